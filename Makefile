@@ -1,0 +1,33 @@
+# The two commands of the README: `make run` and `make test`. Both install what they need first.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+CMAKE_GEN = -G Ninja
+
+.PHONY: setup run test bench clean
+
+setup:
+	@scripts/setup
+
+run: setup
+	@cmake -S . -B $(BUILD_DIR)/run $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD_DIR)/run -j $(JOBS)
+	@if [ -x $(BUILD_DIR)/run/quelvarine-desktop ]; then \
+		exec $(BUILD_DIR)/run/quelvarine-desktop; \
+	else \
+		echo "The desktop application is not built yet: the libraries and their tests are."; \
+	fi
+
+test: setup
+	@cmake -S . -B $(BUILD_DIR)/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON >/dev/null
+	@cmake --build $(BUILD_DIR)/test -j $(JOBS)
+	@cd $(BUILD_DIR)/test && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --output-on-failure -j $(JOBS)
+
+bench: setup
+	@cmake -S . -B $(BUILD_DIR)/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQV_BENCH=ON >/dev/null
+	@cmake --build $(BUILD_DIR)/bench -j $(JOBS)
+	@for b in $(BUILD_DIR)/bench/bench/*; do [ -x "$$b" ] && { echo "== $$b"; "$$b"; }; done; true
+
+clean:
+	rm -rf $(BUILD_DIR)

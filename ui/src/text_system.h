@@ -1,0 +1,182 @@
+#pragma once
+// Shaping and measuring text with Pango (HarfBuzz shaping, fontconfig faces).
+//
+// A text is shaped from runs of style laid over its bytes. Shaped results are immutable values
+// shared by pointer, so a frame that paints the same text with the same style again reuses them;
+// the cache keeps what the last two frames used and drops the rest at `finish_frame`.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/src/color.h"
+#include "ui/src/geometry.h"
+
+typedef struct _PangoLayout PangoLayout;
+typedef struct _cairo cairo_t;
+
+namespace ui {
+
+enum class FontWeight : uint16_t {
+    Thin = 100,
+    Light = 300,
+    Normal = 400,
+    Medium = 500,
+    Semibold = 600,
+    Bold = 700,
+    Black = 900,
+};
+
+struct Font {
+    std::string family = "Segoe UI";
+    FontWeight weight = FontWeight::Normal;
+    bool italic = false;
+    bool operator==(const Font&) const = default;
+};
+
+// A style over the next `len` bytes of a text. Runs are laid end to end from byte 0; bytes past
+// the last run take the last run's style.
+struct TextRun {
+    size_t len = 0;
+    Font font;
+    Rgba color = black();
+    std::optional<Rgba> background;
+    bool underline = false;
+    bool strikethrough = false;
+    bool operator==(const TextRun&) const = default;
+};
+
+struct FontMetrics {
+    Pixels ascent;
+    Pixels descent;
+    Pixels line_height;  // the face's natural line height at the size
+    Pixels em_advance;   // the advance of "m"
+};
+
+struct ShapedGlyph {
+    Pixels x;        // left edge, from the line's start
+    Pixels width;
+    size_t index;    // the byte at which the glyph's cluster starts
+};
+
+// A piece of shaped text that Pango holds; shared by the shaped values that come from it.
+class PangoText;
+
+// One line of text shaped without wrapping.
+class ShapedLine {
+public:
+    const std::string& text() const { return text_; }
+    size_t len() const { return text_.size(); }
+    Pixels width() const { return width_; }
+    Pixels ascent() const { return ascent_; }
+    Pixels descent() const { return descent_; }
+    Pixels font_size() const { return font_size_; }
+    // In visual order, left to right.
+    const std::vector<ShapedGlyph>& glyphs() const { return glyphs_; }
+
+    // The x of the caret before the byte at `index` (the line's width at or past its end).
+    Pixels x_for_index(size_t index) const;
+    // The byte of the glyph under x, or none when x lies outside the line.
+    std::optional<size_t> index_for_x(Pixels x) const;
+    // The character boundary nearest to x (0 left of the line, `len()` right of it).
+    size_t closest_index_for_x(Pixels x) const;
+
+    // Paints the line with its top-left at `origin`, centred vertically in `line_height`.
+    void paint(cairo_t* cr, Point origin, Pixels line_height) const;
+
+private:
+    friend class TextSystem;
+    std::string text_;
+    Pixels width_, ascent_, descent_, font_size_;
+    std::vector<ShapedGlyph> glyphs_;
+    std::shared_ptr<PangoText> pango_;
+};
+
+// One logical line (no "\n" inside) shaped and wrapped at a width.
+class WrappedLine {
+public:
+    const std::string& text() const { return text_; }
+    size_t len() const { return text_.size(); }
+    // The bytes at which the second and later visual rows start.
+    const std::vector<size_t>& wrap_boundaries() const { return wrap_boundaries_; }
+    size_t rows() const { return wrap_boundaries_.size() + 1; }
+    // The widest row.
+    Pixels width() const { return width_; }
+    Pixels ascent() const { return ascent_; }
+    Pixels descent() const { return descent_; }
+    Size size(Pixels line_height) const { return {width_, line_height * float(rows())}; }
+
+    // Where the caret before `index` sits (y is the top of its row), or none past the end.
+    std::optional<Point> position_for_index(size_t index, Pixels line_height) const;
+    // The character boundary nearest to a point within the line's box.
+    size_t closest_index_for_position(Point position, Pixels line_height) const;
+
+    void paint(cairo_t* cr, Point origin, Pixels line_height) const;
+
+private:
+    friend class TextSystem;
+    struct Row {
+        size_t start = 0, end = 0;
+        Pixels x, width;
+    };
+    std::string text_;
+    Pixels width_, ascent_, descent_;
+    std::vector<size_t> wrap_boundaries_;
+    std::vector<Row> rows_;
+    std::shared_ptr<PangoText> pango_;
+};
+
+class TextSystem {
+public:
+    TextSystem();
+    ~TextSystem();
+    TextSystem(const TextSystem&) = delete;
+    TextSystem& operator=(const TextSystem&) = delete;
+
+    // The text system of the UI thread, created on first use.
+    static TextSystem& shared();
+
+    // Shapes a single line. "\n" in the text is shaped like any other character.
+    std::shared_ptr<const ShapedLine> shape_line(std::string_view text, Pixels font_size,
+                                                 const std::vector<TextRun>& runs);
+
+    // Shapes a text cut at each "\n" into logical lines, each wrapped at `wrap_width` (not
+    // wrapped without one); at most `line_clamp` logical lines when given.
+    std::vector<std::shared_ptr<const WrappedLine>> shape_text(
+        std::string_view text, Pixels font_size, const std::vector<TextRun>& runs,
+        std::optional<Pixels> wrap_width, std::optional<size_t> line_clamp = std::nullopt);
+
+    // The line cut to fit `width` with `ellipsis` appended (unchanged when it fits already). The
+    // ellipsis takes the style of the last byte kept.
+    std::shared_ptr<const ShapedLine> truncate_line(std::string_view text, Pixels font_size,
+                                                    const std::vector<TextRun>& runs, Pixels width,
+                                                    std::string_view ellipsis = "\u2026");
+
+    FontMetrics metrics(const Font& font, Pixels font_size);
+
+    // The family of the installed face that `family` resolves to.
+    std::string resolve_family(const Font& font);
+
+    // Ends a frame: drops shaped text that neither this frame nor the one before used.
+    void finish_frame();
+
+    struct CacheStats {
+        size_t entries = 0;
+        size_t hits = 0;
+        size_t misses = 0;
+    };
+    CacheStats cache_stats() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Runs of one style over the whole of a text.
+std::vector<TextRun> single_run(std::string_view text, const Font& font, Rgba color);
+
+}  // namespace ui

@@ -1,0 +1,194 @@
+#include "ui/src/text_system.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace ui {
+namespace {
+
+const Font kSans{"Segoe UI"};
+const Font kMono{"Consolas"};
+
+std::vector<TextRun> runs(std::string_view text, const Font& font = kSans) {
+    return single_run(text, font, black());
+}
+
+TEST(TextSystem, NamedFamiliesResolveToInstalledFaces) {
+    struct Case {
+        const char* asked;
+        const char* installed;
+    } cases[] = {
+        {"Segoe UI", "DejaVu Sans"},
+        {"Georgia", "DejaVu Serif"},
+        {"Consolas", "DejaVu Sans Mono"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextSystem::shared().resolve_family(Font{c.asked}), c.installed) << c.asked;
+    }
+}
+
+// Every glyph is found again at its own middle, and the nearest boundary is always the start of
+// a cluster (never inside a base character and its marks).
+TEST(TextSystem, IndexAndXRoundTripOnMixedScripts) {
+    const char* texts[] = {
+        "hello, world",
+        "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac \u043a\u0438\u0440\u0438\u043b\u043b\u0438\u0446\u0430",
+        "e\u0301le\u0300ve na\u0308ive",
+        "abc \u05e9\u05dc\u05d5\u05dd def",
+        "\u0645\u0631\u062d\u0628\u0627 123",
+    };
+    for (const char* text : texts) {
+        auto line = TextSystem::shared().shape_line(text, px(16), runs(text));
+        ASSERT_FALSE(line->glyphs().empty()) << text;
+        std::set<size_t> starts{line->len()};
+        for (const ShapedGlyph& g : line->glyphs()) {
+            starts.insert(g.index);
+            EXPECT_EQ(line->index_for_x(g.x + g.width / 2), g.index) << text;
+        }
+        for (float x = -4; x < line->width().f() + 4; x += 0.5f) {
+            EXPECT_TRUE(starts.contains(line->closest_index_for_x(px(x)))) << text << " at " << x;
+        }
+        EXPECT_FALSE(line->index_for_x(px(-1)).has_value());
+        EXPECT_FALSE(line->index_for_x(line->width()).has_value());
+    }
+}
+
+TEST(TextSystem, LeftToRightBoundariesRoundTripThroughX) {
+    const char* texts[] = {"hello, world", "e\u0301le\u0300ve na\u0308ive", "\u043a\u0438\u0440 abc"};
+    for (const char* text : texts) {
+        auto line = TextSystem::shared().shape_line(text, px(14), runs(text));
+        Pixels last = px(-1);
+        for (const ShapedGlyph& g : line->glyphs()) {
+            Pixels x = line->x_for_index(g.index);
+            EXPECT_GT(x, last) << text;
+            last = x;
+            EXPECT_EQ(line->closest_index_for_x(x + px(0.1f)), g.index) << text;
+        }
+        EXPECT_EQ(line->x_for_index(line->len()), line->width());
+        EXPECT_EQ(line->closest_index_for_x(line->width() + px(10)), line->len());
+        EXPECT_EQ(line->closest_index_for_x(px(-10)), 0u);
+    }
+    // Inside "e" + combining acute the caret stays before the pair or after it.
+    auto line = TextSystem::shared().shape_line("e\u0301x", px(14), runs("e\u0301x"));
+    for (float x = 0; x < line->width().f(); x += 0.25f) {
+        EXPECT_NE(line->closest_index_for_x(px(x)), 1u);
+    }
+}
+
+TEST(TextSystem, WrapsAtWordsAndReportsWrapPoints) {
+    auto& ts = TextSystem::shared();
+    Pixels advance = ts.metrics(kMono, px(10)).em_advance;
+    ASSERT_GT(advance, px(0));
+    struct Case {
+        const char* text;
+        float columns;
+        std::vector<size_t> boundaries;
+    } cases[] = {
+        {"the quick brown fox jumps over the lazy dog", 10.5f, {10, 20, 31, 40}},
+        {"abcdefghijklmnopqrstuvwxyz", 10.5f, {10, 20}},
+        {"short", 10.5f, {}},
+        {"", 10.5f, {}},
+    };
+    for (const Case& c : cases) {
+        auto lines = ts.shape_text(c.text, px(10), runs(c.text, kMono), advance * c.columns);
+        ASSERT_EQ(lines.size(), 1u) << c.text;
+        const WrappedLine& line = *lines[0];
+        EXPECT_EQ(line.wrap_boundaries(), c.boundaries) << c.text;
+        EXPECT_EQ(line.rows(), c.boundaries.size() + 1);
+        EXPECT_LE(line.width(), advance * (c.columns + 1));
+    }
+
+    auto lines = ts.shape_text("one\ntwo three\n", px(10), runs("one\ntwo three\n", kMono), std::nullopt);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]->text(), "one");
+    EXPECT_EQ(lines[1]->text(), "two three");
+    EXPECT_EQ(lines[2]->text(), "");
+    EXPECT_EQ(ts.shape_text("a\nb\nc", px(10), runs("a\nb\nc"), std::nullopt, 2).size(), 2u);
+}
+
+TEST(TextSystem, PositionsInWrappedLinesRoundTrip) {
+    auto& ts = TextSystem::shared();
+    Pixels advance = ts.metrics(kMono, px(10)).em_advance;
+    const char* text = "the quick brown fox jumps over the lazy dog";
+    auto line = ts.shape_text(text, px(10), runs(text, kMono), advance * 10.5f)[0];
+    Pixels lh = px(14);
+    for (size_t i = 0; i <= line->len(); ++i) {
+        auto pos = line->position_for_index(i, lh);
+        ASSERT_TRUE(pos.has_value()) << i;
+        EXPECT_EQ(line->closest_index_for_position(*pos + Point{px(0.1f), px(1)}, lh), i) << i;
+    }
+    EXPECT_EQ(line->position_for_index(20, lh)->y, lh * 2);
+    EXPECT_EQ(line->position_for_index(20, lh)->x, px(0));
+    EXPECT_FALSE(line->position_for_index(line->len() + 1, lh).has_value());
+    EXPECT_EQ(line->closest_index_for_position({px(1000), px(1000)}, lh), line->len());
+}
+
+TEST(TextSystem, TruncatesWithEllipsis) {
+    auto& ts = TextSystem::shared();
+    Pixels advance = ts.metrics(kMono, px(10)).em_advance;
+    struct Case {
+        const char* text;
+        float columns;
+        const char* shown;
+    } cases[] = {
+        {"abcdefghij", 20, "abcdefghij"},
+        {"abcdefghij", 10, "abcdefghij"},
+        {"abcdefghij", 5.5f, "abcd\u2026"},
+        {"abc defghij", 5.5f, "abc\u2026"},
+        {"e\u0301e\u0301e\u0301e\u0301", 3.5f, "e\u0301e\u0301\u2026"},
+        {"abcdefghij", 0.5f, "\u2026"},
+    };
+    for (const Case& c : cases) {
+        auto line = ts.truncate_line(c.text, px(10), runs(c.text, kMono), advance * c.columns);
+        EXPECT_EQ(line->text(), c.shown) << c.text << " in " << c.columns;
+    }
+    auto sans = ts.truncate_line("a long title that cannot fit", px(13), runs("a long title that cannot fit"), px(80));
+    EXPECT_LE(sans->width(), px(80));
+    EXPECT_TRUE(sans->text().ends_with("\u2026"));
+}
+
+TEST(TextSystem, MetricsAndStyledRuns) {
+    auto& ts = TextSystem::shared();
+    for (const Font& font : {kSans, Font{"Georgia"}, kMono}) {
+        FontMetrics m = ts.metrics(font, px(16));
+        EXPECT_GT(m.ascent, px(8)) << font.family;
+        EXPECT_GT(m.descent, px(1)) << font.family;
+        EXPECT_GE(m.line_height + px(0.5f), m.ascent + m.descent) << font.family;
+        EXPECT_GT(m.em_advance, px(6)) << font.family;
+    }
+    auto mono = ts.shape_line("iiii", px(16), runs("iiii", kMono));
+    EXPECT_NEAR(mono->width().f(), 4 * ts.metrics(kMono, px(16)).em_advance.f(), 0.01);
+
+    Font bold = kSans;
+    bold.weight = FontWeight::Bold;
+    std::vector<TextRun> mixed = runs("mmmm");
+    mixed[0].len = 2;
+    mixed.push_back(single_run("mm", bold, black())[0]);
+    float plain = ts.shape_line("mmmm", px(16), runs("mmmm"))->width().f();
+    float half = ts.shape_line("mmmm", px(16), mixed)->width().f();
+    float heavy = ts.shape_line("mmmm", px(16), single_run("mmmm", bold, black()))->width().f();
+    EXPECT_LT(plain, half);
+    EXPECT_LT(half, heavy);
+}
+
+TEST(TextSystem, CachesShapedTextAcrossFrames) {
+    TextSystem ts;
+    auto a = ts.shape_line("cached", px(12), runs("cached"));
+    EXPECT_EQ(ts.shape_line("cached", px(12), runs("cached")), a);
+    EXPECT_NE(ts.shape_line("cached", px(13), runs("cached")), a);
+    auto wrapped = ts.shape_text("wrapped text", px(12), runs("wrapped text"), px(40));
+    ts.finish_frame();
+    EXPECT_EQ(ts.shape_line("cached", px(12), runs("cached")), a);
+    EXPECT_EQ(ts.shape_text("wrapped text", px(12), runs("wrapped text"), px(40)), wrapped);
+    ts.finish_frame();
+    ts.finish_frame();
+    ts.finish_frame();
+    EXPECT_EQ(ts.cache_stats().entries, 0u);
+    size_t misses = ts.cache_stats().misses;
+    EXPECT_NE(ts.shape_line("cached", px(12), runs("cached")), a);
+    EXPECT_EQ(ts.cache_stats().misses, misses + 1);
+}
+
+}  // namespace
+}  // namespace ui

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "ui/src/fonts.h"
+#include "ui/src/text_system_layout.h"
 #include "ui/src/text_system_pango.h"
 
 namespace ui {
@@ -17,9 +18,16 @@ namespace {
 
 float from_pango(int units) { return float(units) / float(PANGO_SCALE); }
 
+// An empty family is the interface face; a monospace hint falls back to a monospace face.
+std::string family_list(const Font& font) {
+    std::string family = font.family.empty() ? std::string("Segoe UI") : font.family;
+    if (font.monospace) family += ",monospace";
+    return family;
+}
+
 PangoFontDescription* describe(const Font& font, Pixels size) {
     PangoFontDescription* desc = pango_font_description_new();
-    pango_font_description_set_family(desc, font.family.c_str());
+    pango_font_description_set_family(desc, family_list(font).c_str());
     pango_font_description_set_weight(desc, PangoWeight(int(font.weight)));
     pango_font_description_set_style(desc, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     pango_font_description_set_absolute_size(desc, double(size.f()) * PANGO_SCALE);
@@ -35,16 +43,16 @@ void insert(PangoAttrList* list, PangoAttribute* attr, guint start, guint end) {
 }
 
 // The runs' styles as Pango attributes; the last run reaches to the end of the text.
-PangoAttrList* attributes_for(const std::vector<TextRun>& runs, Pixels size) {
+PangoAttrList* attributes_for(std::span<const TextRun> runs) {
     PangoAttrList* list = pango_attr_list_new();
     // Words broken to fit a width are broken as they are, without an inserted hyphen.
     insert(list, pango_attr_insert_hyphens_new(FALSE), 0, G_MAXUINT);
     guint start = 0;
     for (size_t i = 0; i < runs.size(); ++i) {
         const TextRun& run = runs[i];
-        guint end = i + 1 == runs.size() ? G_MAXUINT : start + guint(run.len);
+        guint end = i + 1 == runs.size() ? G_MAXUINT : start + guint(run.length);
         if (end == start) continue;
-        PangoFontDescription* desc = describe(run.font, size);
+        PangoFontDescription* desc = describe(run.font, run.font_size);
         insert(list, pango_attr_font_desc_new(desc), start, end);
         pango_font_description_free(desc);
         insert(list, pango_attr_foreground_new(channel(run.color.r), channel(run.color.g), channel(run.color.b)),
@@ -63,15 +71,15 @@ PangoAttrList* attributes_for(const std::vector<TextRun>& runs, Pixels size) {
 }
 
 // The runs that cover bytes [start, end) of the text they were written for, rebased to start.
-std::vector<TextRun> slice_runs(const std::vector<TextRun>& runs, size_t start, size_t end) {
+std::vector<TextRun> slice_runs(std::span<const TextRun> runs, size_t start, size_t end) {
     std::vector<TextRun> out;
     size_t at = 0;
     for (size_t i = 0; i < runs.size(); ++i) {
-        size_t run_end = i + 1 == runs.size() ? SIZE_MAX : at + runs[i].len;
+        size_t run_end = i + 1 == runs.size() ? SIZE_MAX : at + runs[i].length;
         size_t lo = std::max(at, start), hi = std::min(run_end, end);
         if (lo < hi || (out.empty() && i + 1 == runs.size())) {
             TextRun piece = runs[i];
-            piece.len = hi > lo ? hi - lo : 0;
+            piece.length = hi > lo ? hi - lo : 0;
             out.push_back(std::move(piece));
         }
         at = run_end;
@@ -85,23 +93,24 @@ template <class T>
 void put(std::string& key, const T& v) { put(key, &v, sizeof v); }
 void put_rgba(std::string& key, const Rgba& c) { put(key, c.r); put(key, c.g); put(key, c.b); put(key, c.a); }
 
-std::string cache_key(char kind, std::string_view text, Pixels size, const std::vector<TextRun>& runs,
-                      float wrap, size_t clamp) {
+std::string cache_key(char kind, std::string_view text, std::span<const TextRun> runs, float wrap,
+                      size_t clamp) {
     std::string key;
     key.reserve(text.size() + 32 + runs.size() * 48);
     key.push_back(kind);
-    put(key, size.f());
     put(key, wrap);
     put(key, clamp);
     put(key, text.size());
     key.append(text);
     for (const TextRun& run : runs) {
-        put(key, run.len);
+        put(key, run.length);
+        put(key, run.font_size.f());
         put(key, run.font.family.size());
         key.append(run.font.family);
         put(key, run.font.weight);
         uint8_t flags = uint8_t((run.font.italic ? 1 : 0) | (run.underline ? 2 : 0) |
-                                (run.strikethrough ? 4 : 0) | (run.background ? 8 : 0));
+                                (run.strikethrough ? 4 : 0) | (run.background ? 8 : 0) |
+                                (run.font.monospace ? 16 : 0));
         put(key, flags);
         put_rgba(key, run.color);
         if (run.background) put_rgba(key, *run.background);
@@ -124,10 +133,11 @@ void install_font_config() {
 
 }  // namespace
 
-std::vector<TextRun> single_run(std::string_view text, const Font& font, Rgba color) {
+std::vector<TextRun> single_run(std::string_view text, const Font& font, Pixels font_size, Rgba color) {
     TextRun run;
-    run.len = text.size();
+    run.length = text.size();
     run.font = font;
+    run.font_size = font_size;
     run.color = color;
     return {run};
 }
@@ -147,6 +157,7 @@ struct TextSystem::Impl {
     };
     std::unordered_map<std::string, Entry<std::shared_ptr<const ShapedLine>>> lines;
     std::unordered_map<std::string, Entry<std::vector<std::shared_ptr<const WrappedLine>>>> texts;
+    std::unordered_map<std::string, Entry<std::shared_ptr<const TextLayout>>> layouts;
     uint64_t frame = 1;
     size_t hits = 0, misses = 0;
 
@@ -166,39 +177,39 @@ struct TextSystem::Impl {
     }
 
     ~Impl() {
+        layouts.clear();
         lines.clear();
         texts.clear();
         if (context != nullptr) g_object_unref(context);
         if (font_map != nullptr) g_object_unref(font_map);
     }
 
-    std::shared_ptr<PangoText> layout_for(std::string_view text, Pixels size, const std::vector<TextRun>& runs) {
+    std::shared_ptr<PangoText> layout_for(std::string_view text, std::span<const TextRun> runs) {
         auto out = std::make_shared<PangoText>();
         out->layout = pango_layout_new(context);
-        Font base = runs.empty() ? Font{} : runs.front().font;
-        PangoFontDescription* desc = describe(base, size);
+        std::vector<TextRun> styled(runs.begin(), runs.end());
+        if (styled.empty()) styled = single_run(text, Font{}, px(14), black());
+        PangoFontDescription* desc = describe(styled.front().font, styled.front().font_size);
         pango_layout_set_font_description(out->layout, desc);
         pango_font_description_free(desc);
         pango_layout_set_text(out->layout, text.data(), int(text.size()));
-        std::vector<TextRun> styled = runs.empty() ? single_run(text, Font{}, black()) : runs;
-        PangoAttrList* attrs = attributes_for(styled, size);
+        PangoAttrList* attrs = attributes_for(styled);
         pango_layout_set_attributes(out->layout, attrs);
         pango_attr_list_unref(attrs);
         return out;
     }
 
-    std::shared_ptr<const ShapedLine> shape_line(std::string_view text, Pixels size, const std::vector<TextRun>& runs);
-    std::shared_ptr<const WrappedLine> wrap_line(std::string_view text, Pixels size, const std::vector<TextRun>& runs,
+    std::shared_ptr<const ShapedLine> shape_line(std::string_view text, std::span<const TextRun> runs);
+    std::shared_ptr<const WrappedLine> wrap_line(std::string_view text, std::span<const TextRun> runs,
                                                  std::optional<Pixels> width);
 };
 
-std::shared_ptr<const ShapedLine> TextSystem::Impl::shape_line(std::string_view text, Pixels size,
-                                                               const std::vector<TextRun>& runs) {
-    auto pango = layout_for(text, size, runs);
+std::shared_ptr<const ShapedLine> TextSystem::Impl::shape_line(std::string_view text,
+                                                               std::span<const TextRun> runs) {
+    auto pango = layout_for(text, runs);
     pango_layout_set_single_paragraph_mode(pango->layout, TRUE);
     auto line = std::make_shared<ShapedLine>();
     line->text_ = std::string(text);
-    line->font_size_ = size;
     PangoLayoutLine* pl = pango_layout_get_line_readonly(pango->layout, 0);
     PangoRectangle logical;
     pango_layout_line_get_extents(pl, nullptr, &logical);
@@ -220,10 +231,10 @@ std::shared_ptr<const ShapedLine> TextSystem::Impl::shape_line(std::string_view 
     return line;
 }
 
-std::shared_ptr<const WrappedLine> TextSystem::Impl::wrap_line(std::string_view text, Pixels size,
-                                                               const std::vector<TextRun>& runs,
+std::shared_ptr<const WrappedLine> TextSystem::Impl::wrap_line(std::string_view text,
+                                                               std::span<const TextRun> runs,
                                                                std::optional<Pixels> width) {
-    auto pango = layout_for(text, size, runs);
+    auto pango = layout_for(text, runs);
     if (width) {
         pango_layout_set_width(pango->layout, int(std::max(width->f(), 0.0f) * PANGO_SCALE));
         pango_layout_set_wrap(pango->layout, PANGO_WRAP_WORD_CHAR);
@@ -265,9 +276,8 @@ TextSystem& TextSystem::shared() {
     return system;
 }
 
-std::shared_ptr<const ShapedLine> TextSystem::shape_line(std::string_view text, Pixels font_size,
-                                                         const std::vector<TextRun>& runs) {
-    std::string key = cache_key('l', text, font_size, runs, 0, 0);
+std::shared_ptr<const ShapedLine> TextSystem::shape_line(std::string_view text, std::span<const TextRun> runs) {
+    std::string key = cache_key('l', text, runs, 0, 0);
     auto found = impl_->lines.find(key);
     if (found != impl_->lines.end()) {
         ++impl_->hits;
@@ -275,18 +285,18 @@ std::shared_ptr<const ShapedLine> TextSystem::shape_line(std::string_view text, 
         return found->second.value;
     }
     ++impl_->misses;
-    auto line = impl_->shape_line(text, font_size, runs);
+    auto line = impl_->shape_line(text, runs);
     impl_->lines.emplace(std::move(key), Impl::Entry<std::shared_ptr<const ShapedLine>>{line, impl_->frame});
     return line;
 }
 
-std::vector<std::shared_ptr<const WrappedLine>> TextSystem::shape_text(std::string_view text, Pixels font_size,
-                                                                       const std::vector<TextRun>& runs,
+std::vector<std::shared_ptr<const WrappedLine>> TextSystem::shape_text(std::string_view text,
+                                                                       std::span<const TextRun> runs,
                                                                        std::optional<Pixels> wrap_width,
                                                                        std::optional<size_t> line_clamp) {
     float wrap = wrap_width ? wrap_width->f() : -1.0f;
     size_t clamp = line_clamp ? *line_clamp : SIZE_MAX;
-    std::string key = cache_key('t', text, font_size, runs, wrap, clamp);
+    std::string key = cache_key('t', text, runs, wrap, clamp);
     auto found = impl_->texts.find(key);
     if (found != impl_->texts.end()) {
         ++impl_->hits;
@@ -299,8 +309,7 @@ std::vector<std::shared_ptr<const WrappedLine>> TextSystem::shape_text(std::stri
     while (out.size() < clamp) {
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
-        out.push_back(impl_->wrap_line(text.substr(start, end - start), font_size,
-                                       slice_runs(runs, start, end), wrap_width));
+        out.push_back(impl_->wrap_line(text.substr(start, end - start), slice_runs(runs, start, end), wrap_width));
         if (end == text.size()) break;
         start = end + 1;
     }
@@ -308,13 +317,12 @@ std::vector<std::shared_ptr<const WrappedLine>> TextSystem::shape_text(std::stri
     return out;
 }
 
-std::shared_ptr<const ShapedLine> TextSystem::truncate_line(std::string_view text, Pixels font_size,
-                                                            const std::vector<TextRun>& runs, Pixels width,
-                                                            std::string_view ellipsis) {
-    auto full = shape_line(text, font_size, runs);
+std::shared_ptr<const ShapedLine> TextSystem::truncate_line(std::string_view text, std::span<const TextRun> runs,
+                                                            Pixels width, std::string_view ellipsis) {
+    auto full = shape_line(text, runs);
     if (full->width() <= width) return full;
     std::vector<TextRun> last_style = runs.empty() ? std::vector<TextRun>{} : slice_runs(runs, text.size(), text.size() + 1);
-    auto dots = shape_line(ellipsis, font_size, last_style);
+    auto dots = shape_line(ellipsis, last_style);
     Pixels room = width - dots->width();
     // Cut at a cluster start so a base character never loses its marks.
     size_t cut = 0;
@@ -323,10 +331,29 @@ std::shared_ptr<const ShapedLine> TextSystem::truncate_line(std::string_view tex
     }
     while (cut > 0 && (text[cut - 1] == ' ' || text[cut - 1] == '\t')) --cut;
     std::vector<TextRun> kept = slice_runs(runs, 0, cut);
-    if (!kept.empty()) kept.back().len += ellipsis.size();
+    if (kept.empty()) kept = last_style;
+    if (!kept.empty()) kept.back().length += ellipsis.size();
     std::string cut_text(text.substr(0, cut));
     cut_text.append(ellipsis);
-    return shape_line(cut_text, font_size, kept);
+    return shape_line(cut_text, kept);
+}
+
+std::shared_ptr<const TextLayout> TextSystem::layout(const TextRequest& request) {
+    float wrap = request.wrap_width ? request.wrap_width->f() : -1.0f;
+    size_t clamp = request.max_lines ? *request.max_lines : SIZE_MAX;
+    std::string key = cache_key('L', request.text, request.runs, wrap, clamp);
+    put(key, request.line_height.f());
+    put(key, request.overflow);
+    auto found = impl_->layouts.find(key);
+    if (found != impl_->layouts.end()) {
+        ++impl_->hits;
+        found->second.used = impl_->frame;
+        return found->second.value;
+    }
+    ++impl_->misses;
+    std::shared_ptr<const TextLayout> built = ShapedTextLayout::build(*this, request);
+    impl_->layouts.emplace(std::move(key), Impl::Entry<std::shared_ptr<const TextLayout>>{built, impl_->frame});
+    return built;
 }
 
 FontMetrics TextSystem::metrics(const Font& font, Pixels font_size) {
@@ -339,7 +366,7 @@ FontMetrics TextSystem::metrics(const Font& font, Pixels font_size) {
     out.line_height = px(from_pango(pango_font_metrics_get_height(m)));
     if (out.line_height <= px(0)) out.line_height = out.ascent + out.descent;
     pango_font_metrics_unref(m);
-    out.em_advance = shape_line("m", font_size, single_run("m", font, black()))->width();
+    out.em_advance = shape_line("m", single_run("m", font, font_size, black()))->width();
     return out;
 }
 
@@ -359,11 +386,12 @@ void TextSystem::finish_frame() {
     uint64_t keep_from = impl_->frame - 1;
     std::erase_if(impl_->lines, [&](const auto& e) { return e.second.used < keep_from; });
     std::erase_if(impl_->texts, [&](const auto& e) { return e.second.used < keep_from; });
+    std::erase_if(impl_->layouts, [&](const auto& e) { return e.second.used < keep_from; });
     ++impl_->frame;
 }
 
 TextSystem::CacheStats TextSystem::cache_stats() const {
-    return {impl_->lines.size() + impl_->texts.size(), impl_->hits, impl_->misses};
+    return {impl_->lines.size() + impl_->texts.size() + impl_->layouts.size(), impl_->hits, impl_->misses};
 }
 
 }  // namespace ui

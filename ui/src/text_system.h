@@ -1,7 +1,8 @@
 #pragma once
 // Shaping and measuring text with Pango (HarfBuzz shaping, fontconfig faces).
 //
-// A text is shaped from runs of style laid over its bytes. Shaped results are immutable values
+// A text is shaped from runs of style (ui/src/text_measurer.h) laid end to end over its bytes;
+// bytes past the last run take the last run's style. Shaped results are immutable values
 // shared by pointer, so a frame that paints the same text with the same style again reuses them;
 // the cache keeps what the last two frames used and drops the rest at `finish_frame`.
 
@@ -9,53 +10,19 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ui/src/color.h"
 #include "ui/src/geometry.h"
+#include "ui/src/text_measurer.h"
 
 typedef struct _PangoLayout PangoLayout;
 typedef struct _cairo cairo_t;
 
 namespace ui {
-
-enum class FontWeight : uint16_t {
-    Thin = 100,
-    Light = 300,
-    Normal = 400,
-    Medium = 500,
-    Semibold = 600,
-    Bold = 700,
-    Black = 900,
-};
-
-struct Font {
-    std::string family = "Segoe UI";
-    FontWeight weight = FontWeight::Normal;
-    bool italic = false;
-    bool operator==(const Font&) const = default;
-};
-
-// A style over the next `len` bytes of a text. Runs are laid end to end from byte 0; bytes past
-// the last run take the last run's style.
-struct TextRun {
-    size_t len = 0;
-    Font font;
-    Rgba color = black();
-    std::optional<Rgba> background;
-    bool underline = false;
-    bool strikethrough = false;
-    bool operator==(const TextRun&) const = default;
-};
-
-struct FontMetrics {
-    Pixels ascent;
-    Pixels descent;
-    Pixels line_height;  // the face's natural line height at the size
-    Pixels em_advance;   // the advance of "m"
-};
 
 struct ShapedGlyph {
     Pixels x;        // left edge, from the line's start
@@ -74,7 +41,6 @@ public:
     Pixels width() const { return width_; }
     Pixels ascent() const { return ascent_; }
     Pixels descent() const { return descent_; }
-    Pixels font_size() const { return font_size_; }
     // In visual order, left to right.
     const std::vector<ShapedGlyph>& glyphs() const { return glyphs_; }
 
@@ -91,9 +57,14 @@ public:
 private:
     friend class TextSystem;
     std::string text_;
-    Pixels width_, ascent_, descent_, font_size_;
+    Pixels width_, ascent_, descent_;
     std::vector<ShapedGlyph> glyphs_;
     std::shared_ptr<PangoText> pango_;
+};
+
+struct WrappedRow {
+    size_t start = 0, end = 0;  // bytes of the line shown on the row
+    Pixels x, width;
 };
 
 // One logical line (no "\n" inside) shaped and wrapped at a width.
@@ -104,6 +75,7 @@ public:
     // The bytes at which the second and later visual rows start.
     const std::vector<size_t>& wrap_boundaries() const { return wrap_boundaries_; }
     size_t rows() const { return wrap_boundaries_.size() + 1; }
+    const std::vector<WrappedRow>& row_info() const { return rows_; }
     // The widest row.
     Pixels width() const { return width_; }
     Pixels ascent() const { return ascent_; }
@@ -116,13 +88,12 @@ public:
     size_t closest_index_for_position(Point position, Pixels line_height) const;
 
     void paint(cairo_t* cr, Point origin, Pixels line_height) const;
+    // Paints one visual row with its top-left at `origin`.
+    void paint_row(cairo_t* cr, size_t row, Point origin, Pixels line_height) const;
 
 private:
     friend class TextSystem;
-    struct Row {
-        size_t start = 0, end = 0;
-        Pixels x, width;
-    };
+    using Row = WrappedRow;
     std::string text_;
     Pixels width_, ascent_, descent_;
     std::vector<size_t> wrap_boundaries_;
@@ -130,10 +101,11 @@ private:
     std::shared_ptr<PangoText> pango_;
 };
 
-class TextSystem {
+// Also the window's text measurer: layouts for text elements are built from the shaped lines.
+class TextSystem : public TextMeasurer {
 public:
     TextSystem();
-    ~TextSystem();
+    ~TextSystem() override;
     TextSystem(const TextSystem&) = delete;
     TextSystem& operator=(const TextSystem&) = delete;
 
@@ -141,22 +113,23 @@ public:
     static TextSystem& shared();
 
     // Shapes a single line. "\n" in the text is shaped like any other character.
-    std::shared_ptr<const ShapedLine> shape_line(std::string_view text, Pixels font_size,
-                                                 const std::vector<TextRun>& runs);
+    std::shared_ptr<const ShapedLine> shape_line(std::string_view text, std::span<const TextRun> runs);
 
     // Shapes a text cut at each "\n" into logical lines, each wrapped at `wrap_width` (not
     // wrapped without one); at most `line_clamp` logical lines when given.
     std::vector<std::shared_ptr<const WrappedLine>> shape_text(
-        std::string_view text, Pixels font_size, const std::vector<TextRun>& runs,
-        std::optional<Pixels> wrap_width, std::optional<size_t> line_clamp = std::nullopt);
+        std::string_view text, std::span<const TextRun> runs, std::optional<Pixels> wrap_width, std::optional<size_t> line_clamp = std::nullopt);
 
     // The line cut to fit `width` with `ellipsis` appended (unchanged when it fits already). The
-    // ellipsis takes the style of the last byte kept.
-    std::shared_ptr<const ShapedLine> truncate_line(std::string_view text, Pixels font_size,
-                                                    const std::vector<TextRun>& runs, Pixels width,
+    // ellipsis takes the style of the last run.
+    std::shared_ptr<const ShapedLine> truncate_line(std::string_view text, std::span<const TextRun> runs,
+                                                    Pixels width,
                                                     std::string_view ellipsis = "\u2026");
 
-    FontMetrics metrics(const Font& font, Pixels font_size);
+    FontMetrics metrics(const Font& font, Pixels font_size) override;
+
+    // A cached layout of the request; painted by the scene.
+    std::shared_ptr<const TextLayout> layout(const TextRequest& request) override;
 
     // The family of the installed face that `family` resolves to.
     std::string resolve_family(const Font& font);
@@ -177,6 +150,6 @@ private:
 };
 
 // Runs of one style over the whole of a text.
-std::vector<TextRun> single_run(std::string_view text, const Font& font, Rgba color);
+std::vector<TextRun> single_run(std::string_view text, const Font& font, Pixels font_size, Rgba color);
 
 }  // namespace ui

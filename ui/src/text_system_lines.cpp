@@ -90,11 +90,15 @@ size_t WrappedLine::closest_index_for_position(Point position, Pixels line_heigh
 
 void WrappedLine::paint(cairo_t* cr, Point origin, Pixels line_height) const {
     for (size_t i = 0; i < rows_.size(); ++i) {
-        PangoLayoutLine* line = pango_layout_get_line_readonly(pango_->layout, int(i));
-        Pixels top = origin.y + line_height * float(i);
-        cairo_move_to(cr, double((origin.x + rows_[i].x).f()), baseline(top, line_height, ascent_, descent_));
-        pango_cairo_show_layout_line(cr, line);
+        paint_row(cr, i, {origin.x, origin.y + line_height * float(i)}, line_height);
     }
+}
+
+void WrappedLine::paint_row(cairo_t* cr, size_t row, Point origin, Pixels line_height) const {
+    if (row >= rows_.size()) return;
+    PangoLayoutLine* line = pango_layout_get_line_readonly(pango_->layout, int(row));
+    cairo_move_to(cr, double((origin.x + rows_[row].x).f()), baseline(origin.y, line_height, ascent_, descent_));
+    pango_cairo_show_layout_line(cr, line);
 }
 
 }  // namespace ui

@@ -10,8 +10,8 @@ namespace {
 const Font kSans{"Segoe UI"};
 const Font kMono{"Consolas"};
 
-std::vector<TextRun> runs(std::string_view text, const Font& font = kSans) {
-    return single_run(text, font, black());
+std::vector<TextRun> runs(std::string_view text, const Font& font = kSans, Pixels size = px(16)) {
+    return single_run(text, font, size, black());
 }
 
 TEST(TextSystem, NamedFamiliesResolveToInstalledFaces) {
@@ -39,7 +39,7 @@ TEST(TextSystem, IndexAndXRoundTripOnMixedScripts) {
         "\u0645\u0631\u062d\u0628\u0627 123",
     };
     for (const char* text : texts) {
-        auto line = TextSystem::shared().shape_line(text, px(16), runs(text));
+        auto line = TextSystem::shared().shape_line(text, runs(text, kSans, px(16)));
         ASSERT_FALSE(line->glyphs().empty()) << text;
         std::set<size_t> starts{line->len()};
         for (const ShapedGlyph& g : line->glyphs()) {
@@ -57,7 +57,7 @@ TEST(TextSystem, IndexAndXRoundTripOnMixedScripts) {
 TEST(TextSystem, LeftToRightBoundariesRoundTripThroughX) {
     const char* texts[] = {"hello, world", "e\u0301le\u0300ve na\u0308ive", "\u043a\u0438\u0440 abc"};
     for (const char* text : texts) {
-        auto line = TextSystem::shared().shape_line(text, px(14), runs(text));
+        auto line = TextSystem::shared().shape_line(text, runs(text, kSans, px(14)));
         Pixels last = px(-1);
         for (const ShapedGlyph& g : line->glyphs()) {
             Pixels x = line->x_for_index(g.index);
@@ -70,7 +70,7 @@ TEST(TextSystem, LeftToRightBoundariesRoundTripThroughX) {
         EXPECT_EQ(line->closest_index_for_x(px(-10)), 0u);
     }
     // Inside "e" + combining acute the caret stays before the pair or after it.
-    auto line = TextSystem::shared().shape_line("e\u0301x", px(14), runs("e\u0301x"));
+    auto line = TextSystem::shared().shape_line("e\u0301x", runs("e\u0301x", kSans, px(14)));
     for (float x = 0; x < line->width().f(); x += 0.25f) {
         EXPECT_NE(line->closest_index_for_x(px(x)), 1u);
     }
@@ -91,7 +91,7 @@ TEST(TextSystem, WrapsAtWordsAndReportsWrapPoints) {
         {"", 10.5f, {}},
     };
     for (const Case& c : cases) {
-        auto lines = ts.shape_text(c.text, px(10), runs(c.text, kMono), advance * c.columns);
+        auto lines = ts.shape_text(c.text, runs(c.text, kMono, px(10)), advance * c.columns);
         ASSERT_EQ(lines.size(), 1u) << c.text;
         const WrappedLine& line = *lines[0];
         EXPECT_EQ(line.wrap_boundaries(), c.boundaries) << c.text;
@@ -99,19 +99,19 @@ TEST(TextSystem, WrapsAtWordsAndReportsWrapPoints) {
         EXPECT_LE(line.width(), advance * (c.columns + 1));
     }
 
-    auto lines = ts.shape_text("one\ntwo three\n", px(10), runs("one\ntwo three\n", kMono), std::nullopt);
+    auto lines = ts.shape_text("one\ntwo three\n", runs("one\ntwo three\n", kMono, px(10)), std::nullopt);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0]->text(), "one");
     EXPECT_EQ(lines[1]->text(), "two three");
     EXPECT_EQ(lines[2]->text(), "");
-    EXPECT_EQ(ts.shape_text("a\nb\nc", px(10), runs("a\nb\nc"), std::nullopt, 2).size(), 2u);
+    EXPECT_EQ(ts.shape_text("a\nb\nc", runs("a\nb\nc"), std::nullopt, 2).size(), 2u);
 }
 
 TEST(TextSystem, PositionsInWrappedLinesRoundTrip) {
     auto& ts = TextSystem::shared();
     Pixels advance = ts.metrics(kMono, px(10)).em_advance;
     const char* text = "the quick brown fox jumps over the lazy dog";
-    auto line = ts.shape_text(text, px(10), runs(text, kMono), advance * 10.5f)[0];
+    auto line = ts.shape_text(text, runs(text, kMono, px(10)), advance * 10.5f)[0];
     Pixels lh = px(14);
     for (size_t i = 0; i <= line->len(); ++i) {
         auto pos = line->position_for_index(i, lh);
@@ -140,10 +140,10 @@ TEST(TextSystem, TruncatesWithEllipsis) {
         {"abcdefghij", 0.5f, "\u2026"},
     };
     for (const Case& c : cases) {
-        auto line = ts.truncate_line(c.text, px(10), runs(c.text, kMono), advance * c.columns);
+        auto line = ts.truncate_line(c.text, runs(c.text, kMono, px(10)), advance * c.columns);
         EXPECT_EQ(line->text(), c.shown) << c.text << " in " << c.columns;
     }
-    auto sans = ts.truncate_line("a long title that cannot fit", px(13), runs("a long title that cannot fit"), px(80));
+    auto sans = ts.truncate_line("a long title that cannot fit", runs("a long title that cannot fit", kSans, px(13)), px(80));
     EXPECT_LE(sans->width(), px(80));
     EXPECT_TRUE(sans->text().ends_with("\u2026"));
 }
@@ -157,37 +157,72 @@ TEST(TextSystem, MetricsAndStyledRuns) {
         EXPECT_GE(m.line_height + px(0.5f), m.ascent + m.descent) << font.family;
         EXPECT_GT(m.em_advance, px(6)) << font.family;
     }
-    auto mono = ts.shape_line("iiii", px(16), runs("iiii", kMono));
+    auto mono = ts.shape_line("iiii", runs("iiii", kMono));
     EXPECT_NEAR(mono->width().f(), 4 * ts.metrics(kMono, px(16)).em_advance.f(), 0.01);
 
     Font bold = kSans;
     bold.weight = FontWeight::Bold;
     std::vector<TextRun> mixed = runs("mmmm");
-    mixed[0].len = 2;
-    mixed.push_back(single_run("mm", bold, black())[0]);
-    float plain = ts.shape_line("mmmm", px(16), runs("mmmm"))->width().f();
-    float half = ts.shape_line("mmmm", px(16), mixed)->width().f();
-    float heavy = ts.shape_line("mmmm", px(16), single_run("mmmm", bold, black()))->width().f();
+    mixed[0].length = 2;
+    mixed.push_back(single_run("mm", bold, px(16), black())[0]);
+    float plain = ts.shape_line("mmmm", runs("mmmm", kSans, px(16)))->width().f();
+    float half = ts.shape_line("mmmm", mixed)->width().f();
+    float heavy = ts.shape_line("mmmm", single_run("mmmm", bold, px(16), black()))->width().f();
     EXPECT_LT(plain, half);
     EXPECT_LT(half, heavy);
 }
 
 TEST(TextSystem, CachesShapedTextAcrossFrames) {
     TextSystem ts;
-    auto a = ts.shape_line("cached", px(12), runs("cached"));
-    EXPECT_EQ(ts.shape_line("cached", px(12), runs("cached")), a);
-    EXPECT_NE(ts.shape_line("cached", px(13), runs("cached")), a);
-    auto wrapped = ts.shape_text("wrapped text", px(12), runs("wrapped text"), px(40));
+    auto a = ts.shape_line("cached", runs("cached", kSans, px(12)));
+    EXPECT_EQ(ts.shape_line("cached", runs("cached", kSans, px(12))), a);
+    EXPECT_NE(ts.shape_line("cached", runs("cached", kSans, px(13))), a);
+    auto wrapped = ts.shape_text("wrapped text", runs("wrapped text", kSans, px(12)), px(40));
     ts.finish_frame();
-    EXPECT_EQ(ts.shape_line("cached", px(12), runs("cached")), a);
-    EXPECT_EQ(ts.shape_text("wrapped text", px(12), runs("wrapped text"), px(40)), wrapped);
+    EXPECT_EQ(ts.shape_line("cached", runs("cached", kSans, px(12))), a);
+    EXPECT_EQ(ts.shape_text("wrapped text", runs("wrapped text", kSans, px(12)), px(40)), wrapped);
     ts.finish_frame();
     ts.finish_frame();
     ts.finish_frame();
     EXPECT_EQ(ts.cache_stats().entries, 0u);
     size_t misses = ts.cache_stats().misses;
-    EXPECT_NE(ts.shape_line("cached", px(12), runs("cached")), a);
+    EXPECT_NE(ts.shape_line("cached", runs("cached", kSans, px(12))), a);
     EXPECT_EQ(ts.cache_stats().misses, misses + 1);
+}
+
+TEST(TextSystem, LayoutsForTextElements) {
+    auto& ts = TextSystem::shared();
+    Pixels advance = ts.metrics(kMono, px(10)).em_advance;
+    std::string text = "the quick brown fox jumps over the lazy dog\nsecond";
+    auto styled = runs(text, kMono, px(10));
+    struct Case {
+        std::optional<size_t> max_lines;
+        TextOverflow overflow;
+        size_t rows;
+        bool truncated;
+        size_t last_end;
+    } cases[] = {
+        {std::nullopt, TextOverflow::Clip, 6, false, text.size()},
+        {2, TextOverflow::Clip, 2, true, 20},
+        {2, TextOverflow::Ellipsis, 2, true, 19},
+        {5, TextOverflow::Ellipsis, 5, true, 43},
+    };
+    for (const Case& c : cases) {
+        TextRequest request{text, styled, px(14), advance * 10.5f, c.overflow, c.max_lines};
+        auto layout = ts.layout(request);
+        ASSERT_EQ(layout->lines().size(), c.rows);
+        EXPECT_EQ(layout->truncated(), c.truncated);
+        EXPECT_EQ(layout->lines().back().end, c.last_end);
+        EXPECT_EQ(layout->size().height, px(14) * float(c.rows));
+        EXPECT_LE(layout->size().width, advance * 11.5f);
+        for (const LineInfo& line : layout->lines()) {
+            Point at = layout->point_for_index(line.start);
+            EXPECT_EQ(at.y, line.y);
+            EXPECT_EQ(layout->index_for_point(at + Point{px(0.1f), px(1)}), line.start);
+        }
+    }
+    EXPECT_EQ(ts.layout(TextRequest{text, styled, px(14), advance * 10.5f}), ts.layout(TextRequest{text, styled, px(14), advance * 10.5f}));
+    EXPECT_EQ(ts.layout(TextRequest{"", {}, px(0)})->size().height, ts.metrics(Font{}, px(14)).line_height);
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+#pragma once
+// Child processes started with separate argument strings, never through a shell.
+#include "platform/src/env.h"
+#include "platform/src/io_error.h"
+#include "platform/src/unique_fd.h"
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class Stdio { Null, Pipe, Inherit };
+
+struct ChildSpec {
+  std::filesystem::path program;  // a bare name is looked up on PATH
+  std::vector<std::string> args = {};  // the arguments after the program's own name
+  std::optional<std::vector<EnvPair>> env = std::nullopt;  // the whole environment; none inherits ours
+  Stdio out = Stdio::Pipe;
+  Stdio err = Stdio::Pipe;
+  // Standard input is always the null device.
+};
+
+struct ExitStatus {
+  std::optional<int> code;    // set when the process exited
+  std::optional<int> signal;  // set when a signal ended it
+  bool success() const { return code && *code == 0; }
+  // "exit code: 1", or "signal: 9" for a process a signal ended.
+  std::string to_string() const;
+};
+
+// A started child. Not copyable; a child that was never waited for is killed and reaped when its
+// owner goes, so no process outlives the value that started it.
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  ChildProcess(pid_t pid, UniqueFd out, UniqueFd err);
+  ChildProcess(ChildProcess&& other) noexcept;
+  ChildProcess& operator=(ChildProcess&& other) noexcept;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  ~ChildProcess();
+
+  pid_t pid() const { return pid_; }
+  bool running() const { return pid_ > 0 && !status_; }
+  UniqueFd take_stdout() { return std::move(out_); }
+  UniqueFd take_stderr() { return std::move(err_); }
+
+  // The status when the child has ended, without waiting.
+  std::optional<ExitStatus> try_wait();
+  // Waits at most `limit`; none when the child still runs.
+  std::optional<ExitStatus> wait_for(std::chrono::milliseconds limit);
+  // Waits without a limit.
+  std::expected<ExitStatus, IoError> wait();
+  // Sends SIGKILL to the child alone (a child already ended is left alone).
+  void kill();
+
+ private:
+  void reap_on_drop();
+  pid_t pid_ = -1;
+  std::optional<ExitStatus> status_;
+  UniqueFd out_;
+  UniqueFd err_;
+};
+
+// Starts a child directly from the calling thread.
+std::expected<ChildProcess, IoError> spawn_process(const ChildSpec& spec);
+
+struct CompletedProcess {
+  ExitStatus status;
+  std::string out;
+  std::string err;
+};
+
+// Starts a child with both outputs captured, drains them and waits for it to end.
+std::expected<CompletedProcess, IoError> run_process(const ChildSpec& spec);
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#pragma once
+// Everything one running stand-in owns.
+#include "standin-engine/src/agent.h"
+#include "standin-engine/src/event_bus.h"
+#include "standin-engine/src/json.h"
+#include "standin-engine/src/options.h"
+#include "standin-engine/src/pending.h"
+#include "standin-engine/src/store.h"
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace standin {
+
+inline constexpr std::size_t kEventCapacity = 10000;
+
+struct App {
+  App(ServeOptions options, std::string token, Json config, const std::filesystem::path& home);
+
+  ServeOptions options;
+  std::string token;
+  Json config;
+  std::filesystem::path home;
+  Store store;
+  EventBus bus;
+  Pending pending;
+  Agent agent;
+  std::chrono::milliseconds heartbeat{5000};
+  bool log_requests = false;
+};
+
+}  // namespace standin

@@ -1,0 +1,18 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+// Writes the whole text to "<path>.tmp" and renames it over `path`, so a reader never sees a
+// half-written file. Missing parent folders are made. The error is a lower-case sentence.
+std::optional<std::string> write_file_atomic(const std::filesystem::path& path, const std::string& text);
+
+std::optional<std::string> read_file(const std::filesystem::path& path);
+
+// The regular files named "*.json" in a folder, sorted by name; empty when the folder is missing.
+std::vector<std::filesystem::path> list_json_files(const std::filesystem::path& folder);
+
+}  // namespace standin

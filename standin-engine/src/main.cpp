@@ -1,0 +1,99 @@
+// quelvarine serve: the stand-in engine. Prints its listening line once it accepts requests
+// and serves until SIGTERM or SIGINT.
+#include "standin-engine/src/app.h"
+#include "standin-engine/src/server.h"
+
+#include <fmt/format.h>
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kHeartbeatVariable = "QUELVARINE_STANDIN_HEARTBEAT_MS";
+
+int fail(const std::string& message) {
+  fmt::print(stderr, "quelvarine: {}\n", message);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace standin;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  auto options = parse_serve_arguments(args);
+  if (!options) {
+    return fail(options.error());
+  }
+  EnvLookup env = process_env();
+  auto token = env("QUELVARINE_SERVER_TOKEN");
+  if (!token || token->empty()) {
+    return fail("QUELVARINE_SERVER_TOKEN is not set; refusing to serve without a token");
+  }
+  Json config = Json::object();
+  if (auto text = env("QUELVARINE_CONFIG_CONTENT"); text && text->find_first_not_of(" \t\r\n") != std::string::npos) {
+    config = Json::parse(*text, nullptr, false);
+    if (config.is_discarded()) {
+      return fail("QUELVARINE_CONFIG_CONTENT is not JSON");
+    }
+  }
+  auto home = data_home(env);
+  if (!home) {
+    return fail("there is no data home: set QUELVARINE_HOME, XDG_DATA_HOME or HOME");
+  }
+
+  // Signals are taken by one thread with sigwait; every other thread inherits the mask.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGTERM);
+  sigaddset(&stop_signals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  App app(*options, *token, std::move(config), *home);
+  std::string level = options->log_level;
+  std::transform(level.begin(), level.end(), level.begin(), [](unsigned char c) { return std::toupper(c); });
+  app.log_requests = level == "DEBUG";
+  if (auto heartbeat = env(kHeartbeatVariable.data())) {
+    int ms = 0;
+    auto [end, ec] = std::from_chars(heartbeat->data(), heartbeat->data() + heartbeat->size(), ms);
+    if (ec == std::errc{} && ms > 0) {
+      app.heartbeat = std::chrono::milliseconds(ms);
+    }
+  }
+  if (auto error = app.bus.persist_to(*home / "event-log.jsonl")) {
+    fmt::print(stderr, "quelvarine: {}; events are kept in memory only\n", *error);
+  }
+  app.store.load_sessions();
+
+  HttpServer server(app);
+  auto port = server.bind();
+  if (!port) {
+    return fail(port.error());
+  }
+
+  std::thread signals([&] {
+    int received = 0;
+    sigwait(&stop_signals, &received);
+    app.agent.shutdown();
+    app.bus.shutdown();
+    server.stop();
+  });
+
+  fmt::print("quelvarine server listening on http://{}:{}\n", url_host(options->hostname), *port);
+  std::fflush(stdout);
+  bool served = server.listen();
+  // Wakes the signal thread when serving ended on its own, so it can be joined.
+  pthread_kill(signals.native_handle(), SIGTERM);
+  signals.join();
+  return served ? 0 : 1;
+}

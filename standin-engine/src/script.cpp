@@ -1,0 +1,475 @@
+// The scripted turn. Everything it does is decided by the prompt's text, so a prompt always
+// plays the same way; marker words ask for the extra steps every card of the application shows.
+#include "standin-engine/src/event_bus.h"
+#include "standin-engine/src/ids.h"
+#include "standin-engine/src/pending.h"
+#include "standin-engine/src/records.h"
+#include "standin-engine/src/store.h"
+#include "standin-engine/src/tools.h"
+#include "standin-engine/src/turn.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <optional>
+#include <regex>
+
+namespace standin {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::size_t kMaxTicks = 100000;
+
+struct Stopped {};  // thrown inside a turn when it is stopped; caught by run_turn
+
+struct Markers {
+  std::optional<std::size_t> ticks;
+  bool permission = false;
+  bool question = false;
+  bool todo = false;
+  bool error = false;
+  std::optional<std::string> read_path;
+};
+
+Markers find_markers(const std::string& text) {
+  Markers markers;
+  std::string lower = text;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::smatch match;
+  if (std::regex_search(lower, match, std::regex("ticks:([0-9]{1,9})"))) {
+    markers.ticks = std::min<std::size_t>(std::stoul(match[1].str()), kMaxTicks);
+  }
+  markers.permission = lower.find("permission") != std::string::npos;
+  markers.question = lower.find("question") != std::string::npos;
+  markers.todo = lower.find("todo") != std::string::npos;
+  markers.error = lower.find("error") != std::string::npos;
+  if (std::regex_search(text, match, std::regex("read:([^\\s]+)"))) {
+    markers.read_path = match[1].str();
+  }
+  return markers;
+}
+
+// Splits text into about `count` pieces without cutting a UTF-8 sequence.
+std::vector<std::string> pieces(const std::string& text, std::size_t count) {
+  std::vector<std::string> result;
+  std::size_t step = std::max<std::size_t>(1, text.size() / std::max<std::size_t>(count, 1));
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = std::min(text.size(), start + step);
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+      ++end;
+    }
+    result.push_back(text.substr(start, end - start));
+    start = end;
+  }
+  return result;
+}
+
+std::string first_line(const std::string& text, std::size_t limit) {
+  std::string line = text.substr(0, text.find('\n'));
+  if (line.size() > limit) {
+    std::size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
+      --cut;
+    }
+    line = line.substr(0, cut) + "…";
+  }
+  return line;
+}
+
+class Script {
+ public:
+  Script(const TurnRequest& request, TurnControl& control, AgentContext& context)
+      : request_(request), control_(control), context_(context), markers_(find_markers(request.text)) {}
+
+  void run() {
+    emit_user_message();
+    if (request_.no_reply) {
+      return;
+    }
+    status("busy");
+    assistant_ = assistant_message(new_id("msg"), request_.session_id, request_.user_message_id, now_ms(),
+                                   request_.directory, request_.agent);
+    emit_message(assistant_);
+    try {
+      if (markers_.ticks) {
+        play_ticks(*markers_.ticks);
+      } else {
+        play_steps();
+      }
+      if (markers_.error) {
+        fail(message_error("UnknownError", "The scripted agent was asked to end this turn with an error."));
+      } else {
+        assistant_["finish"] = "stop";
+      }
+    } catch (const Stopped&) {
+      end_open_parts();
+      fail(message_error("MessageAbortedError", "The turn was stopped."));
+    }
+    assistant_["time"]["completed"] = now_ms();
+    emit_message(assistant_);
+    touch_session();
+    status("idle");
+    publish("session.idle", {{"sessionID", request_.session_id}});
+  }
+
+ private:
+  // --- emitting ----------------------------------------------------------------------------
+
+  void publish(std::string_view type, Json properties) {
+    context_.bus.publish(event_payload(type, std::move(properties)), request_.directory);
+  }
+
+  void status(std::string_view type) {
+    Json properties = Json::object();
+    properties["sessionID"] = request_.session_id;
+    properties["status"] = {{"type", std::string(type)}};
+    publish("session.status", std::move(properties));
+  }
+
+  void emit_message(const Json& info) {
+    context_.store.put_message(info);
+    publish("message.updated", {{"info", info}});
+  }
+
+  void emit_part(const Json& part, const std::optional<std::string>& delta = std::nullopt, bool announce = true) {
+    context_.store.put_part(part);
+    if (!announce) {
+      return;
+    }
+    Json properties = Json::object();
+    properties["part"] = part;
+    if (delta) {
+      properties["delta"] = *delta;
+    }
+    publish("message.part.updated", std::move(properties));
+  }
+
+  void pause(std::chrono::milliseconds duration) {
+    if (!control_.sleep(duration)) {
+      throw Stopped{};
+    }
+  }
+
+  void fail(const Json& error) {
+    assistant_["error"] = error;
+    Json properties = Json::object();
+    properties["sessionID"] = request_.session_id;
+    properties["error"] = error;
+    publish("session.error", std::move(properties));
+  }
+
+  // --- the person's message ----------------------------------------------------------------
+
+  void emit_user_message() {
+    Json model = request_.model.is_object() ? request_.model : model_ref(kProviderId, kModelId);
+    emit_message(user_message(request_.user_message_id, request_.session_id, now_ms(), request_.agent, model));
+    // A ticks turn announces only its ticks as part updates, so a client can count them.
+    bool announce = !markers_.ticks.has_value();
+    for (const auto& input : request_.parts) {
+      std::string type = input.value("type", "");
+      std::string id = input.contains("id") && input["id"].is_string() && is_safe_id(input["id"].get<std::string>())
+                           ? input["id"].get<std::string>()
+                           : new_id("prt");
+      Json part = part_head(type, id, request_.session_id, request_.user_message_id);
+      if (type == "text") {
+        part["text"] = input.value("text", "");
+      } else if (type == "file") {
+        part["mime"] = input.value("mime", "");
+        if (input.contains("filename") && input["filename"].is_string()) {
+          part["filename"] = input["filename"];
+        }
+        part["url"] = input.value("url", "");
+      } else {
+        continue;
+      }
+      emit_part(part, std::nullopt, announce);
+    }
+  }
+
+  // --- the agent's answer ------------------------------------------------------------------
+
+  Json new_part(std::string_view type) { return part_head(type, new_id("prt"), request_.session_id, assistant_["id"]); }
+
+  void play_ticks(std::size_t count) {
+    open_text_ = text_part(new_id("prt"), request_.session_id, assistant_["id"], "", now_ms());
+    Json& part = *open_text_;
+    for (std::size_t i = 1; i <= count; ++i) {
+      std::string delta = fmt::format("tick {} ", i);
+      part["text"] = part["text"].get<std::string>() + delta;
+      emit_part(part, delta);
+      if (i < count) {
+        pause(20ms);
+      }
+    }
+    part["time"]["end"] = now_ms();
+    emit_part(part, std::nullopt, false);
+    open_text_.reset();
+  }
+
+  void play_steps() {
+    emit_part(new_part("step-start"));
+    if (markers_.todo) {
+      set_todos(0);
+    }
+    stream_reasoning();
+    std::string answer_line;
+    if (markers_.question) {
+      answer_line = ask_question();
+    }
+    if (markers_.todo) {
+      set_todos(1);
+    }
+    ToolOutcome outcome = tool_step();
+    if (markers_.todo) {
+      set_todos(2);
+    }
+    stream_text(compose_answer(outcome, answer_line));
+    if (markers_.todo) {
+      set_todos(3);
+    }
+    Json finish = new_part("step-finish");
+    finish["reason"] = "stop";
+    finish["cost"] = 0;
+    finish["tokens"] = zero_tokens();
+    emit_part(finish);
+  }
+
+  void stream_reasoning() {
+    Json part = new_part("reasoning");
+    part["text"] = "";
+    part["time"] = {{"start", now_ms()}};
+    std::string thought = fmt::format(
+        "The person asked: \"{}\". I will look at the project folder first, then answer with a short "
+        "summary and an example.",
+        first_line(request_.text, 80));
+    for (const auto& piece : pieces(thought, 3)) {
+      part["text"] = part["text"].get<std::string>() + piece;
+      emit_part(part, piece);
+      pause(60ms);
+    }
+    part["time"]["end"] = now_ms();
+    emit_part(part);
+  }
+
+  void stream_text(const std::string& text) {
+    open_text_ = text_part(new_id("prt"), request_.session_id, assistant_["id"], "", now_ms());
+    Json& part = *open_text_;
+    for (const auto& piece : pieces(text, 10)) {
+      part["text"] = part["text"].get<std::string>() + piece;
+      emit_part(part, piece);
+      pause(100ms);
+    }
+    part["time"]["end"] = now_ms();
+    emit_part(part);
+    open_text_.reset();
+  }
+
+  std::string compose_answer(const ToolOutcome& outcome, const std::string& answer_line) {
+    std::string folder = std::filesystem::path(request_.directory).filename().string();
+    if (folder.empty()) {
+      folder = request_.directory;
+    }
+    std::string found;
+    std::string sample;
+    if (!outcome.ok) {
+      found = fmt::format("I could not look: {}.", outcome.error);
+    } else {
+      found = markers_.read_path ? fmt::format("I read `{}`; it begins like this:", *markers_.read_path)
+                                 : fmt::format("It holds {} entries; the first are:", outcome.metadata.value("count", 0));
+      std::size_t lines = 0;
+      for (std::size_t start = 0; start < outcome.output.size() && lines < 5; ++lines) {
+        std::size_t end = outcome.output.find('\n', start);
+        sample += outcome.output.substr(start, end == std::string::npos ? std::string::npos : end - start + 1);
+        start = end == std::string::npos ? outcome.output.size() : end + 1;
+      }
+      if (!sample.empty() && sample.back() != '\n') {
+        sample += '\n';
+      }
+    }
+    std::string text = fmt::format("I looked at **{}** for you.\n\n{}\n\n", folder, found);
+    if (!sample.empty()) {
+      text += fmt::format("```text\n{}```\n\n", sample);
+    }
+    if (!answer_line.empty()) {
+      text += answer_line + "\n\n";
+    }
+    text += fmt::format(
+        "A small example to end with:\n\n```cpp\nint main() {{\n  return 0;\n}}\n```\n\n"
+        "This is the scripted answer to: \"{}\".",
+        first_line(request_.text, 80));
+    return text;
+  }
+
+  // --- tools -------------------------------------------------------------------------------
+
+  ToolOutcome tool_step() {
+    bool reading = markers_.read_path.has_value();
+    std::string tool = reading ? "read" : "list";
+    Json input = Json::object();
+    input["path"] = reading ? *markers_.read_path : std::string(".");
+    open_tool_ = new_part("tool");
+    Json& part = *open_tool_;
+    part["callID"] = new_id("call");
+    part["tool"] = tool;
+    part["state"] = tool_pending(input, input.dump());
+    emit_part(part);
+    pause(50ms);
+
+    ToolOutcome outcome;
+    std::int64_t start = now_ms();
+    if (markers_.permission && !ask_permission(part, tool, input["path"])) {
+      outcome.error = "the person rejected this step";
+      part["state"] = tool_error(input, "The person rejected this step.", start, now_ms());
+      emit_part(part);
+      open_tool_.reset();
+      return outcome;
+    }
+    start = now_ms();
+    part["state"] = tool_running(input, reading ? fmt::format("Read {}", *markers_.read_path) : "List .", start);
+    emit_part(part);
+    pause(150ms);
+    outcome = reading ? read_tool(request_.directory, *markers_.read_path) : list_tool(request_.directory, "");
+    if (outcome.ok) {
+      part["state"] = tool_completed(input, outcome.output, outcome.title, outcome.metadata, start, now_ms());
+    } else {
+      part["state"] = tool_error(input, outcome.error, start, now_ms());
+    }
+    emit_part(part);
+    open_tool_.reset();
+    return outcome;
+  }
+
+  // An open step ends with an error state and open text ends, so nothing stays "running".
+  void end_open_parts() {
+    std::int64_t now = now_ms();
+    if (open_tool_) {
+      Json& state = (*open_tool_)["state"];
+      Json input = state.value("input", Json::object());
+      std::int64_t start = state.contains("time") ? state["time"].value("start", now) : now;
+      state = tool_error(input, "The turn was stopped.", start, now);
+      emit_part(*open_tool_);
+    }
+    if (open_text_) {
+      (*open_text_)["time"]["end"] = now;
+      emit_part(*open_text_, std::nullopt, !markers_.ticks.has_value());
+    }
+    open_tool_.reset();
+    open_text_.reset();
+  }
+
+  // --- the person's answers ----------------------------------------------------------------
+
+  std::optional<Json> wait_for(RequestKind kind, const Json& record) {
+    context_.pending.add(kind, record, request_.directory);
+    if (control_.stopped()) {
+      context_.pending.cancel_session(request_.session_id);
+    }
+    publish(kind == RequestKind::Permission ? "permission.asked" : "question.asked", record);
+    auto answer = context_.pending.wait(kind, record["id"]);
+    if (!answer && control_.stopped()) {
+      throw Stopped{};
+    }
+    return answer;
+  }
+
+  bool ask_permission(const Json& part, const std::string& tool, const std::string& path) {
+    Json record = Json::object();
+    record["id"] = new_id("per");
+    record["sessionID"] = request_.session_id;
+    record["permission"] = tool;
+    record["patterns"] = Json::array({path});
+    record["metadata"] = {{"tool", tool}, {"path", path}};
+    record["always"] = Json::array({path});
+    record["tool"] = {{"messageID", part["messageID"]}, {"callID", part["callID"]}};
+    auto answer = wait_for(RequestKind::Permission, record);
+    return answer && answer->value("reply", "reject") != "reject";
+  }
+
+  std::string ask_question() {
+    Json record = Json::object();
+    record["id"] = new_id("que");
+    record["sessionID"] = request_.session_id;
+    Json question = Json::object();
+    question["question"] = "How thorough should the answer be?";
+    question["header"] = "Depth";
+    question["options"] = Json::array({
+        {{"label", "Short"}, {"description", "A few lines and one example."}},
+        {{"label", "Thorough"}, {"description", "A longer walk through the project folder."}},
+    });
+    question["multiple"] = false;
+    record["questions"] = Json::array({question});
+    auto answer = wait_for(RequestKind::Question, record);
+    if (!answer || !answer->is_object() || !answer->contains("answers")) {
+      return "You did not answer my question, so I kept it short.";
+    }
+    std::vector<std::string> chosen;
+    for (const auto& list : answer->value("answers", Json::array())) {
+      for (const auto& text : list) {
+        chosen.push_back(text.get<std::string>());
+      }
+    }
+    return chosen.empty() ? std::string("You answered without choosing, so I kept it short.")
+                          : fmt::format("You chose: {}.", fmt::join(chosen, ", "));
+  }
+
+  // --- todos and the session ---------------------------------------------------------------
+
+  // `done` of the three steps are completed; the next one is in progress.
+  void set_todos(std::size_t done) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kSteps{{
+        {"Read the request", "Reading the request"},
+        {"Look at the project folder", "Looking at the project folder"},
+        {"Write the answer", "Writing the answer"},
+    }};
+    static constexpr std::array<std::string_view, 3> kPriority{"high", "medium", "low"};
+    Json todos = Json::array();
+    for (std::size_t i = 0; i < kSteps.size(); ++i) {
+      Json todo = Json::object();
+      todo["content"] = std::string(kSteps[i].first);
+      todo["activeForm"] = std::string(kSteps[i].second);
+      todo["status"] = i < done ? "completed" : i == done ? "in_progress" : "pending";
+      todo["priority"] = std::string(kPriority[i]);
+      todo["id"] = std::to_string(i + 1);
+      todos.push_back(std::move(todo));
+    }
+    context_.store.put_todos(request_.session_id, todos);
+    Json properties = Json::object();
+    properties["sessionID"] = request_.session_id;
+    properties["todos"] = std::move(todos);
+    publish("todo.updated", std::move(properties));
+    pause(40ms);
+  }
+
+  void touch_session() {
+    auto session = context_.store.session(request_.session_id);
+    if (!session) {
+      return;
+    }
+    (*session)["time"]["updated"] = now_ms();
+    context_.store.put_session(*session);
+    publish("session.updated", {{"info", *session}});
+  }
+
+  const TurnRequest& request_;
+  TurnControl& control_;
+  AgentContext& context_;
+  Markers markers_;
+  Json assistant_;
+  // The parts still open when a turn is stopped; kept here so they outlive the step's frame.
+  std::optional<Json> open_tool_;
+  std::optional<Json> open_text_;
+};
+
+}  // namespace
+
+void run_turn(const TurnRequest& request, TurnControl& control, AgentContext& context) {
+  Script(request, control, context).run();
+}
+
+}  // namespace standin

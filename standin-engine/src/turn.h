@@ -1,0 +1,50 @@
+#pragma once
+// One prompt for the scripted agent, and the control a running turn is stopped through.
+#include "standin-engine/src/json.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+
+namespace standin {
+
+class Store;
+class EventBus;
+class Pending;
+
+struct TurnRequest {
+  std::string session_id;
+  std::string directory;
+  std::string user_message_id;
+  std::string text;             // the prompt's text parts joined by line feeds
+  Json parts = Json::array();   // the prompt's parts as sent
+  std::string agent;
+  Json model;
+  bool no_reply = false;
+};
+
+class TurnControl {
+ public:
+  // Waits; false as soon as the turn is stopped.
+  bool sleep(std::chrono::milliseconds duration);
+  bool stopped() const;
+  void stop();
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stopped_ = false;
+};
+
+struct AgentContext {
+  Store& store;
+  EventBus& bus;
+  Pending& pending;
+};
+
+// Plays the scripted turn for one prompt: the stored and emitted messages and parts, the
+// session going busy and idle, and the extra steps the prompt's marker words ask for.
+void run_turn(const TurnRequest& request, TurnControl& control, AgentContext& context);
+
+}  // namespace standin

@@ -1,0 +1,47 @@
+#pragma once
+// One HTTP GET whose body is read as it arrives, on the caller's thread.
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace quelvarine {
+
+class SseConnection {
+ public:
+  struct Chunk {
+    std::string bytes;
+  };
+  struct Ended {};
+  struct Failed {
+    std::string message;
+  };
+  struct Idle {};
+  using Next = std::variant<Chunk, Ended, Failed, Idle>;
+
+  // Sends the request and waits for the response's status (at most `header_wait` when set);
+  // the error is the client's text when no response came.
+  static std::expected<std::unique_ptr<SseConnection>, std::string> open(
+      const std::string& url, const std::vector<std::pair<std::string, std::string>>& headers,
+      std::optional<std::chrono::nanoseconds> header_wait);
+
+  struct State;
+  explicit SseConnection(std::unique_ptr<State> state);
+  ~SseConnection();
+  SseConnection(const SseConnection&) = delete;
+  SseConnection& operator=(const SseConnection&) = delete;
+
+  std::uint16_t status() const;
+  // The next bytes of the body; Idle when none came within `idle` (when set).
+  Next next_chunk(std::optional<std::chrono::nanoseconds> idle);
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace quelvarine

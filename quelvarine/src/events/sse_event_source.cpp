@@ -1,0 +1,206 @@
+#include "quelvarine/src/events/sse_event_source.h"
+
+#include "quelvarine/src/events/backoff.h"
+#include "quelvarine/src/events/sse_connection.h"
+
+#include <openssl/rand.h>
+
+#include <cctype>
+#include <deque>
+#include <random>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace quelvarine {
+
+StreamTiming system_stream_timing() {
+  return StreamTiming{
+      [](std::chrono::nanoseconds d) { std::this_thread::sleep_for(d); },
+      [] { return std::chrono::steady_clock::now(); },
+      [] {
+        std::uint32_t r = 0;
+        if (RAND_bytes(reinterpret_cast<unsigned char*>(&r), sizeof r) != 1) r = std::random_device{}();
+        return r;
+      },
+  };
+}
+
+namespace {
+
+// A header value may hold visible ASCII and tabs only.
+bool header_value_ok(std::string_view value) {
+  for (const char ch : value) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c < 0x20 || c > 0x7E) && c != '\t') return false;
+  }
+  return true;
+}
+
+std::string percent_encode(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (std::isalnum(c) || c == '*' || c == '-' || c == '.' || c == '_') {
+      out += ch;
+    } else if (c == ' ') {
+      out += '+';
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+struct SseEventSource::State {
+  EventStreamTarget target;
+  std::string path;
+  bool with_directory;
+  EventStreamOptions options;
+  StreamTiming timing;
+  std::string url;
+  std::shared_ptr<SharedEventId> last_id;
+  SseParser parser;
+  std::deque<Item> queue;
+  std::vector<SseEvent> parsed;
+  std::unique_ptr<SseConnection> connection;
+  std::optional<std::chrono::nanoseconds> pending_delay;
+  std::uint32_t attempts = 0;
+  std::uint32_t failures = 0;
+  std::optional<std::chrono::steady_clock::time_point> first_failure;
+  bool finished = false;
+
+  void tell(const StreamFailure& failure) {
+    if (options.on_error && *options.on_error) (*options.on_error)(failure);
+  }
+
+  void plan_delay() {
+    ++attempts;
+    pending_delay = backoff_delay(options.initial_delay, options.max_delay, attempts, jitter_from_random(timing.random()));
+  }
+
+  void note_connect_failure(const StreamFailure& failure) {
+    tell(failure);
+    const auto now = timing.now();
+    if (!first_failure) first_failure = now;
+    ++failures;
+    if ((options.max_retries && failures >= *options.max_retries) ||
+        (options.max_elapsed && now - *first_failure >= *options.max_elapsed)) {
+      finished = true;
+      return;
+    }
+    plan_delay();
+  }
+
+  void note_disconnect(const StreamFailure& failure) {
+    connection.reset();
+    tell(failure);
+    plan_delay();
+  }
+
+  void take_chunk(std::string_view bytes) {
+    parsed.clear();
+    parser.push_bytes(bytes, parsed);
+    for (auto& event : parsed) {
+      if (event.id) last_id->set(*event.id);
+      queue.emplace_back(std::move(event));
+    }
+  }
+
+  void read_open_connection() {
+    auto next = connection->next_chunk(options.idle_timeout);
+    if (auto* chunk = std::get_if<SseConnection::Chunk>(&next)) {
+      take_chunk(chunk->bytes);
+    } else if (auto* failed = std::get_if<SseConnection::Failed>(&next)) {
+      note_disconnect(StreamFailure{StreamFailure::Failed{failed->message}});
+    } else if (std::holds_alternative<SseConnection::Ended>(next)) {
+      note_disconnect(StreamFailure{StreamFailure::Ended{}});
+    } else {
+      note_disconnect(StreamFailure{StreamFailure::IdleTimeout{*options.idle_timeout}});
+    }
+  }
+
+  // The request's headers, or the reason one of them cannot be sent.
+  std::expected<std::vector<std::pair<std::string, std::string>>, std::string> build_headers() const {
+    std::vector<std::pair<std::string, std::string>> headers{{"Authorization", "Bearer " + target.token},
+                                                             {"Accept", "text/event-stream"}};
+    if (auto id = last_id->get()) headers.emplace_back("Last-Event-ID", *id);
+    for (const auto& [name, value] : headers)
+      if (!header_value_ok(value)) return std::unexpected("the " + name + " header holds a byte a header value cannot carry");
+    return headers;
+  }
+
+  void connect() {
+    if (pending_delay) {
+      const auto delay = *pending_delay;
+      pending_delay.reset();
+      timing.sleep(delay);
+    }
+    auto headers = build_headers();
+    if (!headers) {
+      queue.emplace_back(ClientError{ClientError::Request{headers.error()}});
+      finished = true;
+      return;
+    }
+    std::string request_url = url;
+    if (with_directory && target.directory) request_url += "?directory=" + percent_encode(*target.directory);
+    // A server that accepts and never answers counts as silent as an open connection would.
+    auto opened = SseConnection::open(request_url, *headers, options.idle_timeout);
+    if (!opened) {
+      note_connect_failure(StreamFailure{StreamFailure::Failed{opened.error()}});
+      return;
+    }
+    const std::uint16_t status = (*opened)->status();
+    if (status >= 200 && status <= 299) {
+      connection = std::move(*opened);
+      parser.reset();
+      attempts = 0;
+      failures = 0;
+      first_failure.reset();
+    } else if (status == 401 || status == 403 || status == 404) {
+      queue.emplace_back(ClientError{ClientError::StreamRejected{url, status}});
+      finished = true;
+    } else {
+      note_connect_failure(StreamFailure{StreamFailure::BadStatus{status}});
+    }
+  }
+};
+
+SseEventSource::SseEventSource(EventStreamTarget target, std::string path, bool with_directory, EventStreamOptions options,
+                               StreamTiming timing)
+    : state_(std::make_unique<State>()) {
+  state_->url = target.base_url + path;
+  state_->target = std::move(target);
+  state_->path = std::move(path);
+  state_->with_directory = with_directory;
+  state_->last_id = std::make_shared<SharedEventId>(options.last_event_id);
+  state_->options = std::move(options);
+  state_->timing = std::move(timing);
+}
+
+SseEventSource::~SseEventSource() = default;
+
+std::optional<SseEventSource::Item> SseEventSource::next() {
+  State& s = *state_;
+  while (true) {
+    if (!s.queue.empty()) {
+      Item item = std::move(s.queue.front());
+      s.queue.pop_front();
+      return item;
+    }
+    if (s.finished) return std::nullopt;
+    if (s.connection) s.read_open_connection();
+    else s.connect();
+  }
+}
+
+const std::string& SseEventSource::url() const { return state_->url; }
+
+std::shared_ptr<SharedEventId> SseEventSource::last_event_id() const { return state_->last_id; }
+
+}  // namespace quelvarine

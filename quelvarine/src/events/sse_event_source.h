@@ -1,0 +1,57 @@
+#pragma once
+// The transport of the event stream: requests, reconnects with Last-Event-ID after a jittered
+// back-off, drops silent connections, gives up after a long run of failures and stops at once
+// when the engine refuses the stream. It yields the raw server-sent events; decoding is the
+// caller's.
+#include "quelvarine/src/client/client_error.h"
+#include "quelvarine/src/events/event_stream_options.h"
+#include "quelvarine/src/events/sse_parser.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace quelvarine {
+
+// The id of the last event seen, shared by the stream and whoever holds its handle.
+class SharedEventId {
+ public:
+  explicit SharedEventId(std::optional<std::string> id) : id_(std::move(id)) {}
+  std::optional<std::string> get() const {
+    std::lock_guard lock(mutex_);
+    return id_;
+  }
+  void set(std::string id) {
+    std::lock_guard lock(mutex_);
+    id_ = std::move(id);
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::optional<std::string> id_;
+};
+
+class SseEventSource {
+ public:
+  using Item = std::variant<SseEvent, ClientError>;
+
+  SseEventSource(EventStreamTarget target, std::string path, bool with_directory, EventStreamOptions options,
+                 StreamTiming timing = system_stream_timing());
+  ~SseEventSource();
+  SseEventSource(const SseEventSource&) = delete;
+  SseEventSource& operator=(const SseEventSource&) = delete;
+
+  // The next event or error; none at the end, after which nobody asks again.
+  std::optional<Item> next();
+  // The base address followed by the path, as the stream's errors carry it.
+  const std::string& url() const;
+  std::shared_ptr<SharedEventId> last_event_id() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace quelvarine

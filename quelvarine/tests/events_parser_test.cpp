@@ -1,0 +1,79 @@
+// The server-sent event rules, wherever the chunks break, and the reconnect delays.
+#include "quelvarine/src/events/backoff.h"
+#include "quelvarine/src/events/sse_parser.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace std::string_literals;
+using quelvarine::SseEvent;
+
+}  // namespace
+
+namespace quelvarine {
+void PrintTo(const SseEvent& e, std::ostream* os) {
+  *os << "{data " << testing::PrintToString(e.data) << ", event " << e.event.value_or("-") << ", id " << e.id.value_or("-") << "}";
+}
+}  // namespace quelvarine
+
+namespace {
+
+struct ParserCase {
+  const char* name;
+  std::string body;
+  std::vector<SseEvent> events;
+};
+
+const ParserCase kCases[] = {
+    {"data lines join with a line feed, CRLF line ends", "data: a\r\ndata: b\r\n\r\n", {{"a\nb", std::nullopt, std::nullopt}}},
+    {"an id waits for the next emitted event", "id: 7\n\ndata: x\n\n", {{"x", std::nullopt, "7"}}},
+    {"comments and unknown fields are ignored", ": hello\nretry: 10\nfoo: bar\ndata: x\n\n", {{"x", std::nullopt, std::nullopt}}},
+    {"an empty data line still makes an event", "data\n\ndata:\n\n", {{"", std::nullopt, std::nullopt}, {"", std::nullopt, std::nullopt}}},
+    {"one space after the colon is removed", "data:  two\ndata:none\n\n", {{" two\nnone", std::nullopt, std::nullopt}}},
+    {"an empty line without data clears the event name", "event: a\n\nevent: b\ndata: d\n\n", {{"d", "b", std::nullopt}}},
+    {"an id with NUL is ignored, an empty id is kept", "id: 1\ndata: a\n\nid: x\0y\ndata: b\n\nid\ndata: c\n\n"s,
+     {{"a", std::nullopt, "1"}, {"b", std::nullopt, std::nullopt}, {"c", std::nullopt, ""}}},
+    {"field names are case-sensitive", "Data: a\nDATA: b\ndata: c\n\n", {{"c", std::nullopt, std::nullopt}}},
+    {"a bare carriage return is not a line end", "data: a\rb\n\n", {{"a\rb", std::nullopt, std::nullopt}}},
+    {"invalid UTF-8 becomes U+FFFD", "data: \xFF!\n\n", {{"\xEF\xBF\xBD!", std::nullopt, std::nullopt}}},
+    {"an unfinished event is not emitted", "data: a\n\ndata: b\n", {{"a", std::nullopt, std::nullopt}}},
+};
+
+TEST(SseParser, EventsAreTheSameWhereverTheChunksBreak) {
+  for (const auto& c : kCases) {
+    quelvarine::SseParser whole;
+    EXPECT_EQ(whole.push_bytes(c.body), c.events) << c.name;
+    for (std::size_t cut = 0; cut <= c.body.size(); ++cut) {
+      quelvarine::SseParser split;
+      auto events = split.push_bytes(std::string_view(c.body).substr(0, cut));
+      for (auto& e : split.push_bytes(std::string_view(c.body).substr(cut))) events.push_back(std::move(e));
+      EXPECT_EQ(events, c.events) << c.name << " cut at " << cut;
+    }
+    quelvarine::SseParser bytewise;
+    std::vector<SseEvent> events;
+    for (const char ch : c.body) bytewise.push_bytes(std::string_view(&ch, 1), events);
+    EXPECT_EQ(events, c.events) << c.name << " byte by byte";
+  }
+}
+
+TEST(SseParser, ResetForgetsAHalfBuiltEvent) {
+  quelvarine::SseParser parser;
+  EXPECT_TRUE(parser.push_bytes("id: 3\ndata: half").empty());
+  parser.reset();
+  EXPECT_EQ(parser.push_bytes("data: new\n\n"), (std::vector<SseEvent>{{"new", std::nullopt, std::nullopt}}));
+}
+
+TEST(BackoffDelay, DoublesUpToTheCapWithJitter) {
+  const std::chrono::nanoseconds expected[] = {3s, 3s, 6s, 12s, 24s, 30s, 30s};
+  for (std::uint32_t n = 0; n < 7; ++n) EXPECT_EQ(quelvarine::backoff_delay(3s, 30s, n, 0.0), expected[n]) << n;
+  EXPECT_EQ(quelvarine::backoff_delay(3s, 30s, 1, 0.25), 3750ms);
+  EXPECT_EQ(quelvarine::backoff_delay(3s, 30s, 1, -0.25), 2250ms);
+  EXPECT_EQ(quelvarine::backoff_delay(std::chrono::nanoseconds::max(), std::chrono::nanoseconds::max(), 40, 0.0),
+            std::chrono::nanoseconds::max());
+  EXPECT_DOUBLE_EQ(quelvarine::jitter_from_random(0), -0.25);
+  EXPECT_DOUBLE_EQ(quelvarine::jitter_from_random(4294967295u), 0.25);
+}
+
+}  // namespace

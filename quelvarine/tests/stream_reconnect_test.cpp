@@ -1,0 +1,194 @@
+// The event stream against a fake engine: resuming with Last-Event-ID, the delays, giving up,
+// refusals, silent connections and data the decoder cannot read.
+#include "json/src/reader.h"
+#include "quelvarine/src/events/event_stream.h"
+#include "quelvarine/tests/support/fake_sse_server.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using qvtest::FakeResponse;
+using quelvarine::ClientError;
+
+// A decoder of our own: an object's "type" is the event; heartbeats are skipped.
+struct TestEvent {
+  std::string type;
+};
+
+std::expected<std::optional<TestEvent>, json::Error> decode_test_event(std::string_view data) {
+  auto value = json::parse(data);
+  if (!value) return std::unexpected(value.error());
+  const json::Value* type = value->find("type");
+  if (type == nullptr || !type->is_string()) return TestEvent{"?"};
+  if (type->as_string() == "server.heartbeat") return std::optional<TestEvent>();
+  return TestEvent{type->as_string()};
+}
+
+std::string event(const std::string& id, const std::string& type) { return "id: " + id + "\ndata: {\"type\":\"" + type + "\"}\n\n"; }
+
+// Records the delays instead of sleeping; the clock moves by what was slept.
+struct FakeTiming {
+  // Whole milliseconds: the middle random draw leaves a jitter of a few nanoseconds.
+  std::vector<std::chrono::milliseconds> slept;
+  std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+  quelvarine::StreamTiming timing() {
+    return {[this](std::chrono::nanoseconds d) {
+              slept.push_back(std::chrono::round<std::chrono::milliseconds>(d));
+              now += d;
+            },
+            [this] { return now; },
+            [] { return 2147483648u; }};  // the middle of the range: no jitter
+  }
+};
+
+struct Collected {
+  std::vector<std::string> types;
+  std::vector<std::string> errors;
+};
+
+Collected read_all(quelvarine::EventStream<TestEvent>& stream, std::size_t max_items = 100) {
+  Collected out;
+  for (std::size_t i = 0; i < max_items; ++i) {
+    auto item = stream.next_item();
+    if (!item) break;
+    if (auto* e = std::get_if<TestEvent>(&*item)) out.types.push_back(e->type);
+    else out.errors.push_back(std::get<ClientError>(*item).to_string());
+  }
+  return out;
+}
+
+quelvarine::EventStream<TestEvent> open(const qvtest::FakeSseServer& server, quelvarine::EventStreamOptions options, FakeTiming& timing) {
+  return quelvarine::open_global_event_stream<TestEvent>({server.base_url(), "tok", "/project"}, std::move(options), decode_test_event,
+                                                         timing.timing());
+}
+
+TEST(EventStream, ResumesWithTheLastEventIdAfterTheBodyEnds) {
+  qvtest::FakeSseServer server({{200, {{event("1", "a")}, {event("2", "server.heartbeat")}}},
+                                {200, {{event("3", "b")}}},
+                                {404}});
+  FakeTiming timing;
+  std::vector<std::string> failures;
+  quelvarine::EventStreamOptions options;
+  options.on_error = std::make_shared<std::function<void(const quelvarine::StreamFailure&)>>(
+      [&](const quelvarine::StreamFailure& f) { failures.push_back(std::holds_alternative<quelvarine::StreamFailure::Ended>(f.cause) ? "ended" : "other"); });
+  auto stream = open(server, options, timing);
+  auto got = read_all(stream);
+  EXPECT_EQ(got.types, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(got.errors, (std::vector<std::string>{"the server refused the event stream from " + server.base_url() +
+                                                  "/global/event (status 404); not reconnecting"}));
+  EXPECT_EQ(stream.last_event_id(), "3");
+  EXPECT_EQ(failures, (std::vector<std::string>{"ended", "ended"}));
+  // A disconnect after a working connection waits the first delay again.
+  EXPECT_EQ(timing.slept, (std::vector<std::chrono::milliseconds>{3s, 3s}));
+
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].substr(0, requests[0].find("\r\n")), "GET /global/event HTTP/1.1");
+  EXPECT_TRUE(server.request_has(0, "Authorization: Bearer tok"));
+  EXPECT_TRUE(server.request_has(0, "Accept: text/event-stream"));
+  EXPECT_EQ(requests[0].find("Last-Event-ID"), std::string::npos);
+  EXPECT_TRUE(server.request_has(1, "Last-Event-ID: 2"));  // a skipped heartbeat's id counts
+  EXPECT_TRUE(server.request_has(2, "Last-Event-ID: 3"));
+}
+
+TEST(EventStream, RefusalEndsAtOnceWithoutADelay) {
+  for (int status : {401, 403, 404}) {
+    qvtest::FakeSseServer server(std::vector<FakeResponse>{FakeResponse{status}});
+    FakeTiming timing;
+    auto stream = open(server, {}, timing);
+    auto got = read_all(stream);
+    EXPECT_EQ(got.errors.size(), 1u);
+    EXPECT_NE(got.errors[0].find("(status " + std::to_string(status) + "); not reconnecting"), std::string::npos);
+    EXPECT_TRUE(timing.slept.empty());
+    EXPECT_EQ(server.requests().size(), 1u);
+  }
+}
+
+TEST(EventStream, BadStatusRetriesAndASuccessClearsTheCounters) {
+  qvtest::FakeSseServer server({{500}, {200, {{event("1", "a")}}}, {502}, {404}});
+  FakeTiming timing;
+  auto stream = open(server, {}, timing);
+  auto got = read_all(stream);
+  EXPECT_EQ(got.types, (std::vector<std::string>{"a"}));
+  // 500: first delay; body end: first delay again; 502: the second failure in a row doubles.
+  EXPECT_EQ(timing.slept, (std::vector<std::chrono::milliseconds>{3s, 3s, 6s}));
+}
+
+TEST(EventStream, AnEngineThatNeverAnswersIsGivenUpAfterTheElapsedLimit) {
+  std::uint16_t port;
+  {
+    qvtest::FakeSseServer closed({});
+    port = closed.port();
+  }
+  FakeTiming timing;
+  auto stream = quelvarine::open_global_event_stream<TestEvent>({"http://127.0.0.1:" + std::to_string(port), "tok", std::nullopt}, {},
+                                                                decode_test_event, timing.timing());
+  auto got = read_all(stream);
+  EXPECT_TRUE(got.types.empty());
+  EXPECT_TRUE(got.errors.empty());
+  std::vector<std::chrono::milliseconds> expected{3s, 6s, 12s, 24s};
+  while (expected.size() < timing.slept.size()) expected.push_back(30s);
+  EXPECT_EQ(timing.slept, expected);
+  // 3+6+12+24 = 45 s, then 30 s each: the first failure at or past 600 s gives up.
+  std::chrono::milliseconds total{};
+  for (auto d : timing.slept) total += d;
+  EXPECT_GE(total, 600s);
+  EXPECT_LT(total - timing.slept.back(), 600s);
+
+  quelvarine::EventStreamOptions limited;
+  limited.max_retries = 3;
+  FakeTiming counted;
+  auto short_stream = quelvarine::open_global_event_stream<TestEvent>({"http://127.0.0.1:" + std::to_string(port), "tok", std::nullopt},
+                                                                      limited, decode_test_event, counted.timing());
+  read_all(short_stream);
+  EXPECT_EQ(counted.slept.size(), 2u);
+}
+
+TEST(EventStream, ASilentConnectionIsDroppedAndResumed) {
+  qvtest::FakeSseServer server({{200, {{event("5", "a")}}, true}, {200, {{event("6", "b")}}}, {404}});
+  FakeTiming timing;
+  quelvarine::EventStreamOptions options;
+  options.idle_timeout = 200ms;
+  std::vector<std::chrono::nanoseconds> idle;
+  options.on_error = std::make_shared<std::function<void(const quelvarine::StreamFailure&)>>([&](const quelvarine::StreamFailure& f) {
+    if (auto* i = std::get_if<quelvarine::StreamFailure::IdleTimeout>(&f.cause)) idle.push_back(i->idle);
+  });
+  auto stream = open(server, options, timing);
+  auto got = read_all(stream);
+  EXPECT_EQ(got.types, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(idle, (std::vector<std::chrono::nanoseconds>{200ms}));
+  EXPECT_TRUE(server.request_has(1, "Last-Event-ID: 5"));
+}
+
+TEST(EventStream, UndecodableDataIsAnErrorItemAndTheStreamGoesOn) {
+  qvtest::FakeSseServer server({{200, {{"id: 1\ndata: not json\n\n" + event("2", "a")}}}, {404}});
+  FakeTiming timing;
+  auto stream = open(server, {}, timing);
+  auto first = stream.next_item();
+  ASSERT_TRUE(first);
+  const auto* error = std::get_if<ClientError>(&*first);
+  ASSERT_TRUE(error);
+  const auto* decode = error->as<ClientError::Decode>();
+  ASSERT_TRUE(decode);
+  EXPECT_EQ(decode->body, "not json");
+  EXPECT_EQ(decode->status, 200);
+  EXPECT_EQ(error->to_string().rfind("cannot read the response from " + server.base_url() + "/global/event (status 200): ", 0), 0u);
+  auto second = stream.next_item();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(std::get<TestEvent>(*second).type, "a");
+}
+
+TEST(EventStream, AnIdThatCannotBeSentEndsTheStreamWithARequestError) {
+  qvtest::FakeSseServer server({{200, {{"id: a\x01z\ndata: {\"type\":\"x\"}\n\n"}}}});
+  FakeTiming timing;
+  auto stream = open(server, {}, timing);
+  auto got = read_all(stream);
+  EXPECT_EQ(got.types, (std::vector<std::string>{"x"}));
+  ASSERT_EQ(got.errors.size(), 1u);
+  EXPECT_EQ(got.errors[0].rfind("cannot build the request: ", 0), 0u);
+  EXPECT_EQ(server.requests().size(), 1u);
+}
+
+}  // namespace

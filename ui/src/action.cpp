@@ -1,0 +1,43 @@
+#include "ui/src/action.h"
+
+#include <fmt/format.h>
+
+namespace ui {
+
+ActionRegistry& ActionRegistry::global() {
+    static ActionRegistry registry;
+    return registry;
+}
+
+const ActionRegistration& ActionRegistry::add(ActionRegistration reg) {
+    for (auto& r : regs_)
+        if (r->name == reg.name) return *r;
+    regs_.push_back(std::make_unique<ActionRegistration>(std::move(reg)));
+    return *regs_.back();
+}
+
+const ActionRegistration* ActionRegistry::find(std::string_view name) const {
+    for (auto& r : regs_) {
+        if (r->name == name) return r.get();
+        for (auto alias : r->deprecated_aliases)
+            if (alias == name) return r.get();
+    }
+    return nullptr;
+}
+
+std::expected<std::unique_ptr<Action>, std::string> ActionRegistry::build(
+    std::string_view name, const ActionArgs& args) const {
+    const ActionRegistration* r = find(name);
+    if (!r) return std::unexpected(fmt::format("no action named \"{}\"", name));
+    return r->build(args);
+}
+
+std::vector<std::string_view> ActionRegistry::names() const {
+    std::vector<std::string_view> out;
+    for (auto& r : regs_) out.push_back(r->name);
+    return out;
+}
+
+UI_REGISTER_ACTION(NoAction);
+
+}  // namespace ui

@@ -397,9 +397,10 @@ TextSystem::CacheStats TextSystem::cache_stats() const {
 }  // namespace ui
 
 // Fontconfig, cairo and Pango keep process-wide font caches (some filled on Pango's own worker
-// thread) that are never freed; the leak checker of sanitised builds is told so.
+// thread) that are never freed, as does the message-bus library SDL probes for input methods;
+// the leak checker of sanitised builds is told so. Every window links the text system.
 extern "C" const char* __lsan_default_suppressions();
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\nleak:libpangoft2-1.0.so\nleak:libpangocairo-1.0.so\n"
-           "leak:libcairo.so\n";
+           "leak:libcairo.so\nleak:libdbus-1.so\n";
 }

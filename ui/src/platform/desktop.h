@@ -1,0 +1,59 @@
+#pragma once
+// The desktop around the window: its light or dark setting, file and folder dialogs (through
+// zenity when it is installed), and opening URLs (through xdg-open). Dialogs block the thread
+// that runs them, so the window runs them on a thread of their own.
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ui {
+
+enum class Appearance { Light, Dark };
+
+// The desktop's preference where it can be read (GTK_THEME, the GTK settings files), else light.
+Appearance desktop_appearance();
+
+struct FileDialogOptions {
+    std::string title;
+    bool directories = false;  // pick folders instead of files
+    bool multiple = false;
+    bool save = false;
+    std::optional<std::filesystem::path> start;
+    // Name and space-separated patterns, e.g. {"Images", "*.png *.jpg"}.
+    std::vector<std::pair<std::string, std::string>> filters;
+};
+
+enum class DesktopError { CannotShow, CannotOpen, NotAUrl };
+std::string to_string(DesktopError error);
+
+// The chosen paths, empty when the person cancelled, or CannotShow when there is no dialog
+// program or it failed.
+using DialogResult = std::expected<std::vector<std::filesystem::path>, DesktopError>;
+
+DialogResult run_file_dialog(const FileDialogOptions& options);
+
+// Runs the dialog on its own thread and calls `done` there; the handle joins it when dropped.
+class DialogRun {
+public:
+    DialogRun(FileDialogOptions options, std::function<void(DialogResult)> done);
+    ~DialogRun();
+    DialogRun(const DialogRun&) = delete;
+    DialogRun& operator=(const DialogRun&) = delete;
+
+private:
+    std::thread thread_;
+};
+
+// Hands the URL to the desktop's opener as one argument, without waiting for it.
+std::expected<void, DesktopError> open_url(const std::string& url);
+
+// An executable of that name on PATH, if any.
+std::optional<std::filesystem::path> find_program(const std::string& name);
+
+}  // namespace ui

@@ -1,0 +1,93 @@
+#pragma once
+// A real window through SDL2: input arrives as the layer's input events, text input and
+// composition go to the focused TextInputHandler, and a Scene is shown by rasterising it with
+// cairo into a streaming texture.
+
+#include <chrono>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "ui/src/color.h"
+#include "ui/src/geometry.h"
+#include "ui/src/input.h"
+#include "ui/src/platform/desktop.h"
+
+namespace ui {
+
+class Scene;
+class TextInputHandler;
+
+namespace sdl {
+
+struct WindowOptions {
+    std::string title = "Window";
+    Size size{px(1280), px(820)};
+    std::optional<Size> min_size;
+    bool centered = true;
+    bool resizable = true;
+};
+
+struct WindowResized {
+    Size size;
+    float scale_factor = 1;
+};
+struct WindowCloseRequested {};
+struct WindowFocusChanged {
+    bool focused = false;
+};
+// A request to paint again (after request_redraw, an exposure, or a wake-up from a thread).
+struct RedrawRequested {};
+
+using WindowEvent = std::variant<KeyDownEvent, KeyUpEvent, ModifiersChangedEvent, MouseDownEvent, MouseUpEvent,
+                                 MouseMoveEvent, ScrollWheelEvent, MouseExitEvent, FileDropEvent, WindowResized,
+                                 WindowCloseRequested, WindowFocusChanged, RedrawRequested>;
+
+class Window {
+public:
+    // Opens the window; the reason when SDL's video cannot start or the window cannot be made.
+    static std::expected<std::unique_ptr<Window>, std::string> open(const WindowOptions& options);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Events for the application. A key-down the handler answers true for consumes the text the
+    // same key would type.
+    void on_event(std::function<bool(const WindowEvent&)> handler);
+    // The focused text field, or null; text typed and composed goes to it.
+    void set_input_handler(TextInputHandler* handler);
+
+    // Delivers pending events, waiting up to `wait` for the first; false once the window closed.
+    bool pump(std::chrono::milliseconds wait);
+
+    void present(const Scene& scene, Rgba background);
+    void request_redraw();
+    // Wakes a waiting pump from any thread.
+    static void wake();
+
+    Size size() const;
+    float scale_factor() const;
+    Point mouse_position() const;
+    Modifiers modifiers() const;
+    void set_title(std::string_view title);
+    void set_cursor(CursorStyle cursor);
+    bool focused() const;
+    // The X11 window id (0 elsewhere), for tools that drive the window from outside.
+    uint64_t native_id() const;
+
+private:
+    Window();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The clipboard's text, or none when it holds no text.
+std::optional<std::string> clipboard_text();
+void set_clipboard_text(std::string_view text);
+
+}  // namespace sdl
+}  // namespace ui

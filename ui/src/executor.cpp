@@ -43,11 +43,10 @@ static bool later(const auto& a, const auto& b) {
     return a.due != b.due ? a.due > b.due : a.seq > b.seq;
 }
 
-Task Executor::push(Instant due, std::function<void()> run,
+void Executor::push(Instant due, std::function<void()> run,
                     std::shared_ptr<detail::TaskState> state) {
-    jobs_.push_back(Job{state, std::move(run), due, seq_++});
+    jobs_.push_back(Job{std::move(state), std::move(run), due, seq_++});
     std::push_heap(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) { return later(a, b); });
-    return Task(std::move(state));
 }
 
 Task Executor::spawn(std::function<void()> job) { return timer(Duration{0}, std::move(job)); }
@@ -58,7 +57,8 @@ Task Executor::timer(Duration delay, std::function<void()> job) {
         state->finished = true;
         job();
     };
-    return push(now() + delay, std::move(run), state);
+    push(now() + delay, std::move(run), state);
+    return Task(std::move(state));
 }
 
 Task Executor::repeat(Duration first, std::function<std::optional<Duration>()> step) {

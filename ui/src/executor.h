@@ -115,7 +115,7 @@ private:
         std::shared_ptr<detail::TaskState> state;
         std::function<Poll()> poll;
     };
-    Task push(Instant due, std::function<void()> run, std::shared_ptr<detail::TaskState> state);
+    void push(Instant due, std::function<void()> run, std::shared_ptr<detail::TaskState> state);
     bool run_one_due();
     bool run_pollers();
 

@@ -475,8 +475,8 @@ void Window::recompute_hover() {
     if (paths != hovered_paths_ || groups != hovered_groups_) {
         hovered_paths_ = std::move(paths);
         hovered_groups_ = std::move(groups);
-        if (frame_count_ > 0 && !drawing_) refresh();
-        else if (drawing_) {}  // the frame just built already reflects this position
+        // The frame just built used the old hover state; draw again with the new one.
+        refresh();
     }
 }
 

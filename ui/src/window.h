@@ -270,7 +270,7 @@ private:
     std::vector<std::shared_ptr<FocusObserver>> focus_observers_;
     std::vector<std::shared_ptr<std::function<void(Window&, App&)>>> appearance_observers_;
 
-    Point mouse_position_;
+    Point mouse_position_{px(-1e9f), px(-1e9f)};  // nowhere until the pointer arrives
     Modifiers modifiers_;
     CursorStyle cursor_ = CursorStyle::Arrow;
     std::vector<HitboxId> hovered_;

@@ -1,0 +1,102 @@
+// Tagged and untagged unions. A tagged union never fails on the shape of the data: what reads as
+// no known variant is kept whole in Other and written back unchanged. An untagged union tries its
+// members in order on the buffered value and reports only its own message when none fits.
+#include "quelvarine/src/gen/api/codec.h"
+
+namespace quelvarine::records {
+
+namespace {
+
+const TaggedVariant* variant_at(const TaggedTable& t, std::size_t index) {
+  for (const TaggedVariant& v : t.variants)
+    if (v.index == index) return &v;
+  return nullptr;
+}
+
+bool is_default(const TaggedTable& t, const TaggedVariant& v) {
+  return t.default_variant >= 0 && &t.variants[static_cast<std::size_t>(t.default_variant)] == &v;
+}
+
+}  // namespace
+
+void read_tagged_owned(const TaggedTable& t, json::Value&& v, void* dst) {
+  const TaggedVariant* chosen = nullptr;
+  const TaggedVariant* fallback = t.default_variant >= 0 ? &t.variants[static_cast<std::size_t>(t.default_variant)] : nullptr;
+  if (v.is_object()) {
+    const json::Value* tag = v.find(t.tag_key);
+    if (tag && tag->is_string()) {
+      for (const TaggedVariant& var : t.variants)
+        if (var.tag == tag->as_string()) chosen = &var;
+    } else {
+      chosen = fallback;
+    }
+  } else if (v.is_array()) {
+    chosen = fallback;
+  }
+  if (chosen) {
+    void* p = t.ops.emplace(dst, chosen->index);
+    if (!chosen->table) return;
+    // Read borrowed, so that a variant that does not read leaves the value whole for Other.
+    if (read_record_value(*chosen->table(), v, p, ReadMode{})) return;
+  }
+  static_cast<Other*>(t.ops.emplace(dst, t.other_index))->value = std::move(v);
+}
+
+Result read_tagged_text(const TaggedTable& t, json::Reader& r, void* dst) {
+  json::Value v = TRY(r.read_value());
+  read_tagged_owned(t, std::move(v), dst);
+  return {};
+}
+
+void write_tagged_text(const TaggedTable& t, const void* src, std::string& out) {
+  std::size_t index = t.ops.index(src);
+  const TaggedVariant* var = variant_at(t, index);
+  if (!var) {
+    json::append_value(out, static_cast<const Other*>(t.ops.get(src, t.other_index))->value);
+    return;
+  }
+  if (!var->table) {
+    out += '{';
+    json::ObjectState state = json::ObjectState::First;
+    json::write_string_field(out, state, t.tag_key, var->tag);
+    out += '}';
+    return;
+  }
+  bool tagless = is_default(t, *var);
+  write_record_text(*var->table(), t.ops.get(src, index), out, tagless ? "" : t.tag_key, var->tag);
+}
+
+json::Value write_tagged_value(const TaggedTable& t, const void* src) {
+  std::size_t index = t.ops.index(src);
+  const TaggedVariant* var = variant_at(t, index);
+  if (!var) return static_cast<const Other*>(t.ops.get(src, t.other_index))->value;
+  json::Object o;
+  if (!is_default(t, *var)) o.set(std::string(t.tag_key), json::Value(var->tag));
+  if (var->table) write_record_into(*var->table(), t.ops.get(src, index), o);
+  return json::Value(std::move(o));
+}
+
+Result read_untagged_value(const UntaggedTable& t, json::Value& v, void* dst) {
+  for (std::size_t i = 0; i < t.members.size(); ++i) {
+    void* p = t.ops.emplace(dst, i);
+    if (t.members[i]->from_value(v, p, ReadMode{.buffered = true})) return {};
+  }
+  return std::unexpected(json::Error{"data did not match any variant of untagged enum " + std::string(t.name)});
+}
+
+Result read_untagged_text(const UntaggedTable& t, json::Reader& r, void* dst) {
+  json::Value v = TRY(r.read_value());
+  return read_untagged_value(t, v, dst);
+}
+
+void write_untagged_text(const UntaggedTable& t, const void* src, std::string& out) {
+  std::size_t index = t.ops.index(src);
+  t.members[index]->to_text(out, t.ops.get(src, index));
+}
+
+json::Value write_untagged_value(const UntaggedTable& t, const void* src) {
+  std::size_t index = t.ops.index(src);
+  return t.members[index]->to_value(t.ops.get(src, index));
+}
+
+}  // namespace quelvarine::records

@@ -2,7 +2,15 @@
 
 #include <fmt/format.h>
 
+#include "json/src/reader.h"
+
 namespace ui {
+
+std::expected<ActionArgs, std::string> ActionArgs::parse(std::string_view json_text) {
+    auto v = json::parse(json_text);
+    if (!v) return std::unexpected(v.error().to_string());
+    return ActionArgs(std::move(*v));
+}
 
 ActionRegistry& ActionRegistry::global() {
     static ActionRegistry registry;

@@ -14,6 +14,23 @@ UI_ACTION(keys_test, Second);
 UI_ACTION(keys_test, Palette);
 UI_ACTION(keys_test, Save);
 
+namespace keys_test {
+// An action with data: the index of a row.
+struct SelectRow : ui::DataAction<SelectRow> {
+    static constexpr std::string_view kName = "keys_test::SelectRow";
+    uint64_t index = 0;
+    bool operator==(const SelectRow& o) const { return index == o.index; }
+    static std::expected<SelectRow, std::string> from_args(const ui::ActionArgs& args) {
+        const json::Value* i = args.value().find("index");
+        if (!i || !i->is_u64()) return std::unexpected("expected an object with a whole \"index\"");
+        SelectRow r;
+        r.index = i->as_u64();
+        return r;
+    }
+};
+UI_REGISTER_ACTION(SelectRow);
+}  // namespace keys_test
+
 namespace {
 
 TEST(Keystroke, ParsesAndPrintsTheBindingNotation) {
@@ -81,7 +98,7 @@ TEST(ContextPredicate, EvaluatesAgainstTheInnermostContext) {
 }
 
 TEST(Actions, AreBuiltByNameAndCompareByType) {
-    auto built = ActionRegistry::global().build("keys_test::Cancel", ActionArgs("{\"any\": 1}"));
+    auto built = ActionRegistry::global().build("keys_test::Cancel", *ActionArgs::parse("{\"any\": 1}"));
     ASSERT_TRUE(built);
     EXPECT_EQ((*built)->name(), "keys_test::Cancel");
     EXPECT_TRUE((*built)->equals(keys_test::Cancel{}));
@@ -89,6 +106,18 @@ TEST(Actions, AreBuiltByNameAndCompareByType) {
     EXPECT_TRUE((*built)->clone()->equals(**built));
     EXPECT_FALSE(ActionRegistry::global().build("keys_test::Missing", ActionArgs()));
     EXPECT_FALSE(action_type_id("a::B") == action_type_id("a::C"));
+
+    auto row = ActionRegistry::global().build("keys_test::SelectRow", *ActionArgs::parse("{\"index\": 3}"));
+    ASSERT_TRUE(row);
+    auto* sel = action_cast<keys_test::SelectRow>(**row);
+    ASSERT_TRUE(sel);
+    EXPECT_EQ(sel->index, 3u);
+    keys_test::SelectRow other;
+    other.index = 4;
+    EXPECT_FALSE((*row)->equals(other));
+    auto bad = ActionRegistry::global().build("keys_test::SelectRow", ActionArgs());
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error(), "expected an object with a whole \"index\"");
 }
 
 // Root (key context "Root") > overlay ("Overlay") > field ("TextField"), each with listeners

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "ui/src/input_handler.h"
 #include "ui/src/platform/sdl/text_input.h"
 #include "ui/src/scene.h"
 
@@ -93,17 +94,15 @@ private:
 };
 
 // Records what the window's text input delivers, as a field with no selection would.
-class RecordingField : public TextInputHandler {
+class RecordingField : public InputHandler {
 public:
     std::string text;
     std::optional<Utf16Range> marked;
 
-    std::optional<std::pair<std::string, Utf16Range>> text_for_range(Utf16Range r) override {
-        return std::pair{text, r};
-    }
-    std::optional<std::pair<Utf16Range, bool>> selected_text_range() override {
+    std::optional<std::string> text_for_range(Utf16Range) override { return text; }
+    std::optional<Utf16Selection> selected_text_range() override {
         size_t end = utf16_length(text);
-        return std::pair{Utf16Range{end, end}, false};
+        return Utf16Selection{Utf16Range{end, end}, false};
     }
     std::optional<Utf16Range> marked_text_range() override { return marked; }
     void unmark_text() override { marked.reset(); }
@@ -111,11 +110,12 @@ public:
         text.append(t);
         marked.reset();
     }
-    void replace_and_mark_text(std::optional<Utf16Range>, std::string_view, std::optional<Utf16Range> s) override {
+    void replace_and_mark_text_in_range(std::optional<Utf16Range>, std::string_view,
+                                        std::optional<Utf16Range> s) override {
         marked = s;
     }
     std::optional<Bounds> bounds_for_range(Utf16Range) override { return Bounds{{px(10), px(10)}, {px(1), px(16)}}; }
-    std::optional<size_t> index_for_point(Point) override { return 0; }
+    std::optional<size_t> character_index_for_point(Point) override { return 0; }
 };
 
 TEST(SdlWindow, TypedTextArrivesThroughTheInputHandler) {
@@ -130,9 +130,11 @@ TEST(SdlWindow, TypedTextArrivesThroughTheInputHandler) {
     RecordingField field;
     window.set_input_handler(&field);
     std::vector<std::string> keys;
+    std::string key_chars;
     window.on_event([&](const sdl::WindowEvent& event) {
         if (auto* down = std::get_if<KeyDownEvent>(&event)) {
             keys.push_back(down->keystroke.to_string());
+            if (down->keystroke.key_char) key_chars += *down->keystroke.key_char;
             return down->keystroke.key == "q";  // a key a binding takes: its text never arrives
         }
         return false;
@@ -155,6 +157,7 @@ TEST(SdlWindow, TypedTextArrivesThroughTheInputHandler) {
     EXPECT_EQ(finish(typing, 5000ms), 0);
     EXPECT_EQ(field.text, "hi there");
     EXPECT_NE(std::find(keys.begin(), keys.end(), "q"), keys.end());
+    EXPECT_EQ(key_chars, "hi qthere");
 
     pid_t chord = start({"xdotool", "key", "--window", std::to_string(id), "ctrl+shift+p", "Escape", "shift+Tab"});
     ASSERT_GT(chord, 0);

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-namespace ui {
+#include "ui/src/platform.h"
 
-enum class Appearance { Light, Dark };
+namespace ui {
 
 // The desktop's preference where it can be read (GTK_THEME, the GTK settings files), else light.
 Appearance desktop_appearance();

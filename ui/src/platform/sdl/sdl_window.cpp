@@ -20,6 +20,23 @@ namespace {
 
 std::atomic<uint32_t> wake_event{0};
 
+uint32_t window_id_of(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_WINDOWEVENT: return e.window.windowID;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: return e.key.windowID;
+        case SDL_TEXTINPUT: return e.text.windowID;
+        case SDL_TEXTEDITING: return e.edit.windowID;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return e.button.windowID;
+        case SDL_MOUSEMOTION: return e.motion.windowID;
+        case SDL_MOUSEWHEEL: return e.wheel.windowID;
+        case SDL_DROPFILE:
+        case SDL_DROPCOMPLETE: return e.drop.windowID;
+        default: return 0;
+    }
+}
+
 std::optional<MouseButton> button_from(uint8_t b) {
     switch (b) {
         case SDL_BUTTON_LEFT: return MouseButton::Left;
@@ -66,10 +83,9 @@ struct Window::Impl {
     int texture_w = 0, texture_h = 0;
     CairoRenderer cairo;
     std::function<bool(const WindowEvent&)> handler;
-    TextInputHandler* input = nullptr;
+    InputHandler* input = nullptr;
     std::unordered_map<int, SDL_Cursor*> cursors;
     std::vector<std::filesystem::path> dropped;
-    bool suppress_text = false;
     bool closed = false;
     std::atomic<bool> redraw{false};
     Modifiers last_modifiers;
@@ -79,11 +95,23 @@ struct Window::Impl {
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
+        if (window) registry().erase(SDL_GetWindowID(window));
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // The open windows by SDL id: events are queued for the whole process and sorted here.
+    static std::unordered_map<uint32_t, Impl*>& registry() {
+        static std::unordered_map<uint32_t, Impl*> windows;
+        return windows;
     }
 
     bool send(const WindowEvent& event) { return handler ? handler(event) : false; }
     void dispatch(const SDL_Event& e);
+    void deliver_text(const std::string& text) {
+        if (send(TextInputEvent{text}) || input == nullptr) return;
+        input->replace_text_in_range(std::nullopt, text);
+        update_input_rect();
+    }
     void update_input_rect();
     void check_modifiers() {
         Modifiers now = modifiers_from(uint16_t(SDL_GetModState()));
@@ -98,7 +126,7 @@ void Window::Impl::update_input_rect() {
     if (input == nullptr) return;
     auto selected = input->selected_text_range();
     if (!selected) return;
-    auto bounds = input->bounds_for_range(selected->first);
+    auto bounds = input->bounds_for_range(selected->range);
     if (!bounds) return;
     SDL_Rect rect{int(bounds->left().f()), int(bounds->top().f()), std::max(1, int(bounds->size.width.f())),
                   std::max(1, int(bounds->size.height.f()))};
@@ -142,8 +170,25 @@ void Window::Impl::dispatch(const SDL_Event& e) {
         case SDL_KEYDOWN: {
             check_modifiers();
             auto keystroke = keystroke_from(e.key.keysym.sym, e.key.keysym.mod);
-            // Only a consumed key swallows the text it types; the text input follows its key.
-            suppress_text = keystroke && send(KeyDownEvent{*keystroke, e.key.repeat != 0});
+            // The text a key types is queued right behind it; taking it from there gives the
+            // character of the person's keyboard layout, not of a fixed table.
+            std::optional<std::string> typed;
+            SDL_Event next;
+            if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+                next.type == SDL_TEXTINPUT) {
+                SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+                typed = std::string(next.text.text);
+            }
+            if (!keystroke) {
+                if (typed) deliver_text(*typed);
+                break;
+            }
+            if (!keystroke->modifiers.any_command()) keystroke->key_char = typed;
+            bool used = send(KeyDownEvent{*keystroke, e.key.repeat != 0});
+            if (!used && typed && input != nullptr && !keystroke->modifiers.any_command()) {
+                input->replace_text_in_range(std::nullopt, *typed);
+                update_input_rect();
+            }
             break;
         }
         case SDL_KEYUP: {
@@ -151,24 +196,17 @@ void Window::Impl::dispatch(const SDL_Event& e) {
             if (auto keystroke = keystroke_from(e.key.keysym.sym, e.key.keysym.mod)) send(KeyUpEvent{*keystroke});
             break;
         }
-        case SDL_TEXTINPUT:
-            if (suppress_text) {
-                suppress_text = false;
-            } else if (input != nullptr) {
-                input->replace_text_in_range(std::nullopt, e.text.text);
-                update_input_rect();
-            }
-            break;
+        case SDL_TEXTINPUT: deliver_text(e.text.text); break;
         case SDL_TEXTEDITING:
             if (input != nullptr) {
                 std::string_view composing = e.edit.text;
                 if (composing.empty()) {
-                    if (input->marked_text_range()) input->replace_and_mark_text(std::nullopt, "", std::nullopt);
+                    if (input->marked_text_range()) input->replace_and_mark_text_in_range(std::nullopt, "", std::nullopt);
                     input->unmark_text();
                 } else {
                     size_t start = size_t(std::max(e.edit.start, 0));
                     size_t length = size_t(std::max(e.edit.length, 0));
-                    input->replace_and_mark_text(std::nullopt, composing, Utf16Range{start, start + length});
+                    input->replace_and_mark_text_in_range(std::nullopt, composing, Utf16Range{start, start + length});
                 }
                 update_input_rect();
             }
@@ -241,13 +279,14 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
     im.renderer = SDL_CreateRenderer(im.window, -1, SDL_RENDERER_SOFTWARE);
     if (im.renderer == nullptr) im.renderer = SDL_CreateRenderer(im.window, -1, 0);
     if (im.renderer == nullptr) return std::unexpected(std::string("the window cannot be drawn: ") + SDL_GetError());
+    Impl::registry()[SDL_GetWindowID(im.window)] = &im;
     SDL_StartTextInput();
     return out;
 }
 
 void Window::on_event(std::function<bool(const WindowEvent&)> handler) { impl_->handler = std::move(handler); }
 
-void Window::set_input_handler(TextInputHandler* handler) {
+void Window::set_input_handler(InputHandler* handler) {
     impl_->input = handler;
     impl_->update_input_rect();
 }
@@ -255,11 +294,23 @@ void Window::set_input_handler(TextInputHandler* handler) {
 bool Window::pump(std::chrono::milliseconds wait) {
     SDL_Event e;
     bool got = SDL_WaitEventTimeout(&e, int(std::max<int64_t>(wait.count(), 0))) != 0;
+    auto& windows = Impl::registry();
     while (got) {
-        if (e.type != wake_event.load()) impl_->dispatch(e);
+        if (e.type != wake_event.load()) {
+            uint32_t id = window_id_of(e);
+            if (id == 0) {
+                for (auto& [key, window] : windows) window->dispatch(e);
+            } else if (auto found = windows.find(id); found != windows.end()) {
+                found->second->dispatch(e);
+            } else if (e.type == SDL_DROPFILE && e.drop.file != nullptr) {
+                SDL_free(e.drop.file);
+            }
+        }
         got = SDL_PollEvent(&e) != 0;
     }
-    if (impl_->redraw.exchange(false)) impl_->send(RedrawRequested{});
+    for (auto& [key, window] : windows) {
+        if (window->redraw.exchange(false)) window->send(RedrawRequested{});
+    }
     return !impl_->closed;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// A real window through SDL2: input arrives as the layer's input events, text input and
-// composition go to the focused TextInputHandler, and a Scene is shown by rasterising it with
-// cairo into a streaming texture.
+// A real window through SDL2: input arrives as the layer's input events, committed text as a
+// TextInputEvent, composition goes to the focused InputHandler, and a Scene is shown by
+// rasterising it with cairo into a streaming texture.
 
 #include <chrono>
 #include <expected>
@@ -20,7 +20,7 @@
 namespace ui {
 
 class Scene;
-class TextInputHandler;
+class InputHandler;
 
 namespace sdl {
 
@@ -42,10 +42,14 @@ struct WindowFocusChanged {
 };
 // A request to paint again (after request_redraw, an exposure, or a wake-up from a thread).
 struct RedrawRequested {};
+// Text committed by the keyboard or the input method that no key-down already carried.
+struct TextInputEvent {
+    std::string text;
+};
 
 using WindowEvent = std::variant<KeyDownEvent, KeyUpEvent, ModifiersChangedEvent, MouseDownEvent, MouseUpEvent,
                                  MouseMoveEvent, ScrollWheelEvent, MouseExitEvent, FileDropEvent, WindowResized,
-                                 WindowCloseRequested, WindowFocusChanged, RedrawRequested>;
+                                 WindowCloseRequested, WindowFocusChanged, RedrawRequested, TextInputEvent>;
 
 class Window {
 public:
@@ -55,13 +59,16 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Events for the application. A key-down the handler answers true for consumes the text the
-    // same key would type.
+    // Events for the application; the handler answers whether it used the event. A key-down
+    // carries the text its key types as the keystroke's key_char; when the handler does not use
+    // the key, that text goes on to the input handler. Text the handler does not take in a
+    // TextInputEvent goes to the input handler too.
     void on_event(std::function<bool(const WindowEvent&)> handler);
-    // The focused text field, or null; text typed and composed goes to it.
-    void set_input_handler(TextInputHandler* handler);
+    // The focused text field, or null; composition (marked text) goes to it.
+    void set_input_handler(InputHandler* handler);
 
-    // Delivers pending events, waiting up to `wait` for the first; false once the window closed.
+    // Delivers pending events of every open window to its own handler, waiting up to `wait` for
+    // the first; false once this window was asked to close.
     bool pump(std::chrono::milliseconds wait);
 
     void present(const Scene& scene, Rgba background);

@@ -4,12 +4,31 @@
 #include "quelvarine/src/server/server_start_error.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
 namespace quelvarine {
 
+struct StatusError;
+
 struct ClientError {
+  // The engine answered with a status outside 200 to 299; the record is shared so errors copy cheaply.
+  struct Status {
+    std::shared_ptr<const StatusError> error;
+  };
+  // No answer came (refused, reset); `source` is the HTTP client's text.
+  struct Transport {
+    std::string url;
+    std::string source;
+  };
+  // A success answer whose body broke off.
+  struct Truncated {
+    std::string url;
+    std::uint16_t status = 0;
+    std::string source;
+  };
   // A body the reader could not read; the body is kept for whoever wants to look at it.
   struct Decode {
     std::string url;
@@ -28,7 +47,14 @@ struct ClientError {
   struct Server {
     ServerStartError error;
   };
-  using Cause = std::variant<Decode, StreamRejected, Request, Server>;
+  // A success answer that declined the request (a `false` to a delete, an abort or a reply);
+  // `path` holds the ids as given, not encoded.
+  struct Refused {
+    std::string method;
+    std::string path;
+    std::string url;
+  };
+  using Cause = std::variant<Status, Transport, Truncated, Decode, StreamRejected, Request, Server, Refused>;
 
   Cause cause;
 
@@ -37,6 +63,9 @@ struct ClientError {
   std::string to_string() const;
   // The underlying I/O error of a failed engine spawn; none otherwise.
   const platform::IoError* source() const;
+  // The display text of the next link of the cause chain: the HTTP client's error of Transport
+  // and Truncated, the JSON reader's of Decode, the I/O error of a failed spawn; none otherwise.
+  std::optional<std::string> cause_text() const;
 };
 
 }  // namespace quelvarine

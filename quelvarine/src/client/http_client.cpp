@@ -1,0 +1,123 @@
+#include "quelvarine/src/client/http_client.h"
+
+#include <curl/curl.h>
+
+
+namespace quelvarine {
+
+namespace {
+
+// Handles kept idle beyond this are closed; more threads than this at once still each get one.
+constexpr std::size_t kIdleHandles = 8;
+
+void init_curl_once() {
+  static const bool done = [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    return true;
+  }();
+  (void)done;
+}
+
+struct HeaderList {
+  curl_slist* list = nullptr;
+  ~HeaderList() { curl_slist_free_all(list); }
+  void add(const std::string& line) { list = curl_slist_append(list, line.c_str()); }
+};
+
+std::size_t collect_body(char* data, std::size_t size, std::size_t count, void* out) {
+  static_cast<std::string*>(out)->append(data, size * count);
+  return size * count;
+}
+
+}  // namespace
+
+HttpClient::HttpClient(bool direct) : direct_(direct) { init_curl_once(); }
+
+HttpClient::~HttpClient() {
+  for (void* handle : idle_) curl_easy_cleanup(static_cast<CURL*>(handle));
+}
+
+void* HttpClient::take_handle() const {
+  {
+    std::lock_guard lock(idle_mutex_);
+    if (!idle_.empty()) {
+      void* handle = idle_.back();
+      idle_.pop_back();
+      return handle;
+    }
+  }
+  return curl_easy_init();
+}
+
+void HttpClient::give_back(void* handle) const {
+  {
+    std::lock_guard lock(idle_mutex_);
+    if (idle_.size() < kIdleHandles) {
+      idle_.push_back(handle);
+      return;
+    }
+  }
+  curl_easy_cleanup(static_cast<CURL*>(handle));
+}
+
+HttpOutcome HttpClient::send(const HttpExchange& exchange) const {
+  HttpOutcome outcome;
+  CURL* curl = static_cast<CURL*>(take_handle());
+  if (curl == nullptr) {
+    outcome.error = "cannot make an HTTP handle";
+    return outcome;
+  }
+  // A reset keeps the handle's open connections and caches; every option is set afresh.
+  curl_easy_reset(curl);
+
+  const std::string url(exchange.url);
+  char error_text[CURL_ERROR_SIZE] = {};
+  HeaderList headers;
+  headers.add("Authorization: " + std::string(exchange.authorization));
+  // Requests carry no header the engine did not ask for.
+  headers.add("Expect:");
+  headers.add("Accept:");
+  const std::optional<std::string>* body = exchange.json_body;
+  const bool has_body = body != nullptr && body->has_value();
+  headers.add(has_body ? "Content-Type: application/json" : "Content-Type:");
+
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  // Paths go out as built: dot segments are never squashed into another route.
+  curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect_body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &outcome.body);
+  if (direct_) {
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+  }
+  if (exchange.method == "POST" || has_body) {
+    const char* text = has_body ? (*body)->c_str() : "";
+    const std::size_t size = has_body ? (*body)->size() : 0;
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
+    curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, text);
+  }
+  // libcurl copies the method text; GET and POST are its own defaults.
+  const std::string method(exchange.method);
+  if (method != "GET" && method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+
+  const CURLcode code = curl_easy_perform(curl);
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  outcome.status = static_cast<std::uint16_t>(status);
+  if (code == CURLE_OK) {
+    outcome.state = HttpOutcome::State::Complete;
+  } else {
+    // A status line means an answer came and its body broke off; none means no answer at all.
+    outcome.state = status != 0 ? HttpOutcome::State::BodyBroken : HttpOutcome::State::NoResponse;
+    outcome.error = error_text[0] != '\0' ? error_text : curl_easy_strerror(code);
+  }
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+  give_back(curl);
+  return outcome;
+}
+
+}  // namespace quelvarine

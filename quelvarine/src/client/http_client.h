@@ -1,0 +1,49 @@
+#pragma once
+// The one HTTP client of the engine traffic: blocking exchanges on the caller's thread over a
+// small pool of reusable connections. Any number of threads may send at once.
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quelvarine {
+
+struct HttpExchange {
+  std::string_view method;  // "GET", "POST", "PUT", "DELETE", "PATCH"
+  std::string_view url;     // the full URL, query included, sent exactly as written
+  std::string_view authorization;
+  const std::optional<std::string>* json_body = nullptr;
+};
+
+struct HttpOutcome {
+  enum class State : std::uint8_t { NoResponse, BodyBroken, Complete };
+  State state = State::NoResponse;
+  std::uint16_t status = 0;  // set once a status line came
+  std::string body;
+  std::string error;  // the client's text when the state is not Complete
+};
+
+class HttpClient {
+ public:
+  // `direct`: never use a proxy, neither a configured one nor one from the environment.
+  explicit HttpClient(bool direct);
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  bool direct() const { return direct_; }
+  HttpOutcome send(const HttpExchange& exchange) const;
+
+ private:
+  void* take_handle() const;
+  void give_back(void* handle) const;
+
+  bool direct_;
+  // Idle handles; each keeps its connections open for the next exchange that takes it.
+  mutable std::mutex idle_mutex_;
+  mutable std::vector<void*> idle_;
+};
+
+}  // namespace quelvarine

@@ -1,0 +1,33 @@
+#include "quelvarine/src/client/operations.h"
+
+#include "quelvarine/src/client/answer_readers.h"
+#include "quelvarine/src/client/engine_endpoints.h"
+#include "quelvarine/src/client/send.h"
+
+namespace quelvarine {
+
+std::expected<json::Value, ClientError> doc_get(const EngineClient& client) {
+  return send_and_decode(client, start_request(client, endpoints::kDoc), read_json_value_answer);
+}
+
+std::expected<void, ClientError> session_delete(const EngineClient& client, std::string_view session_id) {
+  return send_accepted(client, start_request(client, endpoints::kSessionDelete, {session_id}));
+}
+
+std::expected<void, ClientError> session_abort(const EngineClient& client, std::string_view session_id) {
+  return send_accepted(client, start_request(client, endpoints::kSessionAbort, {session_id}));
+}
+
+std::expected<void, ClientError> question_reject(const EngineClient& client, std::string_view request_id) {
+  return send_accepted(client, start_request(client, endpoints::kQuestionReject, {request_id}));
+}
+
+std::expected<void, ClientError> mcp_connect(const EngineClient& client, std::string_view name) {
+  return send_accepted(client, start_request(client, endpoints::kMcpConnect, {name}));
+}
+
+std::expected<void, ClientError> mcp_disconnect(const EngineClient& client, std::string_view name) {
+  return send_accepted(client, start_request(client, endpoints::kMcpDisconnect, {name}));
+}
+
+}  // namespace quelvarine

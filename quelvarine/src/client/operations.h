@@ -1,0 +1,29 @@
+#pragma once
+// The engine client's operations that need no engine record: the route list and the requests
+// the engine answers with a bare boolean. Each blocks the calling thread until the answer is in.
+// A `false` answer is the failure "{METHOD} {path}: the server refused it", so no caller takes a
+// declined request for a done one.
+#include <expected>
+#include <string_view>
+
+#include "json/src/value.h"
+#include "quelvarine/src/client/client_error.h"
+
+namespace quelvarine {
+
+struct EngineClient;
+
+// GET /doc: the engine's route description, any JSON value (a blank body is null).
+std::expected<json::Value, ClientError> doc_get(const EngineClient& client);
+
+// DELETE /session/{sessionID}
+std::expected<void, ClientError> session_delete(const EngineClient& client, std::string_view session_id);
+// POST /session/{sessionID}/abort
+std::expected<void, ClientError> session_abort(const EngineClient& client, std::string_view session_id);
+// POST /question/{requestID}/reject
+std::expected<void, ClientError> question_reject(const EngineClient& client, std::string_view request_id);
+// POST /mcp/{name}/connect and /disconnect
+std::expected<void, ClientError> mcp_connect(const EngineClient& client, std::string_view name);
+std::expected<void, ClientError> mcp_disconnect(const EngineClient& client, std::string_view name);
+
+}  // namespace quelvarine

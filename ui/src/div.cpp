@@ -158,6 +158,12 @@ struct ClickState {
 struct HoverState {
     bool hovered = false;
 };
+struct TooltipState {
+    bool hovered = false;
+    bool visible = false;
+    Task timer;
+};
+constexpr Duration kTooltipDelay = std::chrono::milliseconds(500);
 }  // namespace
 
 Div&& Div::on_click(Handler<ClickEvent> fn) {
@@ -272,13 +278,39 @@ void Div::prepaint(const Bounds& bounds, Window& w, App& app) {
         });
     }
     if (tooltip_) {
-        auto& slot = w.element_state<std::shared_ptr<HoverState>>("tooltip");
-        if (!slot) slot = std::make_shared<HoverState>();
+        auto& slot = w.element_state<std::shared_ptr<TooltipState>>("tooltip");
+        if (!slot) slot = std::make_shared<TooltipState>();
         auto state = slot;
-        if (state->hovered && w.hitbox_hovered(hb)) {
-            // Built now, drawn above the rest near the pointer.
-            auto el = std::make_shared<AnyElement>(tooltip_(w, app));
-            (void)el;
+        WindowId wid = w.id();
+        w.on_mouse_event([state, hb, wid](const MouseEvent& ev, DispatchPhase ph, Window& win, App& a) {
+            if (ph != DispatchPhase::Capture) return;
+            bool over = as<MouseMoveEvent>(ev) && win.hitbox_hovered(hb);
+            if (as<MouseDownEvent>(ev) || as<ScrollWheelEvent>(ev)) over = false;
+            else if (!as<MouseMoveEvent>(ev) && !as<MouseExitEvent>(ev)) return;
+            if (over && !state->hovered) {
+                state->hovered = true;
+                state->timer = a.timer(kTooltipDelay, [state, wid](App& app) {
+                    state->visible = true;
+                    if (Window* target = app.window(wid)) target->refresh();
+                });
+            } else if (!over && state->hovered) {
+                state->hovered = false;
+                state->timer = Task();
+                if (state->visible) win.refresh();
+                state->visible = false;
+            }
+        });
+        if (state->visible) {
+            // Laid out on its own, then drawn above everything near the pointer.
+            tooltip_element_ = std::make_unique<AnyElement>(tooltip_(w, app));
+            layout::NodeId n = tooltip_element_->request_layout(w, app);
+            Size vp = w.viewport_size();
+            w.layout_engine().compute(n, vp);
+            Size s = w.layout_engine().bounds(n).size;
+            Point at = w.mouse_position() + Point{::ui::px(0), ::ui::px(20)};
+            at.x = clamp(at.x, ::ui::px(0), ::ui::max(vp.width - s.width, ::ui::px(0)));
+            at.y = clamp(at.y, ::ui::px(0), ::ui::max(vp.height - s.height, ::ui::px(0)));
+            w.defer_draw(tooltip_element_.get(), at, 1 << 20);
         }
     }
 

@@ -109,6 +109,7 @@ private:
     std::vector<std::pair<std::string, StyleRefinement>> group_hover_;
     std::optional<ScrollHandle> scroll_;
     std::function<AnyElement(Window&, App&)> tooltip_;
+    std::unique_ptr<AnyElement> tooltip_element_;  // this frame's tooltip, when shown
     bool occlude_ = false;
     std::vector<AnyElement> children_;
     std::vector<MouseReg> mouse_;

@@ -185,6 +185,24 @@ TEST(Events, HoverStylesEnterLeaveCursorsAndDrops) {
     EXPECT_EQ(dropped, std::vector<std::filesystem::path>{"/tmp/a.png"});
 }
 
+TEST(Events, TooltipsShowAfterTheDelayAndHideOnLeave) {
+    headless::TestApp t;
+    auto win = open_tree(t, [&](Window&, Context<TreeView>&) {
+        return div().size_full().child(div().id("target").size(px(50)).tooltip([](Window&, App&) {
+            return div().id("tooltip").w(px(80)).h(px(20));
+        }));
+    });
+    win.move_to(point(px(10), px(10)));
+    t.advance_clock(millis(400));
+    EXPECT_FALSE(win.bounds("tooltip"));
+    t.advance_clock(millis(100));
+    EXPECT_EQ(win.bounds("tooltip"), bounds(point(px(10), px(30)), size(px(80), px(20))));
+    win.move_to(point(px(10), px(20)));
+    EXPECT_TRUE(win.bounds("tooltip"));
+    win.move_to(point(px(300), px(300)));
+    EXPECT_FALSE(win.bounds("tooltip"));
+}
+
 TEST(Events, DeferredLayersDrawAndHitTestAboveByPriority) {
     headless::TestApp t;
     Log log;

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "json/src/number_text.h"
@@ -674,23 +675,56 @@ std::expected<Value, Error> Reader::read_value() {
     case '"': return Value(std::string(TRY(read_string())));
     case '[': {
       TRY_VOID(enter_array());
-      Array a;
+      std::size_t level = static_cast<std::size_t>(kDepthLimit - remaining_depth_);
+      if (elements_.size() <= level) elements_.resize(level + 1);
       bool first = true;
-      while (TRY(next_element(first))) a.push_back(TRY(read_value()));
+      while (TRY(next_element(first))) {
+        Value v = TRY(read_value());
+        elements_[level].push_back(std::move(v));
+      }
       TRY_VOID(leave_array());
+      std::vector<Value>& got = elements_[level];
+      Array a(std::make_move_iterator(got.begin()), std::make_move_iterator(got.end()));
+      got.clear();
       return Value(std::move(a));
     }
     case '{': {
       TRY_VOID(enter_object());
-      Object o;
+      std::size_t level = static_cast<std::size_t>(kDepthLimit - remaining_depth_);
+      if (entries_.size() <= level) entries_.resize(level + 1);
       bool first = true;
+      // Small objects find a repeated key by a scan; large ones through the object's index.
+      constexpr std::size_t kScanLimit = 32;
+      std::optional<Object> large;
       while (auto key = TRY(next_key(first))) {
         std::string k(*key);
         TRY_VOID(colon());
         Value v = TRY(read_value());
-        o.set(std::move(k), std::move(v));
+        std::vector<Member>& got = entries_[level];
+        if (large) {
+          large->set(std::move(k), std::move(v));
+          continue;
+        }
+        Member* same = nullptr;
+        for (Member& m : got)
+          if (m.key == k) same = &m;
+        if (same) {
+          same->value = std::move(v);
+        } else if (got.size() < kScanLimit) {
+          got.push_back(Member{std::move(k), std::move(v)});
+        } else {
+          large = Object::from_distinct(std::vector<Member>(std::make_move_iterator(got.begin()),
+                                                            std::make_move_iterator(got.end())));
+          got.clear();
+          large->set(std::move(k), std::move(v));
+        }
       }
       TRY_VOID(leave_object());
+      if (large) return Value(std::move(*large));
+      std::vector<Member>& got = entries_[level];
+      Object o = Object::from_distinct(
+          std::vector<Member>(std::make_move_iterator(got.begin()), std::make_move_iterator(got.end())));
+      got.clear();
       return Value(std::move(o));
     }
     default:

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "json/src/error.h"
 #include "json/src/value.h"
@@ -108,6 +109,10 @@ class Reader {
   std::size_t pos_ = 0;
   int remaining_depth_ = kDepthLimit;
   std::string scratch_;
+  // Elements and entries of the containers being read, one list per open level, kept between
+  // values so that building a container allocates its final room once.
+  std::vector<std::vector<Value>> elements_;
+  std::vector<std::vector<Member>> entries_;
 };
 
 }  // namespace json

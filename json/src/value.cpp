@@ -51,6 +51,13 @@ void Object::rebuild_index() {
   }
 }
 
+Object Object::from_distinct(std::vector<Member> entries) {
+  Object o;
+  o.entries_ = std::move(entries);
+  o.rebuild_index();
+  return o;
+}
+
 std::optional<std::size_t> Object::index_of(std::string_view key) const {
   if (entries_.empty()) return std::nullopt;
   if (index_.empty()) {
@@ -124,21 +131,6 @@ Value::Value(double d) noexcept {
     form_ = NumberForm::F64;
     d_ = d;
   }
-}
-
-void Value::take(Value& other) noexcept {
-  kind_ = other.kind_;
-  form_ = other.form_;
-  switch (kind_) {
-    case Kind::Null: break;
-    case Kind::Bool: b_ = other.b_; break;
-    case Kind::Number: u_ = other.u_; break;
-    case Kind::String: new (&s_) std::string(std::move(other.s_)); break;
-    case Kind::Array: new (&a_) Array(std::move(other.a_)); break;
-    case Kind::Object: new (&o_) Object(std::move(other.o_)); break;
-  }
-  other.destroy();
-  other.kind_ = Kind::Null;
 }
 
 Value& Value::operator=(Value&& other) noexcept {

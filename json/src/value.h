@@ -59,6 +59,8 @@ class Object {
   std::vector<Member>::iterator begin();
   std::vector<Member>::iterator end();
 
+  // An object of these entries, whose keys must be distinct (the reader removes repeats).
+  static Object from_distinct(std::vector<Member> entries);
   // Entries in insertion order, for code that takes an object apart.
   std::vector<Member>& entries() { return entries_; }
   const std::vector<Member>& entries() const { return entries_; }
@@ -106,7 +108,9 @@ class Value {
   Value(Value&& other) noexcept { take(other); }
   Value& operator=(const Value& other);
   Value& operator=(Value&& other) noexcept;
-  ~Value() { destroy(); }
+  ~Value() {
+    if (kind_ >= Kind::String) destroy();
+  }
 
   Kind kind() const { return kind_; }
   bool is_null() const { return kind_ == Kind::Null; }
@@ -170,6 +174,26 @@ struct Member {
   std::string key;
   Value value;
 };
+
+inline void Value::take(Value& other) noexcept {
+  kind_ = other.kind_;
+  form_ = other.form_;
+  switch (kind_) {
+    case Kind::Null: return;
+    case Kind::Bool:
+    case Kind::Number: u_ = other.u_; return;
+    case Kind::String:
+      new (&s_) std::string(std::move(other.s_));
+      other.s_.~basic_string();
+      break;
+    case Kind::Array:
+      new (&a_) Array(std::move(other.a_));
+      other.a_.~Array();
+      break;
+    case Kind::Object: new (&o_) Object(std::move(other.o_)); other.destroy(); break;
+  }
+  other.kind_ = Kind::Null;
+}
 
 struct Object::Inserted {
   std::size_t index;

@@ -1,0 +1,51 @@
+// Latency of one engine request over loopback, connection reused: 1,000 sequential calls against
+// a local HTTP server; the median of the single calls is reported beside the mean.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "quelvarine/src/client/engine_client.h"
+#include "quelvarine/src/client/operations.h"
+#include "quelvarine/src/client/session_operations.h"
+#include "quelvarine/src/gen/api/session.h"
+#include "quelvarine/tests/data/client/fake_engine.h"
+
+namespace {
+
+constexpr const char* kSession =
+    R"({"id":"ses_1","projectID":"p","directory":"/w","title":"A session","version":"1",)"
+    R"("time":{"created":1700000000000,"updated":1700000000001},"permissionMode":"default"})";
+
+template <class Call>
+void run_calls(benchmark::State& state, const char* answer, Call call) {
+  qvtest::FakeEngine engine;
+  engine.answer(200, answer);
+  const auto client = quelvarine::client_with_directory(quelvarine::new_engine_client(engine.base_url(), "tok"), "/w");
+  std::vector<double> micros;
+  micros.reserve(1000);
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = call(client);
+    const auto end = std::chrono::steady_clock::now();
+    if (!ok) state.SkipWithError("request failed");
+    micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+  }
+  std::sort(micros.begin(), micros.end());
+  if (!micros.empty()) state.counters["median_us"] = micros[micros.size() / 2];
+}
+
+void BM_BooleanRequest(benchmark::State& state) {
+  run_calls(state, "true", [](const auto& c) { return quelvarine::session_abort(c, "ses_1").has_value(); });
+}
+
+void BM_SessionRequest(benchmark::State& state) {
+  run_calls(state, kSession, [](const auto& c) { return quelvarine::session_get(c, "ses_1").has_value(); });
+}
+
+}  // namespace
+
+BENCHMARK(BM_BooleanRequest)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SessionRequest)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

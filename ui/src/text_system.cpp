@@ -404,3 +404,23 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\nleak:libpangoft2-1.0.so\nleak:libpangocairo-1.0.so\n"
            "leak:libcairo.so\nleak:libdbus-1.so\n";
 }
+
+namespace ui {
+
+namespace {
+
+class SharedMeasurer final : public TextMeasurer {
+public:
+    std::shared_ptr<const TextLayout> layout(const TextRequest& request) override {
+        return TextSystem::shared().layout(request);
+    }
+    FontMetrics metrics(const Font& font, Pixels font_size) override {
+        return TextSystem::shared().metrics(font, font_size);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<TextMeasurer> make_text_system_measurer() { return std::make_unique<SharedMeasurer>(); }
+
+}  // namespace ui

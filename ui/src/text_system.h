@@ -153,3 +153,10 @@ private:
 std::vector<TextRun> single_run(std::string_view text, const Font& font, Pixels font_size, Rgba color);
 
 }  // namespace ui
+
+namespace ui {
+
+// A measurer for a window that answers from the shared text system (and its cache).
+std::unique_ptr<TextMeasurer> make_text_system_measurer();
+
+}  // namespace ui

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
+#include <vector>
 
 #include "ui/src/platform/sdl/sdl_keys.h"
 #include "ui/src/platform/sdl/text_input.h"
@@ -299,7 +300,10 @@ bool Window::pump(std::chrono::milliseconds wait) {
         if (e.type != wake_event.load()) {
             uint32_t id = window_id_of(e);
             if (id == 0) {
-                for (auto& [key, window] : windows) window->dispatch(e);
+                // A handler may open a window meanwhile; walk a copy.
+                std::vector<Impl*> all;
+                for (auto& [key, window] : windows) all.push_back(window);
+                for (Impl* window : all) window->dispatch(e);
             } else if (auto found = windows.find(id); found != windows.end()) {
                 found->second->dispatch(e);
             } else if (e.type == SDL_DROPFILE && e.drop.file != nullptr) {
@@ -308,7 +312,9 @@ bool Window::pump(std::chrono::milliseconds wait) {
         }
         got = SDL_PollEvent(&e) != 0;
     }
-    for (auto& [key, window] : windows) {
+    std::vector<Impl*> all;
+    for (auto& [key, window] : windows) all.push_back(window);
+    for (Impl* window : all) {
         if (window->redraw.exchange(false)) window->send(RedrawRequested{});
     }
     return !impl_->closed;

@@ -1,0 +1,48 @@
+#pragma once
+// The desktop backend: the application's windows are SDL windows painted through the scene and
+// cairo, text is measured by the text system, and the loop below drives the application.
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "ui/src/platform.h"
+
+namespace ui {
+
+class App;
+
+namespace sdl {
+
+class SdlPlatform final : public Platform {
+public:
+    SdlPlatform();
+    ~SdlPlatform() override;
+
+    std::unique_ptr<PlatformWindow> open_window(const ui::WindowOptions& options) override;
+    std::unique_ptr<TextMeasurer> make_text_measurer() override;
+    Appearance appearance() const override;
+
+    // Text only: SDL2 carries no pictures on the clipboard.
+    void write_clipboard(ClipboardItem item) override;
+    std::optional<ClipboardItem> read_clipboard() override;
+    void open_url(const std::string& url) override;
+    void prompt_for_paths(const PathPromptOptions& options, std::function<void(PathPromptAnswer)> answer) override;
+
+    // Runs answers that threads left for the UI thread.
+    void run_pending();
+
+private:
+    std::mutex mutex_;
+    std::vector<std::function<void()>> pending_;  // guarded by mutex_
+    std::vector<std::thread> dialogs_;
+};
+
+// Runs the application until it quits or its last window closes. The application must have
+// been made with an SdlPlatform.
+void run(App& app);
+
+}  // namespace sdl
+}  // namespace ui

@@ -1,0 +1,135 @@
+// The application on the desktop backend: a window on a private X server, drawn through the
+// scene and cairo, with typed text reaching the focused field's input handler.
+
+#include "ui/src/platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "ui/src/ui.h"
+#include "ui/tests/support/fixture.h"
+
+extern char** environ;
+
+namespace ui {
+namespace {
+
+using namespace std::chrono_literals;
+
+pid_t start(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+void stop(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 300; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+        std::this_thread::sleep_for(10ms);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+// A private display, or none when Xvfb cannot start one.
+std::pair<pid_t, std::string> start_display() {
+    for (int n = 121; n < 150; ++n) {
+        std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+        pid_t pid = start({"Xvfb", ":" + std::to_string(n), "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+        if (pid < 0) return {-1, ""};
+        for (int i = 0; i < 250 && !std::filesystem::exists(socket); ++i) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid) break;
+            std::this_thread::sleep_for(20ms);
+        }
+        if (std::filesystem::exists(socket)) return {pid, ":" + std::to_string(n)};
+        stop(pid);
+    }
+    return {-1, ""};
+}
+
+struct Recorder final : InputHandler {
+    std::string text;
+    std::optional<std::string> text_for_range(Utf16Range) override { return text; }
+    std::optional<Utf16Selection> selected_text_range() override { return Utf16Selection{}; }
+    std::optional<Utf16Range> marked_text_range() override { return std::nullopt; }
+    void unmark_text() override {}
+    void replace_text_in_range(std::optional<Utf16Range>, std::string_view t) override { text += t; }
+    void replace_and_mark_text_in_range(std::optional<Utf16Range>, std::string_view, std::optional<Utf16Range>) override {}
+    std::optional<Bounds> bounds_for_range(Utf16Range) override { return std::nullopt; }
+    std::optional<size_t> character_index_for_point(Point) override { return std::nullopt; }
+};
+
+TEST(SdlApp, RunsTheApplicationInARealWindow) {
+    auto [server, display] = start_display();
+    if (server < 0) GTEST_SKIP() << "Xvfb could not start a display";
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    {
+        App app(std::make_unique<sdl::SdlPlatform>());
+        auto rec = std::make_shared<Recorder>();
+        FocusHandle field = FocusHandle::create();
+        std::vector<std::string> keys;
+        auto keep = app.intercept_keystrokes([&](const Keystroke& k, Window&, App&) {
+            keys.push_back(k.to_string());
+            return false;
+        });
+        WindowOptions options;
+        options.title = "app";
+        options.size = {px(400), px(300)};
+        WindowHandle handle = app.open_window(options, [&](Window&, App& a) {
+            auto root = a.new_entity<uitest::TreeView>([&](Context<uitest::TreeView>&) {
+                return uitest::TreeView{[rec, field](Window&, Context<uitest::TreeView>&) -> AnyElement {
+                    return div().size_full().bg(rgb(0xf6f8fa)).child(
+                        div().id("field").track_focus(field).size(px(200)).bg(rgb(0xffffff))
+                            .child(text("type here"))
+                            .child(canvas({}, [rec, field](const Bounds& b, Window& w, App&) { w.handle_input(field, rec, b); })
+                                       .size_full()));
+                }};
+            });
+            return view_of(root);
+        });
+        Window* window = app.window(handle.id);
+        ASSERT_NE(window, nullptr);
+        field.focus(*window);
+        uint64_t native = window->platform_window().native_handle();
+        ASSERT_NE(native, 0u);
+
+        pid_t typing = -1;
+        Task type = app.timer(millis(200), [&](App&) {
+            typing = start({"xdotool", "type", "--delay", "5", "--window", std::to_string(native), "ok go"});
+        });
+        auto deadline = std::chrono::steady_clock::now() + 10s;
+        Task watch = app.repeat(millis(20), [&](App& a) -> std::optional<Duration> {
+            if (rec->text == "ok go" || std::chrono::steady_clock::now() > deadline) {
+                a.quit();
+                return std::nullopt;
+            }
+            return millis(20);
+        });
+        sdl::run(app);
+        if (typing > 0) {
+            for (int i = 0; i < 500 && waitpid(typing, nullptr, WNOHANG) != typing; ++i) std::this_thread::sleep_for(10ms);
+        }
+        EXPECT_EQ(rec->text, "ok go");
+        EXPECT_NE(std::find(keys.begin(), keys.end(), "space"), keys.end());
+        EXPECT_GT(app.window(handle.id)->frame_count(), 0u);
+    }
+    SDL_Quit();
+    stop(server);
+}
+
+}  // namespace
+}  // namespace ui

@@ -65,6 +65,18 @@ TEST(ClientRequest, RouteListNeverNamesTheFolder) {
   EXPECT_EQ(engine.last().target, "/doc");
 }
 
+TEST(ClientRequest, EveryIdOfAPathIsEncoded) {
+  qvtest::FakeEngine engine;
+  engine.answer(200, "{}");
+  const EngineClient client = new_engine_client(engine.base_url(), "t");
+  ASSERT_TRUE(quelvarine::session_task_background(client, "a/../b", "t?1").has_value());
+  EXPECT_EQ(engine.last().target, "/session/a%2F..%2Fb/task/t%3F1/background");
+  auto refused = quelvarine::session_task_background(client, "s", "..");
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().to_string(), "cannot build the request: the id \"..\" cannot be placed in a request path");
+  EXPECT_EQ(engine.seen().size(), 1u);
+}
+
 TEST(ClientRequest, EndpointQueryFollowsTheFolderAndBodyIsJson) {
   qvtest::FakeEngine engine;
   engine.answer(200, "{}");

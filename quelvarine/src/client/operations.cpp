@@ -10,6 +10,12 @@ std::expected<json::Value, ClientError> doc_get(const EngineClient& client) {
   return send_and_decode(client, start_request(client, endpoints::kDoc), read_json_value_answer);
 }
 
+std::expected<json::Value, ClientError> session_task_background(const EngineClient& client, std::string_view session_id,
+                                                                std::string_view task_id) {
+  return send_and_decode(client, start_request(client, endpoints::kSessionTaskBackground, {session_id, task_id}),
+                         read_json_value_answer);
+}
+
 std::expected<void, ClientError> session_delete(const EngineClient& client, std::string_view session_id) {
   return send_accepted(client, start_request(client, endpoints::kSessionDelete, {session_id}));
 }

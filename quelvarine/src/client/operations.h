@@ -16,6 +16,11 @@ struct EngineClient;
 // GET /doc: the engine's route description, any JSON value (a blank body is null).
 std::expected<json::Value, ClientError> doc_get(const EngineClient& client);
 
+// POST /session/{sessionID}/task/{taskID}/background: moves a running task to the background;
+// the answer is any JSON value, which callers may drop.
+std::expected<json::Value, ClientError> session_task_background(const EngineClient& client, std::string_view session_id,
+                                                                std::string_view task_id);
+
 // DELETE /session/{sessionID}
 std::expected<void, ClientError> session_delete(const EngineClient& client, std::string_view session_id);
 // POST /session/{sessionID}/abort

@@ -15,6 +15,7 @@
 #include "ui/src/input_handler.h"
 #include "ui/src/keymap.h"
 #include "ui/src/keystroke.h"
+#include "ui/src/list.h"
 #include "ui/src/overlay.h"
 #include "ui/src/paint.h"
 #include "ui/src/scroll.h"

@@ -126,6 +126,7 @@ public:
     // ==== used by elements while a frame is built ====
     layout::LayoutEngine& layout_engine() { return layout_; }
     void push_text_style(const TextStyleRefinement& r);
+    void push_resolved_text_style(TextStyle s) { text_styles_.push_back(std::move(s)); }
     void pop_text_style() { text_styles_.pop_back(); }
     void push_element_id(const std::string& id);
     void pop_element_id();

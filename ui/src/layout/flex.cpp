@@ -84,6 +84,19 @@ void LayoutEngine::compute(NodeId root, Size available) {
     n.h = sz.h;
 }
 
+Size LayoutEngine::compute_at_width(NodeId root, Pixels width) {
+    const LayoutStyle& s = *nodes_[root].style;
+    float w = width.f();
+    float kh = resolve(s.height, NAN);
+    Sz sz = layout(root, w, kh, w, kInf, true);
+    Node& n = nodes_[root];
+    n.x = 0;
+    n.y = 0;
+    n.w = sz.w;
+    n.h = sz.h;
+    return {px(sz.w), px(sz.h)};
+}
+
 Bounds LayoutEngine::bounds(NodeId id) const {
     const Node& n = nodes_[id];
     return {{px(n.x), px(n.y)}, {px(n.w), px(n.h)}};

@@ -38,6 +38,8 @@ public:
     NodeId add_measured(const LayoutStyle* style, MeasureFn measure);
 
     void compute(NodeId root, Size available);
+    // Lays out a detached root at a fixed width with unbounded height (list items).
+    Size compute_at_width(NodeId root, Pixels width);
 
     // The node's border box relative to its parent's border box (before scrolling).
     Bounds bounds(NodeId n) const;

@@ -53,6 +53,8 @@ TEST(SdlKeys, Utf16Offsets) {
     EXPECT_EQ(utf8_offset_for_utf16(emoji, 1), 1u);
     EXPECT_EQ(utf8_offset_for_utf16(emoji, 3), 5u);
     EXPECT_EQ(utf8_offset_for_utf16(emoji, 99), emoji.size());
+    EXPECT_EQ(utf16_units_for_code_points(emoji, 2), 3u);
+    EXPECT_EQ(utf16_units_for_code_points("\u304b\u306a", 1), 1u);
 }
 
 }  // namespace

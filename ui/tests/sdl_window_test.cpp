@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -110,10 +111,14 @@ public:
         text.append(t);
         marked.reset();
     }
-    void replace_and_mark_text_in_range(std::optional<Utf16Range>, std::string_view,
+    void replace_and_mark_text_in_range(std::optional<Utf16Range>, std::string_view t,
                                         std::optional<Utf16Range> s) override {
+        composing = std::string(t);
+        composed_selection = s;
         marked = s;
     }
+    std::string composing;
+    std::optional<Utf16Range> composed_selection;
     std::optional<Bounds> bounds_for_range(Utf16Range) override { return Bounds{{px(10), px(10)}, {px(1), px(16)}}; }
     std::optional<size_t> character_index_for_point(Point) override { return 0; }
 };
@@ -169,6 +174,23 @@ TEST(SdlWindow, TypedTextArrivesThroughTheInputHandler) {
     for (const char* k : {"ctrl-shift-p", "escape", "shift-tab"}) {
         EXPECT_NE(std::find(keys.begin(), keys.end(), k), keys.end()) << k;
     }
+
+    // An input method composing, then committing: the composition is marked, the commit typed.
+    SDL_Event edit{};
+    edit.type = SDL_TEXTEDITING;
+    std::snprintf(edit.edit.text, sizeof edit.edit.text, "%s", "\U0001F600\u304b");
+    edit.edit.start = 1;
+    edit.edit.length = 1;
+    SDL_PushEvent(&edit);
+    SDL_Event commit{};
+    commit.type = SDL_TEXTINPUT;
+    std::snprintf(commit.text.text, sizeof commit.text.text, "%s", "\u304b");
+    SDL_PushEvent(&commit);
+    window.pump(50ms);
+    EXPECT_EQ(field.composing, "\U0001F600\u304b");
+    EXPECT_EQ(field.composed_selection, (Utf16Range{2, 3}));  // the emoji is two UTF-16 units
+    EXPECT_EQ(field.text, "hi there\u304b");
+    EXPECT_FALSE(field.marked.has_value());
     opened->reset();
     SDL_Quit();
 }

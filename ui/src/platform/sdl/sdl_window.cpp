@@ -205,9 +205,12 @@ void Window::Impl::dispatch(const SDL_Event& e) {
                     if (input->marked_text_range()) input->replace_and_mark_text_in_range(std::nullopt, "", std::nullopt);
                     input->unmark_text();
                 } else {
+                    // SDL counts the composition's cursor in characters; the field counts UTF-16.
                     size_t start = size_t(std::max(e.edit.start, 0));
-                    size_t length = size_t(std::max(e.edit.length, 0));
-                    input->replace_and_mark_text_in_range(std::nullopt, composing, Utf16Range{start, start + length});
+                    size_t end = start + size_t(std::max(e.edit.length, 0));
+                    Utf16Range selected{utf16_units_for_code_points(composing, start),
+                                        utf16_units_for_code_points(composing, end)};
+                    input->replace_and_mark_text_in_range(std::nullopt, composing, selected);
                 }
                 update_input_rect();
             }

@@ -34,4 +34,14 @@ size_t utf8_offset_for_utf16(std::string_view utf8, size_t utf16_units) {
     return std::min(i, utf8.size());
 }
 
+size_t utf16_units_for_code_points(std::string_view utf8, size_t code_points) {
+    size_t units = 0, i = 0;
+    for (size_t n = 0; i < utf8.size() && n < code_points; ++n) {
+        size_t len = sequence_length(static_cast<unsigned char>(utf8[i]));
+        units += len == 4 ? 2 : 1;
+        i += len;
+    }
+    return units;
+}
+
 }  // namespace ui

@@ -27,6 +27,14 @@ public:
         s_->viewport = viewport;
         s_->max = max;
         s_->children = std::move(children);
+        s_->item_height = px(0);
+    }
+    // A uniform list records its item height instead of every child.
+    void record_uniform(const Bounds& viewport, Size max, Pixels item_height) {
+        s_->viewport = viewport;
+        s_->max = max;
+        s_->children.clear();
+        s_->item_height = item_height;
     }
 
 private:
@@ -35,11 +43,20 @@ private:
         Bounds viewport;
         Size max;
         std::vector<Bounds> children;
+        Pixels item_height;
     };
     std::shared_ptr<State> s_;
 };
 
 inline void ScrollHandle::scroll_to_item(size_t index) {
+    if (s_->item_height > px(0)) {
+        Pixels top = s_->item_height * float(index), bottom = top + s_->item_height;
+        Pixels view = -s_->offset.y;
+        if (top < view) s_->offset.y = -top;
+        else if (bottom > view + s_->viewport.size.height) s_->offset.y = s_->viewport.size.height - bottom;
+        s_->offset.y = clamp(s_->offset.y, -s_->max.height, px(0));
+        return;
+    }
     if (index >= s_->children.size()) return;
     Bounds c = s_->children[index];
     Bounds v = s_->viewport;

@@ -22,4 +22,5 @@
 #include "ui/src/style.h"
 #include "ui/src/text.h"
 #include "ui/src/text_measurer.h"
+#include "ui/src/uniform_list.h"
 #include "ui/src/window.h"

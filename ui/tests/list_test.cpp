@@ -84,4 +84,28 @@ TEST_F(ListFixture, BottomAlignmentSitsShortContentOnTheBottomAndFollowsTheEnd) 
     EXPECT_EQ(top_of(4), 70.f);  // 20+30+40+20+30 = 140: the end stays at the bottom
 }
 
+TEST(UniformList, RendersTheVisibleRangeAndScrollsToItems) {
+    headless::TestApp t;
+    std::vector<std::pair<size_t, size_t>> ranges;
+    ScrollHandle handle;
+    auto win = open_tree(t, [&](Window&, Context<TreeView>&) {
+        return div().flex_col().w(px(100)).h(px(100)).child(
+            uniform_list(50, [&](size_t b, size_t e, Window&, App&) {
+                ranges.emplace_back(b, e);
+                std::vector<AnyElement> out;
+                for (size_t i = b; i < e; ++i) out.push_back(div().id("row-" + std::to_string(i)).h(px(20)));
+                return out;
+            }).track_scroll(handle).size_full());
+    });
+    EXPECT_EQ(ranges.back(), (std::pair<size_t, size_t>{0, 5}));
+    win.scroll(point(px(10), px(10)), point(px(0), px(-30)));
+    EXPECT_EQ(ranges.back(), (std::pair<size_t, size_t>{1, 7}));
+    EXPECT_EQ(win.bounds("row-1")->origin.y, px(-10));
+    handle.scroll_to_item(49);
+    win.window().refresh();
+    win.draw();
+    EXPECT_EQ(win.bounds("row-49")->origin.y, px(80));
+    EXPECT_EQ(handle.max_offset().height, px(900));
+}
+
 }  // namespace

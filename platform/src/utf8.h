@@ -35,3 +35,8 @@ void for_each_word(std::string_view text, F&& f) {
 }
 
 }  // namespace platform
+
+namespace platform {
+// Whether `bytes` is valid UTF-8 throughout.
+bool is_valid_utf8(std::string_view bytes);
+}  // namespace platform

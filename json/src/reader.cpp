@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "json/src/number_text.h"
@@ -200,6 +201,38 @@ std::string invalid_value_message(std::string_view found, std::string_view expec
   s += ", expected ";
   s += expected;
   return s;
+}
+
+// ---- scratch lists ----
+
+namespace {
+
+// Scratch lists kept by each thread for its readers, so reading many small texts in a row does
+// not allocate them again each time.
+struct ScratchPool {
+  std::vector<std::unique_ptr<Reader::Scratch>> free;
+};
+thread_local ScratchPool t_pool;
+
+}  // namespace
+
+Reader::Scratch& Reader::scratch() {
+  if (!containers_) {
+    if (t_pool.free.empty()) {
+      containers_ = std::make_unique<Scratch>();
+    } else {
+      containers_ = std::move(t_pool.free.back());
+      t_pool.free.pop_back();
+    }
+  }
+  return *containers_;
+}
+
+Reader::~Reader() {
+  if (!containers_) return;
+  for (auto& v : containers_->elements) v.clear();
+  for (auto& v : containers_->entries) v.clear();
+  t_pool.free.push_back(std::move(containers_));
 }
 
 // ---- positions ----
@@ -665,6 +698,14 @@ std::expected<void, Error> Reader::finish() {
   return {};
 }
 
+std::expected<Value, Error> Reader::read_buffered_value() {
+  bool before = keep_repeats_;
+  keep_repeats_ = true;
+  auto v = read_value();
+  keep_repeats_ = before;
+  return v;
+}
+
 std::expected<Value, Error> Reader::read_value() {
   int c = peek();
   switch (c) {
@@ -676,14 +717,15 @@ std::expected<Value, Error> Reader::read_value() {
     case '[': {
       TRY_VOID(enter_array());
       std::size_t level = static_cast<std::size_t>(kDepthLimit - remaining_depth_);
-      if (elements_.size() <= level) elements_.resize(level + 1);
+      auto& elements = scratch().elements;
+      if (elements.size() <= level) elements.resize(level + 1);
       bool first = true;
       while (TRY(next_element(first))) {
         Value v = TRY(read_value());
-        elements_[level].push_back(std::move(v));
+        scratch().elements[level].push_back(std::move(v));
       }
       TRY_VOID(leave_array());
-      std::vector<Value>& got = elements_[level];
+      std::vector<Value>& got = scratch().elements[level];
       Array a(std::make_move_iterator(got.begin()), std::make_move_iterator(got.end()));
       got.clear();
       return Value(std::move(a));
@@ -691,7 +733,8 @@ std::expected<Value, Error> Reader::read_value() {
     case '{': {
       TRY_VOID(enter_object());
       std::size_t level = static_cast<std::size_t>(kDepthLimit - remaining_depth_);
-      if (entries_.size() <= level) entries_.resize(level + 1);
+      auto& entries = scratch().entries;
+      if (entries.size() <= level) entries.resize(level + 1);
       bool first = true;
       // Small objects find a repeated key by a scan; large ones through the object's index.
       constexpr std::size_t kScanLimit = 32;
@@ -700,17 +743,21 @@ std::expected<Value, Error> Reader::read_value() {
         std::string k(*key);
         TRY_VOID(colon());
         Value v = TRY(read_value());
-        std::vector<Member>& got = entries_[level];
+        std::vector<Member>& got = scratch().entries[level];
         if (large) {
-          large->set(std::move(k), std::move(v));
+          if (keep_repeats_)
+            large->entries().push_back(Member{std::move(k), std::move(v)});
+          else
+            large->set(std::move(k), std::move(v));
           continue;
         }
         Member* same = nullptr;
-        for (Member& m : got)
-          if (m.key == k) same = &m;
+        if (!keep_repeats_)
+          for (Member& m : got)
+            if (m.key == k) same = &m;
         if (same) {
           same->value = std::move(v);
-        } else if (got.size() < kScanLimit) {
+        } else if (got.size() < kScanLimit || keep_repeats_) {
           got.push_back(Member{std::move(k), std::move(v)});
         } else {
           large = Object::from_distinct(std::vector<Member>(std::make_move_iterator(got.begin()),
@@ -721,7 +768,7 @@ std::expected<Value, Error> Reader::read_value() {
       }
       TRY_VOID(leave_object());
       if (large) return Value(std::move(*large));
-      std::vector<Member>& got = entries_[level];
+      std::vector<Member>& got = scratch().entries[level];
       Object o = Object::from_distinct(
           std::vector<Member>(std::make_move_iterator(got.begin()), std::make_move_iterator(got.end())));
       got.clear();

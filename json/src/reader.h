@@ -9,6 +9,7 @@
 // no recursion, so a value nested to any depth can be skipped.
 #include <cstddef>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +35,15 @@ class Reader {
  public:
   static constexpr int kDepthLimit = 128;
 
+  // Elements and entries of the containers being read, one list per open level, so that building
+  // a container allocates its final room once. Borrowed from a per-thread pool on first use.
+  struct Scratch {
+    std::vector<std::vector<Value>> elements;
+    std::vector<std::vector<Member>> entries;
+  };
+
   explicit Reader(std::string_view text) : text_(text) {}
+  ~Reader();
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
 
@@ -63,6 +72,10 @@ class Reader {
   // One whole value as a json::Value (objects keep the first place of a repeated key and take
   // its later value).
   std::expected<Value, Error> read_value();
+  // One whole value for an enclosing reader that tries it several ways (the buffered form): an
+  // object keeps a repeated key as a second entry, so the records read from it still see the
+  // repeat. Such a value is only for reading; values kept from it are made without repeats.
+  std::expected<Value, Error> read_buffered_value();
   // Skips one well-formed value.
   std::expected<void, Error> skip_value();
   // The string at the reader (the next byte must be '"'), escapes resolved. The view lives until
@@ -109,10 +122,9 @@ class Reader {
   std::size_t pos_ = 0;
   int remaining_depth_ = kDepthLimit;
   std::string scratch_;
-  // Elements and entries of the containers being read, one list per open level, kept between
-  // values so that building a container allocates its final room once.
-  std::vector<std::vector<Value>> elements_;
-  std::vector<std::vector<Member>> entries_;
+  Scratch& scratch();
+  std::unique_ptr<Scratch> containers_;
+  bool keep_repeats_ = false;
 };
 
 }  // namespace json

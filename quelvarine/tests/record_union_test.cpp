@@ -179,6 +179,14 @@ TEST(RecordUnion, UntaggedMembersAreTriedInOrder) {
             "data did not match any variant of untagged enum ConfigLsp");
   EXPECT_EQ(records::read_text<ConfigLsp>("[]").error().message,
             "data did not match any variant of untagged enum ConfigLsp");
+  // The buffered value keeps a repeated key: a record member sees it as a duplicate, a map
+  // member keeps the first place with the later value.
+  EXPECT_EQ(records::read_text<ConfigLspObjectValue>(R"({"disabled":true,"disabled":false})").error().message,
+            "data did not match any variant of untagged enum ConfigLspObjectValue");
+  EXPECT_EQ(round_trip<ConfigLsp>(R"({"a":{"disabled":true},"b":false,"a":{"disabled":false}})"),
+            "error: data did not match any variant of untagged enum ConfigLsp at line 1 column 56");
+  EXPECT_EQ(round_trip<ConfigLsp>(R"({"a":{"disabled":true},"b":{"disabled":true},"a":{"disabled":false}})"),
+            R"({"a":{"disabled":false},"b":{"disabled":true}})");
   EXPECT_EQ(round_trip<ModelCapabilitiesInterleaved>(R"({"field":"reasoning_content"})"),
             R"({"field":"reasoning_content"})");
   EXPECT_EQ(records::read_text<ModelCapabilitiesInterleaved>("{}").error().message,

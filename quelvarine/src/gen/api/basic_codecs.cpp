@@ -145,6 +145,12 @@ const Codec& codec_of<json::Value>() {
       },
       [](json::Value& v, void* dst, ReadMode mode) -> Result {
         auto& out = *static_cast<json::Value*>(dst);
+        if (mode.buffered) {
+          // A buffered object may hold a repeated key; the value kept holds each key once, the
+          // later value in the first place.
+          out = *json::parse(json::write(v));
+          return {};
+        }
         if (mode.owned)
           out = std::move(v);
         else

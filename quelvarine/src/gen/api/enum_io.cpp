@@ -109,7 +109,7 @@ Result read_open_enum_value(const EnumTable& t, json::Value& v, ReadMode mode, i
 }
 
 Result read_open_enum_text(const EnumTable& t, json::Reader& r, int& index, std::string& other) {
-  json::Value v = TRY(r.read_value());
+  json::Value v = TRY(r.read_buffered_value());
   return read_open_enum_value(t, v, ReadMode{.owned = true}, index, other);
 }
 

@@ -85,7 +85,7 @@ Result read_untagged_value(const UntaggedTable& t, json::Value& v, void* dst) {
 }
 
 Result read_untagged_text(const UntaggedTable& t, json::Reader& r, void* dst) {
-  json::Value v = TRY(r.read_value());
+  json::Value v = TRY(r.read_buffered_value());
   return read_untagged_value(t, v, dst);
 }
 

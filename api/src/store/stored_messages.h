@@ -1,0 +1,30 @@
+#pragma once
+// Reads one session's messages with their parts straight from the engine's store, so that a
+// transcript shows before the engine has answered. Reads only; any doubt gives nothing.
+#include "json/src/value.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace api {
+
+struct StoredMessages {
+  // {"info": message, "parts": [part, ...]} per message, in order of the message ids.
+  std::vector<json::Value> messages;
+  bool truncated = false;  // the limit left message files out
+};
+
+// None for a bad session id, a missing message folder or any unreadable or malformed file.
+std::optional<StoredMessages> read_stored_session_messages(const std::filesystem::path& store, std::string_view session_id,
+                                                           std::optional<std::size_t> limit);
+// The folder's files with the extension json (exactly), sorted by name.
+std::optional<std::vector<std::filesystem::path>> list_json_files(const std::filesystem::path& folder);
+// Each file's object, sorted by its text "id"; none when any file is not such an object.
+std::optional<std::vector<json::Value>> load_sorted_json_files(const std::vector<std::filesystem::path>& paths);
+// A store id: not empty, ASCII letters, digits, "-" and "_" only.
+bool is_store_id(std::string_view id);
+
+}  // namespace api

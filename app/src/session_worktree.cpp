@@ -1,0 +1,37 @@
+#include "app/src/session_worktree.h"
+
+#include "platform/src/env.h"
+#include "platform/src/process.h"
+#include "platform/src/utf8.h"
+
+namespace app {
+
+namespace {
+
+std::string trim(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t\n\r\f\v");
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(" \t\n\r\f\v");
+  return std::string(s.substr(first, last - first + 1));
+}
+
+// git never asks for credentials here, and the worktree path and branch come from the engine:
+// "--" keeps one that begins with "-" from being read as an option.
+platform::ChildSpec git(std::vector<std::string> args) {
+  auto env = platform::environment();
+  platform::put_env_pair(env, "GIT_TERMINAL_PROMPT", "0");
+  return platform::ChildSpec{.program = "git", .args = std::move(args), .env = std::move(env)};
+}
+
+}  // namespace
+
+std::expected<void, std::string> remove_session_worktree(const WorktreeRemoval& removal) {
+  auto removed = platform::run_process(git({"-C", removal.directory, "worktree", "remove", "--force", "--", removal.path}));
+  if (!removed) return std::unexpected(removed.error().to_string());
+  if (!removed->status.success()) return std::unexpected(trim(platform::utf8_lossy(removed->err)));
+  // A branch with unmerged work is kept: "-d" refuses it, and that is not a failure here.
+  if (!removal.branch.empty()) (void)platform::run_process(git({"-C", removal.directory, "branch", "-d", "--", removal.branch}));
+  return {};
+}
+
+}  // namespace app

@@ -1,6 +1,7 @@
 #include "ui/src/app.h"
 
 #include <algorithm>
+#include <cxxabi.h>
 
 #include "ui/src/text_measurer.h"
 
@@ -8,7 +9,11 @@ namespace ui {
 
 namespace detail {
 void fail_reentrant_update(const char* type_name) {
-    std::fprintf(stderr, "ui: entity of type %s updated while already being updated\n", type_name);
+    int status = 0;
+    char* readable = abi::__cxa_demangle(type_name, nullptr, nullptr, &status);
+    std::fprintf(stderr, "ui: entity of type %s updated while already being updated\n",
+                 status == 0 && readable ? readable : type_name);
+    std::free(readable);
     std::abort();
 }
 void entity_released(const std::weak_ptr<AppLink>& app, EntityId id) {

@@ -498,7 +498,8 @@ void Window::dispatch_mouse(const MouseEvent& event) {
     MouseEvent ev = event;
     std::visit([&](auto& e) {
         using E = std::decay_t<decltype(e)>;
-        if constexpr (requires { e.position; }) mouse_position_ = e.position;
+        if constexpr (std::is_same_v<E, MouseExitEvent>) mouse_position_ = {px(-1e9f), px(-1e9f)};
+        else if constexpr (requires { e.position; }) mouse_position_ = e.position;
         if constexpr (requires { e.modifiers; }) modifiers_ = e.modifiers;
         if constexpr (std::is_same_v<E, MouseDownEvent>) {
             Instant now = app_.now();

@@ -75,6 +75,19 @@ TEST(Entity, EventsAndNotificationsArriveAfterTheOutermostUpdate) {
     EXPECT_EQ(watcher.read(app).log.size(), 3u);
 }
 
+TEST(EntityDeathTest, ASecondUpdateOfTheSameEntityIsFatalAndNamesItsType) {
+    EXPECT_DEATH(
+        {
+            headless::TestApp t;
+            App& app = t.app();
+            auto c = app.new_entity<Counter>([](Context<Counter>&) { return Counter{}; });
+            c.update(app, [&](Counter&, Context<Counter>&) {
+                c.update(app, [](Counter&, Context<Counter>&) {});
+            });
+        },
+        "Counter.*already being updated");
+}
+
 TEST(Entity, GlobalsAndQuitHooks) {
     headless::TestApp t;
     App& app = t.app();

@@ -181,6 +181,11 @@ TEST(Events, HoverStylesEnterLeaveCursorsAndDrops) {
     EXPECT_EQ(win.bounds("card")->size.width, px(50));
     EXPECT_EQ(win.window().cursor(), CursorStyle::Arrow);
     EXPECT_EQ(log, (Log{"enter", "leave"}));
+    win.move_to(point(px(10), px(10)));
+    win.window().dispatch_mouse(MouseExitEvent{point(px(10), px(10))});
+    win.draw();
+    EXPECT_EQ(log, (Log{"enter", "leave", "enter", "leave"}));
+    EXPECT_EQ(win.bounds("card")->size.width, px(50));
     win.drop_files(point(px(5), px(5)), {"/tmp/a.png"});
     EXPECT_EQ(dropped, std::vector<std::filesystem::path>{"/tmp/a.png"});
 }

@@ -118,6 +118,22 @@ std::string cache_key(char kind, std::string_view text, std::span<const TextRun>
     return key;
 }
 
+// Invalid UTF-8 (and NUL) bytes become "?" one for one, so byte offsets into the caller's text
+// stay offsets into what Pango shapes.
+std::string byte_for_byte_valid(std::string_view text) {
+    std::string out(text);
+    const char* start = out.data();
+    const char* end = start + out.size();
+    const char* at = start;
+    while (at < end) {
+        const char* bad = nullptr;
+        if (g_utf8_validate(at, gssize(end - at), &bad)) break;
+        out[size_t(bad - start)] = '?';
+        at = bad + 1;
+    }
+    return out;
+}
+
 // The font map reads fontconfig's current configuration, so ours becomes the current one, once
 // for the process: fontconfig keeps it for as long as fonts loaded from it live.
 void install_font_config() {
@@ -192,7 +208,12 @@ struct TextSystem::Impl {
         PangoFontDescription* desc = describe(styled.front().font, styled.front().font_size);
         pango_layout_set_font_description(out->layout, desc);
         pango_font_description_free(desc);
-        pango_layout_set_text(out->layout, text.data(), int(text.size()));
+        if (g_utf8_validate(text.data(), gssize(text.size()), nullptr)) {
+            pango_layout_set_text(out->layout, text.data(), int(text.size()));
+        } else {
+            std::string valid = byte_for_byte_valid(text);
+            pango_layout_set_text(out->layout, valid.data(), int(valid.size()));
+        }
         PangoAttrList* attrs = attributes_for(styled);
         pango_layout_set_attributes(out->layout, attrs);
         pango_attr_list_unref(attrs);

@@ -70,10 +70,25 @@ TEST_F(DesktopPrograms, FileDialogsThroughZenity) {
         FileDialogOptions folders;
         folders.directories = true;
         DialogRun run(folders, [&](DialogResult r) { answer = std::move(r); });
+        for (int i = 0; i < 500 && !run.finished(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(*answer, DialogResult(std::vector<fs::path>{"/srv/project"}));
     EXPECT_NE(args_of("zenity").find("--directory\n"), std::string::npos);
+
+    // A dialog the person never answers is closed when its run is dropped.
+    program("zenity", "exec /bin/sleep 30");
+    fs::remove(dir_ / "zenity.args");
+    answer.reset();
+    {
+        DialogRun run(FileDialogOptions{}, [&](DialogResult r) { answer = std::move(r); });
+        for (int i = 0; i < 200 && args_of("zenity").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, DialogResult(std::unexpected(DesktopError::CannotShow)));
+    answer.reset();
+    { DialogRun run(FileDialogOptions{}, [&](DialogResult r) { answer = std::move(r); }); }
+    EXPECT_EQ(*answer, DialogResult(std::unexpected(DesktopError::CannotShow)));
 }
 
 TEST_F(DesktopPrograms, UrlsGoToTheOpenerAsOneArgument) {

@@ -172,6 +172,15 @@ TEST(TextSystem, MetricsAndStyledRuns) {
     EXPECT_LT(half, heavy);
 }
 
+TEST(TextSystem, InvalidBytesKeepTheirOffsets) {
+    std::string text = std::string("ab\xff") + std::string(1, '\0') + "c\xc3";
+    auto line = TextSystem::shared().shape_line(text, runs(text, kMono, px(10)));
+    EXPECT_EQ(line->len(), text.size());
+    Pixels advance = TextSystem::shared().metrics(kMono, px(10)).em_advance;
+    EXPECT_NEAR(line->x_for_index(4).f(), 4 * advance.f(), 0.05);
+    EXPECT_EQ(line->closest_index_for_x(advance * 5.1f), 5u);
+}
+
 TEST(TextSystem, CachesShapedTextAcrossFrames) {
     TextSystem ts;
     auto a = ts.shape_line("cached", runs("cached", kSans, px(12)));

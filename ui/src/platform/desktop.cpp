@@ -1,5 +1,6 @@
 #include "ui/src/platform/desktop.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,7 +122,7 @@ std::optional<std::filesystem::path> find_program(const std::string& name) {
     return std::nullopt;
 }
 
-DialogResult run_file_dialog(const FileDialogOptions& options) {
+DialogResult run_file_dialog(const FileDialogOptions& options, DialogChild* owner) {
     auto zenity = find_program("zenity");
     if (!zenity) return std::unexpected(DesktopError::CannotShow);
     std::vector<std::string> args{"zenity", "--file-selection", "--title=" + options.title,
@@ -133,6 +134,11 @@ DialogResult run_file_dialog(const FileDialogOptions& options) {
     for (const auto& [name, patterns] : options.filters) args.push_back("--file-filter=" + name + " | " + patterns);
     auto child = spawn(*zenity, args, true);
     if (!child) return std::unexpected(DesktopError::CannotShow);
+    if (owner != nullptr) {
+        std::lock_guard lock(owner->mutex);
+        owner->pid = child->pid;
+        if (owner->cancelled) kill(child->pid, SIGTERM);
+    }
     std::string out;
     char buffer[4096];
     ssize_t n;
@@ -141,7 +147,12 @@ DialogResult run_file_dialog(const FileDialogOptions& options) {
     }
     close(child->out);
     int status = 0;
-    while (waitpid(child->pid, &status, 0) < 0 && errno == EINTR) {
+    {
+        std::unique_lock<std::mutex> lock;
+        if (owner != nullptr) lock = std::unique_lock(owner->mutex);
+        while (waitpid(child->pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (owner != nullptr) owner->pid = 0;
     }
     if (!WIFEXITED(status)) return std::unexpected(DesktopError::CannotShow);
     if (WEXITSTATUS(status) == 1) return std::vector<std::filesystem::path>{};
@@ -159,9 +170,19 @@ DialogResult run_file_dialog(const FileDialogOptions& options) {
 }
 
 DialogRun::DialogRun(FileDialogOptions options, std::function<void(DialogResult)> done)
-    : thread_([options = std::move(options), done = std::move(done)] { done(run_file_dialog(options)); }) {}
+    : child_(std::make_shared<DialogChild>()),
+      finished_(std::make_shared<std::atomic<bool>>(false)),
+      thread_([options = std::move(options), done = std::move(done), child = child_, finished = finished_] {
+          done(run_file_dialog(options, child.get()));
+          finished->store(true);
+      }) {}
 
 DialogRun::~DialogRun() {
+    {
+        std::lock_guard lock(child_->mutex);
+        child_->cancelled = true;
+        if (child_->pid > 0) kill(child_->pid, SIGTERM);
+    }
     if (thread_.joinable()) thread_.join();
 }
 

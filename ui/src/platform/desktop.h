@@ -3,10 +3,12 @@
 // zenity when it is installed), and opening URLs (through xdg-open). Dialogs block the thread
 // that runs them, so the window runs them on a thread of their own.
 
+#include <atomic>
 #include <expected>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -36,17 +38,29 @@ std::string to_string(DesktopError error);
 // program or it failed.
 using DialogResult = std::expected<std::vector<std::filesystem::path>, DesktopError>;
 
-DialogResult run_file_dialog(const FileDialogOptions& options);
+// The dialog's process while it runs, so another thread can end it: the id is cleared under the
+// mutex when the process is reaped, so a holder of the mutex never signals a reused id.
+struct DialogChild {
+    std::mutex mutex;
+    int pid = 0;             // guarded by mutex
+    bool cancelled = false;  // guarded by mutex: a dialog started afterwards is ended at once
+};
 
-// Runs the dialog on its own thread and calls `done` there; the handle joins it when dropped.
+DialogResult run_file_dialog(const FileDialogOptions& options, DialogChild* child = nullptr);
+
+// Runs the dialog on its own thread and calls `done` there. Dropping the handle closes a
+// dialog still open (`done` then hears CannotShow) and joins the thread.
 class DialogRun {
 public:
     DialogRun(FileDialogOptions options, std::function<void(DialogResult)> done);
     ~DialogRun();
     DialogRun(const DialogRun&) = delete;
     DialogRun& operator=(const DialogRun&) = delete;
+    bool finished() const { return finished_->load(); }
 
 private:
+    std::shared_ptr<DialogChild> child_;
+    std::shared_ptr<std::atomic<bool>> finished_;
     std::thread thread_;
 };
 

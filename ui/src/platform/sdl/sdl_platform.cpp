@@ -98,11 +98,8 @@ bool handle_event(App& app, WindowId id, const WindowEvent& event, std::vector<W
 
 SdlPlatform::SdlPlatform() = default;
 
-SdlPlatform::~SdlPlatform() {
-    for (std::thread& t : dialogs_) {
-        if (t.joinable()) t.join();
-    }
-}
+// Dialogs still open are closed and their threads joined before the queue they answer into goes.
+SdlPlatform::~SdlPlatform() { dialogs_.clear(); }
 
 std::unique_ptr<PlatformWindow> SdlPlatform::open_window(const ui::WindowOptions& options) {
     sdl::WindowOptions sdl_options;
@@ -147,8 +144,8 @@ void SdlPlatform::prompt_for_paths(const PathPromptOptions& options, std::functi
     dialog.title = options.prompt;
     dialog.directories = options.directories && !options.files;
     dialog.multiple = options.multiple;
-    dialogs_.emplace_back([this, dialog, answer = std::move(answer)]() mutable {
-        DialogResult result = run_file_dialog(dialog);
+    std::erase_if(dialogs_, [](const std::unique_ptr<DialogRun>& run) { return run->finished(); });
+    dialogs_.push_back(std::make_unique<DialogRun>(dialog, [this, answer = std::move(answer)](DialogResult result) mutable {
         PathPromptAnswer out;
         if (!result) {
             out = PathPromptFailed{to_string(result.error())};
@@ -162,7 +159,7 @@ void SdlPlatform::prompt_for_paths(const PathPromptOptions& options, std::functi
             pending_.push_back([answer = std::move(answer), out = std::move(out)]() mutable { answer(std::move(out)); });
         }
         Window::wake();
-    });
+    }));
 }
 
 void SdlPlatform::run_pending() {

@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "ui/src/platform.h"
@@ -13,6 +12,7 @@
 namespace ui {
 
 class App;
+class DialogRun;
 
 namespace sdl {
 
@@ -37,7 +37,7 @@ public:
 private:
     std::mutex mutex_;
     std::vector<std::function<void()>> pending_;  // guarded by mutex_
-    std::vector<std::thread> dialogs_;
+    std::vector<std::unique_ptr<DialogRun>> dialogs_;
 };
 
 // Runs the application until it quits or its last window closes. The application must have

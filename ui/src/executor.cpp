@@ -86,10 +86,11 @@ Task Executor::poll_job(std::function<Poll()> poll) {
     return Task(state);
 }
 
-bool Executor::run_one_due() {
+bool Executor::run_one_due(uint64_t seq_limit) {
     auto cmp = [](const Job& a, const Job& b) { return later(a, b); };
     while (!jobs_.empty()) {
-        if (jobs_.front().due > now()) return false;
+        // Jobs scheduled during this pass wait for the next one.
+        if (jobs_.front().due > now() || jobs_.front().seq >= seq_limit) return false;
         std::pop_heap(jobs_.begin(), jobs_.end(), cmp);
         Job job = std::move(jobs_.back());
         jobs_.pop_back();
@@ -117,9 +118,11 @@ bool Executor::run_pollers() {
 
 bool Executor::run_ready() {
     bool ran = false;
-    for (;;) {
+    // A job that keeps rescheduling itself without delay must not hold the loop forever.
+    for (int pass = 0; pass < 1000; ++pass) {
         bool step = false;
-        while (run_one_due()) step = true;
+        uint64_t limit = seq_;
+        while (run_one_due(limit)) step = true;
         if (run_pollers()) step = true;
         if (!step) break;
         ran = true;
@@ -130,7 +133,7 @@ bool Executor::run_ready() {
 void Executor::advance_clock(Duration d) {
     Instant target = now() + d;
     run_ready();
-    for (;;) {
+    for (int guard = 0; guard < 100000; ++guard) {
         auto due = next_due();
         if (!due || *due > target) break;
         if (*due > virtual_now_) virtual_now_ = *due;

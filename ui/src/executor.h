@@ -116,7 +116,7 @@ private:
         std::function<Poll()> poll;
     };
     void push(Instant due, std::function<void()> run, std::shared_ptr<detail::TaskState> state);
-    bool run_one_due();
+    bool run_one_due(uint64_t seq_limit);
     bool run_pollers();
 
     bool virtual_clock_;

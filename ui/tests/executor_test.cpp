@@ -52,6 +52,21 @@ TEST(Executor, RepeatingTasksEndWithTheirEntity) {
     EXPECT_FALSE(app.executor().next_due());
 }
 
+TEST(Executor, AJobThatReschedulesItselfAtOnceDoesNotHoldTheLoop) {
+    headless::TestApp t;
+    int runs = 0;
+    Task spin = t.app().repeat(Duration(0), [&](App&) -> std::optional<Duration> {
+        ++runs;
+        return Duration(0);
+    });
+    t.run_until_parked();
+    EXPECT_GT(runs, 0);
+    spin = Task();
+    int after = runs;
+    t.advance_clock(millis(10));
+    EXPECT_EQ(runs, after);
+}
+
 TEST(Executor, ReplacingATimerHandleRestartsIt) {
     // A notice shown twice stays for its full time after the second showing.
     headless::TestApp t;

@@ -192,6 +192,16 @@ TEST(SdlWindow, TypedTextArrivesThroughTheInputHandler) {
     EXPECT_EQ(field.text, "hi there\u304b");
     EXPECT_FALSE(field.marked.has_value());
     opened->reset();
+
+    // A desktop scale the window system does not apply: logical sizes stay, pixels double.
+    setenv("QV_UI_SCALE", "2", 1);
+    auto zoomed = sdl::Window::open({"zoomed", {px(160), px(100)}, std::nullopt, true, true});
+    unsetenv("QV_UI_SCALE");
+    ASSERT_TRUE(zoomed.has_value()) << zoomed.error();
+    EXPECT_EQ((*zoomed)->size(), (Size{px(160), px(100)}));
+    EXPECT_EQ((*zoomed)->scale_factor(), 2.0f);
+    (*zoomed)->present(scene, white());
+    zoomed->reset();
     SDL_Quit();
 }
 

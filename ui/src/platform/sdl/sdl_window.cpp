@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
@@ -73,7 +74,20 @@ SDL_SystemCursor system_cursor(CursorStyle style) {
     return SDL_SYSTEM_CURSOR_ARROW;
 }
 
-Point mouse_point(int x, int y) { return {px(float(x)), px(float(y))}; }
+// Window-system pixels to logical ones: `zoom` is the desktop's scale where the window system
+// itself does not scale (GDK_SCALE on X11, or QV_UI_SCALE).
+Point mouse_point(int x, int y, float zoom) { return {px(float(x) / zoom), px(float(y) / zoom)}; }
+
+float desktop_zoom() {
+    for (const char* name : {"QV_UI_SCALE", "GDK_SCALE"}) {
+        const char* value = std::getenv(name);
+        if (value == nullptr || *value == 0) continue;
+        char* end = nullptr;
+        float v = std::strtof(value, &end);
+        if (end != value && v >= 0.5f && v <= 4.0f) return v;
+    }
+    return 1.0f;
+}
 
 }  // namespace
 
@@ -88,6 +102,7 @@ struct Window::Impl {
     std::unordered_map<int, SDL_Cursor*> cursors;
     std::vector<std::filesystem::path> dropped;
     bool closed = false;
+    float zoom = 1;
     std::atomic<bool> redraw{false};
     Modifiers last_modifiers;
 
@@ -129,8 +144,8 @@ void Window::Impl::update_input_rect() {
     if (!selected) return;
     auto bounds = input->bounds_for_range(selected->range);
     if (!bounds) return;
-    SDL_Rect rect{int(bounds->left().f()), int(bounds->top().f()), std::max(1, int(bounds->size.width.f())),
-                  std::max(1, int(bounds->size.height.f()))};
+    SDL_Rect rect{int(bounds->left().f() * zoom), int(bounds->top().f() * zoom),
+                  std::max(1, int(bounds->size.width.f() * zoom)), std::max(1, int(bounds->size.height.f() * zoom))};
     SDL_SetTextInputRect(&rect);
 }
 
@@ -148,7 +163,8 @@ void Window::Impl::dispatch(const SDL_Event& e) {
                     SDL_GetWindowSize(window, &w, &h);
                     int ow = w, oh = h;
                     SDL_GetRendererOutputSize(renderer, &ow, &oh);
-                    send(WindowResized{{px(float(w)), px(float(h))}, w > 0 ? float(ow) / float(w) : 1.0f});
+                    send(WindowResized{{px(float(w) / zoom), px(float(h) / zoom)},
+                                       (w > 0 ? float(ow) / float(w) : 1.0f) * zoom});
                     send(RedrawRequested{});
                     break;
                 }
@@ -158,7 +174,7 @@ void Window::Impl::dispatch(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_LEAVE: {
                     int x = 0, y = 0;
                     SDL_GetMouseState(&x, &y);
-                    send(MouseExitEvent{mouse_point(x, y)});
+                    send(MouseExitEvent{mouse_point(x, y, zoom)});
                     break;
                 }
                 case SDL_WINDOWEVENT_CLOSE:
@@ -219,7 +235,7 @@ void Window::Impl::dispatch(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP: {
             auto button = button_from(e.button.button);
             if (!button) break;
-            Point at = mouse_point(e.button.x, e.button.y);
+            Point at = mouse_point(e.button.x, e.button.y, zoom);
             int clicks = std::max<int>(e.button.clicks, 1);
             if (e.type == SDL_MOUSEBUTTONDOWN) {
                 send(MouseDownEvent{*button, at, mods, clicks});
@@ -229,12 +245,12 @@ void Window::Impl::dispatch(const SDL_Event& e) {
             break;
         }
         case SDL_MOUSEMOTION:
-            send(MouseMoveEvent{mouse_point(e.motion.x, e.motion.y), pressed_from(e.motion.state), mods});
+            send(MouseMoveEvent{mouse_point(e.motion.x, e.motion.y, zoom), pressed_from(e.motion.state), mods});
             break;
         case SDL_MOUSEWHEEL: {
             float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
             ScrollDelta delta{true, {px(-e.wheel.preciseX * flip), px(e.wheel.preciseY * flip)}};
-            send(ScrollWheelEvent{mouse_point(e.wheel.mouseX, e.wheel.mouseY), delta, mods});
+            send(ScrollWheelEvent{mouse_point(e.wheel.mouseX, e.wheel.mouseY, zoom), delta, mods});
             break;
         }
         case SDL_DROPFILE:
@@ -247,7 +263,7 @@ void Window::Impl::dispatch(const SDL_Event& e) {
             if (!dropped.empty()) {
                 int x = 0, y = 0;
                 SDL_GetMouseState(&x, &y);
-                send(FileDropEvent{mouse_point(x, y), std::move(dropped)});
+                send(FileDropEvent{mouse_point(x, y, zoom), std::move(dropped)});
                 dropped.clear();
             }
             break;
@@ -272,11 +288,13 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
     Impl& im = *out->impl_;
     uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
     int pos = options.centered ? int(SDL_WINDOWPOS_CENTERED) : int(SDL_WINDOWPOS_UNDEFINED);
-    im.window = SDL_CreateWindow(options.title.c_str(), pos, pos, int(options.size.width.f()),
-                                 int(options.size.height.f()), flags);
+    im.zoom = desktop_zoom();
+    im.window = SDL_CreateWindow(options.title.c_str(), pos, pos, int(options.size.width.f() * im.zoom),
+                                 int(options.size.height.f() * im.zoom), flags);
     if (im.window == nullptr) return std::unexpected(std::string("the window could not be opened: ") + SDL_GetError());
     if (options.min_size) {
-        SDL_SetWindowMinimumSize(im.window, int(options.min_size->width.f()), int(options.min_size->height.f()));
+        SDL_SetWindowMinimumSize(im.window, int(options.min_size->width.f() * im.zoom),
+                                 int(options.min_size->height.f() * im.zoom));
     }
     // Frames are drawn by cairo on the CPU; the software renderer only copies them to the window,
     // with no GPU driver to load.
@@ -377,20 +395,20 @@ void Window::wake() {
 Size Window::size() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(impl_->window, &w, &h);
-    return {px(float(w)), px(float(h))};
+    return {px(float(w) / impl_->zoom), px(float(h) / impl_->zoom)};
 }
 
 float Window::scale_factor() const {
     int w = 0, h = 0, ow = 0, oh = 0;
     SDL_GetWindowSize(impl_->window, &w, &h);
     SDL_GetRendererOutputSize(impl_->renderer, &ow, &oh);
-    return w > 0 && ow > 0 ? float(ow) / float(w) : 1.0f;
+    return (w > 0 && ow > 0 ? float(ow) / float(w) : 1.0f) * impl_->zoom;
 }
 
 Point Window::mouse_position() const {
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
-    return mouse_point(x, y);
+    return mouse_point(x, y, impl_->zoom);
 }
 
 Modifiers Window::modifiers() const { return modifiers_from(uint16_t(SDL_GetModState())); }

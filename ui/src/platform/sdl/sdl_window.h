@@ -77,6 +77,8 @@ public:
     // Wakes a waiting pump from any thread.
     static void wake();
 
+    // In logical pixels; the scale factor is the device pixels per logical pixel, including the
+    // desktop's own scale (GDK_SCALE, or QV_UI_SCALE) where the window system does not apply it.
     Size size() const;
     float scale_factor() const;
     Point mouse_position() const;

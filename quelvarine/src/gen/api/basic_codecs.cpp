@@ -148,7 +148,8 @@ const Codec& codec_of<json::Value>() {
         if (mode.buffered) {
           // A buffered object may hold a repeated key; the value kept holds each key once, the
           // later value in the first place.
-          out = *json::parse(json::write(v));
+          auto once = json::parse(json::write(v));
+          out = once ? std::move(*once) : v;
           return {};
         }
         if (mode.owned)

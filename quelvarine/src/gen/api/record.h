@@ -26,6 +26,14 @@
 //             field<&SessionTime::compacting>("compacting"),
 //             field<&SessionTime::archived>("archived"));
 //
+// A field that keeps its default when missing (but fails on null) is field<&T::m>("key",
+// records::Presence::Defaulted). An open record keeps the keys it does not declare in a
+// records::Map member: QV_OPEN_RECORD(T, extra, fields...). A fixed first key ("type": "file"):
+// QV_RECORD_TABLE(T, make_table("T", {fields...}).with_fixed("type", "file")). Enums are
+// records::Open<E> (enums.h); unions are std::variant subclasses (union.h): tagged ones with
+// QV_DECLARE_TAGGED_UNION / QV_TAGGED_UNION(T, "type", variant<A>("a"), ...), untagged ones with
+// QV_DECLARE_UNTAGGED_UNION / QV_UNTAGGED_UNION(T), members tried in the variant's order.
+//
 // Then: records::read_text<SessionTime>(body), records::read_value<SessionTime>(value),
 // records::take_value<SessionTime>(std::move(value)), records::write_text(time),
 // records::write_value(time); std::vector<SessionTime> and std::optional<SessionTime> work too.

@@ -79,7 +79,11 @@ SDL_SystemCursor system_cursor(CursorStyle style) {
 Point mouse_point(int x, int y, float zoom) { return {px(float(x) / zoom), px(float(y) / zoom)}; }
 
 float desktop_zoom() {
+    // Only X11 leaves the desktop's scale to the application.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool x11 = driver != nullptr && std::string_view(driver) == "x11";
     for (const char* name : {"QV_UI_SCALE", "GDK_SCALE"}) {
+        if (!x11 && std::string_view(name) == "GDK_SCALE") continue;
         const char* value = std::getenv(name);
         if (value == nullptr || *value == 0) continue;
         char* end = nullptr;

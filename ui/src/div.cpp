@@ -377,9 +377,15 @@ void Div::paint(const Bounds& bounds, Window& w, App& app) {
     if (style_.background.visible() || (border && !style_.border_color.transparent()))
         p.quad(Quad{bounds, style_.background, bw, style_.border_color, style_.border_style, radii});
     const bool clip = style_.layout.overflow_x != Overflow::Visible || style_.layout.overflow_y != Overflow::Visible;
-    if (clip) p.push_clip(bounds.inset(bw), radii);
+    if (clip) {
+        p.push_clip(bounds.inset(bw), radii);
+        w.push_content_mask(bounds.inset(bw));  // for hitboxes that paint hooks insert
+    }
     for (auto& c : children_) c.paint(w, app);
-    if (clip) p.pop_clip();
+    if (clip) {
+        w.pop_content_mask();
+        p.pop_clip();
+    }
     if (layer) p.pop_layer();
     if (id_) w.pop_element_id();
 }

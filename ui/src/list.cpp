@@ -254,7 +254,9 @@ void List::prepaint(const Bounds& bounds, Window& w, App& app) {
 
 void List::paint(const Bounds& bounds, Window& w, App& app) {
     w.painter().push_clip(bounds, {});
+    w.push_content_mask(bounds);
     for (auto& el : items_) el->paint(w, app);
+    w.pop_content_mask();
     w.painter().pop_clip();
 }
 

@@ -69,7 +69,9 @@ void UniformList::prepaint(const Bounds& bounds, Window& w, App& app) {
 
 void UniformList::paint(const Bounds& bounds, Window& w, App& app) {
     w.painter().push_clip(bounds, {});
+    w.push_content_mask(bounds);
     for (auto& el : items_) el->paint(w, app);
+    w.pop_content_mask();
     w.painter().pop_clip();
 }
 

@@ -67,7 +67,6 @@ void Window::draw() {
     next_ = Frame{};
     next_states_.clear();
     layout_.clear();
-    layout_.set_rem_size(rem_size_);
     text_styles_.assign(1, base_text_style_);
     path_.clear();
     path_marks_.clear();
@@ -76,6 +75,9 @@ void Window::draw() {
     deferred_.clear();
 
     AnyElement root = root_->render(*this, app_);
+    // The root render may set the base text style and the rem size for this very frame.
+    text_styles_.assign(1, base_text_style_);
+    layout_.set_rem_size(rem_size_);
     layout::NodeId node = root.request_layout(*this, app_);
     layout_.compute(node, viewport_size());
 
@@ -101,10 +103,12 @@ void Window::draw() {
     }
 
     painter_ = &platform_->begin_paint();
+    masks_.clear();
     root.paint(*this, app_);
     for (const Deferred& d : deferred_) {
         std::string saved_path = path_;
         path_ = d.path;
+        masks_.clear();
         d.element->paint(*this, app_);
         path_ = saved_path;
     }

@@ -142,6 +142,17 @@ TEST(Layout, NestedScrollContainersHandTheWheelOutwardAtTheirEnds) {
     }
 }
 
+TEST(Layout, TheRootRenderSetsTheTextSizeOfItsOwnFrame) {
+    headless::TestApp t;
+    auto win = open_tree(t, [](Window& w, Context<uitest::TreeView>&) {
+        w.base_text_style().size = px(20);
+        w.base_text_style().line_height = px(24);
+        return div().flex().items_start().child(div().id("label").child("abcd"));
+    });
+    // Four characters at half an em of 20 px, one line of 24 px.
+    EXPECT_EQ(win.bounds("label")->size, size(px(40), px(24)));
+}
+
 TEST(Layout, OverflowHiddenClipsHitTesting) {
     headless::TestApp t;
     int clicks = 0;

@@ -16,7 +16,8 @@ namespace standin {
 inline constexpr std::size_t kEventCapacity = 10000;
 
 struct App {
-  App(ServeOptions options, std::string token, Json config, const std::filesystem::path& home);
+  App(ServeOptions options, std::string token, Json config, const std::filesystem::path& home,
+      int pace_percent = 100);
 
   ServeOptions options;
   std::string token;

@@ -18,7 +18,19 @@
 
 namespace {
 
-constexpr std::string_view kHeartbeatVariable = "QUELVARINE_STANDIN_HEARTBEAT_MS";
+constexpr const char* kHeartbeatVariable = "QUELVARINE_STANDIN_HEARTBEAT_MS";
+constexpr const char* kPaceVariable = "QUELVARINE_STANDIN_PACE_PERCENT";
+
+// A positive whole number from the environment, or the fallback.
+int positive_number(const standin::EnvLookup& env, const char* name, int fallback) {
+  auto text = env(name);
+  int value = 0;
+  if (!text) {
+    return fallback;
+  }
+  auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+  return ec == std::errc{} && end == text->data() + text->size() && value > 0 ? value : fallback;
+}
 
 int fail(const std::string& message) {
   fmt::print(stderr, "quelvarine: {}\n", message);
@@ -59,17 +71,11 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
-  App app(*options, *token, std::move(config), *home);
+  App app(*options, *token, std::move(config), *home, positive_number(env, kPaceVariable, 100));
   std::string level = options->log_level;
   std::transform(level.begin(), level.end(), level.begin(), [](unsigned char c) { return std::toupper(c); });
   app.log_requests = level == "DEBUG";
-  if (auto heartbeat = env(kHeartbeatVariable.data())) {
-    int ms = 0;
-    auto [end, ec] = std::from_chars(heartbeat->data(), heartbeat->data() + heartbeat->size(), ms);
-    if (ec == std::errc{} && ms > 0) {
-      app.heartbeat = std::chrono::milliseconds(ms);
-    }
-  }
+  app.heartbeat = std::chrono::milliseconds(positive_number(env, kHeartbeatVariable, 5000));
   if (auto error = app.bus.persist_to(*home / "event-log.jsonl")) {
     fmt::print(stderr, "quelvarine: {}; events are kept in memory only\n", *error);
   }

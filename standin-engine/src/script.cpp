@@ -150,7 +150,9 @@ class Script {
     publish("message.part.updated", std::move(properties));
   }
 
-  void pause(std::chrono::milliseconds duration) {
+  void pause(std::chrono::milliseconds duration) { pause_exactly(duration * context_.pace_percent / 100); }
+
+  void pause_exactly(std::chrono::milliseconds duration) {
     if (!control_.sleep(duration)) {
       throw Stopped{};
     }
@@ -204,7 +206,7 @@ class Script {
       part["text"] = part["text"].get<std::string>() + delta;
       emit_part(part, delta);
       if (i < count) {
-        pause(20ms);
+        pause_exactly(20ms);
       }
     }
     part["time"]["end"] = now_ms();

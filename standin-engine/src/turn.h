@@ -41,6 +41,7 @@ struct AgentContext {
   Store& store;
   EventBus& bus;
   Pending& pending;
+  int pace_percent = 100;  // scales the turn's pauses (not the ticks), so tests can run faster
 };
 
 // Plays the scripted turn for one prompt: the stored and emitted messages and parts, the

@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +58,8 @@ int spawn(const std::vector<std::string>& args, const EnvPairs& extra, int& out_
   int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   pid_t pid = fork();
   if (pid == 0) {
+    // The engine goes with the test when the test dies.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     int null_fd = ::open("/dev/null", O_RDONLY);
     dup2(null_fd, 0);
     dup2(pipe_fds[1], 1);
@@ -143,7 +147,8 @@ Engine::Engine(const std::filesystem::path& home, EnvPairs extra) {
   EnvPairs env{{"HOME", home.string()},
                {"QUELVARINE_SERVER_TOKEN", kToken},
                {"QUELVARINE_CONFIG_CONTENT", "{}"},
-               {"QUELVARINE_STANDIN_HEARTBEAT_MS", "200"}};
+               {"QUELVARINE_STANDIN_HEARTBEAT_MS", "200"},
+               {"QUELVARINE_STANDIN_PACE_PERCENT", "10"}};
   env.insert(env.end(), extra.begin(), extra.end());
   stderr_path = home / "engine-stderr.txt";
   std::filesystem::create_directories(home);
@@ -283,6 +288,20 @@ void EventReader::stop() {
 bool EventReader::wait_for(const std::function<bool(const StreamEvent&)>& pred, std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
   return changed_.wait_for(lock, limit, [&] { return std::any_of(events_.begin(), events_.end(), pred); });
+}
+
+bool EventReader::wait_count(const std::string& type, std::size_t n, std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, limit, [&] {
+    return static_cast<std::size_t>(std::count_if(events_.begin(), events_.end(),
+                                                  [&](const StreamEvent& e) { return e.type() == type; })) >= n;
+  });
+}
+
+std::size_t EventReader::count(const std::string& type) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<std::size_t>(
+      std::count_if(events_.begin(), events_.end(), [&](const StreamEvent& e) { return e.type() == type; }));
 }
 
 std::vector<StreamEvent> EventReader::events() const {

@@ -82,6 +82,9 @@ class EventReader {
   // Waits until an event satisfies `pred` (at most `limit`); returns all events read so far.
   bool wait_for(const std::function<bool(const StreamEvent&)>& pred,
                 std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // Waits until at least `n` events of the type have arrived.
+  bool wait_count(const std::string& type, std::size_t n, std::chrono::milliseconds limit = std::chrono::seconds(10));
+  std::size_t count(const std::string& type) const;
   std::vector<StreamEvent> events() const;
   void stop();
   int status() const;

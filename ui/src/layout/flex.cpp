@@ -122,6 +122,8 @@ LayoutEngine::Sz LayoutEngine::layout(NodeId id, float kw, float kh, float aw, f
     }
     Sz out;
     const Node& n = nodes_[id];
+    // Sizing alone needs no look inside a box whose both sides are already fixed.
+    if (!perform && def(kw) && def(kh)) return {kw, kh};
     if (n.measure >= 0) {
         const LayoutStyle& s = *n.style;
         float pref = def(kw) ? kw : aw;

@@ -707,75 +707,93 @@ std::expected<Value, Error> Reader::read_buffered_value() {
 }
 
 std::expected<Value, Error> Reader::read_value() {
+  Value v;
+  TRY_VOID(parse_into(v));
+  return v;
+}
+
+std::expected<void, Error> Reader::parse_into(Value& out) {
   int c = peek();
   switch (c) {
     case -1: return std::unexpected(peek_error("EOF while parsing a value"));
-    case 'n': TRY_VOID(read_literal("null")); return Value();
-    case 't': TRY_VOID(read_literal("true")); return Value(true);
-    case 'f': TRY_VOID(read_literal("false")); return Value(false);
-    case '"': return Value(std::string(TRY(read_string())));
+    case 'n': TRY_VOID(read_literal("null")); out = Value(); return {};
+    case 't': TRY_VOID(read_literal("true")); out = Value(true); return {};
+    case 'f': TRY_VOID(read_literal("false")); out = Value(false); return {};
+    case '"': out = Value(TRY(read_string())); return {};
     case '[': {
       TRY_VOID(enter_array());
       std::size_t level = static_cast<std::size_t>(kDepthLimit - remaining_depth_);
-      auto& elements = scratch().elements;
-      if (elements.size() <= level) elements.resize(level + 1);
+      auto& lists = scratch().elements;
+      if (lists.size() <= level) lists.resize(level + 1);
+      lists[level].clear();
       bool first = true;
-      while (TRY(next_element(first))) {
-        Value v = TRY(read_value());
-        scratch().elements[level].push_back(std::move(v));
-      }
+      // Each element is read in place; deeper levels use other lists, so the slot stays put.
+      while (TRY(next_element(first))) TRY_VOID(parse_into(scratch().elements[level].emplace_back()));
       TRY_VOID(leave_array());
       std::vector<Value>& got = scratch().elements[level];
-      Array a(std::make_move_iterator(got.begin()), std::make_move_iterator(got.end()));
+      out = Value(Array(std::make_move_iterator(got.begin()), std::make_move_iterator(got.end())));
       got.clear();
-      return Value(std::move(a));
+      return {};
     }
     case '{': {
       TRY_VOID(enter_object());
       std::size_t level = static_cast<std::size_t>(kDepthLimit - remaining_depth_);
-      auto& entries = scratch().entries;
-      if (entries.size() <= level) entries.resize(level + 1);
+      auto& lists = scratch().entries;
+      if (lists.size() <= level) lists.resize(level + 1);
+      lists[level].clear();
       bool first = true;
       // Small objects find a repeated key by a scan; large ones through the object's index.
       constexpr std::size_t kScanLimit = 32;
       std::optional<Object> large;
       while (auto key = TRY(next_key(first))) {
-        std::string k(*key);
-        TRY_VOID(colon());
-        Value v = TRY(read_value());
         std::vector<Member>& got = scratch().entries[level];
-        if (large) {
-          if (keep_repeats_)
-            large->entries().push_back(Member{std::move(k), std::move(v)});
-          else
-            large->set(std::move(k), std::move(v));
+        Member* same = nullptr;
+        if (!keep_repeats_ && !large) {
+          for (Member& m : got) {
+            if (m.key == *key) {
+              same = &m;
+              break;
+            }
+          }
+        }
+        if (!same && !large && (got.size() < kScanLimit || keep_repeats_)) {
+          Member& m = got.emplace_back();
+          m.key.assign(*key);
+          TRY_VOID(colon());
+          TRY_VOID(parse_into(m.value));
           continue;
         }
-        Member* same = nullptr;
-        if (!keep_repeats_)
-          for (Member& m : got)
-            if (m.key == k) same = &m;
+        std::string k(*key);
+        TRY_VOID(colon());
+        Value v;
+        TRY_VOID(parse_into(v));
         if (same) {
           same->value = std::move(v);
-        } else if (got.size() < kScanLimit || keep_repeats_) {
-          got.push_back(Member{std::move(k), std::move(v)});
-        } else {
-          large = Object::from_distinct(std::vector<Member>(std::make_move_iterator(got.begin()),
-                                                            std::make_move_iterator(got.end())));
-          got.clear();
-          large->set(std::move(k), std::move(v));
+          continue;
         }
+        if (!large) {
+          large = Object::from_distinct(
+              std::vector<Member>(std::make_move_iterator(got.begin()), std::make_move_iterator(got.end())));
+          got.clear();
+        }
+        large->set(std::move(k), std::move(v));
       }
       TRY_VOID(leave_object());
-      if (large) return Value(std::move(*large));
+      if (large) {
+        out = Value(std::move(*large));
+        return {};
+      }
       std::vector<Member>& got = scratch().entries[level];
-      Object o = Object::from_distinct(
-          std::vector<Member>(std::make_move_iterator(got.begin()), std::make_move_iterator(got.end())));
+      out = Value(Object::from_distinct(
+          std::vector<Member>(std::make_move_iterator(got.begin()), std::make_move_iterator(got.end()))));
       got.clear();
-      return Value(std::move(o));
+      return {};
     }
     default:
-      if (c == '-' || is_digit(c)) return read_number();
+      if (c == '-' || is_digit(c)) {
+        out = TRY(read_number());
+        return {};
+      }
       return std::unexpected(peek_error("expected value"));
   }
 }

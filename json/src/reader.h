@@ -113,6 +113,7 @@ class Reader {
 
  private:
   std::expected<void, Error> take_level();
+  std::expected<void, Error> parse_into(Value& out);
   std::expected<void, Error> skip_string();
   std::expected<void, Error> skip_number();
   std::expected<void, Error> parse_escape(std::string& out);

@@ -90,6 +90,18 @@ std::vector<Case> cases() {
                  .child(div().id("t").child("aaa bbb"));
          },
          {{"t", 0, 0, 40, 40}}},
+        {"row reverse places from the end",
+         [] { return div().flex_row_reverse().w(px(100)).h(px(10)).child(box("r0", 20, 10)).child(box("r1", 30, 10)); },
+         {{"r0", 80, 0, 20, 10}, {"r1", 50, 0, 30, 10}}},
+        {"block boxes stack and stretch without shrinking",
+         [] { return div().w(px(60)).h(px(30)).child(div().id("s0").h(px(20))).child(div().id("s1").h(px(20))); },
+         {{"s0", 0, 0, 60, 20}, {"s1", 0, 20, 60, 20}}},
+        {"column centred with a max height on its content",
+         [] {
+             return div().flex_col().w(px(50)).h(px(100)).justify_center().items_center()
+                 .child(div().id("m").flex_col().max_h(px(30)).child(box("m0", 10, 25)).child(box("m1", 10, 25)));
+         },
+         {{"m", 20, 35, 10, 30}, {"m1", 20, 50, 10, 15}}},
         {"nested columns size to content",
          [] {
              return div().flex().items_start()

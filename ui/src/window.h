@@ -104,6 +104,7 @@ public:
     // Along the focus path; unhandled ones go to the application's global action listeners.
     bool dispatch_action(const Action& action);
     void dispatch_mouse(const MouseEvent& event);
+    void dispatch_modifiers(Modifiers modifiers) { modifiers_ = modifiers; }
     // Platform text input (committed text) into the focused element's input handler.
     bool dispatch_text(std::string_view text);
     InputHandler* focused_input_handler() const;

@@ -190,6 +190,33 @@ TEST(Events, HoverStylesEnterLeaveCursorsAndDrops) {
     EXPECT_EQ(dropped, std::vector<std::filesystem::path>{"/tmp/a.png"});
 }
 
+struct Themed {
+    Appearance seen = Appearance::Light;
+    int calls = 0;
+    Subscription sub;
+    AnyElement render(Window&, Context<Themed>&) { return div(); }
+};
+
+TEST(Events, AppearanceObserversRunWhenTheWindowRereadsIt) {
+    headless::TestApp t;
+    auto win = t.open_window<Themed>([](Window& w, Context<Themed>& cx) {
+        Themed th;
+        th.sub = cx.observe_window_appearance(w, [](Themed& th, Window& w, Context<Themed>&) {
+            th.seen = w.appearance();
+            ++th.calls;
+        });
+        return th;
+    });
+    auto root = *root_view<Themed>(win.window());
+    win.platform_window().set_appearance(Appearance::Dark);
+    win.window().refresh_appearance();
+    EXPECT_EQ(root.read(t.app()).seen, Appearance::Dark);
+    EXPECT_EQ(root.read(t.app()).calls, 1);
+    root.update(t.app(), [](Themed& th, Context<Themed>&) { th.sub = Subscription(); });
+    win.window().refresh_appearance();
+    EXPECT_EQ(root.read(t.app()).calls, 1);
+}
+
 TEST(Events, TooltipsShowAfterTheDelayAndHideOnLeave) {
     headless::TestApp t;
     auto win = open_tree(t, [&](Window&, Context<TreeView>&) {

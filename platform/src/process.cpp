@@ -100,6 +100,18 @@ std::optional<ExitStatus> ChildProcess::wait_for(std::chrono::milliseconds limit
   }
 }
 
+bool ChildProcess::ended_within(std::chrono::milliseconds limit) {
+  if (status_) return true;
+  if (pid_ <= 0) return false;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (true) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
 std::expected<ExitStatus, IoError> ChildProcess::wait() {
   if (status_) return *status_;
   if (pid_ <= 0) return std::unexpected(io_error(IoErrorKind::InvalidInput, "no process to wait for"));

@@ -55,6 +55,9 @@ class ChildProcess {
   std::optional<ExitStatus> try_wait();
   // Waits at most `limit`; none when the child still runs.
   std::optional<ExitStatus> wait_for(std::chrono::milliseconds limit);
+  // Whether the child ended within `limit`, leaving it unreaped so that its process id (and its
+  // group's) cannot be taken by another process yet.
+  bool ended_within(std::chrono::milliseconds limit);
   // Waits without a limit.
   std::expected<ExitStatus, IoError> wait();
   // Sends SIGKILL to the child alone (a child already ended is left alone).

@@ -39,13 +39,11 @@ void stop_engine_process(EngineServer& server) {
   }
   platform::ChildProcess process = std::move(*server.process_);
   server.process_.reset();
-  if (!process.try_wait()) {
-    server.job_.close();
-    process.kill();
-    (void)process.wait();
-  }
-  // Whatever the engine started is ended with the job, also when the engine itself had exited.
+  // The group goes first, while the unreaped engine still holds its id: whatever the engine
+  // started ends with it, also when the engine itself had already exited.
   server.job_.close();
+  process.kill();
+  (void)process.wait();
 }
 
 }  // namespace quelvarine

@@ -156,12 +156,12 @@ std::expected<EngineServer, ServerStartError> start_server(const ServerOptions& 
     return std::unexpected(ServerStartError{ServerStartError::Address{bad->line}});
   }
   // Standard output ended before the listening line: the engine exited, or closed it and runs on.
-  std::string status;
-  if (auto ended = child->process.wait_for(kExitWait)) status = exit_status_text(*ended);
-  else status = "still running after it closed its output";
+  const bool ended = child->process.ended_within(kExitWait);
+  // The group is closed before the engine is reaped, so its id cannot have gone to another group.
   child->job.close();
-  child->process.kill();
-  (void)child->process.wait();
+  std::string status = "still running after it closed its output";
+  if (!ended) child->process.kill();
+  if (auto waited = child->process.wait(); ended) status = waited ? exit_status_text(*waited) : waited.error().to_string();
   std::this_thread::sleep_for(kLastLinesWait);
   return std::unexpected(ServerStartError{ServerStartError::Exited{*bin, status, output->output_snapshot()}});
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,12 @@ struct Options {
   records::Map<json::Value> extra;
 };
 QV_OPEN_RECORD(Options, extra, field<&Options::api_key>("apiKey"));
+
+// Maps sorted by key, for records that ask for them.
+struct Components {
+  std::map<std::string, std::uint64_t> components;
+};
+QV_RECORD(Components, field<&Components::components>("components"));
 
 // A record whose second field keeps its default when missing.
 struct Defaults {
@@ -138,6 +145,14 @@ TEST(RecordValue, DefaultedFieldsKeepTheirDefaultButRejectNull) {
   EXPECT_EQ(from_value<Defaults>(R"({"id":"a","name":null})"), "error: invalid type: null, expected a string");
   EXPECT_EQ(from_value<Defaults>("[]"), "error: invalid length 2, expected struct Defaults with 3 elements");
   EXPECT_EQ(from_value<Defaults>(R"(["n"])"), "error: invalid length 2, expected struct Defaults with 3 elements");
+}
+
+TEST(RecordValue, SortedMaps) {
+  auto text = records::read_text<Components>(R"({"components":{"b":1,"a":2,"b":3}})");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(records::write_text(*text), R"({"components":{"a":2,"b":3}})");
+  EXPECT_EQ(from_value<Components>(R"({"components":{"x":-1}})"), "error: invalid value: integer `-1`, expected u64");
+  EXPECT_EQ(from_value<Components>(R"({"components":[]})"), "error: invalid type: sequence, expected a map");
 }
 
 TEST(RecordValue, HandedOverValuesAreTakenApart) {

@@ -76,8 +76,10 @@ std::string RequestBuilder::url() const { return query_.empty() ? url_ : url_ + 
 
 RequestBuilder build_request(const EngineClient& client, Method method, std::string_view path, bool with_directory) {
   const ClientShared& shared = *client.shared;
-  RequestBuilder request(method, shared.base_url + std::string(path), std::string(path));
-  if (auto fault = url_fault(shared.base_url + std::string(path))) request.fail(std::move(*fault));
+  std::string url = shared.base_url + std::string(path);
+  std::optional<std::string> fault = url_fault(url);
+  RequestBuilder request(method, std::move(url), std::string(path));
+  if (fault) request.fail(std::move(*fault));
   // The token itself never appears in the fault: error texts are shown and logged.
   if (!header_value_ok(shared.token))
     request.fail("the bearer token holds a character that a header value may not hold");

@@ -1,9 +1,13 @@
 // Lossy UTF-8, word splitting at Unicode white space, and the search path.
+#include "platform/src/folders.h"
 #include "platform/src/search_path.h"
 #include "platform/src/utf8.h"
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +40,41 @@ TEST(SearchPath, SplitsDropsEmptyEntriesAndJoins) {
   EXPECT_EQ(folders[0], "/usr/bin");
   EXPECT_EQ(platform::join_search_path({"/opt/q", "/usr/bin"}), "/opt/q:/usr/bin");
   EXPECT_EQ(platform::join_search_path({"/opt/a:b"}), std::nullopt);
+}
+
+// Sets or unsets a variable and puts it back afterwards.
+class EnvVar {
+ public:
+  EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = ::getenv(name)) old_ = old;
+    if (value) ::setenv(name, value->c_str(), 1);
+    else ::unsetenv(name);
+  }
+  ~EnvVar() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(Folders, TheApplicationsFolderFollowsTheConfigurationHome) {
+  struct Case {
+    std::optional<std::string> config, home;
+    std::optional<std::filesystem::path> app, local;
+  } cases[] = {
+      {"/cfg", "/home/u", "/cfg/quelvarine-desktop", "/home/u/.local/share"},
+      {std::nullopt, "/home/u", "/home/u/.config/quelvarine-desktop", "/home/u/.local/share"},
+      {"relative", "/home/u", "/home/u/.config/quelvarine-desktop", "/home/u/.local/share"},
+      {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EnvVar config("XDG_CONFIG_HOME", c.config), data("XDG_DATA_HOME", std::nullopt), home("HOME", c.home);
+    EXPECT_EQ(platform::app_data_dir(), c.app);
+    EXPECT_EQ(platform::local_app_data_dir(), c.local);
+  }
 }
 
 }  // namespace

@@ -138,6 +138,8 @@ public:
     // ---- windows ----
     WindowHandle open_window(const WindowOptions& options,
                              std::function<AnyView(Window&, App&)> build_root);
+    // Opens a window whose root view V is built by build(Window&, Context<V>&) -> V.
+    template <class V, class F> WindowHandle open_window_with(const WindowOptions& options, F build);
     Window* window(WindowId id);
     std::vector<WindowHandle> windows() const;
     void close_window(WindowId id);

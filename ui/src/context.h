@@ -293,6 +293,14 @@ AnyView view_of(const Entity<V>& e) {
     return v;
 }
 
+template <class V, class F>
+WindowHandle App::open_window_with(const WindowOptions& options, F build) {
+    return open_window(options, [&](Window& w, App& app) {
+        Entity<V> root = app.new_entity<V>([&](Context<V>& cx) { return build(w, cx); });
+        return view_of(root);
+    });
+}
+
 // The window's root view as an Entity<V>.
 template <class V>
 std::expected<Entity<V>, WindowError> root_view(Window& w) {

@@ -148,10 +148,7 @@ TestWindow TestApp::open_window(F build, Size size, float scale) {
     WindowOptions opts;
     opts.size = size;
     opts.scale_factor = scale;
-    WindowHandle h = app_->open_window(opts, [&](Window& w, App& app) {
-        Entity<V> root = app.new_entity<V>([&](Context<V>& cx) { return build(w, cx); });
-        return view_of(root);
-    });
+    WindowHandle h = app_->open_window_with<V>(opts, std::move(build));
     TestWindow tw(*this, h);
     tw.draw();
     return tw;

@@ -50,6 +50,14 @@ TEST(StartServer, ReadsTheAddressAndIgnoresWordsAfterIt) {
   EXPECT_TRUE(gone_soon(pid));
 }
 
+TEST(StartServer, OutputThatIsNotUtf8DoesNotStopTheReaders) {
+  auto server = quelvarine::start_server(options_for("invalid_utf8.sh"));
+  ASSERT_TRUE(server.has_value()) << server.error().to_string();
+  EXPECT_EQ(server->url(), "http://127.0.0.1:4321");
+  const std::string output = server->output_snapshot();
+  EXPECT_NE(output.find("boot \xEF\xBF\xBD\xEF\xBF\xBD"), std::string::npos) << output;
+}
+
 TEST(StartServer, DroppingTheServerStopsTheEngine) {
   qvtest::TempDir dir;
   auto options = options_for("listening_extra.sh");

@@ -110,8 +110,12 @@ EnvLookup process_env() {
 
 std::optional<std::filesystem::path> data_home(const EnvLookup& env) {
   const std::filesystem::path kSub = std::filesystem::path(".local") / "share";
-  if (auto home = env("QUELVARINE_HOME"); home && home->find_first_not_of(" \t\r\n") != std::string::npos) {
-    return std::filesystem::absolute(*home) / kSub / "quelvarine";
+  if (auto home = env("QUELVARINE_HOME")) {
+    std::size_t start = home->find_first_not_of(" \t\r\n");
+    if (start != std::string::npos) {
+      std::string trimmed = home->substr(start, home->find_last_not_of(" \t\r\n") - start + 1);
+      return std::filesystem::absolute(trimmed) / kSub / "quelvarine";
+    }
   }
   if (auto xdg = env("XDG_DATA_HOME"); xdg && !xdg->empty()) {
     return std::filesystem::path(*xdg) / "quelvarine";

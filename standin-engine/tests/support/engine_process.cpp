@@ -270,6 +270,10 @@ EventReader::EventReader(int port, std::optional<std::int64_t> last_event_id) {
     stopping_ = true;
     changed_.notify_all();
   });
+  // Events published before the stream is open would be missed, so the reader is ready only
+  // once the engine has said it is connected.
+  EXPECT_TRUE(wait_for([](const StreamEvent& e) { return e.type() == "server.connected"; }))
+      << "the event stream did not open";
 }
 
 EventReader::~EventReader() { stop(); }

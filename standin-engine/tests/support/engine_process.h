@@ -71,7 +71,7 @@ struct StreamEvent {
   const Json& properties() const;  // the payload's properties
 };
 
-// Reads /global/event on a thread of its own.
+// Reads /global/event on a thread of its own; constructed once the stream is open.
 class EventReader {
  public:
   EventReader(int port, std::optional<std::int64_t> last_event_id = std::nullopt);

@@ -1,0 +1,140 @@
+// Sessions over HTTP: create, list, change, delete; queued prompts; commands; the catalogue.
+#include "standin-engine/tests/support/engine_process.h"
+
+#include <gtest/gtest.h>
+
+namespace standin::test {
+namespace {
+
+std::string query_dir(const std::filesystem::path& dir) {
+  return "directory=" + httplib::detail::encode_query_param(dir.string());
+}
+
+TEST(Sessions, CreateListChangeAndDelete) {
+  TempDir home;
+  Engine engine(home.path);
+  ASSERT_TRUE(engine.started());
+  const auto a = home.path / "a b";  // a folder name that needs encoding
+  const auto b = home.path / "b";
+
+  Answer made = call(engine, "POST", "/session?" + query_dir(a), R"({"title":"First"})");
+  ASSERT_EQ(made.status, 200);
+  const Json& session = made.body;
+  for (const char* key : {"id", "projectID", "directory", "title", "version", "time"}) {
+    EXPECT_TRUE(session.contains(key)) << key;
+  }
+  EXPECT_EQ(session["directory"], a.string());
+  EXPECT_EQ(session["title"], "First");
+  EXPECT_EQ(session["version"], "0.1.198");
+  std::string id = session["id"];
+
+  std::string other = create_session(engine, b);
+  std::string second_in_a = call(engine, "POST", "/session?" + query_dir(a), R"({"id":"ses_mine","title":"Second"})").body["id"];
+  EXPECT_EQ(second_in_a, "ses_mine");
+  EXPECT_EQ(call(engine, "POST", "/session?" + query_dir(a), R"({"id":"ses_mine"})").status, 409);
+  EXPECT_NE(other, id);
+
+  struct ListCase {
+    std::string query;
+    std::vector<std::string> ids;
+  };
+  // Newest first; only the folder asked for; archived ones only when asked for.
+  ASSERT_EQ(call(engine, "PATCH", "/session/" + id, R"({"title":"Renamed","permissionMode":"plan"})").status, 200);
+  const std::vector<ListCase> lists{
+      {query_dir(a), {id, "ses_mine"}},
+      {query_dir(b), {other}},
+      {query_dir(a) + "&search=renam", {id}},
+      {query_dir(a) + "&limit=1", {id}},
+      {"", {id, "ses_mine", other}},
+  };
+  for (const auto& c : lists) {
+    Answer list = call(engine, "GET", "/session?" + c.query);
+    std::vector<std::string> ids;
+    for (const auto& s : list.body) ids.push_back(s["id"]);
+    EXPECT_EQ(ids, c.ids) << c.query;
+  }
+  Answer got = call(engine, "GET", "/session/" + id);
+  EXPECT_EQ(got.body["title"], "Renamed");
+  EXPECT_EQ(got.body["permissionMode"], "plan");
+  EXPECT_GE(got.body["time"]["updated"].get<double>(), got.body["time"]["created"].get<double>());
+
+  ASSERT_EQ(call(engine, "PATCH", "/session/" + id, R"({"time":{"archived":5}})").status, 200);
+  EXPECT_EQ(call(engine, "GET", "/session?" + query_dir(a)).body.size(), 1u);
+  EXPECT_EQ(call(engine, "GET", "/session?" + query_dir(a) + "&include_archived=true").body.size(), 2u);
+  EXPECT_EQ(call(engine, "PATCH", "/session/" + id, R"({"time":{"archived":"soon"}})").status, 400);
+
+  EventReader reader(engine.port);
+  Answer deleted = call(engine, "DELETE", "/session/" + id);
+  EXPECT_EQ(deleted.status, 200);
+  EXPECT_EQ(deleted.body, Json(true));
+  EXPECT_TRUE(reader.wait_for([&](const StreamEvent& e) {
+    return e.type() == "session.deleted" && e.properties()["info"]["id"] == id;
+  }));
+  EXPECT_EQ(call(engine, "GET", "/session/" + id).status, 404);
+  EXPECT_FALSE(std::filesystem::exists(home.path / ".local/share/quelvarine/storage/session" / (id + ".json")));
+}
+
+TEST(Sessions, PromptsOfOneSessionRunOneAfterAnother) {
+  TempDir home;
+  Engine engine(home.path);
+  ASSERT_TRUE(engine.started());
+  EventReader reader(engine.port);
+  std::string id = create_session(engine, home.path);
+  prompt(engine, id, "first prompt of the day\nsecond line");
+  prompt(engine, id, "ticks:3");
+  ASSERT_TRUE(reader.wait_count("session.idle", 2));
+  std::vector<std::string> statuses;
+  for (const auto& event : reader.events()) {
+    if (event.type() == "session.status") statuses.push_back(event.properties()["status"]["type"]);
+  }
+  EXPECT_EQ(statuses, (std::vector<std::string>{"busy", "idle", "busy", "idle"}));
+  // The first prompt names the session.
+  EXPECT_EQ(call(engine, "GET", "/session/" + id).body["title"], "first prompt of the day");
+  EXPECT_EQ(call(engine, "GET", "/session/" + id + "/message").body.size(), 4u);
+
+  for (const char* body : {R"({})", R"({"parts":"hi"})", R"({"parts":[{"text":"no type"}]})",
+                           R"({"parts":[{"type":"text"}]})", R"({"parts":[],"messageID":"../x"})",
+                           R"({"parts":[],"model":{"providerID":"p"}})"}) {
+    EXPECT_EQ(call(engine, "POST", "/session/" + id + "/prompt_async", body).status, 400) << body;
+  }
+}
+
+TEST(Sessions, CommandsAndTheCatalogue) {
+  TempDir home;
+  Engine engine(home.path);
+  ASSERT_TRUE(engine.started());
+  std::string id = create_session(engine, home.path);
+
+  Answer commands = call(engine, "GET", "/command");
+  ASSERT_TRUE(commands.body.is_array());
+  for (const auto& command : commands.body) {
+    EXPECT_TRUE(command["name"].is_string() && command["hints"].is_array());
+  }
+  Answer ran = call(engine, "POST", "/session/" + id + "/command", R"({"command":"explain","arguments":"the build"})");
+  ASSERT_EQ(ran.status, 200);
+  EXPECT_EQ(ran.body["info"]["role"], "assistant");
+  EXPECT_NE(ran.body["parts"][0]["text"].get<std::string>().find("\"the build\""), std::string::npos);
+  EXPECT_EQ(call(engine, "POST", "/session/" + id + "/command", R"({"command":"nope","arguments":""})").status, 404);
+  EXPECT_EQ(call(engine, "POST", "/session/" + id + "/command", R"({"command":"review"})").status, 400);
+  EXPECT_EQ(call(engine, "GET", "/session/" + id + "/message").body.size(), 2u);
+
+  Answer agents = call(engine, "GET", "/agent");
+  ASSERT_FALSE(agents.body.empty());
+  for (const auto& agent : agents.body) {
+    for (const char* key : {"name", "mode", "permission", "options"}) EXPECT_TRUE(agent.contains(key)) << key;
+  }
+  Answer providers = call(engine, "GET", "/provider");
+  for (const char* key : {"all", "default", "connected"}) EXPECT_TRUE(providers.body.contains(key)) << key;
+  const Json& model = providers.body["all"][0]["models"]["scripted"];
+  for (const char* key : {"id", "providerID", "api", "name", "capabilities", "cost", "limit", "status", "options",
+                          "headers", "release_date"}) {
+    EXPECT_TRUE(model.contains(key)) << key;
+  }
+  Answer configured = call(engine, "GET", "/config/providers");
+  EXPECT_EQ(configured.body["default"]["standin"], "scripted");
+  EXPECT_EQ(call(engine, "GET", "/session/" + id + "/diff").body, Json::array());
+  EXPECT_EQ(call(engine, "GET", "/session/" + id + "/todo").body, Json::array());
+}
+
+}  // namespace
+}  // namespace standin::test

@@ -1,0 +1,104 @@
+// The stand-in's own pieces: homes, hosts, ids, the confined tools and the event log.
+#include "standin-engine/src/event_bus.h"
+#include "standin-engine/src/ids.h"
+#include "standin-engine/src/options.h"
+#include "standin-engine/src/tools.h"
+#include "standin-engine/tests/support/engine_process.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+namespace standin::test {
+namespace {
+
+TEST(Units, DataHome) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    std::optional<std::string> home;
+  };
+  const std::vector<Case> cases{
+      {{{"QUELVARINE_HOME", "/e"}, {"XDG_DATA_HOME", "/x"}, {"HOME", "/h"}}, "/e/.local/share/quelvarine"},
+      {{{"QUELVARINE_HOME", "  "}, {"XDG_DATA_HOME", "/x"}}, "/x/quelvarine"},
+      {{{"XDG_DATA_HOME", ""}, {"HOME", "/h"}}, "/h/.local/share/quelvarine"},
+      {{{"USERPROFILE", "/u"}}, "/u/.local/share/quelvarine"},
+      {{}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto home = data_home([&](const char* name) -> std::optional<std::string> {
+      auto it = c.env.find(name);
+      return it == c.env.end() ? std::nullopt : std::optional(it->second);
+    });
+    EXPECT_EQ(home ? std::optional(home->string()) : std::nullopt, c.home);
+  }
+}
+
+TEST(Units, LoopbackHosts) {
+  for (const char* host : {"127.0.0.1", "127.255.0.9", "::1", "[::1]", "localhost"}) EXPECT_TRUE(is_loopback_host(host)) << host;
+  for (const char* host : {"0.0.0.0", "128.0.0.1", "127.0.0", "127.0.0.1.5", "127.0.0.256", "::", "LOCALHOST", "", "1270.0.0.1"}) {
+    EXPECT_FALSE(is_loopback_host(host)) << host;
+  }
+}
+
+TEST(Units, IdsSortInCreationOrderAndAreSafeNames) {
+  std::string previous = new_id("msg");
+  for (int i = 0; i < 2000; ++i) {
+    std::string id = new_id("msg");
+    EXPECT_LT(previous, id);
+    EXPECT_TRUE(is_safe_id(id)) << id;
+    previous = id;
+  }
+  for (const char* bad : {"", "a/b", "..", "a.b", "a b", "a\\b"}) EXPECT_FALSE(is_safe_id(bad)) << bad;
+}
+
+TEST(Units, ToolsStayInsideTheFolder) {
+  TempDir dir;
+  auto root = dir.path / "project";
+  std::filesystem::create_directories(root / "sub");
+  std::filesystem::create_directories(dir.path / "outside");
+  std::ofstream(root / "sub" / "a.txt") << "inside";
+  std::ofstream(dir.path / "outside" / "b.txt") << "outside";
+  std::filesystem::create_directory_symlink(dir.path / "outside", root / "door");
+  std::filesystem::create_symlink(root / "sub" / "a.txt", root / "alias.txt");
+
+  EXPECT_EQ(read_tool(root, "sub/a.txt").output, "inside");
+  EXPECT_EQ(read_tool(root, "alias.txt").output, "inside");  // a link that stays inside is fine
+  EXPECT_EQ(list_tool(root, "").output, "alias.txt\ndoor/\nsub/\n");
+  for (const char* path : {"../outside/b.txt", "door/b.txt", "sub/../../outside/b.txt", "/etc/passwd"}) {
+    ToolOutcome read = read_tool(root, path);
+    EXPECT_FALSE(read.ok) << path;
+    EXPECT_NE(read.error.find("outside the project folder"), std::string::npos) << path << ": " << read.error;
+  }
+  EXPECT_FALSE(list_tool(root, "door").ok);
+  EXPECT_FALSE(read_tool(root, "sub").ok);
+}
+
+TEST(Units, EventLogKeepsIdsAndDropsTornLines) {
+  TempDir dir;
+  auto log = dir.path / "event-log.jsonl";
+  {
+    EventBus bus(3);
+    ASSERT_FALSE(bus.persist_to(log));
+    for (int i = 0; i < 5; ++i) bus.publish(Json{{"type", "x"}, {"properties", {{"n", i}}}}, i % 2 ? "/p" : "");
+  }
+  std::ofstream(log, std::ios::app) << "{\"id\":6,\"data\":{\"pay";  // a kill in the middle of a line
+  EventBus bus(3);
+  ASSERT_FALSE(bus.persist_to(log));
+  EXPECT_EQ(bus.last_id(), 5);
+  auto opening = bus.subscribe(2);
+  ASSERT_EQ(opening.replay.size(), 3u);
+  EXPECT_EQ(opening.cursor, 2);
+  EXPECT_EQ(opening.replay[0].id, 3);
+  EXPECT_EQ(Json::parse(opening.replay[1].data), Json::parse(R"({"directory":"/p","payload":{"type":"x","properties":{"n":3}}})"));
+  EXPECT_EQ(bus.subscribe(99).replay.size(), 0u);
+  EXPECT_EQ(bus.subscribe(99).cursor, 5);
+  EXPECT_EQ(bus.publish(Json{{"type", "y"}}, ""), 6);
+  std::vector<LoggedEvent> live;
+  EXPECT_EQ(opening.subscriber->wait(std::chrono::milliseconds(10), live), Subscriber::Wait::Events);
+  ASSERT_EQ(live.size(), 1u);
+  EXPECT_EQ(live[0].id, 6);
+}
+
+}  // namespace
+}  // namespace standin::test

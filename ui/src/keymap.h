@@ -41,6 +41,16 @@ private:
 };
 
 struct KeyBinding {
+    KeyBinding() = default;
+    KeyBinding(const KeyBinding& o)
+        : keystrokes(o.keystrokes), action(o.action ? o.action->clone() : nullptr), context(o.context) {}
+    KeyBinding& operator=(const KeyBinding& o) {
+        if (this != &o) *this = KeyBinding(o);
+        return *this;
+    }
+    KeyBinding(KeyBinding&&) noexcept = default;
+    KeyBinding& operator=(KeyBinding&&) noexcept = default;
+
     std::vector<Keystroke> keystrokes;
     std::unique_ptr<Action> action;
     std::optional<ContextPredicate> context;  // none: applies everywhere, below every context

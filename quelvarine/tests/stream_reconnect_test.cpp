@@ -106,6 +106,20 @@ TEST(EventStream, RefusalEndsAtOnceWithoutADelay) {
   }
 }
 
+TEST(EventStream, OnlyAStreamThatAsksForItNamesTheProjectFolder) {
+  qvtest::FakeSseServer server(std::vector<FakeResponse>{FakeResponse{404}, FakeResponse{404}});
+  FakeTiming timing;
+  auto scoped = quelvarine::open_event_stream<TestEvent>({server.base_url(), "tok", "/my project/a&b"}, "/event", true, {},
+                                                         decode_test_event, timing.timing());
+  read_all(scoped);
+  auto global = open(server, {}, timing);
+  read_all(global);
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].substr(0, requests[0].find("\r\n")), "GET /event?directory=%2Fmy+project%2Fa%26b HTTP/1.1");
+  EXPECT_EQ(requests[1].substr(0, requests[1].find("\r\n")), "GET /global/event HTTP/1.1");
+}
+
 TEST(EventStream, BadStatusRetriesAndASuccessClearsTheCounters) {
   qvtest::FakeSseServer server({{500}, {200, {{event("1", "a")}}}, {502}, {404}});
   FakeTiming timing;

@@ -176,6 +176,21 @@ TEST(RenderScene, PrimitivesLandWhereTheyArePainted) {
     EXPECT_EQ(rgb_of(boxes.pixel(260 + 40, 32 + 60)), 0xddf4ffu);
     EXPECT_EQ(rgb_of(boxes.pixel(436, 90)), 0x0969dau);    // the 3 px right border
 
+    // Things that start outside the visible area but reach into it are still drawn.
+    scene.clear();
+    scene.shadow(rect(10, -40, 40, 40), {}, {rgba(0x000000ff), {px(0), px(8)}, px(6), px(0)});
+    scene.svg("check", rect(-20, 10, 30, 30), rgb(0xcf222e), float(M_PI / 4));
+    scene.push_clip(rect(0, 0, 30, 60), {});
+    scene.quad(box(rect(20, 40, 40, 10), rgb(0x0000ff)));
+    scene.quad(box(rect(40, 40, 40, 10), rgb(0x00ff00)));  // wholly outside the clip
+    scene.pop_clip();
+    scene.quad(box(rect(50, 50, 10, 10), rgb(0xff0000)));  // after the clip: visible again
+    CairoImage edge = renderer.render_image(scene, {px(60), px(60)}, 1, white());
+    EXPECT_LT(rgb_of(edge.pixel(30, 2)) & 0xff, 0x80u);
+    EXPECT_EQ(rgb_of(edge.pixel(25, 45)), 0x0000ffu);
+    EXPECT_EQ(rgb_of(edge.pixel(45, 45)), 0xffffffu);
+    EXPECT_EQ(rgb_of(edge.pixel(55, 55)), 0xff0000u);
+
     ImageStore store;
     Picture picture{1, 1, {PictureFrame{{0, 0, 255, 255}, 0}}};
     ImageId id = store.add(picture);

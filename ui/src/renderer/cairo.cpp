@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -145,6 +146,38 @@ cairo_surface_t* surface_for(const Picture& picture) {
     return s;
 }
 
+// The area a primitive can touch, or none for the ones that change state rather than draw.
+std::optional<Bounds> extent_of(const scene::Primitive& primitive) {
+    return std::visit(
+        [](const auto& p) -> std::optional<Bounds> {
+            using T = std::decay_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, scene::Shadow>) {
+                Pixels reach = p.shadow.blur * 1.5f + max(p.shadow.spread, px(0)) + px(1);
+                return p.bounds.offset(p.shadow.offset).dilate(reach);
+            } else if constexpr (std::is_same_v<T, Quad> || std::is_same_v<T, scene::Image>) {
+                return p.bounds;
+            } else if constexpr (std::is_same_v<T, scene::Svg>) {
+                // Any rotation stays inside the circle around the box.
+                Pixels r = max(p.bounds.size.width, p.bounds.size.height) / 2;
+                return p.bounds.dilate(r);
+            } else if constexpr (std::is_same_v<T, scene::Text>) {
+                // Glyphs may reach a little past the layout box (italics, accents).
+                return Bounds{p.origin, p.layout->size()}.dilate(p.layout->line_height());
+            } else if constexpr (std::is_same_v<T, scene::Line> || std::is_same_v<T, scene::Wrapped>) {
+                Size size = {p.line->width(), p.line_height};
+                if constexpr (std::is_same_v<T, scene::Wrapped>) size = p.line->size(p.line_height);
+                return Bounds{p.origin, size}.dilate(p.line_height);
+            } else if constexpr (std::is_same_v<T, PathStroke>) {
+                Bounds box{p.points[0], {}};
+                for (const Point& q : p.points) box = box.union_with(Bounds{q, {}});
+                return box.dilate(p.width);
+            } else {
+                return std::nullopt;
+            }
+        },
+        primitive);
+}
+
 }  // namespace
 
 struct CairoRenderer::Impl {
@@ -270,7 +303,18 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
     ++im.frame;
     std::vector<float> layer_opacity;
     int open_clips = 0;
+    // What is outside the visible area (the target, narrowed by each clip) is skipped whole:
+    // a long transcript paints far more than the window shows.
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    std::vector<Bounds> visible{Bounds::from_corners({px(float(x1)), px(float(y1))}, {px(float(x2)), px(float(y2))})};
     for (const scene::Primitive& primitive : scene.primitives()) {
+        if (auto extent = extent_of(primitive); extent && !extent->intersects(visible.back())) continue;
+        if (auto* clip = std::get_if<scene::PushClip>(&primitive)) {
+            visible.push_back(visible.back().intersect(clip->bounds));
+        } else if (std::holds_alternative<scene::PopClip>(primitive) && visible.size() > 1) {
+            visible.pop_back();
+        }
         std::visit(
             [&](const auto& p) {
                 using T = std::decay_t<decltype(p)>;

@@ -31,6 +31,7 @@ App::~App() {
     // Entities released from here on must not call back into a half-destroyed application.
     link_.reset();
     windows_.clear();
+    closed_windows_.clear();
     globals_.clear();
 }
 
@@ -180,6 +181,7 @@ Task App::repeat(Duration first, std::function<std::optional<Duration>(App&)> st
 }
 
 void App::run_until_parked() {
+    if (pending_updates_ == 0) closed_windows_.clear();
     for (int round = 0; round < 64; ++round) {
         bool ran = executor_->run_ready();
         bool drew = false;
@@ -221,15 +223,13 @@ std::vector<WindowHandle> App::windows() const {
 }
 
 void App::close_window(WindowId id) {
-    std::unique_ptr<Window> closing;
     for (auto it = windows_.begin(); it != windows_.end(); ++it) {
         if ((*it)->id() == id) {
-            closing = std::move(*it);
+            closed_windows_.push_back(std::move(*it));
             windows_.erase(it);
-            break;
+            return;
         }
     }
-    if (active_window_ == closing.get()) active_window_ = nullptr;
 }
 
 void App::refresh_windows() {

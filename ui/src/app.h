@@ -192,6 +192,8 @@ private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> globals_;
     Keymap keymap_;
     std::vector<std::unique_ptr<Window>> windows_;
+    // Closed windows live until the loop comes back: a listener may close its own window.
+    std::vector<std::unique_ptr<Window>> closed_windows_;
     Window* active_window_ = nullptr;
     bool quit_requested_ = false;
 };

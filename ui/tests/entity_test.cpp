@@ -115,7 +115,9 @@ TEST(Entity, WindowUpdatesFailOnceTheWindowIsGone) {
     auto root = win.handle().update(t.app(), [](Window& w, App&) { return root_view<View>(w).has_value(); });
     ASSERT_TRUE(root);
     EXPECT_TRUE(*root);
-    t.app().close_window(win.handle().id);
+    // A window may close itself from its own listener.
+    win.handle().update(t.app(), [](Window& w, App& app) { app.close_window(w.id()); });
+    t.run_until_parked();
     auto gone = win.handle().update(t.app(), [](Window&, App&) {});
     ASSERT_FALSE(gone);
     EXPECT_EQ(gone.error().to_string(), "window not found");

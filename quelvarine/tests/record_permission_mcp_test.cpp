@@ -8,7 +8,6 @@
 #include <variant>
 
 #include "json/src/json.h"
-#include "quelvarine/src/gen/api/codec.h"
 #include "quelvarine/src/gen/api/mcp_status.h"
 #include "quelvarine/src/gen/api/mcp_toggle.h"
 
@@ -63,7 +62,7 @@ TEST(RecordMcp, ServerStatuses) {
   }
   EXPECT_EQ(std::get<McpStatusPending>(*records::read_text<McpServerStatus>(cases[8].text)).attempt, 2.0);
   // The answer of the server list: a map from server name to status.
-  using Statuses = records::Map<McpServerStatus>;
+  using Statuses = McpServerStatusMap;
   auto map = records::read_text<Statuses>(R"({"fs":{"status":"connected"},"web":{"status":"failed"}})");
   ASSERT_TRUE(map);
   ASSERT_EQ(map->size(), 2u);

@@ -18,4 +18,6 @@ QV_TAGGED_UNION(McpServerStatus, "status", variant<McpStatusConnected>("connecte
                 variant<McpStatusNeedsClientRegistration>("needs_client_registration"),
                 variant<McpStatusPending>("pending"));
 
+QV_DEFINE_CODECS(McpServerStatusMap)
+
 }  // namespace quelvarine

@@ -54,4 +54,9 @@ struct McpServerStatus
 };
 QV_DECLARE_TAGGED_UNION(McpServerStatus);
 
+// Server name to status, in the order the engine lists them (the answer of the server list and
+// the data of the status event); readable without the record machinery in view.
+using McpServerStatusMap = records::Map<McpServerStatus>;
+QV_DECLARE_CODECS(McpServerStatusMap);
+
 }  // namespace quelvarine

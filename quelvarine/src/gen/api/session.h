@@ -47,7 +47,7 @@ QV_DECLARE_RECORD(SessionRevert);
 
 struct SessionContentReplacement {
   SessionContentReplacementKind kind;
-  std::string tool_use_id;
+  std::string tool_use_id;  // the engine's key is "toolUseId", unlike the other identifiers
   std::string replacement;
   friend bool operator==(const SessionContentReplacement&, const SessionContentReplacement&) = default;
 };

@@ -4,13 +4,11 @@
 
 namespace quelvarine {
 
-QV_RECORD(TextPartTime, field<&TextPartTime::start>("start"), field<&TextPartTime::end>("end"));
-
-QV_RECORD(TextPart, field<&TextPart::id>("id"), field<&TextPart::session_id>("sessionID"),
-          field<&TextPart::message_id>("messageID"), field<&TextPart::text>("text"),
-          field<&TextPart::synthetic>("synthetic"), field<&TextPart::ignored>("ignored"),
-          field<&TextPart::time>("time"), field<&TextPart::metadata>("metadata"));
-
-QV_TAGGED_UNION(Part, "type", variant<TextPart>("text"));
+QV_TAGGED_UNION(Part, "type", variant<TextPart>("text"), variant<SubtaskPart>("subtask"),
+                variant<ReasoningPart>("reasoning"), variant<FilePart>("file"), variant<ToolPart>("tool"),
+                variant<StepStartPart>("step-start"), variant<StepFinishPart>("step-finish"),
+                variant<SnapshotPart>("snapshot"), variant<PatchPart>("patch"), variant<AgentPart>("agent"),
+                variant<RetryPart>("retry"), variant<CompactionPart>("compaction"),
+                variant<TombstonePart>("tombstone"));
 
 }  // namespace quelvarine

@@ -1,36 +1,20 @@
 #pragma once
-// Message parts: the union tagged by "type", with its text part.
-#include <optional>
-#include <string>
+// Message parts: the union of every kind of part, tagged by "type".
 #include <variant>
 
-#include "json/src/value.h"
+#include "quelvarine/src/gen/api/file_part.h"
+#include "quelvarine/src/gen/api/part_agent.h"
+#include "quelvarine/src/gen/api/part_marker.h"
+#include "quelvarine/src/gen/api/part_step.h"
+#include "quelvarine/src/gen/api/part_text.h"
+#include "quelvarine/src/gen/api/part_tool.h"
 #include "quelvarine/src/gen/api/record.h"
 #include "quelvarine/src/gen/api/union.h"
 
 namespace quelvarine {
 
-struct TextPartTime {
-  double start = 0;
-  std::optional<double> end;
-  friend bool operator==(const TextPartTime&, const TextPartTime&) = default;
-};
-QV_DECLARE_RECORD(TextPartTime);
-
-struct TextPart {
-  std::string id;
-  std::string session_id;
-  std::string message_id;
-  std::string text;
-  std::optional<bool> synthetic;
-  std::optional<bool> ignored;
-  std::optional<TextPartTime> time;
-  std::optional<records::Map<json::Value>> metadata;
-  friend bool operator==(const TextPart&, const TextPart&) = default;
-};
-QV_DECLARE_RECORD(TextPart);
-
-struct Part : std::variant<TextPart, Other> {
+struct Part : std::variant<TextPart, SubtaskPart, ReasoningPart, FilePart, ToolPart, StepStartPart, StepFinishPart,
+                           SnapshotPart, PatchPart, AgentPart, RetryPart, CompactionPart, TombstonePart, Other> {
   using variant::variant;
 };
 QV_DECLARE_TAGGED_UNION(Part);

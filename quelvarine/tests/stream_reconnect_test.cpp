@@ -1,7 +1,7 @@
 // The event stream against a fake engine: resuming with Last-Event-ID, the delays, giving up,
 // refusals, silent connections and data the decoder cannot read.
 #include "json/src/reader.h"
-#include "quelvarine/src/events/event_stream.h"
+#include "quelvarine/src/events/client_event_stream.h"
 #include "quelvarine/tests/support/fake_sse_server.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +118,18 @@ TEST(EventStream, OnlyAStreamThatAsksForItNamesTheProjectFolder) {
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].substr(0, requests[0].find("\r\n")), "GET /event?directory=%2Fmy+project%2Fa%26b HTTP/1.1");
   EXPECT_EQ(requests[1].substr(0, requests[1].find("\r\n")), "GET /global/event HTTP/1.1");
+}
+
+TEST(EventStream, OpensFromTheEngineClientWithItsTokenAndWithoutItsFolder) {
+  qvtest::FakeSseServer server({{200, {{event("1", "a")}}}, {404}});
+  FakeTiming timing;
+  auto client = quelvarine::client_with_directory(quelvarine::new_engine_client(server.base_url(), "client-token"), "/project");
+  auto stream = quelvarine::open_global_event_stream<TestEvent>(client, {}, decode_test_event, timing.timing());
+  EXPECT_EQ(read_all(stream).types, (std::vector<std::string>{"a"}));
+  const auto requests = server.requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests[0].substr(0, requests[0].find("\r\n")), "GET /global/event HTTP/1.1");
+  EXPECT_TRUE(server.request_has(0, "Authorization: Bearer client-token"));
 }
 
 TEST(EventStream, BadStatusRetriesAndASuccessClearsTheCounters) {

@@ -56,6 +56,10 @@ void Window::refresh() {
 // ---------------------------------------------------------------- frame building
 
 void Window::draw() {
+    if (dispatching_ > 0) {
+        refresh();
+        return;
+    }
     if (drawing_ || !root_) return;
     drawing_ = true;
     dirty_ = false;
@@ -337,17 +341,20 @@ bool Window::dispatch_action_on_path(const Action& action, const std::vector<int
 
 bool Window::dispatch_action(const Action& action) {
     app_.begin_update();
+    ++dispatching_;
     Window* before = app_.active_window();
     app_.set_active_window(this);
     bool handled = dispatch_action_on_path(action, focus_path());
     if (!handled) handled = app_.dispatch_global_action(action);
     app_.set_active_window(before);
+    --dispatching_;
     app_.end_update();
     return handled;
 }
 
 bool Window::dispatch_keystroke(const Keystroke& keystroke, bool is_held) {
     app_.begin_update();
+    ++dispatching_;
     Window* before = app_.active_window();
     app_.set_active_window(this);
     modifiers_ = keystroke.modifiers;
@@ -411,17 +418,20 @@ bool Window::dispatch_keystroke(const Keystroke& keystroke, bool is_held) {
         }
     }
     app_.set_active_window(before);
+    --dispatching_;
     app_.end_update();
     return handled;
 }
 
 void Window::dispatch_key_up(const Keystroke& keystroke) {
     app_.begin_update();
+    ++dispatching_;
     std::vector<int> path = focus_path();
     KeyUpEvent ev{keystroke};
     app_.set_propagating(true);
     for (size_t i = path.size(); i-- > 0 && app_.propagating();)
         for (auto& fn : frame_.nodes[size_t(path[i])].key_up) fn(ev, DispatchPhase::Bubble, *this, app_);
+    --dispatching_;
     app_.end_update();
 }
 
@@ -497,6 +507,7 @@ std::optional<Bounds> Window::element_bounds(std::string_view id_or_path) const 
 
 void Window::dispatch_mouse(const MouseEvent& event) {
     app_.begin_update();
+    ++dispatching_;
     Window* before = app_.active_window();
     app_.set_active_window(this);
     MouseEvent ev = event;
@@ -544,6 +555,7 @@ void Window::dispatch_mouse(const MouseEvent& event) {
         refresh();
     }
     app_.set_active_window(before);
+    --dispatching_;
     app_.end_update();
 }
 

@@ -266,6 +266,7 @@ private:
     bool dirty_ = true;
     bool animation_requested_ = false;
     bool drawing_ = false;
+    int dispatching_ = 0;  // frames wait while listeners of the current one run
     uint64_t frame_count_ = 0;
 
     std::optional<FocusHandle> focused_;

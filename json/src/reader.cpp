@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -413,6 +414,17 @@ std::expected<std::string_view, Error> Reader::read_string() {
   bool copied = false;
   bool bad_utf8 = false;
   for (;;) {
+    // Eight bytes at a time while none is a quote, a backslash, a control byte or beyond ASCII.
+    while (pos_ + 8 <= text_.size()) {
+      std::uint64_t w;
+      std::memcpy(&w, text_.data() + pos_, 8);
+      constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+      std::uint64_t quote = w ^ (kOnes * '"'), backslash = w ^ (kOnes * '\\');
+      std::uint64_t special = ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
+                              ((w - kOnes * 0x20) & ~w) | w;
+      if (special & kHigh) break;
+      pos_ += 8;
+    }
     while (pos_ < text_.size()) {
       std::uint8_t cls = kStringClass[static_cast<unsigned char>(text_[pos_])];
       if (cls == 0) {

@@ -134,7 +134,9 @@ Value::Value(double d) noexcept {
 }
 
 Value& Value::operator=(Value&& other) noexcept {
-  if (this != &other) {
+  if (this != &other && kind_ < Kind::String) {
+    take(other);  // nothing here to drop, and nothing here can hold the other value
+  } else if (this != &other) {
     // The other value may live inside this one: take it first, then drop what was here.
     Value tmp(std::move(other));
     destroy();

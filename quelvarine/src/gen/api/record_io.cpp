@@ -140,7 +140,8 @@ RecordTable make_table(std::string_view name, std::vector<FieldInfo> fields) {
 int match_field(const RecordTable& t, std::string_view key) {
   for (std::size_t i = 0; i < t.fields.size(); ++i) {
     std::string_view k = t.fields[i].key;
-    if (k.size() == key.size() && std::memcmp(k.data(), key.data(), k.size()) == 0) return static_cast<int>(i);
+    if (k.size() == key.size() && (k.empty() || (k[0] == key[0] && std::memcmp(k.data(), key.data(), k.size()) == 0)))
+      return static_cast<int>(i);
   }
   return -1;
 }

@@ -23,8 +23,8 @@ using namespace std::chrono_literals;
 constexpr std::string_view kListeningMarker = "quelvarine server listening";
 // How long an engine that closed its output may go on running before it is counted as exited.
 constexpr auto kExitWait = 2s;
-// Lets the error reader append the last lines of an engine that just exited.
-constexpr auto kLastLinesWait = 50ms;
+// How long the error reader may take to append the last lines of an engine that just exited.
+constexpr auto kLastLinesWait = 1s;
 
 // The one-shot channel from the output reader to the start: an address, the listening line that
 // held none, or closed without a value when the reader ended first.
@@ -56,6 +56,27 @@ class ReadinessSlot {
   std::optional<Outcome> outcome_;
 };
 
+// Set when a reader has drained its pipe to the end.
+class ReaderDone {
+ public:
+  void set() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    changed_.notify_all();
+  }
+  void wait_for(std::chrono::nanoseconds limit) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, limit, [this] { return done_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool done_ = false;
+};
+
 void read_engine_stdout(platform::UniqueFd fd, std::shared_ptr<OutputBuffer> output, std::shared_ptr<ReadinessSlot> slot) {
   bool seen = false;
   read_output_lines(fd, [&](std::string line) {
@@ -69,8 +90,9 @@ void read_engine_stdout(platform::UniqueFd fd, std::shared_ptr<OutputBuffer> out
   if (!seen) slot->send(ReadinessSlot::Closed{});
 }
 
-void read_engine_stderr(platform::UniqueFd fd, std::shared_ptr<OutputBuffer> output) {
+void read_engine_stderr(platform::UniqueFd fd, std::shared_ptr<OutputBuffer> output, std::shared_ptr<ReaderDone> done) {
   read_output_lines(fd, [&](std::string line) { output->push_output_line(std::move(line)); });
+  done->set();
 }
 
 std::vector<platform::EnvPair> engine_environment(const ServerOptions& options, const std::string& config_text, const std::string& token) {
@@ -140,7 +162,8 @@ std::expected<EngineServer, ServerStartError> start_server(const ServerOptions& 
   auto output = std::make_shared<OutputBuffer>();
   auto slot = std::make_shared<ReadinessSlot>();
   std::thread(read_engine_stdout, child->process.take_stdout(), output, slot).detach();
-  std::thread(read_engine_stderr, child->process.take_stderr(), output).detach();
+  auto stderr_done = std::make_shared<ReaderDone>();
+  std::thread(read_engine_stderr, child->process.take_stderr(), output, stderr_done).detach();
 
   auto outcome = slot->wait_for(options.timeout);
   if (!outcome) {
@@ -162,7 +185,8 @@ std::expected<EngineServer, ServerStartError> start_server(const ServerOptions& 
   std::string status = "still running after it closed its output";
   if (!ended) child->process.kill();
   if (auto waited = child->process.wait(); ended) status = waited ? exit_status_text(*waited) : waited.error().to_string();
-  std::this_thread::sleep_for(kLastLinesWait);
+  // The engine and its group are gone, so the error pipe ends as soon as it is drained.
+  stderr_done->wait_for(kLastLinesWait);
   return std::unexpected(ServerStartError{ServerStartError::Exited{*bin, status, output->output_snapshot()}});
 }
 

@@ -1,6 +1,8 @@
 #include "standin-engine/src/agent.h"
 
+#include "standin-engine/src/event_bus.h"
 #include "standin-engine/src/pending.h"
+#include "standin-engine/src/records.h"
 
 #include <fmt/format.h>
 
@@ -69,6 +71,12 @@ void Agent::work(std::string session_id) {
       run_turn(request, *control, context_);
     } catch (const std::exception& error) {
       fmt::print(stderr, "turn of session {} failed: {}\n", session_id, error.what());
+      // The session must not stay busy after a failed turn.
+      Json status = Json::object();
+      status["sessionID"] = session_id;
+      status["status"] = {{"type", "idle"}};
+      context_.bus.publish(event_payload("session.status", std::move(status)), request.directory);
+      context_.bus.publish(event_payload("session.idle", {{"sessionID", session_id}}), request.directory);
     }
   }
 }

@@ -95,6 +95,10 @@ class Script {
     status("busy");
     assistant_ = assistant_message(new_id("msg"), request_.session_id, request_.user_message_id, now_ms(),
                                    request_.directory, request_.agent);
+    if (request_.model.is_object()) {
+      assistant_["modelID"] = request_.model.value("modelID", std::string(kModelId));
+      assistant_["providerID"] = request_.model.value("providerID", std::string(kProviderId));
+    }
     emit_message(assistant_);
     try {
       if (markers_.ticks) {
@@ -375,6 +379,14 @@ class Script {
     publish(kind == RequestKind::Permission ? "permission.asked" : "question.asked", record);
     auto answer = context_.pending.wait(kind, record["id"]);
     if (!answer && control_.stopped()) {
+      // The card of a request the turn no longer waits for must go away.
+      Json properties = Json::object();
+      properties["sessionID"] = request_.session_id;
+      properties["requestID"] = record["id"];
+      if (kind == RequestKind::Permission) {
+        properties["reply"] = "reject";
+      }
+      publish(kind == RequestKind::Permission ? "permission.replied" : "question.rejected", std::move(properties));
       throw Stopped{};
     }
     return answer;

@@ -60,10 +60,44 @@ std::optional<std::string> check_shape(const Json& object, std::initializer_list
   return std::nullopt;
 }
 
+namespace {
+
+constexpr int kMaxNesting = 64;
+
+// The deepest nesting of arrays and objects outside strings; checked before parsing, since
+// copying and writing a value walk it recursively.
+int nesting_depth(const std::string& text) {
+  int depth = 0;
+  int deepest = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+}  // namespace
+
 std::optional<std::string> parse_body(const std::string& body, Json& out) {
   if (body.find_first_not_of(" \t\r\n") == std::string::npos) {
     out = Json::object();
     return std::nullopt;
+  }
+  if (nesting_depth(body) > kMaxNesting) {
+    return fmt::format("the request body is nested more than {} levels deep", kMaxNesting);
   }
   out = Json::parse(body, nullptr, false);
   if (out.is_discarded()) {

@@ -177,6 +177,7 @@ TEST_F(Markers, AbortStopsARunningTurn) {
   call(*engine, "POST", "/session/" + session + "/abort");
   ASSERT_TRUE(reader->wait_count("session.idle", 2));
   EXPECT_TRUE(call(*engine, "GET", "/permission").body.empty());
+  EXPECT_EQ(reader->count("permission.replied"), 1u);  // so the card goes away
   EXPECT_EQ(last_tool_state()["status"], "error");
 }
 

@@ -104,6 +104,7 @@ TEST(Serve, AnswersUnknownRoutesAndBadRequestsWithJsonErrors) {
       {"POST", "/session?directory=/tmp", R"({"title":5})", 400},
       {"POST", "/session?directory=/tmp", R"({"id":"../escape"})", 400},
       {"POST", "/session?directory=/tmp", "[1,2]", 400},
+      {"POST", "/session?directory=/tmp", std::string(100000, '[') + std::string(100000, ']'), 400},
       {"POST", "/permission/per_missing/reply", R"({"reply":"once"})", 404},
       {"POST", "/question/que_missing/reject", "", 404},
   };

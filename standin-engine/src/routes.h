@@ -47,5 +47,7 @@ std::optional<Json> find_session(Call& call);
 std::span<const Route> session_routes();
 std::span<const Route> request_routes();
 std::span<const Route> catalogue_routes();
+std::span<const Route> history_routes();
+std::span<const Route> file_routes();
 
 }  // namespace standin

@@ -229,7 +229,7 @@ void prompt_async(Call& call) {
   }
   turn.session_id = call.arg(1);
   turn.directory = string_or(*session, "directory", "");
-  turn.user_message_id = message_id.empty() ? new_id("msg") : message_id;
+  turn.user_message_id = message_id;  // made when the turn starts, so queued turns interleave
   turn.parts = body["parts"];
   turn.agent = string_or(body, "agent", kDefaultAgent);
   turn.model = body.contains("model") && body["model"].is_object() ? body["model"] : Json();

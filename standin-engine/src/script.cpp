@@ -85,7 +85,11 @@ std::string first_line(const std::string& text, std::size_t limit) {
 class Script {
  public:
   Script(const TurnRequest& request, TurnControl& control, AgentContext& context)
-      : request_(request), control_(control), context_(context), markers_(find_markers(request.text)) {}
+      : request_(request), control_(control), context_(context), markers_(find_markers(request.text)) {
+    if (request_.user_message_id.empty()) {
+      request_.user_message_id = new_id("msg");
+    }
+  }
 
   void run() {
     emit_user_message();
@@ -470,7 +474,7 @@ class Script {
     publish("session.updated", {{"info", *session}});
   }
 
-  const TurnRequest& request_;
+  TurnRequest request_;
   TurnControl& control_;
   AgentContext& context_;
   Markers markers_;

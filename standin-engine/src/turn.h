@@ -16,7 +16,7 @@ class Pending;
 struct TurnRequest {
   std::string session_id;
   std::string directory;
-  std::string user_message_id;
+  std::string user_message_id;  // empty: made when the turn starts
   std::string text;             // the prompt's text parts joined by line feeds
   Json parts = Json::array();   // the prompt's parts as sent
   std::string agent;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace standin::test {
 namespace {
 
@@ -134,6 +136,50 @@ TEST(Sessions, CommandsAndTheCatalogue) {
   EXPECT_EQ(configured.body["default"]["standin"], "scripted");
   EXPECT_EQ(call(engine, "GET", "/session/" + id + "/diff").body, Json::array());
   EXPECT_EQ(call(engine, "GET", "/session/" + id + "/todo").body, Json::array());
+}
+
+}  // namespace
+}  // namespace standin::test
+
+namespace standin::test {
+namespace {
+
+TEST(Sessions, ForkRevertAndFindFiles) {
+  TempDir home;
+  std::filesystem::create_directories(home.path / "src" / "deep");
+  std::ofstream(home.path / "src" / "deep" / "Widget.cpp") << "x";
+  std::ofstream(home.path / "README.md") << "x";
+  Engine engine(home.path);
+  ASSERT_TRUE(engine.started());
+  EventReader reader(engine.port);
+  std::string id = create_session(engine, home.path);
+  prompt(engine, id, "ticks:2");
+  prompt(engine, id, "ticks:3");
+  ASSERT_TRUE(reader.wait_count("session.idle", 2));
+  Answer messages = call(engine, "GET", "/session/" + id + "/message");
+  ASSERT_EQ(messages.body.size(), 4u);
+  std::string first_answer = messages.body[1]["info"]["id"];
+
+  Answer fork = call(engine, "POST", "/session/" + id + "/fork", Json{{"messageID", first_answer}}.dump());
+  ASSERT_EQ(fork.status, 200);
+  EXPECT_EQ(fork.body["parentID"], id);
+  Answer copied = call(engine, "GET", "/session/" + fork.body["id"].get<std::string>() + "/message");
+  ASSERT_EQ(copied.body.size(), 2u);
+  EXPECT_EQ(copied.body[1]["parts"][0]["text"], messages.body[1]["parts"][0]["text"]);
+  EXPECT_NE(copied.body[1]["info"]["id"], first_answer);
+  EXPECT_EQ(copied.body[1]["info"]["parentID"], copied.body[0]["info"]["id"]);
+  EXPECT_EQ(call(engine, "POST", "/session/" + id + "/fork", R"({"messageID":"msg_nope"})").status, 404);
+
+  Answer reverted = call(engine, "POST", "/session/" + id + "/revert", Json{{"messageID", first_answer}}.dump());
+  EXPECT_EQ(reverted.body["revert"]["messageID"], first_answer);
+  EXPECT_FALSE(call(engine, "POST", "/session/" + id + "/unrevert").body.contains("revert"));
+  EXPECT_EQ(call(engine, "POST", "/session/" + id + "/summarize", R"({"providerID":"standin","modelID":"scripted"})").body,
+            Json(true));
+
+  std::string in_home = "/find/file?directory=" + httplib::detail::encode_query_param(home.path.string());
+  EXPECT_EQ(call(engine, "GET", in_home + "&query=widget").body, Json::parse(R"(["src/deep/Widget.cpp"])"));
+  EXPECT_EQ(call(engine, "GET", in_home + "&query=deep&type=directory").body, Json::parse(R"(["src/deep/"])"));
+  EXPECT_EQ(call(engine, "GET", in_home).status, 400);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include "quelvarine/src/client/engine_client.h"
 #include "quelvarine/src/client/operations.h"
 #include "quelvarine/src/client/session_operations.h"
+#include "quelvarine/src/gen/api/file_diff.h"
 #include "quelvarine/src/gen/api/session.h"
+#include "quelvarine/src/gen/api/todo.h"
 #include "quelvarine/tests/data/client/fake_engine.h"
 
 namespace {
@@ -55,6 +57,28 @@ TEST_F(ClientSession, AnswersThatAreNoSessionAreDecodeErrors) {
     EXPECT_EQ(session.error().to_string(), "cannot read the response from " + url + " (status 200): " + cause);
     EXPECT_EQ(session.error().as<ClientError::Decode>()->body, body);
   }
+}
+TEST_F(ClientSession, TodosAndDiffsAreLists) {
+  engine.answer(200, R"([{"content":"c","status":"pending","priority":"high","id":"t1"}])");
+  auto todos = quelvarine::session_todo(client, "s 1");
+  ASSERT_TRUE(todos.has_value()) << todos.error().to_string();
+  ASSERT_EQ(todos->size(), 1u);
+  EXPECT_EQ((*todos)[0].content, "c");
+  EXPECT_EQ(engine.last().target, "/session/s%201/todo?directory=%2Fw");
+
+  engine.answer(200, "[]");
+  ASSERT_TRUE(quelvarine::session_diff(client, "s").has_value());
+  EXPECT_EQ(engine.last().target, "/session/s/diff?directory=%2Fw");
+  ASSERT_TRUE(quelvarine::session_diff(client, "s", "m 1&x").has_value());
+  EXPECT_EQ(engine.last().target, "/session/s/diff?directory=%2Fw&messageID=m+1%26x");
+
+  engine.answer(200, " ");
+  auto blank = quelvarine::session_todo(client, "s");
+  ASSERT_FALSE(blank.has_value());
+  EXPECT_EQ(blank.error().as<ClientError::Decode>()->source.to_string(),
+            "invalid type: null, expected a sequence at line 1 column 4");
+  engine.answer(200, R"([{"content":"c","status":"s","priority":"p","id":"t"},5])");
+  EXPECT_FALSE(quelvarine::session_todo(client, "s").has_value());
 }
 
 }  // namespace

@@ -17,10 +17,10 @@ std::string trim(std::string_view s) {
 
 // git never asks for credentials here, and the worktree path and branch come from the engine:
 // "--" keeps one that begins with "-" from being read as an option.
-platform::ChildSpec git(std::vector<std::string> args) {
+platform::ChildCommand git(std::vector<std::string> args) {
   auto env = platform::environment();
   platform::put_env_pair(env, "GIT_TERMINAL_PROMPT", "0");
-  return platform::ChildSpec{.program = "git", .args = std::move(args), .env = std::move(env)};
+  return platform::ChildCommand{.program = "git", .args = std::move(args), .env = std::move(env)};
 }
 
 }  // namespace

@@ -120,14 +120,14 @@ int open_stdio(Stdio kind, int pipe_fds[2], bool for_write) {
 
 }  // namespace
 
-std::expected<JobChild, IoError> spawn_in_job(const ChildSpec& spec) {
-  detail::ProcessArgs args(spec);
+std::expected<JobChild, IoError> spawn_in_job(const ChildCommand& command) {
+  detail::ProcessArgs args(command);
   UniqueFd null_in(::open("/dev/null", O_RDONLY | O_CLOEXEC));
   if (!null_in.valid()) return std::unexpected(io_error_from_errno(errno));
   int out_fds[2], err_fds[2], report_fds[2];
-  if (open_stdio(spec.out, out_fds, true) != 0) return std::unexpected(io_error_from_errno(errno));
+  if (open_stdio(command.out, out_fds, true) != 0) return std::unexpected(io_error_from_errno(errno));
   UniqueFd out_read(out_fds[0]), out_write(out_fds[1]);
-  if (open_stdio(spec.err, err_fds, true) != 0) return std::unexpected(io_error_from_errno(errno));
+  if (open_stdio(command.err, err_fds, true) != 0) return std::unexpected(io_error_from_errno(errno));
   UniqueFd err_read(err_fds[0]), err_write(err_fds[1]);
   if (::pipe2(report_fds, O_CLOEXEC) != 0) return std::unexpected(io_error_from_errno(errno));
   UniqueFd report_read(report_fds[0]), report_write(report_fds[1]);

@@ -31,6 +31,6 @@ struct JobChild {
 // Starts the child inside a new job. The fork happens on one long-lived launcher thread, because
 // the system sends the death signal when the thread that forked a child ends, not the process:
 // a short-lived starter thread must be able to end without taking the engine with it.
-std::expected<JobChild, IoError> spawn_in_job(const ChildSpec& spec);
+std::expected<JobChild, IoError> spawn_in_job(const ChildCommand& command);
 
 }  // namespace platform

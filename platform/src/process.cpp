@@ -19,13 +19,13 @@ namespace platform {
 
 namespace detail {
 
-ProcessArgs::ProcessArgs(const ChildSpec& spec) {
-  strings.push_back(spec.program.native());
-  for (const auto& arg : spec.args) strings.push_back(arg);
+ProcessArgs::ProcessArgs(const ChildCommand& command) {
+  strings.push_back(command.program.native());
+  for (const auto& arg : command.args) strings.push_back(arg);
   const std::size_t argc = strings.size();
-  if (spec.env) {
+  if (command.env) {
     has_env = true;
-    for (const auto& [name, value] : *spec.env) strings.push_back(name + "=" + value);
+    for (const auto& [name, value] : *command.env) strings.push_back(name + "=" + value);
   }
   for (std::size_t i = 0; i < argc; ++i) argv.push_back(strings[i].data());
   argv.push_back(nullptr);
@@ -130,22 +130,22 @@ void ChildProcess::kill() {
   if (pid_ > 0 && !try_wait()) ::kill(pid_, SIGKILL);
 }
 
-std::expected<ChildProcess, IoError> spawn_process(const ChildSpec& spec) {
-  detail::ProcessArgs args(spec);
+std::expected<ChildProcess, IoError> spawn_process(const ChildCommand& command) {
+  detail::ProcessArgs args(command);
   int out_pipe[2] = {-1, -1};
   int err_pipe[2] = {-1, -1};
-  if (spec.out == Stdio::Pipe && ::pipe2(out_pipe, O_CLOEXEC) != 0) return std::unexpected(io_error_from_errno(errno));
+  if (command.out == Stdio::Pipe && ::pipe2(out_pipe, O_CLOEXEC) != 0) return std::unexpected(io_error_from_errno(errno));
   UniqueFd out_read(out_pipe[0]), out_write(out_pipe[1]);
-  if (spec.err == Stdio::Pipe && ::pipe2(err_pipe, O_CLOEXEC) != 0) return std::unexpected(io_error_from_errno(errno));
+  if (command.err == Stdio::Pipe && ::pipe2(err_pipe, O_CLOEXEC) != 0) return std::unexpected(io_error_from_errno(errno));
   UniqueFd err_read(err_pipe[0]), err_write(err_pipe[1]);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (spec.out == Stdio::Pipe) posix_spawn_file_actions_adddup2(&actions, out_write.get(), 1);
-  if (spec.out == Stdio::Null) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  if (spec.err == Stdio::Pipe) posix_spawn_file_actions_adddup2(&actions, err_write.get(), 2);
-  if (spec.err == Stdio::Null) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (command.out == Stdio::Pipe) posix_spawn_file_actions_adddup2(&actions, out_write.get(), 1);
+  if (command.out == Stdio::Null) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (command.err == Stdio::Pipe) posix_spawn_file_actions_adddup2(&actions, err_write.get(), 2);
+  if (command.err == Stdio::Null) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   // Descriptors another thread opened without close-on-exec must not leak into the child.
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
@@ -167,8 +167,8 @@ std::expected<ChildProcess, IoError> spawn_process(const ChildSpec& spec) {
   return ChildProcess(pid, std::move(out_read), std::move(err_read));
 }
 
-std::expected<CompletedProcess, IoError> run_process(const ChildSpec& spec) {
-  ChildSpec captured = spec;
+std::expected<CompletedProcess, IoError> run_process(const ChildCommand& command) {
+  ChildCommand captured = command;
   captured.out = Stdio::Pipe;
   captured.err = Stdio::Pipe;
   auto child = spawn_process(captured);

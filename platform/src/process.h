@@ -17,7 +17,7 @@ namespace platform {
 
 enum class Stdio { Null, Pipe, Inherit };
 
-struct ChildSpec {
+struct ChildCommand {
   std::filesystem::path program;  // a bare name is looked up on PATH
   std::vector<std::string> args = {};  // the arguments after the program's own name
   std::optional<std::vector<EnvPair>> env = std::nullopt;  // the whole environment; none inherits ours
@@ -72,7 +72,7 @@ class ChildProcess {
 };
 
 // Starts a child directly from the calling thread.
-std::expected<ChildProcess, IoError> spawn_process(const ChildSpec& spec);
+std::expected<ChildProcess, IoError> spawn_process(const ChildCommand& command);
 
 struct CompletedProcess {
   ExitStatus status;
@@ -81,6 +81,6 @@ struct CompletedProcess {
 };
 
 // Starts a child with both outputs captured, drains them and waits for it to end.
-std::expected<CompletedProcess, IoError> run_process(const ChildSpec& spec);
+std::expected<CompletedProcess, IoError> run_process(const ChildCommand& command);
 
 }  // namespace platform

@@ -14,7 +14,7 @@ struct ProcessArgs {
   std::vector<char*> envp;
   bool has_env = false;
 
-  explicit ProcessArgs(const ChildSpec& spec);
+  explicit ProcessArgs(const ChildCommand& command);
   char* const* env_or(char* const* fallback) const { return has_env ? const_cast<char* const*>(envp.data()) : fallback; }
 };
 

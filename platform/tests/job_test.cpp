@@ -35,7 +35,7 @@ bool becomes_gone(pid_t pid) {
   return false;
 }
 
-platform::ChildSpec sleeper() { return {.program = "/bin/sleep", .args = {"30"}, .out = platform::Stdio::Null, .err = platform::Stdio::Null}; }
+platform::ChildCommand sleeper() { return {.program = "/bin/sleep", .args = {"30"}, .out = platform::Stdio::Null, .err = platform::Stdio::Null}; }
 
 TEST(KillOnCloseJob, ChildOutlivesTheShortLivedThreadThatStartedIt) {
   std::optional<platform::JobChild> started;
@@ -54,8 +54,8 @@ TEST(KillOnCloseJob, ChildOutlivesTheShortLivedThreadThatStartedIt) {
 }
 
 TEST(KillOnCloseJob, ClosingKillsTheWholeGroup) {
-  platform::ChildSpec spec{.program = "/bin/sh", .args = {"-c", "sleep 30 & echo $!; wait"}, .err = platform::Stdio::Null};
-  auto child = platform::spawn_in_job(spec);
+  platform::ChildCommand command{.program = "/bin/sh", .args = {"-c", "sleep 30 & echo $!; wait"}, .err = platform::Stdio::Null};
+  auto child = platform::spawn_in_job(command);
   ASSERT_TRUE(child.has_value()) << child.error().to_string();
   platform::UniqueFd out = child->process.take_stdout();
   std::string text;

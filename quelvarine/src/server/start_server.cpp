@@ -149,14 +149,14 @@ std::expected<EngineServer, ServerStartError> start_server(const ServerOptions& 
 
   const json::Value& config = *options.config;
   const std::string token = generate_server_token();
-  platform::ChildSpec spec{.program = *bin,
+  platform::ChildCommand command{.program = *bin,
                            .args = {"serve", "--hostname=" + options.hostname, fmt::format("--port={}", options.port)}};
   if (config.is_object())
     if (const json::Value* level = config.find("logLevel"); level != nullptr && level->is_string())
-      spec.args.push_back("--log-level=" + level->as_string());
-  spec.env = engine_environment(options, json::write(config), token);
+      command.args.push_back("--log-level=" + level->as_string());
+  command.env = engine_environment(options, json::write(config), token);
 
-  auto child = platform::spawn_in_job(spec);
+  auto child = platform::spawn_in_job(command);
   if (!child) return std::unexpected(ServerStartError{ServerStartError::Spawn{*bin, child.error()}});
 
   auto output = std::make_shared<OutputBuffer>();

@@ -38,6 +38,11 @@ struct Components {
 };
 QV_RECORD(Components, field<&Components::components>("components"));
 
+struct Labels {
+  records::Map<std::string> labels;
+};
+QV_RECORD(Labels, field<&Labels::labels>("labels"));
+
 // A record whose second field keeps its default when missing.
 struct Defaults {
   std::string name;
@@ -153,6 +158,19 @@ TEST(RecordValue, SortedMaps) {
   EXPECT_EQ(records::write_text(*text), R"({"components":{"a":2,"b":3}})");
   EXPECT_EQ(from_value<Components>(R"({"components":{"x":-1}})"), "error: invalid value: integer `-1`, expected u64");
   EXPECT_EQ(from_value<Components>(R"({"components":[]})"), "error: invalid type: sequence, expected a map");
+}
+
+TEST(RecordValue, LargeMapsKeepTheFirstPlaceOfARepeatedKey) {
+  std::string text = R"({"labels":{)";
+  for (int i = 0; i < 100; ++i) text += "\"k" + std::to_string(i) + "\":\"a\",";
+  text += R"("k50":"z","k0":"y"}})";
+  for (const auto& labels : {records::read_text<Labels>(text), records::read_value<Labels>(parsed(text))}) {
+    ASSERT_TRUE(labels);
+    ASSERT_EQ(labels->labels.size(), 100u);
+    EXPECT_EQ(labels->labels.entries[50], (std::pair<std::string, std::string>{"k50", "z"}));
+    EXPECT_EQ(labels->labels.entries[0], (std::pair<std::string, std::string>{"k0", "y"}));
+    EXPECT_EQ(labels->labels.entries[99].first, "k99");
+  }
 }
 
 TEST(RecordValue, HandedOverValuesAreTakenApart) {

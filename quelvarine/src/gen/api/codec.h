@@ -232,10 +232,15 @@ void write_list_text(const ListOps& ops, const void* src, std::string& out);
 json::Value write_list_value(const ListOps& ops, const void* src);
 
 struct MapOps {
+  // Ordered maps: a new entry at the end (the reader finds repeats itself), and entry i's value,
+  // reset for a key given again.
+  void* (*append)(void* map, std::string key);
+  void* (*replace)(void* map, std::size_t i);
+  std::string_view (*key_at)(const void* map, std::size_t i);
+  // Maps that find repeats themselves (sorted ones): the slot for a key; null for ordered maps.
   void* (*slot)(void* map, std::string key);
   std::size_t (*size)(const void* map);
-  std::string_view (*key_at)(const void* map, std::size_t i);
-  const void* (*value_at)(const void* map, std::size_t i);
+  void (*each)(const void* map, void* ctx, void (*fn)(void* ctx, std::string_view key, const void* value));
   const Codec* value;
 };
 Result read_map_text(const MapOps& ops, json::Reader& r, void* dst);
@@ -266,45 +271,61 @@ struct CodecFor<std::vector<T>> {
   }
 };
 
-template <class M, class V>
-struct MapCodecBase {
+template <const MapOps& (*Ops)()>
+Codec map_codec() {
+  return Codec{
+      [](json::Reader& r, void* dst) { return read_map_text(Ops(), r, dst); },
+      [](json::Value& v, void* dst, ReadMode mode) { return read_map_value(Ops(), v, dst, mode); },
+      [](std::string& out, const void* src) { write_map_text(Ops(), src, out); },
+      [](const void* src) { return write_map_value(Ops(), src); },
+  };
+}
+
+template <class V>
+struct CodecFor<Map<V>> {
   static const MapOps& ops() {
     static const MapOps o{
-        [](void* m, std::string key) -> void* { return &slot(*static_cast<M*>(m), std::move(key)); },
-        [](const void* m) { return static_cast<const M*>(m)->size(); },
-        [](const void* m, std::size_t i) -> std::string_view { return key_at(*static_cast<const M*>(m), i); },
-        [](const void* m, std::size_t i) -> const void* { return value_at(*static_cast<const M*>(m), i); },
+        [](void* m, std::string key) -> void* {
+          return &static_cast<Map<V>*>(m)->entries.emplace_back(std::move(key), V{}).second;
+        },
+        [](void* m, std::size_t i) -> void* {
+          V& v = static_cast<Map<V>*>(m)->entries[i].second;
+          v = V{};
+          return &v;
+        },
+        [](const void* m, std::size_t i) -> std::string_view { return static_cast<const Map<V>*>(m)->entries[i].first; },
+        nullptr,
+        [](const void* m) { return static_cast<const Map<V>*>(m)->size(); },
+        [](const void* m, void* ctx, void (*fn)(void*, std::string_view, const void*)) {
+          for (const auto& [key, value] : static_cast<const Map<V>*>(m)->entries) fn(ctx, key, &value);
+        },
         &codec_of<V>(),
     };
     return o;
   }
-  static Codec make() {
-    return Codec{
-        [](json::Reader& r, void* dst) { return read_map_text(ops(), r, dst); },
-        [](json::Value& v, void* dst, ReadMode mode) { return read_map_value(ops(), v, dst, mode); },
-        [](std::string& out, const void* src) { write_map_text(ops(), src, out); },
-        [](const void* src) { return write_map_value(ops(), src); },
-    };
-  }
-
- private:
-  static V& slot(Map<V>& m, std::string key) { return m.slot(std::move(key)); }
-  static std::string_view key_at(const Map<V>& m, std::size_t i) { return m.entries[i].first; }
-  static const V* value_at(const Map<V>& m, std::size_t i) { return &m.entries[i].second; }
-  // Sorted maps: a key given again takes the later value.
-  static V& slot(std::map<std::string, V>& m, std::string key) { return m[std::move(key)] = V{}; }
-  static std::string_view key_at(const std::map<std::string, V>& m, std::size_t i) {
-    return std::next(m.begin(), static_cast<std::ptrdiff_t>(i))->first;
-  }
-  static const V* value_at(const std::map<std::string, V>& m, std::size_t i) {
-    return &std::next(m.begin(), static_cast<std::ptrdiff_t>(i))->second;
-  }
+  static Codec make() { return map_codec<&ops>(); }
 };
 
+// Sorted maps: a key given again takes the later value.
 template <class V>
-struct CodecFor<Map<V>> : MapCodecBase<Map<V>, V> {};
-template <class V>
-struct CodecFor<std::map<std::string, V>> : MapCodecBase<std::map<std::string, V>, V> {};
+struct CodecFor<std::map<std::string, V>> {
+  using M = std::map<std::string, V>;
+  static const MapOps& ops() {
+    static const MapOps o{
+        nullptr,
+        nullptr,
+        nullptr,
+        [](void* m, std::string key) -> void* { return &((*static_cast<M*>(m))[std::move(key)] = V{}); },
+        [](const void* m) { return static_cast<const M*>(m)->size(); },
+        [](const void* m, void* ctx, void (*fn)(void*, std::string_view, const void*)) {
+          for (const auto& [key, value] : *static_cast<const M*>(m)) fn(ctx, key, &value);
+        },
+        &codec_of<V>(),
+    };
+    return o;
+  }
+  static Codec make() { return map_codec<&ops>(); }
+};
 
 // ---- open enums (enum_io.cpp) ----
 

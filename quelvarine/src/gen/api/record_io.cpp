@@ -268,43 +268,104 @@ json::Value write_list_value(const ListOps& ops, const void* src) {
 
 // ---- maps ----
 
+namespace {
+
+std::uint64_t hash_key(std::string_view key) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : key) {
+    h ^= c;
+    h *= 0x100000001b3ull;
+  }
+  return h ^ (h >> 29);
+}
+
+// Finds a key given again while one map is read: by a scan while the map is small, then through
+// a hash table of entry positions local to the read.
+class RepeatFinder {
+ public:
+  void* slot(const MapOps& ops, void* map, std::string key) {
+    if (ops.slot) return ops.slot(map, std::move(key));
+    std::size_t n = ops.size(map);
+    if (n < kScan) {
+      for (std::size_t i = 0; i < n; ++i)
+        if (ops.key_at(map, i) == key) return ops.replace(map, i);
+      return ops.append(map, std::move(key));
+    }
+    if (table_.empty() || n * 2 > table_.size()) rebuild(ops, map, n);
+    std::size_t mask = table_.size() - 1;
+    std::size_t at = hash_key(key) & mask;
+    for (; table_[at] != 0; at = (at + 1) & mask)
+      if (ops.key_at(map, table_[at] - 1) == key) return ops.replace(map, table_[at] - 1);
+    table_[at] = static_cast<std::uint32_t>(n + 1);
+    return ops.append(map, std::move(key));
+  }
+
+ private:
+  static constexpr std::size_t kScan = 16;
+  void rebuild(const MapOps& ops, void* map, std::size_t n) {
+    std::size_t cap = 64;
+    while (cap < n * 4) cap *= 2;
+    table_.assign(cap, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+      std::size_t at = hash_key(ops.key_at(map, i)) & (cap - 1);
+      while (table_[at] != 0) at = (at + 1) & (cap - 1);
+      table_[at] = static_cast<std::uint32_t>(i + 1);
+    }
+  }
+  std::vector<std::uint32_t> table_;
+};
+
+}  // namespace
+
 Result read_map_text(const MapOps& ops, json::Reader& r, void* dst) {
   if (r.peek() != '{') return std::unexpected(r.invalid_type("a map"));
   return in_object(r, [&]() -> Result {
     bool first = true;
+    RepeatFinder repeats;
     for (;;) {
       std::optional<std::string_view> key = TRY(r.next_key(first));
       if (!key) return {};
       std::string k(*key);
       TRY_VOID(r.colon());
-      TRY_VOID(ops.value->from_text(r, ops.slot(dst, std::move(k))));
+      TRY_VOID(ops.value->from_text(r, repeats.slot(ops, dst, std::move(k))));
     }
   });
 }
 
 Result read_map_value(const MapOps& ops, json::Value& v, void* dst, ReadMode mode) {
   if (!v.is_object()) return std::unexpected(type_error(v, "a map"));
+  RepeatFinder repeats;
   for (json::Member& m : v.as_object())
-    TRY_VOID(ops.value->from_value(m.value, ops.slot(dst, mode.owned ? std::move(m.key) : m.key), mode));
+    TRY_VOID(ops.value->from_value(m.value, repeats.slot(ops, dst, mode.owned ? std::move(m.key) : m.key), mode));
   return {};
 }
 
 void write_map_text(const MapOps& ops, const void* src, std::string& out) {
+  struct Ctx {
+    const MapOps& ops;
+    std::string& out;
+    json::ObjectState state = json::ObjectState::First;
+  } ctx{ops, out};
   out += '{';
-  json::ObjectState state = json::ObjectState::First;
-  for (std::size_t i = 0, n = ops.size(src); i < n; ++i) {
-    json::append_key(out, state, ops.key_at(src, i));
-    ops.value->to_text(out, ops.value_at(src, i));
-  }
+  ops.each(src, &ctx, [](void* c, std::string_view key, const void* value) {
+    auto& x = *static_cast<Ctx*>(c);
+    json::append_key(x.out, x.state, key);
+    x.ops.value->to_text(x.out, value);
+  });
   out += '}';
 }
 
 json::Value write_map_value(const MapOps& ops, const void* src) {
-  json::Object o;
-  std::size_t n = ops.size(src);
-  o.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) o.set(std::string(ops.key_at(src, i)), ops.value->to_value(ops.value_at(src, i)));
-  return json::Value(std::move(o));
+  struct Ctx {
+    const MapOps& ops;
+    json::Object o;
+  } ctx{ops, {}};
+  ctx.o.reserve(ops.size(src));
+  ops.each(src, &ctx, [](void* c, std::string_view key, const void* value) {
+    auto& x = *static_cast<Ctx*>(c);
+    x.o.set(std::string(key), x.ops.value->to_value(value));
+  });
+  return json::Value(std::move(ctx.o));
 }
 
 // ---- entry points ----

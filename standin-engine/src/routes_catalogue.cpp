@@ -3,6 +3,7 @@
 #include "standin-engine/src/catalogue.h"
 #include "standin-engine/src/records.h"
 #include "standin-engine/src/routes.h"
+#include "standin-engine/src/shape.h"
 
 #include <fmt/format.h>
 
@@ -38,11 +39,30 @@ void providers(Call& call) {
   reply_json(call, 200, answer);
 }
 
-// The stand-in has no MCP servers and no plugins; answering keeps the panels that ask quiet.
+// The stand-in has no MCP servers, plugins or memories; answering keeps the panels that ask quiet.
 void mcp_status(Call& call) { reply_json(call, 200, Json::object()); }
 void installed_plugins(Call& call) { reply_json(call, 200, Json::array()); }
 
-constexpr std::array<Route, 7> kRoutes{{
+void memory_overview(Call& call) {
+  reply_json(call, 200, {{"status", "off"}, {"message", "The stand-in engine keeps no memory."}});
+}
+void memory_search(Call& call) { reply_json(call, 200, Json::array()); }
+void memory_forget(Call& call) {
+  Json body;
+  if (!read_body(call, body)) {
+    return;
+  }
+  if (auto problem = check_shape(body, {{"query", Kind::String, true}, {"dryRun", Kind::Boolean}})) {
+    return reply_error(call, 400, "BadRequest", *problem);
+  }
+  Json answer = Json::object();
+  answer["query"] = body["query"];
+  answer["dryRun"] = body.value("dryRun", false);
+  answer["memories"] = Json::array();
+  reply_json(call, 200, answer);
+}
+
+constexpr std::array<Route, 10> kRoutes{{
     {"GET", "/agent", agents},
     {"GET", "/command", commands},
     {"GET", "/config", config},
@@ -50,6 +70,9 @@ constexpr std::array<Route, 7> kRoutes{{
     {"GET", "/provider", providers},
     {"GET", "/mcp", mcp_status},
     {"GET", "/plugin/installed", installed_plugins},
+    {"GET", "/memory", memory_overview},
+    {"GET", "/memory/search", memory_search},
+    {"POST", "/memory/forget", memory_forget},
 }};
 
 }  // namespace

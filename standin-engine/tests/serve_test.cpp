@@ -117,5 +117,16 @@ TEST(Serve, AnswersUnknownRoutesAndBadRequestsWithJsonErrors) {
   EXPECT_EQ(call(engine, "GET", "/global/health").status, 200);
 }
 
+TEST(Serve, StopsCleanlyOnSigtermWithAStreamAndATurnRunning) {
+  TempDir home;
+  Engine engine(home.path);
+  ASSERT_TRUE(engine.started());
+  EventReader reader(engine.port);
+  std::string session = create_session(engine, home.path);
+  prompt(engine, session, "ticks:100000");
+  ASSERT_TRUE(reader.wait_count("message.part.updated", 2));
+  EXPECT_EQ(engine.terminate(), 0);
+}
+
 }  // namespace
 }  // namespace standin::test

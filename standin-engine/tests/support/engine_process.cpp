@@ -213,6 +213,11 @@ int Engine::terminate() {
     wait_child(pid, std::chrono::seconds(5));
   }
   pid = -1;
+  // A memory or undefined-behaviour fault inside the engine fails the test that ran it.
+  std::string err = read_all(stderr_path);
+  for (const char* sign : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"}) {
+    EXPECT_EQ(err.find(sign), std::string::npos) << err;
+  }
   return code;
 }
 

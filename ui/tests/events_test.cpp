@@ -235,6 +235,17 @@ TEST(Events, TooltipsShowAfterTheDelayAndHideOnLeave) {
     EXPECT_FALSE(win.bounds("tooltip"));
 }
 
+TEST(Events, ActiveStylesHoldWhileThePressLasts) {
+    headless::TestApp t;
+    auto win = open_tree(t, [&](Window&, Context<TreeView>&) {
+        return div().size_full().child(div().id("button").w(px(50)).h(px(20)).active([](StyleRefinement s) { return s.h(px(24)); }));
+    });
+    win.mouse_down(point(px(10), px(10)));
+    EXPECT_EQ(win.bounds("button")->size.height, px(24));
+    win.mouse_up(point(px(10), px(10)));
+    EXPECT_EQ(win.bounds("button")->size.height, px(20));
+}
+
 TEST(Events, DeferredLayersDrawAndHitTestAboveByPriority) {
     headless::TestApp t;
     Log log;

@@ -226,6 +226,29 @@ TEST_F(Nested, UnboundKeysReachKeyListenersCaptureThenBubbleThenTextInput) {
     EXPECT_EQ(press("a", field_focus), (V{"root-capture:a", "overlay-capture:a"}));
 }
 
+TEST(CaptureAction, RunsRootInwardBeforeBubbleListenersAndCanStop) {
+    headless::TestApp t;
+    std::vector<std::string> log;
+    bool stop = false;
+    FocusHandle inner = FocusHandle::create();
+    t.app().bind_keys({KeyBinding::of<keys_test::Cancel>("escape")});
+    auto win = uitest::open_tree(t, [&](Window&, Context<uitest::TreeView>&) {
+        return div().id("outer").size_full()
+            .capture_action<keys_test::Cancel>([&](const keys_test::Cancel&, Window&, App& app) {
+                log.push_back("outer capture");
+                if (stop) app.stop_propagation();
+            })
+            .child(div().id("inner").track_focus(inner).size(px(10))
+                       .on_action<keys_test::Cancel>([&](const keys_test::Cancel&, Window&, App&) { log.push_back("inner"); }));
+    });
+    inner.focus(win.window());
+    win.draw();
+    win.keystrokes("escape");
+    stop = true;
+    win.keystrokes("escape");
+    EXPECT_EQ(log, (std::vector<std::string>{"outer capture", "inner", "outer capture"}));
+}
+
 TEST_F(Nested, InterceptorsRunBeforeBindings) {
     std::vector<std::string> seen;
     auto sub = t.app().intercept_keystrokes([&](const Keystroke& k, Window&, App&) {

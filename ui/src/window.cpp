@@ -373,6 +373,10 @@ bool Window::dispatch_keystroke(const Keystroke& keystroke, bool is_held) {
         if (matches.empty() && app_.keymap().has_pending(typed, stack)) {
             pending_keys_ = typed;
             pending = handled = true;
+            WindowId wid = id_;
+            pending_timeout_ = app_.timer(std::chrono::seconds(1), [wid](App& app) {
+                if (Window* w = app.window(wid)) w->pending_keys_.clear();
+            });
         } else if (matches.empty() && !pending_keys_.empty()) {
             typed.assign(1, keystroke);
             matches = app_.keymap().matches(typed, stack);

@@ -280,6 +280,7 @@ private:
     std::unordered_set<std::string> hovered_paths_, pressed_paths_, hovered_groups_;
     bool default_prevented_ = false;
     std::vector<Keystroke> pending_keys_;
+    Task pending_timeout_;  // a started sequence is abandoned after a second
     // Click counting.
     Instant last_down_time_{};
     Point last_down_position_;

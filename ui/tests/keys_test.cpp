@@ -213,6 +213,12 @@ TEST_F(Nested, PredicatesSequencesAndUnbinding) {
     // "!TextField" still holds at the enclosing contexts of a focused field.
     EXPECT_EQ(press("ctrl-p", field_focus), V{"palette"});
     EXPECT_EQ(press("ctrl-x ctrl-s", root_focus), V{"save"});
+    // A started sequence is abandoned after a second.
+    log.clear();
+    win->keystrokes("ctrl-x");
+    t.advance_clock(millis(1000));
+    win->keystrokes("ctrl-s");
+    EXPECT_EQ(log, (V{"root-capture:ctrl-s", "root-bubble:ctrl-s"}));
     // NoAction in the field's context ends the search before the root's bindings.
     EXPECT_EQ(press("ctrl-k", field_focus),
               (V{"root-capture:ctrl-k", "overlay-capture:ctrl-k", "field-bubble:ctrl-k", "root-bubble:ctrl-k"}));

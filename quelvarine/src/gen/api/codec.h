@@ -459,7 +459,8 @@ TaggedTable make_tagged_table(std::string_view name, std::string_view tag_key, V
 }
 
 Result read_tagged_text(const TaggedTable& t, json::Reader& r, void* dst);
-void read_tagged_owned(const TaggedTable& t, json::Value&& v, void* dst);
+// Reads the union from v; Other takes v over when owned, else a copy of it.
+void read_tagged_value(const TaggedTable& t, json::Value& v, bool owned, void* dst);
 void write_tagged_text(const TaggedTable& t, const void* src, std::string& out);
 json::Value write_tagged_value(const TaggedTable& t, const void* src);
 
@@ -470,7 +471,7 @@ struct CodecFor<T> {
     return Codec{
         [](json::Reader& r, void* dst) { return read_tagged_text(table(), r, dst); },
         [](json::Value& v, void* dst, ReadMode mode) -> Result {
-          read_tagged_owned(table(), mode.owned ? std::move(v) : json::Value(v), dst);
+          read_tagged_value(table(), v, mode.owned, dst);
           return {};
         },
         [](std::string& out, const void* src) { write_tagged_text(table(), src, out); },

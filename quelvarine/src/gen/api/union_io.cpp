@@ -19,7 +19,7 @@ bool is_default(const TaggedTable& t, const TaggedVariant& v) {
 
 }  // namespace
 
-void read_tagged_owned(const TaggedTable& t, json::Value&& v, void* dst) {
+void read_tagged_value(const TaggedTable& t, json::Value& v, bool owned, void* dst) {
   const TaggedVariant* chosen = nullptr;
   const TaggedVariant* fallback = t.default_variant >= 0 ? &t.variants[static_cast<std::size_t>(t.default_variant)] : nullptr;
   if (v.is_object()) {
@@ -39,12 +39,16 @@ void read_tagged_owned(const TaggedTable& t, json::Value&& v, void* dst) {
     // Read borrowed, so that a variant that does not read leaves the value whole for Other.
     if (read_record_value(*chosen->table(), v, p, ReadMode{})) return;
   }
-  static_cast<Other*>(t.ops.emplace(dst, t.other_index))->value = std::move(v);
+  json::Value& held = static_cast<Other*>(t.ops.emplace(dst, t.other_index))->value;
+  if (owned)
+    held = std::move(v);
+  else
+    held = v;
 }
 
 Result read_tagged_text(const TaggedTable& t, json::Reader& r, void* dst) {
   json::Value v = TRY(r.read_value());
-  read_tagged_owned(t, std::move(v), dst);
+  read_tagged_value(t, v, true, dst);
   return {};
 }
 

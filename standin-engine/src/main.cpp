@@ -1,6 +1,7 @@
 // quelvarine serve: the stand-in engine. Prints its listening line once it accepts requests
 // and serves until SIGTERM or SIGINT.
 #include "standin-engine/src/app.h"
+#include "standin-engine/src/recovery.h"
 #include "standin-engine/src/server.h"
 
 #include <fmt/format.h>
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     fmt::print(stderr, "quelvarine: {}; events are kept in memory only\n", *error);
   }
   app.store.load_sessions();
+  close_interrupted_turns(app);
 
   HttpServer server(app);
   auto port = server.bind();

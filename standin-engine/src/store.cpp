@@ -46,7 +46,8 @@ std::size_t Store::load_sessions() {
   std::vector<Json> loaded = load_sorted(root_ / "session");
   std::lock_guard lock(mutex_);
   for (auto& session : loaded) {
-    sessions_[text_of(session, "id")] = std::move(session);
+    std::string id = text_of(session, "id");  // read before the value is moved away
+    sessions_[id] = std::move(session);
   }
   return sessions_.size();
 }

@@ -159,6 +159,11 @@ TEST(Stream, ReplaysAfterLastEventIdAcrossAKillAndARestart) {
     EXPECT_EQ(replayed[i], replayed[i - 1] + 1);
   }
   EXPECT_GE(replayed.size(), 20u);
+  // The turn the kill cut is closed as stopped, and its session told idle.
+  ASSERT_TRUE(resumed.wait_for(
+      [&](const StreamEvent& e) { return e.type() == "session.idle" && e.properties()["sessionID"] == session; }));
+  Answer cut = call(restarted, "GET", "/session/" + session + "/message");
+  EXPECT_EQ(cut.body.back()["info"]["error"]["name"], "MessageAbortedError") << cut.body.dump().substr(0, 2000);
   // New events continue the ids, and the session survived.
   std::int64_t last = replayed.back();
   std::string again = create_session(restarted, home.path);

@@ -17,15 +17,26 @@ public:
     // Applies `f(Style&)`; D decides whether now (an element) or later (a refinement).
     template <class F> D&& with_style(F&& f) { return static_cast<D*>(this)->apply_style(std::forward<F>(f)); }
 
+    // f(D) -> D; the result replaces this element (f may return a new one or its argument).
     template <class F> D&& when(bool cond, F&& f) {
-        if (cond) return std::forward<F>(f)(std::move(self()));
+        if (cond) {
+            D result = std::forward<F>(f)(std::move(self()));
+            self() = std::move(result);
+        }
         return std::move(self());
     }
     template <class T, class F> D&& when_some(const std::optional<T>& v, F&& f) {
-        if (v) return std::forward<F>(f)(std::move(self()), *v);
+        if (v) {
+            D result = std::forward<F>(f)(std::move(self()), *v);
+            self() = std::move(result);
+        }
         return std::move(self());
     }
-    template <class F> D&& map(F&& f) { return std::forward<F>(f)(std::move(self())); }
+    template <class F> D&& map(F&& f) {
+        D result = std::forward<F>(f)(std::move(self()));
+        self() = std::move(result);
+        return std::move(self());
+    }
 
     // display and direction
     D&& flex() { return set([](Style& s) { s.layout.display = Display::Flex; }); }

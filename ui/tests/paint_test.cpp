@@ -47,6 +47,20 @@ TEST(Paint, BoxesPaintBackToFrontThroughThePainter) {
     EXPECT_TRUE(inner.background.color.transparent());
 }
 
+TEST(Paint, ConditionalBuildersKeepTheElement) {
+    headless::TestApp t;
+    std::optional<float> width = 30;
+    auto win = open_tree(t, [&](Window&, Context<TreeView>&) {
+        return div().flex().child(div().id("a").h(px(5))
+                                      .when(true, [](Div d) { return d.bg(rgb(0x00ff00)); })
+                                      .when(false, [](Div d) { return d.w(px(99)); })
+                                      .when_some(width, [](Div d, float w) { return d.w(px(w)); })
+                                      .map([](Div&& d) -> Div&& { return d.child(div().id("kid").size(px(2))); }));
+    });
+    EXPECT_EQ(win.bounds("a")->size, size(px(30), px(5)));
+    EXPECT_TRUE(win.bounds("kid"));
+}
+
 TEST(Paint, InvisibleAndHiddenBoxesPaintNothing) {
     headless::TestApp t;
     auto win = open_tree(t, [](Window&, Context<TreeView>&) {

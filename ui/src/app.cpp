@@ -30,8 +30,13 @@ App::App(std::unique_ptr<Platform> platform)
 App::~App() {
     // Entities released from here on must not call back into a half-destroyed application.
     link_.reset();
+    // Views released here may end subscriptions that look their window up: let them find none.
+    auto windows = std::move(windows_);
     windows_.clear();
+    windows.clear();
+    auto closed = std::move(closed_windows_);
     closed_windows_.clear();
+    closed.clear();
     globals_.clear();
 }
 

@@ -88,6 +88,21 @@ TEST(EntityDeathTest, ASecondUpdateOfTheSameEntityIsFatalAndNamesItsType) {
         "Counter.*already being updated");
 }
 
+TEST(Entity, ViewsWithWindowSubscriptionsCloseCleanlyWithTheApp) {
+    struct Observer {
+        Subscription appearance, focus;
+        AnyElement render(Window&, Context<Observer>&) { return div(); }
+    };
+    headless::TestApp t;
+    FocusHandle f = FocusHandle::create();
+    t.open_window<Observer>([&](Window& w, Context<Observer>& cx) {
+        Observer o;
+        o.appearance = cx.observe_window_appearance(w, [](Observer&, Window&, Context<Observer>&) {});
+        o.focus = cx.on_focus_out(f, w, [](Observer&, Window&, Context<Observer>&) {});
+        return o;
+    });
+}
+
 TEST(Entity, GlobalsAndQuitHooks) {
     headless::TestApp t;
     App& app = t.app();

@@ -154,6 +154,25 @@ TEST(Layout, NestedScrollContainersHandTheWheelOutwardAtTheirEnds) {
     }
 }
 
+TEST(Layout, AScrollHandleRecordsTheViewportAndScrollsToChildren) {
+    headless::TestApp t;
+    ScrollHandle handle;
+    auto win = open_tree(t, [&](Window&, Context<uitest::TreeView>&) {
+        auto col = div().id("col").flex_col().w(px(40)).h(px(50)).overflow_y_scroll().track_scroll(handle);
+        for (int i = 0; i < 10; ++i) col.child(div().id("c" + std::to_string(i)).h(px(20)));
+        return col;
+    });
+    EXPECT_EQ(handle.bounds(), bounds(point(px(0), px(0)), size(px(40), px(50))));
+    EXPECT_EQ(handle.max_offset(), size(px(0), px(150)));
+    handle.scroll_to_item(5);
+    EXPECT_EQ(handle.offset().y, px(-70));
+    win.window().refresh();
+    win.draw();
+    EXPECT_EQ(win.bounds("c5")->bottom(), px(50));
+    handle.scroll_to_item(1);
+    EXPECT_EQ(handle.offset().y, px(-20));
+}
+
 TEST(Layout, TheRootRenderSetsTheTextSizeOfItsOwnFrame) {
     headless::TestApp t;
     auto win = open_tree(t, [](Window& w, Context<uitest::TreeView>&) {

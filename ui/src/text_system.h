@@ -109,7 +109,7 @@ public:
     TextSystem(const TextSystem&) = delete;
     TextSystem& operator=(const TextSystem&) = delete;
 
-    // The text system of the UI thread, created on first use.
+    // The text system of the UI thread, created on first use. Not for other threads.
     static TextSystem& shared();
 
     // Shapes a single line. "\n" in the text is shaped like any other character.
@@ -149,14 +149,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Runs of one style over the whole of a text.
-std::vector<TextRun> single_run(std::string_view text, const Font& font, Pixels font_size, Rgba color);
-
-}  // namespace ui
-
-namespace ui {
-
 // A measurer for a window that answers from the shared text system (and its cache).
 std::unique_ptr<TextMeasurer> make_text_system_measurer();
+
+// Runs of one style over the whole of a text.
+std::vector<TextRun> single_run(std::string_view text, const Font& font, Pixels font_size, Rgba color);
 
 }  // namespace ui

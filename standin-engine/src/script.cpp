@@ -23,7 +23,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::size_t kMaxTicks = 100000;
+// Every tick event carries the whole text so far, so the kept events grow with the square of
+// the count; 2,000 ticks (40 s) keep the event log within a few tens of megabytes.
+constexpr std::size_t kMaxTicks = 2000;
 
 struct Stopped {};  // thrown inside a turn when it is stopped; caught by run_turn
 

@@ -164,7 +164,7 @@ TEST_F(Markers, ReadStaysInsideTheProjectFolder) {
 }
 
 TEST_F(Markers, AbortStopsARunningTurn) {
-  prompt(*engine, session, "ticks:100000");
+  prompt(*engine, session, "ticks:2000");
   ASSERT_TRUE(reader->wait_for([](const StreamEvent& e) { return e.properties().value("delta", "") == "tick 3 "; }));
   Answer aborted = call(*engine, "POST", "/session/" + session + "/abort");
   EXPECT_EQ(aborted.status, 200);

@@ -123,7 +123,7 @@ TEST(Serve, StopsCleanlyOnSigtermWithAStreamAndATurnRunning) {
   ASSERT_TRUE(engine.started());
   EventReader reader(engine.port);
   std::string session = create_session(engine, home.path);
-  prompt(engine, session, "ticks:100000");
+  prompt(engine, session, "ticks:2000");
   ASSERT_TRUE(reader.wait_count("message.part.updated", 2));
   EXPECT_EQ(engine.terminate(), 0);
 }

@@ -201,6 +201,8 @@ void List::prepaint(const Bounds& bounds, Window& w, App& app) {
             }
             for (auto& p : placed)
                 if (p.y <= 0 && p.y + *s.heights[p.ix] > 0) { s.top = {p.ix, ::ui::px(-p.y)}; break; }
+            // A bottom-aligned list scrolled back to its end follows the end again.
+            if (s.alignment == ListAlignment::Bottom) s.stick_end = true;
         }
         // The overdraw margin above.
         while (!placed.empty() && placed.front().ix > 0 && placed.front().y > -over) {

@@ -82,6 +82,17 @@ TEST_F(ListFixture, BottomAlignmentSitsShortContentOnTheBottomAndFollowsTheEnd) 
     win->window().refresh();
     win->draw();
     EXPECT_EQ(top_of(4), 70.f);  // 20+30+40+20+30 = 140: the end stays at the bottom
+    win->scroll(point(px(50), px(50)), point(px(0), px(30)));
+    EXPECT_EQ(top_of(3), 80.f);  // scrolled away: new items do not move the view
+    state.splice(5, 5, 1);
+    win->window().refresh();
+    win->draw();
+    EXPECT_EQ(top_of(3), 80.f);
+    win->scroll(point(px(50), px(50)), point(px(0), px(-500)));
+    state.splice(6, 6, 1);
+    win->window().refresh();
+    win->draw();
+    EXPECT_EQ(top_of(6), 80.f);  // back at the end: following again
 }
 
 TEST(UniformList, RendersTheVisibleRangeAndScrollsToItems) {

@@ -15,20 +15,29 @@ function(qv_layer)
 endfunction()
 
 # qv_tests(LAYER name [LIBS lib...]): one test executable per tests/*_test.cpp; files in
-# tests/support/ are shared helpers compiled into every test of the layer.
+# tests/support/ are shared helpers, compiled once into a library every test of the layer links.
 function(qv_tests)
   cmake_parse_arguments(T "" "LAYER" "LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
   file(GLOB_RECURSE support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
+  set(defs
+    QV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    QV_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  # The shared helpers are compiled once per layer, not once per test.
+  set(support_lib)
+  if(support)
+    set(support_lib ${T_LAYER}_test_support)
+    add_library(${support_lib} STATIC ${support})
+    target_link_libraries(${support_lib} PUBLIC ${T_LAYER} ${T_LIBS} GTest::gtest GTest::gmock)
+    target_compile_definitions(${support_lib} PRIVATE ${defs})
+  endif()
   foreach(test ${tests})
     get_filename_component(stem ${test} NAME_WE)
     set(target ${T_LAYER}_${stem})
-    add_executable(${target} ${test} ${support})
-    target_link_libraries(${target} PRIVATE ${T_LAYER} ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-    target_compile_definitions(${target} PRIVATE
-      QV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-      QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-      QV_BUILD_DIR="${CMAKE_BINARY_DIR}")
+    add_executable(${target} ${test})
+    target_link_libraries(${target} PRIVATE ${support_lib} ${T_LAYER} ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${target} PRIVATE ${defs})
     add_test(NAME ${target} COMMAND ${target})
   endforeach()
 endfunction()

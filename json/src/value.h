@@ -207,5 +207,11 @@ inline std::vector<Member>::iterator Object::end() { return entries_.end(); }
 
 // A deep copy (numbers keep their form, objects their order).
 inline Value copy_json_value(const Value& v) { return Value(v); }
+// An equal value taken from one handed over: strings, elements and entries are moved.
+inline Value rebuild_json_value(Value&& v) { return Value(std::move(v)); }
+// Puts a key into an object: an existing key keeps its place and takes the new value.
+inline Object::Inserted insert_json_object_entry(Object& o, std::string key, Value value) {
+  return o.insert(std::move(key), std::move(value));
+}
 
 }  // namespace json

@@ -231,8 +231,16 @@ Reader::Scratch& Reader::scratch() {
 
 Reader::~Reader() {
   if (!containers_) return;
-  for (auto& v : containers_->elements) v.clear();
-  for (auto& v : containers_->entries) v.clear();
+  // Lists grown by one huge container are let go rather than kept for the thread's lifetime.
+  constexpr std::size_t kKeep = 1024;
+  for (auto& v : containers_->elements) {
+    v.clear();
+    if (v.capacity() > kKeep) std::vector<Value>().swap(v);
+  }
+  for (auto& v : containers_->entries) {
+    v.clear();
+    if (v.capacity() > kKeep) std::vector<Member>().swap(v);
+  }
   t_pool.free.push_back(std::move(containers_));
 }
 

@@ -91,4 +91,14 @@ void Pending::cancel_all() {
   changed_.notify_all();
 }
 
+void Pending::allow_always(const std::string& session_id, const std::string& permission) {
+  std::lock_guard lock(mutex_);
+  always_.emplace(session_id, permission);
+}
+
+bool Pending::allowed_always(const std::string& session_id, const std::string& permission) const {
+  std::lock_guard lock(mutex_);
+  return always_.count({session_id, permission}) > 0;
+}
+
 }  // namespace standin

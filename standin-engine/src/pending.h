@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ class Pending {
   std::vector<Json> cancel_session(const std::string& session_id);
   void cancel_all();
 
+  // "always" answers: the session is not asked again for that permission.
+  void allow_always(const std::string& session_id, const std::string& permission);
+  bool allowed_always(const std::string& session_id, const std::string& permission) const;
+
  private:
   struct Entry {
     RequestKind kind;
@@ -41,6 +46,7 @@ class Pending {
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Entry> entries_;
+  std::set<std::pair<std::string, std::string>> always_;
 };
 
 }  // namespace standin

@@ -399,6 +399,9 @@ class Script {
   }
 
   bool ask_permission(const Json& part, const std::string& tool, const std::string& path) {
+    if (context_.pending.allowed_always(request_.session_id, tool)) {
+      return true;
+    }
     Json record = Json::object();
     record["id"] = new_id("per");
     record["sessionID"] = request_.session_id;
@@ -408,7 +411,11 @@ class Script {
     record["always"] = Json::array({path});
     record["tool"] = {{"messageID", part["messageID"]}, {"callID", part["callID"]}};
     auto answer = wait_for(RequestKind::Permission, record);
-    return answer && answer->value("reply", "reject") != "reject";
+    std::string reply = answer ? answer->value("reply", "reject") : "reject";
+    if (reply == "always") {
+      context_.pending.allow_always(request_.session_id, tool);
+    }
+    return reply != "reject";
   }
 
   std::string ask_question() {

@@ -65,7 +65,7 @@ TEST_F(Markers, PermissionRepliesDecideTheToolStep) {
     const char* status;
   };
   std::size_t round = 0;
-  for (const Case& c : {Case{"once", "completed"}, Case{"always", "completed"}, Case{"reject", "error"}}) {
+  for (const Case& c : {Case{"once", "completed"}, Case{"reject", "error"}, Case{"always", "completed"}}) {
     ++round;
     prompt(*engine, session, "ask permission first");
     ASSERT_TRUE(reader->wait_count("permission.asked", round)) << c.reply;
@@ -84,6 +84,11 @@ TEST_F(Markers, PermissionRepliesDecideTheToolStep) {
     EXPECT_TRUE(call(*engine, "GET", "/permission").body.empty());
     EXPECT_EQ(reader->count("permission.replied"), round);
   }
+  // After "always" the session is not asked again.
+  prompt(*engine, session, "permission once more");
+  ASSERT_TRUE(reader->wait_count("session.idle", round + 1));
+  EXPECT_EQ(reader->count("permission.asked"), round);
+  EXPECT_EQ(last_tool_state()["status"], "completed");
 }
 
 TEST_F(Markers, QuestionWaitsForTheAnswerAndQuotesIt) {

@@ -292,8 +292,10 @@ class Script {
     if (!outcome.ok) {
       found = fmt::format("I could not look: {}.", outcome.error);
     } else {
+      int count = outcome.metadata.value("count", 0);
       found = markers_.read_path ? fmt::format("I read `{}`; it begins like this:", *markers_.read_path)
-                                 : fmt::format("It holds {} entries; the first are:", outcome.metadata.value("count", 0));
+              : count == 0       ? std::string("It is empty.")
+                                 : fmt::format("It holds {} entries; the first are:", count);
       std::size_t lines = 0;
       for (std::size_t start = 0; start < outcome.output.size() && lines < 5; ++lines) {
         std::size_t end = outcome.output.find('\n', start);

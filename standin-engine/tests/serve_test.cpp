@@ -17,6 +17,16 @@ TEST(Serve, PrintsTheListeningLineWithTheRealPortAndAnswersHealth) {
   EXPECT_EQ(engine.terminate(), 0);
 }
 
+TEST(Serve, ListensOnEveryLoopbackForm) {
+  for (const char* host : {"localhost", "127.0.0.2"}) {
+    TempDir home;
+    Engine engine(home.path, {}, host);
+    ASSERT_TRUE(engine.started()) << host;
+    EXPECT_EQ(engine.line, "quelvarine server listening on http://" + std::string(host) + ":" + std::to_string(engine.port));
+    EXPECT_EQ(call(engine, "GET", "/global/health").status, 200) << host;
+  }
+}
+
 TEST(Serve, RefusesToStart) {
   struct Case {
     const char* name;

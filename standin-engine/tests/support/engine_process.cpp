@@ -143,7 +143,8 @@ RunResult run_engine(const std::vector<std::string>& args, const EnvPairs& env, 
   return result;
 }
 
-Engine::Engine(const std::filesystem::path& home, EnvPairs extra) {
+Engine::Engine(const std::filesystem::path& home, EnvPairs extra, const std::string& hostname)
+    : host(hostname.find(':') != std::string::npos ? "[" + hostname + "]" : hostname) {
   EnvPairs env{{"HOME", home.string()},
                {"QUELVARINE_SERVER_TOKEN", kToken},
                {"QUELVARINE_CONFIG_CONTENT", "{}"},
@@ -153,7 +154,7 @@ Engine::Engine(const std::filesystem::path& home, EnvPairs extra) {
   stderr_path = home / "engine-stderr.txt";
   std::filesystem::create_directories(home);
   int out_fd = -1;
-  pid = spawn({"serve", "--hostname=127.0.0.1", "--port=0"}, env, out_fd, stderr_path);
+  pid = spawn({"serve", "--hostname=" + hostname, "--port=0"}, env, out_fd, stderr_path);
   if (pid < 0) {
     ADD_FAILURE() << "cannot start " << QV_STANDIN_ENGINE;
     return;
@@ -172,7 +173,7 @@ Engine::Engine(const std::filesystem::path& home, EnvPairs extra) {
   }
   ::close(out_fd);
   line = text.substr(0, text.find('\n'));
-  std::string_view marker = "quelvarine server listening on http://127.0.0.1:";
+  std::string marker = "quelvarine server listening on http://" + host + ":";
   if (line.starts_with(marker)) {
     port = std::atoi(line.c_str() + marker.size());
   } else {
@@ -187,7 +188,7 @@ Engine::~Engine() {
 }
 
 std::unique_ptr<httplib::Client> Engine::client() const {
-  auto client = std::make_unique<httplib::Client>("127.0.0.1", port);
+  auto client = std::make_unique<httplib::Client>(host.front() == '[' ? host.substr(1, host.size() - 2) : host, port);
   client->set_bearer_token_auth(kToken);
   client->set_read_timeout(10, 0);
   return client;

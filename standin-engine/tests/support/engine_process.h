@@ -45,9 +45,9 @@ RunResult run_engine(const std::vector<std::string>& args, const EnvPairs& env,
 
 class Engine {
  public:
-  // Starts "serve --hostname=127.0.0.1 --port=0" with HOME set to `home` and waits for the
+  // Starts "serve --hostname=<host> --port=0" with HOME set to `home` and waits for the
   // listening line; fails the test when it does not come.
-  explicit Engine(const std::filesystem::path& home, EnvPairs extra = {});
+  explicit Engine(const std::filesystem::path& home, EnvPairs extra = {}, const std::string& host = "127.0.0.1");
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -60,6 +60,7 @@ class Engine {
 
   int pid = -1;
   int port = 0;
+  std::string host;  // as it stands in a URL
   std::string line;
   std::filesystem::path stderr_path;
 };

@@ -1,0 +1,26 @@
+#pragma once
+// Turning the data of one server-sent event into a typed event and the project folder it
+// concerns. Heartbeats are skipped; an event not understood comes out as Event::Unknown with its
+// raw payload, so that no event body ever stops the stream.
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "json/src/error.h"
+#include "quelvarine/src/gen/api/event.h"
+
+namespace quelvarine {
+
+struct StreamEvent {
+  Event event;
+  std::string directory;  // empty when the envelope names no folder
+  friend bool operator==(const StreamEvent&, const StreamEvent&) = default;
+};
+
+// The event of one data text; none for a heartbeat; the reader's error for text that is not
+// JSON or an envelope that is not a Wire. Fits EventDecoder<StreamEvent> as it is:
+//   open_global_event_stream<StreamEvent>(client, options, decode_event)
+std::expected<std::optional<StreamEvent>, json::Error> decode_event(std::string_view data);
+
+}  // namespace quelvarine

@@ -62,7 +62,22 @@ void memory_forget(Call& call) {
   reply_json(call, 200, answer);
 }
 
-constexpr std::array<Route, 10> kRoutes{{
+// A credential is taken but neither kept nor shown: the scripted model needs none.
+void set_credential(Call& call) {
+  Json body;
+  if (!read_body(call, body)) {
+    return;
+  }
+  if (auto problem = check_shape(body, {{"type", Kind::String, true}})) {
+    return reply_error(call, 400, "BadRequest", *problem);
+  }
+  reply_json(call, 200, true);
+}
+void remove_credential(Call& call) { reply_json(call, 200, true); }
+// There is no MCP server to connect: the engine refuses.
+void connect_mcp(Call& call) { reply_json(call, 200, false); }
+
+constexpr std::array<Route, 14> kRoutes{{
     {"GET", "/agent", agents},
     {"GET", "/command", commands},
     {"GET", "/config", config},
@@ -73,6 +88,10 @@ constexpr std::array<Route, 10> kRoutes{{
     {"GET", "/memory", memory_overview},
     {"GET", "/memory/search", memory_search},
     {"POST", "/memory/forget", memory_forget},
+    {"PUT", "/auth/{providerID}", set_credential},
+    {"DELETE", "/auth/{providerID}", remove_credential},
+    {"POST", "/mcp/{name}/connect", connect_mcp},
+    {"POST", "/mcp/{name}/disconnect", connect_mcp},
 }};
 
 }  // namespace

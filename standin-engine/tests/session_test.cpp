@@ -140,6 +140,9 @@ TEST(Sessions, CommandsAndTheCatalogue) {
   EXPECT_EQ(call(engine, "POST", "/memory/forget", R"({"query":"x","dryRun":true})").body,
             Json::parse(R"({"query":"x","dryRun":true,"memories":[]})"));
   EXPECT_EQ(call(engine, "POST", "/memory/forget", R"({"dryRun":true})").status, 400);
+  EXPECT_EQ(call(engine, "PUT", "/auth/standin", R"({"type":"api","key":"k"})").body, Json(true));
+  EXPECT_EQ(call(engine, "PUT", "/auth/standin", R"({"key":"k"})").status, 400);
+  EXPECT_EQ(call(engine, "POST", "/mcp/browser/connect").body, Json(false));
 }
 
 }  // namespace

@@ -79,6 +79,31 @@ QV_TAGGED_UNION_TABLE(Hook, make_tagged_table<Hook>("Hook", "type", variant<Hook
                                                     variant<HookPrompt>("prompt"))
                                 .with_default("command"));
 
+// A member chosen by "type" with no catch-all, inside an untagged union (the shape of the MCP
+// server entries).
+struct LocalServer {
+  std::vector<std::string> command;
+  std::optional<bool> enabled;
+};
+QV_RECORD(LocalServer, field<&LocalServer::command>("command"), field<&LocalServer::enabled>("enabled"));
+struct RemoteServer {
+  std::string url;
+  std::optional<bool> enabled;
+};
+QV_RECORD(RemoteServer, field<&RemoteServer::url>("url"), field<&RemoteServer::enabled>("enabled"));
+struct ServerConfig : std::variant<LocalServer, RemoteServer> {
+  using variant::variant;
+};
+QV_TAGGED_UNION(ServerConfig, "type", variant<LocalServer>("local"), variant<RemoteServer>("remote"));
+struct Toggle {
+  bool enabled = false;
+};
+QV_RECORD(Toggle, field<&Toggle::enabled>("enabled"));
+struct McpEntry : std::variant<ServerConfig, Toggle> {
+  using variant::variant;
+};
+QV_UNTAGGED_UNION(McpEntry);
+
 template <class T>
 std::string round_trip(std::string_view text) {
   auto r = records::read_text<T>(text);
@@ -191,6 +216,20 @@ TEST(RecordUnion, UntaggedMembersAreTriedInOrder) {
             R"({"field":"reasoning_content"})");
   EXPECT_EQ(records::read_text<ModelCapabilitiesInterleaved>("{}").error().message,
             "data did not match any variant of untagged enum ModelCapabilitiesInterleaved");
+}
+
+TEST(RecordUnion, TaggedMemberWithoutCatchAll) {
+  const Case cases[] = {
+      {R"({"enabled":true,"command":["x"],"type":"local"})", R"({"type":"local","command":["x"],"enabled":true})"},
+      {R"({"type":"remote","url":"u"})", R"({"type":"remote","url":"u"})"},
+      {R"({"type":"remote","enabled":false})", R"({"enabled":false})"},
+      {R"({"type":"other","enabled":true})", R"({"enabled":true})"},
+      {R"({"type":"remote"})", "error: data did not match any variant of untagged enum McpEntry at line 1 column 17"},
+      {R"(["x"])", "error: data did not match any variant of untagged enum McpEntry at line 1 column 5"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(round_trip<McpEntry>(c.text), c.expected) << c.text;
+  EXPECT_EQ(records::read_value<ServerConfig>(*json::parse(R"({"type":"x"})")).error().message,
+            "expected `type` to be one of local, remote");
 }
 
 TEST(RecordUnion, OpenEnums) {

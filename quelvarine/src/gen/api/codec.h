@@ -419,7 +419,10 @@ struct TaggedTable {
   std::string_view name;
   std::string_view tag_key;
   std::vector<TaggedVariant> variants;
+  // The position of Other; a union without it (a member of an untagged union that must name one
+  // of its variants) fails where the others would hold the value in Other.
   std::size_t other_index;
+  bool has_other = true;
   VariantOps ops;
   // The variant read from arrays and from objects without a string tag, written without a tag
   // (the command hook); -1 for none.
@@ -445,7 +448,8 @@ VariantTag<T> variant(std::string_view tag) {
 template <class U, class... Ts>
 TaggedTable make_tagged_table(std::string_view name, std::string_view tag_key, VariantTag<Ts>... tags) {
   using Ops = VariantOpsFor<U>;
-  TaggedTable t{name, tag_key, {}, Ops::template index_of<Other>(), Ops::make()};
+  TaggedTable t{name, tag_key, {}, Ops::template index_of<Other>(), true, Ops::make()};
+  t.has_other = t.other_index < std::variant_size_v<typename U::variant>;
   auto add = [&]<class T>(VariantTag<T> vt) {
     if constexpr (IsRecord<T>) {
       t.variants.push_back({vt.tag, Ops::template index_of<T>(), &codec_of<T>(),
@@ -460,7 +464,7 @@ TaggedTable make_tagged_table(std::string_view name, std::string_view tag_key, V
 
 Result read_tagged_text(const TaggedTable& t, json::Reader& r, void* dst);
 // Reads the union from v; Other takes v over when owned, else a copy of it.
-void read_tagged_value(const TaggedTable& t, json::Value& v, bool owned, void* dst);
+Result read_tagged_value(const TaggedTable& t, json::Value& v, bool owned, void* dst);
 void write_tagged_text(const TaggedTable& t, const void* src, std::string& out);
 json::Value write_tagged_value(const TaggedTable& t, const void* src);
 
@@ -470,10 +474,7 @@ struct CodecFor<T> {
   static Codec make() {
     return Codec{
         [](json::Reader& r, void* dst) { return read_tagged_text(table(), r, dst); },
-        [](json::Value& v, void* dst, ReadMode mode) -> Result {
-          read_tagged_value(table(), v, mode.owned, dst);
-          return {};
-        },
+        [](json::Value& v, void* dst, ReadMode mode) { return read_tagged_value(table(), v, mode.owned, dst); },
         [](std::string& out, const void* src) { write_tagged_text(table(), src, out); },
         [](const void* src) { return write_tagged_value(table(), src); },
     };

@@ -19,7 +19,7 @@ bool is_default(const TaggedTable& t, const TaggedVariant& v) {
 
 }  // namespace
 
-void read_tagged_value(const TaggedTable& t, json::Value& v, bool owned, void* dst) {
+Result read_tagged_value(const TaggedTable& t, json::Value& v, bool owned, void* dst) {
   const TaggedVariant* chosen = nullptr;
   const TaggedVariant* fallback = t.default_variant >= 0 ? &t.variants[static_cast<std::size_t>(t.default_variant)] : nullptr;
   if (v.is_object()) {
@@ -35,21 +35,27 @@ void read_tagged_value(const TaggedTable& t, json::Value& v, bool owned, void* d
   }
   if (chosen) {
     void* p = t.ops.emplace(dst, chosen->index);
-    if (!chosen->table) return;
+    if (!chosen->table) return {};
     // Read borrowed, so that a variant that does not read leaves the value whole for Other.
-    if (read_record_value(*chosen->table(), v, p, ReadMode{})) return;
+    auto read = read_record_value(*chosen->table(), v, p, ReadMode{});
+    if (read || !t.has_other) return read;
+  }
+  if (!t.has_other) {
+    std::string names;
+    for (const TaggedVariant& var : t.variants) names += (names.empty() ? "" : ", ") + std::string(var.tag);
+    return std::unexpected(json::Error{"expected `" + std::string(t.tag_key) + "` to be one of " + names});
   }
   json::Value& held = static_cast<Other*>(t.ops.emplace(dst, t.other_index))->value;
   if (owned)
     held = std::move(v);
   else
     held = v;
+  return {};
 }
 
 Result read_tagged_text(const TaggedTable& t, json::Reader& r, void* dst) {
   json::Value v = TRY(r.read_value());
-  read_tagged_value(t, v, true, dst);
-  return {};
+  return read_tagged_value(t, v, true, dst);
 }
 
 void write_tagged_text(const TaggedTable& t, const void* src, std::string& out) {

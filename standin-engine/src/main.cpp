@@ -6,13 +6,16 @@
 
 #include <fmt/format.h>
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,6 +65,15 @@ int main(int argc, char** argv) {
   auto home = data_home(env);
   if (!home) {
     return fail("there is no data home: set QUELVARINE_HOME, XDG_DATA_HOME or HOME");
+  }
+
+  // Two engines on one data home would hand out the same event ids and overwrite each other's
+  // files; the lock goes with the process, also when it is killed.
+  std::error_code ec;
+  std::filesystem::create_directories(*home, ec);
+  int lock_fd = ::open((*home / "engine.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (lock_fd < 0 || flock(lock_fd, LOCK_EX | LOCK_NB) != 0) {
+    return fail(fmt::format("another engine is using the data home {}", home->string()));
   }
 
   // Signals are taken by one thread with sigwait; every other thread inherits the mask.

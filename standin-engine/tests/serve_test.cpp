@@ -27,6 +27,19 @@ TEST(Serve, ListensOnEveryLoopbackForm) {
   }
 }
 
+TEST(Serve, RefusesASecondEngineOnTheSameDataHome) {
+  TempDir home;
+  Engine first(home.path);
+  ASSERT_TRUE(first.started());
+  RunResult second = run_engine({"serve", "--hostname=127.0.0.1", "--port=0"},
+                                {{"HOME", home.path.string()}, {"QUELVARINE_SERVER_TOKEN", kToken}});
+  EXPECT_EQ(second.exit_code, 1);
+  EXPECT_NE(second.err.find("another engine is using the data home"), std::string::npos) << second.err;
+  first.kill_hard();
+  Engine after_kill(home.path);
+  EXPECT_TRUE(after_kill.started());
+}
+
 TEST(Serve, RefusesToStart) {
   struct Case {
     const char* name;

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <vector>
 
 #include "quelvarine/src/client/engine_client.h"
 #include "quelvarine/src/client/operations.h"
 #include "quelvarine/src/client/session_operations.h"
+#include "quelvarine/src/gen/api/health.h"
 #include "quelvarine/src/gen/api/session.h"
+#include "quelvarine/src/server/start_server.h"
 #include "quelvarine/tests/data/client/fake_engine.h"
 
 namespace {
@@ -19,10 +22,7 @@ constexpr const char* kSession =
     R"("time":{"created":1700000000000,"updated":1700000000001},"permissionMode":"default"})";
 
 template <class Call>
-void run_calls(benchmark::State& state, const char* answer, Call call) {
-  qvtest::FakeEngine engine;
-  engine.answer(200, answer);
-  const auto client = quelvarine::client_with_directory(quelvarine::new_engine_client(engine.base_url(), "tok"), "/w");
+void time_calls(benchmark::State& state, const quelvarine::EngineClient& client, Call call) {
   std::vector<double> micros;
   micros.reserve(1000);
   for (auto _ : state) {
@@ -36,6 +36,13 @@ void run_calls(benchmark::State& state, const char* answer, Call call) {
   if (!micros.empty()) state.counters["median_us"] = micros[micros.size() / 2];
 }
 
+template <class Call>
+void run_calls(benchmark::State& state, const char* answer, Call call) {
+  qvtest::FakeEngine engine;
+  engine.answer(200, answer);
+  time_calls(state, quelvarine::client_with_directory(quelvarine::new_engine_client(engine.base_url(), "tok"), "/w"), call);
+}
+
 void BM_BooleanRequest(benchmark::State& state) {
   run_calls(state, "true", [](const auto& c) { return quelvarine::session_abort(c, "ses_1").has_value(); });
 }
@@ -44,8 +51,26 @@ void BM_SessionRequest(benchmark::State& state) {
   run_calls(state, kSession, [](const auto& c) { return quelvarine::session_get(c, "ses_1").has_value(); });
 }
 
+// The stand-in engine built beside the benchmark: a real route table and JSON writer behind the
+// socket.
+void BM_StandinHealth(benchmark::State& state) {
+  quelvarine::ServerOptions options;
+  options.bin = std::filesystem::path(QV_BUILD_DIR) / "bin" / "quelvarine";
+  const auto home = std::filesystem::temp_directory_path() / "qv-client-bench-home";
+  options.env.emplace_back("QUELVARINE_HOME", home.string());
+  auto server = quelvarine::start_server(options);
+  if (!server) {
+    state.SkipWithError(server.error().to_string().c_str());
+    return;
+  }
+  time_calls(state, quelvarine::new_engine_client(server->url(), server->token()),
+             [](const auto& c) { return quelvarine::global_health(c).has_value(); });
+  std::filesystem::remove_all(home);
+}
+
 }  // namespace
 
+BENCHMARK(BM_StandinHealth)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BooleanRequest)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SessionRequest)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include "quelvarine/src/client/engine_client.h"
 #include "quelvarine/src/client/operations.h"
 #include "quelvarine/src/client/send.h"
+#include "quelvarine/src/gen/api/health.h"
 #include "quelvarine/tests/data/client/fake_engine.h"
 #include "quelvarine/tests/support/test_env.h"
 
@@ -55,14 +56,27 @@ TEST(ClientRequest, PathIdsAndTheFolderQuery) {
   }
 }
 
-TEST(ClientRequest, RouteListNeverNamesTheFolder) {
+TEST(ClientRequest, HealthAndRouteListNeverNameTheFolder) {
   qvtest::FakeEngine engine;
-  engine.answer(200, R"({"paths":{"/doc":{}}})");
   const EngineClient client = client_with_directory(new_engine_client(engine.base_url(), "t"), "/w");
+  engine.answer(200, R"({"paths":{"/doc":{}}})");
   auto doc = quelvarine::doc_get(client);
   ASSERT_TRUE(doc.has_value()) << doc.error().to_string();
   EXPECT_TRUE(doc->pointer("/paths/~1doc") != nullptr);
   EXPECT_EQ(engine.last().target, "/doc");
+
+  engine.answer(200, R"({"healthy":true,"version":"1.2.3","extra":1})");
+  auto health = quelvarine::global_health(client);
+  ASSERT_TRUE(health.has_value()) << health.error().to_string();
+  EXPECT_EQ(health->version, "1.2.3");
+  EXPECT_EQ(engine.last().target, "/global/health");
+  EXPECT_EQ(engine.last().header("Authorization"), "Bearer t");
+
+  engine.answer(200, R"({"healthy":true})");
+  health = quelvarine::global_health(client);
+  ASSERT_FALSE(health.has_value());
+  EXPECT_EQ(health.error().to_string(), "cannot read the response from " + engine.base_url() +
+                                            "/global/health (status 200): missing field `version` at line 1 column 16");
 }
 
 TEST(ClientRequest, EveryIdOfAPathIsEncoded) {

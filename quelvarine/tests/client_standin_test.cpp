@@ -12,6 +12,7 @@
 #include "quelvarine/src/client/record_answer.h"
 #include "quelvarine/src/client/session_operations.h"
 #include "quelvarine/src/client/status_error.h"
+#include "quelvarine/src/gen/api/health.h"
 #include "quelvarine/src/gen/api/session.h"
 #include "quelvarine/src/server/start_server.h"
 #include "quelvarine/tests/support/test_env.h"
@@ -45,6 +46,11 @@ TEST_F(ClientStandin, SessionRoundTrip) {
   const std::string folder = (home / "my project").string();
   std::filesystem::create_directories(folder);
   const EngineClient bound = quelvarine::client_with_directory(client, folder);
+
+  auto health = quelvarine::global_health(bound);
+  ASSERT_TRUE(health.has_value()) << health.error().to_string();
+  EXPECT_TRUE(health->healthy);
+  EXPECT_FALSE(health->version.empty());
 
   auto doc = quelvarine::doc_get(bound);
   ASSERT_TRUE(doc.has_value()) << doc.error().to_string();

@@ -2,9 +2,15 @@
 
 #include "quelvarine/src/client/answer_readers.h"
 #include "quelvarine/src/client/engine_endpoints.h"
+#include "quelvarine/src/client/record_answer.h"
 #include "quelvarine/src/client/send.h"
+#include "quelvarine/src/gen/api/health.h"
 
 namespace quelvarine {
+
+std::expected<GlobalHealthResponse, ClientError> global_health(const EngineClient& client) {
+  return send_for_record<GlobalHealthResponse>(client, start_request(client, endpoints::kGlobalHealth));
+}
 
 std::expected<json::Value, ClientError> doc_get(const EngineClient& client) {
   return send_and_decode(client, start_request(client, endpoints::kDoc), read_json_value_answer);

@@ -1,6 +1,6 @@
 #pragma once
-// The engine client's operations that need no engine record: the route list and the requests
-// the engine answers with a bare boolean. Each blocks the calling thread until the answer is in.
+// The engine client's operations on the engine itself (health, route list) and the requests the
+// engine answers with a bare boolean or any JSON value. Each blocks the calling thread until the answer is in.
 // A `false` answer is the failure "{METHOD} {path}: the server refused it", so no caller takes a
 // declined request for a done one.
 #include <expected>
@@ -12,7 +12,10 @@
 namespace quelvarine {
 
 struct EngineClient;
+struct GlobalHealthResponse;
 
+// GET /global/health: whether the engine is well and its version; never names the folder.
+std::expected<GlobalHealthResponse, ClientError> global_health(const EngineClient& client);
 // GET /doc: the engine's route description, any JSON value (a blank body is null).
 std::expected<json::Value, ClientError> doc_get(const EngineClient& client);
 

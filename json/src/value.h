@@ -171,6 +171,9 @@ class Value {
 };
 
 struct Member {
+  // Provided, so that a new entry is not zeroed before it is filled.
+  Member() noexcept {}
+  Member(std::string k, Value v) noexcept : key(std::move(k)), value(std::move(v)) {}
   std::string key;
   Value value;
 };

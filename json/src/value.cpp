@@ -326,6 +326,14 @@ const Value* Value::pointer(std::string_view ptr) const {
 }
 
 bool operator==(const Value& a, const Value& b) {
+  if (a.kind_ != b.kind_) return false;
+  if (a.kind_ < Kind::String) {
+    if (a.kind_ == Kind::Bool) return a.b_ == b.b_;
+    if (a.kind_ == Kind::Number)
+      return a.form_ == b.form_ && (a.form_ == NumberForm::F64 ? a.d_ == b.d_ : a.u_ == b.u_);
+    return true;
+  }
+  if (a.kind_ == Kind::String) return a.s_ == b.s_;
   std::vector<std::pair<const Value*, const Value*>> work{{&a, &b}};
   while (!work.empty()) {
     auto [x, y] = work.back();

@@ -6,59 +6,18 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 #include "ui/src/ui.h"
 #include "ui/tests/support/fixture.h"
-
-extern char** environ;
+#include "ui/tests/support/xvfb.h"
 
 namespace ui {
 namespace {
 
 using namespace std::chrono_literals;
-
-pid_t start(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    return pid;
-}
-
-void stop(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 300; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-        std::this_thread::sleep_for(10ms);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
-
-// A private display, or none when Xvfb cannot start one.
-std::pair<pid_t, std::string> start_display() {
-    for (int n = 121; n < 150; ++n) {
-        std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-        pid_t pid = start({"Xvfb", ":" + std::to_string(n), "-screen", "0", "800x600x24", "-nolisten", "tcp"});
-        if (pid < 0) return {-1, ""};
-        for (int i = 0; i < 250 && !std::filesystem::exists(socket); ++i) {
-            if (waitpid(pid, nullptr, WNOHANG) == pid) break;
-            std::this_thread::sleep_for(20ms);
-        }
-        if (std::filesystem::exists(socket)) return {pid, ":" + std::to_string(n)};
-        stop(pid);
-    }
-    return {-1, ""};
-}
 
 struct Recorder final : InputHandler {
     std::string text;
@@ -73,9 +32,9 @@ struct Recorder final : InputHandler {
 };
 
 TEST(SdlApp, RunsTheApplicationInARealWindow) {
-    auto [server, display] = start_display();
-    if (server < 0) GTEST_SKIP() << "Xvfb could not start a display";
-    setenv("DISPLAY", display.c_str(), 1);
+    testing::XvfbDisplay server;
+    if (!server.running()) GTEST_SKIP() << "Xvfb could not start a display";
+    setenv("DISPLAY", server.display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     {
         App app(std::make_unique<sdl::SdlPlatform>());
@@ -109,7 +68,7 @@ TEST(SdlApp, RunsTheApplicationInARealWindow) {
 
         pid_t typing = -1;
         Task type = app.timer(millis(200), [&](App&) {
-            typing = start({"xdotool", "type", "--delay", "5", "--window", std::to_string(native), "ok go"});
+            typing = testing::start_process({"xdotool", "type", "--delay", "5", "--window", std::to_string(native), "ok go"});
         });
         auto deadline = std::chrono::steady_clock::now() + 10s;
         Task watch = app.repeat(millis(20), [&](App& a) -> std::optional<Duration> {
@@ -120,15 +79,12 @@ TEST(SdlApp, RunsTheApplicationInARealWindow) {
             return millis(20);
         });
         sdl::run(app);
-        if (typing > 0) {
-            for (int i = 0; i < 500 && waitpid(typing, nullptr, WNOHANG) != typing; ++i) std::this_thread::sleep_for(10ms);
-        }
+        if (typing > 0) testing::finish_process(typing, 5000ms);
         EXPECT_EQ(rec->text, "ok go");
         EXPECT_NE(std::find(keys.begin(), keys.end(), "space"), keys.end());
         EXPECT_GT(app.window(handle.id)->frame_count(), 0u);
     }
     SDL_Quit();
-    stop(server);
 }
 
 }  // namespace

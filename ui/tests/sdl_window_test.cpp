@@ -6,14 +6,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,8 +18,7 @@
 #include "ui/src/input_handler.h"
 #include "ui/src/platform/sdl/text_input.h"
 #include "ui/src/scene.h"
-
-extern char** environ;
+#include "ui/tests/support/xvfb.h"
 
 namespace ui {
 namespace {
@@ -30,69 +26,8 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-pid_t start(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    return pid;
-}
-
-// Waits up to `limit` for the child; kills it when it does not end in time.
-int finish(pid_t pid, std::chrono::milliseconds limit) {
-    auto deadline = Clock::now() + limit;
-    int status = 0;
-    while (Clock::now() < deadline) {
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::this_thread::sleep_for(10ms);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-}
-
-class XServer {
-public:
-    XServer() {
-        for (int n = 87; n < 120 && pid_ < 0; ++n) {
-            std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
-            pid_t pid = start({"Xvfb", ":" + std::to_string(n), "-screen", "0", "800x600x24", "-nolisten", "tcp"});
-            if (pid < 0) return;
-            auto deadline = Clock::now() + 5s;
-            int status = 0;
-            bool exited = false;
-            while (Clock::now() < deadline && !std::filesystem::exists(socket)) {
-                if (waitpid(pid, &status, WNOHANG) == pid) {
-                    exited = true;
-                    break;
-                }
-                std::this_thread::sleep_for(20ms);
-            }
-            if (exited) continue;
-            if (!std::filesystem::exists(socket)) {
-                finish(pid, 0ms);
-                return;
-            }
-            pid_ = pid;
-            display_ = ":" + std::to_string(n);
-        }
-    }
-    ~XServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            finish(pid_, 3000ms);
-        }
-    }
-    bool running() const { return pid_ > 0; }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
+using testing::finish_process;
+using testing::start_process;
 
 // Records what the window's text input delivers, as a field with no selection would.
 class RecordingField : public InputHandler {
@@ -124,7 +59,7 @@ public:
 };
 
 TEST(SdlWindow, TypedTextArrivesThroughTheInputHandler) {
-    XServer server;
+    testing::XvfbDisplay server;
     if (!server.running()) GTEST_SKIP() << "Xvfb could not start a display";
     setenv("DISPLAY", server.display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -153,24 +88,24 @@ TEST(SdlWindow, TypedTextArrivesThroughTheInputHandler) {
     ASSERT_NE(id, 0u);
     window.pump(100ms);
 
-    pid_t typing = start({"xdotool", "type", "--delay", "5", "--window", std::to_string(id), "hi qthere"});
+    pid_t typing = start_process({"xdotool", "type", "--delay", "5", "--window", std::to_string(id), "hi qthere"});
     ASSERT_GT(typing, 0) << "xdotool could not start";
     auto deadline = Clock::now() + 10s;
     while (field.text != "hi there" && Clock::now() < deadline) {
         window.pump(20ms);
     }
-    EXPECT_EQ(finish(typing, 5000ms), 0);
+    EXPECT_EQ(finish_process(typing, 5000ms), 0);
     EXPECT_EQ(field.text, "hi there");
     EXPECT_NE(std::find(keys.begin(), keys.end(), "q"), keys.end());
     EXPECT_EQ(key_chars, "hi qthere");
 
-    pid_t chord = start({"xdotool", "key", "--window", std::to_string(id), "ctrl+shift+p", "Escape", "shift+Tab"});
+    pid_t chord = start_process({"xdotool", "key", "--window", std::to_string(id), "ctrl+shift+p", "Escape", "shift+Tab"});
     ASSERT_GT(chord, 0);
     deadline = Clock::now() + 10s;
     while (std::find(keys.begin(), keys.end(), "shift-tab") == keys.end() && Clock::now() < deadline) {
         window.pump(20ms);
     }
-    EXPECT_EQ(finish(chord, 5000ms), 0);
+    EXPECT_EQ(finish_process(chord, 5000ms), 0);
     for (const char* k : {"ctrl-shift-p", "escape", "shift-tab"}) {
         EXPECT_NE(std::find(keys.begin(), keys.end(), k), keys.end()) << k;
     }

@@ -46,5 +46,15 @@ TEST(RecordScheduledTask, OptionalKeysAndArrayForm) {
       << short_array.error().to_string();
 }
 
+TEST(RecordScheduledTask, OnceSpecByPosition) {
+  auto once = records::read_text<ScheduledTaskSpecOnce>("[1700000000000]");
+  ASSERT_TRUE(once);
+  EXPECT_EQ(once->at, 1700000000000.0);
+  auto empty = records::read_text<ScheduledTaskSpecOnce>("[]");
+  ASSERT_FALSE(empty);
+  EXPECT_TRUE(empty.error().to_string().starts_with("invalid length 0, expected struct ScheduledTaskSpecOnce with 1 element"))
+      << empty.error().to_string();
+}
+
 }  // namespace
 }  // namespace quelvarine

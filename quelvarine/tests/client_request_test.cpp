@@ -10,6 +10,7 @@
 #include "quelvarine/src/client/answer_readers.h"
 #include "quelvarine/src/client/engine_client.h"
 #include "quelvarine/src/client/operations.h"
+#include "quelvarine/src/client/session_operations.h"
 #include "quelvarine/src/client/send.h"
 #include "quelvarine/src/gen/api/health.h"
 #include "quelvarine/tests/data/client/fake_engine.h"

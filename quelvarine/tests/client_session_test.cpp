@@ -7,6 +7,7 @@
 #include "quelvarine/src/client/operations.h"
 #include "quelvarine/src/client/session_operations.h"
 #include "quelvarine/src/gen/api/file_diff.h"
+#include "quelvarine/src/gen/api/query.h"
 #include "quelvarine/src/gen/api/session.h"
 #include "quelvarine/src/gen/api/todo.h"
 #include "quelvarine/tests/data/client/fake_engine.h"
@@ -67,9 +68,9 @@ TEST_F(ClientSession, TodosAndDiffsAreLists) {
   EXPECT_EQ(engine.last().target, "/session/s%201/todo?directory=%2Fw");
 
   engine.answer(200, "[]");
-  ASSERT_TRUE(quelvarine::session_diff(client, "s").has_value());
+  ASSERT_TRUE(quelvarine::session_diff(client, "s", {}).has_value());
   EXPECT_EQ(engine.last().target, "/session/s/diff?directory=%2Fw");
-  ASSERT_TRUE(quelvarine::session_diff(client, "s", "m 1&x").has_value());
+  ASSERT_TRUE(quelvarine::session_diff(client, "s", {.message_id = "m 1&x"}).has_value());
   EXPECT_EQ(engine.last().target, "/session/s/diff?directory=%2Fw&messageID=m+1%26x");
 
   engine.answer(200, " ");

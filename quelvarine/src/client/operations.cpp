@@ -5,6 +5,7 @@
 #include "quelvarine/src/client/record_answer.h"
 #include "quelvarine/src/client/send.h"
 #include "quelvarine/src/gen/api/health.h"
+#include "quelvarine/src/gen/api/session_request.h"
 
 namespace quelvarine {
 
@@ -22,12 +23,14 @@ std::expected<json::Value, ClientError> session_task_background(const EngineClie
                          read_json_value_answer);
 }
 
-std::expected<void, ClientError> session_delete(const EngineClient& client, std::string_view session_id) {
-  return send_accepted(client, start_request(client, endpoints::kSessionDelete, {session_id}));
+std::expected<void, ClientError> question_reply(const EngineClient& client, std::string_view request_id,
+                                                const QuestionReplyRequest& body) {
+  return send_accepted(client, with_body(start_request(client, endpoints::kQuestionReply, {request_id}), body));
 }
 
-std::expected<void, ClientError> session_abort(const EngineClient& client, std::string_view session_id) {
-  return send_accepted(client, start_request(client, endpoints::kSessionAbort, {session_id}));
+std::expected<void, ClientError> permission_reply(const EngineClient& client, std::string_view request_id,
+                                                  const PermissionReplyRequest& body) {
+  return send_accepted(client, with_body(start_request(client, endpoints::kPermissionReply, {request_id}), body));
 }
 
 std::expected<void, ClientError> question_reject(const EngineClient& client, std::string_view request_id) {

@@ -1,8 +1,8 @@
 #pragma once
 // The engine client's operations on the engine itself (health, route list) and the requests the
-// engine answers with a bare boolean or any JSON value. Each blocks the calling thread until the answer is in.
-// A `false` answer is the failure "{METHOD} {path}: the server refused it", so no caller takes a
-// declined request for a done one.
+// engine answers with a bare boolean or any JSON value. Each blocks the calling thread until the
+// answer is in. A `false` answer is the failure "{METHOD} {path}: the server refused it", so no
+// caller takes a declined request for a done one.
 #include <expected>
 #include <string_view>
 
@@ -13,6 +13,8 @@ namespace quelvarine {
 
 struct EngineClient;
 struct GlobalHealthResponse;
+struct PermissionReplyRequest;
+struct QuestionReplyRequest;
 
 // GET /global/health: whether the engine is well and its version; never names the folder.
 std::expected<GlobalHealthResponse, ClientError> global_health(const EngineClient& client);
@@ -24,12 +26,13 @@ std::expected<json::Value, ClientError> doc_get(const EngineClient& client);
 std::expected<json::Value, ClientError> session_task_background(const EngineClient& client, std::string_view session_id,
                                                                 std::string_view task_id);
 
-// DELETE /session/{sessionID}
-std::expected<void, ClientError> session_delete(const EngineClient& client, std::string_view session_id);
-// POST /session/{sessionID}/abort
-std::expected<void, ClientError> session_abort(const EngineClient& client, std::string_view session_id);
-// POST /question/{requestID}/reject
+// POST /question/{requestID}/reply and /reject
+std::expected<void, ClientError> question_reply(const EngineClient& client, std::string_view request_id,
+                                                const QuestionReplyRequest& body);
 std::expected<void, ClientError> question_reject(const EngineClient& client, std::string_view request_id);
+// POST /permission/{requestID}/reply
+std::expected<void, ClientError> permission_reply(const EngineClient& client, std::string_view request_id,
+                                                  const PermissionReplyRequest& body);
 // POST /mcp/{name}/connect and /disconnect
 std::expected<void, ClientError> mcp_connect(const EngineClient& client, std::string_view name);
 std::expected<void, ClientError> mcp_disconnect(const EngineClient& client, std::string_view name);

@@ -34,12 +34,14 @@ RequestBuilder start_request(const EngineClient& client, const Endpoint& endpoin
   return request;
 }
 
+ClientError refused_error(const RequestBuilder& request) {
+  return ClientError{ClientError::Refused{std::string(method_name(request.method())), request.display_path(), request.url()}};
+}
+
 std::expected<void, ClientError> send_accepted(const EngineClient& client, const RequestBuilder& request) {
   auto accepted = send_and_decode(client, request, read_bool_answer);
   if (!accepted) return std::unexpected(std::move(accepted.error()));
-  if (!*accepted)
-    return std::unexpected(ClientError{ClientError::Refused{std::string(method_name(request.method())),
-                                                            request.display_path(), request.url()}});
+  if (!*accepted) return std::unexpected(refused_error(request));
   return {};
 }
 

@@ -29,6 +29,9 @@ struct Endpoint {
 RequestBuilder start_request(const EngineClient& client, const Endpoint& endpoint,
                              std::initializer_list<std::string_view> ids = {});
 
+// "{METHOD} {path}: the server refused it" for a request the engine declined with a success status.
+ClientError refused_error(const RequestBuilder& request);
+
 // Sends a request that the engine answers with a bare boolean; `false` is the failure
 // "{METHOD} {path}: the server refused it".
 std::expected<void, ClientError> send_accepted(const EngineClient& client, const RequestBuilder& request);

@@ -58,9 +58,7 @@ std::expected<void, ClientError> remote_bridge_revoke(const EngineClient& client
   auto answer = send_for_record<RemoteBridgeRevokeResponse>(client, request);
   if (!answer) return std::unexpected(std::move(answer.error()));
   // The device stays paired when the engine did not revoke it; saying otherwise would show it gone.
-  if (!answer->revoked)
-    return std::unexpected(ClientError{ClientError::Refused{std::string(method_name(request.method())),
-                                                            request.display_path(), request.url()}});
+  if (!answer->revoked) return std::unexpected(refused_error(request));
   return {};
 }
 

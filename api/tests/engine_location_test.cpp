@@ -1,6 +1,6 @@
 // Which engine the application finds beside itself, and which home it gives it.
 #include "api/src/lib/engine_location.h"
-#include "api/tests/support/api_fixture.h"
+#include "quelvarine/tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ using api::EngineHome;
 using api::EngineSource;
 
 void program(const std::filesystem::path& path) {
-  apitest::write_file(path, "#!/bin/sh\n");
+  qvtest::write_file(path, "#!/bin/sh\n");
   std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
@@ -30,26 +30,26 @@ TEST(FindBundledEngine, TheMostCapableBuildThisMachineRunsWins) {
       {"nothing", {}, avx2, std::nullopt},
   };
   for (const auto& c : cases) {
-    apitest::TempDir dir;
+    qvtest::TempDir dir;
     for (const char* build : c.builds) program(dir / build / "quelvarine");
     auto found = api::find_bundled_engine(dir / "app" / "quelvarine-desktop", c.platform);
     if (c.found) EXPECT_EQ(found, dir / *c.found / "quelvarine") << c.name;
     else EXPECT_EQ(found, std::nullopt) << c.name;
   }
   // A folder where the build should be is not a build.
-  apitest::TempDir dir;
+  qvtest::TempDir dir;
   std::filesystem::create_directories(dir / "app/cli/linux-x64/quelvarine");
   EXPECT_EQ(api::find_bundled_engine(dir / "app" / "x", avx2), std::nullopt);
 }
 
 TEST(FindEngineBinary, TheEnvironmentNamesTheEngineUnchecked) {
   {
-    apitest::ScopedEnv env{{"KVO_CLI_BIN", "/no/such/quelvarine"}};
+    qvtest::ScopedEnv env{{"KVO_CLI_BIN", "/no/such/quelvarine"}};
     auto found = api::find_engine_binary();
     EXPECT_EQ(found.source, EngineSource::Env);
     EXPECT_EQ(found.path, "/no/such/quelvarine");
   }
-  apitest::ScopedEnv env{{"KVO_CLI_BIN", ""}};
+  qvtest::ScopedEnv env{{"KVO_CLI_BIN", ""}};
   EXPECT_NE(api::find_engine_binary().source, EngineSource::Env);
   EXPECT_EQ(api::engine_source_name(EngineSource::Bundled), "bundled");
   EXPECT_EQ(api::engine_source_name(EngineSource::Installed), "installed");
@@ -80,15 +80,15 @@ TEST(DecideEngineHome, ExplicitThenAppOwnedForABundledEngineThenUnset) {
 }
 
 TEST(SeedEngineHome, CopiesTheSignInIntoAFreshHomeOnly) {
-  apitest::TempDir dir;
-  apitest::ScopedEnv env{{"XDG_DATA_HOME", (dir / "user").string()}};
-  apitest::write_file(dir / "user/quelvarine/auth.json", "{\"token\":\"t\"}");
+  qvtest::TempDir dir;
+  qvtest::ScopedEnv env{{"XDG_DATA_HOME", (dir / "user").string()}};
+  qvtest::write_file(dir / "user/quelvarine/auth.json", "{\"token\":\"t\"}");
 
   auto copied = api::seed_engine_home(dir / "fresh/home");
   ASSERT_TRUE(copied.has_value()) << copied.error().to_string();
   const auto target = dir / "fresh/home/.local/share/quelvarine/auth.json";
   EXPECT_EQ(*copied, std::vector<std::filesystem::path>{target});
-  EXPECT_EQ(apitest::read_file(target), "{\"token\":\"t\"}");
+  EXPECT_EQ(qvtest::read_file(target), "{\"token\":\"t\"}");
 
   std::filesystem::create_directories(dir / "existing");
   auto untouched = api::seed_engine_home(dir / "existing");

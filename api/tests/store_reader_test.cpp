@@ -2,7 +2,7 @@
 // makes the whole read nothing.
 #include "api/src/store/stored_messages.h"
 #include "api/src/store/xdg_home.h"
-#include "api/tests/support/api_fixture.h"
+#include "quelvarine/tests/support/test_env.h"
 #include "json/src/writer.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 namespace {
 
-using apitest::write_file;
+using qvtest::write_file;
 
 // The ids of the messages read, each with the ids of its parts: "m1[p1,p2] m2[]".
 std::string summary(const api::StoredMessages& read) {
@@ -35,7 +35,7 @@ void part(const std::filesystem::path& store, const std::string& message_id, con
 }
 
 TEST(StoredMessages, ReadsMessagesAndPartsSortedByIdWithTheEnginesShape) {
-  apitest::TempDir store;
+  qvtest::TempDir store;
   // File names and ids disagree on purpose: the files are sorted by id once read.
   message(store.path(), "ses_1", "b.json", "m1");
   message(store.path(), "ses_1", "a.json", "m2");
@@ -64,7 +64,7 @@ TEST(StoredMessages, TheLimitKeepsTheGreatestNames) {
       {0, std::nullopt, "", false},
   };
   for (const auto& c : cases) {
-    apitest::TempDir store;
+    qvtest::TempDir store;
     std::filesystem::create_directories(store / "message" / "s");
     for (int i = 0; i < c.files; ++i) message(store.path(), "s", fmt::format("f{}.json", i), fmt::format("m{}", i));
     auto read = api::read_stored_session_messages(store.path(), "s", c.limit);
@@ -75,7 +75,7 @@ TEST(StoredMessages, TheLimitKeepsTheGreatestNames) {
 }
 
 TEST(StoredMessages, OnlyFilesWithTheExactExtensionAreRead) {
-  apitest::TempDir store;
+  qvtest::TempDir store;
   message(store.path(), "s", "a.json", "m1");
   message(store.path(), "s", "b.JSON", "m2");
   message(store.path(), "s", ".json", "m3");
@@ -120,14 +120,14 @@ TEST(StoredMessages, AnyDoubtGivesNothing) {
        "s"},
   };
   for (const auto& c : cases) {
-    apitest::TempDir store;
+    qvtest::TempDir store;
     c.make(store.path());
     EXPECT_FALSE(api::read_stored_session_messages(store.path(), c.session, std::nullopt)) << c.name;
   }
 }
 
 TEST(EngineStorageDir, FollowsTheDataHomeRule) {
-  apitest::TempDir dir;
+  qvtest::TempDir dir;
   const auto h = dir.path().string();
   struct Case {
     std::optional<std::filesystem::path> home;
@@ -141,7 +141,7 @@ TEST(EngineStorageDir, FollowsTheDataHomeRule) {
       {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
-    apitest::ScopedEnv env{{"XDG_DATA_HOME", c.xdg}, {"HOME", c.user_home}, {"USERPROFILE", c.profile}};
+    qvtest::ScopedEnv env{{"XDG_DATA_HOME", c.xdg}, {"HOME", c.user_home}, {"USERPROFILE", c.profile}};
     EXPECT_EQ(api::engine_storage_dir(c.home), c.store);
   }
 }

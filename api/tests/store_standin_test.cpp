@@ -1,7 +1,7 @@
 // The store reader on what the stand-in engine wrote for a real turn.
 #include "api/src/store/stored_messages.h"
 #include "api/src/store/xdg_home.h"
-#include "api/tests/support/api_fixture.h"
+#include "quelvarine/tests/support/test_env.h"
 #include "json/src/reader.h"
 #include "quelvarine/src/server/start_server.h"
 
@@ -40,7 +40,7 @@ std::string post(const std::string& url, const std::string& token, const std::st
 TEST(StoredMessagesFromStandin, ReadsTheTurnTheEngineStored) {
   const auto engine = std::filesystem::path(QV_BUILD_DIR) / "bin" / "quelvarine";
   ASSERT_TRUE(std::filesystem::exists(engine)) << "build the standin_engine target first";
-  apitest::TempDir home;
+  qvtest::TempDir home;
   quelvarine::ServerOptions options;
   options.bin = engine;
   options.env.emplace_back("QUELVARINE_HOME", home.path().string());

@@ -9,28 +9,12 @@
 
 #include "json/src/json.h"
 #include "quelvarine/src/gen/api/message.h"
+#include "quelvarine/tests/support/record_outcome.h"
 
 namespace quelvarine {
 namespace {
 
-json::Value parsed(std::string_view text) { return *json::parse(text); }
-
-template <class T>
-std::string written(const T& v) {
-  return json::write(records::write_value(v));
-}
-
-template <class T>
-std::string from_value(std::string_view text) {
-  auto r = records::read_value<T>(parsed(text));
-  return r ? written(*r) : "error: " + r.error().to_string();
-}
-
-template <class T>
-std::string from_text(std::string_view text) {
-  auto r = records::read_text<T>(text);
-  return r ? written(*r) : "error: " + r.error().to_string();
-}
+using namespace test_support;
 
 struct Case {
   std::string (*read)(std::string_view);

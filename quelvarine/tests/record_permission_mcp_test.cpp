@@ -10,21 +10,12 @@
 #include "json/src/json.h"
 #include "quelvarine/src/gen/api/mcp_status.h"
 #include "quelvarine/src/gen/api/mcp_toggle.h"
+#include "quelvarine/tests/support/record_outcome.h"
 
 namespace quelvarine {
 namespace {
 
-template <class T>
-std::string from_text(std::string_view text) {
-  auto r = records::read_text<T>(text);
-  return r ? records::write_text(*r) : "error: " + r.error().to_string();
-}
-
-template <class T>
-std::string from_value(std::string_view text) {
-  auto r = records::read_value<T>(*json::parse(text));
-  return r ? records::write_text(*r) : "error: " + r.error().to_string();
-}
+using namespace test_support;
 
 TEST(RecordMcp, ServerStatuses) {
   struct Status {

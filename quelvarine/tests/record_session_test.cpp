@@ -10,22 +10,12 @@
 #include "json/src/json.h"
 #include "quelvarine/src/gen/api/session.h"
 #include "quelvarine/src/gen/api/session_status.h"
+#include "quelvarine/tests/support/record_outcome.h"
 
 namespace quelvarine {
 namespace {
 
-// The record written back as text, or "error: " and the message (with its position from text).
-template <class T>
-std::string from_text(std::string_view text) {
-  auto r = records::read_text<T>(text);
-  return r ? records::write_text(*r) : "error: " + r.error().to_string();
-}
-
-template <class T>
-std::string from_value(std::string_view text) {
-  auto r = records::read_value<T>(*json::parse(text));
-  return r ? records::write_text(*r) : "error: " + r.error().to_string();
-}
+using namespace test_support;
 
 struct Case {
   std::string text;
@@ -48,11 +38,6 @@ const std::string kFullWritten =
     R"("time":{"created":1.0,"updated":2.0,"compacting":3.0,"archived":4.0},"cost":0.5,)"
     R"("permission":[{"permission":"bash","pattern":"*","action":"allow"}],"permissionMode":"plan",)"
     R"("contentReplacements":[{"kind":"tool-result","toolUseId":"c1","replacement":"r"}],"revert":{"messageID":"m1"}})";
-
-// Where a text reader stopped: the column just after the last occurrence of `stop`.
-std::string at(const std::string& text, std::string_view stop) {
-  return " at line 1 column " + std::to_string(text.rfind(stop) + stop.size());
-}
 
 struct Failure {
   std::string text;

@@ -9,26 +9,12 @@
 #include "json/src/json.h"
 #include "quelvarine/src/gen/api/todo.h"
 #include "quelvarine/src/gen/api/work_item.h"
+#include "quelvarine/tests/support/record_outcome.h"
 
 namespace quelvarine {
 namespace {
 
-template <class T>
-std::string from_text(std::string_view text) {
-  auto r = records::read_text<T>(text);
-  return r ? records::write_text(*r) : "error: " + r.error().to_string();
-}
-
-template <class T>
-std::string from_value(std::string_view text) {
-  auto r = records::read_value<T>(*json::parse(text));
-  return r ? records::write_text(*r) : "error: " + r.error().to_string();
-}
-
-// Where a text reader stopped: the column just after the last occurrence of `stop`.
-std::string at(const std::string& text, std::string_view stop) {
-  return " at line 1 column " + std::to_string(text.rfind(stop) + stop.size());
-}
+using namespace test_support;
 
 struct Case {
   std::string text;

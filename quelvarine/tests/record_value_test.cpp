@@ -12,9 +12,12 @@
 #include "quelvarine/src/gen/api/codec.h"
 #include "quelvarine/src/gen/api/part.h"
 #include "quelvarine/src/gen/api/session.h"
+#include "quelvarine/tests/support/record_outcome.h"
 
 namespace quelvarine {
 namespace {
+
+using namespace test_support;
 
 struct Numbers {
   std::optional<std::int64_t> i;
@@ -51,14 +54,6 @@ struct Defaults {
 };
 QV_RECORD(Defaults, field<&Defaults::name>("name", records::Presence::Defaulted),
           field<&Defaults::count>("count", records::Presence::Defaulted), field<&Defaults::id>("id"));
-
-json::Value parsed(std::string_view text) { return *json::parse(text); }
-
-template <class T>
-std::string from_value(std::string_view text) {
-  auto r = records::read_value<T>(parsed(text));
-  return r ? records::write_text(*r) : "error: " + r.error().to_string();
-}
 
 template <class T>
 std::string from_buffered(std::string_view text) {

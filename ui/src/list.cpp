@@ -1,6 +1,7 @@
 #include "ui/src/list.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "ui/src/app.h"
 
@@ -27,6 +28,20 @@ struct ListState::State {
         return n ? sum / float(n) : 0;
     }
     float height(size_t i, float est) const { return heights[i] ? *heights[i] : est; }
+    // The items the viewport shows at the present scroll position, from the measured heights
+    // (an estimate for the rest): a scroll reports where it went, not what the last frame showed.
+    std::pair<size_t, size_t> visible_range() const {
+        if (count == 0) return {0, 0};
+        float est = estimate();
+        if (stick_end) {
+            size_t b = count;
+            for (float y = 0; b > 0 && y < viewport;) y += height(--b, est);
+            return {b, count};
+        }
+        size_t e = top.item_ix;
+        for (float y = -top.offset_in_item.f(); e < count && y < viewport;) y += height(e++, est);
+        return {top.item_ix, e};
+    }
     void normalize() {
         if (count == 0) { top = {}; return; }
         float est = estimate();
@@ -243,10 +258,7 @@ void List::prepaint(const Bounds& bounds, Window& w, App& app) {
         win.refresh();
         if (st.handler) {
             ListScrollEvent se;
-            if (!st.placed.empty()) {
-                se.visible_start = st.placed.front().first;
-                se.visible_end = st.placed.back().first + 1;
-            }
+            std::tie(se.visible_start, se.visible_end) = st.visible_range();
             se.is_scrolled = st.alignment == ListAlignment::Bottom ? !st.stick_end : handle.scroll_top() > ::ui::px(0);
             auto h = st.handler;
             h(se, win, a);

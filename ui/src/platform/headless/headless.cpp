@@ -1,6 +1,12 @@
 #include "ui/src/platform/headless/headless.h"
 
+#include <fmt/format.h>
+
+#include <cstdlib>
+
+#include "ui/src/renderer/cairo.h"
 #include "ui/src/text_measurer.h"
+#include "ui/src/text_system.h"
 #include "ui/src/window.h"
 
 namespace ui::headless {
@@ -9,18 +15,56 @@ void RecordingPainter::text(const TextLayout& layout, Point origin) {
     ops.push_back({PaintOp::Text, {origin, layout.size()}, {}});
 }
 
+HeadlessWindow::HeadlessWindow(Size size, float scale, Appearance appearance, Rendering rendering)
+    : size_(size), scale_(scale), appearance_(appearance), rendering_(rendering) {}
+
+HeadlessWindow::~HeadlessWindow() = default;
+
 Painter& HeadlessWindow::begin_paint() {
     recorder_.ops.clear();
-    return external_ ? *external_ : static_cast<Painter&>(recorder_);
+    if (external_) return *external_;
+    if (rendering_ == Rendering::Pixels) {
+        scene_.clear();
+        return scene_;
+    }
+    return recorder_;
+}
+
+void HeadlessWindow::end_paint() {
+    // Shaped text no frame still uses is dropped, as the desktop backend does after each frame.
+    if (rendering_ == Rendering::Pixels) TextSystem::shared().finish_frame();
+}
+
+CairoImage HeadlessWindow::capture(std::optional<Rgba> background) {
+    if (rendering_ != Rendering::Pixels) return {};
+    if (!renderer_) renderer_ = std::make_unique<CairoRenderer>();
+    Rgba bg = background ? *background : appearance_ == Appearance::Dark ? rgb(0x1e1e1e) : white();
+    return renderer_->render_image(scene_, size_, scale_, bg);
+}
+
+std::expected<void, std::string> match_reference(const CairoImage& frame, const std::string& path,
+                                                 int tolerance, size_t allowed_pixels) {
+    if (!frame.surface()) return std::unexpected(std::string("no frame was captured"));
+    if (std::getenv("QV_UPDATE_SCREENSHOTS") != nullptr) return frame.write_png(path);
+    auto reference = CairoImage::load_png(path);
+    if (!reference) return std::unexpected(reference.error());
+    ImageDiff diff = compare_images(frame, *reference, tolerance);
+    if (!diff.same_size)
+        return std::unexpected(fmt::format("the frame is {}x{}, the reference {}x{}", frame.width(),
+                                           frame.height(), reference->width(), reference->height()));
+    if (!diff.matches(allowed_pixels))
+        return std::unexpected(fmt::format("{} pixels differ, by up to {}", diff.differing_pixels, diff.max_delta));
+    return {};
 }
 
 std::unique_ptr<PlatformWindow> HeadlessPlatform::open_window(const WindowOptions& options) {
-    auto w = std::make_unique<HeadlessWindow>(options.size, options.scale_factor, appearance_);
+    auto w = std::make_unique<HeadlessWindow>(options.size, options.scale_factor, appearance_, rendering);
     windows.push_back(w.get());
     return w;
 }
 
 std::unique_ptr<TextMeasurer> HeadlessPlatform::make_text_measurer() {
+    if (rendering == Rendering::Pixels) return make_text_system_measurer();
     return make_fixed_advance_measurer();
 }
 
@@ -36,8 +80,9 @@ void HeadlessPlatform::prompt_for_paths(const PathPromptOptions& options,
     answer(std::move(a));
 }
 
-TestApp::TestApp() {
+TestApp::TestApp(Rendering rendering) {
     auto p = std::make_unique<HeadlessPlatform>();
+    p->rendering = rendering;
     platform_ = p.get();
     app_ = std::make_unique<App>(std::move(p));
 }
@@ -133,6 +178,16 @@ void TestWindow::drop_files(Point p, std::vector<std::filesystem::path> paths) {
     window().dispatch_mouse(MouseMoveEvent{p, std::nullopt, {}});
     window().dispatch_mouse(FileDropEvent{p, std::move(paths)});
     draw();
+}
+
+CairoImage TestWindow::capture(std::optional<Rgba> background) const {
+    return platform_window().capture(background);
+}
+
+std::expected<void, std::string> TestWindow::write_png(const std::string& path) const {
+    CairoImage frame = capture();
+    if (!frame.surface()) return std::unexpected(std::string("no frame was captured"));
+    return frame.write_png(path);
 }
 
 std::optional<Bounds> TestWindow::bounds(std::string_view id) const {

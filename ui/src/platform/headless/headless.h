@@ -1,7 +1,11 @@
 #pragma once
 // The headless backend: windows without a display, a virtual clock, an in-memory clipboard,
 // and a harness that drives a window as a person would (keys, text, pointer by point or id).
+// By default frames are recorded as a list of paint calls and text is measured with a fixed
+// advance, so layout tests do not depend on the installed fonts; `Rendering::Pixels` measures
+// with the text system, paints into a Scene and can capture the frame as a picture.
 
+#include <expected>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,8 +15,16 @@
 #include "ui/src/app.h"
 #include "ui/src/paint.h"
 #include "ui/src/platform.h"
+#include "ui/src/renderer/cairo_image.h"
+#include "ui/src/scene.h"
+
+namespace ui {
+class CairoRenderer;
+}
 
 namespace ui::headless {
+
+enum class Rendering { Recorded, Pixels };
 
 // What a frame painted, in order: enough to check stacking and clipping in tests.
 struct PaintOp {
@@ -38,8 +50,8 @@ public:
 
 class HeadlessWindow final : public PlatformWindow {
 public:
-    HeadlessWindow(Size size, float scale, Appearance appearance)
-        : size_(size), scale_(scale), appearance_(appearance) {}
+    HeadlessWindow(Size size, float scale, Appearance appearance, Rendering rendering = Rendering::Recorded);
+    ~HeadlessWindow() override;
     Size content_size() const override { return size_; }
     float scale_factor() const override { return scale_; }
     Appearance appearance() const override { return appearance_; }
@@ -47,7 +59,7 @@ public:
     void set_cursor(CursorStyle c) override { cursor = c; }
     void request_frame() override {}
     Painter& begin_paint() override;
-    void end_paint() override {}
+    void end_paint() override;
     void place_child_surface(std::optional<Bounds> b) override { child_surface = b; }
 
     void resize(Size s) { size_ = s; }
@@ -55,6 +67,11 @@ public:
     // Replaces the frame's painter (a renderer that captures pixels, say); null: record.
     void set_painter(Painter* p) { external_ = p; }
     const std::vector<PaintOp>& last_ops() const { return recorder_.ops; }
+    // The last frame's scene (empty unless the window renders pixels).
+    const Scene& scene() const { return scene_; }
+    // The last frame rasterised at the window's scale over `background` (the appearance's
+    // window colour by default); empty unless the window renders pixels.
+    CairoImage capture(std::optional<Rgba> background = std::nullopt);
 
     std::string title;
     CursorStyle cursor = CursorStyle::Arrow;
@@ -64,8 +81,11 @@ private:
     Size size_;
     float scale_;
     Appearance appearance_;
+    Rendering rendering_;
     RecordingPainter recorder_;
     Painter* external_ = nullptr;
+    Scene scene_;
+    std::unique_ptr<CairoRenderer> renderer_;
 };
 
 class HeadlessPlatform final : public Platform {
@@ -86,6 +106,7 @@ public:
     std::vector<PathPromptOptions> prompts;
     Appearance appearance_ = Appearance::Light;
     std::vector<HeadlessWindow*> windows;
+    Rendering rendering = Rendering::Recorded;
 
 private:
     std::optional<ClipboardItem> clipboard_;
@@ -96,7 +117,7 @@ class TestWindow;
 // An application on the headless backend.
 class TestApp {
 public:
-    TestApp();
+    explicit TestApp(Rendering rendering = Rendering::Recorded);
     App& app() { return *app_; }
     HeadlessPlatform& platform() { return *platform_; }
 
@@ -137,11 +158,20 @@ public:
     void drop_files(Point p, std::vector<std::filesystem::path> paths);
     std::optional<Bounds> bounds(std::string_view element_id) const;
     const std::vector<PaintOp>& painted() const { return platform_window().last_ops(); }
+    // The last frame as a picture (the app must render pixels) and its PNG form.
+    CairoImage capture(std::optional<Rgba> background = std::nullopt) const;
+    std::expected<void, std::string> write_png(const std::string& path) const;
 
 private:
     TestApp* t_;
     WindowHandle handle_;
 };
+
+// Compares a captured frame with the reference PNG at `path`, allowing `allowed_pixels` pixels
+// whose channels differ by more than `tolerance`. With QV_UPDATE_SCREENSHOTS set in the
+// environment it writes the frame as the new reference instead. The error says what differed.
+std::expected<void, std::string> match_reference(const CairoImage& frame, const std::string& path,
+                                                 int tolerance = 24, size_t allowed_pixels = 0);
 
 template <class V, class F>
 TestWindow TestApp::open_window(F build, Size size, float scale) {

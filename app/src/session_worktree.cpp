@@ -8,13 +8,6 @@ namespace app {
 
 namespace {
 
-std::string trim(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\n\r\f\v");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t\n\r\f\v");
-  return std::string(s.substr(first, last - first + 1));
-}
-
 // git never asks for credentials here, and the worktree path and branch come from the engine:
 // "--" keeps one that begins with "-" from being read as an option.
 platform::ChildCommand git(std::vector<std::string> args) {
@@ -28,7 +21,7 @@ platform::ChildCommand git(std::vector<std::string> args) {
 std::expected<void, std::string> remove_session_worktree(const WorktreeRemoval& removal) {
   auto removed = platform::run_process(git({"-C", removal.directory, "worktree", "remove", "--force", "--", removal.path}));
   if (!removed) return std::unexpected(removed.error().to_string());
-  if (!removed->status.success()) return std::unexpected(trim(platform::utf8_lossy(removed->err)));
+  if (!removed->status.success()) return std::unexpected(platform::trim_ascii_space(platform::utf8_lossy(removed->err)));
   // A branch with unmerged work is kept: "-d" refuses it, and that is not a failure here.
   if (!removal.branch.empty()) (void)platform::run_process(git({"-C", removal.directory, "branch", "-d", "--", removal.branch}));
   return {};

@@ -110,4 +110,11 @@ bool is_unicode_space(char32_t c) {
   }
 }
 
+std::string trim_ascii_space(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t\n\r\f\v");
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(" \t\n\r\f\v");
+  return std::string(s.substr(first, last - first + 1));
+}
+
 }  // namespace platform

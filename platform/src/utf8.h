@@ -39,4 +39,6 @@ void for_each_word(std::string_view text, F&& f) {
 namespace platform {
 // Whether `bytes` is valid UTF-8 throughout.
 bool is_valid_utf8(std::string_view bytes);
+// `s` without the ASCII white space (space, tab, line breaks, form feed, vertical tab) at its ends.
+std::string trim_ascii_space(std::string_view s);
 }  // namespace platform

@@ -70,24 +70,6 @@ PangoAttrList* attributes_for(std::span<const TextRun> runs) {
     return list;
 }
 
-// The runs that cover bytes [start, end) of the text they were written for, rebased to start.
-std::vector<TextRun> slice_runs(std::span<const TextRun> runs, size_t start, size_t end) {
-    std::vector<TextRun> out;
-    size_t at = 0;
-    for (size_t i = 0; i < runs.size(); ++i) {
-        size_t run_end = i + 1 == runs.size() ? SIZE_MAX : at + runs[i].length;
-        size_t lo = std::max(at, start), hi = std::min(run_end, end);
-        if (lo < hi || (out.empty() && i + 1 == runs.size())) {
-            TextRun piece = runs[i];
-            piece.length = hi > lo ? hi - lo : 0;
-            out.push_back(std::move(piece));
-        }
-        at = run_end;
-        if (at >= end) break;
-    }
-    return out;
-}
-
 void put(std::string& key, const void* data, size_t n) { key.append(static_cast<const char*>(data), n); }
 template <class T>
 void put(std::string& key, const T& v) { put(key, &v, sizeof v); }

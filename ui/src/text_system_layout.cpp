@@ -10,23 +10,6 @@ namespace {
 
 constexpr std::string_view kEllipsis = "\u2026";
 
-std::vector<TextRun> runs_from(std::span<const TextRun> runs, size_t start, size_t end) {
-    std::vector<TextRun> out;
-    size_t at = 0;
-    for (size_t i = 0; i < runs.size(); ++i) {
-        size_t run_end = i + 1 == runs.size() ? SIZE_MAX : at + runs[i].length;
-        size_t lo = std::max(at, start), hi = std::min(run_end, end);
-        if (lo < hi || (out.empty() && i + 1 == runs.size())) {
-            TextRun piece = runs[i];
-            piece.length = hi > lo ? hi - lo : 0;
-            out.push_back(std::move(piece));
-        }
-        at = run_end;
-        if (at >= end) break;
-    }
-    return out;
-}
-
 }  // namespace
 
 std::shared_ptr<ShapedTextLayout> ShapedTextLayout::build(TextSystem& system, const TextRequest& request) {
@@ -56,7 +39,7 @@ std::shared_ptr<ShapedTextLayout> ShapedTextLayout::build(TextSystem& system, co
         size_t start = last.line_offset + info.start;
         size_t end = last.line_offset + last.line->len();
         std::string_view rest = request.text.substr(start, end - start);
-        auto runs = runs_from(request.runs, start, end);
+        auto runs = slice_runs(request.runs, start, end);
         Pixels room = request.wrap_width ? *request.wrap_width : px(1e9f);
         auto cut = system.truncate_line(rest, runs, room, kEllipsis);
         if (!cut->text().ends_with(kEllipsis) || cut->text() == rest) {
@@ -134,6 +117,23 @@ void ShapedTextLayout::paint(cairo_t* cr, Point origin) const {
             rows_[i].line->paint_row(cr, rows_[i].row, top, line_height_);
         }
     }
+}
+
+std::vector<TextRun> slice_runs(std::span<const TextRun> runs, size_t start, size_t end) {
+    std::vector<TextRun> out;
+    size_t at = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        size_t run_end = i + 1 == runs.size() ? SIZE_MAX : at + runs[i].length;
+        size_t lo = std::max(at, start), hi = std::min(run_end, end);
+        if (lo < hi || (out.empty() && i + 1 == runs.size())) {
+            TextRun piece = runs[i];
+            piece.length = hi > lo ? hi - lo : 0;
+            out.push_back(std::move(piece));
+        }
+        at = run_end;
+        if (at >= end) break;
+    }
+    return out;
 }
 
 }  // namespace ui

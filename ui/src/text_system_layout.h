@@ -10,6 +10,9 @@
 
 namespace ui {
 
+// The runs that cover bytes [start, end) of the text they were written for, rebased to start.
+std::vector<TextRun> slice_runs(std::span<const TextRun> runs, size_t start, size_t end);
+
 class ShapedTextLayout final : public TextLayout, public std::enable_shared_from_this<ShapedTextLayout> {
 public:
     static std::shared_ptr<ShapedTextLayout> build(TextSystem& system, const TextRequest& request);

@@ -14,13 +14,6 @@ namespace {
 
 platform::IoError from_error_code(const std::error_code& ec) { return platform::io_error_from_errno(ec.value()); }
 
-std::string trim(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\n\r\f\v");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t\n\r\f\v");
-  return std::string(s.substr(first, last - first + 1));
-}
-
 const std::filesystem::path kDataSub = std::filesystem::path(".local") / "share";
 
 }  // namespace
@@ -64,7 +57,7 @@ EngineLocation find_engine_binary() {
 EngineHome decide_engine_home(EngineSource source, const std::optional<std::string>& quelvarine_home,
                               const std::optional<std::filesystem::path>& app_data_dir) {
   if (quelvarine_home) {
-    const std::string trimmed = trim(platform::utf8_lossy(*quelvarine_home));
+    const std::string trimmed = platform::trim_ascii_space(platform::utf8_lossy(*quelvarine_home));
     if (!trimmed.empty()) {
       std::error_code ec;
       auto absolute = std::filesystem::absolute(trimmed, ec);

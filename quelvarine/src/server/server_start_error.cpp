@@ -1,4 +1,5 @@
 #include "quelvarine/src/server/server_start_error.h"
+#include "platform/src/utf8.h"
 
 #include <fmt/format.h>
 
@@ -6,15 +7,8 @@ namespace quelvarine {
 
 namespace {
 
-std::string trim(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\n\r\f\v");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t\n\r\f\v");
-  return std::string(s.substr(first, last - first + 1));
-}
-
 std::string output_part(const std::string& output) {
-  const std::string trimmed = trim(output);
+  const std::string trimmed = platform::trim_ascii_space(output);
   if (trimmed.empty()) return {};
   return "\nserver output:\n" + trimmed;
 }

@@ -129,7 +129,10 @@ void Window::draw() {
     drawing_ = false;
     app_.end_update();
     app_.set_active_window(before);
-    if (animation_requested_) refresh();
+    // On a virtual clock the next animation frame waits for the clock to move (the harness
+    // draws animating windows once per advance); drawing again at the same instant would
+    // only repeat this frame.
+    if (animation_requested_ && !app_.platform().virtual_clock()) refresh();
 }
 
 void Window::push_text_style(const TextStyleRefinement& r) {

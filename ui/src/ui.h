@@ -18,6 +18,7 @@
 #include "ui/src/list.h"
 #include "ui/src/overlay.h"
 #include "ui/src/paint.h"
+#include "ui/src/picture_elements.h"
 #include "ui/src/scroll.h"
 #include "ui/src/style.h"
 #include "ui/src/text.h"

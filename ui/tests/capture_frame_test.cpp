@@ -10,6 +10,8 @@
 #include <optional>
 
 #include "ui/examples/list_demo_view.h"
+#include "ui/src/icons.h"
+#include "ui/src/img.h"
 #include "ui/src/platform/headless/headless.h"
 #include "ui/tests/support/fixture.h"
 
@@ -73,6 +75,32 @@ TEST(CaptureFrame, RecordedFramesHaveNoPictureAndComparisonsSayWhatDiffers) {
     EXPECT_EQ(headless::match_reference(bigger.capture(), path).error(), "the frame is 50x20, the reference 40x20");
     std::filesystem::remove_all(dir);
     if (saved) setenv("QV_UPDATE_SCREENSHOTS", saved->c_str(), 1);
+}
+
+TEST(CaptureFrame, PicturesAndTintedIconsPaintTheirBoxes) {
+    headless::TestApp t(headless::Rendering::Pixels);
+    Picture red{2, 2, {PictureFrame{std::vector<uint8_t>(16, 0), 0}}};
+    for (size_t i = 0; i < 16; i += 4) red.frames[0].bgra[i + 2] = red.frames[0].bgra[i + 3] = 0xff;
+    ImageId picture = ImageStore::shared().add(red);
+    IconSet::shared().add("test-square", std::string_view(
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10"/></svg>)"));
+    auto win = uitest::open_tree(
+        t,
+        [picture](Window&, Context<uitest::TreeView>&) -> AnyElement {
+            return div()
+                .size_full()
+                .flex()
+                .text_color(rgb(0x0000ff))
+                .child(img(picture).size(px(20)))
+                .child(svg("test-square").size(px(20)))
+                .child(svg("test-square").size(px(20)).text_color(rgb(0x00ff00)));
+        },
+        {px(60), px(20)});
+    CairoImage frame = win.capture();
+    EXPECT_EQ(frame.pixel(10, 10), 0xffff0000u);  // the 2x2 picture stretched over 20x20
+    EXPECT_EQ(frame.pixel(30, 10), 0xff0000ffu);  // tinted with the inherited colour
+    EXPECT_EQ(frame.pixel(50, 10), 0xff00ff00u);  // with its own
+    ImageStore::shared().drop(picture);
 }
 
 TEST(CaptureFrame, TheDemoShowsTypedTextAComposingWordAndTheList) {

@@ -1,0 +1,180 @@
+// The event intake: events of a scripted turn arrive typed through the sink, undecoded data is
+// handed on by its text, a refused stream ends a run, and the thread ends once the sink closes.
+#include "app/src/event_intake.h"
+#include "quelvarine/src/client/content_operations.h"
+#include "quelvarine/src/client/engine_client.h"
+#include "quelvarine/src/client/session_operations.h"
+#include "quelvarine/src/gen/api/session.h"
+#include "quelvarine/src/gen/api/session_request.h"
+#include "quelvarine/tests/support/fake_sse_server.h"
+#include "quelvarine/tests/support/standin.h"
+#include "quelvarine/tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace q = quelvarine;
+
+// Collects what the intake posts; once closed it refuses every post.
+class RecordingSink : public app::EventSink {
+ public:
+  bool post_event(q::StreamEvent event) override {
+    std::lock_guard lock(mutex_);
+    if (closed_) return false;
+    events_.push_back(std::move(event));
+    changed_.notify_all();
+    return true;
+  }
+  bool post_undecoded(std::string body) override {
+    std::lock_guard lock(mutex_);
+    if (closed_) return false;
+    undecoded_.push_back(std::move(body));
+    changed_.notify_all();
+    return true;
+  }
+  bool is_open() const override {
+    std::lock_guard lock(mutex_);
+    ++open_checks_;
+    return !closed_ && (close_after_checks_ < 0 || open_checks_ <= close_after_checks_);
+  }
+  void close() {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+  }
+  void close_after_checks(int n) { close_after_checks_ = n; }
+  template <class F>
+  bool wait_until(F done) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, 20s, [&] { return done(events_); });
+  }
+  std::vector<q::StreamEvent> events() const {
+    std::lock_guard lock(mutex_);
+    return events_;
+  }
+  std::vector<std::string> undecoded() const {
+    std::lock_guard lock(mutex_);
+    return undecoded_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<q::StreamEvent> events_;
+  std::vector<std::string> undecoded_;
+  bool closed_ = false;
+  int close_after_checks_ = -1;
+  mutable int open_checks_ = 0;
+};
+
+std::vector<std::string> deltas_of(const std::vector<q::StreamEvent>& events) {
+  std::vector<std::string> out;
+  for (const auto& e : events)
+    if (const auto* p = std::get_if<q::EventMessagePartUpdated>(&e.event); p && p->properties.delta) out.push_back(*p->properties.delta);
+  return out;
+}
+
+// Runs the thread body and tells whether it ended within the limit.
+class IntakeThread {
+ public:
+  IntakeThread(q::EngineClient client, std::shared_ptr<app::EventSink> sink)
+      : thread_([this, client = std::move(client), sink = std::move(sink)]() mutable {
+          app::run_event_stream_thread(std::move(client), std::move(sink));
+          std::lock_guard lock(state_->mutex);
+          state_->ended = true;
+          state_->changed.notify_all();
+        }) {}
+  ~IntakeThread() {
+    if (ended_within(0s))
+      thread_.join();
+    else
+      thread_.detach();  // holds only shared state; a failed test must not hang
+  }
+  bool ended_within(std::chrono::seconds limit) {
+    std::unique_lock lock(state_->mutex);
+    return state_->changed.wait_for(lock, limit, [&] { return state_->ended; });
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool ended = false;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+  std::thread thread_;
+};
+
+TEST(EventIntake, AScriptedTurnArrivesTypedAndTheThreadEndsWhenTheSinkCloses) {
+  ASSERT_TRUE(std::filesystem::exists(qvtest::standin_binary())) << "build the standin_engine target first";
+  qvtest::ScopedEnv env{{"QUELVARINE_STANDIN_PACE_PERCENT", "10"}};
+  qvtest::TempDir home;
+  auto engine = qvtest::start_standin(home.path());
+  ASSERT_TRUE(engine.has_value()) << engine.error().to_string();
+  const auto client = q::new_engine_client(engine->url(), engine->token());
+  const auto project = q::client_with_directory(client, home.path().string());
+
+  auto sink = std::make_shared<RecordingSink>();
+  IntakeThread intake(client, sink);
+  ASSERT_TRUE(sink->wait_until([](const auto& e) { return !e.empty() && std::holds_alternative<q::EventServerConnected>(e.front().event); }));
+
+  auto session = q::session_create(project, {});
+  ASSERT_TRUE(session.has_value()) << session.error().to_string();
+  q::PromptRequest prompt;
+  prompt.parts.emplace_back(q::TextPartInput{.text = "ticks:3"});
+  auto sent = q::session_prompt_async(project, session->id, prompt);
+  ASSERT_TRUE(sent.has_value()) << sent.error().to_string();
+  ASSERT_TRUE(sink->wait_until([](const auto& e) { return deltas_of(e).size() >= 3; }));
+  EXPECT_EQ(deltas_of(sink->events()), (std::vector<std::string>{"tick 1 ", "tick 2 ", "tick 3 "}));
+  for (const auto& e : sink->events()) EXPECT_FALSE(std::holds_alternative<q::Event::Unknown>(e.event));
+  EXPECT_TRUE(sink->undecoded().empty());
+
+  // A closed sink ends the run at the next event, and the thread with it, without a pause.
+  sink->close();
+  ASSERT_TRUE(q::session_create(project, {}).has_value());
+  EXPECT_TRUE(intake.ended_within(5s));
+  q::stop_engine_process(*engine);
+}
+
+TEST(ReadEngineEvents, HandsOnUndecodedDataAndEndsOnAnyOtherError) {
+  const std::string connected = R"(data: {"directory":"/p","payload":{"type":"server.connected","properties":{}}})";
+  qvtest::FakeSseServer server({
+      {200, {{"data: {not json\n\n"}, {connected + "\n\n"}}, true},
+      {401},
+  });
+  const auto client = q::new_engine_client(server.base_url(), "t");
+  RecordingSink sink;
+  // The sink takes the undecoded text and the event; a refusal after the first event ends the run.
+  struct StopAfterEvent : RecordingSink {
+    bool post_event(q::StreamEvent event) override {
+      RecordingSink::post_event(std::move(event));
+      return false;
+    }
+  } first;
+  EXPECT_TRUE(app::read_engine_events(client, first).has_value());
+  EXPECT_EQ(first.undecoded(), std::vector<std::string>{"{not json"});
+  ASSERT_EQ(first.events().size(), 1u);
+  EXPECT_EQ(first.events()[0].directory, "/p");
+
+  auto refused = app::read_engine_events(client, sink);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().to_string(), "the server refused the event stream from " + server.base_url() +
+                                             "/global/event (status 401); not reconnecting");
+}
+
+TEST(RunEventStreamThread, StartsANewRunASecondLaterWhileTheSinkIsOpen) {
+  qvtest::FakeSseServer server({{401}, {401}, {401}});
+  auto sink = std::make_shared<RecordingSink>();
+  sink->close_after_checks(2);  // open after the first run and its pause, closed after the second run
+  IntakeThread intake(q::new_engine_client(server.base_url(), "t"), sink);
+  EXPECT_TRUE(intake.ended_within(10s));
+  EXPECT_EQ(server.requests().size(), 2u);
+  for (std::size_t i = 0; i < server.requests().size(); ++i) EXPECT_TRUE(server.request_has(i, "Accept: text/event-stream"));
+}
+
+}  // namespace

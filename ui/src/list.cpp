@@ -150,6 +150,12 @@ layout::NodeId List::request_layout(Window& window, App&) {
 
 void List::prepaint(const Bounds& bounds, Window& w, App& app) {
     ListState::State& s = *state_.state();
+    // The id names the list's box only; the items keep the paths they have without it.
+    if (id_) {
+        w.push_element_id(*id_);
+        w.record_element_bounds(*id_, bounds);
+        w.pop_element_id();
+    }
     items_.clear();
     s.placed.clear();
     if (bounds.size.width.f() != s.width) {

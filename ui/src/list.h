@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ui/src/element.h"
@@ -66,6 +67,11 @@ using ListItemRenderer = std::function<AnyElement(size_t index, Window&, App&)>;
 class List final : public Element, public Styled<List> {
 public:
     List(ListState state, ListItemRenderer render);
+    // Makes the list's bounds readable by id (Window::element_bounds) after a frame.
+    List&& id(std::string id) {
+        id_ = std::move(id);
+        return std::move(*this);
+    }
     template <class F> List&& apply_style(F&& f) {
         f(style_);
         return std::move(*this);
@@ -76,6 +82,7 @@ public:
 
 private:
     Style style_;
+    std::optional<std::string> id_;
     ListState state_;
     ListItemRenderer render_;
     std::vector<std::unique_ptr<AnyElement>> items_;

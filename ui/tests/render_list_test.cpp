@@ -51,7 +51,7 @@ struct RenderList : ::testing::Test {
                     .flex_col()
                     .font_family("Segoe UI")
                     .text_size(px(12))
-                    .child(list(state, [](size_t i, Window&, App&) { return row(i); }).size_full());
+                    .child(list(state, [](size_t i, Window&, App&) { return row(i); }).id("rows").size_full());
             },
             {px(200), px(200)});
     }
@@ -83,7 +83,7 @@ TEST_F(RenderList, TheWheelMovesTheVisibleRange) {
     };
     for (const Step& s : steps) {
         events.clear();
-        win->scroll(point(px(100), px(100)), point(px(0), px(s.wheel)));
+        ASSERT_TRUE(win->scroll("rows", point(px(0), px(s.wheel))));
         EXPECT_EQ(state.logical_scroll_top(), s.top) << s.wheel;
         ASSERT_FALSE(events.empty()) << s.wheel;
         EXPECT_EQ(events.back().visible_start, s.start) << s.wheel;

@@ -235,6 +235,10 @@ HttpServer::HttpServer(App& app) : impl_(std::make_unique<Impl>(app)) {
   // Every open event stream holds a worker, so the pool is larger than the default.
   server.new_task_queue = [] { return std::make_unique<httplib::ThreadPool>(64).release(); };
   server.set_keep_alive_timeout(2);
+  // Clients reuse one connection for many small requests: answer each at once (no delayed-ACK
+  // stall) and keep the connection for more than a handful of them.
+  server.set_tcp_nodelay(true);
+  server.set_keep_alive_max_count(1000);
   for (auto table : all_tables()) {
     for (const auto& route : table) {
       std::string pattern = route_pattern(route.path);

@@ -119,6 +119,7 @@ TEST(ClientRequest, FaultsAreRefusedBeforeAnythingIsSent) {
        "cannot build the request: the bearer token holds a character that a header value may not hold"},
       {engine.base_url(), "t", "..", "cannot build the request: the id \"..\" cannot be placed in a request path"},
       {engine.base_url(), "t", ".", "cannot build the request: the id \".\" cannot be placed in a request path"},
+      {engine.base_url(), "t", "", "cannot build the request: the id \"\" cannot be placed in a request path"},
       {"engine:4096", "t", "s", "cannot build the request: the URL engine:4096/session/s/abort does not parse"},
       {"http://:4096", "t", "s", "cannot build the request: the URL http://:4096/session/s/abort "},
   };

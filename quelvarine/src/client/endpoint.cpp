@@ -22,7 +22,9 @@ RequestBuilder start_request(const EngineClient& client, const Endpoint& endpoin
     shown.append(rest.substr(0, slot));
     rest.remove_prefix(slot + 2);
     const std::string_view arg = id != ids.end() ? *id++ : std::string_view();
-    if ((arg == "." || arg == "..") && !refused) refused = std::string(arg);
+    // "", "." and ".." survive encoding unchanged and would name another path ("/session/" is the
+    // session list, "/session/../abort" is "/abort").
+    if ((arg.empty() || arg == "." || arg == "..") && !refused) refused = std::string(arg);
     path += encode_path_arg(arg);
     shown += arg;
   }

@@ -1,0 +1,72 @@
+#pragma once
+// How every blocking call turns its engine operation's outcome into its result: the typed answer
+// written as JSON, its whole numbers normalised and read as the result; a body the typed reader
+// refused read again from its text as the result; any other error converted.
+#include <expected>
+#include <string_view>
+
+#include "json/src/reader.h"
+#include "json/src/value.h"
+#include "quelvarine/src/blocking/blocking_error.h"
+#include "quelvarine/src/blocking/json_numbers.h"
+#include "quelvarine/src/gen/api/record.h"
+
+namespace quelvarine {
+
+// The typed answer as a normalised JSON value.
+template <class Engine>
+json::Value normalized_value(const Engine& answer) {
+  json::Value v = records::write_value(answer);
+  normalize_json_numbers(v);
+  return v;
+}
+
+// `read_value(const json::Value&)` and `read_text(std::string_view)` give the result or a JSON error.
+template <class Engine, class ReadValue, class ReadText>
+auto convert_answer(std::expected<Engine, ClientError> outcome, ReadValue read_value, ReadText read_text)
+    -> BlockingResult<typename decltype(read_text(std::string_view{}))::value_type> {
+  if (outcome) {
+    auto read = read_value(normalized_value(*outcome));
+    if (!read) return std::unexpected(BlockingError::message(read.error().to_string()));
+    return std::move(*read);
+  }
+  if (const auto* decode = outcome.error().template as<ClientError::Decode>()) {
+    auto read = read_text(std::string_view(decode->body));
+    if (!read) return std::unexpected(server_reply_error(decode->source, std::move(read.error())));
+    return std::move(*read);
+  }
+  return std::unexpected(sdk_error_into_io(std::move(outcome.error())));
+}
+
+// The same with the result read by the blocking record's own table.
+template <class Result, class Engine>
+BlockingResult<Result> convert_to_record(std::expected<Engine, ClientError> outcome) {
+  return convert_answer(
+      std::move(outcome), [](const json::Value& v) { return records::read_value<Result>(v); },
+      [](std::string_view text) { return records::read_text<Result>(text); });
+}
+
+// The answer as a JSON value: normalised when typed, as the engine wrote it on the body fallback.
+template <class Engine>
+BlockingResult<json::Value> response_to_json_value(std::expected<Engine, ClientError> outcome) {
+  return convert_answer(
+      std::move(outcome), [](json::Value v) -> std::expected<json::Value, json::Error> { return v; },
+      [](std::string_view text) { return json::parse(text); });
+}
+
+// For requests whose answer only tells success from failure: a body that did not decode still
+// came with a success status, so it counts as done.
+template <class Engine>
+BlockingResult<void> accept_any_success(std::expected<Engine, ClientError> outcome) {
+  if (outcome || outcome.error().template as<ClientError::Decode>()) return {};
+  return std::unexpected(sdk_error_into_io(std::move(outcome.error())));
+}
+
+// For requests where any failure, an unreadable body included, is one.
+template <class Engine>
+BlockingResult<void> accept_only_success(std::expected<Engine, ClientError> outcome) {
+  if (outcome) return {};
+  return std::unexpected(sdk_error_into_io(std::move(outcome.error())));
+}
+
+}  // namespace quelvarine

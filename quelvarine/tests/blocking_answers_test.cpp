@@ -1,0 +1,241 @@
+// The blocking calls against a small fake engine: what each sends, and what every kind of bad
+// answer turns into, without ever throwing or crashing the worker that called.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "json/src/writer.h"
+#include "quelvarine/src/blocking/blocking_client.h"
+
+namespace {
+
+using quelvarine::BlockingClient;
+using quelvarine::BlockingError;
+namespace blocking = quelvarine::blocking;
+
+// Answers every request with the one status and body set last, and keeps the last request.
+class FakeEngine {
+ public:
+  FakeEngine() {
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex_);
+      last_ = req.method + " " + req.target + " " + req.body;
+      res.status = status_;
+      res.set_content(body_, "application/json");
+    };
+    const char* any = ".*";
+    server_.Get(any, handler);
+    server_.Post(any, handler);
+    server_.Patch(any, handler);
+    server_.Delete(any, handler);
+    server_.Put(any, handler);
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~FakeEngine() {
+    server_.stop();
+    thread_.join();
+  }
+  void answer(int status, std::string body) {
+    std::lock_guard lock(mutex_);
+    status_ = status;
+    body_ = std::move(body);
+  }
+  std::string last_request() {
+    std::lock_guard lock(mutex_);
+    return last_;
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::mutex mutex_;
+  int status_ = 200;
+  std::string body_;
+  std::string last_;
+};
+
+// What the worker reports: "ok" or the error in its full form.
+template <class T>
+std::string outcome(const quelvarine::BlockingResult<T>& r) {
+  return r ? std::string("ok") : r.error().full_text();
+}
+
+class BlockingAnswers : public ::testing::Test {
+ protected:
+  FakeEngine engine;
+  BlockingClient client{quelvarine::new_engine_client(engine.url(), "tok")};
+};
+
+TEST_F(BlockingAnswers, BadAnswersBecomeErrorTexts) {
+  using Call = std::function<std::string(const BlockingClient&)>;
+  struct Case {
+    const char* name;
+    int status;
+    const char* body;
+    Call call;
+    const char* want;  // the start of the outcome
+  };
+  const Case cases[] = {
+      {"status message alone", 404, R"({"error":"no such session"})",
+       [](auto& c) { return outcome(c.blocking_get_session("ses_1")); }, "no such session"},
+      {"reply neither record nor JSON", 200, "true", [](auto& c) { return outcome(c.blocking_get_session("s")); },
+       "cannot read the server's reply (invalid type: boolean `true`, expected struct Session at line 1 column 4; "
+       "invalid type: boolean `true`, expected struct Session at line 1 column 4)"},
+      {"list not JSON", 200, "<html>", [](auto& c) { return outcome(c.blocking_session_todos("s")); },
+       "cannot read the server's reply ("},
+      {"delete declined", 200, "false", [](auto& c) { return outcome(c.blocking_delete_session("ses_1")); },
+       "DELETE /session/ses_1: the server refused it"},
+      {"abort declined", 200, "false", [](auto& c) { return outcome(c.blocking_abort_session("a/b")); },
+       "POST /session/a/b/abort: the server refused it"},
+      {"question reply declined", 200, "false",
+       [](auto& c) { return outcome(c.blocking_reply_question("q1", {{"Yes"}})); },
+       "POST /question/q1/reply: the server refused it"},
+      {"permission reply declined", 200, "false",
+       [](auto& c) { return outcome(c.blocking_reply_permission("p1", blocking::PermissionReply::Once, {})); },
+       "POST /permission/p1/reply: the server refused it"},
+      {"mcp connect declined", 200, "false", [](auto& c) { return outcome(c.blocking_mcp_connect("docs")); },
+       "POST /mcp/docs/connect: the server refused it"},
+      {"mcp connect unreadable", 200, "", [](auto& c) { return outcome(c.blocking_mcp_connect("docs")); },
+       "cannot read the response from http://127.0.0.1:"},
+      {"delete unreadable counts as done", 200, "{}", [](auto& c) { return outcome(c.blocking_delete_session("s")); },
+       "ok"},
+      {"reply with an empty body", 200, "", [](auto& c) { return outcome(c.blocking_reply_question("q", {})); }, "ok"},
+      {"prompt answered with an object", 200, R"({"ok":true})",
+       [](auto& c) { return outcome(c.blocking_prompt_async("s", "hi", {}, {}, {})); }, "ok"},
+      {"summarize answered {}", 200, "{}",
+       [](auto& c) { return outcome(c.blocking_summarize_session("s", "p", "m")); }, "ok"},
+      {"summarize refused by status", 400, R"({"data":{"message":"bad model"}})",
+       [](auto& c) { return outcome(c.blocking_summarize_session("s", "p", "m")); }, "bad model"},
+      {"messages not JSON", 200, "[1,", [](auto& c) { return outcome(c.blocking_session_messages("s")); },
+       "cannot read the server's reply ("},
+      {"command answered oddly", 200, "[]",
+       [](auto& c) { return outcome(c.blocking_session_command("s", "review", "", {}, {})); }, "ok"},
+  };
+  for (const auto& c : cases) {
+    engine.answer(c.status, c.body);
+    // Each call runs on a worker thread of its own, as the application makes them.
+    std::string got;
+    std::thread worker([&] { got = c.call(client); });
+    worker.join();
+    EXPECT_TRUE(got.starts_with(c.want)) << c.name << ": " << got;
+  }
+}
+
+TEST_F(BlockingAnswers, FallbackKeepsTheNumbersAsWritten) {
+  engine.answer(200, R"([{"id":"s","title":"t","time":{"created":5}}])");
+  auto list = client.blocking_list_sessions();
+  ASSERT_TRUE(list.has_value()) << list.error().full_text();
+  ASSERT_EQ(list->size(), 1u);
+  EXPECT_EQ((*list)[0].id, "s");
+  EXPECT_EQ((*list)[0].title, "t");
+  EXPECT_EQ((*list)[0].directory, "");
+  EXPECT_EQ((*list)[0].time.created, 5);
+
+  // Read by the engine's own lenient reader: whole numbers normalised.
+  engine.answer(200, R"([{"info":{"id":"m","x":1.0},"parts":[]}])");
+  auto messages = client.blocking_session_messages("s");
+  ASSERT_TRUE(messages.has_value()) << messages.error().full_text();
+  EXPECT_EQ(json::write(*messages), R"([{"info":{"id":"m","x":1},"parts":[]}])");
+  // Refused by it (not a list): the body as the engine wrote it.
+  engine.answer(200, R"({"a":1.0})");
+  messages = client.blocking_session_messages("s");
+  ASSERT_TRUE(messages.has_value()) << messages.error().full_text();
+  EXPECT_EQ(json::write(*messages), R"({"a":1.0})");
+
+  engine.answer(200, R"({"text":5})");
+  auto output = client.blocking_task_output("s", "t");
+  ASSERT_TRUE(output.has_value()) << output.error().full_text();
+  EXPECT_EQ(*output, "");
+  EXPECT_TRUE(engine.last_request().starts_with("GET /session/s/task/t/output?limit=65536 ")) << engine.last_request();
+}
+
+TEST_F(BlockingAnswers, RequestsCarryWhatTheCallGives) {
+  struct Case {
+    const char* name;
+    const char* answer;
+    std::function<void(const BlockingClient&)> call;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"prompt with attachments and model", "",
+       [](auto& c) {
+         (void)c.blocking_prompt_async("s", "hi", {{"image/png", "a.png", "data:a"}, {"text/plain", "", "file:///b"}},
+                                       blocking::ModelRef{"p", "m"}, std::string("a"),
+                                       {{{"x", true}, {"y", false}, {"x", false}}, {}});
+       },
+       R"(POST /session/s/prompt_async {"model":{"providerID":"p","modelID":"m"},"agent":"a","tools":{"x":false,"y":false},)"
+       R"("parts":[{"type":"text","text":"hi"},{"type":"file","mime":"image/png","filename":"a.png","url":"data:a"},)"
+       R"({"type":"file","mime":"text/plain","filename":"","url":"file:///b"}]})"},
+      {"empty prompt with an attachment", "",
+       [](auto& c) { (void)c.blocking_prompt_async("s", "", {{"image/png", "a.png", "data:a"}}, {}, {}); },
+       R"(POST /session/s/prompt_async {"parts":[{"type":"file","mime":"image/png","filename":"a.png","url":"data:a"}]})"},
+      {"empty prompt alone", "", [](auto& c) { (void)c.blocking_prompt_async("s", "", {}, {}, {}); },
+       R"(POST /session/s/prompt_async {"parts":[{"type":"text","text":""}]})"},
+      {"command", "{}",
+       [](auto& c) { (void)c.blocking_session_command("s", "//review", "", std::string("p/m"), std::string("a")); },
+       R"(POST /session/s/command {"agent":"a","model":"p/m","arguments":"","command":"review"})"},
+      {"permission mode", "{}",
+       [](auto& c) { (void)c.blocking_set_permission_mode("s", blocking::PermissionMode::DontAsk); },
+       R"(PATCH /session/s {"permissionMode":"dontAsk"})"},
+      {"search", "[]", [](auto& c) { (void)c.blocking_search_sessions("a b", 50); },
+       "GET /session?search=a+b&limit=50&include_archived=true&search_content=true "},
+      {"blank permission message", "true",
+       [](auto& c) { (void)c.blocking_reply_permission("p", blocking::PermissionReply::Once, "\u00a0 "); },
+       R"(POST /permission/p/reply {"reply":"once"})"},
+      {"permission message kept as given", "true",
+       [](auto& c) { (void)c.blocking_reply_permission("p", blocking::PermissionReply::Reject, "  ok "); },
+       R"(POST /permission/p/reply {"reply":"reject","message":"  ok "})"},
+      {"question answers", "true", [](auto& c) { (void)c.blocking_reply_question("q", {{"Yes"}, {}}); },
+       R"(POST /question/q/reply {"answers":[["Yes"],[]]})"},
+      {"revert", "{}",
+       [](auto& c) { (void)c.blocking_revert_session("s", "", blocking::RevertMode::Conversation); },
+       R"(POST /session/s/revert {"messageID":"","mode":"conversation"})"},
+      {"fork without a message", "{}", [](auto& c) { (void)c.blocking_fork_session("s", {}); },
+       "POST /session/s/fork {}"},
+  };
+  for (const auto& c : cases) {
+    engine.answer(200, c.answer);
+    c.call(client);
+    EXPECT_EQ(engine.last_request(), c.want) << c.name;
+  }
+}
+
+TEST(BlockingUnreachable, NamesTheAddressAndTheCause) {
+  // A port nothing listens on: bound, then closed.
+  int port = 0;
+  {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    port = ntohs(addr.sin_port);
+    ::close(fd);
+  }
+  BlockingClient client(quelvarine::new_engine_client("http://127.0.0.1:" + std::to_string(port), "tok"));
+  auto list = client.blocking_list_sessions();
+  ASSERT_FALSE(list.has_value());
+  const std::string text = list.error().full_text();
+  EXPECT_TRUE(text.starts_with("cannot reach the server at http://127.0.0.1:" + std::to_string(port) + "/session: "))
+      << text;
+  EXPECT_NE(list.error().client_error(), nullptr);
+}
+
+}  // namespace

@@ -107,6 +107,9 @@ TEST_F(BlockingAnswers, BadAnswersBecomeErrorTexts) {
       {"permission reply declined", 200, "false",
        [](auto& c) { return outcome(c.blocking_reply_permission("p1", blocking::PermissionReply::Once, {})); },
        "POST /permission/p1/reply: the server refused it"},
+      {"credential declined", 200, "false", [](auto& c) { return outcome(c.blocking_set_auth("acme", "k")); },
+       "PUT /auth/acme: the server refused it"},
+      {"credential saved", 200, "true", [](auto& c) { return outcome(c.blocking_set_auth("acme", "k")); }, "ok"},
       {"mcp connect declined", 200, "false", [](auto& c) { return outcome(c.blocking_mcp_connect("docs")); },
        "POST /mcp/docs/connect: the server refused it"},
       {"mcp connect unreadable", 200, "", [](auto& c) { return outcome(c.blocking_mcp_connect("docs")); },
@@ -204,6 +207,8 @@ TEST_F(BlockingAnswers, RequestsCarryWhatTheCallGives) {
       {"revert", "{}",
        [](auto& c) { (void)c.blocking_revert_session("s", "", blocking::RevertMode::Conversation); },
        R"(POST /session/s/revert {"messageID":"","mode":"conversation"})"},
+      {"api key as given", "true", [](auto& c) { (void)c.blocking_set_auth("acme/x", " k "); },
+       R"(PUT /auth/acme%2Fx {"type":"api","key":" k "})"},
       {"fork without a message", "{}", [](auto& c) { (void)c.blocking_fork_session("s", {}); },
        "POST /session/s/fork {}"},
   };

@@ -101,6 +101,9 @@ class BlockingClient {
   // A message of only white space is left out; any other is sent as given.
   BlockingResult<void> blocking_reply_permission(std::string_view request_id, blocking::PermissionReply reply,
                                                  std::optional<std::string> message) const;
+  // Stores an API key for the provider ({"type":"api","key":key}, the key as given). A `false` is
+  // "PUT /auth/{provider}: the server refused it".
+  BlockingResult<void> blocking_set_auth(std::string_view provider_id, std::string key) const;
   // A `false` is "POST /mcp/{name}/connect: the server refused it" (and likewise for disconnect).
   BlockingResult<void> blocking_mcp_connect(std::string_view name) const;
   BlockingResult<void> blocking_mcp_disconnect(std::string_view name) const;

@@ -5,6 +5,7 @@
 #include "quelvarine/src/client/listing_operations.h"
 #include "quelvarine/src/client/operations.h"
 #include "quelvarine/src/gen/api/permission_request.h"
+#include "quelvarine/src/gen/api/provider_credential.h"
 #include "quelvarine/src/gen/api/question.h"
 #include "quelvarine/src/gen/api/session_request.h"
 
@@ -53,6 +54,10 @@ BlockingResult<void> BlockingClient::blocking_reply_permission(std::string_view 
   body.reply = std::move(*word);
   if (message && has_visible_character(*message)) body.message = std::move(message);
   return accept_any_success(permission_reply(client_, request_id, body));
+}
+
+BlockingResult<void> BlockingClient::blocking_set_auth(std::string_view provider_id, std::string key) const {
+  return accept_any_success(auth_set(client_, provider_id, ProviderCredential{ProviderCredentialApi{std::move(key)}}));
 }
 
 BlockingResult<void> BlockingClient::blocking_mcp_connect(std::string_view name) const {

@@ -5,6 +5,7 @@
 #include "quelvarine/src/client/record_answer.h"
 #include "quelvarine/src/client/send.h"
 #include "quelvarine/src/gen/api/health.h"
+#include "quelvarine/src/gen/api/provider_credential.h"
 #include "quelvarine/src/gen/api/session_request.h"
 
 namespace quelvarine {
@@ -35,6 +36,15 @@ std::expected<void, ClientError> permission_reply(const EngineClient& client, st
 
 std::expected<void, ClientError> question_reject(const EngineClient& client, std::string_view request_id) {
   return send_accepted(client, start_request(client, endpoints::kQuestionReject, {request_id}));
+}
+
+std::expected<void, ClientError> auth_set(const EngineClient& client, std::string_view provider_id,
+                                          const ProviderCredential& credential) {
+  std::string body;
+  write_provider_credential(credential, body);
+  RequestBuilder request = start_request(client, endpoints::kAuthSet, {provider_id});
+  request.json_body(std::move(body));
+  return send_accepted(client, request);
 }
 
 std::expected<void, ClientError> mcp_connect(const EngineClient& client, std::string_view name) {

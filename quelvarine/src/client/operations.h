@@ -14,6 +14,7 @@ namespace quelvarine {
 struct EngineClient;
 struct GlobalHealthResponse;
 struct PermissionReplyRequest;
+struct ProviderCredential;
 struct QuestionReplyRequest;
 
 // GET /global/health: whether the engine is well and its version; never names the folder.
@@ -33,6 +34,9 @@ std::expected<void, ClientError> question_reject(const EngineClient& client, std
 // POST /permission/{requestID}/reply
 std::expected<void, ClientError> permission_reply(const EngineClient& client, std::string_view request_id,
                                                   const PermissionReplyRequest& body);
+// PUT /auth/{providerID}: stores a provider's credential with the engine.
+std::expected<void, ClientError> auth_set(const EngineClient& client, std::string_view provider_id,
+                                          const ProviderCredential& credential);
 // POST /mcp/{name}/connect and /disconnect
 std::expected<void, ClientError> mcp_connect(const EngineClient& client, std::string_view name);
 std::expected<void, ClientError> mcp_disconnect(const EngineClient& client, std::string_view name);

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -101,17 +103,22 @@ int main(int argc, char** argv) {
     return fail(port.error());
   }
 
+  std::atomic<bool> served_out{false};
   std::thread signals([&] {
     int received = 0;
     sigwait(&stop_signals, &received);
     app.agent.shutdown();
     app.bus.shutdown();
+    // A signal that comes right after the listening line can beat the server to its loop, and a
+    // stop before the loop runs is lost: wait for the loop (or for serving to have ended).
+    while (!server.running() && !served_out) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     server.stop();
   });
 
   fmt::print("quelvarine server listening on http://{}:{}\n", url_host(options->hostname), *port);
   std::fflush(stdout);
   bool served = server.listen();
+  served_out = true;
   // Wakes the signal thread when serving ended on its own, so it can be joined.
   pthread_kill(signals.native_handle(), SIGTERM);
   signals.join();

@@ -293,6 +293,8 @@ std::expected<int, std::string> HttpServer::bind() {
 
 bool HttpServer::listen() { return impl_->server.listen_after_bind(); }
 
+bool HttpServer::running() const { return impl_->server.is_running(); }
+
 void HttpServer::stop() { impl_->server.stop(); }
 
 }  // namespace standin

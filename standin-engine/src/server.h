@@ -19,6 +19,8 @@ class HttpServer {
   std::expected<int, std::string> bind();
   // Serves until `stop`; false when serving failed.
   bool listen();
+  // Whether `listen` has started serving; a stop before that is lost.
+  bool running() const;
   void stop();
 
  private:

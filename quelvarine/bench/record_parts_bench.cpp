@@ -9,17 +9,14 @@
 
 #include "json/src/json.h"
 #include "quelvarine/src/gen/api/codec.h"
+#include "quelvarine/src/gen/api/event_properties_session.h"
 #include "quelvarine/src/gen/api/part.h"
 
 namespace quelvarine {
 namespace {
 
-struct PartUpdatedProperties {
-  Part part;
-  std::optional<std::string> delta;
-};
-QV_RECORD(PartUpdatedProperties, field<&PartUpdatedProperties::part>("part"),
-          field<&PartUpdatedProperties::delta>("delta"));
+// The shape of one message.part.updated event line.
+using PartUpdatedProperties = EventMessagePartUpdatedProperties;
 struct PartUpdatedPayload {
   std::string type;
   PartUpdatedProperties properties;

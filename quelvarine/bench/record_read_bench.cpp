@@ -9,6 +9,7 @@
 #include "json/bench/bench_data.h"
 #include "json/src/json.h"
 #include "quelvarine/src/gen/api/codec.h"
+#include "quelvarine/src/gen/api/event_properties_session.h"
 #include "quelvarine/src/gen/api/part.h"
 #include "quelvarine/src/gen/api/session.h"
 
@@ -16,12 +17,7 @@ namespace quelvarine {
 namespace {
 
 // The shape of one message.part.updated event line.
-struct PartUpdatedProperties {
-  Part part;
-  std::optional<std::string> delta;
-};
-QV_RECORD(PartUpdatedProperties, field<&PartUpdatedProperties::part>("part"),
-          field<&PartUpdatedProperties::delta>("delta"));
+using PartUpdatedProperties = EventMessagePartUpdatedProperties;
 struct PartUpdatedPayload {
   std::string type;
   PartUpdatedProperties properties;

@@ -7,20 +7,11 @@
 #include <vector>
 
 #include "json/src/json.h"
+#include "json/tests/support/rng.h"
 
 namespace {
 
-// A small deterministic generator, so a failure can be replayed.
-struct Rng {
-  std::uint64_t state;
-  std::uint64_t next() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  }
-  std::size_t below(std::size_t n) { return n ? next() % n : 0; }
-};
+using json::testing::Rng;
 
 const std::vector<std::string> kSeeds = {
     R"({"id":"s1","projectID":"p","directory":"/w","title":"t","version":"1","time":{"created":1,"updated":2}})",

@@ -11,20 +11,12 @@
 #include "quelvarine/src/gen/api/remote_bridge_device.h"
 #include "quelvarine/src/gen/api/session.h"
 #include "quelvarine/src/gen/api/session_status.h"
+#include "json/tests/support/rng.h"
 
 namespace quelvarine {
 namespace {
 
-struct Rng {
-  std::uint64_t state;
-  std::uint64_t next() {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  }
-  std::size_t below(std::size_t n) { return n ? next() % n : 0; }
-};
+using json::testing::Rng;
 
 const std::vector<std::string> kSeeds = {
     R"([{"id":"s1","projectID":"p","directory":"/w","parentID":null,"summary":{"additions":1,"deletions":2,"files":3,"diffs":[{"file":"a","before":"","after":"x","additions":1,"deletions":0}]},"share":["u"],"title":"t","version":"1","time":[1,2,null,4],"cost":0.5,"permission":[{"permission":"bash","pattern":"*","action":{"ask":null}}],"permissionMode":"plan","contentReplacements":[["tool-input","t","r"]],"revert":{"messageID":"m"}}])",

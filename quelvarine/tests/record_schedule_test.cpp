@@ -1,4 +1,4 @@
-// The engine's scheduled tasks: the spec union never fails the task, only a missing spec does.
+// The engine's scheduled tasks: the timing union never fails the task, only a missing timing does.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,9 +10,9 @@
 namespace quelvarine {
 namespace {
 
-std::string task(std::string_view spec, std::string_view extra = R"(,"runCount":0)") {
+std::string task(std::string_view timing, std::string_view extra = R"(,"runCount":0)") {
   std::string t = R"({"id":"t1","title":"T","prompt":"p","directory":"/w","enabled":true,"createdAt":1)";
-  if (!spec.empty()) t += R"(,"spec":)" + std::string(spec);
+  if (!timing.empty()) t += R"(,"spec":)" + std::string(timing);
   return t + std::string(extra) + "}";
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/tests/support/fixture.h"
+#include "ui/tests/support/text_recorder.h"
 
 using namespace ui;
 using uitest::open_tree;
@@ -301,17 +302,7 @@ TEST(Events, CanvasHooksGetLaidOutBoundsAndAnimationsKeepFramesComing) {
     EXPECT_EQ(win.bounds("fade")->size.width, px(110));
 }
 
-struct Recorder final : InputHandler {
-    std::string text;
-    std::optional<std::string> text_for_range(Utf16Range) override { return text; }
-    std::optional<Utf16Selection> selected_text_range() override { return Utf16Selection{}; }
-    std::optional<Utf16Range> marked_text_range() override { return std::nullopt; }
-    void unmark_text() override {}
-    void replace_text_in_range(std::optional<Utf16Range>, std::string_view t) override { text += t; }
-    void replace_and_mark_text_in_range(std::optional<Utf16Range>, std::string_view, std::optional<Utf16Range>) override {}
-    std::optional<Bounds> bounds_for_range(Utf16Range) override { return std::nullopt; }
-    std::optional<size_t> character_index_for_point(Point) override { return std::nullopt; }
-};
+using Recorder = ui::testing::TextRecorder;
 
 TEST(Events, TypedTextReachesTheFocusedInputHandler) {
     headless::TestApp t;

@@ -2,6 +2,7 @@
 // scene and cairo, with typed text reaching the focused field's input handler.
 
 #include "ui/src/platform/sdl/sdl_platform.h"
+#include "ui/tests/support/text_recorder.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -19,17 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Recorder final : InputHandler {
-    std::string text;
-    std::optional<std::string> text_for_range(Utf16Range) override { return text; }
-    std::optional<Utf16Selection> selected_text_range() override { return Utf16Selection{}; }
-    std::optional<Utf16Range> marked_text_range() override { return std::nullopt; }
-    void unmark_text() override {}
-    void replace_text_in_range(std::optional<Utf16Range>, std::string_view t) override { text += t; }
-    void replace_and_mark_text_in_range(std::optional<Utf16Range>, std::string_view, std::optional<Utf16Range>) override {}
-    std::optional<Bounds> bounds_for_range(Utf16Range) override { return std::nullopt; }
-    std::optional<size_t> character_index_for_point(Point) override { return std::nullopt; }
-};
+using Recorder = ui::testing::TextRecorder;
 
 TEST(SdlApp, RunsTheApplicationInARealWindow) {
     testing::XvfbDisplay server;

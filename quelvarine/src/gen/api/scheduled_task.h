@@ -1,6 +1,6 @@
 #pragma once
 // A task the engine runs on a schedule (not the application's own scheduled prompts): when it
-// runs, given by a spec union tagged by "type", and how its runs went. A spec of another kind,
+// runs, given by a timing union tagged by "type", and how its runs went. A timing of another kind,
 // or one that does not read, is kept whole and never fails the task.
 #include <optional>
 #include <string>

@@ -5,8 +5,8 @@
 #include "ui/src/platform/sdl/sdl_platform.h"
 
 int main() {
-    ui::App app(std::make_unique<ui::sdl::SdlPlatform>());
-    ui::demo::open_list_demo(app);
-    ui::sdl::run(app);
-    return 0;
+  ui::App app(std::make_unique<ui::sdl::SdlPlatform>());
+  ui::demo::open_list_demo(app);
+  ui::sdl::run(app);
+  return 0;
 }

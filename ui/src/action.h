@@ -19,108 +19,108 @@
 namespace ui {
 
 struct ActionTypeId {
-    uint64_t hi = 0, lo = 0;
-    bool operator==(const ActionTypeId&) const = default;
+  uint64_t hi = 0, lo = 0;
+  bool operator==(const ActionTypeId&) const = default;
 };
 
 // A constant 128-bit identity derived from the action's name.
 constexpr ActionTypeId action_type_id(std::string_view name) {
-    uint64_t a = 0xcbf29ce484222325ull, b = 0x84222325cbf29ce4ull;
-    for (char c : name) {
-        a = (a ^ uint8_t(c)) * 0x100000001b3ull;
-        b = (b ^ uint8_t(c)) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull;
-    }
-    return {a, b};
+  uint64_t a = 0xcbf29ce484222325ull, b = 0x84222325cbf29ce4ull;
+  for (char c : name) {
+    a = (a ^ uint8_t(c)) * 0x100000001b3ull;
+    b = (b ^ uint8_t(c)) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull;
+  }
+  return {a, b};
 }
 
 class Action {
-public:
-    virtual ~Action() = default;
-    virtual std::string_view name() const = 0;
-    virtual ActionTypeId type_id() const = 0;
-    virtual std::unique_ptr<Action> clone() const = 0;
-    virtual bool equals(const Action& other) const = 0;
+ public:
+  virtual ~Action() = default;
+  virtual std::string_view name() const = 0;
+  virtual ActionTypeId type_id() const = 0;
+  virtual std::unique_ptr<Action> clone() const = 0;
+  virtual bool equals(const Action& other) const = 0;
 };
 
 struct ActionRegistration {
-    std::string_view name;
-    ActionTypeId type_id;
-    std::function<std::expected<std::unique_ptr<Action>, std::string>(const ActionArgs&)> build;
-    std::vector<std::string_view> deprecated_aliases;
+  std::string_view name;
+  ActionTypeId type_id;
+  std::function<std::expected<std::unique_ptr<Action>, std::string>(const ActionArgs&)> build;
+  std::vector<std::string_view> deprecated_aliases;
 };
 
 // The process-wide table of declared actions.
 class ActionRegistry {
-public:
-    static ActionRegistry& global();
-    const ActionRegistration& add(ActionRegistration reg);
-    const ActionRegistration* find(std::string_view name) const;
-    std::expected<std::unique_ptr<Action>, std::string> build(std::string_view name,
-                                                              const ActionArgs& args) const;
-    std::vector<std::string_view> names() const;
+ public:
+  static ActionRegistry& global();
+  const ActionRegistration& add(ActionRegistration reg);
+  const ActionRegistration* find(std::string_view name) const;
+  std::expected<std::unique_ptr<Action>, std::string> build(std::string_view name,
+                                                            const ActionArgs& args) const;
+  std::vector<std::string_view> names() const;
 
-private:
-    std::vector<std::unique_ptr<ActionRegistration>> regs_;
+ private:
+  std::vector<std::unique_ptr<ActionRegistration>> regs_;
 };
 
 // A unit action: every instance equals every other.
 template <class D>
 struct UnitAction : Action {
-    std::string_view name() const override { return D::kName; }
-    ActionTypeId type_id() const override { return action_type_id(D::kName); }
-    std::unique_ptr<Action> clone() const override { return std::make_unique<D>(); }
-    bool equals(const Action& o) const override { return o.type_id() == type_id(); }
-    static std::expected<D, std::string> from_args(const ActionArgs&) { return D{}; }
+  std::string_view name() const override { return D::kName; }
+  ActionTypeId type_id() const override { return action_type_id(D::kName); }
+  std::unique_ptr<Action> clone() const override { return std::make_unique<D>(); }
+  bool equals(const Action& o) const override { return o.type_id() == type_id(); }
+  static std::expected<D, std::string> from_args(const ActionArgs&) { return D{}; }
 };
 
 // An action with data: D supplies kName, operator== and a static from_args(const ActionArgs&)
 // returning std::expected<D, std::string>.
 template <class D>
 struct DataAction : Action {
-    std::string_view name() const override { return D::kName; }
-    ActionTypeId type_id() const override { return action_type_id(D::kName); }
-    std::unique_ptr<Action> clone() const override {
-        return std::make_unique<D>(static_cast<const D&>(*this));
-    }
-    bool equals(const Action& o) const override {
-        return o.type_id() == type_id() &&
-               static_cast<const D&>(*this) == static_cast<const D&>(o);
-    }
+  std::string_view name() const override { return D::kName; }
+  ActionTypeId type_id() const override { return action_type_id(D::kName); }
+  std::unique_ptr<Action> clone() const override {
+    return std::make_unique<D>(static_cast<const D&>(*this));
+  }
+  bool equals(const Action& o) const override {
+    return o.type_id() == type_id() && static_cast<const D&>(*this) == static_cast<const D&>(o);
+  }
 };
 
 template <class D>
 const ActionRegistration& register_action() {
-    return ActionRegistry::global().add(ActionRegistration{
-        D::kName, action_type_id(D::kName),
-        [](const ActionArgs& args) -> std::expected<std::unique_ptr<Action>, std::string> {
-            auto v = D::from_args(args);
-            if (!v) return std::unexpected(v.error());
-            return std::make_unique<D>(std::move(*v));
-        },
-        {}});
+  return ActionRegistry::global().add(ActionRegistration{
+      D::kName,
+      action_type_id(D::kName),
+      [](const ActionArgs& args) -> std::expected<std::unique_ptr<Action>, std::string> {
+        auto v = D::from_args(args);
+        if (!v) return std::unexpected(v.error());
+        return std::make_unique<D>(std::move(*v));
+      },
+      {}});
 }
 
 template <class A>
 const A* action_cast(const Action& a) {
-    return a.type_id() == action_type_id(A::kName) ? static_cast<const A*>(&a) : nullptr;
+  return a.type_id() == action_type_id(A::kName) ? static_cast<const A*>(&a) : nullptr;
 }
 
 // Unbinds a keystroke in a context: matching it ends the search for bindings.
 struct NoAction : UnitAction<NoAction> {
-    static constexpr std::string_view kName = "ui::NoAction";
+  static constexpr std::string_view kName = "ui::NoAction";
 };
 
 }  // namespace ui
 
-#define UI_REGISTER_ACTION(Type)                                             \
-    [[maybe_unused]] inline const ::ui::ActionRegistration& Type##_registered_ = \
-        ::ui::register_action<Type>()
+#define UI_REGISTER_ACTION(Type)                                               \
+  [[maybe_unused]] inline const ::ui::ActionRegistration& Type##_registered_ = \
+      ::ui::register_action<Type>()
 
-#define UI_ACTION(ns, Name)                                                  \
-    namespace ns {                                                           \
-    struct Name final : ::ui::UnitAction<Name> {                             \
-        static constexpr std::string_view kName = #ns "::" #Name;            \
-    };                                                                       \
-    UI_REGISTER_ACTION(Name);                                                \
-    }                                                                        \
-    static_assert(true)
+#define UI_ACTION(ns, Name)                                   \
+  namespace ns {                                              \
+  struct Name final : ::ui::UnitAction<Name> {                \
+    static constexpr std::string_view kName = #ns "::" #Name; \
+  };                                                          \
+  UI_REGISTER_ACTION(Name);                                   \
+  }                                                           \
+  static_assert(true)

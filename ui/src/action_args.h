@@ -11,16 +11,16 @@
 namespace ui {
 
 class ActionArgs {
-public:
-    ActionArgs() = default;
-    explicit ActionArgs(json::Value value) : value_(std::move(value)) {}
-    // Parses JSON text; the error is the parser's message.
-    static std::expected<ActionArgs, std::string> parse(std::string_view json_text);
+ public:
+  ActionArgs() = default;
+  explicit ActionArgs(json::Value value) : value_(std::move(value)) {}
+  // Parses JSON text; the error is the parser's message.
+  static std::expected<ActionArgs, std::string> parse(std::string_view json_text);
 
-    const json::Value& value() const { return value_; }
+  const json::Value& value() const { return value_; }
 
-private:
-    json::Value value_;
+ private:
+  json::Value value_;
 };
 
 }  // namespace ui

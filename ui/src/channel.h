@@ -15,113 +15,116 @@ namespace ui {
 namespace detail {
 template <class T>
 struct ChannelState {
-    std::mutex mutex;
-    std::deque<T> items;
-    size_t senders = 0;
-    bool receiver_alive = true;
-    std::shared_ptr<Waker> waker;
+  std::mutex mutex;
+  std::deque<T> items;
+  size_t senders = 0;
+  bool receiver_alive = true;
+  std::shared_ptr<Waker> waker;
 };
 }  // namespace detail
 
 template <class T>
 class Sender {
-public:
-    explicit Sender(std::shared_ptr<detail::ChannelState<T>> s) : state_(std::move(s)) {
-        std::lock_guard lock(state_->mutex);
-        ++state_->senders;
-    }
-    Sender(const Sender& o) : Sender(o.state_) {}
-    Sender(Sender&& o) noexcept : state_(std::move(o.state_)) {}
-    Sender& operator=(Sender o) noexcept { std::swap(state_, o.state_); return *this; }
-    ~Sender() { release(); }
+ public:
+  explicit Sender(std::shared_ptr<detail::ChannelState<T>> s) : state_(std::move(s)) {
+    std::lock_guard lock(state_->mutex);
+    ++state_->senders;
+  }
+  Sender(const Sender& o) : Sender(o.state_) {}
+  Sender(Sender&& o) noexcept : state_(std::move(o.state_)) {}
+  Sender& operator=(Sender o) noexcept {
+    std::swap(state_, o.state_);
+    return *this;
+  }
+  ~Sender() { release(); }
 
-    // False when the receiver is gone: the value is dropped.
-    bool send(T value) const {
-        std::shared_ptr<Waker> waker;
-        {
-            std::lock_guard lock(state_->mutex);
-            if (!state_->receiver_alive) return false;
-            state_->items.push_back(std::move(value));
-            waker = state_->waker;
-        }
-        if (waker) waker->wake();
-        return true;
+  // False when the receiver is gone: the value is dropped.
+  bool send(T value) const {
+    std::shared_ptr<Waker> waker;
+    {
+      std::lock_guard lock(state_->mutex);
+      if (!state_->receiver_alive) return false;
+      state_->items.push_back(std::move(value));
+      waker = state_->waker;
     }
+    if (waker) waker->wake();
+    return true;
+  }
 
-private:
-    void release() {
-        if (!state_) return;
-        std::shared_ptr<Waker> waker;
-        {
-            std::lock_guard lock(state_->mutex);
-            --state_->senders;
-            if (state_->senders == 0) waker = state_->waker;
-        }
-        if (waker) waker->wake();
-        state_.reset();
+ private:
+  void release() {
+    if (!state_) return;
+    std::shared_ptr<Waker> waker;
+    {
+      std::lock_guard lock(state_->mutex);
+      --state_->senders;
+      if (state_->senders == 0) waker = state_->waker;
     }
-    std::shared_ptr<detail::ChannelState<T>> state_;
+    if (waker) waker->wake();
+    state_.reset();
+  }
+  std::shared_ptr<detail::ChannelState<T>> state_;
 };
 
 template <class T>
 class Receiver {
-public:
-    explicit Receiver(std::shared_ptr<detail::ChannelState<T>> s) : state_(std::move(s)) {}
-    Receiver(Receiver&&) noexcept = default;
-    Receiver& operator=(Receiver&&) noexcept = default;
-    Receiver(const Receiver&) = delete;
-    ~Receiver() {
-        if (!state_) return;
-        std::lock_guard lock(state_->mutex);
-        state_->receiver_alive = false;
-        state_->items.clear();
-    }
+ public:
+  explicit Receiver(std::shared_ptr<detail::ChannelState<T>> s) : state_(std::move(s)) {}
+  Receiver(Receiver&&) noexcept = default;
+  Receiver& operator=(Receiver&&) noexcept = default;
+  Receiver(const Receiver&) = delete;
+  ~Receiver() {
+    if (!state_) return;
+    std::lock_guard lock(state_->mutex);
+    state_->receiver_alive = false;
+    state_->items.clear();
+  }
 
-    std::optional<T> try_recv() {
-        std::lock_guard lock(state_->mutex);
-        if (state_->items.empty()) return std::nullopt;
-        T v = std::move(state_->items.front());
-        state_->items.pop_front();
-        return v;
-    }
-    // True once every sender is gone and nothing is left to take.
-    bool closed() const {
-        std::lock_guard lock(state_->mutex);
-        return state_->senders == 0 && state_->items.empty();
-    }
-    void set_waker(std::shared_ptr<Waker> w) {
-        std::lock_guard lock(state_->mutex);
-        state_->waker = std::move(w);
-    }
+  std::optional<T> try_recv() {
+    std::lock_guard lock(state_->mutex);
+    if (state_->items.empty()) return std::nullopt;
+    T v = std::move(state_->items.front());
+    state_->items.pop_front();
+    return v;
+  }
+  // True once every sender is gone and nothing is left to take.
+  bool closed() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->senders == 0 && state_->items.empty();
+  }
+  void set_waker(std::shared_ptr<Waker> w) {
+    std::lock_guard lock(state_->mutex);
+    state_->waker = std::move(w);
+  }
 
-private:
-    std::shared_ptr<detail::ChannelState<T>> state_;
+ private:
+  std::shared_ptr<detail::ChannelState<T>> state_;
 };
 
 template <class T>
 std::pair<Sender<T>, Receiver<T>> channel() {
-    auto s = std::make_shared<detail::ChannelState<T>>();
-    return {Sender<T>(s), Receiver<T>(s)};
+  auto s = std::make_shared<detail::ChannelState<T>>();
+  return {Sender<T>(s), Receiver<T>(s)};
 }
 
 // Hands each item to `each` in the order sent, all waiting items in one turn; `each` returns
 // false to stop. `closed` runs once when every sender is gone.
 template <class T, class Each, class Closed>
 Task receive_on(Executor& ex, Receiver<T> rx, Each each, Closed closed) {
-    rx.set_waker(ex.waker());
-    auto shared = std::make_shared<Receiver<T>>(std::move(rx));
-    return ex.poll_job([shared, each = std::move(each), closed = std::move(closed)]() mutable {
-        bool worked = false;
-        while (auto item = shared->try_recv()) {
-            worked = true;
-            if (!each(std::move(*item))) return Executor::Poll::Done;
-        }
-        if (shared->closed()) {
-            closed();
-            return Executor::Poll::Done;
-        }
-        return worked ? Executor::Poll::Worked : Executor::Poll::Idle;
-    });
+  rx.set_waker(ex.waker());
+  auto shared = std::make_shared<Receiver<T>>(std::move(rx));
+  return ex.poll_job([shared, each = std::move(each), closed = std::move(closed)]() mutable {
+    bool worked = false;
+    while (auto item = shared->try_recv()) {
+      worked = true;
+      if (!each(std::move(*item))) return Executor::Poll::Done;
+    }
+    if (shared->closed()) {
+      closed();
+      return Executor::Poll::Done;
+    }
+    return worked ? Executor::Poll::Worked : Executor::Poll::Idle;
+  });
 }
 
 }  // namespace ui

@@ -44,7 +44,8 @@ FcConfig* load_font_config() {
     return nullptr;
   }
   std::string xml(kAliases);
-  if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue)) {
+  if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()),
+                                      FcTrue)) {
     std::fputs("fonts: the font aliases could not be parsed\n", stderr);
   }
   return config;

@@ -15,29 +15,29 @@
 namespace ui {
 
 struct PictureFrame {
-    std::vector<uint8_t> bgra;
-    uint32_t delay_ms = 0;  // for animated pictures
+  std::vector<uint8_t> bgra;
+  uint32_t delay_ms = 0;  // for animated pictures
 };
 
 struct Picture {
-    uint32_t width = 0, height = 0;
-    std::vector<PictureFrame> frames;  // at least one
+  uint32_t width = 0, height = 0;
+  std::vector<PictureFrame> frames;  // at least one
 };
 
 class ImageStore {
-public:
-    // The store of the UI thread.
-    static ImageStore& shared();
+ public:
+  // The store of the UI thread.
+  static ImageStore& shared();
 
-    ImageId add(Picture picture);
-    // Frees the picture; painting its id afterwards draws nothing.
-    void drop(ImageId id);
-    const Picture* get(ImageId id) const;
-    size_t size() const { return pictures_.size(); }
+  ImageId add(Picture picture);
+  // Frees the picture; painting its id afterwards draws nothing.
+  void drop(ImageId id);
+  const Picture* get(ImageId id) const;
+  size_t size() const { return pictures_.size(); }
 
-private:
-    std::unordered_map<ImageId, std::shared_ptr<const Picture>> pictures_;
-    ImageId next_ = 1;
+ private:
+  std::unordered_map<ImageId, std::shared_ptr<const Picture>> pictures_;
+  ImageId next_ = 1;
 };
 
 // Decodes PNG bytes (through cairo) into a one-frame picture.

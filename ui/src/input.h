@@ -17,69 +17,78 @@ enum class MouseButton { Left, Right, Middle, Back, Forward };
 enum class DispatchPhase { Capture, Bubble };
 
 struct KeyDownEvent {
-    Keystroke keystroke;
-    bool is_held = false;  // a repeat while the key is held down
+  Keystroke keystroke;
+  bool is_held = false;  // a repeat while the key is held down
 };
 struct KeyUpEvent {
-    Keystroke keystroke;
+  Keystroke keystroke;
 };
 struct ModifiersChangedEvent {
-    Modifiers modifiers;
+  Modifiers modifiers;
 };
 
 struct MouseDownEvent {
-    MouseButton button = MouseButton::Left;
-    Point position;
-    Modifiers modifiers;
-    int click_count = 1;
+  MouseButton button = MouseButton::Left;
+  Point position;
+  Modifiers modifiers;
+  int click_count = 1;
 };
 struct MouseUpEvent {
-    MouseButton button = MouseButton::Left;
-    Point position;
-    Modifiers modifiers;
-    int click_count = 1;
+  MouseButton button = MouseButton::Left;
+  Point position;
+  Modifiers modifiers;
+  int click_count = 1;
 };
 struct MouseMoveEvent {
-    Point position;
-    std::optional<MouseButton> pressed_button;
-    Modifiers modifiers;
-    bool dragging() const { return pressed_button == MouseButton::Left; }
+  Point position;
+  std::optional<MouseButton> pressed_button;
+  Modifiers modifiers;
+  bool dragging() const { return pressed_button == MouseButton::Left; }
 };
 struct MouseExitEvent {
-    Point position;
+  Point position;
 };
 
 // Wheel deltas in pixels or in lines (the listener converts with the line height).
 struct ScrollDelta {
-    bool lines = false;
-    Point amount;  // positive y scrolls the content down (towards its start)
-    Point pixels(Pixels line_height) const { return lines ? amount * line_height.f() : amount; }
+  bool lines = false;
+  Point amount;  // positive y scrolls the content down (towards its start)
+  Point pixels(Pixels line_height) const { return lines ? amount * line_height.f() : amount; }
 };
 struct ScrollWheelEvent {
-    Point position;
-    ScrollDelta delta;
-    Modifiers modifiers;
+  Point position;
+  ScrollDelta delta;
+  Modifiers modifiers;
 };
 
 struct FileDropEvent {
-    Point position;
-    std::vector<std::filesystem::path> paths;
+  Point position;
+  std::vector<std::filesystem::path> paths;
 };
 
 // A press and release on the same element.
 struct ClickEvent {
-    MouseDownEvent down;
-    MouseUpEvent up;
-    int click_count() const { return up.click_count; }
-    bool is_keyboard() const { return false; }
+  MouseDownEvent down;
+  MouseUpEvent up;
+  int click_count() const { return up.click_count; }
+  bool is_keyboard() const { return false; }
 };
 
 using MouseEvent = std::variant<MouseDownEvent, MouseUpEvent, MouseMoveEvent, ScrollWheelEvent,
                                 MouseExitEvent, FileDropEvent>;
 
 enum class CursorStyle {
-    Arrow, IBeam, PointingHand, ResizeLeftRight, ResizeUpDown, ResizeColumn, ResizeRow,
-    Crosshair, OperationNotAllowed, ClosedHand, OpenHand
+  Arrow,
+  IBeam,
+  PointingHand,
+  ResizeLeftRight,
+  ResizeUpDown,
+  ResizeColumn,
+  ResizeRow,
+  Crosshair,
+  OperationNotAllowed,
+  ClosedHand,
+  OpenHand
 };
 
 }  // namespace ui

@@ -8,115 +8,133 @@
 namespace ui {
 
 struct ListState::State {
-    size_t count = 0;
-    ListAlignment alignment = ListAlignment::Top;
-    float overdraw = 0;
-    std::vector<std::optional<float>> heights;
-    ListOffset top;
-    bool stick_end = false;  // keep the end in view (set by scroll_to past the end)
-    float width = -1;
-    float viewport = 0;
-    Bounds bounds;
-    std::vector<std::pair<size_t, Bounds>> placed;
-    ListScrollHandler handler;
+  size_t count = 0;
+  ListAlignment alignment = ListAlignment::Top;
+  float overdraw = 0;
+  std::vector<std::optional<float>> heights;
+  ListOffset top;
+  bool stick_end = false;  // keep the end in view (set by scroll_to past the end)
+  float width = -1;
+  float viewport = 0;
+  Bounds bounds;
+  std::vector<std::pair<size_t, Bounds>> placed;
+  ListScrollHandler handler;
 
-    float estimate() const {
-        float sum = 0;
-        size_t n = 0;
-        for (auto& h : heights)
-            if (h) { sum += *h; ++n; }
-        return n ? sum / float(n) : 0;
+  float estimate() const {
+    float sum = 0;
+    size_t n = 0;
+    for (auto& h : heights)
+      if (h) {
+        sum += *h;
+        ++n;
+      }
+    return n ? sum / float(n) : 0;
+  }
+  float height(size_t i, float est) const { return heights[i] ? *heights[i] : est; }
+  // The items the viewport shows at the present scroll position, from the measured heights
+  // (an estimate for the rest): a scroll reports where it went, not what the last frame showed.
+  std::pair<size_t, size_t> visible_range() const {
+    if (count == 0) return {0, 0};
+    float est = estimate();
+    if (stick_end) {
+      size_t b = count;
+      for (float y = 0; b > 0 && y < viewport;) y += height(--b, est);
+      return {b, count};
     }
-    float height(size_t i, float est) const { return heights[i] ? *heights[i] : est; }
-    // The items the viewport shows at the present scroll position, from the measured heights
-    // (an estimate for the rest): a scroll reports where it went, not what the last frame showed.
-    std::pair<size_t, size_t> visible_range() const {
-        if (count == 0) return {0, 0};
-        float est = estimate();
-        if (stick_end) {
-            size_t b = count;
-            for (float y = 0; b > 0 && y < viewport;) y += height(--b, est);
-            return {b, count};
-        }
-        size_t e = top.item_ix;
-        for (float y = -top.offset_in_item.f(); e < count && y < viewport;) y += height(e++, est);
-        return {top.item_ix, e};
+    size_t e = top.item_ix;
+    for (float y = -top.offset_in_item.f(); e < count && y < viewport;) y += height(e++, est);
+    return {top.item_ix, e};
+  }
+  void normalize() {
+    if (count == 0) {
+      top = {};
+      return;
     }
-    void normalize() {
-        if (count == 0) { top = {}; return; }
-        float est = estimate();
-        if (top.item_ix >= count) { top.item_ix = count - 1; top.offset_in_item = px(0); }
-        while (top.offset_in_item < px(0)) {
-            if (top.item_ix == 0) { top.offset_in_item = px(0); break; }
-            --top.item_ix;
-            top.offset_in_item += px(height(top.item_ix, est));
-        }
-        while (top.item_ix + 1 < count && top.offset_in_item.f() >= height(top.item_ix, est) &&
-               height(top.item_ix, est) > 0) {
-            top.offset_in_item -= px(height(top.item_ix, est));
-            ++top.item_ix;
-        }
+    float est = estimate();
+    if (top.item_ix >= count) {
+      top.item_ix = count - 1;
+      top.offset_in_item = px(0);
     }
+    while (top.offset_in_item < px(0)) {
+      if (top.item_ix == 0) {
+        top.offset_in_item = px(0);
+        break;
+      }
+      --top.item_ix;
+      top.offset_in_item += px(height(top.item_ix, est));
+    }
+    while (top.item_ix + 1 < count && top.offset_in_item.f() >= height(top.item_ix, est) &&
+           height(top.item_ix, est) > 0) {
+      top.offset_in_item -= px(height(top.item_ix, est));
+      ++top.item_ix;
+    }
+  }
 };
 
 ListState::ListState(size_t item_count, ListAlignment alignment, Pixels overdraw)
     : s_(std::make_shared<State>()) {
-    s_->count = item_count;
-    s_->alignment = alignment;
-    s_->overdraw = overdraw.f();
-    s_->heights.assign(item_count, std::nullopt);
-    s_->stick_end = alignment == ListAlignment::Bottom;
+  s_->count = item_count;
+  s_->alignment = alignment;
+  s_->overdraw = overdraw.f();
+  s_->heights.assign(item_count, std::nullopt);
+  s_->stick_end = alignment == ListAlignment::Bottom;
 }
 
 size_t ListState::item_count() const { return s_->count; }
 
 void ListState::reset(size_t item_count) {
-    s_->count = item_count;
-    s_->heights.assign(item_count, std::nullopt);
-    s_->top = {};
-    s_->stick_end = s_->alignment == ListAlignment::Bottom;
+  s_->count = item_count;
+  s_->heights.assign(item_count, std::nullopt);
+  s_->top = {};
+  s_->stick_end = s_->alignment == ListAlignment::Bottom;
 }
 
 void ListState::splice(size_t start, size_t old_end, size_t new_count) {
-    start = std::min(start, s_->count);
-    old_end = std::clamp(old_end, start, s_->count);
-    auto& h = s_->heights;
-    h.erase(h.begin() + long(start), h.begin() + long(old_end));
-    h.insert(h.begin() + long(start), new_count, std::nullopt);
-    s_->count = h.size();
-    ListOffset& t = s_->top;
-    if (t.item_ix >= old_end) t.item_ix = t.item_ix - (old_end - start) + new_count;
-    else if (t.item_ix >= start) { t.item_ix = start; t.offset_in_item = px(0); }
-    s_->normalize();
+  start = std::min(start, s_->count);
+  old_end = std::clamp(old_end, start, s_->count);
+  auto& h = s_->heights;
+  h.erase(h.begin() + long(start), h.begin() + long(old_end));
+  h.insert(h.begin() + long(start), new_count, std::nullopt);
+  s_->count = h.size();
+  ListOffset& t = s_->top;
+  if (t.item_ix >= old_end)
+    t.item_ix = t.item_ix - (old_end - start) + new_count;
+  else if (t.item_ix >= start) {
+    t.item_ix = start;
+    t.offset_in_item = px(0);
+  }
+  s_->normalize();
 }
 
 void ListState::scroll_to(ListOffset offset) {
-    if (offset.item_ix >= s_->count) {
-        s_->stick_end = true;
-        return;
-    }
-    s_->stick_end = false;
-    s_->top = offset;
-    s_->normalize();
+  if (offset.item_ix >= s_->count) {
+    s_->stick_end = true;
+    return;
+  }
+  s_->stick_end = false;
+  s_->top = offset;
+  s_->normalize();
 }
 
 void ListState::scroll_to_reveal_item(size_t index) {
-    if (index >= s_->count) return;
-    float est = s_->estimate();
-    float y = 0;
-    for (size_t i = 0; i < index; ++i) y += s_->height(i, est);
-    float h = s_->height(index, est);
-    float top = scroll_top().f();
-    if (y < top) scroll_to({index, px(0)});
-    else if (y + h > top + s_->viewport) scroll_by(px(y + h - (top + s_->viewport)));
+  if (index >= s_->count) return;
+  float est = s_->estimate();
+  float y = 0;
+  for (size_t i = 0; i < index; ++i) y += s_->height(i, est);
+  float h = s_->height(index, est);
+  float top = scroll_top().f();
+  if (y < top)
+    scroll_to({index, px(0)});
+  else if (y + h > top + s_->viewport)
+    scroll_by(px(y + h - (top + s_->viewport)));
 }
 
 void ListState::scroll_by(Pixels distance) {
-    if (s_->count == 0 || distance == px(0)) return;
-    if (s_->stick_end && distance > px(0)) return;
-    s_->stick_end = false;
-    s_->top.offset_in_item += distance;
-    s_->normalize();
+  if (s_->count == 0 || distance == px(0)) return;
+  if (s_->stick_end && distance > px(0)) return;
+  s_->stick_end = false;
+  s_->top.offset_in_item += distance;
+  s_->normalize();
 }
 
 ListOffset ListState::logical_scroll_top() const { return s_->top; }
@@ -124,160 +142,170 @@ void ListState::set_scroll_handler(ListScrollHandler handler) { s_->handler = st
 Pixels ListState::viewport_height() const { return px(s_->viewport); }
 
 Pixels ListState::total_height() const {
-    float est = s_->estimate(), sum = 0;
-    for (size_t i = 0; i < s_->count; ++i) sum += s_->height(i, est);
-    return px(sum);
+  float est = s_->estimate(), sum = 0;
+  for (size_t i = 0; i < s_->count; ++i) sum += s_->height(i, est);
+  return px(sum);
 }
 
 Pixels ListState::scroll_top() const {
-    float est = s_->estimate(), y = 0;
-    for (size_t i = 0; i < s_->top.item_ix && i < s_->count; ++i) y += s_->height(i, est);
-    return px(y) + s_->top.offset_in_item;
+  float est = s_->estimate(), y = 0;
+  for (size_t i = 0; i < s_->top.item_ix && i < s_->count; ++i) y += s_->height(i, est);
+  return px(y) + s_->top.offset_in_item;
 }
 
 std::optional<Bounds> ListState::bounds_for_item(size_t index) const {
-    for (auto& [i, b] : s_->placed)
-        if (i == index) return b;
-    return std::nullopt;
+  for (auto& [i, b] : s_->placed)
+    if (i == index) return b;
+  return std::nullopt;
 }
 
-List::List(ListState state, ListItemRenderer render) : state_(std::move(state)), render_(std::move(render)) {}
+List::List(ListState state, ListItemRenderer render)
+    : state_(std::move(state)), render_(std::move(render)) {}
 
 layout::NodeId List::request_layout(Window& window, App&) {
-    inherited_ = window.text_style();
-    return window.layout_engine().add(&style_.layout, {});
+  inherited_ = window.text_style();
+  return window.layout_engine().add(&style_.layout, {});
 }
 
 void List::prepaint(const Bounds& bounds, Window& w, App& app) {
-    ListState::State& s = *state_.state();
-    // The id names the list's box only; the items keep the paths they have without it.
-    if (id_) {
-        w.push_element_id(*id_);
-        w.record_element_bounds(*id_, bounds);
-        w.pop_element_id();
-    }
-    items_.clear();
-    s.placed.clear();
-    if (bounds.size.width.f() != s.width) {
-        s.heights.assign(s.count, std::nullopt);
-        s.width = bounds.size.width.f();
-    }
-    s.viewport = bounds.size.height.f();
-    s.bounds = bounds;
-    if (s.count == 0) return;
+  ListState::State& s = *state_.state();
+  // The id names the list's box only; the items keep the paths they have without it.
+  if (id_) {
+    w.push_element_id(*id_);
+    w.record_element_bounds(*id_, bounds);
+    w.pop_element_id();
+  }
+  items_.clear();
+  s.placed.clear();
+  if (bounds.size.width.f() != s.width) {
+    s.heights.assign(s.count, std::nullopt);
+    s.width = bounds.size.width.f();
+  }
+  s.viewport = bounds.size.height.f();
+  s.bounds = bounds;
+  if (s.count == 0) return;
 
-    struct Placed {
-        size_t ix;
-        float y;
-        std::unique_ptr<AnyElement> el;
-    };
-    std::vector<Placed> placed;
-    auto measure = [&](size_t i) {
-        auto el = std::make_unique<AnyElement>(render_(i, w, app));
-        layout::NodeId n = el->request_layout(w, app);
-        Size sz = w.layout_engine().compute_at_width(n, bounds.size.width);
-        s.heights[i] = sz.height.f();
-        return el;
-    };
-    const float vp = s.viewport, over = s.overdraw;
-    w.push_resolved_text_style(inherited_);
+  struct Placed {
+    size_t ix;
+    float y;
+    std::unique_ptr<AnyElement> el;
+  };
+  std::vector<Placed> placed;
+  auto measure = [&](size_t i) {
+    auto el = std::make_unique<AnyElement>(render_(i, w, app));
+    layout::NodeId n = el->request_layout(w, app);
+    Size sz = w.layout_engine().compute_at_width(n, bounds.size.width);
+    s.heights[i] = sz.height.f();
+    return el;
+  };
+  const float vp = s.viewport, over = s.overdraw;
+  w.push_resolved_text_style(inherited_);
 
-    // Keeping the end in view: measure upwards from the last item until the viewport is full.
-    if (s.stick_end) {
-        float acc = 0;
-        size_t i = s.count;
-        while (i > 0 && acc < vp) {
-            --i;
-            auto el = measure(i);
-            acc += *s.heights[i];
-            placed.push_back({i, 0, std::move(el)});
-        }
-        std::reverse(placed.begin(), placed.end());
-        float y = acc <= vp ? (s.alignment == ListAlignment::Bottom ? vp - acc : 0) : vp - acc;
-        for (auto& p : placed) { p.y = y; y += *s.heights[p.ix]; }
-        s.top = acc <= vp ? ListOffset{0, ::ui::px(0)} : ListOffset{placed.front().ix, ::ui::px(-placed.front().y)};
-    } else {
-        s.normalize();
-        float y = -s.top.offset_in_item.f();
-        size_t i = s.top.item_ix;
-        while (i < s.count && y < vp + over) {
-            auto el = measure(i);
-            placed.push_back({i, y, std::move(el)});
-            y += *s.heights[i];
-            ++i;
-        }
-        // Scrolled past the end: slide back so the last item ends at the bottom.
-        if (y < vp && (s.top.item_ix > 0 || s.top.offset_in_item > ::ui::px(0))) {
-            float gap = vp - y;
-            for (auto& p : placed) p.y += gap;
-            while (!placed.empty() && placed.front().y > 0 && placed.front().ix > 0) {
-                size_t k = placed.front().ix - 1;
-                auto el = measure(k);
-                float ky = placed.front().y - *s.heights[k];
-                placed.insert(placed.begin(), Placed{k, ky, std::move(el)});
-            }
-            if (!placed.empty() && placed.front().y > 0) {
-                float d = placed.front().y;
-                for (auto& p : placed) p.y -= d;
-            }
-            for (auto& p : placed)
-                if (p.y <= 0 && p.y + *s.heights[p.ix] > 0) { s.top = {p.ix, ::ui::px(-p.y)}; break; }
-            // A bottom-aligned list scrolled back to its end follows the end again.
-            if (s.alignment == ListAlignment::Bottom) s.stick_end = true;
-        }
-        // The overdraw margin above.
-        while (!placed.empty() && placed.front().ix > 0 && placed.front().y > -over) {
-            size_t k = placed.front().ix - 1;
-            auto el = measure(k);
-            float ky = placed.front().y - *s.heights[k];
-            placed.insert(placed.begin(), Placed{k, ky, std::move(el)});
-        }
-        if (s.alignment == ListAlignment::Bottom && placed.size() == s.count) {
-            float total = 0;
-            for (auto& p : placed) total += *s.heights[p.ix];
-            if (total < vp)
-                for (auto& p : placed) p.y += vp - total;
-        }
+  // Keeping the end in view: measure upwards from the last item until the viewport is full.
+  if (s.stick_end) {
+    float acc = 0;
+    size_t i = s.count;
+    while (i > 0 && acc < vp) {
+      --i;
+      auto el = measure(i);
+      acc += *s.heights[i];
+      placed.push_back({i, 0, std::move(el)});
     }
-
-    w.pop_text_style();
-    w.push_content_mask(bounds);
-    HitboxId hb = w.insert_hitbox(bounds, false);
+    std::reverse(placed.begin(), placed.end());
+    float y = acc <= vp ? (s.alignment == ListAlignment::Bottom ? vp - acc : 0) : vp - acc;
     for (auto& p : placed) {
-        Point origin = bounds.origin + Point{::ui::px(0), ::ui::px(p.y)};
-        p.el->prepaint_with_origin(origin, w, app);
-        s.placed.emplace_back(p.ix, p.el->bounds());
-        items_.push_back(std::move(p.el));
+      p.y = y;
+      y += *s.heights[p.ix];
     }
-    w.pop_content_mask();
-
-    ListState handle = state_;
-    w.on_mouse_event([handle, hb](const MouseEvent& ev, DispatchPhase ph, Window& win, App& a) mutable {
-        auto* e = std::get_if<ScrollWheelEvent>(&ev);
-        if (!e || ph != DispatchPhase::Bubble || !win.hitbox_hovered(hb)) return;
-        ListState::State& st = *handle.state();
-        Pixels before = handle.scroll_top();
-        bool was_end = st.stick_end;
-        handle.scroll_by(-e->delta.pixels(win.line_height()).y);
-        if (handle.scroll_top() == before && was_end == st.stick_end) return;
-        a.stop_propagation();
-        win.refresh();
-        if (st.handler) {
-            ListScrollEvent se;
-            std::tie(se.visible_start, se.visible_end) = st.visible_range();
-            se.is_scrolled = st.alignment == ListAlignment::Bottom ? !st.stick_end : handle.scroll_top() > ::ui::px(0);
-            auto h = st.handler;
-            h(se, win, a);
+    s.top = acc <= vp ? ListOffset{0, ::ui::px(0)}
+                      : ListOffset{placed.front().ix, ::ui::px(-placed.front().y)};
+  } else {
+    s.normalize();
+    float y = -s.top.offset_in_item.f();
+    size_t i = s.top.item_ix;
+    while (i < s.count && y < vp + over) {
+      auto el = measure(i);
+      placed.push_back({i, y, std::move(el)});
+      y += *s.heights[i];
+      ++i;
+    }
+    // Scrolled past the end: slide back so the last item ends at the bottom.
+    if (y < vp && (s.top.item_ix > 0 || s.top.offset_in_item > ::ui::px(0))) {
+      float gap = vp - y;
+      for (auto& p : placed) p.y += gap;
+      while (!placed.empty() && placed.front().y > 0 && placed.front().ix > 0) {
+        size_t k = placed.front().ix - 1;
+        auto el = measure(k);
+        float ky = placed.front().y - *s.heights[k];
+        placed.insert(placed.begin(), Placed{k, ky, std::move(el)});
+      }
+      if (!placed.empty() && placed.front().y > 0) {
+        float d = placed.front().y;
+        for (auto& p : placed) p.y -= d;
+      }
+      for (auto& p : placed)
+        if (p.y <= 0 && p.y + *s.heights[p.ix] > 0) {
+          s.top = {p.ix, ::ui::px(-p.y)};
+          break;
         }
-    });
+      // A bottom-aligned list scrolled back to its end follows the end again.
+      if (s.alignment == ListAlignment::Bottom) s.stick_end = true;
+    }
+    // The overdraw margin above.
+    while (!placed.empty() && placed.front().ix > 0 && placed.front().y > -over) {
+      size_t k = placed.front().ix - 1;
+      auto el = measure(k);
+      float ky = placed.front().y - *s.heights[k];
+      placed.insert(placed.begin(), Placed{k, ky, std::move(el)});
+    }
+    if (s.alignment == ListAlignment::Bottom && placed.size() == s.count) {
+      float total = 0;
+      for (auto& p : placed) total += *s.heights[p.ix];
+      if (total < vp)
+        for (auto& p : placed) p.y += vp - total;
+    }
+  }
+
+  w.pop_text_style();
+  w.push_content_mask(bounds);
+  HitboxId hb = w.insert_hitbox(bounds, false);
+  for (auto& p : placed) {
+    Point origin = bounds.origin + Point{::ui::px(0), ::ui::px(p.y)};
+    p.el->prepaint_with_origin(origin, w, app);
+    s.placed.emplace_back(p.ix, p.el->bounds());
+    items_.push_back(std::move(p.el));
+  }
+  w.pop_content_mask();
+
+  ListState handle = state_;
+  w.on_mouse_event([handle, hb](const MouseEvent& ev, DispatchPhase ph, Window& win,
+                                App& a) mutable {
+    auto* e = std::get_if<ScrollWheelEvent>(&ev);
+    if (!e || ph != DispatchPhase::Bubble || !win.hitbox_hovered(hb)) return;
+    ListState::State& st = *handle.state();
+    Pixels before = handle.scroll_top();
+    bool was_end = st.stick_end;
+    handle.scroll_by(-e->delta.pixels(win.line_height()).y);
+    if (handle.scroll_top() == before && was_end == st.stick_end) return;
+    a.stop_propagation();
+    win.refresh();
+    if (st.handler) {
+      ListScrollEvent se;
+      std::tie(se.visible_start, se.visible_end) = st.visible_range();
+      se.is_scrolled =
+          st.alignment == ListAlignment::Bottom ? !st.stick_end : handle.scroll_top() > ::ui::px(0);
+      auto h = st.handler;
+      h(se, win, a);
+    }
+  });
 }
 
 void List::paint(const Bounds& bounds, Window& w, App& app) {
-    w.painter().push_clip(bounds, {});
-    w.push_content_mask(bounds);
-    for (auto& el : items_) el->paint(w, app);
-    w.pop_content_mask();
-    w.painter().pop_clip();
+  w.painter().push_clip(bounds, {});
+  w.push_content_mask(bounds);
+  for (auto& el : items_) el->paint(w, app);
+  w.pop_content_mask();
+  w.painter().pop_clip();
 }
 
 }  // namespace ui

@@ -18,77 +18,81 @@ enum class ListAlignment { Top, Bottom };
 
 // A scroll position: the item at the top of the viewport and how far it is scrolled past.
 struct ListOffset {
-    size_t item_ix = 0;
-    Pixels offset_in_item;
-    bool operator==(const ListOffset&) const = default;
+  size_t item_ix = 0;
+  Pixels offset_in_item;
+  bool operator==(const ListOffset&) const = default;
 };
 
 struct ListScrollEvent {
-    size_t visible_start = 0, visible_end = 0;
-    bool is_scrolled = false;  // away from the alignment's end
+  size_t visible_start = 0, visible_end = 0;
+  bool is_scrolled = false;  // away from the alignment's end
 };
 
 using ListScrollHandler = std::function<void(const ListScrollEvent&, Window&, App&)>;
 
 class ListState {
-public:
-    ListState(size_t item_count = 0, ListAlignment alignment = ListAlignment::Top, Pixels overdraw = px(0));
+ public:
+  ListState(size_t item_count = 0, ListAlignment alignment = ListAlignment::Top,
+            Pixels overdraw = px(0));
 
-    size_t item_count() const;
-    // Forgets every measured height and the scroll position.
-    void reset(size_t item_count);
-    // Replaces items [start, old_end) with `new_count` unmeasured ones; others keep their heights
-    // and the scroll position stays on the same item.
-    void splice(size_t start, size_t old_end, size_t new_count);
-    // An index at or past the end scrolls to the end.
-    void scroll_to(ListOffset offset);
-    void scroll_to_reveal_item(size_t index);
-    void scroll_by(Pixels distance);
-    ListOffset logical_scroll_top() const;
-    void set_scroll_handler(ListScrollHandler handler);
+  size_t item_count() const;
+  // Forgets every measured height and the scroll position.
+  void reset(size_t item_count);
+  // Replaces items [start, old_end) with `new_count` unmeasured ones; others keep their heights
+  // and the scroll position stays on the same item.
+  void splice(size_t start, size_t old_end, size_t new_count);
+  // An index at or past the end scrolls to the end.
+  void scroll_to(ListOffset offset);
+  void scroll_to_reveal_item(size_t index);
+  void scroll_by(Pixels distance);
+  ListOffset logical_scroll_top() const;
+  void set_scroll_handler(ListScrollHandler handler);
 
-    // From the last layout.
-    Pixels viewport_height() const;
-    // Measured heights plus an estimate for the items not measured yet.
-    Pixels total_height() const;
-    // Distance of the viewport's top from the top of the first item.
-    Pixels scroll_top() const;
-    std::optional<Bounds> bounds_for_item(size_t index) const;
+  // From the last layout.
+  Pixels viewport_height() const;
+  // Measured heights plus an estimate for the items not measured yet.
+  Pixels total_height() const;
+  // Distance of the viewport's top from the top of the first item.
+  Pixels scroll_top() const;
+  std::optional<Bounds> bounds_for_item(size_t index) const;
 
-    struct State;
-    const std::shared_ptr<State>& state() const { return s_; }
+  struct State;
+  const std::shared_ptr<State>& state() const { return s_; }
 
-private:
-    std::shared_ptr<State> s_;
+ private:
+  std::shared_ptr<State> s_;
 };
 
 using ListItemRenderer = std::function<AnyElement(size_t index, Window&, App&)>;
 
 class List final : public Element, public Styled<List> {
-public:
-    List(ListState state, ListItemRenderer render);
-    // Makes the list's bounds readable by id (Window::element_bounds) after a frame.
-    List&& id(std::string id) {
-        id_ = std::move(id);
-        return std::move(*this);
-    }
-    template <class F> List&& apply_style(F&& f) {
-        f(style_);
-        return std::move(*this);
-    }
-    layout::NodeId request_layout(Window& window, App& app) override;
-    void prepaint(const Bounds& bounds, Window& window, App& app) override;
-    void paint(const Bounds& bounds, Window& window, App& app) override;
+ public:
+  List(ListState state, ListItemRenderer render);
+  // Makes the list's bounds readable by id (Window::element_bounds) after a frame.
+  List&& id(std::string id) {
+    id_ = std::move(id);
+    return std::move(*this);
+  }
+  template <class F>
+  List&& apply_style(F&& f) {
+    f(style_);
+    return std::move(*this);
+  }
+  layout::NodeId request_layout(Window& window, App& app) override;
+  void prepaint(const Bounds& bounds, Window& window, App& app) override;
+  void paint(const Bounds& bounds, Window& window, App& app) override;
 
-private:
-    Style style_;
-    std::optional<std::string> id_;
-    ListState state_;
-    ListItemRenderer render_;
-    std::vector<std::unique_ptr<AnyElement>> items_;
-    TextStyle inherited_;  // items are laid out after the tree, with the style found here
+ private:
+  Style style_;
+  std::optional<std::string> id_;
+  ListState state_;
+  ListItemRenderer render_;
+  std::vector<std::unique_ptr<AnyElement>> items_;
+  TextStyle inherited_;  // items are laid out after the tree, with the style found here
 };
 
-inline List list(ListState state, ListItemRenderer render) { return List(std::move(state), std::move(render)); }
+inline List list(ListState state, ListItemRenderer render) {
+  return List(std::move(state), std::move(render));
+}
 
 }  // namespace ui

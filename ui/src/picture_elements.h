@@ -13,34 +13,36 @@
 namespace ui {
 
 class ImageElement final : public Element, public Styled<ImageElement> {
-public:
-    explicit ImageElement(ImageId id) : id_(id) {}
-    template <class F> ImageElement&& apply_style(F&& f) {
-        f(style_);
-        return std::move(*this);
-    }
-    layout::NodeId request_layout(Window& window, App& app) override;
-    void paint(const Bounds& bounds, Window& window, App& app) override;
+ public:
+  explicit ImageElement(ImageId id) : id_(id) {}
+  template <class F>
+  ImageElement&& apply_style(F&& f) {
+    f(style_);
+    return std::move(*this);
+  }
+  layout::NodeId request_layout(Window& window, App& app) override;
+  void paint(const Bounds& bounds, Window& window, App& app) override;
 
-private:
-    Style style_;
-    ImageId id_;
+ private:
+  Style style_;
+  ImageId id_;
 };
 
 class SvgElement final : public Element, public Styled<SvgElement> {
-public:
-    explicit SvgElement(std::string source) : source_(std::move(source)) {}
-    template <class F> SvgElement&& apply_style(F&& f) {
-        f(style_);
-        return std::move(*this);
-    }
-    layout::NodeId request_layout(Window& window, App& app) override;
-    void paint(const Bounds& bounds, Window& window, App& app) override;
+ public:
+  explicit SvgElement(std::string source) : source_(std::move(source)) {}
+  template <class F>
+  SvgElement&& apply_style(F&& f) {
+    f(style_);
+    return std::move(*this);
+  }
+  layout::NodeId request_layout(Window& window, App& app) override;
+  void paint(const Bounds& bounds, Window& window, App& app) override;
 
-private:
-    Style style_;
-    std::string source_;
-    Rgba inherited_;
+ private:
+  Style style_;
+  std::string source_;
+  Rgba inherited_;
 };
 
 inline ImageElement img(ImageId id) { return ImageElement(id); }

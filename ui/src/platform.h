@@ -22,65 +22,65 @@ class TextMeasurer;
 enum class Appearance { Light, Dark };
 
 struct ClipboardImage {
-    std::string format;  // "png", "jpeg", ...
-    std::vector<uint8_t> bytes;
+  std::string format;  // "png", "jpeg", ...
+  std::vector<uint8_t> bytes;
 };
 struct ClipboardItem {
-    std::optional<std::string> text;
-    std::optional<ClipboardImage> image;
+  std::optional<std::string> text;
+  std::optional<ClipboardImage> image;
 };
 
 struct PathPromptOptions {
-    bool files = true;
-    bool directories = false;
-    bool multiple = false;
-    std::string prompt;
+  bool files = true;
+  bool directories = false;
+  bool multiple = false;
+  std::string prompt;
 };
 struct PathPromptCancelled {};
 struct PathPromptFailed {
-    std::string message;  // "cannot show" and the like
+  std::string message;  // "cannot show" and the like
 };
 using PathPromptAnswer =
     std::variant<std::vector<std::filesystem::path>, PathPromptCancelled, PathPromptFailed>;
 
 struct WindowOptions {
-    std::string title;
-    Size size = {px(1200), px(800)};
-    float scale_factor = 1;
+  std::string title;
+  Size size = {px(1200), px(800)};
+  float scale_factor = 1;
 };
 
 // One native (or simulated) window.
 class PlatformWindow {
-public:
-    virtual ~PlatformWindow() = default;
-    virtual Size content_size() const = 0;
-    virtual float scale_factor() const = 0;
-    virtual Appearance appearance() const = 0;
-    virtual void set_title(const std::string& title) = 0;
-    virtual void set_cursor(CursorStyle cursor) = 0;
-    virtual void request_frame() = 0;
-    // The painter for one frame, between begin_paint and end_paint.
-    virtual Painter& begin_paint() = 0;
-    virtual void end_paint() = 0;
-    // The placement of a native child surface (a web page) in logical pixels.
-    virtual void place_child_surface(std::optional<Bounds> bounds) { (void)bounds; }
-    virtual uintptr_t native_handle() const { return 0; }
+ public:
+  virtual ~PlatformWindow() = default;
+  virtual Size content_size() const = 0;
+  virtual float scale_factor() const = 0;
+  virtual Appearance appearance() const = 0;
+  virtual void set_title(const std::string& title) = 0;
+  virtual void set_cursor(CursorStyle cursor) = 0;
+  virtual void request_frame() = 0;
+  // The painter for one frame, between begin_paint and end_paint.
+  virtual Painter& begin_paint() = 0;
+  virtual void end_paint() = 0;
+  // The placement of a native child surface (a web page) in logical pixels.
+  virtual void place_child_surface(std::optional<Bounds> bounds) { (void)bounds; }
+  virtual uintptr_t native_handle() const { return 0; }
 };
 
 class Platform {
-public:
-    virtual ~Platform() = default;
-    virtual std::unique_ptr<PlatformWindow> open_window(const WindowOptions& options) = 0;
-    virtual std::unique_ptr<TextMeasurer> make_text_measurer() = 0;
-    virtual bool virtual_clock() const { return false; }
-    virtual Appearance appearance() const { return Appearance::Light; }
+ public:
+  virtual ~Platform() = default;
+  virtual std::unique_ptr<PlatformWindow> open_window(const WindowOptions& options) = 0;
+  virtual std::unique_ptr<TextMeasurer> make_text_measurer() = 0;
+  virtual bool virtual_clock() const { return false; }
+  virtual Appearance appearance() const { return Appearance::Light; }
 
-    virtual void write_clipboard(ClipboardItem item) = 0;
-    virtual std::optional<ClipboardItem> read_clipboard() = 0;
-    virtual void open_url(const std::string& url) = 0;
-    // Answers later on the UI thread through `answer`; may answer PathPromptFailed at once.
-    virtual void prompt_for_paths(const PathPromptOptions& options,
-                                  std::function<void(PathPromptAnswer)> answer) = 0;
+  virtual void write_clipboard(ClipboardItem item) = 0;
+  virtual std::optional<ClipboardItem> read_clipboard() = 0;
+  virtual void open_url(const std::string& url) = 0;
+  // Answers later on the UI thread through `answer`; may answer PathPromptFailed at once.
+  virtual void prompt_for_paths(const PathPromptOptions& options,
+                                std::function<void(PathPromptAnswer)> answer) = 0;
 };
 
 }  // namespace ui

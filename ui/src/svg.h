@@ -12,21 +12,22 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace ui {
 
 class SvgDocument {
-public:
-    static std::expected<std::shared_ptr<SvgDocument>, std::string> parse(std::span<const uint8_t> bytes);
-    static std::expected<std::shared_ptr<SvgDocument>, std::string> load(const std::string& path);
-    ~SvgDocument();
-    SvgDocument(const SvgDocument&) = delete;
-    SvgDocument& operator=(const SvgDocument&) = delete;
+ public:
+  static std::expected<std::shared_ptr<SvgDocument>, std::string> parse(
+      std::span<const uint8_t> bytes);
+  static std::expected<std::shared_ptr<SvgDocument>, std::string> load(const std::string& path);
+  ~SvgDocument();
+  SvgDocument(const SvgDocument&) = delete;
+  SvgDocument& operator=(const SvgDocument&) = delete;
 
-    // The document drawn to fill width × height device pixels (aspect kept, centred), as a new
-    // ARGB32 surface the caller destroys; null when the size is empty.
-    cairo_surface_t* rasterize(int width, int height) const;
+  // The document drawn to fill width × height device pixels (aspect kept, centred), as a new
+  // ARGB32 surface the caller destroys; null when the size is empty.
+  cairo_surface_t* rasterize(int width, int height) const;
 
-private:
-    SvgDocument() = default;
-    struct Handle;
-    std::unique_ptr<Handle> handle_;
+ private:
+  SvgDocument() = default;
+  struct Handle;
+  std::unique_ptr<Handle> handle_;
 };
 
 }  // namespace ui

@@ -5,97 +5,99 @@
 namespace ui {
 
 struct Text::Shared {
-    LayoutStyle layout_style;
-    std::string text;
-    TextRun run;
-    Pixels line_height;
-    bool wrap = true;
-    TextOverflow overflow = TextOverflow::Clip;
-    std::optional<size_t> max_lines;
-    TextMeasurer* measurer = nullptr;
-    // The last shaping, reused when the width asked for is the same.
-    std::optional<Pixels> last_width;
-    bool has_last = false;
-    std::shared_ptr<const TextLayout> last;
+  LayoutStyle layout_style;
+  std::string text;
+  TextRun run;
+  Pixels line_height;
+  bool wrap = true;
+  TextOverflow overflow = TextOverflow::Clip;
+  std::optional<size_t> max_lines;
+  TextMeasurer* measurer = nullptr;
+  // The last shaping, reused when the width asked for is the same.
+  std::optional<Pixels> last_width;
+  bool has_last = false;
+  std::shared_ptr<const TextLayout> last;
 
-    std::shared_ptr<const TextLayout> shape(std::optional<Pixels> width) {
-        if (has_last && last_width == width) return last;
-        TextRequest req;
-        req.text = text;
-        run.length = text.size();
-        req.runs = std::span<const TextRun>(&run, 1);
-        req.line_height = line_height;
-        req.overflow = overflow;
-        req.max_lines = max_lines;
-        if (wrap || overflow == TextOverflow::Ellipsis) req.wrap_width = width;
-        last = measurer->layout(req);
-        last_width = width;
-        has_last = true;
-        return last;
-    }
+  std::shared_ptr<const TextLayout> shape(std::optional<Pixels> width) {
+    if (has_last && last_width == width) return last;
+    TextRequest req;
+    req.text = text;
+    run.length = text.size();
+    req.runs = std::span<const TextRun>(&run, 1);
+    req.line_height = line_height;
+    req.overflow = overflow;
+    req.max_lines = max_lines;
+    if (wrap || overflow == TextOverflow::Ellipsis) req.wrap_width = width;
+    last = measurer->layout(req);
+    last_width = width;
+    has_last = true;
+    return last;
+  }
 };
 
 layout::NodeId Text::request_layout(Window& window, App& app) {
-    const TextStyle& style = window.text_style();
-    shared_ = std::make_shared<Shared>();
-    Shared& s = *shared_;
-    s.text = text_;
-    s.run = style.run(text_.size());
-    s.line_height = style.line_height_px(window.rem_size());
-    s.wrap = style.white_space == WhiteSpace::Normal;
-    s.overflow = style.overflow;
-    s.max_lines = s.wrap ? style.line_clamp : std::optional<size_t>(1);
-    s.measurer = &app.text_measurer();
-    std::weak_ptr<Shared> weak = shared_;
-    return window.layout_engine().add_measured(
-        &s.layout_style, [weak](std::optional<Pixels> kw, std::optional<Pixels> kh,
-                                std::optional<Pixels> aw, std::optional<Pixels>) {
-            auto sh = weak.lock();
-            std::optional<Pixels> width = kw ? kw : aw;
-            Size size = sh->shape(width)->size();
-            if (kw) size.width = *kw;
-            else if (aw && size.width > *aw) size.width = *aw;
-            if (kh) size.height = *kh;
-            return size;
-        });
+  const TextStyle& style = window.text_style();
+  shared_ = std::make_shared<Shared>();
+  Shared& s = *shared_;
+  s.text = text_;
+  s.run = style.run(text_.size());
+  s.line_height = style.line_height_px(window.rem_size());
+  s.wrap = style.white_space == WhiteSpace::Normal;
+  s.overflow = style.overflow;
+  s.max_lines = s.wrap ? style.line_clamp : std::optional<size_t>(1);
+  s.measurer = &app.text_measurer();
+  std::weak_ptr<Shared> weak = shared_;
+  return window.layout_engine().add_measured(
+      &s.layout_style, [weak](std::optional<Pixels> kw, std::optional<Pixels> kh,
+                              std::optional<Pixels> aw, std::optional<Pixels>) {
+        auto sh = weak.lock();
+        std::optional<Pixels> width = kw ? kw : aw;
+        Size size = sh->shape(width)->size();
+        if (kw)
+          size.width = *kw;
+        else if (aw && size.width > *aw)
+          size.width = *aw;
+        if (kh) size.height = *kh;
+        return size;
+      });
 }
 
 void Text::prepaint(const Bounds& bounds, Window&, App&) {
-    shaped_ = shared_->shape(bounds.size.width);
+  shaped_ = shared_->shape(bounds.size.width);
 }
 
 void Text::paint(const Bounds& bounds, Window& window, App&) {
-    if (shaped_ && window.painting()) window.painter().text(*shaped_, bounds.origin);
+  if (shaped_ && window.painting()) window.painter().text(*shaped_, bounds.origin);
 }
 
 AnyElement::AnyElement(std::string text) : el_(std::make_unique<Text>(std::move(text))) {}
 
 namespace {
 const LayoutStyle kEmptyStyle = [] {
-    LayoutStyle s;
-    s.display = Display::None;
-    return s;
+  LayoutStyle s;
+  s.display = Display::None;
+  return s;
 }();
 }  // namespace
 
 layout::NodeId AnyElement::request_layout(Window& window, App& app) {
-    if (!el_) return node_ = window.layout_engine().add(&kEmptyStyle, {});
-    return node_ = el_->request_layout(window, app);
+  if (!el_) return node_ = window.layout_engine().add(&kEmptyStyle, {});
+  return node_ = el_->request_layout(window, app);
 }
 
 void AnyElement::prepaint_at(Point parent_origin, Window& window, App& app) {
-    bounds_ = window.layout_engine().bounds(node_).offset(parent_origin);
-    if (el_) el_->prepaint(bounds_, window, app);
+  bounds_ = window.layout_engine().bounds(node_).offset(parent_origin);
+  if (el_) el_->prepaint(bounds_, window, app);
 }
 
 void AnyElement::prepaint_with_origin(Point origin, Window& window, App& app) {
-    bounds_ = window.layout_engine().bounds(node_);
-    bounds_.origin = origin;
-    if (el_) el_->prepaint(bounds_, window, app);
+  bounds_ = window.layout_engine().bounds(node_);
+  bounds_.origin = origin;
+  if (el_) el_->prepaint(bounds_, window, app);
 }
 
 void AnyElement::paint(Window& window, App& app) {
-    if (el_) el_->paint(bounds_, window, app);
+  if (el_) el_->paint(bounds_, window, app);
 }
 
 }  // namespace ui

@@ -11,18 +11,18 @@
 namespace ui {
 
 class Text final : public Element {
-public:
-    explicit Text(std::string text) : text_(std::move(text)) {}
-    layout::NodeId request_layout(Window& window, App& app) override;
-    void prepaint(const Bounds& bounds, Window& window, App& app) override;
-    void paint(const Bounds& bounds, Window& window, App& app) override;
-    const std::shared_ptr<const TextLayout>& text_layout() const { return shaped_; }
+ public:
+  explicit Text(std::string text) : text_(std::move(text)) {}
+  layout::NodeId request_layout(Window& window, App& app) override;
+  void prepaint(const Bounds& bounds, Window& window, App& app) override;
+  void paint(const Bounds& bounds, Window& window, App& app) override;
+  const std::shared_ptr<const TextLayout>& text_layout() const { return shaped_; }
 
-private:
-    struct Shared;
-    std::string text_;
-    std::shared_ptr<Shared> shared_;
-    std::shared_ptr<const TextLayout> shaped_;
+ private:
+  struct Shared;
+  std::string text_;
+  std::shared_ptr<Shared> shared_;
+  std::shared_ptr<const TextLayout> shaped_;
 };
 
 inline Text text(std::string s) { return Text(std::move(s)); }

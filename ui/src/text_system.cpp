@@ -20,381 +20,404 @@ float from_pango(int units) { return float(units) / float(PANGO_SCALE); }
 
 // An empty family is the interface face; a monospace hint falls back to a monospace face.
 std::string family_list(const Font& font) {
-    std::string family = font.family.empty() ? std::string("Segoe UI") : font.family;
-    if (font.monospace) family += ",monospace";
-    return family;
+  std::string family = font.family.empty() ? std::string("Segoe UI") : font.family;
+  if (font.monospace) family += ",monospace";
+  return family;
 }
 
 PangoFontDescription* describe(const Font& font, Pixels size) {
-    PangoFontDescription* desc = pango_font_description_new();
-    pango_font_description_set_family(desc, family_list(font).c_str());
-    pango_font_description_set_weight(desc, PangoWeight(int(font.weight)));
-    pango_font_description_set_style(desc, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    pango_font_description_set_absolute_size(desc, double(size.f()) * PANGO_SCALE);
-    return desc;
+  PangoFontDescription* desc = pango_font_description_new();
+  pango_font_description_set_family(desc, family_list(font).c_str());
+  pango_font_description_set_weight(desc, PangoWeight(int(font.weight)));
+  pango_font_description_set_style(desc, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_font_description_set_absolute_size(desc, double(size.f()) * PANGO_SCALE);
+  return desc;
 }
 
 guint16 channel(float v) { return guint16(std::clamp(v, 0.0f, 1.0f) * 65535.0f + 0.5f); }
 
 void insert(PangoAttrList* list, PangoAttribute* attr, guint start, guint end) {
-    attr->start_index = start;
-    attr->end_index = end;
-    pango_attr_list_insert(list, attr);
+  attr->start_index = start;
+  attr->end_index = end;
+  pango_attr_list_insert(list, attr);
 }
 
 // The runs' styles as Pango attributes; the last run reaches to the end of the text.
 PangoAttrList* attributes_for(std::span<const TextRun> runs) {
-    PangoAttrList* list = pango_attr_list_new();
-    // Words broken to fit a width are broken as they are, without an inserted hyphen.
-    insert(list, pango_attr_insert_hyphens_new(FALSE), 0, G_MAXUINT);
-    guint start = 0;
-    for (size_t i = 0; i < runs.size(); ++i) {
-        const TextRun& run = runs[i];
-        guint end = i + 1 == runs.size() ? G_MAXUINT : start + guint(run.length);
-        if (end == start) continue;
-        PangoFontDescription* desc = describe(run.font, run.font_size);
-        insert(list, pango_attr_font_desc_new(desc), start, end);
-        pango_font_description_free(desc);
-        insert(list, pango_attr_foreground_new(channel(run.color.r), channel(run.color.g), channel(run.color.b)),
-               start, end);
-        insert(list, pango_attr_foreground_alpha_new(channel(run.color.a)), start, end);
-        if (run.background) {
-            const Rgba& bg = *run.background;
-            insert(list, pango_attr_background_new(channel(bg.r), channel(bg.g), channel(bg.b)), start, end);
-            insert(list, pango_attr_background_alpha_new(channel(bg.a)), start, end);
-        }
-        if (run.underline) insert(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
-        if (run.strikethrough) insert(list, pango_attr_strikethrough_new(TRUE), start, end);
-        start = end;
+  PangoAttrList* list = pango_attr_list_new();
+  // Words broken to fit a width are broken as they are, without an inserted hyphen.
+  insert(list, pango_attr_insert_hyphens_new(FALSE), 0, G_MAXUINT);
+  guint start = 0;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const TextRun& run = runs[i];
+    guint end = i + 1 == runs.size() ? G_MAXUINT : start + guint(run.length);
+    if (end == start) continue;
+    PangoFontDescription* desc = describe(run.font, run.font_size);
+    insert(list, pango_attr_font_desc_new(desc), start, end);
+    pango_font_description_free(desc);
+    insert(
+        list,
+        pango_attr_foreground_new(channel(run.color.r), channel(run.color.g), channel(run.color.b)),
+        start, end);
+    insert(list, pango_attr_foreground_alpha_new(channel(run.color.a)), start, end);
+    if (run.background) {
+      const Rgba& bg = *run.background;
+      insert(list, pango_attr_background_new(channel(bg.r), channel(bg.g), channel(bg.b)), start,
+             end);
+      insert(list, pango_attr_background_alpha_new(channel(bg.a)), start, end);
     }
-    return list;
+    if (run.underline) insert(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
+    if (run.strikethrough) insert(list, pango_attr_strikethrough_new(TRUE), start, end);
+    start = end;
+  }
+  return list;
 }
 
-void put(std::string& key, const void* data, size_t n) { key.append(static_cast<const char*>(data), n); }
+void put(std::string& key, const void* data, size_t n) {
+  key.append(static_cast<const char*>(data), n);
+}
 template <class T>
-void put(std::string& key, const T& v) { put(key, &v, sizeof v); }
-void put_rgba(std::string& key, const Rgba& c) { put(key, c.r); put(key, c.g); put(key, c.b); put(key, c.a); }
+void put(std::string& key, const T& v) {
+  put(key, &v, sizeof v);
+}
+void put_rgba(std::string& key, const Rgba& c) {
+  put(key, c.r);
+  put(key, c.g);
+  put(key, c.b);
+  put(key, c.a);
+}
 
 std::string cache_key(char kind, std::string_view text, std::span<const TextRun> runs, float wrap,
                       size_t clamp) {
-    std::string key;
-    key.reserve(text.size() + 32 + runs.size() * 48);
-    key.push_back(kind);
-    put(key, wrap);
-    put(key, clamp);
-    put(key, text.size());
-    key.append(text);
-    for (const TextRun& run : runs) {
-        put(key, run.length);
-        put(key, run.font_size.f());
-        put(key, run.font.family.size());
-        key.append(run.font.family);
-        put(key, run.font.weight);
-        uint8_t flags = uint8_t((run.font.italic ? 1 : 0) | (run.underline ? 2 : 0) |
-                                (run.strikethrough ? 4 : 0) | (run.background ? 8 : 0) |
-                                (run.font.monospace ? 16 : 0));
-        put(key, flags);
-        put_rgba(key, run.color);
-        if (run.background) put_rgba(key, *run.background);
-    }
-    return key;
+  std::string key;
+  key.reserve(text.size() + 32 + runs.size() * 48);
+  key.push_back(kind);
+  put(key, wrap);
+  put(key, clamp);
+  put(key, text.size());
+  key.append(text);
+  for (const TextRun& run : runs) {
+    put(key, run.length);
+    put(key, run.font_size.f());
+    put(key, run.font.family.size());
+    key.append(run.font.family);
+    put(key, run.font.weight);
+    uint8_t flags =
+        uint8_t((run.font.italic ? 1 : 0) | (run.underline ? 2 : 0) | (run.strikethrough ? 4 : 0) |
+                (run.background ? 8 : 0) | (run.font.monospace ? 16 : 0));
+    put(key, flags);
+    put_rgba(key, run.color);
+    if (run.background) put_rgba(key, *run.background);
+  }
+  return key;
 }
 
 // Invalid UTF-8 (and NUL) bytes become "?" one for one, so byte offsets into the caller's text
 // stay offsets into what Pango shapes.
 std::string byte_for_byte_valid(std::string_view text) {
-    std::string out(text);
-    const char* start = out.data();
-    const char* end = start + out.size();
-    const char* at = start;
-    while (at < end) {
-        const char* bad = nullptr;
-        if (g_utf8_validate(at, gssize(end - at), &bad)) break;
-        out[size_t(bad - start)] = '?';
-        at = bad + 1;
-    }
-    return out;
+  std::string out(text);
+  const char* start = out.data();
+  const char* end = start + out.size();
+  const char* at = start;
+  while (at < end) {
+    const char* bad = nullptr;
+    if (g_utf8_validate(at, gssize(end - at), &bad)) break;
+    out[size_t(bad - start)] = '?';
+    at = bad + 1;
+  }
+  return out;
 }
 
 // The font map reads fontconfig's current configuration, so ours becomes the current one, once
 // for the process: fontconfig keeps it for as long as fonts loaded from it live.
 void install_font_config() {
-    static const bool installed = [] {
-        FcConfig* config = load_font_config();
-        if (config == nullptr) return false;
-        FcConfigSetCurrent(config);
-        FcConfigDestroy(config);
-        return true;
-    }();
-    (void)installed;
+  static const bool installed = [] {
+    FcConfig* config = load_font_config();
+    if (config == nullptr) return false;
+    FcConfigSetCurrent(config);
+    FcConfigDestroy(config);
+    return true;
+  }();
+  (void)installed;
 }
 
 }  // namespace
 
-std::vector<TextRun> single_run(std::string_view text, const Font& font, Pixels font_size, Rgba color) {
-    TextRun run;
-    run.length = text.size();
-    run.font = font;
-    run.font_size = font_size;
-    run.color = color;
-    return {run};
+std::vector<TextRun> single_run(std::string_view text, const Font& font, Pixels font_size,
+                                Rgba color) {
+  TextRun run;
+  run.length = text.size();
+  run.font = font;
+  run.font_size = font_size;
+  run.color = color;
+  return {run};
 }
 
 PangoText::~PangoText() {
-    if (layout != nullptr) g_object_unref(layout);
+  if (layout != nullptr) g_object_unref(layout);
 }
 
 struct TextSystem::Impl {
-    PangoFontMap* font_map = nullptr;
-    PangoContext* context = nullptr;
+  PangoFontMap* font_map = nullptr;
+  PangoContext* context = nullptr;
 
-    template <class T>
-    struct Entry {
-        T value;
-        uint64_t used = 0;
-    };
-    std::unordered_map<std::string, Entry<std::shared_ptr<const ShapedLine>>> lines;
-    std::unordered_map<std::string, Entry<std::vector<std::shared_ptr<const WrappedLine>>>> texts;
-    std::unordered_map<std::string, Entry<std::shared_ptr<const TextLayout>>> layouts;
-    uint64_t frame = 1;
-    size_t hits = 0, misses = 0;
+  template <class T>
+  struct Entry {
+    T value;
+    uint64_t used = 0;
+  };
+  std::unordered_map<std::string, Entry<std::shared_ptr<const ShapedLine>>> lines;
+  std::unordered_map<std::string, Entry<std::vector<std::shared_ptr<const WrappedLine>>>> texts;
+  std::unordered_map<std::string, Entry<std::shared_ptr<const TextLayout>>> layouts;
+  uint64_t frame = 1;
+  size_t hits = 0, misses = 0;
 
-    Impl() {
-        install_font_config();
-        font_map = pango_cairo_font_map_new();
-        context = pango_font_map_create_context(font_map);
-        cairo_font_options_t* options = cairo_font_options_create();
-        // Unhinted metrics keep advances independent of the device scale, so text measured once
-        // lays out the same at every scale factor.
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(context, options);
-        cairo_font_options_destroy(options);
-        pango_context_set_round_glyph_positions(context, FALSE);
+  Impl() {
+    install_font_config();
+    font_map = pango_cairo_font_map_new();
+    context = pango_font_map_create_context(font_map);
+    cairo_font_options_t* options = cairo_font_options_create();
+    // Unhinted metrics keep advances independent of the device scale, so text measured once
+    // lays out the same at every scale factor.
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+  }
+
+  ~Impl() {
+    layouts.clear();
+    lines.clear();
+    texts.clear();
+    if (context != nullptr) g_object_unref(context);
+    if (font_map != nullptr) g_object_unref(font_map);
+  }
+
+  std::shared_ptr<PangoText> layout_for(std::string_view text, std::span<const TextRun> runs) {
+    auto out = std::make_shared<PangoText>();
+    out->layout = pango_layout_new(context);
+    std::vector<TextRun> styled(runs.begin(), runs.end());
+    if (styled.empty()) styled = single_run(text, Font{}, px(14), black());
+    PangoFontDescription* desc = describe(styled.front().font, styled.front().font_size);
+    pango_layout_set_font_description(out->layout, desc);
+    pango_font_description_free(desc);
+    if (g_utf8_validate(text.data(), gssize(text.size()), nullptr)) {
+      pango_layout_set_text(out->layout, text.data(), int(text.size()));
+    } else {
+      std::string valid = byte_for_byte_valid(text);
+      pango_layout_set_text(out->layout, valid.data(), int(valid.size()));
     }
+    PangoAttrList* attrs = attributes_for(styled);
+    pango_layout_set_attributes(out->layout, attrs);
+    pango_attr_list_unref(attrs);
+    return out;
+  }
 
-    ~Impl() {
-        layouts.clear();
-        lines.clear();
-        texts.clear();
-        if (context != nullptr) g_object_unref(context);
-        if (font_map != nullptr) g_object_unref(font_map);
-    }
-
-    std::shared_ptr<PangoText> layout_for(std::string_view text, std::span<const TextRun> runs) {
-        auto out = std::make_shared<PangoText>();
-        out->layout = pango_layout_new(context);
-        std::vector<TextRun> styled(runs.begin(), runs.end());
-        if (styled.empty()) styled = single_run(text, Font{}, px(14), black());
-        PangoFontDescription* desc = describe(styled.front().font, styled.front().font_size);
-        pango_layout_set_font_description(out->layout, desc);
-        pango_font_description_free(desc);
-        if (g_utf8_validate(text.data(), gssize(text.size()), nullptr)) {
-            pango_layout_set_text(out->layout, text.data(), int(text.size()));
-        } else {
-            std::string valid = byte_for_byte_valid(text);
-            pango_layout_set_text(out->layout, valid.data(), int(valid.size()));
-        }
-        PangoAttrList* attrs = attributes_for(styled);
-        pango_layout_set_attributes(out->layout, attrs);
-        pango_attr_list_unref(attrs);
-        return out;
-    }
-
-    std::shared_ptr<const ShapedLine> shape_line(std::string_view text, std::span<const TextRun> runs);
-    std::shared_ptr<const WrappedLine> wrap_line(std::string_view text, std::span<const TextRun> runs,
-                                                 std::optional<Pixels> width);
+  std::shared_ptr<const ShapedLine> shape_line(std::string_view text,
+                                               std::span<const TextRun> runs);
+  std::shared_ptr<const WrappedLine> wrap_line(std::string_view text, std::span<const TextRun> runs,
+                                               std::optional<Pixels> width);
 };
 
 std::shared_ptr<const ShapedLine> TextSystem::Impl::shape_line(std::string_view text,
                                                                std::span<const TextRun> runs) {
-    auto pango = layout_for(text, runs);
-    pango_layout_set_single_paragraph_mode(pango->layout, TRUE);
-    auto line = std::make_shared<ShapedLine>();
-    line->text_ = std::string(text);
-    PangoLayoutLine* pl = pango_layout_get_line_readonly(pango->layout, 0);
-    PangoRectangle logical;
-    pango_layout_line_get_extents(pl, nullptr, &logical);
-    line->width_ = px(from_pango(logical.width));
-    line->ascent_ = px(from_pango(-logical.y));
-    line->descent_ = px(from_pango(logical.height + logical.y));
-    int x = 0;
-    for (GSList* l = pl->runs; l != nullptr; l = l->next) {
-        auto* run = static_cast<PangoGlyphItem*>(l->data);
-        PangoGlyphString* glyphs = run->glyphs;
-        for (int i = 0; i < glyphs->num_glyphs; ++i) {
-            int w = glyphs->glyphs[i].geometry.width;
-            line->glyphs_.push_back({px(from_pango(x)), px(from_pango(w)),
-                                     size_t(run->item->offset + glyphs->log_clusters[i])});
-            x += w;
-        }
+  auto pango = layout_for(text, runs);
+  pango_layout_set_single_paragraph_mode(pango->layout, TRUE);
+  auto line = std::make_shared<ShapedLine>();
+  line->text_ = std::string(text);
+  PangoLayoutLine* pl = pango_layout_get_line_readonly(pango->layout, 0);
+  PangoRectangle logical;
+  pango_layout_line_get_extents(pl, nullptr, &logical);
+  line->width_ = px(from_pango(logical.width));
+  line->ascent_ = px(from_pango(-logical.y));
+  line->descent_ = px(from_pango(logical.height + logical.y));
+  int x = 0;
+  for (GSList* l = pl->runs; l != nullptr; l = l->next) {
+    auto* run = static_cast<PangoGlyphItem*>(l->data);
+    PangoGlyphString* glyphs = run->glyphs;
+    for (int i = 0; i < glyphs->num_glyphs; ++i) {
+      int w = glyphs->glyphs[i].geometry.width;
+      line->glyphs_.push_back({px(from_pango(x)), px(from_pango(w)),
+                               size_t(run->item->offset + glyphs->log_clusters[i])});
+      x += w;
     }
-    line->pango_ = std::move(pango);
-    return line;
+  }
+  line->pango_ = std::move(pango);
+  return line;
 }
 
 std::shared_ptr<const WrappedLine> TextSystem::Impl::wrap_line(std::string_view text,
                                                                std::span<const TextRun> runs,
                                                                std::optional<Pixels> width) {
-    auto pango = layout_for(text, runs);
-    if (width) {
-        pango_layout_set_width(pango->layout, int(std::max(width->f(), 0.0f) * PANGO_SCALE));
-        pango_layout_set_wrap(pango->layout, PANGO_WRAP_WORD_CHAR);
+  auto pango = layout_for(text, runs);
+  if (width) {
+    pango_layout_set_width(pango->layout, int(std::max(width->f(), 0.0f) * PANGO_SCALE));
+    pango_layout_set_wrap(pango->layout, PANGO_WRAP_WORD_CHAR);
+  }
+  auto line = std::make_shared<WrappedLine>();
+  line->text_ = std::string(text);
+  PangoLayoutIter* iter = pango_layout_get_iter(pango->layout);
+  bool first = true;
+  do {
+    PangoLayoutLine* pl = pango_layout_iter_get_line_readonly(iter);
+    PangoRectangle logical;
+    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+    WrappedLine::Row row;
+    row.start = size_t(pl->start_index);
+    row.end = size_t(pl->start_index + pl->length);
+    row.x = px(from_pango(logical.x));
+    row.width = px(from_pango(logical.width));
+    if (first) {
+      int baseline = pango_layout_iter_get_baseline(iter);
+      line->ascent_ = px(from_pango(baseline - logical.y));
+      line->descent_ = px(from_pango(logical.y + logical.height - baseline));
+      first = false;
+    } else {
+      line->wrap_boundaries_.push_back(row.start);
     }
-    auto line = std::make_shared<WrappedLine>();
-    line->text_ = std::string(text);
-    PangoLayoutIter* iter = pango_layout_get_iter(pango->layout);
-    bool first = true;
-    do {
-        PangoLayoutLine* pl = pango_layout_iter_get_line_readonly(iter);
-        PangoRectangle logical;
-        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-        WrappedLine::Row row;
-        row.start = size_t(pl->start_index);
-        row.end = size_t(pl->start_index + pl->length);
-        row.x = px(from_pango(logical.x));
-        row.width = px(from_pango(logical.width));
-        if (first) {
-            int baseline = pango_layout_iter_get_baseline(iter);
-            line->ascent_ = px(from_pango(baseline - logical.y));
-            line->descent_ = px(from_pango(logical.y + logical.height - baseline));
-            first = false;
-        } else {
-            line->wrap_boundaries_.push_back(row.start);
-        }
-        line->width_ = max(line->width_, row.x + row.width);
-        line->rows_.push_back(row);
-    } while (pango_layout_iter_next_line(iter));
-    pango_layout_iter_free(iter);
-    line->pango_ = std::move(pango);
-    return line;
+    line->width_ = max(line->width_, row.x + row.width);
+    line->rows_.push_back(row);
+  } while (pango_layout_iter_next_line(iter));
+  pango_layout_iter_free(iter);
+  line->pango_ = std::move(pango);
+  return line;
 }
 
 TextSystem::TextSystem() : impl_(std::make_unique<Impl>()) {}
 TextSystem::~TextSystem() = default;
 
 TextSystem& TextSystem::shared() {
-    static TextSystem system;
-    return system;
+  static TextSystem system;
+  return system;
 }
 
-std::shared_ptr<const ShapedLine> TextSystem::shape_line(std::string_view text, std::span<const TextRun> runs) {
-    std::string key = cache_key('l', text, runs, 0, 0);
-    auto found = impl_->lines.find(key);
-    if (found != impl_->lines.end()) {
-        ++impl_->hits;
-        found->second.used = impl_->frame;
-        return found->second.value;
-    }
-    ++impl_->misses;
-    auto line = impl_->shape_line(text, runs);
-    impl_->lines.emplace(std::move(key), Impl::Entry<std::shared_ptr<const ShapedLine>>{line, impl_->frame});
-    return line;
+std::shared_ptr<const ShapedLine> TextSystem::shape_line(std::string_view text,
+                                                         std::span<const TextRun> runs) {
+  std::string key = cache_key('l', text, runs, 0, 0);
+  auto found = impl_->lines.find(key);
+  if (found != impl_->lines.end()) {
+    ++impl_->hits;
+    found->second.used = impl_->frame;
+    return found->second.value;
+  }
+  ++impl_->misses;
+  auto line = impl_->shape_line(text, runs);
+  impl_->lines.emplace(std::move(key),
+                       Impl::Entry<std::shared_ptr<const ShapedLine>>{line, impl_->frame});
+  return line;
 }
 
-std::vector<std::shared_ptr<const WrappedLine>> TextSystem::shape_text(std::string_view text,
-                                                                       std::span<const TextRun> runs,
-                                                                       std::optional<Pixels> wrap_width,
-                                                                       std::optional<size_t> line_clamp) {
-    float wrap = wrap_width ? wrap_width->f() : -1.0f;
-    size_t clamp = line_clamp ? *line_clamp : SIZE_MAX;
-    std::string key = cache_key('t', text, runs, wrap, clamp);
-    auto found = impl_->texts.find(key);
-    if (found != impl_->texts.end()) {
-        ++impl_->hits;
-        found->second.used = impl_->frame;
-        return found->second.value;
-    }
-    ++impl_->misses;
-    std::vector<std::shared_ptr<const WrappedLine>> out;
-    size_t start = 0;
-    while (out.size() < clamp) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        out.push_back(impl_->wrap_line(text.substr(start, end - start), slice_runs(runs, start, end), wrap_width));
-        if (end == text.size()) break;
-        start = end + 1;
-    }
-    impl_->texts.emplace(std::move(key), Impl::Entry<std::vector<std::shared_ptr<const WrappedLine>>>{out, impl_->frame});
-    return out;
+std::vector<std::shared_ptr<const WrappedLine>> TextSystem::shape_text(
+    std::string_view text, std::span<const TextRun> runs, std::optional<Pixels> wrap_width,
+    std::optional<size_t> line_clamp) {
+  float wrap = wrap_width ? wrap_width->f() : -1.0f;
+  size_t clamp = line_clamp ? *line_clamp : SIZE_MAX;
+  std::string key = cache_key('t', text, runs, wrap, clamp);
+  auto found = impl_->texts.find(key);
+  if (found != impl_->texts.end()) {
+    ++impl_->hits;
+    found->second.used = impl_->frame;
+    return found->second.value;
+  }
+  ++impl_->misses;
+  std::vector<std::shared_ptr<const WrappedLine>> out;
+  size_t start = 0;
+  while (out.size() < clamp) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    out.push_back(impl_->wrap_line(text.substr(start, end - start), slice_runs(runs, start, end),
+                                   wrap_width));
+    if (end == text.size()) break;
+    start = end + 1;
+  }
+  impl_->texts.emplace(std::move(key), Impl::Entry<std::vector<std::shared_ptr<const WrappedLine>>>{
+                                           out, impl_->frame});
+  return out;
 }
 
-std::shared_ptr<const ShapedLine> TextSystem::truncate_line(std::string_view text, std::span<const TextRun> runs,
-                                                            Pixels width, std::string_view ellipsis) {
-    auto full = shape_line(text, runs);
-    if (full->width() <= width) return full;
-    std::vector<TextRun> last_style = runs.empty() ? std::vector<TextRun>{} : slice_runs(runs, text.size(), text.size() + 1);
-    auto dots = shape_line(ellipsis, last_style);
-    Pixels room = width - dots->width();
-    // Cut at a cluster start so a base character never loses its marks.
-    size_t cut = 0;
-    for (const ShapedGlyph& glyph : full->glyphs()) {
-        if (glyph.index > cut && full->x_for_index(glyph.index) <= room) cut = glyph.index;
-    }
-    while (cut > 0 && (text[cut - 1] == ' ' || text[cut - 1] == '\t')) --cut;
-    std::vector<TextRun> kept = slice_runs(runs, 0, cut);
-    if (kept.empty()) kept = last_style;
-    if (!kept.empty()) kept.back().length += ellipsis.size();
-    std::string cut_text(text.substr(0, cut));
-    cut_text.append(ellipsis);
-    return shape_line(cut_text, kept);
+std::shared_ptr<const ShapedLine> TextSystem::truncate_line(std::string_view text,
+                                                            std::span<const TextRun> runs,
+                                                            Pixels width,
+                                                            std::string_view ellipsis) {
+  auto full = shape_line(text, runs);
+  if (full->width() <= width) return full;
+  std::vector<TextRun> last_style =
+      runs.empty() ? std::vector<TextRun>{} : slice_runs(runs, text.size(), text.size() + 1);
+  auto dots = shape_line(ellipsis, last_style);
+  Pixels room = width - dots->width();
+  // Cut at a cluster start so a base character never loses its marks.
+  size_t cut = 0;
+  for (const ShapedGlyph& glyph : full->glyphs()) {
+    if (glyph.index > cut && full->x_for_index(glyph.index) <= room) cut = glyph.index;
+  }
+  while (cut > 0 && (text[cut - 1] == ' ' || text[cut - 1] == '\t')) --cut;
+  std::vector<TextRun> kept = slice_runs(runs, 0, cut);
+  if (kept.empty()) kept = last_style;
+  if (!kept.empty()) kept.back().length += ellipsis.size();
+  std::string cut_text(text.substr(0, cut));
+  cut_text.append(ellipsis);
+  return shape_line(cut_text, kept);
 }
 
 std::shared_ptr<const TextLayout> TextSystem::layout(const TextRequest& request) {
-    float wrap = request.wrap_width ? request.wrap_width->f() : -1.0f;
-    size_t clamp = request.max_lines ? *request.max_lines : SIZE_MAX;
-    std::string key = cache_key('L', request.text, request.runs, wrap, clamp);
-    put(key, request.line_height.f());
-    put(key, request.overflow);
-    auto found = impl_->layouts.find(key);
-    if (found != impl_->layouts.end()) {
-        ++impl_->hits;
-        found->second.used = impl_->frame;
-        return found->second.value;
-    }
-    ++impl_->misses;
-    std::shared_ptr<const TextLayout> built = ShapedTextLayout::build(*this, request);
-    impl_->layouts.emplace(std::move(key), Impl::Entry<std::shared_ptr<const TextLayout>>{built, impl_->frame});
-    return built;
+  float wrap = request.wrap_width ? request.wrap_width->f() : -1.0f;
+  size_t clamp = request.max_lines ? *request.max_lines : SIZE_MAX;
+  std::string key = cache_key('L', request.text, request.runs, wrap, clamp);
+  put(key, request.line_height.f());
+  put(key, request.overflow);
+  auto found = impl_->layouts.find(key);
+  if (found != impl_->layouts.end()) {
+    ++impl_->hits;
+    found->second.used = impl_->frame;
+    return found->second.value;
+  }
+  ++impl_->misses;
+  std::shared_ptr<const TextLayout> built = ShapedTextLayout::build(*this, request);
+  impl_->layouts.emplace(std::move(key),
+                         Impl::Entry<std::shared_ptr<const TextLayout>>{built, impl_->frame});
+  return built;
 }
 
 FontMetrics TextSystem::metrics(const Font& font, Pixels font_size) {
-    PangoFontDescription* desc = describe(font, font_size);
-    PangoFontMetrics* m = pango_context_get_metrics(impl_->context, desc, nullptr);
-    pango_font_description_free(desc);
-    FontMetrics out;
-    out.ascent = px(from_pango(pango_font_metrics_get_ascent(m)));
-    out.descent = px(from_pango(pango_font_metrics_get_descent(m)));
-    out.line_height = px(from_pango(pango_font_metrics_get_height(m)));
-    if (out.line_height <= px(0)) out.line_height = out.ascent + out.descent;
-    pango_font_metrics_unref(m);
-    out.em_advance = shape_line("m", single_run("m", font, font_size, black()))->width();
-    return out;
+  PangoFontDescription* desc = describe(font, font_size);
+  PangoFontMetrics* m = pango_context_get_metrics(impl_->context, desc, nullptr);
+  pango_font_description_free(desc);
+  FontMetrics out;
+  out.ascent = px(from_pango(pango_font_metrics_get_ascent(m)));
+  out.descent = px(from_pango(pango_font_metrics_get_descent(m)));
+  out.line_height = px(from_pango(pango_font_metrics_get_height(m)));
+  if (out.line_height <= px(0)) out.line_height = out.ascent + out.descent;
+  pango_font_metrics_unref(m);
+  out.em_advance = shape_line("m", single_run("m", font, font_size, black()))->width();
+  return out;
 }
 
 std::string TextSystem::resolve_family(const Font& font) {
-    PangoFontDescription* desc = describe(font, px(16));
-    PangoFont* loaded = pango_font_map_load_font(impl_->font_map, impl_->context, desc);
-    pango_font_description_free(desc);
-    if (loaded == nullptr) return {};
-    PangoFontDescription* real = pango_font_describe(loaded);
-    std::string family = pango_font_description_get_family(real) ? pango_font_description_get_family(real) : "";
-    pango_font_description_free(real);
-    g_object_unref(loaded);
-    return family;
+  PangoFontDescription* desc = describe(font, px(16));
+  PangoFont* loaded = pango_font_map_load_font(impl_->font_map, impl_->context, desc);
+  pango_font_description_free(desc);
+  if (loaded == nullptr) return {};
+  PangoFontDescription* real = pango_font_describe(loaded);
+  std::string family =
+      pango_font_description_get_family(real) ? pango_font_description_get_family(real) : "";
+  pango_font_description_free(real);
+  g_object_unref(loaded);
+  return family;
 }
 
 void TextSystem::finish_frame() {
-    uint64_t keep_from = impl_->frame - 1;
-    std::erase_if(impl_->lines, [&](const auto& e) { return e.second.used < keep_from; });
-    std::erase_if(impl_->texts, [&](const auto& e) { return e.second.used < keep_from; });
-    std::erase_if(impl_->layouts, [&](const auto& e) { return e.second.used < keep_from; });
-    ++impl_->frame;
+  uint64_t keep_from = impl_->frame - 1;
+  std::erase_if(impl_->lines, [&](const auto& e) { return e.second.used < keep_from; });
+  std::erase_if(impl_->texts, [&](const auto& e) { return e.second.used < keep_from; });
+  std::erase_if(impl_->layouts, [&](const auto& e) { return e.second.used < keep_from; });
+  ++impl_->frame;
 }
 
 TextSystem::CacheStats TextSystem::cache_stats() const {
-    return {impl_->lines.size() + impl_->texts.size() + impl_->layouts.size(), impl_->hits, impl_->misses};
+  return {impl_->lines.size() + impl_->texts.size() + impl_->layouts.size(), impl_->hits,
+          impl_->misses};
 }
 
 }  // namespace ui
@@ -404,8 +427,8 @@ TextSystem::CacheStats TextSystem::cache_stats() const {
 // the leak checker of sanitised builds is told so. Every window links the text system.
 extern "C" const char* __lsan_default_suppressions();
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libpangoft2-1.0.so\nleak:libpangocairo-1.0.so\n"
-           "leak:libcairo.so\nleak:libdbus-1.so\n";
+  return "leak:libfontconfig.so\nleak:libpangoft2-1.0.so\nleak:libpangocairo-1.0.so\n"
+         "leak:libcairo.so\nleak:libdbus-1.so\n";
 }
 
 namespace ui {
@@ -413,17 +436,19 @@ namespace ui {
 namespace {
 
 class SharedMeasurer final : public TextMeasurer {
-public:
-    std::shared_ptr<const TextLayout> layout(const TextRequest& request) override {
-        return TextSystem::shared().layout(request);
-    }
-    FontMetrics metrics(const Font& font, Pixels font_size) override {
-        return TextSystem::shared().metrics(font, font_size);
-    }
+ public:
+  std::shared_ptr<const TextLayout> layout(const TextRequest& request) override {
+    return TextSystem::shared().layout(request);
+  }
+  FontMetrics metrics(const Font& font, Pixels font_size) override {
+    return TextSystem::shared().metrics(font, font_size);
+  }
 };
 
 }  // namespace
 
-std::unique_ptr<TextMeasurer> make_text_system_measurer() { return std::make_unique<SharedMeasurer>(); }
+std::unique_ptr<TextMeasurer> make_text_system_measurer() {
+  return std::make_unique<SharedMeasurer>();
+}
 
 }  // namespace ui

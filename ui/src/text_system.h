@@ -25,9 +25,9 @@ typedef struct _cairo cairo_t;
 namespace ui {
 
 struct ShapedGlyph {
-    Pixels x;        // left edge, from the line's start
-    Pixels width;
-    size_t index;    // the byte at which the glyph's cluster starts
+  Pixels x;  // left edge, from the line's start
+  Pixels width;
+  size_t index;  // the byte at which the glyph's cluster starts
 };
 
 // A piece of shaped text that Pango holds; shared by the shaped values that come from it.
@@ -35,124 +35,127 @@ class PangoText;
 
 // One line of text shaped without wrapping.
 class ShapedLine {
-public:
-    const std::string& text() const { return text_; }
-    size_t len() const { return text_.size(); }
-    Pixels width() const { return width_; }
-    Pixels ascent() const { return ascent_; }
-    Pixels descent() const { return descent_; }
-    // In visual order, left to right.
-    const std::vector<ShapedGlyph>& glyphs() const { return glyphs_; }
+ public:
+  const std::string& text() const { return text_; }
+  size_t len() const { return text_.size(); }
+  Pixels width() const { return width_; }
+  Pixels ascent() const { return ascent_; }
+  Pixels descent() const { return descent_; }
+  // In visual order, left to right.
+  const std::vector<ShapedGlyph>& glyphs() const { return glyphs_; }
 
-    // The x of the caret before the byte at `index` (the line's width at or past its end).
-    Pixels x_for_index(size_t index) const;
-    // The byte of the glyph under x, or none when x lies outside the line.
-    std::optional<size_t> index_for_x(Pixels x) const;
-    // The character boundary nearest to x (0 left of the line, `len()` right of it).
-    size_t closest_index_for_x(Pixels x) const;
+  // The x of the caret before the byte at `index` (the line's width at or past its end).
+  Pixels x_for_index(size_t index) const;
+  // The byte of the glyph under x, or none when x lies outside the line.
+  std::optional<size_t> index_for_x(Pixels x) const;
+  // The character boundary nearest to x (0 left of the line, `len()` right of it).
+  size_t closest_index_for_x(Pixels x) const;
 
-    // Paints the line with its top-left at `origin`, centred vertically in `line_height`.
-    void paint(cairo_t* cr, Point origin, Pixels line_height) const;
+  // Paints the line with its top-left at `origin`, centred vertically in `line_height`.
+  void paint(cairo_t* cr, Point origin, Pixels line_height) const;
 
-private:
-    friend class TextSystem;
-    std::string text_;
-    Pixels width_, ascent_, descent_;
-    std::vector<ShapedGlyph> glyphs_;
-    std::shared_ptr<PangoText> pango_;
+ private:
+  friend class TextSystem;
+  std::string text_;
+  Pixels width_, ascent_, descent_;
+  std::vector<ShapedGlyph> glyphs_;
+  std::shared_ptr<PangoText> pango_;
 };
 
 struct WrappedRow {
-    size_t start = 0, end = 0;  // bytes of the line shown on the row
-    Pixels x, width;
+  size_t start = 0, end = 0;  // bytes of the line shown on the row
+  Pixels x, width;
 };
 
 // One logical line (no "\n" inside) shaped and wrapped at a width.
 class WrappedLine {
-public:
-    const std::string& text() const { return text_; }
-    size_t len() const { return text_.size(); }
-    // The bytes at which the second and later visual rows start.
-    const std::vector<size_t>& wrap_boundaries() const { return wrap_boundaries_; }
-    size_t rows() const { return wrap_boundaries_.size() + 1; }
-    const std::vector<WrappedRow>& row_info() const { return rows_; }
-    // The widest row.
-    Pixels width() const { return width_; }
-    Pixels ascent() const { return ascent_; }
-    Pixels descent() const { return descent_; }
-    Size size(Pixels line_height) const { return {width_, line_height * float(rows())}; }
+ public:
+  const std::string& text() const { return text_; }
+  size_t len() const { return text_.size(); }
+  // The bytes at which the second and later visual rows start.
+  const std::vector<size_t>& wrap_boundaries() const { return wrap_boundaries_; }
+  size_t rows() const { return wrap_boundaries_.size() + 1; }
+  const std::vector<WrappedRow>& row_info() const { return rows_; }
+  // The widest row.
+  Pixels width() const { return width_; }
+  Pixels ascent() const { return ascent_; }
+  Pixels descent() const { return descent_; }
+  Size size(Pixels line_height) const { return {width_, line_height * float(rows())}; }
 
-    // Where the caret before `index` sits (y is the top of its row), or none past the end.
-    std::optional<Point> position_for_index(size_t index, Pixels line_height) const;
-    // The character boundary nearest to a point within the line's box.
-    size_t closest_index_for_position(Point position, Pixels line_height) const;
+  // Where the caret before `index` sits (y is the top of its row), or none past the end.
+  std::optional<Point> position_for_index(size_t index, Pixels line_height) const;
+  // The character boundary nearest to a point within the line's box.
+  size_t closest_index_for_position(Point position, Pixels line_height) const;
 
-    void paint(cairo_t* cr, Point origin, Pixels line_height) const;
-    // Paints one visual row with its top-left at `origin`.
-    void paint_row(cairo_t* cr, size_t row, Point origin, Pixels line_height) const;
+  void paint(cairo_t* cr, Point origin, Pixels line_height) const;
+  // Paints one visual row with its top-left at `origin`.
+  void paint_row(cairo_t* cr, size_t row, Point origin, Pixels line_height) const;
 
-private:
-    friend class TextSystem;
-    using Row = WrappedRow;
-    std::string text_;
-    Pixels width_, ascent_, descent_;
-    std::vector<size_t> wrap_boundaries_;
-    std::vector<Row> rows_;
-    std::shared_ptr<PangoText> pango_;
+ private:
+  friend class TextSystem;
+  using Row = WrappedRow;
+  std::string text_;
+  Pixels width_, ascent_, descent_;
+  std::vector<size_t> wrap_boundaries_;
+  std::vector<Row> rows_;
+  std::shared_ptr<PangoText> pango_;
 };
 
 // Also the window's text measurer: layouts for text elements are built from the shaped lines.
 class TextSystem : public TextMeasurer {
-public:
-    TextSystem();
-    ~TextSystem() override;
-    TextSystem(const TextSystem&) = delete;
-    TextSystem& operator=(const TextSystem&) = delete;
+ public:
+  TextSystem();
+  ~TextSystem() override;
+  TextSystem(const TextSystem&) = delete;
+  TextSystem& operator=(const TextSystem&) = delete;
 
-    // The text system of the UI thread, created on first use. Not for other threads.
-    static TextSystem& shared();
+  // The text system of the UI thread, created on first use. Not for other threads.
+  static TextSystem& shared();
 
-    // Shapes a single line. "\n" in the text is shaped like any other character.
-    std::shared_ptr<const ShapedLine> shape_line(std::string_view text, std::span<const TextRun> runs);
+  // Shapes a single line. "\n" in the text is shaped like any other character.
+  std::shared_ptr<const ShapedLine> shape_line(std::string_view text,
+                                               std::span<const TextRun> runs);
 
-    // Shapes a text cut at each "\n" into logical lines, each wrapped at `wrap_width` (not
-    // wrapped without one); at most `line_clamp` logical lines when given.
-    std::vector<std::shared_ptr<const WrappedLine>> shape_text(
-        std::string_view text, std::span<const TextRun> runs, std::optional<Pixels> wrap_width, std::optional<size_t> line_clamp = std::nullopt);
+  // Shapes a text cut at each "\n" into logical lines, each wrapped at `wrap_width` (not
+  // wrapped without one); at most `line_clamp` logical lines when given.
+  std::vector<std::shared_ptr<const WrappedLine>> shape_text(
+      std::string_view text, std::span<const TextRun> runs, std::optional<Pixels> wrap_width,
+      std::optional<size_t> line_clamp = std::nullopt);
 
-    // The line cut to fit `width` with `ellipsis` appended (unchanged when it fits already). The
-    // ellipsis takes the style of the last run.
-    std::shared_ptr<const ShapedLine> truncate_line(std::string_view text, std::span<const TextRun> runs,
-                                                    Pixels width,
-                                                    std::string_view ellipsis = "\u2026");
+  // The line cut to fit `width` with `ellipsis` appended (unchanged when it fits already). The
+  // ellipsis takes the style of the last run.
+  std::shared_ptr<const ShapedLine> truncate_line(std::string_view text,
+                                                  std::span<const TextRun> runs, Pixels width,
+                                                  std::string_view ellipsis = "\u2026");
 
-    FontMetrics metrics(const Font& font, Pixels font_size) override;
+  FontMetrics metrics(const Font& font, Pixels font_size) override;
 
-    // A cached layout of the request; painted by the scene.
-    std::shared_ptr<const TextLayout> layout(const TextRequest& request) override;
+  // A cached layout of the request; painted by the scene.
+  std::shared_ptr<const TextLayout> layout(const TextRequest& request) override;
 
-    // The family of the installed face that `family` resolves to.
-    std::string resolve_family(const Font& font);
+  // The family of the installed face that `family` resolves to.
+  std::string resolve_family(const Font& font);
 
-    // Ends a frame: drops shaped text that neither this frame nor the one before used.
-    void finish_frame();
+  // Ends a frame: drops shaped text that neither this frame nor the one before used.
+  void finish_frame();
 
-    struct CacheStats {
-        size_t entries = 0;
-        size_t hits = 0;
-        size_t misses = 0;
-    };
-    CacheStats cache_stats() const;
+  struct CacheStats {
+    size_t entries = 0;
+    size_t hits = 0;
+    size_t misses = 0;
+  };
+  CacheStats cache_stats() const;
 
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 // A measurer for a window that answers from the shared text system (and its cache).
 std::unique_ptr<TextMeasurer> make_text_system_measurer();
 
 // Runs of one style over the whole of a text.
-std::vector<TextRun> single_run(std::string_view text, const Font& font, Pixels font_size, Rgba color);
+std::vector<TextRun> single_run(std::string_view text, const Font& font, Pixels font_size,
+                                Rgba color);
 
 }  // namespace ui

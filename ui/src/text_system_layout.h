@@ -13,32 +13,33 @@ namespace ui {
 // The runs that cover bytes [start, end) of the text they were written for, rebased to start.
 std::vector<TextRun> slice_runs(std::span<const TextRun> runs, size_t start, size_t end);
 
-class ShapedTextLayout final : public TextLayout, public std::enable_shared_from_this<ShapedTextLayout> {
-public:
-    static std::shared_ptr<ShapedTextLayout> build(TextSystem& system, const TextRequest& request);
+class ShapedTextLayout final : public TextLayout,
+                               public std::enable_shared_from_this<ShapedTextLayout> {
+ public:
+  static std::shared_ptr<ShapedTextLayout> build(TextSystem& system, const TextRequest& request);
 
-    Size size() const override { return size_; }
-    std::span<const LineInfo> lines() const override { return infos_; }
-    size_t index_for_point(Point p) const override;
-    Point point_for_index(size_t index) const override;
-    bool truncated() const override { return truncated_; }
-    Pixels line_height() const { return line_height_; }
+  Size size() const override { return size_; }
+  std::span<const LineInfo> lines() const override { return infos_; }
+  size_t index_for_point(Point p) const override;
+  Point point_for_index(size_t index) const override;
+  bool truncated() const override { return truncated_; }
+  Pixels line_height() const { return line_height_; }
 
-    // Paints every row with the layout's top-left at `origin`.
-    void paint(cairo_t* cr, Point origin) const;
+  // Paints every row with the layout's top-left at `origin`.
+  void paint(cairo_t* cr, Point origin) const;
 
-private:
-    struct Row {
-        std::shared_ptr<const WrappedLine> line;       // the logical line the row belongs to
-        size_t row = 0;                                // its visual row within that line
-        size_t line_offset = 0;                        // the line's first byte in the text
-        std::shared_ptr<const ShapedLine> ellipsized;  // replaces the row when cut with "…"
-    };
-    std::vector<Row> rows_;
-    std::vector<LineInfo> infos_;
-    Size size_;
-    Pixels line_height_;
-    bool truncated_ = false;
+ private:
+  struct Row {
+    std::shared_ptr<const WrappedLine> line;       // the logical line the row belongs to
+    size_t row = 0;                                // its visual row within that line
+    size_t line_offset = 0;                        // the line's first byte in the text
+    std::shared_ptr<const ShapedLine> ellipsized;  // replaces the row when cut with "…"
+  };
+  std::vector<Row> rows_;
+  std::vector<LineInfo> infos_;
+  Size size_;
+  Pixels line_height_;
+  bool truncated_ = false;
 };
 
 }  // namespace ui

@@ -18,87 +18,88 @@ int to_pango(Pixels v) { return int(std::lround(double(v.f()) * PANGO_SCALE)); }
 // The boundary Pango reports for x: the grapheme's start, moved past it when x fell on its
 // trailing half.
 size_t boundary_for_x(PangoLayoutLine* line, const std::string& text, Pixels x) {
-    int index = 0, trailing = 0;
-    pango_layout_line_x_to_index(line, to_pango(x), &index, &trailing);
-    size_t at = std::min(size_t(std::max(index, 0)), text.size());
-    if (trailing > 0 && at < text.size()) {
-        const char* p = g_utf8_offset_to_pointer(text.c_str() + at, trailing);
-        at = std::min(size_t(p - text.c_str()), text.size());
-    }
-    return at;
+  int index = 0, trailing = 0;
+  pango_layout_line_x_to_index(line, to_pango(x), &index, &trailing);
+  size_t at = std::min(size_t(std::max(index, 0)), text.size());
+  if (trailing > 0 && at < text.size()) {
+    const char* p = g_utf8_offset_to_pointer(text.c_str() + at, trailing);
+    at = std::min(size_t(p - text.c_str()), text.size());
+  }
+  return at;
 }
 
 // The baseline of a row `line_height` high whose text is ascent + descent high, on a whole pixel
 // so glyphs stay crisp.
 double baseline(Pixels top, Pixels line_height, Pixels ascent, Pixels descent) {
-    return std::round(double((top + (line_height - (ascent + descent)) / 2 + ascent).f()));
+  return std::round(double((top + (line_height - (ascent + descent)) / 2 + ascent).f()));
 }
 
 }  // namespace
 
 Pixels ShapedLine::x_for_index(size_t index) const {
-    if (index >= text_.size()) return width_;
-    PangoLayoutLine* line = pango_layout_get_line_readonly(pango_->layout, 0);
-    int x = 0;
-    pango_layout_line_index_to_x(line, int(index), FALSE, &x);
-    return px(from_pango(x));
+  if (index >= text_.size()) return width_;
+  PangoLayoutLine* line = pango_layout_get_line_readonly(pango_->layout, 0);
+  int x = 0;
+  pango_layout_line_index_to_x(line, int(index), FALSE, &x);
+  return px(from_pango(x));
 }
 
 std::optional<size_t> ShapedLine::index_for_x(Pixels x) const {
-    if (x < px(0) || x >= width_) return std::nullopt;
-    for (const ShapedGlyph& glyph : glyphs_) {
-        if (x >= glyph.x && x < glyph.x + glyph.width) return glyph.index;
-    }
-    return std::nullopt;
+  if (x < px(0) || x >= width_) return std::nullopt;
+  for (const ShapedGlyph& glyph : glyphs_) {
+    if (x >= glyph.x && x < glyph.x + glyph.width) return glyph.index;
+  }
+  return std::nullopt;
 }
 
 size_t ShapedLine::closest_index_for_x(Pixels x) const {
-    if (text_.empty()) return 0;
-    return boundary_for_x(pango_layout_get_line_readonly(pango_->layout, 0), text_, x);
+  if (text_.empty()) return 0;
+  return boundary_for_x(pango_layout_get_line_readonly(pango_->layout, 0), text_, x);
 }
 
 void ShapedLine::paint(cairo_t* cr, Point origin, Pixels line_height) const {
-    PangoLayoutLine* line = pango_layout_get_line_readonly(pango_->layout, 0);
-    cairo_move_to(cr, double(origin.x.f()), baseline(origin.y, line_height, ascent_, descent_));
-    pango_cairo_show_layout_line(cr, line);
+  PangoLayoutLine* line = pango_layout_get_line_readonly(pango_->layout, 0);
+  cairo_move_to(cr, double(origin.x.f()), baseline(origin.y, line_height, ascent_, descent_));
+  pango_cairo_show_layout_line(cr, line);
 }
 
 std::optional<Point> WrappedLine::position_for_index(size_t index, Pixels line_height) const {
-    if (index > text_.size()) return std::nullopt;
-    size_t row = 0;
-    for (size_t i = 1; i < rows_.size(); ++i) {
-        if (rows_[i].start <= index) row = i;
-    }
-    PangoLayoutLine* line = pango_layout_get_line_readonly(pango_->layout, int(row));
-    int x = 0;
-    if (index >= text_.size()) {
-        x = to_pango(rows_[row].width);
-    } else {
-        pango_layout_line_index_to_x(line, int(index), FALSE, &x);
-    }
-    return Point{rows_[row].x + px(from_pango(x)), line_height * float(row)};
+  if (index > text_.size()) return std::nullopt;
+  size_t row = 0;
+  for (size_t i = 1; i < rows_.size(); ++i) {
+    if (rows_[i].start <= index) row = i;
+  }
+  PangoLayoutLine* line = pango_layout_get_line_readonly(pango_->layout, int(row));
+  int x = 0;
+  if (index >= text_.size()) {
+    x = to_pango(rows_[row].width);
+  } else {
+    pango_layout_line_index_to_x(line, int(index), FALSE, &x);
+  }
+  return Point{rows_[row].x + px(from_pango(x)), line_height * float(row)};
 }
 
 size_t WrappedLine::closest_index_for_position(Point position, Pixels line_height) const {
-    if (text_.empty()) return 0;
-    float row_f = line_height > px(0) ? std::floor(position.y / line_height) : 0.0f;
-    size_t row = size_t(std::clamp(row_f, 0.0f, float(rows_.size() - 1)));
-    PangoLayoutLine* line = pango_layout_get_line_readonly(pango_->layout, int(row));
-    size_t at = boundary_for_x(line, text_, position.x - rows_[row].x);
-    return std::clamp(at, rows_[row].start, std::max(rows_[row].end, rows_[row].start));
+  if (text_.empty()) return 0;
+  float row_f = line_height > px(0) ? std::floor(position.y / line_height) : 0.0f;
+  size_t row = size_t(std::clamp(row_f, 0.0f, float(rows_.size() - 1)));
+  PangoLayoutLine* line = pango_layout_get_line_readonly(pango_->layout, int(row));
+  size_t at = boundary_for_x(line, text_, position.x - rows_[row].x);
+  return std::clamp(at, rows_[row].start, std::max(rows_[row].end, rows_[row].start));
 }
 
 void WrappedLine::paint(cairo_t* cr, Point origin, Pixels line_height) const {
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        paint_row(cr, i, {origin.x, origin.y + line_height * float(i)}, line_height);
-    }
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    paint_row(cr, i, {origin.x, origin.y + line_height * float(i)}, line_height);
+  }
 }
 
 void WrappedLine::paint_row(cairo_t* cr, size_t row, Point origin, Pixels line_height) const {
-    if (row >= rows_.size()) return;
-    PangoLayoutLine* line = pango_layout_get_line_readonly(pango_->layout, int(row));
-    cairo_move_to(cr, double((origin.x + rows_[row].x).f()), baseline(origin.y, line_height, ascent_, descent_));
-    pango_cairo_show_layout_line(cr, line);
+  if (row >= rows_.size()) return;
+  PangoLayoutLine* line = pango_layout_get_line_readonly(pango_->layout, int(row));
+  cairo_move_to(cr, double((origin.x + rows_[row].x).f()),
+                baseline(origin.y, line_height, ascent_, descent_));
+  pango_cairo_show_layout_line(cr, line);
 }
 
 }  // namespace ui

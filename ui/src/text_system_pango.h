@@ -6,13 +6,13 @@ typedef struct _PangoLayout PangoLayout;
 namespace ui {
 
 class PangoText {
-public:
-    PangoText() = default;
-    ~PangoText();
-    PangoText(const PangoText&) = delete;
-    PangoText& operator=(const PangoText&) = delete;
+ public:
+  PangoText() = default;
+  ~PangoText();
+  PangoText(const PangoText&) = delete;
+  PangoText& operator=(const PangoText&) = delete;
 
-    PangoLayout* layout = nullptr;
+  PangoLayout* layout = nullptr;
 };
 
 }  // namespace ui

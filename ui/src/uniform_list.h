@@ -14,32 +14,38 @@
 
 namespace ui {
 
-using UniformRenderer = std::function<std::vector<AnyElement>(size_t begin, size_t end, Window&, App&)>;
+using UniformRenderer =
+    std::function<std::vector<AnyElement>(size_t begin, size_t end, Window&, App&)>;
 
 class UniformList final : public Element, public Styled<UniformList> {
-public:
-    UniformList(size_t item_count, UniformRenderer render) : count_(item_count), render_(std::move(render)) {}
-    template <class F> UniformList&& apply_style(F&& f) {
-        f(style_);
-        return std::move(*this);
-    }
-    UniformList&& track_scroll(const ScrollHandle& h) { handle_ = h; return std::move(*this); }
+ public:
+  UniformList(size_t item_count, UniformRenderer render)
+      : count_(item_count), render_(std::move(render)) {}
+  template <class F>
+  UniformList&& apply_style(F&& f) {
+    f(style_);
+    return std::move(*this);
+  }
+  UniformList&& track_scroll(const ScrollHandle& h) {
+    handle_ = h;
+    return std::move(*this);
+  }
 
-    layout::NodeId request_layout(Window& window, App& app) override;
-    void prepaint(const Bounds& bounds, Window& window, App& app) override;
-    void paint(const Bounds& bounds, Window& window, App& app) override;
+  layout::NodeId request_layout(Window& window, App& app) override;
+  void prepaint(const Bounds& bounds, Window& window, App& app) override;
+  void paint(const Bounds& bounds, Window& window, App& app) override;
 
-private:
-    Style style_;
-    size_t count_;
-    UniformRenderer render_;
-    ScrollHandle handle_;
-    TextStyle inherited_;
-    std::vector<std::unique_ptr<AnyElement>> items_;
+ private:
+  Style style_;
+  size_t count_;
+  UniformRenderer render_;
+  ScrollHandle handle_;
+  TextStyle inherited_;
+  std::vector<std::unique_ptr<AnyElement>> items_;
 };
 
 inline UniformList uniform_list(size_t item_count, UniformRenderer render) {
-    return UniformList(item_count, std::move(render));
+  return UniformList(item_count, std::move(render));
 }
 
 }  // namespace ui

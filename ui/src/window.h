@@ -39,253 +39,265 @@ using KeyListener = std::function<void(const KeyDownEvent&, DispatchPhase, Windo
 using KeyUpListener = std::function<void(const KeyUpEvent&, DispatchPhase, Window&, App&)>;
 
 class Window {
-public:
-    Window(App& app, WindowId id, std::unique_ptr<PlatformWindow> platform,
-           const WindowOptions& options);
-    ~Window();
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
+ public:
+  Window(App& app, WindowId id, std::unique_ptr<PlatformWindow> platform,
+         const WindowOptions& options);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
 
-    WindowId id() const { return id_; }
-    WindowHandle handle() const;
-    App& app() { return app_; }
-    PlatformWindow& platform_window() { return *platform_; }
+  WindowId id() const { return id_; }
+  WindowHandle handle() const;
+  App& app() { return app_; }
+  PlatformWindow& platform_window() { return *platform_; }
 
-    void set_root(AnyView root);
-    const AnyView& root() const;
+  void set_root(AnyView root);
+  const AnyView& root() const;
 
-    // ---- geometry and appearance ----
-    Size viewport_size() const { return platform_->content_size(); }
-    float scale_factor() const { return platform_->scale_factor(); }
-    Appearance appearance() const { return appearance_; }
-    // Re-reads the appearance from the platform and runs the appearance observers.
-    void refresh_appearance();
-    Subscription observe_appearance(std::function<void(Window&, App&)> fn);
-    Pixels rem_size() const { return rem_size_; }
-    void set_rem_size(Pixels rem) { rem_size_ = rem; }
-    void set_title(const std::string& title) { platform_->set_title(title); }
-    // The text style inherited at the point of layout (elements read it while laid out).
-    const TextStyle& text_style() const { return text_styles_.back(); }
-    Pixels line_height() const { return text_style().line_height_px(rem_size_); }
-    void set_base_text_style(TextStyle style) { base_text_style_ = std::move(style); }
-    TextStyle& base_text_style() { return base_text_style_; }
+  // ---- geometry and appearance ----
+  Size viewport_size() const { return platform_->content_size(); }
+  float scale_factor() const { return platform_->scale_factor(); }
+  Appearance appearance() const { return appearance_; }
+  // Re-reads the appearance from the platform and runs the appearance observers.
+  void refresh_appearance();
+  Subscription observe_appearance(std::function<void(Window&, App&)> fn);
+  Pixels rem_size() const { return rem_size_; }
+  void set_rem_size(Pixels rem) { rem_size_ = rem; }
+  void set_title(const std::string& title) { platform_->set_title(title); }
+  // The text style inherited at the point of layout (elements read it while laid out).
+  const TextStyle& text_style() const { return text_styles_.back(); }
+  Pixels line_height() const { return text_style().line_height_px(rem_size_); }
+  void set_base_text_style(TextStyle style) { base_text_style_ = std::move(style); }
+  TextStyle& base_text_style() { return base_text_style_; }
 
-    // ---- frames ----
-    void refresh();
-    bool dirty() const { return dirty_; }
-    void request_animation_frame() { animation_requested_ = true; }
-    bool animation_requested() const { return animation_requested_; }
-    void draw();
-    uint64_t frame_count() const { return frame_count_; }
+  // ---- frames ----
+  void refresh();
+  bool dirty() const { return dirty_; }
+  void request_animation_frame() { animation_requested_ = true; }
+  bool animation_requested() const { return animation_requested_; }
+  void draw();
+  uint64_t frame_count() const { return frame_count_; }
 
-    // ---- focus ----
-    void focus(const FocusHandle& handle);
-    void blur();
-    std::optional<FocusHandle> focused() const { return focused_; }
-    bool is_focused(FocusId id) const { return focused_ && focused_->id() == id; }
-    // Whether `ancestor` is the focused element or an ancestor of it in the last frame.
-    bool contains_focused(FocusId ancestor) const;
-    // Whether `ancestor`'s element is `descendant`'s or encloses it in the last frame.
-    bool focus_ancestor_of(FocusId ancestor, FocusId descendant) const;
-    Subscription on_focus_in(const FocusHandle& handle, std::function<void(Window&, App&)> fn);
-    Subscription on_focus_out(const FocusHandle& handle, std::function<void(Window&, App&)> fn);
-    // The key contexts of the focus path, outermost first.
-    std::vector<KeyContext> context_stack() const;
+  // ---- focus ----
+  void focus(const FocusHandle& handle);
+  void blur();
+  std::optional<FocusHandle> focused() const { return focused_; }
+  bool is_focused(FocusId id) const { return focused_ && focused_->id() == id; }
+  // Whether `ancestor` is the focused element or an ancestor of it in the last frame.
+  bool contains_focused(FocusId ancestor) const;
+  // Whether `ancestor`'s element is `descendant`'s or encloses it in the last frame.
+  bool focus_ancestor_of(FocusId ancestor, FocusId descendant) const;
+  Subscription on_focus_in(const FocusHandle& handle, std::function<void(Window&, App&)> fn);
+  Subscription on_focus_out(const FocusHandle& handle, std::function<void(Window&, App&)> fn);
+  // The key contexts of the focus path, outermost first.
+  std::vector<KeyContext> context_stack() const;
 
-    // ---- input state ----
-    Point mouse_position() const { return mouse_position_; }
-    Modifiers modifiers() const { return modifiers_; }
-    CursorStyle cursor() const { return cursor_; }
+  // ---- input state ----
+  Point mouse_position() const { return mouse_position_; }
+  Modifiers modifiers() const { return modifiers_; }
+  CursorStyle cursor() const { return cursor_; }
 
-    // ---- dispatch (from the platform, the test harness or the application) ----
-    // As if typed: interceptors, bindings, key-down listeners, then text input.
-    bool dispatch_keystroke(const Keystroke& keystroke, bool is_held = false);
-    void dispatch_key_up(const Keystroke& keystroke);
-    // Along the focus path; unhandled ones go to the application's global action listeners.
-    bool dispatch_action(const Action& action);
-    void dispatch_mouse(const MouseEvent& event);
-    void dispatch_modifiers(Modifiers modifiers) { modifiers_ = modifiers; }
-    // Platform text input (committed text) into the focused element's input handler.
-    bool dispatch_text(std::string_view text);
-    InputHandler* focused_input_handler() const;
-    std::optional<Bounds> focused_input_bounds() const;
+  // ---- dispatch (from the platform, the test harness or the application) ----
+  // As if typed: interceptors, bindings, key-down listeners, then text input.
+  bool dispatch_keystroke(const Keystroke& keystroke, bool is_held = false);
+  void dispatch_key_up(const Keystroke& keystroke);
+  // Along the focus path; unhandled ones go to the application's global action listeners.
+  bool dispatch_action(const Action& action);
+  void dispatch_mouse(const MouseEvent& event);
+  void dispatch_modifiers(Modifiers modifiers) { modifiers_ = modifiers; }
+  // Platform text input (committed text) into the focused element's input handler.
+  bool dispatch_text(std::string_view text);
+  InputHandler* focused_input_handler() const;
+  std::optional<Bounds> focused_input_bounds() const;
 
-    // ---- last frame queries ----
-    std::optional<Bounds> element_bounds(std::string_view id_or_path) const;
-    const std::unordered_map<std::string, Bounds>& all_element_bounds() const {
-        return frame_.bounds_by_path;
+  // ---- last frame queries ----
+  std::optional<Bounds> element_bounds(std::string_view id_or_path) const;
+  const std::unordered_map<std::string, Bounds>& all_element_bounds() const {
+    return frame_.bounds_by_path;
+  }
+  bool hitbox_hovered(HitboxId id) const;
+  // Whether the element with this id path was under the pointer in the last frame.
+  bool path_hovered(std::string_view path) const {
+    return hovered_paths_.count(std::string(path)) > 0;
+  }
+  bool path_pressed(std::string_view path) const {
+    return pressed_paths_.count(std::string(path)) > 0;
+  }
+  bool group_hovered(std::string_view group) const {
+    return hovered_groups_.count(std::string(group)) > 0;
+  }
+  // Default-prevention for the event being dispatched (focus on press uses it).
+  void prevent_default() { default_prevented_ = true; }
+  bool default_prevented() const { return default_prevented_; }
+
+  // ==== used by elements while a frame is built ====
+  layout::LayoutEngine& layout_engine() { return layout_; }
+  void push_text_style(const TextStyleRefinement& r);
+  void push_resolved_text_style(TextStyle s) { text_styles_.push_back(std::move(s)); }
+  void pop_text_style() { text_styles_.pop_back(); }
+  void push_element_id(const std::string& id);
+  void pop_element_id();
+  const std::string& element_path() const { return path_; }
+  void record_element_bounds(const std::string& leaf_id, const Bounds& b);
+
+  HitboxId insert_hitbox(const Bounds& bounds, bool occlude);
+  void set_cursor_style(HitboxId hitbox, CursorStyle style);
+  void register_group(const std::string& group, HitboxId hitbox);
+  void push_content_mask(const Bounds& mask);
+  void pop_content_mask() { masks_.pop_back(); }
+  std::optional<Bounds> content_mask() const {
+    return masks_.empty() ? std::nullopt : std::optional<Bounds>(masks_.back());
+  }
+
+  void push_dispatch_node();
+  void pop_dispatch_node();
+  void set_key_context(KeyContext ctx);
+  void set_focus_id(FocusId id);
+  void add_action_listener(ActionTypeId type, DispatchPhase phase, ActionListener fn);
+  void add_key_down_listener(DispatchPhase phase,
+                             std::function<void(const KeyDownEvent&, Window&, App&)> fn);
+  void add_key_up_listener(KeyUpListener fn);
+  // A window-level mouse listener for the frame being built.
+  void on_mouse_event(MouseListener fn) { next_.mouse_listeners.push_back(std::move(fn)); }
+  template <class E, class F>
+  void on_mouse_event_of(F fn) {
+    on_mouse_event([fn = std::move(fn)](const MouseEvent& ev, DispatchPhase ph, Window& w, App& a) {
+      if (auto* e = std::get_if<E>(&ev)) fn(*e, ph, w, a);
+    });
+  }
+  // A window-level key listener for the frame being built (both phases).
+  void on_key_event(KeyListener fn) { next_.window_key_listeners.push_back(std::move(fn)); }
+  void handle_input(const FocusHandle& handle, std::shared_ptr<InputHandler> handler,
+                    const Bounds& bounds);
+  // Draws `element` after the rest of the frame, above it; higher priorities draw last.
+  void defer_draw(AnyElement* element, Point parent_origin, int priority);
+  Painter& painter() { return *painter_; }
+  bool painting() const { return painter_ != nullptr; }
+  void place_child_surface(std::optional<Bounds> bounds) { platform_->place_child_surface(bounds); }
+
+  // Per-element state kept across frames under the current id path (plus `key`).
+  template <class S>
+  S& element_state(std::string_view key = {}) {
+    std::string k = path_;
+    if (!key.empty()) {
+      k += '#';
+      k += key;
     }
-    bool hitbox_hovered(HitboxId id) const;
-    // Whether the element with this id path was under the pointer in the last frame.
-    bool path_hovered(std::string_view path) const { return hovered_paths_.count(std::string(path)) > 0; }
-    bool path_pressed(std::string_view path) const { return pressed_paths_.count(std::string(path)) > 0; }
-    bool group_hovered(std::string_view group) const { return hovered_groups_.count(std::string(group)) > 0; }
-    // Default-prevention for the event being dispatched (focus on press uses it).
-    void prevent_default() { default_prevented_ = true; }
-    bool default_prevented() const { return default_prevented_; }
-
-    // ==== used by elements while a frame is built ====
-    layout::LayoutEngine& layout_engine() { return layout_; }
-    void push_text_style(const TextStyleRefinement& r);
-    void push_resolved_text_style(TextStyle s) { text_styles_.push_back(std::move(s)); }
-    void pop_text_style() { text_styles_.pop_back(); }
-    void push_element_id(const std::string& id);
-    void pop_element_id();
-    const std::string& element_path() const { return path_; }
-    void record_element_bounds(const std::string& leaf_id, const Bounds& b);
-
-    HitboxId insert_hitbox(const Bounds& bounds, bool occlude);
-    void set_cursor_style(HitboxId hitbox, CursorStyle style);
-    void register_group(const std::string& group, HitboxId hitbox);
-    void push_content_mask(const Bounds& mask);
-    void pop_content_mask() { masks_.pop_back(); }
-    std::optional<Bounds> content_mask() const {
-        return masks_.empty() ? std::nullopt : std::optional<Bounds>(masks_.back());
+    auto& slot = next_states_[k];
+    if (!slot) {
+      auto it = states_.find(k);
+      if (it != states_.end())
+        slot = std::move(it->second);
+      else
+        slot = std::make_shared<S>();
     }
+    return *static_cast<S*>(slot.get());
+  }
 
-    void push_dispatch_node();
-    void pop_dispatch_node();
-    void set_key_context(KeyContext ctx);
-    void set_focus_id(FocusId id);
-    void add_action_listener(ActionTypeId type, DispatchPhase phase, ActionListener fn);
-    void add_key_down_listener(DispatchPhase phase, std::function<void(const KeyDownEvent&, Window&, App&)> fn);
-    void add_key_up_listener(KeyUpListener fn);
-    // A window-level mouse listener for the frame being built.
-    void on_mouse_event(MouseListener fn) { next_.mouse_listeners.push_back(std::move(fn)); }
-    template <class E, class F>
-    void on_mouse_event_of(F fn) {
-        on_mouse_event([fn = std::move(fn)](const MouseEvent& ev, DispatchPhase ph, Window& w, App& a) {
-            if (auto* e = std::get_if<E>(&ev)) fn(*e, ph, w, a);
-        });
-    }
-    // A window-level key listener for the frame being built (both phases).
-    void on_key_event(KeyListener fn) { next_.window_key_listeners.push_back(std::move(fn)); }
-    void handle_input(const FocusHandle& handle, std::shared_ptr<InputHandler> handler,
-                      const Bounds& bounds);
-    // Draws `element` after the rest of the frame, above it; higher priorities draw last.
-    void defer_draw(AnyElement* element, Point parent_origin, int priority);
-    Painter& painter() { return *painter_; }
-    bool painting() const { return painter_ != nullptr; }
-    void place_child_surface(std::optional<Bounds> bounds) { platform_->place_child_surface(bounds); }
-
-    // Per-element state kept across frames under the current id path (plus `key`).
-    template <class S>
-    S& element_state(std::string_view key = {}) {
-        std::string k = path_;
-        if (!key.empty()) { k += '#'; k += key; }
-        auto& slot = next_states_[k];
-        if (!slot) {
-            auto it = states_.find(k);
-            if (it != states_.end()) slot = std::move(it->second);
-            else slot = std::make_shared<S>();
-        }
-        return *static_cast<S*>(slot.get());
-    }
-
-private:
-    struct DispatchNode {
-        int parent = -1;
-        std::optional<KeyContext> context;
-        FocusId focus = 0;
-        struct ActionEntry {
-            ActionTypeId type;
-            DispatchPhase phase;
-            ActionListener fn;
-        };
-        struct KeyEntry {
-            DispatchPhase phase;
-            std::function<void(const KeyDownEvent&, Window&, App&)> fn;
-        };
-        std::vector<ActionEntry> actions;
-        std::vector<KeyEntry> key_down;
-        std::vector<KeyUpListener> key_up;
+ private:
+  struct DispatchNode {
+    int parent = -1;
+    std::optional<KeyContext> context;
+    FocusId focus = 0;
+    struct ActionEntry {
+      ActionTypeId type;
+      DispatchPhase phase;
+      ActionListener fn;
     };
-    struct Hitbox {
-        Bounds bounds;
-        bool occlude;
-        std::string path;
+    struct KeyEntry {
+      DispatchPhase phase;
+      std::function<void(const KeyDownEvent&, Window&, App&)> fn;
     };
-    struct InputRegistration {
-        FocusId focus;
-        std::shared_ptr<InputHandler> handler;
-        Bounds bounds;
-    };
-    struct Deferred {
-        AnyElement* element;
-        Point origin;
-        int priority;
-        int dispatch_parent;
-        std::string path;
-        size_t order;
-    };
-    struct Frame {
-        std::vector<DispatchNode> nodes;
-        std::unordered_map<FocusId, int> focus_nodes;
-        std::vector<Hitbox> hitboxes;
-        std::vector<MouseListener> mouse_listeners;
-        std::vector<KeyListener> window_key_listeners;
-        std::vector<std::pair<HitboxId, CursorStyle>> cursors;
-        std::unordered_map<std::string, std::vector<HitboxId>> groups;
-        std::unordered_map<std::string, Bounds> bounds_by_path;
-        std::unordered_map<std::string, Bounds> bounds_by_id;
-        std::vector<InputRegistration> inputs;
-    };
-    struct FocusObserver {
-        FocusId id;
-        bool on_in;
-        std::function<void(Window&, App&)> fn;
-        bool alive = true;
-    };
+    std::vector<ActionEntry> actions;
+    std::vector<KeyEntry> key_down;
+    std::vector<KeyUpListener> key_up;
+  };
+  struct Hitbox {
+    Bounds bounds;
+    bool occlude;
+    std::string path;
+  };
+  struct InputRegistration {
+    FocusId focus;
+    std::shared_ptr<InputHandler> handler;
+    Bounds bounds;
+  };
+  struct Deferred {
+    AnyElement* element;
+    Point origin;
+    int priority;
+    int dispatch_parent;
+    std::string path;
+    size_t order;
+  };
+  struct Frame {
+    std::vector<DispatchNode> nodes;
+    std::unordered_map<FocusId, int> focus_nodes;
+    std::vector<Hitbox> hitboxes;
+    std::vector<MouseListener> mouse_listeners;
+    std::vector<KeyListener> window_key_listeners;
+    std::vector<std::pair<HitboxId, CursorStyle>> cursors;
+    std::unordered_map<std::string, std::vector<HitboxId>> groups;
+    std::unordered_map<std::string, Bounds> bounds_by_path;
+    std::unordered_map<std::string, Bounds> bounds_by_id;
+    std::vector<InputRegistration> inputs;
+  };
+  struct FocusObserver {
+    FocusId id;
+    bool on_in;
+    std::function<void(Window&, App&)> fn;
+    bool alive = true;
+  };
 
-    std::vector<int> focus_path() const;  // node indices, root first
-    std::vector<FocusId> focus_chain(std::optional<FocusId> focused) const;
-    bool dispatch_action_on_path(const Action& action, const std::vector<int>& path);
-    void recompute_hover();
-    void notify_focus_change(std::optional<FocusId> old_focus);
-    Subscription add_focus_observer(FocusId id, bool on_in, std::function<void(Window&, App&)> fn);
+  std::vector<int> focus_path() const;  // node indices, root first
+  std::vector<FocusId> focus_chain(std::optional<FocusId> focused) const;
+  bool dispatch_action_on_path(const Action& action, const std::vector<int>& path);
+  void recompute_hover();
+  void notify_focus_change(std::optional<FocusId> old_focus);
+  Subscription add_focus_observer(FocusId id, bool on_in, std::function<void(Window&, App&)> fn);
 
-    App& app_;
-    WindowId id_;
-    std::unique_ptr<PlatformWindow> platform_;
-    std::unique_ptr<AnyView> root_;
-    Appearance appearance_;
-    Pixels rem_size_ = px(16);
-    TextStyle base_text_style_;
-    std::vector<TextStyle> text_styles_;
-    std::string path_;
-    std::vector<size_t> path_marks_;
-    std::vector<Bounds> masks_;
-    std::vector<int> dispatch_stack_;
-    std::vector<Deferred> deferred_;
-    layout::LayoutEngine layout_;
-    Painter* painter_ = nullptr;
+  App& app_;
+  WindowId id_;
+  std::unique_ptr<PlatformWindow> platform_;
+  std::unique_ptr<AnyView> root_;
+  Appearance appearance_;
+  Pixels rem_size_ = px(16);
+  TextStyle base_text_style_;
+  std::vector<TextStyle> text_styles_;
+  std::string path_;
+  std::vector<size_t> path_marks_;
+  std::vector<Bounds> masks_;
+  std::vector<int> dispatch_stack_;
+  std::vector<Deferred> deferred_;
+  layout::LayoutEngine layout_;
+  Painter* painter_ = nullptr;
 
-    Frame frame_, next_;
-    std::unordered_map<std::string, std::shared_ptr<void>> states_, next_states_;
+  Frame frame_, next_;
+  std::unordered_map<std::string, std::shared_ptr<void>> states_, next_states_;
 
-    bool dirty_ = true;
-    bool animation_requested_ = false;
-    bool drawing_ = false;
-    int dispatching_ = 0;  // frames wait while listeners of the current one run
-    uint64_t frame_count_ = 0;
+  bool dirty_ = true;
+  bool animation_requested_ = false;
+  bool drawing_ = false;
+  int dispatching_ = 0;  // frames wait while listeners of the current one run
+  uint64_t frame_count_ = 0;
 
-    std::optional<FocusHandle> focused_;
-    std::vector<std::shared_ptr<FocusObserver>> focus_observers_;
-    std::vector<std::shared_ptr<std::function<void(Window&, App&)>>> appearance_observers_;
+  std::optional<FocusHandle> focused_;
+  std::vector<std::shared_ptr<FocusObserver>> focus_observers_;
+  std::vector<std::shared_ptr<std::function<void(Window&, App&)>>> appearance_observers_;
 
-    Point mouse_position_{px(-1e9f), px(-1e9f)};  // nowhere until the pointer arrives
-    Modifiers modifiers_;
-    CursorStyle cursor_ = CursorStyle::Arrow;
-    std::vector<HitboxId> hovered_;
-    std::unordered_set<std::string> hovered_paths_, pressed_paths_, hovered_groups_;
-    bool default_prevented_ = false;
-    std::vector<Keystroke> pending_keys_;
-    Task pending_timeout_;  // a started sequence is abandoned after a second
-    // Click counting.
-    Instant last_down_time_{};
-    Point last_down_position_;
-    MouseButton last_down_button_ = MouseButton::Left;
-    int click_count_ = 0;
+  Point mouse_position_{px(-1e9f), px(-1e9f)};  // nowhere until the pointer arrives
+  Modifiers modifiers_;
+  CursorStyle cursor_ = CursorStyle::Arrow;
+  std::vector<HitboxId> hovered_;
+  std::unordered_set<std::string> hovered_paths_, pressed_paths_, hovered_groups_;
+  bool default_prevented_ = false;
+  std::vector<Keystroke> pending_keys_;
+  Task pending_timeout_;  // a started sequence is abandoned after a second
+  // Click counting.
+  Instant last_down_time_{};
+  Point last_down_position_;
+  MouseButton last_down_button_ = MouseButton::Left;
+  int click_count_ = 0;
 };
 
 }  // namespace ui

@@ -17,16 +17,16 @@ UI_ACTION(keys_test, Save);
 namespace keys_test {
 // An action with data: the index of a row.
 struct SelectRow : ui::DataAction<SelectRow> {
-    static constexpr std::string_view kName = "keys_test::SelectRow";
-    uint64_t index = 0;
-    bool operator==(const SelectRow& o) const { return index == o.index; }
-    static std::expected<SelectRow, std::string> from_args(const ui::ActionArgs& args) {
-        const json::Value* i = args.value().find("index");
-        if (!i || !i->is_u64()) return std::unexpected("expected an object with a whole \"index\"");
-        SelectRow r;
-        r.index = i->as_u64();
-        return r;
-    }
+  static constexpr std::string_view kName = "keys_test::SelectRow";
+  uint64_t index = 0;
+  bool operator==(const SelectRow& o) const { return index == o.index; }
+  static std::expected<SelectRow, std::string> from_args(const ui::ActionArgs& args) {
+    const json::Value* i = args.value().find("index");
+    if (!i || !i->is_u64()) return std::unexpected("expected an object with a whole \"index\"");
+    SelectRow r;
+    r.index = i->as_u64();
+    return r;
+  }
 };
 UI_REGISTER_ACTION(SelectRow);
 }  // namespace keys_test
@@ -34,250 +34,272 @@ UI_REGISTER_ACTION(SelectRow);
 namespace {
 
 TEST(Keystroke, ParsesAndPrintsTheBindingNotation) {
-    struct Case {
-        const char* text;
-        const char* printed;  // nullptr: does not parse
-        const char* label;
-    };
-    const Case cases[] = {
-        {"ctrl-shift-p", "ctrl-shift-p", "Ctrl+Shift+P"},
-        {"escape", "escape", "Esc"},
-        {"shift-tab", "shift-tab", "Shift+Tab"},
-        {"cmd-shift-z", "shift-cmd-z", "Shift+Super+Z"},
-        {"alt-backspace", "alt-backspace", "Alt+Backspace"},
-        {"ctrl--", "ctrl--", "Ctrl+-"},
-        {"f5", "f5", "F5"},
-        {"A", "shift-a", "Shift+A"},
-        {"esc", "escape", "Esc"},
-        {"hyper-x", nullptr, nullptr},
-        {"", nullptr, nullptr},
-        {"ctrl-", nullptr, nullptr},
-    };
-    for (const Case& c : cases) {
-        auto k = parse_keystroke(c.text);
-        if (!c.printed) {
-            EXPECT_FALSE(k) << c.text;
-            continue;
-        }
-        ASSERT_TRUE(k) << c.text;
-        EXPECT_EQ(k->to_string(), c.printed);
-        EXPECT_EQ(k->label(), c.label);
+  struct Case {
+    const char* text;
+    const char* printed;  // nullptr: does not parse
+    const char* label;
+  };
+  const Case cases[] = {
+      {"ctrl-shift-p", "ctrl-shift-p", "Ctrl+Shift+P"},
+      {"escape", "escape", "Esc"},
+      {"shift-tab", "shift-tab", "Shift+Tab"},
+      {"cmd-shift-z", "shift-cmd-z", "Shift+Super+Z"},
+      {"alt-backspace", "alt-backspace", "Alt+Backspace"},
+      {"ctrl--", "ctrl--", "Ctrl+-"},
+      {"f5", "f5", "F5"},
+      {"A", "shift-a", "Shift+A"},
+      {"esc", "escape", "Esc"},
+      {"hyper-x", nullptr, nullptr},
+      {"", nullptr, nullptr},
+      {"ctrl-", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    auto k = parse_keystroke(c.text);
+    if (!c.printed) {
+      EXPECT_FALSE(k) << c.text;
+      continue;
     }
-    auto seq = parse_keystrokes("ctrl-k  ctrl-s");
-    ASSERT_TRUE(seq);
-    EXPECT_EQ(keystrokes_to_string(*seq), "ctrl-k ctrl-s");
-    EXPECT_EQ(parse_keystroke("a")->key_char, "a");
-    EXPECT_EQ(parse_keystroke("shift-a")->key_char, "A");
-    EXPECT_FALSE(parse_keystroke("ctrl-a")->key_char);
+    ASSERT_TRUE(k) << c.text;
+    EXPECT_EQ(k->to_string(), c.printed);
+    EXPECT_EQ(k->label(), c.label);
+  }
+  auto seq = parse_keystrokes("ctrl-k  ctrl-s");
+  ASSERT_TRUE(seq);
+  EXPECT_EQ(keystrokes_to_string(*seq), "ctrl-k ctrl-s");
+  EXPECT_EQ(parse_keystroke("a")->key_char, "a");
+  EXPECT_EQ(parse_keystroke("shift-a")->key_char, "A");
+  EXPECT_FALSE(parse_keystroke("ctrl-a")->key_char);
 }
 
 TEST(ContextPredicate, EvaluatesAgainstTheInnermostContext) {
-    std::vector<KeyContext> stack = {KeyContext::parse("Root"), KeyContext::parse("Palette mode=full"),
-                                     KeyContext::parse("TextField")};
-    struct Case {
-        const char* pred;
-        size_t depth;  // how many contexts of the stack are in force
-        bool expect;
-    };
-    const Case cases[] = {
-        {"Root", 1, true},          {"Root", 3, false},
-        {"TextField", 3, true},     {"!TextField", 3, false},
-        {"!TextField", 2, true},    {"Root > Palette", 2, true},
-        {"Root > TextField", 3, true}, {"Palette > Root", 1, false},
-        {"mode == full", 2, true},  {"mode != full", 2, false},
-        {"Palette && !Root", 2, true}, {"Root || TextField", 3, true},
-        {"(Root || Palette) && mode == full", 2, true},
-    };
-    for (const Case& c : cases) {
-        auto p = ContextPredicate::parse(c.pred);
-        ASSERT_TRUE(p) << c.pred;
-        EXPECT_EQ(p->eval(stack.data(), c.depth), c.expect) << c.pred << " at " << c.depth;
-    }
-    EXPECT_FALSE(ContextPredicate::parse("Root >"));
-    EXPECT_FALSE(ContextPredicate::parse("(Root"));
+  std::vector<KeyContext> stack = {KeyContext::parse("Root"),
+                                   KeyContext::parse("Palette mode=full"),
+                                   KeyContext::parse("TextField")};
+  struct Case {
+    const char* pred;
+    size_t depth;  // how many contexts of the stack are in force
+    bool expect;
+  };
+  const Case cases[] = {
+      {"Root", 1, true},
+      {"Root", 3, false},
+      {"TextField", 3, true},
+      {"!TextField", 3, false},
+      {"!TextField", 2, true},
+      {"Root > Palette", 2, true},
+      {"Root > TextField", 3, true},
+      {"Palette > Root", 1, false},
+      {"mode == full", 2, true},
+      {"mode != full", 2, false},
+      {"Palette && !Root", 2, true},
+      {"Root || TextField", 3, true},
+      {"(Root || Palette) && mode == full", 2, true},
+  };
+  for (const Case& c : cases) {
+    auto p = ContextPredicate::parse(c.pred);
+    ASSERT_TRUE(p) << c.pred;
+    EXPECT_EQ(p->eval(stack.data(), c.depth), c.expect) << c.pred << " at " << c.depth;
+  }
+  EXPECT_FALSE(ContextPredicate::parse("Root >"));
+  EXPECT_FALSE(ContextPredicate::parse("(Root"));
 }
 
 TEST(Actions, AreBuiltByNameAndCompareByType) {
-    auto built = ActionRegistry::global().build("keys_test::Cancel", *ActionArgs::parse("{\"any\": 1}"));
-    ASSERT_TRUE(built);
-    EXPECT_EQ((*built)->name(), "keys_test::Cancel");
-    EXPECT_TRUE((*built)->equals(keys_test::Cancel{}));
-    EXPECT_FALSE((*built)->equals(keys_test::Dismiss{}));
-    EXPECT_TRUE((*built)->clone()->equals(**built));
-    EXPECT_FALSE(ActionRegistry::global().build("keys_test::Missing", ActionArgs()));
-    EXPECT_FALSE(action_type_id("a::B") == action_type_id("a::C"));
+  auto built =
+      ActionRegistry::global().build("keys_test::Cancel", *ActionArgs::parse("{\"any\": 1}"));
+  ASSERT_TRUE(built);
+  EXPECT_EQ((*built)->name(), "keys_test::Cancel");
+  EXPECT_TRUE((*built)->equals(keys_test::Cancel{}));
+  EXPECT_FALSE((*built)->equals(keys_test::Dismiss{}));
+  EXPECT_TRUE((*built)->clone()->equals(**built));
+  EXPECT_FALSE(ActionRegistry::global().build("keys_test::Missing", ActionArgs()));
+  EXPECT_FALSE(action_type_id("a::B") == action_type_id("a::C"));
 
-    auto row = ActionRegistry::global().build("keys_test::SelectRow", *ActionArgs::parse("{\"index\": 3}"));
-    ASSERT_TRUE(row);
-    auto* sel = action_cast<keys_test::SelectRow>(**row);
-    ASSERT_TRUE(sel);
-    EXPECT_EQ(sel->index, 3u);
-    keys_test::SelectRow other;
-    other.index = 4;
-    EXPECT_FALSE((*row)->equals(other));
-    auto bad = ActionRegistry::global().build("keys_test::SelectRow", ActionArgs());
-    ASSERT_FALSE(bad);
-    EXPECT_EQ(bad.error(), "expected an object with a whole \"index\"");
+  auto row =
+      ActionRegistry::global().build("keys_test::SelectRow", *ActionArgs::parse("{\"index\": 3}"));
+  ASSERT_TRUE(row);
+  auto* sel = action_cast<keys_test::SelectRow>(**row);
+  ASSERT_TRUE(sel);
+  EXPECT_EQ(sel->index, 3u);
+  keys_test::SelectRow other;
+  other.index = 4;
+  EXPECT_FALSE((*row)->equals(other));
+  auto bad = ActionRegistry::global().build("keys_test::SelectRow", ActionArgs());
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error(), "expected an object with a whole \"index\"");
 }
 
 // Root (key context "Root") > overlay ("Overlay") > field ("TextField"), each with listeners
 // that record themselves and optionally let the action propagate.
 struct Nested : ::testing::Test {
-    headless::TestApp t;
-    std::vector<std::string> log;
-    std::set<std::string> propagating;
-    FocusHandle root_focus = FocusHandle::create(), field_focus = FocusHandle::create();
-    std::optional<headless::TestWindow> win;
+  headless::TestApp t;
+  std::vector<std::string> log;
+  std::set<std::string> propagating;
+  FocusHandle root_focus = FocusHandle::create(), field_focus = FocusHandle::create();
+  std::optional<headless::TestWindow> win;
 
-    template <class A>
-    auto record(std::string who) {
-        return [this, who](const A&, Window&, App& app) {
-            log.push_back(who);
-            if (propagating.count(who)) app.propagate();
-        };
-    }
-    auto key_logger(std::string who) {
-        return [this, who](const KeyDownEvent& e, Window&, App& app) {
-            log.push_back(who + ":" + e.keystroke.to_string());
-            if (propagating.count("stop:" + who)) app.stop_propagation();
-        };
-    }
+  template <class A>
+  auto record(std::string who) {
+    return [this, who](const A&, Window&, App& app) {
+      log.push_back(who);
+      if (propagating.count(who)) app.propagate();
+    };
+  }
+  auto key_logger(std::string who) {
+    return [this, who](const KeyDownEvent& e, Window&, App& app) {
+      log.push_back(who + ":" + e.keystroke.to_string());
+      if (propagating.count("stop:" + who)) app.stop_propagation();
+    };
+  }
 
-    void SetUp() override {
-        t.app().bind_keys({});
-        Keymap& km = t.app().keymap();
-        km.add(KeyBinding::of<keys_test::Cancel>("escape", "Root"));
-        km.add(KeyBinding::of<keys_test::Dismiss>("escape", "Overlay"));
-        km.add(KeyBinding::of<keys_test::FieldCancel>("escape", "TextField"));
-        km.add(KeyBinding::of<keys_test::First>("ctrl-k", "Root"));
-        km.add(KeyBinding::of<keys_test::Second>("ctrl-k", "Root"));
-        km.add(KeyBinding::of<keys_test::Palette>("ctrl-shift-p", "Root > Overlay"));
-        km.add(KeyBinding::of<keys_test::Palette>("ctrl-p", "!TextField"));
-        km.add(KeyBinding::of<keys_test::Save>("ctrl-x ctrl-s", "Root"));
-        km.add(KeyBinding::of<NoAction>("ctrl-k", "TextField"));
-        win = uitest::open_tree(t, [this](Window&, Context<uitest::TreeView>&) {
-            return div().id("root").key_context("Root").track_focus(root_focus).size_full()
-                .on_action<keys_test::Cancel>(record<keys_test::Cancel>("root"))
-                .on_action<keys_test::First>(record<keys_test::First>("first"))
-                .on_action<keys_test::Second>(record<keys_test::Second>("second"))
-                .on_action<keys_test::Palette>(record<keys_test::Palette>("palette"))
-                .on_action<keys_test::Save>(record<keys_test::Save>("save"))
-                .on_action<keys_test::FieldCancel>(record<keys_test::FieldCancel>("root-field-cancel"))
-                .capture_key_down(key_logger("root-capture"))
-                .on_key_down(key_logger("root-bubble"))
-                .child(div().id("overlay").key_context("Overlay")
-                           .on_action<keys_test::Dismiss>(record<keys_test::Dismiss>("overlay"))
-                           .capture_key_down(key_logger("overlay-capture"))
-                           .child(div().id("field").key_context("TextField").track_focus(field_focus)
-                                      .w(px(100)).h(px(20))
-                                      .on_action<keys_test::FieldCancel>(record<keys_test::FieldCancel>("field"))
-                                      .on_key_down(key_logger("field-bubble"))));
-        });
-    }
-    std::vector<std::string> press(const char* keys, FocusHandle& focus) {
-        log.clear();
-        focus.focus(win->window());
-        win->draw();
-        win->keystrokes(keys);
-        return log;
-    }
+  void SetUp() override {
+    t.app().bind_keys({});
+    Keymap& km = t.app().keymap();
+    km.add(KeyBinding::of<keys_test::Cancel>("escape", "Root"));
+    km.add(KeyBinding::of<keys_test::Dismiss>("escape", "Overlay"));
+    km.add(KeyBinding::of<keys_test::FieldCancel>("escape", "TextField"));
+    km.add(KeyBinding::of<keys_test::First>("ctrl-k", "Root"));
+    km.add(KeyBinding::of<keys_test::Second>("ctrl-k", "Root"));
+    km.add(KeyBinding::of<keys_test::Palette>("ctrl-shift-p", "Root > Overlay"));
+    km.add(KeyBinding::of<keys_test::Palette>("ctrl-p", "!TextField"));
+    km.add(KeyBinding::of<keys_test::Save>("ctrl-x ctrl-s", "Root"));
+    km.add(KeyBinding::of<NoAction>("ctrl-k", "TextField"));
+    win = uitest::open_tree(t, [this](Window&, Context<uitest::TreeView>&) {
+      return div()
+          .id("root")
+          .key_context("Root")
+          .track_focus(root_focus)
+          .size_full()
+          .on_action<keys_test::Cancel>(record<keys_test::Cancel>("root"))
+          .on_action<keys_test::First>(record<keys_test::First>("first"))
+          .on_action<keys_test::Second>(record<keys_test::Second>("second"))
+          .on_action<keys_test::Palette>(record<keys_test::Palette>("palette"))
+          .on_action<keys_test::Save>(record<keys_test::Save>("save"))
+          .on_action<keys_test::FieldCancel>(record<keys_test::FieldCancel>("root-field-cancel"))
+          .capture_key_down(key_logger("root-capture"))
+          .on_key_down(key_logger("root-bubble"))
+          .child(div()
+                     .id("overlay")
+                     .key_context("Overlay")
+                     .on_action<keys_test::Dismiss>(record<keys_test::Dismiss>("overlay"))
+                     .capture_key_down(key_logger("overlay-capture"))
+                     .child(div()
+                                .id("field")
+                                .key_context("TextField")
+                                .track_focus(field_focus)
+                                .w(px(100))
+                                .h(px(20))
+                                .on_action<keys_test::FieldCancel>(
+                                    record<keys_test::FieldCancel>("field"))
+                                .on_key_down(key_logger("field-bubble"))));
+    });
+  }
+  std::vector<std::string> press(const char* keys, FocusHandle& focus) {
+    log.clear();
+    focus.focus(win->window());
+    win->draw();
+    win->keystrokes(keys);
+    return log;
+  }
 };
 
 TEST_F(Nested, DeepestContextFirstAndPropagationTriesTheNextBinding) {
-    using V = std::vector<std::string>;
-    EXPECT_EQ(press("escape", field_focus), V{"field"});
-    propagating = {"field"};
-    // The field's action bubbles to the root's listener of the same action...
-    EXPECT_EQ(press("escape", field_focus), (V{"field", "root-field-cancel"}));
-    // ...and when that one lets it go too, the overlay's binding is tried.
-    propagating = {"field", "root-field-cancel"};
-    EXPECT_EQ(press("escape", field_focus), (V{"field", "root-field-cancel", "overlay"}));
-    propagating = {"field", "root-field-cancel", "overlay"};
-    EXPECT_EQ(press("escape", field_focus), (V{"field", "root-field-cancel", "overlay", "root"}));
-    propagating = {};
-    EXPECT_EQ(press("escape", root_focus), V{"root"});
+  using V = std::vector<std::string>;
+  EXPECT_EQ(press("escape", field_focus), V{"field"});
+  propagating = {"field"};
+  // The field's action bubbles to the root's listener of the same action...
+  EXPECT_EQ(press("escape", field_focus), (V{"field", "root-field-cancel"}));
+  // ...and when that one lets it go too, the overlay's binding is tried.
+  propagating = {"field", "root-field-cancel"};
+  EXPECT_EQ(press("escape", field_focus), (V{"field", "root-field-cancel", "overlay"}));
+  propagating = {"field", "root-field-cancel", "overlay"};
+  EXPECT_EQ(press("escape", field_focus), (V{"field", "root-field-cancel", "overlay", "root"}));
+  propagating = {};
+  EXPECT_EQ(press("escape", root_focus), V{"root"});
 }
 
 TEST_F(Nested, LaterBindingsOfOneContextComeFirst) {
-    using V = std::vector<std::string>;
-    EXPECT_EQ(press("ctrl-k", root_focus), V{"second"});
-    propagating = {"second"};
-    EXPECT_EQ(press("ctrl-k", root_focus), (V{"second", "first"}));
+  using V = std::vector<std::string>;
+  EXPECT_EQ(press("ctrl-k", root_focus), V{"second"});
+  propagating = {"second"};
+  EXPECT_EQ(press("ctrl-k", root_focus), (V{"second", "first"}));
 }
 
 TEST_F(Nested, PredicatesSequencesAndUnbinding) {
-    using V = std::vector<std::string>;
-    EXPECT_EQ(press("ctrl-shift-p", field_focus), V{"palette"});
-    EXPECT_EQ(press("ctrl-shift-p", root_focus),
-              (V{"root-capture:ctrl-shift-p", "root-bubble:ctrl-shift-p"}));
-    // "!TextField" still holds at the enclosing contexts of a focused field.
-    EXPECT_EQ(press("ctrl-p", field_focus), V{"palette"});
-    EXPECT_EQ(press("ctrl-x ctrl-s", root_focus), V{"save"});
-    // A started sequence is abandoned after a second.
-    log.clear();
-    win->keystrokes("ctrl-x");
-    t.advance_clock(millis(1000));
-    win->keystrokes("ctrl-s");
-    EXPECT_EQ(log, (V{"root-capture:ctrl-s", "root-bubble:ctrl-s"}));
-    // NoAction in the field's context ends the search before the root's bindings.
-    EXPECT_EQ(press("ctrl-k", field_focus),
-              (V{"root-capture:ctrl-k", "overlay-capture:ctrl-k", "field-bubble:ctrl-k", "root-bubble:ctrl-k"}));
+  using V = std::vector<std::string>;
+  EXPECT_EQ(press("ctrl-shift-p", field_focus), V{"palette"});
+  EXPECT_EQ(press("ctrl-shift-p", root_focus),
+            (V{"root-capture:ctrl-shift-p", "root-bubble:ctrl-shift-p"}));
+  // "!TextField" still holds at the enclosing contexts of a focused field.
+  EXPECT_EQ(press("ctrl-p", field_focus), V{"palette"});
+  EXPECT_EQ(press("ctrl-x ctrl-s", root_focus), V{"save"});
+  // A started sequence is abandoned after a second.
+  log.clear();
+  win->keystrokes("ctrl-x");
+  t.advance_clock(millis(1000));
+  win->keystrokes("ctrl-s");
+  EXPECT_EQ(log, (V{"root-capture:ctrl-s", "root-bubble:ctrl-s"}));
+  // NoAction in the field's context ends the search before the root's bindings.
+  EXPECT_EQ(press("ctrl-k", field_focus), (V{"root-capture:ctrl-k", "overlay-capture:ctrl-k",
+                                             "field-bubble:ctrl-k", "root-bubble:ctrl-k"}));
 }
 
 TEST_F(Nested, UnboundKeysReachKeyListenersCaptureThenBubbleThenTextInput) {
-    using V = std::vector<std::string>;
-    EXPECT_EQ(press("a", field_focus),
-              (V{"root-capture:a", "overlay-capture:a", "field-bubble:a", "root-bubble:a"}));
-    propagating = {"stop:overlay-capture"};
-    EXPECT_EQ(press("a", field_focus), (V{"root-capture:a", "overlay-capture:a"}));
+  using V = std::vector<std::string>;
+  EXPECT_EQ(press("a", field_focus),
+            (V{"root-capture:a", "overlay-capture:a", "field-bubble:a", "root-bubble:a"}));
+  propagating = {"stop:overlay-capture"};
+  EXPECT_EQ(press("a", field_focus), (V{"root-capture:a", "overlay-capture:a"}));
 }
 
 TEST(CaptureAction, RunsRootInwardBeforeBubbleListenersAndCanStop) {
-    headless::TestApp t;
-    std::vector<std::string> log;
-    bool stop = false;
-    FocusHandle inner = FocusHandle::create();
-    t.app().bind_keys({KeyBinding::of<keys_test::Cancel>("escape")});
-    auto win = uitest::open_tree(t, [&](Window&, Context<uitest::TreeView>&) {
-        return div().id("outer").size_full()
-            .capture_action<keys_test::Cancel>([&](const keys_test::Cancel&, Window&, App& app) {
-                log.push_back("outer capture");
-                if (stop) app.stop_propagation();
-            })
-            .child(div().id("inner").track_focus(inner).size(px(10))
-                       .on_action<keys_test::Cancel>([&](const keys_test::Cancel&, Window&, App&) { log.push_back("inner"); }));
-    });
-    inner.focus(win.window());
-    win.draw();
-    win.keystrokes("escape");
-    stop = true;
-    win.keystrokes("escape");
-    EXPECT_EQ(log, (std::vector<std::string>{"outer capture", "inner", "outer capture"}));
+  headless::TestApp t;
+  std::vector<std::string> log;
+  bool stop = false;
+  FocusHandle inner = FocusHandle::create();
+  t.app().bind_keys({KeyBinding::of<keys_test::Cancel>("escape")});
+  auto win = uitest::open_tree(t, [&](Window&, Context<uitest::TreeView>&) {
+    return div()
+        .id("outer")
+        .size_full()
+        .capture_action<keys_test::Cancel>([&](const keys_test::Cancel&, Window&, App& app) {
+          log.push_back("outer capture");
+          if (stop) app.stop_propagation();
+        })
+        .child(div().id("inner").track_focus(inner).size(px(10)).on_action<keys_test::Cancel>(
+            [&](const keys_test::Cancel&, Window&, App&) { log.push_back("inner"); }));
+  });
+  inner.focus(win.window());
+  win.draw();
+  win.keystrokes("escape");
+  stop = true;
+  win.keystrokes("escape");
+  EXPECT_EQ(log, (std::vector<std::string>{"outer capture", "inner", "outer capture"}));
 }
 
 TEST_F(Nested, InterceptorsRunBeforeBindings) {
-    std::vector<std::string> seen;
-    auto sub = t.app().intercept_keystrokes([&](const Keystroke& k, Window&, App&) {
-        seen.push_back(k.to_string());
-        return k.key == "escape";
-    });
-    EXPECT_TRUE(press("escape", field_focus).empty());
-    EXPECT_EQ(press("ctrl-k", root_focus), std::vector<std::string>{"second"});
-    EXPECT_EQ(seen, (std::vector<std::string>{"escape", "ctrl-k"}));
-    sub.end();
-    EXPECT_EQ(press("escape", field_focus), std::vector<std::string>{"field"});
+  std::vector<std::string> seen;
+  auto sub = t.app().intercept_keystrokes([&](const Keystroke& k, Window&, App&) {
+    seen.push_back(k.to_string());
+    return k.key == "escape";
+  });
+  EXPECT_TRUE(press("escape", field_focus).empty());
+  EXPECT_EQ(press("ctrl-k", root_focus), std::vector<std::string>{"second"});
+  EXPECT_EQ(seen, (std::vector<std::string>{"escape", "ctrl-k"}));
+  sub.end();
+  EXPECT_EQ(press("escape", field_focus), std::vector<std::string>{"field"});
 }
 
 TEST_F(Nested, DispatchActionFollowsTheFocusPath) {
-    field_focus.focus(win->window());
-    win->draw();
-    log.clear();
-    EXPECT_TRUE(win->window().dispatch_action(keys_test::Dismiss{}));
-    EXPECT_TRUE(win->window().dispatch_action(keys_test::Cancel{}));
-    EXPECT_EQ(log, (std::vector<std::string>{"overlay", "root"}));
-    root_focus.focus(win->window());
-    win->draw();
-    EXPECT_FALSE(win->window().dispatch_action(keys_test::Dismiss{}));
+  field_focus.focus(win->window());
+  win->draw();
+  log.clear();
+  EXPECT_TRUE(win->window().dispatch_action(keys_test::Dismiss{}));
+  EXPECT_TRUE(win->window().dispatch_action(keys_test::Cancel{}));
+  EXPECT_EQ(log, (std::vector<std::string>{"overlay", "root"}));
+  root_focus.focus(win->window());
+  win->draw();
+  EXPECT_FALSE(win->window().dispatch_action(keys_test::Dismiss{}));
 }
 
 }  // namespace

@@ -10,113 +10,118 @@ namespace {
 
 // Items 0..n-1, item i is 20 + (i % 3) * 10 px high, in a 100 px viewport.
 struct ListFixture : ::testing::Test {
-    headless::TestApp t;
-    std::vector<size_t> rendered;
-    std::optional<headless::TestWindow> win;
+  headless::TestApp t;
+  std::vector<size_t> rendered;
+  std::optional<headless::TestWindow> win;
 
-    void open(ListState state) {
-        win = open_tree(t, [this, state](Window&, Context<TreeView>&) {
-            return div().flex_col().w(px(200)).h(px(100)).child(
-                list(state, [this](size_t i, Window&, App&) {
-                    rendered.push_back(i);
-                    return AnyElement(div().id("item-" + std::to_string(i)).h(px(20 + float(i % 3) * 10)));
-                }).size_full());
-        });
-    }
-    std::optional<float> top_of(size_t i) {
-        auto b = win->bounds("item-" + std::to_string(i));
-        if (!b) return std::nullopt;
-        return b->origin.y.f();
-    }
+  void open(ListState state) {
+    win = open_tree(t, [this, state](Window&, Context<TreeView>&) {
+      return div().flex_col().w(px(200)).h(px(100)).child(
+          list(state, [this](size_t i, Window&, App&) {
+            rendered.push_back(i);
+            return AnyElement(div().id("item-" + std::to_string(i)).h(px(20 + float(i % 3) * 10)));
+          }).size_full());
+    });
+  }
+  std::optional<float> top_of(size_t i) {
+    auto b = win->bounds("item-" + std::to_string(i));
+    if (!b) return std::nullopt;
+    return b->origin.y.f();
+  }
 };
 
 TEST_F(ListFixture, RendersOnlyWhatIsVisibleAndScrollsByTheWheel) {
-    ListState state(1000, ListAlignment::Top, px(0));
-    open(state);
-    EXPECT_EQ(rendered, (std::vector<size_t>{0, 1, 2, 3}));
-    std::vector<bool> scrolled;
-    state.set_scroll_handler([&](const ListScrollEvent& e, Window&, App&) { scrolled.push_back(e.is_scrolled); });
-    win->scroll(point(px(50), px(50)), point(px(0), px(-25)));
-    EXPECT_EQ(state.logical_scroll_top(), (ListOffset{1, px(5)}));
-    EXPECT_EQ(top_of(1), -5.f);
-    EXPECT_EQ(state.scroll_top(), px(25));
-    win->scroll(point(px(50), px(50)), point(px(0), px(100)));
-    EXPECT_EQ(state.scroll_top(), px(0));
-    EXPECT_EQ(scrolled, (std::vector<bool>{true, false}));
+  ListState state(1000, ListAlignment::Top, px(0));
+  open(state);
+  EXPECT_EQ(rendered, (std::vector<size_t>{0, 1, 2, 3}));
+  std::vector<bool> scrolled;
+  state.set_scroll_handler(
+      [&](const ListScrollEvent& e, Window&, App&) { scrolled.push_back(e.is_scrolled); });
+  win->scroll(point(px(50), px(50)), point(px(0), px(-25)));
+  EXPECT_EQ(state.logical_scroll_top(), (ListOffset{1, px(5)}));
+  EXPECT_EQ(top_of(1), -5.f);
+  EXPECT_EQ(state.scroll_top(), px(25));
+  win->scroll(point(px(50), px(50)), point(px(0), px(100)));
+  EXPECT_EQ(state.scroll_top(), px(0));
+  EXPECT_EQ(scrolled, (std::vector<bool>{true, false}));
 }
 
 TEST_F(ListFixture, ScrollingToTheEndAlignsTheLastItemWithTheBottom) {
-    ListState state(10, ListAlignment::Top, px(0));
-    open(state);
-    state.scroll_to({10, px(0)});
-    win->window().refresh();
-    win->draw();
-    EXPECT_EQ(top_of(6), -10.f);
-    EXPECT_EQ(top_of(9), 80.f);
-    EXPECT_EQ(state.logical_scroll_top(), (ListOffset{6, px(10)}));
-    EXPECT_EQ(state.viewport_height(), px(100));
-    // Scrolling past the end by the wheel comes back to the same place.
-    win->scroll(point(px(50), px(50)), point(px(0), px(-500)));
-    EXPECT_EQ(top_of(9), 80.f);
+  ListState state(10, ListAlignment::Top, px(0));
+  open(state);
+  state.scroll_to({10, px(0)});
+  win->window().refresh();
+  win->draw();
+  EXPECT_EQ(top_of(6), -10.f);
+  EXPECT_EQ(top_of(9), 80.f);
+  EXPECT_EQ(state.logical_scroll_top(), (ListOffset{6, px(10)}));
+  EXPECT_EQ(state.viewport_height(), px(100));
+  // Scrolling past the end by the wheel comes back to the same place.
+  win->scroll(point(px(50), px(50)), point(px(0), px(-500)));
+  EXPECT_EQ(top_of(9), 80.f);
 }
 
 TEST_F(ListFixture, SpliceKeepsThePositionAndResetForgetsIt) {
-    ListState state(10, ListAlignment::Top, px(0));
-    open(state);
-    state.scroll_to({5, px(3)});
-    state.splice(0, 1, 3);
-    EXPECT_EQ(state.item_count(), 12u);
-    EXPECT_EQ(state.logical_scroll_top(), (ListOffset{7, px(3)}));
-    state.splice(7, 8, 1);  // the top item itself is replaced: its start stays in view
-    EXPECT_EQ(state.logical_scroll_top(), (ListOffset{7, px(0)}));
-    state.reset(4);
-    EXPECT_EQ(state.logical_scroll_top(), (ListOffset{0, px(0)}));
-    EXPECT_EQ(state.item_count(), 4u);
+  ListState state(10, ListAlignment::Top, px(0));
+  open(state);
+  state.scroll_to({5, px(3)});
+  state.splice(0, 1, 3);
+  EXPECT_EQ(state.item_count(), 12u);
+  EXPECT_EQ(state.logical_scroll_top(), (ListOffset{7, px(3)}));
+  state.splice(7, 8, 1);  // the top item itself is replaced: its start stays in view
+  EXPECT_EQ(state.logical_scroll_top(), (ListOffset{7, px(0)}));
+  state.reset(4);
+  EXPECT_EQ(state.logical_scroll_top(), (ListOffset{0, px(0)}));
+  EXPECT_EQ(state.item_count(), 4u);
 }
 
 TEST_F(ListFixture, BottomAlignmentSitsShortContentOnTheBottomAndFollowsTheEnd) {
-    ListState state(2, ListAlignment::Bottom, px(0));
-    open(state);
-    EXPECT_EQ(top_of(0), 50.f);
-    state.splice(2, 2, 3);
-    win->window().refresh();
-    win->draw();
-    EXPECT_EQ(top_of(4), 70.f);  // 20+30+40+20+30 = 140: the end stays at the bottom
-    win->scroll(point(px(50), px(50)), point(px(0), px(30)));
-    EXPECT_EQ(top_of(3), 80.f);  // scrolled away: new items do not move the view
-    state.splice(5, 5, 1);
-    win->window().refresh();
-    win->draw();
-    EXPECT_EQ(top_of(3), 80.f);
-    win->scroll(point(px(50), px(50)), point(px(0), px(-500)));
-    state.splice(6, 6, 1);
-    win->window().refresh();
-    win->draw();
-    EXPECT_EQ(top_of(6), 80.f);  // back at the end: following again
+  ListState state(2, ListAlignment::Bottom, px(0));
+  open(state);
+  EXPECT_EQ(top_of(0), 50.f);
+  state.splice(2, 2, 3);
+  win->window().refresh();
+  win->draw();
+  EXPECT_EQ(top_of(4), 70.f);  // 20+30+40+20+30 = 140: the end stays at the bottom
+  win->scroll(point(px(50), px(50)), point(px(0), px(30)));
+  EXPECT_EQ(top_of(3), 80.f);  // scrolled away: new items do not move the view
+  state.splice(5, 5, 1);
+  win->window().refresh();
+  win->draw();
+  EXPECT_EQ(top_of(3), 80.f);
+  win->scroll(point(px(50), px(50)), point(px(0), px(-500)));
+  state.splice(6, 6, 1);
+  win->window().refresh();
+  win->draw();
+  EXPECT_EQ(top_of(6), 80.f);  // back at the end: following again
 }
 
 TEST(UniformList, RendersTheVisibleRangeAndScrollsToItems) {
-    headless::TestApp t;
-    std::vector<std::pair<size_t, size_t>> ranges;
-    ScrollHandle handle;
-    auto win = open_tree(t, [&](Window&, Context<TreeView>&) {
-        return div().flex_col().w(px(100)).h(px(100)).child(
-            uniform_list(50, [&](size_t b, size_t e, Window&, App&) {
-                ranges.emplace_back(b, e);
-                std::vector<AnyElement> out;
-                for (size_t i = b; i < e; ++i) out.push_back(div().id("row-" + std::to_string(i)).h(px(20)));
-                return out;
-            }).track_scroll(handle).size_full());
-    });
-    EXPECT_EQ(ranges.back(), (std::pair<size_t, size_t>{0, 5}));
-    win.scroll(point(px(10), px(10)), point(px(0), px(-30)));
-    EXPECT_EQ(ranges.back(), (std::pair<size_t, size_t>{1, 7}));
-    EXPECT_EQ(win.bounds("row-1")->origin.y, px(-10));
-    handle.scroll_to_item(49);
-    win.window().refresh();
-    win.draw();
-    EXPECT_EQ(win.bounds("row-49")->origin.y, px(80));
-    EXPECT_EQ(handle.max_offset().height, px(900));
+  headless::TestApp t;
+  std::vector<std::pair<size_t, size_t>> ranges;
+  ScrollHandle handle;
+  auto win = open_tree(t, [&](Window&, Context<TreeView>&) {
+    return div().flex_col().w(px(100)).h(px(100)).child(
+        uniform_list(50,
+                     [&](size_t b, size_t e, Window&, App&) {
+                       ranges.emplace_back(b, e);
+                       std::vector<AnyElement> out;
+                       for (size_t i = b; i < e; ++i)
+                         out.push_back(div().id("row-" + std::to_string(i)).h(px(20)));
+                       return out;
+                     })
+            .track_scroll(handle)
+            .size_full());
+  });
+  EXPECT_EQ(ranges.back(), (std::pair<size_t, size_t>{0, 5}));
+  win.scroll(point(px(10), px(10)), point(px(0), px(-30)));
+  EXPECT_EQ(ranges.back(), (std::pair<size_t, size_t>{1, 7}));
+  EXPECT_EQ(win.bounds("row-1")->origin.y, px(-10));
+  handle.scroll_to_item(49);
+  win.window().refresh();
+  win.draw();
+  EXPECT_EQ(win.bounds("row-49")->origin.y, px(80));
+  EXPECT_EQ(handle.max_offset().height, px(900));
 }
 
 }  // namespace

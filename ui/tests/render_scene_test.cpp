@@ -24,182 +24,191 @@ constexpr const char* kCheck =
 Bounds rect(float x, float y, float w, float h) { return {{px(x), px(y)}, {px(w), px(h)}}; }
 
 Quad box(Bounds b, Rgba bg, float radius = 0, float border = 0, Rgba border_color = {}) {
-    Quad q;
-    q.bounds = b;
-    q.background.color = bg;
-    q.radii = Corners<Pixels>::all(px(radius));
-    q.border_widths = Edges<Pixels>::all(px(border));
-    q.border_color = border_color;
-    return q;
+  Quad q;
+  q.bounds = b;
+  q.background.color = bg;
+  q.radii = Corners<Pixels>::all(px(radius));
+  q.border_widths = Edges<Pixels>::all(px(border));
+  q.border_color = border_color;
+  return q;
 }
 
-std::vector<TextRun> text_runs(std::string_view text, float size, Rgba color, Font font = Font{"Segoe UI"}) {
-    return single_run(text, font, px(size), color);
+std::vector<TextRun> text_runs(std::string_view text, float size, Rgba color,
+                               Font font = Font{"Segoe UI"}) {
+  return single_run(text, font, px(size), color);
 }
 
 void text_scene(Scene& s) {
-    auto& ts = TextSystem::shared();
-    s.quad(box(rect(0, 0, 220, 130), rgb(0xffffff)));
-    std::string para = "Wrapped text flows onto the next row when it reaches the edge of its box.";
-    std::vector<TextRun> runs = text_runs(para, 13, rgb(0x1f2328));
-    runs[0].length = 8;
-    TextRun bold = text_runs("", 13, rgb(0x0969da))[0];
-    bold.font.weight = FontWeight::Bold;
-    bold.length = 4;
-    bold.underline = true;
-    TextRun rest = text_runs("", 13, rgb(0x1f2328))[0];
-    rest.length = para.size() - 12;
-    runs.push_back(bold);
-    runs.push_back(rest);
-    s.text(*ts.layout(TextRequest{para, runs, px(18), px(200)}), {px(10), px(8)});
-    std::string title = "A title far too long to fit in the space it has";
-    s.text(*ts.layout(TextRequest{title, text_runs(title, 13, rgb(0x57606a), Font{"Georgia", FontWeight::Normal, true}),
-                                  px(18), px(200), TextOverflow::Ellipsis, 1}),
-           {px(10), px(84)});
-    std::string code = "let x = 42; // mono";
-    s.text(*ts.layout(TextRequest{code, text_runs(code, 12, rgb(0xcf222e), Font{"Consolas"}), px(18)}),
-           {px(10), px(104)});
+  auto& ts = TextSystem::shared();
+  s.quad(box(rect(0, 0, 220, 130), rgb(0xffffff)));
+  std::string para = "Wrapped text flows onto the next row when it reaches the edge of its box.";
+  std::vector<TextRun> runs = text_runs(para, 13, rgb(0x1f2328));
+  runs[0].length = 8;
+  TextRun bold = text_runs("", 13, rgb(0x0969da))[0];
+  bold.font.weight = FontWeight::Bold;
+  bold.length = 4;
+  bold.underline = true;
+  TextRun rest = text_runs("", 13, rgb(0x1f2328))[0];
+  rest.length = para.size() - 12;
+  runs.push_back(bold);
+  runs.push_back(rest);
+  s.text(*ts.layout(TextRequest{para, runs, px(18), px(200)}), {px(10), px(8)});
+  std::string title = "A title far too long to fit in the space it has";
+  s.text(*ts.layout(TextRequest{
+             title, text_runs(title, 13, rgb(0x57606a), Font{"Georgia", FontWeight::Normal, true}),
+             px(18), px(200), TextOverflow::Ellipsis, 1}),
+         {px(10), px(84)});
+  std::string code = "let x = 42; // mono";
+  s.text(
+      *ts.layout(TextRequest{code, text_runs(code, 12, rgb(0xcf222e), Font{"Consolas"}), px(18)}),
+      {px(10), px(104)});
 }
 
 void boxes_scene(Scene& s) {
-    s.quad(box(rect(0, 0, 240, 140), rgb(0xf6f8fa)));
-    s.shadow(rect(16, 16, 90, 50), Corners<Pixels>::all(px(8)), {rgba(0x00000060), {px(0), px(4)}, px(10), px(0)});
-    s.quad(box(rect(16, 16, 90, 50), rgb(0xffffff), 8, 1, rgb(0xd0d7de)));
-    Quad per_side = box(rect(130, 16, 90, 50), rgb(0xddf4ff));
-    per_side.border_widths = {px(1), px(3), px(6), px(0)};
-    per_side.border_color = rgb(0x0969da);
-    per_side.radii = {px(0), px(14), px(4), px(20)};
-    s.quad(per_side);
-    Quad dashed = box(rect(16, 80, 90, 44), rgba(0, 0, 0, 0), 6, 2, rgb(0x8250df));
-    dashed.border_style = BorderStyle::Dashed;
-    s.quad(dashed);
-    Quad gradient = box(rect(130, 80, 90, 44), {}, 22);
-    gradient.background.gradient = LinearGradient{90, {{0, rgb(0xff7b72)}, {1, rgb(0x79c0ff)}}};
-    s.quad(gradient);
+  s.quad(box(rect(0, 0, 240, 140), rgb(0xf6f8fa)));
+  s.shadow(rect(16, 16, 90, 50), Corners<Pixels>::all(px(8)),
+           {rgba(0x00000060), {px(0), px(4)}, px(10), px(0)});
+  s.quad(box(rect(16, 16, 90, 50), rgb(0xffffff), 8, 1, rgb(0xd0d7de)));
+  Quad per_side = box(rect(130, 16, 90, 50), rgb(0xddf4ff));
+  per_side.border_widths = {px(1), px(3), px(6), px(0)};
+  per_side.border_color = rgb(0x0969da);
+  per_side.radii = {px(0), px(14), px(4), px(20)};
+  s.quad(per_side);
+  Quad dashed = box(rect(16, 80, 90, 44), rgba(0, 0, 0, 0), 6, 2, rgb(0x8250df));
+  dashed.border_style = BorderStyle::Dashed;
+  s.quad(dashed);
+  Quad gradient = box(rect(130, 80, 90, 44), {}, 22);
+  gradient.background.gradient = LinearGradient{90, {{0, rgb(0xff7b72)}, {1, rgb(0x79c0ff)}}};
+  s.quad(gradient);
 }
 
 void icon_scene(Scene& s) {
-    IconSet::shared().add("check", std::string_view(kCheck));
-    s.quad(box(rect(0, 0, 120, 44), rgb(0xffffff)));
-    s.svg("check", rect(10, 10, 24, 24), rgb(0xcf222e));
-    s.svg("check", rect(48, 10, 24, 24), rgb(0x0969da), float(M_PI / 2));
-    s.svg("check", rect(86, 14, 16, 16), rgba(0x1a7f3780));
+  IconSet::shared().add("check", std::string_view(kCheck));
+  s.quad(box(rect(0, 0, 120, 44), rgb(0xffffff)));
+  s.svg("check", rect(10, 10, 24, 24), rgb(0xcf222e));
+  s.svg("check", rect(48, 10, 24, 24), rgb(0x0969da), float(M_PI / 2));
+  s.svg("check", rect(86, 14, 16, 16), rgba(0x1a7f3780));
 }
 
 void clip_scene(Scene& s) {
-    auto& ts = TextSystem::shared();
-    s.quad(box(rect(0, 0, 160, 100), rgb(0xffffff)));
-    s.push_clip(rect(20, 20, 120, 60), Corners<Pixels>::all(px(12)));
-    s.quad(box(rect(0, 0, 160, 100), rgb(0x2da44e)));
-    std::string words = "clipped clipped clipped clipped clipped";
-    s.text(*ts.layout(TextRequest{words, text_runs(words, 14, rgb(0xffffff)), px(18)}), {px(6), px(24)});
-    s.push_layer(0.5f);
-    s.quad(box(rect(60, 50, 120, 60), rgb(0x000000)));
-    s.pop_layer();
-    s.pop_clip();
-    s.path(PathStroke{{{px(10), px(90)}, {px(40), px(70)}, {px(70), px(90)}, {px(100), px(70)}}, false, px(2), rgb(0xbf3989)});
+  auto& ts = TextSystem::shared();
+  s.quad(box(rect(0, 0, 160, 100), rgb(0xffffff)));
+  s.push_clip(rect(20, 20, 120, 60), Corners<Pixels>::all(px(12)));
+  s.quad(box(rect(0, 0, 160, 100), rgb(0x2da44e)));
+  std::string words = "clipped clipped clipped clipped clipped";
+  s.text(*ts.layout(TextRequest{words, text_runs(words, 14, rgb(0xffffff)), px(18)}),
+         {px(6), px(24)});
+  s.push_layer(0.5f);
+  s.quad(box(rect(60, 50, 120, 60), rgb(0x000000)));
+  s.pop_layer();
+  s.pop_clip();
+  s.path(PathStroke{{{px(10), px(90)}, {px(40), px(70)}, {px(70), px(90)}, {px(100), px(70)}},
+                    false,
+                    px(2),
+                    rgb(0xbf3989)});
 }
 
 void image_scene(Scene& s) {
-    Picture picture;
-    picture.width = 4;
-    picture.height = 4;
-    PictureFrame frame;
-    for (int i = 0; i < 16; ++i) {
-        bool dark = ((i % 4) + (i / 4)) % 2 == 0;
-        uint8_t bgra[] = {uint8_t(dark ? 0x80 : 0xff), uint8_t(dark ? 0x30 : 0xd0), uint8_t(dark ? 0x10 : 0x90), 0xff};
-        frame.bgra.insert(frame.bgra.end(), bgra, bgra + 4);
-    }
-    picture.frames.push_back(frame);
-    static ImageId id = ImageStore::shared().add(picture);
-    s.quad(box(rect(0, 0, 100, 60), rgb(0xffffff)));
-    s.image(id, rect(10, 10, 40, 40), Corners<Pixels>::all(px(10)));
-    s.image(id, rect(60, 10, 30, 40), {});
+  Picture picture;
+  picture.width = 4;
+  picture.height = 4;
+  PictureFrame frame;
+  for (int i = 0; i < 16; ++i) {
+    bool dark = ((i % 4) + (i / 4)) % 2 == 0;
+    uint8_t bgra[] = {uint8_t(dark ? 0x80 : 0xff), uint8_t(dark ? 0x30 : 0xd0),
+                      uint8_t(dark ? 0x10 : 0x90), 0xff};
+    frame.bgra.insert(frame.bgra.end(), bgra, bgra + 4);
+  }
+  picture.frames.push_back(frame);
+  static ImageId id = ImageStore::shared().add(picture);
+  s.quad(box(rect(0, 0, 100, 60), rgb(0xffffff)));
+  s.image(id, rect(10, 10, 40, 40), Corners<Pixels>::all(px(10)));
+  s.image(id, rect(60, 10, 30, 40), {});
 }
 
 struct Screen {
-    const char* name;
-    std::function<void(Scene&)> build;
-    Size size;
-    float scale;
+  const char* name;
+  std::function<void(Scene&)> build;
+  Size size;
+  float scale;
 };
 
 const Screen kScreens[] = {
-    {"text", text_scene, {px(220), px(130)}, 1},
-    {"boxes", boxes_scene, {px(240), px(140)}, 1},
-    {"icons", icon_scene, {px(120), px(44)}, 2},
-    {"clip", clip_scene, {px(160), px(100)}, 1},
+    {"text", text_scene, {px(220), px(130)}, 1},  {"boxes", boxes_scene, {px(240), px(140)}, 1},
+    {"icons", icon_scene, {px(120), px(44)}, 2},  {"clip", clip_scene, {px(160), px(100)}, 1},
     {"image", image_scene, {px(100), px(60)}, 1},
 };
 
 TEST(RenderScene, MatchesReferencePictures) {
-    bool update = std::getenv("QV_UPDATE_SCREENSHOTS") != nullptr;
-    CairoRenderer renderer;
-    for (const Screen& screen : kScreens) {
-        Scene scene;
-        screen.build(scene);
-        CairoImage frame = renderer.render_image(scene, screen.size, screen.scale, white());
-        std::string path = std::string(QV_TEST_DATA) + "/screens/" + screen.name + ".png";
-        if (update) {
-            ASSERT_TRUE(frame.write_png(path).has_value()) << path;
-            continue;
-        }
-        auto reference = CairoImage::load_png(path);
-        ASSERT_TRUE(reference.has_value()) << reference.error();
-        ImageDiff diff = compare_images(frame, *reference, 24);
-        EXPECT_TRUE(diff.matches(size_t(frame.width() * frame.height() / 100)))
-            << screen.name << ": " << diff.differing_pixels << " pixels differ, by up to " << diff.max_delta;
-        if (!diff.matches()) (void)frame.write_png(std::string(QV_BUILD_DIR) + "/" + screen.name + "-actual.png");
+  bool update = std::getenv("QV_UPDATE_SCREENSHOTS") != nullptr;
+  CairoRenderer renderer;
+  for (const Screen& screen : kScreens) {
+    Scene scene;
+    screen.build(scene);
+    CairoImage frame = renderer.render_image(scene, screen.size, screen.scale, white());
+    std::string path = std::string(QV_TEST_DATA) + "/screens/" + screen.name + ".png";
+    if (update) {
+      ASSERT_TRUE(frame.write_png(path).has_value()) << path;
+      continue;
     }
+    auto reference = CairoImage::load_png(path);
+    ASSERT_TRUE(reference.has_value()) << reference.error();
+    ImageDiff diff = compare_images(frame, *reference, 24);
+    EXPECT_TRUE(diff.matches(size_t(frame.width() * frame.height() / 100)))
+        << screen.name << ": " << diff.differing_pixels << " pixels differ, by up to "
+        << diff.max_delta;
+    if (!diff.matches())
+      (void)frame.write_png(std::string(QV_BUILD_DIR) + "/" + screen.name + "-actual.png");
+  }
 }
 
 uint32_t rgb_of(uint32_t argb) { return argb & 0xffffff; }
 
 TEST(RenderScene, PrimitivesLandWhereTheyArePainted) {
-    CairoRenderer renderer;
-    Scene scene;
-    clip_scene(scene);
-    CairoImage clip = renderer.render_image(scene, {px(160), px(100)}, 1, white());
-    EXPECT_EQ(rgb_of(clip.pixel(5, 5)), 0xffffffu);        // outside the clip: untouched
-    EXPECT_EQ(rgb_of(clip.pixel(21, 21)), 0xffffffu);      // cut by the rounded corner
-    EXPECT_EQ(rgb_of(clip.pixel(30, 70)), 0x2da44eu);      // inside
-    EXPECT_NEAR(int((clip.pixel(120, 65) >> 8) & 0xff), 0xa4 / 2, 2);  // the half-opaque layer
-    EXPECT_EQ(rgb_of(clip.pixel(150, 95)), 0xffffffu);     // the layer is clipped too
+  CairoRenderer renderer;
+  Scene scene;
+  clip_scene(scene);
+  CairoImage clip = renderer.render_image(scene, {px(160), px(100)}, 1, white());
+  EXPECT_EQ(rgb_of(clip.pixel(5, 5)), 0xffffffu);                    // outside the clip: untouched
+  EXPECT_EQ(rgb_of(clip.pixel(21, 21)), 0xffffffu);                  // cut by the rounded corner
+  EXPECT_EQ(rgb_of(clip.pixel(30, 70)), 0x2da44eu);                  // inside
+  EXPECT_NEAR(int((clip.pixel(120, 65) >> 8) & 0xff), 0xa4 / 2, 2);  // the half-opaque layer
+  EXPECT_EQ(rgb_of(clip.pixel(150, 95)), 0xffffffu);                 // the layer is clipped too
 
-    scene.clear();
-    boxes_scene(scene);
-    CairoImage boxes = renderer.render_image(scene, {px(240), px(140)}, 2, white());
-    EXPECT_EQ(boxes.width(), 480);
-    EXPECT_EQ(rgb_of(boxes.pixel(120, 80)), 0xffffffu);    // the box's fill
-    EXPECT_EQ(rgb_of(boxes.pixel(32 + 1, 80)), 0xd0d7deu); // its border, 1 px = 2 device px
-    EXPECT_LT(rgb_of(boxes.pixel(120, 138)) & 0xff, 0xf0u); // the shadow below it
-    EXPECT_EQ(rgb_of(boxes.pixel(260 + 40, 32 + 60)), 0xddf4ffu);
-    EXPECT_EQ(rgb_of(boxes.pixel(436, 90)), 0x0969dau);    // the 3 px right border
+  scene.clear();
+  boxes_scene(scene);
+  CairoImage boxes = renderer.render_image(scene, {px(240), px(140)}, 2, white());
+  EXPECT_EQ(boxes.width(), 480);
+  EXPECT_EQ(rgb_of(boxes.pixel(120, 80)), 0xffffffu);      // the box's fill
+  EXPECT_EQ(rgb_of(boxes.pixel(32 + 1, 80)), 0xd0d7deu);   // its border, 1 px = 2 device px
+  EXPECT_LT(rgb_of(boxes.pixel(120, 138)) & 0xff, 0xf0u);  // the shadow below it
+  EXPECT_EQ(rgb_of(boxes.pixel(260 + 40, 32 + 60)), 0xddf4ffu);
+  EXPECT_EQ(rgb_of(boxes.pixel(436, 90)), 0x0969dau);  // the 3 px right border
 
-    // Things that start outside the visible area but reach into it are still drawn.
-    scene.clear();
-    scene.shadow(rect(10, -40, 40, 40), {}, {rgba(0x000000ff), {px(0), px(8)}, px(6), px(0)});
-    scene.svg("check", rect(-20, 10, 30, 30), rgb(0xcf222e), float(M_PI / 4));
-    scene.push_clip(rect(0, 0, 30, 60), {});
-    scene.quad(box(rect(20, 40, 40, 10), rgb(0x0000ff)));
-    scene.quad(box(rect(40, 40, 40, 10), rgb(0x00ff00)));  // wholly outside the clip
-    scene.pop_clip();
-    scene.quad(box(rect(50, 50, 10, 10), rgb(0xff0000)));  // after the clip: visible again
-    CairoImage edge = renderer.render_image(scene, {px(60), px(60)}, 1, white());
-    EXPECT_LT(rgb_of(edge.pixel(30, 2)) & 0xff, 0x80u);
-    EXPECT_EQ(rgb_of(edge.pixel(25, 45)), 0x0000ffu);
-    EXPECT_EQ(rgb_of(edge.pixel(45, 45)), 0xffffffu);
-    EXPECT_EQ(rgb_of(edge.pixel(55, 55)), 0xff0000u);
+  // Things that start outside the visible area but reach into it are still drawn.
+  scene.clear();
+  scene.shadow(rect(10, -40, 40, 40), {}, {rgba(0x000000ff), {px(0), px(8)}, px(6), px(0)});
+  scene.svg("check", rect(-20, 10, 30, 30), rgb(0xcf222e), float(M_PI / 4));
+  scene.push_clip(rect(0, 0, 30, 60), {});
+  scene.quad(box(rect(20, 40, 40, 10), rgb(0x0000ff)));
+  scene.quad(box(rect(40, 40, 40, 10), rgb(0x00ff00)));  // wholly outside the clip
+  scene.pop_clip();
+  scene.quad(box(rect(50, 50, 10, 10), rgb(0xff0000)));  // after the clip: visible again
+  CairoImage edge = renderer.render_image(scene, {px(60), px(60)}, 1, white());
+  EXPECT_LT(rgb_of(edge.pixel(30, 2)) & 0xff, 0x80u);
+  EXPECT_EQ(rgb_of(edge.pixel(25, 45)), 0x0000ffu);
+  EXPECT_EQ(rgb_of(edge.pixel(45, 45)), 0xffffffu);
+  EXPECT_EQ(rgb_of(edge.pixel(55, 55)), 0xff0000u);
 
-    ImageStore store;
-    Picture picture{1, 1, {PictureFrame{{0, 0, 255, 255}, 0}}};
-    ImageId id = store.add(picture);
-    CairoRenderer own(&store);
-    scene.clear();
-    scene.image(id, rect(0, 0, 10, 10), {});
-    EXPECT_EQ(rgb_of(own.render_image(scene, {px(10), px(10)}, 1, white()).pixel(5, 5)), 0xff0000u);
-    store.drop(id);
-    EXPECT_EQ(rgb_of(own.render_image(scene, {px(10), px(10)}, 1, white()).pixel(5, 5)), 0xffffffu);
+  ImageStore store;
+  Picture picture{1, 1, {PictureFrame{{0, 0, 255, 255}, 0}}};
+  ImageId id = store.add(picture);
+  CairoRenderer own(&store);
+  scene.clear();
+  scene.image(id, rect(0, 0, 10, 10), {});
+  EXPECT_EQ(rgb_of(own.render_image(scene, {px(10), px(10)}, 1, white()).pixel(5, 5)), 0xff0000u);
+  store.drop(id);
+  EXPECT_EQ(rgb_of(own.render_image(scene, {px(10), px(10)}, 1, white()).pixel(5, 5)), 0xffffffu);
 }
 
 }  // namespace

@@ -15,126 +15,140 @@ namespace fs = std::filesystem;
 
 // A folder on PATH holding stand-ins for the desktop programs.
 class DesktopPrograms : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("qv-desktop-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        const char* path = std::getenv("PATH");
-        saved_path_ = path ? path : "";
-        setenv("PATH", dir_.c_str(), 1);
-    }
-    void TearDown() override {
-        setenv("PATH", saved_path_.c_str(), 1);
-        fs::remove_all(dir_);
-    }
-    void program(const std::string& name, const std::string& body) {
-        fs::path file = dir_ / name;
-        std::ofstream(file) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (dir_ / (name + ".args")).string() << "'\n"
-                            << body << "\n";
-        fs::permissions(file, fs::perms::owner_all);
-    }
-    std::string args_of(const std::string& name) {
-        std::ifstream in(dir_ / (name + ".args"));
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    fs::path dir_;
-    std::string saved_path_;
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("qv-desktop-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    const char* path = std::getenv("PATH");
+    saved_path_ = path ? path : "";
+    setenv("PATH", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", saved_path_.c_str(), 1);
+    fs::remove_all(dir_);
+  }
+  void program(const std::string& name, const std::string& body) {
+    fs::path file = dir_ / name;
+    std::ofstream(file) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '"
+                        << (dir_ / (name + ".args")).string() << "'\n"
+                        << body << "\n";
+    fs::permissions(file, fs::perms::owner_all);
+  }
+  std::string args_of(const std::string& name) {
+    std::ifstream in(dir_ / (name + ".args"));
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  fs::path dir_;
+  std::string saved_path_;
 };
 
 TEST_F(DesktopPrograms, FileDialogsThroughZenity) {
-    FileDialogOptions options;
-    options.title = "Attach \"files\"; rm -rf $HOME";
-    options.multiple = true;
-    options.filters = {{"Images", "*.png *.jpg"}};
-    EXPECT_EQ(run_file_dialog(options), DialogResult(std::unexpected(DesktopError::CannotShow)));
-    EXPECT_EQ(to_string(DesktopError::CannotShow), "cannot show");
+  FileDialogOptions options;
+  options.title = "Attach \"files\"; rm -rf $HOME";
+  options.multiple = true;
+  options.filters = {{"Images", "*.png *.jpg"}};
+  EXPECT_EQ(run_file_dialog(options), DialogResult(std::unexpected(DesktopError::CannotShow)));
+  EXPECT_EQ(to_string(DesktopError::CannotShow), "cannot show");
 
-    program("zenity", "printf '/tmp/a b.png\\037/tmp/c|d.jpg\\n'");
-    auto chosen = run_file_dialog(options);
-    ASSERT_TRUE(chosen.has_value());
-    EXPECT_EQ(*chosen, (std::vector<fs::path>{"/tmp/a b.png", "/tmp/c|d.jpg"}));
-    EXPECT_EQ(args_of("zenity"),
-              "--file-selection\n--title=Attach \"files\"; rm -rf $HOME\n--separator=\x1f\n--multiple\n"
-              "--file-filter=Images | *.png *.jpg\n");
+  program("zenity", "printf '/tmp/a b.png\\037/tmp/c|d.jpg\\n'");
+  auto chosen = run_file_dialog(options);
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(*chosen, (std::vector<fs::path>{"/tmp/a b.png", "/tmp/c|d.jpg"}));
+  EXPECT_EQ(
+      args_of("zenity"),
+      "--file-selection\n--title=Attach \"files\"; rm -rf $HOME\n--separator=\x1f\n--multiple\n"
+      "--file-filter=Images | *.png *.jpg\n");
 
-    program("zenity", "exit 1");
-    EXPECT_EQ(run_file_dialog(FileDialogOptions{}), DialogResult(std::vector<fs::path>{}));
-    program("zenity", "exit 5");
-    EXPECT_EQ(run_file_dialog(FileDialogOptions{}), DialogResult(std::unexpected(DesktopError::CannotShow)));
+  program("zenity", "exit 1");
+  EXPECT_EQ(run_file_dialog(FileDialogOptions{}), DialogResult(std::vector<fs::path>{}));
+  program("zenity", "exit 5");
+  EXPECT_EQ(run_file_dialog(FileDialogOptions{}),
+            DialogResult(std::unexpected(DesktopError::CannotShow)));
 
-    program("zenity", "printf '/srv/project\\n'");
-    std::optional<DialogResult> answer;
-    {
-        FileDialogOptions folders;
-        folders.directories = true;
-        DialogRun run(folders, [&](DialogResult r) { answer = std::move(r); });
-        for (int i = 0; i < 500 && !run.finished(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE(answer.has_value());
-    EXPECT_EQ(*answer, DialogResult(std::vector<fs::path>{"/srv/project"}));
-    EXPECT_NE(args_of("zenity").find("--directory\n"), std::string::npos);
+  program("zenity", "printf '/srv/project\\n'");
+  std::optional<DialogResult> answer;
+  {
+    FileDialogOptions folders;
+    folders.directories = true;
+    DialogRun run(folders, [&](DialogResult r) { answer = std::move(r); });
+    for (int i = 0; i < 500 && !run.finished(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(*answer, DialogResult(std::vector<fs::path>{"/srv/project"}));
+  EXPECT_NE(args_of("zenity").find("--directory\n"), std::string::npos);
 
-    // A dialog the person never answers is closed when its run is dropped.
-    program("zenity", "exec /bin/sleep 30");
-    fs::remove(dir_ / "zenity.args");
-    answer.reset();
-    {
-        DialogRun run(FileDialogOptions{}, [&](DialogResult r) { answer = std::move(r); });
-        for (int i = 0; i < 200 && args_of("zenity").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE(answer.has_value());
-    EXPECT_EQ(*answer, DialogResult(std::unexpected(DesktopError::CannotShow)));
-    answer.reset();
-    { DialogRun run(FileDialogOptions{}, [&](DialogResult r) { answer = std::move(r); }); }
-    EXPECT_EQ(*answer, DialogResult(std::unexpected(DesktopError::CannotShow)));
+  // A dialog the person never answers is closed when its run is dropped.
+  program("zenity", "exec /bin/sleep 30");
+  fs::remove(dir_ / "zenity.args");
+  answer.reset();
+  {
+    DialogRun run(FileDialogOptions{}, [&](DialogResult r) { answer = std::move(r); });
+    for (int i = 0; i < 200 && args_of("zenity").empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(*answer, DialogResult(std::unexpected(DesktopError::CannotShow)));
+  answer.reset();
+  {
+    DialogRun run(FileDialogOptions{}, [&](DialogResult r) { answer = std::move(r); });
+  }
+  EXPECT_EQ(*answer, DialogResult(std::unexpected(DesktopError::CannotShow)));
 }
 
 TEST_F(DesktopPrograms, UrlsGoToTheOpenerAsOneArgument) {
-    using Opened = std::expected<void, DesktopError>;
-    EXPECT_EQ(open_url("https://example.com"), Opened(std::unexpected(DesktopError::CannotOpen)));
-    program("xdg-open", "");
-    std::string url = "https://example.com/a b?q=1&r=$(id)";
-    ASSERT_TRUE(open_url(url).has_value());
-    std::string args;
-    for (int i = 0; i < 200 && args.empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        args = args_of("xdg-open");
-    }
-    EXPECT_EQ(args, url + "\n");
-    for (const char* bad : {"--help", "no scheme", ":x", ""}) {
-        EXPECT_EQ(open_url(bad), Opened(std::unexpected(DesktopError::NotAUrl))) << bad;
-    }
+  using Opened = std::expected<void, DesktopError>;
+  EXPECT_EQ(open_url("https://example.com"), Opened(std::unexpected(DesktopError::CannotOpen)));
+  program("xdg-open", "");
+  std::string url = "https://example.com/a b?q=1&r=$(id)";
+  ASSERT_TRUE(open_url(url).has_value());
+  std::string args;
+  for (int i = 0; i < 200 && args.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    args = args_of("xdg-open");
+  }
+  EXPECT_EQ(args, url + "\n");
+  for (const char* bad : {"--help", "no scheme", ":x", ""}) {
+    EXPECT_EQ(open_url(bad), Opened(std::unexpected(DesktopError::NotAUrl))) << bad;
+  }
 }
 
 TEST(Desktop, AppearanceFromTheDesktopSetting) {
-    const char* saved_theme = std::getenv("GTK_THEME");
-    std::string theme = saved_theme ? saved_theme : "";
-    fs::path config = fs::temp_directory_path() / ("qv-appearance-" + std::to_string(::getpid()));
-    fs::create_directories(config / "gtk-3.0");
-    const char* saved_xdg = std::getenv("XDG_CONFIG_HOME");
-    std::string xdg = saved_xdg ? saved_xdg : "";
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  const char* saved_theme = std::getenv("GTK_THEME");
+  std::string theme = saved_theme ? saved_theme : "";
+  fs::path config = fs::temp_directory_path() / ("qv-appearance-" + std::to_string(::getpid()));
+  fs::create_directories(config / "gtk-3.0");
+  const char* saved_xdg = std::getenv("XDG_CONFIG_HOME");
+  std::string xdg = saved_xdg ? saved_xdg : "";
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  unsetenv("GTK_THEME");
+  struct Case {
+    const char* settings;
+    Appearance expected;
+  } cases[] = {
+      {"", Appearance::Light},
+      {"[Settings]\ngtk-application-prefer-dark-theme=1\n", Appearance::Dark},
+      {"[Settings]\ngtk-theme-name = Adwaita-dark\n", Appearance::Dark},
+      {"[Settings]\ngtk-theme-name=Adwaita\ngtk-application-prefer-dark-theme=0\n",
+       Appearance::Light},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(config / "gtk-3.0" / "settings.ini") << c.settings;
+    EXPECT_EQ(desktop_appearance(), c.expected) << c.settings;
+  }
+  setenv("GTK_THEME", "Adwaita:dark", 1);
+  EXPECT_EQ(desktop_appearance(), Appearance::Dark);
+  if (saved_theme)
+    setenv("GTK_THEME", theme.c_str(), 1);
+  else
     unsetenv("GTK_THEME");
-    struct Case {
-        const char* settings;
-        Appearance expected;
-    } cases[] = {
-        {"", Appearance::Light},
-        {"[Settings]\ngtk-application-prefer-dark-theme=1\n", Appearance::Dark},
-        {"[Settings]\ngtk-theme-name = Adwaita-dark\n", Appearance::Dark},
-        {"[Settings]\ngtk-theme-name=Adwaita\ngtk-application-prefer-dark-theme=0\n", Appearance::Light},
-    };
-    for (const Case& c : cases) {
-        std::ofstream(config / "gtk-3.0" / "settings.ini") << c.settings;
-        EXPECT_EQ(desktop_appearance(), c.expected) << c.settings;
-    }
-    setenv("GTK_THEME", "Adwaita:dark", 1);
-    EXPECT_EQ(desktop_appearance(), Appearance::Dark);
-    if (saved_theme) setenv("GTK_THEME", theme.c_str(), 1); else unsetenv("GTK_THEME");
-    if (saved_xdg) setenv("XDG_CONFIG_HOME", xdg.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(config);
+  if (saved_xdg)
+    setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+  fs::remove_all(config);
 }
 
 }  // namespace

@@ -11,227 +11,232 @@ const Font kSans{"Segoe UI"};
 const Font kMono{"Consolas"};
 
 std::vector<TextRun> runs(std::string_view text, const Font& font = kSans, Pixels size = px(16)) {
-    return single_run(text, font, size, black());
+  return single_run(text, font, size, black());
 }
 
 TEST(TextSystem, NamedFamiliesResolveToInstalledFaces) {
-    struct Case {
-        const char* asked;
-        const char* installed;
-    } cases[] = {
-        {"Segoe UI", "DejaVu Sans"},
-        {"Georgia", "DejaVu Serif"},
-        {"Consolas", "DejaVu Sans Mono"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(TextSystem::shared().resolve_family(Font{c.asked}), c.installed) << c.asked;
-    }
+  struct Case {
+    const char* asked;
+    const char* installed;
+  } cases[] = {
+      {"Segoe UI", "DejaVu Sans"},
+      {"Georgia", "DejaVu Serif"},
+      {"Consolas", "DejaVu Sans Mono"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TextSystem::shared().resolve_family(Font{c.asked}), c.installed) << c.asked;
+  }
 }
 
 // Every glyph is found again at its own middle, and the nearest boundary is always the start of
 // a cluster (never inside a base character and its marks).
 TEST(TextSystem, IndexAndXRoundTripOnMixedScripts) {
-    const char* texts[] = {
-        "hello, world",
-        "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac \u043a\u0438\u0440\u0438\u043b\u043b\u0438\u0446\u0430",
-        "e\u0301le\u0300ve na\u0308ive",
-        "abc \u05e9\u05dc\u05d5\u05dd def",
-        "\u0645\u0631\u062d\u0628\u0627 123",
-    };
-    for (const char* text : texts) {
-        auto line = TextSystem::shared().shape_line(text, runs(text, kSans, px(16)));
-        ASSERT_FALSE(line->glyphs().empty()) << text;
-        std::set<size_t> starts{line->len()};
-        for (const ShapedGlyph& g : line->glyphs()) {
-            starts.insert(g.index);
-            EXPECT_EQ(line->index_for_x(g.x + g.width / 2), g.index) << text;
-        }
-        for (float x = -4; x < line->width().f() + 4; x += 0.5f) {
-            EXPECT_TRUE(starts.contains(line->closest_index_for_x(px(x)))) << text << " at " << x;
-        }
-        EXPECT_FALSE(line->index_for_x(px(-1)).has_value());
-        EXPECT_FALSE(line->index_for_x(line->width()).has_value());
+  const char* texts[] = {
+      "hello, world",
+      "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac "
+      "\u043a\u0438\u0440\u0438\u043b\u043b\u0438\u0446\u0430",
+      "e\u0301le\u0300ve na\u0308ive",
+      "abc \u05e9\u05dc\u05d5\u05dd def",
+      "\u0645\u0631\u062d\u0628\u0627 123",
+  };
+  for (const char* text : texts) {
+    auto line = TextSystem::shared().shape_line(text, runs(text, kSans, px(16)));
+    ASSERT_FALSE(line->glyphs().empty()) << text;
+    std::set<size_t> starts{line->len()};
+    for (const ShapedGlyph& g : line->glyphs()) {
+      starts.insert(g.index);
+      EXPECT_EQ(line->index_for_x(g.x + g.width / 2), g.index) << text;
     }
+    for (float x = -4; x < line->width().f() + 4; x += 0.5f) {
+      EXPECT_TRUE(starts.contains(line->closest_index_for_x(px(x)))) << text << " at " << x;
+    }
+    EXPECT_FALSE(line->index_for_x(px(-1)).has_value());
+    EXPECT_FALSE(line->index_for_x(line->width()).has_value());
+  }
 }
 
 TEST(TextSystem, LeftToRightBoundariesRoundTripThroughX) {
-    const char* texts[] = {"hello, world", "e\u0301le\u0300ve na\u0308ive", "\u043a\u0438\u0440 abc"};
-    for (const char* text : texts) {
-        auto line = TextSystem::shared().shape_line(text, runs(text, kSans, px(14)));
-        Pixels last = px(-1);
-        for (const ShapedGlyph& g : line->glyphs()) {
-            Pixels x = line->x_for_index(g.index);
-            EXPECT_GT(x, last) << text;
-            last = x;
-            EXPECT_EQ(line->closest_index_for_x(x + px(0.1f)), g.index) << text;
-        }
-        EXPECT_EQ(line->x_for_index(line->len()), line->width());
-        EXPECT_EQ(line->closest_index_for_x(line->width() + px(10)), line->len());
-        EXPECT_EQ(line->closest_index_for_x(px(-10)), 0u);
+  const char* texts[] = {"hello, world", "e\u0301le\u0300ve na\u0308ive", "\u043a\u0438\u0440 abc"};
+  for (const char* text : texts) {
+    auto line = TextSystem::shared().shape_line(text, runs(text, kSans, px(14)));
+    Pixels last = px(-1);
+    for (const ShapedGlyph& g : line->glyphs()) {
+      Pixels x = line->x_for_index(g.index);
+      EXPECT_GT(x, last) << text;
+      last = x;
+      EXPECT_EQ(line->closest_index_for_x(x + px(0.1f)), g.index) << text;
     }
-    // Inside "e" + combining acute the caret stays before the pair or after it.
-    auto line = TextSystem::shared().shape_line("e\u0301x", runs("e\u0301x", kSans, px(14)));
-    for (float x = 0; x < line->width().f(); x += 0.25f) {
-        EXPECT_NE(line->closest_index_for_x(px(x)), 1u);
-    }
+    EXPECT_EQ(line->x_for_index(line->len()), line->width());
+    EXPECT_EQ(line->closest_index_for_x(line->width() + px(10)), line->len());
+    EXPECT_EQ(line->closest_index_for_x(px(-10)), 0u);
+  }
+  // Inside "e" + combining acute the caret stays before the pair or after it.
+  auto line = TextSystem::shared().shape_line("e\u0301x", runs("e\u0301x", kSans, px(14)));
+  for (float x = 0; x < line->width().f(); x += 0.25f) {
+    EXPECT_NE(line->closest_index_for_x(px(x)), 1u);
+  }
 }
 
 TEST(TextSystem, WrapsAtWordsAndReportsWrapPoints) {
-    auto& ts = TextSystem::shared();
-    Pixels advance = ts.metrics(kMono, px(10)).em_advance;
-    ASSERT_GT(advance, px(0));
-    struct Case {
-        const char* text;
-        float columns;
-        std::vector<size_t> boundaries;
-    } cases[] = {
-        {"the quick brown fox jumps over the lazy dog", 10.5f, {10, 20, 31, 40}},
-        {"abcdefghijklmnopqrstuvwxyz", 10.5f, {10, 20}},
-        {"short", 10.5f, {}},
-        {"", 10.5f, {}},
-    };
-    for (const Case& c : cases) {
-        auto lines = ts.shape_text(c.text, runs(c.text, kMono, px(10)), advance * c.columns);
-        ASSERT_EQ(lines.size(), 1u) << c.text;
-        const WrappedLine& line = *lines[0];
-        EXPECT_EQ(line.wrap_boundaries(), c.boundaries) << c.text;
-        EXPECT_EQ(line.rows(), c.boundaries.size() + 1);
-        EXPECT_LE(line.width(), advance * (c.columns + 1));
-    }
+  auto& ts = TextSystem::shared();
+  Pixels advance = ts.metrics(kMono, px(10)).em_advance;
+  ASSERT_GT(advance, px(0));
+  struct Case {
+    const char* text;
+    float columns;
+    std::vector<size_t> boundaries;
+  } cases[] = {
+      {"the quick brown fox jumps over the lazy dog", 10.5f, {10, 20, 31, 40}},
+      {"abcdefghijklmnopqrstuvwxyz", 10.5f, {10, 20}},
+      {"short", 10.5f, {}},
+      {"", 10.5f, {}},
+  };
+  for (const Case& c : cases) {
+    auto lines = ts.shape_text(c.text, runs(c.text, kMono, px(10)), advance * c.columns);
+    ASSERT_EQ(lines.size(), 1u) << c.text;
+    const WrappedLine& line = *lines[0];
+    EXPECT_EQ(line.wrap_boundaries(), c.boundaries) << c.text;
+    EXPECT_EQ(line.rows(), c.boundaries.size() + 1);
+    EXPECT_LE(line.width(), advance * (c.columns + 1));
+  }
 
-    auto lines = ts.shape_text("one\ntwo three\n", runs("one\ntwo three\n", kMono, px(10)), std::nullopt);
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0]->text(), "one");
-    EXPECT_EQ(lines[1]->text(), "two three");
-    EXPECT_EQ(lines[2]->text(), "");
-    EXPECT_EQ(ts.shape_text("a\nb\nc", runs("a\nb\nc"), std::nullopt, 2).size(), 2u);
+  auto lines =
+      ts.shape_text("one\ntwo three\n", runs("one\ntwo three\n", kMono, px(10)), std::nullopt);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0]->text(), "one");
+  EXPECT_EQ(lines[1]->text(), "two three");
+  EXPECT_EQ(lines[2]->text(), "");
+  EXPECT_EQ(ts.shape_text("a\nb\nc", runs("a\nb\nc"), std::nullopt, 2).size(), 2u);
 }
 
 TEST(TextSystem, PositionsInWrappedLinesRoundTrip) {
-    auto& ts = TextSystem::shared();
-    Pixels advance = ts.metrics(kMono, px(10)).em_advance;
-    const char* text = "the quick brown fox jumps over the lazy dog";
-    auto line = ts.shape_text(text, runs(text, kMono, px(10)), advance * 10.5f)[0];
-    Pixels lh = px(14);
-    for (size_t i = 0; i <= line->len(); ++i) {
-        auto pos = line->position_for_index(i, lh);
-        ASSERT_TRUE(pos.has_value()) << i;
-        EXPECT_EQ(line->closest_index_for_position(*pos + Point{px(0.1f), px(1)}, lh), i) << i;
-    }
-    EXPECT_EQ(line->position_for_index(20, lh)->y, lh * 2);
-    EXPECT_EQ(line->position_for_index(20, lh)->x, px(0));
-    EXPECT_FALSE(line->position_for_index(line->len() + 1, lh).has_value());
-    EXPECT_EQ(line->closest_index_for_position({px(1000), px(1000)}, lh), line->len());
+  auto& ts = TextSystem::shared();
+  Pixels advance = ts.metrics(kMono, px(10)).em_advance;
+  const char* text = "the quick brown fox jumps over the lazy dog";
+  auto line = ts.shape_text(text, runs(text, kMono, px(10)), advance * 10.5f)[0];
+  Pixels lh = px(14);
+  for (size_t i = 0; i <= line->len(); ++i) {
+    auto pos = line->position_for_index(i, lh);
+    ASSERT_TRUE(pos.has_value()) << i;
+    EXPECT_EQ(line->closest_index_for_position(*pos + Point{px(0.1f), px(1)}, lh), i) << i;
+  }
+  EXPECT_EQ(line->position_for_index(20, lh)->y, lh * 2);
+  EXPECT_EQ(line->position_for_index(20, lh)->x, px(0));
+  EXPECT_FALSE(line->position_for_index(line->len() + 1, lh).has_value());
+  EXPECT_EQ(line->closest_index_for_position({px(1000), px(1000)}, lh), line->len());
 }
 
 TEST(TextSystem, TruncatesWithEllipsis) {
-    auto& ts = TextSystem::shared();
-    Pixels advance = ts.metrics(kMono, px(10)).em_advance;
-    struct Case {
-        const char* text;
-        float columns;
-        const char* shown;
-    } cases[] = {
-        {"abcdefghij", 20, "abcdefghij"},
-        {"abcdefghij", 10, "abcdefghij"},
-        {"abcdefghij", 5.5f, "abcd\u2026"},
-        {"abc defghij", 5.5f, "abc\u2026"},
-        {"e\u0301e\u0301e\u0301e\u0301", 3.5f, "e\u0301e\u0301\u2026"},
-        {"abcdefghij", 0.5f, "\u2026"},
-    };
-    for (const Case& c : cases) {
-        auto line = ts.truncate_line(c.text, runs(c.text, kMono, px(10)), advance * c.columns);
-        EXPECT_EQ(line->text(), c.shown) << c.text << " in " << c.columns;
-    }
-    auto sans = ts.truncate_line("a long title that cannot fit", runs("a long title that cannot fit", kSans, px(13)), px(80));
-    EXPECT_LE(sans->width(), px(80));
-    EXPECT_TRUE(sans->text().ends_with("\u2026"));
+  auto& ts = TextSystem::shared();
+  Pixels advance = ts.metrics(kMono, px(10)).em_advance;
+  struct Case {
+    const char* text;
+    float columns;
+    const char* shown;
+  } cases[] = {
+      {"abcdefghij", 20, "abcdefghij"},
+      {"abcdefghij", 10, "abcdefghij"},
+      {"abcdefghij", 5.5f, "abcd\u2026"},
+      {"abc defghij", 5.5f, "abc\u2026"},
+      {"e\u0301e\u0301e\u0301e\u0301", 3.5f, "e\u0301e\u0301\u2026"},
+      {"abcdefghij", 0.5f, "\u2026"},
+  };
+  for (const Case& c : cases) {
+    auto line = ts.truncate_line(c.text, runs(c.text, kMono, px(10)), advance * c.columns);
+    EXPECT_EQ(line->text(), c.shown) << c.text << " in " << c.columns;
+  }
+  auto sans = ts.truncate_line("a long title that cannot fit",
+                               runs("a long title that cannot fit", kSans, px(13)), px(80));
+  EXPECT_LE(sans->width(), px(80));
+  EXPECT_TRUE(sans->text().ends_with("\u2026"));
 }
 
 TEST(TextSystem, MetricsAndStyledRuns) {
-    auto& ts = TextSystem::shared();
-    for (const Font& font : {kSans, Font{"Georgia"}, kMono}) {
-        FontMetrics m = ts.metrics(font, px(16));
-        EXPECT_GT(m.ascent, px(8)) << font.family;
-        EXPECT_GT(m.descent, px(1)) << font.family;
-        EXPECT_GE(m.line_height + px(0.5f), m.ascent + m.descent) << font.family;
-        EXPECT_GT(m.em_advance, px(6)) << font.family;
-    }
-    auto mono = ts.shape_line("iiii", runs("iiii", kMono));
-    EXPECT_NEAR(mono->width().f(), 4 * ts.metrics(kMono, px(16)).em_advance.f(), 0.01);
+  auto& ts = TextSystem::shared();
+  for (const Font& font : {kSans, Font{"Georgia"}, kMono}) {
+    FontMetrics m = ts.metrics(font, px(16));
+    EXPECT_GT(m.ascent, px(8)) << font.family;
+    EXPECT_GT(m.descent, px(1)) << font.family;
+    EXPECT_GE(m.line_height + px(0.5f), m.ascent + m.descent) << font.family;
+    EXPECT_GT(m.em_advance, px(6)) << font.family;
+  }
+  auto mono = ts.shape_line("iiii", runs("iiii", kMono));
+  EXPECT_NEAR(mono->width().f(), 4 * ts.metrics(kMono, px(16)).em_advance.f(), 0.01);
 
-    Font bold = kSans;
-    bold.weight = FontWeight::Bold;
-    std::vector<TextRun> mixed = runs("mmmm");
-    mixed[0].length = 2;
-    mixed.push_back(single_run("mm", bold, px(16), black())[0]);
-    float plain = ts.shape_line("mmmm", runs("mmmm", kSans, px(16)))->width().f();
-    float half = ts.shape_line("mmmm", mixed)->width().f();
-    float heavy = ts.shape_line("mmmm", single_run("mmmm", bold, px(16), black()))->width().f();
-    EXPECT_LT(plain, half);
-    EXPECT_LT(half, heavy);
+  Font bold = kSans;
+  bold.weight = FontWeight::Bold;
+  std::vector<TextRun> mixed = runs("mmmm");
+  mixed[0].length = 2;
+  mixed.push_back(single_run("mm", bold, px(16), black())[0]);
+  float plain = ts.shape_line("mmmm", runs("mmmm", kSans, px(16)))->width().f();
+  float half = ts.shape_line("mmmm", mixed)->width().f();
+  float heavy = ts.shape_line("mmmm", single_run("mmmm", bold, px(16), black()))->width().f();
+  EXPECT_LT(plain, half);
+  EXPECT_LT(half, heavy);
 }
 
 TEST(TextSystem, InvalidBytesKeepTheirOffsets) {
-    std::string text = std::string("ab\xff") + std::string(1, '\0') + "c\xc3";
-    auto line = TextSystem::shared().shape_line(text, runs(text, kMono, px(10)));
-    EXPECT_EQ(line->len(), text.size());
-    Pixels advance = TextSystem::shared().metrics(kMono, px(10)).em_advance;
-    EXPECT_NEAR(line->x_for_index(4).f(), 4 * advance.f(), 0.05);
-    EXPECT_EQ(line->closest_index_for_x(advance * 5.1f), 5u);
+  std::string text = std::string("ab\xff") + std::string(1, '\0') + "c\xc3";
+  auto line = TextSystem::shared().shape_line(text, runs(text, kMono, px(10)));
+  EXPECT_EQ(line->len(), text.size());
+  Pixels advance = TextSystem::shared().metrics(kMono, px(10)).em_advance;
+  EXPECT_NEAR(line->x_for_index(4).f(), 4 * advance.f(), 0.05);
+  EXPECT_EQ(line->closest_index_for_x(advance * 5.1f), 5u);
 }
 
 TEST(TextSystem, CachesShapedTextAcrossFrames) {
-    TextSystem ts;
-    auto a = ts.shape_line("cached", runs("cached", kSans, px(12)));
-    EXPECT_EQ(ts.shape_line("cached", runs("cached", kSans, px(12))), a);
-    EXPECT_NE(ts.shape_line("cached", runs("cached", kSans, px(13))), a);
-    auto wrapped = ts.shape_text("wrapped text", runs("wrapped text", kSans, px(12)), px(40));
-    ts.finish_frame();
-    EXPECT_EQ(ts.shape_line("cached", runs("cached", kSans, px(12))), a);
-    EXPECT_EQ(ts.shape_text("wrapped text", runs("wrapped text", kSans, px(12)), px(40)), wrapped);
-    ts.finish_frame();
-    ts.finish_frame();
-    ts.finish_frame();
-    EXPECT_EQ(ts.cache_stats().entries, 0u);
-    size_t misses = ts.cache_stats().misses;
-    EXPECT_NE(ts.shape_line("cached", runs("cached", kSans, px(12))), a);
-    EXPECT_EQ(ts.cache_stats().misses, misses + 1);
+  TextSystem ts;
+  auto a = ts.shape_line("cached", runs("cached", kSans, px(12)));
+  EXPECT_EQ(ts.shape_line("cached", runs("cached", kSans, px(12))), a);
+  EXPECT_NE(ts.shape_line("cached", runs("cached", kSans, px(13))), a);
+  auto wrapped = ts.shape_text("wrapped text", runs("wrapped text", kSans, px(12)), px(40));
+  ts.finish_frame();
+  EXPECT_EQ(ts.shape_line("cached", runs("cached", kSans, px(12))), a);
+  EXPECT_EQ(ts.shape_text("wrapped text", runs("wrapped text", kSans, px(12)), px(40)), wrapped);
+  ts.finish_frame();
+  ts.finish_frame();
+  ts.finish_frame();
+  EXPECT_EQ(ts.cache_stats().entries, 0u);
+  size_t misses = ts.cache_stats().misses;
+  EXPECT_NE(ts.shape_line("cached", runs("cached", kSans, px(12))), a);
+  EXPECT_EQ(ts.cache_stats().misses, misses + 1);
 }
 
 TEST(TextSystem, LayoutsForTextElements) {
-    auto& ts = TextSystem::shared();
-    Pixels advance = ts.metrics(kMono, px(10)).em_advance;
-    std::string text = "the quick brown fox jumps over the lazy dog\nsecond";
-    auto styled = runs(text, kMono, px(10));
-    struct Case {
-        std::optional<size_t> max_lines;
-        TextOverflow overflow;
-        size_t rows;
-        bool truncated;
-        size_t last_end;
-    } cases[] = {
-        {std::nullopt, TextOverflow::Clip, 6, false, text.size()},
-        {2, TextOverflow::Clip, 2, true, 20},
-        {2, TextOverflow::Ellipsis, 2, true, 19},
-        {5, TextOverflow::Ellipsis, 5, true, 43},
-    };
-    for (const Case& c : cases) {
-        TextRequest request{text, styled, px(14), advance * 10.5f, c.overflow, c.max_lines};
-        auto layout = ts.layout(request);
-        ASSERT_EQ(layout->lines().size(), c.rows);
-        EXPECT_EQ(layout->truncated(), c.truncated);
-        EXPECT_EQ(layout->lines().back().end, c.last_end);
-        EXPECT_EQ(layout->size().height, px(14) * float(c.rows));
-        EXPECT_LE(layout->size().width, advance * 11.5f);
-        for (const LineInfo& line : layout->lines()) {
-            Point at = layout->point_for_index(line.start);
-            EXPECT_EQ(at.y, line.y);
-            EXPECT_EQ(layout->index_for_point(at + Point{px(0.1f), px(1)}), line.start);
-        }
+  auto& ts = TextSystem::shared();
+  Pixels advance = ts.metrics(kMono, px(10)).em_advance;
+  std::string text = "the quick brown fox jumps over the lazy dog\nsecond";
+  auto styled = runs(text, kMono, px(10));
+  struct Case {
+    std::optional<size_t> max_lines;
+    TextOverflow overflow;
+    size_t rows;
+    bool truncated;
+    size_t last_end;
+  } cases[] = {
+      {std::nullopt, TextOverflow::Clip, 6, false, text.size()},
+      {2, TextOverflow::Clip, 2, true, 20},
+      {2, TextOverflow::Ellipsis, 2, true, 19},
+      {5, TextOverflow::Ellipsis, 5, true, 43},
+  };
+  for (const Case& c : cases) {
+    TextRequest request{text, styled, px(14), advance * 10.5f, c.overflow, c.max_lines};
+    auto layout = ts.layout(request);
+    ASSERT_EQ(layout->lines().size(), c.rows);
+    EXPECT_EQ(layout->truncated(), c.truncated);
+    EXPECT_EQ(layout->lines().back().end, c.last_end);
+    EXPECT_EQ(layout->size().height, px(14) * float(c.rows));
+    EXPECT_LE(layout->size().width, advance * 11.5f);
+    for (const LineInfo& line : layout->lines()) {
+      Point at = layout->point_for_index(line.start);
+      EXPECT_EQ(at.y, line.y);
+      EXPECT_EQ(layout->index_for_point(at + Point{px(0.1f), px(1)}), line.start);
     }
-    EXPECT_EQ(ts.layout(TextRequest{text, styled, px(14), advance * 10.5f}), ts.layout(TextRequest{text, styled, px(14), advance * 10.5f}));
-    EXPECT_EQ(ts.layout(TextRequest{"", {}, px(0)})->size().height, ts.metrics(Font{}, px(14)).line_height);
+  }
+  EXPECT_EQ(ts.layout(TextRequest{text, styled, px(14), advance * 10.5f}),
+            ts.layout(TextRequest{text, styled, px(14), advance * 10.5f}));
+  EXPECT_EQ(ts.layout(TextRequest{"", {}, px(0)})->size().height,
+            ts.metrics(Font{}, px(14)).line_height);
 }
 
 }  // namespace

@@ -22,75 +22,76 @@ using NodeId = uint32_t;
 
 // Sizes a leaf: given the width/height already fixed by the parent (if any) and the space
 // available (none: as much as wanted), returns the content's size.
-using MeasureFn = std::function<Size(std::optional<Pixels> known_width,
-                                     std::optional<Pixels> known_height,
-                                     std::optional<Pixels> available_width,
-                                     std::optional<Pixels> available_height)>;
+using MeasureFn = std::function<Size(
+    std::optional<Pixels> known_width, std::optional<Pixels> known_height,
+    std::optional<Pixels> available_width, std::optional<Pixels> available_height)>;
 
 class LayoutEngine {
-public:
-    void clear();
-    void set_rem_size(Pixels rem) { rem_ = rem.f(); }
-    Pixels rem_size() const { return px(rem_); }
+ public:
+  void clear();
+  void set_rem_size(Pixels rem) { rem_ = rem.f(); }
+  Pixels rem_size() const { return px(rem_); }
 
-    // `style` must stay alive until the next clear().
-    NodeId add(const LayoutStyle* style, std::span<const NodeId> children);
-    NodeId add_measured(const LayoutStyle* style, MeasureFn measure);
+  // `style` must stay alive until the next clear().
+  NodeId add(const LayoutStyle* style, std::span<const NodeId> children);
+  NodeId add_measured(const LayoutStyle* style, MeasureFn measure);
 
-    void compute(NodeId root, Size available);
-    // Lays out a detached root at a fixed width with unbounded height (list items).
-    Size compute_at_width(NodeId root, Pixels width);
+  void compute(NodeId root, Size available);
+  // Lays out a detached root at a fixed width with unbounded height (list items).
+  Size compute_at_width(NodeId root, Pixels width);
 
-    // The node's border box relative to its parent's border box (before scrolling).
-    Bounds bounds(NodeId n) const;
-    // How far the children reach, from the node's padding-box origin, end padding included.
-    Size content_size(NodeId n) const;
-    size_t node_count() const { return nodes_.size(); }
+  // The node's border box relative to its parent's border box (before scrolling).
+  Bounds bounds(NodeId n) const;
+  // How far the children reach, from the node's padding-box origin, end padding included.
+  Size content_size(NodeId n) const;
+  size_t node_count() const { return nodes_.size(); }
 
-private:
-    struct Cache {
-        float kw = NAN, kh = NAN, aw = NAN, ah = NAN;
-        float w = 0, h = 0;
-        bool valid = false;
-    };
-    struct Node {
-        const LayoutStyle* style;
-        uint32_t first_child = 0, child_count = 0;
-        int32_t measure = -1;
-        float x = 0, y = 0, w = 0, h = 0;
-        float content_w = 0, content_h = 0;
-        Cache measured[2];
-        Cache performed;
-    };
-    struct Sz { float w, h; };
+ private:
+  struct Cache {
+    float kw = NAN, kh = NAN, aw = NAN, ah = NAN;
+    float w = 0, h = 0;
+    bool valid = false;
+  };
+  struct Node {
+    const LayoutStyle* style;
+    uint32_t first_child = 0, child_count = 0;
+    int32_t measure = -1;
+    float x = 0, y = 0, w = 0, h = 0;
+    float content_w = 0, content_h = 0;
+    Cache measured[2];
+    Cache performed;
+  };
+  struct Sz {
+    float w, h;
+  };
 
-    Sz layout(NodeId n, float kw, float kh, float aw, float ah, bool perform);
-    Sz layout_flex(NodeId n, float kw, float kh, float aw, float ah, bool perform);
-    void layout_absolute(NodeId parent, NodeId child, float w, float h);
-    float resolve(const Length& l, float parent) const;
+  Sz layout(NodeId n, float kw, float kh, float aw, float ah, bool perform);
+  Sz layout_flex(NodeId n, float kw, float kh, float aw, float ah, bool perform);
+  void layout_absolute(NodeId parent, NodeId child, float w, float h);
+  float resolve(const Length& l, float parent) const;
 
-    struct Item {
-        NodeId id;
-        float margin[4];  // left, top, right, bottom
-        bool auto_margin[4];
-        float size[2];    // definite sizes from the item's style, NaN when auto
-        float min[2], max[2];
-        float base, hyp, target, cross;
-        float grow, shrink;
-        Align align;
-        bool frozen;
-        bool stretch;
-    };
-    struct Line {
-        uint32_t begin, end;
-        float cross;
-    };
-    std::vector<Item> items_;  // scratch stacks shared by nested containers
-    std::vector<Line> lines_;
-    std::vector<Node> nodes_;
-    std::vector<NodeId> children_;
-    std::vector<MeasureFn> measures_;
-    float rem_ = 16;
+  struct Item {
+    NodeId id;
+    float margin[4];  // left, top, right, bottom
+    bool auto_margin[4];
+    float size[2];  // definite sizes from the item's style, NaN when auto
+    float min[2], max[2];
+    float base, hyp, target, cross;
+    float grow, shrink;
+    Align align;
+    bool frozen;
+    bool stretch;
+  };
+  struct Line {
+    uint32_t begin, end;
+    float cross;
+  };
+  std::vector<Item> items_;  // scratch stacks shared by nested containers
+  std::vector<Line> lines_;
+  std::vector<Node> nodes_;
+  std::vector<NodeId> children_;
+  std::vector<MeasureFn> measures_;
+  float rem_ = 16;
 };
 
 }  // namespace ui::layout

@@ -22,13 +22,13 @@ namespace ui {
 Appearance desktop_appearance();
 
 struct FileDialogOptions {
-    std::string title;
-    bool directories = false;  // pick folders instead of files
-    bool multiple = false;
-    bool save = false;
-    std::optional<std::filesystem::path> start;
-    // Name and space-separated patterns, e.g. {"Images", "*.png *.jpg"}.
-    std::vector<std::pair<std::string, std::string>> filters;
+  std::string title;
+  bool directories = false;  // pick folders instead of files
+  bool multiple = false;
+  bool save = false;
+  std::optional<std::filesystem::path> start;
+  // Name and space-separated patterns, e.g. {"Images", "*.png *.jpg"}.
+  std::vector<std::pair<std::string, std::string>> filters;
 };
 
 enum class DesktopError { CannotShow, CannotOpen, NotAUrl };
@@ -41,9 +41,9 @@ using DialogResult = std::expected<std::vector<std::filesystem::path>, DesktopEr
 // The dialog's process while it runs, so another thread can end it: the id is cleared under the
 // mutex when the process is reaped, so a holder of the mutex never signals a reused id.
 struct DialogChild {
-    std::mutex mutex;
-    int pid = 0;             // guarded by mutex
-    bool cancelled = false;  // guarded by mutex: a dialog started afterwards is ended at once
+  std::mutex mutex;
+  int pid = 0;             // guarded by mutex
+  bool cancelled = false;  // guarded by mutex: a dialog started afterwards is ended at once
 };
 
 DialogResult run_file_dialog(const FileDialogOptions& options, DialogChild* child = nullptr);
@@ -51,17 +51,17 @@ DialogResult run_file_dialog(const FileDialogOptions& options, DialogChild* chil
 // Runs the dialog on its own thread and calls `done` there. Dropping the handle closes a
 // dialog still open (`done` then hears CannotShow) and joins the thread.
 class DialogRun {
-public:
-    DialogRun(FileDialogOptions options, std::function<void(DialogResult)> done);
-    ~DialogRun();
-    DialogRun(const DialogRun&) = delete;
-    DialogRun& operator=(const DialogRun&) = delete;
-    bool finished() const { return finished_->load(); }
+ public:
+  DialogRun(FileDialogOptions options, std::function<void(DialogResult)> done);
+  ~DialogRun();
+  DialogRun(const DialogRun&) = delete;
+  DialogRun& operator=(const DialogRun&) = delete;
+  bool finished() const { return finished_->load(); }
 
-private:
-    std::shared_ptr<DialogChild> child_;
-    std::shared_ptr<std::atomic<bool>> finished_;
-    std::thread thread_;
+ private:
+  std::shared_ptr<DialogChild> child_;
+  std::shared_ptr<std::atomic<bool>> finished_;
+  std::thread thread_;
 };
 
 // Hands the URL to the desktop's opener as one argument, without waiting for it.

@@ -23,387 +23,400 @@ namespace {
 void set_color(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 
 struct SurfaceEntry {
-    cairo_surface_t* surface = nullptr;
-    uint64_t used = 0;
-    const void* identity = nullptr;
+  cairo_surface_t* surface = nullptr;
+  uint64_t used = 0;
+  const void* identity = nullptr;
 };
 
 void destroy_all(std::unordered_map<std::string, SurfaceEntry>& cache) {
-    for (auto& [key, entry] : cache) cairo_surface_destroy(entry.surface);
-    cache.clear();
+  for (auto& [key, entry] : cache) cairo_surface_destroy(entry.surface);
+  cache.clear();
 }
 
 void evict_unused(std::unordered_map<std::string, SurfaceEntry>& cache, uint64_t frame) {
-    std::erase_if(cache, [&](auto& e) {
-        if (e.second.used + 1 >= frame) return false;
-        cairo_surface_destroy(e.second.surface);
-        return true;
-    });
+  std::erase_if(cache, [&](auto& e) {
+    if (e.second.used + 1 >= frame) return false;
+    cairo_surface_destroy(e.second.surface);
+    return true;
+  });
 }
 
 template <class... T>
 std::string key_of(const T&... values) {
-    std::string key;
-    (key.append(reinterpret_cast<const char*>(&values), sizeof values), ...);
-    return key;
+  std::string key;
+  (key.append(reinterpret_cast<const char*>(&values), sizeof values), ...);
+  return key;
 }
 
 // The CSS gradient line for an angle (0 = up, 90 = right) across the box.
 cairo_pattern_t* gradient_pattern(const LinearGradient& g, const Bounds& b) {
-    double a = g.angle * M_PI / 180.0;
-    double dx = std::sin(a), dy = -std::cos(a);
-    double w = b.size.width.f(), h = b.size.height.f();
-    double half = (std::fabs(w * dx) + std::fabs(h * dy)) / 2;
-    Point c = b.center();
-    double cx = c.x.f(), cy = c.y.f();
-    cairo_pattern_t* p = cairo_pattern_create_linear(cx - dx * half, cy - dy * half, cx + dx * half, cy + dy * half);
-    for (const GradientStop& s : g.stops) {
-        cairo_pattern_add_color_stop_rgba(p, std::clamp(s.position, 0.0f, 1.0f), s.color.r, s.color.g, s.color.b,
-                                          s.color.a);
-    }
-    return p;
+  double a = g.angle * M_PI / 180.0;
+  double dx = std::sin(a), dy = -std::cos(a);
+  double w = b.size.width.f(), h = b.size.height.f();
+  double half = (std::fabs(w * dx) + std::fabs(h * dy)) / 2;
+  Point c = b.center();
+  double cx = c.x.f(), cy = c.y.f();
+  cairo_pattern_t* p =
+      cairo_pattern_create_linear(cx - dx * half, cy - dy * half, cx + dx * half, cy + dy * half);
+  for (const GradientStop& s : g.stops) {
+    cairo_pattern_add_color_stop_rgba(p, std::clamp(s.position, 0.0f, 1.0f), s.color.r, s.color.g,
+                                      s.color.b, s.color.a);
+  }
+  return p;
 }
 
-bool uniform(const Edges<Pixels>& e) { return e.top == e.right && e.right == e.bottom && e.bottom == e.left; }
+bool uniform(const Edges<Pixels>& e) {
+  return e.top == e.right && e.right == e.bottom && e.bottom == e.left;
+}
 
 void paint_border(cairo_t* cr, const Quad& q) {
-    const Edges<Pixels>& w = q.border_widths;
-    if (q.border_color.transparent() || (w.top <= px(0) && w.right <= px(0) && w.bottom <= px(0) && w.left <= px(0))) {
-        return;
+  const Edges<Pixels>& w = q.border_widths;
+  if (q.border_color.transparent() ||
+      (w.top <= px(0) && w.right <= px(0) && w.bottom <= px(0) && w.left <= px(0))) {
+    return;
+  }
+  set_color(cr, q.border_color);
+  if (q.border_style == BorderStyle::Solid) {
+    // The ring between the outer shape and the shape inset by each side's width.
+    Corners<Pixels> r = fit_radii(q.bounds, q.radii);
+    Corners<Pixels> inner{max(r.top_left - max(w.top, w.left), px(0)),
+                          max(r.top_right - max(w.top, w.right), px(0)),
+                          max(r.bottom_right - max(w.bottom, w.right), px(0)),
+                          max(r.bottom_left - max(w.bottom, w.left), px(0))};
+    cairo_new_path(cr);
+    rounded_rect_path(cr, q.bounds, r);
+    rounded_rect_path(cr, q.bounds.inset(w), inner);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_fill(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    return;
+  }
+  cairo_save(cr);
+  if (uniform(w)) {
+    Pixels half = w.top / 2;
+    double dash[] = {std::max(3.0 * w.top.f(), 4.0), std::max(2.0 * w.top.f(), 3.0)};
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_set_line_width(cr, w.top.f());
+    Corners<Pixels> r = fit_radii(q.bounds, q.radii);
+    Corners<Pixels> mid{max(r.top_left - half, px(0)), max(r.top_right - half, px(0)),
+                        max(r.bottom_right - half, px(0)), max(r.bottom_left - half, px(0))};
+    cairo_new_path(cr);
+    rounded_rect_path(cr, q.bounds.dilate(-half), mid);
+    cairo_stroke(cr);
+  } else {
+    struct Side {
+      Pixels width;
+      Point a, b;
+    };
+    const Bounds& b = q.bounds;
+    Side sides[] = {
+        {w.top, {b.left(), b.top() + w.top / 2}, {b.right(), b.top() + w.top / 2}},
+        {w.right, {b.right() - w.right / 2, b.top()}, {b.right() - w.right / 2, b.bottom()}},
+        {w.bottom, {b.left(), b.bottom() - w.bottom / 2}, {b.right(), b.bottom() - w.bottom / 2}},
+        {w.left, {b.left() + w.left / 2, b.top()}, {b.left() + w.left / 2, b.bottom()}},
+    };
+    for (const Side& s : sides) {
+      if (s.width <= px(0)) continue;
+      double dash[] = {std::max(3.0 * s.width.f(), 4.0), std::max(2.0 * s.width.f(), 3.0)};
+      cairo_set_dash(cr, dash, 2, 0);
+      cairo_set_line_width(cr, s.width.f());
+      cairo_move_to(cr, s.a.x.f(), s.a.y.f());
+      cairo_line_to(cr, s.b.x.f(), s.b.y.f());
+      cairo_stroke(cr);
     }
-    set_color(cr, q.border_color);
-    if (q.border_style == BorderStyle::Solid) {
-        // The ring between the outer shape and the shape inset by each side's width.
-        Corners<Pixels> r = fit_radii(q.bounds, q.radii);
-        Corners<Pixels> inner{max(r.top_left - max(w.top, w.left), px(0)), max(r.top_right - max(w.top, w.right), px(0)),
-                              max(r.bottom_right - max(w.bottom, w.right), px(0)),
-                              max(r.bottom_left - max(w.bottom, w.left), px(0))};
-        cairo_new_path(cr);
-        rounded_rect_path(cr, q.bounds, r);
-        rounded_rect_path(cr, q.bounds.inset(w), inner);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-        cairo_fill(cr);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        return;
-    }
-    cairo_save(cr);
-    if (uniform(w)) {
-        Pixels half = w.top / 2;
-        double dash[] = {std::max(3.0 * w.top.f(), 4.0), std::max(2.0 * w.top.f(), 3.0)};
-        cairo_set_dash(cr, dash, 2, 0);
-        cairo_set_line_width(cr, w.top.f());
-        Corners<Pixels> r = fit_radii(q.bounds, q.radii);
-        Corners<Pixels> mid{max(r.top_left - half, px(0)), max(r.top_right - half, px(0)),
-                            max(r.bottom_right - half, px(0)), max(r.bottom_left - half, px(0))};
-        cairo_new_path(cr);
-        rounded_rect_path(cr, q.bounds.dilate(-half), mid);
-        cairo_stroke(cr);
-    } else {
-        struct Side {
-            Pixels width;
-            Point a, b;
-        };
-        const Bounds& b = q.bounds;
-        Side sides[] = {
-            {w.top, {b.left(), b.top() + w.top / 2}, {b.right(), b.top() + w.top / 2}},
-            {w.right, {b.right() - w.right / 2, b.top()}, {b.right() - w.right / 2, b.bottom()}},
-            {w.bottom, {b.left(), b.bottom() - w.bottom / 2}, {b.right(), b.bottom() - w.bottom / 2}},
-            {w.left, {b.left() + w.left / 2, b.top()}, {b.left() + w.left / 2, b.bottom()}},
-        };
-        for (const Side& s : sides) {
-            if (s.width <= px(0)) continue;
-            double dash[] = {std::max(3.0 * s.width.f(), 4.0), std::max(2.0 * s.width.f(), 3.0)};
-            cairo_set_dash(cr, dash, 2, 0);
-            cairo_set_line_width(cr, s.width.f());
-            cairo_move_to(cr, s.a.x.f(), s.a.y.f());
-            cairo_line_to(cr, s.b.x.f(), s.b.y.f());
-            cairo_stroke(cr);
-        }
-    }
-    cairo_restore(cr);
+  }
+  cairo_restore(cr);
 }
 
 // The picture in cairo's premultiplied form.
 cairo_surface_t* surface_for(const Picture& picture) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(picture.width), int(picture.height));
-    if (picture.frames.empty() || picture.frames[0].bgra.size() < size_t(picture.width) * picture.height * 4) {
-        return s;
-    }
-    cairo_surface_flush(s);
-    unsigned char* data = cairo_image_surface_get_data(s);
-    int stride = cairo_image_surface_get_stride(s);
-    const uint8_t* src = picture.frames[0].bgra.data();
-    for (uint32_t y = 0; y < picture.height; ++y) {
-        for (uint32_t x = 0; x < picture.width; ++x) {
-            const uint8_t* p = src + (size_t(y) * picture.width + x) * 4;
-            uint8_t* out = data + size_t(y) * stride + x * 4;
-            unsigned a = p[3];
-            for (int c = 0; c < 3; ++c) out[c] = uint8_t((p[c] * a + 127) / 255);
-            out[3] = uint8_t(a);
-        }
-    }
-    cairo_surface_mark_dirty(s);
+  cairo_surface_t* s =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(picture.width), int(picture.height));
+  if (picture.frames.empty() ||
+      picture.frames[0].bgra.size() < size_t(picture.width) * picture.height * 4) {
     return s;
+  }
+  cairo_surface_flush(s);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  int stride = cairo_image_surface_get_stride(s);
+  const uint8_t* src = picture.frames[0].bgra.data();
+  for (uint32_t y = 0; y < picture.height; ++y) {
+    for (uint32_t x = 0; x < picture.width; ++x) {
+      const uint8_t* p = src + (size_t(y) * picture.width + x) * 4;
+      uint8_t* out = data + size_t(y) * stride + x * 4;
+      unsigned a = p[3];
+      for (int c = 0; c < 3; ++c) out[c] = uint8_t((p[c] * a + 127) / 255);
+      out[3] = uint8_t(a);
+    }
+  }
+  cairo_surface_mark_dirty(s);
+  return s;
 }
 
 // The area a primitive can touch, or none for the ones that change state rather than draw.
 std::optional<Bounds> extent_of(const scene::Primitive& primitive) {
-    return std::visit(
-        [](const auto& p) -> std::optional<Bounds> {
-            using T = std::decay_t<decltype(p)>;
-            if constexpr (std::is_same_v<T, scene::Shadow>) {
-                Pixels reach = p.shadow.blur * 1.5f + max(p.shadow.spread, px(0)) + px(1);
-                return p.bounds.offset(p.shadow.offset).dilate(reach);
-            } else if constexpr (std::is_same_v<T, Quad> || std::is_same_v<T, scene::Image>) {
-                return p.bounds;
-            } else if constexpr (std::is_same_v<T, scene::Svg>) {
-                // Any rotation stays inside the circle around the box.
-                Pixels r = max(p.bounds.size.width, p.bounds.size.height) / 2;
-                return p.bounds.dilate(r);
-            } else if constexpr (std::is_same_v<T, scene::Text>) {
-                // Glyphs may reach a little past the layout box (italics, accents).
-                return Bounds{p.origin, p.layout->size()}.dilate(p.layout->line_height());
-            } else if constexpr (std::is_same_v<T, scene::Line> || std::is_same_v<T, scene::Wrapped>) {
-                Size size = {p.line->width(), p.line_height};
-                if constexpr (std::is_same_v<T, scene::Wrapped>) size = p.line->size(p.line_height);
-                return Bounds{p.origin, size}.dilate(p.line_height);
-            } else if constexpr (std::is_same_v<T, PathStroke>) {
-                Bounds box{p.points[0], {}};
-                for (const Point& q : p.points) box = box.union_with(Bounds{q, {}});
-                return box.dilate(p.width);
-            } else {
-                return std::nullopt;
-            }
-        },
-        primitive);
+  return std::visit(
+      [](const auto& p) -> std::optional<Bounds> {
+        using T = std::decay_t<decltype(p)>;
+        if constexpr (std::is_same_v<T, scene::Shadow>) {
+          Pixels reach = p.shadow.blur * 1.5f + max(p.shadow.spread, px(0)) + px(1);
+          return p.bounds.offset(p.shadow.offset).dilate(reach);
+        } else if constexpr (std::is_same_v<T, Quad> || std::is_same_v<T, scene::Image>) {
+          return p.bounds;
+        } else if constexpr (std::is_same_v<T, scene::Svg>) {
+          // Any rotation stays inside the circle around the box.
+          Pixels r = max(p.bounds.size.width, p.bounds.size.height) / 2;
+          return p.bounds.dilate(r);
+        } else if constexpr (std::is_same_v<T, scene::Text>) {
+          // Glyphs may reach a little past the layout box (italics, accents).
+          return Bounds{p.origin, p.layout->size()}.dilate(p.layout->line_height());
+        } else if constexpr (std::is_same_v<T, scene::Line> || std::is_same_v<T, scene::Wrapped>) {
+          Size size = {p.line->width(), p.line_height};
+          if constexpr (std::is_same_v<T, scene::Wrapped>) size = p.line->size(p.line_height);
+          return Bounds{p.origin, size}.dilate(p.line_height);
+        } else if constexpr (std::is_same_v<T, PathStroke>) {
+          Bounds box{p.points[0], {}};
+          for (const Point& q : p.points) box = box.union_with(Bounds{q, {}});
+          return box.dilate(p.width);
+        } else {
+          return std::nullopt;
+        }
+      },
+      primitive);
 }
 
 }  // namespace
 
 struct CairoRenderer::Impl {
-    ImageStore* images;
-    IconSet* icons;
-    uint64_t frame = 0;
-    std::unordered_map<std::string, SurfaceEntry> shadows, svgs, pictures;
+  ImageStore* images;
+  IconSet* icons;
+  uint64_t frame = 0;
+  std::unordered_map<std::string, SurfaceEntry> shadows, svgs, pictures;
 
-    ~Impl() {
-        destroy_all(shadows);
-        destroy_all(svgs);
-        destroy_all(pictures);
-    }
+  ~Impl() {
+    destroy_all(shadows);
+    destroy_all(svgs);
+    destroy_all(pictures);
+  }
 
-    void paint(cairo_t* cr, float scale, const scene::Shadow& s);
-    void paint(cairo_t* cr, float scale, const scene::Image& s);
-    void paint(cairo_t* cr, float scale, const scene::Svg& s);
+  void paint(cairo_t* cr, float scale, const scene::Shadow& s);
+  void paint(cairo_t* cr, float scale, const scene::Image& s);
+  void paint(cairo_t* cr, float scale, const scene::Svg& s);
 };
 
 void CairoRenderer::Impl::paint(cairo_t* cr, float scale, const scene::Shadow& s) {
-    const BoxShadow& sh = s.shadow;
-    Bounds box = s.bounds.offset(sh.offset).dilate(sh.spread);
-    if (box.empty()) return;
-    Corners<Pixels> radii = s.radii;
-    for (Pixels* r : {&radii.top_left, &radii.top_right, &radii.bottom_right, &radii.bottom_left}) {
-        if (*r > px(0)) *r = max(*r + sh.spread, px(0));
-    }
-    if (sh.blur <= px(0)) {
-        set_color(cr, sh.color);
-        cairo_new_path(cr);
-        rounded_rect_path(cr, box, radii);
-        cairo_fill(cr);
-        return;
-    }
-    // The mask is cached by shape alone: moving a box never re-blurs its shadow.
-    Pixels pad = (sh.blur * 1.5f).ceil() + px(1);
-    Corners<Pixels> fitted = fit_radii(box, radii);
-    std::string key = key_of(box.size.width.f(), box.size.height.f(), fitted.top_left.f(), fitted.top_right.f(),
-                             fitted.bottom_right.f(), fitted.bottom_left.f(), sh.blur.f(), scale);
-    SurfaceEntry& entry = shadows[key];
-    if (entry.surface == nullptr) {
-        int w = int(std::ceil((box.size.width + pad * 2).f() * scale));
-        int h = int(std::ceil((box.size.height + pad * 2).f() * scale));
-        entry.surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-        cairo_t* mc = cairo_create(entry.surface);
-        cairo_scale(mc, scale, scale);
-        cairo_set_source_rgba(mc, 0, 0, 0, 1);
-        rounded_rect_path(mc, Bounds{{pad, pad}, box.size}, fitted);
-        cairo_fill(mc);
-        cairo_destroy(mc);
-        cairo_surface_flush(entry.surface);
-        blur_alpha(cairo_image_surface_get_data(entry.surface), w, h, cairo_image_surface_get_stride(entry.surface),
-                   sh.blur.f() / 2 * scale);
-        cairo_surface_mark_dirty(entry.surface);
-        cairo_surface_set_device_scale(entry.surface, scale, scale);
-    }
-    entry.used = frame;
+  const BoxShadow& sh = s.shadow;
+  Bounds box = s.bounds.offset(sh.offset).dilate(sh.spread);
+  if (box.empty()) return;
+  Corners<Pixels> radii = s.radii;
+  for (Pixels* r : {&radii.top_left, &radii.top_right, &radii.bottom_right, &radii.bottom_left}) {
+    if (*r > px(0)) *r = max(*r + sh.spread, px(0));
+  }
+  if (sh.blur <= px(0)) {
     set_color(cr, sh.color);
-    cairo_mask_surface(cr, entry.surface, (box.left() - pad).f(), (box.top() - pad).f());
+    cairo_new_path(cr);
+    rounded_rect_path(cr, box, radii);
+    cairo_fill(cr);
+    return;
+  }
+  // The mask is cached by shape alone: moving a box never re-blurs its shadow.
+  Pixels pad = (sh.blur * 1.5f).ceil() + px(1);
+  Corners<Pixels> fitted = fit_radii(box, radii);
+  std::string key =
+      key_of(box.size.width.f(), box.size.height.f(), fitted.top_left.f(), fitted.top_right.f(),
+             fitted.bottom_right.f(), fitted.bottom_left.f(), sh.blur.f(), scale);
+  SurfaceEntry& entry = shadows[key];
+  if (entry.surface == nullptr) {
+    int w = int(std::ceil((box.size.width + pad * 2).f() * scale));
+    int h = int(std::ceil((box.size.height + pad * 2).f() * scale));
+    entry.surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    cairo_t* mc = cairo_create(entry.surface);
+    cairo_scale(mc, scale, scale);
+    cairo_set_source_rgba(mc, 0, 0, 0, 1);
+    rounded_rect_path(mc, Bounds{{pad, pad}, box.size}, fitted);
+    cairo_fill(mc);
+    cairo_destroy(mc);
+    cairo_surface_flush(entry.surface);
+    blur_alpha(cairo_image_surface_get_data(entry.surface), w, h,
+               cairo_image_surface_get_stride(entry.surface), sh.blur.f() / 2 * scale);
+    cairo_surface_mark_dirty(entry.surface);
+    cairo_surface_set_device_scale(entry.surface, scale, scale);
+  }
+  entry.used = frame;
+  set_color(cr, sh.color);
+  cairo_mask_surface(cr, entry.surface, (box.left() - pad).f(), (box.top() - pad).f());
 }
 
 void CairoRenderer::Impl::paint(cairo_t* cr, float, const scene::Image& s) {
-    const Picture* picture = images ? images->get(s.id) : nullptr;
-    if (picture == nullptr || picture->width == 0 || picture->height == 0) return;
-    std::string key = key_of(s.id);
-    SurfaceEntry& entry = pictures[key];
-    if (entry.surface != nullptr && entry.identity != picture) {
-        cairo_surface_destroy(entry.surface);
-        entry.surface = nullptr;
-    }
-    if (entry.surface == nullptr) {
-        entry.surface = surface_for(*picture);
-        entry.identity = picture;
-    }
-    entry.used = frame;
-    cairo_save(cr);
-    cairo_new_path(cr);
-    rounded_rect_path(cr, s.bounds, s.radii);
-    cairo_clip(cr);
-    cairo_translate(cr, s.bounds.left().f(), s.bounds.top().f());
-    cairo_scale(cr, s.bounds.size.width.f() / double(picture->width), s.bounds.size.height.f() / double(picture->height));
-    cairo_set_source_surface(cr, entry.surface, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_paint(cr);
-    cairo_restore(cr);
+  const Picture* picture = images ? images->get(s.id) : nullptr;
+  if (picture == nullptr || picture->width == 0 || picture->height == 0) return;
+  std::string key = key_of(s.id);
+  SurfaceEntry& entry = pictures[key];
+  if (entry.surface != nullptr && entry.identity != picture) {
+    cairo_surface_destroy(entry.surface);
+    entry.surface = nullptr;
+  }
+  if (entry.surface == nullptr) {
+    entry.surface = surface_for(*picture);
+    entry.identity = picture;
+  }
+  entry.used = frame;
+  cairo_save(cr);
+  cairo_new_path(cr);
+  rounded_rect_path(cr, s.bounds, s.radii);
+  cairo_clip(cr);
+  cairo_translate(cr, s.bounds.left().f(), s.bounds.top().f());
+  cairo_scale(cr, s.bounds.size.width.f() / double(picture->width),
+              s.bounds.size.height.f() / double(picture->height));
+  cairo_set_source_surface(cr, entry.surface, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_paint(cr);
+  cairo_restore(cr);
 }
 
 void CairoRenderer::Impl::paint(cairo_t* cr, float scale, const scene::Svg& s) {
-    if (icons == nullptr) return;
-    auto doc = icons->get(s.source);
-    if (doc == nullptr) return;
-    int w = int(std::ceil(s.bounds.size.width.f() * scale));
-    int h = int(std::ceil(s.bounds.size.height.f() * scale));
-    std::string key = key_of(static_cast<const void*>(doc.get()), w, h);
-    SurfaceEntry& entry = svgs[key];
-    if (entry.surface == nullptr) {
-        entry.surface = doc->rasterize(w, h);
-        if (entry.surface == nullptr) return;
-        cairo_surface_set_device_scale(entry.surface, w / s.bounds.size.width.f(), h / s.bounds.size.height.f());
-    }
-    entry.used = frame;
-    cairo_save(cr);
-    Point c = s.bounds.center();
-    cairo_translate(cr, c.x.f(), c.y.f());
-    if (s.rotation != 0) cairo_rotate(cr, s.rotation);
-    cairo_translate(cr, -s.bounds.size.width.f() / 2, -s.bounds.size.height.f() / 2);
-    set_color(cr, s.color);
-    cairo_mask_surface(cr, entry.surface, 0, 0);
-    cairo_restore(cr);
+  if (icons == nullptr) return;
+  auto doc = icons->get(s.source);
+  if (doc == nullptr) return;
+  int w = int(std::ceil(s.bounds.size.width.f() * scale));
+  int h = int(std::ceil(s.bounds.size.height.f() * scale));
+  std::string key = key_of(static_cast<const void*>(doc.get()), w, h);
+  SurfaceEntry& entry = svgs[key];
+  if (entry.surface == nullptr) {
+    entry.surface = doc->rasterize(w, h);
+    if (entry.surface == nullptr) return;
+    cairo_surface_set_device_scale(entry.surface, w / s.bounds.size.width.f(),
+                                   h / s.bounds.size.height.f());
+  }
+  entry.used = frame;
+  cairo_save(cr);
+  Point c = s.bounds.center();
+  cairo_translate(cr, c.x.f(), c.y.f());
+  if (s.rotation != 0) cairo_rotate(cr, s.rotation);
+  cairo_translate(cr, -s.bounds.size.width.f() / 2, -s.bounds.size.height.f() / 2);
+  set_color(cr, s.color);
+  cairo_mask_surface(cr, entry.surface, 0, 0);
+  cairo_restore(cr);
 }
 
-CairoRenderer::CairoRenderer(ImageStore* images, IconSet* icons)
-    : impl_(std::make_unique<Impl>()) {
-    impl_->images = images ? images : &ImageStore::shared();
-    impl_->icons = icons ? icons : &IconSet::shared();
+CairoRenderer::CairoRenderer(ImageStore* images, IconSet* icons) : impl_(std::make_unique<Impl>()) {
+  impl_->images = images ? images : &ImageStore::shared();
+  impl_->icons = icons ? icons : &IconSet::shared();
 }
 
 CairoRenderer::~CairoRenderer() = default;
 
 void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
-    Impl& im = *impl_;
-    ++im.frame;
-    std::vector<float> layer_opacity;
-    int open_clips = 0;
-    // What is outside the visible area (the target, narrowed by each clip) is skipped whole:
-    // a long transcript paints far more than the window shows.
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-    std::vector<Bounds> visible{Bounds::from_corners({px(float(x1)), px(float(y1))}, {px(float(x2)), px(float(y2))})};
-    for (const scene::Primitive& primitive : scene.primitives()) {
-        if (auto extent = extent_of(primitive); extent && !extent->intersects(visible.back())) continue;
-        if (auto* clip = std::get_if<scene::PushClip>(&primitive)) {
-            visible.push_back(visible.back().intersect(clip->bounds));
-        } else if (std::holds_alternative<scene::PopClip>(primitive) && visible.size() > 1) {
-            visible.pop_back();
-        }
-        std::visit(
-            [&](const auto& p) {
-                using T = std::decay_t<decltype(p)>;
-                if constexpr (std::is_same_v<T, scene::Shadow> || std::is_same_v<T, scene::Image> ||
-                              std::is_same_v<T, scene::Svg>) {
-                    im.paint(cr, scale, p);
-                } else if constexpr (std::is_same_v<T, Quad>) {
-                    if (p.background.visible()) {
-                        cairo_new_path(cr);
-                        rounded_rect_path(cr, p.bounds, p.radii);
-                        if (p.background.gradient) {
-                            cairo_pattern_t* pattern = gradient_pattern(*p.background.gradient, p.bounds);
-                            cairo_set_source(cr, pattern);
-                            cairo_fill(cr);
-                            cairo_pattern_destroy(pattern);
-                        } else {
-                            set_color(cr, p.background.color);
-                            cairo_fill(cr);
-                        }
-                    }
-                    paint_border(cr, p);
-                } else if constexpr (std::is_same_v<T, scene::Text>) {
-                    cairo_new_path(cr);
-                    p.layout->paint(cr, p.origin);
-                } else if constexpr (std::is_same_v<T, scene::Line> || std::is_same_v<T, scene::Wrapped>) {
-                    cairo_new_path(cr);
-                    p.line->paint(cr, p.origin, p.line_height);
-                } else if constexpr (std::is_same_v<T, PathStroke>) {
-                    cairo_new_path(cr);
-                    cairo_move_to(cr, p.points[0].x.f(), p.points[0].y.f());
-                    for (size_t i = 1; i < p.points.size(); ++i) cairo_line_to(cr, p.points[i].x.f(), p.points[i].y.f());
-                    if (p.closed) cairo_close_path(cr);
-                    if (p.fill) {
-                        set_color(cr, *p.fill);
-                        cairo_fill_preserve(cr);
-                    }
-                    cairo_set_line_width(cr, p.width.f());
-                    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-                    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-                    set_color(cr, p.color);
-                    cairo_stroke(cr);
-                } else if constexpr (std::is_same_v<T, scene::PushClip>) {
-                    cairo_save(cr);
-                    cairo_new_path(cr);
-                    rounded_rect_path(cr, p.bounds, p.radii);
-                    cairo_clip(cr);
-                    ++open_clips;
-                } else if constexpr (std::is_same_v<T, scene::PopClip>) {
-                    if (open_clips > 0) {
-                        cairo_restore(cr);
-                        --open_clips;
-                    }
-                } else if constexpr (std::is_same_v<T, scene::PushLayer>) {
-                    cairo_push_group(cr);
-                    layer_opacity.push_back(std::clamp(p.opacity, 0.0f, 1.0f));
-                } else if constexpr (std::is_same_v<T, scene::PopLayer>) {
-                    if (!layer_opacity.empty()) {
-                        cairo_pop_group_to_source(cr);
-                        cairo_paint_with_alpha(cr, layer_opacity.back());
-                        layer_opacity.pop_back();
-                    }
-                }
-            },
-            primitive);
+  Impl& im = *impl_;
+  ++im.frame;
+  std::vector<float> layer_opacity;
+  int open_clips = 0;
+  // What is outside the visible area (the target, narrowed by each clip) is skipped whole:
+  // a long transcript paints far more than the window shows.
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  std::vector<Bounds> visible{
+      Bounds::from_corners({px(float(x1)), px(float(y1))}, {px(float(x2)), px(float(y2))})};
+  for (const scene::Primitive& primitive : scene.primitives()) {
+    if (auto extent = extent_of(primitive); extent && !extent->intersects(visible.back())) continue;
+    if (auto* clip = std::get_if<scene::PushClip>(&primitive)) {
+      visible.push_back(visible.back().intersect(clip->bounds));
+    } else if (std::holds_alternative<scene::PopClip>(primitive) && visible.size() > 1) {
+      visible.pop_back();
     }
-    // A scene left open still leaves the context as it was given.
-    while (!layer_opacity.empty()) {
-        cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, layer_opacity.back());
-        layer_opacity.pop_back();
-    }
-    while (open_clips-- > 0) cairo_restore(cr);
-    evict_unused(im.shadows, im.frame);
-    evict_unused(im.svgs, im.frame);
-    evict_unused(im.pictures, im.frame);
+    std::visit(
+        [&](const auto& p) {
+          using T = std::decay_t<decltype(p)>;
+          if constexpr (std::is_same_v<T, scene::Shadow> || std::is_same_v<T, scene::Image> ||
+                        std::is_same_v<T, scene::Svg>) {
+            im.paint(cr, scale, p);
+          } else if constexpr (std::is_same_v<T, Quad>) {
+            if (p.background.visible()) {
+              cairo_new_path(cr);
+              rounded_rect_path(cr, p.bounds, p.radii);
+              if (p.background.gradient) {
+                cairo_pattern_t* pattern = gradient_pattern(*p.background.gradient, p.bounds);
+                cairo_set_source(cr, pattern);
+                cairo_fill(cr);
+                cairo_pattern_destroy(pattern);
+              } else {
+                set_color(cr, p.background.color);
+                cairo_fill(cr);
+              }
+            }
+            paint_border(cr, p);
+          } else if constexpr (std::is_same_v<T, scene::Text>) {
+            cairo_new_path(cr);
+            p.layout->paint(cr, p.origin);
+          } else if constexpr (std::is_same_v<T, scene::Line> ||
+                               std::is_same_v<T, scene::Wrapped>) {
+            cairo_new_path(cr);
+            p.line->paint(cr, p.origin, p.line_height);
+          } else if constexpr (std::is_same_v<T, PathStroke>) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, p.points[0].x.f(), p.points[0].y.f());
+            for (size_t i = 1; i < p.points.size(); ++i)
+              cairo_line_to(cr, p.points[i].x.f(), p.points[i].y.f());
+            if (p.closed) cairo_close_path(cr);
+            if (p.fill) {
+              set_color(cr, *p.fill);
+              cairo_fill_preserve(cr);
+            }
+            cairo_set_line_width(cr, p.width.f());
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            set_color(cr, p.color);
+            cairo_stroke(cr);
+          } else if constexpr (std::is_same_v<T, scene::PushClip>) {
+            cairo_save(cr);
+            cairo_new_path(cr);
+            rounded_rect_path(cr, p.bounds, p.radii);
+            cairo_clip(cr);
+            ++open_clips;
+          } else if constexpr (std::is_same_v<T, scene::PopClip>) {
+            if (open_clips > 0) {
+              cairo_restore(cr);
+              --open_clips;
+            }
+          } else if constexpr (std::is_same_v<T, scene::PushLayer>) {
+            cairo_push_group(cr);
+            layer_opacity.push_back(std::clamp(p.opacity, 0.0f, 1.0f));
+          } else if constexpr (std::is_same_v<T, scene::PopLayer>) {
+            if (!layer_opacity.empty()) {
+              cairo_pop_group_to_source(cr);
+              cairo_paint_with_alpha(cr, layer_opacity.back());
+              layer_opacity.pop_back();
+            }
+          }
+        },
+        primitive);
+  }
+  // A scene left open still leaves the context as it was given.
+  while (!layer_opacity.empty()) {
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, layer_opacity.back());
+    layer_opacity.pop_back();
+  }
+  while (open_clips-- > 0) cairo_restore(cr);
+  evict_unused(im.shadows, im.frame);
+  evict_unused(im.svgs, im.frame);
+  evict_unused(im.pictures, im.frame);
 }
 
-CairoImage CairoRenderer::render_image(const Scene& scene, Size size, float scale, Rgba background) {
-    CairoImage image(int(std::ceil(size.width.f() * scale)), int(std::ceil(size.height.f() * scale)));
-    cairo_t* cr = cairo_create(image.surface());
-    set_color(cr, background);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_scale(cr, scale, scale);
-    render(scene, cr, scale);
-    cairo_destroy(cr);
-    cairo_surface_flush(image.surface());
-    return image;
+CairoImage CairoRenderer::render_image(const Scene& scene, Size size, float scale,
+                                       Rgba background) {
+  CairoImage image(int(std::ceil(size.width.f() * scale)), int(std::ceil(size.height.f() * scale)));
+  cairo_t* cr = cairo_create(image.surface());
+  set_color(cr, background);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_scale(cr, scale, scale);
+  render(scene, cr, scale);
+  cairo_destroy(cr);
+  cairo_surface_flush(image.surface());
+  return image;
 }
 
 }  // namespace ui

@@ -18,22 +18,22 @@ class ImageStore;
 class IconSet;
 
 class CairoRenderer {
-public:
-    explicit CairoRenderer(ImageStore* images = nullptr, IconSet* icons = nullptr);
-    ~CairoRenderer();
-    CairoRenderer(const CairoRenderer&) = delete;
-    CairoRenderer& operator=(const CairoRenderer&) = delete;
+ public:
+  explicit CairoRenderer(ImageStore* images = nullptr, IconSet* icons = nullptr);
+  ~CairoRenderer();
+  CairoRenderer(const CairoRenderer&) = delete;
+  CairoRenderer& operator=(const CairoRenderer&) = delete;
 
-    // Draws the scene in logical pixels; `scale` is the device pixels per logical pixel that
-    // `cr` already applies (used to rasterise icons and shadows sharply).
-    void render(const Scene& scene, cairo_t* cr, float scale);
+  // Draws the scene in logical pixels; `scale` is the device pixels per logical pixel that
+  // `cr` already applies (used to rasterise icons and shadows sharply).
+  void render(const Scene& scene, cairo_t* cr, float scale);
 
-    // A new image of size × scale device pixels, cleared to `background`, with the scene drawn.
-    CairoImage render_image(const Scene& scene, Size size, float scale, Rgba background);
+  // A new image of size × scale device pixels, cleared to `background`, with the scene drawn.
+  CairoImage render_image(const Scene& scene, Size size, float scale, Rgba background);
 
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace ui

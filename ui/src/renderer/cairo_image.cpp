@@ -13,72 +13,74 @@ CairoImage::CairoImage(int width, int height)
     : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {}
 
 CairoImage::~CairoImage() {
-    if (surface_ != nullptr) cairo_surface_destroy(surface_);
+  if (surface_ != nullptr) cairo_surface_destroy(surface_);
 }
 
-CairoImage::CairoImage(CairoImage&& other) noexcept : surface_(std::exchange(other.surface_, nullptr)) {}
+CairoImage::CairoImage(CairoImage&& other) noexcept
+    : surface_(std::exchange(other.surface_, nullptr)) {}
 
 CairoImage& CairoImage::operator=(CairoImage&& other) noexcept {
-    if (this != &other) {
-        if (surface_ != nullptr) cairo_surface_destroy(surface_);
-        surface_ = std::exchange(other.surface_, nullptr);
-    }
-    return *this;
+  if (this != &other) {
+    if (surface_ != nullptr) cairo_surface_destroy(surface_);
+    surface_ = std::exchange(other.surface_, nullptr);
+  }
+  return *this;
 }
 
 int CairoImage::width() const { return surface_ ? cairo_image_surface_get_width(surface_) : 0; }
 int CairoImage::height() const { return surface_ ? cairo_image_surface_get_height(surface_) : 0; }
 
 uint32_t CairoImage::pixel(int x, int y) const {
-    if (surface_ == nullptr || x < 0 || y < 0 || x >= width() || y >= height()) return 0;
-    cairo_surface_flush(surface_);
-    const unsigned char* row = cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
-    uint32_t value = reinterpret_cast<const uint32_t*>(row)[x];
-    if (cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_RGB24) value |= 0xff000000u;
-    return value;
+  if (surface_ == nullptr || x < 0 || y < 0 || x >= width() || y >= height()) return 0;
+  cairo_surface_flush(surface_);
+  const unsigned char* row =
+      cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+  uint32_t value = reinterpret_cast<const uint32_t*>(row)[x];
+  if (cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_RGB24) value |= 0xff000000u;
+  return value;
 }
 
 std::expected<CairoImage, std::string> CairoImage::load_png(const std::string& path) {
-    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return std::unexpected("the picture " + path + " could not be read");
-    }
-    CairoImage image;
-    image.surface_ = surface;
-    return image;
+  cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return std::unexpected("the picture " + path + " could not be read");
+  }
+  CairoImage image;
+  image.surface_ = surface;
+  return image;
 }
 
 std::expected<void, std::string> CairoImage::write_png(const std::string& path) const {
-    if (surface_ == nullptr) return std::unexpected(std::string("there is no frame to write"));
-    std::string temporary = path + ".tmp";
-    if (cairo_surface_write_to_png(surface_, temporary.c_str()) != CAIRO_STATUS_SUCCESS) {
-        std::remove(temporary.c_str());
-        return std::unexpected("the frame could not be written to " + path);
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return std::unexpected("the frame could not be written to " + path);
-    }
-    return {};
+  if (surface_ == nullptr) return std::unexpected(std::string("there is no frame to write"));
+  std::string temporary = path + ".tmp";
+  if (cairo_surface_write_to_png(surface_, temporary.c_str()) != CAIRO_STATUS_SUCCESS) {
+    std::remove(temporary.c_str());
+    return std::unexpected("the frame could not be written to " + path);
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return std::unexpected("the frame could not be written to " + path);
+  }
+  return {};
 }
 
 ImageDiff compare_images(const CairoImage& a, const CairoImage& b, int tolerance) {
-    ImageDiff diff;
-    diff.same_size = a.surface() && b.surface() && a.width() == b.width() && a.height() == b.height();
-    if (!diff.same_size) return diff;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            uint32_t p = a.pixel(x, y), q = b.pixel(x, y);
-            int worst = 0;
-            for (int shift = 0; shift < 32; shift += 8) {
-                worst = std::max(worst, std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)));
-            }
-            diff.max_delta = std::max(diff.max_delta, worst);
-            if (worst > tolerance) ++diff.differing_pixels;
-        }
+  ImageDiff diff;
+  diff.same_size = a.surface() && b.surface() && a.width() == b.width() && a.height() == b.height();
+  if (!diff.same_size) return diff;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      uint32_t p = a.pixel(x, y), q = b.pixel(x, y);
+      int worst = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        worst = std::max(worst, std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)));
+      }
+      diff.max_delta = std::max(diff.max_delta, worst);
+      if (worst > tolerance) ++diff.differing_pixels;
     }
-    return diff;
+  }
+  return diff;
 }
 
 }  // namespace ui

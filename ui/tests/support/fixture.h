@@ -10,15 +10,15 @@ namespace uitest {
 using namespace ui;
 
 struct TreeView {
-    std::function<AnyElement(Window&, Context<TreeView>&)> build;
-    AnyElement render(Window& w, Context<TreeView>& cx) { return build(w, cx); }
+  std::function<AnyElement(Window&, Context<TreeView>&)> build;
+  AnyElement render(Window& w, Context<TreeView>& cx) { return build(w, cx); }
 };
 
 inline headless::TestWindow open_tree(headless::TestApp& t,
                                       std::function<AnyElement(Window&, Context<TreeView>&)> build,
                                       Size size = {px(800), px(600)}) {
-    return t.open_window<TreeView>(
-        [build = std::move(build)](Window&, Context<TreeView>&) { return TreeView{build}; }, size);
+  return t.open_window<TreeView>(
+      [build = std::move(build)](Window&, Context<TreeView>&) { return TreeView{build}; }, size);
 }
 
 }  // namespace uitest

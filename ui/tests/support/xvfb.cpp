@@ -46,7 +46,8 @@ XvfbDisplay::XvfbDisplay() {
   posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
   // -noreset: an X server resets when its last client leaves, and a window opened during the reset
   // fails; tests open windows one after another.
-  std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-noreset", "-screen", "0", "800x600x24", "-nolisten", "tcp"};
+  std::vector<std::string> args = {"Xvfb", "-displayfd", "3",         "-noreset", "-screen",
+                                   "0",    "800x600x24", "-nolisten", "tcp"};
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);

@@ -9,17 +9,29 @@ namespace ui::sdl {
 namespace {
 
 struct NamedKey {
-    SDL_Keycode code;
-    const char* name;
+  SDL_Keycode code;
+  const char* name;
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {SDLK_ESCAPE, "escape"},     {SDLK_RETURN, "enter"},       {SDLK_KP_ENTER, "enter"},
-    {SDLK_RETURN2, "enter"},     {SDLK_BACKSPACE, "backspace"}, {SDLK_TAB, "tab"},
-    {SDLK_SPACE, "space"},       {SDLK_DELETE, "delete"},      {SDLK_INSERT, "insert"},
-    {SDLK_HOME, "home"},         {SDLK_END, "end"},            {SDLK_PAGEUP, "pageup"},
-    {SDLK_PAGEDOWN, "pagedown"}, {SDLK_LEFT, "left"},          {SDLK_RIGHT, "right"},
-    {SDLK_UP, "up"},             {SDLK_DOWN, "down"},          {SDLK_MENU, "menu"},
+    {SDLK_ESCAPE, "escape"},
+    {SDLK_RETURN, "enter"},
+    {SDLK_KP_ENTER, "enter"},
+    {SDLK_RETURN2, "enter"},
+    {SDLK_BACKSPACE, "backspace"},
+    {SDLK_TAB, "tab"},
+    {SDLK_SPACE, "space"},
+    {SDLK_DELETE, "delete"},
+    {SDLK_INSERT, "insert"},
+    {SDLK_HOME, "home"},
+    {SDLK_END, "end"},
+    {SDLK_PAGEUP, "pageup"},
+    {SDLK_PAGEDOWN, "pagedown"},
+    {SDLK_LEFT, "left"},
+    {SDLK_RIGHT, "right"},
+    {SDLK_UP, "up"},
+    {SDLK_DOWN, "down"},
+    {SDLK_MENU, "menu"},
     {SDLK_APPLICATION, "menu"},
 };
 
@@ -36,53 +48,53 @@ constexpr const char* kShifted = "!@#$%^&*()_+{}|:\"<>?~";
 }  // namespace
 
 std::optional<std::string> key_name(int32_t code) {
-    for (const NamedKey& k : kNamedKeys) {
-        if (k.code == code) return std::string(k.name);
-    }
-    for (size_t i = 0; i < std::size(kFunctionKeys); ++i) {
-        if (kFunctionKeys[i] == code) return "f" + std::to_string(i + 1);
-    }
-    if (code >= SDLK_KP_1 && code <= SDLK_KP_9) return std::string(1, char('1' + (code - SDLK_KP_1)));
-    if (code == SDLK_KP_0) return std::string("0");
-    if (code > 32 && code < 127) {
-        char c = char(code);
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        return std::string(1, c);
-    }
-    return std::nullopt;
+  for (const NamedKey& k : kNamedKeys) {
+    if (k.code == code) return std::string(k.name);
+  }
+  for (size_t i = 0; i < std::size(kFunctionKeys); ++i) {
+    if (kFunctionKeys[i] == code) return "f" + std::to_string(i + 1);
+  }
+  if (code >= SDLK_KP_1 && code <= SDLK_KP_9) return std::string(1, char('1' + (code - SDLK_KP_1)));
+  if (code == SDLK_KP_0) return std::string("0");
+  if (code > 32 && code < 127) {
+    char c = char(code);
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return std::string(1, c);
+  }
+  return std::nullopt;
 }
 
 Modifiers modifiers_from(uint16_t mod) {
-    Modifiers m;
-    m.control = (mod & KMOD_CTRL) != 0;
-    m.alt = (mod & KMOD_ALT) != 0;
-    m.shift = (mod & KMOD_SHIFT) != 0;
-    m.platform = (mod & KMOD_GUI) != 0;
-    return m;
+  Modifiers m;
+  m.control = (mod & KMOD_CTRL) != 0;
+  m.alt = (mod & KMOD_ALT) != 0;
+  m.shift = (mod & KMOD_SHIFT) != 0;
+  m.platform = (mod & KMOD_GUI) != 0;
+  return m;
 }
 
 std::optional<Keystroke> keystroke_from(int32_t code, uint16_t mod) {
-    auto name = key_name(code);
-    if (!name) return std::nullopt;
-    Keystroke k;
-    k.modifiers = modifiers_from(mod);
-    k.key = *name;
-    if (!k.modifiers.control && !k.modifiers.alt && !k.modifiers.platform) {
-        if (k.key == "space") {
-            k.key_char = " ";
-        } else if (k.key.size() == 1) {
-            char c = k.key[0];
-            if (k.modifiers.shift) {
-                if (c >= 'a' && c <= 'z') {
-                    c = char(c - 'a' + 'A');
-                } else if (const char* at = std::strchr(kUnshifted, c); at != nullptr && c != 0) {
-                    c = kShifted[at - kUnshifted];
-                }
-            }
-            k.key_char = std::string(1, c);
+  auto name = key_name(code);
+  if (!name) return std::nullopt;
+  Keystroke k;
+  k.modifiers = modifiers_from(mod);
+  k.key = *name;
+  if (!k.modifiers.control && !k.modifiers.alt && !k.modifiers.platform) {
+    if (k.key == "space") {
+      k.key_char = " ";
+    } else if (k.key.size() == 1) {
+      char c = k.key[0];
+      if (k.modifiers.shift) {
+        if (c >= 'a' && c <= 'z') {
+          c = char(c - 'a' + 'A');
+        } else if (const char* at = std::strchr(kUnshifted, c); at != nullptr && c != 0) {
+          c = kShifted[at - kUnshifted];
         }
+      }
+      k.key_char = std::string(1, c);
     }
-    return k;
+  }
+  return k;
 }
 
 }  // namespace ui::sdl

@@ -15,83 +15,86 @@ namespace ui::sdl {
 namespace {
 
 class SdlPlatformWindow final : public PlatformWindow {
-public:
-    explicit SdlPlatformWindow(std::unique_ptr<Window> window) : window_(std::move(window)) {
-        appearance_ = desktop_appearance();
-    }
-    Size content_size() const override { return window_->size(); }
-    float scale_factor() const override { return window_->scale_factor(); }
-    Appearance appearance() const override { return appearance_; }
-    void set_title(const std::string& title) override { window_->set_title(title); }
-    void set_cursor(CursorStyle cursor) override { window_->set_cursor(cursor); }
-    void request_frame() override { Window::wake(); }
-    Painter& begin_paint() override {
-        scene_.clear();
-        return scene_;
-    }
-    void end_paint() override {
-        window_->present(scene_, appearance_ == Appearance::Dark ? rgb(0x1e1e1e) : white());
-        TextSystem::shared().finish_frame();
-    }
-    uintptr_t native_handle() const override { return uintptr_t(window_->native_id()); }
+ public:
+  explicit SdlPlatformWindow(std::unique_ptr<Window> window) : window_(std::move(window)) {
+    appearance_ = desktop_appearance();
+  }
+  Size content_size() const override { return window_->size(); }
+  float scale_factor() const override { return window_->scale_factor(); }
+  Appearance appearance() const override { return appearance_; }
+  void set_title(const std::string& title) override { window_->set_title(title); }
+  void set_cursor(CursorStyle cursor) override { window_->set_cursor(cursor); }
+  void request_frame() override { Window::wake(); }
+  Painter& begin_paint() override {
+    scene_.clear();
+    return scene_;
+  }
+  void end_paint() override {
+    window_->present(scene_, appearance_ == Appearance::Dark ? rgb(0x1e1e1e) : white());
+    TextSystem::shared().finish_frame();
+  }
+  uintptr_t native_handle() const override { return uintptr_t(window_->native_id()); }
 
-    Window& sdl_window() { return *window_; }
-    bool bound = false;
+  Window& sdl_window() { return *window_; }
+  bool bound = false;
 
-private:
-    std::unique_ptr<Window> window_;
-    Scene scene_;
-    Appearance appearance_ = Appearance::Light;
+ private:
+  std::unique_ptr<Window> window_;
+  Scene scene_;
+  Appearance appearance_ = Appearance::Light;
 };
 
 // A window that could not be opened: it measures as empty and paints nowhere.
 class ClosedWindow final : public PlatformWindow {
-public:
-    Size content_size() const override { return {}; }
-    float scale_factor() const override { return 1; }
-    Appearance appearance() const override { return Appearance::Light; }
-    void set_title(const std::string&) override {}
-    void set_cursor(CursorStyle) override {}
-    void request_frame() override {}
-    Painter& begin_paint() override {
-        scene_.clear();
-        return scene_;
-    }
-    void end_paint() override {}
+ public:
+  Size content_size() const override { return {}; }
+  float scale_factor() const override { return 1; }
+  Appearance appearance() const override { return Appearance::Light; }
+  void set_title(const std::string&) override {}
+  void set_cursor(CursorStyle) override {}
+  void request_frame() override {}
+  Painter& begin_paint() override {
+    scene_.clear();
+    return scene_;
+  }
+  void end_paint() override {}
 
-private:
-    Scene scene_;
+ private:
+  Scene scene_;
 };
 
 bool handle_event(App& app, WindowId id, const WindowEvent& event, std::vector<WindowId>& closing) {
-    ui::Window* w = app.window(id);
-    if (w == nullptr) return false;
-    return std::visit(
-        [&](const auto& e) -> bool {
-            using T = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<T, KeyDownEvent>) {
-                return w->dispatch_keystroke(e.keystroke, e.is_held);
-            } else if constexpr (std::is_same_v<T, KeyUpEvent>) {
-                w->dispatch_key_up(e.keystroke);
-                return true;
-            } else if constexpr (std::is_same_v<T, MouseDownEvent> || std::is_same_v<T, MouseUpEvent> ||
-                                 std::is_same_v<T, MouseMoveEvent> || std::is_same_v<T, ScrollWheelEvent> ||
-                                 std::is_same_v<T, MouseExitEvent> || std::is_same_v<T, FileDropEvent>) {
-                w->dispatch_mouse(MouseEvent{e});
-                return true;
-            } else if constexpr (std::is_same_v<T, TextInputEvent>) {
-                return w->dispatch_text(e.text);
-            } else if constexpr (std::is_same_v<T, WindowResized> || std::is_same_v<T, RedrawRequested>) {
-                w->refresh();
-                return true;
-            } else if constexpr (std::is_same_v<T, WindowCloseRequested>) {
-                closing.push_back(id);  // closed once the event pump has returned
-                return true;
-            } else {
-                return false;
-            }
-        },
-        event);
+  ui::Window* w = app.window(id);
+  if (w == nullptr) return false;
+  return std::visit(
+      [&](const auto& e) -> bool {
+        using T = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<T, KeyDownEvent>) {
+          return w->dispatch_keystroke(e.keystroke, e.is_held);
+        } else if constexpr (std::is_same_v<T, KeyUpEvent>) {
+          w->dispatch_key_up(e.keystroke);
+          return true;
+        } else if constexpr (std::is_same_v<T, MouseDownEvent> || std::is_same_v<T, MouseUpEvent> ||
+                             std::is_same_v<T, MouseMoveEvent> ||
+                             std::is_same_v<T, ScrollWheelEvent> ||
+                             std::is_same_v<T, MouseExitEvent> ||
+                             std::is_same_v<T, FileDropEvent>) {
+          w->dispatch_mouse(MouseEvent{e});
+          return true;
+        } else if constexpr (std::is_same_v<T, TextInputEvent>) {
+          return w->dispatch_text(e.text);
+        } else if constexpr (std::is_same_v<T, WindowResized> ||
+                             std::is_same_v<T, RedrawRequested>) {
+          w->refresh();
+          return true;
+        } else if constexpr (std::is_same_v<T, WindowCloseRequested>) {
+          closing.push_back(id);  // closed once the event pump has returned
+          return true;
+        } else {
+          return false;
+        }
+      },
+      event);
 }
 
 }  // namespace
@@ -102,118 +105,127 @@ SdlPlatform::SdlPlatform() = default;
 SdlPlatform::~SdlPlatform() { dialogs_.clear(); }
 
 std::unique_ptr<PlatformWindow> SdlPlatform::open_window(const ui::WindowOptions& options) {
-    sdl::WindowOptions sdl_options;
-    sdl_options.title = options.title;
-    sdl_options.size = options.size;
-    auto opened = Window::open(sdl_options);
-    if (!opened) {
-        std::fprintf(stderr, "sdl: %s\n", opened.error().c_str());
-        return std::make_unique<ClosedWindow>();
-    }
-    return std::make_unique<SdlPlatformWindow>(std::move(*opened));
+  sdl::WindowOptions sdl_options;
+  sdl_options.title = options.title;
+  sdl_options.size = options.size;
+  auto opened = Window::open(sdl_options);
+  if (!opened) {
+    std::fprintf(stderr, "sdl: %s\n", opened.error().c_str());
+    return std::make_unique<ClosedWindow>();
+  }
+  return std::make_unique<SdlPlatformWindow>(std::move(*opened));
 }
 
-std::unique_ptr<TextMeasurer> SdlPlatform::make_text_measurer() { return make_text_system_measurer(); }
+std::unique_ptr<TextMeasurer> SdlPlatform::make_text_measurer() {
+  return make_text_system_measurer();
+}
 
 Appearance SdlPlatform::appearance() const { return desktop_appearance(); }
 
 void SdlPlatform::write_clipboard(ClipboardItem item) {
-    if (item.text) {
-        set_clipboard_text(*item.text);
-    } else if (item.image) {
-        std::fputs("sdl: pictures cannot be put on the clipboard here\n", stderr);
-    }
+  if (item.text) {
+    set_clipboard_text(*item.text);
+  } else if (item.image) {
+    std::fputs("sdl: pictures cannot be put on the clipboard here\n", stderr);
+  }
 }
 
 std::optional<ClipboardItem> SdlPlatform::read_clipboard() {
-    auto text = clipboard_text();
-    if (!text) return std::nullopt;
-    ClipboardItem item;
-    item.text = std::move(*text);
-    return item;
+  auto text = clipboard_text();
+  if (!text) return std::nullopt;
+  ClipboardItem item;
+  item.text = std::move(*text);
+  return item;
 }
 
 void SdlPlatform::open_url(const std::string& url) {
-    if (auto opened = ui::open_url(url); !opened) {
-        std::fprintf(stderr, "sdl: the link could not be opened: %s\n", to_string(opened.error()).c_str());
-    }
+  if (auto opened = ui::open_url(url); !opened) {
+    std::fprintf(stderr, "sdl: the link could not be opened: %s\n",
+                 to_string(opened.error()).c_str());
+  }
 }
 
-void SdlPlatform::prompt_for_paths(const PathPromptOptions& options, std::function<void(PathPromptAnswer)> answer) {
-    FileDialogOptions dialog;
-    dialog.title = options.prompt;
-    dialog.directories = options.directories && !options.files;
-    dialog.multiple = options.multiple;
-    std::erase_if(dialogs_, [](const std::unique_ptr<DialogRun>& run) { return run->finished(); });
-    dialogs_.push_back(std::make_unique<DialogRun>(dialog, [this, answer = std::move(answer)](DialogResult result) mutable {
+void SdlPlatform::prompt_for_paths(const PathPromptOptions& options,
+                                   std::function<void(PathPromptAnswer)> answer) {
+  FileDialogOptions dialog;
+  dialog.title = options.prompt;
+  dialog.directories = options.directories && !options.files;
+  dialog.multiple = options.multiple;
+  std::erase_if(dialogs_, [](const std::unique_ptr<DialogRun>& run) { return run->finished(); });
+  dialogs_.push_back(std::make_unique<DialogRun>(
+      dialog, [this, answer = std::move(answer)](DialogResult result) mutable {
         PathPromptAnswer out;
         if (!result) {
-            out = PathPromptFailed{to_string(result.error())};
+          out = PathPromptFailed{to_string(result.error())};
         } else if (result->empty()) {
-            out = PathPromptCancelled{};
+          out = PathPromptCancelled{};
         } else {
-            out = std::move(*result);
+          out = std::move(*result);
         }
         {
-            std::lock_guard lock(mutex_);
-            pending_.push_back([answer = std::move(answer), out = std::move(out)]() mutable { answer(std::move(out)); });
+          std::lock_guard lock(mutex_);
+          pending_.push_back([answer = std::move(answer), out = std::move(out)]() mutable {
+            answer(std::move(out));
+          });
         }
         Window::wake();
-    }));
+      }));
 }
 
 void SdlPlatform::run_pending() {
-    std::vector<std::function<void()>> ready;
-    {
-        std::lock_guard lock(mutex_);
-        ready.swap(pending_);
-    }
-    for (auto& fn : ready) fn();
+  std::vector<std::function<void()>> ready;
+  {
+    std::lock_guard lock(mutex_);
+    ready.swap(pending_);
+  }
+  for (auto& fn : ready) fn();
 }
 
 void run(App& app) {
-    auto* platform = dynamic_cast<SdlPlatform*>(&app.platform());
-    if (platform == nullptr) {
-        std::fputs("sdl: the application was not made with the desktop backend\n", stderr);
-        return;
+  auto* platform = dynamic_cast<SdlPlatform*>(&app.platform());
+  if (platform == nullptr) {
+    std::fputs("sdl: the application was not made with the desktop backend\n", stderr);
+    return;
+  }
+  app.executor().waker()->set_hook([] { Window::wake(); });
+  std::vector<WindowId> closing;
+  while (!app.quit_requested()) {
+    app.run_until_parked();
+    auto windows = app.windows();
+    if (windows.empty()) break;
+    Window* any = nullptr;
+    bool animating = false;
+    for (const WindowHandle& handle : windows) {
+      ui::Window* w = app.window(handle.id);
+      if (w == nullptr) continue;
+      auto* native = dynamic_cast<SdlPlatformWindow*>(&w->platform_window());
+      if (native == nullptr) continue;
+      if (!native->bound) {
+        WindowId id = handle.id;
+        native->sdl_window().on_event([&app, &closing, id](const WindowEvent& e) {
+          return handle_event(app, id, e, closing);
+        });
+        native->bound = true;
+      }
+      // Composition goes to the field that has focus in the frame just drawn.
+      native->sdl_window().set_input_handler(w->focused_input_handler());
+      animating = animating || w->animation_requested() || w->dirty();
+      any = &native->sdl_window();
     }
-    app.executor().waker()->set_hook([] { Window::wake(); });
-    std::vector<WindowId> closing;
-    while (!app.quit_requested()) {
-        app.run_until_parked();
-        auto windows = app.windows();
-        if (windows.empty()) break;
-        Window* any = nullptr;
-        bool animating = false;
-        for (const WindowHandle& handle : windows) {
-            ui::Window* w = app.window(handle.id);
-            if (w == nullptr) continue;
-            auto* native = dynamic_cast<SdlPlatformWindow*>(&w->platform_window());
-            if (native == nullptr) continue;
-            if (!native->bound) {
-                WindowId id = handle.id;
-                native->sdl_window().on_event(
-                    [&app, &closing, id](const WindowEvent& e) { return handle_event(app, id, e, closing); });
-                native->bound = true;
-            }
-            // Composition goes to the field that has focus in the frame just drawn.
-            native->sdl_window().set_input_handler(w->focused_input_handler());
-            animating = animating || w->animation_requested() || w->dirty();
-            any = &native->sdl_window();
-        }
-        if (any == nullptr) break;
-        auto wait = std::chrono::milliseconds(animating ? 8 : 500);
-        if (auto due = app.executor().next_due()) {
-            auto until = std::chrono::duration_cast<std::chrono::milliseconds>(*due - app.executor().now());
-            wait = std::clamp(until, std::chrono::milliseconds(0), wait);
-        }
-        any->pump(wait);
-        platform->run_pending();
-        for (WindowId id : closing) app.close_window(id);
-        if (!closing.empty() && app.windows().empty()) app.quit();
-        closing.clear();
+    if (any == nullptr) break;
+    auto wait = std::chrono::milliseconds(animating ? 8 : 500);
+    if (auto due = app.executor().next_due()) {
+      auto until =
+          std::chrono::duration_cast<std::chrono::milliseconds>(*due - app.executor().now());
+      wait = std::clamp(until, std::chrono::milliseconds(0), wait);
     }
-    app.executor().waker()->set_hook({});
+    any->pump(wait);
+    platform->run_pending();
+    for (WindowId id : closing) app.close_window(id);
+    if (!closing.empty() && app.windows().empty()) app.quit();
+    closing.clear();
+  }
+  app.executor().waker()->set_hook({});
 }
 
 }  // namespace ui::sdl

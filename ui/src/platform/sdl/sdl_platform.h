@@ -17,27 +17,28 @@ class DialogRun;
 namespace sdl {
 
 class SdlPlatform final : public Platform {
-public:
-    SdlPlatform();
-    ~SdlPlatform() override;
+ public:
+  SdlPlatform();
+  ~SdlPlatform() override;
 
-    std::unique_ptr<PlatformWindow> open_window(const ui::WindowOptions& options) override;
-    std::unique_ptr<TextMeasurer> make_text_measurer() override;
-    Appearance appearance() const override;
+  std::unique_ptr<PlatformWindow> open_window(const ui::WindowOptions& options) override;
+  std::unique_ptr<TextMeasurer> make_text_measurer() override;
+  Appearance appearance() const override;
 
-    // Text only: SDL2 carries no pictures on the clipboard.
-    void write_clipboard(ClipboardItem item) override;
-    std::optional<ClipboardItem> read_clipboard() override;
-    void open_url(const std::string& url) override;
-    void prompt_for_paths(const PathPromptOptions& options, std::function<void(PathPromptAnswer)> answer) override;
+  // Text only: SDL2 carries no pictures on the clipboard.
+  void write_clipboard(ClipboardItem item) override;
+  std::optional<ClipboardItem> read_clipboard() override;
+  void open_url(const std::string& url) override;
+  void prompt_for_paths(const PathPromptOptions& options,
+                        std::function<void(PathPromptAnswer)> answer) override;
 
-    // Runs answers that threads left for the UI thread.
-    void run_pending();
+  // Runs answers that threads left for the UI thread.
+  void run_pending();
 
-private:
-    std::mutex mutex_;
-    std::vector<std::function<void()>> pending_;  // guarded by mutex_
-    std::vector<std::unique_ptr<DialogRun>> dialogs_;
+ private:
+  std::mutex mutex_;
+  std::vector<std::function<void()>> pending_;  // guarded by mutex_
+  std::vector<std::unique_ptr<DialogRun>> dialogs_;
 };
 
 // Runs the application until it quits or its last window closes. The application must have

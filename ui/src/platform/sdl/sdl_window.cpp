@@ -23,55 +23,55 @@ namespace {
 std::atomic<uint32_t> wake_event{0};
 
 uint32_t window_id_of(const SDL_Event& e) {
-    switch (e.type) {
-        case SDL_WINDOWEVENT: return e.window.windowID;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: return e.key.windowID;
-        case SDL_TEXTINPUT: return e.text.windowID;
-        case SDL_TEXTEDITING: return e.edit.windowID;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: return e.button.windowID;
-        case SDL_MOUSEMOTION: return e.motion.windowID;
-        case SDL_MOUSEWHEEL: return e.wheel.windowID;
-        case SDL_DROPFILE:
-        case SDL_DROPCOMPLETE: return e.drop.windowID;
-        default: return 0;
-    }
+  switch (e.type) {
+    case SDL_WINDOWEVENT: return e.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return e.key.windowID;
+    case SDL_TEXTINPUT: return e.text.windowID;
+    case SDL_TEXTEDITING: return e.edit.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return e.button.windowID;
+    case SDL_MOUSEMOTION: return e.motion.windowID;
+    case SDL_MOUSEWHEEL: return e.wheel.windowID;
+    case SDL_DROPFILE:
+    case SDL_DROPCOMPLETE: return e.drop.windowID;
+    default: return 0;
+  }
 }
 
 std::optional<MouseButton> button_from(uint8_t b) {
-    switch (b) {
-        case SDL_BUTTON_LEFT: return MouseButton::Left;
-        case SDL_BUTTON_RIGHT: return MouseButton::Right;
-        case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
-        case SDL_BUTTON_X1: return MouseButton::Back;
-        case SDL_BUTTON_X2: return MouseButton::Forward;
-        default: return std::nullopt;
-    }
+  switch (b) {
+    case SDL_BUTTON_LEFT: return MouseButton::Left;
+    case SDL_BUTTON_RIGHT: return MouseButton::Right;
+    case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
+    case SDL_BUTTON_X1: return MouseButton::Back;
+    case SDL_BUTTON_X2: return MouseButton::Forward;
+    default: return std::nullopt;
+  }
 }
 
 std::optional<MouseButton> pressed_from(uint32_t state) {
-    if (state & SDL_BUTTON_LMASK) return MouseButton::Left;
-    if (state & SDL_BUTTON_RMASK) return MouseButton::Right;
-    if (state & SDL_BUTTON_MMASK) return MouseButton::Middle;
-    return std::nullopt;
+  if (state & SDL_BUTTON_LMASK) return MouseButton::Left;
+  if (state & SDL_BUTTON_RMASK) return MouseButton::Right;
+  if (state & SDL_BUTTON_MMASK) return MouseButton::Middle;
+  return std::nullopt;
 }
 
 SDL_SystemCursor system_cursor(CursorStyle style) {
-    switch (style) {
-        case CursorStyle::Arrow: return SDL_SYSTEM_CURSOR_ARROW;
-        case CursorStyle::IBeam: return SDL_SYSTEM_CURSOR_IBEAM;
-        case CursorStyle::PointingHand: return SDL_SYSTEM_CURSOR_HAND;
-        case CursorStyle::ResizeLeftRight:
-        case CursorStyle::ResizeColumn: return SDL_SYSTEM_CURSOR_SIZEWE;
-        case CursorStyle::ResizeUpDown:
-        case CursorStyle::ResizeRow: return SDL_SYSTEM_CURSOR_SIZENS;
-        case CursorStyle::Crosshair: return SDL_SYSTEM_CURSOR_CROSSHAIR;
-        case CursorStyle::OperationNotAllowed: return SDL_SYSTEM_CURSOR_NO;
-        case CursorStyle::ClosedHand: return SDL_SYSTEM_CURSOR_SIZEALL;
-        case CursorStyle::OpenHand: return SDL_SYSTEM_CURSOR_HAND;
-    }
-    return SDL_SYSTEM_CURSOR_ARROW;
+  switch (style) {
+    case CursorStyle::Arrow: return SDL_SYSTEM_CURSOR_ARROW;
+    case CursorStyle::IBeam: return SDL_SYSTEM_CURSOR_IBEAM;
+    case CursorStyle::PointingHand: return SDL_SYSTEM_CURSOR_HAND;
+    case CursorStyle::ResizeLeftRight:
+    case CursorStyle::ResizeColumn: return SDL_SYSTEM_CURSOR_SIZEWE;
+    case CursorStyle::ResizeUpDown:
+    case CursorStyle::ResizeRow: return SDL_SYSTEM_CURSOR_SIZENS;
+    case CursorStyle::Crosshair: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case CursorStyle::OperationNotAllowed: return SDL_SYSTEM_CURSOR_NO;
+    case CursorStyle::ClosedHand: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case CursorStyle::OpenHand: return SDL_SYSTEM_CURSOR_HAND;
+  }
+  return SDL_SYSTEM_CURSOR_ARROW;
 }
 
 // Window-system pixels to logical ones: `zoom` is the desktop's scale where the window system
@@ -79,371 +79,383 @@ SDL_SystemCursor system_cursor(CursorStyle style) {
 Point mouse_point(int x, int y, float zoom) { return {px(float(x) / zoom), px(float(y) / zoom)}; }
 
 float desktop_zoom() {
-    // Only X11 leaves the desktop's scale to the application.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    bool x11 = driver != nullptr && std::string_view(driver) == "x11";
-    for (const char* name : {"QV_UI_SCALE", "GDK_SCALE"}) {
-        if (!x11 && std::string_view(name) == "GDK_SCALE") continue;
-        const char* value = std::getenv(name);
-        if (value == nullptr || *value == 0) continue;
-        char* end = nullptr;
-        float v = std::strtof(value, &end);
-        if (end != value && v >= 0.5f && v <= 4.0f) return v;
-    }
-    return 1.0f;
+  // Only X11 leaves the desktop's scale to the application.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool x11 = driver != nullptr && std::string_view(driver) == "x11";
+  for (const char* name : {"QV_UI_SCALE", "GDK_SCALE"}) {
+    if (!x11 && std::string_view(name) == "GDK_SCALE") continue;
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == 0) continue;
+    char* end = nullptr;
+    float v = std::strtof(value, &end);
+    if (end != value && v >= 0.5f && v <= 4.0f) return v;
+  }
+  return 1.0f;
 }
 
 }  // namespace
 
 struct Window::Impl {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int texture_w = 0, texture_h = 0;
-    CairoRenderer cairo;
-    std::function<bool(const WindowEvent&)> handler;
-    InputHandler* input = nullptr;
-    std::unordered_map<int, SDL_Cursor*> cursors;
-    std::vector<std::filesystem::path> dropped;
-    bool closed = false;
-    float zoom = 1;
-    std::atomic<bool> redraw{false};
-    Modifiers last_modifiers;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int texture_w = 0, texture_h = 0;
+  CairoRenderer cairo;
+  std::function<bool(const WindowEvent&)> handler;
+  InputHandler* input = nullptr;
+  std::unordered_map<int, SDL_Cursor*> cursors;
+  std::vector<std::filesystem::path> dropped;
+  bool closed = false;
+  float zoom = 1;
+  std::atomic<bool> redraw{false};
+  Modifiers last_modifiers;
 
-    ~Impl() {
-        for (auto& [style, cursor] : cursors) SDL_FreeCursor(cursor);
-        if (texture) SDL_DestroyTexture(texture);
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
-        if (window) registry().erase(SDL_GetWindowID(window));
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+  ~Impl() {
+    for (auto& [style, cursor] : cursors) SDL_FreeCursor(cursor);
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    if (window) registry().erase(SDL_GetWindowID(window));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
 
-    // The open windows by SDL id: events are queued for the whole process and sorted here.
-    static std::unordered_map<uint32_t, Impl*>& registry() {
-        static std::unordered_map<uint32_t, Impl*> windows;
-        return windows;
-    }
+  // The open windows by SDL id: events are queued for the whole process and sorted here.
+  static std::unordered_map<uint32_t, Impl*>& registry() {
+    static std::unordered_map<uint32_t, Impl*> windows;
+    return windows;
+  }
 
-    bool send(const WindowEvent& event) { return handler ? handler(event) : false; }
-    void dispatch(const SDL_Event& e);
-    void deliver_text(const std::string& text) {
-        if (send(TextInputEvent{text}) || input == nullptr) return;
-        input->replace_text_in_range(std::nullopt, text);
-        update_input_rect();
+  bool send(const WindowEvent& event) { return handler ? handler(event) : false; }
+  void dispatch(const SDL_Event& e);
+  void deliver_text(const std::string& text) {
+    if (send(TextInputEvent{text}) || input == nullptr) return;
+    input->replace_text_in_range(std::nullopt, text);
+    update_input_rect();
+  }
+  void update_input_rect();
+  void check_modifiers() {
+    Modifiers now = modifiers_from(uint16_t(SDL_GetModState()));
+    if (now != last_modifiers) {
+      last_modifiers = now;
+      send(ModifiersChangedEvent{now});
     }
-    void update_input_rect();
-    void check_modifiers() {
-        Modifiers now = modifiers_from(uint16_t(SDL_GetModState()));
-        if (now != last_modifiers) {
-            last_modifiers = now;
-            send(ModifiersChangedEvent{now});
-        }
-    }
+  }
 };
 
 void Window::Impl::update_input_rect() {
-    if (input == nullptr) return;
-    auto selected = input->selected_text_range();
-    if (!selected) return;
-    auto bounds = input->bounds_for_range(selected->range);
-    if (!bounds) return;
-    SDL_Rect rect{int(bounds->left().f() * zoom), int(bounds->top().f() * zoom),
-                  std::max(1, int(bounds->size.width.f() * zoom)), std::max(1, int(bounds->size.height.f() * zoom))};
-    SDL_SetTextInputRect(&rect);
+  if (input == nullptr) return;
+  auto selected = input->selected_text_range();
+  if (!selected) return;
+  auto bounds = input->bounds_for_range(selected->range);
+  if (!bounds) return;
+  SDL_Rect rect{int(bounds->left().f() * zoom), int(bounds->top().f() * zoom),
+                std::max(1, int(bounds->size.width.f() * zoom)),
+                std::max(1, int(bounds->size.height.f() * zoom))};
+  SDL_SetTextInputRect(&rect);
 }
 
 void Window::Impl::dispatch(const SDL_Event& e) {
-    Modifiers mods = modifiers_from(uint16_t(SDL_GetModState()));
-    switch (e.type) {
-        case SDL_QUIT:
-            closed = true;
-            send(WindowCloseRequested{});
-            break;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                    int w = 0, h = 0;
-                    SDL_GetWindowSize(window, &w, &h);
-                    int ow = w, oh = h;
-                    SDL_GetRendererOutputSize(renderer, &ow, &oh);
-                    send(WindowResized{{px(float(w) / zoom), px(float(h) / zoom)},
-                                       (w > 0 ? float(ow) / float(w) : 1.0f) * zoom});
-                    send(RedrawRequested{});
-                    break;
-                }
-                case SDL_WINDOWEVENT_EXPOSED: send(RedrawRequested{}); break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED: send(WindowFocusChanged{true}); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: send(WindowFocusChanged{false}); break;
-                case SDL_WINDOWEVENT_LEAVE: {
-                    int x = 0, y = 0;
-                    SDL_GetMouseState(&x, &y);
-                    send(MouseExitEvent{mouse_point(x, y, zoom)});
-                    break;
-                }
-                case SDL_WINDOWEVENT_CLOSE:
-                    closed = true;
-                    send(WindowCloseRequested{});
-                    break;
-                default: break;
-            }
-            break;
-        case SDL_KEYDOWN: {
-            check_modifiers();
-            auto keystroke = keystroke_from(e.key.keysym.sym, e.key.keysym.mod);
-            // The text a key types is queued right behind it; taking it from there gives the
-            // character of the person's keyboard layout, not of a fixed table.
-            std::optional<std::string> typed;
-            SDL_Event next;
-            if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
-                next.type == SDL_TEXTINPUT) {
-                SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
-                typed = std::string(next.text.text);
-            }
-            if (!keystroke) {
-                if (typed) deliver_text(*typed);
-                break;
-            }
-            if (!keystroke->modifiers.any_command()) keystroke->key_char = typed;
-            bool used = send(KeyDownEvent{*keystroke, e.key.repeat != 0});
-            if (!used && typed && input != nullptr && !keystroke->modifiers.any_command()) {
-                input->replace_text_in_range(std::nullopt, *typed);
-                update_input_rect();
-            }
-            break;
+  Modifiers mods = modifiers_from(uint16_t(SDL_GetModState()));
+  switch (e.type) {
+    case SDL_QUIT:
+      closed = true;
+      send(WindowCloseRequested{});
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+          int w = 0, h = 0;
+          SDL_GetWindowSize(window, &w, &h);
+          int ow = w, oh = h;
+          SDL_GetRendererOutputSize(renderer, &ow, &oh);
+          send(WindowResized{{px(float(w) / zoom), px(float(h) / zoom)},
+                             (w > 0 ? float(ow) / float(w) : 1.0f) * zoom});
+          send(RedrawRequested{});
+          break;
         }
-        case SDL_KEYUP: {
-            check_modifiers();
-            if (auto keystroke = keystroke_from(e.key.keysym.sym, e.key.keysym.mod)) send(KeyUpEvent{*keystroke});
-            break;
+        case SDL_WINDOWEVENT_EXPOSED: send(RedrawRequested{}); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: send(WindowFocusChanged{true}); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: send(WindowFocusChanged{false}); break;
+        case SDL_WINDOWEVENT_LEAVE: {
+          int x = 0, y = 0;
+          SDL_GetMouseState(&x, &y);
+          send(MouseExitEvent{mouse_point(x, y, zoom)});
+          break;
         }
-        case SDL_TEXTINPUT: deliver_text(e.text.text); break;
-        case SDL_TEXTEDITING:
-            if (input != nullptr) {
-                std::string_view composing = e.edit.text;
-                if (composing.empty()) {
-                    if (input->marked_text_range()) input->replace_and_mark_text_in_range(std::nullopt, "", std::nullopt);
-                    input->unmark_text();
-                } else {
-                    // SDL counts the composition's cursor in characters; the field counts UTF-16.
-                    size_t start = size_t(std::max(e.edit.start, 0));
-                    size_t end = start + size_t(std::max(e.edit.length, 0));
-                    Utf16Range selected{utf16_units_for_code_points(composing, start),
-                                        utf16_units_for_code_points(composing, end)};
-                    input->replace_and_mark_text_in_range(std::nullopt, composing, selected);
-                }
-                update_input_rect();
-            }
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            auto button = button_from(e.button.button);
-            if (!button) break;
-            Point at = mouse_point(e.button.x, e.button.y, zoom);
-            int clicks = std::max<int>(e.button.clicks, 1);
-            if (e.type == SDL_MOUSEBUTTONDOWN) {
-                send(MouseDownEvent{*button, at, mods, clicks});
-            } else {
-                send(MouseUpEvent{*button, at, mods, clicks});
-            }
-            break;
-        }
-        case SDL_MOUSEMOTION:
-            send(MouseMoveEvent{mouse_point(e.motion.x, e.motion.y, zoom), pressed_from(e.motion.state), mods});
-            break;
-        case SDL_MOUSEWHEEL: {
-            float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-            ScrollDelta delta{true, {px(-e.wheel.preciseX * flip), px(e.wheel.preciseY * flip)}};
-            send(ScrollWheelEvent{mouse_point(e.wheel.mouseX, e.wheel.mouseY, zoom), delta, mods});
-            break;
-        }
-        case SDL_DROPFILE:
-            if (e.drop.file != nullptr) {
-                dropped.emplace_back(e.drop.file);
-                SDL_free(e.drop.file);
-            }
-            break;
-        case SDL_DROPCOMPLETE:
-            if (!dropped.empty()) {
-                int x = 0, y = 0;
-                SDL_GetMouseState(&x, &y);
-                send(FileDropEvent{mouse_point(x, y, zoom), std::move(dropped)});
-                dropped.clear();
-            }
-            break;
+        case SDL_WINDOWEVENT_CLOSE:
+          closed = true;
+          send(WindowCloseRequested{});
+          break;
         default: break;
+      }
+      break;
+    case SDL_KEYDOWN: {
+      check_modifiers();
+      auto keystroke = keystroke_from(e.key.keysym.sym, e.key.keysym.mod);
+      // The text a key types is queued right behind it; taking it from there gives the
+      // character of the person's keyboard layout, not of a fixed table.
+      std::optional<std::string> typed;
+      SDL_Event next;
+      if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+          next.type == SDL_TEXTINPUT) {
+        SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+        typed = std::string(next.text.text);
+      }
+      if (!keystroke) {
+        if (typed) deliver_text(*typed);
+        break;
+      }
+      if (!keystroke->modifiers.any_command()) keystroke->key_char = typed;
+      bool used = send(KeyDownEvent{*keystroke, e.key.repeat != 0});
+      if (!used && typed && input != nullptr && !keystroke->modifiers.any_command()) {
+        input->replace_text_in_range(std::nullopt, *typed);
+        update_input_rect();
+      }
+      break;
     }
+    case SDL_KEYUP: {
+      check_modifiers();
+      if (auto keystroke = keystroke_from(e.key.keysym.sym, e.key.keysym.mod))
+        send(KeyUpEvent{*keystroke});
+      break;
+    }
+    case SDL_TEXTINPUT: deliver_text(e.text.text); break;
+    case SDL_TEXTEDITING:
+      if (input != nullptr) {
+        std::string_view composing = e.edit.text;
+        if (composing.empty()) {
+          if (input->marked_text_range())
+            input->replace_and_mark_text_in_range(std::nullopt, "", std::nullopt);
+          input->unmark_text();
+        } else {
+          // SDL counts the composition's cursor in characters; the field counts UTF-16.
+          size_t start = size_t(std::max(e.edit.start, 0));
+          size_t end = start + size_t(std::max(e.edit.length, 0));
+          Utf16Range selected{utf16_units_for_code_points(composing, start),
+                              utf16_units_for_code_points(composing, end)};
+          input->replace_and_mark_text_in_range(std::nullopt, composing, selected);
+        }
+        update_input_rect();
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      auto button = button_from(e.button.button);
+      if (!button) break;
+      Point at = mouse_point(e.button.x, e.button.y, zoom);
+      int clicks = std::max<int>(e.button.clicks, 1);
+      if (e.type == SDL_MOUSEBUTTONDOWN) {
+        send(MouseDownEvent{*button, at, mods, clicks});
+      } else {
+        send(MouseUpEvent{*button, at, mods, clicks});
+      }
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      send(MouseMoveEvent{mouse_point(e.motion.x, e.motion.y, zoom), pressed_from(e.motion.state),
+                          mods});
+      break;
+    case SDL_MOUSEWHEEL: {
+      float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      ScrollDelta delta{true, {px(-e.wheel.preciseX * flip), px(e.wheel.preciseY * flip)}};
+      send(ScrollWheelEvent{mouse_point(e.wheel.mouseX, e.wheel.mouseY, zoom), delta, mods});
+      break;
+    }
+    case SDL_DROPFILE:
+      if (e.drop.file != nullptr) {
+        dropped.emplace_back(e.drop.file);
+        SDL_free(e.drop.file);
+      }
+      break;
+    case SDL_DROPCOMPLETE:
+      if (!dropped.empty()) {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        send(FileDropEvent{mouse_point(x, y, zoom), std::move(dropped)});
+        dropped.clear();
+      }
+      break;
+    default: break;
+  }
 }
 
 Window::Window() = default;
 Window::~Window() = default;
 
 std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOptions& options) {
-    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // The window's own framebuffer (shared memory on X11) takes the CPU-drawn frames directly.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        return std::unexpected(std::string("the window system could not start: ") + SDL_GetError());
-    }
-    if (wake_event.load() == 0) wake_event.store(SDL_RegisterEvents(1));
-    std::unique_ptr<Window> out(new Window());
-    out->impl_ = std::make_unique<Impl>();
-    Impl& im = *out->impl_;
-    uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
-    int pos = options.centered ? int(SDL_WINDOWPOS_CENTERED) : int(SDL_WINDOWPOS_UNDEFINED);
-    im.zoom = desktop_zoom();
-    im.window = SDL_CreateWindow(options.title.c_str(), pos, pos, int(options.size.width.f() * im.zoom),
-                                 int(options.size.height.f() * im.zoom), flags);
-    if (im.window == nullptr) return std::unexpected(std::string("the window could not be opened: ") + SDL_GetError());
-    if (options.min_size) {
-        SDL_SetWindowMinimumSize(im.window, int(options.min_size->width.f() * im.zoom),
-                                 int(options.min_size->height.f() * im.zoom));
-    }
-    // Frames are drawn by cairo on the CPU; the software renderer only copies them to the window,
-    // with no GPU driver to load.
-    im.renderer = SDL_CreateRenderer(im.window, -1, SDL_RENDERER_SOFTWARE);
-    if (im.renderer == nullptr) im.renderer = SDL_CreateRenderer(im.window, -1, 0);
-    if (im.renderer == nullptr) return std::unexpected(std::string("the window cannot be drawn: ") + SDL_GetError());
-    Impl::registry()[SDL_GetWindowID(im.window)] = &im;
-    SDL_StartTextInput();
-    return out;
+  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The window's own framebuffer (shared memory on X11) takes the CPU-drawn frames directly.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    return std::unexpected(std::string("the window system could not start: ") + SDL_GetError());
+  }
+  if (wake_event.load() == 0) wake_event.store(SDL_RegisterEvents(1));
+  std::unique_ptr<Window> out(new Window());
+  out->impl_ = std::make_unique<Impl>();
+  Impl& im = *out->impl_;
+  uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+  int pos = options.centered ? int(SDL_WINDOWPOS_CENTERED) : int(SDL_WINDOWPOS_UNDEFINED);
+  im.zoom = desktop_zoom();
+  im.window =
+      SDL_CreateWindow(options.title.c_str(), pos, pos, int(options.size.width.f() * im.zoom),
+                       int(options.size.height.f() * im.zoom), flags);
+  if (im.window == nullptr)
+    return std::unexpected(std::string("the window could not be opened: ") + SDL_GetError());
+  if (options.min_size) {
+    SDL_SetWindowMinimumSize(im.window, int(options.min_size->width.f() * im.zoom),
+                             int(options.min_size->height.f() * im.zoom));
+  }
+  // Frames are drawn by cairo on the CPU; the software renderer only copies them to the window,
+  // with no GPU driver to load.
+  im.renderer = SDL_CreateRenderer(im.window, -1, SDL_RENDERER_SOFTWARE);
+  if (im.renderer == nullptr) im.renderer = SDL_CreateRenderer(im.window, -1, 0);
+  if (im.renderer == nullptr)
+    return std::unexpected(std::string("the window cannot be drawn: ") + SDL_GetError());
+  Impl::registry()[SDL_GetWindowID(im.window)] = &im;
+  SDL_StartTextInput();
+  return out;
 }
 
-void Window::on_event(std::function<bool(const WindowEvent&)> handler) { impl_->handler = std::move(handler); }
+void Window::on_event(std::function<bool(const WindowEvent&)> handler) {
+  impl_->handler = std::move(handler);
+}
 
 void Window::set_input_handler(InputHandler* handler) {
-    impl_->input = handler;
-    impl_->update_input_rect();
+  impl_->input = handler;
+  impl_->update_input_rect();
 }
 
 bool Window::pump(std::chrono::milliseconds wait) {
-    SDL_Event e;
-    bool got = SDL_WaitEventTimeout(&e, int(std::max<int64_t>(wait.count(), 0))) != 0;
-    auto& windows = Impl::registry();
-    while (got) {
-        if (e.type != wake_event.load()) {
-            uint32_t id = window_id_of(e);
-            if (id == 0) {
-                // A handler may open a window meanwhile; walk a copy.
-                std::vector<Impl*> all;
-                for (auto& [key, window] : windows) all.push_back(window);
-                for (Impl* window : all) window->dispatch(e);
-            } else if (auto found = windows.find(id); found != windows.end()) {
-                found->second->dispatch(e);
-            } else if (e.type == SDL_DROPFILE && e.drop.file != nullptr) {
-                SDL_free(e.drop.file);
-            }
-        }
-        got = SDL_PollEvent(&e) != 0;
+  SDL_Event e;
+  bool got = SDL_WaitEventTimeout(&e, int(std::max<int64_t>(wait.count(), 0))) != 0;
+  auto& windows = Impl::registry();
+  while (got) {
+    if (e.type != wake_event.load()) {
+      uint32_t id = window_id_of(e);
+      if (id == 0) {
+        // A handler may open a window meanwhile; walk a copy.
+        std::vector<Impl*> all;
+        for (auto& [key, window] : windows) all.push_back(window);
+        for (Impl* window : all) window->dispatch(e);
+      } else if (auto found = windows.find(id); found != windows.end()) {
+        found->second->dispatch(e);
+      } else if (e.type == SDL_DROPFILE && e.drop.file != nullptr) {
+        SDL_free(e.drop.file);
+      }
     }
-    std::vector<Impl*> all;
-    for (auto& [key, window] : windows) all.push_back(window);
-    for (Impl* window : all) {
-        if (window->redraw.exchange(false)) window->send(RedrawRequested{});
-    }
-    return !impl_->closed;
+    got = SDL_PollEvent(&e) != 0;
+  }
+  std::vector<Impl*> all;
+  for (auto& [key, window] : windows) all.push_back(window);
+  for (Impl* window : all) {
+    if (window->redraw.exchange(false)) window->send(RedrawRequested{});
+  }
+  return !impl_->closed;
 }
 
 void Window::present(const Scene& scene, Rgba background) {
-    Impl& im = *impl_;
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(im.renderer, &w, &h);
-    if (w <= 0 || h <= 0) return;
-    if (im.texture == nullptr || w != im.texture_w || h != im.texture_h) {
-        if (im.texture) SDL_DestroyTexture(im.texture);
-        im.texture = SDL_CreateTexture(im.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-        im.texture_w = w;
-        im.texture_h = h;
-        if (im.texture == nullptr) {
-            std::fprintf(stderr, "sdl: the frame texture could not be made: %s\n", SDL_GetError());
-            return;
-        }
+  Impl& im = *impl_;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(im.renderer, &w, &h);
+  if (w <= 0 || h <= 0) return;
+  if (im.texture == nullptr || w != im.texture_w || h != im.texture_h) {
+    if (im.texture) SDL_DestroyTexture(im.texture);
+    im.texture =
+        SDL_CreateTexture(im.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    im.texture_w = w;
+    im.texture_h = h;
+    if (im.texture == nullptr) {
+      std::fprintf(stderr, "sdl: the frame texture could not be made: %s\n", SDL_GetError());
+      return;
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(im.texture, nullptr, &pixels, &pitch) != 0) return;
-    // ARGB8888 in native order is cairo's ARGB32, so cairo draws straight into the texture.
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, w, h, pitch);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgba(cr, background.r, background.g, background.b, 1);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    float scale = scale_factor();
-    cairo_scale(cr, scale, scale);
-    im.cairo.render(scene, cr, scale);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    cairo_surface_destroy(surface);
-    SDL_UnlockTexture(im.texture);
-    SDL_RenderClear(im.renderer);
-    SDL_RenderCopy(im.renderer, im.texture, nullptr, nullptr);
-    SDL_RenderPresent(im.renderer);
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(im.texture, nullptr, &pixels, &pitch) != 0) return;
+  // ARGB8888 in native order is cairo's ARGB32, so cairo draws straight into the texture.
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, w, h, pitch);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgba(cr, background.r, background.g, background.b, 1);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  float scale = scale_factor();
+  cairo_scale(cr, scale, scale);
+  im.cairo.render(scene, cr, scale);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  cairo_surface_destroy(surface);
+  SDL_UnlockTexture(im.texture);
+  SDL_RenderClear(im.renderer);
+  SDL_RenderCopy(im.renderer, im.texture, nullptr, nullptr);
+  SDL_RenderPresent(im.renderer);
 }
 
 void Window::request_redraw() {
-    impl_->redraw = true;
-    wake();
+  impl_->redraw = true;
+  wake();
 }
 
 void Window::wake() {
-    uint32_t type = wake_event.load();
-    if (type == 0 || type == uint32_t(-1)) return;
-    SDL_Event e{};
-    e.type = type;
-    SDL_PushEvent(&e);
+  uint32_t type = wake_event.load();
+  if (type == 0 || type == uint32_t(-1)) return;
+  SDL_Event e{};
+  e.type = type;
+  SDL_PushEvent(&e);
 }
 
 Size Window::size() const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(impl_->window, &w, &h);
-    return {px(float(w) / impl_->zoom), px(float(h) / impl_->zoom)};
+  int w = 0, h = 0;
+  SDL_GetWindowSize(impl_->window, &w, &h);
+  return {px(float(w) / impl_->zoom), px(float(h) / impl_->zoom)};
 }
 
 float Window::scale_factor() const {
-    int w = 0, h = 0, ow = 0, oh = 0;
-    SDL_GetWindowSize(impl_->window, &w, &h);
-    SDL_GetRendererOutputSize(impl_->renderer, &ow, &oh);
-    return (w > 0 && ow > 0 ? float(ow) / float(w) : 1.0f) * impl_->zoom;
+  int w = 0, h = 0, ow = 0, oh = 0;
+  SDL_GetWindowSize(impl_->window, &w, &h);
+  SDL_GetRendererOutputSize(impl_->renderer, &ow, &oh);
+  return (w > 0 && ow > 0 ? float(ow) / float(w) : 1.0f) * impl_->zoom;
 }
 
 Point Window::mouse_position() const {
-    int x = 0, y = 0;
-    SDL_GetMouseState(&x, &y);
-    return mouse_point(x, y, impl_->zoom);
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  return mouse_point(x, y, impl_->zoom);
 }
 
 Modifiers Window::modifiers() const { return modifiers_from(uint16_t(SDL_GetModState())); }
 
-void Window::set_title(std::string_view title) { SDL_SetWindowTitle(impl_->window, std::string(title).c_str()); }
+void Window::set_title(std::string_view title) {
+  SDL_SetWindowTitle(impl_->window, std::string(title).c_str());
+}
 
 void Window::set_cursor(CursorStyle cursor) {
-    SDL_Cursor*& c = impl_->cursors[int(cursor)];
-    if (c == nullptr) c = SDL_CreateSystemCursor(system_cursor(cursor));
-    if (c != nullptr) SDL_SetCursor(c);
+  SDL_Cursor*& c = impl_->cursors[int(cursor)];
+  if (c == nullptr) c = SDL_CreateSystemCursor(system_cursor(cursor));
+  if (c != nullptr) SDL_SetCursor(c);
 }
 
 bool Window::focused() const {
-    return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
 uint64_t Window::native_id() const {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(impl_->window, &info)) return 0;
-    if (info.subsystem == SDL_SYSWM_X11) return uint64_t(info.info.x11.window);
-    return 0;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(impl_->window, &info)) return 0;
+  if (info.subsystem == SDL_SYSWM_X11) return uint64_t(info.info.x11.window);
+  return 0;
 }
 
 std::optional<std::string> clipboard_text() {
-    if (!SDL_HasClipboardText()) return std::nullopt;
-    char* text = SDL_GetClipboardText();
-    if (text == nullptr) return std::nullopt;
-    std::string out(text);
-    SDL_free(text);
-    return out;
+  if (!SDL_HasClipboardText()) return std::nullopt;
+  char* text = SDL_GetClipboardText();
+  if (text == nullptr) return std::nullopt;
+  std::string out(text);
+  SDL_free(text);
+  return out;
 }
 
 void set_clipboard_text(std::string_view text) { SDL_SetClipboardText(std::string(text).c_str()); }

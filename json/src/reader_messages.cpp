@@ -3,7 +3,7 @@
 #include "json/src/reader.h"
 
 #include "json/src/number_text.h"
-#include "json/src/try.h"
+#include "base/src/try.h"
 
 namespace json {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "json/src/number_text.h"
-#include "json/src/try.h"
+#include "base/src/try.h"
 
 namespace json {
 

@@ -1,7 +1,7 @@
 #include "quelvarine/src/client/answer_readers.h"
 
 #include "json/src/reader.h"
-#include "json/src/try.h"
+#include "base/src/try.h"
 
 namespace quelvarine {
 

@@ -46,7 +46,7 @@
 #include <vector>
 
 #include "json/src/error.h"
-#include "json/src/try.h"
+#include "base/src/try.h"
 #include "json/src/value.h"
 
 namespace json {

@@ -1,5 +1,5 @@
 // The configuration text and extra environment the engine is started with.
-#include "app/src/engine_starter_config.h"
+#include "app/src/engine/engine_starter_config.h"
 #include "quelvarine/tests/support/test_env.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The engine starter against the stand-in engine, and the texts and choices it makes on the way.
-#include "app/src/engine_slot.h"
-#include "app/src/engine_starter.h"
+#include "app/src/engine/engine_slot.h"
+#include "app/src/engine/engine_starter.h"
 #include "platform/src/io_error.h"
 #include "quelvarine/src/blocking/start_server_with_config.h"
 #include "quelvarine/src/client/operations.h"

@@ -1,5 +1,5 @@
 // The transcript worker's read of the engine's store: posted only when there is something to show.
-#include "app/src/stored_transcript.h"
+#include "app/src/work/stored_transcript.h"
 #include "json/src/writer.h"
 #include "quelvarine/tests/support/test_env.h"
 

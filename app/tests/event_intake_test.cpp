@@ -1,6 +1,6 @@
 // The event intake: events of a scripted turn arrive typed through the sink, undecoded data is
 // handed on by its text, a refused stream ends a run, and the thread ends once the sink closes.
-#include "app/src/event_intake.h"
+#include "app/src/engine/event_intake.h"
 #include "quelvarine/src/client/content_operations.h"
 #include "quelvarine/src/client/engine_client.h"
 #include "quelvarine/src/client/session_operations.h"

@@ -1,5 +1,5 @@
 // Removing a session's worktree with real git in a temporary repository.
-#include "app/src/session_worktree.h"
+#include "app/src/work/session_worktree.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

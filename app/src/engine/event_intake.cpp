@@ -1,4 +1,4 @@
-#include "app/src/event_intake.h"
+#include "app/src/engine/event_intake.h"
 
 #include "quelvarine/src/events/client_event_stream.h"
 

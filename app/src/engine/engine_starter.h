@@ -3,7 +3,7 @@
 // client the application talks to it through, reports the outcome and keeps the engine in the
 // process-wide slot.
 #include "api/src/lib/engine_location.h"
-#include "app/src/engine_starter_config.h"
+#include "app/src/engine/engine_starter_config.h"
 #include "quelvarine/src/client/engine_client.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
-#include "app/src/engine_starter.h"
+#include "app/src/engine/engine_starter.h"
 
 #include "api/src/store/xdg_home.h"
-#include "app/src/engine_slot.h"
+#include "app/src/engine/engine_slot.h"
 #include "platform/src/env.h"
 #include "platform/src/folders.h"
 #include "platform/src/search_path.h"

@@ -1,4 +1,4 @@
-#include "app/src/engine_starter_config.h"
+#include "app/src/engine/engine_starter_config.h"
 
 #include "json/src/reader.h"
 #include "json/src/writer.h"

@@ -1,4 +1,4 @@
-#include "app/src/engine_slot.h"
+#include "app/src/engine/engine_slot.h"
 
 #include "quelvarine/src/blocking/start_server_with_config.h"
 

@@ -1,4 +1,4 @@
-#include "app/src/session_worktree.h"
+#include "app/src/work/session_worktree.h"
 
 #include "platform/src/env.h"
 #include "platform/src/process.h"

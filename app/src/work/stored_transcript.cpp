@@ -1,4 +1,4 @@
-#include "app/src/stored_transcript.h"
+#include "app/src/work/stored_transcript.h"
 
 namespace app {
 

@@ -29,8 +29,10 @@
 // A field that keeps its default when missing (but fails on null) is field<&T::m>("key",
 // records::Presence::Defaulted). An open record keeps the keys it does not declare in a
 // records::Map member: QV_OPEN_RECORD(T, extra, fields...). A fixed first key ("type": "file"):
-// QV_RECORD_TABLE(T, make_table("T", {fields...}).with_fixed("type", "file")). Enums are
-// records::Open<E> (enums.h); unions are std::variant subclasses (union.h): tagged ones with
+// QV_RECORD_TABLE(T, make_table("T", {fields...}).with_fixed("type", "file")). Open enums are
+// one block of rows, QV_OPEN_ENUM(LogLevel, (Debug, "DEBUG"), (Info, "INFO")) in the header (the
+// engine's own are rows of QV_ENGINE_OPEN_ENUMS in enums.h) and QV_DEFINE_CODECS(LogLevel) in the
+// .cpp; see open_enum.h. Unions are std::variant subclasses (union.h): tagged ones with
 // QV_DECLARE_TAGGED_UNION / QV_TAGGED_UNION(T, "type", variant<A>("a"), ...), untagged ones with
 // QV_DECLARE_UNTAGGED_UNION / QV_UNTAGGED_UNION(T), members tried in the variant's order.
 //

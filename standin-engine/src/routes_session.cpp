@@ -263,9 +263,9 @@ void session_todos(Call& call) {
 }
 
 void session_diff(Call& call) {
-  // The scripted agent never changes a file, so a session has no differences.
+  // Only the scripted changes the `diff` marker reports: the agent never really changes a file.
   if (find_session(call)) {
-    reply_json(call, 200, Json::array());
+    reply_json(call, 200, call.app.store.diff(call.arg(1)));
   }
 }
 

@@ -35,13 +35,18 @@ struct Markers {
   bool question = false;
   bool todo = false;
   bool error = false;
+  bool engine_error = false;
+  bool retry = false;
+  bool remove = false;
+  bool diff = false;
   std::optional<std::string> read_path;
 };
 
 Markers find_markers(const std::string& text) {
   Markers markers;
   std::string lower = text;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   std::smatch match;
   if (std::regex_search(lower, match, std::regex("ticks:([0-9]{1,9})"))) {
     markers.ticks = std::min<std::size_t>(std::stoul(match[1].str()), kMaxTicks);
@@ -50,6 +55,10 @@ Markers find_markers(const std::string& text) {
   markers.question = lower.find("question") != std::string::npos;
   markers.todo = lower.find("todo") != std::string::npos;
   markers.error = lower.find("error") != std::string::npos;
+  markers.engine_error = lower.find("error:engine") != std::string::npos;
+  markers.retry = lower.find("retry") != std::string::npos;
+  markers.remove = lower.find("remove") != std::string::npos;
+  markers.diff = lower.find("diff") != std::string::npos;
   if (std::regex_search(text, match, std::regex("read:([^\\s]+)"))) {
     markers.read_path = match[1].str();
   }
@@ -63,9 +72,7 @@ std::vector<std::string> pieces(const std::string& text, std::size_t count) {
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = std::min(text.size(), start + step);
-    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-      ++end;
-    }
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) { ++end; }
     result.push_back(text.substr(start, end - start));
     start = end;
   }
@@ -76,9 +83,7 @@ std::string first_line(const std::string& text, std::size_t limit) {
   std::string line = text.substr(0, text.find('\n'));
   if (line.size() > limit) {
     std::size_t cut = limit;
-    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
-      --cut;
-    }
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) { --cut; }
     line = line.substr(0, cut) + "…";
   }
   return line;
@@ -87,33 +92,36 @@ std::string first_line(const std::string& text, std::size_t limit) {
 class Script {
  public:
   Script(const TurnRequest& request, TurnControl& control, AgentContext& context)
-      : request_(request), control_(control), context_(context), markers_(find_markers(request.text)) {
-    if (request_.user_message_id.empty()) {
-      request_.user_message_id = new_id("msg");
-    }
+      : request_(request),
+        control_(control),
+        context_(context),
+        markers_(find_markers(request.text)) {
+    if (request_.user_message_id.empty()) { request_.user_message_id = new_id("msg"); }
   }
 
   void run() {
     emit_user_message();
-    if (request_.no_reply) {
-      return;
-    }
+    if (request_.no_reply) { return; }
     status("busy");
-    assistant_ = assistant_message(new_id("msg"), request_.session_id, request_.user_message_id, now_ms(),
-                                   request_.directory, request_.agent);
+    assistant_ = assistant_message(new_id("msg"), request_.session_id, request_.user_message_id,
+                                   now_ms(), request_.directory, request_.agent);
     if (request_.model.is_object()) {
       assistant_["modelID"] = request_.model.value("modelID", std::string(kModelId));
       assistant_["providerID"] = request_.model.value("providerID", std::string(kProviderId));
     }
     emit_message(assistant_);
     try {
+      if (markers_.engine_error) { report_engine_error(); }
+      if (markers_.retry) { play_retries(); }
+      if (markers_.remove) { play_removals(); }
       if (markers_.ticks) {
         play_ticks(*markers_.ticks);
       } else {
         play_steps();
       }
       if (markers_.error) {
-        fail(message_error("UnknownError", "The scripted agent was asked to end this turn with an error."));
+        fail(message_error("UnknownError",
+                           "The scripted agent was asked to end this turn with an error."));
       } else {
         assistant_["finish"] = "stop";
       }
@@ -147,25 +155,22 @@ class Script {
     publish("message.updated", {{"info", info}});
   }
 
-  void emit_part(const Json& part, const std::optional<std::string>& delta = std::nullopt, bool announce = true) {
+  void emit_part(const Json& part, const std::optional<std::string>& delta = std::nullopt,
+                 bool announce = true) {
     context_.store.put_part(part);
-    if (!announce) {
-      return;
-    }
+    if (!announce) { return; }
     Json properties = Json::object();
     properties["part"] = part;
-    if (delta) {
-      properties["delta"] = *delta;
-    }
+    if (delta) { properties["delta"] = *delta; }
     publish("message.part.updated", std::move(properties));
   }
 
-  void pause(std::chrono::milliseconds duration) { pause_exactly(duration * context_.pace_percent / 100); }
+  void pause(std::chrono::milliseconds duration) {
+    pause_exactly(duration * context_.pace_percent / 100);
+  }
 
   void pause_exactly(std::chrono::milliseconds duration) {
-    if (!control_.sleep(duration)) {
-      throw Stopped{};
-    }
+    if (!control_.sleep(duration)) { throw Stopped{}; }
   }
 
   void fail(const Json& error) {
@@ -176,16 +181,95 @@ class Script {
     publish("session.error", std::move(properties));
   }
 
+  // An error of the engine itself rather than of one session: it names no session.
+  void report_engine_error() {
+    Json properties = Json::object();
+    properties["error"] =
+        message_error("UnknownError", "The scripted engine reports a failure of its own.");
+    publish("session.error", std::move(properties));
+  }
+
+  // --- the provider failing and the agent taking things back --------------------------------
+
+  // Two failed calls to the provider, each announced with its attempt and the time of the next
+  // try (an absolute time in milliseconds); the second reads as a rate limit. Then busy again.
+  void play_retries() {
+    static constexpr std::array<std::string_view, 2> kReasons{
+        "The provider is overloaded", "429 Too Many Requests: rate limit reached"};
+    for (std::size_t i = 0; i < kReasons.size(); ++i) {
+      Json retry = Json::object();
+      retry["type"] = "retry";
+      retry["attempt"] = i + 1;
+      retry["message"] = std::string(kReasons[i]);
+      retry["next"] = now_ms() + 1000 * static_cast<std::int64_t>(i + 1);
+      Json properties = Json::object();
+      properties["sessionID"] = request_.session_id;
+      properties["status"] = std::move(retry);
+      publish("session.status", std::move(properties));
+      pause(100ms);
+    }
+    status("busy");
+  }
+
+  // A draft part of the answer that is dropped again, then a whole attempt (an assistant
+  // message with its part) that is discarded. Both leave the store too.
+  void play_removals() {
+    std::string message_id = assistant_["id"];
+    Json draft = text_part(new_id("prt"), request_.session_id, message_id,
+                           "A first draft the agent takes back.", now_ms());
+    draft["time"]["end"] = now_ms();
+    emit_part(draft);
+    pause(50ms);
+    context_.store.remove_part(message_id, draft["id"]);
+    Json removed = Json::object();
+    removed["sessionID"] = request_.session_id;
+    removed["messageID"] = message_id;
+    removed["partID"] = draft["id"];
+    publish("message.part.removed", std::move(removed));
+
+    Json attempt = assistant_message(new_id("msg"), request_.session_id, request_.user_message_id,
+                                     now_ms(), request_.directory, request_.agent);
+    emit_message(attempt);
+    emit_part(text_part(new_id("prt"), request_.session_id, attempt["id"],
+                        "An attempt the agent discards.", now_ms()));
+    pause(50ms);
+    context_.store.remove_message(request_.session_id, attempt["id"]);
+    Json gone = Json::object();
+    gone["sessionID"] = request_.session_id;
+    gone["messageID"] = attempt["id"];
+    publish("message.removed", std::move(gone));
+  }
+
+  // The changes the agent says it made (it never really changes a file): one file, kept as the
+  // session's diff so the diff endpoint answers the same.
+  void report_diff() {
+    Json change = Json::object();
+    change["file"] = "src/example.cpp";
+    change["before"] = "int main() {\n  return 1;\n}\n";
+    change["after"] = "int main() {\n  return 0;\n}\n";
+    change["additions"] = 1;
+    change["deletions"] = 1;
+    Json diff = Json::array({std::move(change)});
+    context_.store.put_diff(request_.session_id, diff);
+    Json properties = Json::object();
+    properties["sessionID"] = request_.session_id;
+    properties["diff"] = std::move(diff);
+    publish("session.diff", std::move(properties));
+    pause(40ms);
+  }
+
   // --- the person's message ----------------------------------------------------------------
 
   void emit_user_message() {
     Json model = request_.model.is_object() ? request_.model : model_ref(kProviderId, kModelId);
-    emit_message(user_message(request_.user_message_id, request_.session_id, now_ms(), request_.agent, model));
+    emit_message(user_message(request_.user_message_id, request_.session_id, now_ms(),
+                              request_.agent, model));
     // A ticks turn announces only its ticks as part updates, so a client can count them.
     bool announce = !markers_.ticks.has_value();
     for (const auto& input : request_.parts) {
       std::string type = input.value("type", "");
-      std::string id = input.contains("id") && input["id"].is_string() && is_safe_id(input["id"].get<std::string>())
+      std::string id = input.contains("id") && input["id"].is_string() &&
+                               is_safe_id(input["id"].get<std::string>())
                            ? input["id"].get<std::string>()
                            : new_id("prt");
       Json part = part_head(type, id, request_.session_id, request_.user_message_id);
@@ -206,7 +290,9 @@ class Script {
 
   // --- the agent's answer ------------------------------------------------------------------
 
-  Json new_part(std::string_view type) { return part_head(type, new_id("prt"), request_.session_id, assistant_["id"]); }
+  Json new_part(std::string_view type) {
+    return part_head(type, new_id("prt"), request_.session_id, assistant_["id"]);
+  }
 
   void play_ticks(std::size_t count) {
     open_text_ = text_part(new_id("prt"), request_.session_id, assistant_["id"], "", now_ms());
@@ -215,9 +301,7 @@ class Script {
       std::string delta = fmt::format("tick {} ", i);
       part["text"] = part["text"].get<std::string>() + delta;
       emit_part(part, delta);
-      if (i < count) {
-        pause_exactly(20ms);
-      }
+      if (i < count) { pause_exactly(20ms); }
     }
     part["time"]["end"] = now_ms();
     emit_part(part, std::nullopt, false);
@@ -226,25 +310,16 @@ class Script {
 
   void play_steps() {
     emit_part(new_part("step-start"));
-    if (markers_.todo) {
-      set_todos(0);
-    }
+    if (markers_.todo) { set_todos(0); }
     stream_reasoning();
     std::string answer_line;
-    if (markers_.question) {
-      answer_line = ask_question();
-    }
-    if (markers_.todo) {
-      set_todos(1);
-    }
+    if (markers_.question) { answer_line = ask_question(); }
+    if (markers_.todo) { set_todos(1); }
     ToolOutcome outcome = tool_step();
-    if (markers_.todo) {
-      set_todos(2);
-    }
+    if (markers_.diff) { report_diff(); }
+    if (markers_.todo) { set_todos(2); }
     stream_text(compose_answer(outcome, answer_line));
-    if (markers_.todo) {
-      set_todos(3);
-    }
+    if (markers_.todo) { set_todos(3); }
     Json finish = new_part("step-finish");
     finish["reason"] = "stop";
     finish["cost"] = 0;
@@ -257,7 +332,8 @@ class Script {
     part["text"] = "";
     part["time"] = {{"start", now_ms()}};
     std::string thought = fmt::format(
-        "The person asked: \"{}\". I will look at the project folder first, then answer with a short "
+        "The person asked: \"{}\". I will look at the project folder first, then answer with a "
+        "short "
         "summary and an example.",
         first_line(request_.text, 80));
     for (const auto& piece : pieces(thought, 3)) {
@@ -284,35 +360,29 @@ class Script {
 
   std::string compose_answer(const ToolOutcome& outcome, const std::string& answer_line) {
     std::string folder = std::filesystem::path(request_.directory).filename().string();
-    if (folder.empty()) {
-      folder = request_.directory;
-    }
+    if (folder.empty()) { folder = request_.directory; }
     std::string found;
     std::string sample;
     if (!outcome.ok) {
       found = fmt::format("I could not look: {}.", outcome.error);
     } else {
       int count = outcome.metadata.value("count", 0);
-      found = markers_.read_path ? fmt::format("I read `{}`; it begins like this:", *markers_.read_path)
-              : count == 0       ? std::string("It is empty.")
-                                 : fmt::format("It holds {} entries; the first are:", count);
+      found = markers_.read_path
+                  ? fmt::format("I read `{}`; it begins like this:", *markers_.read_path)
+              : count == 0 ? std::string("It is empty.")
+                           : fmt::format("It holds {} entries; the first are:", count);
       std::size_t lines = 0;
       for (std::size_t start = 0; start < outcome.output.size() && lines < 5; ++lines) {
         std::size_t end = outcome.output.find('\n', start);
-        sample += outcome.output.substr(start, end == std::string::npos ? std::string::npos : end - start + 1);
+        sample += outcome.output.substr(
+            start, end == std::string::npos ? std::string::npos : end - start + 1);
         start = end == std::string::npos ? outcome.output.size() : end + 1;
       }
-      if (!sample.empty() && sample.back() != '\n') {
-        sample += '\n';
-      }
+      if (!sample.empty() && sample.back() != '\n') { sample += '\n'; }
     }
     std::string text = fmt::format("I looked at **{}** for you.\n\n{}\n\n", folder, found);
-    if (!sample.empty()) {
-      text += fmt::format("```text\n{}```\n\n", sample);
-    }
-    if (!answer_line.empty()) {
-      text += answer_line + "\n\n";
-    }
+    if (!sample.empty()) { text += fmt::format("```text\n{}```\n\n", sample); }
+    if (!answer_line.empty()) { text += answer_line + "\n\n"; }
     text += fmt::format(
         "A small example to end with:\n\n```cpp\nint main() {{\n  return 0;\n}}\n```\n\n"
         "This is the scripted answer to: \"{}\".",
@@ -345,12 +415,15 @@ class Script {
       return outcome;
     }
     start = now_ms();
-    part["state"] = tool_running(input, reading ? fmt::format("Read {}", *markers_.read_path) : "List .", start);
+    part["state"] = tool_running(
+        input, reading ? fmt::format("Read {}", *markers_.read_path) : "List .", start);
     emit_part(part);
     pause(150ms);
-    outcome = reading ? read_tool(request_.directory, *markers_.read_path) : list_tool(request_.directory, "");
+    outcome = reading ? read_tool(request_.directory, *markers_.read_path)
+                      : list_tool(request_.directory, "");
     if (outcome.ok) {
-      part["state"] = tool_completed(input, outcome.output, outcome.title, outcome.metadata, start, now_ms());
+      part["state"] =
+          tool_completed(input, outcome.output, outcome.title, outcome.metadata, start, now_ms());
     } else {
       part["state"] = tool_error(input, outcome.error, start, now_ms());
     }
@@ -381,9 +454,7 @@ class Script {
 
   std::optional<Json> wait_for(RequestKind kind, const Json& record) {
     context_.pending.add(kind, record, request_.directory);
-    if (control_.stopped()) {
-      context_.pending.cancel_session(request_.session_id);
-    }
+    if (control_.stopped()) { context_.pending.cancel_session(request_.session_id); }
     publish(kind == RequestKind::Permission ? "permission.asked" : "question.asked", record);
     auto answer = context_.pending.wait(kind, record["id"]);
     if (!answer && control_.stopped()) {
@@ -391,19 +462,16 @@ class Script {
       Json properties = Json::object();
       properties["sessionID"] = request_.session_id;
       properties["requestID"] = record["id"];
-      if (kind == RequestKind::Permission) {
-        properties["reply"] = "reject";
-      }
-      publish(kind == RequestKind::Permission ? "permission.replied" : "question.rejected", std::move(properties));
+      if (kind == RequestKind::Permission) { properties["reply"] = "reject"; }
+      publish(kind == RequestKind::Permission ? "permission.replied" : "question.rejected",
+              std::move(properties));
       throw Stopped{};
     }
     return answer;
   }
 
   bool ask_permission(const Json& part, const std::string& tool, const std::string& path) {
-    if (context_.pending.allowed_always(request_.session_id, tool)) {
-      return true;
-    }
+    if (context_.pending.allowed_always(request_.session_id, tool)) { return true; }
     Json record = Json::object();
     record["id"] = new_id("per");
     record["sessionID"] = request_.session_id;
@@ -414,9 +482,7 @@ class Script {
     record["tool"] = {{"messageID", part["messageID"]}, {"callID", part["callID"]}};
     auto answer = wait_for(RequestKind::Permission, record);
     std::string reply = answer ? answer->value("reply", "reject") : "reject";
-    if (reply == "always") {
-      context_.pending.allow_always(request_.session_id, tool);
-    }
+    if (reply == "always") { context_.pending.allow_always(request_.session_id, tool); }
     return reply != "reject";
   }
 
@@ -439,9 +505,7 @@ class Script {
     }
     std::vector<std::string> chosen;
     for (const auto& list : answer->value("answers", Json::array())) {
-      for (const auto& text : list) {
-        chosen.push_back(text.get<std::string>());
-      }
+      for (const auto& text : list) { chosen.push_back(text.get<std::string>()); }
     }
     return chosen.empty() ? std::string("You answered without choosing, so I kept it short.")
                           : fmt::format("You chose: {}.", fmt::join(chosen, ", "));
@@ -477,9 +541,7 @@ class Script {
 
   void touch_session() {
     auto session = context_.store.session(request_.session_id);
-    if (!session) {
-      return;
-    }
+    if (!session) { return; }
     (*session)["time"]["updated"] = now_ms();
     context_.store.put_session(*session);
     publish("session.updated", {{"info", *session}});

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace standin {
@@ -15,6 +16,7 @@ namespace standin {
 //   message/<sessionID>/<messageID>.json one message record
 //   part/<messageID>/<partID>.json       one message part
 //   todo/<sessionID>.json                the session's todo list
+//   session_diff/<sessionID>.json        the session's changed files
 // Every file is written whole and renamed into place; every id is checked before it is used as
 // a name. Sessions are also held in memory for listing.
 class Store {
@@ -35,14 +37,23 @@ class Store {
   // The session's messages in id order as {info, parts}, only the last `limit` when given.
   std::vector<Json> messages(const std::string& session_id, std::optional<std::size_t> limit) const;
 
+  // Drops one part, or one message with all its parts.
+  void remove_part(const std::string& message_id, const std::string& part_id);
+  void remove_message(const std::string& session_id, const std::string& message_id);
+
   void put_todos(const std::string& session_id, const Json& todos);
   Json todos(const std::string& session_id) const;
+  void put_diff(const std::string& session_id, const Json& diff);
+  Json diff(const std::string& session_id) const;
 
   const std::filesystem::path& root() const { return root_; }
 
  private:
   void write(const std::filesystem::path& path, const Json& value) const;
   std::vector<Json> load_sorted(const std::filesystem::path& folder) const;
+  // A list kept in one file per session (todos, diffs).
+  void put_session_list(std::string_view folder, const std::string& session_id, const Json& list);
+  Json session_list(std::string_view folder, const std::string& session_id) const;
 
   std::filesystem::path root_;
   mutable std::mutex mutex_;

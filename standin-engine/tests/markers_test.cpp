@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace standin::test {
 namespace {
@@ -141,6 +142,29 @@ TEST_F(Markers, ErrorMarkerEndsTheTurnWithAnError) {
   ASSERT_TRUE(reader->wait_for([](const StreamEvent& e) { return e.type() == "session.error"; }));
   EXPECT_EQ(last_assistant()["error"]["name"], "UnknownError");
   EXPECT_TRUE(last_assistant()["error"]["data"]["message"].is_string());
+}
+
+TEST_F(Markers, RemovedPartsAndMessagesLeaveTheStoreAndTheDiffIsKept) {
+  EXPECT_TRUE(call(*engine, "GET", "/session/" + session + "/diff").body.empty());
+  prompt(*engine, session, "remove the draft and show the diff");
+  ASSERT_TRUE(reader->wait_for(is_idle));
+  std::set<std::string> removed_parts, removed_messages;
+  for (const auto& event : reader->events()) {
+    if (event.type() == "message.part.removed") removed_parts.insert(event.properties()["partID"]);
+    if (event.type() == "message.removed") removed_messages.insert(event.properties()["messageID"]);
+  }
+  ASSERT_EQ(removed_parts.size(), 1u);
+  ASSERT_EQ(removed_messages.size(), 1u);
+  Answer messages = call(*engine, "GET", "/session/" + session + "/message");
+  ASSERT_EQ(messages.body.size(), 2u);  // the person's and the answer; the discarded one is gone
+  for (const auto& message : messages.body) {
+    EXPECT_EQ(removed_messages.count(message["info"]["id"]), 0u);
+    for (const auto& part : message["parts"]) EXPECT_EQ(removed_parts.count(part["id"]), 0u);
+  }
+  Answer diff = call(*engine, "GET", "/session/" + session + "/diff");
+  ASSERT_EQ(diff.body.size(), 1u);
+  EXPECT_EQ(diff.body[0]["file"], "src/example.cpp");
+  EXPECT_EQ(diff.body[0]["additions"], 1);
 }
 
 TEST_F(Markers, ReadStaysInsideTheProjectFolder) {

@@ -143,9 +143,23 @@ class Script {
     context_.bus.publish(event_payload(type, std::move(properties)), request_.directory);
   }
 
-  void status(std::string_view type) {
+  // The properties of a session's event, beginning with its "sessionID".
+  Json of_session() const {
     Json properties = Json::object();
     properties["sessionID"] = request_.session_id;
+    return properties;
+  }
+
+  // A session's list as it now stands (todos, changed files), then a moment to show it.
+  void publish_list(std::string_view type, const char* key, Json list) {
+    Json properties = of_session();
+    properties[key] = std::move(list);
+    publish(type, std::move(properties));
+    pause(40ms);
+  }
+
+  void status(std::string_view type) {
+    Json properties = of_session();
     properties["status"] = {{"type", std::string(type)}};
     publish("session.status", std::move(properties));
   }
@@ -175,8 +189,7 @@ class Script {
 
   void fail(const Json& error) {
     assistant_["error"] = error;
-    Json properties = Json::object();
-    properties["sessionID"] = request_.session_id;
+    Json properties = of_session();
     properties["error"] = error;
     publish("session.error", std::move(properties));
   }
@@ -202,8 +215,7 @@ class Script {
       retry["attempt"] = i + 1;
       retry["message"] = std::string(kReasons[i]);
       retry["next"] = now_ms() + 1000 * static_cast<std::int64_t>(i + 1);
-      Json properties = Json::object();
-      properties["sessionID"] = request_.session_id;
+      Json properties = of_session();
       properties["status"] = std::move(retry);
       publish("session.status", std::move(properties));
       pause(100ms);
@@ -221,8 +233,7 @@ class Script {
     emit_part(draft);
     pause(50ms);
     context_.store.remove_part(message_id, draft["id"]);
-    Json removed = Json::object();
-    removed["sessionID"] = request_.session_id;
+    Json removed = of_session();
     removed["messageID"] = message_id;
     removed["partID"] = draft["id"];
     publish("message.part.removed", std::move(removed));
@@ -234,8 +245,7 @@ class Script {
                         "An attempt the agent discards.", now_ms()));
     pause(50ms);
     context_.store.remove_message(request_.session_id, attempt["id"]);
-    Json gone = Json::object();
-    gone["sessionID"] = request_.session_id;
+    Json gone = of_session();
     gone["messageID"] = attempt["id"];
     publish("message.removed", std::move(gone));
   }
@@ -251,11 +261,7 @@ class Script {
     change["deletions"] = 1;
     Json diff = Json::array({std::move(change)});
     context_.store.put_diff(request_.session_id, diff);
-    Json properties = Json::object();
-    properties["sessionID"] = request_.session_id;
-    properties["diff"] = std::move(diff);
-    publish("session.diff", std::move(properties));
-    pause(40ms);
+    publish_list("session.diff", "diff", std::move(diff));
   }
 
   // --- the person's message ----------------------------------------------------------------
@@ -459,8 +465,7 @@ class Script {
     auto answer = context_.pending.wait(kind, record["id"]);
     if (!answer && control_.stopped()) {
       // The card of a request the turn no longer waits for must go away.
-      Json properties = Json::object();
-      properties["sessionID"] = request_.session_id;
+      Json properties = of_session();
       properties["requestID"] = record["id"];
       if (kind == RequestKind::Permission) { properties["reply"] = "reject"; }
       publish(kind == RequestKind::Permission ? "permission.replied" : "question.rejected",
@@ -532,11 +537,7 @@ class Script {
       todos.push_back(std::move(todo));
     }
     context_.store.put_todos(request_.session_id, todos);
-    Json properties = Json::object();
-    properties["sessionID"] = request_.session_id;
-    properties["todos"] = std::move(todos);
-    publish("todo.updated", std::move(properties));
-    pause(40ms);
+    publish_list("todo.updated", "todos", std::move(todos));
   }
 
   void touch_session() {

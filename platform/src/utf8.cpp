@@ -117,4 +117,58 @@ std::string trim_ascii_space(std::string_view s) {
   return std::string(s.substr(first, last - first + 1));
 }
 
+namespace {
+
+// The length of the UTF-8 sequence starting with this byte (1 for a stray continuation byte).
+std::size_t sequence_length(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+// Walks `utf8` a character at a time while `more(bytes, units, characters)` holds, and returns
+// where it stopped: bytes are clamped to the text, units count UTF-16.
+struct Walked {
+  std::size_t bytes = 0, units = 0;
+};
+template <class More>
+Walked walk_utf16(std::string_view utf8, More more) {
+  Walked w;
+  for (std::size_t chars = 0; w.bytes < utf8.size() && more(w, chars); ++chars) {
+    const std::size_t n = sequence_length(static_cast<unsigned char>(utf8[w.bytes]));
+    w.units += n == 4 ? 2 : 1;
+    w.bytes += n;
+  }
+  if (w.bytes > utf8.size()) w.bytes = utf8.size();
+  return w;
+}
+
+}  // namespace
+
+std::size_t utf16_length(std::string_view utf8) {
+  return walk_utf16(utf8, [](const Walked&, std::size_t) { return true; }).units;
+}
+
+std::size_t utf8_offset_for_utf16(std::string_view utf8, std::size_t utf16_units) {
+  return walk_utf16(utf8, [&](const Walked& w, std::size_t) { return w.units < utf16_units; })
+      .bytes;
+}
+
+std::size_t utf16_units_for_code_points(std::string_view utf8, std::size_t code_points) {
+  return walk_utf16(utf8, [&](const Walked&, std::size_t chars) { return chars < code_points; })
+      .units;
+}
+
+std::size_t previous_code_point_start(std::string_view utf8, std::size_t offset) {
+  if (offset > utf8.size()) offset = utf8.size();
+  if (offset == 0) return 0;
+  std::size_t i = offset - 1;
+  // Back over at most three continuation bytes to the byte that leads them.
+  for (int steps = 0; i > 0 && steps < 3 && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80;
+       ++steps)
+    --i;
+  return i;
+}
+
 }  // namespace platform

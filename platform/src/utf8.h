@@ -42,3 +42,17 @@ bool is_valid_utf8(std::string_view bytes);
 // `s` without the ASCII white space (space, tab, line breaks, form feed, vertical tab) at its ends.
 std::string trim_ascii_space(std::string_view s);
 }  // namespace platform
+
+namespace platform {
+// Platform text input counts in UTF-16 units. A stray continuation byte counts as one unit, so
+// broken text still yields offsets inside it.
+
+// The UTF-16 units of `utf8`.
+std::size_t utf16_length(std::string_view utf8);
+// The byte offset after the first `utf16_units` units (a count inside a pair lands after it).
+std::size_t utf8_offset_for_utf16(std::string_view utf8, std::size_t utf16_units);
+// The UTF-16 units of the first `code_points` characters.
+std::size_t utf16_units_for_code_points(std::string_view utf8, std::size_t code_points);
+// The byte offset where the character ending at `offset` starts (0 at the start).
+std::size_t previous_code_point_start(std::string_view utf8, std::size_t offset);
+}  // namespace platform

@@ -15,31 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/src/utf8.h"
 #include "ui/src/ui.h"
 
 namespace ui::demo {
-
-// Counts UTF-16 code units and converts them to byte offsets, as the input handler speaks.
-inline size_t utf16_length(std::string_view s) {
-  size_t n = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if ((c & 0xC0) == 0x80) continue;
-    n += c >= 0xF0 ? 2 : 1;
-  }
-  return n;
-}
-
-inline size_t byte_for_utf16(std::string_view s, size_t units) {
-  size_t n = 0, i = 0;
-  while (i < s.size() && n < units) {
-    auto c = static_cast<unsigned char>(s[i]);
-    size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    n += len == 4 ? 2 : 1;
-    i += len;
-  }
-  return std::min(i, s.size());
-}
 
 // The field's text, with the caret always at the end; `marked` is the composition the input
 // method shows before it commits.
@@ -50,17 +29,18 @@ struct FieldText final : InputHandler {
 
   std::optional<std::string> text_for_range(Utf16Range r) override {
     std::string all = text + marked;
-    size_t b = byte_for_utf16(all, r.start), e = byte_for_utf16(all, r.end);
+    size_t b = platform::utf8_offset_for_utf16(all, r.start),
+           e = platform::utf8_offset_for_utf16(all, r.end);
     return all.substr(b, e > b ? e - b : 0);
   }
   std::optional<Utf16Selection> selected_text_range() override {
-    size_t end = utf16_length(text) + utf16_length(marked);
+    size_t end = platform::utf16_length(text) + platform::utf16_length(marked);
     return Utf16Selection{{end, end}, false};
   }
   std::optional<Utf16Range> marked_text_range() override {
     if (marked.empty()) return std::nullopt;
-    size_t start = utf16_length(text);
-    return Utf16Range{start, start + utf16_length(marked)};
+    size_t start = platform::utf16_length(text);
+    return Utf16Range{start, start + platform::utf16_length(marked)};
   }
   void unmark_text() override {
     text += marked;
@@ -69,7 +49,8 @@ struct FieldText final : InputHandler {
   }
   void replace_text_in_range(std::optional<Utf16Range> range, std::string_view t) override {
     if (range && marked.empty()) {
-      size_t b = byte_for_utf16(text, range->start), e = byte_for_utf16(text, range->end);
+      size_t b = platform::utf8_offset_for_utf16(text, range->start),
+             e = platform::utf8_offset_for_utf16(text, range->end);
       text.replace(b, e > b ? e - b : 0, t);
     } else {
       marked.clear();
@@ -83,12 +64,12 @@ struct FieldText final : InputHandler {
     notify();
   }
   std::optional<Bounds> bounds_for_range(Utf16Range) override { return caret; }
-  std::optional<size_t> character_index_for_point(Point) override { return utf16_length(text); }
+  std::optional<size_t> character_index_for_point(Point) override {
+    return platform::utf16_length(text);
+  }
   void erase_last() {
     if (text.empty()) return;
-    size_t i = text.size() - 1;
-    while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
-    text.erase(i);
+    text.erase(platform::previous_code_point_start(text, text.size()));
     notify();
   }
   void notify() {

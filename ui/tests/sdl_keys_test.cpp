@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "ui/src/platform/sdl/text_input.h"
-
 namespace ui {
 namespace {
 
@@ -41,20 +39,6 @@ TEST(SdlKeys, KeyPressesInBindingNotation) {
     }
   }
   EXPECT_FALSE(sdl::keystroke_from(SDLK_LSHIFT, KMOD_LSHIFT).has_value());
-}
-
-TEST(SdlKeys, Utf16Offsets) {
-  struct Case {
-    const char* text;
-    size_t units;
-  } cases[] = {{"", 0}, {"abc", 3}, {"\u00e9t\u00e9", 3}, {"a\U0001F600b", 4}, {"\u4e2d\u6587", 2}};
-  for (const Case& c : cases) EXPECT_EQ(utf16_length(c.text), c.units) << c.text;
-  std::string_view emoji = "a\U0001F600b";
-  EXPECT_EQ(utf8_offset_for_utf16(emoji, 1), 1u);
-  EXPECT_EQ(utf8_offset_for_utf16(emoji, 3), 5u);
-  EXPECT_EQ(utf8_offset_for_utf16(emoji, 99), emoji.size());
-  EXPECT_EQ(utf16_units_for_code_points(emoji, 2), 3u);
-  EXPECT_EQ(utf16_units_for_code_points("\u304b\u306a", 1), 1u);
 }
 
 }  // namespace

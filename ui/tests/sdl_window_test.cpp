@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/src/utf8.h"
 #include "ui/src/input_handler.h"
-#include "ui/src/platform/sdl/text_input.h"
 #include "ui/src/scene.h"
 #include "ui/tests/support/xvfb.h"
 
@@ -37,7 +37,7 @@ class RecordingField : public InputHandler {
 
   std::optional<std::string> text_for_range(Utf16Range) override { return text; }
   std::optional<Utf16Selection> selected_text_range() override {
-    size_t end = utf16_length(text);
+    size_t end = platform::utf16_length(text);
     return Utf16Selection{Utf16Range{end, end}, false};
   }
   std::optional<Utf16Range> marked_text_range() override { return marked; }

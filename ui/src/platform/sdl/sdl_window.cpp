@@ -11,8 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/src/utf8.h"
+#include "ui/src/input_handler.h"
 #include "ui/src/platform/sdl/sdl_keys.h"
-#include "ui/src/platform/sdl/text_input.h"
 #include "ui/src/renderer/cairo.h"
 #include "ui/src/scene.h"
 
@@ -231,8 +232,8 @@ void Window::Impl::dispatch(const SDL_Event& e) {
           // SDL counts the composition's cursor in characters; the field counts UTF-16.
           size_t start = size_t(std::max(e.edit.start, 0));
           size_t end = start + size_t(std::max(e.edit.length, 0));
-          Utf16Range selected{utf16_units_for_code_points(composing, start),
-                              utf16_units_for_code_points(composing, end)};
+          Utf16Range selected{platform::utf16_units_for_code_points(composing, start),
+                              platform::utf16_units_for_code_points(composing, end)};
           input->replace_and_mark_text_in_range(std::nullopt, composing, selected);
         }
         update_input_rect();

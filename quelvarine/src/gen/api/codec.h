@@ -76,17 +76,33 @@ struct RecordTable {
   // A discriminator the record writes first, like a tag ("type": "file").
   std::string_view fixed_key;
   std::string_view fixed_value;
+};
+
+// A table on its way to a record's declaration, with the number of the struct's members it covers
+// (its fields, and the extra map once given), so that the declaration can check none is left out.
+template <std::size_t N>
+struct TableOf {
+  RecordTable table;
 
   template <auto M>
-  RecordTable&& with_extra() &&;
-  RecordTable&& with_fixed(std::string_view key, std::string_view value) && {
-    fixed_key = key;
-    fixed_value = value;
+  TableOf<N + 1> with_extra() &&;
+  TableOf&& with_fixed(std::string_view key, std::string_view value) && {
+    table.fixed_key = key;
+    table.fixed_value = value;
     return std::move(*this);
   }
 };
 
-RecordTable make_table(std::string_view name, std::vector<FieldInfo> fields);
+RecordTable build_table(std::string_view name, std::vector<FieldInfo> fields);
+
+template <std::size_t N>
+TableOf<N> make_table(std::string_view name, const FieldInfo (&fields)[N]) {
+  return {build_table(name, std::vector<FieldInfo>(std::begin(fields), std::end(fields)))};
+}
+
+// A record with no fields (its table is `{}`).
+struct NoFields {};
+inline TableOf<0> make_table(std::string_view name, NoFields) { return {build_table(name, {})}; }
 
 // Field identifiers: the field a key names (same length, same bytes), or -1.
 int match_field(const RecordTable& table, std::string_view key);
@@ -146,12 +162,13 @@ FieldInfo field(std::string_view key, std::optional<Presence> presence = std::nu
   };
 }
 
+template <std::size_t N>
 template <auto M>
-RecordTable&& RecordTable::with_extra() && {
+TableOf<N + 1> TableOf<N>::with_extra() && {
   using R = decltype(member_record(M));
   using MapType = decltype(member_type(M));
   using V = typename decltype(MapType::entries)::value_type::second_type;
-  extra = ExtraInfo{
+  table.extra = ExtraInfo{
       [](void* r, std::string key) -> void* { return &(static_cast<R*>(r)->*M).slot(std::move(key)); },
       [](const void* r) -> std::size_t { return (static_cast<const R*>(r)->*M).size(); },
       [](const void* r, std::size_t i) -> std::string_view {
@@ -160,7 +177,38 @@ RecordTable&& RecordTable::with_extra() && {
       [](const void* r, std::size_t i) -> const void* { return &(static_cast<const R*>(r)->*M).entries[i].second; },
       &codec_of<V>(),
   };
-  return std::move(*this);
+  return {std::move(table)};
+}
+
+// ---- every member in the table ----
+
+// Stands for any member's initialiser: T{AnyMember{}, ...} compiles with as many of them as the
+// aggregate T has members, and no more.
+struct AnyMember {
+  template <class T>
+  operator T() const;
+};
+
+template <class T, std::size_t... I>
+constexpr bool initialisable_with(std::index_sequence<I...>) {
+  return requires { T{(void(I), AnyMember{})...}; };
+}
+
+template <class T, std::size_t N = 0>
+constexpr std::size_t member_count() {
+  if constexpr (initialisable_with<T>(std::make_index_sequence<N + 1>{}))
+    return member_count<T, N + 1>();
+  else
+    return N;
+}
+
+// A member left out of the table would silently never be read or written.
+template <class T, std::size_t N>
+RecordTable checked_table(TableOf<N>&& t) {
+  static_assert(N == member_count<T>(),
+                "the table of a record must list every member of its struct (and the extra map of "
+                "an open record)");
+  return std::move(t.table);
 }
 
 // ---- records ----
@@ -540,7 +588,7 @@ struct CodecFor<T> {
 #define QV_RECORD_TABLE(T, ...)                                              \
   const ::quelvarine::records::RecordTable& record_table(const T*) {        \
     using namespace ::quelvarine::records;                                  \
-    static const RecordTable table = __VA_ARGS__;                           \
+    static const RecordTable table = checked_table<T>(__VA_ARGS__);         \
     return table;                                                           \
   }                                                                         \
   QV_DEFINE_CODECS(T)

@@ -8,7 +8,9 @@
 // table of JSON keys in declaration order. Optional fields are std::optional; a field may be a
 // string, bool, double, std::int64_t, std::uint64_t, json::Value, another record, an enum or a
 // union, a std::vector or a records::Map of those. The expectation texts ("struct SessionTime",
-// "struct SessionTime with 4 elements") follow from the name and the field count.
+// "struct SessionTime with 4 elements") follow from the name and the field count. The table lists
+// every member of the struct (an open record's extra map counts as one): a table that leaves one
+// out does not compile.
 //
 //   // session_time.h
 //   struct SessionTime {

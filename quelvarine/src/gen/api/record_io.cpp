@@ -125,7 +125,7 @@ json::Error type_error(const json::Value& found, std::string_view expected) {
   return message(json::invalid_type_message(json::describe(found), expected));
 }
 
-RecordTable make_table(std::string_view name, std::vector<FieldInfo> fields) {
+RecordTable build_table(std::string_view name, std::vector<FieldInfo> fields) {
   RecordTable t;
   t.name = std::string(name);
   t.expecting = "struct " + t.name;

@@ -25,17 +25,13 @@ json::Value normalized_value(const Engine& answer) {
 template <class Engine, class ReadValue, class ReadText>
 auto convert_answer(std::expected<Engine, ClientError> outcome, ReadValue read_value, ReadText read_text)
     -> BlockingResult<typename decltype(read_text(std::string_view{}))::value_type> {
-  if (outcome) {
-    auto read = read_value(normalized_value(*outcome));
-    if (!read) return std::unexpected(BlockingError::message(read.error().to_string()));
-    return std::move(*read);
-  }
+  if (outcome) return TRY(read_value(normalized_value(*outcome)));
   if (const auto* decode = outcome.error().template as<ClientError::Decode>()) {
     auto read = read_text(std::string_view(decode->body));
     if (!read) return std::unexpected(server_reply_error(decode->source, std::move(read.error())));
     return std::move(*read);
   }
-  return std::unexpected(sdk_error_into_io(std::move(outcome.error())));
+  return std::unexpected(BlockingError(std::move(outcome.error())));
 }
 
 // The same with the result read by the blocking record's own table.
@@ -59,14 +55,14 @@ BlockingResult<json::Value> response_to_json_value(std::expected<Engine, ClientE
 template <class Engine>
 BlockingResult<void> accept_any_success(std::expected<Engine, ClientError> outcome) {
   if (outcome || outcome.error().template as<ClientError::Decode>()) return {};
-  return std::unexpected(sdk_error_into_io(std::move(outcome.error())));
+  return std::unexpected(BlockingError(std::move(outcome.error())));
 }
 
 // For requests where any failure, an unreadable body included, is one.
 template <class Engine>
 BlockingResult<void> accept_only_success(std::expected<Engine, ClientError> outcome) {
-  if (outcome) return {};
-  return std::unexpected(sdk_error_into_io(std::move(outcome.error())));
+  TRY(std::move(outcome));
+  return {};
 }
 
 }  // namespace quelvarine

@@ -22,9 +22,7 @@ constexpr std::int64_t kTaskOutputLimit = 65536;
 // Through the JSON form, so a prompt is made of exactly the parts the engine's own reader makes.
 template <class Engine, class Blocking>
 BlockingResult<Engine> convert_through_json(const Blocking& given) {
-  auto read = records::read_value<Engine>(records::write_value(given));
-  if (!read) return std::unexpected(BlockingError::message(read.error().to_string()));
-  return std::move(*read);
+  return TRY(records::read_value<Engine>(records::write_value(given)));
 }
 
 }  // namespace

@@ -18,10 +18,18 @@ std::string BlockingError::full_text() const {
   return out;
 }
 
-BlockingError sdk_error_into_io(ClientError error) {
-  if (const auto* status = error.as<ClientError::Status>()) return BlockingError::message(status->error->message);
-  return BlockingError::wrapping(std::move(error));
+namespace {
+
+std::variant<std::string, ClientError> as_handed_on(ClientError error) {
+  if (const auto* status = error.as<ClientError::Status>()) return status->error->message;
+  return error;
 }
+
+}  // namespace
+
+BlockingError::BlockingError(ClientError error) : shape_(as_handed_on(std::move(error))) {}
+
+BlockingError sdk_error_into_io(ClientError error) { return BlockingError(std::move(error)); }
 
 BlockingError server_reply_error(const json::Error& first, json::Error second) {
   return BlockingError::message(

@@ -12,7 +12,12 @@ namespace quelvarine {
 class BlockingError {
  public:
   static BlockingError message(std::string text) { return BlockingError(std::move(text)); }
-  static BlockingError wrapping(ClientError error) { return BlockingError(std::move(error)); }
+  static BlockingError wrapping(ClientError error) { return BlockingError(Wrapped{std::move(error)}); }
+  // An engine client error as the blocking calls hand it on: a failure status as the engine's
+  // message alone, every other error wrapped. So TRY passes engine client errors up.
+  explicit BlockingError(ClientError error);
+  // A JSON reader's or writer's error, by its message.
+  explicit BlockingError(const json::Error& error) : shape_(error.to_string()) {}
 
   // The text alone, or the wrapped error's display text.
   std::string to_string() const;
@@ -22,8 +27,11 @@ class BlockingError {
   const ClientError* client_error() const { return std::get_if<ClientError>(&shape_); }
 
  private:
+  struct Wrapped {
+    ClientError error;
+  };
   explicit BlockingError(std::string text) : shape_(std::move(text)) {}
-  explicit BlockingError(ClientError error) : shape_(std::move(error)) {}
+  explicit BlockingError(Wrapped wrapped) : shape_(std::move(wrapped.error)) {}
   std::variant<std::string, ClientError> shape_;
 };
 

@@ -48,10 +48,8 @@ BlockingResult<std::vector<blocking::PermissionRequest>> BlockingClient::blockin
 BlockingResult<void> BlockingClient::blocking_reply_permission(std::string_view request_id,
                                                                blocking::PermissionReply reply,
                                                                std::optional<std::string> message) const {
-  auto word = records::read_value<PermissionReply>(json::Value(kPermissionReplyWords[static_cast<int>(reply)]));
-  if (!word) return std::unexpected(BlockingError::message(word.error().to_string()));
   PermissionReplyRequest body;
-  body.reply = std::move(*word);
+  body.reply = TRY(records::read_value<PermissionReply>(json::Value(kPermissionReplyWords[static_cast<int>(reply)])));
   if (message && has_visible_character(*message)) body.message = std::move(message);
   return accept_any_success(permission_reply(client_, request_id, body));
 }

@@ -59,10 +59,8 @@ BlockingResult<blocking::Session> BlockingClient::blocking_update_session(std::s
 BlockingResult<blocking::Session> BlockingClient::blocking_set_permission_mode(std::string_view session_id,
                                                                                blocking::PermissionMode mode) const {
   // By way of the mode's JSON string, so the engine's open enumeration holds exactly that word.
-  auto engine_mode = records::read_value<PermissionMode>(blocking::permission_mode_to_value(mode));
-  if (!engine_mode) return std::unexpected(BlockingError::message(engine_mode.error().to_string()));
   SessionUpdateRequest body;
-  body.permission_mode = std::move(*engine_mode);
+  body.permission_mode = TRY(records::read_value<PermissionMode>(blocking::permission_mode_to_value(mode)));
   return decode_blocking_session(session_update(client_, session_id, body));
 }
 

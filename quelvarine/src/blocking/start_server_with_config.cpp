@@ -1,5 +1,6 @@
 #include "quelvarine/src/blocking/start_server_with_config.h"
 
+#include "base/src/try.h"
 #include "json/src/reader.h"
 #include "platform/src/env.h"
 #include "platform/src/search_path.h"
@@ -22,14 +23,13 @@ void set_server_env(ServerOptions& options, std::string name, std::string value)
 std::expected<StartedServer, StartConfigError> start_server_with_config(
     const std::optional<std::filesystem::path>& bin, const std::optional<std::string>& home, std::string_view config_text,
     std::chrono::nanoseconds timeout, const std::vector<std::pair<std::string, std::string>>& env) {
-  auto config = json::parse(config_text);
-  if (!config) return std::unexpected(StartConfigError{StartConfigError::ConfigNotJson{std::move(config.error())}});
+  json::Value config = TRY(json::parse(config_text));
 
   ServerOptions options;
   options.hostname = "127.0.0.1";
   options.port = 0;
   options.timeout = timeout;
-  set_server_config(options, std::move(*config));
+  set_server_config(options, std::move(config));
   for (const auto& [name, value] : env) set_server_env(options, name, value);
   if (bin) {
     options.bin = *bin;
@@ -43,9 +43,7 @@ std::expected<StartedServer, StartConfigError> start_server_with_config(
   }
   if (home) set_server_env(options, "QUELVARINE_HOME", *home);
 
-  auto started = new_blocking_server_handle(options);
-  if (!started) return std::unexpected(StartConfigError{std::move(started.error())});
-  StartedServer result{std::move(*started), {}, {}, {}};
+  StartedServer result{TRY(new_blocking_server_handle(options)), {}, {}, {}};
   result.url = result.server.server.url();
   result.token = result.server.server.token();
   result.bin = result.server.server.bin();

@@ -29,6 +29,11 @@ struct StartConfigError {
   };
   std::variant<ConfigNotJson, ClientError> cause;
 
+  StartConfigError(ConfigNotJson error) : cause(std::move(error)) {}
+  StartConfigError(ClientError error) : cause(std::move(error)) {}
+  // A configuration that does not read.
+  explicit StartConfigError(json::Error error) : cause(ConfigNotJson{std::move(error)}) {}
+
   template <class T>
   const T* as() const { return std::get_if<T>(&cause); }
   std::string to_string() const;

@@ -16,6 +16,7 @@
 
 #include "json/src/writer.h"
 #include "quelvarine/src/blocking/blocking_client.h"
+#include "quelvarine/src/blocking/load_session_messages.h"
 
 namespace {
 
@@ -241,6 +242,60 @@ TEST(BlockingUnreachable, NamesTheAddressAndTheCause) {
   EXPECT_TRUE(text.starts_with("cannot reach the server at http://127.0.0.1:" + std::to_string(port) + "/session: "))
       << text;
   EXPECT_NE(list.error().client_error(), nullptr);
+}
+
+// A loaded transcript matches the messages as the JSON road gives them, whole numbers included:
+// normalised when the engine's records read the answer, as written when they refuse it.
+TEST_F(BlockingAnswers, SessionMessagesAsTranscript) {
+  struct Case {
+    std::string name;
+    int status;
+    std::string body;
+    std::string want;  // the first message's id and its tool input, or the error text's start
+  };
+  const std::string tool = R"({"id":"p","type":"tool","tool":"bash","state":{"status":"running","input":{"n":1.0}}})";
+  const Case cases[] = {
+      {"typed answer", 200, R"([{"info":{"id":"m","role":"user"},"parts":[)" + tool + "]}]", R"(m {"n":1})"},
+      {"answer the records refuse", 200, R"([{"info":{"id":"m"},"parts":[)" + tool + R"(]},{"info":{}}])",
+       R"(m {"n":1.0})"},
+      {"not a list", 200, R"({"info":{"id":"m"},"parts":[]})", "none"},
+      {"blank body", 200, "", "cannot load the session's messages: cannot read the server's reply ("},
+      {"not JSON", 200, "[1,", "cannot load the session's messages: cannot read the server's reply ("},
+      {"failure status", 404, R"({"data":{"message":"no such session"}})",
+       "cannot load the session's messages: no such session"},
+  };
+  for (const auto& c : cases) {
+    engine.answer(c.status, c.body);
+    auto loaded = quelvarine::load_session_messages(client, "s1");
+    std::string got;
+    if (!loaded) {
+      got = loaded.error();
+    } else if (loaded->empty()) {
+      got = "none";
+    } else {
+      const auto& first = loaded->front();
+      got = first.id;
+      if (!first.parts.empty()) got += " " + json::write(*std::get<quelvarine::TranscriptTool>(first.parts[0]).input);
+    }
+    EXPECT_TRUE(got.starts_with(c.want)) << c.name << ": " << got;
+    EXPECT_TRUE(engine.last_request().starts_with("GET /session/s1/message ")) << engine.last_request();
+  }
+
+  // Messages the caller already holds are handed back without a request.
+  engine.answer(500, "{}");
+  std::vector<quelvarine::TranscriptMessage> given(1);
+  given[0].id = "held";
+  auto kept = quelvarine::load_session_messages(client, "other", given);
+  ASSERT_TRUE(kept.has_value()) << kept.error();
+  EXPECT_EQ(*kept, given);
+  EXPECT_FALSE(engine.last_request().starts_with("GET /session/other/")) << engine.last_request();
+
+  // An engine that cannot be reached: the error with its causes.
+  BlockingClient nowhere{quelvarine::new_engine_client("http://127.0.0.1:1", "tok")};
+  auto unreachable = quelvarine::load_session_messages(nowhere, "s1");
+  ASSERT_FALSE(unreachable.has_value());
+  EXPECT_TRUE(unreachable.error().starts_with("cannot load the session's messages: cannot reach the server at "))
+      << unreachable.error();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "json/src/value.h"
 #include "quelvarine/src/blocking/blocking_client.h"
+#include "quelvarine/src/blocking/load_session_messages.h"
 #include "quelvarine/src/server/start_server.h"
 #include "quelvarine/tests/support/test_env.h"
 
@@ -28,6 +30,17 @@ bool eventually(const std::function<bool()>& ready) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;
+}
+
+// The kinds of every message's parts, in order.
+std::string described_kinds(const std::vector<quelvarine::TranscriptMessage>& messages) {
+  static constexpr const char* kKinds[] = {"text", "reasoning", "tool", "file", "other"};
+  std::string out;
+  for (const auto& m : messages) {
+    for (const auto& part : m.parts) out += std::string(kKinds[part.index()]) + " ";
+    if (&m != &messages.back()) out += "/ ";
+  }
+  return out;
 }
 
 class BlockingStandin : public ::testing::Test {
@@ -162,6 +175,50 @@ TEST_F(BlockingStandin, QuestionAnsweredFromAWorker) {
     // Answering again names a request the engine no longer has.
     auto again = c.blocking_reply_question(asked[0].id, {{label}});
     EXPECT_FALSE(again.has_value());
+  });
+}
+
+// A finished turn loads as a transcript: the person's text, then the agent's reasoning, tool
+// step and text, exactly as the engine's messages read as JSON values give it.
+TEST_F(BlockingStandin, TranscriptLoadedFromAWorker) {
+  on_worker([&](const BlockingClient& c) {
+    auto created = c.blocking_create_session(std::nullopt);
+    ASSERT_TRUE(created.has_value()) << created.error().full_text();
+    const std::string id = created->id;
+    std::ofstream(std::filesystem::path(folder) / "notes.txt") << "notes\n";
+    ASSERT_TRUE(c.blocking_prompt_async(id, "show me the files", {}, {}, {}).has_value());
+
+    std::vector<quelvarine::TranscriptMessage> transcript;
+    ASSERT_TRUE(eventually([&] {
+      auto messages = c.blocking_session_messages(id);
+      if (!messages || !messages->is_array() || messages->as_array().size() < 2) return false;
+      const json::Value* finished = messages->pointer("/1/info/time/completed");
+      if (!finished) return false;
+      auto loaded = quelvarine::load_session_messages(c, id);
+      EXPECT_TRUE(loaded.has_value()) << loaded.error();
+      if (!loaded) return true;
+      transcript = std::move(*loaded);
+      std::vector<quelvarine::TranscriptMessage> expected;
+      quelvarine::append_transcript_messages(messages->as_array(), expected);
+      EXPECT_EQ(described_kinds(transcript), described_kinds(expected));
+      return true;
+    }));
+    ASSERT_EQ(transcript.size(), 2u);
+    EXPECT_EQ(transcript[0].role, "user");
+    EXPECT_GT(transcript[0].time, 0);
+    ASSERT_EQ(transcript[0].parts.size(), 1u);
+    EXPECT_EQ(std::get<quelvarine::TranscriptText>(transcript[0].parts[0]).text, "show me the files");
+    EXPECT_EQ(transcript[1].role, "assistant");
+    EXPECT_EQ(described_kinds({transcript[1]}), "reasoning tool text ");
+    const auto& step = std::get<quelvarine::TranscriptTool>(transcript[1].parts[1]);
+    EXPECT_EQ(step.status, "completed");
+    EXPECT_FALSE(step.output.empty());
+    EXPECT_TRUE(step.input.has_value());
+    EXPECT_FALSE(transcript[1].part_ids[1].empty());
+
+    auto missing = quelvarine::load_session_messages(c, "ses_missing");
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_TRUE(missing.error().starts_with("cannot load the session's messages: ")) << missing.error();
   });
 }
 

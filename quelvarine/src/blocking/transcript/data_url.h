@@ -1,0 +1,20 @@
+#pragma once
+// Pictures carried inline in parts: "data:{mime};base64,{payload}" URLs and the picture types the
+// application can show.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace quelvarine {
+
+enum class ImageFormat : std::uint8_t { Png, Jpeg, Webp, Gif, Svg, Bmp, Tiff };
+
+// The picture format a MIME type names, compared without regard to ASCII case.
+std::optional<ImageFormat> image_format_for_mime(std::string_view mime);
+
+// The bytes of a "data:" URL whose header ends ";base64" and whose payload, trimmed of white
+// space, is standard Base64 with its padding; none otherwise.
+std::optional<std::vector<std::uint8_t>> decode_data_url(std::string_view url);
+
+}  // namespace quelvarine

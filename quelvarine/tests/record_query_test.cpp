@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "quelvarine/src/client/request.h"
+#include "quelvarine/src/client/query_string.h"
 #include "quelvarine/src/gen/api/query.h"
 
 namespace quelvarine {
@@ -42,44 +42,50 @@ TEST(RequestQuery, Numbers) {
 TEST(RequestQuery, PairsAfterTheFolder) {
   {
     auto r = request("C:\\work");
-    set_session_messages_query(r, SessionMessagesQuery{20.0});
+    set_query(r, SessionMessagesQuery{20.0});
     EXPECT_EQ(query_of(r), "?directory=C%3A%5Cwork&limit=20");
   }
   {
     auto r = request();
-    set_session_list_query(r, SessionListQuery{std::nullopt, std::nullopt, std::nullopt, true, false});
+    set_query(r, SessionListQuery{std::nullopt, std::nullopt, std::nullopt, true, false});
     EXPECT_EQ(query_of(r), "?include_archived=true&search_content=false");
   }
   {
     auto r = request();
-    set_session_list_query(r, SessionListQuery{});
+    set_query(r, SessionListQuery{});
     EXPECT_EQ(query_of(r), "");
   }
   {
     auto r = request();
-    set_session_list_query(r, SessionListQuery{1.0, "a b&c\xc3\xa9", 2.5, std::nullopt, std::nullopt});
+    set_query(r, SessionListQuery{1.0, "a b&c\xc3\xa9", 2.5, std::nullopt, std::nullopt});
     EXPECT_EQ(query_of(r), "?start=1&search=a+b%26c%C3%A9&limit=2.5");
+  }
+  {
+    // Numbers that have no JSON form still reach the query as texts of their own.
+    auto r = request();
+    set_query(r, SessionListQuery{std::nan(""), std::nullopt, 9007199254740992.0, std::nullopt, std::nullopt});
+    EXPECT_EQ(query_of(r), "?start=NaN&limit=9007199254740992.0");
   }
   {
     auto r = request("/w");
     FindFileQuery q;
-    set_find_file_query(r, q);
+    set_query(r, q);
     EXPECT_EQ(query_of(r), "?directory=%2Fw&query=");
   }
   {
     auto r = request();
-    set_find_file_query(r, FindFileQuery{"", FindFileDirsKnown::True, FindFileTypeKnown::File, 50});
+    set_query(r, FindFileQuery{"", FindFileDirsKnown::True, FindFileTypeKnown::File, 50});
     EXPECT_EQ(query_of(r), "?query=&dirs=true&type=file&limit=50");
   }
   {
     auto r = request();
-    set_task_output_query(r, TaskOutputQuery{-1, std::nullopt});
+    set_query(r, TaskOutputQuery{-1, std::nullopt});
     EXPECT_EQ(query_of(r), "?offset=-1");
   }
   {
     auto r = request();
-    set_memory_search_query(r, MemorySearchQuery{"x", std::nullopt});
-    set_session_diff_query(r, SessionDiffQuery{""});
+    set_query(r, MemorySearchQuery{"x", std::nullopt});
+    set_query(r, SessionDiffQuery{""});
     EXPECT_EQ(query_of(r), "?query=x&messageID=");
   }
 }

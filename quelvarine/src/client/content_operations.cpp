@@ -2,6 +2,7 @@
 
 #include "quelvarine/src/client/answer_readers.h"
 #include "quelvarine/src/client/engine_endpoints.h"
+#include "quelvarine/src/client/query_string.h"
 #include "quelvarine/src/client/record_answer.h"
 #include "quelvarine/src/gen/api/message.h"
 #include "quelvarine/src/gen/api/query.h"
@@ -28,14 +29,14 @@ std::expected<std::vector<MessageWithParts>, ClientError> session_messages(const
                                                                            std::string_view session_id,
                                                                            const SessionMessagesQuery& query) {
   RequestBuilder request = start_request(client, endpoints::kSessionMessages, {session_id});
-  set_session_messages_query(request, query);
+  set_query(request, query);
   return send_for_record<std::vector<MessageWithParts>>(client, request);
 }
 
 std::expected<TaskOutput, ClientError> session_task_output(const EngineClient& client, std::string_view session_id,
                                                            std::string_view task_id, const TaskOutputQuery& query) {
   RequestBuilder request = start_request(client, endpoints::kSessionTaskOutput, {session_id, task_id});
-  set_task_output_query(request, query);
+  set_query(request, query);
   return send_for_record<TaskOutput>(client, request);
 }
 

@@ -1,6 +1,7 @@
 #include "quelvarine/src/client/session_operations.h"
 
 #include "quelvarine/src/client/engine_endpoints.h"
+#include "quelvarine/src/client/query_string.h"
 #include "quelvarine/src/client/record_answer.h"
 #include "quelvarine/src/gen/api/file_diff.h"
 #include "quelvarine/src/gen/api/query.h"
@@ -12,7 +13,7 @@ namespace quelvarine {
 
 std::expected<std::vector<Session>, ClientError> session_list(const EngineClient& client, const SessionListQuery& query) {
   RequestBuilder request = start_request(client, endpoints::kSessionList);
-  set_session_list_query(request, query);
+  set_query(request, query);
   return send_for_record<std::vector<Session>>(client, request);
 }
 
@@ -63,7 +64,7 @@ std::expected<std::vector<Todo>, ClientError> session_todo(const EngineClient& c
 std::expected<std::vector<FileDiff>, ClientError> session_diff(const EngineClient& client, std::string_view session_id,
                                                                const SessionDiffQuery& query) {
   RequestBuilder request = start_request(client, endpoints::kSessionDiff, {session_id});
-  set_session_diff_query(request, query);
+  set_query(request, query);
   return send_for_record<std::vector<FileDiff>>(client, request);
 }
 

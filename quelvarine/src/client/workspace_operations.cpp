@@ -1,6 +1,7 @@
 #include "quelvarine/src/client/workspace_operations.h"
 
 #include "quelvarine/src/client/engine_endpoints.h"
+#include "quelvarine/src/client/query_string.h"
 #include "quelvarine/src/client/record_answer.h"
 #include "quelvarine/src/gen/api/codec.h"
 #include "quelvarine/src/gen/api/memory.h"
@@ -28,7 +29,7 @@ std::expected<PluginSetEnabledResponse, ClientError> plugin_remove(const EngineC
 
 std::expected<std::vector<std::string>, ClientError> find_file(const EngineClient& client, const FindFileQuery& query) {
   RequestBuilder request = start_request(client, endpoints::kFindFile);
-  set_find_file_query(request, query);
+  set_query(request, query);
   return send_for_record<std::vector<std::string>>(client, request);
 }
 
@@ -39,7 +40,7 @@ std::expected<MemoryOverview, ClientError> memory_list(const EngineClient& clien
 std::expected<std::vector<MemoryHit>, ClientError> memory_search(const EngineClient& client,
                                                                  const MemorySearchQuery& query) {
   RequestBuilder request = start_request(client, endpoints::kMemorySearch);
-  set_memory_search_query(request, query);
+  set_query(request, query);
   return send_for_record<std::vector<MemoryHit>>(client, request);
 }
 

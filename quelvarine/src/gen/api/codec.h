@@ -46,8 +46,9 @@ struct Codec {
 };
 
 // Required fields must be given; optional ones are absent when missing or null; defaulted ones
-// keep their default when missing but fail on null.
-enum class Presence : std::uint8_t { Required, Optional, Defaulted };
+// keep their default when missing but fail on null. Nullable ones read like optional ones but an
+// absent value is written as null rather than left out.
+enum class Presence : std::uint8_t { Required, Optional, Defaulted, Nullable };
 
 struct FieldInfo {
   std::string_view key;

@@ -111,11 +111,16 @@ Result in_array(json::Reader& r, Body&& body) {
   return r.leave_array();
 }
 
+// Whether a field writes its key: always, unless it is absent and left out when absent.
+bool written(const FieldInfo& f, const void* value) {
+  return !f.codec->present || f.presence == Presence::Nullable || f.codec->present(value);
+}
+
 std::size_t present_count(const RecordTable& t, const void* src) {
   std::size_t n = t.extra ? t.extra->size(src) : 0;
   if (!t.fixed_key.empty()) ++n;
   for (const FieldInfo& f : t.fields)
-    if (!f.codec->present || f.codec->present(f.cget(src))) ++n;
+    if (written(f, f.cget(src))) ++n;
   return n;
 }
 
@@ -197,7 +202,7 @@ void write_record_text(const RecordTable& t, const void* src, std::string& out, 
   if (!t.fixed_key.empty() && t.fixed_key != tag_key) json::write_string_field(out, state, t.fixed_key, t.fixed_value);
   for (const FieldInfo& f : t.fields) {
     const void* p = f.cget(src);
-    if (f.codec->present && !f.codec->present(p)) continue;
+    if (!written(f, p)) continue;
     json::append_key(out, state, f.key);
     f.codec->to_text(out, p);
   }
@@ -215,7 +220,7 @@ void write_record_into(const RecordTable& t, const void* src, json::Object& out)
   if (!t.fixed_key.empty() && !out.contains(t.fixed_key)) out.set(std::string(t.fixed_key), json::Value(t.fixed_value));
   for (const FieldInfo& f : t.fields) {
     const void* p = f.cget(src);
-    if (f.codec->present && !f.codec->present(p)) continue;
+    if (!written(f, p)) continue;
     out.set(std::string(f.key), f.codec->to_value(p));
   }
   if (t.extra) {

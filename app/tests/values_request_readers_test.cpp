@@ -3,29 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "app/src/values/record_readers.h"
+#include "app/tests/support/values_support.h"
 #include "json/src/json.h"
 
 namespace {
 
 namespace blocking = quelvarine::blocking;
 
-json::Value value_of(std::string_view text) {
-  auto v = json::parse(text);
-  EXPECT_TRUE(v.has_value()) << text;
-  return v ? std::move(*v) : json::Value();
-}
-
-// The reader's message for a text, or "" when it reads.
-template <class Reader>
-std::string failure_of(Reader reader, std::string_view text) {
-  auto read = reader(value_of(text));
-  return read ? "" : read.error().message;
-}
-
-struct Failure {
-  std::string text;
-  std::string message;
-};
+using namespace values_test;
 
 TEST(RequestRecordReaders, PermissionRequests) {
   auto bare = app::read_permission_request_value(value_of(R"({"id":"p1","sessionID":"s1"})"));

@@ -42,4 +42,23 @@ void expect_written(const Case (&cases)[N], Writer writer) {
   expect_written<T>(cases, cases + N, writer);
 }
 
+// A JSON value from its text; a text that does not parse fails the test.
+inline json::Value value_of(std::string_view text) {
+  auto v = json::parse(text);
+  EXPECT_TRUE(v.has_value()) << text;
+  return v ? std::move(*v) : json::Value();
+}
+
+// A reader's message for the value of a text, or "" when it reads.
+template <class Reader>
+std::string failure_of(Reader reader, std::string_view text) {
+  auto read = reader(value_of(text));
+  return read ? "" : read.error().message;
+}
+
+struct Failure {
+  std::string text;
+  std::string message;
+};
+
 }  // namespace values_test

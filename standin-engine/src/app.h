@@ -28,6 +28,8 @@ struct App {
   Pending pending;
   Agent agent;
   std::chrono::milliseconds heartbeat{5000};
+  // How long a client may take to send a whole request (from its connection being ready).
+  std::chrono::milliseconds request_time{5000};
   bool log_requests = false;
 };
 

@@ -26,6 +26,7 @@ namespace {
 
 constexpr const char* kHeartbeatVariable = "QUELVARINE_STANDIN_HEARTBEAT_MS";
 constexpr const char* kPaceVariable = "QUELVARINE_STANDIN_PACE_PERCENT";
+constexpr const char* kRequestTimeVariable = "QUELVARINE_STANDIN_REQUEST_MS";
 
 // A positive whole number from the environment, or the fallback.
 int positive_number(const standin::EnvLookup& env, const char* name, int fallback) {
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
   std::transform(level.begin(), level.end(), level.begin(), [](unsigned char c) { return std::toupper(c); });
   app.log_requests = level == "DEBUG";
   app.heartbeat = std::chrono::milliseconds(positive_number(env, kHeartbeatVariable, 5000));
+  app.request_time = std::chrono::milliseconds(positive_number(env, kRequestTimeVariable, 5000));
   if (auto error = app.bus.persist_to(*home / "event-log.jsonl")) {
     fmt::print(stderr, "quelvarine: {}; events are kept in memory only\n", *error);
   }

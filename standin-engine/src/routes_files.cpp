@@ -22,7 +22,8 @@ std::string lower(std::string text) {
 }
 
 // Walks the folder without following links (so nothing outside it is ever listed) and keeps
-// the relative paths whose text holds the query, folders with a trailing "/".
+// the paths in the folder whose text holds the query, folders with a trailing "/"; a link is
+// listed by its own path, never by its target's.
 void find_file(Call& call) {
   if (!call.directory) {
     return reply_error(call, 400, "BadRequest", "the `directory` query parameter is required");
@@ -59,7 +60,8 @@ void find_file(Call& call) {
     if ((is_dir && (!with_dirs || type == "file")) || (!is_dir && type == "directory")) {
       continue;
     }
-    std::string relative = std::filesystem::relative(it->path(), root, type_ec).generic_string() + (is_dir ? "/" : "");
+    // Lexically: resolving a link would name its target, which may lie outside the folder.
+    std::string relative = it->path().lexically_relative(root).generic_string() + (is_dir ? "/" : "");
     if (lower(relative).find(needle) != std::string::npos) {
       matches.push_back(relative);
     }

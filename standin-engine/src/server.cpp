@@ -1,6 +1,7 @@
 #include "standin-engine/src/server.h"
 
 #include "standin-engine/src/app.h"
+#include "standin-engine/src/connections.h"
 #include "standin-engine/src/records.h"
 #include "standin-engine/src/routes.h"
 #include "standin-engine/src/shape.h"
@@ -17,7 +18,9 @@
 namespace standin {
 namespace {
 
-std::string dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string dump(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 // Compares without stopping at the first difference, so the time taken does not tell how
 // much of a guessed token was right.
@@ -33,9 +36,7 @@ bool constant_time_equal(std::string_view given, std::string_view expected) {
 bool authorized(const App& app, const httplib::Request& request) {
   std::string header = request.get_header_value("Authorization");
   constexpr std::string_view kBearer = "Bearer ";
-  if (!header.starts_with(kBearer)) {
-    return false;
-  }
+  if (!header.starts_with(kBearer)) { return false; }
   return constant_time_equal(std::string_view(header).substr(kBearer.size()), app.token);
 }
 
@@ -53,7 +54,9 @@ void doc(Call& call) {
   call.response.status = 200;
 }
 
-std::string sse_event(const LoggedEvent& event) { return fmt::format("id: {}\ndata: {}\n\n", event.id, event.data); }
+std::string sse_event(const LoggedEvent& event) {
+  return fmt::format("id: {}\ndata: {}\n\n", event.id, event.data);
+}
 
 struct StreamState {
   App& app;
@@ -69,7 +72,8 @@ void event_stream(Call& call) {
   if (!last.empty() && ec == std::errc{} && end == last.data() + last.size() && value >= 0) {
     after = value;
   }
-  auto state = std::make_shared<StreamState>(StreamState{call.app, call.app.bus.subscribe(after), false});
+  auto state =
+      std::make_shared<StreamState>(StreamState{call.app, call.app.bus.subscribe(after), false});
   call.response.status = 200;
   call.response.set_header("Cache-Control", "no-cache");
   call.response.set_header("X-Accel-Buffering", "no");
@@ -81,29 +85,24 @@ void event_stream(Call& call) {
           state->started = true;
           // The connected event carries the id the stream resumes from, so it never moves a
           // client's place past events it has not seen yet.
-          LoggedEvent connected{state->opening.cursor,
-                                dump(Json{{"payload", event_payload("server.connected", Json::object())}})};
+          LoggedEvent connected{
+              state->opening.cursor,
+              dump(Json{{"payload", event_payload("server.connected", Json::object())}})};
           text = sse_event(connected);
-          for (const auto& event : state->opening.replay) {
-            text += sse_event(event);
-          }
+          for (const auto& event : state->opening.replay) { text += sse_event(event); }
           state->opening.replay.clear();
           return sink.write(text.data(), text.size());
         }
         std::vector<LoggedEvent> events;
         switch (state->opening.subscriber->wait(state->app.heartbeat, events)) {
           case Subscriber::Wait::Events:
-            for (const auto& event : events) {
-              text += sse_event(event);
-            }
+            for (const auto& event : events) { text += sse_event(event); }
             break;
           case Subscriber::Wait::Timeout:
             // Heartbeats carry no id: they are not kept and never replayed.
             text = "data: {\"type\":\"server.heartbeat\",\"properties\":{}}\n\n";
             break;
-          case Subscriber::Wait::Closed:
-            sink.done();
-            return true;
+          case Subscriber::Wait::Closed: sink.done(); return true;
         }
         return sink.write(text.data(), text.size());
       },
@@ -117,7 +116,8 @@ constexpr std::array<Route, 3> kGlobalRoutes{{
 }};
 
 std::vector<std::span<const Route>> all_tables() {
-  return {kGlobalRoutes, session_routes(), history_routes(), request_routes(), catalogue_routes(), file_routes()};
+  return {kGlobalRoutes,    session_routes(),   history_routes(),
+          request_routes(), catalogue_routes(), file_routes()};
 }
 
 // "/session/{sessionID}/abort" -> "/session/([^/]+)/abort"
@@ -137,23 +137,18 @@ std::string route_pattern(std::string_view path) {
   return pattern;
 }
 
-void dispatch(App& app, const Route& route, const httplib::Request& request, httplib::Response& response) {
+void dispatch(App& app, const Route& route, const httplib::Request& request,
+              httplib::Response& response) {
   Call call{app, request, response, std::nullopt};
-  if (app.log_requests) {
-    fmt::print(stderr, "{} {}\n", request.method, request.path);
-  }
+  if (app.log_requests) { fmt::print(stderr, "{} {}\n", request.method, request.path); }
   try {
     if (!route.open && !authorized(app, request)) {
       return reply_error(call, 401, "Unauthorized", "a valid bearer token is required");
     }
     if (request.has_param("directory")) {
       std::string directory = request.get_param_value("directory");
-      while (directory.size() > 1 && directory.back() == '/') {
-        directory.pop_back();
-      }
-      if (!directory.empty()) {
-        call.directory = directory;
-      }
+      while (directory.size() > 1 && directory.back() == '/') { directory.pop_back(); }
+      if (!directory.empty()) { call.directory = directory; }
     }
     route.handler(call);
   } catch (const std::exception& error) {
@@ -170,9 +165,7 @@ std::string Call::arg(std::size_t index) const {
 }
 
 std::optional<std::string> Call::query(const char* name) const {
-  if (!request.has_param(name)) {
-    return std::nullopt;
-  }
+  if (!request.has_param(name)) { return std::nullopt; }
   return request.get_param_value(name);
 }
 
@@ -211,7 +204,8 @@ std::string route_document() {
   for (auto table : all_tables()) {
     for (const auto& route : table) {
       std::string method(route.method);
-      std::transform(method.begin(), method.end(), method.begin(), [](unsigned char c) { return std::tolower(c); });
+      std::transform(method.begin(), method.end(), method.begin(),
+                     [](unsigned char c) { return std::tolower(c); });
       paths[std::string(route.path)][method] = Json::object();
     }
   }
@@ -224,20 +218,39 @@ std::string route_document() {
 
 // --- the server ------------------------------------------------------------------------------
 
+namespace {
+
+// The routes, served one framed request at a time on the streams the connections hand over;
+// httplib's own listening loop is not used.
+class RoutedServer : public httplib::Server {
+ public:
+  bool serve(httplib::Stream& stream, bool& closed) {
+    return process_request(stream, false, closed, {});
+  }
+  // A chunked answer (the event stream) goes on while this holds a socket.
+  void set_serving(int socket) { svr_sock_ = socket; }
+};
+
+bool is_event_stream(std::string_view method, std::string_view path) {
+  return method == "GET" && path == "/global/event";
+}
+
+}  // namespace
+
 struct HttpServer::Impl {
-  explicit Impl(App& app) : app(app) {}
+  explicit Impl(App& app)
+      : app(app),
+        connections(
+            ConnectionLimits{app.request_time},
+            [this](httplib::Stream& stream, bool& closed) { return server.serve(stream, closed); },
+            is_event_stream) {}
   App& app;
-  httplib::Server server;
+  RoutedServer server;
+  Connections connections;
 };
 
 HttpServer::HttpServer(App& app) : impl_(std::make_unique<Impl>(app)) {
   httplib::Server& server = impl_->server;
-  // Every open event stream holds a worker, so the pool is larger than the default.
-  server.new_task_queue = [] { return std::make_unique<httplib::ThreadPool>(64).release(); };
-  server.set_keep_alive_timeout(2);
-  // Clients reuse one connection for many small requests: answer each at once (no delayed-ACK
-  // stall) and keep the connection for more than a handful of them.
-  server.set_tcp_nodelay(true);
   server.set_keep_alive_max_count(1000);
   for (auto table : all_tables()) {
     for (const auto& route : table) {
@@ -262,39 +275,37 @@ HttpServer::HttpServer(App& app) : impl_(std::make_unique<Impl>(app)) {
     if (response.body.empty()) {
       Json body = Json::object();
       body["name"] = response.status == 404 ? "NotFound" : "Error";
-      body["data"] = {{"message", response.status == 404
-                                      ? fmt::format("there is no route {} {}", request.method, request.path)
-                                      : fmt::format("HTTP {}", response.status)}};
+      body["data"] = {
+          {"message", response.status == 404
+                          ? fmt::format("there is no route {} {}", request.method, request.path)
+                          : fmt::format("HTTP {}", response.status)}};
       response.set_content(dump(body), "application/json");
     }
   });
-  server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-    response.status = 500;
-    response.set_content(R"({"name":"UnknownError","data":{"message":"the engine failed"}})", "application/json");
-  });
+  server.set_exception_handler(
+      [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+        response.status = 500;
+        response.set_content(R"({"name":"UnknownError","data":{"message":"the engine failed"}})",
+                             "application/json");
+      });
 }
 
 HttpServer::~HttpServer() = default;
 
 std::expected<int, std::string> HttpServer::bind() {
   const ServeOptions& options = impl_->app.options;
-  if (options.port == 0) {
-    int port = impl_->server.bind_to_any_port(options.hostname);
-    if (port <= 0) {
-      return std::unexpected(fmt::format("cannot listen on {} with a free port", options.hostname));
-    }
-    return port;
-  }
-  if (!impl_->server.bind_to_port(options.hostname, options.port)) {
-    return std::unexpected(fmt::format("cannot listen on {}:{}", options.hostname, options.port));
-  }
-  return options.port;
+  auto port = impl_->connections.bind(options.hostname, options.port);
+  if (port) { impl_->server.set_serving(impl_->connections.listening_socket()); }
+  return port;
 }
 
-bool HttpServer::listen() { return impl_->server.listen_after_bind(); }
+bool HttpServer::listen() { return impl_->connections.run(); }
 
-bool HttpServer::running() const { return impl_->server.is_running(); }
+bool HttpServer::running() const { return impl_->connections.running(); }
 
-void HttpServer::stop() { impl_->server.stop(); }
+void HttpServer::stop() {
+  impl_->server.set_serving(-1);
+  impl_->connections.stop();
+}
 
 }  // namespace standin

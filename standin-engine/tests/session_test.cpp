@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace standin::test {
@@ -187,6 +188,25 @@ TEST(Sessions, ForkRevertAndFindFiles) {
   EXPECT_EQ(call(engine, "GET", in_home + "&query=widget").body, Json::parse(R"(["src/deep/Widget.cpp"])"));
   EXPECT_EQ(call(engine, "GET", in_home + "&query=deep&type=directory").body, Json::parse(R"(["src/deep/"])"));
   EXPECT_EQ(call(engine, "GET", in_home).status, 400);
+}
+
+TEST(Sessions, FindFileListsLinksByTheirPathInTheProject) {
+  TempDir home;
+  std::filesystem::create_directories(home.path / "outside");
+  std::filesystem::create_directories(home.path / "project" / "src");
+  std::ofstream(home.path / "outside" / "secret.txt") << "x";
+  std::ofstream(home.path / "project" / "src" / "secret-notes.md") << "x";
+  std::filesystem::create_symlink(home.path / "outside" / "secret.txt", home.path / "project" / "secret-link.txt");
+  std::filesystem::create_symlink(home.path / "outside", home.path / "project" / "src" / "secret-dir");
+  Engine engine(home.path);
+  ASSERT_TRUE(engine.started());
+  std::string in_project =
+      "/find/file?directory=" + httplib::detail::encode_query_param((home.path / "project").string());
+  Answer found = call(engine, "GET", in_project + "&query=secret");
+  ASSERT_EQ(found.status, 200);
+  std::vector<std::string> paths = found.body;
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, (std::vector<std::string>{"secret-link.txt", "src/secret-dir", "src/secret-notes.md"}));
 }
 
 }  // namespace

@@ -8,24 +8,20 @@
 #include "json/src/json.h"
 #include "quelvarine/src/gen/api/event.h"
 #include "quelvarine/src/gen/api/wire.h"
+#include "quelvarine/tests/support/record_outcome.h"
 
 namespace quelvarine {
 namespace {
 
+using test_support::ReadCase;
+
 template <class T>
 std::string read(std::string_view text) {
-  auto r = records::read_value<T>(*json::parse(text));
-  return r ? records::write_text(*r) : "error: " + r.error().to_string();
+  return test_support::written_or_error(records::read_value<T>(*json::parse(text)));
 }
 
-struct Case {
-  std::string (*read)(std::string_view);
-  std::string text;
-  std::string expected;
-};
-
 TEST(RecordEventProperties, ReadFromValues) {
-  const Case cases[] = {
+  const ReadCase cases[] = {
       {read<EventCommandExecuted>, R"({"type":"command.executed","properties":null,"x":1})",
        "error: invalid type: null, expected struct EventCommandExecutedProperties"},
       {read<EventCommandExecuted>, R"({"type":"command.executed"})", "error: missing field `properties`"},
@@ -49,7 +45,7 @@ TEST(RecordEventProperties, ReadFromValues) {
       {read<EventPtyDeletedProperties>, "[]", "error: invalid length 0, expected struct EventPtyDeletedProperties with 1 element"},
       {read<Wire>, R"({"payload":{"type":"a"}})", R"({"payload":{"type":"a"}})"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.read(c.text), c.expected) << c.text;
+  for (const ReadCase& c : cases) EXPECT_EQ(c.read(c.text), c.expected) << c.text;
 }
 
 }  // namespace

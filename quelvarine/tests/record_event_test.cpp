@@ -7,9 +7,12 @@
 
 #include "json/src/json.h"
 #include "quelvarine/src/events/decode_event.h"
+#include "quelvarine/tests/support/record_outcome.h"
 
 namespace quelvarine {
 namespace {
+
+using test_support::Case;
 
 // What a data text decodes to: "skipped", "error: …", or "<event name>@<directory>" with
 // "unknown <payload>" for Unknown.
@@ -23,11 +26,6 @@ std::string outcome(std::string_view data) {
 }
 
 std::string envelope(std::string_view payload) { return R"({"directory":"/w","payload":)" + std::string(payload) + "}"; }
-
-struct Case {
-  std::string data;
-  std::string expected;
-};
 
 TEST(EventDecode, HeartbeatsEnvelopesAndUnknown) {
   const Case cases[] = {
@@ -60,7 +58,7 @@ TEST(EventDecode, HeartbeatsEnvelopesAndUnknown) {
       {R"(["/w",{},3])", "error: invalid length 3, expected fewer elements in array"},
       {"5", "error: invalid type: integer `5`, expected struct Wire"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome(c.data), c.expected) << c.data;
+  for (const Case& c : cases) EXPECT_EQ(outcome(c.text), c.expected) << c.text;
   EXPECT_FALSE(decode_event("").has_value());
   EXPECT_FALSE(decode_event("{").has_value());
 }

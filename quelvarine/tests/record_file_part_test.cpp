@@ -15,19 +15,13 @@ namespace {
 
 using namespace test_support;
 
-struct Case {
-  std::string (*read)(std::string_view);
-  std::string_view input;
-  std::string_view expected;  // the record written back, or "error: " and the message
-};
-
 constexpr std::string_view kSymbol =
     R"({"type":"symbol","text":{"value":"f","start":1,"end":2},"path":"/a","range":{"start":{"line":3.0,"character":7.0},"end":{"line":4.0,"character":0.0}},"name":"f","kind":12})";
 
 TEST(RecordFilePart, SourcesByType) {
-  const Case cases[] = {
+  const ReadCase cases[] = {
       {&from_value<FilePartSource>, R"({"path":"/a","type":"file","text":["v",0,1]})", R"({"type":"file","text":{"value":"v","start":0,"end":1},"path":"/a"})"},
-      {&from_value<FilePartSource>, R"({"type":"symbol","text":{"value":"f","start":1,"end":2},"path":"/a","range":[[3,7],{"character":0,"line":4}],"name":"f","kind":12})", kSymbol},
+      {&from_value<FilePartSource>, R"({"type":"symbol","text":{"value":"f","start":1,"end":2},"path":"/a","range":[[3,7],{"character":0,"line":4}],"name":"f","kind":12})", std::string(kSymbol)},
       {&from_value<FilePartSource>, R"({"type":"resource","text":{"value":"v","start":0,"end":0},"clientName":"docs","uri":"mcp://x"})",
        R"({"type":"resource","text":{"value":"v","start":0,"end":0},"clientName":"docs","uri":"mcp://x"})"},
       {&from_value<FileSource>, R"({"text":null,"path":"/a"})", "error: invalid type: null, expected struct FilePartSourceText"},
@@ -44,7 +38,7 @@ TEST(RecordFilePart, SourcesByType) {
       {&from_value<RangeStart>, R"({"line":"3","character":7})", "error: invalid type: string \"3\", expected f64"},
       {&from_value<ResourceSource>, R"({"text":["v",0,0],"uri":"u"})", "error: missing field `clientName`"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.read(c.input), c.expected) << c.input;
+  for (const ReadCase& c : cases) EXPECT_EQ(c.read(c.text), c.expected) << c.text;
   auto symbol = records::read_value<FilePartSource>(parsed(kSymbol));
   ASSERT_TRUE(symbol && std::holds_alternative<SymbolSource>(*symbol));
   EXPECT_EQ(records::write_text(*symbol), kSymbol);

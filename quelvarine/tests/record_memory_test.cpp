@@ -8,47 +8,39 @@
 #include "quelvarine/src/gen/api/memory.h"
 #include "quelvarine/src/gen/api/plugin.h"
 #include "quelvarine/src/gen/api/remote_bridge.h"
+#include "quelvarine/tests/support/record_outcome.h"
 
 namespace quelvarine {
 namespace {
 
-template <class T>
-std::string read(std::string_view text) {
-  auto r = records::read_text<T>(text);
-  return r ? records::write_text(*r) : "error: " + r.error().to_string();
-}
-
-struct Case {
-  std::string (*read)(std::string_view);
-  std::string text;
-  std::string expected;  // the record written again, or the start of the error
-};
+using test_support::ReadCase;
+using test_support::read_back;
 
 TEST(RecordMemoryBridgePlugin, ReadFromText) {
-  const Case cases[] = {
-      {read<MemoryHit>, R"({"text":"t"})", R"({"text":"t"})"},
-      {read<MemoryForgetResult>, R"({"query":"q","dryRun":true,"memories":["a"]})", R"({"query":"q","dryRun":true,"memories":["a"]})"},
-      {read<MemoryOverview>, R"({"status":"builtin","store":"s","embedder":"other","records":3,"memories":1,"rules":[]})",
+  const ReadCase cases[] = {
+      {read_back<MemoryHit>, R"({"text":"t"})", R"({"text":"t"})"},
+      {read_back<MemoryForgetResult>, R"({"query":"q","dryRun":true,"memories":["a"]})", R"({"query":"q","dryRun":true,"memories":["a"]})"},
+      {read_back<MemoryOverview>, R"({"status":"builtin","store":"s","embedder":"other","records":3,"memories":1,"rules":[]})",
        R"({"status":"builtin","store":"s","embedder":"other","records":3,"memories":1,"rules":[]})"},
       // A float where an integer belongs: the builtin overview does not read and is kept whole.
-      {read<MemoryOverview>, R"({"status":"builtin","store":"s","embedder":"hash","records":3.0,"memories":1,"rules":[]})",
+      {read_back<MemoryOverview>, R"({"status":"builtin","store":"s","embedder":"hash","records":3.0,"memories":1,"rules":[]})",
        R"({"status":"builtin","store":"s","embedder":"hash","records":3.0,"memories":1,"rules":[]})"},
-      {read<MemoryOverview>, R"({"status":"off","message":"m","x":1})", R"({"status":"off","message":"m"})"},
-      {read<MemoryOverview>, R"({"status":"paused"})", R"({"status":"paused"})"},
-      {read<RemoteBridgeDevice>, R"({"id":"d1","createdAt":5})", R"({"id":"d1","createdAt":5.0})"},
-      {read<RemoteBridgeEnrollment>, R"({"token":"t","deviceID":"d","protocol":2,"path":"/p","expiresAt":2.5})",
+      {read_back<MemoryOverview>, R"({"status":"off","message":"m","x":1})", R"({"status":"off","message":"m"})"},
+      {read_back<MemoryOverview>, R"({"status":"paused"})", R"({"status":"paused"})"},
+      {read_back<RemoteBridgeDevice>, R"({"id":"d1","createdAt":5})", R"({"id":"d1","createdAt":5.0})"},
+      {read_back<RemoteBridgeEnrollment>, R"({"token":"t","deviceID":"d","protocol":2,"path":"/p","expiresAt":2.5})",
        R"({"token":"t","deviceID":"d","protocol":2,"path":"/p","expiresAt":2.5})"},
-      {read<RemoteBridgeEnrollment>, R"({"token":"t","deviceID":"d","protocol":2.5,"path":"/p","expiresAt":2.5})",
+      {read_back<RemoteBridgeEnrollment>, R"({"token":"t","deviceID":"d","protocol":2.5,"path":"/p","expiresAt":2.5})",
        "error: invalid type: floating point `2.5`, expected i64"},
-      {read<RemoteBridgeRevokeResponse>, R"({"revoked":false})", R"({"revoked":false})"},
-      {read<InstalledPlugin>, R"({"name":"p","root":"/r","enabled":true,"components":{}})",
+      {read_back<RemoteBridgeRevokeResponse>, R"({"revoked":false})", R"({"revoked":false})"},
+      {read_back<InstalledPlugin>, R"({"name":"p","root":"/r","enabled":true,"components":{}})",
        R"({"name":"p","root":"/r","enabled":true,"components":{}})"},
-      {read<InstalledPlugin>, R"({"name":"p","root":"/r","enabled":true,"components":{"skill":2,"hook":1,"skill":3}})",
+      {read_back<InstalledPlugin>, R"({"name":"p","root":"/r","enabled":true,"components":{"skill":2,"hook":1,"skill":3}})",
        R"({"name":"p","root":"/r","enabled":true,"components":{"skill":3.0,"hook":1.0}})"},
-      {read<InstalledPlugin>, R"({"name":"p","root":"/r","enabled":true})", "error: missing field `components`"},
-      {read<PluginSetEnabledResponse>, R"({"ok":true})", R"({"ok":true})"},
+      {read_back<InstalledPlugin>, R"({"name":"p","root":"/r","enabled":true})", "error: missing field `components`"},
+      {read_back<PluginSetEnabledResponse>, R"({"ok":true})", R"({"ok":true})"},
   };
-  for (const Case& c : cases) {
+  for (const ReadCase& c : cases) {
     std::string got = c.read(c.text);
     EXPECT_EQ(got.substr(0, c.expected.size()), c.expected) << c.text;
   }

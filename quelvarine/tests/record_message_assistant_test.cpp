@@ -15,12 +15,6 @@ namespace {
 
 using namespace test_support;
 
-struct Case {
-  std::string (*read)(std::string_view);
-  std::string input;
-  std::string expected;  // the record written back, or "error: " and the message
-};
-
 constexpr std::string_view kMessage =
     R"({"role":"assistant","id":"a","sessionID":"s","time":{"created":1},"parentID":"u","modelID":"m","providerID":"p",)"
     R"("mode":"build","agent":"build","path":{"cwd":"/w","root":"/r"},"cost":0,"tokens":{"input":1,"output":2,"reasoning":0,"cache":{"read":0,"write":0}}})";
@@ -66,7 +60,7 @@ TEST(RecordAssistantMessage, BothFormsInValuesAndText) {
     EXPECT_EQ(read(R"(["a","s",[1]])"), "error: invalid length 4, expected struct AssistantMessage with 15 elements" +
                                             std::string(read == &from_text<AssistantMessage> ? " at line 1 column 13" : ""));
   }
-  const Case cases[] = {
+  const ReadCase cases[] = {
       {&from_value<AssistantMessage>, R"(["a","s",[1],null])", "error: invalid length 4, expected struct AssistantMessage with 15 elements"},
       {&from_value<AssistantMessage>, R"(["a","s",[1],null,"u","m","p","b","b",["/w","/r"]])", "error: invalid length 11, expected struct AssistantMessage with 15 elements"},
       {&from_value<AssistantMessage>, R"(["a","s",[1],null,"u","m","p","b","b",["/w","/r"],true])", "error: invalid length 11, expected struct AssistantMessage with 15 elements"},
@@ -108,7 +102,7 @@ TEST(RecordAssistantMessage, BothFormsInValuesAndText) {
       {&from_text<AssistantMessageTime>, R"({"created":1,"completed":null,"completed":2})", "error: duplicate field `completed` at line 1 column 41"},
       {&from_text<AssistantMessagePath>, R"({"cwd":"/w","root":null,"x":[1]})", "error: invalid type: null, expected a string at line 1 column 23"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.read(c.input), c.expected) << c.input;
+  for (const ReadCase& c : cases) EXPECT_EQ(c.read(c.text), c.expected) << c.text;
   EXPECT_EQ(match_assistant_message_field_name("structured"), 14);
   EXPECT_EQ(match_assistant_message_field_name("role"), -1);
 }

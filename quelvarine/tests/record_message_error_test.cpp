@@ -14,12 +14,6 @@ namespace {
 
 using namespace test_support;
 
-struct Case {
-  std::string (*read)(std::string_view);
-  std::string_view input;
-  std::string_view expected;  // the record written back, or "error: " and the message
-};
-
 template <class T>
 void expect_kind(std::string_view text, std::string_view expected) {
   auto error = records::read_value<MessageError>(parsed(text));
@@ -47,7 +41,7 @@ TEST(RecordMessageError, EveryKind) {
 }
 
 TEST(RecordMessageError, RecordErrors) {
-  const Case cases[] = {
+  const ReadCase cases[] = {
       {&from_value<ApiErrorData>, R"(["m"])", "error: invalid length 2, expected struct ApiErrorData with 6 elements"},
       {&from_value<ApiErrorData>, R"(["m",429])", "error: invalid length 2, expected struct ApiErrorData with 6 elements"},
       {&from_value<ApiErrorData>, "[]", "error: invalid length 0, expected struct ApiErrorData with 6 elements"},
@@ -70,7 +64,7 @@ TEST(RecordMessageError, RecordErrors) {
       {&from_value<StructuredOutputErrorData>, R"(["m",3.0])", R"({"message":"m","retries":3.0})"},
       {&from_value<StructuredOutputError>, R"({"data":[]})", "error: invalid length 0, expected struct StructuredOutputErrorData with 2 elements"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.read(c.input), c.expected) << c.input;
+  for (const ReadCase& c : cases) EXPECT_EQ(c.read(c.text), c.expected) << c.text;
 }
 
 TEST(RecordMessageError, UnionKeepsWhatDoesNotRead) {

@@ -16,12 +16,6 @@ namespace {
 
 using namespace test_support;
 
-struct Case {
-  std::string (*read)(std::string_view);
-  std::string input;
-  std::string expected;  // the record written back, or "error: " and the message
-};
-
 constexpr std::string_view kUser =
     R"({"role":"user","id":"u","sessionID":"s","time":{"created":1700000000000},"agent":"build","model":{"providerID":"p","modelID":"m"}})";
 constexpr std::string_view kUserWritten =
@@ -45,7 +39,7 @@ constexpr std::string_view kAssistant =
     R"("mode":"build","agent":"build","path":{"cwd":"/w","root":"/w"},"cost":0,"tokens":{"input":1,"output":2,"reasoning":0,"cache":{"read":0,"write":0}}})";
 
 TEST(RecordMessage, UserMessage) {
-  const Case cases[] = {
+  const ReadCase cases[] = {
       {&from_value<UserMessage>, std::string(kUser), std::string(kUserWritten)},
       {&from_value<UserMessage>, R"(["u","s",[1700000000000],null,"build",["p","m"]])", std::string(kUserWritten)},
       {&from_value<UserMessage>, R"({"id":"u","sessionID":"s","time":{"created":1}})", "error: missing field `agent`"},
@@ -81,7 +75,7 @@ TEST(RecordMessage, UserMessage) {
       {&from_value<ModelRef>, R"(["p","m"])", R"({"providerID":"p","modelID":"m"})"},
       {&from_value<ModelRef>, R"(["p","m","x"])", "error: invalid length 3, expected fewer elements in array"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.read(c.input), c.expected) << c.input;
+  for (const ReadCase& c : cases) EXPECT_EQ(c.read(c.text), c.expected) << c.text;
   EXPECT_EQ(records::write_text(OutputFormat{}), R"({"type":"json_schema","schema":{}})");
   EXPECT_EQ(records::write_text(ModelRef{"p", "m"}), R"({"providerID":"p","modelID":"m"})");
 }
@@ -133,7 +127,7 @@ TEST(RecordMessage, MessageWithPartsAndPromptResponse) {
   as_user.replace(as_user.find(R"("assistant")"), 11, R"("user")");
   EXPECT_TRUE(records::read_text<SessionPromptResponse>(as_user));
 
-  const Case cases[] = {
+  const ReadCase cases[] = {
       {&from_text<MessageWithParts>, R"({"info":null,"parts":[]})", R"({"info":null,"parts":[]})"},
       {&from_text<MessageWithParts>, R"({"info":{"role":"assistant","id":"a"},"parts":[]})", R"({"info":{"role":"assistant","id":"a"},"parts":[]})"},
       {&from_text<MessageWithParts>, R"({"info":null,"parts":null})", "error: invalid type: null, expected a sequence at line 1 column 25"},
@@ -150,7 +144,7 @@ TEST(RecordMessage, MessageWithPartsAndPromptResponse) {
       {&from_text<SessionPromptResponse>, R"({"info":)" + std::string(kAssistant) + R"(,"parts":[]} x)",
        "error: trailing characters at line 1 column 281"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.read(c.input), c.expected) << c.input;
+  for (const ReadCase& c : cases) EXPECT_EQ(c.read(c.text), c.expected) << c.text;
   std::string no_cost = std::string(kAssistant);
   no_cost.erase(no_cost.find(R"("cost":0,)"), 9);
   EXPECT_EQ(from_text<SessionPromptResponse>(R"({"parts":[],"info":)" + no_cost + "}"),
@@ -158,7 +152,7 @@ TEST(RecordMessage, MessageWithPartsAndPromptResponse) {
 }
 
 TEST(RecordMessage, FileDiff) {
-  const Case cases[] = {
+  const ReadCase cases[] = {
       {&from_text<FileDiff>, R"(["a.txt","","x\n",1,0])", R"({"file":"a.txt","before":"","after":"x\n","additions":1.0,"deletions":0.0})"},
       {&from_text<FileDiff>, R"(["a.txt","","x",1])", "error: invalid length 4, expected struct FileDiff with 6 elements at line 1 column 18"},
       {&from_text<FileDiff>, R"(["a.txt","","x",1,0,true,1])", "error: trailing characters at line 1 column 26"},
@@ -173,7 +167,7 @@ TEST(RecordMessage, FileDiff) {
        R"([{"file":"a","before":"b","after":"c","additions":1.0,"deletions":2.0},{"file":"d","before":"","after":"","additions":0.0,"deletions":0.0}])"},
       {&from_value<std::vector<FileDiff>>, R"([5])", "error: invalid type: integer `5`, expected struct FileDiff"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.read(c.input), c.expected) << c.input;
+  for (const ReadCase& c : cases) EXPECT_EQ(c.read(c.text), c.expected) << c.text;
   EXPECT_EQ(match_file_diff_field_name("beforeUnknown"), 5);
   EXPECT_EQ(match_file_diff_field_name("File"), -1);
 }

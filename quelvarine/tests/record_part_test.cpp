@@ -16,12 +16,6 @@ namespace {
 
 using namespace test_support;
 
-struct Case {
-  std::string (*read)(std::string_view);
-  std::string_view input;
-  std::string_view expected;  // the record written back, or "error: " and the message
-};
-
 #define C R"("id":"p","sessionID":"s","messageID":"m")"
 
 // One kind of part: read through the union from an object tagged `tag`, and as the bare record
@@ -83,7 +77,7 @@ TEST(RecordPart, EveryKindInBothForms) {
 }
 
 TEST(RecordPart, RecordErrors) {
-  const Case cases[] = {
+  const ReadCase cases[] = {
       {&from_value<TextPart>, R"(["p","s","m","t"])", R"({)" C R"(,"text":"t"})"},
       {&from_value<TextPart>, R"(["p","s","m","t",null,null,null,null,1])", "error: invalid length 9, expected fewer elements in array"},
       {&from_value<TextPart>, R"({)" C R"(,"text":"t","synthetic":"yes"})", "error: invalid type: string \"yes\", expected a boolean"},
@@ -135,7 +129,7 @@ TEST(RecordPart, RecordErrors) {
       {&from_text<ToolPart>, R"(["p","s","m","c","t"])", "error: invalid length 5, expected struct ToolPart with 7 elements at line 1 column 21"},
       {&from_text<StepFinishPart>, R"(["p","s","m","r",null,null,1,[1,2,3,[0,0]],5])", "error: trailing characters at line 1 column 44"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.read(c.input), c.expected) << c.input;
+  for (const ReadCase& c : cases) EXPECT_EQ(c.read(c.text), c.expected) << c.text;
 }
 
 // What does not read as a known part is kept whole and written back as it came.
@@ -183,7 +177,7 @@ TEST(RecordPart, ToolStateThatDoesNotReadLeavesThePart) {
 }
 
 TEST(RecordPart, WrittenInDeclarationOrder) {
-  const Case cases[] = {
+  const ReadCase cases[] = {
       {&from_value<Part>, R"({"text":"hi","foo":1,"messageID":"m","type":"text","sessionID":"s","id":"p"})",
        R"({"type":"text",)" C R"(,"text":"hi"})"},
       {&from_value<Part>,
@@ -193,7 +187,7 @@ TEST(RecordPart, WrittenInDeclarationOrder) {
        R"({"tokens":[0,0,0,[0,0]],"cost":1,"upstream":"u","snapshot":"s","reason":"r",)" C R"(,"type":"step-finish"})",
        R"({"type":"step-finish",)" C R"(,"reason":"r","snapshot":"s","upstream":"u","cost":1.0,"tokens":{"input":0.0,"output":0.0,"reasoning":0.0,"cache":{"read":0.0,"write":0.0}}})"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.read(c.input), c.expected) << c.input;
+  for (const ReadCase& c : cases) EXPECT_EQ(c.read(c.text), c.expected) << c.text;
 
   StepFinishPart step;
   step.id = "p", step.session_id = "s", step.message_id = "m", step.reason = "r", step.cost = std::nan("");
@@ -202,14 +196,14 @@ TEST(RecordPart, WrittenInDeclarationOrder) {
 }
 
 TEST(RecordPart, ListsOfParts) {
-  const Case cases[] = {
+  const ReadCase cases[] = {
       {&from_text<std::vector<Part>>, R"([{"type":"step-start",)" C R"(},{"type":"nope"}])",
        R"([{"type":"step-start",)" C R"(},{"type":"nope"}])"},
       {&from_text<std::vector<Part>>, "[]", "[]"},
       {&from_text<std::vector<Part>>, "null", "error: invalid type: null, expected a sequence at line 1 column 4"},
       {&from_text<std::vector<Part>>, R"([{"type":"x"},])", "error: trailing comma at line 1 column 15"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.read(c.input), c.expected) << c.input;
+  for (const ReadCase& c : cases) EXPECT_EQ(c.read(c.text), c.expected) << c.text;
 }
 
 #undef C

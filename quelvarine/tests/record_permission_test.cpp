@@ -17,17 +17,6 @@ namespace {
 
 using namespace test_support;
 
-struct Case {
-  std::string text;
-  std::string expected;
-};
-
-struct Failure {
-  std::string text;
-  std::string message;
-  std::string_view stop;
-};
-
 const std::string kRequired =
     R"({"id":"r1","sessionID":"s","permission":"bash","patterns":[],"metadata":{},"always":[])";
 const std::string kWritten = kRequired + "}";
@@ -75,7 +64,7 @@ TEST(RecordPermission, RequestsFromText) {
       {"5", "invalid type: integer `5`, expected struct PermissionRequest", "5"},
   };
   for (const Failure& f : failures)
-    EXPECT_EQ(from_text<PermissionRequest>(f.text), "error: " + f.message + at(f.text, f.stop)) << f.text;
+    EXPECT_EQ(from_text<PermissionRequest>(f.text), f.expected()) << f.text;
 }
 
 TEST(RecordPermission, RequestsFromValues) {

@@ -15,11 +15,6 @@ namespace {
 
 using namespace test_support;
 
-struct Case {
-  std::string text;
-  std::string expected;
-};
-
 const std::string kProject = R"({"id":"p1","worktree":"/w","time":{"created":1,"updated":2},"sandboxes":[]})";
 const std::string kProjectWritten = R"({"id":"p1","worktree":"/w","time":{"created":1.0,"updated":2.0},"sandboxes":[]})";
 std::string project(std::string_view extra) { return kProject.substr(0, kProject.size() - 1) + std::string(extra) + "}"; }

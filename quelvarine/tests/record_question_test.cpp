@@ -15,17 +15,6 @@ namespace {
 
 using namespace test_support;
 
-struct Case {
-  std::string text;
-  std::string expected;
-};
-
-struct Failure {
-  std::string text;
-  std::string message;
-  std::string_view stop;
-};
-
 const std::string kEmpty = R"({"id":"q1","sessionID":"s","questions":[]})";
 std::string request(std::string_view extra) { return kEmpty.substr(0, kEmpty.size() - 1) + std::string(extra) + "}"; }
 std::string with_question(std::string_view question) {
@@ -70,7 +59,7 @@ TEST(RecordQuestion, RequestsFromText) {
       {"\"q\"", "invalid type: string \"q\", expected struct QuestionRequest", "\"q\""},
   };
   for (const Failure& f : failures)
-    EXPECT_EQ(from_text<QuestionRequest>(f.text), "error: " + f.message + at(f.text, f.stop)) << f.text;
+    EXPECT_EQ(from_text<QuestionRequest>(f.text), f.expected()) << f.text;
 }
 
 TEST(RecordQuestion, RequestsFromValues) {

@@ -17,11 +17,6 @@ namespace {
 
 using namespace test_support;
 
-struct Case {
-  std::string text;
-  std::string expected;
-};
-
 const std::string kHead = R"({"id":"s1","projectID":"p","directory":"/w","title":"t","version":"1")";
 const std::string kWritten = kHead + R"(,"time":{"created":1.0,"updated":2.0})";
 
@@ -38,12 +33,6 @@ const std::string kFullWritten =
     R"("time":{"created":1.0,"updated":2.0,"compacting":3.0,"archived":4.0},"cost":0.5,)"
     R"("permission":[{"permission":"bash","pattern":"*","action":"allow"}],"permissionMode":"plan",)"
     R"("contentReplacements":[{"kind":"tool-result","toolUseId":"c1","replacement":"r"}],"revert":{"messageID":"m1"}})";
-
-struct Failure {
-  std::string text;
-  std::string message;
-  std::string_view stop;
-};
 
 TEST(RecordSession, FieldsFromText) {
   const Case reads[] = {
@@ -103,7 +92,7 @@ TEST(RecordSession, FieldsFromText) {
       {"5", "invalid type: integer `5`, expected struct Session", "5"},
   };
   for (const Failure& f : failures)
-    EXPECT_EQ(from_text<Session>(f.text), "error: " + f.message + at(f.text, f.stop)) << f.text;
+    EXPECT_EQ(from_text<Session>(f.text), f.expected()) << f.text;
 }
 
 TEST(RecordSession, FieldsFromValues) {

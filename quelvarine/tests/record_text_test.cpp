@@ -11,9 +11,13 @@
 #include "quelvarine/src/gen/api/codec.h"
 #include "quelvarine/src/gen/api/remote_bridge_device.h"
 #include "quelvarine/src/gen/api/session.h"
+#include "quelvarine/tests/support/record_outcome.h"
 
 namespace quelvarine {
 namespace {
+
+using test_support::Case;
+using test_support::read_back;
 
 // One field of each kind, for the value readers.
 struct Sample {
@@ -31,17 +35,6 @@ struct Sample {
 QV_RECORD(Sample, field<&Sample::any>("any"), field<&Sample::i>("i"), field<&Sample::d>("d"), field<&Sample::u>("u"),
           field<&Sample::s>("s"), field<&Sample::maybe>("maybe"), field<&Sample::map>("map"),
           field<&Sample::list>("list"), field<&Sample::b>("b"), field<&Sample::level>("level"));
-
-template <class T>
-std::string read_and_write(std::string_view text) {
-  auto r = records::read_text<T>(text);
-  return r ? records::write_text(*r) : "error: " + r.error().to_string();
-}
-
-struct Case {
-  std::string_view text;
-  std::string_view expected;  // the record written back, or "error: " and the message
-};
 
 constexpr std::string_view kSession =
     R"({"id":"s1","projectID":"p","directory":"/w","title":"t","version":"1","time":{"created":1,"updated":2}})";
@@ -93,7 +86,7 @@ TEST(RecordText, Session) {
       {"", "error: EOF while parsing a value at line 1 column 0"},
       {"{\n\"id\": \"s1\",\n\"title\": 5}", "error: invalid type: integer `5`, expected a string at line 3 column 10"},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(read_and_write<Session>(text), expected) << text;
+  for (const auto& [text, expected] : cases) EXPECT_EQ(read_back<Session>(text), expected) << text;
 }
 
 TEST(RecordText, PositionalForm) {
@@ -109,7 +102,7 @@ TEST(RecordText, PositionalForm) {
       {R"("d1")", "error: invalid type: string \"d1\", expected struct RemoteBridgeDevice at line 1 column 4"},
       {R"(["d1", null, "5"])", "error: invalid type: string \"5\", expected f64 at line 1 column 16"},
   };
-  for (const Case& c : cases) EXPECT_EQ(read_and_write<RemoteBridgeDevice>(c.text), c.expected) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(read_back<RemoteBridgeDevice>(c.text), c.expected) << c.text;
 }
 
 TEST(RecordText, ValueKinds) {
@@ -152,7 +145,7 @@ TEST(RecordText, ValueKinds) {
        "error: data did not match any variant of untagged enum LogLevel at line 1 column 24"},
       {R"({"any":0,"i":1,"level":null})", R"({"any":0,"i":1})"},
   };
-  for (const Case& c : cases) EXPECT_EQ(read_and_write<Sample>(c.text), c.expected) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(read_back<Sample>(c.text), c.expected) << c.text;
 }
 
 TEST(RecordText, NestingIsCountedOverTheWholeText) {

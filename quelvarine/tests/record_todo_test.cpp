@@ -16,17 +16,6 @@ namespace {
 
 using namespace test_support;
 
-struct Case {
-  std::string text;
-  std::string expected;
-};
-
-struct Failure {
-  std::string text;
-  std::string message;
-  std::string_view stop;
-};
-
 const std::string kTodo = R"({"content":"Write tests","status":"someday","priority":"urgent-ish","id":"t1"})";
 std::string todo(std::string_view extra) { return kTodo.substr(0, kTodo.size() - 1) + std::string(extra) + "}"; }
 
@@ -55,7 +44,7 @@ TEST(RecordTodo, FromText) {
       {R"(["c"])", "invalid length 2, expected struct Todo with 7 elements", "]"},
       {R"(["c",null,"s","p","t1",null,null,"x"])", "trailing characters", "null,\""},
   };
-  for (const Failure& f : failures) EXPECT_EQ(from_text<Todo>(f.text), "error: " + f.message + at(f.text, f.stop)) << f.text;
+  for (const Failure& f : failures) EXPECT_EQ(from_text<Todo>(f.text), f.expected()) << f.text;
 
   // The list answer of a session's todos.
   EXPECT_EQ(records::read_text<std::vector<Todo>>("[]")->size(), 0u);

@@ -14,12 +14,6 @@ namespace {
 
 using namespace test_support;
 
-struct Case {
-  std::string (*read)(std::string_view);
-  std::string_view input;
-  std::string_view expected;  // the record written back, or "error: " and the message
-};
-
 // Read through the union from the tagged object, and as the bare record by position.
 template <class T>
 void expect_state(std::string_view tagged, std::string_view array, std::string_view expected) {
@@ -51,7 +45,7 @@ TEST(RecordToolState, EveryStateInBothForms) {
 }
 
 TEST(RecordToolState, RecordErrors) {
-  const Case cases[] = {
+  const ReadCase cases[] = {
       {&from_value<ToolStatePending>, R"({"input":null,"raw":""})", "error: invalid type: null, expected a map"},
       {&from_value<ToolStatePending>, R"({"input":[],"raw":""})", "error: invalid type: sequence, expected a map"},
       {&from_value<ToolStatePending>, R"({"raw":""})", "error: missing field `input`"},
@@ -75,7 +69,7 @@ TEST(RecordToolState, RecordErrors) {
       {&from_value<ToolStateErrorTime>, R"({"start":1000,"end":null})", "error: invalid type: null, expected f64"},
       {&from_value<ToolStateErrorTime>, R"({"start":1000,"end":1500.5})", R"({"start":1000.0,"end":1500.5})"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.read(c.input), c.expected) << c.input;
+  for (const ReadCase& c : cases) EXPECT_EQ(c.read(c.text), c.expected) << c.text;
   auto duplicate = records::read_text<ToolStateRunning>(R"({"input":{},"title":null,"title":"t","time":[1]})");
   EXPECT_EQ(duplicate.error().to_string(), "duplicate field `title` at line 1 column 32");
 }

@@ -14,9 +14,13 @@
 #include "quelvarine/src/gen/api/enums.h"
 #include "quelvarine/src/gen/api/part.h"
 #include "quelvarine/src/gen/api/session_status.h"
+#include "quelvarine/tests/support/record_outcome.h"
 
 namespace quelvarine {
 namespace {
+
+using test_support::Case;
+using test_support::read_back;
 
 // Untagged unions of several shapes, with their own names in the messages.
 struct ProviderConfigOptionsTimeout : std::variant<std::int64_t, bool> {
@@ -104,17 +108,6 @@ struct McpEntry : std::variant<ServerConfig, Toggle> {
 };
 QV_UNTAGGED_UNION(McpEntry);
 
-template <class T>
-std::string round_trip(std::string_view text) {
-  auto r = records::read_text<T>(text);
-  return r ? records::write_text(*r) : "error: " + r.error().to_string();
-}
-
-struct Case {
-  std::string_view text;
-  std::string_view expected;
-};
-
 constexpr std::string_view kText = R"({"type":"text","id":"p","sessionID":"s","messageID":"m","text":"hi"})";
 
 TEST(RecordUnion, TaggedPartsNeverFailOnShape) {
@@ -143,12 +136,12 @@ TEST(RecordUnion, TaggedPartsNeverFailOnShape) {
 }
 
 TEST(RecordUnion, KnownVariantsAreWrittenTagFirst) {
-  EXPECT_EQ(round_trip<Part>(R"({"id":"p","foo":[1],"sessionID":"s","messageID":"m","text":"hi","type":"text"})"),
+  EXPECT_EQ(read_back<Part>(R"({"id":"p","foo":[1],"sessionID":"s","messageID":"m","text":"hi","type":"text"})"),
             R"({"type":"text","id":"p","sessionID":"s","messageID":"m","text":"hi"})");
   auto part = records::read_text<Part>(kText);
   EXPECT_EQ(json::write(records::write_value(*part)), kText);
-  EXPECT_EQ(round_trip<Part>(R"({"type":"text","text":)"), "error: EOF while parsing a value at line 1 column 22");
-  EXPECT_EQ(round_trip<std::vector<Part>>(std::string("[") + std::string(kText) + R"(,{"type":"x"}])"),
+  EXPECT_EQ(read_back<Part>(R"({"type":"text","text":)"), "error: EOF while parsing a value at line 1 column 22");
+  EXPECT_EQ(read_back<std::vector<Part>>(std::string("[") + std::string(kText) + R"(,{"type":"x"}])"),
             std::string("[") + std::string(kText) + R"(,{"type":"x"}])");
 }
 
@@ -159,7 +152,7 @@ TEST(RecordUnion, BareVariants) {
       {R"({"type":"retry","attempt":1,"message":"m","next":2})", R"({"type":"retry","attempt":1.0,"message":"m","next":2.0})"},
       {R"({"type":"retry"})", R"({"type":"retry"})"},
   };
-  for (const Case& c : cases) EXPECT_EQ(round_trip<SessionStatus>(c.text), c.expected) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(read_back<SessionStatus>(c.text), c.expected) << c.text;
   EXPECT_TRUE(std::holds_alternative<Other>(*records::read_text<SessionStatus>(R"({"type":"retry"})")));
 }
 
@@ -173,27 +166,27 @@ TEST(RecordUnion, DefaultVariant) {
       {R"({"type":"other","command":"ls"})", R"({"type":"other","command":"ls"})"},
       {R"({})", R"({})"},
   };
-  for (const Case& c : cases) EXPECT_EQ(round_trip<Hook>(c.text), c.expected) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(read_back<Hook>(c.text), c.expected) << c.text;
   EXPECT_TRUE(std::holds_alternative<Other>(*records::read_text<Hook>(R"({"type":7,"command":"ls"})")));
   EXPECT_TRUE(std::holds_alternative<HookCommand>(*records::read_text<Hook>(R"({"command":"ls"})")));
 }
 
 TEST(RecordUnion, UntaggedMembersAreTriedInOrder) {
-  EXPECT_EQ(round_trip<ProviderConfigOptionsTimeout>("300000"), "300000");
-  EXPECT_EQ(round_trip<ProviderConfigOptionsTimeout>("false"), "false");
+  EXPECT_EQ(read_back<ProviderConfigOptionsTimeout>("300000"), "300000");
+  EXPECT_EQ(read_back<ProviderConfigOptionsTimeout>("false"), "false");
   for (std::string_view bad : {"1.5", "18446744073709551615", R"("x")"})
-    EXPECT_EQ(round_trip<ProviderConfigOptionsTimeout>(bad),
+    EXPECT_EQ(read_back<ProviderConfigOptionsTimeout>(bad),
               "error: data did not match any variant of untagged enum ProviderConfigOptionsTimeout at line 1 column " +
                   std::to_string(bad.size()));
-  EXPECT_EQ(round_trip<ConfigToolSearch>("true"), "true");
-  EXPECT_EQ(round_trip<ConfigToolSearch>("5"), "5.0");
-  EXPECT_EQ(round_trip<ConfigToolSearch>(R"("x")"),
+  EXPECT_EQ(read_back<ConfigToolSearch>("true"), "true");
+  EXPECT_EQ(read_back<ConfigToolSearch>("5"), "5.0");
+  EXPECT_EQ(read_back<ConfigToolSearch>(R"("x")"),
             "error: data did not match any variant of untagged enum ConfigToolSearch at line 1 column 3");
-  EXPECT_EQ(round_trip<ConfigCommandValueAllowedTools>(R"("read")"), R"("read")");
-  EXPECT_EQ(round_trip<ConfigCommandValueAllowedTools>(R"(["read","edit"])"), R"(["read","edit"])");
+  EXPECT_EQ(read_back<ConfigCommandValueAllowedTools>(R"("read")"), R"("read")");
+  EXPECT_EQ(read_back<ConfigCommandValueAllowedTools>(R"(["read","edit"])"), R"(["read","edit"])");
   EXPECT_EQ(records::read_text<ConfigCommandValueAllowedTools>(R"(["read",2])").error().message,
             "data did not match any variant of untagged enum ConfigCommandValueAllowedTools");
-  EXPECT_EQ(round_trip<ConfigLsp>(R"({"a":{"disabled":true},"b":{"command":["x"],"disabled":true}})"),
+  EXPECT_EQ(read_back<ConfigLsp>(R"({"a":{"disabled":true},"b":{"command":["x"],"disabled":true}})"),
             R"({"a":{"disabled":true},"b":{"command":["x"],"disabled":true}})");
   EXPECT_TRUE(std::holds_alternative<LspDisabled>(*records::read_text<ConfigLspObjectValue>(R"({"disabled":true})")));
   EXPECT_TRUE(std::holds_alternative<LspCommand>(
@@ -208,11 +201,11 @@ TEST(RecordUnion, UntaggedMembersAreTriedInOrder) {
   // member keeps the first place with the later value.
   EXPECT_EQ(records::read_text<ConfigLspObjectValue>(R"({"disabled":true,"disabled":false})").error().message,
             "data did not match any variant of untagged enum ConfigLspObjectValue");
-  EXPECT_EQ(round_trip<ConfigLsp>(R"({"a":{"disabled":true},"b":false,"a":{"disabled":false}})"),
+  EXPECT_EQ(read_back<ConfigLsp>(R"({"a":{"disabled":true},"b":false,"a":{"disabled":false}})"),
             "error: data did not match any variant of untagged enum ConfigLsp at line 1 column 56");
-  EXPECT_EQ(round_trip<ConfigLsp>(R"({"a":{"disabled":true},"b":{"disabled":true},"a":{"disabled":false}})"),
+  EXPECT_EQ(read_back<ConfigLsp>(R"({"a":{"disabled":true},"b":{"disabled":true},"a":{"disabled":false}})"),
             R"({"a":{"disabled":false},"b":{"disabled":true}})");
-  EXPECT_EQ(round_trip<ModelCapabilitiesInterleaved>(R"({"field":"reasoning_content"})"),
+  EXPECT_EQ(read_back<ModelCapabilitiesInterleaved>(R"({"field":"reasoning_content"})"),
             R"({"field":"reasoning_content"})");
   EXPECT_EQ(records::read_text<ModelCapabilitiesInterleaved>("{}").error().message,
             "data did not match any variant of untagged enum ModelCapabilitiesInterleaved");
@@ -227,7 +220,7 @@ TEST(RecordUnion, TaggedMemberWithoutCatchAll) {
       {R"({"type":"remote"})", "error: data did not match any variant of untagged enum McpEntry at line 1 column 17"},
       {R"(["x"])", "error: data did not match any variant of untagged enum McpEntry at line 1 column 5"},
   };
-  for (const Case& c : cases) EXPECT_EQ(round_trip<McpEntry>(c.text), c.expected) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(read_back<McpEntry>(c.text), c.expected) << c.text;
   EXPECT_EQ(records::read_value<ServerConfig>(*json::parse(R"({"type":"x"})")).error().message,
             "expected `type` to be one of local, remote");
 }
@@ -245,7 +238,7 @@ TEST(RecordUnion, OpenEnums) {
       {R"({"INFO":true})", "error: data did not match any variant of untagged enum LogLevel at line 1 column 13"},
       {"null", "error: data did not match any variant of untagged enum LogLevel at line 1 column 4"},
   };
-  for (const Case& c : cases) EXPECT_EQ(round_trip<LogLevel>(c.text), c.expected) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(read_back<LogLevel>(c.text), c.expected) << c.text;
   EXPECT_TRUE(records::read_text<LogLevel>(R"("DEB\u0055G")")->is_known());
   EXPECT_FALSE(records::read_text<PermissionModeConfig>(R"("dontAsk")")->is_known());
   EXPECT_TRUE(*records::read_text<PermissionMode>(R"("dontAsk")") == PermissionModeKnown::DontAsk);

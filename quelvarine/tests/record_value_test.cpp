@@ -57,14 +57,8 @@ QV_RECORD(Defaults, field<&Defaults::name>("name", records::Presence::Defaulted)
 
 template <class T>
 std::string from_buffered(std::string_view text) {
-  auto r = records::read_buffered<T>(parsed(text));
-  return r ? records::write_text(*r) : "error: " + r.error().to_string();
+  return written_or_error(records::read_buffered<T>(parsed(text)));
 }
-
-struct Case {
-  std::string_view text;
-  std::string_view expected;
-};
 
 TEST(RecordValue, Session) {
   const Case cases[] = {

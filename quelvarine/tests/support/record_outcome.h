@@ -1,6 +1,7 @@
 #pragma once
 // What reading a record gave, as one string a table of cases can hold: the record written back,
-// or "error: " and the reader's message. Both writers are used and must agree.
+// or "error: " and the reader's message (`outcome` uses both writers, which must agree), and the
+// rows of those tables.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,5 +42,39 @@ std::string from_value(std::string_view text) {
 inline std::string at(const std::string& text, std::string_view stop) {
   return " at line 1 column " + std::to_string(text.rfind(stop) + stop.size());
 }
+
+// The record written back by the text writer alone, or "error: " and the message.
+template <class T>
+std::string written_or_error(const std::expected<T, json::Error>& r) {
+  return r ? records::write_text(*r) : "error: " + r.error().to_string();
+}
+
+template <class T>
+std::string read_back(std::string_view text) {
+  return written_or_error(records::read_text<T>(text));
+}
+
+// A text and what reading it must give.
+struct Case {
+  std::string text;
+  std::string expected;
+};
+
+// A row of a table that mixes record types: the reader of the row's type (read_back<T>,
+// from_text<T> …), a text and what reading it must give.
+struct ReadCase {
+  std::string (*read)(std::string_view);
+  std::string text;
+  std::string expected;
+};
+
+// A text the reader must refuse with `message`, stopping just after the last `stop`.
+struct Failure {
+  std::string text;
+  std::string message;
+  std::string_view stop;
+
+  std::string expected() const { return "error: " + message + at(text, stop); }
+};
 
 }  // namespace quelvarine::test_support

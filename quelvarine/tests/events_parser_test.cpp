@@ -36,7 +36,15 @@ const ParserCase kCases[] = {
     {"an id with NUL is ignored, an empty id is kept", "id: 1\ndata: a\n\nid: x\0y\ndata: b\n\nid\ndata: c\n\n"s,
      {{"a", std::nullopt, "1"}, {"b", std::nullopt, std::nullopt}, {"c", std::nullopt, ""}}},
     {"field names are case-sensitive", "Data: a\nDATA: b\ndata: c\n\n", {{"c", std::nullopt, std::nullopt}}},
-    {"a bare carriage return is not a line end", "data: a\rb\n\n", {{"a\rb", std::nullopt, std::nullopt}}},
+    {"CR, LF and CRLF all end lines", "data: a\rdata: b\r\rdata: c\n\ndata: d\r\n\r\n",
+     {{"a\nb", std::nullopt, std::nullopt}, {"c", std::nullopt, std::nullopt}, {"d", std::nullopt, std::nullopt}}},
+    {"a byte-order mark at the very start is skipped", "\xEF\xBB\xBF" "data: a\n\n", {{"a", std::nullopt, std::nullopt}}},
+    {"a byte-order mark later is data", "data: a\n\n\xEF\xBB\xBF" "data: b\n\ndata: c\n\n",
+     {{"a", std::nullopt, std::nullopt}, {"c", std::nullopt, std::nullopt}}},
+    {"half a byte-order mark is kept", "\xEF\xBB" "data: a\n\ndata: b\n\n", {{"b", std::nullopt, std::nullopt}}},
+    {"an id a header cannot carry is ignored, the last good one stays",
+     "id: 1\ndata: a\n\nid: 2\nid: \xFF\ndata: b\n\nid: x\x01y\ndata: c\n\n",
+     {{"a", std::nullopt, "1"}, {"b", std::nullopt, "2"}, {"c", std::nullopt, std::nullopt}}},
     {"invalid UTF-8 becomes U+FFFD", "data: \xFF!\n\n", {{"\xEF\xBF\xBD!", std::nullopt, std::nullopt}}},
     {"an unfinished event is not emitted", "data: a\n\ndata: b\n", {{"a", std::nullopt, std::nullopt}}},
 };
@@ -63,6 +71,31 @@ TEST(SseParser, ResetForgetsAHalfBuiltEvent) {
   EXPECT_TRUE(parser.push_bytes("id: 3\ndata: half").empty());
   parser.reset();
   EXPECT_EQ(parser.push_bytes("data: new\n\n"), (std::vector<SseEvent>{{"new", std::nullopt, std::nullopt}}));
+}
+
+TEST(SseParser, ALineOrDataPastTheBoundStopsTheParserUntilReset) {
+  struct BoundCase {
+    const char* name;
+    std::string body;
+  };
+  const BoundCase cases[] = {
+      {"a line that never ends", "data: ok\n\n" + std::string(40, 'x')},
+      {"data lines without the closing blank line", "data: ok\n\n" + std::string(6, 'x').insert(0, "data: ") + "\n" +
+                                                         std::string(6, 'x').insert(0, "data: ") + "\n"},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{5}, c.body.size()}) {
+      quelvarine::SseParser parser(12);
+      std::vector<SseEvent> events;
+      for (std::size_t at = 0; at < c.body.size(); at += chunk) parser.push_bytes(std::string_view(c.body).substr(at, chunk), events);
+      EXPECT_TRUE(parser.overflowed()) << c.name << " in chunks of " << chunk;
+      EXPECT_EQ(events, (std::vector<SseEvent>{{"ok", std::nullopt, std::nullopt}})) << c.name;
+      EXPECT_TRUE(parser.push_bytes("\ndata: lost\n\n").empty());
+      parser.reset();
+      EXPECT_FALSE(parser.overflowed());
+      EXPECT_EQ(parser.push_bytes("data: new\n\n"), (std::vector<SseEvent>{{"new", std::nullopt, std::nullopt}})) << c.name;
+    }
+  }
 }
 
 TEST(BackoffDelay, DoublesUpToTheCapWithJitter) {

@@ -206,15 +206,77 @@ TEST(EventStream, UndecodableDataIsAnErrorItemAndTheStreamGoesOn) {
   EXPECT_EQ(std::get<TestEvent>(*second).type, "a");
 }
 
-TEST(EventStream, AnIdThatCannotBeSentEndsTheStreamWithARequestError) {
-  qvtest::FakeSseServer server({{200, {{"id: a\x01z\ndata: {\"type\":\"x\"}\n\n"}}}});
+TEST(EventStream, AnIdThatCannotBeSentBackIsIgnoredAndTheLastGoodOneResumes) {
+  qvtest::FakeSseServer server({{200, {{event("1", "a") + "id: \xFF\ndata: {\"type\":\"b\"}\n\nid: 2\rdata: {\"type\":\"c\"}\r\r"}}},
+                                {200, {{"id: a\x01z\ndata: {\"type\":\"d\"}\n\n"}}},
+                                {404}});
   FakeTiming timing;
   auto stream = open(server, {}, timing);
   auto got = read_all(stream);
-  EXPECT_EQ(got.types, (std::vector<std::string>{"x"}));
+  EXPECT_EQ(got.types, (std::vector<std::string>{"a", "b", "c", "d"}));
+  ASSERT_EQ(got.errors.size(), 1u);
+  EXPECT_NE(got.errors[0].find("(status 404)"), std::string::npos);
+  EXPECT_TRUE(server.request_has(1, "Last-Event-ID: 2"));
+  EXPECT_TRUE(server.request_has(2, "Last-Event-ID: 2"));
+}
+
+TEST(EventStream, AnIdGivenByTheCallerThatCannotBeSentIsARequestError) {
+  qvtest::FakeSseServer server({});
+  FakeTiming timing;
+  quelvarine::EventStreamOptions options;
+  options.last_event_id = "a\x01z";
+  auto stream = open(server, options, timing);
+  auto got = read_all(stream);
   ASSERT_EQ(got.errors.size(), 1u);
   EXPECT_EQ(got.errors[0].rfind("cannot build the request: ", 0), 0u);
-  EXPECT_EQ(server.requests().size(), 1u);
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(EventStream, AnEventPastTheMemoryBoundDropsTheConnectionAndNothingIsLost) {
+  // 65 MB of one line that never ends, then of data lines without the blank line that ends them.
+  constexpr std::size_t kMegabytes = (quelvarine::SseParser::kMaxEventBytes >> 20) + 1;
+  const std::string megabyte(std::size_t{1} << 20, 'x');
+  qvtest::FakeSseServer server({{200, {{event("1", "a")}, {"data: "}, {megabyte, 0ms, kMegabytes}}},
+                                {200, {{event("2", "b")}, {"data: " + megabyte + "\n", 0ms, kMegabytes}}},
+                                {200, {{event("3", "c")}}},
+                                {404}});
+  FakeTiming timing;
+  std::vector<std::string> failures;
+  quelvarine::EventStreamOptions options;
+  options.on_error = std::make_shared<std::function<void(const quelvarine::StreamFailure&)>>([&](const quelvarine::StreamFailure& f) {
+    if (auto* failed = std::get_if<quelvarine::StreamFailure::Failed>(&f.cause)) failures.push_back(failed->message);
+  });
+  auto stream = open(server, options, timing);
+  auto got = read_all(stream);
+  EXPECT_EQ(got.types, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(failures, (std::vector<std::string>(2, "the server sent a line or an event larger than 64 MB")));
+  EXPECT_TRUE(server.request_has(1, "Last-Event-ID: 1"));
+  EXPECT_TRUE(server.request_has(2, "Last-Event-ID: 2"));
+  EXPECT_EQ(timing.slept, (std::vector<std::chrono::milliseconds>{3s, 3s, 3s}));
+}
+
+TEST(EventStream, AConnectionThatDeliversNoEventCountsAsAFailedAttempt) {
+  // 200 and then: the end at once, silence, a broken half event, the end again.
+  qvtest::FakeSseServer server({{200}, {200, {}, true}, {200, {{"data: half"}}}, {200}, {200}});
+  FakeTiming timing;
+  quelvarine::EventStreamOptions options;
+  options.max_retries = 4;
+  options.idle_timeout = 100ms;
+  auto stream = open(server, options, timing);
+  auto got = read_all(stream);
+  EXPECT_TRUE(got.types.empty());
+  EXPECT_TRUE(got.errors.empty());
+  EXPECT_EQ(server.requests().size(), 4u);
+  EXPECT_EQ(timing.slept, (std::vector<std::chrono::milliseconds>{3s, 6s, 12s}));
+
+  quelvarine::EventStreamOptions timed;
+  timed.max_elapsed = 10s;
+  qvtest::FakeSseServer ending({{200}, {200}, {200}, {200}, {200}});
+  FakeTiming clock;
+  auto short_stream = open(ending, timed, clock);
+  read_all(short_stream);
+  // The third failure comes 9 s after the first, within the limit; the fourth, at 21 s, ends it.
+  EXPECT_EQ(ending.requests().size(), 4u);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "quelvarine/src/events/sse_event_source.h"
 
+#include "quelvarine/src/client/header_value.h"
 #include "quelvarine/src/events/backoff.h"
 #include "quelvarine/src/events/sse_connection.h"
 
+#include <fmt/format.h>
 #include <openssl/rand.h>
 
 #include <cctype>
@@ -20,22 +22,14 @@ StreamTiming system_stream_timing() {
       [] { return std::chrono::steady_clock::now(); },
       [] {
         std::uint32_t r = 0;
-        if (RAND_bytes(reinterpret_cast<unsigned char*>(&r), sizeof r) != 1) r = std::random_device{}();
+        if (RAND_bytes(reinterpret_cast<unsigned char*>(&r), sizeof r) != 1)
+          r = std::random_device{}();
         return r;
       },
   };
 }
 
 namespace {
-
-// A header value may hold visible ASCII and tabs only.
-bool header_value_ok(std::string_view value) {
-  for (const char ch : value) {
-    const auto c = static_cast<unsigned char>(ch);
-    if ((c < 0x20 || c > 0x7E) && c != '\t') return false;
-  }
-  return true;
-}
 
 std::string percent_encode(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -73,6 +67,9 @@ struct SseEventSource::State {
   std::uint32_t attempts = 0;
   std::uint32_t failures = 0;
   std::optional<std::chrono::steady_clock::time_point> first_failure;
+  // Whether the open connection delivered an event: only then did connecting succeed. A server
+  // that answers 200 and then fails would otherwise reset the give-up counters every time.
+  bool delivered = false;
   bool finished = false;
 
   void tell(const StreamFailure& failure) {
@@ -81,7 +78,8 @@ struct SseEventSource::State {
 
   void plan_delay() {
     ++attempts;
-    pending_delay = backoff_delay(options.initial_delay, options.max_delay, attempts, jitter_from_random(timing.random()));
+    pending_delay = backoff_delay(options.initial_delay, options.max_delay, attempts,
+                                  jitter_from_random(timing.random()));
   }
 
   void note_connect_failure(const StreamFailure& failure) {
@@ -103,13 +101,36 @@ struct SseEventSource::State {
     plan_delay();
   }
 
+  // An open connection broke: after a delivered event like any disconnect, before one like a
+  // failed attempt.
+  void note_broken(const StreamFailure& failure) {
+    if (delivered) {
+      note_disconnect(failure);
+    } else {
+      connection.reset();
+      note_connect_failure(failure);
+    }
+  }
+
+  void note_delivered() {
+    delivered = true;
+    attempts = 0;
+    failures = 0;
+    first_failure.reset();
+  }
+
   void take_chunk(std::string_view bytes) {
     parsed.clear();
     parser.push_bytes(bytes, parsed);
+    if (!parsed.empty() && !delivered) note_delivered();
     for (auto& event : parsed) {
       if (event.id) last_id->set(*event.id);
       queue.emplace_back(std::move(event));
     }
+    if (parser.overflowed())
+      note_broken(StreamFailure{
+          StreamFailure::Failed{fmt::format("the server sent a line or an event larger than {} MB",
+                                            SseParser::kMaxEventBytes >> 20)}});
   }
 
   void read_open_connection() {
@@ -117,21 +138,23 @@ struct SseEventSource::State {
     if (auto* chunk = std::get_if<SseConnection::Chunk>(&next)) {
       take_chunk(chunk->bytes);
     } else if (auto* failed = std::get_if<SseConnection::Failed>(&next)) {
-      note_disconnect(StreamFailure{StreamFailure::Failed{failed->message}});
+      note_broken(StreamFailure{StreamFailure::Failed{failed->message}});
     } else if (std::holds_alternative<SseConnection::Ended>(next)) {
-      note_disconnect(StreamFailure{StreamFailure::Ended{}});
+      note_broken(StreamFailure{StreamFailure::Ended{}});
     } else {
-      note_disconnect(StreamFailure{StreamFailure::IdleTimeout{*options.idle_timeout}});
+      note_broken(StreamFailure{StreamFailure::IdleTimeout{*options.idle_timeout}});
     }
   }
 
   // The request's headers, or the reason one of them cannot be sent.
-  std::expected<std::vector<std::pair<std::string, std::string>>, std::string> build_headers() const {
-    std::vector<std::pair<std::string, std::string>> headers{{"Authorization", "Bearer " + target.token},
-                                                             {"Accept", "text/event-stream"}};
+  std::expected<std::vector<std::pair<std::string, std::string>>, std::string> build_headers()
+      const {
+    std::vector<std::pair<std::string, std::string>> headers{
+        {"Authorization", "Bearer " + target.token}, {"Accept", "text/event-stream"}};
     if (auto id = last_id->get()) headers.emplace_back("Last-Event-ID", *id);
     for (const auto& [name, value] : headers)
-      if (!header_value_ok(value)) return std::unexpected("the " + name + " header holds a byte a header value cannot carry");
+      if (!header_value_ok(value))
+        return std::unexpected("the " + name + " header holds a byte a header value cannot carry");
     return headers;
   }
 
@@ -148,7 +171,8 @@ struct SseEventSource::State {
       return;
     }
     std::string request_url = url;
-    if (with_directory && target.directory) request_url += "?directory=" + percent_encode(*target.directory);
+    if (with_directory && target.directory)
+      request_url += "?directory=" + percent_encode(*target.directory);
     // A server that accepts and never answers counts as silent as an open connection would.
     auto opened = SseConnection::open(request_url, *headers, options.idle_timeout);
     if (!opened) {
@@ -159,9 +183,7 @@ struct SseEventSource::State {
     if (status >= 200 && status <= 299) {
       connection = std::move(*opened);
       parser.reset();
-      attempts = 0;
-      failures = 0;
-      first_failure.reset();
+      delivered = false;
     } else if (status == 401 || status == 403 || status == 404) {
       queue.emplace_back(ClientError{ClientError::StreamRejected{url, status}});
       finished = true;
@@ -171,8 +193,8 @@ struct SseEventSource::State {
   }
 };
 
-SseEventSource::SseEventSource(EventStreamTarget target, std::string path, bool with_directory, EventStreamOptions options,
-                               StreamTiming timing)
+SseEventSource::SseEventSource(EventStreamTarget target, std::string path, bool with_directory,
+                               EventStreamOptions options, StreamTiming timing)
     : state_(std::make_unique<State>()) {
   state_->url = target.base_url + path;
   state_->target = std::move(target);
@@ -194,8 +216,10 @@ std::optional<SseEventSource::Item> SseEventSource::next() {
       return item;
     }
     if (s.finished) return std::nullopt;
-    if (s.connection) s.read_open_connection();
-    else s.connect();
+    if (s.connection)
+      s.read_open_connection();
+    else
+      s.connect();
   }
 }
 

@@ -1,17 +1,39 @@
 #include "quelvarine/src/events/sse_parser.h"
 
 #include "platform/src/utf8.h"
+#include "quelvarine/src/client/header_value.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace quelvarine {
 
 namespace {
 
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
 bool plain_ascii(std::string_view s) {
-  for (const char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  const char* p = s.data();
+  std::size_t n = s.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if ((word & 0x8080808080808080ull) != 0) return false;
+  }
+  for (; n > 0; ++p, --n)
+    if (static_cast<unsigned char>(*p) >= 0x80) return false;
   return true;
+}
+
+// Where the line at the start of `s` ends: the first CR or LF, or npos.
+std::size_t line_end(std::string_view s) {
+  const void* lf = std::memchr(s.data(), '\n', s.size());
+  const std::size_t until =
+      lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - s.data()) : s.size();
+  // JSON text never holds a raw CR, so this second look rarely finds one.
+  if (const void* cr = std::memchr(s.data(), '\r', until))
+    return static_cast<std::size_t>(static_cast<const char*>(cr) - s.data());
+  return lf ? until : std::string_view::npos;
 }
 
 }  // namespace
@@ -23,38 +45,64 @@ std::vector<SseEvent> SseParser::push_bytes(std::string_view chunk) {
 }
 
 void SseParser::push_bytes(std::string_view chunk, std::vector<SseEvent>& out) {
+  if (overflowed_) return;
+  if (at_start_) {
+    // A byte-order mark is skipped once, at the very start of the body.
+    while (!chunk.empty() && bom_matched_ < kBom.size() && chunk.front() == kBom[bom_matched_]) {
+      ++bom_matched_;
+      chunk.remove_prefix(1);
+    }
+    if (bom_matched_ < kBom.size() && chunk.empty()) return;
+    if (bom_matched_ < kBom.size()) line_buffer_.append(kBom.substr(0, bom_matched_));
+    at_start_ = false;
+  }
   // Lines wholly inside the chunk are taken straight from it; only a line that began in an
   // earlier chunk goes through the buffer.
   while (!chunk.empty()) {
-    const auto nl = chunk.find('\n');
-    if (nl == std::string_view::npos) {
+    if (after_cr_) {
+      after_cr_ = false;
+      if (chunk.front() == '\n') {
+        chunk.remove_prefix(1);
+        continue;
+      }
+    }
+    const std::size_t end = line_end(chunk);
+    if (end == std::string_view::npos) {
+      if (line_buffer_.size() + chunk.size() > max_bytes_) {
+        overflowed_ = true;
+        return;
+      }
       line_buffer_.append(chunk);
       return;
     }
-    std::string_view line = chunk.substr(0, nl);
-    chunk.remove_prefix(nl + 1);
-    if (!line_buffer_.empty()) {
-      line_buffer_.append(line);
-      std::string whole = std::move(line_buffer_);
-      line_buffer_.clear();
-      std::string_view view = whole;
-      if (!view.empty() && view.back() == '\r') view.remove_suffix(1);
-      take_line(view, out);
-      continue;
+    const std::string_view line = chunk.substr(0, end);
+    if (chunk[end] == '\r') {
+      if (end + 1 < chunk.size()) {
+        chunk.remove_prefix(chunk[end + 1] == '\n' ? end + 2 : end + 1);
+      } else {
+        chunk.remove_prefix(end + 1);
+        after_cr_ = true;
+      }
+    } else {
+      chunk.remove_prefix(end + 1);
     }
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    take_line(line, out);
+    if (line_buffer_.empty()) {
+      take_line(line, out);
+    } else {
+      if (line_buffer_.size() + line.size() > max_bytes_) {
+        overflowed_ = true;
+        return;
+      }
+      line_buffer_.append(line);
+      take_line(line_buffer_, out);
+      line_buffer_.clear();
+    }
+    if (overflowed_) return;
   }
 }
 
 void SseParser::take_line(std::string_view raw, std::vector<SseEvent>& out) {
-  std::string repaired;
-  std::string_view line = raw;
-  if (!plain_ascii(raw)) {
-    repaired = platform::utf8_lossy(raw);
-    line = repaired;
-  }
-  if (line.empty()) {
+  if (raw.empty()) {
     if (data_seen_) {
       out.push_back(SseEvent{std::move(data_), std::move(event_), std::move(id_)});
       data_.clear();
@@ -66,7 +114,15 @@ void SseParser::take_line(std::string_view raw, std::vector<SseEvent>& out) {
     }
     return;
   }
-  if (line.front() == ':') return;
+  if (raw.front() == ':') return;
+  if (plain_ascii(raw)) {
+    take_field(raw);
+  } else {
+    take_field(platform::utf8_lossy(raw));
+  }
+}
+
+void SseParser::take_field(std::string_view line) {
   std::string_view name = line, value;
   if (const auto colon = line.find(':'); colon != std::string_view::npos) {
     name = line.substr(0, colon);
@@ -74,13 +130,19 @@ void SseParser::take_line(std::string_view raw, std::vector<SseEvent>& out) {
     if (!value.empty() && value.front() == ' ') value.remove_prefix(1);
   }
   if (name == "data") {
+    if (data_.size() + value.size() + 1 > max_bytes_) {
+      overflowed_ = true;
+      return;
+    }
     if (data_seen_) data_ += '\n';
     data_.append(value);
     data_seen_ = true;
   } else if (name == "event") {
     event_ = std::string(value);
   } else if (name == "id") {
-    if (value.find('\0') == std::string_view::npos) id_ = std::string(value);
+    // An id that could not be sent back in Last-Event-ID would break the next reconnect; the
+    // last good one stays instead.
+    if (header_value_ok(value)) id_ = std::string(value);
   }
 }
 
@@ -90,6 +152,10 @@ void SseParser::reset() {
   event_.reset();
   id_.reset();
   data_seen_ = false;
+  after_cr_ = false;
+  bom_matched_ = 0;
+  at_start_ = true;
+  overflowed_ = false;
 }
 
 }  // namespace quelvarine

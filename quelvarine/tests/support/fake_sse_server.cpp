@@ -95,7 +95,8 @@ void FakeSseServer::answer(int fd, const FakeResponse& response) {
       std::unique_lock lock(mutex_);
       if (stopping_.wait_for(lock, piece.pause_before, [this] { return stop_; })) return;
     }
-    if (!send_all(piece.bytes)) return;
+    for (std::size_t i = 0; i < piece.repeat; ++i)
+      if (!send_all(piece.bytes)) return;
   }
   if (response.stay_open) {
     // Silent until the client goes away or the server stops.

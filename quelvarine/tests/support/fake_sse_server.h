@@ -18,6 +18,7 @@ struct FakeResponse {
   struct Piece {
     std::string bytes;
     std::chrono::milliseconds pause_before = std::chrono::milliseconds(0);
+    std::size_t repeat = 1;  // the bytes sent this many times over, for long bodies
   };
   std::vector<Piece> body = {};
   bool stay_open = false;  // after the body, keep the connection open and silent

@@ -22,7 +22,6 @@
 #include "json/src/writer.h"
 #include "quelvarine/src/blocking/answer_conversion.h"
 #include "quelvarine/src/blocking/blocking_client.h"
-#include "quelvarine/src/blocking/transcript/data_url.h"
 #include "quelvarine/src/blocking/transcript/transcript.h"
 #include "quelvarine/src/blocking/transcript/transcript_text.h"
 #include "quelvarine/src/gen/api/message.h"
@@ -183,26 +182,19 @@ std::optional<double> nl_number(const NJ* j) {
   return j && j->is_number() ? std::optional<double>(j->get<double>()) : std::nullopt;
 }
 
-std::optional<quelvarine::Picture> nl_picture(std::string mime, std::string_view url) {
-  if (!quelvarine::image_format_for_mime(mime)) return std::nullopt;
-  auto bytes = quelvarine::decode_data_url(url);
-  if (!bytes) return std::nullopt;
-  return quelvarine::Picture{std::move(mime), std::move(*bytes), 0};
-}
-
 std::optional<TranscriptPart> nl_part(const NJ& p) {
   const NJ* type = nl_find(p, "type");
   if (!type || !type->is_string()) return std::nullopt;
   if (const NJ* s = nl_find(p, "synthetic"); s && s->is_boolean() && s->get<bool>())
     return std::nullopt;
   const std::string& t = type->get_ref<const std::string&>();
-  if (t == "text") return quelvarine::TranscriptText{nl_string(nl_find(p, "text"))};
+  if (t == "text") return quelvarine::transcript::TextPart{nl_string(nl_find(p, "text"))};
   if (t == "reasoning")
-    return quelvarine::TranscriptReasoning{nl_string(nl_find(p, "text")),
-                                           nl_number(nl_at(p, "time", "start")),
-                                           nl_number(nl_at(p, "time", "end"))};
+    return quelvarine::transcript::ReasoningPart{nl_string(nl_find(p, "text")),
+                                                 nl_number(nl_at(p, "time", "start")),
+                                                 nl_number(nl_at(p, "time", "end"))};
   if (t == "tool") {
-    quelvarine::TranscriptTool tool;
+    quelvarine::transcript::ToolPart tool;
     const NJ* state = nl_find(p, "state");
     tool.tool = nl_string(nl_find(p, "tool"));
     if (state) {
@@ -213,23 +205,23 @@ std::optional<TranscriptPart> nl_part(const NJ& p) {
       tool.output = nl_string(output && output->is_string() ? output : nl_find(*state, "error"));
       if (const NJ* list = nl_find(*state, "attachments"); list && list->is_array())
         for (const auto& a : *list)
-          if (auto picture =
-                  nl_picture(nl_string(nl_find(a, "mime")), nl_string(nl_find(a, "url"))))
-            tool.attachments.push_back(std::move(*picture));
+          if (auto picture = quelvarine::decode_data_url_image(nl_string(nl_find(a, "mime")),
+                                                               nl_string(nl_find(a, "url"))))
+            tool.attachments.push_back(std::move(picture));
       if (const NJ* input = nl_find(*state, "input")) tool.input = to_value(*input);
       if (const NJ* metadata = nl_find(*state, "metadata")) tool.metadata = to_value(*metadata);
     }
     return tool;
   }
   if (t == "file") {
-    quelvarine::TranscriptFile file{std::nullopt, nl_string(nl_find(p, "mime")),
-                                    nl_string(nl_find(p, "filename")),
-                                    nl_string(nl_find(p, "url"))};
-    file.picture = nl_picture(file.mime, file.url);
+    quelvarine::transcript::FilePart file{nullptr, nl_string(nl_find(p, "mime")),
+                                          nl_string(nl_find(p, "filename")),
+                                          nl_string(nl_find(p, "url"))};
+    file.picture = quelvarine::decode_data_url_image(file.mime, file.url);
     return file;
   }
   if (t == "step-start" || t == "step-finish") return std::nullopt;
-  return quelvarine::TranscriptOther{t};
+  return quelvarine::transcript::OtherPart{t};
 }
 
 std::vector<TranscriptMessage> nl_transcript(const NJ& list) {

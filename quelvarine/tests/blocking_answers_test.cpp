@@ -275,7 +275,7 @@ TEST_F(BlockingAnswers, SessionMessagesAsTranscript) {
     } else {
       const auto& first = loaded->front();
       got = first.id;
-      if (!first.parts.empty()) got += " " + json::write(*std::get<quelvarine::TranscriptTool>(first.parts[0]).input);
+      if (!first.parts.empty()) got += " " + json::write(*std::get<quelvarine::transcript::ToolPart>(first.parts[0]).input);
     }
     EXPECT_TRUE(got.starts_with(c.want)) << c.name << ": " << got;
     EXPECT_TRUE(engine.last_request().starts_with("GET /session/s1/message ")) << engine.last_request();

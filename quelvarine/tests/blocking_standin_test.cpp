@@ -207,10 +207,10 @@ TEST_F(BlockingStandin, TranscriptLoadedFromAWorker) {
     EXPECT_EQ(transcript[0].role, "user");
     EXPECT_GT(transcript[0].time, 0);
     ASSERT_EQ(transcript[0].parts.size(), 1u);
-    EXPECT_EQ(std::get<quelvarine::TranscriptText>(transcript[0].parts[0]).text, "show me the files");
+    EXPECT_EQ(std::get<quelvarine::transcript::TextPart>(transcript[0].parts[0]).text, "show me the files");
     EXPECT_EQ(transcript[1].role, "assistant");
     EXPECT_EQ(described_kinds({transcript[1]}), "reasoning tool text ");
-    const auto& step = std::get<quelvarine::TranscriptTool>(transcript[1].parts[1]);
+    const auto& step = std::get<quelvarine::transcript::ToolPart>(transcript[1].parts[1]);
     EXPECT_EQ(step.status, "completed");
     EXPECT_FALSE(step.output.empty());
     EXPECT_TRUE(step.input.has_value());

@@ -25,25 +25,25 @@ std::string optional_value(const std::optional<json::Value>& v) {
 std::string picture(const Picture& p) { return fmt::format("{}:{}b", p.mime, p.bytes.size()); }
 
 struct PartText {
-  std::string operator()(const TranscriptText& p) const {
+  std::string operator()(const transcript::TextPart& p) const {
     return fmt::format("text \"{}\"", p.text);
   }
-  std::string operator()(const TranscriptReasoning& p) const {
+  std::string operator()(const transcript::ReasoningPart& p) const {
     return fmt::format("reasoning \"{}\" {}-{}", p.text, optional_number(p.start),
                        optional_number(p.end));
   }
-  std::string operator()(const TranscriptTool& p) const {
+  std::string operator()(const transcript::ToolPart& p) const {
     std::string pictures;
-    for (const auto& a : p.attachments) pictures += " " + picture(a);
+    for (const auto& a : p.attachments) pictures += " " + picture(*a);
     return fmt::format("tool {} [{}] \"{}\" \"{}\" @{} in {} meta {}{}", p.tool, p.status, p.title,
                        p.output, optional_number(p.start), optional_value(p.input),
                        optional_value(p.metadata), pictures);
   }
-  std::string operator()(const TranscriptFile& p) const {
+  std::string operator()(const transcript::FilePart& p) const {
     return fmt::format("file {} \"{}\" {} {}", p.mime, p.filename, p.url,
                        p.picture ? picture(*p.picture) : "-");
   }
-  std::string operator()(const TranscriptOther& p) const { return "other " + p.kind; }
+  std::string operator()(const transcript::OtherPart& p) const { return "other " + p.kind; }
 };
 
 // One line per message: "id role time: part-id=part | …".

@@ -38,11 +38,11 @@ constexpr std::array<std::int8_t, 256> kBase64Digits = [] {
 }();
 
 // Standard Base64: whole groups of four, "=" only as the padding of the last group.
-std::optional<std::vector<std::uint8_t>> decode_base64(std::string_view text) {
+std::optional<std::string> decode_base64(std::string_view text) {
   if (text.size() % 4 != 0) return std::nullopt;
   std::size_t padding = 0;
   if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
-  std::vector<std::uint8_t> out;
+  std::string out;
   out.reserve(text.size() / 4 * 3);
   for (std::size_t i = 0; i < text.size(); i += 4) {
     const bool last = i + 4 == text.size();
@@ -60,7 +60,7 @@ std::optional<std::vector<std::uint8_t>> decode_base64(std::string_view text) {
     }
     const std::size_t bytes = last ? 3 - padding : 3;
     for (std::size_t k = 0; k < bytes; ++k)
-      out.push_back(static_cast<std::uint8_t>(group >> (16 - 8 * k)));
+      out.push_back(static_cast<char>((group >> (16 - 8 * k)) & 0xff));
   }
   return out;
 }
@@ -73,7 +73,7 @@ std::optional<ImageFormat> image_format_for_mime(std::string_view mime) {
   return std::nullopt;
 }
 
-std::optional<std::vector<std::uint8_t>> decode_data_url(std::string_view url) {
+std::optional<std::string> decode_data_url(std::string_view url) {
   constexpr std::string_view kScheme = "data:";
   if (!url.starts_with(kScheme)) return std::nullopt;
   url.remove_prefix(kScheme.size());

@@ -3,8 +3,8 @@
 // application can show.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
-#include <vector>
 
 namespace quelvarine {
 
@@ -15,6 +15,6 @@ std::optional<ImageFormat> image_format_for_mime(std::string_view mime);
 
 // The bytes of a "data:" URL whose header ends ";base64" and whose payload, trimmed of white
 // space, is standard Base64 with its padding; none otherwise.
-std::optional<std::vector<std::uint8_t>> decode_data_url(std::string_view url);
+std::optional<std::string> decode_data_url(std::string_view url);
 
 }  // namespace quelvarine

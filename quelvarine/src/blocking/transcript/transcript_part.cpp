@@ -14,13 +14,6 @@ std::uint64_t next_picture_id() {
   return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-std::optional<Picture> picture_from(std::string mime, std::string_view url) {
-  if (!image_format_for_mime(mime)) return std::nullopt;
-  auto bytes = decode_data_url(url);
-  if (!bytes) return std::nullopt;
-  return Picture{std::move(mime), std::move(*bytes), next_picture_id()};
-}
-
 std::optional<double> number_at(const json::Value& value, std::string_view pointer) {
   const json::Value* found = value.pointer(pointer);
   if (!found || !found->is_number()) return std::nullopt;
@@ -40,6 +33,14 @@ std::optional<json::Value> copy_at(const json::Value& value, std::string_view po
 }
 
 }  // namespace
+
+PictureHandle decode_data_url_image(std::string_view mime, std::string_view url) {
+  if (!image_format_for_mime(mime)) return nullptr;
+  auto bytes = decode_data_url(url);
+  if (!bytes) return nullptr;
+  return std::make_shared<const Picture>(
+      Picture{std::string(mime), std::move(*bytes), next_picture_id()});
+}
 
 std::string string_field(const json::Value& value, std::string_view key) {
   const json::Value* found = value.find(key);
@@ -79,33 +80,33 @@ PartFields part_fields_from_value(const json::Value& part) {
 std::optional<TranscriptPart> make_part(PartFields&& f) {
   if (!f.type || f.synthetic) return std::nullopt;
   const std::string& type = *f.type;
-  if (type == "text") return TranscriptText{std::move(f.text)};
-  if (type == "reasoning") return TranscriptReasoning{std::move(f.text), f.start, f.end};
+  if (type == "text") return TextPart{std::move(f.text)};
+  if (type == "reasoning") return ReasoningPart{std::move(f.text), f.start, f.end};
   if (type == "tool") {
     ToolStateFields& s = f.state;
-    TranscriptTool tool;
+    ToolPart tool;
     tool.start = s.start;
     tool.tool = std::move(f.tool);
     tool.status = std::move(s.status);
     tool.title = std::move(s.title);
     tool.output = s.output ? std::move(*s.output) : s.error ? std::move(*s.error) : std::string();
-    for (auto& [mime, url] : s.attachments)
-      if (auto picture = picture_from(std::move(mime), url))
-        tool.attachments.push_back(std::move(*picture));
+    for (const auto& [mime, url] : s.attachments)
+      if (auto picture = decode_data_url_image(mime, url))
+        tool.attachments.push_back(std::move(picture));
     tool.input = std::move(s.input);
     tool.metadata = std::move(s.metadata);
     return tool;
   }
   if (type == "file") {
-    TranscriptFile file;
-    file.picture = picture_from(f.mime, f.url);
+    FilePart file;
+    file.picture = decode_data_url_image(f.mime, f.url);
     file.mime = std::move(f.mime);
     file.filename = std::move(f.filename);
     file.url = std::move(f.url);
     return file;
   }
   if (type == "step-start" || type == "step-finish") return std::nullopt;
-  return TranscriptOther{type};
+  return OtherPart{type};
 }
 
 }  // namespace transcript

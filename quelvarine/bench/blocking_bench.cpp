@@ -287,10 +287,41 @@ void BM_TranscriptThroughRecordsAndValue(benchmark::State& state) {
   });
 }
 
+// The normalised JSON value that blocking_session_messages hands on, in its steps: the engine's
+// records read from the text, written as a value, and normalised.
+void BM_ValueThroughRecords(benchmark::State& state) {
+  const LargeList& list = large_list();
+  if (!list.error.empty()) {
+    state.SkipWithError(list.error.c_str());
+    return;
+  }
+  double read_s = 0, write_s = 0, normalize_s = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    auto records =
+        quelvarine::records::read_text<std::vector<quelvarine::MessageWithParts>>(list.body);
+    const auto t1 = std::chrono::steady_clock::now();
+    json::Value value = quelvarine::records::write_value(*records);
+    const auto t2 = std::chrono::steady_clock::now();
+    quelvarine::normalize_json_numbers(value);
+    const auto t3 = std::chrono::steady_clock::now();
+    read_s += std::chrono::duration<double>(t1 - t0).count();
+    write_s += std::chrono::duration<double>(t2 - t1).count();
+    normalize_s += std::chrono::duration<double>(t3 - t2).count();
+    benchmark::DoNotOptimize(value);
+  }
+  const double total = read_s + write_s + normalize_s;
+  state.counters["read_share"] = read_s / total;
+  state.counters["write_share"] = write_s / total;
+  state.counters["normalize_share"] = normalize_s / total;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.body.size()));
+}
+
 }  // namespace
 
 BENCHMARK(BM_StandinSessionMessages)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TranscriptFromText)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TranscriptNlohmannParseThenConvert)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TranscriptThroughRecordsAndValue)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValueThroughRecords)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -200,7 +200,7 @@ TEST_F(BlockingStandin, TranscriptLoadedFromAWorker) {
       transcript = std::move(*loaded);
       std::vector<quelvarine::TranscriptMessage> expected;
       quelvarine::append_transcript_messages(messages->as_array(), expected);
-      EXPECT_EQ(described_kinds(transcript), described_kinds(expected));
+      EXPECT_EQ(transcript, expected);
       return true;
     }));
     ASSERT_EQ(transcript.size(), 2u);

@@ -251,7 +251,11 @@ class Window {
 
   std::vector<int> focus_path() const;  // node indices, root first
   std::vector<FocusId> focus_chain(std::optional<FocusId> focused) const;
+  std::vector<KeyContext> contexts_along(const std::vector<int>& path) const;
+  class DispatchScope;
   bool dispatch_action_on_path(const Action& action, const std::vector<int>& path);
+  bool dispatch_key_bindings(const Keystroke& keystroke, const std::vector<int>& path);
+  bool dispatch_key_down(const KeyDownEvent& event, const std::vector<int>& path);
   void recompute_hover();
   void notify_focus_change(std::optional<FocusId> old_focus);
   Subscription add_focus_observer(FocusId id, bool on_in, std::function<void(Window&, App&)> fn);

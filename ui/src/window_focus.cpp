@@ -1,0 +1,110 @@
+// Focus: the focused handle, the focus path through the last frame and focus observers.
+#include "ui/src/window.h"
+
+#include <algorithm>
+
+#include "ui/src/app.h"
+
+namespace ui {
+
+bool Window::focus_ancestor_of(FocusId ancestor, FocusId descendant) const {
+  auto it = frame_.focus_nodes.find(descendant);
+  if (it == frame_.focus_nodes.end()) return ancestor == descendant;
+  for (int n = it->second; n >= 0; n = frame_.nodes[size_t(n)].parent)
+    if (frame_.nodes[size_t(n)].focus == ancestor) return true;
+  return false;
+}
+
+bool Window::contains_focused(FocusId ancestor) const {
+  return focused_ && focus_ancestor_of(ancestor, focused_->id());
+}
+
+std::vector<FocusId> Window::focus_chain(std::optional<FocusId> focused) const {
+  std::vector<FocusId> out;
+  if (!focused) return out;
+  auto it = frame_.focus_nodes.find(*focused);
+  if (it == frame_.focus_nodes.end()) return {*focused};
+  for (int n = it->second; n >= 0; n = frame_.nodes[size_t(n)].parent)
+    if (FocusId f = frame_.nodes[size_t(n)].focus) out.push_back(f);
+  return out;
+}
+
+void Window::focus(const FocusHandle& handle) {
+  if (focused_ && *focused_ == handle) return;
+  std::optional<FocusId> old;
+  if (focused_) old = focused_->id();
+  focused_ = handle;
+  notify_focus_change(old);
+}
+
+void Window::blur() {
+  if (!focused_) return;
+  std::optional<FocusId> old = focused_->id();
+  focused_.reset();
+  notify_focus_change(old);
+}
+
+void Window::notify_focus_change(std::optional<FocusId> old_focus) {
+  refresh();
+  std::optional<FocusId> now;
+  if (focused_) now = focused_->id();
+  WindowId wid = id_;
+  app_.defer([wid, old_focus, now](App& app) {
+    Window* w = app.window(wid);
+    if (!w) return;
+    auto before = w->focus_chain(old_focus), after = w->focus_chain(now);
+    auto has = [](const std::vector<FocusId>& v, FocusId id) {
+      return std::find(v.begin(), v.end(), id) != v.end();
+    };
+    auto list = w->focus_observers_;
+    for (auto& o : list) {
+      if (!o->alive) continue;
+      bool was = has(before, o->id), is = has(after, o->id);
+      if (o->on_in && !was && is) o->fn(*w, app);
+      if (!o->on_in && was && !is) o->fn(*w, app);
+    }
+    std::erase_if(w->focus_observers_, [](const auto& o) { return !o->alive; });
+  });
+}
+
+Subscription Window::add_focus_observer(FocusId id, bool on_in,
+                                        std::function<void(Window&, App&)> fn) {
+  auto o = std::make_shared<FocusObserver>(FocusObserver{id, on_in, std::move(fn), true});
+  focus_observers_.push_back(o);
+  std::weak_ptr<FocusObserver> weak = o;
+  return Subscription([weak] {
+    if (auto s = weak.lock()) s->alive = false;
+  });
+}
+
+Subscription Window::on_focus_in(const FocusHandle& h, std::function<void(Window&, App&)> fn) {
+  return add_focus_observer(h.id(), true, std::move(fn));
+}
+
+Subscription Window::on_focus_out(const FocusHandle& h, std::function<void(Window&, App&)> fn) {
+  return add_focus_observer(h.id(), false, std::move(fn));
+}
+
+std::vector<int> Window::focus_path() const {
+  std::vector<int> path;
+  if (frame_.nodes.empty()) return path;
+  int start = 0;
+  if (focused_) {
+    auto it = frame_.focus_nodes.find(focused_->id());
+    if (it != frame_.focus_nodes.end()) start = it->second;
+  }
+  for (int n = start; n >= 0; n = frame_.nodes[size_t(n)].parent) path.push_back(n);
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+std::vector<KeyContext> Window::context_stack() const { return contexts_along(focus_path()); }
+
+std::vector<KeyContext> Window::contexts_along(const std::vector<int>& path) const {
+  std::vector<KeyContext> out;
+  for (int n : path)
+    if (frame_.nodes[size_t(n)].context) out.push_back(*frame_.nodes[size_t(n)].context);
+  return out;
+}
+
+}  // namespace ui

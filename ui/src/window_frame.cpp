@@ -1,0 +1,182 @@
+// Building a frame: render, layout, prepaint and paint, and what elements record while it is
+// built (ids, bounds, hitboxes, dispatch nodes, listeners, deferred draws).
+#include "ui/src/window.h"
+
+#include <algorithm>
+
+#include "ui/src/app.h"
+#include "ui/src/paint.h"
+
+namespace ui {
+
+void Window::draw() {
+  if (dispatching_ > 0) {
+    refresh();
+    return;
+  }
+  if (drawing_ || !root_) return;
+  drawing_ = true;
+  dirty_ = false;
+  animation_requested_ = false;
+  Window* before = app_.active_window();
+  app_.set_active_window(this);
+  app_.begin_update();
+
+  next_ = Frame{};
+  next_states_.clear();
+  layout_.clear();
+  text_styles_.assign(1, base_text_style_);
+  path_.clear();
+  path_marks_.clear();
+  masks_.clear();
+  dispatch_stack_.clear();
+  deferred_.clear();
+
+  AnyElement root = root_->render(*this, app_);
+  // The root render may set the base text style and the rem size for this very frame.
+  text_styles_.assign(1, base_text_style_);
+  layout_.set_rem_size(rem_size_);
+  layout::NodeId node = root.request_layout(*this, app_);
+  layout_.compute(node, viewport_size());
+
+  next_.nodes.push_back(DispatchNode{});
+  dispatch_stack_.push_back(0);
+  root.prepaint_at(Point{}, *this, app_);
+  // Deferred elements prepaint after the rest, lowest priority first.
+  std::stable_sort(deferred_.begin(), deferred_.end(), [](const Deferred& a, const Deferred& b) {
+    return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
+  });
+  for (size_t i = 0; i < deferred_.size(); ++i) {
+    Deferred d = deferred_[i];
+    std::string saved_path = path_;
+    path_ = d.path;
+    auto saved_stack = dispatch_stack_;
+    auto saved_masks = masks_;
+    masks_.clear();
+    dispatch_stack_.assign(1, d.dispatch_parent);
+    d.element->prepaint_with_origin(d.origin, *this, app_);
+    dispatch_stack_ = saved_stack;
+    masks_ = saved_masks;
+    path_ = saved_path;
+  }
+
+  painter_ = &platform_->begin_paint();
+  masks_.clear();
+  root.paint(*this, app_);
+  for (const Deferred& d : deferred_) {
+    std::string saved_path = path_;
+    path_ = d.path;
+    masks_.clear();
+    d.element->paint(*this, app_);
+    path_ = saved_path;
+  }
+  platform_->end_paint();
+  painter_ = nullptr;
+
+  std::swap(frame_, next_);
+  next_ = Frame{};
+  std::swap(states_, next_states_);
+  next_states_.clear();
+  deferred_.clear();
+  ++frame_count_;
+  recompute_hover();
+  drawing_ = false;
+  app_.end_update();
+  app_.set_active_window(before);
+  // On a virtual clock the next animation frame waits for the clock to move (the harness
+  // draws animating windows once per advance); drawing again at the same instant would
+  // only repeat this frame.
+  if (animation_requested_ && !app_.platform().virtual_clock()) refresh();
+}
+
+void Window::push_text_style(const TextStyleRefinement& r) {
+  TextStyle s = text_styles_.back();
+  s.refine(r, rem_size_);
+  text_styles_.push_back(std::move(s));
+}
+
+void Window::push_element_id(const std::string& id) {
+  path_marks_.push_back(path_.size());
+  if (!path_.empty()) path_ += '/';
+  path_ += id;
+}
+
+void Window::pop_element_id() {
+  path_.resize(path_marks_.back());
+  path_marks_.pop_back();
+}
+
+void Window::record_element_bounds(const std::string& leaf_id, const Bounds& b) {
+  next_.bounds_by_path.emplace(path_, b);
+  next_.bounds_by_id.emplace(leaf_id, b);
+}
+
+HitboxId Window::insert_hitbox(const Bounds& bounds, bool occlude) {
+  Bounds b = masks_.empty() ? bounds : bounds.intersect(masks_.back());
+  next_.hitboxes.push_back(Hitbox{b, occlude, path_});
+  return HitboxId(next_.hitboxes.size() - 1);
+}
+
+void Window::set_cursor_style(HitboxId hitbox, CursorStyle style) {
+  next_.cursors.emplace_back(hitbox, style);
+}
+
+void Window::register_group(const std::string& group, HitboxId hitbox) {
+  next_.groups[group].push_back(hitbox);
+}
+
+void Window::push_content_mask(const Bounds& mask) {
+  masks_.push_back(masks_.empty() ? mask : mask.intersect(masks_.back()));
+}
+
+void Window::push_dispatch_node() {
+  DispatchNode n;
+  n.parent = dispatch_stack_.empty() ? -1 : dispatch_stack_.back();
+  next_.nodes.push_back(std::move(n));
+  dispatch_stack_.push_back(int(next_.nodes.size() - 1));
+}
+
+void Window::pop_dispatch_node() { dispatch_stack_.pop_back(); }
+
+void Window::set_key_context(KeyContext ctx) {
+  next_.nodes[size_t(dispatch_stack_.back())].context = std::move(ctx);
+}
+
+void Window::set_focus_id(FocusId id) {
+  int n = dispatch_stack_.back();
+  next_.nodes[size_t(n)].focus = id;
+  next_.focus_nodes[id] = n;
+}
+
+void Window::add_action_listener(ActionTypeId type, DispatchPhase phase, ActionListener fn) {
+  next_.nodes[size_t(dispatch_stack_.back())].actions.push_back({type, phase, std::move(fn)});
+}
+
+void Window::add_key_down_listener(DispatchPhase phase,
+                                   std::function<void(const KeyDownEvent&, Window&, App&)> fn) {
+  next_.nodes[size_t(dispatch_stack_.back())].key_down.push_back({phase, std::move(fn)});
+}
+
+void Window::add_key_up_listener(KeyUpListener fn) {
+  next_.nodes[size_t(dispatch_stack_.back())].key_up.push_back(std::move(fn));
+}
+
+void Window::handle_input(const FocusHandle& handle, std::shared_ptr<InputHandler> handler,
+                          const Bounds& bounds) {
+  next_.inputs.push_back(InputRegistration{handle.id(), std::move(handler), bounds});
+}
+
+void Window::defer_draw(AnyElement* element, Point parent_origin, int priority) {
+  deferred_.push_back(
+      Deferred{element, parent_origin, priority, dispatch_stack_.back(), path_, deferred_.size()});
+}
+
+std::optional<Bounds> Window::element_bounds(std::string_view id_or_path) const {
+  std::string key(id_or_path);
+  if (auto it = frame_.bounds_by_path.find(key); it != frame_.bounds_by_path.end())
+    return it->second;
+  if (auto it = frame_.bounds_by_id.find(key); it != frame_.bounds_by_id.end()) return it->second;
+  return std::nullopt;
+}
+
+}  // namespace ui

@@ -47,8 +47,9 @@ class LayoutEngine {
   size_t node_count() const { return nodes_.size(); }
 
  private:
+  // A layout remembered for the sizes it was asked at (NaN: not given).
   struct Cache {
-    float kw = NAN, kh = NAN, aw = NAN, ah = NAN;
+    float known_w = NAN, known_h = NAN, avail_w = NAN, avail_h = NAN;
     float w = 0, h = 0;
     bool valid = false;
   };
@@ -65,27 +66,48 @@ class LayoutEngine {
     float w, h;
   };
 
-  Sz layout(NodeId n, float kw, float kh, float aw, float ah, bool perform);
-  Sz layout_flex(NodeId n, float kw, float kh, float aw, float ah, bool perform);
+  // Sizes a node for the known sizes and room given (NaN: not given, infinity: unbounded);
+  // `perform` also places its children.
+  Sz layout(NodeId n, float known_w, float known_h, float avail_w, float avail_h, bool perform);
+  Sz measure_leaf(const Node& n, float known_w, float known_h, float avail_w, float avail_h);
   void layout_absolute(NodeId parent, NodeId child, float w, float h);
   float resolve(const Length& l, float parent) const;
 
+  // ---- the flex algorithm, one step per function (flex_container.cpp) ----
   struct Item {
     NodeId id;
     float margin[4];  // left, top, right, bottom
     bool auto_margin[4];
-    float size[2];  // definite sizes from the item's style, NaN when auto
+    float size[2];  // definite width and height from the item's style, NaN when auto
     float min[2], max[2];
-    float base, hyp, target, cross;
+    float flex_base, hypothetical_main;
+    float main_size, cross_size;  // as resolved
     float grow, shrink;
     Align align;
-    bool frozen;
-    bool stretch;
+    bool frozen;   // its main size is settled
+    bool stretch;  // takes its line's cross size
   };
   struct Line {
-    uint32_t begin, end;
+    uint32_t begin, end;  // items, counted from the container's first
     float cross;
   };
+  struct AxisSizes {
+    float main, cross;
+  };
+  struct FlexContainer;
+
+  Sz layout_flex(NodeId n, float known_w, float known_h, float avail_w, float avail_h,
+                 bool perform);
+  void collect_items(FlexContainer& box);
+  Item flex_item(const FlexContainer& box, NodeId child) const;
+  void determine_flex_base_sizes(FlexContainer& box);
+  float determine_cross_sizes(FlexContainer& box);
+  Sz size_container(FlexContainer& box, float content_main, float content_cross) const;
+  Sz position_items(FlexContainer& box, float content_cross);
+  void place_absolute_children(const FlexContainer& box, Sz size);
+  AxisSizes layout_item(const FlexContainer& box, NodeId item, AxisSizes known, AxisSizes room,
+                        bool perform);
+
   std::vector<Item> items_;  // scratch stacks shared by nested containers
   std::vector<Line> lines_;
   std::vector<Node> nodes_;

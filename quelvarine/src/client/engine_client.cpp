@@ -2,17 +2,20 @@
 
 namespace quelvarine {
 
-EngineClient new_engine_client(std::string_view base_url, std::string token) {
+EngineClient new_engine_client(std::string_view base_url, std::string token, HttpLimits limits) {
   while (!base_url.empty() && base_url.back() == '/') base_url.remove_suffix(1);
-  auto shared = std::make_shared<ClientShared>(std::string(base_url), std::move(token), is_loopback_address(base_url));
+  auto shared = std::make_shared<ClientShared>(std::string(base_url), std::move(token),
+                                               is_loopback_address(base_url), limits);
   return EngineClient{std::nullopt, std::move(shared)};
 }
 
 bool is_loopback_address(std::string_view address) {
   std::string_view authority = address;
-  if (const auto scheme = authority.find("://"); scheme != std::string_view::npos) authority.remove_prefix(scheme + 3);
+  if (const auto scheme = authority.find("://"); scheme != std::string_view::npos)
+    authority.remove_prefix(scheme + 3);
   authority = authority.substr(0, authority.find_first_of("/?"));
-  if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  if (const auto at = authority.rfind('@'); at != std::string_view::npos)
+    authority.remove_prefix(at + 1);
   std::string_view host;
   if (authority.starts_with('[')) {
     host = authority.substr(0, authority.find(']'));

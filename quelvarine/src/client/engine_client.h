@@ -12,8 +12,8 @@ namespace quelvarine {
 
 // Built once and only read afterwards, so copies on many threads share it without a lock.
 struct ClientShared {
-  ClientShared(std::string base, std::string bearer, bool direct)
-      : base_url(std::move(base)), token(std::move(bearer)), http(direct) {}
+  ClientShared(std::string base, std::string bearer, bool direct, HttpLimits limits = {})
+      : base_url(std::move(base)), token(std::move(bearer)), http(direct, limits) {}
 
   std::string base_url;  // without any trailing "/"
   std::string token;
@@ -25,8 +25,10 @@ struct EngineClient {
   std::shared_ptr<const ClientShared> shared;
 };
 
-// Never fails. Every proxy is off when the address names a loopback host.
-EngineClient new_engine_client(std::string_view base_url, std::string token);
+// Never fails. Every proxy is off when the address names a loopback host. Every request of the
+// client and its copies keeps within `limits`.
+EngineClient new_engine_client(std::string_view base_url, std::string token,
+                               HttpLimits limits = {});
 // Whether the host of `address` is "localhost", "::1" or starts with "127.".
 bool is_loopback_address(std::string_view address);
 // A copy bound to `directory` (unbound when it is empty), over the same shared state.

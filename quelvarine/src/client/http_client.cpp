@@ -1,7 +1,9 @@
 #include "quelvarine/src/client/http_client.h"
 
 #include <curl/curl.h>
+#include <fmt/format.h>
 
+#include <chrono>
 
 namespace quelvarine {
 
@@ -24,14 +26,66 @@ struct HeaderList {
   void add(const std::string& line) { list = curl_slist_append(list, line.c_str()); }
 };
 
-std::size_t collect_body(char* data, std::size_t size, std::size_t count, void* out) {
-  static_cast<std::string*>(out)->append(data, size * count);
-  return size * count;
+std::string describe_duration(std::chrono::milliseconds d) {
+  if (d.count() % 1000 == 0) return fmt::format("{} s", d.count() / 1000);
+  return fmt::format("{} ms", d.count());
+}
+
+std::string describe_size(std::size_t bytes) {
+  if (bytes % (std::size_t{1} << 20) == 0) return fmt::format("{} MB", bytes >> 20);
+  return fmt::format("{} bytes", bytes);
+}
+
+// One exchange in flight: the body so far and the bound that ended it, if one did.
+struct Transfer {
+  enum class Bound : std::uint8_t { None, Silence, Size };
+  std::string* body;
+  const HttpLimits& limits;
+  Bound hit = Bound::None;
+  curl_off_t moved = 0;
+  std::chrono::steady_clock::time_point last_byte = std::chrono::steady_clock::now();
+};
+
+std::size_t collect_body(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const std::size_t n = size * count;
+  if (transfer->body->size() + n > transfer->limits.max_body) {
+    transfer->hit = Transfer::Bound::Size;
+    return 0;  // ends the transfer with a write error
+  }
+  transfer->body->append(data, n);
+  return n;
+}
+
+int watch_progress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const auto now = std::chrono::steady_clock::now();
+  if (down + up != transfer->moved) {
+    transfer->moved = down + up;
+    transfer->last_byte = now;
+    return 0;
+  }
+  if (now - transfer->last_byte < transfer->limits.silence) return 0;
+  transfer->hit = Transfer::Bound::Silence;
+  return 1;  // ends the transfer
+}
+
+// The client's text for a failed exchange, in the words of the bound it met when one did.
+std::string failure_text(CURLcode code, const Transfer& transfer, const char* error_text) {
+  if (transfer.hit == Transfer::Bound::Silence)
+    return "the server sent nothing for " + describe_duration(transfer.limits.silence);
+  if (transfer.hit == Transfer::Bound::Size || code == CURLE_FILESIZE_EXCEEDED)
+    return "the answer is larger than " + describe_size(transfer.limits.max_body);
+  if (code == CURLE_OPERATION_TIMEDOUT)
+    return "could not connect within " + describe_duration(transfer.limits.connect);
+  return error_text[0] != '\0' ? error_text : curl_easy_strerror(code);
 }
 
 }  // namespace
 
-HttpClient::HttpClient(bool direct) : direct_(direct) { init_curl_once(); }
+HttpClient::HttpClient(bool direct, HttpLimits limits) : direct_(direct), limits_(limits) {
+  init_curl_once();
+}
 
 HttpClient::~HttpClient() {
   for (void* handle : idle_) curl_easy_cleanup(static_cast<CURL*>(handle));
@@ -87,8 +141,14 @@ HttpOutcome HttpClient::send(const HttpExchange& exchange) const {
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
+  Transfer transfer{&outcome.body, limits_};
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect_body);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &outcome.body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connect.count()));
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.max_body));
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, watch_progress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
   if (direct_) {
     curl_easy_setopt(curl, CURLOPT_PROXY, "");
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
@@ -102,7 +162,8 @@ HttpOutcome HttpClient::send(const HttpExchange& exchange) const {
   }
   // libcurl copies the method text; GET and POST are its own defaults.
   const std::string method(exchange.method);
-  if (method != "GET" && method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+  if (method != "GET" && method != "POST")
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
 
   const CURLcode code = curl_easy_perform(curl);
   long status = 0;
@@ -113,7 +174,7 @@ HttpOutcome HttpClient::send(const HttpExchange& exchange) const {
   } else {
     // A status line means an answer came and its body broke off; none means no answer at all.
     outcome.state = status != 0 ? HttpOutcome::State::BodyBroken : HttpOutcome::State::NoResponse;
-    outcome.error = error_text[0] != '\0' ? error_text : curl_easy_strerror(code);
+    outcome.error = failure_text(code, transfer, error_text);
   }
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
   give_back(curl);

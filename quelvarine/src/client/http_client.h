@@ -1,6 +1,8 @@
 #pragma once
 // The one HTTP client of the engine traffic: blocking exchanges on the caller's thread over a
 // small pool of reusable connections. Any number of threads may send at once.
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -25,15 +27,26 @@ struct HttpOutcome {
   std::string error;  // the client's text when the state is not Complete
 };
 
+// The bounds of every exchange, so that no peer can hold a call for good or fill memory. Each
+// failure says which bound it met.
+struct HttpLimits {
+  std::chrono::milliseconds connect = std::chrono::seconds(10);
+  // No byte in either direction for this long ends the call, before or during the answer.
+  std::chrono::milliseconds silence = std::chrono::seconds(30);
+  // Well above the largest answer the engine gives (a long session's messages run to a few MB).
+  std::size_t max_body = std::size_t{256} << 20;
+};
+
 class HttpClient {
  public:
   // `direct`: never use a proxy, neither a configured one nor one from the environment.
-  explicit HttpClient(bool direct);
+  explicit HttpClient(bool direct, HttpLimits limits = {});
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
   bool direct() const { return direct_; }
+  const HttpLimits& limits() const { return limits_; }
   HttpOutcome send(const HttpExchange& exchange) const;
 
  private:
@@ -41,6 +54,7 @@ class HttpClient {
   void give_back(void* handle) const;
 
   bool direct_;
+  HttpLimits limits_;
   // Idle handles; each keeps its connections open for the next exchange that takes it.
   mutable std::mutex idle_mutex_;
   mutable std::vector<void*> idle_;

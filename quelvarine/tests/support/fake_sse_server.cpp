@@ -10,7 +10,8 @@
 
 namespace qvtest {
 
-FakeSseServer::FakeSseServer(std::vector<FakeResponse> script) : script_(script.begin(), script.end()) {
+FakeSseServer::FakeSseServer(std::vector<FakeResponse> script)
+    : script_(script.begin(), script.end()) {
   listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -84,13 +85,17 @@ void FakeSseServer::serve() {
 }
 
 void FakeSseServer::answer(int fd, const FakeResponse& response) {
-  std::string head = "HTTP/1.1 " + std::to_string(response.status) + " Status\r\nConnection: close\r\n";
-  head += response.status == 200 ? "Content-Type: text/event-stream\r\n\r\n" : "Content-Length: 0\r\n\r\n";
+  std::string head =
+      "HTTP/1.1 " + std::to_string(response.status) + " Status\r\nConnection: close\r\n";
+  head += response.status == 200 ? "Content-Type: text/event-stream\r\n\r\n"
+                                 : "Content-Length: 0\r\n\r\n";
   auto send_all = [fd](const std::string& bytes) {
-    return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+           static_cast<ssize_t>(bytes.size());
   };
-  if (!send_all(head)) return;
+  if (!response.silent && !send_all(head)) return;
   for (const auto& piece : response.body) {
+    if (response.silent) break;
     if (piece.pause_before.count() > 0) {
       std::unique_lock lock(mutex_);
       if (stopping_.wait_for(lock, piece.pause_before, [this] { return stop_; })) return;
@@ -98,7 +103,7 @@ void FakeSseServer::answer(int fd, const FakeResponse& response) {
     for (std::size_t i = 0; i < piece.repeat; ++i)
       if (!send_all(piece.bytes)) return;
   }
-  if (response.stay_open) {
+  if (response.stay_open || response.silent) {
     // Silent until the client goes away or the server stops.
     while (true) {
       pollfd p{fd, POLLIN, 0};

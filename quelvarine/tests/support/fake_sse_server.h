@@ -22,6 +22,7 @@ struct FakeResponse {
   };
   std::vector<Piece> body = {};
   bool stay_open = false;  // after the body, keep the connection open and silent
+  bool silent = false;     // send not even the status line; stay open
 };
 
 class FakeSseServer {

@@ -5,6 +5,7 @@
 #include <expected>
 #include <string_view>
 
+#include "base/src/try.h"
 #include "json/src/reader.h"
 #include "json/src/value.h"
 #include "quelvarine/src/blocking/blocking_error.h"
@@ -61,7 +62,7 @@ BlockingResult<void> accept_any_success(std::expected<Engine, ClientError> outco
 // For requests where any failure, an unreadable body included, is one.
 template <class Engine>
 BlockingResult<void> accept_only_success(std::expected<Engine, ClientError> outcome) {
-  TRY(std::move(outcome));
+  TRY_VOID(std::move(outcome));
   return {};
 }
 

@@ -9,8 +9,12 @@
 namespace standin {
 
 bool TurnControl::sleep(std::chrono::milliseconds duration) {
+  return sleep_until(std::chrono::steady_clock::now() + duration);
+}
+
+bool TurnControl::sleep_until(std::chrono::steady_clock::time_point time) {
   std::unique_lock lock(mutex_);
-  return !wake_.wait_for(lock, duration, [&] { return stopped_; });
+  return !wake_.wait_until(lock, time, [&] { return stopped_; });
 }
 
 bool TurnControl::stopped() const {

@@ -4,12 +4,12 @@
 
 #include <fmt/format.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
-#include <fcntl.h>
-#include <sstream>
-#include <unistd.h>
 
 namespace standin {
 
@@ -17,7 +17,8 @@ Subscriber::Wait Subscriber::wait(std::chrono::milliseconds limit, std::vector<L
   std::unique_lock lock(mutex_);
   wake_.wait_for(lock, limit, [&] { return closed_ || !queue_.empty(); });
   if (!queue_.empty()) {
-    out.insert(out.end(), std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
+    out.insert(out.end(), std::make_move_iterator(queue_.begin()),
+               std::make_move_iterator(queue_.end()));
     queue_.clear();
     return Wait::Events;
   }
@@ -27,9 +28,7 @@ Subscriber::Wait Subscriber::wait(std::chrono::milliseconds limit, std::vector<L
 void Subscriber::push(const LoggedEvent& event, std::size_t limit) {
   {
     std::lock_guard lock(mutex_);
-    if (closed_) {
-      return;
-    }
+    if (closed_) { return; }
     if (queue_.size() >= limit) {
       closed_ = true;
       queue_.clear();
@@ -48,107 +47,142 @@ void Subscriber::close() {
   wake_.notify_all();
 }
 
+namespace {
+
+std::string log_line(const LoggedEvent& event) {
+  return fmt::format("{{\"id\":{},\"data\":{}}}\n", event.id, event.data);
+}
+
+// One line as the bus writes it, {"id":N,"data":{...}}, read by its shape alone: the log is the
+// bus's own, so its data need not be parsed again. Anything else is no event.
+std::optional<LoggedEvent> read_log_line(std::string_view line) {
+  constexpr std::string_view kHead = "{\"id\":";
+  constexpr std::string_view kData = ",\"data\":";
+  if (!line.starts_with(kHead) || !line.ends_with("}}")) { return std::nullopt; }
+  line.remove_prefix(kHead.size());
+  LoggedEvent event;
+  auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), event.id);
+  std::string_view rest(end, static_cast<std::size_t>(line.data() + line.size() - end));
+  if (ec != std::errc{} || event.id <= 0 || !rest.starts_with(kData) ||
+      rest.size() < kData.size() + 3 || rest[kData.size()] != '{') {
+    return std::nullopt;
+  }
+  event.data = std::string(rest.substr(kData.size(), rest.size() - kData.size() - 1));
+  return event;
+}
+
+}  // namespace
+
 EventBus::EventBus(std::size_t capacity) : capacity_(std::max<std::size_t>(capacity, 1)) {}
 
 EventBus::~EventBus() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-  }
+  if (compactor_.joinable()) { compactor_.join(); }
+  if (fd_ >= 0) { ::close(fd_); }
 }
 
 std::optional<std::string> EventBus::persist_to(const std::filesystem::path& path) {
   std::lock_guard lock(mutex_);
   path_ = path;
-  if (auto text = read_file(path)) {
-    std::istringstream lines(*text);
-    std::string line;
-    while (std::getline(lines, line)) {
-      // A line cut short by a kill, or anything else unreadable, is dropped.
-      Json entry = Json::parse(line, nullptr, false);
-      if (entry.is_discarded() || !entry.is_object() || !entry.contains("id") ||
-          !entry["id"].is_number_integer() || !entry.contains("data")) {
-        continue;
-      }
-      std::int64_t id = entry["id"].get<std::int64_t>();
-      if (id <= last_id_) {
-        continue;
-      }
-      last_id_ = id;
-      ring_.push_back({id, entry["data"].dump()});
-      if (ring_.size() > capacity_) {
-        ring_.pop_front();
-      }
+  std::size_t whole = 0;  // the bytes up to the end of the last whole line
+  auto text = read_file(path);
+  if (text) {
+    std::string_view rest = *text;
+    for (std::size_t start = 0, end; (end = rest.find('\n', start)) != std::string_view::npos;
+         start = end + 1) {
+      whole = end + 1;
+      ++lines_on_disk_;
+      // A line cut short, or anything else unreadable, is dropped.
+      auto event = read_log_line(rest.substr(start, end - start));
+      if (!event || event->id <= last_id_) { continue; }
+      last_id_ = event->id;
+      ring_.push_back(std::move(*event));
+      if (ring_.size() > capacity_) { ring_.pop_front(); }
     }
   }
-  compact_file();
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd_ < 0) {
     return fmt::format("cannot open the event log {}: {}", path.string(), std::strerror(errno));
   }
+  // The tail of a line a kill cut short would run into the next line appended.
+  if (text && whole < text->size() && ::ftruncate(fd_, static_cast<off_t>(whole)) != 0) {
+    fmt::print(stderr, "event log: cannot cut the torn last line of {}: {}\n", path.string(),
+               std::strerror(errno));
+  }
+  if (lines_on_disk_ > capacity_) { compact_in_background(); }
   return std::nullopt;
 }
 
-void EventBus::compact_file() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
+void EventBus::compact_in_background() {
+  if (compacting_ || shut_down_) { return; }
+  if (compactor_.joinable()) {
+    compactor_.join();  // the last rewrite has ended: it cleared `compacting_`
   }
+  compacting_ = true;
+  compactor_ =
+      std::thread([this, kept = std::vector<LoggedEvent>(ring_.begin(), ring_.end())]() mutable {
+        compact(std::move(kept));
+      });
+}
+
+void EventBus::compact(std::vector<LoggedEvent> kept) {
+  std::filesystem::path temp = path_;
+  temp += ".compact.tmp";
   std::string text;
+  for (const auto& event : kept) { text += log_line(event); }
+  std::int64_t through = kept.empty() ? 0 : kept.back().id;
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool written = fd >= 0 && write_all(fd, text);
+  // The events published meanwhile are added and the log swapped with no event in between.
+  std::lock_guard lock(mutex_);
+  std::size_t lines = kept.size();
   for (const auto& event : ring_) {
-    text += fmt::format("{{\"id\":{},\"data\":{}}}\n", event.id, event.data);
+    if (written && event.id > through) {
+      written = write_all(fd, log_line(event));
+      ++lines;
+    }
   }
-  if (auto error = write_file_atomic(path_, text)) {
-    fmt::print(stderr, "event log: {}\n", *error);
+  std::error_code ec;
+  if (written) { std::filesystem::rename(temp, path_, ec); }
+  if (!written || ec) {
+    fmt::print(stderr, "event log: cannot compact {}: {}\n", path_.string(),
+               ec ? ec.message() : std::string(std::strerror(errno)));
+    std::filesystem::remove(temp, ec);
+    if (fd >= 0) { ::close(fd); }
+  } else {
+    if (fd_ >= 0) { ::close(fd_); }
+    ::close(fd);
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    lines_on_disk_ = lines;
   }
-  lines_on_disk_ = ring_.size();
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  compacting_ = false;
 }
 
 void EventBus::append_line(const LoggedEvent& event) {
-  if (fd_ < 0) {
+  if (fd_ < 0) { return; }
+  if (!write_all(fd_, log_line(event))) {
+    if (!write_failed_) {
+      fmt::print(stderr, "event log: cannot append to {}: {}\n", path_.string(),
+                 std::strerror(errno));
+      write_failed_ = true;
+    }
     return;
   }
-  std::string line = fmt::format("{{\"id\":{},\"data\":{}}}\n", event.id, event.data);
-  std::size_t done = 0;
-  while (done < line.size()) {
-    ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      if (!write_failed_) {
-        fmt::print(stderr, "event log: cannot append to {}: {}\n", path_.string(), std::strerror(errno));
-        write_failed_ = true;
-      }
-      return;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (++lines_on_disk_ > 2 * capacity_) {
-    compact_file();
-  }
+  if (++lines_on_disk_ > 2 * capacity_) { compact_in_background(); }
 }
 
 std::int64_t EventBus::publish(const Json& payload, std::string_view directory) {
   Json envelope = Json::object();
-  if (!directory.empty()) {
-    envelope["directory"] = std::string(directory);
-  }
+  if (!directory.empty()) { envelope["directory"] = std::string(directory); }
   envelope["payload"] = payload;
 
   std::lock_guard lock(mutex_);
-  if (shut_down_) {
-    return 0;
-  }
+  if (shut_down_) { return 0; }
   LoggedEvent event{++last_id_, envelope.dump(-1, ' ', false, Json::error_handler_t::replace)};
   ring_.push_back(event);
-  if (ring_.size() > capacity_) {
-    ring_.pop_front();
-  }
+  if (ring_.size() > capacity_) { ring_.pop_front(); }
   // On disk before any stream sees it, so an event a client has read survives a kill.
   append_line(event);
-  for (const auto& subscriber : subscribers_) {
-    subscriber->push(event, capacity_);
-  }
+  for (const auto& subscriber : subscribers_) { subscriber->push(event, capacity_); }
   return event.id;
 }
 
@@ -165,9 +199,7 @@ EventBus::Opening EventBus::subscribe(std::optional<std::int64_t> after) {
   if (after && *after <= last_id_) {
     opening.cursor = *after;
     for (const auto& event : ring_) {
-      if (event.id > *after) {
-        opening.replay.push_back(event);
-      }
+      if (event.id > *after) { opening.replay.push_back(event); }
     }
   } else {
     opening.cursor = last_id_;
@@ -187,9 +219,7 @@ void EventBus::shutdown() {
     shut_down_ = true;
     open.swap(subscribers_);
   }
-  for (const auto& subscriber : open) {
-    subscriber->close();
-  }
+  for (const auto& subscriber : open) { subscriber->close(); }
 }
 
 std::int64_t EventBus::last_id() const {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace standin {
@@ -47,7 +48,9 @@ class EventBus {
   EventBus& operator=(const EventBus&) = delete;
 
   // Loads the log at `path` (ids continue after its last one) and appends every later event
-  // to it, one flushed line each. The error is a lower-case sentence.
+  // to it, one flushed line each. The log is read, not rewritten: a line cut short by a kill is
+  // cut off, and a log grown past the kept events is compacted later on a thread of its own.
+  // The error is a lower-case sentence.
   std::optional<std::string> persist_to(const std::filesystem::path& path);
 
   // Wraps the payload {type, properties} in its envelope and emits it; returns its id (0 once
@@ -70,7 +73,10 @@ class EventBus {
 
  private:
   void append_line(const LoggedEvent& event);
-  void compact_file();
+  // With the mutex held: starts rewriting the log with only the kept events, unless a rewrite
+  // is under way.
+  void compact_in_background();
+  void compact(std::vector<LoggedEvent> kept);
 
   mutable std::mutex mutex_;
   std::size_t capacity_;
@@ -82,6 +88,8 @@ class EventBus {
   int fd_ = -1;
   std::size_t lines_on_disk_ = 0;
   bool write_failed_ = false;
+  bool compacting_ = false;
+  std::thread compactor_;
 };
 
 }  // namespace standin

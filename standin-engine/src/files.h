@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace standin {
@@ -11,6 +12,9 @@ namespace standin {
 std::optional<std::string> write_file_atomic(const std::filesystem::path& path, const std::string& text);
 
 std::optional<std::string> read_file(const std::filesystem::path& path);
+
+// Writes all of `text` to the descriptor; false (with errno set) when it could not.
+bool write_all(int fd, std::string_view text);
 
 // The regular files named "*.json" in a folder, sorted by name; empty when the folder is missing.
 std::vector<std::filesystem::path> list_json_files(const std::filesystem::path& folder);

@@ -12,11 +12,11 @@ int close_interrupted_turns(App& app) {
   for (const auto& session : app.store.sessions()) {
     std::string id = string_or(session, "id", "");
     std::string directory = string_or(session, "directory", "");
-    auto last = app.store.messages(id, 1);
-    if (last.empty()) {
+    auto last = app.store.last_message(id);
+    if (!last) {
       continue;
     }
-    Json info = last.back()["info"];
+    Json info = std::move(*last);
     if (info.value("role", "") != "assistant" || (info.contains("time") && info["time"].contains("completed"))) {
       continue;
     }

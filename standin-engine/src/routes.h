@@ -36,6 +36,8 @@ struct Route {
 };
 
 void reply_json(Call& call, int status, const Json& body);
+// An answer whose JSON text is already written.
+void reply_json_text(Call& call, int status, std::string text);
 void reply_error(Call& call, int status, std::string_view name, const std::string& message);
 // An answer without a body (204 for a prompt taken).
 void reply_empty(Call& call, int status);

@@ -187,7 +187,7 @@ void session_messages(Call& call) {
   if (auto value = number_query(call, "limit"); value && *value >= 0) {
     limit = static_cast<std::size_t>(*value);
   }
-  reply_json(call, 200, Json(call.app.store.messages(call.arg(1), limit)));
+  reply_json_text(call, 200, call.app.store.messages_text(call.arg(1), limit));
 }
 
 void prompt_async(Call& call) {

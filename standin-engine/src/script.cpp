@@ -180,11 +180,7 @@ class Script {
   }
 
   void pause(std::chrono::milliseconds duration) {
-    pause_exactly(duration * context_.pace_percent / 100);
-  }
-
-  void pause_exactly(std::chrono::milliseconds duration) {
-    if (!control_.sleep(duration)) { throw Stopped{}; }
+    if (!control_.sleep(duration * context_.pace_percent / 100)) { throw Stopped{}; }
   }
 
   void fail(const Json& error) {
@@ -232,7 +228,7 @@ class Script {
     draft["time"]["end"] = now_ms();
     emit_part(draft);
     pause(50ms);
-    context_.store.remove_part(message_id, draft["id"]);
+    context_.store.remove_part(request_.session_id, message_id, draft["id"]);
     Json removed = of_session();
     removed["messageID"] = message_id;
     removed["partID"] = draft["id"];
@@ -303,11 +299,13 @@ class Script {
   void play_ticks(std::size_t count) {
     open_text_ = text_part(new_id("prt"), request_.session_id, assistant_["id"], "", now_ms());
     Json& part = *open_text_;
+    // On a fixed beat from the first tick, so the time each tick takes does not slow the rate.
+    auto start = std::chrono::steady_clock::now();
     for (std::size_t i = 1; i <= count; ++i) {
       std::string delta = fmt::format("tick {} ", i);
-      part["text"] = part["text"].get<std::string>() + delta;
+      part["text"].get_ref<std::string&>() += delta;
       emit_part(part, delta);
-      if (i < count) { pause_exactly(20ms); }
+      if (i < count && !control_.sleep_until(start + 20ms * i)) { throw Stopped{}; }
     }
     part["time"]["end"] = now_ms();
     emit_part(part, std::nullopt, false);

@@ -169,9 +169,12 @@ std::optional<std::string> Call::query(const char* name) const {
   return request.get_param_value(name);
 }
 
-void reply_json(Call& call, int status, const Json& body) {
+void reply_json(Call& call, int status, const Json& body) { reply_json_text(call, status, dump(body)); }
+
+void reply_json_text(Call& call, int status, std::string text) {
   call.response.status = status;
-  call.response.set_content(dump(body), "application/json");
+  call.response.body = std::move(text);  // set_content would copy a long message list once more
+  call.response.set_header("Content-Type", "application/json");
 }
 
 void reply_error(Call& call, int status, std::string_view name, const std::string& message) {

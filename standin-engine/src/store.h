@@ -1,27 +1,38 @@
 #pragma once
 #include "standin-engine/src/json.h"
 
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 namespace standin {
 
 // The on-disk store under the data home's `storage` folder:
-//   session/<sessionID>.json            one session record
+//   session/<sessionID>.json             one session record
 //   message/<sessionID>/<messageID>.json one message record
 //   part/<messageID>/<partID>.json       one message part
 //   todo/<sessionID>.json                the session's todo list
 //   session_diff/<sessionID>.json        the session's changed files
 // Every file is written whole and renamed into place; every id is checked before it is used as
-// a name. Sessions are also held in memory for listing.
+// a name. The records are also held in memory: the sessions from the start, a session's
+// messages and parts once first read. Sessions, messages, lists and settled parts are on disk
+// before their call returns; a part still streaming is written behind, at most every 250 ms,
+// so a turn's many small updates do not each rewrite its file.
 class Store {
  public:
   explicit Store(std::filesystem::path root);
+  // Writes what is still behind.
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
 
   // Reads the sessions back after a restart; returns the number read.
   std::size_t load_sessions();
@@ -29,35 +40,72 @@ class Store {
   std::vector<Json> sessions() const;
   std::optional<Json> session(const std::string& id) const;
   void put_session(const Json& session);
-  // Removes the session with its messages, parts and todos.
+  // Removes the session with its messages, parts and lists.
   bool remove_session(const std::string& id);
 
   void put_message(const Json& message);
   void put_part(const Json& part);
+  // Drops one part, or one message with all its parts.
+  void remove_part(const std::string& session_id, const std::string& message_id,
+                   const std::string& part_id);
+  void remove_message(const std::string& session_id, const std::string& message_id);
   // The session's messages in id order as {info, parts}, only the last `limit` when given.
   std::vector<Json> messages(const std::string& session_id, std::optional<std::size_t> limit) const;
-
-  // Drops one part, or one message with all its parts.
-  void remove_part(const std::string& message_id, const std::string& part_id);
-  void remove_message(const std::string& session_id, const std::string& message_id);
+  // The same list as JSON text, built from the text kept beside each record.
+  std::string messages_text(const std::string& session_id, std::optional<std::size_t> limit) const;
+  // The session's last message, read without loading the whole session.
+  std::optional<Json> last_message(const std::string& session_id) const;
 
   void put_todos(const std::string& session_id, const Json& todos);
   Json todos(const std::string& session_id) const;
   void put_diff(const std::string& session_id, const Json& diff);
   Json diff(const std::string& session_id) const;
 
+  // Writes every part still behind now.
+  void flush();
+
   const std::filesystem::path& root() const { return root_; }
 
  private:
-  void write(const std::filesystem::path& path, const Json& value) const;
-  std::vector<Json> load_sorted(const std::filesystem::path& folder) const;
-  // A list kept in one file per session (todos, diffs).
-  void put_session_list(std::string_view folder, const std::string& session_id, const Json& list);
-  Json session_list(std::string_view folder, const std::string& session_id) const;
+  // A record and its compact JSON text (empty until needed, cleared when the record changes).
+  struct Record {
+    Json value;
+    std::string text;
+    const std::string& dumped();
+  };
+  struct MessageRecords {
+    std::optional<Record> info;  // none while only parts of it are known
+    std::map<std::string, Record> parts;
+  };
+  struct SessionRecords {
+    Record session;
+    bool loaded = false;  // whether its messages, parts and lists are in memory
+    std::map<std::string, MessageRecords> messages;
+    Json todos = Json::array();
+    Json diff = Json::array();
+  };
+  using PartKey = std::tuple<std::string, std::string, std::string>;  // session, message, part
+
+  SessionRecords* loaded_session(const std::string& id) const;  // with the mutex held
+  void put_session_list(Json SessionRecords::*list, std::string_view folder,
+                        const std::string& session_id, const Json& value);
+  Json session_list(Json SessionRecords::*list, const std::string& session_id) const;
+  // The messages with their record, only the last `limit` when given.
+  static std::vector<MessageRecords*> last_messages(SessionRecords& records,
+                                                    std::optional<std::size_t> limit);
+  void write(const std::filesystem::path& path, const std::string& text) const;
+  std::filesystem::path part_path(const std::string& message_id, const std::string& part_id) const;
+  void write_behind();
 
   std::filesystem::path root_;
-  mutable std::mutex mutex_;
-  std::map<std::string, Json> sessions_;
+  // Taken before `mutex_` by whatever touches the disk, so a removal and a write never cross.
+  mutable std::mutex disk_mutex_;
+  mutable std::mutex mutex_;  // guards the records, the parts behind and the writer's state
+  mutable std::map<std::string, SessionRecords> sessions_;
+  std::set<PartKey> behind_;  // parts changed in memory and not yet on disk
+  std::condition_variable wake_;
+  bool stopping_ = false;
+  std::thread writer_;
 };
 
 }  // namespace standin

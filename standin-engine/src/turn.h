@@ -28,6 +28,7 @@ class TurnControl {
  public:
   // Waits; false as soon as the turn is stopped.
   bool sleep(std::chrono::milliseconds duration);
+  bool sleep_until(std::chrono::steady_clock::time_point time);
   bool stopped() const;
   void stop();
 

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <thread>
 
 namespace standin::test {
 namespace {
@@ -14,9 +17,7 @@ bool is_idle(const StreamEvent& event) { return event.type() == "session.idle"; 
 
 std::vector<std::string> types(const std::vector<StreamEvent>& events) {
   std::vector<std::string> list;
-  for (const auto& event : events) {
-    list.push_back(event.type());
-  }
+  for (const auto& event : events) { list.push_back(event.type()); }
   return list;
 }
 
@@ -53,9 +54,10 @@ TEST(Stream, APromptPlaysInOrderAndEndsIdle) {
     if (type != "server.heartbeat" && type != "server.connected") list.push_back(type);
   }
   // Created, named after the prompt, the person's message, busy ... the answer ends, idle.
-  const std::vector<std::string> head{"session.created", "session.updated", "message.updated",
-                                      "message.part.updated", "session.status", "message.updated"};
-  const std::vector<std::string> tail{"message.updated", "session.updated", "session.status", "session.idle"};
+  const std::vector<std::string> head{"session.created",      "session.updated", "message.updated",
+                                      "message.part.updated", "session.status",  "message.updated"};
+  const std::vector<std::string> tail{"message.updated", "session.updated", "session.status",
+                                      "session.idle"};
   ASSERT_GT(list.size(), head.size() + tail.size());
   EXPECT_EQ(std::vector<std::string>(list.begin(), list.begin() + head.size()), head);
   EXPECT_EQ(std::vector<std::string>(list.end() - tail.size(), list.end()), tail);
@@ -66,7 +68,8 @@ TEST(Stream, APromptPlaysInOrderAndEndsIdle) {
   for (const auto& event : events) {
     if (event.type() != "message.part.updated") continue;
     const Json& part = event.properties()["part"];
-    if (part["type"] == "text" && event.properties().contains("delta")) streamed += event.properties()["delta"];
+    if (part["type"] == "text" && event.properties().contains("delta"))
+      streamed += event.properties()["delta"];
     if (part["type"] == "tool") tool_states += part["state"]["status"].get<std::string>() + " ";
   }
   EXPECT_EQ(tool_states, "pending running completed ");
@@ -93,7 +96,8 @@ TEST(Stream, APromptPlaysInOrderAndEndsIdle) {
     std::string id = message["info"]["id"];
     EXPECT_TRUE(std::filesystem::is_regular_file(storage / "message" / session / (id + ".json")));
     for (const auto& part : message["parts"]) {
-      EXPECT_TRUE(std::filesystem::is_regular_file(storage / "part" / id / (part["id"].get<std::string>() + ".json")));
+      EXPECT_TRUE(std::filesystem::is_regular_file(storage / "part" / id /
+                                                   (part["id"].get<std::string>() + ".json")));
     }
   }
 }
@@ -108,12 +112,53 @@ TEST(Stream, TicksMarkerEmitsExactlyThatManyPartUpdates) {
   ASSERT_TRUE(reader.wait_for(is_idle));
   std::vector<std::string> deltas;
   for (const auto& event : reader.events()) {
-    if (event.type() == "message.part.updated") deltas.push_back(event.properties().value("delta", "<none>"));
+    if (event.type() == "message.part.updated")
+      deltas.push_back(event.properties().value("delta", "<none>"));
   }
   ASSERT_EQ(deltas.size(), 25u);
   for (std::size_t i = 0; i < deltas.size(); ++i) {
     EXPECT_EQ(deltas[i], "tick " + std::to_string(i + 1) + " ");
   }
+}
+
+// A streaming part is written behind (whole, and never far behind the stream); a settled one at
+// once; a restart reads back exactly what was answered before.
+TEST(Stream, StreamingPartsAreWrittenBehindAndWhole) {
+  TempDir home;
+  Json before;
+  std::string session;
+  {
+    Engine engine(home.path);
+    ASSERT_TRUE(engine.started());
+    EventReader reader(engine.port);
+    session = create_session(engine, home.path);
+    prompt(engine, session, "ticks:60");
+    std::string part_id;
+    ASSERT_TRUE(reader.wait_for([&](const StreamEvent& e) {
+      if (e.properties().value("delta", "") != "tick 20 ") return false;
+      part_id = e.properties()["part"]["id"];
+      return true;
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    auto messages = call(engine, "GET", "/session/" + session + "/message").body;
+    std::string message_id = messages.back()["info"]["id"];
+    auto file =
+        home.path / ".local/share/quelvarine/storage/part" / message_id / (part_id + ".json");
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Json stored = Json::parse(text, nullptr, false);
+    ASSERT_TRUE(stored.is_object()) << text;
+    EXPECT_TRUE(std::string(stored["text"]).starts_with("tick 1 tick 2 ")) << text;
+    EXPECT_NE(std::string(stored["text"]).find("tick 21 "), std::string::npos) << text;
+    ASSERT_TRUE(reader.wait_for(is_idle));
+    before = call(engine, "GET", "/session/" + session + "/message").body;
+    EXPECT_EQ(engine.terminate(), 0);
+  }
+  Engine restarted(home.path);
+  ASSERT_TRUE(restarted.started());
+  EXPECT_EQ(call(restarted, "GET", "/session/" + session + "/message").body, before);
+  EXPECT_NE(before.back()["parts"][0]["text"].get<std::string>().find("tick 60 "),
+            std::string::npos);
 }
 
 TEST(Stream, ReplaysAfterLastEventIdAcrossAKillAndARestart) {
@@ -127,9 +172,8 @@ TEST(Stream, ReplaysAfterLastEventIdAcrossAKillAndARestart) {
     EventReader reader(engine.port);
     session = create_session(engine, home.path);
     prompt(engine, session, "ticks:200");
-    ASSERT_TRUE(reader.wait_for([](const StreamEvent& e) {
-      return e.properties().value("delta", "") == "tick 10 ";
-    }));
+    ASSERT_TRUE(reader.wait_for(
+        [](const StreamEvent& e) { return e.properties().value("delta", "") == "tick 10 "; }));
     reader.stop();
     for (const auto& event : reader.events()) {
       if (event.id && event.type() != "server.connected") before_kill.push_back(*event.id);
@@ -144,7 +188,8 @@ TEST(Stream, ReplaysAfterLastEventIdAcrossAKillAndARestart) {
   Engine restarted(home.path);
   ASSERT_TRUE(restarted.started());
   EventReader resumed(restarted.port, seen);
-  ASSERT_TRUE(resumed.wait_for([](const StreamEvent& e) { return e.type() == "server.heartbeat"; }));
+  ASSERT_TRUE(
+      resumed.wait_for([](const StreamEvent& e) { return e.type() == "server.heartbeat"; }));
   auto events = resumed.events();
   ASSERT_EQ(events.front().type(), "server.connected");
   EXPECT_EQ(events.front().id, seen);
@@ -155,19 +200,20 @@ TEST(Stream, ReplaysAfterLastEventIdAcrossAKillAndARestart) {
   ASSERT_FALSE(replayed.empty());
   // Exactly the events after the id: no gap, nothing repeated, up to the kill.
   EXPECT_EQ(replayed.front(), *seen + 1);
-  for (std::size_t i = 1; i < replayed.size(); ++i) {
-    EXPECT_EQ(replayed[i], replayed[i - 1] + 1);
-  }
+  for (std::size_t i = 1; i < replayed.size(); ++i) { EXPECT_EQ(replayed[i], replayed[i - 1] + 1); }
   EXPECT_GE(replayed.size(), 20u);
   // The turn the kill cut is closed as stopped, and its session told idle.
-  ASSERT_TRUE(resumed.wait_for(
-      [&](const StreamEvent& e) { return e.type() == "session.idle" && e.properties()["sessionID"] == session; }));
+  ASSERT_TRUE(resumed.wait_for([&](const StreamEvent& e) {
+    return e.type() == "session.idle" && e.properties()["sessionID"] == session;
+  }));
   Answer cut = call(restarted, "GET", "/session/" + session + "/message");
-  EXPECT_EQ(cut.body.back()["info"]["error"]["name"], "MessageAbortedError") << cut.body.dump().substr(0, 2000);
+  EXPECT_EQ(cut.body.back()["info"]["error"]["name"], "MessageAbortedError")
+      << cut.body.dump().substr(0, 2000);
   // New events continue the ids, and the session survived.
   std::int64_t last = replayed.back();
   std::string again = create_session(restarted, home.path);
-  ASSERT_TRUE(resumed.wait_for([&](const StreamEvent& e) { return e.type() == "session.created" && e.id > last; }));
+  ASSERT_TRUE(resumed.wait_for(
+      [&](const StreamEvent& e) { return e.type() == "session.created" && e.id > last; }));
   Answer sessions = call(restarted, "GET", "/session?directory=" + home.path.string());
   std::set<std::string> ids;
   for (const auto& s : sessions.body) ids.insert(s["id"].get<std::string>());

@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <map>
+#include <thread>
 
 namespace standin::test {
 namespace {
@@ -19,7 +20,8 @@ TEST(Units, DataHome) {
     std::optional<std::string> home;
   };
   const std::vector<Case> cases{
-      {{{"QUELVARINE_HOME", "/e"}, {"XDG_DATA_HOME", "/x"}, {"HOME", "/h"}}, "/e/.local/share/quelvarine"},
+      {{{"QUELVARINE_HOME", "/e"}, {"XDG_DATA_HOME", "/x"}, {"HOME", "/h"}},
+       "/e/.local/share/quelvarine"},
       {{{"QUELVARINE_HOME", "  "}, {"XDG_DATA_HOME", "/x"}}, "/x/quelvarine"},
       {{{"XDG_DATA_HOME", ""}, {"HOME", "/h"}}, "/h/.local/share/quelvarine"},
       {{{"USERPROFILE", "/u"}}, "/u/.local/share/quelvarine"},
@@ -35,8 +37,10 @@ TEST(Units, DataHome) {
 }
 
 TEST(Units, LoopbackHosts) {
-  for (const char* host : {"127.0.0.1", "127.255.0.9", "::1", "[::1]", "localhost"}) EXPECT_TRUE(is_loopback_host(host)) << host;
-  for (const char* host : {"0.0.0.0", "128.0.0.1", "127.0.0", "127.0.0.1.5", "127.0.0.256", "::", "LOCALHOST", "", "1270.0.0.1"}) {
+  for (const char* host : {"127.0.0.1", "127.255.0.9", "::1", "[::1]", "localhost"})
+    EXPECT_TRUE(is_loopback_host(host)) << host;
+  for (const char* host : {"0.0.0.0", "128.0.0.1", "127.0.0", "127.0.0.1.5", "127.0.0.256",
+                           "::", "LOCALHOST", "", "1270.0.0.1"}) {
     EXPECT_FALSE(is_loopback_host(host)) << host;
   }
 }
@@ -49,7 +53,8 @@ TEST(Units, IdsSortInCreationOrderAndAreSafeNames) {
     EXPECT_TRUE(is_safe_id(id)) << id;
     previous = id;
   }
-  for (const char* bad : {"", "a/b", "..", "a.b", "a b", "a\\b"}) EXPECT_FALSE(is_safe_id(bad)) << bad;
+  for (const char* bad : {"", "a/b", "..", "a.b", "a b", "a\\b"})
+    EXPECT_FALSE(is_safe_id(bad)) << bad;
 }
 
 TEST(Units, ToolsStayInsideTheFolder) {
@@ -65,10 +70,12 @@ TEST(Units, ToolsStayInsideTheFolder) {
   EXPECT_EQ(read_tool(root, "sub/a.txt").output, "inside");
   EXPECT_EQ(read_tool(root, "alias.txt").output, "inside");  // a link that stays inside is fine
   EXPECT_EQ(list_tool(root, "").output, "alias.txt\ndoor/\nsub/\n");
-  for (const char* path : {"../outside/b.txt", "door/b.txt", "sub/../../outside/b.txt", "/etc/passwd"}) {
+  for (const char* path :
+       {"../outside/b.txt", "door/b.txt", "sub/../../outside/b.txt", "/etc/passwd"}) {
     ToolOutcome read = read_tool(root, path);
     EXPECT_FALSE(read.ok) << path;
-    EXPECT_NE(read.error.find("outside the project folder"), std::string::npos) << path << ": " << read.error;
+    EXPECT_NE(read.error.find("outside the project folder"), std::string::npos)
+        << path << ": " << read.error;
   }
   EXPECT_FALSE(list_tool(root, "door").ok);
   EXPECT_FALSE(read_tool(root, "sub").ok);
@@ -80,9 +87,11 @@ TEST(Units, EventLogKeepsIdsAndDropsTornLines) {
   {
     EventBus bus(3);
     ASSERT_FALSE(bus.persist_to(log));
-    for (int i = 0; i < 5; ++i) bus.publish(Json{{"type", "x"}, {"properties", {{"n", i}}}}, i % 2 ? "/p" : "");
+    for (int i = 0; i < 5; ++i)
+      bus.publish(Json{{"type", "x"}, {"properties", {{"n", i}}}}, i % 2 ? "/p" : "");
   }
-  std::ofstream(log, std::ios::app) << "{\"id\":6,\"data\":{\"pay";  // a kill in the middle of a line
+  std::ofstream(log, std::ios::app)
+      << "{\"id\":6,\"data\":{\"pay";  // a kill in the middle of a line
   EventBus bus(3);
   ASSERT_FALSE(bus.persist_to(log));
   EXPECT_EQ(bus.last_id(), 5);
@@ -90,14 +99,58 @@ TEST(Units, EventLogKeepsIdsAndDropsTornLines) {
   ASSERT_EQ(opening.replay.size(), 3u);
   EXPECT_EQ(opening.cursor, 2);
   EXPECT_EQ(opening.replay[0].id, 3);
-  EXPECT_EQ(Json::parse(opening.replay[1].data), Json::parse(R"({"directory":"/p","payload":{"type":"x","properties":{"n":3}}})"));
+  EXPECT_EQ(Json::parse(opening.replay[1].data),
+            Json::parse(R"({"directory":"/p","payload":{"type":"x","properties":{"n":3}}})"));
   EXPECT_EQ(bus.subscribe(99).replay.size(), 0u);
   EXPECT_EQ(bus.subscribe(99).cursor, 5);
   EXPECT_EQ(bus.publish(Json{{"type", "y"}}, ""), 6);
   std::vector<LoggedEvent> live;
-  EXPECT_EQ(opening.subscriber->wait(std::chrono::milliseconds(10), live), Subscriber::Wait::Events);
+  EXPECT_EQ(opening.subscriber->wait(std::chrono::milliseconds(10), live),
+            Subscriber::Wait::Events);
   ASSERT_EQ(live.size(), 1u);
   EXPECT_EQ(live[0].id, 6);
+}
+
+// The torn tail of a kill is cut off so the next line starts clean, and a log grown past twice
+// the kept events is rewritten behind with the kept ones, the events published meanwhile included.
+TEST(Units, EventLogIsCutAtATornLineAndCompactedBehind) {
+  TempDir dir;
+  auto log = dir.path / "event-log.jsonl";
+  auto lines = [&] {
+    std::ifstream in(log);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    return all;
+  };
+  {
+    EventBus bus(3);
+    ASSERT_FALSE(bus.persist_to(log));
+    bus.publish(Json{{"type", "x"}}, "");
+  }
+  std::ofstream(log, std::ios::app) << "{\"id\":2,\"data\":{\"pay";
+  {
+    EventBus bus(3);
+    ASSERT_FALSE(bus.persist_to(log));
+    EXPECT_EQ(bus.publish(Json{{"type", "y"}}, ""), 2);
+    EXPECT_EQ(lines().size(), 2u);
+    EXPECT_EQ(Json::parse(lines()[1])["id"], 2);
+    for (int i = 0; i < 5; ++i)
+      bus.publish(Json{{"type", "z"}, {"properties", {{"n", i}}}}, "/p");  // ids 3..7
+    // Past 2 x 3 lines the log is rewritten on a thread of its own.
+    for (int i = 0; i < 200 && lines().size() > 4; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_LE(lines().size(), 4u);
+    EXPECT_EQ(bus.publish(Json{{"type", "w"}}, ""), 8);
+  }
+  EventBus reloaded(3);
+  ASSERT_FALSE(reloaded.persist_to(log));
+  EXPECT_EQ(reloaded.last_id(), 8);
+  auto opening = reloaded.subscribe(5);
+  ASSERT_EQ(opening.replay.size(), 3u);
+  EXPECT_EQ(opening.replay[0].id, 6);
+  EXPECT_EQ(Json::parse(opening.replay[0].data),
+            Json::parse(R"({"directory":"/p","payload":{"type":"z","properties":{"n":3}}})"));
+  EXPECT_EQ(opening.replay[2].id, 8);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/src/process.h"
 
+#include "base/src/try.h"
 #include "platform/src/process_args.h"
 
 #include <fcntl.h>
@@ -171,10 +172,9 @@ std::expected<CompletedProcess, IoError> run_process(const ChildCommand& command
   ChildCommand captured = command;
   captured.out = Stdio::Pipe;
   captured.err = Stdio::Pipe;
-  auto child = spawn_process(captured);
-  if (!child) return std::unexpected(child.error());
-  UniqueFd out = child->take_stdout();
-  UniqueFd err = child->take_stderr();
+  ChildProcess child = TRY(spawn_process(captured));
+  UniqueFd out = child.take_stdout();
+  UniqueFd err = child.take_stderr();
   CompletedProcess result;
   pollfd fds[2] = {{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
@@ -196,9 +196,7 @@ std::expected<CompletedProcess, IoError> run_process(const ChildCommand& command
       }
     }
   }
-  auto status = child->wait();
-  if (!status) return std::unexpected(status.error());
-  result.status = *status;
+  result.status = TRY(child.wait());
   return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The kill-on-close job: a child that leads its own process group, dies when this process dies
-// (even by SIGKILL), and whose whole group is killed when the job is closed.
+// The kill-on-close job: a child that leads its own process group, and whose whole group is
+// killed when the job is closed or when this process dies (even by SIGKILL).
+#include "platform/src/job_watchdog.h"
 #include "platform/src/process.h"
 
 namespace platform {
@@ -8,7 +9,8 @@ namespace platform {
 class KillOnCloseJob {
  public:
   KillOnCloseJob() = default;
-  explicit KillOnCloseJob(pid_t group) : group_(group) {}
+  KillOnCloseJob(pid_t group, detail::JobWatchdog watchdog)
+      : group_(group), watchdog_(std::move(watchdog)) {}
   KillOnCloseJob(KillOnCloseJob&& other) noexcept;
   KillOnCloseJob& operator=(KillOnCloseJob&& other) noexcept;
   KillOnCloseJob(const KillOnCloseJob&) = delete;
@@ -18,9 +20,12 @@ class KillOnCloseJob {
   bool open() const { return group_ > 0; }
   // Kills every process left in the group; closing twice is harmless.
   void close();
+  // The process that kills the group should this process die, while the job is open.
+  pid_t watchdog_pid() const { return watchdog_.pid(); }
 
  private:
   pid_t group_ = -1;
+  detail::JobWatchdog watchdog_;
 };
 
 struct JobChild {
@@ -28,9 +33,8 @@ struct JobChild {
   KillOnCloseJob job;
 };
 
-// Starts the child inside a new job. The fork happens on one long-lived launcher thread, because
-// the system sends the death signal when the thread that forked a child ends, not the process:
-// a short-lived starter thread must be able to end without taking the engine with it.
+// Starts the child inside a new job, from the long-lived launcher thread (see launcher_thread.h),
+// so that the thread calling this may end without taking the child with it.
 std::expected<JobChild, IoError> spawn_in_job(const ChildCommand& command);
 
 }  // namespace platform

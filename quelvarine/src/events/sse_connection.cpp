@@ -22,6 +22,7 @@ struct SseConnection::State {
   curl_slist* headers = nullptr;
   char error[CURL_ERROR_SIZE] = {};
   std::string body;
+  bool body_handed_out = false;  // the bytes in `body` went out as the last chunk
   bool headers_done = false;
   bool done = false;
   CURLcode result = CURLE_OK;
@@ -64,7 +65,8 @@ struct SseConnection::State {
   // Runs the transfer until `ready` holds or `limit` passes; false when the limit passed.
   template <class Ready>
   bool drive(std::optional<std::chrono::nanoseconds> limit, Ready ready) {
-    const auto deadline = limit ? std::optional(std::chrono::steady_clock::now() + *limit) : std::nullopt;
+    const auto deadline =
+        limit ? std::optional(std::chrono::steady_clock::now() + *limit) : std::nullopt;
     while (true) {
       int running = 0;
       curl_multi_perform(multi, &running);
@@ -80,7 +82,8 @@ struct SseConnection::State {
       if (deadline) {
         const auto left_ns = *deadline - std::chrono::steady_clock::now();
         if (left_ns <= std::chrono::nanoseconds::zero()) return false;
-        wait_ms = static_cast<int>(std::clamp<std::int64_t>(std::chrono::ceil<std::chrono::milliseconds>(left_ns).count(), 1, 1000));
+        wait_ms = static_cast<int>(std::clamp<std::int64_t>(
+            std::chrono::ceil<std::chrono::milliseconds>(left_ns).count(), 1, 1000));
       }
       curl_multi_poll(multi, nullptr, 0, wait_ms, nullptr);
     }
@@ -97,8 +100,10 @@ std::expected<std::unique_ptr<SseConnection>, std::string> SseConnection::open(
   auto state = std::make_unique<State>();
   state->multi = curl_multi_init();
   state->easy = curl_easy_init();
-  if (state->multi == nullptr || state->easy == nullptr) return std::unexpected(std::string("cannot make an HTTP request handle"));
-  for (const auto& [name, value] : headers) state->headers = curl_slist_append(state->headers, (name + ": " + value).c_str());
+  if (state->multi == nullptr || state->easy == nullptr)
+    return std::unexpected(std::string("cannot make an HTTP request handle"));
+  for (const auto& [name, value] : headers)
+    state->headers = curl_slist_append(state->headers, (name + ": " + value).c_str());
   CURL* e = state->easy;
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
   curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
@@ -133,11 +138,13 @@ std::expected<std::unique_ptr<SseConnection>, std::string> SseConnection::open(
 std::uint16_t SseConnection::status() const { return static_cast<std::uint16_t>(state_->status); }
 
 SseConnection::Next SseConnection::next_chunk(std::optional<std::chrono::nanoseconds> idle) {
+  // Bytes that came with the response head are still there; only what was handed out goes.
+  if (state_->body_handed_out) state_->body.clear();
+  state_->body_handed_out = false;
   const bool in_time = state_->drive(idle, [&] { return !state_->body.empty(); });
   if (!state_->body.empty()) {
-    Chunk chunk{std::move(state_->body)};
-    state_->body.clear();
-    return chunk;
+    state_->body_handed_out = true;
+    return Chunk{state_->body};
   }
   if (!in_time) return Idle{};
   if (state_->result == CURLE_OK) return Ended{};

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -14,8 +15,9 @@ namespace quelvarine {
 
 class SseConnection {
  public:
+  // Valid until the next call of next_chunk: the buffer is kept and refilled, never copied out.
   struct Chunk {
-    std::string bytes;
+    std::string_view bytes;
   };
   struct Ended {};
   struct Failed {

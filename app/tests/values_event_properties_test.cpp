@@ -2,6 +2,8 @@
 // order, optional keys only when held (false included), nested records, lists and maps whole.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/src/values/record_writers.h"
 #include "app/tests/support/values_support.h"
 #include "quelvarine/src/gen/api/event.h"
@@ -94,6 +96,67 @@ TEST(EventPropertyValues, EveryRowInItsOrder) {
        R"({"type":"installation.update-available","properties":{"version":"2","installable":false}})"},
   };
   expect_written<q::Event>(cases, app::write_event_to_value);
+}
+
+TEST(EventPropertyValues, BackgroundWorkAgentsAndSwarms) {
+  const Case cases[] = {
+      {R"({"type":"session.compacted","properties":{"summarizerCost":0.25,"tokensAfter":10,"layer":"l","sessionID":"s"}})",
+       R"({"type":"session.compacted","properties":{"sessionID":"s","layer":"l","tokensAfter":10.0,"summarizerCost":0.25}})"},
+      {R"({"type":"session.compacted","properties":{"sessionID":"s","layer":"l","summarizerOutputTokens":7,"summarizerInputTokens":6,
+          "durationMs":5,"tokensFreed":4,"tokensAfter":3,"tokensBefore":2}})",
+       R"({"type":"session.compacted","properties":{"sessionID":"s","layer":"l","tokensBefore":2.0,"tokensAfter":3.0,"tokensFreed":4.0,"durationMs":5.0,"summarizerInputTokens":6.0,"summarizerOutputTokens":7.0}})"},
+      {R"({"type":"session.compaction.failed","properties":{"consecutiveFailures":2,"error":"e","layer":"l","sessionID":"s"}})",
+       R"({"type":"session.compaction.failed","properties":{"sessionID":"s","layer":"l","error":"e","consecutiveFailures":2.0}})"},
+      {R"({"type":"session.budget.completed","properties":{"durationMs":9,"diminishingReturns":false,"budget":100,"turnTokens":50,
+          "pct":12.5,"continuationCount":1,"sessionID":"s"}})",
+       R"({"type":"session.budget.completed","properties":{"sessionID":"s","continuationCount":1.0,"pct":12.5,"turnTokens":50.0,"budget":100.0,"diminishingReturns":false,"durationMs":9.0}})"},
+      {R"({"type":"task.created","properties":{"startTime":1,"status":"running","command":"make","partID":"p","messageID":"m","sessionID":"s","id":"t"}})",
+       R"({"type":"task.created","properties":{"id":"t","sessionID":"s","messageID":"m","partID":"p","command":"make","status":"running","startTime":1.0}})"},
+      {R"({"type":"task.updated","properties":{"id":"t","sessionID":"s","messageID":"m","partID":"p","command":"make","status":"queued",
+          "error":"e","isBackground":false,"endTime":3,"startTime":1,"outputFilePath":"/o","exitCode":-1,"pid":42}})",
+       R"({"type":"task.updated","properties":{"id":"t","sessionID":"s","messageID":"m","partID":"p","command":"make","status":"queued","pid":42.0,"exitCode":-1.0,"outputFilePath":"/o","startTime":1.0,"endTime":3.0,"isBackground":false,"error":"e"}})"},
+      {R"({"type":"task.removed","properties":{"id":"t"}})",
+       R"({"type":"task.removed","properties":{"id":"t"}})"},
+      {R"({"type":"task.backgrounded","properties":{"id":"t"}})",
+       R"({"type":"task.backgrounded","properties":{"id":"t"}})"},
+      {R"({"type":"schedule.fired","properties":{"sessionID":"s","id":"x"}})",
+       R"({"type":"schedule.fired","properties":{"id":"x","sessionID":"s"}})"},
+      {R"({"type":"schedule.created","properties":{"info":{"id":"x","title":"t","prompt":"p","directory":"/","spec":{"type":"once","at":1},
+          "enabled":true,"createdAt":1,"runCount":0}}})",
+       R"({"type":"schedule.created","properties":{"info":{"id":"x","title":"t","prompt":"p","directory":"/","spec":{"type":"once","at":1.0},"enabled":true,"createdAt":1.0,"nextRun":null,"runCount":0.0}}})"},
+      {R"({"type":"agent.thread.created","properties":{"created":1,"depth":0,"status":"pending","nickname":"n","id":"a"}})",
+       R"({"type":"agent.thread.created","properties":{"id":"a","nickname":"n","status":"pending","depth":0.0,"created":1.0}})"},
+      {R"({"type":"agent.thread.error","properties":{"error":"e","completed":2,"created":1,"depth":1,"status":"error","role":"r",
+          "nickname":"n","parentID":"p","id":"a"}})",
+       R"({"type":"agent.thread.error","properties":{"id":"a","parentID":"p","nickname":"n","role":"r","status":"error","depth":1.0,"created":1.0,"completed":2.0,"error":"e"}})"},
+      {R"({"type":"agent.coordinator.enabled","properties":{"sessionID":"s"}})",
+       R"({"type":"agent.coordinator.enabled","properties":{"sessionID":"s"}})"},
+      {R"({"type":"agent.coordinator.dispatched","properties":{"description":"d","taskID":"t","sessionID":"s"}})",
+       R"({"type":"agent.coordinator.dispatched","properties":{"sessionID":"s","taskID":"t","description":"d"}})"},
+      {R"({"type":"agent.coordinator.dispatched","properties":{"description":"d","agent":"a","workerSessionID":"w","taskID":"t","sessionID":"s"}})",
+       R"({"type":"agent.coordinator.dispatched","properties":{"sessionID":"s","taskID":"t","workerSessionID":"w","agent":"a","description":"d"}})"},
+      {R"({"type":"agent.coordinator.dispatch_updated","properties":{"status":"stopped","taskID":"t","sessionID":"s"}})",
+       R"({"type":"agent.coordinator.dispatch_updated","properties":{"sessionID":"s","taskID":"t","status":"stopped"}})"},
+      {R"({"type":"agent.limit.reached","properties":{"activeThreads":4,"maxThreads":4}})",
+       R"({"type":"agent.limit.reached","properties":{"maxThreads":4.0,"activeThreads":4.0}})"},
+      {R"({"type":"agent.team.created","properties":{"members":["a","b"],"name":"t"}})",
+       R"({"type":"agent.team.created","properties":{"name":"t","members":["a","b"]}})"},
+      {R"({"type":"agent.team.deleted","properties":{"name":"t"}})",
+       R"({"type":"agent.team.deleted","properties":{"name":"t"}})"},
+      {R"({"type":"agent.workitem.updated","properties":{"items":[]}})",
+       R"({"type":"agent.workitem.updated","properties":{"items":[]}})"},
+      // The swarm message's own "type" is written inside the properties, beside the event's.
+      {R"({"type":"swarm.message.received","properties":{"time":3,"payload":{"b":[1,-1],"a":null},"type":"ping","to":"y","from":"x","id":"m"}})",
+       R"({"type":"swarm.message.received","properties":{"id":"m","from":"x","to":"y","type":"ping","payload":{"b":[1,-1],"a":null},"time":3.0}})"},
+      {R"({"type":"swarm.mailbox.message","properties":{"id":"m","from":"x","to":"y","type":"t","time":1}})",
+       R"({"type":"swarm.mailbox.message","properties":{"id":"m","from":"x","to":"y","type":"t","time":1.0}})"},
+  };
+  expect_written<q::Event>(cases, app::write_event_to_value);
+
+  q::EventSessionBudgetCompletedProperties budget{.session_id = "s", .pct = std::nan("")};
+  EXPECT_EQ(
+      text_of(app::write_event_session_budget_completed_properties_to_value(budget)),
+      R"({"sessionID":"s","continuationCount":0.0,"pct":null,"turnTokens":0.0,"budget":0.0,"diminishingReturns":false,"durationMs":0.0})");
 }
 
 TEST(EventPropertyValues, TheThreeSessionEventsShareOneForm) {

@@ -44,8 +44,9 @@ TEST(EventDecode, HeartbeatsEnvelopesAndUnknown) {
        R"(unknown {"type":"Session.Idle","properties":{"sessionID":"s"}}@/w)"},
       {envelope(R"({"type":7})"), R"(unknown {"type":7}@/w)"},
       {envelope(R"({"type":"server.reset","properties":5})"), "server.reset@/w"},
-      {envelope(R"({"type":"session.compacted","properties":{"sessionID":"s","layer":"l"}})"),
-       R"(unknown {"type":"session.compacted","properties":{"sessionID":"s","layer":"l"}}@/w)"},
+      {envelope(R"({"type":"session.compacted","properties":{"sessionID":"s","layer":"l"}})"), "session.compacted@/w"},
+      {envelope(R"({"type":"session.compacted","properties":{"sessionID":"s"}})"),
+       R"(unknown {"type":"session.compacted","properties":{"sessionID":"s"}}@/w)"},
       // Properties may come in their positional form.
       {envelope(R"({"type":"session.idle","properties":["s"]})"), "session.idle@/w"},
       {envelope(R"({"type":"server.connected","properties":{"any":1}})"), "server.connected@/w"},

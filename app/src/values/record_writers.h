@@ -15,6 +15,11 @@
   X(write_event_session_idle_properties_to_value, EventSessionIdleProperties)                    \
   X(write_event_session_error_properties_to_value, EventSessionErrorProperties)                  \
   X(write_event_session_diff_properties_to_value, EventSessionDiffProperties)                    \
+  X(write_event_session_compacted_properties_to_value, EventSessionCompactedProperties)          \
+  X(write_event_session_compaction_failed_properties_to_value,                                   \
+    EventSessionCompactionFailedProperties)                                                      \
+  X(write_event_session_budget_completed_properties_to_value,                                    \
+    EventSessionBudgetCompletedProperties)                                                       \
   X(write_event_session_tool_summary_properties_to_value, EventSessionToolSummaryProperties)     \
   X(write_event_session_verification_verdict_properties_to_value,                                \
     EventSessionVerificationVerdictProperties)                                                   \
@@ -33,6 +38,20 @@
   X(write_event_permission_replied_properties_to_value, EventPermissionRepliedProperties)        \
   X(write_event_todo_updated_properties_to_value, EventTodoUpdatedProperties)                    \
   X(write_event_command_executed_properties_to_value, EventCommandExecutedProperties)            \
+  X(write_event_task_created_properties_to_value, EventTaskCreatedProperties)                    \
+  X(write_event_schedule_removed_properties_to_value, EventScheduleRemovedProperties)            \
+  X(write_event_schedule_created_properties_to_value, EventScheduleCreatedProperties)            \
+  X(write_event_schedule_fired_properties_to_value, EventScheduleFiredProperties)                \
+  X(write_event_agent_thread_created_properties_to_value, EventAgentThreadCreatedProperties)     \
+  X(write_event_agent_coordinator_dispatched_properties_to_value,                                \
+    EventAgentCoordinatorDispatchedProperties)                                                   \
+  X(write_event_agent_coordinator_dispatch_updated_properties_to_value,                          \
+    EventAgentCoordinatorDispatchUpdatedProperties)                                              \
+  X(write_event_agent_limit_reached_properties_to_value, EventAgentLimitReachedProperties)       \
+  X(write_event_agent_team_created_properties_to_value, EventAgentTeamCreatedProperties)         \
+  X(write_event_agent_team_deleted_properties_to_value, EventAgentTeamDeletedProperties)         \
+  X(write_event_agent_workitem_updated_properties_to_value, EventAgentWorkitemUpdatedProperties) \
+  X(write_event_swarm_message_received_properties_to_value, EventSwarmMessageReceivedProperties) \
   X(write_event_pty_created_properties_to_value, EventPtyCreatedProperties)                      \
   X(write_event_pty_exited_properties_to_value, EventPtyExitedProperties)                        \
   X(write_event_pty_deleted_properties_to_value, EventPtyDeletedProperties)                      \

@@ -8,8 +8,10 @@
 #include <string_view>
 #include <variant>
 
+#include "quelvarine/src/gen/api/event_properties_agents.h"
 #include "quelvarine/src/gen/api/event_properties_session.h"
 #include "quelvarine/src/gen/api/event_properties_system.h"
+#include "quelvarine/src/gen/api/event_properties_work.h"
 #include "quelvarine/src/gen/api/permission_request.h"
 #include "quelvarine/src/gen/api/project.h"
 #include "quelvarine/src/gen/api/question.h"
@@ -27,6 +29,10 @@
     EventConfigManagedPolicyChangedProperties)                                                   \
   X(EventFileWatcherUpdated, "file.watcher.updated", EventFileWatcherUpdatedProperties)          \
   X(EventConfigChanged, "config.changed", EventConfigChangedProperties)                          \
+  X(EventScheduleCreated, "schedule.created", EventScheduleCreatedProperties)                    \
+  X(EventScheduleUpdated, "schedule.updated", EventScheduleCreatedProperties)                    \
+  X(EventScheduleRemoved, "schedule.removed", EventScheduleRemovedProperties)                    \
+  X(EventScheduleFired, "schedule.fired", EventScheduleFiredProperties)                          \
   X(EventLspClientDiagnostics, "lsp.client.diagnostics", EventLspClientDiagnosticsProperties)    \
   X(EventLspUpdated, "lsp.updated", EventLspUpdatedProperties)                                   \
   X(EventMessageUpdated, "message.updated", EventMessageUpdatedProperties)                       \
@@ -44,14 +50,40 @@
   X(EventMcpToolsChanged, "mcp.tools.changed", EventMcpToolsChangedProperties)                   \
   X(EventMcpStatusChanged, "mcp.status.changed", EventMcpStatusChangedProperties)                \
   X(EventTodoUpdated, "todo.updated", EventTodoUpdatedProperties)                                \
+  X(EventSessionCompacted, "session.compacted", EventSessionCompactedProperties)                 \
+  X(EventSessionCompactionFailed, "session.compaction.failed",                                   \
+    EventSessionCompactionFailedProperties)                                                      \
   X(EventCommandExecuted, "command.executed", EventCommandExecutedProperties)                    \
+  X(EventAgentThreadCreated, "agent.thread.created", EventAgentThreadCreatedProperties)          \
+  X(EventAgentThreadCompleted, "agent.thread.completed", EventAgentThreadCreatedProperties)      \
+  X(EventAgentThreadInterrupted, "agent.thread.interrupted", EventAgentThreadCreatedProperties)  \
+  X(EventAgentThreadError, "agent.thread.error", EventAgentThreadCreatedProperties)              \
+  X(EventAgentLimitReached, "agent.limit.reached", EventAgentLimitReachedProperties)             \
   X(EventSessionNotificationQueued, "session.notification.queued",                               \
     EventSessionNotificationQueuedProperties)                                                    \
   X(EventSessionNotificationDrained, "session.notification.drained",                             \
     EventSessionNotificationDrainedProperties)                                                   \
+  X(EventTaskCreated, "task.created", EventTaskCreatedProperties)                                \
+  X(EventTaskUpdated, "task.updated", EventTaskCreatedProperties)                                \
+  X(EventTaskRemoved, "task.removed", EventScheduleRemovedProperties)                            \
+  X(EventTaskActivated, "task.activated", EventScheduleRemovedProperties)                        \
+  X(EventTaskBackgrounded, "task.backgrounded", EventScheduleRemovedProperties)                  \
+  X(EventTaskDeactivated, "task.deactivated", EventScheduleRemovedProperties)                    \
+  X(EventAgentWorkitemUpdated, "agent.workitem.updated", EventAgentWorkitemUpdatedProperties)    \
+  X(EventAgentCoordinatorEnabled, "agent.coordinator.enabled", EventSessionIdleProperties)       \
+  X(EventAgentCoordinatorDisabled, "agent.coordinator.disabled", EventSessionIdleProperties)     \
+  X(EventAgentCoordinatorDispatched, "agent.coordinator.dispatched",                             \
+    EventAgentCoordinatorDispatchedProperties)                                                   \
+  X(EventAgentCoordinatorDispatchUpdated, "agent.coordinator.dispatch_updated",                  \
+    EventAgentCoordinatorDispatchUpdatedProperties)                                              \
   X(EventSessionToolSummary, "session.tool_summary", EventSessionToolSummaryProperties)          \
-  X(EventSessionPromptSuggestion, "session.prompt_suggestion", EventSessionPromptSuggestionProperties) \
+  X(EventSessionBudgetCompleted, "session.budget.completed",                                     \
+    EventSessionBudgetCompletedProperties)                                                       \
+  X(EventSessionPromptSuggestion, "session.prompt_suggestion",                                   \
+    EventSessionPromptSuggestionProperties)                                                      \
   X(EventFileEdited, "file.edited", EventFileEditedProperties)                                   \
+  X(EventAgentTeamCreated, "agent.team.created", EventAgentTeamCreatedProperties)                \
+  X(EventAgentTeamDeleted, "agent.team.deleted", EventAgentTeamDeletedProperties)                \
   X(EventSessionCreated, "session.created", EventSessionCreatedProperties)                       \
   X(EventSessionUpdated, "session.updated", EventSessionCreatedProperties)                       \
   X(EventSessionDeleted, "session.deleted", EventSessionCreatedProperties)                       \
@@ -66,13 +98,15 @@
   X(EventPtyDeleted, "pty.deleted", EventPtyDeletedProperties)                                   \
   X(EventServerConnected, "server.connected", EventLspUpdatedProperties)                         \
   X(EventServerInstanceDisposed, "server.instance.disposed", EventLspUpdatedProperties)          \
-  X(EventGlobalDisposed, "global.disposed", EventLspUpdatedProperties)
+  X(EventGlobalDisposed, "global.disposed", EventLspUpdatedProperties)                           \
+  X(EventSwarmMessageReceived, "swarm.message.received", EventSwarmMessageReceivedProperties)    \
+  X(EventSwarmMailboxMessage, "swarm.mailbox.message", EventSwarmMessageReceivedProperties)
 
 namespace quelvarine {
 
 #define QV_EVENT_RECORD_DECL(W, name, P)                      \
   struct W {                                                  \
-    P properties;                                             \
+    P properties;                                                                                \
     friend bool operator==(const W&, const W&) = default;     \
   };                                                          \
   QV_DECLARE_RECORD(W);

@@ -1,6 +1,7 @@
 #include "quelvarine/src/events/decode_event.h"
 
 #include "json/src/reader.h"
+#include "quelvarine/src/gen/api/codec.h"
 #include "quelvarine/src/gen/api/wire.h"
 
 namespace quelvarine {
@@ -8,6 +9,15 @@ namespace quelvarine {
 namespace {
 
 constexpr std::string_view kHeartbeat = "server.heartbeat";
+
+// The envelope with its payload read as the event itself, straight from the text.
+struct WireEvent {
+  std::optional<std::string> directory;
+  Event payload;
+};
+QV_DECLARE_RECORD(WireEvent);
+QV_RECORD(WireEvent, field<&WireEvent::directory>("directory"),
+          field<&WireEvent::payload>("payload"));
 
 // The event name a heartbeat check looks at: an object's own "type" when it has one (never then
 // the payload's), else the payload's "type".
@@ -17,15 +27,36 @@ bool is_heartbeat(const json::Value& v) {
   return type && type->is_string() && type->as_string() == kHeartbeat;
 }
 
-}  // namespace
+// A heartbeat's name is in its text as it is, unless an escape spells it: text with neither can
+// be read in one pass.
+bool may_be_heartbeat(std::string_view data) {
+  return data.find("heartbeat") != std::string_view::npos ||
+         data.find("\\u") != std::string_view::npos;
+}
 
-std::expected<std::optional<StreamEvent>, json::Error> decode_event(std::string_view data) {
+// The whole value first, then the heartbeat check, the envelope and the event: the rules every
+// text follows, and the one road for the texts the one pass does not read.
+std::expected<std::optional<StreamEvent>, json::Error> decode_through_value(std::string_view data) {
   json::Value value = TRY(json::parse(data));
   if (is_heartbeat(value)) return std::optional<StreamEvent>();
   Wire wire = TRY(records::take_value<Wire>(std::move(value)));
   // The event union never fails: what does not read as a listed event is kept as Unknown.
   Event event = TRY(records::take_value<Event>(std::move(wire.payload)));
-  return std::optional<StreamEvent>(StreamEvent{std::move(event), std::move(wire.directory).value_or(std::string())});
+  return std::optional<StreamEvent>(
+      StreamEvent{std::move(event), std::move(wire.directory).value_or(std::string())});
+}
+
+}  // namespace
+
+std::expected<std::optional<StreamEvent>, json::Error> decode_event(std::string_view data) {
+  // The envelope read straight from the text gives what the value road gives whenever it reads;
+  // a text it refuses (a repeated key, a fault) takes the value road for that road's answer.
+  if (!may_be_heartbeat(data)) {
+    if (auto read = records::read_text<WireEvent>(data))
+      return std::optional<StreamEvent>(StreamEvent{
+          std::move(read->payload), std::move(read->directory).value_or(std::string())});
+  }
+  return decode_through_value(data);
 }
 
 }  // namespace quelvarine

@@ -1,5 +1,7 @@
 #include "quelvarine/src/client/endpoint.h"
 
+#include "base/src/try.h"
+
 #include <fmt/format.h>
 
 #include <optional>
@@ -32,18 +34,20 @@ RequestBuilder start_request(const EngineClient& client, const Endpoint& endpoin
   shown.append(rest);
   RequestBuilder request = build_request(client, endpoint.method, path, endpoint.with_directory);
   request.set_display_path(std::move(shown));
-  if (refused) request.fail(fmt::format("the id \"{}\" cannot be placed in a request path", *refused));
+  if (refused)
+    request.fail(fmt::format("the id \"{}\" cannot be placed in a request path", *refused));
   return request;
 }
 
 ClientError refused_error(const RequestBuilder& request) {
-  return ClientError{ClientError::Refused{std::string(method_name(request.method())), request.display_path(), request.url()}};
+  return ClientError{ClientError::Refused{std::string(method_name(request.method())),
+                                          request.display_path(), request.url()}};
 }
 
-std::expected<void, ClientError> send_accepted(const EngineClient& client, const RequestBuilder& request) {
-  auto accepted = send_and_decode(client, request, read_bool_answer);
-  if (!accepted) return std::unexpected(std::move(accepted.error()));
-  if (!*accepted) return std::unexpected(refused_error(request));
+std::expected<void, ClientError> send_accepted(const EngineClient& client,
+                                               const RequestBuilder& request) {
+  if (!TRY(send_and_decode(client, request, read_bool_answer)))
+    return std::unexpected(refused_error(request));
   return {};
 }
 

@@ -1,5 +1,7 @@
 #include "quelvarine/src/server/start_server.h"
 
+#include "base/src/try.h"
+
 #include "json/src/writer.h"
 #include "platform/src/env.h"
 #include "platform/src/utf8.h"
@@ -30,8 +32,12 @@ constexpr auto kLastLinesWait = 1s;
 // held none, or closed without a value when the reader ended first.
 class ReadinessSlot {
  public:
-  struct Address { std::string url; };
-  struct BadLine { std::string line; };
+  struct Address {
+    std::string url;
+  };
+  struct BadLine {
+    std::string line;
+  };
   struct Closed {};
   using Outcome = std::variant<Address, BadLine, Closed>;
 
@@ -77,25 +83,31 @@ class ReaderDone {
   bool done_ = false;
 };
 
-void read_engine_stdout(platform::UniqueFd fd, std::shared_ptr<OutputBuffer> output, std::shared_ptr<ReadinessSlot> slot) {
+void read_engine_stdout(platform::UniqueFd fd, std::shared_ptr<OutputBuffer> output,
+                        std::shared_ptr<ReadinessSlot> slot) {
   bool seen = false;
   read_output_lines(fd, [&](std::string line) {
     if (!seen && line.size() >= kListeningMarker.size() && line.starts_with(kListeningMarker)) {
       seen = true;
-      if (auto url = parse_listening_address(line)) slot->send(ReadinessSlot::Address{*url});
-      else slot->send(ReadinessSlot::BadLine{line});
+      if (auto url = parse_listening_address(line))
+        slot->send(ReadinessSlot::Address{*url});
+      else
+        slot->send(ReadinessSlot::BadLine{line});
     }
     output->push_output_line(std::move(line));
   });
   if (!seen) slot->send(ReadinessSlot::Closed{});
 }
 
-void read_engine_stderr(platform::UniqueFd fd, std::shared_ptr<OutputBuffer> output, std::shared_ptr<ReaderDone> done) {
+void read_engine_stderr(platform::UniqueFd fd, std::shared_ptr<OutputBuffer> output,
+                        std::shared_ptr<ReaderDone> done) {
   read_output_lines(fd, [&](std::string line) { output->push_output_line(std::move(line)); });
   done->set();
 }
 
-std::vector<platform::EnvPair> engine_environment(const ServerOptions& options, const std::string& config_text, const std::string& token) {
+std::vector<platform::EnvPair> engine_environment(const ServerOptions& options,
+                                                  const std::string& config_text,
+                                                  const std::string& token) {
   auto env = platform::environment();
   for (const auto& [name, value] : options.env) platform::put_env_pair(env, name, value);
   platform::put_env_pair(env, "QUELVARINE_CONFIG_CONTENT", config_text);
@@ -141,23 +153,24 @@ std::optional<std::string> parse_listening_address(std::string_view line) {
 }
 
 std::expected<EngineServer, ServerStartError> start_server(const ServerOptions& options) {
-  auto bin = resolve_engine_executable(options.bin);
-  if (!bin) return std::unexpected(bin.error());
+  const std::filesystem::path bin = TRY(resolve_engine_executable(options.bin));
   if (!options.config)
-    return std::unexpected(ServerStartError{ServerStartError::Spawn{
-        *bin, platform::io_error(platform::IoErrorKind::InvalidInput, "config: " + options.config.error())}});
+    return std::unexpected(ServerStartError{
+        ServerStartError::Spawn{bin, platform::io_error(platform::IoErrorKind::InvalidInput,
+                                                        "config: " + options.config.error())}});
 
   const json::Value& config = *options.config;
   const std::string token = generate_server_token();
-  platform::ChildCommand command{.program = *bin,
-                           .args = {"serve", "--hostname=" + options.hostname, fmt::format("--port={}", options.port)}};
+  platform::ChildCommand command{
+      .program = bin,
+      .args = {"serve", "--hostname=" + options.hostname, fmt::format("--port={}", options.port)}};
   if (config.is_object())
     if (const json::Value* level = config.find("logLevel"); level != nullptr && level->is_string())
       command.args.push_back("--log-level=" + level->as_string());
   command.env = engine_environment(options, json::write(config), token);
 
   auto child = platform::spawn_in_job(command);
-  if (!child) return std::unexpected(ServerStartError{ServerStartError::Spawn{*bin, child.error()}});
+  if (!child) return std::unexpected(ServerStartError{ServerStartError::Spawn{bin, child.error()}});
 
   auto output = std::make_shared<OutputBuffer>();
   auto slot = std::make_shared<ReadinessSlot>();
@@ -167,14 +180,15 @@ std::expected<EngineServer, ServerStartError> start_server(const ServerOptions& 
 
   auto outcome = slot->wait_for(options.timeout);
   if (!outcome) {
-    EngineServer doomed(std::move(*child), {}, {}, *bin, output);
+    EngineServer doomed(std::move(*child), {}, {}, bin, output);
     stop_engine_process(doomed);
-    return std::unexpected(ServerStartError{ServerStartError::Timeout{*bin, options.timeout, output->output_snapshot()}});
+    return std::unexpected(ServerStartError{
+        ServerStartError::Timeout{bin, options.timeout, output->output_snapshot()}});
   }
   if (auto* address = std::get_if<ReadinessSlot::Address>(&*outcome))
-    return EngineServer(std::move(*child), address->url, token, *bin, output);
+    return EngineServer(std::move(*child), address->url, token, bin, output);
   if (auto* bad = std::get_if<ReadinessSlot::BadLine>(&*outcome)) {
-    EngineServer doomed(std::move(*child), {}, {}, *bin, output);
+    EngineServer doomed(std::move(*child), {}, {}, bin, output);
     stop_engine_process(doomed);
     return std::unexpected(ServerStartError{ServerStartError::Address{bad->line}});
   }
@@ -184,10 +198,12 @@ std::expected<EngineServer, ServerStartError> start_server(const ServerOptions& 
   child->job.close();
   std::string status = "still running after it closed its output";
   if (!ended) child->process.kill();
-  if (auto waited = child->process.wait(); ended) status = waited ? exit_status_text(*waited) : waited.error().to_string();
+  if (auto waited = child->process.wait(); ended)
+    status = waited ? exit_status_text(*waited) : waited.error().to_string();
   // The engine and its group are gone, so the error pipe ends as soon as it is drained.
   stderr_done->wait_for(kLastLinesWait);
-  return std::unexpected(ServerStartError{ServerStartError::Exited{*bin, status, output->output_snapshot()}});
+  return std::unexpected(
+      ServerStartError{ServerStartError::Exited{bin, status, output->output_snapshot()}});
 }
 
 }  // namespace quelvarine

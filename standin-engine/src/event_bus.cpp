@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -76,44 +77,103 @@ std::optional<LoggedEvent> read_log_line(std::string_view line) {
 EventBus::EventBus(std::size_t capacity) : capacity_(std::max<std::size_t>(capacity, 1)) {}
 
 EventBus::~EventBus() {
+  if (loader_.joinable()) { loader_.join(); }
   if (compactor_.joinable()) { compactor_.join(); }
   if (fd_ >= 0) { ::close(fd_); }
 }
 
-std::optional<std::string> EventBus::persist_to(const std::filesystem::path& path) {
-  std::lock_guard lock(mutex_);
-  path_ = path;
-  std::size_t whole = 0;  // the bytes up to the end of the last whole line
-  auto text = read_file(path);
-  if (text) {
-    std::string_view rest = *text;
-    for (std::size_t start = 0, end; (end = rest.find('\n', start)) != std::string_view::npos;
-         start = end + 1) {
-      whole = end + 1;
-      ++lines_on_disk_;
-      // A line cut short, or anything else unreadable, is dropped.
-      auto event = read_log_line(rest.substr(start, end - start));
-      if (!event || event->id <= last_id_) { continue; }
-      last_id_ = event->id;
-      ring_.push_back(std::move(*event));
-      if (ring_.size() > capacity_) { ring_.pop_front(); }
+namespace {
+
+// Where the whole lines of the log end, and the id of the last one, read from the file's end.
+struct LogTail {
+  std::size_t whole = 0;
+  std::optional<std::int64_t> last_id;  // none when the last whole line is no event
+};
+
+LogTail read_tail(int fd, std::size_t size) {
+  for (std::size_t chunk = 64 * 1024;; chunk *= 4) {
+    std::size_t from = size > chunk ? size - chunk : 0;
+    std::string bytes(size - from, '\0');
+    if (::pread(fd, bytes.data(), bytes.size(), static_cast<off_t>(from)) !=
+        static_cast<ssize_t>(bytes.size())) {
+      return {};
     }
+    std::size_t last = bytes.rfind('\n');
+    if (last == std::string::npos && from > 0) { continue; }
+    if (last == std::string::npos) { return {}; }
+    std::size_t previous = last == 0 ? std::string::npos : bytes.rfind('\n', last - 1);
+    if (previous == std::string::npos && from > 0) { continue; }  // the line begins further back
+    std::size_t begin = previous == std::string::npos ? 0 : previous + 1;
+    auto event = read_log_line(std::string_view(bytes).substr(begin, last - begin));
+    return LogTail{from + last + 1, event ? std::optional(event->id) : std::nullopt};
   }
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+}
+
+}  // namespace
+
+std::optional<std::string> EventBus::persist_to(const std::filesystem::path& path) {
+  std::unique_lock lock(mutex_);
+  path_ = path;
+  fd_ = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd_ < 0) {
     return fmt::format("cannot open the event log {}: {}", path.string(), std::strerror(errno));
   }
+  struct stat info {};
+  std::size_t size = ::fstat(fd_, &info) == 0 ? static_cast<std::size_t>(info.st_size) : 0;
+  LogTail tail = size > 0 ? read_tail(fd_, size) : LogTail{};
   // The tail of a line a kill cut short would run into the next line appended.
-  if (text && whole < text->size() && ::ftruncate(fd_, static_cast<off_t>(whole)) != 0) {
+  if (tail.whole < size && ::ftruncate(fd_, static_cast<off_t>(tail.whole)) != 0) {
     fmt::print(stderr, "event log: cannot cut the torn last line of {}: {}\n", path.string(),
                std::strerror(errno));
   }
-  if (lines_on_disk_ > capacity_) { compact_in_background(); }
+  if (tail.whole == 0) { return std::nullopt; }
+  if (!tail.last_id) {
+    // The last line is no event, so only the whole log tells where the ids go on.
+    lock.unlock();
+    load(tail.whole);
+    return std::nullopt;
+  }
+  // Ids go on from the last one at once; the kept events are read behind, and a stream that
+  // asks for a replay waits for them.
+  last_id_ = *tail.last_id;
+  loading_ = true;
+  loader_ = std::thread([this, whole = tail.whole] { load(whole); });
   return std::nullopt;
 }
 
+void EventBus::load(std::size_t whole) {
+  std::deque<LoggedEvent> loaded;
+  std::size_t lines = 0;
+  if (auto text = read_file(path_)) {
+    std::string_view rest = std::string_view(*text).substr(0, std::min(whole, text->size()));
+    std::int64_t previous = 0;
+    for (std::size_t start = 0, end; (end = rest.find('\n', start)) != std::string_view::npos;
+         start = end + 1) {
+      ++lines;
+      // A line cut short, or anything else unreadable, is dropped.
+      auto event = read_log_line(rest.substr(start, end - start));
+      if (!event || event->id <= previous) { continue; }
+      previous = event->id;
+      loaded.push_back(std::move(*event));
+      if (loaded.size() > capacity_) { loaded.pop_front(); }
+    }
+  }
+  {
+    std::lock_guard lock(mutex_);
+    // Events published meanwhile come after the loaded ones.
+    for (auto it = ring_.begin(); it != ring_.end(); ++it) { loaded.push_back(std::move(*it)); }
+    while (loaded.size() > capacity_) { loaded.pop_front(); }
+    ring_.swap(loaded);
+    if (!ring_.empty()) { last_id_ = std::max(last_id_, ring_.back().id); }
+    lines_on_disk_ += lines;
+    loading_ = false;
+    if (lines_on_disk_ > capacity_) { compact_in_background(); }
+  }
+  loaded_.notify_all();
+}
+
 void EventBus::compact_in_background() {
-  if (compacting_ || shut_down_) { return; }
+  if (compacting_ || loading_ || shut_down_) { return; }
   if (compactor_.joinable()) {
     compactor_.join();  // the last rewrite has ended: it cleared `compacting_`
   }
@@ -189,7 +249,10 @@ std::int64_t EventBus::publish(const Json& payload, std::string_view directory) 
 EventBus::Opening EventBus::subscribe(std::optional<std::int64_t> after) {
   Opening opening;
   opening.subscriber = std::make_shared<Subscriber>();
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  if (after) {
+    loaded_.wait(lock, [&] { return !loading_; });
+  }
   if (shut_down_) {
     opening.subscriber->close();
     opening.cursor = last_id_;

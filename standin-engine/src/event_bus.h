@@ -77,6 +77,9 @@ class EventBus {
   // is under way.
   void compact_in_background();
   void compact(std::vector<LoggedEvent> kept);
+  // Reads the kept events of the log's first `whole` bytes into the ring, before the events
+  // published since.
+  void load(std::size_t whole);
 
   mutable std::mutex mutex_;
   std::size_t capacity_;
@@ -90,6 +93,9 @@ class EventBus {
   bool write_failed_ = false;
   bool compacting_ = false;
   std::thread compactor_;
+  bool loading_ = false;  // the kept events are being read; replays wait for them
+  std::condition_variable loaded_;
+  std::thread loader_;
 };
 
 }  // namespace standin

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <fmt/format.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cstring>
@@ -216,8 +217,17 @@ void BM_ReplaySideBySide(benchmark::State& state) {
   state.counters["stream_over_curl_split"] = total[0] / total[2];
   state.counters["stream_over_curl_decode"] = total[1] / total[2];
 }
-BENCHMARK(BM_ReplaySideBySide)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaySideBySide)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Memory freed by one side stays with the process: otherwise whichever side runs after a trim
+  // pays for faulting it back in.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

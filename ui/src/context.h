@@ -2,6 +2,7 @@
 // What an entity's code gets during an update, and the template bodies of entity updates.
 
 #include <expected>
+#include <functional>
 #include <type_traits>
 #include <typeindex>
 #include <utility>
@@ -95,12 +96,14 @@ class Context {
     });
   }
 
-  // A callback for elements: fn(T&, const Event&, Window&, Context<T>&), bound weakly.
+  // A callback for elements: fn(T&, const Event&, Window&, Context<T>&), or a member function
+  // of T taking (const Event&, Window&, Context<T>&), bound weakly.
   template <class F>
   auto listener(F fn) const {
     auto self = self_;
     return [self, fn = std::move(fn)](const auto& event, Window& window, App& app) {
-      (void)self.update(app, [&](T& t, Context<T>& cx) { fn(t, event, window, cx); });
+      (void)self.update(app,
+                        [&](T& t, Context<T>& cx) { std::invoke(fn, t, event, window, cx); });
     };
   }
 

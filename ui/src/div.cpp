@@ -151,6 +151,15 @@ Div&& Div::on_scroll_wheel(Handler<ScrollWheelEvent> fn) {
   });
 }
 
+Div&& Div::capture_scroll_wheel(Handler<ScrollWheelEvent> fn) {
+  return add_mouse([fn = std::move(fn)](Window& w, const Bounds&, HitboxId hb) {
+    w.on_mouse_event([fn, hb](const MouseEvent& ev, DispatchPhase ph, Window& win, App& app) {
+      auto* e = as<ScrollWheelEvent>(ev);
+      if (e && ph == DispatchPhase::Capture && win.hitbox_hovered(hb)) fn(*e, win, app);
+    });
+  });
+}
+
 Div&& Div::on_drop(Handler<FileDropEvent> fn) {
   return add_mouse([fn = std::move(fn)](Window& w, const Bounds&, HitboxId hb) {
     w.on_mouse_event([fn, hb](const MouseEvent& ev, DispatchPhase ph, Window& win, App& app) {

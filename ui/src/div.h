@@ -118,6 +118,8 @@ class Div final : public Element, public Styled<Div> {
   Div&& on_mouse_down_out(Handler<MouseDownEvent> fn);
   Div&& on_mouse_move(Handler<MouseMoveEvent> fn);
   Div&& on_scroll_wheel(Handler<ScrollWheelEvent> fn);
+  // The wheel over this element before the elements inside it see it.
+  Div&& capture_scroll_wheel(Handler<ScrollWheelEvent> fn);
   Div&& on_drop(Handler<FileDropEvent> fn);
   Div&& on_hover(std::function<void(bool hovered, Window&, App&)> fn);
   // Shown above everything after the pointer rests on the element for half a second.

@@ -8,6 +8,7 @@
 #include "ui/src/channel.h"
 #include "ui/src/color.h"
 #include "ui/src/div.h"
+#include "ui/src/element_input_handler.h"
 #include "ui/src/executor.h"
 #include "ui/src/focus.h"
 #include "ui/src/geometry.h"

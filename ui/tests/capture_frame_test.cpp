@@ -112,8 +112,8 @@ TEST(CaptureFrame, TheDemoShowsTypedTextAComposingWordAndTheList) {
   headless::TestWindow win(t, h);
   win.draw();
   win.type_text("héllo ");
-  auto field = root_view<demo::ListDemo>(win.window())->read(t.app()).field;
-  field->replace_and_mark_text_in_range(std::nullopt, "wörld", std::nullopt);
+  win.window().focused_input_handler()->replace_and_mark_text_in_range(std::nullopt, "wörld",
+                                                                       std::nullopt);
   ListState rows = root_view<demo::ListDemo>(win.window())->read(t.app()).rows;
   rows.scroll_to({5000, px(0)});
   win.window().refresh();

@@ -18,25 +18,28 @@ using namespace std::chrono_literals;
 using demo::ListDemo;
 
 const ListDemo& view(App& app, Window& w) { return root_view<ListDemo>(w)->read(app); }
+const demo::DemoField& field_of(App& app, Window& w) { return view(app, w).field.read(app); }
 
 TEST(DemoList, TypingAndCompositionReachTheField) {
   headless::TestApp t;
   WindowHandle h = demo::open_list_demo(t.app());
   headless::TestWindow win(t, h);
   win.draw();
-  auto field = view(t.app(), win.window()).field;
+  const demo::DemoField& field = field_of(t.app(), win.window());
   win.type_text("héllo ");
-  EXPECT_EQ(field->text, "héllo ");
+  EXPECT_EQ(field.text, "héllo ");
   // A composition shows until it commits, then joins the text.
-  field->replace_and_mark_text_in_range(std::nullopt, "wö", std::nullopt);
+  InputHandler* input = win.window().focused_input_handler();
+  ASSERT_NE(input, nullptr);
+  input->replace_and_mark_text_in_range(std::nullopt, "wö", std::nullopt);
   win.draw();
   EXPECT_TRUE(win.bounds("marked").has_value());
-  EXPECT_EQ(field->marked_text_range(), (Utf16Range{6, 8}));
+  EXPECT_EQ(win.window().focused_input_handler()->marked_text_range(), (Utf16Range{6, 8}));
   win.type_text("wörld");
-  EXPECT_EQ(field->text, "héllo wörld");
+  EXPECT_EQ(field.text, "héllo wörld");
   EXPECT_FALSE(win.bounds("marked").has_value());
   win.keystrokes("backspace");
-  EXPECT_EQ(field->text, "héllo wörl");
+  EXPECT_EQ(field.text, "héllo wörl");
 }
 
 TEST(DemoList, TheWheelGlidesTheListOverSeveralFrames) {
@@ -69,7 +72,7 @@ TEST(DemoList, TypedTextAndTheWheelArriveInARealWindow) {
     Window* window = app.window(h.id);
     ASSERT_NE(window, nullptr);
     std::string native = std::to_string(window->platform_window().native_handle());
-    auto field = view(app, *window).field;
+    const demo::DemoField& field = field_of(app, *window);
     ListState rows = view(app, *window).rows;
 
     std::vector<pid_t> helpers;
@@ -80,7 +83,7 @@ TEST(DemoList, TypedTextAndTheWheelArriveInARealWindow) {
     bool wheeled = false;
     auto deadline = std::chrono::steady_clock::now() + 10s;
     Task watch = app.repeat(millis(20), [&](App& a) -> std::optional<Duration> {
-      if (field->text == "list ok" && !wheeled) {
+      if (field.text == "list ok" && !wheeled) {
         wheeled = true;
         helpers.push_back(testing::start_process({"xdotool", "mousemove", "--window", native, "200",
                                                   "300", "click", "--repeat", "3", "5"}));
@@ -95,7 +98,7 @@ TEST(DemoList, TypedTextAndTheWheelArriveInARealWindow) {
     sdl::run(app);
     for (pid_t p : helpers)
       if (p > 0) testing::finish_process(p, 5000ms);
-    EXPECT_EQ(field->text, "list ok");
+    EXPECT_EQ(field.text, "list ok");
     EXPECT_GT(rows.scroll_top(), px(0));
   }
   SDL_Quit();

@@ -94,6 +94,27 @@ struct Popover {
   }
 };
 
+TEST(Events, AWheelCapturedOutsideReachesTheInnerElementOnlyIfLetThrough) {
+  for (bool stop : {false, true}) {
+    headless::TestApp t;
+    Log log;
+    auto win = open_tree(t, [&](Window&, Context<TreeView>&) {
+      return div()
+          .id("outer")
+          .size(px(100))
+          .capture_scroll_wheel([&, stop](const ScrollWheelEvent&, Window&, App& app) {
+            log.push_back("outer-capture");
+            if (stop) app.stop_propagation();
+          })
+          .child(div().id("inner").size(px(50)).on_scroll_wheel(
+              [&](const ScrollWheelEvent&, Window&, App&) { log.push_back("inner"); }));
+    });
+    win.scroll(point(px(10), px(10)), point(px(0), px(-20)));
+    win.scroll(point(px(300), px(300)), point(px(0), px(-20)));  // over neither
+    EXPECT_EQ(log, stop ? Log{"outer-capture"} : Log({"outer-capture", "inner"}));
+  }
+}
+
 TEST(Events, PopoverClosesOnAPressOutsideSeenInCapture) {
   headless::TestApp t;
   auto win = t.open_window<Popover>([](Window&, Context<Popover>&) { return Popover{}; });

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/src/try.h"
 #include "ui/src/action_args.h"
 
 namespace ui {
@@ -93,9 +94,7 @@ const ActionRegistration& register_action() {
       D::kName,
       action_type_id(D::kName),
       [](const ActionArgs& args) -> std::expected<std::unique_ptr<Action>, std::string> {
-        auto v = D::from_args(args);
-        if (!v) return std::unexpected(v.error());
-        return std::make_unique<D>(std::move(*v));
+        return std::make_unique<D>(TRY(D::from_args(args)));
       },
       {}});
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "base/src/try.h"
 #include "ui/src/renderer/cairo.h"
 #include "ui/src/text_measurer.h"
 #include "ui/src/text_system.h"
@@ -46,12 +47,11 @@ std::expected<void, std::string> match_reference(const CairoImage& frame, const 
                                                  int tolerance, size_t allowed_pixels) {
   if (!frame.surface()) return std::unexpected(std::string("no frame was captured"));
   if (std::getenv("QV_UPDATE_SCREENSHOTS") != nullptr) return frame.write_png(path);
-  auto reference = CairoImage::load_png(path);
-  if (!reference) return std::unexpected(reference.error());
-  ImageDiff diff = compare_images(frame, *reference, tolerance);
+  const CairoImage reference = TRY(CairoImage::load_png(path));
+  ImageDiff diff = compare_images(frame, reference, tolerance);
   if (!diff.same_size)
     return std::unexpected(fmt::format("the frame is {}x{}, the reference {}x{}", frame.width(),
-                                       frame.height(), reference->width(), reference->height()));
+                                       frame.height(), reference.width(), reference.height()));
   if (!diff.matches(allowed_pixels))
     return std::unexpected(
         fmt::format("{} pixels differ, by up to {}", diff.differing_pixels, diff.max_delta));

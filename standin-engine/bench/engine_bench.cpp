@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -36,7 +37,10 @@ using namespace std::chrono_literals;
 using standin::Json;
 
 constexpr const char* kToken = "bench-token-0123456789";
-const std::string kEngine = std::string(QV_BUILD_DIR) + "/bin/quelvarine";
+// QV_STANDIN_BENCH_ENGINE names another build of the executable, to measure two side by side.
+const std::string kEngine = std::getenv("QV_STANDIN_BENCH_ENGINE")
+                                ? std::getenv("QV_STANDIN_BENCH_ENGINE")
+                                : std::string(QV_BUILD_DIR) + "/bin/quelvarine";
 
 // A folder of its own for one case, removed afterwards.
 struct Home {

@@ -2,6 +2,7 @@
 #include "standin-engine/src/event_bus.h"
 #include "standin-engine/src/ids.h"
 #include "standin-engine/src/options.h"
+#include "standin-engine/src/request_frame.h"
 #include "standin-engine/src/tools.h"
 #include "standin-engine/tests/support/engine_process.h"
 
@@ -151,6 +152,45 @@ TEST(Units, EventLogIsCutAtATornLineAndCompactedBehind) {
   EXPECT_EQ(Json::parse(opening.replay[0].data),
             Json::parse(R"({"directory":"/p","payload":{"type":"z","properties":{"n":3}}})"));
   EXPECT_EQ(opening.replay[2].id, 8);
+}
+
+// A request is framed whole only once its last byte is there, whichever way its body is sent,
+// and bytes of the next request after it are left alone.
+TEST(Units, RequestsAreFramedOnlyWhenWhole) {
+  const std::string host = "Host: 127.0.0.1:4096\r\n";
+  const std::vector<std::string> requests{
+      "GET /global/health HTTP/1.1\r\n" + host + "\r\n",
+      "POST /session HTTP/1.1\r\n" + host + "Content-Length: 7\r\n\r\n{\"a\":1}",
+      "POST /session HTTP/1.1\r\n" + host +
+          "Transfer-Encoding: chunked\r\n\r\n3;ext=1\r\n{\"a\r\n4\r\n\":1}\r\n0\r\nX-Trailer: "
+          "t\r\n\r\n",
+  };
+  for (const auto& request : requests) {
+    std::string pipelined = request + "GET / HTTP/1.1\r\n";
+    for (std::size_t cut = 0; cut <= request.size(); ++cut) {
+      std::string_view bytes =
+          std::string_view(pipelined).substr(0, cut == request.size() ? pipelined.size() : cut);
+      auto head = read_request_head(bytes);
+      ASSERT_TRUE(head.has_value()) << request << " cut at " << cut << ": " << head.error().message;
+      if (!*head) continue;
+      auto size = request_size(**head, bytes);
+      ASSERT_TRUE(size.has_value()) << request << " cut at " << cut << ": " << size.error().message;
+      if (cut < request.size()) {
+        EXPECT_FALSE(size->has_value()) << request << " cut at " << cut;
+      } else {
+        ASSERT_TRUE(size->has_value()) << request;
+        EXPECT_EQ(**size, request.size()) << request;
+      }
+    }
+  }
+  for (const char* value :
+       {"127.0.0.1", "127.0.0.1:80", "LocalHost", "localhost.", "[::1]", "[::1]:4096"}) {
+    EXPECT_TRUE(is_loopback_host_header(value)) << value;
+  }
+  for (const char* value : {"", "evil.example", "127.0.0.1.evil.example", "[::2]:80", "::1",
+                            "localhost:http", "[::1]x"}) {
+    EXPECT_FALSE(is_loopback_host_header(value)) << value;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,10 @@ namespace quelvarine {
 
 namespace {
 
+// A chunk is handed on once this much came: the reader takes the body in small warm pieces as it
+// arrives instead of one buffer as large as a whole replay.
+constexpr std::size_t kChunkBytes = std::size_t{64} << 10;
+
 void global_init() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -23,6 +27,7 @@ struct SseConnection::State {
   char error[CURL_ERROR_SIZE] = {};
   std::string body;
   bool body_handed_out = false;  // the bytes in `body` went out as the last chunk
+  bool paused = false;           // the transfer waits for the chunk to be taken
   bool headers_done = false;
   bool done = false;
   CURLcode result = CURLE_OK;
@@ -38,7 +43,13 @@ struct SseConnection::State {
   }
 
   static size_t on_body(char* data, size_t size, size_t count, void* user) {
-    static_cast<State*>(user)->body.append(data, size * count);
+    auto* self = static_cast<State*>(user);
+    if (self->body.size() >= kChunkBytes) {
+      // libcurl keeps these bytes and hands them over again once the transfer goes on.
+      self->paused = true;
+      return CURL_WRITEFUNC_PAUSE;
+    }
+    self->body.append(data, size * count);
     return size * count;
   }
 
@@ -141,6 +152,10 @@ SseConnection::Next SseConnection::next_chunk(std::optional<std::chrono::nanosec
   // Bytes that came with the response head are still there; only what was handed out goes.
   if (state_->body_handed_out) state_->body.clear();
   state_->body_handed_out = false;
+  if (state_->paused) {
+    state_->paused = false;
+    curl_easy_pause(state_->easy, CURLPAUSE_CONT);
+  }
   const bool in_time = state_->drive(idle, [&] { return !state_->body.empty(); });
   if (!state_->body.empty()) {
     state_->body_handed_out = true;

@@ -1,5 +1,6 @@
 #pragma once
-// What the stand-in offers as a whole: its agents, slash commands, provider and model.
+// What the stand-in offers as a whole: its agents, slash commands, and providers with their
+// models, so the pickers and the providers overlay have something real to show.
 #include "standin-engine/src/json.h"
 
 #include <optional>
@@ -12,7 +13,12 @@ Json agent_list();
 Json command_list();
 // The answer text of a slash command run with its arguments; none for an unknown command.
 std::optional<std::string> command_answer(std::string_view name, std::string_view arguments);
-Json provider_record();
-Json default_models();
+// Every provider the stand-in knows, the scripted one first.
+Json provider_records();
+// Only the providers that are connected: those the configuration enables.
+Json connected_provider_records();
+Json connected_provider_ids();
+// Provider id to the id of its default model, for every provider or only the connected ones.
+Json default_models(bool connected_only);
 
 }  // namespace standin

@@ -26,16 +26,16 @@ void config(Call& call) {
 
 void config_providers(Call& call) {
   Json answer = Json::object();
-  answer["providers"] = Json::array({provider_record()});
-  answer["default"] = default_models();
+  answer["providers"] = connected_provider_records();
+  answer["default"] = default_models(true);
   reply_json(call, 200, answer);
 }
 
 void providers(Call& call) {
   Json answer = Json::object();
-  answer["all"] = Json::array({provider_record()});
-  answer["default"] = default_models();
-  answer["connected"] = Json::array({std::string(kProviderId)});
+  answer["all"] = provider_records();
+  answer["default"] = default_models(false);
+  answer["connected"] = connected_provider_ids();
   reply_json(call, 200, answer);
 }
 

@@ -12,10 +12,12 @@
 
 #include "json/src/value.h"
 #include "quelvarine/src/blocking/blocking_error.h"
+#include "quelvarine/src/blocking/records/agent.h"
 #include "quelvarine/src/blocking/records/attachment.h"
 #include "quelvarine/src/blocking/records/file_diff.h"
 #include "quelvarine/src/blocking/records/permission_request.h"
 #include "quelvarine/src/blocking/records/provider.h"
+#include "quelvarine/src/blocking/records/provider_entry.h"
 #include "quelvarine/src/blocking/records/question.h"
 #include "quelvarine/src/blocking/records/session.h"
 #include "quelvarine/src/blocking/records/todo.h"
@@ -46,6 +48,22 @@ class BlockingClient {
   const EngineClient& client() const { return client_; }
   // A copy bound to another project folder (unbound when empty), over the same connections.
   BlockingClient with_directory(std::string_view directory) const;
+
+  // ---- the engine and what it offers ----
+  // The health answer as the JSON object {healthy, version}; any other JSON the engine answers
+  // is handed on as it came.
+  BlockingResult<json::Value> blocking_global_health() const;
+  // Whether the engine's route description lists `route`, a template written exactly as the
+  // engine writes it ("/session/{sessionID}/task/{taskID}/background").
+  BlockingResult<bool> blocking_server_has_route(std::string_view route) const;
+  // The providers the configuration enables, with the default model of each.
+  BlockingResult<blocking::ProviderList> blocking_config_providers() const;
+  // Every provider the engine knows, marked connected or not.
+  BlockingResult<std::vector<blocking::ProviderEntry>> blocking_list_providers() const;
+  BlockingResult<std::vector<blocking::Agent>> blocking_list_agents() const;
+  // The commands of `directory` when one is given and not empty, else of the client's folder.
+  BlockingResult<std::vector<blocking::CommandInfo>> blocking_list_commands(
+      std::optional<std::string_view> directory = std::nullopt) const;
 
   // ---- sessions ----
   BlockingResult<std::vector<blocking::Session>> blocking_list_sessions() const;

@@ -37,6 +37,7 @@ inline constexpr Endpoint kQuestionReject{Method::Post, "/question/{}/reject"};
 inline constexpr Endpoint kPermissionList{Method::Get, "/permission"};
 inline constexpr Endpoint kPermissionReply{Method::Post, "/permission/{}/reply"};
 inline constexpr Endpoint kAuthSet{Method::Put, "/auth/{}"};
+inline constexpr Endpoint kAuthDelete{Method::Delete, "/auth/{}"};
 inline constexpr Endpoint kMcpStatus{Method::Get, "/mcp"};
 inline constexpr Endpoint kMcpConnect{Method::Post, "/mcp/{}/connect"};
 inline constexpr Endpoint kMcpDisconnect{Method::Post, "/mcp/{}/disconnect"};

@@ -7,11 +7,14 @@
 #include <fmt/format.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "quelvarine/src/events/decode_event.h"
 #include "quelvarine/src/events/event_stream.h"
@@ -68,11 +71,16 @@ class ReplayEngine {
     options.bin = std::filesystem::path(QV_BUILD_DIR) / "bin" / "quelvarine";
     options.env.emplace_back("QUELVARINE_HOME", home_.string());
     auto started = quelvarine::start_server(options);
-    if (started)
-      server_.emplace(std::move(*started));
-    else
+    if (!started) {
       error_ = started.error().to_string();
+      return;
+    }
+    server_.emplace(std::move(*started));
+    // The engine reads its kept events behind its listening line: wait until it replays them all.
+    for (int i = 0; i < 50 && !replays_all(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
+  bool replays_all() const;
   ~ReplayEngine() {
     server_.reset();
     std::filesystem::remove_all(home_);
@@ -152,6 +160,7 @@ double curl_replay_seconds(const quelvarine::EngineServer& server, bool decode) 
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_curl_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reader);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 10'000L);
   const auto start = std::chrono::steady_clock::now();
   curl_easy_perform(curl);
   const auto took = std::chrono::steady_clock::now() - start;
@@ -161,10 +170,13 @@ double curl_replay_seconds(const quelvarine::EngineServer& server, bool decode) 
   return std::chrono::duration<double>(took).count();
 }
 
+bool ReplayEngine::replays_all() const { return curl_replay_seconds(*server_, false) >= 0; }
+
 double stream_replay_seconds(const quelvarine::EngineServer& server) {
   quelvarine::EventStreamOptions options;
   options.last_event_id = "0";
   options.max_retries = 1;
+  options.idle_timeout = std::chrono::seconds(2);
   const auto start = std::chrono::steady_clock::now();
   auto stream = quelvarine::open_global_event_stream<quelvarine::StreamEvent>(
       {server.url(), server.token(), std::nullopt}, options, quelvarine::decode_event);
@@ -196,8 +208,11 @@ void BM_ReplaySideBySide(benchmark::State& state) {
   // A warm-up of each side, not counted: the first connections pay for the engine's start.
   for (const Side side : sides) side(server);
   double total[kSides] = {};
+  // Each round's own ratios too: their medians shrug off a round the shared machine slowed.
+  std::vector<double> over_split, over_decode;
   int round = 0;
   for (auto _ : state) {
+    double took_in_round[kSides] = {};
     // Each round starts with another side, so no side always follows the same one.
     for (int k = 0; k < kSides; ++k) {
       const int i = (round + k) % kSides;
@@ -207,15 +222,24 @@ void BM_ReplaySideBySide(benchmark::State& state) {
         return;
       }
       total[i] += took;
+      took_in_round[i] = took;
     }
+    over_split.push_back(took_in_round[0] / took_in_round[2]);
+    over_decode.push_back(took_in_round[1] / took_in_round[2]);
     ++round;
   }
+  const auto median = [](std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
   const double n = static_cast<double>(state.iterations()) * kWithConnected;
   state.counters["curl_split_per_s"] = n / total[0];
   state.counters["curl_decode_per_s"] = n / total[1];
   state.counters["stream_per_s"] = n / total[2];
   state.counters["stream_over_curl_split"] = total[0] / total[2];
   state.counters["stream_over_curl_decode"] = total[1] / total[2];
+  state.counters["median_over_curl_split"] = median(over_split);
+  state.counters["median_over_curl_decode"] = median(over_decode);
 }
 BENCHMARK(BM_ReplaySideBySide)->Iterations(100)->Unit(benchmark::kMillisecond);
 

@@ -31,16 +31,6 @@ NodeId LayoutEngine::add_measured(const LayoutStyle* style, MeasureFn measure) {
   return NodeId(nodes_.size() - 1);
 }
 
-float LayoutEngine::resolve(const Length& l, float parent) const {
-  switch (l.kind) {
-    case Length::Auto: return NAN;
-    case Length::Px: return l.value;
-    case Length::Rem: return l.value * rem_;
-    case Length::Fraction: return bounded(parent) ? parent * l.value : NAN;
-  }
-  return NAN;
-}
-
 void LayoutEngine::compute(NodeId root, Size available) {
   const LayoutStyle& s = *nodes_[root].style;
   const float avail_w = available.width.f(), avail_h = available.height.f();

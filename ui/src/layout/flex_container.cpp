@@ -27,7 +27,7 @@ struct LayoutEngine::FlexContainer {
                 float avail_h);
 
   NodeId id;
-  Node node;  // a copy, read while nested layouts run
+  uint32_t first_child, child_count;
   const LayoutStyle& style;
   bool block, reverse, wrap;
   int main, cross;
@@ -64,7 +64,10 @@ struct LayoutEngine::FlexContainer {
 
 LayoutEngine::FlexContainer::FlexContainer(LayoutEngine& engine, NodeId id, float known_w,
                                            float known_h, float avail_w, float avail_h)
-    : id(id), node(engine.nodes_[id]), style(*node.style) {
+    : id(id),
+      first_child(engine.nodes_[id].first_child),
+      child_count(engine.nodes_[id].child_count),
+      style(*engine.nodes_[id].style) {
   const LayoutStyle& s = style;
   block = s.display == Display::Block;
   const FlexDirection dir = block ? FlexDirection::Column : s.direction;
@@ -140,8 +143,8 @@ LayoutEngine::Sz LayoutEngine::layout_flex(NodeId id, float known_w, float known
 // ---- collect the items ----
 
 void LayoutEngine::collect_items(FlexContainer& box) {
-  for (uint32_t k = 0; k < box.node.child_count; ++k) {
-    const NodeId c = children_[box.node.first_child + k];
+  for (uint32_t k = 0; k < box.child_count; ++k) {
+    const NodeId c = children_[box.first_child + k];
     const LayoutStyle& cs = *nodes_[c].style;
     if (cs.display == Display::None) {
       Node& hidden = nodes_[c];
@@ -506,8 +509,8 @@ float LayoutEngine::FlexContainer::cross_offset(const Item& it, float line_cross
 }
 
 void LayoutEngine::place_absolute_children(const FlexContainer& box, Sz size) {
-  for (uint32_t k = 0; k < box.node.child_count; ++k) {
-    const NodeId c = children_[box.node.first_child + k];
+  for (uint32_t k = 0; k < box.child_count; ++k) {
+    const NodeId c = children_[box.first_child + k];
     const LayoutStyle& cs = *nodes_[c].style;
     if (cs.display != Display::None && cs.position == Position::Absolute)
       layout_absolute(box.id, c, size.w, size.h);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "ui/src/geometry.h"
+#include "ui/src/layout/flex.h"
 #include "ui/src/style.h"
 
 namespace ui::layout {
@@ -38,6 +39,17 @@ T edge(const Edges<T>& e, int i) {
     case 2: return e.right;
     default: return e.bottom;
   }
+}
+
+// Inline: every step of the flex algorithm resolves lengths, many per item.
+inline float LayoutEngine::resolve(const Length& l, float parent) const {
+  switch (l.kind) {
+    case Length::Auto: return NAN;
+    case Length::Px: return l.value;
+    case Length::Rem: return l.value * rem_;
+    case Length::Fraction: return bounded(parent) ? parent * l.value : NAN;
+  }
+  return NAN;
 }
 
 }  // namespace ui::layout

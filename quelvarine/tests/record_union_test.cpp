@@ -10,9 +10,14 @@
 
 #include "json/src/json.h"
 #include "quelvarine/src/gen/api/codec.h"
+#include "quelvarine/src/gen/api/config_choices.h"
+#include "quelvarine/src/gen/api/config_code_tools.h"
+#include "quelvarine/src/gen/api/config_command.h"
 #include "quelvarine/src/gen/api/enum_match.h"
 #include "quelvarine/src/gen/api/enums.h"
+#include "quelvarine/src/gen/api/mcp_config.h"
 #include "quelvarine/src/gen/api/part.h"
+#include "quelvarine/src/gen/api/provider_config_options.h"
 #include "quelvarine/src/gen/api/session_status.h"
 #include "quelvarine/tests/support/record_outcome.h"
 
@@ -21,40 +26,6 @@ namespace {
 
 using test_support::Case;
 using test_support::read_back;
-
-// Untagged unions of several shapes, with their own names in the messages.
-struct ProviderConfigOptionsTimeout : std::variant<std::int64_t, bool> {
-  using variant::variant;
-};
-QV_UNTAGGED_UNION(ProviderConfigOptionsTimeout);
-
-struct ConfigToolSearch : std::variant<bool, double> {
-  using variant::variant;
-};
-QV_UNTAGGED_UNION(ConfigToolSearch);
-
-struct ConfigCommandValueAllowedTools : std::variant<std::string, std::vector<std::string>> {
-  using variant::variant;
-};
-QV_UNTAGGED_UNION(ConfigCommandValueAllowedTools);
-
-struct LspCommand {
-  std::vector<std::string> command;
-  std::optional<bool> disabled;
-};
-QV_RECORD(LspCommand, field<&LspCommand::command>("command"), field<&LspCommand::disabled>("disabled"));
-struct LspDisabled {
-  bool disabled = false;
-};
-QV_RECORD(LspDisabled, field<&LspDisabled::disabled>("disabled"));
-struct ConfigLspObjectValue : std::variant<LspCommand, LspDisabled> {
-  using variant::variant;
-};
-QV_UNTAGGED_UNION(ConfigLspObjectValue);
-struct ConfigLsp : std::variant<bool, records::Map<ConfigLspObjectValue>> {
-  using variant::variant;
-};
-QV_UNTAGGED_UNION(ConfigLsp);
 
 struct Interleaved {
   ProviderConfigModelsValueInterleavedObjectField field;
@@ -83,32 +54,8 @@ QV_TAGGED_UNION_TABLE(Hook, make_tagged_table<Hook>("Hook", "type", variant<Hook
                                                     variant<HookPrompt>("prompt"))
                                 .with_default("command"));
 
-// A member chosen by "type" with no catch-all, inside an untagged union (the shape of the MCP
-// server entries).
-struct LocalServer {
-  std::vector<std::string> command;
-  std::optional<bool> enabled;
-};
-QV_RECORD(LocalServer, field<&LocalServer::command>("command"), field<&LocalServer::enabled>("enabled"));
-struct RemoteServer {
-  std::string url;
-  std::optional<bool> enabled;
-};
-QV_RECORD(RemoteServer, field<&RemoteServer::url>("url"), field<&RemoteServer::enabled>("enabled"));
-struct ServerConfig : std::variant<LocalServer, RemoteServer> {
-  using variant::variant;
-};
-QV_TAGGED_UNION(ServerConfig, "type", variant<LocalServer>("local"), variant<RemoteServer>("remote"));
-struct Toggle {
-  bool enabled = false;
-};
-QV_RECORD(Toggle, field<&Toggle::enabled>("enabled"));
-struct McpEntry : std::variant<ServerConfig, Toggle> {
-  using variant::variant;
-};
-QV_UNTAGGED_UNION(McpEntry);
-
-constexpr std::string_view kText = R"({"type":"text","id":"p","sessionID":"s","messageID":"m","text":"hi"})";
+constexpr std::string_view kText =
+    R"({"type":"text","id":"p","sessionID":"s","messageID":"m","text":"hi"})";
 
 TEST(RecordUnion, TaggedPartsNeverFailOnShape) {
   const std::pair<std::string_view, bool> cases[] = {
@@ -136,24 +83,30 @@ TEST(RecordUnion, TaggedPartsNeverFailOnShape) {
 }
 
 TEST(RecordUnion, KnownVariantsAreWrittenTagFirst) {
-  EXPECT_EQ(read_back<Part>(R"({"id":"p","foo":[1],"sessionID":"s","messageID":"m","text":"hi","type":"text"})"),
-            R"({"type":"text","id":"p","sessionID":"s","messageID":"m","text":"hi"})");
+  EXPECT_EQ(
+      read_back<Part>(
+          R"({"id":"p","foo":[1],"sessionID":"s","messageID":"m","text":"hi","type":"text"})"),
+      R"({"type":"text","id":"p","sessionID":"s","messageID":"m","text":"hi"})");
   auto part = records::read_text<Part>(kText);
   EXPECT_EQ(json::write(records::write_value(*part)), kText);
-  EXPECT_EQ(read_back<Part>(R"({"type":"text","text":)"), "error: EOF while parsing a value at line 1 column 22");
-  EXPECT_EQ(read_back<std::vector<Part>>(std::string("[") + std::string(kText) + R"(,{"type":"x"}])"),
-            std::string("[") + std::string(kText) + R"(,{"type":"x"}])");
+  EXPECT_EQ(read_back<Part>(R"({"type":"text","text":)"),
+            "error: EOF while parsing a value at line 1 column 22");
+  EXPECT_EQ(
+      read_back<std::vector<Part>>(std::string("[") + std::string(kText) + R"(,{"type":"x"}])"),
+      std::string("[") + std::string(kText) + R"(,{"type":"x"}])");
 }
 
 TEST(RecordUnion, BareVariants) {
   const Case cases[] = {
       {R"({"type":"idle","extra":1})", R"({"type":"idle"})"},
       {R"({"type":"busy"})", R"({"type":"busy"})"},
-      {R"({"type":"retry","attempt":1,"message":"m","next":2})", R"({"type":"retry","attempt":1.0,"message":"m","next":2.0})"},
+      {R"({"type":"retry","attempt":1,"message":"m","next":2})",
+       R"({"type":"retry","attempt":1.0,"message":"m","next":2.0})"},
       {R"({"type":"retry"})", R"({"type":"retry"})"},
   };
   for (const Case& c : cases) EXPECT_EQ(read_back<SessionStatus>(c.text), c.expected) << c.text;
-  EXPECT_TRUE(std::holds_alternative<Other>(*records::read_text<SessionStatus>(R"({"type":"retry"})")));
+  EXPECT_TRUE(
+      std::holds_alternative<Other>(*records::read_text<SessionStatus>(R"({"type":"retry"})")));
 }
 
 TEST(RecordUnion, DefaultVariant) {
@@ -167,8 +120,10 @@ TEST(RecordUnion, DefaultVariant) {
       {R"({})", R"({})"},
   };
   for (const Case& c : cases) EXPECT_EQ(read_back<Hook>(c.text), c.expected) << c.text;
-  EXPECT_TRUE(std::holds_alternative<Other>(*records::read_text<Hook>(R"({"type":7,"command":"ls"})")));
-  EXPECT_TRUE(std::holds_alternative<HookCommand>(*records::read_text<Hook>(R"({"command":"ls"})")));
+  EXPECT_TRUE(
+      std::holds_alternative<Other>(*records::read_text<Hook>(R"({"type":7,"command":"ls"})")));
+  EXPECT_TRUE(
+      std::holds_alternative<HookCommand>(*records::read_text<Hook>(R"({"command":"ls"})")));
 }
 
 TEST(RecordUnion, UntaggedMembersAreTriedInOrder) {
@@ -176,20 +131,24 @@ TEST(RecordUnion, UntaggedMembersAreTriedInOrder) {
   EXPECT_EQ(read_back<ProviderConfigOptionsTimeout>("false"), "false");
   for (std::string_view bad : {"1.5", "18446744073709551615", R"("x")"})
     EXPECT_EQ(read_back<ProviderConfigOptionsTimeout>(bad),
-              "error: data did not match any variant of untagged enum ProviderConfigOptionsTimeout at line 1 column " +
+              "error: data did not match any variant of untagged enum ProviderConfigOptionsTimeout "
+              "at line 1 column " +
                   std::to_string(bad.size()));
   EXPECT_EQ(read_back<ConfigToolSearch>("true"), "true");
   EXPECT_EQ(read_back<ConfigToolSearch>("5"), "5.0");
-  EXPECT_EQ(read_back<ConfigToolSearch>(R"("x")"),
-            "error: data did not match any variant of untagged enum ConfigToolSearch at line 1 column 3");
+  EXPECT_EQ(
+      read_back<ConfigToolSearch>(R"("x")"),
+      "error: data did not match any variant of untagged enum ConfigToolSearch at line 1 column 3");
   EXPECT_EQ(read_back<ConfigCommandValueAllowedTools>(R"("read")"), R"("read")");
   EXPECT_EQ(read_back<ConfigCommandValueAllowedTools>(R"(["read","edit"])"), R"(["read","edit"])");
   EXPECT_EQ(records::read_text<ConfigCommandValueAllowedTools>(R"(["read",2])").error().message,
             "data did not match any variant of untagged enum ConfigCommandValueAllowedTools");
-  EXPECT_EQ(read_back<ConfigLsp>(R"({"a":{"disabled":true},"b":{"command":["x"],"disabled":true}})"),
-            R"({"a":{"disabled":true},"b":{"command":["x"],"disabled":true}})");
-  EXPECT_TRUE(std::holds_alternative<LspDisabled>(*records::read_text<ConfigLspObjectValue>(R"({"disabled":true})")));
-  EXPECT_TRUE(std::holds_alternative<LspCommand>(
+  EXPECT_EQ(
+      read_back<ConfigLsp>(R"({"a":{"disabled":true},"b":{"command":["x"],"disabled":true}})"),
+      R"({"a":{"disabled":true},"b":{"command":["x"],"disabled":true}})");
+  EXPECT_TRUE(std::holds_alternative<ConfigLspObjectValueObject>(
+      *records::read_text<ConfigLspObjectValue>(R"({"disabled":true})")));
+  EXPECT_TRUE(std::holds_alternative<ConfigLspObjectValueObject2>(
       *records::read_text<ConfigLspObjectValue>(R"({"command":["x"],"disabled":true})")));
   EXPECT_EQ(records::read_text<ConfigLspObjectValue>("{}").error().message,
             "data did not match any variant of untagged enum ConfigLspObjectValue");
@@ -199,11 +158,14 @@ TEST(RecordUnion, UntaggedMembersAreTriedInOrder) {
             "data did not match any variant of untagged enum ConfigLsp");
   // The buffered value keeps a repeated key: a record member sees it as a duplicate, a map
   // member keeps the first place with the later value.
-  EXPECT_EQ(records::read_text<ConfigLspObjectValue>(R"({"disabled":true,"disabled":false})").error().message,
+  EXPECT_EQ(records::read_text<ConfigLspObjectValue>(R"({"disabled":true,"disabled":false})")
+                .error()
+                .message,
             "data did not match any variant of untagged enum ConfigLspObjectValue");
   EXPECT_EQ(read_back<ConfigLsp>(R"({"a":{"disabled":true},"b":false,"a":{"disabled":false}})"),
             "error: data did not match any variant of untagged enum ConfigLsp at line 1 column 56");
-  EXPECT_EQ(read_back<ConfigLsp>(R"({"a":{"disabled":true},"b":{"disabled":true},"a":{"disabled":false}})"),
+  EXPECT_EQ(read_back<ConfigLsp>(
+                R"({"a":{"disabled":true},"b":{"disabled":true},"a":{"disabled":false}})"),
             R"({"a":{"disabled":false},"b":{"disabled":true}})");
   EXPECT_EQ(read_back<ModelCapabilitiesInterleaved>(R"({"field":"reasoning_content"})"),
             R"({"field":"reasoning_content"})");
@@ -213,15 +175,18 @@ TEST(RecordUnion, UntaggedMembersAreTriedInOrder) {
 
 TEST(RecordUnion, TaggedMemberWithoutCatchAll) {
   const Case cases[] = {
-      {R"({"enabled":true,"command":["x"],"type":"local"})", R"({"type":"local","command":["x"],"enabled":true})"},
+      {R"({"enabled":true,"command":["x"],"type":"local"})",
+       R"({"type":"local","command":["x"],"enabled":true})"},
       {R"({"type":"remote","url":"u"})", R"({"type":"remote","url":"u"})"},
       {R"({"type":"remote","enabled":false})", R"({"enabled":false})"},
       {R"({"type":"other","enabled":true})", R"({"enabled":true})"},
-      {R"({"type":"remote"})", "error: data did not match any variant of untagged enum McpEntry at line 1 column 17"},
-      {R"(["x"])", "error: data did not match any variant of untagged enum McpEntry at line 1 column 5"},
+      {R"({"type":"remote"})",
+       "error: data did not match any variant of untagged enum McpEntry at line 1 column 17"},
+      {R"(["x"])",
+       "error: data did not match any variant of untagged enum McpEntry at line 1 column 5"},
   };
   for (const Case& c : cases) EXPECT_EQ(read_back<McpEntry>(c.text), c.expected) << c.text;
-  EXPECT_EQ(records::read_value<ServerConfig>(*json::parse(R"({"type":"x"})")).error().message,
+  EXPECT_EQ(records::read_value<McpServerConfig>(*json::parse(R"({"type":"x"})")).error().message,
             "expected `type` to be one of local, remote");
 }
 
@@ -233,10 +198,13 @@ TEST(RecordUnion, OpenEnums) {
       {R"("\u0055" )", R"("U")"},
       {R"({"INFO":null})", R"("INFO")"},
       {"5", "error: data did not match any variant of untagged enum LogLevel at line 1 column 1"},
-      {"true", "error: data did not match any variant of untagged enum LogLevel at line 1 column 4"},
+      {"true",
+       "error: data did not match any variant of untagged enum LogLevel at line 1 column 4"},
       {"[]", "error: data did not match any variant of untagged enum LogLevel at line 1 column 2"},
-      {R"({"INFO":true})", "error: data did not match any variant of untagged enum LogLevel at line 1 column 13"},
-      {"null", "error: data did not match any variant of untagged enum LogLevel at line 1 column 4"},
+      {R"({"INFO":true})",
+       "error: data did not match any variant of untagged enum LogLevel at line 1 column 13"},
+      {"null",
+       "error: data did not match any variant of untagged enum LogLevel at line 1 column 4"},
   };
   for (const Case& c : cases) EXPECT_EQ(read_back<LogLevel>(c.text), c.expected) << c.text;
   EXPECT_TRUE(records::read_text<LogLevel>(R"("DEB\u0055G")")->is_known());
@@ -244,7 +212,8 @@ TEST(RecordUnion, OpenEnums) {
   EXPECT_TRUE(*records::read_text<PermissionMode>(R"("dontAsk")") == PermissionModeKnown::DontAsk);
   EXPECT_FALSE(records::read_text<ProviderConfigModelsValueStatus>(R"("active")")->is_known());
   EXPECT_EQ(records::write_text(LogLevel::other("DEBUG")), R"("DEBUG")");
-  EXPECT_TRUE(records::read_text<LogLevel>(records::write_text(LogLevel::other("DEBUG")))->is_known());
+  EXPECT_TRUE(
+      records::read_text<LogLevel>(records::write_text(LogLevel::other("DEBUG")))->is_known());
   EXPECT_EQ(records::write_text(FindFileDirs(FindFileDirsKnown::True)), R"("true")");
 }
 
@@ -284,13 +253,16 @@ TEST(RecordUnion, ClosedEnumsRecogniseNamesAndSingleKeyObjects) {
   };
   for (const Case& c : messages) {
     json::Value v = *json::parse(c.text);
-    EXPECT_EQ(records::unrecognised_message(action, v, records::recognise(action, v)), c.expected) << c.text;
+    EXPECT_EQ(records::unrecognised_message(action, v, records::recognise(action, v)), c.expected)
+        << c.text;
   }
   const records::EnumTable ttl = enum_table(ConfigCacheTtlKnown{});
   EXPECT_EQ(records::match_variant(ttl, "5m").value(), 0);
   EXPECT_EQ(records::match_variant(ttl, "1h").value(), 1);
-  EXPECT_EQ(records::match_variant(ttl, "5M").error().message, "unknown variant `5M`, expected `5m` or `1h`");
-  EXPECT_EQ(records::match_variant(ttl, "\xff").error().message, "unknown variant `\xEF\xBF\xBD`, expected `5m` or `1h`");
+  EXPECT_EQ(records::match_variant(ttl, "5M").error().message,
+            "unknown variant `5M`, expected `5m` or `1h`");
+  EXPECT_EQ(records::match_variant(ttl, "\xff").error().message,
+            "unknown variant `\xEF\xBF\xBD`, expected `5m` or `1h`");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "quelvarine/src/gen/api/enum_match.h"
 #include "quelvarine/src/gen/api/enums.h"
 #include "quelvarine/src/gen/api/mcp_config.h"
+#include "quelvarine/src/gen/api/model.h"
 #include "quelvarine/src/gen/api/part.h"
 #include "quelvarine/src/gen/api/provider_config_options.h"
 #include "quelvarine/src/gen/api/session_status.h"
@@ -26,15 +27,6 @@ namespace {
 
 using test_support::Case;
 using test_support::read_back;
-
-struct Interleaved {
-  ProviderConfigModelsValueInterleavedObjectField field;
-};
-QV_RECORD(Interleaved, field<&Interleaved::field>("field"));
-struct ModelCapabilitiesInterleaved : std::variant<Interleaved, bool> {
-  using variant::variant;
-};
-QV_UNTAGGED_UNION(ModelCapabilitiesInterleaved);
 
 // A tagged union whose default variant takes arrays and objects without a string tag and is
 // written without a tag (the shape of the hook union).

@@ -75,7 +75,8 @@ class RecordingSink : public app::EventSink {
 std::vector<std::string> deltas_of(const std::vector<q::StreamEvent>& events) {
   std::vector<std::string> out;
   for (const auto& e : events)
-    if (const auto* p = std::get_if<q::EventMessagePartUpdated>(&e.event); p && p->properties.delta) out.push_back(*p->properties.delta);
+    if (const auto* p = std::get_if<q::EventMessagePartUpdated>(&e.event); p && p->properties.delta)
+      out.push_back(*p->properties.delta);
   return out;
 }
 
@@ -111,7 +112,8 @@ class IntakeThread {
 };
 
 TEST(EventIntake, AScriptedTurnArrivesTypedAndTheThreadEndsWhenTheSinkCloses) {
-  ASSERT_TRUE(std::filesystem::exists(qvtest::standin_binary())) << "build the standin_engine target first";
+  ASSERT_TRUE(std::filesystem::exists(qvtest::standin_binary()))
+      << "build the standin_engine target first";
   qvtest::ScopedEnv env{{"QUELVARINE_STANDIN_PACE_PERCENT", "10"}};
   qvtest::TempDir home;
   auto engine = qvtest::start_standin(home.path());
@@ -121,7 +123,9 @@ TEST(EventIntake, AScriptedTurnArrivesTypedAndTheThreadEndsWhenTheSinkCloses) {
 
   auto sink = std::make_shared<RecordingSink>();
   IntakeThread intake(client, sink);
-  ASSERT_TRUE(sink->wait_until([](const auto& e) { return !e.empty() && std::holds_alternative<q::EventServerConnected>(e.front().event); }));
+  ASSERT_TRUE(sink->wait_until([](const auto& e) {
+    return !e.empty() && std::holds_alternative<q::EventServerConnected>(e.front().event);
+  }));
 
   auto session = q::session_create(project, {});
   ASSERT_TRUE(session.has_value()) << session.error().to_string();
@@ -131,7 +135,8 @@ TEST(EventIntake, AScriptedTurnArrivesTypedAndTheThreadEndsWhenTheSinkCloses) {
   ASSERT_TRUE(sent.has_value()) << sent.error().to_string();
   ASSERT_TRUE(sink->wait_until([](const auto& e) { return deltas_of(e).size() >= 3; }));
   EXPECT_EQ(deltas_of(sink->events()), (std::vector<std::string>{"tick 1 ", "tick 2 ", "tick 3 "}));
-  for (const auto& e : sink->events()) EXPECT_FALSE(std::holds_alternative<q::Event::Unknown>(e.event));
+  for (const auto& e : sink->events())
+    EXPECT_FALSE(std::holds_alternative<q::Event::Unknown>(e.event));
   EXPECT_TRUE(sink->undecoded().empty());
 
   // A closed sink ends the run at the next event, and the thread with it, without a pause.
@@ -142,7 +147,8 @@ TEST(EventIntake, AScriptedTurnArrivesTypedAndTheThreadEndsWhenTheSinkCloses) {
 }
 
 TEST(ReadEngineEvents, HandsOnUndecodedDataAndEndsOnAnyOtherError) {
-  const std::string connected = R"(data: {"directory":"/p","payload":{"type":"server.connected","properties":{}}})";
+  const std::string connected =
+      R"(data: {"directory":"/p","payload":{"type":"server.connected","properties":{}}})";
   qvtest::FakeSseServer server({
       {200, {{"data: {not json\n\n"}, {connected + "\n\n"}}, true},
       {401},
@@ -163,18 +169,54 @@ TEST(ReadEngineEvents, HandsOnUndecodedDataAndEndsOnAnyOtherError) {
 
   auto refused = app::read_engine_events(client, sink);
   ASSERT_FALSE(refused.has_value());
-  EXPECT_EQ(refused.error().to_string(), "the server refused the event stream from " + server.base_url() +
+  EXPECT_EQ(refused.error().to_string(), "the server refused the event stream from " +
+                                             server.base_url() +
                                              "/global/event (status 401); not reconnecting");
 }
 
-TEST(RunEventStreamThread, StartsANewRunASecondLaterWhileTheSinkIsOpen) {
+TEST(RunEventStreamThread, StopsReopeningOnceTheEngineRefusesTheStreamAndSaysWhy) {
   qvtest::FakeSseServer server({{401}, {401}, {401}});
-  auto sink = std::make_shared<RecordingSink>();
-  sink->close_after_checks(2);  // open after the first run and its pause, closed after the second run
+  struct RefusalSink : RecordingSink {
+    void stream_refused(std::string error) override { refusals.push_back(std::move(error)); }
+    std::vector<std::string> refusals;
+  };
+  auto sink = std::make_shared<RefusalSink>();
   IntakeThread intake(q::new_engine_client(server.base_url(), "t"), sink);
-  EXPECT_TRUE(intake.ended_within(10s));
-  EXPECT_EQ(server.requests().size(), 2u);
-  for (std::size_t i = 0; i < server.requests().size(); ++i) EXPECT_TRUE(server.request_has(i, "Accept: text/event-stream"));
+  ASSERT_TRUE(intake.ended_within(10s));
+  EXPECT_EQ(server.requests().size(), 1u);
+  EXPECT_TRUE(server.request_has(0, "Accept: text/event-stream"));
+  ASSERT_EQ(sink->refusals.size(), 1u);
+  EXPECT_NE(sink->refusals[0].find("(status 401); not reconnecting"), std::string::npos);
+}
+
+TEST(ReadEngineEvents, ResumesAfterTheLastEventIdAndTellsWhenTheEngineCannot) {
+  const std::string connected =
+      R"(data: {"directory":"/p","payload":{"type":"server.connected","properties":{}}})";
+  qvtest::FakeSseServer server({
+      {200, {{"id: 7\n" + connected + "\n\n"}}, true},
+      {200, {{"id: 7\n" + connected + "\n\n"}}, true},
+      {200, {{"id: 2\n" + connected + "\n\n"}}, true},
+  });
+  const auto client = q::new_engine_client(server.base_url(), "t");
+  struct GapSink : RecordingSink {
+    bool post_event(q::StreamEvent event) override {
+      RecordingSink::post_event(std::move(event));
+      return false;  // one event per run
+    }
+    void resume_lost() override { ++gaps; }
+    int gaps = 0;
+  };
+  GapSink sink;
+  app::EventResume resume;
+  ASSERT_TRUE(app::read_engine_events(client, sink, &resume).has_value());
+  EXPECT_EQ(resume.last_event_id, "7");
+  EXPECT_EQ(server.requests()[0].find("Last-Event-ID"), std::string::npos);
+  ASSERT_TRUE(app::read_engine_events(client, sink, &resume).has_value());
+  EXPECT_TRUE(server.request_has(1, "Last-Event-ID: 7"));
+  EXPECT_EQ(sink.gaps, 0);
+  ASSERT_TRUE(app::read_engine_events(client, sink, &resume).has_value());
+  EXPECT_EQ(sink.gaps, 1);
+  EXPECT_EQ(resume.last_event_id, "2");
 }
 
 }  // namespace

@@ -38,6 +38,12 @@ class Sender {
   }
   ~Sender() { release(); }
 
+  // Whether the receiver still takes values.
+  bool is_open() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->receiver_alive;
+  }
+
   // False when the receiver is gone: the value is dropped.
   bool send(T value) const {
     std::shared_ptr<Waker> waker;

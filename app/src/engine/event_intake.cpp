@@ -13,9 +13,10 @@ constexpr std::chrono::seconds kPauseBetweenRuns{1};
 
 }  // namespace
 
-quelvarine::EventStreamOptions engine_event_stream_options() {
+quelvarine::EventStreamOptions engine_event_stream_options(
+    std::optional<std::string> last_event_id) {
   quelvarine::EventStreamOptions options;
-  options.last_event_id = std::nullopt;
+  options.last_event_id = std::move(last_event_id);
   options.max_retries = std::nullopt;
   options.initial_delay = std::chrono::seconds(3);
   options.max_delay = std::chrono::seconds(30);
@@ -25,11 +26,27 @@ quelvarine::EventStreamOptions engine_event_stream_options() {
   return options;
 }
 
-std::expected<void, quelvarine::ClientError> read_engine_events(const quelvarine::EngineClient& client, EventSink& sink) {
-  auto stream = quelvarine::open_global_event_stream<quelvarine::StreamEvent>(client, engine_event_stream_options(),
-                                                                              quelvarine::decode_event);
+std::expected<void, quelvarine::ClientError> read_engine_events(
+    const quelvarine::EngineClient& client, EventSink& sink, EventResume* resume) {
+  const std::optional<std::string> resume_from = resume ? resume->last_event_id : std::nullopt;
+  auto stream = quelvarine::open_global_event_stream<quelvarine::StreamEvent>(
+      client, engine_event_stream_options(resume_from), quelvarine::decode_event);
+  // The engine answers a resumed stream first with the id it resumes from; another id means the
+  // events after ours are gone.
+  bool first = true;
+  using Stream = decltype(stream);
+  struct KeepLastId {
+    EventResume* resume;
+    const Stream& read;
+    ~KeepLastId() {
+      if (!resume) return;
+      if (auto id = read.last_event_id()) resume->last_event_id = std::move(id);
+    }
+  } keep{resume, stream};
   while (auto item = stream.next_item()) {
     if (auto* event = std::get_if<quelvarine::StreamEvent>(&*item)) {
+      if (first && resume_from && stream.last_event_id() != resume_from) sink.resume_lost();
+      first = false;
       if (!sink.post_event(std::move(*event))) return {};
       continue;
     }
@@ -42,10 +59,15 @@ std::expected<void, quelvarine::ClientError> read_engine_events(const quelvarine
 }
 
 void run_event_stream_thread(quelvarine::EngineClient client, std::shared_ptr<EventSink> sink) {
+  EventResume resume;
   while (true) {
-    // A run's error is not reported: the next run, a second later, is the answer to it.
-    (void)read_engine_events(client, *sink);
+    // Any other error is answered by the next run, a second later.
+    auto run = read_engine_events(client, *sink, &resume);
     if (!sink->is_open()) return;
+    if (!run && run.error().as<quelvarine::ClientError::StreamRejected>()) {
+      sink->stream_refused(run.error().to_string());
+      return;
+    }
     std::this_thread::sleep_for(kPauseBetweenRuns);
     if (!sink->is_open()) return;
   }

@@ -1,0 +1,37 @@
+#include "app/src/core/app_message.h"
+
+#include "app/src/model/json_read.h"
+
+namespace app {
+
+namespace {
+
+#define QV_APP_MESSAGE_NAME(kind) #kind,
+constexpr std::string_view kKindNames[] = {QV_APP_MESSAGE_ROWS(QV_APP_MESSAGE_NAME) ""};
+#undef QV_APP_MESSAGE_NAME
+
+std::string_view string_or_question_mark(const json::Value& v, std::string_view key) {
+  const json::Value* at = v.find(key);
+  return at && at->is_string() ? std::string_view(at->as_string()) : std::string_view("?");
+}
+
+}  // namespace
+
+std::string_view app_message_kind(const AppMessage& message) { return kKindNames[message.index()]; }
+
+std::string app_message_name(const AppMessage& message) {
+  std::string name(app_message_kind(message));
+  if (const auto* event = std::get_if<message::Event>(&message))
+    name += " " + std::string(string_or_question_mark(event->event, "type"));
+  else if (const auto* tool = std::get_if<message::BrowserTool>(&message))
+    name += " " + tool->tool;
+  else if (const auto* cdp = std::get_if<message::Cdp>(&message))
+    name += " " + std::string(string_or_question_mark(cdp->request, "method"));
+  return name;
+}
+
+void send_app_message(const AppMessageSender& sender, AppMessage message) {
+  (void)sender.send(std::move(message));
+}
+
+}  // namespace app

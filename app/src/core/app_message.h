@@ -1,0 +1,329 @@
+#pragma once
+// Everything that reaches the UI thread from elsewhere is one AppMessage: a worker's result, an
+// engine event, a page or DevTools request, device progress, the engine's readiness. The kinds
+// are declared once in QV_APP_MESSAGE_ROWS, in dispatch order; the variant and the kind names
+// are made from the rows. Payloads own what they carry.
+#include "app/src/model/model_records.h"
+#include "json/src/value.h"
+#include "quelvarine/src/blocking/blocking_client.h"
+#include "quelvarine/src/blocking/records/permission_request.h"
+#include "quelvarine/src/blocking/records/question.h"
+#include "quelvarine/src/blocking/records/session.h"
+#include "quelvarine/src/blocking/records/todo.h"
+#include "quelvarine/src/client/engine_client.h"
+#include "ui/src/channel.h"
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace app {
+
+// Where a waiting caller gets its one answer ({"ok": true} or {"ok": false, "error": …}); a slot
+// dropped unanswered reads as closed on the waiting side.
+using ReplySlot = ui::Sender<json::Value>;
+// A worker's outcome: the value, or the display text of its error.
+template <class T>
+using Result = std::expected<T, std::string>;
+using Outcome = Result<std::monostate>;
+
+namespace message {
+
+struct Rail {
+  std::string folder;
+  json::Value data;
+};
+struct MemoryHits {
+  std::uint64_t request = 0;
+  Result<json::Value> hits;
+};
+struct MemoryForgot {
+  std::string key;
+  bool dry_run = false;
+  Result<json::Value> memories;
+};
+struct Compacted {
+  std::string session_id;
+  Outcome outcome;
+};
+struct ServerReady {
+  EngineInfo engine;
+  quelvarine::EngineClient client;
+  quelvarine::BlockingClient blocking;
+};
+struct ServerFailed {
+  std::string error;
+  std::optional<EngineInfo> engine;
+};
+struct Sessions {
+  std::vector<quelvarine::blocking::Session> sessions;
+};
+struct SessionsListed {
+  std::optional<std::vector<quelvarine::blocking::Session>> sessions;
+};
+struct Transcript {
+  std::string session_id;
+  json::Value messages;
+};
+struct TranscriptLoaded {
+  std::string session_id;
+  std::optional<json::Value> messages;
+  bool from_store = false;
+  bool has_earlier = false;
+};
+struct Event {
+  json::Value event;
+};
+struct Renamed {
+  std::string session_id;
+  bool ok = false;
+};
+struct Deleted {
+  std::string session_id;
+  bool ok = false;
+};
+struct WorktreeMade {
+  std::string session_id;
+  json::Value worktree;
+};
+struct Automation {
+  json::Value command;
+  ReplySlot reply;
+};
+struct SessionMade {
+  quelvarine::blocking::Session session;
+};
+struct BrowserTool {
+  std::string tool;
+  json::Value params;
+  ReplySlot reply;
+  json::Value bookkeeping;
+};
+struct Cdp {
+  std::uint64_t connection = 0;
+  std::optional<std::string> session;
+  json::Value request;
+};
+struct CdpClosed {
+  std::uint64_t connection = 0;
+};
+struct MakeWeb {
+  std::uint64_t tab = 0;
+};
+struct PageShortcut {
+  std::string keystroke;
+};
+struct Snapshot {
+  ReplySlot reply;
+};
+struct Permissions {
+  std::vector<quelvarine::blocking::PermissionRequest> requests;
+};
+struct Questions {
+  std::vector<quelvarine::blocking::QuestionRequest> requests;
+};
+struct Todos {
+  std::string session_id;
+  std::vector<quelvarine::blocking::Todo> todos;
+};
+struct EngineBackgrounds {
+  bool supported = false;
+};
+struct EngineVersion {
+  std::string version;
+};
+struct PictureDecoded {
+  std::string key;
+  json::Value picture;
+};
+struct Backgrounded {
+  Outcome outcome;
+};
+struct Stopped {
+  std::string session_id;
+  bool ok = false;
+};
+struct Providers {
+  json::Value catalogue;
+  std::optional<std::string> configured_model;
+};
+struct Agents {
+  json::Value agents;
+};
+struct ModeFailed {
+  std::string session_id;
+  quelvarine::blocking::PermissionMode failed = quelvarine::blocking::PermissionMode::Default;
+  quelvarine::blocking::PermissionMode previous = quelvarine::blocking::PermissionMode::Default;
+};
+struct Forked {
+  ReplySlot reply;
+  Result<quelvarine::blocking::Session> session;
+};
+struct Reverted {
+  std::string session_id;
+  ReplySlot reply;
+  Result<json::Value> outcome;
+  std::optional<std::string> prompt;
+};
+struct ReplyFailed {};
+struct RetryFailed {
+  std::string notice;
+};
+struct TaskOutput {
+  std::string key;
+  Result<std::string> output;
+};
+struct SubagentMessageFailed {
+  std::string notice;
+};
+struct TerminalOutput {
+  std::string session_id;
+  std::uint64_t generation = 0;
+  std::optional<std::string> bytes;
+};
+struct Commands {
+  json::Value commands;
+};
+struct Started {
+  quelvarine::blocking::Session session;
+  std::string prompt;
+  json::Value parts;
+  ReplySlot reply;
+};
+struct StartFailed {
+  std::string draft;
+  std::string error;
+};
+struct SchedulePrompt {
+  std::string session_id;
+  std::string prompt;
+};
+struct Plugins {
+  Result<json::Value> plugins;
+};
+struct PluginChanged {
+  Outcome outcome;
+};
+struct Mcp {
+  Result<json::Value> servers;
+};
+struct McpChanged {
+  std::string server;
+  bool connect = false;
+  Outcome outcome;
+  Result<json::Value> servers;
+  std::optional<ReplySlot> reply;
+};
+struct FileSuggestions {
+  std::string query;
+  std::vector<std::string> files;
+};
+struct CommandFailed {
+  std::string notice;
+};
+struct Attached {
+  ReplySlot reply;
+  std::string session_id;
+  Result<json::Value> attachments;
+};
+struct Diff {
+  std::string session_id;
+  bool failed = false;
+  Result<json::Value> files;
+};
+struct HistoryResults {
+  std::uint64_t query = 0;
+  Result<json::Value> hits;
+  std::optional<ReplySlot> reply;
+};
+struct ProjectOpened {
+  Result<std::string> folder;
+  bool from_terminal = false;
+  ReplySlot reply;
+};
+struct Remote {
+  Result<json::Value> outcome;
+};
+struct ProviderAuth {
+  Result<json::Value> providers;
+};
+struct Update {
+  json::Value change;
+};
+struct BrowserLoaded {
+  std::uint64_t tab = 0;
+  Result<std::string> page;
+};
+struct Git {
+  json::Value outcome;
+};
+struct DictationStarted {
+  std::uint64_t generation = 0;
+  Result<json::Value> recording;
+};
+struct DictationText {
+  Result<std::string> text;
+  json::Value recording;
+};
+struct FileLoaded {
+  std::string path;
+  Result<std::string> text;
+};
+struct Web {
+  std::uint64_t tab = 0;
+  json::Value event;
+};
+struct FileMedia {
+  std::string path;
+  json::Value media;
+};
+// The event stream will not be opened again: the engine refused it.
+struct EventStreamFailed {
+  std::string error;
+};
+// A new stream could not resume where the last one stopped: events in between are lost.
+struct EventStreamGap {};
+
+}  // namespace message
+
+// X(kind)
+#define QV_APP_MESSAGE_ROWS(X)                                                                     \
+  X(Rail)                                                                                          \
+  X(MemoryHits) X(MemoryForgot) X(Compacted) X(ServerReady) X(ServerFailed) X(Sessions)            \
+      X(SessionsListed) X(Transcript) X(TranscriptLoaded) X(Event) X(Renamed) X(Deleted)           \
+          X(WorktreeMade) X(Automation) X(SessionMade) X(BrowserTool) X(Cdp) X(CdpClosed)          \
+              X(MakeWeb) X(PageShortcut) X(Snapshot) X(Permissions) X(Questions) X(Todos)          \
+                  X(EngineBackgrounds) X(EngineVersion) X(PictureDecoded) X(Backgrounded)          \
+                      X(Stopped) X(Providers) X(Agents) X(ModeFailed) X(Forked) X(Reverted)        \
+                          X(ReplyFailed) X(RetryFailed) X(TaskOutput) X(SubagentMessageFailed)     \
+                              X(TerminalOutput) X(Commands) X(Started) X(StartFailed)              \
+                                  X(SchedulePrompt) X(Plugins) X(PluginChanged) X(Mcp)             \
+                                      X(McpChanged) X(FileSuggestions) X(CommandFailed)            \
+                                          X(Attached) X(Diff) X(HistoryResults) X(ProjectOpened)   \
+                                              X(Remote) X(ProviderAuth) X(Update) X(BrowserLoaded) \
+                                                  X(Git) X(DictationStarted) X(DictationText)      \
+                                                      X(FileLoaded) X(Web) X(FileMedia)            \
+                                                          X(EventStreamFailed) X(EventStreamGap)
+
+#define QV_APP_MESSAGE_ALTERNATIVE(kind) message::kind,
+struct AppMessage : std::variant<QV_APP_MESSAGE_ROWS(QV_APP_MESSAGE_ALTERNATIVE) std::monostate> {
+  using variant::variant;
+};
+#undef QV_APP_MESSAGE_ALTERNATIVE
+
+using AppMessageSender = ui::Sender<AppMessage>;
+using AppMessageReceiver = ui::Receiver<AppMessage>;
+
+// The kind's name as the rows declare it ("Event", "Snapshot").
+std::string_view app_message_kind(const AppMessage& message);
+// The name the slow-message line prints: "Event {type}", "BrowserTool {tool}", "Cdp {method}".
+std::string app_message_name(const AppMessage& message);
+
+// Posts one message; after the receiver is gone the message is dropped without a word.
+void send_app_message(const AppMessageSender& sender, AppMessage message);
+
+}  // namespace app

@@ -1,0 +1,79 @@
+// One engine event on the UI thread: the requests it makes the root start, then the model's
+// event handlers in their fixed order.
+#include "app/src/core/engine_events.h"
+
+#include "app/src/core/root.h"
+#include "app/src/model/display.h"
+#include "app/src/model/event_lookups.h"
+#include "app/src/model/json_read.h"
+#include "app/src/model/transcript_parts.h"
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+bool knows_session(const AppModel& model, std::string_view id) {
+  return std::any_of(model.sessions.begin(), model.sessions.end(),
+                     [&](const SessionEntry& e) { return e.id == id; });
+}
+
+std::uint64_t now_for_notification() {
+  const double now = now_unix_millis();
+  return now <= 0 ? 0 : static_cast<std::uint64_t>(now);
+}
+
+}  // namespace
+
+void apply_model_event_handlers(AppModel& model, const json::Value& event) {
+  model.apply_session_status(event);
+  model.apply_banner_event(event);
+  model.on_request_event(event);
+  model.on_session_updated(event);
+  model.on_message_updated(event);
+  model.mark_changes_stale(event);
+  model.on_task_event(event);
+}
+
+void handle_engine_event(Root& root, const json::Value& event) {
+  AppModel& model = root.model;
+  if (auto deleted = deleted_session_id(event)) model.forget_session(*deleted);
+  const std::string_view type = event_type(event);
+  const auto info_id = string_at(event, "/properties/info/id");
+  const bool known = info_id && knows_session(model, *info_id);
+  if (type == "session.created" || (type == "session.updated" && info_id && !known))
+    request_session_list(root);
+  if (type.starts_with("message.") || type.starts_with("session.")) {
+    const bool taken = model.apply_active_part_update(event);
+    if (taken && root.transcript_load.session_id) root.held_events.push_back(event);
+    if (!taken) {
+      const auto session = event_session_id(event);
+      if (type != "message.part.updated" || session == model.active_session_id)
+        load_active_transcript(root);
+    }
+  }
+  if (auto note = model.decide_event_notification(event, now_for_notification()))
+    (void)note;  // toasts are shown by the window
+  apply_model_event_handlers(model, event);
+}
+
+void apply_loaded_transcript(Root& root, const std::string& session_id,
+                             const std::optional<json::Value>& messages, bool final_answer) {
+  AppModel& model = root.model;
+  const bool active = model.active_session_id == session_id;
+  if (active && messages) model.apply_transcript(*messages);
+  if (!final_answer) return;
+  const auto finished = root.transcript_load.finish_transcript_load(session_id);
+  if (!finished.matched) return;
+  auto held = std::move(root.held_events);
+  root.held_events.clear();
+  if (active && messages)
+    for (const auto& event : held)
+      if (const json::Value* part = event.pointer("/properties/part");
+          part && part_update_is_news(model.transcript, *part))
+        model.apply_active_part_update(event);
+  if (finished.again) load_active_transcript(root);
+}
+
+}  // namespace app

@@ -1,0 +1,32 @@
+#include "app/src/core/event_stream_start.h"
+
+#include "app/src/engine/event_json.h"
+
+#include <thread>
+
+namespace app {
+
+bool AppMessageEventSink::post_event(quelvarine::StreamEvent event) {
+  return sender_.send(message::Event{event_json(event.event)});
+}
+
+bool AppMessageEventSink::post_undecoded(std::string body) {
+  auto candidate = undecoded_event_json(body);
+  if (!candidate) return true;  // not an event: dropped, the stream goes on
+  return sender_.send(message::Event{std::move(*candidate)});
+}
+
+void AppMessageEventSink::stream_refused(std::string error) {
+  send_app_message(sender_, message::EventStreamFailed{std::move(error)});
+}
+
+void AppMessageEventSink::resume_lost() { send_app_message(sender_, message::EventStreamGap{}); }
+
+void start_engine_event_stream(quelvarine::EngineClient client, AppMessageSender sender) {
+  auto sink = std::make_shared<AppMessageEventSink>(std::move(sender));
+  std::thread([client = std::move(client), sink = std::move(sink)]() mutable {
+    run_event_stream_thread(std::move(client), std::move(sink));
+  }).detach();
+}
+
+}  // namespace app

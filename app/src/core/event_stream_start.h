@@ -1,0 +1,30 @@
+#pragma once
+// Starting the event-stream thread, which posts every engine event to the UI thread as
+// AppMessage::Event.
+#include "app/src/core/app_message.h"
+#include "app/src/engine/event_intake.h"
+
+#include "quelvarine/src/client/engine_client.h"
+
+#include <memory>
+
+namespace app {
+
+// Turns what the intake reads into application messages.
+class AppMessageEventSink final : public EventSink {
+ public:
+  explicit AppMessageEventSink(AppMessageSender sender) : sender_(std::move(sender)) {}
+  bool post_event(quelvarine::StreamEvent event) override;
+  bool post_undecoded(std::string body) override;
+  bool is_open() const override { return sender_.is_open(); }
+  void stream_refused(std::string error) override;
+  void resume_lost() override;
+
+ private:
+  AppMessageSender sender_;
+};
+
+// Starts the thread; it is never joined and ends once the UI's receiver is gone.
+void start_engine_event_stream(quelvarine::EngineClient client, AppMessageSender sender);
+
+}  // namespace app

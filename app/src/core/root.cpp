@@ -1,0 +1,43 @@
+#include "app/src/core/root.h"
+
+#include "app/src/work/session_list_request.h"
+#include "app/src/work/transcript_loader.h"
+#include "ui/src/ui.h"
+
+namespace app {
+
+ui::AnyElement Root::render(ui::Window&, ui::Context<Root>&) { return ui::div().id("root"); }
+
+void refresh_state(Root& root) { root.dirty = true; }
+
+void publish_state_snapshot(Root& root) {
+  if (!root.dirty) return;
+  root.dirty = false;
+  root.model.terminal.text.clear();
+  root.snapshot->replace(serialize_state_snapshot(root.model));
+}
+
+void request_session_list(Root& root) {
+  if (!root.blocking) return;
+  std::vector<std::string> folders;
+  for (const auto& p : root.model.projects) folders.push_back(p.path);
+  start_session_list_request(*root.blocking, std::move(folders), root.sender);
+}
+
+void load_active_transcript(Root& root) {
+  if (!root.blocking || !root.model.active_session_id) return;
+  const std::string id = *root.model.active_session_id;
+  if (!root.transcript_load.begin_transcript_load(id)) return;
+  root.held_events.clear();
+  start_transcript_loader(*root.blocking, root.store, id, root.sender);
+}
+
+void open_session(Root& root, const std::string& session_id) {
+  root.model.active_session_id = session_id;
+  root.model.transcript.clear();
+  root.model.rebuild_chapters();
+  root.model.rebuild_active_session_view();
+  load_active_transcript(root);
+}
+
+}  // namespace app

@@ -1,0 +1,55 @@
+#pragma once
+// The root view's state: the model first, then what the root keeps beside it to apply messages.
+#include "app/src/core/app_message.h"
+#include "app/src/model/app_model.h"
+#include "app/src/model/state_snapshot.h"
+#include "app/src/model/transcript_load_tracker.h"
+#include "quelvarine/src/blocking/blocking_client.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ui {
+class AnyElement;
+class Window;
+template <class T>
+class Context;
+}  // namespace ui
+
+namespace app {
+
+struct Root {
+  Root(AppModel model, AppMessageSender sender)
+      : model(std::move(model)), sender(std::move(sender)) {}
+
+  AppModel model;
+  AppMessageSender sender;
+  // Set by every change the snapshot should show; cleared when it is published.
+  bool dirty = true;
+  std::shared_ptr<StateSnapshotSlot> snapshot = std::make_shared<StateSnapshotSlot>();
+  TranscriptLoadTracker transcript_load;
+  // Part events applied while the active transcript loads, replayed onto the loaded one.
+  std::vector<json::Value> held_events;
+  std::optional<quelvarine::EngineClient> engine;
+  std::optional<quelvarine::BlockingClient> blocking;
+  // The engine's on-disk store, read for a transcript before the engine answers.
+  std::optional<std::filesystem::path> store;
+  bool event_stream_started = false;
+
+  ui::AnyElement render(ui::Window& window, ui::Context<Root>& cx);
+};
+
+// What follows every handled message: the derived state and the repaint.
+void refresh_state(Root& root);
+// Swaps the current model into the snapshot slot when it changed since the last publish.
+void publish_state_snapshot(Root& root);
+// Asks the engine for the session list of every open project (answered by SessionsListed).
+void request_session_list(Root& root);
+// Loads the active session's transcript: the store first, then the engine.
+void load_active_transcript(Root& root);
+// Makes a session active and loads its transcript.
+void open_session(Root& root, const std::string& session_id);
+
+}  // namespace app

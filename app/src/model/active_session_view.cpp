@@ -1,0 +1,198 @@
+// The visible fields that mirror the active session's entries of the per-session stores.
+#include "app/src/model/app_model.h"
+#include "app/src/model/display.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace app {
+
+namespace {
+
+constexpr std::uint64_t kFallbackContextLimit = 200000;
+
+template <class Map>
+const typename Map::mapped_type* entry_of(const Map& map, const std::optional<std::string>& id) {
+  if (!id) return nullptr;
+  const auto it = map.find(*id);
+  return it == map.end() ? nullptr : &it->second;
+}
+
+std::uint64_t rounded_tokens(const Tokens& t) {
+  const double sum = std::max(t.input + t.output + t.reasoning + t.cache.read + t.cache.write, 0.0);
+  const double rounded = std::round(sum);
+  if (!(rounded < 1.8446744073709552e19)) return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(rounded);
+}
+
+// Whether `id` is `ancestor` or one of its descendants along the sessions' parents.
+bool is_session_within(const std::vector<SessionEntry>& sessions, const std::string& id,
+                       const std::string& ancestor) {
+  std::string current = id;
+  for (std::size_t steps = 0; steps <= sessions.size(); ++steps) {
+    if (current == ancestor) return true;
+    const auto entry = std::find_if(sessions.begin(), sessions.end(),
+                                    [&](const SessionEntry& e) { return e.id == current; });
+    if (entry == sessions.end() || !entry->parent_id) return false;
+    current = *entry->parent_id;
+  }
+  return false;
+}
+
+UsageFigures usage_of(const std::vector<MessageInfo>* infos,
+                      const std::optional<std::unordered_map<std::string, std::uint64_t>>& limits) {
+  UsageFigures usage{0, kFallbackContextLimit, 0};
+  if (!infos || infos->empty()) return usage;
+  const MessageInfo* chosen = nullptr;
+  std::uint64_t tokens = 0;
+  for (auto it = infos->rbegin(); it != infos->rend(); ++it) {
+    if (it->role != "assistant") continue;
+    if (!chosen) chosen = &*it;
+    if (const std::uint64_t t = rounded_tokens(it->tokens); t != 0) {
+      chosen = &*it;
+      tokens = t;
+      break;
+    }
+  }
+  if (chosen && limits) {
+    const auto limit = limits->find(chosen->provider_id + "/" + chosen->model_id);
+    if (limit != limits->end() && limit->second > 0) usage.context_limit = limit->second;
+  }
+  usage.context_tokens = tokens;
+  double cost = -0.0;
+  for (const auto& m : *infos)
+    if (m.role == "assistant") cost += m.cost;
+  usage.session_cost = cost;
+  return usage;
+}
+
+}  // namespace
+
+bool AppModel::rebuild_active_session_view() {
+  const std::optional<std::string> active = active_session_id;
+  pending.permission.reset();
+  if (const auto* list = entry_of(permission_requests, active))
+    for (const auto& r : *list)
+      if (r.permission != "exit_plan_mode") {
+        pending.permission = r;
+        break;
+      }
+  pending.question.reset();
+  if (const auto* list = entry_of(question_requests, active); list && !list->empty())
+    pending.question = list->front();
+  pending.plan.reset();
+  if (const auto* request = pending_plan_request()) {
+    const json::Value* plan_text = request->metadata.find("plan");
+    pending.plan =
+        TextValue{plan_text && plan_text->is_string() ? plan_text->as_string() : std::string()};
+  }
+  plan.reset();
+  if (const auto* proposed = entry_of(proposed_plans, active)) plan = TextValue{*proposed};
+  settings.agent = active_session_agent().value_or("build");
+  const auto* todo_list = entry_of(session_todos, active);
+  todos = todo_list ? *todo_list : std::vector<blocking::Todo>{};
+  const auto* files = entry_of(session_diffs, active);
+  diff.files = files ? *files : std::vector<DiffFileEntry>{};
+  const auto* comments = entry_of(review_comments, active);
+  diff.comments = comments ? *comments : std::vector<ReviewComment>{};
+  if (!active) {
+    settings.permission_mode = default_permission_mode;
+  } else {
+    const auto* mode = entry_of(permission_modes, active);
+    settings.permission_mode = mode ? *mode : blocking::PermissionMode::Default;
+  }
+  usage = usage_of(entry_of(message_infos, active), provider_limits);
+  refresh_banner();
+  settings.model = effective_session_model();
+  return rebuild_tasks();
+}
+
+const blocking::PermissionRequest* AppModel::pending_plan_request() const {
+  const auto* list = entry_of(permission_requests, active_session_id);
+  if (!list) return nullptr;
+  for (const auto& r : *list)
+    if (r.permission == "exit_plan_mode") return &r;
+  return nullptr;
+}
+
+void AppModel::refresh_banner() {
+  // A window-wide notice (filed under no session) shows when the active session has none.
+  const auto* own = entry_of(banners, active_session_id);
+  const auto* window_wide = entry_of(banners, std::optional<std::string>(""));
+  if (own)
+    banner = *own;
+  else if (window_wide)
+    banner = *window_wide;
+  else
+    banner.reset();
+}
+
+std::optional<std::string> AppModel::active_session_model() const {
+  if (!active_session_id) return default_model;
+  if (const auto* chosen = entry_of(session_models, active_session_id)) return *chosen;
+  if (const auto* infos = entry_of(message_infos, active_session_id); infos && !infos->empty())
+    return std::nullopt;
+  return default_model;
+}
+
+std::optional<std::string> AppModel::effective_session_model() const {
+  if (auto chosen = active_session_model()) return chosen;
+  if (const auto* infos = entry_of(message_infos, active_session_id)) {
+    for (auto it = infos->rbegin(); it != infos->rend(); ++it)
+      if (it->role == "user" && it->model)
+        return it->model->provider_id + "/" + it->model->model_id;
+    for (auto it = infos->rbegin(); it != infos->rend(); ++it)
+      if (!it->provider_id.empty() && !it->model_id.empty())
+        return it->provider_id + "/" + it->model_id;
+  }
+  return configured_model;
+}
+
+std::optional<std::string> AppModel::active_session_agent() const {
+  if (const auto* agent = entry_of(session_agents, active_session_id)) return *agent;
+  return std::nullopt;
+}
+
+bool AppModel::rebuild_tasks() {
+  const bool any_child = std::any_of(sessions.begin(), sessions.end(),
+                                     [](const SessionEntry& e) { return e.parent_id.has_value(); });
+  if (engine_tasks.empty() && !any_child) {
+    const bool had = !tasks.empty();
+    tasks.clear();
+    return had;
+  }
+  const double now = now_unix_millis();
+  std::vector<TaskEntry> next;
+  for (const auto& t : engine_tasks)
+    if (!active_session_id || is_session_within(sessions, t.session_id, *active_session_id))
+      next.push_back(t);
+  for (const auto& s : sessions) {
+    if (!s.parent_id) continue;
+    if (active_session_id &&
+        (s.id == *active_session_id || !is_session_within(sessions, s.id, *active_session_id)))
+      continue;
+    const double start = task_start_times.try_emplace(s.id, now).first->second;
+    TaskEntry task;
+    task.id = s.id;
+    task.session_id = s.id;
+    task.title = s.title;
+    task.kind = TaskKind::Subagent;
+    const auto banner_entry = banners.find(s.id);
+    task.status = s.running ? TaskStatus::Running
+                  : banner_entry != banners.end() && banner_entry->second.kind == BannerKind::Error
+                      ? TaskStatus::Error
+                      : TaskStatus::Completed;
+    task.start = start;
+    if (!s.running && s.updated >= start) task.end = s.updated;
+    next.push_back(std::move(task));
+  }
+  std::stable_sort(next.begin(), next.end(), [](const TaskEntry& a, const TaskEntry& b) {
+    return total_order_less(a.start, b.start);
+  });
+  const bool changed = next != tasks;
+  tasks = std::move(next);
+  return changed;
+}
+
+}  // namespace app

@@ -1,0 +1,178 @@
+#pragma once
+// The application's model of everything the window shows and remembers while it runs. It lives
+// on the UI thread only; workers and the event thread reach it through application messages.
+// The first 46 fields are the state snapshot's keys, in its order; the rest are hidden.
+#include "app/src/model/message_info.h"
+#include "app/src/model/model_records.h"
+#include "app/src/model/neighbour_records.h"
+#include "app/src/model/transcript.h"
+#include "json/src/value.h"
+#include "quelvarine/src/blocking/records/permission_request.h"
+#include "quelvarine/src/blocking/records/question.h"
+#include "quelvarine/src/blocking/records/session.h"
+#include "quelvarine/src/blocking/records/todo.h"
+
+#include <cstdint>
+#include <expected>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace app {
+
+namespace blocking = quelvarine::blocking;
+
+template <class T>
+using SessionMap = std::unordered_map<std::string, T>;
+using IdSet = std::unordered_set<std::string>;
+
+// A section of the sidebar: the pinned sessions, a group, or a folder.
+enum class SectionKind : std::uint8_t { Pinned, Group, Folder };
+struct SessionSection {
+  std::string id;
+  std::string title;
+  std::vector<std::string> session_ids;
+  SectionKind kind = SectionKind::Folder;
+  friend bool operator==(const SessionSection&, const SessionSection&) = default;
+};
+
+struct AppModel {
+  // ---- snapshot fields, in snapshot order ----
+  ServerState server;
+  std::vector<ProjectEntry> projects;
+  std::string active_project;
+  std::vector<SessionEntry> sessions;
+  SidebarState sidebar;
+  std::vector<Group> groups;
+  SplitState split;
+  std::optional<std::string> active_session_id;
+  std::vector<TranscriptMessage> transcript;
+  std::vector<Chapter> chapters;
+  ScrollState scroll;
+  ComposerState composer;
+  FocusState focus;
+  ClipboardState clipboard;
+  PanesState panes;
+  std::optional<FilePaneState> file;
+  TextValue terminal;
+  std::vector<TaskEntry> tasks;
+  std::optional<std::string> engine_version;
+  std::optional<BrowserState> browser;
+  Layout layout;
+  std::vector<BrowserTab> browser_tabs;
+  ReviewState diff;
+  SettingsView settings;
+  PendingRequests pending;
+  std::optional<TextValue> plan;
+  std::vector<blocking::Todo> todos;
+  PaletteState palette;
+  HistoryState history;
+  std::vector<KeyBindingEntry> keybindings;
+  std::vector<SkillEntry> skills;
+  std::vector<PluginEntry> plugins;
+  McpState mcp;
+  MemoryPanelState memory;
+  UpdateStatus update;
+  RemoteState remote;
+  std::optional<GitStatus> git;
+  std::vector<Schedule> schedules;
+  UsageFigures usage;
+  std::vector<ProviderEntry> providers;
+  std::optional<BannerState> banner;
+  IntroState intro;
+  std::vector<NotificationEntry> notifications;
+  bool keep_awake = false;
+  PerfSummary perf;
+  DictationState dictation;
+
+  // ---- hidden fields ----
+  std::vector<std::string> pinned;
+  std::vector<std::string> mcp_off;
+  std::optional<std::string> dictation_command;
+  std::map<std::string, SavedWorktree> worktrees;
+  std::vector<TaskEntry> engine_tasks;
+  std::optional<std::string> default_model;
+  std::optional<std::string> configured_model;
+  blocking::PermissionMode default_permission_mode = blocking::PermissionMode::Default;
+  std::optional<bool> background_support;
+  // The last provider list; the context limit of each model key ("provider/model").
+  std::optional<std::unordered_map<std::string, std::uint64_t>> provider_limits;
+  SessionMap<double> task_start_times;
+  SessionMap<std::vector<DiffFileEntry>> session_diffs;
+  IdSet diff_stale;
+  SessionMap<std::vector<MessageInfo>> message_infos;
+  SessionMap<BannerState> banners;
+  SessionMap<std::vector<blocking::PermissionRequest>> permission_requests;
+  SessionMap<std::vector<blocking::QuestionRequest>> question_requests;
+  SessionMap<std::vector<blocking::Todo>> session_todos;
+  SessionMap<double> busy_sessions;
+  SessionMap<std::string> queue_marks;
+  IdSet forgotten_sessions;
+  SessionMap<std::string> pending_titles;
+  SessionMap<blocking::PermissionMode> permission_modes;
+  SessionMap<blocking::PermissionMode> requested_modes;
+  SessionMap<std::string> drafts;
+  SessionMap<std::vector<Attachment>> draft_attachments;
+  SessionMap<std::vector<ReviewComment>> review_comments;
+  SessionMap<std::string> session_models;
+  SessionMap<blocking::SessionRevert> revert_points;
+  SessionMap<std::string> session_agents;
+  SessionMap<blocking::PermissionMode> modes_before_plan;
+  SessionMap<std::string> proposed_plans;
+  IdSet notified_idle;
+  std::uint64_t reverted_messages = 0;
+  std::uint64_t reverted_steps = 0;
+
+  // ---- projects (model_projects.cpp) ----
+  bool add_project(std::string_view path);
+
+  // ---- message and part events (message_events.cpp) ----
+  bool apply_active_part_update(const json::Value& event);
+  bool apply_banner_event(const json::Value& event);
+  bool on_message_updated(const json::Value& event);
+
+  // ---- session status, records and tasks (session_events.cpp) ----
+  void apply_session_status(const json::Value& event);
+  bool on_session_updated(const json::Value& event);
+  bool on_task_event(const json::Value& event);
+  void mark_changes_stale(const json::Value& event);
+
+  // ---- requests, todos and notifications (request_events.cpp) ----
+  bool on_request_event(const json::Value& event);
+  std::optional<NotificationEntry> decide_event_notification(const json::Value& event,
+                                                             std::uint64_t now);
+  void record_notification(NotificationEntry entry);
+
+  // ---- the active session's view (active_session_view.cpp) ----
+  bool rebuild_active_session_view();
+  const blocking::PermissionRequest* pending_plan_request() const;
+  void refresh_banner();
+  std::optional<std::string> effective_session_model() const;
+  std::optional<std::string> active_session_model() const;
+  std::optional<std::string> active_session_agent() const;
+  bool rebuild_tasks();
+
+  // ---- the session list (session_list.cpp) ----
+  void refresh_session_list();
+  std::vector<SessionSection> session_sections() const;
+  void put_project_first(std::string_view folder);
+  void apply_session_list(const std::vector<blocking::Session>& listed);
+  void forget_session(const std::string& id);
+
+  // ---- whole transcripts (transcript_loading.cpp) ----
+  void apply_transcript(const json::Value& messages);
+  void apply_revert(const std::string& session_id, std::optional<blocking::SessionRevert> revert);
+  void rebuild_chapters();
+  std::expected<std::string, std::string> jump_to_chapter(std::uint64_t n);
+};
+
+// A session list entry from the engine's record: its title (a pending one first), folder,
+// parent, last update and worktree; `running` as given.
+SessionEntry session_entry_from_record(const AppModel& model, const blocking::Session& session,
+                                       bool running);
+
+}  // namespace app

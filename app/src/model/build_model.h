@@ -1,0 +1,13 @@
+#pragma once
+// The window's one model, made from the settings file as loaded at start-up.
+#include "app/src/model/app_model.h"
+#include "app/src/model/settings_file.h"
+
+namespace app {
+
+// The application's own version, which the update check compares against.
+inline constexpr std::string_view kAppVersion = "0.1.3";
+
+AppModel build_model(SettingsFile settings);
+
+}  // namespace app

@@ -1,0 +1,247 @@
+#pragma once
+// The records of the application model's visible fields, in the order the state snapshot writes
+// their members.
+#include "app/src/model/transcript.h"
+#include "json/src/value.h"
+#include "quelvarine/src/blocking/records/permission_request.h"
+#include "quelvarine/src/blocking/records/question.h"
+#include "quelvarine/src/blocking/records/session.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+enum class ServerStatus : std::uint8_t { Starting, Ready, Error };
+enum class EngineSource : std::uint8_t { Env, Bundled, Installed };
+enum class BannerKind : std::uint8_t { Error, Retrying, RateLimit };
+enum class SuggestionKind : std::uint8_t { File, Command };
+
+struct EngineInfo {
+  EngineSource source = EngineSource::Installed;
+  std::optional<std::string> path;
+  std::optional<std::string> home;
+  friend bool operator==(const EngineInfo&, const EngineInfo&) = default;
+};
+
+struct ServerState {
+  ServerStatus status = ServerStatus::Starting;
+  std::optional<std::string> error;
+  std::optional<EngineInfo> engine;
+  friend bool operator==(const ServerState&, const ServerState&) = default;
+};
+
+struct ProjectEntry {
+  std::string path;
+  friend bool operator==(const ProjectEntry&, const ProjectEntry&) = default;
+};
+
+struct SessionEntry {
+  std::string id;
+  std::string title;
+  bool running = false;
+  std::optional<std::string> parent_id;
+  bool pinned = false;
+  std::string directory;
+  std::optional<std::string> worktree;
+  double updated = 0;  // the session's last update, ms since the Unix epoch (not in the snapshot)
+  friend bool operator==(const SessionEntry&, const SessionEntry&) = default;
+};
+
+struct SidebarState {
+  std::string search;
+  std::vector<std::string> visible_ids;
+};
+
+struct SplitState {
+  std::vector<std::string> session_ids;
+  std::vector<TranscriptMessage> transcript;  // the second session's messages
+  std::optional<std::string> session_id;      // the second session
+  bool docked = false;
+};
+
+struct ScrollState {
+  std::optional<std::string> message_id;
+};
+
+struct Suggestion {
+  SuggestionKind kind = SuggestionKind::File;
+  std::string value;
+  std::string label;
+  std::string detail;
+  friend bool operator==(const Suggestion&, const Suggestion&) = default;
+};
+
+struct Attachment {
+  std::string path;
+  std::string mime;
+  std::string url;
+};
+
+struct ComposerState {
+  std::string text;
+  std::vector<Attachment> attachments;
+  std::vector<Suggestion> suggestions;
+};
+
+struct FocusState {
+  std::optional<std::string> id;
+};
+
+struct TextValue {
+  std::string text;
+  friend bool operator==(const TextValue&, const TextValue&) = default;
+};
+
+// The last text copied; a copy marked secret (a token) is never written out.
+struct ClipboardState {
+  std::string text;
+  bool secret = false;
+};
+
+struct PanesState {
+  std::string right = "none";
+  bool rail = true;
+};
+
+struct FilePaneState {
+  std::string path;
+  std::uint32_t line = 0;
+  std::string text;
+};
+
+struct DiffFileEntry {
+  std::string path;
+  std::uint64_t additions = 0;
+  std::uint64_t deletions = 0;
+  friend bool operator==(const DiffFileEntry&, const DiffFileEntry&) = default;
+};
+
+struct ReviewComment {
+  std::string path;
+  std::string text;
+  std::uint32_t line = 0;
+  bool removed = false;
+  friend bool operator==(const ReviewComment&, const ReviewComment&) = default;
+};
+
+struct ReviewState {
+  std::vector<DiffFileEntry> files;
+  std::vector<ReviewComment> comments;
+};
+
+struct ModelEntry {
+  std::string id;
+  std::string name;
+  std::string provider;
+};
+
+struct SkillEntry {
+  std::string name;
+  std::string description;
+};
+
+struct SettingsView {
+  std::string theme = "system";
+  std::uint8_t font_size = 14;
+  std::string transcript_view = "normal";
+  bool notifications = true;
+  bool frame_timing = false;
+  bool keep_awake = false;
+  std::string agent_browser = "both";
+  bool check_updates = true;
+  quelvarine::blocking::PermissionMode permission_mode =
+      quelvarine::blocking::PermissionMode::Default;
+  std::optional<std::string> model;
+  std::vector<ModelEntry> models;
+  std::string agent = "build";
+  std::vector<SkillEntry> agents;
+};
+
+struct PendingRequests {
+  std::optional<quelvarine::blocking::PermissionRequest> permission;
+  std::optional<quelvarine::blocking::QuestionRequest> question;
+  std::optional<TextValue> plan;
+};
+
+struct McpServerEntry {
+  std::string name;
+  std::string status;
+  std::optional<std::string> error;
+};
+
+struct McpState {
+  std::vector<McpServerEntry> servers;
+};
+
+struct MemoryHit {
+  std::string text;
+  std::optional<std::string> occurred_at;
+};
+
+struct Pick {
+  enum class Kind : std::uint8_t { Rule, Hit } kind = Kind::Rule;
+  std::uint64_t index = 0;
+};
+
+struct ForgetConfirm {
+  std::string text;
+  std::vector<std::string> preview;
+  bool busy = false;
+};
+
+struct MemoryPanelState {
+  bool open = false;
+  std::string query;
+  bool searched = false;
+  bool loading = false;
+  std::vector<MemoryHit> hits;
+  std::optional<std::string> error;
+  std::optional<Pick> selected;
+  std::optional<ForgetConfirm> forget;
+  std::uint64_t generation = 0;
+  bool just_opened = false;
+};
+
+struct UsageFigures {
+  std::uint64_t context_tokens = 0;
+  std::uint64_t context_limit = 0;
+  double session_cost = 0;
+  friend bool operator==(const UsageFigures&, const UsageFigures&) = default;
+};
+
+struct ProviderEntry {
+  std::string id;
+  std::string name;
+  bool connected = false;
+};
+
+struct BannerState {
+  BannerKind kind = BannerKind::Error;
+  std::string text;
+  std::uint32_t attempt = 0;
+  std::optional<double> next_retry;
+  friend bool operator==(const BannerState&, const BannerState&) = default;
+};
+
+struct IntroState {
+  bool seen = false;
+  bool playing = false;
+  bool calm = false;
+};
+
+struct NotificationEntry {
+  std::string title;
+  std::string body;
+  std::uint64_t at = 0;
+  friend bool operator==(const NotificationEntry&, const NotificationEntry&) = default;
+};
+
+struct KeyBindingEntry {
+  std::string action;
+  std::string keys;
+};
+
+}  // namespace app

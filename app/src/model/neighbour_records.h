@@ -1,0 +1,159 @@
+#pragma once
+// Records the model holds for the window's other areas (settings, tasks, browser, palette,
+// history, plugins, updates, remote control, git, schedules, frame timing, dictation), with the
+// members the state snapshot writes; their areas give them their behaviour.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Group {
+  std::string name;
+  std::vector<std::string> session_ids;
+};
+
+struct Layout {
+  std::uint32_t sidebar = 0;
+  std::uint32_t rail = 0;
+  std::uint32_t panes = 0;
+};
+
+struct SavedWorktree {
+  std::string path;
+  std::string branch;
+};
+
+enum class TaskKind : std::uint8_t { Shell, Subagent };
+enum class TaskStatus : std::uint8_t { Running, Completed, Error };
+
+struct TaskEntry {
+  std::string id;
+  std::string title;
+  TaskStatus status = TaskStatus::Running;
+  std::optional<std::uint32_t> pid;
+  double start = 0;
+  std::optional<double> end;
+  std::string session_id;
+  std::string part_id;
+  bool background = false;
+  TaskKind kind = TaskKind::Shell;
+  friend bool operator==(const TaskEntry&, const TaskEntry&) = default;
+};
+
+struct BrowserState {
+  std::string url;
+  std::string title;
+  std::string status = "loading";
+  std::optional<std::string> message;
+};
+
+struct BrowserTab {
+  std::uint64_t id = 0;
+  std::string title;
+  std::string url;
+  bool active = false;
+  std::string viewport;
+};
+
+struct PaletteItem {
+  std::string id;
+  std::string title;
+};
+
+struct PaletteState {
+  bool open = false;
+  std::string query;
+  std::vector<PaletteItem> items;
+  std::uint64_t selected = 0;
+};
+
+struct HistoryHit {
+  std::string session_id;
+  std::string title;
+  std::string snippet;
+};
+
+struct HistoryState {
+  std::string query;
+  std::vector<HistoryHit> results;
+  std::uint64_t generation = 0;
+  std::uint64_t shown = 0;
+  bool open = false;
+  bool loading = false;
+};
+
+struct PluginEntry {
+  std::string name;
+  std::string version;
+  std::string description;
+  bool enabled = false;
+};
+
+struct UpdateStatus {
+  std::string status = "idle";
+  std::optional<std::string> version;
+  std::string current;
+  std::optional<std::string> notes;
+  std::optional<std::string> url;
+  std::optional<std::string> error;
+  std::uint8_t progress = 0;
+  bool installable = false;
+  bool manual = false;
+  bool dismissed = false;
+};
+
+struct RemoteDevice {
+  std::string id;
+  std::string name;
+};
+
+// A pairing offer; its token is a secret and never leaves the model.
+struct RemotePairing {
+  std::string code;
+  std::string url;
+  std::string token;
+};
+
+struct RemoteState {
+  std::string status = "signed_out";
+  std::optional<std::string> message;
+  std::vector<RemoteDevice> devices;
+  bool open = false;
+  bool loading = false;
+  std::optional<RemotePairing> pairing;
+};
+
+struct GitCommit {
+  std::string sha;
+  std::string message;
+};
+
+struct GitStatus {
+  std::string branch;
+  bool dirty = false;
+  std::uint32_t ahead = 0;
+  std::optional<GitCommit> last_commit;
+};
+
+struct Schedule {
+  std::string id;
+  std::string at;
+  std::string prompt;
+  std::string project;
+  std::optional<double> last_run;
+  std::optional<double> next_run;
+};
+
+struct PerfSummary {
+  std::uint64_t frames = 0;
+  double frame_p95_ms = 0;
+};
+
+struct DictationState {
+  bool active = false;
+  std::optional<std::string> error;
+};
+
+}  // namespace app

@@ -1,0 +1,83 @@
+#include "app/src/model/text.h"
+
+#include "platform/src/utf8.h"
+
+#include <utf8proc.h>
+
+namespace app {
+
+namespace {
+
+void append_code_point(std::string& out, char32_t c) {
+  utf8proc_uint8_t buf[4];
+  const auto n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(c), buf);
+  out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
+std::string_view trim_unicode(std::string_view s) {
+  std::size_t pos = 0, start = s.size(), end = 0;
+  while (pos < s.size()) {
+    const std::size_t at = pos;
+    const char32_t c = platform::next_code_point(s, pos);
+    if (platform::is_unicode_space(c)) continue;
+    if (start == s.size()) start = at;
+    end = pos;
+  }
+  if (start == s.size()) return {};
+  return s.substr(start, end - start);
+}
+
+std::string_view trim_unicode_end(std::string_view s) {
+  std::size_t pos = 0, end = 0;
+  while (pos < s.size()) {
+    const char32_t c = platform::next_code_point(s, pos);
+    if (!platform::is_unicode_space(c)) end = pos;
+  }
+  return s.substr(0, end);
+}
+
+std::string lower_unicode(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    const char32_t c = platform::next_code_point(s, pos);
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+      continue;
+    }
+    append_code_point(out,
+                      static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c))));
+  }
+  return out;
+}
+
+std::string upper_first(std::string_view s) {
+  if (s.empty()) return {};
+  std::size_t pos = 0;
+  const char32_t c = platform::next_code_point(s, pos);
+  std::string out;
+  // Full upper-casing may give more than one character ("ß" gives "SS").
+  if (c == U'\u00DF') {
+    out = "SS";
+  } else {
+    append_code_point(out,
+                      static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(c))));
+  }
+  out.append(s.substr(pos));
+  return out;
+}
+
+std::string_view first_chars(std::string_view s, std::size_t n, bool* cut) {
+  std::size_t pos = 0, count = 0;
+  while (pos < s.size() && count < n) {
+    platform::next_code_point(s, pos);
+    ++count;
+  }
+  if (cut) *cut = pos < s.size();
+  return s.substr(0, pos);
+}
+
+}  // namespace app

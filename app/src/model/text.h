@@ -1,0 +1,20 @@
+#pragma once
+// The model's text rules: trimming Unicode white space, full lower-casing for searches, and
+// counting characters as Unicode scalar values.
+#include <string>
+#include <string_view>
+
+namespace app {
+
+// `s` without Unicode white space at either end.
+std::string_view trim_unicode(std::string_view s);
+// `s` without Unicode white space at its end.
+std::string_view trim_unicode_end(std::string_view s);
+// `s` lower-cased code point by code point.
+std::string lower_unicode(std::string_view s);
+// `s` with its first character upper-cased, the rest unchanged.
+std::string upper_first(std::string_view s);
+// The first `n` characters of `s` (all of it when shorter).
+std::string_view first_chars(std::string_view s, std::size_t n, bool* cut = nullptr);
+
+}  // namespace app

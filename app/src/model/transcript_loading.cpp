@@ -1,0 +1,99 @@
+// The active session's transcript loaded whole, cut at its rewind point, and its chapters.
+#include "app/src/model/app_model.h"
+#include "app/src/model/display.h"
+#include "app/src/model/part_labels.h"
+#include "app/src/model/transcript_parts.h"
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+// Cuts the transcript from the message the rewind point names; how many messages and shell
+// steps were cut (none when the message is not there).
+std::pair<std::uint64_t, std::uint64_t> cut_at_revert(std::vector<TranscriptMessage>& transcript,
+                                                      const blocking::SessionRevert& revert) {
+  const auto at =
+      std::find_if(transcript.begin(), transcript.end(),
+                   [&](const TranscriptMessage& m) { return m.id == revert.message_id; });
+  if (at == transcript.end()) return {0, 0};
+  const auto from = static_cast<std::size_t>(at - transcript.begin());
+  const std::uint64_t steps = count_shell_steps(transcript, from);
+  const std::uint64_t count = transcript.size() - from;
+  transcript.erase(at, transcript.end());
+  return {count, steps};
+}
+
+// A reloaded file part keeps the picture decoded from the same URL before.
+void keep_decoded_pictures(std::vector<TranscriptMessage>& fresh,
+                           const std::vector<TranscriptMessage>& old) {
+  for (auto& message : fresh) {
+    const auto before = std::find_if(
+        old.begin(), old.end(), [&](const TranscriptMessage& m) { return m.id == message.id; });
+    if (before == old.end()) continue;
+    const std::size_t n = std::min(message.parts.size(), message.part_ids.size());
+    for (std::size_t i = 0; i < n; ++i) {
+      auto* part = std::get_if<FilePart>(&message.parts[i]);
+      if (!part) continue;
+      const auto j =
+          std::find(before->part_ids.begin(), before->part_ids.end(), message.part_ids[i]);
+      if (j == before->part_ids.end()) continue;
+      const auto index = static_cast<std::size_t>(j - before->part_ids.begin());
+      if (index >= before->parts.size()) continue;
+      if (const auto* old_part = std::get_if<FilePart>(&before->parts[index]);
+          old_part && old_part->url == part->url)
+        part->picture = old_part->picture;
+    }
+  }
+}
+
+}  // namespace
+
+void AppModel::apply_transcript(const json::Value& messages) {
+  if (!messages.is_array()) return;
+  if (active_session_id) {
+    message_infos.insert_or_assign(*active_session_id, parse_message_infos(messages));
+    rebuild_active_session_view();
+  }
+  auto fresh = append_transcript_messages(messages);
+  keep_decoded_pictures(fresh, transcript);
+  transcript = std::move(fresh);
+  reverted_messages = 0;
+  reverted_steps = 0;
+  if (active_session_id)
+    if (const auto revert = revert_points.find(*active_session_id); revert != revert_points.end())
+      std::tie(reverted_messages, reverted_steps) = cut_at_revert(transcript, revert->second);
+  rebuild_chapters();
+}
+
+void AppModel::apply_revert(const std::string& session_id,
+                            std::optional<blocking::SessionRevert> revert) {
+  set_session_revert(revert_points, session_id, std::move(revert));
+  if (active_session_id != session_id) return;
+  if (const auto point = revert_points.find(session_id); point != revert_points.end()) {
+    const auto [messages, steps] = cut_at_revert(transcript, point->second);
+    reverted_messages += messages;
+    reverted_steps += steps;
+  }
+  rebuild_chapters();
+}
+
+void AppModel::rebuild_chapters() {
+  chapters.clear();
+  std::uint64_t n = 0;
+  for (const auto& m : transcript)
+    if (m.role == "user") chapters.push_back(Chapter{m.id, chapter_title(m, ++n)});
+  if (scroll.message_id && std::none_of(chapters.begin(), chapters.end(), [&](const Chapter& c) {
+        return c.message_id == *scroll.message_id;
+      }))
+    scroll.message_id.reset();
+}
+
+std::expected<std::string, std::string> AppModel::jump_to_chapter(std::uint64_t n) {
+  if (n >= chapters.size()) return std::unexpected("no chapter " + std::to_string(n));
+  scroll.message_id = chapters[n].message_id;
+  return chapters[n].message_id;
+}
+
+}  // namespace app

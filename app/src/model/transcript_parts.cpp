@@ -1,0 +1,230 @@
+#include "app/src/model/transcript_parts.h"
+
+#include "app/src/model/display.h"
+#include "app/src/model/json_read.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace app {
+
+namespace {
+
+std::atomic<std::uint64_t> next_picture_number{1};
+
+bool is_picture_mime(std::string_view mime) {
+  static constexpr std::string_view kFormats[] = {"image/png",  "image/jpeg",    "image/jpg",
+                                                  "image/gif",  "image/bmp",     "image/webp",
+                                                  "image/tiff", "image/svg+xml", "image/x-tga"};
+  return std::find(std::begin(kFormats), std::end(kFormats), mime) != std::end(kFormats);
+}
+
+std::vector<PictureHandle> tool_pictures(const json::Value& part) {
+  std::vector<PictureHandle> out;
+  const json::Value* list = part.pointer("/state/attachments");
+  if (!list || !list->is_array()) return out;
+  for (const json::Value& element : list->as_array())
+    if (auto picture =
+            decode_data_url_image(string_field(element, "mime"), string_field(element, "url")))
+      out.push_back(std::move(picture));
+  return out;
+}
+
+std::optional<json::Value> copy_at(const json::Value& v, std::string_view pointer) {
+  const json::Value* at = v.pointer(pointer);
+  if (!at) return std::nullopt;
+  return *at;
+}
+
+std::string first_string(const json::Value& v, std::initializer_list<std::string_view> pointers) {
+  for (std::string_view p : pointers)
+    if (auto s = string_at(v, p)) return std::string(*s);
+  return {};
+}
+
+bool is_text_like(const TranscriptPart& p) {
+  return std::holds_alternative<TextPart>(p) || std::holds_alternative<ReasoningPart>(p);
+}
+
+std::string* text_of(TranscriptPart& p) {
+  if (auto* t = std::get_if<TextPart>(&p)) return &t->text;
+  if (auto* r = std::get_if<ReasoningPart>(&p)) return &r->text;
+  return nullptr;
+}
+
+const std::string* text_of(const TranscriptPart& p) {
+  return text_of(const_cast<TranscriptPart&>(p));
+}
+
+TranscriptMessage* find_message(std::vector<TranscriptMessage>& transcript, std::string_view id) {
+  for (auto& m : transcript)
+    if (m.id == id) return &m;
+  return nullptr;
+}
+
+}  // namespace
+
+PictureHandle decode_data_url_image(std::string_view mime, std::string_view url) {
+  if (!is_picture_mime(mime)) return nullptr;
+  auto bytes = decode_data_url(url);
+  if (!bytes) return nullptr;
+  return std::make_shared<const Picture>(
+      Picture{std::string(mime), std::move(*bytes), next_picture_number.fetch_add(1)});
+}
+
+std::optional<TranscriptPart> part_from_json(const json::Value& part) {
+  if (!part.is_object()) return std::nullopt;
+  const auto type = string_at(part, "/type");
+  if (!type) return std::nullopt;
+  if (const json::Value* synthetic = part.find("synthetic");
+      synthetic && synthetic->is_bool() && synthetic->as_bool())
+    return std::nullopt;
+  if (*type == "text") return TextPart{string_field(part, "text")};
+  if (*type == "reasoning")
+    return ReasoningPart{string_field(part, "text"), number_at(part, "/time/start"),
+                         number_at(part, "/time/end")};
+  if (*type == "tool") {
+    ToolPart tool;
+    tool.start = number_at(part, "/state/time/start");
+    tool.attachments = tool_pictures(part);
+    tool.input = copy_at(part, "/state/input");
+    tool.metadata = copy_at(part, "/state/metadata");
+    tool.output = first_string(part, {"/state/output", "/state/error"});
+    tool.tool = string_field(part, "tool");
+    tool.status = string_or_empty(part, "/state/status");
+    tool.title = string_or_empty(part, "/state/title");
+    return tool;
+  }
+  if (*type == "file") {
+    FilePart file;
+    file.mime = string_field(part, "mime");
+    file.url = string_field(part, "url");
+    file.picture = decode_data_url_image(file.mime, file.url);
+    file.filename = string_field(part, "filename");
+    return file;
+  }
+  if (*type == "step-start" || *type == "step-finish") return std::nullopt;
+  return OtherPart{std::string(*type)};
+}
+
+bool apply_part_update(std::vector<TranscriptMessage>& transcript, const json::Value& part,
+                       std::optional<std::string_view> delta,
+                       const std::vector<MessageInfo>* infos) {
+  const std::string message_id = string_field(part, "messageID");
+  const std::string part_id = string_field(part, "id");
+  if (message_id.empty() || part_id.empty()) return false;
+  auto fresh = part_from_json(part);
+  if (!fresh) return false;
+  TranscriptMessage* message = find_message(transcript, message_id);
+  if (!message) {
+    if (!infos) return false;
+    const auto info = std::find_if(infos->begin(), infos->end(),
+                                   [&](const MessageInfo& i) { return i.id == message_id; });
+    if (info == infos->end() || info->role.empty()) return false;
+    TranscriptMessage added{
+        message_id, info->role, {}, {}, number_at(part, "/time/start").value_or(now_unix_millis())};
+    const auto at = std::lower_bound(
+        transcript.begin(), transcript.end(), message_id,
+        [](const TranscriptMessage& m, const std::string& id) { return m.id < id; });
+    message = &*transcript.insert(at, std::move(added));
+  }
+  const auto found = std::find(message->part_ids.begin(), message->part_ids.end(), part_id);
+  if (found != message->part_ids.end()) {
+    TranscriptPart& stored =
+        message->parts[static_cast<std::size_t>(found - message->part_ids.begin())];
+    if (delta && is_text_like(stored) && is_text_like(*fresh))
+      *text_of(*fresh) = *text_of(stored) + std::string(*delta);
+    if (auto* new_file = std::get_if<FilePart>(&*fresh))
+      if (const auto* old_file = std::get_if<FilePart>(&stored);
+          old_file && old_file->url == new_file->url)
+        new_file->picture = old_file->picture;
+    stored = std::move(*fresh);
+    return true;
+  }
+  const auto at = std::lower_bound(message->part_ids.begin(), message->part_ids.end(), part_id);
+  const auto index = at - message->part_ids.begin();
+  message->part_ids.insert(at, part_id);
+  message->parts.insert(message->parts.begin() + index, std::move(*fresh));
+  return true;
+}
+
+bool part_update_is_news(const std::vector<TranscriptMessage>& transcript,
+                         const json::Value& part) {
+  const auto message = std::find_if(
+      transcript.begin(), transcript.end(),
+      [id = string_field(part, "messageID")](const TranscriptMessage& m) { return m.id == id; });
+  if (message == transcript.end()) return true;
+  const auto found =
+      std::find(message->part_ids.begin(), message->part_ids.end(), string_field(part, "id"));
+  if (found == message->part_ids.end()) return true;
+  const auto text = string_at(part, "/text");
+  if (!text) return false;
+  const std::string* stored =
+      text_of(message->parts[static_cast<std::size_t>(found - message->part_ids.begin())]);
+  return stored && stored->size() < text->size();
+}
+
+std::expected<std::string, std::string> user_message_text(
+    const std::vector<TranscriptMessage>& transcript, std::string_view id) {
+  const auto message = std::find_if(transcript.begin(), transcript.end(),
+                                    [&](const TranscriptMessage& m) { return m.id == id; });
+  if (message == transcript.end())
+    return std::unexpected("no such message in the active session: " + std::string(id));
+  if (message->role != "user") return std::unexpected("not a user message: " + std::string(id));
+  std::string out;
+  bool first = true;
+  for (const auto& p : message->parts)
+    if (const auto* t = std::get_if<TextPart>(&p)) {
+      if (!first) out += '\n';
+      out += t->text;
+      first = false;
+    }
+  return out;
+}
+
+std::vector<TranscriptMessage> append_transcript_messages(const json::Value& messages) {
+  std::vector<TranscriptMessage> out;
+  if (!messages.is_array()) return out;
+  out.reserve(messages.size());
+  for (const json::Value& element : messages.as_array()) {
+    const json::Value* info_member = element.is_object() ? element.find("info") : nullptr;
+    const json::Value& info = info_member ? *info_member : element;
+    TranscriptMessage message{string_field(info, "id"),
+                              string_field(info, "role"),
+                              {},
+                              {},
+                              number_at(info, "/time/created").value_or(0)};
+    if (const json::Value* parts = element.find("parts"); parts && parts->is_array()) {
+      message.parts.reserve(parts->size());
+      message.part_ids.reserve(parts->size());
+      for (const json::Value& p : parts->as_array())
+        if (auto part = part_from_json(p)) {
+          message.parts.push_back(std::move(*part));
+          message.part_ids.push_back(string_field(p, "id"));
+        }
+    }
+    out.push_back(std::move(message));
+  }
+  return out;
+}
+
+std::vector<MessageInfo> parse_message_infos(const json::Value& messages) {
+  std::vector<MessageInfo> out;
+  if (!messages.is_array()) return out;
+  out.reserve(messages.size());
+  for (const json::Value& element : messages.as_array())
+    if (auto info = message_info_of(element)) out.push_back(std::move(*info));
+  return out;
+}
+
+std::uint64_t count_shell_steps(const std::vector<TranscriptMessage>& messages, std::size_t from) {
+  std::uint64_t count = 0;
+  for (std::size_t i = from; i < messages.size(); ++i)
+    for (const auto& p : messages[i].parts)
+      if (const auto* tool = std::get_if<ToolPart>(&p);
+          tool && (tool->tool == "bash" || tool->tool == "repl" || tool->tool == "shell"))
+        ++count;
+  return count;
+}
+
+}  // namespace app

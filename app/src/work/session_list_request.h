@@ -1,0 +1,15 @@
+#pragma once
+// The worker that lists the sessions of every open project folder.
+#include "app/src/core/app_message.h"
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+// Posts SessionsListed: the folders' lists in folder order, each session once; nothing when any
+// listing failed.
+void start_session_list_request(const quelvarine::BlockingClient& client,
+                                std::vector<std::string> folders, AppMessageSender sender);
+
+}  // namespace app

@@ -1,0 +1,35 @@
+#include "app/src/work/transcript_loader.h"
+
+#include "app/src/work/stored_transcript.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <thread>
+
+namespace app {
+
+void start_transcript_loader(const quelvarine::BlockingClient& client,
+                             std::optional<std::filesystem::path> store, std::string session_id,
+                             AppMessageSender sender) {
+  std::thread([client, store = std::move(store), id = std::move(session_id),
+               sender = std::move(sender)] {
+    post_stored_transcript(store, id, std::nullopt, [&](api::StoredMessages stored) {
+      json::Array list(std::make_move_iterator(stored.messages.begin()),
+                       std::make_move_iterator(stored.messages.end()));
+      send_app_message(sender, message::TranscriptLoaded{id, json::Value(std::move(list)), true,
+                                                         stored.truncated});
+    });
+    auto messages = client.blocking_session_messages(id, std::nullopt);
+    if (!messages)
+      std::fputs(
+          fmt::format("cannot load the session's messages: {}\n", messages.error().to_string())
+              .c_str(),
+          stderr);
+    send_app_message(sender, message::TranscriptLoaded{
+                                 id, messages ? std::optional(std::move(*messages)) : std::nullopt,
+                                 false, false});
+  }).detach();
+}
+
+}  // namespace app

@@ -50,6 +50,14 @@ class ModelEndToEnd : public ::testing::Test {
     root_->root().store = home_.path() / ".local/share/quelvarine/storage";
     root_->post(app::message::ServerReady{app::EngineInfo{}, client, q::BlockingClient(client)});
   }
+  // Connects and waits until the session is listed and its events arrive.
+  void connect_with(const std::string& id) {
+    connect();
+    ASSERT_TRUE(root_->pump_until([&](const app::AppModel&) { return entry(id) != nullptr; }));
+    ASSERT_EQ(call("PATCH", "/session/" + id, R"({"title":"Listening"})").status, 200);
+    ASSERT_TRUE(
+        root_->pump_until([&](const app::AppModel&) { return entry(id)->title == "Listening"; }));
+  }
   const app::SessionEntry* entry(const std::string& id) {
     const auto& s = root_->model().sessions;
     const auto it =
@@ -79,7 +87,12 @@ TEST_F(ModelEndToEnd, SessionsAppearChangeAndGo) {
   EXPECT_EQ(root_->model().sidebar.visible_ids, std::vector<std::string>{first});
   EXPECT_EQ(root_->model().server.status, app::ServerStatus::Ready);
 
-  // A session made elsewhere reaches the list through its event; a rename changes its title.
+  // A rename changes the title; once it shows, the event stream is connected.
+  ASSERT_EQ(call("PATCH", "/session/" + first, R"({"title":"First"})").status, 200);
+  ASSERT_TRUE(
+      root_->pump_until([&](const app::AppModel&) { return entry(first)->title == "First"; }));
+
+  // A session made elsewhere reaches the list through its event.
   const std::string second = create_session();
   ASSERT_TRUE(root_->pump_until([&](const app::AppModel&) { return entry(second) != nullptr; }));
   ASSERT_EQ(call("PATCH", "/session/" + second, R"({"title":"Renamed here"})").status, 200);
@@ -95,8 +108,7 @@ TEST_F(ModelEndToEnd, SessionsAppearChangeAndGo) {
 
 TEST_F(ModelEndToEnd, AScriptedTurnStreamsIntoTheOpenTranscriptAndReloadsTheSame) {
   const std::string id = create_session();
-  connect();
-  ASSERT_TRUE(root_->pump_until([&](const app::AppModel&) { return entry(id) != nullptr; }));
+  connect_with(id);
   app::open_session(root_->root(), id);
   bool seen_running = false;
   prompt(id, "Look around todo");
@@ -125,6 +137,7 @@ TEST_F(ModelEndToEnd, AScriptedTurnStreamsIntoTheOpenTranscriptAndReloadsTheSame
   EXPECT_FALSE(std::get<app::TextPart>(*text).text.empty());
   ASSERT_EQ(m.chapters.size(), 1u);
   EXPECT_EQ(m.chapters[0].title, "Look around todo");
+  EXPECT_EQ(entry(id)->title, "Listening");
   EXPECT_EQ(m.todos.size(), 3u);
   EXPECT_FALSE(m.usage.context_limit == 0);
   ASSERT_FALSE(m.notifications.empty());
@@ -147,8 +160,7 @@ TEST_F(ModelEndToEnd, AScriptedTurnStreamsIntoTheOpenTranscriptAndReloadsTheSame
 
 TEST_F(ModelEndToEnd, RequestsWaitInTheCardsUntilAnsweredAndAFailedTurnShowsItsBanner) {
   const std::string id = create_session();
-  connect();
-  ASSERT_TRUE(root_->pump_until([&](const app::AppModel&) { return entry(id) != nullptr; }));
+  connect_with(id);
   app::open_session(root_->root(), id);
   prompt(id, "permission question");
   bool asked_permission = false, asked_question = false;

@@ -1,13 +1,17 @@
 #include "app/src/core/event_stream_start.h"
 
 #include "app/src/engine/event_json.h"
+#include "app/src/values/value_writer.h"
 
 #include <thread>
 
 namespace app {
 
 bool AppMessageEventSink::post_event(quelvarine::StreamEvent event) {
-  return sender_.send(message::Event{event_json(event.event)});
+  auto json = event_json(event.event);
+  // A writer that fails ends the run (none of the engine's records does).
+  if (!json) return false;
+  return sender_.send(message::Event{std::move(*json)});
 }
 
 bool AppMessageEventSink::post_undecoded(std::string body) {

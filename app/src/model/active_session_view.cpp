@@ -19,7 +19,7 @@ const typename Map::mapped_type* entry_of(const Map& map, const std::optional<st
   return it == map.end() ? nullptr : &it->second;
 }
 
-std::uint64_t rounded_tokens(const Tokens& t) {
+std::uint64_t rounded_tokens(const blocking::Tokens& t) {
   const double sum = std::max(t.input + t.output + t.reasoning + t.cache.read + t.cache.write, 0.0);
   const double rounded = std::round(sum);
   if (!(rounded < 1.8446744073709552e19)) return std::numeric_limits<std::uint64_t>::max();
@@ -40,11 +40,11 @@ bool is_session_within(const std::vector<SessionEntry>& sessions, const std::str
   return false;
 }
 
-UsageFigures usage_of(const std::vector<MessageInfo>* infos,
+UsageFigures usage_of(const std::vector<blocking::MessageInfo>* infos,
                       const std::optional<std::unordered_map<std::string, std::uint64_t>>& limits) {
   UsageFigures usage{0, kFallbackContextLimit, 0};
   if (!infos || infos->empty()) return usage;
-  const MessageInfo* chosen = nullptr;
+  const blocking::MessageInfo* chosen = nullptr;
   std::uint64_t tokens = 0;
   for (auto it = infos->rbegin(); it != infos->rend(); ++it) {
     if (it->role != "assistant") continue;

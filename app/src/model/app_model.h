@@ -2,11 +2,11 @@
 // The application's model of everything the window shows and remembers while it runs. It lives
 // on the UI thread only; workers and the event thread reach it through application messages.
 // The first 46 fields are the state snapshot's keys, in its order; the rest are hidden.
-#include "app/src/model/message_info.h"
 #include "app/src/model/model_records.h"
 #include "app/src/model/neighbour_records.h"
 #include "app/src/model/transcript.h"
 #include "json/src/value.h"
+#include "quelvarine/src/blocking/records/message_info.h"
 #include "quelvarine/src/blocking/records/permission_request.h"
 #include "quelvarine/src/blocking/records/question.h"
 #include "quelvarine/src/blocking/records/session.h"
@@ -104,7 +104,7 @@ struct AppModel {
   SessionMap<double> task_start_times;
   SessionMap<std::vector<DiffFileEntry>> session_diffs;
   IdSet diff_stale;
-  SessionMap<std::vector<MessageInfo>> message_infos;
+  SessionMap<std::vector<blocking::MessageInfo>> message_infos;
   SessionMap<BannerState> banners;
   SessionMap<std::vector<blocking::PermissionRequest>> permission_requests;
   SessionMap<std::vector<blocking::QuestionRequest>> question_requests;

@@ -4,6 +4,7 @@
 #include "app/src/model/json_read.h"
 #include "app/src/model/text.h"
 #include "app/src/model/transcript_parts.h"
+#include "app/src/values/record_readers.h"
 
 #include <fmt/format.h>
 
@@ -113,8 +114,8 @@ bool AppModel::on_message_updated(const json::Value& event) {
   auto record = read_message_info_value(*info);
   if (!record) return false;
   auto& list = message_infos[record->session_id];
-  const auto same = std::find_if(list.begin(), list.end(),
-                                 [&](const MessageInfo& m) { return m.id == record->id; });
+  const auto same = std::find_if(
+      list.begin(), list.end(), [&](const blocking::MessageInfo& m) { return m.id == record->id; });
   if (same != list.end())
     *same = std::move(*record);
   else

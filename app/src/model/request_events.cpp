@@ -5,6 +5,7 @@
 #include "app/src/model/json_read.h"
 #include "app/src/model/permission_prompt.h"
 #include "app/src/model/text.h"
+#include "app/src/values/record_readers.h"
 
 #include <algorithm>
 
@@ -16,7 +17,12 @@ constexpr std::size_t kKeptNotifications = 50;
 
 template <class Request>
 std::optional<Request> read_request(const json::Value& properties) {
-  auto read = quelvarine::records::read_value<Request>(properties);
+  auto read = [&] {
+    if constexpr (std::is_same_v<Request, blocking::PermissionRequest>)
+      return read_permission_request_value(properties);
+    else
+      return read_question_request_value(properties);
+  }();
   if (!read) return std::nullopt;
   return std::move(*read);
 }
@@ -52,7 +58,7 @@ bool AppModel::on_request_event(const json::Value& event) {
   if (type == "todo.updated") {
     const json::Value* list = properties.find("todos");
     if (!list) return false;
-    auto todos = quelvarine::records::read_value<std::vector<blocking::Todo>>(*list);
+    auto todos = read_todo_list_value(*list);
     if (!todos) return false;
     session_todos.insert_or_assign(string_field(properties, "sessionID"), std::move(*todos));
   } else if (type == "question.asked") {

@@ -5,6 +5,7 @@
 #include "app/src/model/json_read.h"
 #include "app/src/model/part_labels.h"
 #include "app/src/model/text.h"
+#include "app/src/values/record_readers.h"
 
 #include <algorithm>
 
@@ -89,7 +90,7 @@ bool AppModel::on_session_updated(const json::Value& event) {
   if (event_type(event) != "session.updated") return false;
   const json::Value* info = event.pointer("/properties/info");
   if (!info) return false;
-  auto record = blocking::read_blocking_session_value(*info);
+  auto record = read_session_value(*info);
   if (!record || forgotten_sessions.contains(record->id)) return false;
   set_session_revert(revert_points, record->id, record->revert);
   permission_modes.insert_or_assign(record->id, blocking::known_permission_mode(*record).value_or(

@@ -2,6 +2,7 @@
 
 #include "app/src/model/display.h"
 #include "app/src/model/json_read.h"
+#include "app/src/values/record_readers.h"
 
 #include <algorithm>
 #include <atomic>
@@ -109,7 +110,7 @@ std::optional<TranscriptPart> part_from_json(const json::Value& part) {
 
 bool apply_part_update(std::vector<TranscriptMessage>& transcript, const json::Value& part,
                        std::optional<std::string_view> delta,
-                       const std::vector<MessageInfo>* infos) {
+                       const std::vector<quelvarine::blocking::MessageInfo>* infos) {
   const std::string message_id = string_field(part, "messageID");
   const std::string part_id = string_field(part, "id");
   if (message_id.empty() || part_id.empty()) return false;
@@ -118,8 +119,9 @@ bool apply_part_update(std::vector<TranscriptMessage>& transcript, const json::V
   TranscriptMessage* message = find_message(transcript, message_id);
   if (!message) {
     if (!infos) return false;
-    const auto info = std::find_if(infos->begin(), infos->end(),
-                                   [&](const MessageInfo& i) { return i.id == message_id; });
+    const auto info = std::find_if(
+        infos->begin(), infos->end(),
+        [&](const quelvarine::blocking::MessageInfo& i) { return i.id == message_id; });
     if (info == infos->end() || info->role.empty()) return false;
     TranscriptMessage added{
         message_id, info->role, {}, {}, number_at(part, "/time/start").value_or(now_unix_millis())};
@@ -208,13 +210,15 @@ std::vector<TranscriptMessage> append_transcript_messages(const json::Value& mes
   return out;
 }
 
-std::vector<MessageInfo> parse_message_infos(const json::Value& messages) {
-  std::vector<MessageInfo> out;
-  if (!messages.is_array()) return out;
-  out.reserve(messages.size());
-  for (const json::Value& element : messages.as_array())
-    if (auto info = message_info_of(element)) out.push_back(std::move(*info));
-  return out;
+std::optional<quelvarine::blocking::MessageInfo> message_info_of(const json::Value& value) {
+  const json::Value* info = value.find("info");
+  auto read = read_message_info_value(info ? *info : value);
+  if (!read) return std::nullopt;
+  return std::move(*read);
+}
+
+std::vector<quelvarine::blocking::MessageInfo> parse_message_infos(const json::Value& messages) {
+  return read_message_infos_value(messages);
 }
 
 std::uint64_t count_shell_steps(const std::vector<TranscriptMessage>& messages, std::size_t from) {

@@ -1,9 +1,9 @@
 #pragma once
 // Engine parts as transcript parts, streamed part updates merged into a transcript, and the
 // display rows of each message.
-#include "app/src/model/message_info.h"
 #include "app/src/model/transcript.h"
 #include "json/src/value.h"
+#include "quelvarine/src/blocking/records/message_info.h"
 
 #include <cstddef>
 #include <expected>
@@ -21,14 +21,16 @@ PictureHandle decode_data_url_image(std::string_view mime, std::string_view url)
 std::optional<TranscriptPart> part_from_json(const json::Value& part);
 bool apply_part_update(std::vector<TranscriptMessage>& transcript, const json::Value& part,
                        std::optional<std::string_view> delta,
-                       const std::vector<MessageInfo>* infos);
+                       const std::vector<quelvarine::blocking::MessageInfo>* infos);
 bool part_update_is_news(const std::vector<TranscriptMessage>& transcript, const json::Value& part);
 std::expected<std::string, std::string> user_message_text(
     const std::vector<TranscriptMessage>& transcript, std::string_view id);
 
 // One message per element of an array of engine messages ({info, parts} or the info itself).
 std::vector<TranscriptMessage> append_transcript_messages(const json::Value& messages);
-std::vector<MessageInfo> parse_message_infos(const json::Value& messages);
+std::vector<quelvarine::blocking::MessageInfo> parse_message_infos(const json::Value& messages);
+// The record of one stored message: its "info" member when it has one, else the value itself.
+std::optional<quelvarine::blocking::MessageInfo> message_info_of(const json::Value& value);
 // Tool calls among the messages' parts that run shell commands.
 std::uint64_t count_shell_steps(const std::vector<TranscriptMessage>& messages,
                                 std::size_t from = 0);

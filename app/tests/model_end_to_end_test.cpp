@@ -54,9 +54,18 @@ class ModelEndToEnd : public ::testing::Test {
   void connect_with(const std::string& id) {
     connect();
     ASSERT_TRUE(root_->pump_until([&](const app::AppModel&) { return entry(id) != nullptr; }));
-    ASSERT_EQ(call("PATCH", "/session/" + id, R"({"title":"Listening"})").status, 200);
-    ASSERT_TRUE(
-        root_->pump_until([&](const app::AppModel&) { return entry(id)->title == "Listening"; }));
+    ASSERT_TRUE(rename_until_seen(id, "Listening"));
+  }
+  // Renames the session until the model shows the title: an event sent before the stream
+  // connected is not seen.
+  bool rename_until_seen(const std::string& id, const std::string& title) {
+    for (int attempt = 0; attempt < 80; ++attempt) {
+      if (call("PATCH", "/session/" + id, R"({"title":")" + title + R"("})").status != 200)
+        return false;
+      if (root_->pump_until([&](const app::AppModel&) { return entry(id)->title == title; }, 250ms))
+        return true;
+    }
+    return false;
   }
   const app::SessionEntry* entry(const std::string& id) {
     const auto& s = root_->model().sessions;
@@ -88,9 +97,7 @@ TEST_F(ModelEndToEnd, SessionsAppearChangeAndGo) {
   EXPECT_EQ(root_->model().server.status, app::ServerStatus::Ready);
 
   // A rename changes the title; once it shows, the event stream is connected.
-  ASSERT_EQ(call("PATCH", "/session/" + first, R"({"title":"First"})").status, 200);
-  ASSERT_TRUE(
-      root_->pump_until([&](const app::AppModel&) { return entry(first)->title == "First"; }));
+  ASSERT_TRUE(rename_until_seen(first, "First"));
 
   // A session made elsewhere reaches the list through its event.
   const std::string second = create_session();

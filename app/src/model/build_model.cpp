@@ -43,14 +43,7 @@ constexpr KeyRow kKeyBindings[] = {
 AppModel build_model(SettingsFile settings) {
   AppModel model;
   model.update.current = std::string(kAppVersion);
-  model.settings.theme = std::move(settings.theme);
-  model.settings.font_size = settings.font_size;
-  model.settings.transcript_view = std::move(settings.transcript_view);
-  model.settings.notifications = settings.notifications;
-  model.settings.frame_timing = settings.frame_timing;
-  model.settings.keep_awake = settings.keep_awake;
-  model.settings.agent_browser = std::move(settings.agent_browser);
-  model.settings.check_updates = settings.check_updates;
+  static_cast<SettingsValues&>(model.settings) = std::move(static_cast<SettingsValues&>(settings));
   model.pinned = std::move(settings.pinned);
   model.groups = std::move(settings.groups);
   model.worktrees = std::move(settings.worktrees);

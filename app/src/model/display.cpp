@@ -33,42 +33,6 @@ std::int64_t local_day(double ms) {
   return std::chrono::sys_days(day).time_since_epoch().count();
 }
 
-int base64_digit(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
-// Standard Base64 with its padding required.
-std::optional<std::string> decode_base64(std::string_view text) {
-  if (text.size() % 4 != 0) return std::nullopt;
-  std::string out;
-  out.reserve(text.size() / 4 * 3);
-  for (std::size_t i = 0; i < text.size(); i += 4) {
-    const bool last = i + 4 == text.size();
-    int pad = 0;
-    std::uint32_t chunk = 0;
-    for (std::size_t j = 0; j < 4; ++j) {
-      const char c = text[i + j];
-      if (c == '=' && last && j >= 2 && (j == 3 || text[i + 3] == '=')) {
-        ++pad;
-        chunk <<= 6;
-        continue;
-      }
-      const int d = base64_digit(c);
-      if (d < 0 || pad) return std::nullopt;
-      chunk = (chunk << 6) | static_cast<std::uint32_t>(d);
-    }
-    out.push_back(static_cast<char>((chunk >> 16) & 0xFF));
-    if (pad < 2) out.push_back(static_cast<char>((chunk >> 8) & 0xFF));
-    if (pad < 1) out.push_back(static_cast<char>(chunk & 0xFF));
-  }
-  return out;
-}
-
 bool has_app_extension(const std::filesystem::path& p) {
   const std::string name = p.filename().string();
   return name.size() > 4 && name.ends_with(".app");
@@ -215,15 +179,6 @@ std::string duration_label(std::uint64_t seconds) {
   if (seconds < 60) return fmt::format("{}s", seconds);
   if (seconds % 60 == 0) return fmt::format("{}m", seconds / 60);
   return fmt::format("{}m {}s", seconds / 60, seconds % 60);
-}
-
-std::optional<std::string> decode_data_url(std::string_view text) {
-  if (!text.starts_with("data:")) return std::nullopt;
-  text.remove_prefix(5);
-  const auto comma = text.find(',');
-  if (comma == std::string_view::npos) return std::nullopt;
-  if (!text.substr(0, comma).ends_with(";base64")) return std::nullopt;
-  return decode_base64(trim_unicode(text.substr(comma + 1)));
 }
 
 void toggle_choice(std::vector<std::string>& list, const std::string& choice, bool several) {

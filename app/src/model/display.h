@@ -3,6 +3,7 @@
 // differences, tool-call subjects and names, time and duration labels, data URLs, choices, time.
 #include "json/src/value.h"
 #include "quelvarine/src/blocking/records/session.h"
+#include "quelvarine/src/blocking/transcript/data_url.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -52,7 +53,7 @@ std::string tool_display_name(std::string_view tool);
 std::string relative_time_label(double time, double now);
 std::string duration_label(std::uint64_t seconds);
 
-std::optional<std::string> decode_data_url(std::string_view text);
+using quelvarine::decode_data_url;
 void toggle_choice(std::vector<std::string>& list, const std::string& choice, bool several);
 void set_session_revert(std::unordered_map<std::string, quelvarine::blocking::SessionRevert>& map,
                         const std::string& session_id,

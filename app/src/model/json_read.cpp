@@ -10,11 +10,6 @@ std::string string_or_empty(const json::Value& v, std::string_view pointer) {
   return std::string(string_at(v, pointer).value_or(std::string_view{}));
 }
 
-std::string string_field(const json::Value& v, std::string_view key) {
-  const json::Value* at = v.find(key);
-  return at && at->is_string() ? at->as_string() : std::string();
-}
-
 std::string_view event_type(const json::Value& event) {
   return string_at(event, "/type").value_or(std::string_view{});
 }

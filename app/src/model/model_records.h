@@ -143,7 +143,8 @@ struct SkillEntry {
   std::string description;
 };
 
-struct SettingsView {
+// The eight values of the settings file the window shows, in the file's key order.
+struct SettingsValues {
   std::string theme = "system";
   std::uint8_t font_size = 14;
   std::string transcript_view = "normal";
@@ -152,6 +153,9 @@ struct SettingsView {
   bool keep_awake = false;
   std::string agent_browser = "both";
   bool check_updates = true;
+};
+
+struct SettingsView : SettingsValues {
   quelvarine::blocking::PermissionMode permission_mode =
       quelvarine::blocking::PermissionMode::Default;
   std::optional<std::string> model;

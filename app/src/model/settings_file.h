@@ -1,5 +1,6 @@
 #pragma once
 // What the model takes from the settings file when it is built.
+#include "app/src/model/model_records.h"
 #include "app/src/model/neighbour_records.h"
 
 #include <cstdint>
@@ -10,15 +11,7 @@
 
 namespace app {
 
-struct SettingsFile {
-  std::string theme = "system";
-  std::uint8_t font_size = 14;
-  std::string transcript_view = "normal";
-  bool notifications = true;
-  bool frame_timing = false;
-  bool keep_awake = false;
-  std::string agent_browser = "both";
-  bool check_updates = true;
+struct SettingsFile : SettingsValues {
   std::vector<std::string> pinned;
   std::vector<Group> groups;
   std::vector<std::string> projects;

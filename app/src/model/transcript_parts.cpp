@@ -5,43 +5,10 @@
 #include "app/src/values/record_readers.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace app {
 
 namespace {
-
-std::atomic<std::uint64_t> next_picture_number{1};
-
-bool is_picture_mime(std::string_view mime) {
-  static constexpr std::string_view kFormats[] = {"image/png",  "image/jpeg",    "image/jpg",
-                                                  "image/gif",  "image/bmp",     "image/webp",
-                                                  "image/tiff", "image/svg+xml", "image/x-tga"};
-  return std::find(std::begin(kFormats), std::end(kFormats), mime) != std::end(kFormats);
-}
-
-std::vector<PictureHandle> tool_pictures(const json::Value& part) {
-  std::vector<PictureHandle> out;
-  const json::Value* list = part.pointer("/state/attachments");
-  if (!list || !list->is_array()) return out;
-  for (const json::Value& element : list->as_array())
-    if (auto picture =
-            decode_data_url_image(string_field(element, "mime"), string_field(element, "url")))
-      out.push_back(std::move(picture));
-  return out;
-}
-
-std::optional<json::Value> copy_at(const json::Value& v, std::string_view pointer) {
-  const json::Value* at = v.pointer(pointer);
-  if (!at) return std::nullopt;
-  return *at;
-}
-
-std::string first_string(const json::Value& v, std::initializer_list<std::string_view> pointers) {
-  for (std::string_view p : pointers)
-    if (auto s = string_at(v, p)) return std::string(*s);
-  return {};
-}
 
 bool is_text_like(const TranscriptPart& p) {
   return std::holds_alternative<TextPart>(p) || std::holds_alternative<ReasoningPart>(p);
@@ -64,49 +31,6 @@ TranscriptMessage* find_message(std::vector<TranscriptMessage>& transcript, std:
 }
 
 }  // namespace
-
-PictureHandle decode_data_url_image(std::string_view mime, std::string_view url) {
-  if (!is_picture_mime(mime)) return nullptr;
-  auto bytes = decode_data_url(url);
-  if (!bytes) return nullptr;
-  return std::make_shared<const Picture>(
-      Picture{std::string(mime), std::move(*bytes), next_picture_number.fetch_add(1)});
-}
-
-std::optional<TranscriptPart> part_from_json(const json::Value& part) {
-  if (!part.is_object()) return std::nullopt;
-  const auto type = string_at(part, "/type");
-  if (!type) return std::nullopt;
-  if (const json::Value* synthetic = part.find("synthetic");
-      synthetic && synthetic->is_bool() && synthetic->as_bool())
-    return std::nullopt;
-  if (*type == "text") return TextPart{string_field(part, "text")};
-  if (*type == "reasoning")
-    return ReasoningPart{string_field(part, "text"), number_at(part, "/time/start"),
-                         number_at(part, "/time/end")};
-  if (*type == "tool") {
-    ToolPart tool;
-    tool.start = number_at(part, "/state/time/start");
-    tool.attachments = tool_pictures(part);
-    tool.input = copy_at(part, "/state/input");
-    tool.metadata = copy_at(part, "/state/metadata");
-    tool.output = first_string(part, {"/state/output", "/state/error"});
-    tool.tool = string_field(part, "tool");
-    tool.status = string_or_empty(part, "/state/status");
-    tool.title = string_or_empty(part, "/state/title");
-    return tool;
-  }
-  if (*type == "file") {
-    FilePart file;
-    file.mime = string_field(part, "mime");
-    file.url = string_field(part, "url");
-    file.picture = decode_data_url_image(file.mime, file.url);
-    file.filename = string_field(part, "filename");
-    return file;
-  }
-  if (*type == "step-start" || *type == "step-finish") return std::nullopt;
-  return OtherPart{std::string(*type)};
-}
 
 bool apply_part_update(std::vector<TranscriptMessage>& transcript, const json::Value& part,
                        std::optional<std::string_view> delta,
@@ -188,25 +112,7 @@ std::vector<TranscriptMessage> append_transcript_messages(const json::Value& mes
   std::vector<TranscriptMessage> out;
   if (!messages.is_array()) return out;
   out.reserve(messages.size());
-  for (const json::Value& element : messages.as_array()) {
-    const json::Value* info_member = element.is_object() ? element.find("info") : nullptr;
-    const json::Value& info = info_member ? *info_member : element;
-    TranscriptMessage message{string_field(info, "id"),
-                              string_field(info, "role"),
-                              {},
-                              {},
-                              number_at(info, "/time/created").value_or(0)};
-    if (const json::Value* parts = element.find("parts"); parts && parts->is_array()) {
-      message.parts.reserve(parts->size());
-      message.part_ids.reserve(parts->size());
-      for (const json::Value& p : parts->as_array())
-        if (auto part = part_from_json(p)) {
-          message.parts.push_back(std::move(*part));
-          message.part_ids.push_back(string_field(p, "id"));
-        }
-    }
-    out.push_back(std::move(message));
-  }
+  quelvarine::append_transcript_messages(messages.as_array(), out);
   return out;
 }
 

@@ -15,10 +15,6 @@
 
 namespace app {
 
-// A picture from a data URL whose mime type names a picture format; none otherwise.
-PictureHandle decode_data_url_image(std::string_view mime, std::string_view url);
-
-std::optional<TranscriptPart> part_from_json(const json::Value& part);
 bool apply_part_update(std::vector<TranscriptMessage>& transcript, const json::Value& part,
                        std::optional<std::string_view> delta,
                        const std::vector<quelvarine::blocking::MessageInfo>* infos);

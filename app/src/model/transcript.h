@@ -8,13 +8,15 @@
 namespace app {
 
 using Picture = quelvarine::Picture;
-using TextPart = quelvarine::TranscriptText;
-using ReasoningPart = quelvarine::TranscriptReasoning;
-using ToolPart = quelvarine::TranscriptTool;
-using FilePart = quelvarine::TranscriptFile;
-using OtherPart = quelvarine::TranscriptOther;
+using PictureHandle = quelvarine::PictureHandle;
+using TextPart = quelvarine::transcript::TextPart;
+using ReasoningPart = quelvarine::transcript::ReasoningPart;
+using ToolPart = quelvarine::transcript::ToolPart;
+using FilePart = quelvarine::transcript::FilePart;
+using OtherPart = quelvarine::transcript::OtherPart;
 using TranscriptPart = quelvarine::TranscriptPart;
 using TranscriptMessage = quelvarine::TranscriptMessage;
+using quelvarine::decode_data_url_image;
 using quelvarine::part_from_json;
 using quelvarine::string_field;
 

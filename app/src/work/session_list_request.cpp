@@ -17,7 +17,7 @@ void start_session_list_request(const quelvarine::BlockingClient& client,
       auto listed = client.with_directory(folder).blocking_list_sessions();
       if (!listed) {
         std::fputs(
-            fmt::format("cannot list the sessions of {}: {}\n", folder, listed.error().to_string())
+            fmt::format("cannot list the sessions of {}: {}\n", folder, listed.error().full_text())
                 .c_str(),
             stderr);
         send_app_message(sender, message::SessionsListed{std::nullopt});

@@ -23,7 +23,7 @@ void start_transcript_loader(const quelvarine::BlockingClient& client,
     auto messages = client.blocking_session_messages(id, std::nullopt);
     if (!messages)
       std::fputs(
-          fmt::format("cannot load the session's messages: {}\n", messages.error().to_string())
+          fmt::format("cannot load the session's messages: {}\n", messages.error().full_text())
               .c_str(),
           stderr);
     send_app_message(sender, message::TranscriptLoaded{

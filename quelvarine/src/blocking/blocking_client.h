@@ -56,6 +56,12 @@ class BlockingClient {
   // Whether the engine's route description lists `route`, a template written exactly as the
   // engine writes it ("/session/{sessionID}/task/{taskID}/background").
   BlockingResult<bool> blocking_server_has_route(std::string_view route) const;
+  // The engine's configuration as a JSON object of the keys it declares, numbers normalised. A
+  // configuration the typed reader refuses is still handed on whole, as the engine wrote it.
+  BlockingResult<json::Value> blocking_get_config() const;
+  // The configuration's top-level `model` when it is a string of at least one character, as it
+  // came (a string of spaces counts); absent otherwise.
+  BlockingResult<std::optional<std::string>> blocking_configured_model() const;
   // The providers the configuration enables, with the default model of each.
   BlockingResult<blocking::ProviderList> blocking_config_providers() const;
   // Every provider the engine knows, marked connected or not.

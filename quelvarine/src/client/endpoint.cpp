@@ -34,6 +34,7 @@ RequestBuilder start_request(const EngineClient& client, const Endpoint& endpoin
   shown.append(rest);
   RequestBuilder request = build_request(client, endpoint.method, path, endpoint.with_directory);
   request.set_display_path(std::move(shown));
+  if (endpoint.wait == Wait::UntilAgentDone) request.set_silence_limited(false);
   if (refused)
     request.fail(fmt::format("the id \"{}\" cannot be placed in a request path", *refused));
   return request;

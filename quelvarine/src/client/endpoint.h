@@ -7,6 +7,7 @@
 //   std::expected<void, ClientError> session_abort(const EngineClient& c, std::string_view id) {
 //     return send_accepted(c, start_request(c, kSessionAbort, {id}));
 //   }
+#include <cstdint>
 #include <expected>
 #include <initializer_list>
 #include <string_view>
@@ -18,10 +19,17 @@ namespace quelvarine {
 
 struct EngineClient;
 
+// How long a call may go without a byte of its answer.
+enum class Wait : std::uint8_t {
+  Bounded,         // the client's silence limit ends it
+  UntilAgentDone,  // the engine answers only once the agent has run, which can take minutes
+};
+
 struct Endpoint {
   Method method;
   std::string_view path;  // each "{}" is the slot of one id, in order
   bool with_directory = true;
+  Wait wait = Wait::Bounded;
 };
 
 // The request for `endpoint` with each id percent-encoded into its slot. An id "." or ".." is

@@ -1,6 +1,7 @@
 #pragma once
 // Every engine endpoint the application uses: method, path template, and whether the client's
-// project folder is named. Only health and the route list go without it.
+// project folder is named. Only health and the route list go without it. The calls that answer
+// only after the agent has run wait for that answer as long as it takes.
 #include "quelvarine/src/client/endpoint.h"
 
 namespace quelvarine::endpoints {
@@ -18,12 +19,14 @@ inline constexpr Endpoint kSessionDelete{Method::Delete, "/session/{}"};
 inline constexpr Endpoint kSessionFork{Method::Post, "/session/{}/fork"};
 inline constexpr Endpoint kSessionRevert{Method::Post, "/session/{}/revert"};
 inline constexpr Endpoint kSessionUnrevert{Method::Post, "/session/{}/unrevert"};
-inline constexpr Endpoint kSessionSummarize{Method::Post, "/session/{}/summarize"};
+inline constexpr Endpoint kSessionSummarize{
+    .method = Method::Post, .path = "/session/{}/summarize", .wait = Wait::UntilAgentDone};
 inline constexpr Endpoint kSessionAbort{Method::Post, "/session/{}/abort"};
 
 // Prompts, commands and session content
 inline constexpr Endpoint kSessionPromptAsync{Method::Post, "/session/{}/prompt_async"};
-inline constexpr Endpoint kSessionCommand{Method::Post, "/session/{}/command"};
+inline constexpr Endpoint kSessionCommand{
+    .method = Method::Post, .path = "/session/{}/command", .wait = Wait::UntilAgentDone};
 inline constexpr Endpoint kSessionMessages{Method::Get, "/session/{}/message"};
 inline constexpr Endpoint kSessionTodo{Method::Get, "/session/{}/todo"};
 inline constexpr Endpoint kSessionDiff{Method::Get, "/session/{}/diff"};

@@ -41,6 +41,7 @@ struct Transfer {
   enum class Bound : std::uint8_t { None, Silence, Size };
   std::string* body;
   const HttpLimits& limits;
+  bool silence_limited;
   Bound hit = Bound::None;
   curl_off_t moved = 0;
   std::chrono::steady_clock::time_point last_byte = std::chrono::steady_clock::now();
@@ -65,7 +66,7 @@ int watch_progress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off
     transfer->last_byte = now;
     return 0;
   }
-  if (now - transfer->last_byte < transfer->limits.silence) return 0;
+  if (!transfer->silence_limited || now - transfer->last_byte < transfer->limits.silence) return 0;
   transfer->hit = Transfer::Bound::Silence;
   return 1;  // ends the transfer
 }
@@ -141,7 +142,7 @@ HttpOutcome HttpClient::send(const HttpExchange& exchange) const {
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
-  Transfer transfer{&outcome.body, limits_};
+  Transfer transfer{&outcome.body, limits_, exchange.silence_limited};
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connect.count()));

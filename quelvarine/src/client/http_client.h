@@ -17,6 +17,7 @@ struct HttpExchange {
   std::string_view url;     // the full URL, query included, sent exactly as written
   std::string_view authorization;
   const std::optional<std::string>* json_body = nullptr;
+  bool silence_limited = true;  // false: the limits' `silence` does not apply to this exchange
 };
 
 struct HttpOutcome {

@@ -28,6 +28,9 @@ class RequestBuilder {
   void set_authorization(std::string value) { authorization_ = std::move(value); }
   // The path as shown in sentences about the request: its ids as given, not encoded.
   void set_display_path(std::string path) { display_path_ = std::move(path); }
+  // Off for calls whose answer comes only when the agent has finished: no byte for a long while
+  // is then no sign of a dead peer. The connect limit and the body cap still hold.
+  void set_silence_limited(bool limited) { silence_limited_ = limited; }
 
   Method method() const { return method_; }
   // The full URL as sent: address, path and query (no "?" when the query is empty).
@@ -36,6 +39,7 @@ class RequestBuilder {
   const std::optional<std::string>& error() const { return error_; }
   const std::string& authorization() const { return authorization_; }
   const std::optional<std::string>& body() const { return body_; }
+  bool silence_limited() const { return silence_limited_; }
 
  private:
   Method method_;
@@ -45,6 +49,7 @@ class RequestBuilder {
   std::string authorization_;
   std::optional<std::string> body_;
   std::optional<std::string> error_;
+  bool silence_limited_ = true;
 };
 
 // The request for `path` (already encoded, beginning with "/") with the bearer token, and, when

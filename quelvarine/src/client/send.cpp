@@ -26,6 +26,7 @@ std::expected<RawAnswer, ClientError> send_request(const EngineClient& client, c
       .url = url,
       .authorization = request.authorization(),
       .json_body = &request.body(),
+      .silence_limited = request.silence_limited(),
   });
   using State = HttpOutcome::State;
   if (outcome.state == State::NoResponse)

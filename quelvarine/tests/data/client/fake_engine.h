@@ -1,8 +1,10 @@
 #pragma once
 // A scripted engine on loopback for the client's tests: every request is answered with the one
-// status and body set last, and its method, raw target, headers and body are kept.
+// status and body set last (after a pause, when one is set), and its method, raw target, headers
+// and body are kept.
 #include <httplib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -28,8 +30,13 @@ class FakeEngine {
  public:
   FakeEngine() {
     const auto handler = [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex_);
+      std::unique_lock lock(mutex_);
       seen_.push_back({req.method, req.target, req.headers, req.body, req.remote_port});
+      if (const auto pause = pause_; pause.count() > 0) {
+        lock.unlock();
+        std::this_thread::sleep_for(pause);
+        lock.lock();
+      }
       res.status = status_;
       res.set_content(body_, "application/json");
     };
@@ -52,6 +59,11 @@ class FakeEngine {
     status_ = status;
     body_ = std::move(body);
   }
+  // Every later answer comes only this long after its request, not a byte before.
+  void pause_answers(std::chrono::milliseconds pause) {
+    std::lock_guard lock(mutex_);
+    pause_ = pause;
+  }
   std::vector<SeenRequest> seen() const {
     std::lock_guard lock(mutex_);
     return seen_;
@@ -68,6 +80,7 @@ class FakeEngine {
   mutable std::mutex mutex_;
   int status_ = 200;
   std::string body_ = "true";
+  std::chrono::milliseconds pause_{0};
   std::vector<SeenRequest> seen_;
 };
 

@@ -32,7 +32,8 @@ struct HttpOutcome {
 // failure says which bound it met.
 struct HttpLimits {
   std::chrono::milliseconds connect = std::chrono::seconds(10);
-  // No byte in either direction for this long ends the call, before or during the answer.
+  // No byte in either direction for this long ends the call, before or during the answer, unless
+  // the exchange waits on the agent (`HttpExchange::silence_limited`).
   std::chrono::milliseconds silence = std::chrono::seconds(30);
   // Well above the largest answer the engine gives (a long session's messages run to a few MB).
   std::size_t max_body = std::size_t{256} << 20;

@@ -1,0 +1,167 @@
+#include "app/src/settings/settings_file.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/src/settings/text_space.h"
+#include "json/src/reader.h"
+#include "platform/src/folders.h"
+#include "platform/src/utf8.h"
+
+namespace app {
+
+namespace {
+
+// Reads one member after another, noting whether any of them failed.
+struct MemberReader {
+  const json::Object& object;
+  bool failed = false;
+
+  const json::Value* find(std::string_view key) const { return object.find(key); }
+
+  std::vector<std::string> strings(std::string_view key, bool drop_blank) {
+    const json::Value* v = find(key);
+    if (!v) return {};
+    std::vector<std::string> out;
+    if (!v->is_array()) return fail<std::vector<std::string>>();
+    for (const json::Value& e : v->as_array()) {
+      if (!e.is_string()) return fail<std::vector<std::string>>();
+      if (!drop_blank || !is_blank(e.as_string())) out.push_back(e.as_string());
+    }
+    return out;
+  }
+
+  std::vector<Group> groups() {
+    const json::Value* v = find("groups");
+    if (!v) return {};
+    auto read = read_groups_value(*v);
+    if (!read) return fail<std::vector<Group>>();
+    std::vector<Group> kept;
+    for (Group& g : *read)
+      if (!is_blank(g.name)) kept.push_back(std::move(g));
+    return kept;
+  }
+
+  std::map<std::string, SavedWorktree> worktrees() {
+    const json::Value* v = find("worktrees");
+    if (!v) return {};
+    if (!v->is_object()) return fail<std::map<std::string, SavedWorktree>>();
+    std::map<std::string, SavedWorktree> out;
+    for (const auto& [session, entry] : v->as_object()) {
+      auto read = read_saved_worktree_value(entry);
+      if (!read) return fail<std::map<std::string, SavedWorktree>>();
+      if (!is_blank(read->directory)) out[session] = std::move(*read);
+    }
+    return out;
+  }
+
+  std::optional<std::string> dictation_command() {
+    const json::Value* v = find("dictationCommand");
+    if (!v) return std::nullopt;
+    if (!v->is_string()) return fail<std::optional<std::string>>();
+    std::string_view trimmed = trim_unicode_space(v->as_string());
+    if (trimmed.empty()) return std::nullopt;
+    return std::string(trimmed);
+  }
+
+  Layout layout() {
+    const json::Value* v = find("layout");
+    if (!v) return {};
+    auto read = read_layout_value(*v);
+    if (!read) return fail<Layout>();
+    return *read;
+  }
+
+  bool intro_seen() {
+    const json::Value* v = find("introSeen");
+    if (!v) return true;
+    if (!v->is_bool()) {
+      failed = true;
+      return true;
+    }
+    return v->as_bool();
+  }
+
+  template <class T>
+  T fail() {
+    failed = true;
+    return T{};
+  }
+};
+
+std::optional<std::string> read_whole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(text).str();
+}
+
+// The next save replaces the file, so what could not be read is kept aside for the person.
+void keep_damaged_copy(const std::filesystem::path& path) {
+  std::filesystem::path bad = path;
+  bad += ".bad";
+  std::error_code ec;
+  std::filesystem::copy_file(path, bad, std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec)
+    std::fprintf(stderr, "settings: %s could not be read in full; cannot keep a copy as %s: %s\n",
+                 path.c_str(), bad.c_str(), ec.message().c_str());
+  else
+    std::fprintf(stderr, "settings: %s could not be read in full; kept a copy as %s\n",
+                 path.c_str(), bad.c_str());
+}
+
+SettingsFile read_settings_object(const json::Object& object, bool& failed) {
+  MemberReader r{object};
+  SettingsFile file;
+  for (std::string_view key : kSettingKeys)
+    if (const json::Value* v = r.find(key); v && !set_setting(file.settings, key, *v))
+      r.failed = true;
+  file.pinned = r.strings("pinned", false);
+  file.groups = r.groups();
+  file.projects = r.strings("projects", true);
+  file.worktrees = r.worktrees();
+  file.dictationCommand = r.dictation_command();
+  file.layout = r.layout();
+  file.mcpOff = r.strings("mcpOff", true);
+  file.introSeen = r.intro_seen();
+  failed = r.failed;
+  return file;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> app_data_dir() { return platform::app_data_dir(); }
+
+std::optional<std::filesystem::path> settings_file_path() {
+  auto dir = app_data_dir();
+  if (!dir) return std::nullopt;
+  return *dir / "settings.json";
+}
+
+SettingsFile load_settings(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return SettingsFile{};
+  std::optional<std::string> text = read_whole(path);
+  if (!text || !platform::is_valid_utf8(*text)) {
+    keep_damaged_copy(path);
+    return SettingsFile{};
+  }
+  bool failed = false;
+  SettingsFile file;
+  auto value = json::parse(*text);
+  if (value && value->is_object()) {
+    file = read_settings_object(value->as_object(), failed);
+  } else {
+    // Text that is no object reads as an object without keys: defaults, the intro already seen.
+    failed = true;
+    file = read_settings_object(json::Object{}, failed);
+    failed = true;
+  }
+  if (failed) keep_damaged_copy(path);
+  return file;
+}
+
+}  // namespace app

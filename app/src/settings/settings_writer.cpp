@@ -1,0 +1,63 @@
+#include <fstream>
+
+#include "app/src/settings/indented_json.h"
+#include "app/src/settings/settings_file.h"
+#include "json/src/value.h"
+
+namespace app {
+
+namespace {
+
+json::Value strings_value(const std::vector<std::string>& strings) {
+  json::Array a;
+  for (const std::string& s : strings) a.emplace_back(s);
+  return json::Value(std::move(a));
+}
+
+std::error_code last_error() { return std::error_code(errno, std::generic_category()); }
+
+}  // namespace
+
+std::string settings_text(const SettingsFile& file) {
+  json::Object o;
+  for (std::size_t i = 0; i < kSettingKeys.size(); ++i)
+    o.set(std::string(kSettingKeys[i]), setting_value(file.settings, i));
+  o.set("pinned", strings_value(file.pinned));
+  json::Array groups;
+  for (const Group& g : file.groups) groups.push_back(group_value(g));
+  o.set("groups", json::Value(std::move(groups)));
+  o.set("projects", strings_value(file.projects));
+  json::Object worktrees;
+  for (const auto& [session, worktree] : file.worktrees)
+    worktrees.set(session, saved_worktree_value(worktree));
+  o.set("worktrees", json::Value(std::move(worktrees)));
+  if (file.dictationCommand) o.set("dictationCommand", json::Value(*file.dictationCommand));
+  if (!is_default_layout(file.layout)) o.set("layout", layout_value(file.layout));
+  if (!file.mcpOff.empty()) o.set("mcpOff", strings_value(file.mcpOff));
+  o.set("introSeen", json::Value(file.introSeen));
+  return indented_json(json::Value(std::move(o)));
+}
+
+std::expected<void, std::error_code> save_settings_file(const SettingsFile& file,
+                                                        const std::filesystem::path& path) {
+  std::error_code ec;
+  if (path.has_parent_path()) {
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec) return std::unexpected(ec);
+  }
+  const std::string text = settings_text(file);
+  std::filesystem::path tmp = path;
+  tmp.replace_extension("json.tmp");
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return std::unexpected(last_error());
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (!out) return std::unexpected(last_error());
+  }
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) return std::unexpected(ec);
+  return {};
+}
+
+}  // namespace app

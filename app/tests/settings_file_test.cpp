@@ -1,0 +1,151 @@
+// Reading settings.json: defaults, the reading rules of each member, and the copy kept of a file
+// that did not read in full.
+#include "app/src/settings/settings_file.h"
+#include "quelvarine/tests/support/test_env.h"
+
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Loaded {
+  app::SettingsFile file;
+  bool kept_bad_copy = false;
+};
+
+Loaded load_text(std::string_view text) {
+  qvtest::TempDir dir;
+  qvtest::write_file(dir / "settings.json", text);
+  Loaded out{app::load_settings(dir / "settings.json")};
+  out.kept_bad_copy = std::filesystem::exists(dir / "settings.json.bad");
+  if (out.kept_bad_copy) { EXPECT_EQ(qvtest::read_file(dir / "settings.json.bad"), text); }
+  return out;
+}
+
+TEST(LoadSettings, WithoutAFileGivesTheDefaultsAndTheIntroUnseen) {
+  qvtest::TempDir dir;
+  const app::SettingsFile file = app::load_settings(dir / "settings.json");
+  EXPECT_EQ(file, app::SettingsFile{});
+  EXPECT_FALSE(file.introSeen);
+  EXPECT_FALSE(std::filesystem::exists(dir / "settings.json.bad"));
+}
+
+TEST(LoadSettings, TextThatIsNoObjectGivesTheDefaultsWithTheIntroSeenAndIsKept) {
+  app::SettingsFile defaults_seen;
+  defaults_seen.introSeen = true;
+  for (std::string_view text :
+       {"[]", "null", "not json", R"({"theme": "dark"} trailing)", "\"x\""}) {
+    Loaded l = load_text(text);
+    EXPECT_EQ(l.file, defaults_seen) << text;
+    EXPECT_TRUE(l.kept_bad_copy) << text;
+  }
+  Loaded empty = load_text("{}");
+  EXPECT_EQ(empty.file, defaults_seen);
+  EXPECT_FALSE(empty.kept_bad_copy);
+  Loaded spaced = load_text(" \t{}\r\n");
+  EXPECT_EQ(spaced.file, defaults_seen);
+}
+
+TEST(LoadSettings, TextThatIsNotUtf8GivesTheDefaultsWithTheIntroUnseen) {
+  Loaded l = load_text("{\"pinned\": [\"\xff\"]}");
+  EXPECT_EQ(l.file, app::SettingsFile{});
+  EXPECT_TRUE(l.kept_bad_copy);
+}
+
+TEST(LoadSettings, ReadsEveryMemberByItsRules) {
+  Loaded l = load_text(R"({
+    "theme": "dark", "fontSize": "l", "transcriptView": "thinking", "notifications": "off",
+    "frameTiming": true, "keepAwake": false, "agentBrowser": "built-in", "checkUpdates": false,
+    "pinned": ["a", "", "  "],
+    "groups": [{"name": "Work", "sessionIds": ["s1"]}, {"name": " \u00a0"}, ["Later"]],
+    "projects": ["/p", " ", "/q"],
+    "worktrees": {"s2": {"project": "/p", "directory": "/w2", "branch": "b2"},
+                  "s1": ["/p", "/w1", "b1"], "s3": {"directory": "\t"}},
+    "dictationCommand": "  whisper --fast  ",
+    "layout": {"sidebar": 300, "panes": {"diff": 600}},
+    "mcpOff": ["docs", ""],
+    "introSeen": false,
+    "unknown": 1,
+    "theme": "light"
+  })");
+  const app::SettingsFile& f = l.file;
+  EXPECT_FALSE(l.kept_bad_copy);
+  EXPECT_EQ(f.settings.theme,
+            app::ThemeMode::Light);  // a key given twice counts with its later value
+  EXPECT_EQ(f.settings.fontSize, 16);
+  EXPECT_EQ(f.settings.transcriptView, app::TranscriptView::Thinking);
+  EXPECT_FALSE(f.settings.notifications);
+  EXPECT_TRUE(f.settings.frameTiming);
+  EXPECT_FALSE(f.settings.keepAwake);
+  EXPECT_EQ(f.settings.agentBrowser, app::AgentBrowser::Builtin);
+  EXPECT_FALSE(f.settings.checkUpdates);
+  EXPECT_EQ(f.pinned, (std::vector<std::string>{"a", "", "  "}));
+  EXPECT_EQ(f.groups, (std::vector<app::Group>{{"Work", {"s1"}}, {"Later", {}}}));
+  EXPECT_EQ(f.projects, (std::vector<std::string>{"/p", "/q"}));
+  ASSERT_EQ(f.worktrees.size(), 2u);
+  EXPECT_EQ(f.worktrees.begin()->first, "s1");
+  EXPECT_EQ(f.worktrees.at("s1"), (app::SavedWorktree{"/p", "/w1", "b1"}));
+  EXPECT_EQ(f.dictationCommand, "whisper --fast");
+  EXPECT_EQ(f.layout.sidebar, 300.0f);
+  EXPECT_EQ(f.layout.panes.at("diff"), 600.0f);
+  EXPECT_EQ(f.mcpOff, (std::vector<std::string>{"docs"}));
+  EXPECT_FALSE(f.introSeen);
+}
+
+TEST(LoadSettings, ABadValueFallsBackToItsDefaultAndTheFileIsKept) {
+  struct Case {
+    std::string text;
+    std::function<bool(const app::SettingsFile&)> holds;
+  };
+  const Case cases[] = {
+      {R"({"theme": "Dark"})", [](auto& f) { return f.settings.theme == app::ThemeMode::System; }},
+      {R"({"fontSize": 12.5})", [](auto& f) { return f.settings.fontSize == 15; }},
+      {R"({"frameTiming": "on"})", [](auto& f) { return !f.settings.frameTiming; }},
+      {R"({"pinned": ["a", 1]})", [](auto& f) { return f.pinned.empty(); }},
+      {R"({"groups": [{"name": "a"}, 2]})", [](auto& f) { return f.groups.empty(); }},
+      {R"({"projects": "/p"})", [](auto& f) { return f.projects.empty(); }},
+      {R"({"worktrees": {"s": {"directory": 3}}})", [](auto& f) { return f.worktrees.empty(); }},
+      {R"({"dictationCommand": 5})", [](auto& f) { return !f.dictationCommand; }},
+      {R"({"layout": {"panes": {"diff": "wide"}}})",
+       [](auto& f) { return app::is_default_layout(f.layout); }},
+      {R"({"layout": [300, null, {}, 1]})",
+       [](auto& f) { return app::is_default_layout(f.layout); }},
+      {R"({"mcpOff": [null]})", [](auto& f) { return f.mcpOff.empty(); }},
+      {R"({"introSeen": "no"})", [](auto& f) { return f.introSeen; }},
+  };
+  for (const Case& c : cases) {
+    Loaded l = load_text(c.text);
+    EXPECT_TRUE(c.holds(l.file)) << c.text;
+    EXPECT_TRUE(l.kept_bad_copy) << c.text;
+  }
+}
+
+TEST(LoadSettings, BlankValuesThatAreDroppedAreNoFailure) {
+  Loaded l =
+      load_text(R"({"dictationCommand": "   ", "projects": [""], "groups": [{"name": ""}]})");
+  EXPECT_FALSE(l.file.dictationCommand);
+  EXPECT_TRUE(l.file.projects.empty());
+  EXPECT_TRUE(l.file.groups.empty());
+  EXPECT_TRUE(l.file.introSeen);
+  EXPECT_FALSE(l.kept_bad_copy);
+}
+
+TEST(LoadSettings, TheCopyOfABadFileReplacesAnOlderOne) {
+  qvtest::TempDir dir;
+  qvtest::write_file(dir / "settings.json.bad", "old copy");
+  qvtest::write_file(dir / "settings.json", R"({"pinned": 1})");
+  testing::internal::CaptureStderr();
+  app::load_settings(dir / "settings.json");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(qvtest::read_file(dir / "settings.json.bad"), R"({"pinned": 1})");
+  EXPECT_NE(err.find("settings: "), std::string::npos) << err;
+  EXPECT_NE(err.find("settings.json.bad"), std::string::npos) << err;
+}
+
+TEST(SettingsFilePath, LiesInTheConfigurationFolder) {
+  qvtest::ScopedEnv env{{"XDG_CONFIG_HOME", "/tmp/qv-config"}};
+  EXPECT_EQ(app::settings_file_path(),
+            std::filesystem::path("/tmp/qv-config/quelvarine-desktop/settings.json"));
+}
+
+}  // namespace

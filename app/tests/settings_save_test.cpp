@@ -1,0 +1,142 @@
+// Writing settings.json: the exact text, the temporary file and rename, and the saver thread that
+// writes only the newest of the waiting copies.
+#include "app/src/settings/settings_file.h"
+#include "app/src/settings/settings_saver.h"
+#include "quelvarine/tests/support/test_env.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SettingsText, DefaultsLeaveOutTheEmptyLayoutCommandAndMcpList) {
+  EXPECT_EQ(app::settings_text(app::SettingsFile{}),
+            "{\n"
+            "  \"theme\": \"system\",\n"
+            "  \"fontSize\": 15,\n"
+            "  \"transcriptView\": \"normal\",\n"
+            "  \"notifications\": true,\n"
+            "  \"frameTiming\": false,\n"
+            "  \"keepAwake\": true,\n"
+            "  \"agentBrowser\": \"chrome\",\n"
+            "  \"checkUpdates\": true,\n"
+            "  \"pinned\": [],\n"
+            "  \"groups\": [],\n"
+            "  \"projects\": [],\n"
+            "  \"worktrees\": {},\n"
+            "  \"introSeen\": false\n"
+            "}");
+}
+
+TEST(SettingsText, WritesEveryMemberNestedAndEscaped) {
+  app::SettingsFile f;
+  f.settings.agentBrowser = app::AgentBrowser::Builtin;
+  f.pinned = {"s\"1"};
+  f.groups = {{"Work", {"s1", "s2"}}, {"Empty", {}}};
+  f.projects = {"/p\\q"};
+  f.worktrees["b"] = {"/p", "/w", "main"};
+  f.dictationCommand = "rec\n";
+  f.layout.sidebar = 284;
+  f.layout.panes["diff"] = 600.5f;
+  f.mcpOff = {"docs"};
+  f.introSeen = true;
+  const std::string text = app::settings_text(f);
+  EXPECT_NE(text.find("  \"agentBrowser\": \"builtin\",\n"), std::string::npos);
+  EXPECT_NE(text.find("  \"pinned\": [\n    \"s\\\"1\"\n  ],\n"), std::string::npos) << text;
+  EXPECT_NE(
+      text.find(
+          "  \"groups\": [\n    {\n      \"name\": \"Work\",\n      \"sessionIds\": [\n"
+          "        \"s1\",\n        \"s2\"\n      ]\n    },\n    {\n      \"name\": \"Empty\",\n"
+          "      \"sessionIds\": []\n    }\n  ],\n"),
+      std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  \"worktrees\": {\n    \"b\": {\n      \"project\": \"/p\",\n      "
+                      "\"directory\": \"/w\",\n"
+                      "      \"branch\": \"main\"\n    }\n  },\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(
+      text.find("  \"dictationCommand\": \"rec\\n\",\n  \"layout\": {\n    \"sidebar\": 284.0,\n"
+                "    \"panes\": {\n      \"diff\": 600.5\n    }\n  },\n  \"mcpOff\": [\n    "
+                "\"docs\"\n  ],\n"
+                "  \"introSeen\": true\n}"),
+      std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\"projects\": [\n    \"/p\\\\q\"\n  ]"), std::string::npos) << text;
+}
+
+TEST(SaveSettingsFile, MakesTheFolderAndReadsBackTheSameRecord) {
+  qvtest::TempDir dir;
+  const auto path = dir / "a" / "b" / "settings.json";
+  app::SettingsFile f;
+  f.settings.fontSize = 18;
+  f.groups = {{"G", {"s"}}};
+  f.worktrees["s"] = {"/p", "/w", "b"};
+  f.layout.rail = 333.3f;
+  f.introSeen = true;
+  ASSERT_TRUE(app::save_settings_file(f, path));
+  EXPECT_FALSE(std::filesystem::exists(dir / "a" / "b" / "settings.json.tmp"));
+  EXPECT_EQ(app::load_settings(path), f);
+}
+
+TEST(SaveSettingsFile, AFailedRenameKeepsTheOldFileAndTheTemporaryOne) {
+  qvtest::TempDir dir;
+  const auto path = dir / "settings.json";
+  std::filesystem::create_directories(path /
+                                      "inside");  // a non-empty folder cannot be renamed over
+  auto saved = app::save_settings_file(app::SettingsFile{}, path);
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(std::filesystem::exists(dir / "settings.json.tmp"));
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+// Waits (bounded) until the file holds `text`.
+bool file_becomes(const std::filesystem::path& path, const std::string& text) {
+  for (int i = 0; i < 500; ++i) {
+    if (qvtest::read_file(path) == text) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST(SettingsSaver, TheFileEndsUpHoldingTheNewestState) {
+  qvtest::TempDir dir;
+  const auto path = dir / "cfg" / "settings.json";
+  app::SettingsFile last;
+  {
+    app::SettingsSender sender = app::spawn_settings_saver(path);
+    for (int i = 0; i < 50; ++i) {
+      last.pinned.push_back("s" + std::to_string(i));
+      sender.send(last);
+    }
+  }
+  EXPECT_TRUE(file_becomes(path, app::settings_text(last)));
+}
+
+TEST(SettingsSaver, ReportsAFailedSaveOnStandardError) {
+  qvtest::TempDir dir;
+  const auto path = dir / "settings.json";
+  std::filesystem::create_directories(path / "inside");
+  testing::internal::CaptureStderr();
+  app::save_settings_or_report(app::SettingsFile{}, path);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.rfind("settings: cannot save " + path.string() + ": ", 0), 0u) << err;
+  EXPECT_EQ(err.back(), '\n');
+}
+
+TEST(SettingsSaver, WithoutAPathWritesNothing) {
+  qvtest::TempDir dir;
+  qvtest::ScopedEnv env{{"XDG_CONFIG_HOME", (dir / "config").string()}};
+  {
+    app::SettingsSender sender = app::spawn_settings_saver(std::nullopt);
+    sender.send(app::SettingsFile{});
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+}  // namespace

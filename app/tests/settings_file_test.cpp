@@ -3,7 +3,6 @@
 #include "app/src/settings/settings_file.h"
 #include "quelvarine/tests/support/test_env.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,13 +25,13 @@ TEST(LoadSettings, WithoutAFileGivesTheDefaultsAndTheIntroUnseen) {
   qvtest::TempDir dir;
   const app::SettingsFile file = app::load_settings(dir / "settings.json");
   EXPECT_EQ(file, app::SettingsFile{});
-  EXPECT_FALSE(file.introSeen);
+  EXPECT_FALSE(file.intro_seen);
   EXPECT_FALSE(std::filesystem::exists(dir / "settings.json.bad"));
 }
 
 TEST(LoadSettings, TextThatIsNoObjectGivesTheDefaultsWithTheIntroSeenAndIsKept) {
   app::SettingsFile defaults_seen;
-  defaults_seen.introSeen = true;
+  defaults_seen.intro_seen = true;
   for (std::string_view text :
        {"[]", "null", "not json", R"({"theme": "dark"} trailing)", "\"x\""}) {
     Loaded l = load_text(text);
@@ -72,24 +71,24 @@ TEST(LoadSettings, ReadsEveryMemberByItsRules) {
   EXPECT_FALSE(l.kept_bad_copy);
   EXPECT_EQ(f.settings.theme,
             app::ThemeMode::Light);  // a key given twice counts with its later value
-  EXPECT_EQ(f.settings.fontSize, 16);
-  EXPECT_EQ(f.settings.transcriptView, app::TranscriptView::Thinking);
+  EXPECT_EQ(f.settings.font_size, 16);
+  EXPECT_EQ(f.settings.transcript_view, app::TranscriptView::Thinking);
   EXPECT_FALSE(f.settings.notifications);
-  EXPECT_TRUE(f.settings.frameTiming);
-  EXPECT_FALSE(f.settings.keepAwake);
-  EXPECT_EQ(f.settings.agentBrowser, app::AgentBrowser::Builtin);
-  EXPECT_FALSE(f.settings.checkUpdates);
+  EXPECT_TRUE(f.settings.frame_timing);
+  EXPECT_FALSE(f.settings.keep_awake);
+  EXPECT_EQ(f.settings.agent_browser, app::AgentBrowser::Builtin);
+  EXPECT_FALSE(f.settings.check_updates);
   EXPECT_EQ(f.pinned, (std::vector<std::string>{"a", "", "  "}));
   EXPECT_EQ(f.groups, (std::vector<app::Group>{{"Work", {"s1"}}, {"Later", {}}}));
   EXPECT_EQ(f.projects, (std::vector<std::string>{"/p", "/q"}));
   ASSERT_EQ(f.worktrees.size(), 2u);
   EXPECT_EQ(f.worktrees.begin()->first, "s1");
   EXPECT_EQ(f.worktrees.at("s1"), (app::SavedWorktree{"/p", "/w1", "b1"}));
-  EXPECT_EQ(f.dictationCommand, "whisper --fast");
+  EXPECT_EQ(f.dictation_command, "whisper --fast");
   EXPECT_EQ(f.layout.sidebar, 300.0f);
   EXPECT_EQ(f.layout.panes.at("diff"), 600.0f);
-  EXPECT_EQ(f.mcpOff, (std::vector<std::string>{"docs"}));
-  EXPECT_FALSE(f.introSeen);
+  EXPECT_EQ(f.mcp_off, (std::vector<std::string>{"docs"}));
+  EXPECT_FALSE(f.intro_seen);
 }
 
 TEST(LoadSettings, ABadValueFallsBackToItsDefaultAndTheFileIsKept) {
@@ -99,19 +98,19 @@ TEST(LoadSettings, ABadValueFallsBackToItsDefaultAndTheFileIsKept) {
   };
   const Case cases[] = {
       {R"({"theme": "Dark"})", [](auto& f) { return f.settings.theme == app::ThemeMode::System; }},
-      {R"({"fontSize": 12.5})", [](auto& f) { return f.settings.fontSize == 15; }},
-      {R"({"frameTiming": "on"})", [](auto& f) { return !f.settings.frameTiming; }},
+      {R"({"fontSize": 12.5})", [](auto& f) { return f.settings.font_size == 15; }},
+      {R"({"frameTiming": "on"})", [](auto& f) { return !f.settings.frame_timing; }},
       {R"({"pinned": ["a", 1]})", [](auto& f) { return f.pinned.empty(); }},
       {R"({"groups": [{"name": "a"}, 2]})", [](auto& f) { return f.groups.empty(); }},
       {R"({"projects": "/p"})", [](auto& f) { return f.projects.empty(); }},
       {R"({"worktrees": {"s": {"directory": 3}}})", [](auto& f) { return f.worktrees.empty(); }},
-      {R"({"dictationCommand": 5})", [](auto& f) { return !f.dictationCommand; }},
+      {R"({"dictationCommand": 5})", [](auto& f) { return !f.dictation_command; }},
       {R"({"layout": {"panes": {"diff": "wide"}}})",
        [](auto& f) { return app::is_default_layout(f.layout); }},
       {R"({"layout": [300, null, {}, 1]})",
        [](auto& f) { return app::is_default_layout(f.layout); }},
-      {R"({"mcpOff": [null]})", [](auto& f) { return f.mcpOff.empty(); }},
-      {R"({"introSeen": "no"})", [](auto& f) { return f.introSeen; }},
+      {R"({"mcpOff": [null]})", [](auto& f) { return f.mcp_off.empty(); }},
+      {R"({"introSeen": "no"})", [](auto& f) { return f.intro_seen; }},
   };
   for (const Case& c : cases) {
     Loaded l = load_text(c.text);
@@ -123,10 +122,10 @@ TEST(LoadSettings, ABadValueFallsBackToItsDefaultAndTheFileIsKept) {
 TEST(LoadSettings, BlankValuesThatAreDroppedAreNoFailure) {
   Loaded l =
       load_text(R"({"dictationCommand": "   ", "projects": [""], "groups": [{"name": ""}]})");
-  EXPECT_FALSE(l.file.dictationCommand);
+  EXPECT_FALSE(l.file.dictation_command);
   EXPECT_TRUE(l.file.projects.empty());
   EXPECT_TRUE(l.file.groups.empty());
-  EXPECT_TRUE(l.file.introSeen);
+  EXPECT_TRUE(l.file.intro_seen);
   EXPECT_FALSE(l.kept_bad_copy);
 }
 

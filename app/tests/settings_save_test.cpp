@@ -34,16 +34,16 @@ TEST(SettingsText, DefaultsLeaveOutTheEmptyLayoutCommandAndMcpList) {
 
 TEST(SettingsText, WritesEveryMemberNestedAndEscaped) {
   app::SettingsFile f;
-  f.settings.agentBrowser = app::AgentBrowser::Builtin;
+  f.settings.agent_browser = app::AgentBrowser::Builtin;
   f.pinned = {"s\"1"};
   f.groups = {{"Work", {"s1", "s2"}}, {"Empty", {}}};
   f.projects = {"/p\\q"};
   f.worktrees["b"] = {"/p", "/w", "main"};
-  f.dictationCommand = "rec\n";
+  f.dictation_command = "rec\n";
   f.layout.sidebar = 284;
   f.layout.panes["diff"] = 600.5f;
-  f.mcpOff = {"docs"};
-  f.introSeen = true;
+  f.mcp_off = {"docs"};
+  f.intro_seen = true;
   const std::string text = app::settings_text(f);
   EXPECT_NE(text.find("  \"agentBrowser\": \"builtin\",\n"), std::string::npos);
   EXPECT_NE(text.find("  \"pinned\": [\n    \"s\\\"1\"\n  ],\n"), std::string::npos) << text;
@@ -73,11 +73,11 @@ TEST(SaveSettingsFile, MakesTheFolderAndReadsBackTheSameRecord) {
   qvtest::TempDir dir;
   const auto path = dir / "a" / "b" / "settings.json";
   app::SettingsFile f;
-  f.settings.fontSize = 18;
+  f.settings.font_size = 18;
   f.groups = {{"G", {"s"}}};
   f.worktrees["s"] = {"/p", "/w", "b"};
   f.layout.rail = 333.3f;
-  f.introSeen = true;
+  f.intro_seen = true;
   ASSERT_TRUE(app::save_settings_file(f, path));
   EXPECT_FALSE(std::filesystem::exists(dir / "a" / "b" / "settings.json.tmp"));
   EXPECT_EQ(app::load_settings(path), f);

@@ -8,7 +8,7 @@ namespace {
 app::Theme theme(bool dark, float font_size) {
   app::AppSettings s;
   s.theme = dark ? app::ThemeMode::Dark : app::ThemeMode::Light;
-  s.fontSize = static_cast<std::uint8_t>(font_size);
+  s.font_size = static_cast<std::uint8_t>(font_size);
   return app::make_theme(s, app::Appearance::Light);
 }
 

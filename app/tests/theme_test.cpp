@@ -13,7 +13,7 @@ using app::ThemeMode;
 app::AppSettings with_theme(ThemeMode mode, std::uint8_t font_size = 15) {
   app::AppSettings s;
   s.theme = mode;
-  s.fontSize = font_size;
+  s.font_size = font_size;
   return s;
 }
 

@@ -7,23 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/src/settings/saved_records.h"
+
 namespace app {
-
-struct Group {
-  std::string name;
-  std::vector<std::string> session_ids;
-};
-
-struct Layout {
-  std::uint32_t sidebar = 0;
-  std::uint32_t rail = 0;
-  std::uint32_t panes = 0;
-};
-
-struct SavedWorktree {
-  std::string path;
-  std::string branch;
-};
 
 enum class TaskKind : std::uint8_t { Shell, Subagent };
 enum class TaskStatus : std::uint8_t { Running, Completed, Error };

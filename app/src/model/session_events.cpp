@@ -49,7 +49,7 @@ SessionEntry session_entry_from_record(const AppModel& model, const blocking::Se
       std::find(model.pinned.begin(), model.pinned.end(), session.id) != model.pinned.end();
   entry.directory = session.directory;
   if (const auto wt = model.worktrees.find(session.id); wt != model.worktrees.end())
-    entry.worktree = wt->second.path;
+    entry.worktree = wt->second.directory;
   entry.updated = session.time.updated;
   return entry;
 }

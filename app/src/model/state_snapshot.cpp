@@ -59,8 +59,6 @@ QV_SNAPSHOT_FIELDS(TaskEntry, F<&TaskEntry::id>{"id"}, F<&TaskEntry::kind>{"kind
                    F<&TaskEntry::title>{"title"}, F<&TaskEntry::status>{"status"});
 QV_SNAPSHOT_FIELDS(BrowserState, F<&BrowserState::url>{"url"}, F<&BrowserState::title>{"title"},
                    F<&BrowserState::status>{"status"}, F<&BrowserState::message>{"message"});
-QV_SNAPSHOT_FIELDS(Layout, F<&Layout::sidebar>{"sidebar"}, F<&Layout::rail>{"rail"},
-                   F<&Layout::panes>{"panes"});
 QV_SNAPSHOT_FIELDS(BrowserTab, F<&BrowserTab::id>{"id"}, F<&BrowserTab::title>{"title"},
                    F<&BrowserTab::url>{"url"}, F<&BrowserTab::active>{"active"},
                    F<&BrowserTab::viewport>{"viewport"});
@@ -296,6 +294,8 @@ json::Value write(const T& v) {
     o.reserve(v.size());
     for (const auto& [key, value] : v.entries) o.set(key, value);
     return json::Value(std::move(o));
+  } else if constexpr (std::is_same_v<T, Layout>) {
+    return layout_value(v);
   } else if constexpr (std::is_same_v<T, TranscriptPart>) {
     return write_part(v);
   } else if constexpr (std::is_same_v<T, ClipboardState>) {

@@ -90,14 +90,14 @@ std::expected<void, std::string> set_setting(AppSettings& s, std::string_view ke
     return store(s.theme, match_word<ThemeMode>(value, kThemeWords),
                  fmt::format("theme must be system, light or dark, not {}", shown));
   if (key == "fontSize")
-    return store(s.fontSize, match_font_size(value),
+    return store(s.font_size, match_font_size(value),
                  fmt::format("fontSize must be a whole number from {} to {}, not {}", kMinFontSize,
                              kMaxFontSize, shown));
   if (key == "transcriptView")
-    return store(s.transcriptView, match_word<TranscriptView>(value, kTranscriptWords),
+    return store(s.transcript_view, match_word<TranscriptView>(value, kTranscriptWords),
                  fmt::format("transcriptView must be normal, thinking or verbose, not {}", shown));
   if (key == "agentBrowser")
-    return store(s.agentBrowser,
+    return store(s.agent_browser,
                  match_word<AgentBrowser>(value, kBrowserWords, "built-in",
                                           static_cast<std::size_t>(AgentBrowser::Builtin)),
                  fmt::format("agentBrowser must be both, builtin or chrome, not {}", shown));
@@ -109,9 +109,9 @@ std::expected<void, std::string> set_setting(AppSettings& s, std::string_view ke
   };
   static constexpr Switch kSwitches[] = {
       {"notifications", &AppSettings::notifications, true},
-      {"frameTiming", &AppSettings::frameTiming, false},
-      {"keepAwake", &AppSettings::keepAwake, true},
-      {"checkUpdates", &AppSettings::checkUpdates, true},
+      {"frameTiming", &AppSettings::frame_timing, false},
+      {"keepAwake", &AppSettings::keep_awake, true},
+      {"checkUpdates", &AppSettings::check_updates, true},
   };
   for (const Switch& sw : kSwitches)
     if (key == sw.key)
@@ -123,13 +123,13 @@ std::expected<void, std::string> set_setting(AppSettings& s, std::string_view ke
 json::Value setting_value(const AppSettings& s, std::size_t index) {
   switch (index) {
     case 0: return json::Value(theme_mode_word(s.theme));
-    case 1: return json::Value(s.fontSize);
-    case 2: return json::Value(transcript_view_word(s.transcriptView));
+    case 1: return json::Value(s.font_size);
+    case 2: return json::Value(transcript_view_word(s.transcript_view));
     case 3: return json::Value(s.notifications);
-    case 4: return json::Value(s.frameTiming);
-    case 5: return json::Value(s.keepAwake);
-    case 6: return json::Value(agent_browser_word(s.agentBrowser));
-    default: return json::Value(s.checkUpdates);
+    case 4: return json::Value(s.frame_timing);
+    case 5: return json::Value(s.keep_awake);
+    case 6: return json::Value(agent_browser_word(s.agent_browser));
+    default: return json::Value(s.check_updates);
   }
 }
 

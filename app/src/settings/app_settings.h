@@ -22,13 +22,13 @@ inline constexpr std::uint8_t kDefaultFontSize = 15;
 
 struct AppSettings {
   ThemeMode theme = ThemeMode::System;
-  std::uint8_t fontSize = kDefaultFontSize;
-  TranscriptView transcriptView = TranscriptView::Normal;
+  std::uint8_t font_size = kDefaultFontSize;
+  TranscriptView transcript_view = TranscriptView::Normal;
   bool notifications = true;
-  bool frameTiming = false;
-  bool keepAwake = true;
-  AgentBrowser agentBrowser = AgentBrowser::Chrome;
-  bool checkUpdates = true;
+  bool frame_timing = false;
+  bool keep_awake = true;
+  AgentBrowser agent_browser = AgentBrowser::Chrome;
+  bool check_updates = true;
 
   friend bool operator==(const AppSettings&, const AppSettings&) = default;
 };

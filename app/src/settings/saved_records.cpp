@@ -43,7 +43,7 @@ using quelvarine::records::Presence;
 QV_RECORD(Layout, field<&Layout::sidebar>("sidebar"), field<&Layout::rail>("rail"),
           field<&Layout::panes>("panes", Presence::Defaulted));
 QV_RECORD(Group, field<&Group::name>("name", Presence::Defaulted),
-          field<&Group::sessionIds>("sessionIds", Presence::Defaulted));
+          field<&Group::session_ids>("sessionIds", Presence::Defaulted));
 QV_RECORD(SavedWorktree, field<&SavedWorktree::project>("project", Presence::Defaulted),
           field<&SavedWorktree::directory>("directory", Presence::Defaulted),
           field<&SavedWorktree::branch>("branch", Presence::Defaulted));

@@ -26,7 +26,7 @@ QV_DECLARE_RECORD(Layout);
 
 struct Group {
   std::string name;
-  std::vector<std::string> sessionIds;
+  std::vector<std::string> session_ids;
 
   friend bool operator==(const Group&, const Group&) = default;
 };

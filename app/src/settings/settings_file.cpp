@@ -123,10 +123,10 @@ SettingsFile read_settings_object(const json::Object& object, bool& failed) {
   file.groups = r.groups();
   file.projects = r.strings("projects", true);
   file.worktrees = r.worktrees();
-  file.dictationCommand = r.dictation_command();
+  file.dictation_command = r.dictation_command();
   file.layout = r.layout();
-  file.mcpOff = r.strings("mcpOff", true);
-  file.introSeen = r.intro_seen();
+  file.mcp_off = r.strings("mcpOff", true);
+  file.intro_seen = r.intro_seen();
   failed = r.failed;
   return file;
 }

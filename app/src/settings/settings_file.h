@@ -20,10 +20,10 @@ struct SettingsFile {
   std::vector<Group> groups;
   std::vector<std::string> projects;
   std::map<std::string, SavedWorktree> worktrees;  // by session id
-  std::optional<std::string> dictationCommand;
+  std::optional<std::string> dictation_command;
   Layout layout;
-  std::vector<std::string> mcpOff;
-  bool introSeen = false;
+  std::vector<std::string> mcp_off;
+  bool intro_seen = false;
 
   friend bool operator==(const SettingsFile&, const SettingsFile&) = default;
 };

@@ -31,10 +31,10 @@ std::string settings_text(const SettingsFile& file) {
   for (const auto& [session, worktree] : file.worktrees)
     worktrees.set(session, saved_worktree_value(worktree));
   o.set("worktrees", json::Value(std::move(worktrees)));
-  if (file.dictationCommand) o.set("dictationCommand", json::Value(*file.dictationCommand));
+  if (file.dictation_command) o.set("dictationCommand", json::Value(*file.dictation_command));
   if (!is_default_layout(file.layout)) o.set("layout", layout_value(file.layout));
-  if (!file.mcpOff.empty()) o.set("mcpOff", strings_value(file.mcpOff));
-  o.set("introSeen", json::Value(file.introSeen));
+  if (!file.mcp_off.empty()) o.set("mcpOff", strings_value(file.mcp_off));
+  o.set("introSeen", json::Value(file.intro_seen));
   return indented_json(json::Value(std::move(o)));
 }
 

@@ -39,7 +39,7 @@ Theme make_theme(const AppSettings& settings, Appearance appearance) {
   Theme theme;
   theme.dark = choose_dark(settings.theme, appearance);
   theme.colors = theme.dark ? kDarkColors : kLightColors;
-  theme.font_size = static_cast<float>(settings.fontSize);
+  theme.font_size = static_cast<float>(settings.font_size);
   return theme;
 }
 

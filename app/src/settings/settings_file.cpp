@@ -149,18 +149,12 @@ SettingsFile load_settings(const std::filesystem::path& path) {
     keep_damaged_copy(path);
     return SettingsFile{};
   }
-  bool failed = false;
-  SettingsFile file;
   auto value = json::parse(*text);
-  if (value && value->is_object()) {
-    file = read_settings_object(value->as_object(), failed);
-  } else {
-    // Text that is no object reads as an object without keys: defaults, the intro already seen.
-    failed = true;
-    file = read_settings_object(json::Object{}, failed);
-    failed = true;
-  }
-  if (failed) keep_damaged_copy(path);
+  const bool is_object = value && value->is_object();
+  // Text that is no object reads as an object without keys: defaults, the intro already seen.
+  bool failed = false;
+  SettingsFile file = read_settings_object(is_object ? value->as_object() : json::Object{}, failed);
+  if (failed || !is_object) keep_damaged_copy(path);
   return file;
 }
 

@@ -141,10 +141,20 @@ TEST(LoadSettings, TheCopyOfABadFileReplacesAnOlderOne) {
   EXPECT_NE(err.find("settings.json.bad"), std::string::npos) << err;
 }
 
-TEST(SettingsFilePath, LiesInTheConfigurationFolder) {
-  qvtest::ScopedEnv env{{"XDG_CONFIG_HOME", "/tmp/qv-config"}};
-  EXPECT_EQ(app::settings_file_path(),
-            std::filesystem::path("/tmp/qv-config/quelvarine-desktop/settings.json"));
+TEST(SettingsFilePath, LiesInTheConfigurationFolderAndIsNoneWithoutOne) {
+  {
+    qvtest::ScopedEnv env{{"XDG_CONFIG_HOME", "/tmp/qv-config"}, {"HOME", "/home/someone"}};
+    EXPECT_EQ(app::settings_file_path(),
+              std::filesystem::path("/tmp/qv-config/quelvarine-desktop/settings.json"));
+  }
+  {
+    qvtest::ScopedEnv env{{"XDG_CONFIG_HOME", std::nullopt}, {"HOME", "/home/someone"}};
+    EXPECT_EQ(app::settings_file_path(),
+              std::filesystem::path("/home/someone/.config/quelvarine-desktop/settings.json"));
+  }
+  qvtest::ScopedEnv env{{"XDG_CONFIG_HOME", ""}, {"HOME", std::nullopt}};
+  EXPECT_FALSE(app::app_data_dir());
+  EXPECT_FALSE(app::settings_file_path());
 }
 
 }  // namespace

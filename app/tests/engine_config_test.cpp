@@ -26,7 +26,8 @@ TEST(AddBuiltinBrowserMcp, AddsOrReplacesTheEntryUnderMcp) {
       {R"({"mcp": null, "b": [1, 2]})", R"({"mcp":null,"b":[1,2]})"},
       {R"({"mcp":["x"]})", R"({"mcp":["x"]})"},
   };
-  for (const auto& c : cases) EXPECT_EQ(app::add_builtin_browser_mcp(c.config, kEndpoint), c.expected) << c.config;
+  for (const auto& c : cases)
+    EXPECT_EQ(app::add_builtin_browser_mcp(c.config, kEndpoint), c.expected) << c.config;
 }
 
 TEST(EngineConfigText, IsTheVariableWhenItIsValidUtf8) {

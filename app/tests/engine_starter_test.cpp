@@ -1,6 +1,6 @@
 // The engine starter against the stand-in engine, and the texts and choices it makes on the way.
-#include "app/src/engine/engine_slot.h"
 #include "app/src/engine/engine_starter.h"
+#include "app/src/engine/engine_slot.h"
 #include "platform/src/io_error.h"
 #include "quelvarine/src/blocking/start_server_with_config.h"
 #include "quelvarine/src/client/operations.h"
@@ -20,7 +20,8 @@ using namespace std::chrono_literals;
 namespace q = quelvarine;
 
 constexpr std::string_view kNoEngine =
-    "This copy of the app has no quelvarine engine built in, and no quelvarine CLI is installed. Install the app from a release "
+    "This copy of the app has no quelvarine engine built in, and no quelvarine CLI is installed. "
+    "Install the app from a release "
     "package, or install the CLI. (";
 
 bool gone_soon(int pid) {
@@ -61,13 +62,15 @@ struct Isolated {
 };
 
 TEST(ConnectEngine, StartsTheStandinKeepsItInTheSlotAndStopsIt) {
-  ASSERT_TRUE(std::filesystem::exists(qvtest::standin_binary())) << "build the standin_engine target first";
+  ASSERT_TRUE(std::filesystem::exists(qvtest::standin_binary()))
+      << "build the standin_engine target first";
   Isolated iso;
   iso.env.set("KVO_CLI_BIN", qvtest::standin_binary().string());
   iso.env.set("QUELVARINE_HOME", (iso.dir / "home").string());
 
   auto report = connect();
-  ASSERT_TRUE(std::holds_alternative<app::EngineReady>(report)) << std::get<app::EngineFailed>(report).error;
+  ASSERT_TRUE(std::holds_alternative<app::EngineReady>(report))
+      << std::get<app::EngineFailed>(report).error;
   const auto& ready = std::get<app::EngineReady>(report);
   EXPECT_EQ(ready.source, api::EngineSource::Env);
   EXPECT_FALSE(ready.standin);
@@ -89,7 +92,8 @@ TEST(ConnectEngine, StartsTheStandinKeepsItInTheSlotAndStopsIt) {
 }
 
 TEST(ConnectEngine, ASecondEngineReplacesAndStopsTheFirst) {
-  ASSERT_TRUE(std::filesystem::exists(qvtest::standin_binary())) << "build the standin_engine target first";
+  ASSERT_TRUE(std::filesystem::exists(qvtest::standin_binary()))
+      << "build the standin_engine target first";
   Isolated iso;
   iso.env.set("KVO_CLI_BIN", qvtest::standin_binary().string());
   iso.env.set("QUELVARINE_HOME", (iso.dir / "one").string());
@@ -111,15 +115,20 @@ TEST(ConnectEngine, FailuresAreReportedWithTheirText) {
   auto failed = [] {
     auto report = connect();
     EXPECT_TRUE(std::holds_alternative<app::EngineFailed>(report));
-    return std::holds_alternative<app::EngineFailed>(report) ? std::get<app::EngineFailed>(report) : app::EngineFailed{};
+    return std::holds_alternative<app::EngineFailed>(report) ? std::get<app::EngineFailed>(report)
+                                                             : app::EngineFailed{};
   };
 
   // Nothing named, shipped, installed or beside the tests: the sentence that says how to get one.
   auto none = failed();
   EXPECT_EQ(none.source, api::EngineSource::Installed);
   EXPECT_FALSE(none.bin);
-  EXPECT_TRUE(none.error.starts_with(std::string(kNoEngine) + "cannot install the quelvarine engine: ")) << none.error;
-  EXPECT_NE(none.error.find("; and there is no quelvarine CLI (looked in: " + (iso.dir / "empty" / "quelvarine").string()), std::string::npos)
+  EXPECT_TRUE(
+      none.error.starts_with(std::string(kNoEngine) + "cannot install the quelvarine engine: "))
+      << none.error;
+  EXPECT_NE(none.error.find("; and there is no quelvarine CLI (looked in: " +
+                            (iso.dir / "empty" / "quelvarine").string()),
+            std::string::npos)
       << none.error;
   EXPECT_TRUE(none.error.ends_with("))")) << none.error;
 
@@ -140,7 +149,9 @@ TEST(ConnectEngine, FailuresAreReportedWithTheirText) {
 
 TEST(EngineStartFailureText, OnlyAnInstalledEngineThatIsNotThereGetsTheInstallSentence) {
   using E = q::ServerStartError;
-  auto wrap = [](E::Cause cause) { return q::StartConfigError{q::ClientError{q::ClientError::Server{E{std::move(cause)}}}}; };
+  auto wrap = [](E::Cause cause) {
+    return q::StartConfigError{q::ClientError{q::ClientError::Server{E{std::move(cause)}}}};
+  };
   const auto not_found = platform::io_error_from_errno(ENOENT);
   const auto denied = platform::io_error_from_errno(EACCES);
   struct Case {
@@ -164,8 +175,9 @@ TEST(EngineStartFailureText, OnlyAnInstalledEngineThatIsNotThereGetsTheInstallSe
     const std::string expected = c.install_sentence ? std::string(kNoEngine) + plain + ")" : plain;
     EXPECT_EQ(app::engine_start_failure_text(c.error, c.source), expected);
   }
-  EXPECT_EQ(app::engine_start_failure_text(wrap(E::Spawn{"/x/q", denied}), api::EngineSource::Installed),
-            "cannot start /x/q: " + denied.to_string() + ": " + denied.to_string());
+  EXPECT_EQ(
+      app::engine_start_failure_text(wrap(E::Spawn{"/x/q", denied}), api::EngineSource::Installed),
+      "cannot start /x/q: " + denied.to_string() + ": " + denied.to_string());
 }
 
 TEST(StandinFallback, ServesOnlyWhenNoEngineIsNamedShippedOrInstalled) {

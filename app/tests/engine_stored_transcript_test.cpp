@@ -10,7 +10,8 @@ namespace {
 TEST(PostStoredTranscript, PostsWhatTheStoreHoldsAndNothingElse) {
   qvtest::TempDir store;
   for (const char* id : {"msg_1", "msg_2", "msg_3"})
-    qvtest::write_file(store / "message" / "ses_1" / (std::string(id) + ".json"), std::string(R"({"id":")") + id + R"("})");
+    qvtest::write_file(store / "message" / "ses_1" / (std::string(id) + ".json"),
+                       std::string(R"({"id":")") + id + R"("})");
   qvtest::write_file(store / "part" / "msg_3" / "prt_1.json", R"({"id":"prt_1"})");
   qvtest::write_file(store / "message" / "ses_bad" / "msg_9.json", "[]");
 
@@ -21,7 +22,8 @@ TEST(PostStoredTranscript, PostsWhatTheStoreHoldsAndNothingElse) {
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_TRUE(posted[0].truncated);
   ASSERT_EQ(posted[0].messages.size(), 2u);
-  EXPECT_EQ(json::write(posted[0].messages[1]), R"({"info":{"id":"msg_3"},"parts":[{"id":"prt_1"}]})");
+  EXPECT_EQ(json::write(posted[0].messages[1]),
+            R"({"info":{"id":"msg_3"},"parts":[{"id":"prt_1"}]})");
 
   struct Case {
     std::optional<std::filesystem::path> store;
@@ -33,7 +35,8 @@ TEST(PostStoredTranscript, PostsWhatTheStoreHoldsAndNothingElse) {
       {store.path(), "ses_bad"},
       {store.path(), "../ses_1"},
   };
-  for (const auto& c : nothing) EXPECT_FALSE(app::post_stored_transcript(c.store, c.session, std::nullopt, post)) << c.session;
+  for (const auto& c : nothing)
+    EXPECT_FALSE(app::post_stored_transcript(c.store, c.session, std::nullopt, post)) << c.session;
   EXPECT_EQ(posted.size(), 1u);
 }
 

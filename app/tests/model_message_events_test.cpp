@@ -1,0 +1,154 @@
+// Message and part events: the streamed part of the active session, message records, and the
+// banner of a failed turn.
+#include "app/src/model/app_model.h"
+#include "app/src/model/build_model.h"
+#include "json/src/reader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+json::Value parse(std::string_view text) { return json::parse(text).value(); }
+
+json::Value session_error(std::string_view properties) {
+  return parse(std::string(R"({"type":"session.error","properties":)") + std::string(properties) +
+               "}");
+}
+
+TEST(SessionErrorBanner, TextByTheFirstRuleThatApplies) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"sessionID":"s","error":{"name":"MessageOutputLengthError","data":{"message":"long"}}})",
+       "The reply hit the output length limit"},
+      {R"({"sessionID":"s","error":{"name":"APIError","data":{"message":"Bad gateway","statusCode":502}}})",
+       "Bad gateway (HTTP 502)"},
+      {R"({"sessionID":"s","error":{"name":"APIError","data":{"message":"upstream 502","statusCode":502}}})",
+       "upstream 502"},
+      {R"({"sessionID":"s","error":{"name":"APIError","data":{"message":"no code","statusCode":-1}}})",
+       "no code"},
+      {R"({"sessionID":"s","error":{"name":"APIError","message":"top level","data":{"message":"  "}}})",
+       "top level"},
+      {R"({"sessionID":"s","error":{"name":"UnknownError"}})", "The turn failed: UnknownError"},
+      {R"({"sessionID":"s"})", "The turn failed"},
+      {R"({"sessionID":"s","error":{"name":"ProviderAuthError","data":{"providerID":"acme"}}})",
+       "Authentication failed for acme: "},
+  };
+  for (const auto& [properties, text] : cases) {
+    app::AppModel model = app::build_model({});
+    EXPECT_TRUE(model.apply_banner_event(session_error(properties)));
+    ASSERT_TRUE(model.banners.contains("s")) << properties;
+    EXPECT_EQ(model.banners.at("s").text, text) << properties;
+    EXPECT_EQ(model.banners.at("s").kind, app::BannerKind::Error);
+  }
+}
+
+TEST(SessionErrorBanner, WithoutASessionIsAWindowWideNoticeAndAnAbortClearsOnlyAnExistingBanner) {
+  app::AppModel model = app::build_model({});
+  model.active_session_id = "active";
+  model.apply_banner_event(session_error(R"({"error":{"name":"UnknownError"}})"));
+  EXPECT_FALSE(model.banners.contains("active"));
+  ASSERT_TRUE(model.banners.contains(""));
+  ASSERT_TRUE(model.banner);
+  EXPECT_EQ(model.banner->text, "The turn failed: UnknownError");
+
+  EXPECT_FALSE(model.apply_banner_event(
+      session_error(R"({"sessionID":"other","error":{"name":"MessageAbortedError"}})")));
+  model.banners["active"] = {app::BannerKind::Error, "boom", 0, std::nullopt};
+  EXPECT_TRUE(model.apply_banner_event(
+      session_error(R"({"sessionID":"active","error":{"name":"MessageAbortedError"}})")));
+  EXPECT_FALSE(model.banners.contains("active"));
+}
+
+TEST(SessionErrorBanner, NewContentClearsARetryBannerButNotAnError) {
+  app::AppModel model = app::build_model({});
+  model.banners["a"] = {app::BannerKind::Retrying, "retry", 1, std::nullopt};
+  model.banners["b"] = {app::BannerKind::Error, "boom", 0, std::nullopt};
+  const auto part = [](std::string_view session) {
+    return parse(
+        std::string(
+            R"({"type":"message.part.updated","properties":{"part":{"type":"text","sessionID":")") +
+        std::string(session) + R"(","messageID":"m","id":"p","text":"x"}}})");
+  };
+  EXPECT_TRUE(model.apply_banner_event(part("a")));
+  EXPECT_FALSE(model.banners.contains("a"));
+  EXPECT_FALSE(model.apply_banner_event(part("b")));
+  EXPECT_TRUE(model.banners.contains("b"));
+}
+
+class ActivePartUpdate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model.active_session_id = "s";
+    model.message_infos["s"] = {info("m1", "user"), info("m2", "assistant")};
+  }
+  static quelvarine::blocking::MessageInfo info(std::string id, std::string role) {
+    quelvarine::blocking::MessageInfo i;
+    i.id = std::move(id);
+    i.session_id = "s";
+    i.role = std::move(role);
+    return i;
+  }
+  static json::Value part_event(std::string_view session, std::string_view message,
+                                std::string_view part, std::string_view text,
+                                std::optional<std::string_view> delta = std::nullopt) {
+    std::string e =
+        R"({"type":"message.part.updated","properties":{"part":{"type":"text","sessionID":")" +
+        std::string(session) + R"(","messageID":")" + std::string(message) + R"(","id":")" +
+        std::string(part) + R"(","text":")" + std::string(text) + R"("})";
+    if (delta) e += R"(,"delta":")" + std::string(*delta) + R"(")";
+    return parse(e + "}}");
+  }
+  app::AppModel model = app::build_model({});
+};
+
+TEST_F(ActivePartUpdate, DeltasGrowTheStoredTextAndPartsFindTheirPlace) {
+  EXPECT_TRUE(model.apply_active_part_update(part_event("s", "m2", "p2", "Hel", "Hel")));
+  EXPECT_TRUE(model.apply_active_part_update(part_event("s", "m2", "p2", "ignored", "lo")));
+  EXPECT_TRUE(model.apply_active_part_update(part_event("s", "m2", "p1", "first")));
+  ASSERT_EQ(model.transcript.size(), 1u);
+  EXPECT_EQ(model.transcript[0].part_ids, (std::vector<std::string>{"p1", "p2"}));
+  EXPECT_EQ(std::get<app::TextPart>(model.transcript[0].parts[1]).text, "Hello");
+  EXPECT_TRUE(model.chapters.empty());
+  // A part of a user message placed by its id before the answer makes a chapter.
+  EXPECT_TRUE(model.apply_active_part_update(part_event("s", "m1", "p0", "Question")));
+  ASSERT_EQ(model.transcript.size(), 2u);
+  EXPECT_EQ(model.transcript[0].id, "m1");
+  ASSERT_EQ(model.chapters.size(), 1u);
+  EXPECT_EQ(model.chapters[0].title, "Question");
+  // Its text changes the chapter although the number of user messages does not.
+  EXPECT_TRUE(model.apply_active_part_update(part_event("s", "m1", "p0", "Question, better")));
+  EXPECT_EQ(model.chapters[0].title, "Question, better");
+}
+
+TEST_F(ActivePartUpdate, OtherSessionsUnknownMessagesAndRewoundSessionsAreLeftAlone) {
+  EXPECT_FALSE(model.apply_active_part_update(part_event("other", "m2", "p", "x")));
+  EXPECT_FALSE(model.apply_active_part_update(part_event("s", "m9", "p", "x")));
+  model.revert_points["s"] = {"m1", std::nullopt};
+  EXPECT_FALSE(model.apply_active_part_update(part_event("s", "m2", "p", "x")));
+  EXPECT_TRUE(model.transcript.empty());
+}
+
+TEST(MessageUpdated, OneRecordPerMessageWhereItWasFirstReported) {
+  app::AppModel model = app::build_model({});
+  model.active_session_id = "s";
+  const auto updated = [](std::string_view id, double cost, double input) {
+    return parse(std::string(R"({"type":"message.updated","properties":{"info":{"id":")") +
+                 std::string(id) +
+                 R"(","sessionID":"s","role":"assistant","providerID":"p","modelID":"x","cost":)" +
+                 std::to_string(cost) + R"(,"tokens":{"input":)" + std::to_string(input) + "}}}}");
+  };
+  EXPECT_TRUE(model.on_message_updated(updated("m1", 0.5, 100)));
+  model.on_message_updated(updated("m2", 0.25, 0));
+  EXPECT_FALSE(model.on_message_updated(updated("m2", 0.25, 0)));
+  EXPECT_TRUE(model.on_message_updated(updated("m1", 1.0, 200)));
+  ASSERT_EQ(model.message_infos["s"].size(), 2u);
+  EXPECT_EQ(model.message_infos["s"][0].id, "m1");
+  EXPECT_EQ(model.message_infos["s"][0].cost, 1.0);
+  // The last assistant message has no tokens, so the one before it gives the context use.
+  EXPECT_EQ(model.usage.context_tokens, 200u);
+  EXPECT_EQ(model.usage.context_limit, 200000u);
+  EXPECT_DOUBLE_EQ(model.usage.session_cost, 1.25);
+  EXPECT_FALSE(model.on_message_updated(
+      parse(R"({"type":"message.updated","properties":{"info":{"role":"user"}}})")));
+}
+
+}  // namespace

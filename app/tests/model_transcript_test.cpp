@@ -1,0 +1,179 @@
+// Transcript part updates, display rows, loaded transcripts cut at their rewind point, chapters
+// and the guard against overlapping loads.
+#include "app/src/model/app_model.h"
+#include "app/src/model/build_model.h"
+#include "app/src/model/transcript_load_tracker.h"
+#include "app/src/model/transcript_parts.h"
+#include "json/src/reader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+json::Value parse(std::string_view text) { return json::parse(text).value(); }
+
+quelvarine::blocking::MessageInfo info(std::string id, std::string role) {
+  quelvarine::blocking::MessageInfo i;
+  i.id = std::move(id);
+  i.role = std::move(role);
+  return i;
+}
+
+TEST(ApplyPartUpdate, DeltasSkippedPartsAndMissingRecords) {
+  std::vector<app::TranscriptMessage> transcript;
+  const std::vector<quelvarine::blocking::MessageInfo> infos{info("m1", "assistant")};
+  EXPECT_FALSE(app::apply_part_update(transcript,
+                                      parse(R"({"type":"step-start","id":"p","messageID":"m1"})"),
+                                      std::nullopt, &infos));
+  EXPECT_FALSE(app::apply_part_update(
+      transcript, parse(R"({"type":"text","synthetic":true,"id":"p","messageID":"m1"})"),
+      std::nullopt, &infos));
+  EXPECT_FALSE(app::apply_part_update(
+      transcript, parse(R"({"type":"text","id":"p","messageID":"m2"})"), std::nullopt, &infos));
+  EXPECT_FALSE(app::apply_part_update(
+      transcript, parse(R"({"type":"text","id":"p","messageID":"m1"})"), std::nullopt, nullptr));
+  EXPECT_TRUE(transcript.empty());
+  // A reasoning part stored, a text part streamed after it with a delta: the stored text grows.
+  ASSERT_TRUE(app::apply_part_update(
+      transcript,
+      parse(R"({"type":"reasoning","id":"p","messageID":"m1","text":"ab","time":{"start":1}})"),
+      "ab", &infos));
+  ASSERT_TRUE(app::apply_part_update(
+      transcript, parse(R"({"type":"text","id":"p","messageID":"m1","text":"zz"})"), "c", &infos));
+  EXPECT_EQ(std::get<app::TextPart>(transcript[0].parts[0]).text, "abc");
+  EXPECT_EQ(transcript[0].time, 1.0);
+}
+
+TEST(PartUpdateIsNews, OnlyLongerTextOrAnUnknownPart) {
+  std::vector<app::TranscriptMessage> transcript{app::TranscriptMessage{
+      "m", "assistant", {app::TextPart{"hello"}, app::ToolPart{}}, {"a", "b"}, 0}};
+  EXPECT_TRUE(
+      app::part_update_is_news(transcript, parse(R"({"messageID":"m","id":"a","text":"hello!"})")));
+  EXPECT_FALSE(
+      app::part_update_is_news(transcript, parse(R"({"messageID":"m","id":"a","text":"hello"})")));
+  EXPECT_FALSE(app::part_update_is_news(
+      transcript, parse(R"({"messageID":"m","id":"b","text":"long long text"})")));
+  EXPECT_TRUE(app::part_update_is_news(transcript, parse(R"({"messageID":"m","id":"c"})")));
+  EXPECT_TRUE(app::part_update_is_news(transcript, parse(R"({"messageID":"x","id":"a"})")));
+}
+
+TEST(UserMessageText, JoinsTheTextPartsOfAUserMessage) {
+  std::vector<app::TranscriptMessage> transcript{
+      app::TranscriptMessage{"u",
+                             "user",
+                             {app::TextPart{"one"}, app::FilePart{}, app::TextPart{"two"}},
+                             {"1", "2", "3"},
+                             0},
+      app::TranscriptMessage{"a", "assistant", {}, {}, 0}};
+  EXPECT_EQ(app::user_message_text(transcript, "u"), "one\ntwo");
+  EXPECT_EQ(app::user_message_text(transcript, "a").error(), "not a user message: a");
+  EXPECT_EQ(app::user_message_text(transcript, "z").error(),
+            "no such message in the active session: z");
+}
+
+app::ToolPart tool(std::string name) {
+  app::ToolPart t;
+  t.tool = std::move(name);
+  return t;
+}
+
+TEST(BuildTranscriptRows, ToolCallsGroupAcrossAnswersUntilSomethingElseShows) {
+  using Pairs = std::vector<std::pair<std::size_t, std::size_t>>;
+  std::vector<app::TranscriptMessage> messages{
+      {"1", "assistant", {tool("read"), tool("todowrite"), tool("bash"), tool("todoread")}, {}, 0},
+      {"2", "assistant", {app::ReasoningPart{}, tool("grep")}, {}, 0},
+      {"3", "assistant", {tool("list"), app::TextPart{"done"}, tool("edit")}, {}, 0},
+      {"4", "user", {app::TextPart{"q"}}, {}, 0},
+      {"5", "assistant", {tool("read")}, {}, 0},
+  };
+  const auto rows = app::build_transcript_rows(messages, false);
+  ASSERT_EQ(rows.size(), 5u);
+  ASSERT_EQ(rows[0].size(), 3u);
+  EXPECT_EQ(rows[0][0], app::TranscriptRow(app::ToolGroupRow{Pairs{{0, 0}}}));
+  EXPECT_EQ(rows[0][1], app::TranscriptRow(app::TodoRow{1}));
+  EXPECT_EQ(rows[0][2], app::TranscriptRow(app::ToolGroupRow{Pairs{{0, 2}, {1, 1}, {2, 0}}}));
+  EXPECT_TRUE(rows[1].empty());
+  EXPECT_EQ(rows[2],
+            (std::vector<app::TranscriptRow>{app::PartRow{1}, app::ToolGroupRow{Pairs{{2, 2}}}}));
+  EXPECT_TRUE(rows[3].empty());
+  EXPECT_EQ(rows[4], (std::vector<app::TranscriptRow>{app::ToolGroupRow{Pairs{{4, 0}}}}));
+  // Shown reasoning breaks the chain.
+  const auto thinking = app::build_transcript_rows(messages, true);
+  EXPECT_EQ(thinking[1], (std::vector<app::TranscriptRow>{
+                             app::PartRow{0}, app::ToolGroupRow{Pairs{{1, 1}, {2, 0}}}}));
+}
+
+const char* kMessages = R"([
+  {"info":{"id":"m1","sessionID":"s","role":"user","time":{"created":1}},"parts":[{"id":"a","type":"text","text":"First question"}]},
+  {"info":{"id":"m2","sessionID":"s","role":"assistant","providerID":"p","modelID":"x","cost":0.5,"tokens":{"input":10}},
+   "parts":[{"id":"b","type":"tool","tool":"bash","state":{"status":"completed"}},{"id":"c","type":"step-finish"}]},
+  {"info":{"id":"m3","sessionID":"s","role":"user"},"parts":[{"id":"d","type":"file","mime":"image/png","url":"data:image/png;base64,aGk="}]},
+  {"info":{"id":"m4","sessionID":"s","role":"assistant"},"parts":[{"id":"e","type":"tool","tool":"bash","state":{}}]}
+])";
+
+TEST(ApplyTranscript, MessagesInfosChaptersAndTheCutAtTheRewindPoint) {
+  app::AppModel model = app::build_model({});
+  model.active_session_id = "s";
+  model.scroll.message_id = "m3";
+  model.apply_transcript(parse(kMessages));
+  ASSERT_EQ(model.transcript.size(), 4u);
+  EXPECT_EQ(model.transcript[1].parts.size(), 1u) << "the step marker is left out with its id";
+  EXPECT_EQ(model.transcript[1].part_ids, std::vector<std::string>{"b"});
+  EXPECT_EQ(model.message_infos.at("s").size(), 4u);
+  EXPECT_EQ(model.usage.context_tokens, 10u);
+  ASSERT_EQ(model.chapters.size(), 2u);
+  EXPECT_EQ(model.chapters[1].title, "Prompt 2");
+  EXPECT_EQ(model.scroll.message_id, "m3");
+  const auto picture = std::get<app::FilePart>(model.transcript[2].parts[0]).picture;
+  ASSERT_TRUE(picture);
+
+  // Reloaded with the picture unchanged, the decoded picture is kept.
+  model.apply_transcript(parse(kMessages));
+  EXPECT_EQ(std::get<app::FilePart>(model.transcript[2].parts[0]).picture, picture);
+
+  model.revert_points["s"] = {"m3", std::nullopt};
+  model.apply_transcript(parse(kMessages));
+  EXPECT_EQ(model.transcript.size(), 2u);
+  EXPECT_EQ(model.reverted_messages, 2u);
+  EXPECT_EQ(model.reverted_steps, 1u);
+  EXPECT_FALSE(model.scroll.message_id) << "the scroll target went with its chapter";
+
+  model.revert_points["s"] = {"absent", std::nullopt};
+  model.apply_transcript(parse(kMessages));
+  EXPECT_EQ(model.transcript.size(), 4u);
+  EXPECT_EQ(model.reverted_messages, 0u);
+
+  model.apply_revert("s", quelvarine::blocking::SessionRevert{"m2", std::nullopt});
+  EXPECT_EQ(model.transcript.size(), 1u);
+  EXPECT_EQ(model.reverted_messages, 3u);
+  EXPECT_EQ(model.reverted_steps, 2u);
+
+  model.apply_transcript(json::Value());
+  EXPECT_EQ(model.transcript.size(), 1u) << "null changes nothing";
+}
+
+TEST(JumpToChapter, ScrollsToItsMessageOrSaysThereIsNone) {
+  app::AppModel model = app::build_model({});
+  model.active_session_id = "s";
+  model.apply_transcript(parse(kMessages));
+  EXPECT_EQ(model.jump_to_chapter(1), "m3");
+  EXPECT_EQ(model.scroll.message_id, "m3");
+  EXPECT_EQ(model.jump_to_chapter(2).error(), "no chapter 2");
+  EXPECT_EQ(model.scroll.message_id, "m3");
+}
+
+TEST(TranscriptLoadTracker, OneLoadAtATimeAndOneMoreWhenAskedMeanwhile) {
+  app::TranscriptLoadTracker tracker;
+  EXPECT_TRUE(tracker.begin_transcript_load("s"));
+  EXPECT_FALSE(tracker.begin_transcript_load("s"));
+  const auto done = tracker.finish_transcript_load("s");
+  EXPECT_TRUE(done.matched);
+  EXPECT_TRUE(done.again);
+  EXPECT_FALSE(tracker.finish_transcript_load("s").matched);
+  EXPECT_TRUE(tracker.begin_transcript_load("a"));
+  EXPECT_TRUE(tracker.begin_transcript_load("b"));
+  EXPECT_FALSE(tracker.finish_transcript_load("a").matched);
+  EXPECT_EQ(tracker.finish_transcript_load("b").again, false);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // Reading a GET /config body of about 200 KB: into Config in one pass from text, beside parsing
 // the same text into a json::Value and into nlohmann::json (parse only: a conversion of its tree
-// into Config would only add to it). Throughput is in bytes of JSON per second.
+// into Config would only add to it); and writing the read Config back, to the JSON value the
+// application receives and to text. Throughput is in bytes of JSON per second.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -69,7 +70,32 @@ void BM_NlohmannParse(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body().size()));
 }
 
+const Config& read_body() {
+  static const Config config = *read_config_from_text(body());
+  return config;
+}
+
+void BM_ConfigRecordToValue(benchmark::State& state) {
+  const Config& config = read_body();
+  for (auto _ : state) {
+    auto value = write_config_to_value(config);
+    benchmark::DoNotOptimize(value);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body().size()));
+}
+
+void BM_ConfigRecordToText(benchmark::State& state) {
+  const Config& config = read_body();
+  for (auto _ : state) {
+    std::string text = records::write_text(config);
+    benchmark::DoNotOptimize(text);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body().size()));
+}
+
 BENCHMARK(BM_ConfigRecordFromText);
+BENCHMARK(BM_ConfigRecordToValue);
+BENCHMARK(BM_ConfigRecordToText);
 BENCHMARK(BM_JsonValueParse);
 BENCHMARK(BM_NlohmannParse);
 

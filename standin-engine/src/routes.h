@@ -51,5 +51,6 @@ std::span<const Route> request_routes();
 std::span<const Route> catalogue_routes();
 std::span<const Route> history_routes();
 std::span<const Route> file_routes();
+std::span<const Route> mcp_routes();
 
 }  // namespace standin

@@ -39,8 +39,7 @@ void providers(Call& call) {
   reply_json(call, 200, answer);
 }
 
-// The stand-in has no MCP servers, plugins or memories; answering keeps the panels that ask quiet.
-void mcp_status(Call& call) { reply_json(call, 200, Json::object()); }
+// The stand-in has no plugins or memories; answering keeps the panels that ask quiet.
 void installed_plugins(Call& call) { reply_json(call, 200, Json::array()); }
 
 void memory_overview(Call& call) {
@@ -74,16 +73,15 @@ void set_credential(Call& call) {
   reply_json(call, 200, true);
 }
 void remove_credential(Call& call) { reply_json(call, 200, true); }
-// There is no MCP server to connect: the engine refuses.
+// The stand-in's MCP servers are fixed: the engine refuses to switch them.
 void connect_mcp(Call& call) { reply_json(call, 200, false); }
 
-constexpr std::array<Route, 14> kRoutes{{
+constexpr std::array<Route, 13> kRoutes{{
     {"GET", "/agent", agents},
     {"GET", "/command", commands},
     {"GET", "/config", config},
     {"GET", "/config/providers", config_providers},
     {"GET", "/provider", providers},
-    {"GET", "/mcp", mcp_status},
     {"GET", "/plugin/installed", installed_plugins},
     {"GET", "/memory", memory_overview},
     {"GET", "/memory/search", memory_search},

@@ -15,6 +15,7 @@
 #include "quelvarine/src/blocking/records/agent.h"
 #include "quelvarine/src/blocking/records/attachment.h"
 #include "quelvarine/src/blocking/records/file_diff.h"
+#include "quelvarine/src/blocking/records/mcp_status.h"
 #include "quelvarine/src/blocking/records/permission_request.h"
 #include "quelvarine/src/blocking/records/provider.h"
 #include "quelvarine/src/blocking/records/provider_entry.h"
@@ -131,6 +132,8 @@ class BlockingClient {
   // A `false` is "POST /mcp/{name}/connect: the server refused it" (and likewise for disconnect).
   BlockingResult<void> blocking_mcp_connect(std::string_view name) const;
   BlockingResult<void> blocking_mcp_disconnect(std::string_view name) const;
+  // Each MCP server's state by name; a status that cannot be read is kept as Other.
+  BlockingResult<blocking::McpStatusMap> blocking_mcp_status() const;
 
  private:
   EngineClient client_;

@@ -40,4 +40,8 @@ std::expected<Config, json::Error> read_config_from_text(std::string_view text) 
   return records::read_text<Config>(text);
 }
 
+std::expected<json::Value, json::Error> write_config_to_value(const Config& config) {
+  return records::write_value(config);
+}
+
 }  // namespace quelvarine

@@ -82,4 +82,9 @@ QV_DECLARE_RECORD(Config);
 // follow the record.
 std::expected<Config, json::Error> read_config_from_text(std::string_view text);
 
+// The configuration as the JSON object the application receives: the present keys in table
+// order, each section by its own writer. Nothing a Config holds fails to write (a number that is
+// not finite becomes null); the result type is the writers' common one.
+std::expected<json::Value, json::Error> write_config_to_value(const Config& config);
+
 }  // namespace quelvarine

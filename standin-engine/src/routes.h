@@ -52,5 +52,6 @@ std::span<const Route> catalogue_routes();
 std::span<const Route> history_routes();
 std::span<const Route> file_routes();
 std::span<const Route> mcp_routes();
+std::span<const Route> workspace_routes();
 
 }  // namespace standin

@@ -39,28 +39,6 @@ void providers(Call& call) {
   reply_json(call, 200, answer);
 }
 
-// The stand-in has no plugins or memories; answering keeps the panels that ask quiet.
-void installed_plugins(Call& call) { reply_json(call, 200, Json::array()); }
-
-void memory_overview(Call& call) {
-  reply_json(call, 200, {{"status", "off"}, {"message", "The stand-in engine keeps no memory."}});
-}
-void memory_search(Call& call) { reply_json(call, 200, Json::array()); }
-void memory_forget(Call& call) {
-  Json body;
-  if (!read_body(call, body)) {
-    return;
-  }
-  if (auto problem = check_shape(body, {{"query", Kind::String, true}, {"dryRun", Kind::Boolean}})) {
-    return reply_error(call, 400, "BadRequest", *problem);
-  }
-  Json answer = Json::object();
-  answer["query"] = body["query"];
-  answer["dryRun"] = body.value("dryRun", false);
-  answer["memories"] = Json::array();
-  reply_json(call, 200, answer);
-}
-
 // A credential is taken but neither kept nor shown: the scripted model needs none.
 void set_credential(Call& call) {
   Json body;
@@ -76,16 +54,12 @@ void remove_credential(Call& call) { reply_json(call, 200, true); }
 // The stand-in's MCP servers are fixed: the engine refuses to switch them.
 void connect_mcp(Call& call) { reply_json(call, 200, false); }
 
-constexpr std::array<Route, 13> kRoutes{{
+constexpr std::array<Route, 9> kRoutes{{
     {"GET", "/agent", agents},
     {"GET", "/command", commands},
     {"GET", "/config", config},
     {"GET", "/config/providers", config_providers},
     {"GET", "/provider", providers},
-    {"GET", "/plugin/installed", installed_plugins},
-    {"GET", "/memory", memory_overview},
-    {"GET", "/memory/search", memory_search},
-    {"POST", "/memory/forget", memory_forget},
     {"PUT", "/auth/{providerID}", set_credential},
     {"DELETE", "/auth/{providerID}", remove_credential},
     {"POST", "/mcp/{name}/connect", connect_mcp},

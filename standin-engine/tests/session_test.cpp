@@ -137,7 +137,7 @@ TEST(Sessions, CommandsAndTheCatalogue) {
   EXPECT_EQ(configured.body["default"]["standin"], "scripted");
   EXPECT_EQ(call(engine, "GET", "/session/" + id + "/diff").body, Json::array());
   EXPECT_EQ(call(engine, "GET", "/session/" + id + "/todo").body, Json::array());
-  EXPECT_EQ(call(engine, "GET", "/memory").body["status"], "off");
+  EXPECT_EQ(call(engine, "GET", "/memory").body["status"], "builtin");
   EXPECT_EQ(call(engine, "POST", "/memory/forget", R"({"query":"x","dryRun":true})").body,
             Json::parse(R"({"query":"x","dryRun":true,"memories":[]})"));
   EXPECT_EQ(call(engine, "POST", "/memory/forget", R"({"dryRun":true})").status, 400);

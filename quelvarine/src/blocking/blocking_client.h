@@ -15,11 +15,13 @@
 #include "quelvarine/src/blocking/records/agent.h"
 #include "quelvarine/src/blocking/records/attachment.h"
 #include "quelvarine/src/blocking/records/file_diff.h"
+#include "quelvarine/src/blocking/records/installed_plugin.h"
 #include "quelvarine/src/blocking/records/mcp_status.h"
 #include "quelvarine/src/blocking/records/permission_request.h"
 #include "quelvarine/src/blocking/records/provider.h"
 #include "quelvarine/src/blocking/records/provider_entry.h"
 #include "quelvarine/src/blocking/records/question.h"
+#include "quelvarine/src/blocking/records/remote.h"
 #include "quelvarine/src/blocking/records/session.h"
 #include "quelvarine/src/blocking/records/todo.h"
 #include "quelvarine/src/client/engine_client.h"
@@ -134,6 +136,30 @@ class BlockingClient {
   BlockingResult<void> blocking_mcp_disconnect(std::string_view name) const;
   // Each MCP server's state by name; a status that cannot be read is kept as Other.
   BlockingResult<blocking::McpStatusMap> blocking_mcp_status() const;
+
+  // ---- plugins, files, memory, remote control, worktrees ----
+  // Files of `directory` (the client's own folder when empty) whose path holds `query`, never
+  // folders, at most `limit` of them.
+  BlockingResult<std::vector<std::string>> blocking_find_files(std::string_view directory,
+                                                               std::string_view query,
+                                                               std::uint32_t limit) const;
+  BlockingResult<std::vector<blocking::InstalledPlugin>> blocking_installed_plugins() const;
+  // A refusal is "POST /plugin/enable: the server refused it" (and likewise for removal).
+  BlockingResult<void> blocking_enable_plugin(std::string_view name, bool enabled) const;
+  BlockingResult<void> blocking_remove_plugin(std::string_view name) const;
+  // The memory overview as a JSON object, numbers normalised.
+  BlockingResult<json::Value> blocking_list_memories() const;
+  // One JSON value per hit, in the engine's order.
+  BlockingResult<std::vector<json::Value>> blocking_search_memory(std::string_view query,
+                                                                  std::int64_t limit) const;
+  // What was forgotten, or with `dry_run` what would be: {query, dryRun, memories}.
+  BlockingResult<json::Value> blocking_forget_memory(std::string_view query, bool dry_run) const;
+  // Asks for a pairing offer for this device; an empty session id counts as none.
+  BlockingResult<blocking::RemoteEnrollment> blocking_enroll_remote(
+      std::string_view device_id, std::string_view device_name,
+      std::optional<std::string_view> session_id) const;
+  BlockingResult<std::vector<blocking::RemoteDevice>> blocking_list_remote_devices() const;
+  BlockingResult<blocking::Worktree> blocking_create_worktree() const;
 
  private:
   EngineClient client_;

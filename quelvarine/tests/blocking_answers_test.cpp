@@ -17,6 +17,7 @@
 #include "json/src/writer.h"
 #include "quelvarine/src/blocking/blocking_client.h"
 #include "quelvarine/src/blocking/load_session_messages.h"
+#include "quelvarine/tests/support/fake_engine.h"
 
 namespace {
 
@@ -24,50 +25,7 @@ using quelvarine::BlockingClient;
 using quelvarine::BlockingError;
 namespace blocking = quelvarine::blocking;
 
-// Answers every request with the one status and body set last, and keeps the last request.
-class FakeEngine {
- public:
-  FakeEngine() {
-    auto handler = [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex_);
-      last_ = req.method + " " + req.target + " " + req.body;
-      res.status = status_;
-      res.set_content(body_, "application/json");
-    };
-    const char* any = ".*";
-    server_.Get(any, handler);
-    server_.Post(any, handler);
-    server_.Patch(any, handler);
-    server_.Delete(any, handler);
-    server_.Put(any, handler);
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~FakeEngine() {
-    server_.stop();
-    thread_.join();
-  }
-  void answer(int status, std::string body) {
-    std::lock_guard lock(mutex_);
-    status_ = status;
-    body_ = std::move(body);
-  }
-  std::string last_request() {
-    std::lock_guard lock(mutex_);
-    return last_;
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
- private:
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
-  std::mutex mutex_;
-  int status_ = 200;
-  std::string body_;
-  std::string last_;
-};
+using qvtest::FakeEngine;
 
 // What the worker reports: "ok" or the error in its full form.
 template <class T>
@@ -93,41 +51,55 @@ TEST_F(BlockingAnswers, BadAnswersBecomeErrorTexts) {
   const Case cases[] = {
       {"status message alone", 404, R"({"error":"no such session"})",
        [](auto& c) { return outcome(c.blocking_get_session("ses_1")); }, "no such session"},
-      {"reply neither record nor JSON", 200, "true", [](auto& c) { return outcome(c.blocking_get_session("s")); },
-       "cannot read the server's reply (invalid type: boolean `true`, expected struct Session at line 1 column 4; "
+      {"reply neither record nor JSON", 200, "true",
+       [](auto& c) { return outcome(c.blocking_get_session("s")); },
+       "cannot read the server's reply (invalid type: boolean `true`, expected struct Session at "
+       "line 1 column 4; "
        "invalid type: boolean `true`, expected struct Session at line 1 column 4)"},
-      {"list not JSON", 200, "<html>", [](auto& c) { return outcome(c.blocking_session_todos("s")); },
+      {"list not JSON", 200, "<html>",
+       [](auto& c) { return outcome(c.blocking_session_todos("s")); },
        "cannot read the server's reply ("},
-      {"delete declined", 200, "false", [](auto& c) { return outcome(c.blocking_delete_session("ses_1")); },
+      {"delete declined", 200, "false",
+       [](auto& c) { return outcome(c.blocking_delete_session("ses_1")); },
        "DELETE /session/ses_1: the server refused it"},
-      {"abort declined", 200, "false", [](auto& c) { return outcome(c.blocking_abort_session("a/b")); },
+      {"abort declined", 200, "false",
+       [](auto& c) { return outcome(c.blocking_abort_session("a/b")); },
        "POST /session/a/b/abort: the server refused it"},
       {"question reply declined", 200, "false",
        [](auto& c) { return outcome(c.blocking_reply_question("q1", {{"Yes"}})); },
        "POST /question/q1/reply: the server refused it"},
       {"permission reply declined", 200, "false",
-       [](auto& c) { return outcome(c.blocking_reply_permission("p1", blocking::PermissionReply::Once, {})); },
+       [](auto& c) {
+         return outcome(c.blocking_reply_permission("p1", blocking::PermissionReply::Once, {}));
+       },
        "POST /permission/p1/reply: the server refused it"},
-      {"credential declined", 200, "false", [](auto& c) { return outcome(c.blocking_set_auth("acme", "k")); },
+      {"credential declined", 200, "false",
+       [](auto& c) { return outcome(c.blocking_set_auth("acme", "k")); },
        "PUT /auth/acme: the server refused it"},
-      {"credential saved", 200, "true", [](auto& c) { return outcome(c.blocking_set_auth("acme", "k")); }, "ok"},
-      {"mcp connect declined", 200, "false", [](auto& c) { return outcome(c.blocking_mcp_connect("docs")); },
+      {"credential saved", 200, "true",
+       [](auto& c) { return outcome(c.blocking_set_auth("acme", "k")); }, "ok"},
+      {"mcp connect declined", 200, "false",
+       [](auto& c) { return outcome(c.blocking_mcp_connect("docs")); },
        "POST /mcp/docs/connect: the server refused it"},
-      {"mcp connect unreadable", 200, "", [](auto& c) { return outcome(c.blocking_mcp_connect("docs")); },
+      {"mcp connect unreadable", 200, "",
+       [](auto& c) { return outcome(c.blocking_mcp_connect("docs")); },
        "cannot read the response from http://127.0.0.1:"},
-      {"delete unreadable counts as done", 200, "{}", [](auto& c) { return outcome(c.blocking_delete_session("s")); },
-       "ok"},
-      {"reply with an empty body", 200, "", [](auto& c) { return outcome(c.blocking_reply_question("q", {})); }, "ok"},
+      {"delete unreadable counts as done", 200, "{}",
+       [](auto& c) { return outcome(c.blocking_delete_session("s")); }, "ok"},
+      {"reply with an empty body", 200, "",
+       [](auto& c) { return outcome(c.blocking_reply_question("q", {})); }, "ok"},
       {"prompt answered with an object", 200, R"({"ok":true})",
        [](auto& c) { return outcome(c.blocking_prompt_async("s", "hi", {}, {}, {})); }, "ok"},
       {"summarize answered {}", 200, "{}",
        [](auto& c) { return outcome(c.blocking_summarize_session("s", "p", "m")); }, "ok"},
       {"summarize refused by status", 400, R"({"data":{"message":"bad model"}})",
        [](auto& c) { return outcome(c.blocking_summarize_session("s", "p", "m")); }, "bad model"},
-      {"messages not JSON", 200, "[1,", [](auto& c) { return outcome(c.blocking_session_messages("s")); },
+      {"messages not JSON", 200, "[1,",
+       [](auto& c) { return outcome(c.blocking_session_messages("s")); },
        "cannot read the server's reply ("},
       {"command answered oddly", 200, "[]",
-       [](auto& c) { return outcome(c.blocking_session_command("s", "review", "", {}, {})); }, "ok"},
+       [](auto& c) { return outcome(c.blocking_session_command("s", "review", "", {}, {})); },
+       "ok"},
   };
   for (const auto& c : cases) {
     engine.answer(c.status, c.body);
@@ -164,7 +136,8 @@ TEST_F(BlockingAnswers, FallbackKeepsTheNumbersAsWritten) {
   auto output = client.blocking_task_output("s", "t");
   ASSERT_TRUE(output.has_value()) << output.error().full_text();
   EXPECT_EQ(*output, "");
-  EXPECT_TRUE(engine.last_request().starts_with("GET /session/s/task/t/output?limit=65536 ")) << engine.last_request();
+  EXPECT_TRUE(engine.last_request().starts_with("GET /session/s/task/t/output?limit=65536 "))
+      << engine.last_request();
 }
 
 TEST_F(BlockingAnswers, RequestsCarryWhatTheCallGives) {
@@ -177,36 +150,54 @@ TEST_F(BlockingAnswers, RequestsCarryWhatTheCallGives) {
   const Case cases[] = {
       {"prompt with attachments and model", "",
        [](auto& c) {
-         (void)c.blocking_prompt_async("s", "hi", {{"image/png", "a.png", "data:a"}, {"text/plain", "", "file:///b"}},
-                                       blocking::ModelRef{"p", "m"}, std::string("a"),
-                                       {{{"x", true}, {"y", false}, {"x", false}}, {}});
+         (void)c.blocking_prompt_async(
+             "s", "hi", {{"image/png", "a.png", "data:a"}, {"text/plain", "", "file:///b"}},
+             blocking::ModelRef{"p", "m"}, std::string("a"),
+             {{{"x", true}, {"y", false}, {"x", false}}, {}});
        },
        R"(POST /session/s/prompt_async {"model":{"providerID":"p","modelID":"m"},"agent":"a","tools":{"x":false,"y":false},)"
        R"("parts":[{"type":"text","text":"hi"},{"type":"file","mime":"image/png","filename":"a.png","url":"data:a"},)"
        R"({"type":"file","mime":"text/plain","filename":"","url":"file:///b"}]})"},
       {"empty prompt with an attachment", "",
-       [](auto& c) { (void)c.blocking_prompt_async("s", "", {{"image/png", "a.png", "data:a"}}, {}, {}); },
+       [](auto& c) {
+         (void)c.blocking_prompt_async("s", "", {{"image/png", "a.png", "data:a"}}, {}, {});
+       },
        R"(POST /session/s/prompt_async {"parts":[{"type":"file","mime":"image/png","filename":"a.png","url":"data:a"}]})"},
-      {"empty prompt alone", "", [](auto& c) { (void)c.blocking_prompt_async("s", "", {}, {}, {}); },
+      {"empty prompt alone", "",
+       [](auto& c) { (void)c.blocking_prompt_async("s", "", {}, {}, {}); },
        R"(POST /session/s/prompt_async {"parts":[{"type":"text","text":""}]})"},
       {"command", "{}",
-       [](auto& c) { (void)c.blocking_session_command("s", "//review", "", std::string("p/m"), std::string("a")); },
+       [](auto& c) {
+         (void)c.blocking_session_command("s", "//review", "", std::string("p/m"),
+                                          std::string("a"));
+       },
        R"(POST /session/s/command {"agent":"a","model":"p/m","arguments":"","command":"review"})"},
       {"permission mode", "{}",
-       [](auto& c) { (void)c.blocking_set_permission_mode("s", blocking::PermissionMode::DontAsk); },
+       [](auto& c) {
+         (void)c.blocking_set_permission_mode("s", blocking::PermissionMode::DontAsk);
+       },
        R"(PATCH /session/s {"permissionMode":"dontAsk"})"},
       {"search", "[]", [](auto& c) { (void)c.blocking_search_sessions("a b", 50); },
        "GET /session?search=a+b&limit=50&include_archived=true&search_content=true "},
       {"blank permission message", "true",
-       [](auto& c) { (void)c.blocking_reply_permission("p", blocking::PermissionReply::Once, "\u00a0 "); },
+       [](auto& c) {
+         (void)c.blocking_reply_permission("p", blocking::PermissionReply::Once, "\u00a0 ");
+       },
        R"(POST /permission/p/reply {"reply":"once"})"},
       {"permission message kept as given", "true",
-       [](auto& c) { (void)c.blocking_reply_permission("p", blocking::PermissionReply::Reject, "  ok "); },
+       [](auto& c) {
+         (void)c.blocking_reply_permission("p", blocking::PermissionReply::Reject, "  ok ");
+       },
        R"(POST /permission/p/reply {"reply":"reject","message":"  ok "})"},
-      {"question answers", "true", [](auto& c) { (void)c.blocking_reply_question("q", {{"Yes"}, {}}); },
+      {"question answers", "true",
+       [](auto& c) {
+         (void)c.blocking_reply_question("q", {{"Yes"}, {}});
+       },
        R"(POST /question/q/reply {"answers":[["Yes"],[]]})"},
       {"revert", "{}",
-       [](auto& c) { (void)c.blocking_revert_session("s", "", blocking::RevertMode::Conversation); },
+       [](auto& c) {
+         (void)c.blocking_revert_session("s", "", blocking::RevertMode::Conversation);
+       },
        R"(POST /session/s/revert {"messageID":"","mode":"conversation"})"},
       {"api key as given", "true", [](auto& c) { (void)c.blocking_set_auth("acme/x", " k "); },
        R"(PUT /auth/acme%2Fx {"type":"api","key":" k "})"},
@@ -235,11 +226,13 @@ TEST(BlockingUnreachable, NamesTheAddressAndTheCause) {
     port = ntohs(addr.sin_port);
     ::close(fd);
   }
-  BlockingClient client(quelvarine::new_engine_client("http://127.0.0.1:" + std::to_string(port), "tok"));
+  BlockingClient client(
+      quelvarine::new_engine_client("http://127.0.0.1:" + std::to_string(port), "tok"));
   auto list = client.blocking_list_sessions();
   ASSERT_FALSE(list.has_value());
   const std::string text = list.error().full_text();
-  EXPECT_TRUE(text.starts_with("cannot reach the server at http://127.0.0.1:" + std::to_string(port) + "/session: "))
+  EXPECT_TRUE(text.starts_with(
+      "cannot reach the server at http://127.0.0.1:" + std::to_string(port) + "/session: "))
       << text;
   EXPECT_NE(list.error().client_error(), nullptr);
 }
@@ -253,14 +246,18 @@ TEST_F(BlockingAnswers, SessionMessagesAsTranscript) {
     std::string body;
     std::string want;  // the first message's id and its tool input, or the error text's start
   };
-  const std::string tool = R"({"id":"p","type":"tool","tool":"bash","state":{"status":"running","input":{"n":1.0}}})";
+  const std::string tool =
+      R"({"id":"p","type":"tool","tool":"bash","state":{"status":"running","input":{"n":1.0}}})";
   const Case cases[] = {
-      {"typed answer", 200, R"([{"info":{"id":"m","role":"user"},"parts":[)" + tool + "]}]", R"(m {"n":1})"},
-      {"answer the records refuse", 200, R"([{"info":{"id":"m"},"parts":[)" + tool + R"(]},{"info":{}}])",
-       R"(m {"n":1.0})"},
+      {"typed answer", 200, R"([{"info":{"id":"m","role":"user"},"parts":[)" + tool + "]}]",
+       R"(m {"n":1})"},
+      {"answer the records refuse", 200,
+       R"([{"info":{"id":"m"},"parts":[)" + tool + R"(]},{"info":{}}])", R"(m {"n":1.0})"},
       {"not a list", 200, R"({"info":{"id":"m"},"parts":[]})", "none"},
-      {"blank body", 200, "", "cannot load the session's messages: cannot read the server's reply ("},
-      {"not JSON", 200, "[1,", "cannot load the session's messages: cannot read the server's reply ("},
+      {"blank body", 200, "",
+       "cannot load the session's messages: cannot read the server's reply ("},
+      {"not JSON", 200, "[1,",
+       "cannot load the session's messages: cannot read the server's reply ("},
       {"failure status", 404, R"({"data":{"message":"no such session"}})",
        "cannot load the session's messages: no such session"},
   };
@@ -275,10 +272,12 @@ TEST_F(BlockingAnswers, SessionMessagesAsTranscript) {
     } else {
       const auto& first = loaded->front();
       got = first.id;
-      if (!first.parts.empty()) got += " " + json::write(*std::get<quelvarine::transcript::ToolPart>(first.parts[0]).input);
+      if (!first.parts.empty())
+        got += " " + json::write(*std::get<quelvarine::transcript::ToolPart>(first.parts[0]).input);
     }
     EXPECT_TRUE(got.starts_with(c.want)) << c.name << ": " << got;
-    EXPECT_TRUE(engine.last_request().starts_with("GET /session/s1/message ")) << engine.last_request();
+    EXPECT_TRUE(engine.last_request().starts_with("GET /session/s1/message "))
+        << engine.last_request();
   }
 
   // Messages the caller already holds are handed back without a request.
@@ -294,7 +293,8 @@ TEST_F(BlockingAnswers, SessionMessagesAsTranscript) {
   BlockingClient nowhere{quelvarine::new_engine_client("http://127.0.0.1:1", "tok")};
   auto unreachable = quelvarine::load_session_messages(nowhere, "s1");
   ASSERT_FALSE(unreachable.has_value());
-  EXPECT_TRUE(unreachable.error().starts_with("cannot load the session's messages: cannot reach the server at "))
+  EXPECT_TRUE(unreachable.error().starts_with(
+      "cannot load the session's messages: cannot reach the server at "))
       << unreachable.error();
 }
 

@@ -1,7 +1,10 @@
 // The model fed by the stand-in engine through the event thread and the message loop on the
 // headless backend: sessions appear, change and go; a scripted turn streams into the open
 // transcript; requests wait in the cards until answered; the snapshot shows it all.
+#include "app/src/core/engine_events.h"
 #include "app/src/core/event_stream_start.h"
+#include "app/src/model/build_model.h"
+#include "app/src/model/event_lookups.h"
 #include "app/src/model/json_read.h"
 #include "app/tests/support/headless_root.h"
 #include "json/src/reader.h"
@@ -201,6 +204,59 @@ TEST_F(ModelEndToEnd, RequestsWaitInTheCardsUntilAnsweredAndAFailedTurnShowsItsB
   ASSERT_TRUE(root_->pump_until([&](const app::AppModel& m) { return m.banner.has_value(); }));
   EXPECT_EQ(root_->model().banner->kind, app::BannerKind::Error);
   EXPECT_FALSE(root_->model().banner->text.empty());
+}
+
+TEST_F(ModelEndToEnd, ARetriedTurnShowsItsRetryBannersAndRemovedPartsLeaveTheTranscript) {
+  const std::string id = create_session();
+  connect_with(id);
+  app::open_session(root_->root(), id);
+  // A second listener keeps the events, to replay them one by one.
+  auto [tx, rx] = ui::channel<app::AppMessage>();
+  app::start_engine_event_stream(q::new_engine_client(url(), token()), tx);
+  std::vector<json::Value> events;
+  auto take_events = [&, &rx = rx] {
+    while (auto m = rx.try_recv()) events.push_back(std::get<app::message::Event>(*m).event);
+  };
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (events.empty() && std::chrono::steady_clock::now() < deadline) {
+    take_events();
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_FALSE(events.empty());
+  prompt(id, "retry remove diff");
+  ASSERT_TRUE(root_->pump_until([&](const app::AppModel& m) {
+    return m.notified_idle.contains(id) && !root_->root().transcript_load.session_id;
+  }));
+  EXPECT_FALSE(root_->model().banner) << "new content cleared the retry banner";
+  EXPECT_TRUE(root_->model().diff_stale.contains(id));
+  // What the engine removed is gone from the transcript, which now matches the engine's.
+  const auto shown = root_->model().transcript;
+  app::load_active_transcript(root_->root());
+  ASSERT_TRUE(root_->pump_until(
+      [&](const app::AppModel&) { return !root_->root().transcript_load.session_id; }));
+  EXPECT_EQ(root_->model().transcript, shown);
+  EXPECT_EQ(shown.size(), 2u);
+
+  auto saw_idle = [&] {
+    return std::any_of(events.begin(), events.end(),
+                       [&](const json::Value& e) { return app::idle_session_id(e) == id; });
+  };
+  const auto idle_deadline = std::chrono::steady_clock::now() + 10s;
+  for (take_events(); !saw_idle() && std::chrono::steady_clock::now() < idle_deadline;
+       take_events())
+    std::this_thread::sleep_for(5ms);
+  app::AppModel replay = app::build_model({});
+  replay.active_session_id = id;
+  std::vector<std::string> banners;
+  for (const auto& event : events) {
+    app::apply_model_event_handlers(replay, event);
+    if (replay.banner && (banners.empty() || banners.back() != replay.banner->text))
+      banners.push_back(replay.banner->text);
+  }
+  EXPECT_EQ(banners, (std::vector<std::string>{
+                         "The provider is overloaded · retrying (attempt 1)",
+                         "429 Too Many Requests: rate limit reached · retrying (attempt 2)"}));
+  EXPECT_FALSE(replay.banner);
 }
 
 TEST(EventThread, EveryStreamedEventReachesTheUiThreadAsEventJsonInStreamOrder) {

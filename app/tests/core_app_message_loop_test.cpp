@@ -67,4 +67,17 @@ TEST(AppMessageLoop, SnapshotsAnswerTheirReplyAndAreRewrittenOnlyAfterAChange) {
   EXPECT_EQ(app::string_or_empty(second, "/engineVersion"), "2.0");
 }
 
+TEST(AppMessageLoop, ARefusedEventStreamIsAWindowWideNotice) {
+  apptest::HeadlessRoot root("/p");
+  root.post(app::message::EventStreamFailed{"the server refused the event stream"});
+  root.pump();
+  ASSERT_TRUE(root.model().banner);
+  EXPECT_EQ(root.model().banner->text, "the server refused the event stream");
+  EXPECT_EQ(root.model().banner->kind, app::BannerKind::Error);
+  // It stays in view when a session opens that has no banner of its own.
+  root.root().model.active_session_id = "s";
+  root.root().model.rebuild_active_session_view();
+  EXPECT_TRUE(root.model().banner);
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 // values, with the texts a caller sees when an answer does not match.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -79,6 +81,18 @@ TEST(BlockingRemoteRecords, DevicesAndOffers) {
        "error: invalid type: boolean `true`, expected struct RemoteEnrollment"},
       {from_text<blocking::Worktree>, R"(["n","b","d","e"])", "error: trailing characters"},
   });
+}
+
+TEST(BlockingRemoteRecords, MinutesLeftRoundUpAndAnOfferPastItsTimeHasNone) {
+  RemoteEnrollment offer;
+  offer.expires_at = 600000;  // ten minutes after the epoch
+  const std::pair<double, std::optional<std::int64_t>> cases[] = {
+      {0, 10}, {1, 10}, {60001, 9}, {599999, 1}, {600000, std::nullopt}, {700000, std::nullopt},
+  };
+  for (const auto& [now, minutes] : cases)
+    EXPECT_EQ(blocking::pairing_minutes_left(offer, now), minutes) << now;
+  offer.expires_at = std::nan("");
+  EXPECT_EQ(blocking::pairing_minutes_left(offer, 0), std::nullopt);
 }
 
 TEST(BlockingPluginRecords, InstalledPlugins) {

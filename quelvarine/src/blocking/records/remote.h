@@ -30,4 +30,8 @@ struct RemoteEnrollment {
 };
 QV_DECLARE_RECORD(RemoteEnrollment);
 
+// The whole minutes the offer has left at `now_ms`, rounded up; none once its time has come, so
+// an offer is never shown with 0 or fewer minutes: it is shown as expired.
+std::optional<std::int64_t> pairing_minutes_left(const RemoteEnrollment& offer, double now_ms);
+
 }  // namespace quelvarine::blocking

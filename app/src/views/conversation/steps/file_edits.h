@@ -1,0 +1,41 @@
+#pragma once
+// What a write or edit call changed, in whatever form the engine reported it (before and after
+// texts, a unified diff, a list of edits, one old and new string): its diff lines, its added and
+// removed line counts, and the files a list of messages changed.
+#include "app/src/model/transcript.h"
+#include "app/src/views/conversation/steps/line_diff.h"
+#include "app/src/views/conversation/steps/tool_call.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace app {
+
+struct ChangedFile {
+  std::string path;  // relative to the base folder
+  std::uint64_t added = 0;
+  std::uint64_t removed = 0;
+  bool created = false;
+  friend bool operator==(const ChangedFile&, const ChangedFile&) = default;
+};
+
+struct LineCounts {
+  std::uint64_t added = 0;
+  std::uint64_t removed = 0;
+  friend bool operator==(const LineCounts&, const LineCounts&) = default;
+};
+
+std::vector<DiffLine> edit_diff_lines(const ToolCall& call);
+std::vector<DiffLine> read_unified_diff(std::string_view diff);
+std::optional<std::uint64_t> parse_hunk_start(std::string_view range);
+std::optional<LineCounts> edit_line_counts(const ToolCall& call);
+// The effective call of a tool part unless it failed.
+std::optional<ToolCall> successful_tool_call(const TranscriptPart& part);
+std::vector<ChangedFile> changed_files(const std::vector<TranscriptMessage>& messages,
+                                       std::string_view base);
+
+}  // namespace app

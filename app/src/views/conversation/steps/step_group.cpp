@@ -1,0 +1,71 @@
+#include "app/src/views/conversation/steps/step_group.h"
+
+#include "app/src/views/conversation/steps/step_lookups.h"
+#include "app/src/views/conversation/steps/step_title.h"
+
+#include <fmt/format.h>
+
+namespace app {
+namespace {
+
+bool is_live(std::string_view status) { return status == "running" || status == "pending"; }
+
+}  // namespace
+
+std::vector<GroupStep> collect_group_steps(const std::vector<StepEntry>& entries,
+                                           const std::vector<TranscriptMessage>& transcript,
+                                           std::optional<StepEntry> leave_out) {
+  std::vector<GroupStep> steps;
+  for (const StepEntry& entry : entries) {
+    if (leave_out && entry == *leave_out) continue;
+    const TranscriptMessage& message = transcript[entry.first];
+    std::optional<ToolCall> call = effective_tool_call(message.parts[entry.second]);
+    if (!call) continue;
+    if (classify_tool(*call) == StepKind::Question && is_live(call->status)) continue;
+    steps.push_back({step_key(message.id, entry.second), *call});
+  }
+  return steps;
+}
+
+std::string group_key(const std::vector<StepEntry>& entries,
+                      const std::vector<TranscriptMessage>& transcript) {
+  if (entries.empty()) return {};
+  return fmt::format("{}:g{}", transcript[entries.front().first].id, entries.front().second);
+}
+
+GroupSummary summarize_group(const std::vector<GroupStep>& steps, std::string_view base) {
+  GroupSummary summary;
+  std::vector<ToolCall> calls;
+  calls.reserve(steps.size());
+  for (const GroupStep& step : steps) {
+    const ToolCall& call = step.call;
+    calls.push_back(call);
+    summary.running = summary.running || is_live(call.status);
+    if (call_failed(call)) {
+      if (!call_aborted(call)) ++summary.failed;
+      continue;
+    }
+    if (const auto counts = edit_line_counts(call)) {
+      summary.lines.added += counts->added;
+      summary.lines.removed += counts->removed;
+    }
+  }
+  summary.text = group_title(calls, base);
+  summary.icon = group_icon(calls);
+  return summary;
+}
+
+void repeat_count_labels(const std::vector<std::pair<std::string, std::uint64_t>>& labels,
+                         std::vector<std::string>& out) {
+  for (const auto& [label, count] : labels) {
+    if (count == 1) {
+      out.push_back(label);
+    } else if (count == 2) {
+      out.push_back(fmt::format("{} twice", label));
+    } else {
+      out.push_back(fmt::format("{} {} times", label, count));
+    }
+  }
+}
+
+}  // namespace app

@@ -3,7 +3,6 @@
 #include "app/src/views/conversation/steps/output_text.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace app {
 namespace {
@@ -55,13 +54,7 @@ bool in_app_folder(std::string_view path) {
 std::optional<std::uint64_t> parse_hunk_start(std::string_view range) {
   if (range.empty()) return std::nullopt;
   std::string_view number = range.substr(1);
-  number = number.substr(0, number.find(','));
-  if (number.starts_with('+')) number.remove_prefix(1);
-  if (number.empty() || number.front() < '0' || number.front() > '9') return std::nullopt;
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
-  return value;
+  return read_unsigned_decimal(number.substr(0, number.find(',')));
 }
 
 std::vector<DiffLine> read_unified_diff(std::string_view diff) {

@@ -64,6 +64,15 @@ std::optional<float> read_float(std::string_view text) {
 
 }  // namespace
 
+std::optional<std::uint64_t> read_unsigned_decimal(std::string_view text) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
 std::vector<std::string_view> collect_lines(std::string_view text, std::size_t limit) {
   std::vector<std::string_view> lines;
   std::size_t start = 0;
@@ -126,12 +135,11 @@ std::vector<NumberedLine> numbered_lines(std::string_view output) {
     std::size_t digits = 0;
     while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
     if (digits == 0 || digits >= line.size() || line[digits] != '|') continue;
-    std::uint64_t number = 0;
-    const auto [end, error] = std::from_chars(line.data(), line.data() + digits, number);
-    if (error != std::errc() || end != line.data() + digits) continue;
+    const std::optional<std::uint64_t> number = read_unsigned_decimal(line.substr(0, digits));
+    if (!number) continue;
     std::string_view text = line.substr(digits + 1);
     if (text.starts_with(' ')) text.remove_prefix(1);
-    out.push_back({number, text});
+    out.push_back({*number, text});
   }
   return out;
 }

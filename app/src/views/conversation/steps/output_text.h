@@ -37,6 +37,9 @@ std::vector<std::string_view> collect_lines(std::string_view text, std::size_t l
 // The lines a person should see: without the picture notes and the engine's "[cwd in …]" lines.
 std::vector<std::string_view> collect_output_lines(std::string_view text);
 
+// Digits only, with one optional leading "+"; none for anything else or an overflow.
+std::optional<std::uint64_t> read_unsigned_decimal(std::string_view text);
+
 std::string clean_tool_output(std::string_view output);
 std::string strip_metadata_tags(std::string_view text);
 TruncatedOutput truncate_output(std::string_view text);

@@ -1,10 +1,10 @@
 #include "app/src/views/conversation/steps/step_lookups.h"
 
+#include "app/src/views/conversation/steps/output_text.h"
 #include "app/src/views/conversation/steps/tool_call.h"
 
 #include <fmt/format.h>
 #include <algorithm>
-#include <charconv>
 
 namespace app {
 namespace {
@@ -13,15 +13,6 @@ const SessionEntry* active_session(const AppModel& model) {
   if (!model.active_session_id) return nullptr;
   auto found = std::ranges::find(model.sessions, *model.active_session_id, &SessionEntry::id);
   return found != model.sessions.end() ? &*found : nullptr;
-}
-
-std::optional<std::size_t> read_part_index(std::string_view text) {
-  if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return static_cast<std::size_t>(value);
 }
 
 const TranscriptMessage* find_message(const std::vector<TranscriptMessage>& messages,
@@ -97,7 +88,7 @@ const TaskEntry* step_task(const AppModel& model, std::string_view key,
   const std::size_t colon = key.rfind(':');
   if (colon == std::string_view::npos) return nullptr;
   const std::string_view message_id = key.substr(0, colon);
-  const std::optional<std::size_t> part_index = read_part_index(key.substr(colon + 1));
+  const std::optional<std::uint64_t> part_index = read_unsigned_decimal(key.substr(colon + 1));
   if (!part_index) return nullptr;
   const TranscriptMessage* message = find_message(model.transcript, message_id);
   if (message == nullptr && subagent_transcript != nullptr) {

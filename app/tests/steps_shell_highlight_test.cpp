@@ -77,4 +77,19 @@ TEST(HighlightShellCommand, EmptyAndBlankTextsGiveNoSpans) {
   EXPECT_TRUE(app::highlight_shell_command(" \t\r\n ").empty());
 }
 
+TEST(ColouredRuns, FillGapsWithThePlainColour) {
+  using Runs = std::vector<app::ColouredRun<char>>;
+  const std::string command = "ls  -la | wc";
+  std::vector<app::ColouredSpan<char>> spans;
+  for (const app::ShellSpan& span : app::highlight_shell_command(command)) {
+    spans.push_back({span.start, span.end, span.kind == K::Command ? 'c' : 'w'});
+  }
+  EXPECT_EQ(app::coloured_runs(command, spans, '.'),
+            (Runs{{2, 'c'}, {2, '.'}, {3, 'w'}, {1, '.'}, {1, 'w'}, {1, '.'}, {2, 'c'}}));
+  EXPECT_EQ(app::coloured_runs<char>(" x ", {{1, 2, 'w'}}, '.'),
+            (Runs{{1, '.'}, {1, 'w'}, {1, '.'}}));
+  EXPECT_EQ(app::coloured_runs<char>("", {}, '.'), (Runs{{0, '.'}}));
+  EXPECT_EQ(app::coloured_runs<char>("abc", {}, '.'), (Runs{{3, '.'}}));
+}
+
 }  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// The shown size and name of the pictures a tool call returned: fitted into a box without ever
+// being enlarged, and named after the file the call read.
+#include "app/src/views/conversation/steps/output_text.h"
+#include "app/src/views/conversation/steps/tool_call.h"
+
+#include <string>
+#include <string_view>
+
+namespace app {
+
+// The read step's picture row and the thumbnails of a header.
+inline constexpr PictureSize kReadPictureBox{520, 400};
+inline constexpr PictureSize kThumbnailBox{44, 30};
+inline constexpr PictureSize kThumbnailDefault{40, 30};
+
+// The size the output names (else `fallback`), scaled down to fit into `box`.
+PictureSize fit_picture_size(std::string_view output, PictureSize box, PictureSize fallback);
+// The last component of the input's file path, else of the call's title.
+std::string read_picture_name(const ToolCall& call);
+
+}  // namespace app

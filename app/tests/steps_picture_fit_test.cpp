@@ -41,6 +41,8 @@ TEST(ReadPictureName, LastComponentOfThePathElseTheTitle) {
     HeldCall held(spec);
     EXPECT_EQ(app::read_picture_name(held.call), name) << spec.input;
   }
+  HeldCall given({.tool = "read", .input = R"({"filepath":" /p/shots/a.png"})"});
+  EXPECT_EQ(app::given_input_path(given.call), " /p/shots/a.png");
 }
 
 }  // namespace

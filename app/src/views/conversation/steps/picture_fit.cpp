@@ -10,16 +10,19 @@ PictureSize fit_picture_size(std::string_view output, PictureSize box, PictureSi
   return {size.width * scale, size.height * scale};
 }
 
-std::string read_picture_name(const ToolCall& call) {
-  std::string_view name;
+std::string_view given_input_path(const ToolCall& call) {
+  std::string_view path;
   for (std::string_view key : {"filePath", "file_path", "filepath", "path"}) {
-    const json::Value* path = call.input_value().find(key);
-    if (path == nullptr || !path->is_string()) continue;
-    name = path->as_string();
+    const json::Value* value = call.input_value().find(key);
+    if (value == nullptr || !value->is_string()) continue;
+    path = value->as_string();
     break;
   }
-  if (!is_non_blank(name)) name = call.title;
-  return std::string(last_path_component(name));
+  return is_non_blank(path) ? path : call.title;
+}
+
+std::string read_picture_name(const ToolCall& call) {
+  return std::string(last_path_component(given_input_path(call)));
 }
 
 }  // namespace app

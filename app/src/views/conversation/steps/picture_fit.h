@@ -16,7 +16,10 @@ inline constexpr PictureSize kThumbnailDefault{40, 30};
 
 // The size the output names (else `fallback`), scaled down to fit into `box`.
 PictureSize fit_picture_size(std::string_view output, PictureSize box, PictureSize fallback);
-// The last component of the input's file path, else of the call's title.
+// The file path as the call gave it: the first path key holding a string, the call's title when
+// that is blank.
+std::string_view given_input_path(const ToolCall& call);
+// The last component of `given_input_path`.
 std::string read_picture_name(const ToolCall& call);
 
 }  // namespace app

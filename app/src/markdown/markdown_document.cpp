@@ -57,7 +57,7 @@ std::size_t find_boundary(std::string_view text, std::size_t stable_len) {
       prev_blank = false;
       return;
     }
-    if (is_blank(line.content)) {
+    if (trimmed.empty()) {
       prev_blank = true;
       return;
     }

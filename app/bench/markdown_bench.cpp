@@ -1,0 +1,94 @@
+// Markdown while an answer streams: one delta's update of a 50 KB message (the document re-parses
+// its tail) beside a whole re-parse of the same text, and beside an update of a text that must be
+// parsed whole (it holds a reference definition); highlighting a 2,000-line code block.
+#include "app/src/markdown/highlight.h"
+#include "app/src/markdown/markdown_document.h"
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+namespace {
+
+constexpr std::size_t kMessageBytes = 50 * 1024;
+constexpr std::string_view kDelta = "streamed tokens ";
+
+// An answer of headings, paragraphs with paths and emphasis, lists, code and tables, ending in a
+// paragraph that is still growing.
+std::string message(std::string_view extra) {
+  std::string text;
+  for (int i = 0; text.size() < kMessageBytes; ++i) {
+    text += fmt::format(
+        "## Step {}\n\nEdit `src/mod{}.rs:{}` so the *parser* keeps **state**; see "
+        "https://example.com/doc/{} for details.\n\n",
+        i, i, i + 10, i);
+    text += fmt::format("- first point {}\n- second point with src/a{}.ts\n\n", i, i);
+    if (i % 3 == 0)
+      text +=
+          fmt::format("```rust\nfn step_{}() -> u32 {{\n    // done\n    {}\n}}\n```\n\n", i, i);
+    if (i % 5 == 0) text += "| name | value |\n|---|---|\n| a | 1 |\n| b | 2 |\n\n";
+  }
+  text += extra;
+  text += "The last paragraph is still being written and grows token by token ";
+  return text;
+}
+
+// The document holding `text`, ready for the next delta.
+app::MarkdownDocument document_of(const std::string& text) {
+  app::MarkdownDocument d = app::new_markdown_document();
+  for (std::size_t n = 4096; n < text.size(); n += 4096)
+    app::markdown_set_source(d, std::string_view(text).substr(0, n));
+  app::markdown_set_source(d, text);
+  return d;
+}
+
+void update_with_delta(benchmark::State& state, const std::string& before) {
+  const app::MarkdownDocument base = document_of(before);
+  const std::string after = before + std::string(kDelta);
+  for (auto _ : state) {
+    app::MarkdownDocument d = base;
+    app::markdown_set_source(d, after);
+    benchmark::DoNotOptimize(d.tail_blocks);
+  }
+  state.counters["stable_bytes"] = static_cast<double>(base.stable_len);
+}
+
+void BM_DeltaUpdate_TailReparse(benchmark::State& state) { update_with_delta(state, message("")); }
+
+void BM_DeltaUpdate_ForcedWhole(benchmark::State& state) {
+  update_with_delta(state, message("[ref]: https://example.com/ref\n\n"));
+}
+
+void BM_WholeReparse(benchmark::State& state) {
+  const std::string text = message("") + std::string(kDelta);
+  for (auto _ : state) benchmark::DoNotOptimize(app::parse_markdown(text));
+}
+
+std::string code_lines(int lines) {
+  std::string code;
+  for (int i = 0; i < lines; ++i)
+    code +=
+        fmt::format("    let value_{} = compute(\"item {}\", {}); // step {}\n", i, i, i * 3, i);
+  return code;
+}
+
+void BM_Highlight2000Lines(benchmark::State& state) {
+  const std::string code = code_lines(2000);
+  for (auto _ : state) benchmark::DoNotOptimize(app::highlight_code("rust", code));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * code.size()));
+}
+
+void BM_Highlight2000LinesByLine(benchmark::State& state) {
+  const std::string code = code_lines(2000);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(app::highlights_by_line(code, app::highlight_code("rust", code)));
+}
+
+BENCHMARK(BM_DeltaUpdate_TailReparse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeReparse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeltaUpdate_ForcedWhole)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Highlight2000Lines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Highlight2000LinesByLine)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

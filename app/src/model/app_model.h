@@ -6,8 +6,10 @@
 #include "app/src/model/neighbour_records.h"
 #include "app/src/model/transcript.h"
 #include "json/src/value.h"
+#include "quelvarine/src/blocking/records/agent.h"
 #include "quelvarine/src/blocking/records/message_info.h"
 #include "quelvarine/src/blocking/records/permission_request.h"
+#include "quelvarine/src/blocking/records/provider.h"
 #include "quelvarine/src/blocking/records/question.h"
 #include "quelvarine/src/blocking/records/session.h"
 #include "quelvarine/src/blocking/records/todo.h"
@@ -101,6 +103,8 @@ struct AppModel {
   std::optional<bool> background_support;
   // The last provider list; the context limit of each model key ("provider/model").
   std::optional<std::unordered_map<std::string, std::uint64_t>> provider_limits;
+  std::optional<blocking::ProviderList> provider_list;
+  std::vector<blocking::CommandInfo> command_list;
   SessionMap<double> task_start_times;
   SessionMap<std::vector<DiffFileEntry>> session_diffs;
   IdSet diff_stale;
@@ -155,6 +159,34 @@ struct AppModel {
   std::optional<std::string> active_session_model() const;
   std::optional<std::string> active_session_agent() const;
   bool rebuild_tasks();
+
+  // ---- pending requests, plans and permission modes (pending_requests.cpp) ----
+  void apply_question_requests(const std::vector<blocking::QuestionRequest>& list);
+  void apply_permission_requests(const std::vector<blocking::PermissionRequest>& list);
+  void record_plan_from_request(const blocking::PermissionRequest& request);
+  void drop_answered_question(const std::string& session_id, const std::string& id);
+  void mark_request_answered(const std::string& session_id, const std::string& id);
+  blocking::PermissionMode active_permission_mode() const;
+  // Returns the session's mode before the change.
+  blocking::PermissionMode set_session_permission_mode(const std::string& session_id,
+                                                       blocking::PermissionMode mode);
+  std::optional<blocking::PermissionMode> mode_after_plan_approval();
+
+  // ---- engine catalogues (engine_catalogues.cpp) ----
+  void apply_providers(const blocking::ProviderList& result,
+                       const std::optional<std::string>& configured);
+  std::string model_display_name(std::string_view id) const;
+  void apply_agents(const std::vector<blocking::Agent>& list);
+  void apply_commands(const std::vector<blocking::CommandInfo>& list);
+  std::expected<TaskEntry, std::string> find_task(const std::string& id) const;
+
+  // ---- model and agent chosen per session (session_choices.cpp) ----
+  std::expected<void, std::string> set_session_model(const std::string& key);
+  // On success, the permission mode the session is to switch to, if any.
+  std::expected<std::optional<blocking::PermissionMode>, std::string> set_session_agent(
+      const std::string& name);
+  void revert_failed_mode(const std::string& session_id, blocking::PermissionMode failed,
+                          blocking::PermissionMode before);
 
   // ---- the session list (session_list.cpp) ----
   void refresh_session_list();

@@ -2,6 +2,7 @@
 // chosen per session.
 #include "app/src/model/app_model.h"
 #include "app/src/model/build_model.h"
+#include "app/src/model/permission_mode_label.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,17 @@ TEST_F(CardsModel, ApprovingAPlanGivesTheModeBeforePlanning) {
   EXPECT_EQ(model.mode_after_plan_approval(), PermissionMode::Default);
   model.permission_modes["s"] = PermissionMode::Auto;
   EXPECT_EQ(model.mode_after_plan_approval(), std::nullopt);
+}
+
+TEST(PermissionModeLabel, EveryModeInMenuOrder) {
+  const std::pair<PermissionMode, std::string_view> labels[] = {
+      {PermissionMode::Default, "Manual"},
+      {PermissionMode::AcceptEdits, "Accept edits"},
+      {PermissionMode::Plan, "Plan"},
+      {PermissionMode::Auto, "Auto"},
+      {PermissionMode::BypassPermissions, "Bypass permissions"},
+      {PermissionMode::DontAsk, "Don't ask"}};
+  for (const auto& [mode, label] : labels) EXPECT_EQ(app::permission_mode_label(mode), label);
 }
 
 }  // namespace

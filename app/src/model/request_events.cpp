@@ -68,11 +68,7 @@ bool AppModel::on_request_event(const json::Value& event) {
   } else if (type == "permission.asked") {
     auto request = read_request<blocking::PermissionRequest>(properties);
     if (!request) return false;
-    if (request->permission == "exit_plan_mode") {
-      const json::Value* plan = request->metadata.find("plan");
-      proposed_plans.insert_or_assign(
-          request->session_id, plan && plan->is_string() ? plan->as_string() : std::string());
-    }
+    record_plan_from_request(*request);
     file_request(permission_requests, std::move(*request));
   } else if (type == "permission.replied") {
     settle_request(permission_requests, properties);

@@ -46,6 +46,7 @@ using PathPromptAnswer =
 struct WindowOptions {
   std::string title;
   Size size = {px(1200), px(800)};
+  std::optional<Size> min_size;  // the smallest the person may make it, where windows resize
   float scale_factor = 1;
 };
 

@@ -14,6 +14,7 @@
 #include "ui/src/channel.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <expected>
 #include <optional>
 #include <string>
@@ -54,6 +55,8 @@ struct ServerReady {
   EngineInfo engine;
   quelvarine::EngineClient client;
   quelvarine::BlockingClient blocking;
+  // The engine's on-disk store, for reading a transcript before the engine answers.
+  std::optional<std::filesystem::path> store;
 };
 struct ServerFailed {
   std::string error;

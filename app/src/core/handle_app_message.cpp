@@ -21,6 +21,7 @@ struct Handlers {
     root.model.server = ServerState{ServerStatus::Ready, std::nullopt, m.engine};
     root.engine = m.client;
     root.blocking = m.blocking;
+    if (m.store) root.store = m.store;
     request_session_list(root);
     if (!root.event_stream_started) {
       root.event_stream_started = true;

@@ -1,12 +1,15 @@
 #include "app/src/core/root.h"
 
+#include "app/src/views/root_view.h"
 #include "app/src/work/session_list_request.h"
 #include "app/src/work/transcript_loader.h"
 #include "ui/src/ui.h"
 
 namespace app {
 
-ui::AnyElement Root::render(ui::Window&, ui::Context<Root>&) { return ui::div().id("root"); }
+ui::AnyElement Root::render(ui::Window& window, ui::Context<Root>& cx) {
+  return render_root(*this, window, cx);
+}
 
 void refresh_state(Root& root) { root.dirty = true; }
 

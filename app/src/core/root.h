@@ -1,6 +1,7 @@
 #pragma once
 // The root view's state: the model first, then what the root keeps beside it to apply messages.
 #include "app/src/core/app_message.h"
+#include "app/src/core/root_view_state.h"
 #include "app/src/model/app_model.h"
 #include "app/src/model/state_snapshot.h"
 #include "app/src/model/transcript_load_tracker.h"
@@ -37,6 +38,8 @@ struct Root {
   // The engine's on-disk store, read for a transcript before the engine answers.
   std::optional<std::filesystem::path> store;
   bool event_stream_started = false;
+  // What the window keeps beside the model: notices, the sidebar, the transcript list.
+  RootViewState view;
 
   ui::AnyElement render(ui::Window& window, ui::Context<Root>& cx);
 };

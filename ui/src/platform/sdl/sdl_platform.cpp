@@ -108,6 +108,7 @@ std::unique_ptr<PlatformWindow> SdlPlatform::open_window(const ui::WindowOptions
   sdl::WindowOptions sdl_options;
   sdl_options.title = options.title;
   sdl_options.size = options.size;
+  sdl_options.min_size = options.min_size;
   auto opened = Window::open(sdl_options);
   if (!opened) {
     std::fprintf(stderr, "sdl: %s\n", opened.error().c_str());

@@ -1,0 +1,20 @@
+#pragma once
+// Transient notices: one short line the window shows for 2.5 s and then hides by itself. A new
+// notice replaces the old one at once and gets its full time; the old one's timer is cancelled.
+#include <chrono>
+#include <string>
+
+namespace ui {
+template <class T>
+class Context;
+}
+
+namespace app {
+
+struct Root;
+
+inline constexpr std::chrono::milliseconds kNoticeTime{2500};
+
+void show_notice(Root& root, std::string text, ui::Context<Root>& cx);
+
+}  // namespace app

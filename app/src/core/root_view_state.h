@@ -1,0 +1,57 @@
+#pragma once
+// What the root keeps for the window rather than for the model: the notice and its timer, the
+// sidebar's flags and list, the transcript's list, the person's name and the quit hook.
+#include "ui/src/list.h"
+#include "ui/src/subscription.h"
+#include "ui/src/executor.h"
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace app {
+
+// One entry of the sidebar's session list: a section header or a session row.
+struct SidebarHeaderItem {
+  std::string key;
+  std::string title;
+  std::optional<std::string> folder;  // folder sections only
+  bool collapsed = false;
+};
+struct SidebarSessionItem {
+  std::size_t index = 0;  // into the model's sessions
+};
+using SidebarItem = std::variant<SidebarHeaderItem, SidebarSessionItem>;
+
+// The keys a virtual list's items had in the last frame, beside the list's own state: a new
+// key list becomes a reset, a splice or nothing.
+struct KeyedList {
+  ui::ListState state;
+  std::vector<std::string> keys;
+};
+
+struct RootViewState {
+  std::optional<std::shared_ptr<const std::string>> notice;
+  std::optional<ui::Task> notice_timer;
+  bool sidebar_shown = true;
+  std::string user_label = "You";
+  std::optional<std::string> hovered_session;
+
+  std::set<std::string> collapsed_sections;
+  std::vector<SidebarItem> sidebar_items;
+  KeyedList session_list{ui::ListState(0, ui::ListAlignment::Top, ui::px(200)), {}};
+
+  KeyedList transcript_list{ui::ListState(0, ui::ListAlignment::Top, ui::px(600)), {}};
+  std::optional<std::string> transcript_session;  // whose messages the list's keys are
+  // The transcript follows its tail while the person has not scrolled away from it; the list's
+  // scroll handler marks a scroll, and the next frame decides again.
+  bool follow_tail = true;
+  std::shared_ptr<bool> transcript_scrolled = std::make_shared<bool>(false);
+
+  std::optional<ui::Subscription> quit_hook;
+};
+
+}  // namespace app

@@ -1,0 +1,98 @@
+#include "app/src/core/start_up.h"
+
+#include "app/src/core/app_message_loop.h"
+#include "app/src/core/root.h"
+#include "app/src/engine/engine_slot.h"
+#include "app/src/model/build_model.h"
+#include "app/src/model/display.h"
+#include "app/src/model/event_lookups.h"
+#include "app/src/work/engine_start.h"
+#include "platform/src/folders.h"
+#include "ui/src/ui.h"
+
+#include <fmt/format.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+namespace app {
+
+namespace {
+
+std::optional<std::filesystem::path> env_path(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::filesystem::path(value);
+}
+
+// The settings the window starts from; the defaults until the settings file is read.
+SettingsFile start_settings() { return SettingsFile{}; }
+
+// Makes `folder` the process's current folder; a failure is said and start-up goes on.
+void work_from(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::current_path(folder, ec);
+  if (ec)
+    std::fputs(fmt::format("cannot work from {}: {}\n", folder.string(), ec.message()).c_str(),
+               stderr);
+}
+
+}  // namespace
+
+std::string user_label_from(const char* user, const char* username) {
+  std::string name;
+  if (user != nullptr && *user != '\0') {
+    name = user;
+  } else if (username != nullptr && *username != '\0') {
+    name = username;
+  }
+  if (name.empty()) return "You";
+  name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  return name;
+}
+
+std::optional<std::filesystem::path> start_working_folder() {
+  std::error_code ec;
+  std::optional<std::filesystem::path> current = std::filesystem::current_path(ec);
+  if (ec) current.reset();
+  auto chosen = choose_working_folder(current, env_path("HOME"),
+                                      app_folder(platform::current_executable()), std::nullopt);
+  if (!chosen) return std::nullopt;
+  auto canonical = canonical_folder(*chosen);
+  if (!canonical) return std::nullopt;
+  return *canonical;
+}
+
+Running finish_launching(ui::App& app, const StartUpOptions& options) {
+  auto [sender, receiver] = ui::channel<AppMessage>();
+  SettingsFile settings = start_settings();
+  std::optional<std::filesystem::path> folder =
+      options.working_folder ? options.working_folder : start_working_folder();
+  if (folder && !options.working_folder) work_from(*folder);
+
+  ui::WindowOptions window_options;
+  window_options.title = std::string(kWindowTitle);
+  window_options.size = kWindowSize;
+  window_options.min_size = kWindowMinSize;
+  const ui::WindowHandle window = app.open_window_with<Root>(
+      window_options, [&, tx = sender](ui::Window&, ui::Context<Root>& cx) {
+        Root root(build_model(std::move(settings)), tx);
+        if (folder) root.model.put_project_first(folder->string());
+        root.view.user_label = user_label_from(std::getenv("USER"), std::getenv("USERNAME"));
+        // Closing the window quits the application, and the engine goes with it.
+        root.view.quit_hook = cx.app().on_quit([](ui::App&) { stop_engine(); });
+        return root;
+      });
+  ui::Window* opened = app.window(window.id);
+  auto root = ui::root_view<Root>(*opened);
+  (void)root->update(app, [](Root& r, ui::Context<Root>& cx) {
+    refresh_state(r);
+    cx.notify();
+  });
+  Running running{window, sender, run_app_message_loop(app, std::move(receiver), root->downgrade(), window)};
+  if (options.start_engine) start_engine_starter(sender);
+  return running;
+}
+
+}  // namespace app

@@ -1,0 +1,43 @@
+#pragma once
+// Start-up: what runs once, on the UI thread, before the first frame: the message channel, the
+// settings, the working folder, the main window with the root view, the message loop, the quit
+// hook and the engine-starter thread. Nothing here waits for the engine.
+#include "app/src/core/app_message.h"
+#include "ui/src/app.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Root;
+
+inline constexpr ui::Size kWindowSize{ui::px(1280), ui::px(820)};
+inline constexpr ui::Size kWindowMinSize{ui::px(900), ui::px(600)};
+inline constexpr std::string_view kWindowTitle = "quelvarine";
+
+struct StartUpOptions {
+  // Off in tests that hand the root an engine of their own through ServerReady.
+  bool start_engine = true;
+  // The working folder, when the caller chose it; else it is chosen from the process's folders.
+  std::optional<std::filesystem::path> working_folder;
+};
+
+// The running window and the loop that feeds it; dropping it ends the loop.
+struct Running {
+  ui::WindowHandle window;
+  AppMessageSender sender;
+  ui::Task loop;
+};
+
+Running finish_launching(ui::App& app, const StartUpOptions& options = {});
+
+// The folder the application works from: the current folder unless it is the application's own
+// folder or a root, else the home folder; none when neither can be had.
+std::optional<std::filesystem::path> start_working_folder();
+
+// The person's name as the sidebar shows it: USER, else USERNAME, first letter raised; "You".
+std::string user_label_from(const char* user, const char* username);
+
+}  // namespace app

@@ -1,0 +1,17 @@
+// The program's entry: the failure hook that stops the engine, the application on the desktop
+// backend, start-up, and the loop until the window closes. The program reads no arguments.
+#include "app/src/core/panic_hook.h"
+#include "app/src/core/start_up.h"
+#include "app/src/engine/engine_slot.h"
+#include "ui/src/platform/sdl/sdl_platform.h"
+#include "ui/src/ui.h"
+
+int main() {
+  app::install_panic_hook(app::stop_engine);
+  ui::App application(std::make_unique<ui::sdl::SdlPlatform>());
+  app::Running running = app::finish_launching(application);
+  ui::sdl::run(application);
+  // The quit hook stopped it already when the window closed; a second stop does nothing.
+  app::stop_engine();
+  return 0;
+}

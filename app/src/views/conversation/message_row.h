@@ -1,0 +1,16 @@
+#pragma once
+// One stored message of the transcript: the person's as a bubble on the right, the agent's as
+// plain paragraphs across the column.
+#include "app/src/model/transcript.h"
+#include "app/src/views/window_colors.h"
+#include "ui/src/element.h"
+
+#include <optional>
+
+namespace app {
+
+// None for a message with nothing to show.
+std::optional<ui::AnyElement> render_message_row(const TranscriptMessage& message,
+                                                 const WindowColors& colors);
+
+}  // namespace app

@@ -1,0 +1,103 @@
+#include "app/src/views/conversation/transcript.h"
+
+#include "app/src/core/root.h"
+#include "app/src/views/conversation/message_row.h"
+#include "app/src/views/keyed_list.h"
+#include "ui/src/ui.h"
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+constexpr float kFirstGap = 30;
+constexpr float kAssistantGap = 19;
+constexpr float kGap = 22.5f;
+
+float space_above(const std::vector<TranscriptMessage>& transcript, std::size_t i) {
+  if (i == 0) return kFirstGap;
+  if (i < transcript.size() && transcript[i].role == "assistant" &&
+      transcript[i - 1].role == "assistant")
+    return kAssistantGap;
+  return kGap;
+}
+
+ui::AnyElement render_transcript_item(const Root& root, std::size_t i, const WindowColors& c) {
+  const auto& transcript = root.model.transcript;
+  const bool last = i + 1 == root.view.transcript_list.keys.size();
+  std::optional<ui::AnyElement> element;
+  if (i < transcript.size()) element = render_message_row(transcript[i], c);
+  ui::Div outer = ui::div().w_full().when(last, [](ui::Div d) { return std::move(d).pb(ui::rems(1)); });
+  if (!element) return outer;
+  return std::move(outer)
+      .pt(ui::px(space_above(transcript, i)))
+      .line_height(ui::px(15 * 1.55f))
+      .child(ui::div()
+                 .flex()
+                 .flex_col()
+                 .w_full()
+                 .max_w(ui::px(720))
+                 .mx_auto()
+                 .px(ui::px(24))
+                 .child(std::move(*element)));
+}
+
+// Follows the tail again once the person scrolled back to within a pixel of the bottom.
+void follow_tail_after_scroll(Root& root) {
+  auto& view = root.view;
+  if (!*view.transcript_scrolled) return;
+  *view.transcript_scrolled = false;
+  const ui::ListState& state = view.transcript_list.state;
+  const float slack = state.total_height().f() - state.viewport_height().f();
+  view.follow_tail = slack < 0 || state.scroll_top().f() >= slack - 1;
+}
+
+}  // namespace
+
+std::vector<std::string> transcript_keys(const AppModel& model) {
+  std::vector<std::string> keys;
+  keys.reserve(model.transcript.size() + 1);
+  for (const TranscriptMessage& m : model.transcript) keys.push_back(m.id);
+  keys.push_back(kTailKey);
+  return keys;
+}
+
+ui::AnyElement render_transcript_frame(Root& root, ui::Window&, ui::Context<Root>& cx,
+                                       const WindowColors& colors) {
+  auto& view = root.view;
+  std::vector<std::string> keys = transcript_keys(root.model);
+  const bool same_session = view.transcript_session == root.model.active_session_id;
+  if (!same_session) view.transcript_list.keys.clear();
+  const std::size_t count = keys.size();
+  if (update_keyed_list(view.transcript_list, std::move(keys), true) == KeyedListChange::Reset ||
+      !same_session) {
+    view.follow_tail = true;
+    view.transcript_list.state.set_scroll_handler(
+        [scrolled = view.transcript_scrolled](const ui::ListScrollEvent&, ui::Window&, ui::App&) {
+          *scrolled = true;
+        });
+  }
+  view.transcript_session = root.model.active_session_id;
+  follow_tail_after_scroll(root);
+  if (view.follow_tail)
+    view.transcript_list.state.scroll_to(
+        {std::min(count, view.transcript_list.state.item_count()), ui::px(0)});
+
+  auto render_item = [weak = cx.weak_entity(), colors](std::size_t i, ui::Window&,
+                                                       ui::App& app) -> ui::AnyElement {
+    auto strong = weak.upgrade();
+    if (!strong) return ui::div();
+    return render_transcript_item(strong->read(app), i, colors);
+  };
+  return ui::div()
+      .id("transcript")
+      .flex()
+      .flex_col()
+      .flex_1()
+      .flex_basis(ui::px(0))
+      .min_h(ui::px(0))
+      .child(ui::list(view.transcript_list.state, std::move(render_item)).size_full());
+}
+
+}  // namespace app

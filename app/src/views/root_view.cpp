@@ -1,0 +1,127 @@
+#include "app/src/views/root_view.h"
+
+#include "app/src/core/root.h"
+#include "app/src/views/conversation/transcript.h"
+#include "app/src/views/sidebar/session_title.h"
+#include "app/src/views/sidebar/sidebar.h"
+#include "app/src/views/window_colors.h"
+#include "ui/src/ui.h"
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+ui::AnyElement render_toolbar(Root& root, ui::Context<Root>& cx, const WindowColors& c) {
+  std::vector<ui::AnyElement> children;
+  if (!root.view.sidebar_shown) {
+    auto expand = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
+      r.view.sidebar_shown = true;
+      cx.notify();
+    };
+    children.push_back(ui::div()
+                           .id("expand-sidebar")
+                           .w(ui::px(28))
+                           .h(ui::px(28))
+                           .flex()
+                           .items_center()
+                           .justify_center()
+                           .rounded(ui::px(6))
+                           .cursor_pointer()
+                           .text_color(c.text_muted)
+                           .hover([&](auto s) { return s.bg(c.hover); })
+                           .on_click(cx.listener(expand))
+                           .child(ui::text("◧")));
+  }
+  children.push_back(ui::div()
+                         .id("session-title")
+                         .flex_1()
+                         .min_w(ui::px(0))
+                         .overflow_hidden()
+                         .whitespace_nowrap()
+                         .font_weight(ui::FontWeight::Semibold)
+                         .text_size(ui::px(14))
+                         .child(ui::text(active_session_title(root.model))));
+  if (root.model.server.status != ServerStatus::Ready) {
+    const bool failed = root.model.server.status == ServerStatus::Error;
+    children.push_back(ui::div()
+                           .id("engine-status")
+                           .flex_shrink_0()
+                           .text_size(ui::px(13))
+                           .text_color(failed ? c.red : c.text_muted)
+                           .child(ui::text(engine_status_text(root.model))));
+  }
+  return ui::div()
+      .id("toolbar")
+      .flex()
+      .items_center()
+      .gap(ui::px(8))
+      .h(ui::px(44))
+      .px(ui::px(14))
+      .flex_shrink_0()
+      .border_b_1()
+      .border_color(c.border)
+      .children(std::move(children));
+}
+
+ui::AnyElement render_notice(const Root& root, const WindowColors& c) {
+  if (!root.view.notice) return ui::div();
+  return ui::div().flex().justify_center().pb(ui::px(12)).child(
+      ui::div()
+          .id("notice")
+          .px(ui::px(14))
+          .py(ui::px(8))
+          .rounded(ui::px(8))
+          .bg(c.notice)
+          .text_color(c.notice_text)
+          .text_size(ui::px(13))
+          .child(ui::text(**root.view.notice)));
+}
+
+}  // namespace
+
+std::string engine_status_text(const AppModel& model) {
+  switch (model.server.status) {
+    case ServerStatus::Starting: return "Starting quelvarine…";
+    case ServerStatus::Ready: return "Connected";
+    case ServerStatus::Error: break;
+  }
+  return "Server error: " + model.server.error.value_or("");
+}
+
+std::string active_session_title(const AppModel& model) {
+  if (model.active_session_id) {
+    auto it = std::find_if(model.sessions.begin(), model.sessions.end(),
+                           [&](const SessionEntry& s) { return s.id == *model.active_session_id; });
+    if (it != model.sessions.end()) return display_session_title(it->title);
+  }
+  return "New session";
+}
+
+ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  const WindowColors c = window_colors(window.appearance() == ui::Appearance::Dark);
+  ui::Div frame = ui::div()
+                      .id("root")
+                      .key_context("Root")
+                      .size_full()
+                      .flex()
+                      .flex_row()
+                      .bg(c.background)
+                      .font_family("Segoe UI")
+                      .text_size(ui::px(15))
+                      .text_color(c.text);
+  if (root.view.sidebar_shown) frame = std::move(frame).child(render_sidebar(root, window, cx, c));
+  return std::move(frame).child(ui::div()
+                                    .id("main")
+                                    .flex()
+                                    .flex_col()
+                                    .flex_1()
+                                    .min_w(ui::px(0))
+                                    .h_full()
+                                    .child(render_toolbar(root, cx, c))
+                                    .child(render_transcript_frame(root, window, cx, c))
+                                    .child(render_notice(root, c)));
+}
+
+}  // namespace app

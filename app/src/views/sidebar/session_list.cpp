@@ -1,0 +1,105 @@
+#include "app/src/views/sidebar/session_list.h"
+
+#include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
+#include "app/src/views/keyed_list.h"
+#include "app/src/views/sidebar/session_row.h"
+#include "ui/src/ui.h"
+
+#include <unordered_map>
+
+namespace app {
+
+namespace {
+
+constexpr std::string_view kFolderPrefix = "folder:";
+
+std::optional<std::string> section_folder(const SessionSection& section) {
+  if (section.kind != SectionKind::Folder) return std::nullopt;
+  std::string_view key = section.id;
+  while (key.starts_with(kFolderPrefix)) key.remove_prefix(kFolderPrefix.size());
+  return std::string(key);
+}
+
+ui::AnyElement render_header(const SidebarHeaderItem& header, const WindowColors& c,
+                             ui::Context<Root>& cx) {
+  const std::string key = header.key;
+  auto toggle = [key](Root& root, const auto&, ui::Window&, ui::Context<Root>& cx) {
+    auto& collapsed = root.view.collapsed_sections;
+    if (!collapsed.erase(key)) collapsed.insert(key);
+    cx.notify();
+  };
+  return ui::div().pt(ui::px(18)).child(
+      ui::div()
+          .id("section-" + key)
+          .group("section-" + key)
+          .flex()
+          .items_center()
+          .gap(ui::px(6))
+          .h(ui::px(32))
+          .pl(ui::px(10))
+          .pr(ui::px(4))
+          .rounded(ui::px(8))
+          .text_size(ui::px(12.5f))
+          .text_color(c.text_muted)
+          .cursor_pointer()
+          .hover([&](auto s) { return s.bg(c.hover); })
+          .on_click(cx.listener(toggle))
+          .child(ui::div().max_w(ui::px(190)).overflow_hidden().whitespace_nowrap().child(
+              ui::text(header.title)))
+          .child(ui::div().text_size(ui::px(10)).child(ui::text(header.collapsed ? "›" : "⌄"))));
+}
+
+}  // namespace
+
+SidebarItems build_sidebar_items(const AppModel& model, const std::set<std::string>& collapsed) {
+  SidebarItems out;
+  std::unordered_map<std::string_view, std::size_t> index_of;
+  for (std::size_t i = 0; i < model.sessions.size(); ++i) index_of.emplace(model.sessions[i].id, i);
+  for (const SessionSection& section : model.session_sections()) {
+    const bool is_collapsed = collapsed.contains(section.id);
+    out.keys.push_back("h:" + section.id);
+    out.items.push_back(
+        SidebarHeaderItem{section.id, section.title, section_folder(section), is_collapsed});
+    if (is_collapsed) continue;
+    for (const std::string& id : section.session_ids) {
+      auto it = index_of.find(id);
+      if (it == index_of.end()) continue;
+      out.keys.push_back("s:" + id);
+      out.items.push_back(SidebarSessionItem{it->second});
+    }
+  }
+  return out;
+}
+
+ui::AnyElement render_session_list(Root& root, ui::Window&, ui::Context<Root>& cx,
+                                   const WindowColors& colors) {
+  SidebarItems built = build_sidebar_items(root.model, root.view.collapsed_sections);
+  update_keyed_list(root.view.session_list, std::move(built.keys));
+  root.view.sidebar_items = std::move(built.items);
+  auto render_item = [weak = cx.weak_entity(), colors](std::size_t i, ui::Window& window,
+                                                       ui::App& app) -> ui::AnyElement {
+    auto element = weak.update(app, [&](Root& r, ui::Context<Root>& cx) -> ui::AnyElement {
+      if (i >= r.view.sidebar_items.size()) return ui::div();
+      const bool last = i + 1 == r.view.sidebar_items.size();
+      ui::Div box = ui::div().px(ui::px(8)).pb(ui::px(last ? 8 : 0));
+      if (const auto* header = std::get_if<SidebarHeaderItem>(&r.view.sidebar_items[i]))
+        return std::move(box).child(render_header(*header, colors, cx));
+      const std::size_t index = std::get<SidebarSessionItem>(r.view.sidebar_items[i]).index;
+      if (index >= r.model.sessions.size()) return box;
+      return std::move(box).child(ui::div().pt(ui::px(2)).child(
+          render_session_row(r, r.model.sessions[index], window, cx, colors)));
+    });
+    if (!element) return ui::div();
+    return std::move(*element);
+  };
+  return ui::div()
+      .id("session-list")
+      .flex()
+      .flex_col()
+      .flex_1()
+      .min_h(ui::px(0))
+      .child(ui::list(root.view.session_list.state, std::move(render_item)).size_full());
+}
+
+}  // namespace app

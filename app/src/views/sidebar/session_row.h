@@ -1,0 +1,21 @@
+#pragma once
+// One session of the sidebar's list: its title, a dot while it works or waits for the person,
+// and a click that opens it.
+#include "app/src/views/window_colors.h"
+#include "ui/src/element.h"
+
+namespace ui {
+class Window;
+template <class T>
+class Context;
+}  // namespace ui
+
+namespace app {
+
+struct Root;
+struct SessionEntry;
+
+ui::AnyElement render_session_row(Root& root, const SessionEntry& session, ui::Window& window,
+                                  ui::Context<Root>& cx, const WindowColors& colors);
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#pragma once
+// The colours the window draws with, by role, in light and dark. Until the theme is read from
+// the settings this one function answers for it.
+#include "ui/src/color.h"
+
+namespace app {
+
+struct WindowColors {
+  ui::Rgba background;
+  ui::Rgba sidebar;
+  ui::Rgba border;
+  ui::Rgba text;
+  ui::Rgba text_muted;
+  ui::Rgba text_faint;
+  ui::Rgba hover;
+  ui::Rgba selected;
+  ui::Rgba tint;
+  ui::Rgba accent;
+  ui::Rgba red;
+  ui::Rgba bubble;
+  ui::Rgba notice;
+  ui::Rgba notice_text;
+};
+
+WindowColors window_colors(bool dark);
+
+}  // namespace app

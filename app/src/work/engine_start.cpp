@@ -1,0 +1,44 @@
+#include "app/src/work/engine_start.h"
+
+#include <thread>
+
+namespace app {
+
+namespace {
+
+EngineSource source_of(api::EngineSource source) {
+  switch (source) {
+    case api::EngineSource::Env: return EngineSource::Env;
+    case api::EngineSource::Bundled: return EngineSource::Bundled;
+    case api::EngineSource::Installed: break;
+  }
+  return EngineSource::Installed;
+}
+
+struct ToMessage {
+  AppMessage operator()(EngineReady& ready) {
+    EngineInfo info{source_of(ready.source), std::move(ready.bin), std::move(ready.home)};
+    quelvarine::BlockingClient blocking(ready.client);
+    return message::ServerReady{std::move(info), std::move(ready.client), std::move(blocking),
+                                std::move(ready.storage_dir)};
+  }
+  AppMessage operator()(EngineFailed& failed) {
+    return message::ServerFailed{
+        std::move(failed.error),
+        EngineInfo{source_of(failed.source), std::move(failed.bin), std::move(failed.home)}};
+  }
+};
+
+}  // namespace
+
+AppMessage engine_start_message(EngineStartReport report) { return std::visit(ToMessage{}, report); }
+
+void start_engine_starter(AppMessageSender sender) {
+  std::thread([sender = std::move(sender)] {
+    connect_engine([&](EngineStartReport report) {
+      send_app_message(sender, engine_start_message(std::move(report)));
+    });
+  }).detach();
+}
+
+}  // namespace app

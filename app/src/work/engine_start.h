@@ -1,0 +1,14 @@
+#pragma once
+// The engine-starter thread: starts the engine and posts ServerReady or ServerFailed.
+#include "app/src/core/app_message.h"
+#include "app/src/engine/engine_starter.h"
+
+namespace app {
+
+// The message a start report becomes on the UI thread.
+AppMessage engine_start_message(EngineStartReport report);
+
+// Starts the detached thread; the UI never waits for it.
+void start_engine_starter(AppMessageSender sender);
+
+}  // namespace app

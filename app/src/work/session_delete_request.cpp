@@ -1,0 +1,31 @@
+#include "app/src/work/session_delete_request.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <thread>
+
+namespace app {
+
+void start_session_delete_request(quelvarine::BlockingClient client, std::string session_id,
+                                  std::optional<WorktreeRemoval> worktree,
+                                  AppMessageSender sender) {
+  std::thread([client = std::move(client), id = std::move(session_id),
+               worktree = std::move(worktree), sender = std::move(sender)] {
+    auto deleted = client.blocking_delete_session(id);
+    if (!deleted) {
+      std::fputs(fmt::format("cannot delete the session {}: {}\n", id, deleted.error().full_text())
+                     .c_str(),
+                 stderr);
+    } else if (worktree) {
+      if (auto removed = remove_session_worktree(*worktree); !removed)
+        std::fputs(fmt::format("cannot remove the worktree {}: {}\n", worktree->path,
+                               removed.error())
+                       .c_str(),
+                   stderr);
+    }
+    send_app_message(sender, message::Deleted{id, deleted.has_value()});
+  }).detach();
+}
+
+}  // namespace app

@@ -11,11 +11,7 @@ setup:
 run: setup
 	@cmake -S . -B $(BUILD_DIR)/run $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD_DIR)/run -j $(JOBS)
-	@if [ -x $(BUILD_DIR)/run/quelvarine-desktop ]; then \
-		exec $(BUILD_DIR)/run/quelvarine-desktop; \
-	else \
-		echo "The desktop application is not built yet: the libraries and their tests are."; \
-	fi
+	@exec $(BUILD_DIR)/run/quelvarine-desktop
 
 test: setup
 	@cmake -S . -B $(BUILD_DIR)/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON >/dev/null

@@ -21,9 +21,7 @@ void write_report() {
   if (auto failure = std::current_exception()) {
     try {
       std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, ": %s", e.what());
-    } catch (...) {
+    } catch (const std::exception& e) { std::fprintf(stderr, ": %s", e.what()); } catch (...) {
     }
   }
   std::fputc('\n', stderr);

@@ -1,9 +1,9 @@
 #pragma once
 // What the root keeps for the window rather than for the model: the notice and its timer, the
 // sidebar's flags and list, the transcript's list, the person's name and the quit hook.
+#include "ui/src/executor.h"
 #include "ui/src/list.h"
 #include "ui/src/subscription.h"
-#include "ui/src/executor.h"
 
 #include <memory>
 #include <optional>

@@ -90,7 +90,8 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
     refresh_state(r);
     cx.notify();
   });
-  Running running{window, sender, run_app_message_loop(app, std::move(receiver), root->downgrade(), window)};
+  Running running{window, sender,
+                  run_app_message_loop(app, std::move(receiver), root->downgrade(), window)};
   if (options.start_engine) start_engine_starter(sender);
   return running;
 }

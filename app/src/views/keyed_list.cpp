@@ -9,7 +9,8 @@ namespace app {
 namespace {
 
 // Items added in front of the old ones: the old list is the new list's tail.
-bool added_in_front(const std::vector<std::string>& old_keys, const std::vector<std::string>& keys) {
+bool added_in_front(const std::vector<std::string>& old_keys,
+                    const std::vector<std::string>& keys) {
   return !old_keys.empty() && keys.size() > old_keys.size() &&
          std::equal(old_keys.begin(), old_keys.end(), keys.end() - old_keys.size());
 }

@@ -67,16 +67,19 @@ ui::AnyElement render_toolbar(Root& root, ui::Context<Root>& cx, const WindowCol
 
 ui::AnyElement render_notice(const Root& root, const WindowColors& c) {
   if (!root.view.notice) return ui::div();
-  return ui::div().flex().justify_center().pb(ui::px(12)).child(
-      ui::div()
-          .id("notice")
-          .px(ui::px(14))
-          .py(ui::px(8))
-          .rounded(ui::px(8))
-          .bg(c.notice)
-          .text_color(c.notice_text)
-          .text_size(ui::px(13))
-          .child(ui::text(**root.view.notice)));
+  return ui::div()
+      .flex()
+      .justify_center()
+      .pb(ui::px(12))
+      .child(ui::div()
+                 .id("notice")
+                 .px(ui::px(14))
+                 .py(ui::px(8))
+                 .rounded(ui::px(8))
+                 .bg(c.notice)
+                 .text_color(c.notice_text)
+                 .text_size(ui::px(13))
+                 .child(ui::text(**root.view.notice)));
 }
 
 }  // namespace
@@ -111,7 +114,7 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
                       .font_family("Segoe UI")
                       .text_size(ui::px(15))
                       .text_color(c.text);
-  if (root.view.sidebar_shown) frame = std::move(frame).child(render_sidebar(root, window, cx, c));
+  if (root.view.sidebar_shown) std::move(frame).child(render_sidebar(root, window, cx, c));
   return std::move(frame).child(ui::div()
                                     .id("main")
                                     .flex()

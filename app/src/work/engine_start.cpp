@@ -31,7 +31,9 @@ struct ToMessage {
 
 }  // namespace
 
-AppMessage engine_start_message(EngineStartReport report) { return std::visit(ToMessage{}, report); }
+AppMessage engine_start_message(EngineStartReport report) {
+  return std::visit(ToMessage{}, report);
+}
 
 void start_engine_starter(AppMessageSender sender) {
   std::thread([sender = std::move(sender)] {

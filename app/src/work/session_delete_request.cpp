@@ -19,10 +19,10 @@ void start_session_delete_request(quelvarine::BlockingClient client, std::string
                  stderr);
     } else if (worktree) {
       if (auto removed = remove_session_worktree(*worktree); !removed)
-        std::fputs(fmt::format("cannot remove the worktree {}: {}\n", worktree->path,
-                               removed.error())
-                       .c_str(),
-                   stderr);
+        std::fputs(
+            fmt::format("cannot remove the worktree {}: {}\n", worktree->path, removed.error())
+                .c_str(),
+            stderr);
     }
     send_app_message(sender, message::Deleted{id, deleted.has_value()});
   }).detach();

@@ -12,7 +12,6 @@ namespace app {
 
 // Posts Deleted with whether the engine deleted the session.
 void start_session_delete_request(quelvarine::BlockingClient client, std::string session_id,
-                                  std::optional<WorktreeRemoval> worktree,
-                                  AppMessageSender sender);
+                                  std::optional<WorktreeRemoval> worktree, AppMessageSender sender);
 
 }  // namespace app

@@ -28,7 +28,8 @@ ui::AnyElement render_transcript_item(const Root& root, std::size_t i, const Win
   const bool last = i + 1 == root.view.transcript_list.keys.size();
   std::optional<ui::AnyElement> element;
   if (i < transcript.size()) element = render_message_row(transcript[i], c);
-  ui::Div outer = ui::div().w_full().when(last, [](ui::Div d) { return std::move(d).pb(ui::rems(1)); });
+  ui::Div outer =
+      ui::div().w_full().when(last, [](ui::Div d) { return std::move(d).pb(ui::rems(1)); });
   if (!element) return outer;
   return std::move(outer)
       .pt(ui::px(space_above(transcript, i)))

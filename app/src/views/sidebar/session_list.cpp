@@ -29,25 +29,31 @@ ui::AnyElement render_header(const SidebarHeaderItem& header, const WindowColors
     if (!collapsed.erase(key)) collapsed.insert(key);
     cx.notify();
   };
-  return ui::div().pt(ui::px(18)).child(
-      ui::div()
-          .id("section-" + key)
-          .group("section-" + key)
-          .flex()
-          .items_center()
-          .gap(ui::px(6))
-          .h(ui::px(32))
-          .pl(ui::px(10))
-          .pr(ui::px(4))
-          .rounded(ui::px(8))
-          .text_size(ui::px(12.5f))
-          .text_color(c.text_muted)
-          .cursor_pointer()
-          .hover([&](auto s) { return s.bg(c.hover); })
-          .on_click(cx.listener(toggle))
-          .child(ui::div().max_w(ui::px(190)).overflow_hidden().whitespace_nowrap().child(
-              ui::text(header.title)))
-          .child(ui::div().text_size(ui::px(10)).child(ui::text(header.collapsed ? "›" : "⌄"))));
+  return ui::div()
+      .pt(ui::px(18))
+      .child(
+          ui::div()
+              .id("section-" + key)
+              .group("section-" + key)
+              .flex()
+              .items_center()
+              .gap(ui::px(6))
+              .h(ui::px(32))
+              .pl(ui::px(10))
+              .pr(ui::px(4))
+              .rounded(ui::px(8))
+              .text_size(ui::px(12.5f))
+              .text_color(c.text_muted)
+              .cursor_pointer()
+              .hover([&](auto s) { return s.bg(c.hover); })
+              .on_click(cx.listener(toggle))
+              .child(ui::div()
+                         .max_w(ui::px(190))
+                         .overflow_hidden()
+                         .whitespace_nowrap()
+                         .child(ui::text(header.title)))
+              .child(
+                  ui::div().text_size(ui::px(10)).child(ui::text(header.collapsed ? "›" : "⌄"))));
 }
 
 }  // namespace

@@ -40,9 +40,15 @@ ui::AnyElement render_session_row(Root& root, const SessionEntry& session, ui::W
       cx.notify();
     });
   };
-  ui::Div status = ui::div().id("status-" + id).w(ui::px(24)).h(ui::px(24)).flex().items_center().justify_center();
+  ui::Div status = ui::div()
+                       .id("status-" + id)
+                       .w(ui::px(24))
+                       .h(ui::px(24))
+                       .flex()
+                       .items_center()
+                       .justify_center();
   if (busy && !active && !hovered)
-    status = std::move(status).child(
+    std::move(status).child(
         ui::div().id("running-" + id).w(ui::px(6)).h(ui::px(6)).rounded_full().bg(c.accent));
   ui::Div row = ui::div()
                     .id("session-" + id)
@@ -59,9 +65,9 @@ ui::AnyElement render_session_row(Root& root, const SessionEntry& session, ui::W
                     .on_hover(std::move(hover))
                     .on_click(cx.listener(open));
   if (active) {
-    row = std::move(row).bg(c.selected);
+    std::move(row).bg(c.selected);
   } else if (hovered) {
-    row = std::move(row).bg(c.hover);
+    std::move(row).bg(c.hover);
   }
   return std::move(row)
       .child(ui::div().flex_1().min_w(ui::px(0)).overflow_hidden().whitespace_nowrap().child(

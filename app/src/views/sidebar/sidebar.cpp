@@ -60,9 +60,11 @@ ui::AnyElement nav_row(const NavRow& row, bool active, const WindowColors& c,
                     .hover([&](auto s) { return s.bg(c.hover); })
                     .on_click(cx.listener(click))
                     .child(icon_glyph(row.glyph, c))
-                    .child(ui::div().text_size(ui::px(14)).whitespace_nowrap().child(
-                        ui::text(std::string(row.label))));
-  if (active) div = std::move(div).bg(c.selected);
+                    .child(ui::div()
+                               .text_size(ui::px(14))
+                               .whitespace_nowrap()
+                               .child(ui::text(std::string(row.label))));
+  if (active) std::move(div).bg(c.selected);
   return div;
 }
 
@@ -113,40 +115,36 @@ ui::AnyElement header(const WindowColors& c, ui::Context<Root>& cx) {
 }
 
 ui::AnyElement user_row(const Root& root, const WindowColors& c) {
-  return ui::div()
-      .border_t_1()
-      .border_color(c.border)
-      .px(ui::px(8))
-      .py(ui::px(5))
-      .child(ui::div()
-                 .id("user-row")
-                 .flex()
-                 .items_center()
-                 .gap(ui::px(10))
-                 .h(ui::px(36))
-                 .px(ui::px(10))
-                 .rounded(ui::px(8))
-                 .cursor_pointer()
-                 .hover([&](auto s) { return s.bg(c.hover); })
-                 .child(ui::div()
-                            .w(ui::px(20))
-                            .h(ui::px(20))
-                            .rounded(ui::px(5))
-                            .bg(c.accent)
-                            .flex()
-                            .items_center()
-                            .justify_center()
-                            .text_color(ui::white())
-                            .text_size(ui::px(10))
-                            .font_weight(ui::FontWeight::Semibold)
-                            .child(ui::text(initials(root.view.user_label))))
-                 .child(ui::div()
-                            .flex_1()
-                            .min_w(ui::px(0))
-                            .overflow_hidden()
-                            .whitespace_nowrap()
-                            .text_size(ui::px(14))
-                            .child(ui::text(root.view.user_label))));
+  return ui::div().border_t_1().border_color(c.border).px(ui::px(8)).py(ui::px(5)).child(
+      ui::div()
+          .id("user-row")
+          .flex()
+          .items_center()
+          .gap(ui::px(10))
+          .h(ui::px(36))
+          .px(ui::px(10))
+          .rounded(ui::px(8))
+          .cursor_pointer()
+          .hover([&](auto s) { return s.bg(c.hover); })
+          .child(ui::div()
+                     .w(ui::px(20))
+                     .h(ui::px(20))
+                     .rounded(ui::px(5))
+                     .bg(c.accent)
+                     .flex()
+                     .items_center()
+                     .justify_center()
+                     .text_color(ui::white())
+                     .text_size(ui::px(10))
+                     .font_weight(ui::FontWeight::Semibold)
+                     .child(ui::text(initials(root.view.user_label))))
+          .child(ui::div()
+                     .flex_1()
+                     .min_w(ui::px(0))
+                     .overflow_hidden()
+                     .whitespace_nowrap()
+                     .text_size(ui::px(14))
+                     .child(ui::text(root.view.user_label))));
 }
 
 }  // namespace

@@ -1,0 +1,143 @@
+// The window as start-up opens it, before and without an engine: the frame, the toolbar's
+// engine status, the root commands' answers and the notices that hide by themselves.
+#include "app/src/core/notices.h"
+#include "app/src/core/panic_hook.h"
+#include "app/src/core/root_command.h"
+#include "app/src/views/root_view.h"
+#include "app/src/views/sidebar/session_title.h"
+#include "app/tests/support/window_app.h"
+#include "json/src/writer.h"
+#include "quelvarine/tests/support/test_env.h"
+#include "ui/src/ui.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class WindowStartUp : public ::testing::Test {
+ protected:
+  void SetUp() override { std::filesystem::create_directories(project_); }
+
+  json::Value dispatch(app::RootCommand command) {
+    json::Value result;
+    auto entity = ui::root_view<app::Root>(win_->window().window());
+    (void)entity->update(win_->test_app().app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
+      result = app::dispatch_command(r, std::move(command), win_->window().window(), cx);
+    });
+    return result;
+  }
+  void notice(std::string text) {
+    auto entity = ui::root_view<app::Root>(win_->window().window());
+    (void)entity->update(win_->test_app().app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
+      app::show_notice(r, std::move(text), cx);
+    });
+  }
+  std::optional<std::string> shown_notice() {
+    const auto& n = win_->root().view.notice;
+    return n ? std::optional<std::string>(**n) : std::nullopt;
+  }
+
+  qvtest::TempDir home_;
+  std::filesystem::path project_ = home_.path() / "project";
+  std::optional<apptest::WindowApp> win_{std::in_place, project_,
+                                         ui::headless::Rendering::Recorded};
+};
+
+TEST_F(WindowStartUp, OpensTheFrameAndShowsTheEngineStateInTheToolbar) {
+  auto& w = win_->window();
+  EXPECT_EQ(w.window().viewport_size().width, ui::px(1280));
+  EXPECT_EQ(w.window().viewport_size().height, ui::px(820));
+  ASSERT_TRUE(w.bounds("sidebar"));
+  EXPECT_EQ(w.bounds("sidebar")->size.width, ui::px(284));
+  ASSERT_TRUE(w.bounds("toolbar"));
+  ASSERT_TRUE(w.bounds("transcript"));
+  EXPECT_GE(w.bounds("transcript")->origin.x, ui::px(284));
+  EXPECT_EQ(win_->model().projects.front().path, project_.string());
+  EXPECT_EQ(app::engine_status_text(win_->model()), "Starting quelvarine…");
+  EXPECT_TRUE(w.bounds("engine-status"));
+  EXPECT_EQ(app::active_session_title(win_->model()), "New session");
+
+  win_->post(app::message::ServerFailed{"the engine is missing", std::nullopt});
+  ASSERT_TRUE(
+      win_->pump_until([&] { return win_->model().server.status == app::ServerStatus::Error; }));
+  EXPECT_EQ(app::engine_status_text(win_->model()), "Server error: the engine is missing");
+  EXPECT_TRUE(w.bounds("engine-status"));
+
+  // The sidebar hides and comes back through the toolbar.
+  ASSERT_TRUE(w.click("collapse-sidebar"));
+  win_->draw();
+  EXPECT_FALSE(w.bounds("sidebar"));
+  ASSERT_TRUE(w.click("expand-sidebar"));
+  win_->draw();
+  EXPECT_TRUE(w.bounds("sidebar"));
+}
+
+TEST_F(WindowStartUp, CommandsAnswerOkOrOnePlainSentence) {
+  struct Case {
+    app::RootCommand command;
+    const char* answer;
+  } cases[] = {
+      {app::command::Fail{"group name is empty"}, R"({"ok":false,"error":"group name is empty"})"},
+      {app::command::Unsupported{"zoom"}, R"({"ok":false,"error":"unsupported action: zoom"})"},
+      {app::command::OpenSession{"ses_nowhere"},
+       R"({"ok":false,"error":"no such session: ses_nowhere"})"},
+      {app::command::DeleteSession{"ses_nowhere", true},
+       R"({"ok":false,"error":"server not ready"})"},
+      {app::command::OpenPalette{},
+       R"({"ok":false,"error":"The command palette is not available in this version yet."})"},
+      {app::command::ToggleDictation{},
+       R"({"ok":false,"error":"Dictation is not available in this version yet."})"},
+      {app::command::SetRailVisible{false}, R"({"ok":true})"},
+      {app::command::CloseSplit{}, R"({"ok":true})"},
+  };
+  for (auto& c : cases) {
+    const std::string kind(app::root_command_kind(c.command));
+    EXPECT_EQ(json::write(dispatch(std::move(c.command))), c.answer) << kind;
+  }
+  EXPECT_FALSE(win_->model().panes.rail);
+}
+
+TEST_F(WindowStartUp, ANoticeHidesAfterItsFullTimeAndANewOneRestartsIt) {
+  notice("first");
+  win_->test_app().advance_clock(1s);
+  notice("second");
+  win_->test_app().advance_clock(2s);
+  EXPECT_EQ(shown_notice(), "second") << "the first notice's timer must not hide the second";
+  EXPECT_TRUE(win_->window().bounds("notice"));
+  win_->test_app().advance_clock(600ms);
+  EXPECT_EQ(shown_notice(), std::nullopt);
+  EXPECT_FALSE(win_->window().bounds("notice"));
+
+  // A command a view runs shows its error the same way.
+  ASSERT_TRUE(win_->window().click("history"));
+  EXPECT_EQ(shown_notice(), "The history search is not available in this version yet.");
+}
+
+TEST(WindowTexts, SessionTitlesNamesAndTheThreadThatStopsTheEngine) {
+  struct Title {
+    const char* title;
+    const char* shown;
+  } titles[] = {
+      {"", "Untitled"},
+      {"New session - 2026-01-02T03:04:05.678Z", "New session"},
+      {"Child session - 2026-01-02T03:04:05.678Z", "Child session"},
+      {"New session - 2026-01-02T03:04:05.678", "New session - 2026-01-02T03:04:05.678"},
+      {"New session - 2026-01-02 03:04:05.678Z", "New session - 2026-01-02 03:04:05.678Z"},
+      {"Fix the build", "Fix the build"},
+  };
+  for (const auto& t : titles) EXPECT_EQ(app::display_session_title(t.title), t.shown) << t.title;
+
+  EXPECT_EQ(app::user_label_from("ada", "bob"), "Ada");
+  EXPECT_EQ(app::user_label_from(nullptr, "bob"), "Bob");
+  EXPECT_EQ(app::user_label_from("", ""), "You");
+  EXPECT_EQ(app::user_label_from(nullptr, nullptr), "You");
+
+  EXPECT_EQ(app::current_thread_name(), "main") << "gtest runs on the process's first thread";
+  EXPECT_TRUE(app::failure_stops_engine("main"));
+  EXPECT_FALSE(app::failure_stops_engine("engine_starter"));
+  EXPECT_FALSE(app::failure_stops_engine(""));
+}
+
+}  // namespace

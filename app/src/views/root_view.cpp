@@ -1,6 +1,7 @@
 #include "app/src/views/root_view.h"
 
 #include "app/src/core/root.h"
+#include "app/src/views/controls.h"
 #include "app/src/views/conversation/transcript.h"
 #include "app/src/views/sidebar/session_title.h"
 #include "app/src/views/sidebar/sidebar.h"
@@ -20,19 +21,7 @@ ui::AnyElement render_toolbar(Root& root, ui::Context<Root>& cx, const WindowCol
       r.view.sidebar_shown = true;
       cx.notify();
     };
-    children.push_back(ui::div()
-                           .id("expand-sidebar")
-                           .w(ui::px(28))
-                           .h(ui::px(28))
-                           .flex()
-                           .items_center()
-                           .justify_center()
-                           .rounded(ui::px(6))
-                           .cursor_pointer()
-                           .text_color(c.text_muted)
-                           .hover([&](auto s) { return s.bg(c.hover); })
-                           .on_click(cx.listener(expand))
-                           .child(ui::text("◧")));
+    children.push_back(icon_button("expand-sidebar", "◧", c).on_click(cx.listener(expand)));
   }
   children.push_back(ui::div()
                          .id("session-title")

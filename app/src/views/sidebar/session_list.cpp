@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
+#include "app/src/views/controls.h"
 #include "app/src/views/keyed_list.h"
 #include "app/src/views/sidebar/session_row.h"
 #include "ui/src/ui.h"
@@ -32,19 +33,10 @@ ui::AnyElement render_header(const SidebarHeaderItem& header, const WindowColors
   return ui::div()
       .pt(ui::px(18))
       .child(
-          ui::div()
-              .id("section-" + key)
+          sidebar_row_base("section-" + key)
               .group("section-" + key)
-              .flex()
-              .items_center()
-              .gap(ui::px(6))
-              .h(ui::px(32))
-              .pl(ui::px(10))
-              .pr(ui::px(4))
-              .rounded(ui::px(8))
               .text_size(ui::px(12.5f))
               .text_color(c.text_muted)
-              .cursor_pointer()
               .hover([&](auto s) { return s.bg(c.hover); })
               .on_click(cx.listener(toggle))
               .child(ui::div()

@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
+#include "app/src/views/controls.h"
 #include "app/src/views/sidebar/session_title.h"
 #include "ui/src/ui.h"
 
@@ -50,18 +51,9 @@ ui::AnyElement render_session_row(Root& root, const SessionEntry& session, ui::W
   if (busy && !active && !hovered)
     std::move(status).child(
         ui::div().id("running-" + id).w(ui::px(6)).h(ui::px(6)).rounded_full().bg(c.accent));
-  ui::Div row = ui::div()
-                    .id("session-" + id)
-                    .flex()
-                    .items_center()
-                    .gap(ui::px(6))
-                    .h(ui::px(32))
-                    .pl(ui::px(10))
-                    .pr(ui::px(4))
-                    .rounded(ui::px(8))
+  ui::Div row = sidebar_row_base("session-" + id)
                     .text_size(ui::px(14))
                     .text_color(c.text)
-                    .cursor_pointer()
                     .on_hover(std::move(hover))
                     .on_click(cx.listener(open));
   if (active) {

@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
+#include "app/src/views/controls.h"
 #include "app/src/views/sidebar/session_list.h"
 #include "ui/src/ui.h"
 
@@ -76,27 +77,13 @@ ui::AnyElement header(const WindowColors& c, ui::Context<Root>& cx) {
   auto open_folder = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
     run_root_command(r, command::OpenProject{}, window, cx);
   };
-  auto button = [&](std::string id, std::string glyph) {
-    return ui::div()
-        .id(std::move(id))
-        .w(ui::px(28))
-        .h(ui::px(28))
-        .flex()
-        .items_center()
-        .justify_center()
-        .rounded(ui::px(6))
-        .cursor_pointer()
-        .text_color(c.text_muted)
-        .hover([&](auto s) { return s.bg(c.hover); })
-        .child(ui::text(std::move(glyph)));
-  };
   return ui::div()
       .flex()
       .items_center()
       .gap(ui::px(6))
       .h(ui::px(44))
       .px(ui::px(10))
-      .child(button("collapse-sidebar", "◧").on_click(cx.listener(collapse)))
+      .child(icon_button("collapse-sidebar", "◧", c).on_click(cx.listener(collapse)))
       .child(ui::div()
                  .id("brand")
                  .w(ui::px(22))
@@ -111,7 +98,7 @@ ui::AnyElement header(const WindowColors& c, ui::Context<Root>& cx) {
                  .text_size(ui::px(13))
                  .child(ui::text("Q")))
       .child(ui::div().flex_1())
-      .child(button("open-folder", "+").on_click(cx.listener(open_folder)));
+      .child(icon_button("open-folder", "+", c).on_click(cx.listener(open_folder)));
 }
 
 ui::AnyElement user_row(const Root& root, const WindowColors& c) {

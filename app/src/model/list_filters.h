@@ -1,0 +1,53 @@
+#pragma once
+// Pure steps the views' list pipelines apply to single items: search filters of the skills and
+// providers lists, the running-session filter, the picture of an image file part and the display
+// lines of a file edit. None of them changes the model.
+#include "app/src/model/app_model.h"
+#include "json/src/value.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+// `query` is already lower-cased by the caller; an empty query matches everything.
+bool skill_matches_query(std::string_view query, const SkillEntry& skill);
+bool provider_matches_query(std::string_view query, const ProviderEntry& provider);
+
+// Running by its entry, or still busy by the engine's status events.
+bool keep_running_session(const AppModel& model, std::string_view session_id);
+
+struct FilePicture {
+  std::string mime;
+  std::string bytes;
+  // From one counter shared by every caller, so each picture is told apart by the renderer.
+  std::uint64_t number = 0;
+};
+
+// The picture of a file part read from JSON: an image MIME type and a base64 "data:" URL.
+std::optional<FilePicture> picture_from_file_part(const json::Value& part);
+
+enum class EditLineKind : std::uint8_t { Gap, Kept, Removed, Added };
+
+struct EditDiffLine {
+  std::optional<std::uint32_t> old_line;
+  std::optional<std::uint32_t> new_line;
+  std::string text;
+  EditLineKind kind = EditLineKind::Kept;
+};
+
+struct DisplayLine {
+  bool numbered = false;
+  std::uint32_t number = 0;
+  std::string text;
+  std::uint8_t kind = 0;  // 0 kept, 1 removed, 2 added, 3 separator
+  friend bool operator==(const DisplayLine&, const DisplayLine&) = default;
+};
+
+// Gaps become separators, except those before the first written line.
+std::vector<DisplayLine> diff_display_lines(const std::vector<EditDiffLine>& lines);
+
+}  // namespace app

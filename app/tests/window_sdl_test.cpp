@@ -24,8 +24,10 @@ TEST(WindowSdl, OpensTheRealWindowAndQuitsThroughTheQuitHook) {
   qvtest::TempDir home;
   {
     ui::App application(std::make_unique<ui::sdl::SdlPlatform>());
-    app::Running running = app::finish_launching(
-        application, app::StartUpOptions{.start_engine = false, .working_folder = home.path()});
+    app::Running running =
+        app::finish_launching(application, app::StartUpOptions{.start_engine = false,
+                                                               .read_settings = false,
+                                                               .working_folder = home.path()});
     app::send_app_message(running.sender,
                           app::message::ServerFailed{"no engine here", std::nullopt});
     std::string status;

@@ -52,6 +52,7 @@ struct RootViewState {
   std::shared_ptr<bool> transcript_scrolled = std::make_shared<bool>(false);
 
   std::optional<ui::Subscription> quit_hook;
+  std::optional<ui::Subscription> appearance_observer;
 };
 
 }  // namespace app

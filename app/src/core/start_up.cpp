@@ -6,6 +6,8 @@
 #include "app/src/model/build_model.h"
 #include "app/src/model/display.h"
 #include "app/src/model/event_lookups.h"
+#include "app/src/settings/settings_file.h"
+#include "app/src/settings/theme.h"
 #include "app/src/work/engine_start.h"
 #include "platform/src/folders.h"
 #include "ui/src/ui.h"
@@ -26,8 +28,12 @@ std::optional<std::filesystem::path> env_path(const char* name) {
   return std::filesystem::path(value);
 }
 
-// The settings the window starts from; the defaults until the settings file is read.
-SettingsFile start_settings() { return SettingsFile{}; }
+// The settings as saved, or their defaults when there is no file to read.
+SettingsFile start_settings(bool read) {
+  if (read)
+    if (auto path = settings_file_path()) return load_settings(*path);
+  return SettingsFile{};
+}
 
 // Makes `folder` the process's current folder; a failure is said and start-up goes on.
 void work_from(const std::filesystem::path& folder) {
@@ -66,7 +72,7 @@ std::optional<std::filesystem::path> start_working_folder() {
 
 Running finish_launching(ui::App& app, const StartUpOptions& options) {
   auto [sender, receiver] = ui::channel<AppMessage>();
-  SettingsFile settings = start_settings();
+  SettingsFile settings = start_settings(options.read_settings);
   std::optional<std::filesystem::path> folder =
       options.working_folder ? options.working_folder : start_working_folder();
   if (folder && !options.working_folder) work_from(*folder);
@@ -76,12 +82,18 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
   window_options.size = kWindowSize;
   window_options.min_size = kWindowMinSize;
   const ui::WindowHandle window = app.open_window_with<Root>(
-      window_options, [&, tx = sender](ui::Window&, ui::Context<Root>& cx) {
-        Root root(build_model(std::move(settings)), tx);
+      window_options, [&, tx = sender](ui::Window& window, ui::Context<Root>& cx) {
+        apply_theme(cx.app(), settings.settings, appearance_of(window.appearance()));
+        Root root(build_model(settings), tx);
         if (folder) root.model.put_project_first(folder->string());
         root.view.user_label = user_label_from(std::getenv("USER"), std::getenv("USERNAME"));
         // Closing the window quits the application, and the engine goes with it.
         root.view.quit_hook = cx.app().on_quit([](ui::App&) { stop_engine(); });
+        // The theme follows the desktop's light or dark appearance.
+        root.view.appearance_observer =
+            window.observe_appearance([chosen = settings.settings](ui::Window& w, ui::App& a) {
+              apply_theme(a, chosen, appearance_of(w.appearance()));
+            });
         return root;
       });
   ui::Window* opened = app.window(window.id);

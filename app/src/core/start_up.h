@@ -20,6 +20,8 @@ inline constexpr std::string_view kWindowTitle = "quelvarine";
 struct StartUpOptions {
   // Off in tests that hand the root an engine of their own through ServerReady.
   bool start_engine = true;
+  // Off in tests, so that no settings file of the person's own is read.
+  bool read_settings = true;
   // The working folder, when the caller chose it; else it is chosen from the process's folders.
   std::optional<std::filesystem::path> working_folder;
 };

@@ -1,6 +1,7 @@
 #include "app/src/views/root_view.h"
 
 #include "app/src/core/root.h"
+#include "app/src/settings/theme.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/conversation/transcript.h"
 #include "app/src/views/sidebar/session_title.h"
@@ -92,7 +93,11 @@ std::string active_session_title(const AppModel& model) {
 }
 
 ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  const WindowColors c = window_colors(window.appearance() == ui::Appearance::Dark);
+  // A root opened without start-up (a test's own window) draws with the default theme.
+  const Theme* installed = cx.app().try_global<Theme>();
+  const Theme theme =
+      installed ? *installed : make_theme(AppSettings{}, appearance_of(window.appearance()));
+  const WindowColors c = window_colors(theme);
   ui::Div frame = ui::div()
                       .id("root")
                       .key_context("Root")
@@ -100,8 +105,8 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
                       .flex()
                       .flex_row()
                       .bg(c.background)
-                      .font_family("Segoe UI")
-                      .text_size(ui::px(15))
+                      .font_family(std::string(theme.ui_font))
+                      .text_size(ui::px(theme.font_size))
                       .text_color(c.text);
   if (root.view.sidebar_shown) std::move(frame).child(render_sidebar(root, window, cx, c));
   return std::move(frame).child(ui::div()

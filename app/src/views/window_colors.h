@@ -1,9 +1,11 @@
 #pragma once
-// The colours the window draws with, by role, in light and dark. Until the theme is read from
-// the settings this one function answers for it.
+// The colours the window draws with, by role, taken from the installed theme and the sidebar's
+// palette for its dark flag.
 #include "ui/src/color.h"
 
 namespace app {
+
+struct Theme;
 
 struct WindowColors {
   ui::Rgba background;
@@ -22,6 +24,6 @@ struct WindowColors {
   ui::Rgba notice_text;
 };
 
-WindowColors window_colors(bool dark);
+WindowColors window_colors(const Theme& theme);
 
 }  // namespace app

@@ -9,7 +9,8 @@ WindowApp::WindowApp(const std::filesystem::path& project, ui::headless::Renderi
     : app_(rendering) {
   app_.platform().appearance_ = appearance;
   running_.emplace(app::finish_launching(
-      app_.app(), app::StartUpOptions{.start_engine = false, .working_folder = project}));
+      app_.app(), app::StartUpOptions{
+                      .start_engine = false, .read_settings = false, .working_folder = project}));
   window_.emplace(app_, running_->window);
   window_->draw();
 }

@@ -1,10 +1,10 @@
 #include "app/src/model/list_filters.h"
 
+#include "app/src/model/session_bookkeeping.h"
 #include "app/src/model/text.h"
 #include "quelvarine/src/blocking/transcript/data_url.h"
 #include "quelvarine/src/blocking/transcript/transcript.h"
 
-#include <algorithm>
 #include <atomic>
 
 namespace app {
@@ -27,10 +27,7 @@ bool provider_matches_query(std::string_view query, const ProviderEntry& provide
 }
 
 bool keep_running_session(const AppModel& model, std::string_view session_id) {
-  const std::string id(session_id);
-  if (model.busy_sessions.contains(id)) return true;
-  return std::ranges::any_of(model.sessions,
-                             [&](const SessionEntry& e) { return e.id == id && e.running; });
+  return session_turn_runs(model, session_id);
 }
 
 std::optional<FilePicture> picture_from_file_part(const json::Value& part) {

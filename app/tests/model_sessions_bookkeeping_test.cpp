@@ -36,6 +36,19 @@ TEST_F(Bookkeeping, ActiveProjectFollowsTheLongestContainingProject) {
   EXPECT_EQ(app::project_of_directory(model, "/workshop"), std::nullopt);
 }
 
+TEST_F(Bookkeeping, ProjectSwitchLeavesSessionsOfOtherFolders) {
+  EXPECT_FALSE(app::leave_session_outside_project(model, "/work"));  // none active
+  model.active_session_id = "in";
+  model.transcript = {app::TranscriptMessage{.id = "m1"}};
+  EXPECT_FALSE(app::leave_session_outside_project(model, "/work/app"));
+  EXPECT_EQ(model.active_session_id, "in");
+  EXPECT_TRUE(app::leave_session_outside_project(model, "/work"));  // not its nearest project
+  EXPECT_FALSE(model.active_session_id);
+  EXPECT_TRUE(model.transcript.empty());
+  model.active_session_id = "out";  // in no project: left by any switch
+  EXPECT_TRUE(app::leave_session_outside_project(model, "/other"));
+}
+
 TEST_F(Bookkeeping, QueueMarkKeepsTheFirstPromptOfARunningTurn) {
   model.active_session_id = "in";
   model.transcript = {app::TranscriptMessage{.id = "m1"}};

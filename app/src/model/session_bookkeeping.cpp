@@ -1,6 +1,7 @@
 #include "app/src/model/session_bookkeeping.h"
 
 #include "app/src/model/display.h"
+#include "app/src/model/session_selection.h"
 
 #include <algorithm>
 
@@ -37,6 +38,17 @@ void follow_session_project(AppModel& model) {
   if (auto project = project_of_directory(model, session->directory)) {
     model.active_project = std::move(*project);
   }
+}
+
+bool leave_session_outside_project(AppModel& model, std::string_view folder) {
+  if (!model.active_session_id) return false;
+  if (const SessionEntry* session = find_session(model, *model.active_session_id)) {
+    if (project_of_directory(model, session->directory) == folder) return false;
+  }
+  activate_session(model, std::nullopt);
+  clear_transcript(model);
+  model.rebuild_active_session_view();
+  return true;
 }
 
 void mark_queue_start(AppModel& model, std::string_view session_id) {

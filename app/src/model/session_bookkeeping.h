@@ -16,6 +16,9 @@ std::optional<std::string> project_of_directory(const AppModel& model, std::stri
 // The active project becomes the project of the active session, when it has one.
 void follow_session_project(AppModel& model);
 
+// Deselects the active session unless it belongs to the project `folder`; true when it did.
+bool leave_session_outside_project(AppModel& model, std::string_view folder);
+
 // While a turn runs in the active session `session_id`, remembers the last message before the
 // first queued prompt; a later prompt of the same turn keeps that mark.
 void mark_queue_start(AppModel& model, std::string_view session_id);

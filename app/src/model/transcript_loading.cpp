@@ -8,8 +8,6 @@
 
 namespace app {
 
-namespace {
-
 // Cuts the transcript from the message the rewind point names; how many messages and shell
 // steps were cut (none when the message is not there).
 std::pair<std::uint64_t, std::uint64_t> cut_at_revert(std::vector<TranscriptMessage>& transcript,
@@ -24,6 +22,8 @@ std::pair<std::uint64_t, std::uint64_t> cut_at_revert(std::vector<TranscriptMess
   transcript.erase(at, transcript.end());
   return {count, steps};
 }
+
+namespace {
 
 // A reloaded file part keeps the picture decoded from the same URL before.
 void keep_decoded_pictures(std::vector<TranscriptMessage>& fresh,

@@ -4,12 +4,15 @@
 #include "app/src/model/transcript.h"
 #include "json/src/value.h"
 #include "quelvarine/src/blocking/records/message_info.h"
+#include "quelvarine/src/blocking/records/session.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -25,6 +28,9 @@ std::expected<std::string, std::string> user_message_text(
 // One message per element of an array of engine messages ({info, parts} or the info itself).
 std::vector<TranscriptMessage> append_transcript_messages(const json::Value& messages);
 std::vector<quelvarine::blocking::MessageInfo> parse_message_infos(const json::Value& messages);
+// Cuts `transcript` from the message `revert` names; how many messages and shell steps were cut.
+std::pair<std::uint64_t, std::uint64_t> cut_at_revert(
+    std::vector<TranscriptMessage>& transcript, const quelvarine::blocking::SessionRevert& revert);
 // The record of one stored message: its "info" member when it has one, else the value itself.
 std::optional<quelvarine::blocking::MessageInfo> message_info_of(const json::Value& value);
 // Tool calls among the messages' parts that run shell commands.

@@ -1,0 +1,30 @@
+#pragma once
+// Results of request workers that change the model directly: a composer draft handed back, the
+// stored transcript of the split session, and a session's changed files and todo list.
+#include "app/src/model/app_model.h"
+#include "json/src/value.h"
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct ComposerDraft {
+  std::string text;
+  std::vector<Attachment> attachments;
+};
+
+// The draft comes before whatever the person typed meanwhile; an attachment with a path already
+// attached replaces that one.
+void restore_composer_draft(AppModel& model, ComposerDraft draft);
+
+// `messages` is the stored transcript as a JSON array, or another value when the load failed.
+void apply_split_transcript(AppModel& model, const std::string& session_id,
+                            const json::Value& messages);
+
+void apply_session_diff(AppModel& model, const std::string& session_id,
+                        std::vector<DiffFileEntry> files);
+void apply_session_todos(AppModel& model, const std::string& session_id,
+                         std::vector<blocking::Todo> todos);
+
+}  // namespace app

@@ -71,6 +71,16 @@ TEST_F(Bookkeeping, QueueMarkKeepsTheFirstPromptOfARunningTurn) {
   EXPECT_EQ(model.queue_marks.at("out"), "");
 }
 
+TEST_F(Bookkeeping, SessionInASavedWorktreeSortsUnderItsProject) {
+  model.worktrees["w"] =
+      app::SavedWorktree{.project = "/work", .directory = "/wt/w", .branch = "b"};
+  const quelvarine::blocking::Session listed{.id = "w", .title = "T", .directory = "/wt/w"};
+  const app::SessionEntry entry = app::session_entry_from_record(model, listed, true);
+  EXPECT_EQ(entry.directory, "/work");
+  EXPECT_EQ(entry.worktree, "/wt/w");
+  EXPECT_TRUE(entry.running);
+}
+
 TEST_F(Bookkeeping, NeedsYouOnlyWithWaitingRequests) {
   model.question_requests["in"] = {};
   EXPECT_FALSE(app::session_needs_you(model, "in"));

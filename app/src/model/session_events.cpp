@@ -48,8 +48,11 @@ SessionEntry session_entry_from_record(const AppModel& model, const blocking::Se
   entry.pinned =
       std::find(model.pinned.begin(), model.pinned.end(), session.id) != model.pinned.end();
   entry.directory = session.directory;
-  if (const auto wt = model.worktrees.find(session.id); wt != model.worktrees.end())
+  // A session made in a worktree sorts under its project folder.
+  if (const auto wt = model.worktrees.find(session.id); wt != model.worktrees.end()) {
+    entry.directory = wt->second.project;
     entry.worktree = wt->second.directory;
+  }
   entry.updated = session.time.updated;
   return entry;
 }

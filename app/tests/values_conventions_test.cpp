@@ -81,6 +81,39 @@ TEST(ValueConventions, NumbersKeepTheirForm) {
             R"({"source":"s","count":-0.5})");
 }
 
+// Whether every object in the value was made with room for exactly its keys.
+bool objects_sized_exactly(const json::Value& v) {
+  if (v.is_array()) {
+    for (const json::Value& e : v.as_array())
+      if (!objects_sized_exactly(e)) return false;
+  }
+  if (!v.is_object()) return true;
+  if (v.as_object().entries().capacity() != v.as_object().size()) return false;
+  for (const json::Member& m : v.as_object())
+    if (!objects_sized_exactly(m.value)) return false;
+  return true;
+}
+
+TEST(ValueConventions, ObjectsAreMadeWithRoomForExactlyTheirKeys) {
+  const std::string events[] = {
+      R"({"type":"message.part.updated","properties":{"delta":"x","part":{"type":"tool","id":"p","sessionID":"s","messageID":"m",
+          "callID":"c","tool":"t","state":{"status":"completed","input":{"a":1},"output":"o","title":"T","metadata":{},
+          "time":{"start":1,"end":2},"attachments":[{"type":"file","id":"a","sessionID":"s","messageID":"m","mime":"x","url":"u"}]}}}})",
+      R"({"type":"message.part.updated","properties":{"part":{"type":"file","id":"a","sessionID":"s","messageID":"m","mime":"x","url":"u",
+          "source":{"type":"file","path":"p","text":{"value":"v","start":0,"end":1}}}}})",
+      R"({"type":"message.updated","properties":{"info":{"role":"assistant","id":"m","sessionID":"s","time":{"created":1},
+          "error":{"name":"APIError","data":{"message":"m","isRetryable":true}},"parentID":"u","modelID":"x","providerID":"p",
+          "mode":"b","agent":"b","path":{"cwd":"/","root":"/"},"cost":0,"tokens":{"input":0,"output":0,"reasoning":0,"cache":{"read":0,"write":0}}}}})",
+      R"({"type":"session.status","properties":{"sessionID":"s","status":{"type":"idle"}}})",
+      R"({"type":"server.reset"})",
+  };
+  for (const auto& text : events) {
+    auto value = app::event_json(record_from<q::Event>(text));
+    ASSERT_TRUE(value.has_value());
+    EXPECT_TRUE(objects_sized_exactly(*value)) << text;
+  }
+}
+
 TEST(ValueConventions, AKeyPutAgainKeepsItsFirstPlace) {
   json::Object o;
   o.set("a", json::Value(1));

@@ -115,6 +115,8 @@ void write_record_text(const RecordTable& t, const void* src, std::string& out,
                        std::string_view tag_key = {}, std::string_view tag_value = {});
 // Appends the record's fields to an object (a tag, when given, goes first).
 void write_record_into(const RecordTable& t, const void* src, json::Object& out);
+// The number of keys the record writes, its fixed key among them.
+std::size_t written_key_count(const RecordTable& t, const void* src);
 json::Value write_record_value(const RecordTable& t, const void* src);
 
 // Messages shared by the codecs.

@@ -215,8 +215,12 @@ void write_record_text(const RecordTable& t, const void* src, std::string& out, 
   out += '}';
 }
 
+std::size_t written_key_count(const RecordTable& t, const void* src) { return present_count(t, src); }
+
 void write_record_into(const RecordTable& t, const void* src, json::Object& out) {
-  out.reserve(out.size() + present_count(t, src));
+  std::size_t keys = present_count(t, src);
+  if (!t.fixed_key.empty() && out.contains(t.fixed_key)) --keys;  // a union's tag took its place
+  out.reserve(out.size() + keys);
   if (!t.fixed_key.empty() && !out.contains(t.fixed_key)) out.set(std::string(t.fixed_key), json::Value(t.fixed_value));
   for (const FieldInfo& f : t.fields) {
     const void* p = f.cget(src);

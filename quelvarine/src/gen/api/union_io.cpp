@@ -80,9 +80,20 @@ json::Value write_tagged_value(const TaggedTable& t, const void* src) {
   std::size_t index = t.ops.index(src);
   const TaggedVariant* var = variant_at(t, index);
   if (!var) return static_cast<const Other*>(t.ops.get(src, t.other_index))->value;
+  const bool tagged = !is_default(t, *var);
+  const void* body = t.ops.get(src, index);
+  // Room for exactly the keys written: the tag, then the variant's own (a fixed key named like
+  // the tag is the tag).
+  std::size_t keys = tagged ? 1 : 0;
+  if (var->table) {
+    const RecordTable& table = *var->table();
+    keys += written_key_count(table, body);
+    if (tagged && table.fixed_key == t.tag_key) --keys;
+  }
   json::Object o;
-  if (!is_default(t, *var)) o.set(std::string(t.tag_key), json::Value(var->tag));
-  if (var->table) write_record_into(*var->table(), t.ops.get(src, index), o);
+  o.reserve(keys);
+  if (tagged) o.set(std::string(t.tag_key), json::Value(var->tag));
+  if (var->table) write_record_into(*var->table(), body, o);
   return json::Value(std::move(o));
 }
 

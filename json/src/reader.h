@@ -59,6 +59,18 @@ class Reader {
   std::size_t offset() const { return pos_; }
   std::string_view text() const { return text_; }
 
+  // A place to come back to, with the levels open there: a caller that tries a value one way
+  // and fails reads it again from the mark another way.
+  struct Mark {
+    std::size_t offset;
+    int remaining_depth;
+  };
+  Mark mark() const { return {pos_, remaining_depth_}; }
+  void rewind(Mark m) {
+    pos_ = m.offset;
+    remaining_depth_ = m.remaining_depth;
+  }
+
   // An error placed after the last byte taken.
   Error error(std::string message) const;
   // An error placed at the next byte (at the end of the text: its last byte).

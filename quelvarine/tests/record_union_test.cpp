@@ -88,6 +88,38 @@ TEST(RecordUnion, KnownVariantsAreWrittenTagFirst) {
       std::string("[") + std::string(kText) + R"(,{"type":"x"}])");
 }
 
+// From text a union reads the variant its tag names straight from the text; whatever that does
+// not settle must come out as reading the whole value would have it.
+TEST(RecordUnion, TextReadsAgreeWithTheWholeValue) {
+  const Case cases[] = {
+      // The later of two tags names the variant, the later of two ids is kept.
+      {R"({"type":"reasoning","id":"p","sessionID":"s","messageID":"m","text":"hi","type":"text"})",
+       R"({"type":"text","id":"p","sessionID":"s","messageID":"m","text":"hi"})"},
+      {R"({"id":"p","type":"text","id":"q","sessionID":"s","messageID":"m","text":"hi"})",
+       R"({"type":"text","id":"q","sessionID":"s","messageID":"m","text":"hi"})"},
+      // A tag after the fields, and a nested union whose state does not read kept whole.
+      {R"({"id":"p","sessionID":"s","messageID":"m","type":"tool","callID":"c","tool":"bash","state":{"input":{},"status":"running","time":{"start":1}}})",
+       R"({"type":"tool","id":"p","sessionID":"s","messageID":"m","callID":"c","tool":"bash","state":{"status":"running","input":{},"time":{"start":1.0}}})"},
+      {R"({"id":"p","sessionID":"s","messageID":"m","type":"tool","callID":"c","tool":"bash","state":{"status":"running","input":{}}})",
+       R"({"type":"tool","id":"p","sessionID":"s","messageID":"m","callID":"c","tool":"bash","state":{"status":"running","input":{}}})"},
+      {R"({"type":"text","id":"p","sessionID":"s","messageID":"m","text":5})",
+       R"({"type":"text","id":"p","sessionID":"s","messageID":"m","text":5})"},
+      {R"({"typ\u0065":"text","id":"p","sessionID":"s","messageID":"m","text":"a\u00e9"})",
+       "{\"type\":\"text\",\"id\":\"p\",\"sessionID\":\"s\",\"messageID\":\"m\",\"text\":\"a\xc3\xa9\"}"},
+      // Text that is no JSON fails where the whole value would.
+      {R"({"type":"text","id":"p",})", "error: trailing comma at line 1 column 25"},
+      {R"({"id":"p","sessionID":"s","messageID":"m","text":"hi","type":"text","x":[1,}])",
+       "error: expected value at line 1 column 76"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(read_back<Part>(c.text), c.expected) << c.text;
+    auto whole = json::parse(c.text);
+    EXPECT_EQ(whole ? test_support::written_or_error(records::read_value<Part>(*whole)) : "error: " + whole.error().to_string(),
+              c.expected)
+        << c.text;
+  }
+}
+
 TEST(RecordUnion, BareVariants) {
   const Case cases[] = {
       {R"({"type":"idle","extra":1})", R"({"type":"idle"})"},

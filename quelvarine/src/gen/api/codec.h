@@ -110,6 +110,9 @@ int match_field(const RecordTable& table, std::string_view key);
 
 // The generic reader and writer of records (record_io.cpp).
 Result read_record_text(const RecordTable& t, json::Reader& r, void* dst);
+// The record as the variant of a union, from its object (next at the reader) in which the union
+// found `tag_key` naming it; a second `tag_key` fails.
+Result read_variant_text(const RecordTable& t, std::string_view tag_key, json::Reader& r, void* dst);
 Result read_record_value(const RecordTable& t, json::Value& v, void* dst, ReadMode mode);
 void write_record_text(const RecordTable& t, const void* src, std::string& out,
                        std::string_view tag_key = {}, std::string_view tag_value = {});

@@ -51,9 +51,12 @@ Result short_array(const RecordTable& t, std::size_t i) {
   return {};
 }
 
-Result read_keyed_text(const RecordTable& t, json::Reader& r, void* dst) {
+// `tag_key`, when given: the key under which an enclosing union found this variant's name; it may
+// stand only once.
+Result read_keyed_text(const RecordTable& t, json::Reader& r, void* dst, std::string_view tag_key = {}) {
   Met met;
   bool first = true;
+  bool tag_met = false;
   for (;;) {
     std::optional<std::string_view> key = TRY(r.next_key(first));
     if (!key) break;
@@ -65,7 +68,12 @@ Result read_keyed_text(const RecordTable& t, json::Reader& r, void* dst) {
       TRY_VOID(r.colon());
       const FieldInfo& f = t.fields[index];
       TRY_VOID(f.codec->from_text(r, f.get(dst)));
-    } else if (t.extra) {
+      continue;
+    }
+    // A tag given twice names the variant by its later value, which the union reads another way.
+    if (!tag_key.empty() && *key == tag_key && std::exchange(tag_met, true))
+      return std::unexpected(message(quoted("duplicate field ", *key)));
+    if (t.extra) {
       std::string k(*key);
       TRY_VOID(r.colon());
       TRY_VOID(t.extra->value_codec->from_text(r, t.extra->slot(dst, std::move(k))));
@@ -158,6 +166,10 @@ Result read_record_text(const RecordTable& t, json::Reader& r, void* dst) {
   if (c == '{') return in_object(r, [&] { return read_keyed_text(t, r, dst); });
   if (c == '[' && !t.extra) return in_array(r, [&] { return read_positional_text(t, r, dst); });
   return std::unexpected(r.invalid_type(t.expecting));
+}
+
+Result read_variant_text(const RecordTable& t, std::string_view tag_key, json::Reader& r, void* dst) {
+  return in_object(r, [&] { return read_keyed_text(t, r, dst, tag_key); });
 }
 
 Result read_record_value(const RecordTable& t, json::Value& v, void* dst, ReadMode mode) {

@@ -1,6 +1,12 @@
 // Tagged and untagged unions. A tagged union never fails on the shape of the data: what reads as
 // no known variant is kept whole in Other and written back unchanged. An untagged union tries its
 // members in order on the buffered value and reports only its own message when none fits.
+//
+// From text, a tagged union reads in one pass where it can: the tag is looked up among the
+// object's keys without building anything, and the named variant is read straight from the
+// text. Whatever that does not settle (no tag, a tag that is no string or names no variant, a
+// variant that does not read, a tag given twice) is read from the object built whole, as the
+// value form does, so the outcome and its messages are the value form's.
 #include "quelvarine/src/gen/api/codec.h"
 
 namespace quelvarine::records {
@@ -15,6 +21,30 @@ const TaggedVariant* variant_at(const TaggedTable& t, std::size_t index) {
 
 bool is_default(const TaggedTable& t, const TaggedVariant& v) {
   return t.default_variant >= 0 && &t.variants[static_cast<std::size_t>(t.default_variant)] == &v;
+}
+
+// The variant with a record that the object next at the reader names by a string under the tag
+// key, or null. Values before the tag are skipped; the reader is left anywhere.
+const TaggedVariant* named_variant(const TaggedTable& t, json::Reader& r) {
+  if (!r.enter_object()) return nullptr;
+  bool first = true;
+  for (;;) {
+    auto key = r.next_key(first);
+    if (!key || !*key) return nullptr;
+    bool is_tag = **key == t.tag_key;
+    if (!r.colon()) return nullptr;
+    if (!is_tag) {
+      if (!r.skip_value()) return nullptr;
+      continue;
+    }
+    if (r.peek() != '"') return nullptr;
+    auto tag = r.read_string();
+    if (!tag) return nullptr;
+    const TaggedVariant* chosen = nullptr;
+    for (const TaggedVariant& var : t.variants)
+      if (var.tag == *tag) chosen = &var;
+    return chosen && chosen->table ? chosen : nullptr;
+  }
 }
 
 }  // namespace
@@ -54,6 +84,14 @@ Result read_tagged_value(const TaggedTable& t, json::Value& v, bool owned, void*
 }
 
 Result read_tagged_text(const TaggedTable& t, json::Reader& r, void* dst) {
+  if (r.peek() == '{') {
+    const json::Reader::Mark start = r.mark();
+    const TaggedVariant* chosen = named_variant(t, r);
+    r.rewind(start);
+    if (chosen && read_variant_text(*chosen->table(), t.tag_key, r, t.ops.emplace(dst, chosen->index)))
+      return {};
+    r.rewind(start);
+  }
   json::Value v = TRY(r.read_value());
   return read_tagged_value(t, v, true, dst);
 }

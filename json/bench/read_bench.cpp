@@ -6,6 +6,7 @@
 #include <simdjson.h>
 
 #include "json/bench/bench_data.h"
+#include "json/bench/bench_main.h"
 #include "json/src/json.h"
 
 namespace {
@@ -102,6 +103,12 @@ BENCHMARK(ours_events)->Unit(benchmark::kMillisecond);
 BENCHMARK(nlohmann_events)->Unit(benchmark::kMillisecond);
 BENCHMARK(simdjson_events)->Unit(benchmark::kMillisecond);
 
+void warm_up() {
+  benchmark::DoNotOptimize(json::parse(sessions()));
+  benchmark::DoNotOptimize(nlohmann::json::parse(sessions()));
+  for (const std::string& line : events()) benchmark::DoNotOptimize(json::parse(line));
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return json_bench::run_benchmarks(argc, argv, warm_up); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "json/bench/bench_main.h"
 #include "quelvarine/src/events/decode_event.h"
 
 namespace {
@@ -85,6 +86,10 @@ void BM_DecodeEvents(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeEvents)->Unit(benchmark::kMillisecond);
 
+void warm_up() {
+  for (const std::string& line : event_lines()) benchmark::DoNotOptimize(quelvarine::decode_event(line));
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return json_bench::run_benchmarks(argc, argv, warm_up); }

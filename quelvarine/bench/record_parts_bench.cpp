@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "json/bench/bench_main.h"
 #include "json/src/json.h"
 #include "quelvarine/src/gen/api/codec.h"
 #include "quelvarine/src/gen/api/event_properties_session.h"
@@ -68,7 +69,7 @@ void report(benchmark::State& state, std::size_t parts, std::size_t unknown) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_bytes(payloads())));
 }
 
-// The payload text read into records in one pass (the union parses each part whole first).
+// The payload text read into records in one pass, each part read as the variant its tag names.
 void BM_PartsFromText(benchmark::State& state) {
   const auto& lines = payloads();
   std::size_t parts = 0, unknown = 0;
@@ -101,7 +102,14 @@ void BM_PartsFromValue(benchmark::State& state) {
 }
 BENCHMARK(BM_PartsFromValue)->Unit(benchmark::kMillisecond);
 
+void warm_up() {
+  for (const std::string& line : payloads()) {
+    benchmark::DoNotOptimize(records::read_text<PartUpdatedPayload>(line));
+    benchmark::DoNotOptimize(records::take_value<PartUpdatedPayload>(std::move(*json::parse(line))));
+  }
+}
+
 }  // namespace
 }  // namespace quelvarine
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return json_bench::run_benchmarks(argc, argv, quelvarine::warm_up); }

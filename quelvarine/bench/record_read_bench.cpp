@@ -1,12 +1,14 @@
 // Reading engine answers and event lines into records: our one-pass record reader against
-// nlohmann::json (parse, then convert) and simdjson's on-demand API (walk and convert). Throughput
-// is in bytes of JSON per second.
+// nlohmann::json (parse, then convert) and simdjson's on-demand API (walk and convert), once as a
+// bare walk and once as a fair converter that checks what the records check. Throughput is in
+// bytes of JSON per second.
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 
 #include "json/bench/bench_data.h"
+#include "json/bench/bench_main.h"
 #include "json/src/json.h"
 #include "quelvarine/src/gen/api/codec.h"
 #include "quelvarine/src/gen/api/event_properties_session.h"
@@ -105,7 +107,8 @@ EventLine nl_event(const NJ& j) {
   return e;
 }
 
-// ---- simdjson on-demand: walk fields in order, convert ----
+// ---- simdjson on-demand: walk fields in order, convert (no key required, the part taken as a
+// text part whatever its type, the padded copies made before the timed loop) ----
 
 namespace od = simdjson::ondemand;
 
@@ -215,6 +218,145 @@ EventLine sj_event(od::object o) {
   return e;
 }
 
+// ---- simdjson on-demand, fair: the checks the records make ----
+// Every required key must be met, the part is dispatched by its "type" (a text part read, any
+// other part, or a text part that does not read, kept as its JSON), the document must end after
+// the value, and each line is copied into simdjson's padded buffer inside the timed loop, as a
+// reader of lines from a stream must.
+
+bool sj_take(od::value v, std::string& out) {
+  std::string_view s;
+  if (v.get_string().get(s)) return false;
+  out.assign(s);
+  return true;
+}
+
+// Calls `on_field(key, value)` for each field of the object, stopping at the first false.
+template <class OnField>
+bool sj_fields(od::object o, OnField&& on_field) {
+  for (auto f : o) {
+    std::string_view k;
+    od::value fv;
+    if (f.unescaped_key().get(k) || f.value().get(fv) || !on_field(k, fv)) return false;
+  }
+  return true;
+}
+
+template <class Source, class OnField>
+bool sj_object_fields(Source& source, OnField&& on_field) {
+  od::object o;
+  return !source.get_object().get(o) && sj_fields(o, on_field);
+}
+
+// An optional: null leaves it absent, anything else is read by `read`.
+template <class Read>
+bool sj_optional(od::value v, Read&& read) {
+  bool null = false;
+  if (v.is_null().get(null)) return false;
+  return null || read(v);
+}
+
+bool sj_optional_double(od::value v, std::optional<double>& out) {
+  return sj_optional(v, [&](od::value x) { return !x.get_double().get(out.emplace()); });
+}
+
+bool sj_optional_bool(od::value v, std::optional<bool>& out) {
+  return sj_optional(v, [&](od::value x) { return !x.get_bool().get(out.emplace()); });
+}
+
+bool sj_optional_string(od::value v, std::optional<std::string>& out) {
+  return sj_optional(v, [&](od::value x) { return sj_take(x, out.emplace()); });
+}
+
+bool sj_part_time(od::value v, TextPartTime& t) {
+  bool start = false;
+  return sj_object_fields(v, [&](std::string_view k, od::value fv) {
+           if (k == "start") return start = !fv.get_double().get(t.start);
+           if (k == "end") return sj_optional_double(fv, t.end);
+           return true;
+         }) &&
+         start;
+}
+
+bool sj_metadata(od::value v, std::optional<records::Map<json::Value>>& out) {
+  return sj_optional(v, [&](od::value x) {
+    od::object m;
+    std::string_view raw;
+    if (x.get_object().get(m) || m.raw_json().get(raw)) return false;
+    auto value = json::parse(raw);
+    if (!value) return false;
+    auto metadata = records::read_value<records::Map<json::Value>>(*value);
+    if (metadata) out = std::move(*metadata);
+    return metadata.has_value();
+  });
+}
+
+bool sj_text_part(od::object o, TextPart& t) {
+  bool id = false, session = false, message = false, text = false;
+  return sj_fields(o, [&](std::string_view k, od::value v) {
+           if (k == "id") return id = sj_take(v, t.id);
+           if (k == "sessionID") return session = sj_take(v, t.session_id);
+           if (k == "messageID") return message = sj_take(v, t.message_id);
+           if (k == "text") return text = sj_take(v, t.text);
+           if (k == "synthetic") return sj_optional_bool(v, t.synthetic);
+           if (k == "ignored") return sj_optional_bool(v, t.ignored);
+           if (k == "time") return sj_optional(v, [&](od::value x) { return sj_part_time(x, t.time.emplace()); });
+           if (k == "metadata") return sj_metadata(v, t.metadata);
+           return true;
+         }) &&
+         id && session && message && text;
+}
+
+bool sj_part(od::value v, Part& part) {
+  od::object o;
+  if (v.get_object().get(o)) return false;
+  std::string_view type;
+  if (!o.find_field_unordered("type").get_string().get(type) && type == "text") {
+    TextPart t;
+    if (!o.reset().error() && sj_text_part(o, t)) {
+      part = std::move(t);
+      return true;
+    }
+  }
+  std::string_view raw;
+  if (o.reset().error() || o.raw_json().get(raw)) return false;
+  auto value = json::parse(raw);
+  if (!value) return false;
+  part = Other{std::move(*value)};
+  return true;
+}
+
+bool sj_properties(od::value v, PartUpdatedProperties& p) {
+  bool part = false;
+  return sj_object_fields(v, [&](std::string_view k, od::value fv) {
+           if (k == "part") return part = sj_part(fv, p.part);
+           if (k == "delta") return sj_optional_string(fv, p.delta);
+           return true;
+         }) &&
+         part;
+}
+
+bool sj_payload(od::value v, PartUpdatedPayload& p) {
+  bool type = false, properties = false;
+  return sj_object_fields(v, [&](std::string_view k, od::value fv) {
+           if (k == "type") return type = sj_take(fv, p.type);
+           if (k == "properties") return properties = sj_properties(fv, p.properties);
+           return true;
+         }) &&
+         type && properties;
+}
+
+bool sj_event_checked(od::document& doc, EventLine& e) {
+  bool payload = false;
+  bool read = sj_object_fields(doc, [&](std::string_view k, od::value v) {
+    if (k == "directory") return sj_optional_string(v, e.directory);
+    if (k == "payload") return payload = sj_payload(v, e.payload);
+    return true;
+  });
+  // Nothing but white space may follow the value.
+  return read && payload && doc.current_location().error() == simdjson::OUT_OF_BOUNDS;
+}
+
 void count_sessions(benchmark::State& state) { state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sessions().size())); }
 void count_events(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json_bench::total_bytes(events())));
@@ -284,6 +426,21 @@ void simdjson_events(benchmark::State& state) {
   count_events(state);
 }
 
+void simdjson_events_fair(benchmark::State& state) {
+  od::parser parser;
+  std::string buffer;  // the padded copy of each line, its room kept from line to line
+  for (auto _ : state)
+    for (const std::string& line : events()) {
+      buffer.reserve(line.size() + simdjson::SIMDJSON_PADDING);
+      buffer.assign(line);
+      auto doc = parser.iterate(simdjson::padded_string_view(buffer.data(), line.size(), buffer.capacity()));
+      EventLine e;
+      if (doc.error() || !sj_event_checked(doc.value_unsafe(), e)) state.SkipWithError("an event line did not read");
+      benchmark::DoNotOptimize(e);
+    }
+  count_events(state);
+}
+
 BENCHMARK(ours_sessions)->Unit(benchmark::kMillisecond);
 BENCHMARK(nlohmann_sessions)->Unit(benchmark::kMillisecond);
 BENCHMARK(simdjson_sessions)->Unit(benchmark::kMillisecond);
@@ -291,8 +448,26 @@ BENCHMARK(ours_events_text)->Unit(benchmark::kMillisecond);
 BENCHMARK(ours_events_value)->Unit(benchmark::kMillisecond);
 BENCHMARK(nlohmann_events)->Unit(benchmark::kMillisecond);
 BENCHMARK(simdjson_events)->Unit(benchmark::kMillisecond);
+BENCHMARK(simdjson_events_fair)->Unit(benchmark::kMillisecond);
+
+// Each reader once over its input, so that the first case timed finds the allocator as warm as
+// the others do.
+void warm_up() {
+  benchmark::DoNotOptimize(records::read_text<std::vector<Session>>(sessions()));
+  benchmark::DoNotOptimize(NJ::parse(sessions()));
+  od::parser parser;
+  for (const std::string& line : events()) {
+    benchmark::DoNotOptimize(records::read_text<EventLine>(line));
+    benchmark::DoNotOptimize(records::take_value<EventLine>(*json::parse(line)));
+    benchmark::DoNotOptimize(nl_event(NJ::parse(line)));
+    simdjson::padded_string padded(line);
+    auto doc = parser.iterate(padded);
+    EventLine e;
+    if (!doc.error()) benchmark::DoNotOptimize(sj_event_checked(doc.value_unsafe(), e));
+  }
+}
 
 }  // namespace
 }  // namespace quelvarine
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return json_bench::run_benchmarks(argc, argv, quelvarine::warm_up); }

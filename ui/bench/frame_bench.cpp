@@ -1,4 +1,4 @@
-// A 1280x820 frame of 300 message rows (a rounded bordered card, an icon, wrapped styled text)
+// A 1280x820 frame of N message rows (300, 5,000 and 10,000) (a rounded bordered card, an icon, wrapped styled text)
 // built through the text system and the scene and rasterised with cairo, as a transcript frame
 // is. Per-frame p50/p95 are reported as counters, in milliseconds.
 
@@ -20,7 +20,6 @@
 namespace ui {
 namespace {
 
-constexpr int kRows = 300;
 constexpr const char* kIcon =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24" fill="none" )"
     R"(stroke="currentColor" stroke-width="2"><circle cx="12" cy="12" r="9"/><path d="M8 12h8M12 8v8"/></svg>)";
@@ -51,9 +50,10 @@ std::vector<TextRun> row_runs(const std::string& text) {
 struct Transcript {
   std::vector<std::string> texts;
   std::vector<int> versions;
-  Transcript() : texts(kRows), versions(kRows, 0) {
-    for (int i = 0; i < kRows; ++i) texts[size_t(i)] = row_text(i, 0);
+  explicit Transcript(int rows) : texts(size_t(rows)), versions(size_t(rows), 0) {
+    for (int i = 0; i < rows; ++i) texts[size_t(i)] = row_text(i, 0);
   }
+  int rows() const { return int(texts.size()); }
 };
 
 void build_frame(Scene& scene, const Transcript& t, TextSystem& ts) {
@@ -61,7 +61,7 @@ void build_frame(Scene& scene, const Transcript& t, TextSystem& ts) {
   scene.quad(
       Quad{Bounds{{px(0), px(0)}, {px(1280), px(820)}}, Background{rgb(0xffffff)}, {}, {}, {}, {}});
   float y = 8;
-  for (int i = 0; i < kRows; ++i) {
+  for (int i = 0; i < t.rows(); ++i) {
     const std::string& text = t.texts[size_t(i)];
     auto runs = row_runs(text);
     auto layout = ts.layout(TextRequest{text, runs, px(20), px(560)});
@@ -87,22 +87,27 @@ void run_frames(benchmark::State& state, bool change_one_row) {
   IconSet::shared().add("row-icon", std::string_view(kIcon));
   TextSystem& ts = TextSystem::shared();
   CairoRenderer renderer;
-  Transcript transcript;
+  Transcript transcript(int(state.range(0)));
   Scene scene;
   CairoImage target(1280, 820);
-  std::vector<double> frames;
-  int frame = 0;
-  for (auto _ : state) {
-    if (change_one_row) {
-      int row = frame % kRows;
-      transcript.texts[size_t(row)] = row_text(row, ++transcript.versions[size_t(row)]);
-    }
-    auto start = std::chrono::steady_clock::now();
+  auto paint = [&] {
     build_frame(scene, transcript, ts);
     cairo_t* cr = cairo_create(target.surface());
     renderer.render(scene, cr, 1);
     cairo_destroy(cr);
     ts.finish_frame();
+  };
+  // One frame before timing, so the first timed frame does not pay for the shaping cache.
+  paint();
+  std::vector<double> frames;
+  int frame = 0;
+  for (auto _ : state) {
+    if (change_one_row) {
+      int row = frame % transcript.rows();
+      transcript.texts[size_t(row)] = row_text(row, ++transcript.versions[size_t(row)]);
+    }
+    auto start = std::chrono::steady_clock::now();
+    paint();
     auto end = std::chrono::steady_clock::now();
     frames.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     ++frame;
@@ -121,8 +126,23 @@ void run_frames(benchmark::State& state, bool change_one_row) {
 void BM_FrameSteady(benchmark::State& state) { run_frames(state, false); }
 void BM_FrameOneRowChanging(benchmark::State& state) { run_frames(state, true); }
 
-BENCHMARK(BM_FrameSteady)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FrameOneRowChanging)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// A warm-up and two seconds of frames per case, so a large transcript's p95 is not one cold frame.
+BENCHMARK(BM_FrameSteady)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgName("rows")
+    ->Arg(300)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->MinTime(2.0)
+    ->MinWarmUpTime(0.5);
+BENCHMARK(BM_FrameOneRowChanging)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgName("rows")
+    ->Arg(300)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->MinTime(2.0)
+    ->MinWarmUpTime(0.5);
 
 }  // namespace
 }  // namespace ui

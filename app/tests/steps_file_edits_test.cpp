@@ -14,7 +14,7 @@ using app::DiffLine;
 using app::DiffLineKind;
 using app::LineCounts;
 using steps_test::HeldCall;
-using steps_test::PartSpec;
+using steps_test::ToolCallPart;
 
 DiffLine hunk(std::string text) {
   return {std::nullopt, std::nullopt, std::move(text), DiffLineKind::Hunk};
@@ -78,7 +78,7 @@ TEST(ParseHunkStart, DropsTheMarkerAndReadsUpToTheComma) {
 TEST(EditDiffLines, TriesEachSourceInTurn) {
   struct Case {
     std::string name;
-    PartSpec spec;
+    ToolCallPart given;
     std::vector<DiffLine> expected;
   };
   const Case cases[] = {
@@ -98,14 +98,14 @@ TEST(EditDiffLines, TriesEachSourceInTurn) {
        {hunk("@@ -1,2 +1,2 @@"), context(1, 1, "x"), removed(2, "y"), added(2, "z")}},
   };
   for (const Case& c : cases) {
-    HeldCall held(c.spec);
+    HeldCall held(c.given);
     EXPECT_EQ(app::edit_diff_lines(held.call), c.expected) << c.name;
   }
 }
 
 TEST(EditLineCounts, ByKind) {
   struct Case {
-    PartSpec spec;
+    ToolCallPart given;
     std::optional<LineCounts> counts;
   };
   const Case cases[] = {
@@ -122,16 +122,16 @@ TEST(EditLineCounts, ByKind) {
        LineCounts{2, 1}},
   };
   for (const Case& c : cases) {
-    HeldCall held(c.spec);
-    EXPECT_EQ(app::edit_line_counts(held.call), c.counts) << c.spec.tool << c.spec.metadata;
+    HeldCall held(c.given);
+    EXPECT_EQ(app::edit_line_counts(held.call), c.counts) << c.given.tool << c.given.metadata;
   }
 }
 
 TEST(ChangedFiles, AddsUpPerPathInFirstTouchedOrder) {
-  const auto message = [](std::vector<PartSpec> specs) {
+  const auto message = [](std::vector<ToolCallPart> calls_given) {
     app::TranscriptMessage m;
     m.role = "assistant";
-    for (const PartSpec& spec : specs) m.parts.push_back(steps_test::tool_part(spec));
+    for (const ToolCallPart& given : calls_given) m.parts.push_back(steps_test::tool_part(given));
     return m;
   };
   const std::vector<app::TranscriptMessage> messages = {

@@ -9,13 +9,13 @@
 
 namespace {
 
-using steps_test::PartSpec;
+using steps_test::ToolCallPart;
 
-app::TranscriptMessage message(std::string id, std::vector<PartSpec> specs) {
+app::TranscriptMessage message(std::string id, std::vector<ToolCallPart> calls_given) {
   app::TranscriptMessage m;
   m.id = std::move(id);
   m.role = "assistant";
-  for (const PartSpec& spec : specs) m.parts.push_back(steps_test::tool_part(spec));
+  for (const ToolCallPart& given : calls_given) m.parts.push_back(steps_test::tool_part(given));
   return m;
 }
 

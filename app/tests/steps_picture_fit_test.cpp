@@ -29,7 +29,7 @@ TEST(FitPictureSize, ScalesDownNeverUp) {
 }
 
 TEST(ReadPictureName, LastComponentOfThePathElseTheTitle) {
-  const std::pair<steps_test::PartSpec, std::string> cases[] = {
+  const std::pair<steps_test::ToolCallPart, std::string> cases[] = {
       {{.tool = "read", .input = R"({"filePath":"C:\\work\\shots\\first"})"}, "first"},
       {{.tool = "read", .input = R"({"path":"img/second"})"}, "second"},
       {{.tool = "read", .input = R"({"filepath":"third"})"}, "third"},
@@ -37,9 +37,9 @@ TEST(ReadPictureName, LastComponentOfThePathElseTheTitle) {
       {{.tool = "read", .input = R"({"filePath":"  ","path":"x/y"})", .title = "t/shot.png"},
        "shot.png"},
   };
-  for (const auto& [spec, name] : cases) {
-    HeldCall held(spec);
-    EXPECT_EQ(app::read_picture_name(held.call), name) << spec.input;
+  for (const auto& [given, name] : cases) {
+    HeldCall held(given);
+    EXPECT_EQ(app::read_picture_name(held.call), name) << given.input;
   }
   HeldCall given({.tool = "read", .input = R"({"filepath":" /p/shots/a.png"})"});
   EXPECT_EQ(app::given_input_path(given.call), " /p/shots/a.png");

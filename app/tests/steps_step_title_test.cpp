@@ -12,7 +12,7 @@ namespace {
 
 using app::StepTitle;
 using steps_test::HeldCall;
-using steps_test::PartSpec;
+using steps_test::ToolCallPart;
 
 StepTitle title(std::optional<std::string> verb, std::string subject, bool code) {
   return {std::move(subject), std::move(verb), code};
@@ -20,7 +20,7 @@ StepTitle title(std::optional<std::string> verb, std::string subject, bool code)
 
 TEST(StepTitle, ByKind) {
   struct Case {
-    PartSpec spec;
+    ToolCallPart given;
     StepTitle expected;
   };
   const Case cases[] = {
@@ -68,20 +68,20 @@ TEST(StepTitle, ByKind) {
       {{.tool = "mcp__lonely", .title = "t"}, title("Mcp__lonely", "t", false)},
   };
   for (const Case& c : cases) {
-    HeldCall held(c.spec);
-    EXPECT_EQ(app::step_title(held.call, "/p"), c.expected) << c.spec.tool << " " << c.spec.input;
+    HeldCall held(c.given);
+    EXPECT_EQ(app::step_title(held.call, "/p"), c.expected) << c.given.tool << " " << c.given.input;
   }
 }
 
 TEST(GroupTitle, CountsEachKindInOrderOfFirstAppearance) {
   struct Case {
-    std::vector<PartSpec> specs;
+    std::vector<ToolCallPart> calls_given;
     std::string expected;
   };
-  const PartSpec shell{.tool = "bash", .input = R"({"command":"ls"})"};
-  const PartSpec edit_a{.tool = "edit", .input = R"({"filePath":"/p/a.rs"})"};
-  const PartSpec edit_b{.tool = "edit", .input = R"({"filePath":"/p/b.rs"})"};
-  const PartSpec read_main{.tool = "read", .input = R"({"filePath":"/p/src/app/main.rs"})"};
+  const ToolCallPart shell{.tool = "bash", .input = R"({"command":"ls"})"};
+  const ToolCallPart edit_a{.tool = "edit", .input = R"({"filePath":"/p/a.rs"})"};
+  const ToolCallPart edit_b{.tool = "edit", .input = R"({"filePath":"/p/b.rs"})"};
+  const ToolCallPart read_main{.tool = "read", .input = R"({"filePath":"/p/src/app/main.rs"})"};
   const Case cases[] = {
       {{shell, shell, edit_a}, "Ran 2 commands, edited a file"},
       {{shell, shell, read_main, {.tool = "websearch"}},
@@ -108,7 +108,7 @@ TEST(GroupTitle, CountsEachKindInOrderOfFirstAppearance) {
   for (const Case& c : cases) {
     std::deque<HeldCall> held;
     std::vector<app::ToolCall> calls;
-    for (const PartSpec& spec : c.specs) calls.push_back(held.emplace_back(spec).call);
+    for (const ToolCallPart& given : c.calls_given) calls.push_back(held.emplace_back(given).call);
     EXPECT_EQ(app::group_title(calls, "/p"), c.expected);
   }
 }

@@ -13,7 +13,7 @@ namespace {
 
 using app::StepKind;
 using steps_test::HeldCall;
-using steps_test::PartSpec;
+using steps_test::ToolCallPart;
 
 TEST(EffectiveToolCall, LooksThroughTheCallToolWrapper) {
   HeldCall wrapped(

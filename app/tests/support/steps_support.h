@@ -17,7 +17,7 @@ inline json::Value json_of(std::string_view text) {
   return value ? std::move(*value) : json::Value();
 }
 
-struct PartSpec {
+struct ToolCallPart {
   std::string tool;
   std::string input = "null";
   std::string metadata = "null";
@@ -27,15 +27,15 @@ struct PartSpec {
   int pictures = 0;
 };
 
-inline app::TranscriptPart tool_part(const PartSpec& spec) {
+inline app::TranscriptPart tool_part(const ToolCallPart& given) {
   app::ToolPart part;
-  part.tool = spec.tool;
-  part.status = spec.status;
-  part.output = spec.output;
-  part.title = spec.title;
-  if (spec.input != "null") part.input = json_of(spec.input);
-  if (spec.metadata != "null") part.metadata = json_of(spec.metadata);
-  for (int i = 0; i < spec.pictures; ++i) {
+  part.tool = given.tool;
+  part.status = given.status;
+  part.output = given.output;
+  part.title = given.title;
+  if (given.input != "null") part.input = json_of(given.input);
+  if (given.metadata != "null") part.metadata = json_of(given.metadata);
+  for (int i = 0; i < given.pictures; ++i) {
     part.attachments.push_back(std::make_shared<const app::Picture>(
         app::Picture{"image/png", "png", static_cast<std::uint64_t>(i + 1)}));
   }
@@ -44,7 +44,7 @@ inline app::TranscriptPart tool_part(const PartSpec& spec) {
 
 // The call of a part that outlives it: the part is kept beside its call.
 struct HeldCall {
-  explicit HeldCall(const PartSpec& spec) : part(tool_part(spec)) {
+  explicit HeldCall(const ToolCallPart& given) : part(tool_part(given)) {
     call = *app::effective_tool_call(part);
   }
   HeldCall(const HeldCall&) = delete;

@@ -7,6 +7,7 @@
 #include "app/src/model/event_lookups.h"
 #include "app/src/model/json_read.h"
 #include "app/tests/support/headless_root.h"
+#include "app/tests/support/standin_project.h"
 #include "json/src/reader.h"
 #include "quelvarine/tests/support/standin.h"
 #include "quelvarine/tests/support/test_env.h"
@@ -20,20 +21,16 @@ namespace {
 using namespace std::chrono_literals;
 namespace q = quelvarine;
 
-class ModelEndToEnd : public ::testing::Test {
+class ModelEndToEnd : public apptest::StandinProject {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(std::filesystem::exists(qvtest::standin_binary()))
-        << "build the standin_engine target first";
-    std::filesystem::create_directories(project_);
-    auto started = qvtest::start_standin(home_.path());
-    ASSERT_TRUE(started.has_value()) << started.error().to_string();
-    engine_.emplace(std::move(*started));
+    StandinProject::SetUp();
+    if (HasFatalFailure()) return;
     root_.emplace(project_.string());
   }
   void TearDown() override {
     root_.reset();
-    if (engine_) q::stop_engine_process(*engine_);
+    StandinProject::TearDown();
   }
 
   std::string url() const { return engine_->url(); }
@@ -42,15 +39,10 @@ class ModelEndToEnd : public ::testing::Test {
   void prompt(const std::string& session, const std::string& text) {
     ASSERT_EQ(qvtest::send_prompt(url(), token(), project_.string(), session, text), 204);
   }
-  qvtest::HttpReply call(const std::string& method, const std::string& path,
-                         const std::string& body = "") {
-    return qvtest::http(method, qvtest::with_directory(url() + path, project_.string()), token(),
-                        body);
-  }
   // The engine is ready: the root lists the sessions and starts the event thread.
   void connect() {
     const auto client = q::new_engine_client(url(), token());
-    root_->root().store = home_.path() / ".local/share/quelvarine/storage";
+    root_->root().store = store();
     root_->post(app::message::ServerReady{app::EngineInfo{}, client, q::BlockingClient(client)});
   }
   // Connects and waits until the session is listed and its events arrive.
@@ -83,10 +75,6 @@ class ModelEndToEnd : public ::testing::Test {
     });
   }
 
-  qvtest::ScopedEnv env_{{"QUELVARINE_STANDIN_PACE_PERCENT", "10"}};
-  qvtest::TempDir home_;
-  std::filesystem::path project_ = home_.path() / "project";
-  std::optional<q::EngineServer> engine_;
   std::optional<apptest::HeadlessRoot> root_;
 };
 

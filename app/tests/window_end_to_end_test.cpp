@@ -4,6 +4,7 @@
 // looks as it should in light and dark.
 #include "app/src/views/conversation/transcript.h"
 #include "app/src/views/root_view.h"
+#include "app/tests/support/standin_project.h"
 #include "app/tests/support/window_app.h"
 #include "quelvarine/src/client/engine_client.h"
 #include "quelvarine/tests/support/standin.h"
@@ -18,19 +19,11 @@ namespace {
 using namespace std::chrono_literals;
 namespace q = quelvarine;
 
-class WindowEndToEnd : public ::testing::Test {
+class WindowEndToEnd : public apptest::StandinProject {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(std::filesystem::exists(qvtest::standin_binary()))
-        << "build the standin_engine target first";
-    std::filesystem::create_directories(project_);
-    auto started = qvtest::start_standin(home_.path());
-    ASSERT_TRUE(started.has_value()) << started.error().to_string();
-    engine_.emplace(std::move(*started));
-  }
   void TearDown() override {
     win_.reset();
-    if (engine_) q::stop_engine_process(*engine_);
+    StandinProject::TearDown();
   }
 
   void open(ui::headless::Rendering rendering = ui::headless::Rendering::Recorded,
@@ -38,12 +31,7 @@ class WindowEndToEnd : public ::testing::Test {
     win_.emplace(project_, rendering, appearance);
     const auto client = q::new_engine_client(engine_->url(), engine_->token());
     win_->post(app::message::ServerReady{app::EngineInfo{}, client, q::BlockingClient(client),
-                                         home_.path() / ".local/share/quelvarine/storage"});
-  }
-  qvtest::HttpReply call(const std::string& method, const std::string& path,
-                         const std::string& body = "") {
-    return qvtest::http(method, qvtest::with_directory(engine_->url() + path, project_.string()),
-                        engine_->token(), body);
+                                         store()});
   }
   std::string session(const std::string& title) {
     const std::string id =
@@ -80,10 +68,6 @@ class WindowEndToEnd : public ::testing::Test {
   }
   bool idle(const std::string& id) { return entry(id) && !entry(id)->running; }
 
-  qvtest::ScopedEnv env_{{"QUELVARINE_STANDIN_PACE_PERCENT", "10"}};
-  qvtest::TempDir home_;
-  std::filesystem::path project_ = home_.path() / "project";
-  std::optional<q::EngineServer> engine_;
   std::optional<apptest::WindowApp> win_;
 };
 

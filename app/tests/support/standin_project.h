@@ -1,0 +1,44 @@
+#pragma once
+// A test with the stand-in engine running, paced fast, on a fresh home that holds the project
+// folder, and plain requests to the engine about that project.
+#include "quelvarine/src/server/engine_server.h"
+#include "quelvarine/tests/support/standin.h"
+#include "quelvarine/tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace apptest {
+
+class StandinProject : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(std::filesystem::exists(qvtest::standin_binary()))
+        << "build the standin_engine target first";
+    std::filesystem::create_directories(project_);
+    auto started = qvtest::start_standin(home_.path());
+    ASSERT_TRUE(started.has_value()) << started.error().to_string();
+    engine_.emplace(std::move(*started));
+  }
+  void TearDown() override {
+    if (engine_) quelvarine::stop_engine_process(*engine_);
+  }
+
+  qvtest::HttpReply call(const std::string& method, const std::string& path,
+                         const std::string& body = "") {
+    return qvtest::http(method, qvtest::with_directory(engine_->url() + path, project_.string()),
+                        engine_->token(), body);
+  }
+  // Where the stand-in keeps its store under the home it was given.
+  std::filesystem::path store() const { return home_.path() / ".local/share/quelvarine/storage"; }
+
+  qvtest::ScopedEnv env_{{"QUELVARINE_STANDIN_PACE_PERCENT", "10"}};
+  qvtest::TempDir home_;
+  std::filesystem::path project_ = home_.path() / "project";
+  std::optional<quelvarine::EngineServer> engine_;
+};
+
+}  // namespace apptest

@@ -14,8 +14,8 @@
 #include "ui/src/channel.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <expected>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -294,23 +294,75 @@ struct EventStreamGap {};
 }  // namespace message
 
 // X(kind)
-#define QV_APP_MESSAGE_ROWS(X)                                                                     \
-  X(Rail)                                                                                          \
-  X(MemoryHits) X(MemoryForgot) X(Compacted) X(ServerReady) X(ServerFailed) X(Sessions)            \
-      X(SessionsListed) X(Transcript) X(TranscriptLoaded) X(Event) X(Renamed) X(Deleted)           \
-          X(WorktreeMade) X(Automation) X(SessionMade) X(BrowserTool) X(Cdp) X(CdpClosed)          \
-              X(MakeWeb) X(PageShortcut) X(Snapshot) X(Permissions) X(Questions) X(Todos)          \
-                  X(EngineBackgrounds) X(EngineVersion) X(PictureDecoded) X(Backgrounded)          \
-                      X(Stopped) X(Providers) X(Agents) X(ModeFailed) X(Forked) X(Reverted)        \
-                          X(ReplyFailed) X(RetryFailed) X(TaskOutput) X(SubagentMessageFailed)     \
-                              X(TerminalOutput) X(Commands) X(Started) X(StartFailed)              \
-                                  X(SchedulePrompt) X(Plugins) X(PluginChanged) X(Mcp)             \
-                                      X(McpChanged) X(FileSuggestions) X(CommandFailed)            \
-                                          X(Attached) X(Diff) X(HistoryResults) X(ProjectOpened)   \
-                                              X(Remote) X(ProviderAuth) X(Update) X(BrowserLoaded) \
-                                                  X(Git) X(DictationStarted) X(DictationText)      \
-                                                      X(FileLoaded) X(Web) X(FileMedia)            \
-                                                          X(EventStreamFailed) X(EventStreamGap)
+// clang-format off
+#define QV_APP_MESSAGE_ROWS(X) \
+  X(Rail) \
+  X(MemoryHits) \
+  X(MemoryForgot) \
+  X(Compacted) \
+  X(ServerReady) \
+  X(ServerFailed) \
+  X(Sessions) \
+  X(SessionsListed) \
+  X(Transcript) \
+  X(TranscriptLoaded) \
+  X(Event) \
+  X(Renamed) \
+  X(Deleted) \
+  X(WorktreeMade) \
+  X(Automation) \
+  X(SessionMade) \
+  X(BrowserTool) \
+  X(Cdp) \
+  X(CdpClosed) \
+  X(MakeWeb) \
+  X(PageShortcut) \
+  X(Snapshot) \
+  X(Permissions) \
+  X(Questions) \
+  X(Todos) \
+  X(EngineBackgrounds) \
+  X(EngineVersion) \
+  X(PictureDecoded) \
+  X(Backgrounded) \
+  X(Stopped) \
+  X(Providers) \
+  X(Agents) \
+  X(ModeFailed) \
+  X(Forked) \
+  X(Reverted) \
+  X(ReplyFailed) \
+  X(RetryFailed) \
+  X(TaskOutput) \
+  X(SubagentMessageFailed) \
+  X(TerminalOutput) \
+  X(Commands) \
+  X(Started) \
+  X(StartFailed) \
+  X(SchedulePrompt) \
+  X(Plugins) \
+  X(PluginChanged) \
+  X(Mcp) \
+  X(McpChanged) \
+  X(FileSuggestions) \
+  X(CommandFailed) \
+  X(Attached) \
+  X(Diff) \
+  X(HistoryResults) \
+  X(ProjectOpened) \
+  X(Remote) \
+  X(ProviderAuth) \
+  X(Update) \
+  X(BrowserLoaded) \
+  X(Git) \
+  X(DictationStarted) \
+  X(DictationText) \
+  X(FileLoaded) \
+  X(Web) \
+  X(FileMedia) \
+  X(EventStreamFailed) \
+  X(EventStreamGap)
+// clang-format on
 
 #define QV_APP_MESSAGE_ALTERNATIVE(kind) message::kind,
 struct AppMessage : std::variant<QV_APP_MESSAGE_ROWS(QV_APP_MESSAGE_ALTERNATIVE) std::monostate> {

@@ -2,8 +2,10 @@
 
 #include "app/src/core/root.h"
 #include "app/src/settings/theme.h"
+#include "app/src/views/composer/composer.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/conversation/transcript.h"
+#include "app/src/views/overlays/overlays.h"
 #include "app/src/views/sidebar/session_title.h"
 #include "app/src/views/sidebar/sidebar.h"
 #include "app/src/views/window_colors.h"
@@ -109,16 +111,18 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
                       .text_size(ui::px(theme.font_size))
                       .text_color(c.text);
   if (root.view.sidebar_shown) std::move(frame).child(render_sidebar(root, window, cx, c));
-  return std::move(frame).child(ui::div()
-                                    .id("main")
-                                    .flex()
-                                    .flex_col()
-                                    .flex_1()
-                                    .min_w(ui::px(0))
-                                    .h_full()
-                                    .child(render_toolbar(root, cx, c))
-                                    .child(render_transcript_frame(root, window, cx, c))
-                                    .child(render_notice(root, c)));
+  std::move(frame).child(ui::div()
+                             .id("main")
+                             .flex()
+                             .flex_col()
+                             .flex_1()
+                             .min_w(ui::px(0))
+                             .h_full()
+                             .child(render_toolbar(root, cx, c))
+                             .child(render_transcript_frame(root, window, cx, c))
+                             .child(render_notice(root, c))
+                             .child(render_composer(root, window, cx, c)));
+  return std::move(frame).children(render_overlays(root, window, cx, c));
 }
 
 }  // namespace app

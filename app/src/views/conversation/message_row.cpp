@@ -1,5 +1,6 @@
 #include "app/src/views/conversation/message_row.h"
 
+#include "app/src/views/conversation/text_part.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -15,22 +16,10 @@ std::vector<std::string> text_blocks(const TranscriptMessage& message) {
   return out;
 }
 
-// Paragraphs split at blank lines; one text element each.
-std::vector<ui::AnyElement> paragraphs(const std::string& text) {
-  std::vector<ui::AnyElement> out;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find("\n\n", start);
-    if (end == std::string::npos) end = text.size();
-    if (end > start) out.push_back(ui::div().child(ui::text(text.substr(start, end - start))));
-    start = end + 2;
-  }
-  return out;
-}
-
 }  // namespace
 
-std::optional<ui::AnyElement> render_message_row(const TranscriptMessage& message,
+std::optional<ui::AnyElement> render_message_row(Root& root, const TranscriptMessage& message,
+                                                 ui::Window& window, ui::Context<Root>& cx,
                                                  const WindowColors& c) {
   const std::vector<std::string> blocks = text_blocks(message);
   if (blocks.empty()) return std::nullopt;
@@ -57,8 +46,10 @@ std::optional<ui::AnyElement> render_message_row(const TranscriptMessage& messag
                    .children(std::move(shown)));
   }
   std::vector<ui::AnyElement> shown;
-  for (const std::string& block : blocks)
-    for (ui::AnyElement& p : paragraphs(block)) shown.push_back(std::move(p));
+  for (std::size_t i = 0; i < message.parts.size(); ++i)
+    if (const auto* text = std::get_if<TextPart>(&message.parts[i]); text && !text->text.empty())
+      for (ui::AnyElement& block : render_text_part(root, message, i, *text, window, cx, c))
+        shown.push_back(std::move(block));
   return ui::div()
       .id("message-" + message.id)
       .w_full()

@@ -7,10 +7,19 @@
 
 #include <optional>
 
+namespace ui {
+class Window;
+template <class T>
+class Context;
+}  // namespace ui
+
 namespace app {
 
+struct Root;
+
 // None for a message with nothing to show.
-std::optional<ui::AnyElement> render_message_row(const TranscriptMessage& message,
+std::optional<ui::AnyElement> render_message_row(Root& root, const TranscriptMessage& message,
+                                                 ui::Window& window, ui::Context<Root>& cx,
                                                  const WindowColors& colors);
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/views/conversation/message_row.h"
+#include "app/src/views/conversation/turn_item.h"
 #include "app/src/views/keyed_list.h"
 #include "ui/src/ui.h"
 
@@ -23,11 +24,16 @@ float space_above(const std::vector<TranscriptMessage>& transcript, std::size_t 
   return kGap;
 }
 
-ui::AnyElement render_transcript_item(const Root& root, std::size_t i, const WindowColors& c) {
+ui::AnyElement render_transcript_item(Root& root, std::size_t i, ui::Window& window,
+                                      ui::Context<Root>& cx, const WindowColors& c) {
   const auto& transcript = root.model.transcript;
   const bool last = i + 1 == root.view.transcript_list.keys.size();
   std::optional<ui::AnyElement> element;
-  if (i < transcript.size()) element = render_message_row(transcript[i], c);
+  if (i < transcript.size()) {
+    element = render_message_row(root, transcript[i], window, cx, c);
+  } else if (last) {
+    element = render_turn_item(root, window, cx, c);
+  }
   ui::Div outer =
       ui::div().w_full().when(last, [](ui::Div d) { return std::move(d).pb(ui::rems(1)); });
   if (!element) return outer;
@@ -85,11 +91,12 @@ ui::AnyElement render_transcript_frame(Root& root, ui::Window&, ui::Context<Root
     view.transcript_list.state.scroll_to(
         {std::min(count, view.transcript_list.state.item_count()), ui::px(0)});
 
-  auto render_item = [weak = cx.weak_entity(), colors](std::size_t i, ui::Window&,
+  auto render_item = [weak = cx.weak_entity(), colors](std::size_t i, ui::Window& window,
                                                        ui::App& app) -> ui::AnyElement {
-    auto strong = weak.upgrade();
-    if (!strong) return ui::div();
-    return render_transcript_item(strong->read(app), i, colors);
+    auto element = weak.update(app, [&](Root& r, ui::Context<Root>& cx) -> ui::AnyElement {
+      return render_transcript_item(r, i, window, cx, colors);
+    });
+    return element ? std::move(*element) : ui::AnyElement(ui::div());
   };
   return ui::div()
       .id("transcript")

@@ -1,0 +1,4 @@
+#pragma once
+// Every area's command handlers, so that the dispatcher sees them all. One line per area.
+#include "app/src/core/core_commands.h"
+#include "app/src/views/sidebar/sidebar_commands.h"

@@ -1,0 +1,62 @@
+#include "app/src/core/core_messages.h"
+
+#include "app/src/core/engine_events.h"
+#include "app/src/core/event_stream_start.h"
+#include "app/src/core/root.h"
+
+namespace app {
+
+void handle_message(Root& root, message::ServerReady& m) {
+  root.model.server = ServerState{ServerStatus::Ready, std::nullopt, m.engine};
+  root.engine = m.client;
+  root.blocking = m.blocking;
+  if (m.store) root.store = m.store;
+  request_session_list(root);
+  if (!root.event_stream_started) {
+    root.event_stream_started = true;
+    start_engine_event_stream(m.client, root.sender);
+  }
+}
+
+void handle_message(Root& root, message::ServerFailed& m) {
+  root.model.server = ServerState{ServerStatus::Error, std::move(m.error), std::move(m.engine)};
+}
+
+void handle_message(Root& root, message::Sessions& m) { root.model.apply_session_list(m.sessions); }
+
+void handle_message(Root& root, message::SessionsListed& m) {
+  if (m.sessions) root.model.apply_session_list(*m.sessions);
+}
+
+void handle_message(Root& root, message::Transcript& m) {
+  if (root.model.active_session_id == m.session_id) root.model.apply_transcript(m.messages);
+}
+
+void handle_message(Root& root, message::TranscriptLoaded& m) {
+  apply_loaded_transcript(root, m.session_id, m.messages, !m.from_store);
+}
+
+void handle_message(Root& root, message::Event& m) { handle_engine_event(root, m.event); }
+
+void handle_message(Root& root, message::Snapshot& m) {
+  publish_state_snapshot(root);
+  (void)m.reply.send(json::Value());
+}
+
+void handle_message(Root& root, message::EngineVersion& m) {
+  root.model.engine_version = std::move(m.version);
+}
+
+void handle_message(Root& root, message::EventStreamFailed& m) {
+  root.model.banners.insert_or_assign(
+      "", BannerState{BannerKind::Error, std::move(m.error), 0, std::nullopt});
+  root.model.refresh_banner();
+}
+
+void handle_message(Root& root, message::EventStreamGap&) {
+  // Events were lost between two streams: what they would have changed is read again.
+  request_session_list(root);
+  load_active_transcript(root);
+}
+
+}  // namespace app

@@ -1,0 +1,20 @@
+#pragma once
+// Messages the core handles itself: the engine's start, session lists, transcripts, events, the
+// snapshot and the event stream's failures.
+#include "app/src/core/message_frame.h"
+
+namespace app {
+
+void handle_message(Root& root, message::ServerReady& m);
+void handle_message(Root& root, message::ServerFailed& m);
+void handle_message(Root& root, message::Sessions& m);
+void handle_message(Root& root, message::SessionsListed& m);
+void handle_message(Root& root, message::Transcript& m);
+void handle_message(Root& root, message::TranscriptLoaded& m);
+void handle_message(Root& root, message::Event& m);
+void handle_message(Root& root, message::Snapshot& m);
+void handle_message(Root& root, message::EngineVersion& m);
+void handle_message(Root& root, message::EventStreamFailed& m);
+void handle_message(Root& root, message::EventStreamGap& m);
+
+}  // namespace app

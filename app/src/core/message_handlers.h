@@ -1,0 +1,3 @@
+#pragma once
+// Every module's AppMessage handlers, so that the dispatcher sees them all. One line per module.
+#include "app/src/core/core_messages.h"

@@ -1,0 +1,22 @@
+#pragma once
+// The cards that wait for the person: permission, question and plan.
+#include "app/src/views/window_colors.h"
+#include "ui/src/element.h"
+
+#include <vector>
+
+namespace ui {
+class Window;
+template <class T>
+class Context;
+}  // namespace ui
+
+namespace app {
+
+struct Root;
+
+// The cards of the active session that wait for the person, in the order they are answered.
+std::vector<ui::AnyElement> render_waiting_cards(Root& root, ui::Window& window,
+                                                 ui::Context<Root>& cx, const WindowColors& colors);
+
+}  // namespace app

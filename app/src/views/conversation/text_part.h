@@ -1,0 +1,26 @@
+#pragma once
+// One text part of a message as the agent wrote it.
+#include "app/src/model/transcript.h"
+#include "app/src/views/window_colors.h"
+#include "ui/src/element.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace ui {
+class Window;
+template <class T>
+class Context;
+}  // namespace ui
+
+namespace app {
+
+struct Root;
+
+// The part's blocks, top to bottom; `part_index` is the part's place in the message.
+std::vector<ui::AnyElement> render_text_part(Root& root, const TranscriptMessage& message,
+                                             std::size_t part_index, const TextPart& part,
+                                             ui::Window& window, ui::Context<Root>& cx,
+                                             const WindowColors& colors);
+
+}  // namespace app

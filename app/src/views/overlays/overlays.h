@@ -1,0 +1,22 @@
+#pragma once
+// The overlays open over the window: history, palette, settings and the others.
+#include "app/src/views/window_colors.h"
+#include "ui/src/element.h"
+
+#include <vector>
+
+namespace ui {
+class Window;
+template <class T>
+class Context;
+}  // namespace ui
+
+namespace app {
+
+struct Root;
+
+// Drawn over the whole window, in order, after everything else.
+std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::Context<Root>& cx,
+                                            const WindowColors& colors);
+
+}  // namespace app

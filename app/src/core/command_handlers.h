@@ -2,3 +2,4 @@
 // Every area's command handlers, so that the dispatcher sees them all. One line per area.
 #include "app/src/core/core_commands.h"
 #include "app/src/views/sidebar/sidebar_commands.h"
+#include "app/src/views/sidebar/sidebar_search.h"

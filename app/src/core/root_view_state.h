@@ -40,6 +40,14 @@ struct RootViewState {
   std::string user_label = "You";
   std::optional<std::string> hovered_session;
 
+  // The sidebar's two menus, its search (present while open, holding the query) and the drag
+  // of its right edge.
+  bool more_menu_open = false;
+  bool account_menu_open = false;
+  std::optional<std::string> session_search;
+  bool sidebar_dragging = false;
+  std::optional<std::string> hovered_section;  // the header under the pointer
+
   std::set<std::string> collapsed_sections;
   std::vector<SidebarItem> sidebar_items;
   KeyedList session_list{ui::ListState(0, ui::ListAlignment::Top, ui::px(200)), {}};

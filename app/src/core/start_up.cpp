@@ -9,7 +9,9 @@
 #include "app/src/settings/settings_file.h"
 #include "app/src/settings/theme.h"
 #include "app/src/work/engine_start.h"
+#include "icons/src/embedded_assets.h"
 #include "platform/src/folders.h"
+#include "ui/src/icons.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>
@@ -70,7 +72,13 @@ std::optional<std::filesystem::path> start_working_folder() {
   return *canonical;
 }
 
+void install_embedded_icons() {
+  ui::IconSet& set = ui::IconSet::shared();
+  if (!set.contains(icon_path(Icon::BrandMark))) register_embedded_icons(set);
+}
+
 Running finish_launching(ui::App& app, const StartUpOptions& options) {
+  install_embedded_icons();
   auto [sender, receiver] = ui::channel<AppMessage>();
   SettingsFile settings = start_settings(options.read_settings);
   std::optional<std::filesystem::path> folder =

@@ -33,6 +33,9 @@ struct Running {
   ui::Task loop;
 };
 
+// Gives the views the icons compiled into the program (once per process; start-up calls it).
+void install_embedded_icons();
+
 Running finish_launching(ui::App& app, const StartUpOptions& options = {});
 
 // The folder the application works from: the current folder unless it is the application's own

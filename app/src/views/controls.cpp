@@ -4,19 +4,27 @@
 
 namespace app {
 
-ui::Div icon_button(std::string id, std::string glyph, const WindowColors& c) {
+ui::AnyElement icon(Icon which, float size, ui::Rgba color) {
+  return ui::svg(std::string(icon_path(which)))
+      .w(ui::px(size))
+      .h(ui::px(size))
+      .flex_shrink_0()
+      .text_color(color);
+}
+
+ui::Div icon_button(std::string id, Icon which, const WindowColors& c) {
   return ui::div()
       .id(std::move(id))
       .w(ui::px(28))
       .h(ui::px(28))
       .flex()
+      .flex_shrink_0()
       .items_center()
       .justify_center()
       .rounded(ui::px(6))
       .cursor_pointer()
-      .text_color(c.text_muted)
       .hover([&](auto s) { return s.bg(c.hover); })
-      .child(ui::text(std::move(glyph)));
+      .child(icon(which, 16, c.text_muted));
 }
 
 ui::Div sidebar_row_base(std::string id) {

@@ -24,7 +24,8 @@ ui::AnyElement render_toolbar(Root& root, ui::Context<Root>& cx, const WindowCol
       r.view.sidebar_shown = true;
       cx.notify();
     };
-    children.push_back(icon_button("expand-sidebar", "◧", c).on_click(cx.listener(expand)));
+    children.push_back(
+        icon_button("expand-sidebar", Icon::PanelLeft, c).on_click(cx.listener(expand)));
   }
   children.push_back(ui::div()
                          .id("session-title")
@@ -33,14 +34,14 @@ ui::AnyElement render_toolbar(Root& root, ui::Context<Root>& cx, const WindowCol
                          .overflow_hidden()
                          .whitespace_nowrap()
                          .font_weight(ui::FontWeight::Semibold)
-                         .text_size(ui::px(14))
+                         .text_size(c.text_size(14))
                          .child(ui::text(active_session_title(root.model))));
   if (root.model.server.status != ServerStatus::Ready) {
     const bool failed = root.model.server.status == ServerStatus::Error;
     children.push_back(ui::div()
                            .id("engine-status")
                            .flex_shrink_0()
-                           .text_size(ui::px(13))
+                           .text_size(c.text_size(13))
                            .text_color(failed ? c.red : c.text_muted)
                            .child(ui::text(engine_status_text(root.model))));
   }
@@ -70,8 +71,31 @@ ui::AnyElement render_notice(const Root& root, const WindowColors& c) {
                  .rounded(ui::px(8))
                  .bg(c.notice)
                  .text_color(c.notice_text)
-                 .text_size(ui::px(13))
+                 .text_size(c.text_size(13))
                  .child(ui::text(**root.view.notice)));
+}
+
+// While the sidebar's edge is held, its width follows the pointer; letting go ends the drag.
+ui::Div follow_sidebar_drag(ui::Div frame, ui::Context<Root>& cx) {
+  auto move = [](Root& r, const ui::MouseMoveEvent& e, ui::Window& window, ui::Context<Root>& cx) {
+    if (!r.view.sidebar_dragging) return;
+    if (!e.dragging()) {
+      r.view.sidebar_dragging = false;
+      cx.notify();
+      return;
+    }
+    r.model.layout.sidebar = sidebar_drag_width(e.position.x.f(), window.viewport_size().width.f());
+    cx.notify();
+  };
+  auto release = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
+    if (!r.view.sidebar_dragging) return;
+    r.view.sidebar_dragging = false;
+    refresh_state(r);
+    cx.notify();
+  };
+  return std::move(frame)
+      .on_mouse_move(cx.listener(move))
+      .capture_any_mouse_up(cx.listener(release));
 }
 
 }  // namespace
@@ -110,6 +134,7 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
                       .font_family(std::string(theme.ui_font))
                       .text_size(ui::px(theme.font_size))
                       .text_color(c.text);
+  frame = follow_sidebar_drag(std::move(frame), cx);
   if (root.view.sidebar_shown) std::move(frame).child(render_sidebar(root, window, cx, c));
   std::move(frame).child(ui::div()
                              .id("main")

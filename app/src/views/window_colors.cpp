@@ -20,7 +20,8 @@ WindowColors window_colors(const Theme& theme) {
           .red = t.red,
           .bubble = t.warm_surface_strong,
           .notice = t.text,
-          .notice_text = t.background};
+          .notice_text = t.background,
+          .font_size = theme.font_size};
 }
 
 }  // namespace app

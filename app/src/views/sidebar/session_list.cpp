@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
+#include "app/src/model/session_edits.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/keyed_list.h"
 #include "app/src/views/sidebar/session_row.h"
@@ -22,7 +23,43 @@ std::optional<std::string> section_folder(const SessionSection& section) {
   return std::string(key);
 }
 
-ui::AnyElement render_header(const SidebarHeaderItem& header, const WindowColors& c,
+// The button of a folder header that starts a session in that folder; there while the pointer
+// is over its header.
+ui::AnyElement new_session_button(const SidebarHeaderItem& header, const WindowColors& c,
+                                  ui::Context<Root>& cx) {
+  auto start = [folder = *header.folder](Root& r, const auto&, ui::Window& window,
+                                         ui::Context<Root>& cx) {
+    cx.stop_propagation();
+    set_active_project(r.model, folder);
+    run_root_command(r, command::NewSession{false}, window, cx);
+  };
+  const std::string tip = "New session in " + header.title;
+  return ui::div()
+      .id("section-new-" + header.key)
+      .w(ui::px(24))
+      .h(ui::px(24))
+      .flex()
+      .flex_shrink_0()
+      .items_center()
+      .justify_center()
+      .rounded(ui::px(6))
+      .cursor_pointer()
+      .hover([&](auto s) { return s.bg(c.tint); })
+      .tooltip([tip, c](ui::Window&, ui::App&) -> ui::AnyElement {
+        return ui::div()
+            .px(ui::px(8))
+            .py(ui::px(4))
+            .rounded(ui::px(6))
+            .bg(c.notice)
+            .text_color(c.notice_text)
+            .text_size(c.text_size(12.5f))
+            .child(ui::text(tip));
+      })
+      .on_click(cx.listener(start))
+      .child(icon(Icon::Plus, 16, c.text));
+}
+
+ui::AnyElement render_header(const SidebarHeaderItem& header, bool hovered, const WindowColors& c,
                              ui::Context<Root>& cx) {
   const std::string key = header.key;
   auto toggle = [key](Root& root, const auto&, ui::Window&, ui::Context<Root>& cx) {
@@ -30,22 +67,34 @@ ui::AnyElement render_header(const SidebarHeaderItem& header, const WindowColors
     if (!collapsed.erase(key)) collapsed.insert(key);
     cx.notify();
   };
-  return ui::div()
-      .pt(ui::px(18))
-      .child(
-          sidebar_row_base("section-" + key)
-              .group("section-" + key)
-              .text_size(ui::px(12.5f))
-              .text_color(c.text_muted)
-              .hover([&](auto s) { return s.bg(c.hover); })
-              .on_click(cx.listener(toggle))
-              .child(ui::div()
-                         .max_w(ui::px(190))
-                         .overflow_hidden()
-                         .whitespace_nowrap()
-                         .child(ui::text(header.title)))
-              .child(
-                  ui::div().text_size(ui::px(10)).child(ui::text(header.collapsed ? "›" : "⌄"))));
+  ui::Div row =
+      sidebar_row_base("section-" + key)
+          .group("section-" + key)
+          .text_size(c.text_size(12.5f))
+          .text_color(c.text_muted)
+          .hover([&](auto s) { return s.bg(c.hover); })
+          .on_click(cx.listener(toggle))
+          .child(ui::div()
+                     .max_w(ui::px(190))
+                     .overflow_hidden()
+                     .whitespace_nowrap()
+                     .child(ui::text(header.title)))
+          .child(icon(key == "pinned" ? Icon::Check : Icon::Folder, 14, c.text_muted))
+          .child(icon(header.collapsed ? Icon::ChevronRight : Icon::ChevronDown, 12, c.text_muted))
+          .child(ui::div().flex_1());
+  auto hover = [key, weak = cx.weak_entity()](bool inside, ui::Window&, ui::App& app) {
+    (void)weak.update(app, [&](Root& r, ui::Context<Root>& cx) {
+      if (inside) {
+        r.view.hovered_section = key;
+      } else if (r.view.hovered_section == key) {
+        r.view.hovered_section.reset();
+      }
+      cx.notify();
+    });
+  };
+  std::move(row).on_hover(std::move(hover));
+  if (header.folder && hovered) std::move(row).child(new_session_button(header, c, cx));
+  return ui::div().pt(ui::px(18)).child(std::move(row));
 }
 
 }  // namespace
@@ -82,7 +131,8 @@ ui::AnyElement render_session_list(Root& root, ui::Window&, ui::Context<Root>& c
       const bool last = i + 1 == r.view.sidebar_items.size();
       ui::Div box = ui::div().px(ui::px(8)).pb(ui::px(last ? 8 : 0));
       if (const auto* header = std::get_if<SidebarHeaderItem>(&r.view.sidebar_items[i]))
-        return std::move(box).child(render_header(*header, colors, cx));
+        return std::move(box).child(
+            render_header(*header, r.view.hovered_section == header->key, colors, cx));
       const std::size_t index = std::get<SidebarSessionItem>(r.view.sidebar_items[i]).index;
       if (index >= r.model.sessions.size()) return box;
       return std::move(box).child(ui::div().pt(ui::px(2)).child(

@@ -4,8 +4,12 @@
 #include "app/src/core/root_command.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/sidebar/session_list.h"
+#include "app/src/views/sidebar/sidebar_menus.h"
+#include "app/src/views/sidebar/sidebar_search.h"
 #include "ui/src/ui.h"
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 
 namespace app {
@@ -14,60 +18,10 @@ namespace {
 
 struct NavRow {
   std::string_view id;
-  std::string_view glyph;
+  Icon icon;
   std::string_view label;
   std::function<RootCommand()> command;  // none for rows that flip a flag of their own
 };
-
-// The initials of the avatar: the first letters of the first two words, else "U".
-std::string initials(std::string_view name) {
-  std::string out;
-  bool at_word_start = true;
-  for (char ch : name) {
-    const bool space = ch == ' ' || ch == '\t' || ch == '\n';
-    if (!space && at_word_start && out.size() < 2)
-      out += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    at_word_start = space;
-  }
-  return out.empty() ? "U" : out;
-}
-
-ui::AnyElement icon_glyph(std::string_view glyph, const WindowColors& c) {
-  return ui::div()
-      .w(ui::px(16))
-      .h(ui::px(16))
-      .flex()
-      .items_center()
-      .justify_center()
-      .text_color(c.text_muted)
-      .child(ui::text(std::string(glyph)));
-}
-
-ui::AnyElement nav_row(const NavRow& row, bool active, const WindowColors& c,
-                       ui::Context<Root>& cx) {
-  auto click = [command = row.command](Root& r, const auto&, ui::Window& window,
-                                       ui::Context<Root>& cx) {
-    if (command) run_root_command(r, command(), window, cx);
-  };
-  ui::Div div = ui::div()
-                    .id(std::string(row.id))
-                    .flex()
-                    .items_center()
-                    .gap(ui::px(10))
-                    .h(ui::px(32))
-                    .px(ui::px(10))
-                    .rounded(ui::px(8))
-                    .cursor_pointer()
-                    .hover([&](auto s) { return s.bg(c.hover); })
-                    .on_click(cx.listener(click))
-                    .child(icon_glyph(row.glyph, c))
-                    .child(ui::div()
-                               .text_size(ui::px(14))
-                               .whitespace_nowrap()
-                               .child(ui::text(std::string(row.label))));
-  if (active) std::move(div).bg(c.selected);
-  return div;
-}
 
 ui::AnyElement header(const WindowColors& c, ui::Context<Root>& cx) {
   auto collapse = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
@@ -83,75 +37,145 @@ ui::AnyElement header(const WindowColors& c, ui::Context<Root>& cx) {
       .gap(ui::px(6))
       .h(ui::px(44))
       .px(ui::px(10))
-      .child(icon_button("collapse-sidebar", "◧", c).on_click(cx.listener(collapse)))
-      .child(ui::div()
-                 .id("brand")
-                 .w(ui::px(22))
-                 .h(ui::px(22))
-                 .rounded(ui::px(6))
-                 .bg(c.accent)
-                 .flex()
-                 .items_center()
-                 .justify_center()
-                 .text_color(ui::white())
-                 .font_weight(ui::FontWeight::Bold)
-                 .text_size(ui::px(13))
-                 .child(ui::text("Q")))
+      .child(icon_button("collapse-sidebar", Icon::PanelLeft, c).on_click(cx.listener(collapse)))
+      .child(ui::div().id("brand").child(icon(Icon::BrandMark, 22, c.accent)))
       .child(ui::div().flex_1())
-      .child(icon_button("open-folder", "+", c).on_click(cx.listener(open_folder)));
+      .child(icon_button("open-folder", Icon::FolderPlus, c).on_click(cx.listener(open_folder)));
 }
 
-ui::AnyElement user_row(const Root& root, const WindowColors& c) {
-  return ui::div().border_t_1().border_color(c.border).px(ui::px(8)).py(ui::px(5)).child(
-      ui::div()
-          .id("user-row")
-          .flex()
-          .items_center()
-          .gap(ui::px(10))
-          .h(ui::px(36))
-          .px(ui::px(10))
-          .rounded(ui::px(8))
-          .cursor_pointer()
-          .hover([&](auto s) { return s.bg(c.hover); })
-          .child(ui::div()
-                     .w(ui::px(20))
-                     .h(ui::px(20))
-                     .rounded(ui::px(5))
-                     .bg(c.accent)
-                     .flex()
-                     .items_center()
-                     .justify_center()
-                     .text_color(ui::white())
-                     .text_size(ui::px(10))
-                     .font_weight(ui::FontWeight::Semibold)
-                     .child(ui::text(initials(root.view.user_label))))
-          .child(ui::div()
-                     .flex_1()
-                     .min_w(ui::px(0))
-                     .overflow_hidden()
-                     .whitespace_nowrap()
-                     .text_size(ui::px(14))
-                     .child(ui::text(root.view.user_label))));
+ui::AnyElement user_row(Root& root, const WindowColors& c, ui::Context<Root>& cx) {
+  auto flip = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
+    r.view.account_menu_open = !r.view.account_menu_open;
+    cx.notify();
+  };
+  ui::Div row = ui::div()
+                    .id("user-row")
+                    .flex()
+                    .items_center()
+                    .gap(ui::px(10))
+                    .h(ui::px(36))
+                    .px(ui::px(10))
+                    .rounded(ui::px(8))
+                    .cursor_pointer()
+                    .hover([&](auto s) { return s.bg(c.hover); })
+                    .on_click(cx.listener(flip))
+                    .child(ui::div()
+                               .w(ui::px(20))
+                               .h(ui::px(20))
+                               .flex_shrink_0()
+                               .rounded(ui::px(5))
+                               .bg(c.accent)
+                               .flex()
+                               .items_center()
+                               .justify_center()
+                               .text_color(ui::white())
+                               .text_size(c.text_size(10))
+                               .font_weight(ui::FontWeight::Semibold)
+                               .child(ui::text(user_initials(root.view.user_label))))
+                    .child(ui::div()
+                               .flex_1()
+                               .min_w(ui::px(0))
+                               .overflow_hidden()
+                               .whitespace_nowrap()
+                               .text_size(c.text_size(14))
+                               .child(ui::text(root.view.user_label)))
+                    .child(icon(Icon::ChevronDown, 14, c.text_muted));
+  if (root.view.account_menu_open) std::move(row).bg(c.hover);
+  ui::Div bottom =
+      ui::div().relative().border_t_1().border_color(c.border).px(ui::px(8)).py(ui::px(5)).child(
+          std::move(row));
+  if (root.view.account_menu_open) std::move(bottom).children(render_account_menu(root, c, cx));
+  return bottom;
+}
+
+// The handle over the sidebar's right border; the root follows the pointer while it is held.
+ui::AnyElement resize_handle(ui::Context<Root>& cx) {
+  auto start = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
+    r.view.sidebar_dragging = true;
+    cx.notify();
+  };
+  return ui::div()
+      .id("resize-sidebar")
+      .absolute()
+      .top(ui::px(0))
+      .bottom(ui::px(0))
+      .right(ui::px(-3))
+      .w(ui::px(6))
+      .cursor(ui::CursorStyle::ResizeColumn)
+      .on_mouse_down(ui::MouseButton::Left, cx.listener(start));
 }
 
 }  // namespace
 
+std::string user_initials(std::string_view name) {
+  std::string out;
+  int words = 0;
+  bool at_word_start = true;
+  for (char ch : name) {
+    const bool space = std::isspace(static_cast<unsigned char>(ch)) != 0;
+    if (!space && at_word_start && words < 2) {
+      out += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      ++words;
+    }
+    at_word_start = space;
+  }
+  return out.empty() ? "U" : out;
+}
+
+float sidebar_drag_width(float pointer_x, std::optional<float> window_width) {
+  float widest = kSidebarMaxWidth;
+  if (window_width)
+    widest = std::min(widest, std::max(kSidebarMinWidth, *window_width - kTranscriptMinWidth));
+  return std::clamp(pointer_x, kSidebarMinWidth, widest);
+}
+
+ui::Div sidebar_nav_row(std::string id, std::string_view label, ui::AnyElement row_icon,
+                        const WindowColors& c) {
+  return ui::div()
+      .id(std::move(id))
+      .flex()
+      .items_center()
+      .gap(ui::px(10))
+      .h(ui::px(32))
+      .px(ui::px(10))
+      .rounded(ui::px(8))
+      .cursor_pointer()
+      .hover([&](auto s) { return s.bg(c.hover); })
+      .child(std::move(row_icon))
+      .child(ui::div()
+                 .text_size(c.text_size(14))
+                 .text_color(c.text)
+                 .whitespace_nowrap()
+                 .child(ui::text(std::string(label))));
+}
+
 ui::AnyElement render_sidebar(Root& root, ui::Window& window, ui::Context<Root>& cx,
                               const WindowColors& c) {
   const NavRow rows[] = {
-      {"search", "⌕", "Search", {}},
-      {"new-session", "+", "New session", [] { return RootCommand(command::NewSession{false}); }},
-      {"history", "↺", "History", [] { return RootCommand(command::OpenHistory{}); }},
-      {"plugins-row", "⚇", "Plugins", [] { return RootCommand(command::OpenPlugins{}); }},
-      {"schedules", "◷", "Scheduled", [] { return RootCommand(command::OpenSchedules{}); }},
-      {"more-row", "…", "More", {}},
+      {"new-session", Icon::Plus, "New session",
+       [] { return RootCommand(command::NewSession{false}); }},
+      {"history", Icon::History, "History", [] { return RootCommand(command::OpenHistory{}); }},
+      {"plugins-row", Icon::Plug, "Plugins", [] { return RootCommand(command::OpenPlugins{}); }},
+      {"schedules", Icon::Clock, "Scheduled", [] { return RootCommand(command::OpenSchedules{}); }},
   };
   std::vector<ui::AnyElement> nav;
-  for (const NavRow& row : rows)
-    nav.push_back(nav_row(row, row.id == "new-session" && !root.model.active_session_id, c, cx));
+  nav.push_back(render_search_row(root, c, cx));
+  for (const NavRow& row : rows) {
+    auto click = [command = row.command](Root& r, const auto&, ui::Window& window,
+                                         ui::Context<Root>& cx) {
+      run_root_command(r, command(), window, cx);
+    };
+    ui::Div div =
+        sidebar_nav_row(std::string(row.id), row.label, icon(row.icon, 16, c.text_muted), c)
+            .on_click(cx.listener(click));
+    if (row.id == "new-session" && !root.model.active_session_id) std::move(div).bg(c.selected);
+    nav.push_back(std::move(div));
+  }
+  nav.push_back(render_more_row(root, c, cx));
   const float width = root.model.layout.sidebar.value_or(kSidebarWidth);
   return ui::div()
       .id("sidebar")
+      .relative()
       .flex()
       .flex_col()
       .flex_shrink_0()
@@ -164,7 +188,8 @@ ui::AnyElement render_sidebar(Root& root, ui::Window& window, ui::Context<Root>&
       .child(ui::div().flex().flex_col().px(ui::px(8)).pt(ui::px(5)).gap(ui::px(2)).children(
           std::move(nav)))
       .child(render_session_list(root, window, cx, c))
-      .child(user_row(root, c));
+      .child(user_row(root, c, cx))
+      .child(resize_handle(cx));
 }
 
 }  // namespace app

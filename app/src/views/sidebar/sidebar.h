@@ -1,8 +1,13 @@
 #pragma once
-// The left column of the window: the header, the navigation rows, the project's sessions in
-// sections, and the user row.
+// The left column of the window: the header, the navigation rows with the More menu, the
+// project's sessions in sections, the user row with its menu, and the handle that changes the
+// column's width.
 #include "app/src/views/window_colors.h"
-#include "ui/src/element.h"
+#include "ui/src/div.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace ui {
 class Window;
@@ -15,8 +20,24 @@ namespace app {
 struct Root;
 
 inline constexpr float kSidebarWidth = 284;
+inline constexpr float kSidebarMinWidth = 200;
+inline constexpr float kSidebarMaxWidth = 440;
+// What a drag of the sidebar leaves for the transcript at least.
+inline constexpr float kTranscriptMinWidth = 380;
 
 ui::AnyElement render_sidebar(Root& root, ui::Window& window, ui::Context<Root>& cx,
                               const WindowColors& colors);
+
+// One navigation row: 32 high, the icon then the label; the caller adds the click and the fill
+// of an active row.
+ui::Div sidebar_nav_row(std::string id, std::string_view label, ui::AnyElement icon,
+                        const WindowColors& colors);
+
+// The avatar's letters: the first character of each of the first two words, raised; else "U".
+std::string user_initials(std::string_view name);
+
+// The sidebar's width while its edge is dragged to `pointer_x`: 200 to 440, and no wider than
+// what leaves 380 for the transcript when the window's width is known.
+float sidebar_drag_width(float pointer_x, std::optional<float> window_width);
 
 }  // namespace app

@@ -31,6 +31,7 @@ struct PaintOp {
   enum Kind { Shadow, Quad, Text, Image, Svg, Path, PushClip, PopClip, PushLayer, PopLayer } kind;
   Bounds bounds;
   Rgba color;
+  std::string source = {};  // the picture an Svg op drew
 };
 
 class RecordingPainter final : public Painter {
@@ -46,8 +47,8 @@ class RecordingPainter final : public Painter {
   void image(ImageId, const Bounds& b, const Corners<Pixels>&) override {
     ops.push_back({PaintOp::Image, b, {}});
   }
-  void svg(std::string_view, const Bounds& b, Rgba c) override {
-    ops.push_back({PaintOp::Svg, b, c});
+  void svg(std::string_view source, const Bounds& b, Rgba c) override {
+    ops.push_back({PaintOp::Svg, b, c, std::string(source)});
   }
   void path(const PathStroke& p) override { ops.push_back({PaintOp::Path, {}, p.color}); }
   void push_clip(const Bounds& b, const Corners<Pixels>&) override {

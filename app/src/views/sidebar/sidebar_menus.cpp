@@ -1,0 +1,193 @@
+#include "app/src/views/sidebar/sidebar_menus.h"
+
+#include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
+#include "app/src/settings/app_settings.h"
+#include "app/src/views/controls.h"
+#include "app/src/views/sidebar/sidebar.h"
+#include "ui/src/ui.h"
+
+#include <array>
+#include <optional>
+
+namespace app {
+
+namespace {
+
+struct MenuRow {
+  std::string_view id;
+  std::optional<Icon> icon;
+  std::string_view label;
+};
+
+constexpr std::size_t kNotificationsSetting = 3;
+constexpr std::size_t kKeepAwakeSetting = 5;
+constexpr std::size_t kThemeSetting = 0;
+
+ui::Div menu_frame(std::string id, const WindowColors& c) {
+  return ui::div()
+      .id(std::move(id))
+      .absolute()
+      .flex()
+      .flex_col()
+      .p(ui::px(5))
+      .rounded(ui::px(10))
+      .border_1()
+      .border_color(c.border)
+      .bg(c.background);
+}
+
+ui::Div menu_row(const MenuRow& row, const WindowColors& c) {
+  ui::Div div = ui::div()
+                    .id(std::string(row.id))
+                    .flex()
+                    .items_center()
+                    .gap(ui::px(10))
+                    .h(ui::px(30))
+                    .px(ui::px(9))
+                    .rounded(ui::px(6))
+                    .cursor_pointer()
+                    .text_size(c.text_size(14))
+                    .text_color(c.text)
+                    .hover([&](auto s) { return s.bg(c.hover); });
+  if (row.icon) std::move(div).child(icon(*row.icon, 16, c.text_muted));
+  return std::move(div).child(
+      ui::div().flex_1().whitespace_nowrap().child(ui::text(std::string(row.label))));
+}
+
+// Transparent, far larger than the window, under the menu: a press on it closes the menu.
+ui::AnyElement backdrop(std::string id, bool RootViewState::*open, ui::Context<Root>& cx) {
+  auto close = [open](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
+    r.view.*open = false;
+    cx.notify();
+  };
+  return ui::div()
+      .id(std::move(id))
+      .absolute()
+      .top(ui::px(-4000))
+      .left(ui::px(-4000))
+      .w(ui::px(8000))
+      .h(ui::px(8000))
+      .occlude()
+      .on_mouse_down(ui::MouseButton::Left, cx.listener(close));
+}
+
+ui::AnyElement switch_pill(std::string id, bool on, const WindowColors& c) {
+  return ui::div()
+      .id(std::move(id))
+      .px(ui::px(7))
+      .py(ui::px(1))
+      .rounded(ui::px(6))
+      .text_size(c.text_size(11.5f))
+      .text_color(on ? ui::white() : c.text_muted)
+      .bg(on ? c.accent : c.tint)
+      .child(ui::text(on ? "On" : "Off"));
+}
+
+ui::AnyElement theme_toggle(std::string_view current, const WindowColors& c,
+                            ui::Context<Root>& cx) {
+  constexpr std::array<std::pair<ThemeMode, std::string_view>, 3> options = {
+      std::pair{ThemeMode::System, "System"}, std::pair{ThemeMode::Light, "Light"},
+      std::pair{ThemeMode::Dark, "Dark"}};
+  std::vector<ui::AnyElement> buttons;
+  for (const auto& [mode, label] : options) {
+    auto choose = [mode](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
+      run_root_command(r, command::SetSetting{kThemeSetting, static_cast<std::uint8_t>(mode)},
+                       window, cx);
+    };
+    ui::Div button = ui::div()
+                         .id("theme-" + std::string(theme_mode_word(mode)))
+                         .flex_1()
+                         .flex()
+                         .justify_center()
+                         .py(ui::px(4))
+                         .rounded(ui::px(6))
+                         .cursor_pointer()
+                         .text_size(c.text_size(12.5f))
+                         .on_click(cx.listener(choose))
+                         .child(ui::text(std::string(label)));
+    if (theme_mode_word(mode) == current) std::move(button).bg(c.selected);
+    buttons.push_back(std::move(button));
+  }
+  return ui::div().px(ui::px(5)).py(ui::px(4)).child(
+      ui::div().id("theme-toggle").flex().gap(ui::px(2)).children(std::move(buttons)));
+}
+
+}  // namespace
+
+ui::AnyElement render_more_row(Root& root, const WindowColors& c, ui::Context<Root>& cx) {
+  auto flip = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
+    r.view.more_menu_open = !r.view.more_menu_open;
+    cx.notify();
+  };
+  ui::Div row = sidebar_nav_row("more-row", "More", icon(Icon::Ellipsis, 16, c.text_muted), c)
+                    .on_click(cx.listener(flip));
+  if (!root.view.more_menu_open) return row;
+  std::move(row).bg(c.hover);
+
+  struct Item {
+    MenuRow row;
+    RootCommand command;
+  };
+  const Item items[] = {
+      {{"more-mcp", Icon::Server, "MCP servers"}, command::OpenMcp{}},
+      {{"providers-row", Icon::KeyRound, "Providers"}, command::OpenProviders{}},
+      {{"remote-row", Icon::Activity, "Remote control"}, command::OpenRemote{}},
+      {{"more-shortcuts", Icon::Keyboard, "Keyboard shortcuts"}, command::OpenShortcuts{}},
+      {{"more-updates", Icon::Info, "Check for updates"}, command::OpenUpdates{}},
+  };
+  ui::Div menu = menu_frame("more-menu", c).top(ui::px(0)).left(ui::px(278)).w(ui::px(220));
+  for (const Item& item : items) {
+    if (item.row.id == "more-shortcuts")
+      std::move(menu).child(ui::div().h(ui::px(1)).my(ui::px(4)).mx(ui::px(9)).bg(c.border));
+    auto choose = [command = item.command](Root& r, const auto&, ui::Window& window,
+                                           ui::Context<Root>& cx) {
+      r.view.more_menu_open = false;
+      run_root_command(r, command, window, cx);
+    };
+    std::move(menu).child(menu_row(item.row, c).on_click(cx.listener(choose)));
+  }
+  return ui::div()
+      .relative()
+      .child(std::move(row))
+      .child(ui::deferred(backdrop("more-menu-backdrop", &RootViewState::more_menu_open, cx)))
+      .child(ui::deferred(std::move(menu)).priority(1));
+}
+
+std::vector<ui::AnyElement> render_account_menu(Root& root, const WindowColors& c,
+                                                ui::Context<Root>& cx) {
+  auto open_settings = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
+    r.view.account_menu_open = false;
+    run_root_command(r, command::OpenSettings{}, window, cx);
+  };
+  auto toggle = [](std::size_t setting, bool shown) {
+    return [setting, shown](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
+      run_root_command(r, command::SetSetting{static_cast<std::uint32_t>(setting), !shown}, window,
+                       cx);
+    };
+  };
+  const SettingsValues& settings = root.model.settings;
+  const bool notifications = settings.notifications;
+  const bool keep_awake = settings.keep_awake;
+  ui::Div menu =
+      menu_frame("account-menu", c)
+          .bottom(ui::px(52))
+          .left(ui::px(8))
+          .right(ui::px(8))
+          .child(menu_row({"settings-row", Icon::SlidersHorizontal, "Settings"}, c)
+                     .on_click(cx.listener(open_settings)))
+          .child(menu_row({"notifications-row", std::nullopt, "Notifications"}, c)
+                     .on_click(cx.listener(toggle(kNotificationsSetting, notifications)))
+                     .child(switch_pill("notifications-switch", notifications, c)))
+          .child(menu_row({"keep-awake-row", std::nullopt, "Keep awake while working"}, c)
+                     .on_click(cx.listener(toggle(kKeepAwakeSetting, keep_awake)))
+                     .child(switch_pill("keep-awake-switch", keep_awake, c)))
+          .child(theme_toggle(settings.theme, c, cx));
+  std::vector<ui::AnyElement> out;
+  out.push_back(
+      ui::deferred(backdrop("account-menu-backdrop", &RootViewState::account_menu_open, cx)));
+  out.push_back(ui::deferred(std::move(menu)).priority(1));
+  return out;
+}
+
+}  // namespace app

@@ -1,0 +1,71 @@
+#include "app/src/views/sidebar/sidebar_search.h"
+
+#include "app/src/core/root.h"
+#include "app/src/model/session_bookkeeping.h"
+#include "app/src/views/controls.h"
+#include "app/src/views/sidebar/sidebar.h"
+#include "ui/src/ui.h"
+
+namespace app {
+
+namespace {
+
+constexpr std::string_view kSearchPlaceholder = "Search sessions";
+
+ui::AnyElement search_query(const std::string& query, const WindowColors& c,
+                            ui::Context<Root>& cx) {
+  auto close = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
+    r.view.session_search.reset();
+    run_root_command(r, command::SetSessionSearch{""}, window, cx);
+  };
+  return ui::div()
+      .id("sidebar-search-field")
+      .flex()
+      .items_center()
+      .gap(ui::px(6))
+      .h(ui::px(30))
+      .pl(ui::px(12))
+      .pr(ui::px(2))
+      .mx(ui::px(2))
+      .rounded(ui::px(8))
+      .border_1()
+      .border_color(c.border)
+      .bg(c.background)
+      .child(ui::div()
+                 .flex_1()
+                 .min_w(ui::px(0))
+                 .overflow_hidden()
+                 .whitespace_nowrap()
+                 .text_size(c.text_size(13.5f))
+                 .text_color(query.empty() ? c.text_faint : c.text)
+                 .child(ui::text(query.empty() ? std::string(kSearchPlaceholder) : query)))
+      .child(icon_button("sidebar-search-close", Icon::Close, c).on_click(cx.listener(close)));
+}
+
+}  // namespace
+
+ui::AnyElement render_search_row(Root& root, const WindowColors& c, ui::Context<Root>& cx) {
+  auto open = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
+    if (!r.view.session_search) r.view.session_search = r.model.sidebar.search;
+    cx.notify();
+  };
+  ui::Div row = sidebar_nav_row("search", "Search", icon(Icon::Search, 16, c.text_muted), c)
+                    .on_click(cx.listener(open));
+  if (!root.view.session_search) return row;
+  std::move(row).bg(c.selected);
+  return ui::div()
+      .flex()
+      .flex_col()
+      .gap(ui::px(2))
+      .child(std::move(row))
+      .child(search_query(*root.view.session_search, c, cx));
+}
+
+json::Value run_command(CommandFrame& f, command::SetSessionSearch& c) {
+  Root& root = f.root;
+  if (root.view.session_search) root.view.session_search = c.query;
+  set_sidebar_search(root.model, std::move(c.query));
+  return ok_result();
+}
+
+}  // namespace app

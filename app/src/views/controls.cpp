@@ -12,17 +12,21 @@ ui::AnyElement icon(Icon which, float size, ui::Rgba color) {
       .text_color(color);
 }
 
-ui::Div icon_button(std::string id, Icon which, const WindowColors& c) {
+ui::Div square_button(std::string id, float size) {
   return ui::div()
       .id(std::move(id))
-      .w(ui::px(28))
-      .h(ui::px(28))
+      .w(ui::px(size))
+      .h(ui::px(size))
       .flex()
       .flex_shrink_0()
       .items_center()
       .justify_center()
       .rounded(ui::px(6))
-      .cursor_pointer()
+      .cursor_pointer();
+}
+
+ui::Div icon_button(std::string id, Icon which, const WindowColors& c) {
+  return square_button(std::move(id), 28)
       .hover([&](auto s) { return s.bg(c.hover); })
       .child(icon(which, 16, c.text_muted));
 }

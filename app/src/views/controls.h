@@ -11,6 +11,9 @@ namespace app {
 // An icon of the embedded set, `size` square, tinted with `color`.
 ui::AnyElement icon(Icon which, float size, ui::Rgba color);
 
+// A square button, `size` wide, rounded, its content centred; the caller adds the rest.
+ui::Div square_button(std::string id, float size);
+
 // A 28 × 28 button holding a 16 × 16 icon, filled under the pointer; the caller adds the click.
 ui::Div icon_button(std::string id, Icon which, const WindowColors& colors);
 

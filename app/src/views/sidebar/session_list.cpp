@@ -34,16 +34,7 @@ ui::AnyElement new_session_button(const SidebarHeaderItem& header, const WindowC
     run_root_command(r, command::NewSession{false}, window, cx);
   };
   const std::string tip = "New session in " + header.title;
-  return ui::div()
-      .id("section-new-" + header.key)
-      .w(ui::px(24))
-      .h(ui::px(24))
-      .flex()
-      .flex_shrink_0()
-      .items_center()
-      .justify_center()
-      .rounded(ui::px(6))
-      .cursor_pointer()
+  return square_button("section-new-" + header.key, 24)
       .hover([&](auto s) { return s.bg(c.tint); })
       .tooltip([tip, c](ui::Window&, ui::App&) -> ui::AnyElement {
         return ui::div()

@@ -4,6 +4,7 @@
 #include "standin-engine/src/ids.h"
 #include "standin-engine/src/records.h"
 #include "standin-engine/src/routes.h"
+#include "standin-engine/src/session_search.h"
 #include "standin-engine/src/shape.h"
 
 #include <fmt/format.h>
@@ -69,6 +70,7 @@ void list_sessions(Call& call) {
   auto limit = number_query(call, "limit");
   std::string search = lower(call.query("search").value_or(""));
   bool include_archived = call.query("include_archived").value_or("") == "true";
+  bool search_content = call.query("search_content").value_or("") == "true";
   std::vector<Json> sessions;
   for (auto& session : call.app.store.sessions()) {
     const Json& time = session["time"];
@@ -81,7 +83,8 @@ void list_sessions(Call& call) {
     if (start && time.value("updated", 0.0) < *start) {
       continue;
     }
-    if (!search.empty() && lower(string_or(session, "title", "")).find(search) == std::string::npos) {
+    if (!search.empty() && lower(string_or(session, "title", "")).find(search) == std::string::npos &&
+        !(search_content && messages_hold(call.app.store, string_or(session, "id", ""), search))) {
       continue;
     }
     sessions.push_back(std::move(session));

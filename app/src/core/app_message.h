@@ -4,6 +4,7 @@
 // are declared once in QV_APP_MESSAGE_ROWS, in dispatch order; the variant and the kind names
 // are made from the rows. Payloads own what they carry.
 #include "app/src/model/model_records.h"
+#include "app/src/model/neighbour_records.h"
 #include "json/src/value.h"
 #include "quelvarine/src/blocking/blocking_client.h"
 #include "quelvarine/src/blocking/records/permission_request.h"
@@ -238,9 +239,12 @@ struct Diff {
   bool failed = false;
   Result<json::Value> files;
 };
+// What one history search on the engine found; Superseded when a newer search started first.
+struct HistorySuperseded {};
+using HistoryOutcome = std::variant<std::vector<HistoryHit>, std::string, HistorySuperseded>;
 struct HistoryResults {
-  std::uint64_t query = 0;
-  Result<json::Value> hits;
+  std::uint64_t query = 0;  // the search's generation
+  HistoryOutcome outcome;   // the hits, or the error text of a failed search
   std::optional<ReplySlot> reply;
 };
 struct ProjectOpened {

@@ -1,6 +1,7 @@
 #include "app/src/core/app_message_loop.h"
 
 #include "app/src/core/handle_app_message.h"
+#include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "ui/src/keystroke.h"
 #include "ui/src/ui.h"
@@ -46,6 +47,8 @@ ui::Task run_app_message_loop(ui::App& app, AppMessageReceiver receiver, ui::Wea
     if (std::holds_alternative<message::MakeWeb>(message)) return !root.released();
     auto handled = root.update(app, [&](Root& r, ui::Context<Root>& cx) {
       handle_app_message_timed(r, std::move(message));
+      if (auto text = std::exchange(r.view.notice_to_show, std::nullopt))
+        show_notice(r, std::move(*text), cx);
       cx.notify();
     });
     return handled.has_value();

@@ -3,3 +3,5 @@
 #include "app/src/core/core_commands.h"
 #include "app/src/views/sidebar/sidebar_commands.h"
 #include "app/src/views/sidebar/sidebar_search.h"
+#include "app/src/core/fork_rewind_commands.h"
+#include "app/src/views/overlays/history_commands.h"

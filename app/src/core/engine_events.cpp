@@ -3,6 +3,7 @@
 #include "app/src/core/engine_events.h"
 
 #include "app/src/core/root.h"
+#include "app/src/core/session_messages.h"
 #include "app/src/model/display.h"
 #include "app/src/model/event_lookups.h"
 #include "app/src/model/json_read.h"
@@ -38,7 +39,7 @@ void apply_model_event_handlers(AppModel& model, const json::Value& event) {
 
 void handle_engine_event(Root& root, const json::Value& event) {
   AppModel& model = root.model;
-  if (auto deleted = deleted_session_id(event)) model.forget_session(*deleted);
+  if (auto deleted = deleted_session_id(event)) on_session_deleted_event(root, *deleted);
   const std::string_view type = event_type(event);
   const auto info_id = string_at(event, "/properties/info/id");
   const bool known = info_id && knows_session(model, *info_id);

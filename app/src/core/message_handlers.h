@@ -1,3 +1,5 @@
 #pragma once
 // Every module's AppMessage handlers, so that the dispatcher sees them all. One line per module.
 #include "app/src/core/core_messages.h"
+#include "app/src/core/session_messages.h"
+#include "app/src/views/overlays/history_commands.h"

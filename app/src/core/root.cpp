@@ -1,5 +1,8 @@
 #include "app/src/core/root.h"
 
+#include "app/src/core/keep_awake_rule.h"
+#include "app/src/model/session_bookkeeping.h"
+#include "app/src/model/session_selection.h"
 #include "app/src/views/root_view.h"
 #include "app/src/work/session_list_request.h"
 #include "app/src/work/transcript_loader.h"
@@ -11,7 +14,10 @@ ui::AnyElement Root::render(ui::Window& window, ui::Context<Root>& cx) {
   return render_root(*this, window, cx);
 }
 
-void refresh_state(Root& root) { root.dirty = true; }
+void refresh_state(Root& root) {
+  root.dirty = true;
+  follow_keep_awake(root.model, root.keep_awake.get());
+}
 
 void publish_state_snapshot(Root& root) {
   if (!root.dirty) return;
@@ -36,9 +42,9 @@ void load_active_transcript(Root& root) {
 }
 
 void open_session(Root& root, const std::string& session_id) {
-  root.model.active_session_id = session_id;
-  root.model.transcript.clear();
-  root.model.rebuild_chapters();
+  activate_session(root.model, session_id);
+  follow_session_project(root.model);
+  clear_transcript(root.model);
   root.model.rebuild_active_session_view();
   load_active_transcript(root);
 }

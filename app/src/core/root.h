@@ -2,9 +2,12 @@
 // The root view's state: the model first, then what the root keeps beside it to apply messages.
 #include "app/src/core/app_message.h"
 #include "app/src/core/root_view_state.h"
+#include "app/src/core/session_controls.h"
 #include "app/src/model/app_model.h"
 #include "app/src/model/state_snapshot.h"
 #include "app/src/model/transcript_load_tracker.h"
+#include "app/src/settings/settings_saver.h"
+#include "platform/src/keep_awake.h"
 #include "quelvarine/src/blocking/blocking_client.h"
 
 #include <filesystem>
@@ -40,11 +43,17 @@ struct Root {
   bool event_stream_started = false;
   // What the window keeps beside the model: notices, the sidebar, the transcript list.
   RootViewState view;
+  // Sessions: the settings saver's channel (none saves nothing), the keep-awake helper (shared
+  // with the quit hook; none keeps nothing awake) and the session controls' state.
+  std::optional<SettingsSender> settings;
+  std::shared_ptr<platform::KeepAwakeHelper> keep_awake;
+  SessionControls sessions;
 
   ui::AnyElement render(ui::Window& window, ui::Context<Root>& cx);
 };
 
-// What follows every handled message: the derived state and the repaint.
+// What follows every handled message: the derived state (the keep-awake helper follows the
+// running turns) and the repaint.
 void refresh_state(Root& root);
 // Swaps the current model into the snapshot slot when it changed since the last publish.
 void publish_state_snapshot(Root& root);

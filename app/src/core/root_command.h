@@ -156,8 +156,14 @@ struct ClosePalette {};
 struct RunPaletteEntry {
   std::string entry_id;
 };
-struct ForkSession {};
-struct Rewind {};
+// The person's message the fork is cut at (none copies the whole session) and the one a rewind
+// goes back to.
+struct ForkSession {
+  std::optional<std::string> message_id;
+};
+struct Rewind {
+  std::string message_id;
+};
 struct UndoRewind {};
 struct OpenHistory {};
 struct CloseHistory {};

@@ -36,6 +36,8 @@ struct KeyedList {
 struct RootViewState {
   std::optional<std::shared_ptr<const std::string>> notice;
   std::optional<ui::Task> notice_timer;
+  // A notice a message handler asks for; the message loop shows it once the handler returns.
+  std::optional<std::string> notice_to_show;
   bool sidebar_shown = true;
   std::string user_label = "You";
   std::optional<std::string> hovered_session;

@@ -7,6 +7,7 @@
 #include "app/src/model/display.h"
 #include "app/src/model/event_lookups.h"
 #include "app/src/settings/settings_file.h"
+#include "app/src/settings/settings_saver.h"
 #include "app/src/settings/theme.h"
 #include "app/src/work/engine_start.h"
 #include "icons/src/embedded_assets.h"
@@ -23,6 +24,8 @@
 namespace app {
 
 namespace {
+
+constexpr std::chrono::milliseconds kQuitSaveWait{2000};
 
 std::optional<std::filesystem::path> env_path(const char* name) {
   const char* value = std::getenv(name);
@@ -95,8 +98,17 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
         Root root(build_model(settings), tx);
         if (folder) root.model.put_project_first(folder->string());
         root.view.user_label = user_label_from(std::getenv("USER"), std::getenv("USERNAME"));
-        // Closing the window quits the application, and the engine goes with it.
-        root.view.quit_hook = cx.app().on_quit([](ui::App&) { stop_engine(); });
+        // The person's settings are saved only where they were read from.
+        if (options.read_settings) root.settings = spawn_settings_saver(settings_file_path());
+        if (options.keep_awake) root.keep_awake = std::make_shared<platform::KeepAwakeHelper>();
+        // Closing the window quits the application: the last settings are written (waiting a
+        // little for the saver), the keep-awake helper ends and the engine goes.
+        root.view.quit_hook = cx.app().on_quit(
+            [saver = root.settings, helper = root.keep_awake](ui::App&) {
+              if (saver) saver->wait_written(kQuitSaveWait);
+              if (helper) helper->stop();
+              stop_engine();
+            });
         // The theme follows the desktop's light or dark appearance.
         root.view.appearance_observer =
             window.observe_appearance([chosen = settings.settings](ui::Window& w, ui::App& a) {

@@ -24,6 +24,8 @@ struct StartUpOptions {
   bool read_settings = true;
   // The working folder, when the caller chose it; else it is chosen from the process's folders.
   std::optional<std::filesystem::path> working_folder;
+  // Off in tests, so that no helper process keeps the test machine awake.
+  bool keep_awake = true;
 };
 
 // The running window and the loop that feeds it; dropping it ends the loop.

@@ -193,6 +193,7 @@ struct AppModel {
   std::vector<SessionSection> session_sections() const;
   void put_project_first(std::string_view folder);
   void apply_session_list(const std::vector<blocking::Session>& listed);
+  // The same road as the free forget_session of session_selection.h, successor included.
   void forget_session(const std::string& id);
 
   // ---- whole transcripts (transcript_loading.cpp) ----

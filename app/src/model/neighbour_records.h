@@ -59,6 +59,10 @@ struct HistoryHit {
   std::string session_id;
   std::string title;
   std::string snippet;
+  // Not in the snapshot: the session's folder and its last update (ms since the Unix epoch).
+  std::string directory;
+  double updated = 0;
+  friend bool operator==(const HistoryHit&, const HistoryHit&) = default;
 };
 
 struct HistoryState {
@@ -68,6 +72,8 @@ struct HistoryState {
   std::uint64_t shown = 0;
   bool open = false;
   bool loading = false;
+  // The hit Enter opens; 0 after every new search and every applied result.
+  std::uint64_t selected = 0;
 };
 
 struct PluginEntry {

@@ -1,6 +1,7 @@
 // The sidebar's session list: its order, its sections and the sessions it shows; the engine's
 // session list applied; a session forgotten.
 #include "app/src/model/app_model.h"
+#include "app/src/model/session_selection.h"
 #include "app/src/model/display.h"
 #include "app/src/model/text.h"
 
@@ -99,42 +100,6 @@ void AppModel::apply_session_list(const std::vector<blocking::Session>& listed) 
   rebuild_active_session_view();
 }
 
-void AppModel::forget_session(const std::string& id) {
-  banners.erase(id);
-  permission_requests.erase(id);
-  question_requests.erase(id);
-  session_todos.erase(id);
-  busy_sessions.erase(id);
-  queue_marks.erase(id);
-  pending_titles.erase(id);
-  permission_modes.erase(id);
-  requested_modes.erase(id);
-  drafts.erase(id);
-  draft_attachments.erase(id);
-  review_comments.erase(id);
-  session_models.erase(id);
-  revert_points.erase(id);
-  session_agents.erase(id);
-  modes_before_plan.erase(id);
-  proposed_plans.erase(id);
-  notified_idle.erase(id);
-  message_infos.erase(id);
-  // Nothing of a forgotten session stays: its changes, their stale mark and its task start go too.
-  session_diffs.erase(id);
-  diff_stale.erase(id);
-  task_start_times.erase(id);
-  std::erase_if(sessions, [&](const SessionEntry& e) { return e.id == id; });
-  std::erase(pinned, id);
-  for (auto& g : groups) std::erase(g.session_ids, id);
-  forgotten_sessions.insert(id);
-  if (split.session_id == id) split = SplitState{{}, {}, std::nullopt, split.docked};
-  if (active_session_id == id) {
-    active_session_id.reset();
-    transcript.clear();
-    rebuild_chapters();
-  }
-  refresh_session_list();
-  rebuild_active_session_view();
-}
+void AppModel::forget_session(const std::string& id) { (void)app::forget_session(*this, id); }
 
 }  // namespace app

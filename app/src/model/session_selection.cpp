@@ -35,14 +35,14 @@ void activate_session(AppModel& model, std::optional<std::string> id) {
   std::optional<std::string> old = std::exchange(model.active_session_id, std::nullopt);
   std::string text = std::exchange(model.composer.text, {});
   std::vector<Attachment> attachments = std::exchange(model.composer.attachments, {});
-  if (old) {
-    park(model.draft_attachments, *old, std::move(attachments));
-    park(model.drafts, *old, std::move(text));
-  }
-  if (id) {
-    model.composer.text = take_parked(model.drafts, *id);
-    model.composer.attachments = take_parked(model.draft_attachments, *id);
-  }
+  // What was typed with no session active is parked under the empty id, so it comes back when
+  // the person returns to start the next new session.
+  // An empty composer with no session active leaves an earlier parked draft alone.
+  if (old || !attachments.empty())
+    park(model.draft_attachments, old.value_or(""), std::move(attachments));
+  if (old || !text.empty()) park(model.drafts, old.value_or(""), std::move(text));
+  model.composer.text = take_parked(model.drafts, id.value_or(""));
+  model.composer.attachments = take_parked(model.draft_attachments, id.value_or(""));
   model.active_session_id = id;
   if (id && model.split.session_id == id) {
     model.split.session_id = old;
@@ -67,7 +67,8 @@ ForgetResult forget_session(AppModel& model, const std::string& id) {
              model.proposed_plans, model.permission_requests, model.question_requests,
              model.session_todos, model.message_infos, model.busy_sessions, model.queue_marks,
              model.notified_idle, model.drafts, model.draft_attachments, model.review_comments,
-             model.banners, model.revert_points);
+             model.banners, model.revert_points, model.session_diffs, model.task_start_times);
+  model.diff_stale.erase(id);
   if (model.split.session_id == id) close_split_view(model);
   std::erase_if(model.sessions, [&](const SessionEntry& e) { return e.id == id; });
   std::erase(model.pinned, id);

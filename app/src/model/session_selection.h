@@ -18,6 +18,9 @@ struct ForgetResult {
   std::optional<std::string> successor;  // the session now active, when `was_active`
   friend bool operator==(const ForgetResult&, const ForgetResult&) = default;
 };
+// Every trace of the session leaves the model; when it was the active one the first top-level
+// session (else the first) takes its place. Its saved worktree record is the caller's to keep or
+// drop. `AppModel::forget_session` is this same road.
 ForgetResult forget_session(AppModel& model, const std::string& id);
 
 // The most recently updated top-level session that is neither active nor already split.

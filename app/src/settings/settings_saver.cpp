@@ -15,6 +15,8 @@ struct SaverQueue {
   std::condition_variable ready;
   std::deque<SettingsFile> waiting;
   std::size_t senders = 0;
+  bool writing = false;
+  std::condition_variable written;
 };
 
 SettingsSender::SettingsSender(std::shared_ptr<SaverQueue> queue) : queue_(std::move(queue)) {
@@ -54,6 +56,13 @@ void SettingsSender::send(SettingsFile file) const {
   queue_->ready.notify_all();
 }
 
+bool SettingsSender::wait_written(std::chrono::milliseconds limit) const {
+  if (!queue_) return true;
+  std::unique_lock lock(queue_->mutex);
+  return queue_->written.wait_for(lock, limit,
+                                  [&] { return queue_->waiting.empty() && !queue_->writing; });
+}
+
 void save_settings_or_report(const SettingsFile& file, const std::filesystem::path& path) {
   if (auto saved = save_settings_file(file, path); !saved)
     std::fprintf(stderr, "settings: cannot save %s: %s\n", path.c_str(),
@@ -73,8 +82,14 @@ void run_saver(std::shared_ptr<SaverQueue> queue, std::optional<std::filesystem:
       // Older copies still waiting are out of date; only the newest is written.
       newest = std::move(queue->waiting.back());
       queue->waiting.clear();
+      queue->writing = true;
     }
     if (path) save_settings_or_report(newest, *path);
+    {
+      std::lock_guard lock(queue->mutex);
+      queue->writing = false;
+    }
+    queue->written.notify_all();
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The one writer of settings.json after start-up: a thread that writes the newest of the copies
 // waiting for it, so a burst of changes costs one write.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -23,6 +24,9 @@ class SettingsSender {
   ~SettingsSender();
 
   void send(SettingsFile file) const;
+  // Waits at most `limit` until the saver has written every copy sent so far; true when it has.
+  // Quitting calls it so the last change reaches the file before the process ends.
+  bool wait_written(std::chrono::milliseconds limit) const;
 
  private:
   void release();

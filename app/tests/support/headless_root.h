@@ -22,6 +22,7 @@ class HeadlessRoot {
   const app::AppModel& model() { return root().model; }
   const app::AppMessageSender& sender() const { return sender_; }
   ui::headless::TestApp& test_app() { return app_; }
+  ui::headless::TestWindow& window() { return *window_; }
 
   void post(app::AppMessage message) { app::send_app_message(sender_, std::move(message)); }
   // Runs the UI thread until `done` holds (checked after each turn) or the limit passes.

@@ -10,7 +10,10 @@ WindowApp::WindowApp(const std::filesystem::path& project, ui::headless::Renderi
   app_.platform().appearance_ = appearance;
   running_.emplace(app::finish_launching(
       app_.app(), app::StartUpOptions{
-                      .start_engine = false, .read_settings = false, .working_folder = project}));
+                      .start_engine = false,
+                      .read_settings = false,
+                      .working_folder = project,
+                      .keep_awake = false}));
   window_.emplace(app_, running_->window);
   window_->draw();
 }

@@ -1,10 +1,14 @@
 #pragma once
-// The sidebar's commands on sessions: opening one and deleting one.
+// The sidebar's commands on sessions: opening, renaming, deleting, pinning and grouping them.
 #include "app/src/core/command_frame.h"
 
 namespace app {
 
 json::Value run_command(CommandFrame& f, command::OpenSession& c);
+json::Value run_command(CommandFrame& f, command::RenameSession& c);
 json::Value run_command(CommandFrame& f, command::DeleteSession& c);
+json::Value run_command(CommandFrame& f, command::SetPinned& c);
+json::Value run_command(CommandFrame& f, command::CreateGroup& c);
+json::Value run_command(CommandFrame& f, command::SetSessionGroup& c);
 
 }  // namespace app

@@ -1,0 +1,87 @@
+#include "app/src/core/session_messages.h"
+
+#include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
+#include "app/src/core/save_state.h"
+#include "app/src/model/session_edits.h"
+#include "app/src/model/session_selection.h"
+
+namespace app {
+
+namespace {
+
+void answer(ReplySlot& reply, json::Value result) { (void)reply.send(std::move(result)); }
+
+void clear_if(std::optional<std::string>& slot, const std::string& id) {
+  if (slot == id) slot.reset();
+}
+
+}  // namespace
+
+void handle_message(Root& root, message::Renamed& m) {
+  if (!m.ok) drop_pending_title(root.model, m.session_id);
+  request_session_list(root);
+}
+
+void handle_message(Root& root, message::Deleted& m) {
+  auto node = root.sessions.deleting.extract(m.session_id);
+  const bool worktree_removed = !node.empty() && node.mapped();
+  if (m.ok) forget_deleted_session(root, m.session_id, worktree_removed);
+  request_session_list(root);
+}
+
+void handle_message(Root& root, message::Forked& m) {
+  if (!m.session) {
+    root.view.notice_to_show = m.session.error();
+    answer(m.reply, error_result(m.session.error()));
+  } else {
+    add_made_session(root.model, *m.session);
+    if (root.model.active_session_id != m.session->id) open_session(root, m.session->id);
+    answer(m.reply, ok_result());
+  }
+  request_session_list(root);
+}
+
+void handle_message(Root& root, message::Reverted& m) {
+  if (!m.outcome) {
+    root.view.notice_to_show = m.outcome.error();
+    answer(m.reply, error_result(m.outcome.error()));
+    return;
+  }
+  if (auto session = blocking::read_blocking_session_value(*m.outcome))
+    root.model.apply_revert(m.session_id, session->revert);
+  if (m.prompt) {
+    if (root.model.active_session_id == m.session_id) {
+      root.model.composer.text = std::move(*m.prompt);
+    } else {
+      root.model.drafts.insert_or_assign(m.session_id, std::move(*m.prompt));
+    }
+  }
+  load_active_transcript(root);
+  answer(m.reply, ok_result());
+}
+
+void forget_deleted_session(Root& root, const std::string& session_id, bool drop_worktree) {
+  if (drop_worktree) (void)forget_session_worktree(root.model, session_id);
+  const ForgetResult gone = forget_session(root.model, session_id);
+  if (gone.successor) open_session(root, *gone.successor);
+  SessionControls& controls = root.sessions;
+  clear_if(controls.renaming, session_id);
+  clear_if(controls.delete_confirm, session_id);
+  clear_if(controls.row_menu, session_id);
+  clear_if(controls.group_name, session_id);
+  save_state(root);
+}
+
+void on_session_deleted_event(Root& root, const std::string& session_id) {
+  if (root.sessions.deleting.contains(session_id)) return;
+  // Forgotten already (our own delete, answered before its event came): a worktree kept then
+  // keeps its record.
+  if (!has_session(root.model, session_id)) {
+    root.model.forgotten_sessions.insert(session_id);
+    return;
+  }
+  forget_deleted_session(root, session_id, true);
+}
+
+}  // namespace app

@@ -1,0 +1,146 @@
+#include "app/src/model/history_search.h"
+
+#include "app/src/model/text.h"
+
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+std::u32string decode(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(s.data());
+  utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(s.size());
+  while (left > 0) {
+    utf8proc_int32_t c = 0;
+    utf8proc_ssize_t n = utf8proc_iterate(p, left, &c);
+    if (n <= 0) {
+      c = 0xFFFD;
+      n = 1;
+    }
+    out.push_back(static_cast<char32_t>(c));
+    p += n;
+    left -= n;
+  }
+  return out;
+}
+
+void encode(char32_t c, std::string& out) {
+  utf8proc_uint8_t buf[4];
+  const auto n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(c), buf);
+  out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
+}
+
+bool is_space(char32_t c) {
+  if ((c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85) return true;
+  const auto category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
+  return category == UTF8PROC_CATEGORY_ZS || category == UTF8PROC_CATEGORY_ZL ||
+         category == UTF8PROC_CATEGORY_ZP;
+}
+
+char32_t lower_char(char32_t c) {
+  if (c >= U'A' && c <= U'Z') return c + 0x20;
+  if (c < 0xC0) return c;
+  return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c)));
+}
+
+// Runs of white space become one space; none is left at either end.
+std::u32string fold_space(const std::u32string& text) {
+  std::u32string out;
+  out.reserve(text.size());
+  bool gap = false;
+  for (char32_t c : text) {
+    if (is_space(c)) {
+      gap = !out.empty();
+      continue;
+    }
+    if (gap) out.push_back(U' ');
+    gap = false;
+    out.push_back(c);
+  }
+  return out;
+}
+
+void sort_newest_first(std::vector<HistoryHit>& hits) {
+  std::ranges::stable_sort(hits, [](const HistoryHit& a, const HistoryHit& b) {
+    return std::strong_order(a.updated, b.updated) > 0;
+  });
+  if (hits.size() > kHistoryHitLimit) hits.resize(kHistoryHitLimit);
+}
+
+}  // namespace
+
+std::optional<std::string> history_snippet(std::string_view text, std::string_view query) {
+  std::u32string q = decode(trim_unicode(query));
+  if (q.empty()) return std::nullopt;
+  std::ranges::transform(q, q.begin(), lower_char);
+  const std::u32string folded = fold_space(decode(text));
+  std::u32string lowered = folded;
+  std::ranges::transform(lowered, lowered.begin(), lower_char);
+  const std::size_t i = lowered.find(q);
+  if (i == std::u32string::npos) return std::nullopt;
+  const std::size_t qlen = q.size();
+  const std::size_t len = folded.size();
+  const std::size_t room = qlen > 80 ? 0 : 80 - qlen;
+  const std::size_t before = ((room * 86) >> 8) & 0xFF;
+  const std::size_t start = i - std::min(i, before);
+  const std::size_t end = std::min(std::max(start + 80, i + qlen), len);
+  std::string out;
+  if (start > 0) out += "…";
+  for (std::size_t k = start; k < end; ++k) encode(folded[k], out);
+  if (end < len) out += "…";
+  return out;
+}
+
+HistoryHit make_history_hit(const std::string& id, const std::string& title,
+                            const std::string& directory, double updated, std::string snippet) {
+  return HistoryHit{id, title, std::move(snippet), directory, updated};
+}
+
+SessionMap<std::vector<std::string>> active_transcript_texts(const AppModel& model) {
+  SessionMap<std::vector<std::string>> out;
+  if (!model.active_session_id) return out;
+  std::vector<std::string>& texts = out[*model.active_session_id];
+  for (const TranscriptMessage& message : model.transcript)
+    for (const auto& part : message.parts)
+      if (const auto* text = std::get_if<TextPart>(&part)) texts.push_back(text->text);
+  return out;
+}
+
+std::vector<HistoryHit> search_history_locally(const std::vector<SessionEntry>& sessions,
+                                               const SessionMap<std::vector<std::string>>& texts,
+                                               std::string_view query) {
+  const std::string q = lower_unicode(trim_unicode(query));
+  std::vector<HistoryHit> hits;
+  for (const SessionEntry& session : sessions) {
+    std::optional<std::string> snippet;
+    if (q.empty()) {
+      snippet.emplace();
+    } else {
+      if (auto found = texts.find(session.id); found != texts.end())
+        for (const std::string& text : found->second)
+          if ((snippet = history_snippet(text, query))) break;
+      if (!snippet && lower_unicode(session.title).find(q) != std::string::npos)
+        snippet = session.title;
+    }
+    if (snippet)
+      hits.push_back(make_history_hit(session.id, session.title, session.directory, session.updated,
+                                      std::move(*snippet)));
+  }
+  sort_newest_first(hits);
+  return hits;
+}
+
+void move_history_selection(HistoryState& history, int step) {
+  const auto n = static_cast<std::int64_t>(history.results.size());
+  if (n == 0) return;
+  const std::int64_t s = static_cast<std::int64_t>(history.selected) + step;
+  history.selected = static_cast<std::uint64_t>(((s % n) + n) % n);
+}
+
+}  // namespace app

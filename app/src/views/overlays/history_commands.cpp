@@ -1,0 +1,84 @@
+#include "app/src/views/overlays/history_commands.h"
+
+#include "app/src/core/root.h"
+#include "app/src/model/history_search.h"
+#include "app/src/model/text.h"
+#include "app/src/work/history_search_request.h"
+
+#include <cstdio>
+
+namespace app {
+
+namespace {
+
+void answer(std::optional<ReplySlot>& reply) {
+  if (reply) (void)reply->send(ok_result());
+}
+
+std::vector<HistoryHit> local_hits(const Root& root) {
+  return search_history_locally(root.model.sessions, active_transcript_texts(root.model),
+                                root.model.history.query);
+}
+
+}  // namespace
+
+void start_history_search(Root& root, std::string query, std::optional<ReplySlot> reply) {
+  HistoryState& history = root.model.history;
+  history.open = true;
+  history.query = std::move(query);
+  ++history.generation;
+  history.selected = 0;
+  root.sessions.history_generation->store(history.generation);
+  if (root.blocking && !trim_unicode(history.query).empty()) {
+    history.loading = true;
+    start_history_search_worker(*root.blocking, history.query, history.generation,
+                                root.sessions.history_generation, std::move(reply), root.sender);
+    return;
+  }
+  history.results = local_hits(root);
+  history.loading = false;
+  answer(reply);
+}
+
+void close_history_overlay(Root& root) { root.model.history.open = false; }
+
+void open_history_session(Root& root, const std::string& session_id) {
+  close_history_overlay(root);
+  if (root.model.active_session_id != session_id &&
+      std::ranges::find(root.model.sessions, session_id, &SessionEntry::id) !=
+          root.model.sessions.end())
+    open_session(root, session_id);
+}
+
+json::Value run_command(CommandFrame& f, command::OpenHistory&) {
+  start_history_search(f.root, f.root.model.history.query, std::nullopt);
+  return ok_result();
+}
+
+json::Value run_command(CommandFrame& f, command::CloseHistory&) {
+  close_history_overlay(f.root);
+  return ok_result();
+}
+
+json::Value run_command(CommandFrame& f, command::SearchHistory& c) {
+  start_history_search(f.root, std::move(c.query), std::nullopt);
+  return ok_result();
+}
+
+void handle_message(Root& root, message::HistoryResults& m) {
+  HistoryState& history = root.model.history;
+  if (m.query != history.generation) return answer(m.reply);
+  auto* hits = std::get_if<std::vector<HistoryHit>>(&m.outcome);
+  if (hits != nullptr && !hits->empty()) {
+    history.results = std::move(*hits);
+  } else {
+    if (const auto* error = std::get_if<std::string>(&m.outcome))
+      std::fprintf(stderr, "cannot search the history: %s\n", error->c_str());
+    history.results = local_hits(root);
+  }
+  history.loading = false;
+  history.selected = 0;
+  answer(m.reply);
+}
+
+}  // namespace app

@@ -1,0 +1,25 @@
+#pragma once
+// The history overlay's commands and the results of its searches on the engine. Every search
+// (one per keystroke) raises the generation; the results of an older one are dropped.
+#include "app/src/core/app_message.h"
+#include "app/src/core/command_frame.h"
+#include "app/src/core/message_frame.h"
+
+#include <optional>
+#include <string>
+
+namespace app {
+
+json::Value run_command(CommandFrame& f, command::OpenHistory& c);
+json::Value run_command(CommandFrame& f, command::CloseHistory& c);
+json::Value run_command(CommandFrame& f, command::SearchHistory& c);
+void handle_message(Root& root, message::HistoryResults& m);
+
+// Opens the overlay when it is closed and searches: on the engine when it is ready and the
+// query is not blank (the reply is answered when the results arrive), else locally at once.
+void start_history_search(Root& root, std::string query, std::optional<ReplySlot> reply);
+void close_history_overlay(Root& root);
+// Closes the overlay and opens the hit's session.
+void open_history_session(Root& root, const std::string& session_id);
+
+}  // namespace app

@@ -1,5 +1,6 @@
 #include "app/src/core/core_messages.h"
 
+#include "app/src/core/earlier_messages.h"
 #include "app/src/core/engine_events.h"
 #include "app/src/core/event_stream_start.h"
 #include "app/src/core/root.h"
@@ -34,6 +35,7 @@ void handle_message(Root& root, message::Transcript& m) {
 
 void handle_message(Root& root, message::TranscriptLoaded& m) {
   apply_loaded_transcript(root, m.session_id, m.messages, !m.from_store);
+  note_loaded_transcript(root, m);
 }
 
 void handle_message(Root& root, message::Event& m) { handle_engine_event(root, m.event); }

@@ -1,5 +1,6 @@
 #include "app/src/core/root.h"
 
+#include "app/src/core/earlier_messages.h"
 #include "app/src/core/keep_awake_rule.h"
 #include "app/src/model/session_bookkeeping.h"
 #include "app/src/model/session_selection.h"
@@ -38,13 +39,16 @@ void load_active_transcript(Root& root) {
   const std::string id = *root.model.active_session_id;
   if (!root.transcript_load.begin_transcript_load(id)) return;
   root.held_events.clear();
-  start_transcript_loader(*root.blocking, root.store, id, root.sender);
+  start_transcript_loader(*root.blocking, root.store, id, transcript_limit(root, id), root.sender);
 }
 
 void open_session(Root& root, const std::string& session_id) {
   activate_session(root.model, session_id);
   follow_session_project(root.model);
   clear_transcript(root.model);
+  root.has_earlier_messages = false;
+  root.loading_earlier_messages = false;
+  root.earlier_load_failed = false;
   root.model.rebuild_active_session_view();
   load_active_transcript(root);
 }

@@ -11,6 +11,7 @@
 #include "quelvarine/src/blocking/blocking_client.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,6 +42,12 @@ struct Root {
   // The engine's on-disk store, read for a transcript before the engine answers.
   std::optional<std::filesystem::path> store;
   bool event_stream_started = false;
+  // Earlier messages of the active session: whether its transcript leaves some out, a load of
+  // them under way, a failed one waiting for the next trigger; the limits by session (none: all).
+  bool has_earlier_messages = false;
+  bool loading_earlier_messages = false;
+  bool earlier_load_failed = false;
+  std::map<std::string, std::optional<std::size_t>> transcript_limits;
   // What the window keeps beside the model: notices, the sidebar, the transcript list.
   RootViewState view;
   // Sessions: the settings saver's channel (none saves nothing), the keep-awake helper (shared

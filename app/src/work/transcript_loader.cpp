@@ -9,26 +9,32 @@
 
 namespace app {
 
+bool engine_answer_has_earlier(const json::Value& messages, std::optional<std::size_t> limit) {
+  return limit && messages.is_array() && messages.as_array().size() >= *limit;
+}
+
 void start_transcript_loader(const quelvarine::BlockingClient& client,
                              std::optional<std::filesystem::path> store, std::string session_id,
-                             AppMessageSender sender) {
-  std::thread([client, store = std::move(store), id = std::move(session_id),
+                             std::optional<std::size_t> limit, AppMessageSender sender) {
+  std::thread([client, store = std::move(store), id = std::move(session_id), limit,
                sender = std::move(sender)] {
-    post_stored_transcript(store, id, std::nullopt, [&](api::StoredMessages stored) {
+    post_stored_transcript(store, id, limit, [&](api::StoredMessages stored) {
       json::Array list(std::make_move_iterator(stored.messages.begin()),
                        std::make_move_iterator(stored.messages.end()));
       send_app_message(sender, message::TranscriptLoaded{id, json::Value(std::move(list)), true,
                                                          stored.truncated});
     });
-    auto messages = client.blocking_session_messages(id, std::nullopt);
+    auto messages = client.blocking_session_messages(
+        id, limit ? std::optional<double>(static_cast<double>(*limit)) : std::nullopt);
     if (!messages)
       std::fputs(
           fmt::format("cannot load the session's messages: {}\n", messages.error().full_text())
               .c_str(),
           stderr);
+    const bool earlier = messages && engine_answer_has_earlier(*messages, limit);
     send_app_message(sender, message::TranscriptLoaded{
                                  id, messages ? std::optional(std::move(*messages)) : std::nullopt,
-                                 false, false});
+                                 false, earlier});
   }).detach();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The worker that loads one session's transcript: the engine's store first, so that it shows at
-// once, then the engine's own answer.
+// once, then the engine's own answer. With a limit it reads only that many of the newest
+// messages, and each answer says whether earlier ones were left out.
 #include "app/src/core/app_message.h"
 
 #include <filesystem>
@@ -11,6 +12,10 @@ namespace app {
 
 void start_transcript_loader(const quelvarine::BlockingClient& client,
                              std::optional<std::filesystem::path> store, std::string session_id,
-                             AppMessageSender sender);
+                             std::optional<std::size_t> limit, AppMessageSender sender);
+
+// Whether an engine answer read with `limit` may leave earlier messages out: it is a list at
+// least as long as the limit.
+bool engine_answer_has_earlier(const json::Value& messages, std::optional<std::size_t> limit);
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/src/views/conversation/transcript.h"
 
+#include "app/src/core/earlier_messages.h"
 #include "app/src/core/root.h"
 #include "app/src/views/conversation/message_row.h"
 #include "app/src/views/conversation/turn_item.h"
@@ -24,6 +25,31 @@ float space_above(const std::vector<TranscriptMessage>& transcript, std::size_t 
   return kGap;
 }
 
+// The row above the first item while earlier messages are left out. Drawing it starts their
+// load, unless one is under way or the last one failed (that waits for the next trigger).
+ui::AnyElement load_earlier_row(Root& root, ui::Context<Root>& cx, const WindowColors& c) {
+  const bool loading = root.loading_earlier_messages;
+  if (!loading && !root.earlier_load_failed)
+    cx.defer([](Root& r, ui::Context<Root>& cx) {
+      load_earlier_messages(r);
+      cx.notify();
+    });
+  auto click = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
+    load_earlier_messages(r);
+    cx.notify();
+  };
+  return ui::div()
+      .id("load-earlier")
+      .flex()
+      .justify_center()
+      .py(ui::px(10))
+      .text_size(c.text_size(12.5f))
+      .text_color(c.text_muted)
+      .cursor_pointer()
+      .on_click(cx.listener(click))
+      .child(ui::text(loading ? "Loading earlier messages…" : "Load earlier messages"));
+}
+
 ui::AnyElement render_transcript_item(Root& root, std::size_t i, ui::Window& window,
                                       ui::Context<Root>& cx, const WindowColors& c) {
   const auto& transcript = root.model.transcript;
@@ -33,6 +59,11 @@ ui::AnyElement render_transcript_item(Root& root, std::size_t i, ui::Window& win
     element = render_message_row(root, transcript[i], window, cx, c);
   } else if (last) {
     element = render_turn_item(root, window, cx, c);
+  }
+  if (i == 0 && root.has_earlier_messages) {
+    ui::Div column = ui::div().flex().flex_col().child(load_earlier_row(root, cx, c));
+    if (element) std::move(column).child(std::move(*element));
+    element = std::move(column);
   }
   ui::Div outer =
       ui::div().w_full().when(last, [](ui::Div d) { return std::move(d).pb(ui::rems(1)); });
@@ -55,6 +86,7 @@ void follow_tail_after_scroll(Root& root) {
   auto& view = root.view;
   if (!*view.transcript_scrolled) return;
   *view.transcript_scrolled = false;
+  root.earlier_load_failed = false;
   const ui::ListState& state = view.transcript_list.state;
   const float slack = state.total_height().f() - state.viewport_height().f();
   view.follow_tail = slack < 0 || state.scroll_top().f() >= slack - 1;

@@ -5,6 +5,7 @@
 #include "standin-engine/src/pending.h"
 #include "standin-engine/src/records.h"
 #include "standin-engine/src/store.h"
+#include "standin-engine/src/tool_steps.h"
 #include "standin-engine/src/tools.h"
 #include "standin-engine/src/turn.h"
 
@@ -39,6 +40,7 @@ struct Markers {
   bool retry = false;
   bool remove = false;
   bool diff = false;
+  bool tools = false;
   std::optional<std::string> read_path;
 };
 
@@ -59,6 +61,7 @@ Markers find_markers(const std::string& text) {
   markers.retry = lower.find("retry") != std::string::npos;
   markers.remove = lower.find("remove") != std::string::npos;
   markers.diff = lower.find("diff") != std::string::npos;
+  markers.tools = lower.find("tools") != std::string::npos;
   if (std::regex_search(text, match, std::regex("read:([^\\s]+)"))) {
     markers.read_path = match[1].str();
   }
@@ -320,6 +323,7 @@ class Script {
     if (markers_.question) { answer_line = ask_question(); }
     if (markers_.todo) { set_todos(1); }
     ToolOutcome outcome = tool_step();
+    if (markers_.tools) { play_tools(); }
     if (markers_.diff) { report_diff(); }
     if (markers_.todo) { set_todos(2); }
     stream_text(compose_answer(outcome, answer_line));
@@ -434,6 +438,21 @@ class Script {
     emit_part(part);
     open_tool_.reset();
     return outcome;
+  }
+
+  // One step of each kind the window shows, after the turn's own.
+  void play_tools() {
+    StepPlayer player{request_.directory, [this](std::string_view type) { return new_part(type); },
+                      [this](const Json& part) { emit_part(part); },
+                      [this](std::chrono::milliseconds d) { pause(d); },
+                      [this](const std::string& title) {
+                        Json child = session_record(new_id("ses"), request_.directory, title,
+                                                    now_ms(), request_.session_id);
+                        context_.store.put_session(child);
+                        publish("session.created", {{"info", child}});
+                        return child["id"].get<std::string>();
+                      }};
+    play_tool_steps(player);
   }
 
   // An open step ends with an error state and open text ends, so nothing stays "running".

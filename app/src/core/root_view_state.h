@@ -1,6 +1,7 @@
 #pragma once
 // What the root keeps for the window rather than for the model: the notice and its timer, the
 // sidebar's flags and list, the transcript's list, the person's name and the quit hook.
+#include "app/src/core/perf_log.h"
 #include "ui/src/executor.h"
 #include "ui/src/list.h"
 #include "ui/src/subscription.h"
@@ -9,10 +10,13 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
 namespace app {
+
+struct TranscriptRowsCache;
 
 // One entry of the sidebar's session list: a section header or a session row.
 struct SidebarHeaderItem {
@@ -60,6 +64,14 @@ struct RootViewState {
   // scroll handler marks a scroll, and the next frame decides again.
   bool follow_tail = true;
   std::shared_ptr<bool> transcript_scrolled = std::make_shared<bool>(false);
+
+  // Steps, groups, reports and reasoning rows a person opened or closed, by key; the display rows
+  // of the messages, made once per frame; the frame timing of the window.
+  std::unordered_map<std::string, bool> expanded_steps;
+  std::unordered_map<std::string, bool> thinking_expanded;
+  std::uint64_t frame_serial = 0;
+  std::shared_ptr<TranscriptRowsCache> transcript_rows;
+  std::shared_ptr<PerfSampler> perf = std::make_shared<PerfSampler>();
 
   std::optional<ui::Subscription> quit_hook;
   std::optional<ui::Subscription> appearance_observer;

@@ -320,6 +320,8 @@ json::Value write(const T& v) {
 
 json::Value serialize_state_snapshot(const AppModel& model) { return write_record(model); }
 
+json::Value write_perf_summary(const PerfSummary& perf) { return write_record(perf); }
+
 void StateSnapshotSlot::replace(json::Value value) {
   std::lock_guard lock(mutex_);
   value_ = std::move(value);

@@ -1,5 +1,6 @@
 #include "app/src/views/root_view.h"
 
+#include "app/src/core/frame_timing.h"
 #include "app/src/core/root.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/composer/composer.h"
@@ -119,6 +120,7 @@ std::string active_session_title(const AppModel& model) {
 }
 
 ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  begin_frame_timing(root);
   // A root opened without start-up (a test's own window) draws with the default theme.
   const Theme* installed = cx.app().try_global<Theme>();
   const Theme theme =
@@ -147,7 +149,9 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
                              .child(render_transcript_frame(root, window, cx, c))
                              .child(render_notice(root, c))
                              .child(render_composer(root, window, cx, c)));
-  return std::move(frame).children(render_overlays(root, window, cx, c));
+  return std::move(frame)
+      .children(render_overlays(root, window, cx, c))
+      .child(frame_timing_probe(root));
 }
 
 }  // namespace app

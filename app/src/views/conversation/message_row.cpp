@@ -1,9 +1,27 @@
 #include "app/src/views/conversation/message_row.h"
 
+#include "app/src/core/root.h"
+#include "app/src/model/part_labels.h"
+#include "app/src/model/transcript_parts.h"
+#include "app/src/views/conversation/reasoning_row.h"
+#include "app/src/views/conversation/steps/fold_state.h"
+#include "app/src/views/conversation/steps/step_group_view.h"
+#include "app/src/views/conversation/steps/step_lookups.h"
 #include "app/src/views/conversation/text_part.h"
+#include "app/src/views/conversation/todo_list.h"
 #include "ui/src/ui.h"
 
+#include <algorithm>
+
 namespace app {
+
+// The display rows of every message, made once per frame: a run of steps may reach into later
+// messages, so the rows of one message depend on the whole transcript.
+struct TranscriptRowsCache {
+  std::uint64_t frame = 0;
+  bool made = false;
+  std::vector<std::vector<TranscriptRow>> rows;
+};
 
 namespace {
 
@@ -16,47 +34,98 @@ std::vector<std::string> text_blocks(const TranscriptMessage& message) {
   return out;
 }
 
-}  // namespace
+const std::vector<TranscriptRow>& rows_of(Root& root, std::size_t index) {
+  auto& cache = root.view.transcript_rows;
+  if (!cache) cache = std::make_shared<TranscriptRowsCache>();
+  if (!cache->made || cache->frame != root.view.frame_serial) {
+    cache->rows = build_transcript_rows(root.model.transcript,
+                                        !transcript_view_is(root.model, "normal"));
+    cache->frame = root.view.frame_serial;
+    cache->made = true;
+  }
+  static const std::vector<TranscriptRow> kNone;
+  return index < cache->rows.size() ? cache->rows[index] : kNone;
+}
 
-std::optional<ui::AnyElement> render_message_row(Root& root, const TranscriptMessage& message,
-                                                 ui::Window& window, ui::Context<Root>& cx,
-                                                 const WindowColors& c) {
+std::optional<ui::AnyElement> user_row(const TranscriptMessage& message,
+                                       const WindowColors& c) {
   const std::vector<std::string> blocks = text_blocks(message);
   if (blocks.empty()) return std::nullopt;
-  if (message.role == "user") {
-    std::vector<ui::AnyElement> shown;
-    for (std::size_t i = 0; i < blocks.size(); ++i)
-      shown.push_back(ui::div().child(ui::text(blocks[i])));
-    return ui::div()
-        .id("message-" + message.id)
-        .w_full()
-        .flex()
-        .flex_col()
-        .items_end()
-        .child(ui::div()
-                   .max_w(ui::relative(0.85f))
-                   .py(ui::px(10))
-                   .px(ui::px(16))
-                   .rounded(ui::px(12))
-                   .bg(c.bubble)
-                   .line_height(ui::px(21))
-                   .flex()
-                   .flex_col()
-                   .gap(ui::px(6))
-                   .children(std::move(shown)));
-  }
   std::vector<ui::AnyElement> shown;
-  for (std::size_t i = 0; i < message.parts.size(); ++i)
-    if (const auto* text = std::get_if<TextPart>(&message.parts[i]); text && !text->text.empty())
-      for (ui::AnyElement& block : render_text_part(root, message, i, *text, window, cx, c))
-        shown.push_back(std::move(block));
+  for (const std::string& block : blocks) shown.push_back(ui::div().child(ui::text(block)));
   return ui::div()
       .id("message-" + message.id)
       .w_full()
       .flex()
       .flex_col()
+      .items_end()
+      .child(ui::div()
+                 .max_w(ui::relative(0.85f))
+                 .py(ui::px(10))
+                 .px(ui::px(16))
+                 .rounded(ui::px(12))
+                 .bg(c.bubble)
+                 .line_height(ui::px(21))
+                 .flex()
+                 .flex_col()
+                 .gap(ui::px(6))
+                 .children(std::move(shown)));
+}
+
+}  // namespace
+
+std::optional<ui::AnyElement> render_message_row(Root& root, const TranscriptMessage& message,
+                                                 ui::Window& window, ui::Context<Root>& cx,
+                                                 const WindowColors& c) {
+  if (message.role == "user") return user_row(message, c);
+  const auto& transcript = root.model.transcript;
+  const bool stored = !transcript.empty() && &message >= transcript.data() &&
+                      &message < transcript.data() + transcript.size();
+  const std::size_t index = stored ? static_cast<std::size_t>(&message - transcript.data()) : 0;
+  static const std::vector<TranscriptRow> kNoRows;
+  const std::vector<TranscriptRow>& rows = stored ? rows_of(root, index) : kNoRows;
+  const bool has_text = std::any_of(message.parts.begin(), message.parts.end(), [](const auto& p) {
+    return std::holds_alternative<TextPart>(p);
+  });
+  if (rows.empty() && !has_text) return std::nullopt;
+
+  const StepFrame f = make_step_frame(root, window, cx);
+  const bool running = root.model.active_session_id &&
+                       session_is_running(root.model, *root.model.active_session_id);
+  std::optional<StepEntry> leave_out;
+  if (auto live = running_tool_step(root.model))
+    leave_out = StepEntry{live->message_index, live->part_index};
+
+  std::vector<ui::AnyElement> items;
+  for (const TranscriptRow& row : rows) {
+    if (const auto* group = std::get_if<ToolGroupRow>(&row)) {
+      items.push_back(render_step_group(f, transcript, leave_out, group->parts));
+    } else if (const auto* todo = std::get_if<TodoRow>(&row)) {
+      items.push_back(render_todo_list(f, message.parts[todo->part]));
+    } else {
+      const std::size_t p = std::get<PartRow>(row).part;
+      const TranscriptPart& part = message.parts[p];
+      if (const auto* text = std::get_if<TextPart>(&part)) {
+        for (ui::AnyElement& block : render_text_part(root, message, p, *text, window, cx, c))
+          items.push_back(std::move(block));
+      } else if (std::holds_alternative<ReasoningPart>(part)) {
+        items.push_back(render_thinking_row(f, message, p, running));
+      } else {
+        items.push_back(ui::div()
+                            .text_size(f.em(13.5f))
+                            .text_color(f.c.muted_text)
+                            .child(ui::text(message_part_text(part))));
+      }
+    }
+  }
+  return ui::div()
+      .id("message-" + message.id)
+      .group("message-" + message.id)
+      .w_full()
+      .flex()
+      .flex_col()
       .gap(ui::px(12))
-      .children(std::move(shown));
+      .children(std::move(items));
 }
 
 }  // namespace app

@@ -1,0 +1,31 @@
+#pragma once
+// Which rows of the transcript are open: a person's click stores the opposite of what the row
+// showed in that frame, under the row's key; without an entry the row follows its default.
+#include "ui/src/div.h"
+
+#include <string>
+#include <string_view>
+
+namespace ui {
+template <class T>
+class Context;
+}  // namespace ui
+
+namespace app {
+
+struct Root;
+struct AppModel;
+struct RootViewState;
+
+enum class FoldMap { Steps, Thinking };  // `expanded_steps`, `thinking_expanded`
+
+bool shown_open(const RootViewState& view, FoldMap map, const std::string& key, bool fallback);
+void toggle_fold(RootViewState& view, FoldMap map, const std::string& key, bool was_open);
+// A header whose click toggles the row and repaints; no command is dispatched.
+ui::Div toggles_fold(ui::Div header, ui::Context<Root>& cx, FoldMap map, std::string key,
+                     bool was_open);
+
+// The `transcriptView` setting is exactly this word.
+bool transcript_view_is(const AppModel& model, std::string_view word);
+
+}  // namespace app

@@ -1,0 +1,86 @@
+#include "app/src/views/conversation/steps/step_group_view.h"
+
+#include "app/src/core/root.h"
+#include "app/src/views/conversation/steps/fold_state.h"
+#include "app/src/views/conversation/steps/step_pieces.h"
+#include "app/src/views/conversation/steps/step_row.h"
+#include "app/src/views/conversation/steps/subagent_report.h"
+#include "ui/src/ui.h"
+
+namespace app {
+
+namespace {
+
+ui::AnyElement group_element(const StepFrame& f, const std::string& key,
+                             const std::vector<GroupStep>& steps) {
+  const GroupSummary summary = summarize_group(steps, f.base);
+  const bool open = group_open(f.root.view, f.root.model, key, summary.running);
+  ui::Div header = step_header_row("tools-" + key, f)
+                       .child(step_icon_element(summary.icon, f.c.faint_text))
+                       .child(ui::div()
+                                  .min_w(ui::px(0))
+                                  .overflow_hidden()
+                                  .whitespace_nowrap()
+                                  .text_ellipsis()
+                                  .child(ui::text(summary.text)));
+  if (summary.failed > 0)
+    std::move(header).child(ui::div()
+                                .flex_none()
+                                .text_color(f.c.error_text)
+                                .child(ui::text("\u00b7 " + std::to_string(summary.failed) +
+                                                " failed")));
+  if (auto counts = line_count_badge(summary.lines.added, summary.lines.removed, f))
+    std::move(header).child(std::move(*counts));
+  std::move(header).child(expand_chevron(open, f));
+  if (!open) {
+    std::vector<const ToolCall*> calls;
+    calls.reserve(steps.size());
+    for (const GroupStep& step : steps) calls.push_back(&step.call);
+    if (auto thumbs = group_thumbnails(calls, 3, f)) std::move(header).child(std::move(*thumbs));
+  }
+  ui::Div group = ui::div().flex().flex_col().child(
+      toggles_fold(std::move(header), f.cx, FoldMap::Steps, key, open));
+  if (!open) return group;
+  std::vector<ui::AnyElement> rows;
+  rows.reserve(steps.size());
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    ui::Div row = ui::div().child(render_step_row(f, steps[i].key, steps[i].call, true));
+    if (i > 0) std::move(row).border_t_1().border_color(f.c.border_subtle);
+    rows.push_back(std::move(row));
+  }
+  return std::move(group).child(ui::div()
+                                    .flex()
+                                    .flex_col()
+                                    .mt(ui::px(4))
+                                    .border_1()
+                                    .border_color(f.c.border_subtle)
+                                    .rounded(ui::px(10))
+                                    .overflow_hidden()
+                                    .children(std::move(rows)));
+}
+
+}  // namespace
+
+bool group_open(const RootViewState& view, const AppModel& model, const std::string& key,
+                bool running) {
+  return shown_open(view, FoldMap::Steps, key, transcript_view_is(model, "verbose") || running);
+}
+
+ui::AnyElement render_step_group(const StepFrame& f,
+                                 const std::vector<TranscriptMessage>& transcript,
+                                 std::optional<StepEntry> leave_out,
+                                 const std::vector<StepEntry>& entries) {
+  const std::vector<GroupStep> steps = collect_group_steps(entries, transcript, leave_out);
+  if (steps.empty()) return ui::div();
+  std::vector<ui::AnyElement> children;
+  if (steps.size() == 1)
+    children.push_back(render_step_row(f, steps.front().key, steps.front().call, false));
+  else
+    children.push_back(group_element(f, group_key(entries, transcript), steps));
+  for (const GroupStep& step : steps)
+    if (auto report = render_subagent_report(f, step.key, step.call))
+      children.push_back(std::move(*report));
+  return ui::div().flex().flex_col().gap(ui::px(12)).children(std::move(children));
+}
+
+}  // namespace app

@@ -1,0 +1,188 @@
+#include "app/src/views/conversation/steps/step_pieces.h"
+
+#include "app/src/core/root.h"
+#include "app/src/views/conversation/steps/picture_fit.h"
+#include "ui/src/ui.h"
+
+namespace app {
+
+ui::AnyElement expand_chevron(bool open, const StepFrame& f) {
+  return ui::svg(open ? "icons/chevron-down.svg" : "icons/chevron-right.svg")
+      .w(ui::px(12))
+      .h(ui::px(12))
+      .flex_none()
+      .text_color(f.c.faint_text);
+}
+
+ui::Div step_header_row(std::string id, const StepFrame& f) {
+  return ui::div()
+      .id(std::move(id))
+      .flex()
+      .flex_row()
+      .items_center()
+      .gap(ui::px(6))
+      .min_h(ui::px(26))
+      .px(ui::px(4))
+      .ml(ui::px(-4))
+      .rounded(ui::px(6))
+      .text_color(f.c.muted_text)
+      .text_size(f.em(14.5f))
+      .cursor_pointer()
+      .hover([&](auto s) { return std::move(s).bg(f.c.hover_overlay); });
+}
+
+std::string count_phrase(std::uint64_t count, std::string_view singular, std::string_view plural) {
+  if (count == 1) return std::string(singular);
+  return std::to_string(count) + " " + std::string(plural);
+}
+
+ui::Div hover_reveal(std::string group, ui::AnyElement element) {
+  return ui::div()
+      .opacity(0)
+      .group_hover(std::move(group), [](auto s) { return std::move(s).opacity(1); })
+      .child(std::move(element));
+}
+
+std::optional<StatusMark> status_mark(const ToolCall& call) {
+  if (call.status == "running") return StatusMark{true, "", StatusRole::Accent};
+  if (call.status == "pending") return StatusMark{false, "Waiting", StatusRole::Accent};
+  if (call_aborted(call)) return StatusMark{false, "Stopped", StatusRole::Muted};
+  if (call.status == "error") return StatusMark{false, "Failed", StatusRole::Error};
+  if (auto code = failed_exit_code(call))
+    return StatusMark{false, "Exit " + std::to_string(*code), StatusRole::Error};
+  return std::nullopt;
+}
+
+std::optional<ui::AnyElement> status_badge(const ToolCall& call, const StepFrame& f) {
+  const std::optional<StatusMark> mark = status_mark(call);
+  if (!mark) return std::nullopt;
+  if (mark->ring)
+    return ui::div()
+        .w(ui::px(12))
+        .h(ui::px(12))
+        .flex_none()
+        .rounded_full()
+        .border(ui::px(1.5f))
+        .border_color(f.c.accent);
+  const ui::Rgba colour = mark->role == StatusRole::Accent ? f.c.accent
+                          : mark->role == StatusRole::Muted ? f.c.muted_text
+                                                            : f.c.error_text;
+  return ui::div()
+      .flex_none()
+      .text_size(f.em(12.5f))
+      .text_color(colour)
+      .child(ui::text(mark->text));
+}
+
+std::optional<ui::AnyElement> line_count_badge(std::uint64_t added, std::uint64_t removed,
+                                               const StepFrame& f) {
+  if (added == 0 && removed == 0) return std::nullopt;
+  ui::Div row = ui::div().flex().flex_row().flex_none().gap(ui::px(4)).text_size(f.em(13.5f));
+  if (added > 0)
+    std::move(row).child(
+        ui::div().text_color(f.c.success_text).child(ui::text("+" + std::to_string(added))));
+  if (removed > 0)
+    std::move(row).child(ui::div()
+                             .text_color(f.c.error_text)
+                             .child(ui::text("\u2212" + std::to_string(removed))));
+  return row;
+}
+
+std::optional<ui::AnyElement> group_thumbnails(const std::vector<const ToolCall*>& calls,
+                                               std::size_t limit, const StepFrame& f) {
+  std::vector<ui::AnyElement> thumbs;
+  for (const ToolCall* call : calls) {
+    if (thumbs.size() >= limit) break;
+    if (call->pictures().empty()) continue;
+    const PictureSize size = fit_picture_size(call->output, kThumbnailBox, kThumbnailDefault);
+    for (std::size_t i = 0; i < call->pictures().size() && thumbs.size() < limit; ++i)
+      // Pictures are decoded elsewhere; until then each is its placeholder box.
+      thumbs.push_back(ui::div()
+                           .w(ui::px(size.width))
+                           .h(ui::px(size.height))
+                           .flex_none()
+                           .rounded(ui::px(4))
+                           .border_1()
+                           .border_color(f.c.border_subtle)
+                           .bg(f.c.hover_overlay));
+  }
+  if (thumbs.empty()) return std::nullopt;
+  return ui::div()
+      .flex()
+      .flex_row()
+      .flex_1()
+      .flex_basis(ui::px(0))
+      .justify_end()
+      .items_center()
+      .gap(ui::px(4))
+      .children(std::move(thumbs));
+}
+
+std::optional<ui::AnyElement> call_thumbnails(const ToolCall& call, std::size_t limit,
+                                              const StepFrame& f) {
+  return group_thumbnails({&call}, limit, f);
+}
+
+ui::AnyElement step_icon_element(std::string_view icon, ui::Rgba colour) {
+  return ui::svg(std::string(icon))
+      .w(ui::px(15))
+      .h(ui::px(15))
+      .flex_none()
+      .mr(ui::px(4))
+      .text_color(colour);
+}
+
+ui::AnyElement copy_button(std::string id, std::string text, const StepFrame& f) {
+  const bool copied = !text.empty() && f.root.model.clipboard.text == text;
+  return ui::div()
+      .id(std::move(id))
+      .w(ui::px(24))
+      .h(ui::px(24))
+      .flex()
+      .items_center()
+      .justify_center()
+      .flex_none()
+      .rounded(ui::px(6))
+      .cursor_pointer()
+      .text_color(f.c.faint_text)
+      .hover([&](auto s) { return std::move(s).bg(f.c.hover_overlay); })
+      .on_click(f.cx.listener([text = std::move(text)](Root& r, const ui::ClickEvent&,
+                                                       ui::Window&, ui::Context<Root>& cx) {
+        cx.app().write_clipboard(ui::ClipboardItem{text, std::nullopt});
+        r.model.clipboard.text = text;
+        r.model.clipboard.secret = false;
+        r.dirty = true;
+        cx.notify();
+      }))
+      .child(ui::svg(copied ? "icons/check.svg" : "icons/copy.svg").w(ui::px(13)).h(ui::px(13)));
+}
+
+ui::Div bounded_scroll_box(std::string id, float max_height, ui::AnyElement content, bool both) {
+  ui::Div box = ui::div().id(std::move(id)).max_h(ui::px(max_height));
+  if (both)
+    std::move(box).overflow_scroll();
+  else
+    std::move(box).overflow_y_scroll();
+  return std::move(box).child(std::move(content));
+}
+
+ui::AnyElement coloured_line(std::string_view text,
+                             const std::vector<ColouredRun<ui::Rgba>>& runs, bool wrap) {
+  ui::Div line = ui::div().flex().flex_row();
+  if (wrap)
+    std::move(line).flex_wrap();
+  else
+    std::move(line).whitespace_nowrap();
+  std::size_t at = 0;
+  for (const ColouredRun<ui::Rgba>& run : runs) {
+    if (run.length == 0) continue;
+    std::move(line).child(ui::div()
+                              .whitespace_nowrap()
+                              .text_color(run.colour)
+                              .child(ui::text(std::string(text.substr(at, run.length)))));
+    at += run.length;
+  }
+  return line;
+}
+
+}  // namespace app

@@ -1,0 +1,371 @@
+#include "app/src/views/conversation/steps/tool_step.h"
+
+#include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
+#include "app/src/model/display.h"
+#include "app/src/views/conversation/steps/code_view.h"
+#include "app/src/views/conversation/steps/file_edits.h"
+#include "app/src/views/conversation/steps/output_block.h"
+#include "app/src/views/conversation/steps/output_text.h"
+#include "app/src/views/conversation/steps/picture_fit.h"
+#include "app/src/views/conversation/steps/step_lookups.h"
+#include "app/src/views/conversation/steps/step_pieces.h"
+#include "app/src/views/conversation/steps/fold_state.h"
+#include "ui/src/ui.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace app {
+
+namespace {
+
+bool running_status(const ToolCall& call) {
+  return call.status == "running" || call.status == "pending";
+}
+
+std::optional<std::string_view> string_member(const json::Value& object, std::string_view key) {
+  const json::Value* v = object.find(key);
+  if (!v || !v->is_string()) return std::nullopt;
+  return std::string_view(v->as_string());
+}
+
+// A command whose answer these controls do not show: the dispatch and the refresh only.
+void hand_off(Root& root, RootCommand command, ui::Window& window, ui::Context<Root>& cx) {
+  (void)dispatch_command(root, std::move(command), window, cx);
+  refresh_state(root);
+  cx.notify();
+}
+
+struct Values {
+  std::string path;
+  std::string language;
+};
+
+Values values_of(const StepFrame& f, const ToolCall& call) {
+  Values v;
+  v.path = tool_input_path(call, f.base).value_or("");
+  v.language = std::string(code_language(v.path));
+  return v;
+}
+
+std::optional<ui::AnyElement> output_or_none(const StepFrame& f, const std::string& key,
+                                             std::string_view text, bool error) {
+  return render_output_block(f, (error ? "err-" : "out-") + key, text, error);
+}
+
+ui::AnyElement column(std::vector<ui::AnyElement> children, float gap) {
+  return ui::div().flex().flex_col().gap(ui::px(gap)).children(std::move(children));
+}
+
+std::optional<ui::AnyElement> code_or_output(const StepFrame& f, const std::string& key,
+                                             const ToolCall& call, std::vector<CodeLine> lines) {
+  if (lines.empty()) return output_or_none(f, key, call.output, false);
+  const Values v = values_of(f, call);
+  return render_code_view(f, key, v.path, lines, v.language);
+}
+
+ui::AnyElement written_body(const StepFrame& f, const std::string& key, const ToolCall& call) {
+  std::string_view content;
+  if (const auto given = string_member(call.input_value(), "content"); given && is_non_blank(*given))
+    content = *given;
+  const Values v = values_of(f, call);
+  return render_code_view(f, key, v.path, written_code_lines(content), v.language);
+}
+
+ui::AnyElement subagent_card(const StepFrame& f, const std::string& key, const ToolCall& call) {
+  std::string_view description = call.title;
+  if (const auto d = string_member(call.input_value(), "description"); d && is_non_blank(*d))
+    description = *d;
+  std::optional<std::string> session;
+  if (const auto s = string_member(call.metadata_value(), "sessionId"); s && !s->empty())
+    session = std::string(*s);
+  ui::Div link = ui::div()
+                     .id("subagent-link-" + key)
+                     .min_w(ui::px(0))
+                     .overflow_hidden()
+                     .whitespace_nowrap()
+                     .text_ellipsis()
+                     .text_color(f.c.text)
+                     .underline()
+                     .cursor_pointer()
+                     .child(ui::text(std::string(description)));
+  if (session)
+    std::move(link).on_click(f.cx.listener([session = *session](Root& r, const ui::ClickEvent&,
+                                                                ui::Window& window,
+                                                                ui::Context<Root>& cx) {
+      cx.stop_propagation();
+      hand_off(r, command::ShowSessionInTasksPane{session}, window, cx);
+    }));
+  return ui::div()
+      .flex()
+      .flex_row()
+      .items_center()
+      .gap(ui::px(8))
+      .py(ui::px(10))
+      .px(ui::px(16))
+      .rounded(ui::px(10))
+      .border_1()
+      .border_color(f.c.border_subtle)
+      .text_size(f.em(14))
+      .child(ui::div()
+                 .flex_none()
+                 .text_color(f.c.muted_text)
+                 .child(ui::text(std::string(subagent_label(call)))))
+      .child(std::move(link));
+}
+
+ui::AnyElement command_box(const StepFrame& f, const std::string& key, const ToolCall& call) {
+  const std::string_view given = shell_command_text(call);
+  std::string shown(given);
+  while (!shown.empty() && std::isspace(static_cast<unsigned char>(shown.back()))) shown.pop_back();
+  shown = expand_tabs(shown);
+  std::vector<ColouredSpan<ui::Rgba>> spans;
+  for (const ShellSpan& s : highlight_shell_command(shown)) {
+    const ui::Rgba colour = [&] {
+      switch (s.kind) {
+        case ShellTokenKind::Command: return f.c.syntax_function;
+        case ShellTokenKind::Word: return f.c.syntax_string;
+        case ShellTokenKind::Number: return f.c.syntax_number;
+        case ShellTokenKind::Variable: return f.c.syntax_keyword;
+        case ShellTokenKind::Operator: return f.c.text;
+        case ShellTokenKind::Comment: return f.c.syntax_comment;
+      }
+      return f.c.text;
+    }();
+    spans.push_back({s.start, s.end, colour});
+  }
+  // One row per line of the command, each with the runs that fall inside it.
+  std::vector<ui::AnyElement> lines;
+  std::size_t start = 0;
+  std::size_t next_span = 0;
+  while (start <= shown.size()) {
+    std::size_t end = shown.find('\n', start);
+    if (end == std::string::npos) end = shown.size();
+    std::vector<ColouredSpan<ui::Rgba>> inside;
+    for (; next_span < spans.size() && spans[next_span].start < end; ++next_span) {
+      const auto& s = spans[next_span];
+      inside.push_back({s.start - start, std::min(s.end, end) - start, s.colour});
+    }
+    const std::string_view line = std::string_view(shown).substr(start, end - start);
+    lines.push_back(coloured_line(line, coloured_runs(line, inside, f.c.text), true));
+    start = end + 1;
+  }
+  const std::string group = "cmd-" + key;
+  ui::Div inner = ui::div()
+                      .relative()
+                      .pt(ui::px(9))
+                      .pb(ui::px(9))
+                      .pl(ui::px(30))
+                      .pr(ui::px(40))
+                      .child(ui::div()
+                                 .absolute()
+                                 .top(ui::px(9))
+                                 .left(ui::px(13))
+                                 .text_color(f.c.faint_text)
+                                 .child(ui::text("$")))
+                      .child(ui::div().id(group + "-text").flex().flex_col().children(
+                          std::move(lines)));
+  return ui::div()
+      .group(group)
+      .relative()
+      .font_family(std::string(f.theme.mono_font))
+      .text_size(f.em(13))
+      .line_height(ui::px(20))
+      .rounded(ui::px(8))
+      .border_1()
+      .border_color(f.c.border_subtle)
+      .child(bounded_scroll_box("cmd-scroll-" + key, 220, std::move(inner)))
+      .child(ui::div()
+                 .absolute()
+                 .top(ui::px(5))
+                 .right(ui::px(6))
+                 .child(hover_reveal(group, copy_button("copy-cmd-" + key, std::string(given), f))));
+}
+
+std::optional<ui::AnyElement> running_row(const StepFrame& f, const std::string& key,
+                                          const ToolCall& call, bool live_open) {
+  const TaskEntry* task = step_task(f.root.model, key, nullptr);
+  ui::Div base_pill =
+      ui::div()
+          .id("live-toggle-" + key)
+          .py(ui::px(3))
+          .px(ui::px(10))
+          .rounded(ui::px(7))
+          .bg(f.c.hover_overlay)
+          .text_color(f.c.muted_text)
+          .hover([&](auto s) { return std::move(s).text_color(f.c.text); })
+          .cursor_pointer()
+          .child(ui::text(std::string(live_output_pill_text(live_open, task != nullptr))));
+  ui::Div pill =
+      task ? std::move(base_pill)
+                 .on_click(f.cx.listener([id = task->id](Root& r, const ui::ClickEvent&,
+                                                         ui::Window& window,
+                                                         ui::Context<Root>& cx) {
+                   hand_off(r, command::ShowBackgroundTask{id}, window, cx);
+                 }))
+           : toggles_fold(std::move(base_pill), f.cx, FoldMap::Steps, "live-" + key, live_open);
+  ui::Div controls = ui::div().flex().flex_row().items_center().gap(ui::px(6)).child(
+      std::move(pill));
+  if (task && task->status == TaskStatus::Running && !task->background) {
+    const bool can = f.root.model.background_support.value_or(false);
+    ui::Div button = ui::div()
+                         .id("background-" + key)
+                         .py(ui::px(2))
+                         .px(ui::px(6))
+                         .rounded(ui::px(6))
+                         .text_color(can ? f.c.text : f.c.faint_text)
+                         .child(ui::text("Run in background"));
+    if (can) {
+      std::move(button).cursor_pointer().hover(
+          [&](auto s) { return std::move(s).bg(f.c.hover_overlay); });
+    } else {
+      std::move(button).tooltip([](ui::Window&, ui::App&) -> ui::AnyElement {
+        return ui::div().child(
+            ui::text("This quelvarine engine can't move a running command to the background yet"));
+      });
+    }
+    std::move(button).on_click(f.cx.listener([id = task->id](Root& r, const ui::ClickEvent&,
+                                                             ui::Window& window,
+                                                             ui::Context<Root>& cx) {
+      run_root_command(r, command::MoveCommandToBackground{id}, window, cx);
+    }));
+    std::move(controls).child(std::move(button));
+  }
+  return ui::div()
+      .flex()
+      .flex_row()
+      .items_center()
+      .justify_between()
+      .text_size(f.em(13))
+      .child(ui::div()
+                 .text_color(f.c.muted_text)
+                 .child(ui::text(running_label(call.started, now_unix_millis()))))
+      .child(std::move(controls));
+}
+
+ui::AnyElement shell_body(const StepFrame& f, const std::string& key, const ToolCall& call) {
+  const bool running = running_status(call);
+  std::string_view raw = call.output;
+  if (raw.empty())
+    if (const auto live = string_member(call.metadata_value(), "output")) raw = *live;
+  const std::string output = strip_metadata_tags(raw);
+  const bool live_open = shown_open(f.root.view, FoldMap::Steps, "live-" + key, false);
+  std::vector<ui::AnyElement> parts;
+  parts.push_back(command_box(f, key, call));
+  if (!running || live_open) {
+    if (auto block = output_or_none(f, key, output, false))
+      parts.push_back(std::move(*block));
+    else if (running)
+      parts.push_back(ui::div()
+                          .text_size(f.em(12.5f))
+                          .text_color(f.c.faint_text)
+                          .child(ui::text("No output yet")));
+  }
+  if (running)
+    if (auto row = running_row(f, key, call, live_open)) parts.push_back(std::move(*row));
+  if (auto exit = exit_line(call))
+    parts.push_back(
+        ui::div().text_size(f.em(12.5f)).text_color(f.c.error_text).child(ui::text(*exit)));
+  return column(std::move(parts), 10);
+}
+
+}  // namespace
+
+StepBody choose_step_body(const ToolCall& call) {
+  const StepKind kind = classify_tool(call);
+  if (kind == StepKind::Read && !call.pictures().empty()) return StepBody::Pictures;
+  if (call_failed(call) && kind != StepKind::Shell) return StepBody::Error;
+  switch (kind) {
+    case StepKind::Shell: return StepBody::Shell;
+    case StepKind::Write: return StepBody::Written;
+    case StepKind::Edit: return call.name == "write" ? StepBody::Written : StepBody::Diff;
+    case StepKind::Read: return StepBody::Read;
+    case StepKind::Browser: return StepBody::Browser;
+    case StepKind::Subagent: return StepBody::Subagent;
+    default: return StepBody::Output;
+  }
+}
+
+std::string_view shell_command_text(const ToolCall& call) {
+  if (const auto command = string_member(call.input_value(), "command");
+      command && is_non_blank(*command))
+    return *command;
+  return call.title;
+}
+
+std::string running_label(std::optional<double> started, double now_ms) {
+  if (!started) return "Running";
+  const double seconds = std::max(now_ms - *started, 0.0) / 1000;
+  const auto whole = seconds >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max()
+                                       : static_cast<std::uint64_t>(std::floor(seconds));
+  return "Running \u00b7 " + duration_label(whole);
+}
+
+std::optional<std::string> exit_line(const ToolCall& call) {
+  const std::optional<std::int64_t> code = failed_exit_code(call);
+  if (!code) return std::nullopt;
+  return "Exited with code " + std::to_string(*code);
+}
+
+std::string_view subagent_label(const ToolCall& call) {
+  if (running_status(call)) return "Running subagent";
+  return call_failed(call) ? "Subagent stopped" : "Subagent";
+}
+
+std::string_view live_output_pill_text(bool live_open, bool has_task) {
+  return live_open && !has_task ? "Hide live output" : "View live output";
+}
+
+ui::AnyElement render_read_pictures(const StepFrame& f, const std::string& key,
+                                    const ToolCall& call) {
+  const PictureSize size = fit_picture_size(call.output, kReadPictureBox, kReadPictureBox);
+  std::vector<ui::AnyElement> pictures;
+  for (std::size_t i = 0; i < call.pictures().size(); ++i)
+    // Shown as their placeholder until the picture is decoded.
+    pictures.push_back(ui::div()
+                           .id("picture-" + key + "-" + std::to_string(i))
+                           .w(ui::px(size.width))
+                           .h(ui::px(size.height))
+                           .rounded(ui::px(8))
+                           .border_1()
+                           .border_color(f.c.border_subtle)
+                           .cursor_pointer()
+                           .bg(f.c.hover_overlay));
+  return ui::div().flex().flex_row().flex_wrap().gap(ui::px(8)).children(std::move(pictures));
+}
+
+std::optional<ui::AnyElement> render_tool_step(const StepFrame& f, const std::string& key,
+                                               const ToolCall& call) {
+  switch (choose_step_body(call)) {
+    case StepBody::Pictures: {
+      std::vector<ui::AnyElement> parts;
+      parts.push_back(ui::div()
+                          .text_size(f.em(13.5f))
+                          .text_color(f.c.muted_text)
+                          .child(ui::text(std::string(given_input_path(call)))));
+      parts.push_back(render_read_pictures(f, key, call));
+      return column(std::move(parts), 10);
+    }
+    case StepBody::Error: return output_or_none(f, key, strip_metadata_tags(call.output), true);
+    case StepBody::Shell: return shell_body(f, key, call);
+    case StepBody::Written: return written_body(f, key, call);
+    case StepBody::Diff:
+      return code_or_output(f, key, call, code_lines_from_diff(edit_diff_lines(call)));
+    case StepBody::Read: return code_or_output(f, key, call, read_code_lines(numbered_lines(call.output)));
+    case StepBody::Browser: {
+      std::vector<ui::AnyElement> parts;
+      if (auto block = output_or_none(f, key, clean_tool_output(call.output), false))
+        parts.push_back(std::move(*block));
+      if (!call.pictures().empty()) parts.push_back(render_read_pictures(f, key, call));
+      if (parts.empty()) return std::nullopt;
+      return column(std::move(parts), 10);
+    }
+    case StepBody::Subagent: return subagent_card(f, key, call);
+    case StepBody::Output: return output_or_none(f, key, strip_metadata_tags(call.output), false);
+  }
+  return std::nullopt;
+}
+
+}  // namespace app

@@ -104,6 +104,10 @@ TEST(ToolLabels, NamesAndSubjects) {
   EXPECT_EQ(app::tool_call_subject("grep", input, "fallback", "/p"), "fallback");
   EXPECT_EQ(app::tool_call_subject("other", input, "fallback", "/p"), "fallback");
   EXPECT_EQ(app::tool_call_subject("bash", json::Value("ls"), "fallback", "/p"), "fallback");
+  json::Object lower;
+  lower.set("filepath", "/p/b.txt");
+  EXPECT_EQ(app::tool_call_subject("edit", json::Value(std::move(lower)), "fallback", "/p"),
+            "b.txt");
 }
 
 TEST(ToggleChoice, AddsRemovesOrReplaces) {

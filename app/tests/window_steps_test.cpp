@@ -53,9 +53,10 @@ class WindowSteps : public apptest::StandinProject {
             ui::Appearance appearance = ui::Appearance::Light) {
     win_.emplace(project_, rendering, appearance);
     const auto client = q::new_engine_client(engine_->url(), engine_->token());
-    win_->post(app::message::ServerReady{app::EngineInfo{}, client, q::BlockingClient(client),
-                                         store()});
-    ASSERT_TRUE(win_->pump_until([&] { return win_->window().bounds("session-" + id).has_value(); }));
+    win_->post(
+        app::message::ServerReady{app::EngineInfo{}, client, q::BlockingClient(client), store()});
+    ASSERT_TRUE(
+        win_->pump_until([&] { return win_->window().bounds("session-" + id).has_value(); }));
     ASSERT_TRUE(win_->window().click("session-" + id));
     ASSERT_TRUE(win_->pump_until([&] { return tool_parts() >= 8; }));
     win_->draw();
@@ -175,8 +176,8 @@ TEST_F(WindowSteps, ReasoningRowsShowInTheThinkingViewAndFold) {
 
 TEST_F(WindowSteps, CapturedGroupClosedAndOpenInLightAndDark) {
   const std::string id = finished_turn();
-  for (auto [appearance, suffix] : {std::pair{ui::Appearance::Light, "light"},
-                                    std::pair{ui::Appearance::Dark, "dark"}}) {
+  for (auto [appearance, suffix] :
+       {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {
     win_.reset();
     open(id, ui::headless::Rendering::Pixels, appearance);
     const std::string data = std::string(QV_TEST_DATA) + "/steps_group_";

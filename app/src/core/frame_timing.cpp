@@ -8,8 +8,8 @@ namespace app {
 
 void begin_frame_timing(Root& root) {
   ++root.view.frame_serial;
-  const bool running = root.model.active_session_id &&
-                       session_is_running(root.model, *root.model.active_session_id);
+  const bool running =
+      root.model.active_session_id && session_is_running(root.model, *root.model.active_session_id);
   PerfSampler& sampler = *root.view.perf;
   sampler.begin_frame(running);
   const auto [frames, p95] = sampler.frame_time_p95();
@@ -17,11 +17,9 @@ void begin_frame_timing(Root& root) {
 }
 
 ui::AnyElement frame_timing_probe(Root& root) {
-  return ui::canvas({},
-                    [sampler = root.view.perf, snapshot = root.snapshot](
-                        const ui::Bounds&, ui::Window&, ui::App&) {
-                      record_frame_timing(sampler, snapshot);
-                    })
+  return ui::canvas({}, [sampler = root.view.perf, snapshot = root.snapshot](
+                            const ui::Bounds&, ui::Window&,
+                            ui::App&) { record_frame_timing(sampler, snapshot); })
       .absolute()
       .w(ui::px(0))
       .h(ui::px(0));

@@ -133,7 +133,7 @@ std::string tool_call_subject(std::string_view tool, const json::Value& input,
     subject = member("command");
   } else if (tool == "read" || tool == "edit" || tool == "list" || tool == "write" ||
              tool == "multiedit") {
-    for (std::string_view key : {"filePath", "file_path", "path"})
+    for (std::string_view key : {"filePath", "file_path", "filepath", "path"})
       if ((subject = member(key))) {
         subject = relative_path(*subject, base);
         break;

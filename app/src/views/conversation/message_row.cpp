@@ -38,8 +38,8 @@ const std::vector<TranscriptRow>& rows_of(Root& root, std::size_t index) {
   auto& cache = root.view.transcript_rows;
   if (!cache) cache = std::make_shared<TranscriptRowsCache>();
   if (!cache->made || cache->frame != root.view.frame_serial) {
-    cache->rows = build_transcript_rows(root.model.transcript,
-                                        !transcript_view_is(root.model, "normal"));
+    cache->rows =
+        build_transcript_rows(root.model.transcript, !transcript_view_is(root.model, "normal"));
     cache->frame = root.view.frame_serial;
     cache->made = true;
   }
@@ -47,8 +47,7 @@ const std::vector<TranscriptRow>& rows_of(Root& root, std::size_t index) {
   return index < cache->rows.size() ? cache->rows[index] : kNone;
 }
 
-std::optional<ui::AnyElement> user_row(const TranscriptMessage& message,
-                                       const WindowColors& c) {
+std::optional<ui::AnyElement> user_row(const TranscriptMessage& message, const WindowColors& c) {
   const std::vector<std::string> blocks = text_blocks(message);
   if (blocks.empty()) return std::nullopt;
   std::vector<ui::AnyElement> shown;
@@ -90,8 +89,8 @@ std::optional<ui::AnyElement> render_message_row(Root& root, const TranscriptMes
   if (rows.empty() && !has_text) return std::nullopt;
 
   const StepFrame f = make_step_frame(root, window, cx);
-  const bool running = root.model.active_session_id &&
-                       session_is_running(root.model, *root.model.active_session_id);
+  const bool running =
+      root.model.active_session_id && session_is_running(root.model, *root.model.active_session_id);
   std::optional<StepEntry> leave_out;
   if (auto live = running_tool_step(root.model))
     leave_out = StepEntry{live->message_index, live->part_index};

@@ -17,12 +17,7 @@ ui::AnyElement render_paragraphs(const std::string& id_prefix, std::string_view 
                            .child(ui::text(std::string(text.substr(start, end - start)))));
     start = end + 2;
   }
-  return ui::div()
-      .flex()
-      .flex_col()
-      .gap(ui::px(8))
-      .text_color(colour)
-      .children(std::move(blocks));
+  return ui::div().flex().flex_col().gap(ui::px(8)).text_color(colour).children(std::move(blocks));
 }
 
 }  // namespace app

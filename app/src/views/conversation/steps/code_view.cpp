@@ -85,9 +85,8 @@ ui::AnyElement render_code_view(const StepFrame& f, const std::string& key, std:
   std::vector<ui::AnyElement> rows;
   rows.reserve(shown + 1);
   for (std::size_t i = 0; i < shown; ++i)
-    rows.push_back(code_line_element(f, key, i, lines[i],
-                                     i < highlighted.size() ? &highlighted[i] : nullptr,
-                                     number_width));
+    rows.push_back(code_line_element(
+        f, key, i, lines[i], i < highlighted.size() ? &highlighted[i] : nullptr, number_width));
   if (lines.size() > kShownCodeLines)
     rows.push_back(ui::div()
                        .px(ui::px(16))

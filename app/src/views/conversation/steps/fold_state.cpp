@@ -25,9 +25,9 @@ void toggle_fold(RootViewState& view, FoldMap map, const std::string& key, bool 
 
 ui::Div toggles_fold(ui::Div header, ui::Context<Root>& cx, FoldMap map, std::string key,
                      bool was_open) {
-  return std::move(header).on_click(cx.listener(
-      [map, key = std::move(key), was_open](Root& r, const ui::ClickEvent&, ui::Window&,
-                                             ui::Context<Root>& cx) {
+  return std::move(header).on_click(
+      cx.listener([map, key = std::move(key), was_open](Root& r, const ui::ClickEvent&, ui::Window&,
+                                                        ui::Context<Root>& cx) {
         toggle_fold(r.view, map, key, was_open);
         cx.notify();
       }));

@@ -24,11 +24,11 @@ ui::AnyElement group_element(const StepFrame& f, const std::string& key,
                                   .text_ellipsis()
                                   .child(ui::text(summary.text)));
   if (summary.failed > 0)
-    std::move(header).child(ui::div()
-                                .flex_none()
-                                .text_color(f.c.error_text)
-                                .child(ui::text("\u00b7 " + std::to_string(summary.failed) +
-                                                " failed")));
+    std::move(header).child(
+        ui::div()
+            .flex_none()
+            .text_color(f.c.error_text)
+            .child(ui::text("\u00b7 " + std::to_string(summary.failed) + " failed")));
   if (auto counts = line_count_badge(summary.lines.added, summary.lines.removed, f))
     std::move(header).child(std::move(*counts));
   std::move(header).child(expand_chevron(open, f));

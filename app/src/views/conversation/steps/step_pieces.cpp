@@ -64,7 +64,7 @@ std::optional<ui::AnyElement> status_badge(const ToolCall& call, const StepFrame
         .rounded_full()
         .border(ui::px(1.5f))
         .border_color(f.c.accent);
-  const ui::Rgba colour = mark->role == StatusRole::Accent ? f.c.accent
+  const ui::Rgba colour = mark->role == StatusRole::Accent  ? f.c.accent
                           : mark->role == StatusRole::Muted ? f.c.muted_text
                                                             : f.c.error_text;
   return ui::div()
@@ -82,9 +82,8 @@ std::optional<ui::AnyElement> line_count_badge(std::uint64_t added, std::uint64_
     std::move(row).child(
         ui::div().text_color(f.c.success_text).child(ui::text("+" + std::to_string(added))));
   if (removed > 0)
-    std::move(row).child(ui::div()
-                             .text_color(f.c.error_text)
-                             .child(ui::text("\u2212" + std::to_string(removed))));
+    std::move(row).child(
+        ui::div().text_color(f.c.error_text).child(ui::text("\u2212" + std::to_string(removed))));
   return row;
 }
 
@@ -146,8 +145,8 @@ ui::AnyElement copy_button(std::string id, std::string text, const StepFrame& f)
       .cursor_pointer()
       .text_color(f.c.faint_text)
       .hover([&](auto s) { return std::move(s).bg(f.c.hover_overlay); })
-      .on_click(f.cx.listener([text = std::move(text)](Root& r, const ui::ClickEvent&,
-                                                       ui::Window&, ui::Context<Root>& cx) {
+      .on_click(f.cx.listener([text = std::move(text)](Root& r, const ui::ClickEvent&, ui::Window&,
+                                                       ui::Context<Root>& cx) {
         cx.app().write_clipboard(ui::ClipboardItem{text, std::nullopt});
         r.model.clipboard.text = text;
         r.model.clipboard.secret = false;
@@ -166,8 +165,8 @@ ui::Div bounded_scroll_box(std::string id, float max_height, ui::AnyElement cont
   return std::move(box).child(std::move(content));
 }
 
-ui::AnyElement coloured_line(std::string_view text,
-                             const std::vector<ColouredRun<ui::Rgba>>& runs, bool wrap) {
+ui::AnyElement coloured_line(std::string_view text, const std::vector<ColouredRun<ui::Rgba>>& runs,
+                             bool wrap) {
   ui::Div line = ui::div().flex().flex_row();
   if (wrap)
     std::move(line).flex_wrap();

@@ -50,7 +50,7 @@ ui::AnyElement copy_button(std::string id, std::string text, const StepFrame& f)
 ui::Div bounded_scroll_box(std::string id, float max_height, ui::AnyElement content,
                            bool both = false);
 // One line of text in coloured runs that cover it.
-ui::AnyElement coloured_line(std::string_view text,
-                             const std::vector<ColouredRun<ui::Rgba>>& runs, bool wrap);
+ui::AnyElement coloured_line(std::string_view text, const std::vector<ColouredRun<ui::Rgba>>& runs,
+                             bool wrap);
 
 }  // namespace app

@@ -18,8 +18,8 @@ StepRowState step_row_state(const RootViewState& view, const AppModel& model,
   s.open = shown_open(view, FoldMap::Steps, key,
                       transcript_view_is(model, "verbose") || kind == StepKind::Subagent);
   const bool waiting = call.status == "running" || call.status == "pending";
-  s.can_open = !(waiting && kind != StepKind::Shell && kind != StepKind::Subagent &&
-                 call.output.empty());
+  s.can_open =
+      !(waiting && kind != StepKind::Shell && kind != StepKind::Subagent && call.output.empty());
   return s;
 }
 
@@ -28,8 +28,7 @@ ui::AnyElement render_step_row(const StepFrame& f, const std::string& key, const
   const StepRowState s = step_row_state(f.root.view, f.root.model, key, call);
   const StepTitle title = step_title(call, f.base);
   ui::Div header = step_header_row("tool-" + key, f);
-  if (in_list)
-    std::move(header).ml(ui::px(0)).px(ui::px(12)).min_h(ui::px(34)).rounded(ui::px(0));
+  if (in_list) std::move(header).ml(ui::px(0)).px(ui::px(12)).min_h(ui::px(34)).rounded(ui::px(0));
   std::move(header).child(
       step_icon_element(step_icon(call), s.failed_look ? f.c.error_text : f.c.faint_text));
   if (title.verb)
@@ -37,14 +36,11 @@ ui::AnyElement render_step_row(const StepFrame& f, const std::string& key, const
                                 .flex_none()
                                 .text_color(s.failed_look ? f.c.error_text : f.c.muted_text)
                                 .child(ui::text(*title.verb)));
-  ui::Div subject = ui::div()
-                        .min_w(ui::px(0))
-                        .overflow_hidden()
-                        .whitespace_nowrap()
-                        .text_ellipsis()
-                        .text_color(s.failed_look ? f.c.error_text
-                                    : title.verb  ? f.c.text
-                                                  : f.c.muted_text);
+  ui::Div subject =
+      ui::div().min_w(ui::px(0)).overflow_hidden().whitespace_nowrap().text_ellipsis().text_color(
+          s.failed_look ? f.c.error_text
+          : title.verb  ? f.c.text
+                        : f.c.muted_text);
   if (title.subject_is_code)
     std::move(subject).font_family(std::string(f.theme.mono_font)).text_size(f.em(13));
   std::move(header).child(std::move(subject).child(ui::text(title.subject)));
@@ -56,8 +52,7 @@ ui::AnyElement render_step_row(const StepFrame& f, const std::string& key, const
   if (s.can_open) std::move(header).child(expand_chevron(s.open, f));
   if (!s.open)
     if (auto thumbs = call_thumbnails(call, 3, f)) std::move(header).child(std::move(*thumbs));
-  if (s.can_open)
-    header = toggles_fold(std::move(header), f.cx, FoldMap::Steps, key, s.open);
+  if (s.can_open) header = toggles_fold(std::move(header), f.cx, FoldMap::Steps, key, s.open);
 
   ui::Div row = ui::div().flex().flex_col().child(std::move(header));
   if (s.open)

@@ -9,7 +9,6 @@
 
 namespace app {
 
-
 std::string subagent_report_text(const ToolCall& call) {
   std::string_view output = call.output;
   if (const std::size_t tag = output.find("<task_metadata>"); tag != std::string_view::npos)
@@ -30,17 +29,16 @@ std::optional<ui::AnyElement> render_subagent_report(const StepFrame& f, const s
   if (report.empty()) return std::nullopt;
   const std::string fold_key = "report:" + key;
   const bool open = shown_open(f.root.view, FoldMap::Steps, fold_key, true);
-  ui::Div header =
-      step_header_row("report-" + key, f)
-          .child(ui::div().flex_none().child(ui::text("Report from subagent")))
-          .child(ui::div()
-                     .min_w(ui::px(0))
-                     .overflow_hidden()
-                     .whitespace_nowrap()
-                     .text_ellipsis()
-                     .text_color(f.c.text)
-                     .child(ui::text(std::string(subagent_report_label(call)))))
-          .child(expand_chevron(open, f));
+  ui::Div header = step_header_row("report-" + key, f)
+                       .child(ui::div().flex_none().child(ui::text("Report from subagent")))
+                       .child(ui::div()
+                                  .min_w(ui::px(0))
+                                  .overflow_hidden()
+                                  .whitespace_nowrap()
+                                  .text_ellipsis()
+                                  .text_color(f.c.text)
+                                  .child(ui::text(std::string(subagent_report_label(call)))))
+                       .child(expand_chevron(open, f));
   ui::Div block = ui::div().flex().flex_col().child(
       toggles_fold(std::move(header), f.cx, FoldMap::Steps, fold_key, open));
   if (open)

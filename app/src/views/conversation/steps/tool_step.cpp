@@ -5,12 +5,12 @@
 #include "app/src/model/display.h"
 #include "app/src/views/conversation/steps/code_view.h"
 #include "app/src/views/conversation/steps/file_edits.h"
+#include "app/src/views/conversation/steps/fold_state.h"
 #include "app/src/views/conversation/steps/output_block.h"
 #include "app/src/views/conversation/steps/output_text.h"
 #include "app/src/views/conversation/steps/picture_fit.h"
 #include "app/src/views/conversation/steps/step_lookups.h"
 #include "app/src/views/conversation/steps/step_pieces.h"
-#include "app/src/views/conversation/steps/fold_state.h"
 #include "ui/src/ui.h"
 
 #include <algorithm>
@@ -68,7 +68,8 @@ std::optional<ui::AnyElement> code_or_output(const StepFrame& f, const std::stri
 
 ui::AnyElement written_body(const StepFrame& f, const std::string& key, const ToolCall& call) {
   std::string_view content;
-  if (const auto given = string_member(call.input_value(), "content"); given && is_non_blank(*given))
+  if (const auto given = string_member(call.input_value(), "content");
+      given && is_non_blank(*given))
     content = *given;
   const Values v = values_of(f, call);
   return render_code_view(f, key, v.path, written_code_lines(content), v.language);
@@ -92,12 +93,12 @@ ui::AnyElement subagent_card(const StepFrame& f, const std::string& key, const T
                      .cursor_pointer()
                      .child(ui::text(std::string(description)));
   if (session)
-    std::move(link).on_click(f.cx.listener([session = *session](Root& r, const ui::ClickEvent&,
-                                                                ui::Window& window,
-                                                                ui::Context<Root>& cx) {
-      cx.stop_propagation();
-      hand_off(r, command::ShowSessionInTasksPane{session}, window, cx);
-    }));
+    std::move(link).on_click(
+        f.cx.listener([session = *session](Root& r, const ui::ClickEvent&, ui::Window& window,
+                                           ui::Context<Root>& cx) {
+          cx.stop_propagation();
+          hand_off(r, command::ShowSessionInTasksPane{session}, window, cx);
+        }));
   return ui::div()
       .flex()
       .flex_row()
@@ -153,20 +154,20 @@ ui::AnyElement command_box(const StepFrame& f, const std::string& key, const Too
     start = end + 1;
   }
   const std::string group = "cmd-" + key;
-  ui::Div inner = ui::div()
-                      .relative()
-                      .pt(ui::px(9))
-                      .pb(ui::px(9))
-                      .pl(ui::px(30))
-                      .pr(ui::px(40))
-                      .child(ui::div()
-                                 .absolute()
-                                 .top(ui::px(9))
-                                 .left(ui::px(13))
-                                 .text_color(f.c.faint_text)
-                                 .child(ui::text("$")))
-                      .child(ui::div().id(group + "-text").flex().flex_col().children(
-                          std::move(lines)));
+  ui::Div inner =
+      ui::div()
+          .relative()
+          .pt(ui::px(9))
+          .pb(ui::px(9))
+          .pl(ui::px(30))
+          .pr(ui::px(40))
+          .child(ui::div()
+                     .absolute()
+                     .top(ui::px(9))
+                     .left(ui::px(13))
+                     .text_color(f.c.faint_text)
+                     .child(ui::text("$")))
+          .child(ui::div().id(group + "-text").flex().flex_col().children(std::move(lines)));
   return ui::div()
       .group(group)
       .relative()
@@ -177,11 +178,8 @@ ui::AnyElement command_box(const StepFrame& f, const std::string& key, const Too
       .border_1()
       .border_color(f.c.border_subtle)
       .child(bounded_scroll_box("cmd-scroll-" + key, 220, std::move(inner)))
-      .child(ui::div()
-                 .absolute()
-                 .top(ui::px(5))
-                 .right(ui::px(6))
-                 .child(hover_reveal(group, copy_button("copy-cmd-" + key, std::string(given), f))));
+      .child(ui::div().absolute().top(ui::px(5)).right(ui::px(6)).child(
+          hover_reveal(group, copy_button("copy-cmd-" + key, std::string(given), f))));
 }
 
 std::optional<ui::AnyElement> running_row(const StepFrame& f, const std::string& key,
@@ -199,15 +197,14 @@ std::optional<ui::AnyElement> running_row(const StepFrame& f, const std::string&
           .cursor_pointer()
           .child(ui::text(std::string(live_output_pill_text(live_open, task != nullptr))));
   ui::Div pill =
-      task ? std::move(base_pill)
-                 .on_click(f.cx.listener([id = task->id](Root& r, const ui::ClickEvent&,
-                                                         ui::Window& window,
-                                                         ui::Context<Root>& cx) {
+      task ? std::move(base_pill).on_click(
+                 f.cx.listener([id = task->id](Root& r, const ui::ClickEvent&, ui::Window& window,
+                                               ui::Context<Root>& cx) {
                    hand_off(r, command::ShowBackgroundTask{id}, window, cx);
                  }))
            : toggles_fold(std::move(base_pill), f.cx, FoldMap::Steps, "live-" + key, live_open);
-  ui::Div controls = ui::div().flex().flex_row().items_center().gap(ui::px(6)).child(
-      std::move(pill));
+  ui::Div controls =
+      ui::div().flex().flex_row().items_center().gap(ui::px(6)).child(std::move(pill));
   if (task && task->status == TaskStatus::Running && !task->background) {
     const bool can = f.root.model.background_support.value_or(false);
     ui::Div button = ui::div()
@@ -226,11 +223,10 @@ std::optional<ui::AnyElement> running_row(const StepFrame& f, const std::string&
             ui::text("This quelvarine engine can't move a running command to the background yet"));
       });
     }
-    std::move(button).on_click(f.cx.listener([id = task->id](Root& r, const ui::ClickEvent&,
-                                                             ui::Window& window,
-                                                             ui::Context<Root>& cx) {
-      run_root_command(r, command::MoveCommandToBackground{id}, window, cx);
-    }));
+    std::move(button).on_click(f.cx.listener(
+        [id = task->id](Root& r, const ui::ClickEvent&, ui::Window& window, ui::Context<Root>& cx) {
+          run_root_command(r, command::MoveCommandToBackground{id}, window, cx);
+        }));
     std::move(controls).child(std::move(button));
   }
   return ui::div()
@@ -250,7 +246,8 @@ ui::AnyElement shell_body(const StepFrame& f, const std::string& key, const Tool
   std::string_view raw = call.output;
   if (raw.empty())
     if (const auto live = string_member(call.metadata_value(), "output")) raw = *live;
-  const std::string output = strip_metadata_tags(raw);
+  // The engine's own lines ("[cwd in …]") and terminal escapes are no part of what a person reads.
+  const std::string output = clean_tool_output(raw);
   const bool live_open = shown_open(f.root.view, FoldMap::Steps, "live-" + key, false);
   std::vector<ui::AnyElement> parts;
   parts.push_back(command_box(f, key, call));
@@ -353,7 +350,8 @@ std::optional<ui::AnyElement> render_tool_step(const StepFrame& f, const std::st
     case StepBody::Written: return written_body(f, key, call);
     case StepBody::Diff:
       return code_or_output(f, key, call, code_lines_from_diff(edit_diff_lines(call)));
-    case StepBody::Read: return code_or_output(f, key, call, read_code_lines(numbered_lines(call.output)));
+    case StepBody::Read:
+      return code_or_output(f, key, call, read_code_lines(numbered_lines(call.output)));
     case StepBody::Browser: {
       std::vector<ui::AnyElement> parts;
       if (auto block = output_or_none(f, key, clean_tool_output(call.output), false))

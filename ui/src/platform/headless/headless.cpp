@@ -133,6 +133,11 @@ void TestWindow::move_to(Point p) {
   draw();
 }
 
+void TestWindow::drag_to(Point p, MouseButton b) {
+  window().dispatch_mouse(MouseMoveEvent{p, b, {}});
+  draw();
+}
+
 bool TestWindow::move_to(std::string_view id) {
   auto b = bounds(id);
   if (!b) return false;

@@ -159,6 +159,8 @@ class TestWindow {
   void keystrokes(std::string_view keys);
   void type_text(std::string_view text);
   void move_to(Point p);
+  // Moves the pointer with `b` held, as a drag does.
+  void drag_to(Point p, MouseButton b = MouseButton::Left);
   bool move_to(std::string_view element_id);
   void mouse_down(Point p, MouseButton b = MouseButton::Left, Modifiers m = {});
   void mouse_up(Point p, MouseButton b = MouseButton::Left, Modifiers m = {});

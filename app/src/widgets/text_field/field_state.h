@@ -1,0 +1,98 @@
+#pragma once
+// The state of a text field without its entity: text, selection, composition, undo history and
+// the layout the last paint left. Every editing operation works on this value alone, so the
+// editing model is exercised without a window; the entity (text_field.h) wraps it.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/src/executor.h"
+#include "ui/src/geometry.h"
+#include "ui/src/platform.h"
+
+namespace ui {
+class TextLayout;
+}
+
+namespace app {
+
+// Byte offsets into the text, start <= end, both on character boundaries.
+struct ByteRange {
+  size_t start = 0, end = 0;
+  bool empty() const { return start == end; }
+  bool operator==(const ByteRange&) const = default;
+};
+
+enum class EditKind : uint8_t { Typing, DeleteOne, Other };
+
+struct TextFieldSnapshot {
+  std::string text;
+  ByteRange selected_range;
+  bool selection_reversed = false;
+};
+
+struct EditHistory {
+  static constexpr size_t kMaxUndo = 200;
+  std::vector<TextFieldSnapshot> undo_stack;  // oldest first
+  std::vector<TextFieldSnapshot> redo_stack;  // newest last
+  std::optional<ui::Instant> last_edit_time;
+  EditKind last_edit_kind = EditKind::Other;
+};
+
+// One logical line of a multi-line field as painted: its layout (wrapped into rows) and length.
+struct FieldLine {
+  std::shared_ptr<const ui::TextLayout> layout;
+  size_t len = 0;
+};
+
+// What the last paint laid out; the geometric operations read it and never shape text.
+struct FieldLayout {
+  // Multi-line: one layout per logical line of the text, each wrapped at the field's width.
+  std::vector<FieldLine> line_layouts;
+  // Single-line: the display text shaped as one line.
+  std::shared_ptr<const ui::TextLayout> single_line_layout;
+  std::optional<ui::Bounds> last_bounds;
+  float line_height = 0;
+  float scroll_x = 0;
+};
+
+struct TextFieldState {
+  std::string text;
+  std::string placeholder;
+  ByteRange selected_range;
+  bool selection_reversed = false;
+  std::optional<ByteRange> marked_range;
+  std::optional<float> preferred_x;
+  bool is_selecting = false;
+  bool multiline = false;
+  bool masked = false;
+  bool plain = false;
+  EditHistory history;
+  FieldLayout layout;
+
+  size_t head() const { return selection_reversed ? selected_range.start : selected_range.end; }
+  size_t anchor() const { return selection_reversed ? selected_range.end : selected_range.start; }
+};
+
+// What an operation asks of the entity around the state once it has run.
+enum class EditResult : uint8_t {
+  Nothing,    // no repaint, the action ends here
+  Repaint,    // the selection or the layout moved
+  Changed,    // the text changed (or was edited in place): emit Changed, repaint
+  Propagate,  // nothing to do here: the enclosing views get the action
+  Submitted,  // emit Submitted with the text
+  Cancelled,  // emit Cancelled
+};
+
+// The world an operation may touch: the clock and the clipboard.
+struct FieldEnv {
+  ui::Instant now{};
+  std::function<std::optional<ui::ClipboardItem>()> read_clipboard;
+  std::function<void(ui::ClipboardItem)> write_clipboard;
+};
+
+}  // namespace app

@@ -1,0 +1,135 @@
+#include "app/src/widgets/text_field/field_text.h"
+
+#include <utf8proc.h>
+
+#include <algorithm>
+
+#include "platform/src/utf8.h"
+
+namespace app {
+
+namespace {
+
+char32_t char_at(std::string_view text, size_t p) {
+  size_t pos = p;
+  return platform::next_code_point(text, pos);
+}
+
+CharClass class_at(std::string_view text, size_t p) { return char_class(char_at(text, p)); }
+
+CharClass class_before(std::string_view text, size_t p) {
+  return class_at(text, prev_char_boundary(text, p));
+}
+
+}  // namespace
+
+size_t prev_char_boundary(std::string_view text, size_t p) {
+  return platform::previous_code_point_start(text, p);
+}
+
+size_t next_char_boundary(std::string_view text, size_t p) {
+  if (p >= text.size()) return text.size();
+  size_t pos = p;
+  platform::next_code_point(text, pos);
+  return std::min(pos, text.size());
+}
+
+size_t char_count(std::string_view text, size_t p) {
+  p = std::min(p, text.size());
+  size_t n = 0;
+  for (size_t i = 0; i < p; i = next_char_boundary(text, i)) ++n;
+  return n;
+}
+
+size_t offset_of_char(std::string_view text, size_t n) {
+  size_t i = 0;
+  for (; n > 0 && i < text.size(); --n) i = next_char_boundary(text, i);
+  return i;
+}
+
+CharClass char_class(char32_t c) {
+  if (c == U'_') return CharClass::Word;
+  if (platform::is_unicode_space(c)) return CharClass::Space;
+  switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_LO:
+    case UTF8PROC_CATEGORY_ND:
+    case UTF8PROC_CATEGORY_NL:
+    case UTF8PROC_CATEGORY_NO: return CharClass::Word;
+    default: return CharClass::Other;
+  }
+}
+
+bool space_before(std::string_view text, size_t p) {
+  return p > 0 && class_before(text, p) == CharClass::Space;
+}
+
+ByteRange line_bounds_at(std::string_view text, size_t p) {
+  p = std::min(p, text.size());
+  const size_t nl_before = p == 0 ? std::string_view::npos : text.rfind('\n', p - 1);
+  const size_t start = nl_before == std::string_view::npos ? 0 : nl_before + 1;
+  const size_t nl_after = text.find('\n', p);
+  return {start, nl_after == std::string_view::npos ? text.size() : nl_after};
+}
+
+size_t next_word_end(std::string_view text, size_t p) {
+  p = std::min(p, text.size());
+  while (p < text.size() && class_at(text, p) != CharClass::Word) p = next_char_boundary(text, p);
+  while (p < text.size() && class_at(text, p) == CharClass::Word) p = next_char_boundary(text, p);
+  return p;
+}
+
+size_t prev_word_start(std::string_view text, size_t p) {
+  p = std::min(p, text.size());
+  while (p > 0 && class_before(text, p) != CharClass::Word) p = prev_char_boundary(text, p);
+  while (p > 0 && class_before(text, p) == CharClass::Word) p = prev_char_boundary(text, p);
+  return p;
+}
+
+ByteRange run_at(std::string_view text, size_t p) {
+  if (text.empty()) return {0, 0};
+  p = std::min(p, text.size());
+  const size_t probe = p == text.size() ? prev_char_boundary(text, p) : p;
+  const CharClass cls = class_at(text, probe);
+  if (cls == CharClass::Other) return {probe, next_char_boundary(text, probe)};
+  size_t start = probe, end = probe;
+  while (start > 0 && class_before(text, start) == cls) start = prev_char_boundary(text, start);
+  while (end < text.size() && class_at(text, end) == cls) end = next_char_boundary(text, end);
+  return {start, end};
+}
+
+ByteRange utf16_range_to_byte_range(std::string_view text, Utf16Span range) {
+  return {platform::utf8_offset_for_utf16(text, range.start),
+          platform::utf8_offset_for_utf16(text, range.end)};
+}
+
+Utf16Span byte_range_to_utf16(std::string_view text, ByteRange range) {
+  auto units = [&](size_t end) {
+    return platform::utf16_length(text.substr(0, std::min(end, text.size())));
+  };
+  return {units(range.start), units(range.end)};
+}
+
+std::string normalize_line_breaks(std::string_view text, bool multiline) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (multiline) {
+      if (c == '\r') {
+        out += '\n';
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      } else {
+        out += c;
+      }
+    } else {
+      out += (c == '\r' || c == '\n') ? ' ' : c;
+    }
+  }
+  return out;
+}
+
+}  // namespace app

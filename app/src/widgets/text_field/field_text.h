@@ -1,0 +1,44 @@
+#pragma once
+// Text utilities of the text field: character steps, word and line bounds, character classes and
+// the UTF-16 view of byte ranges that the platform's text input speaks.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "app/src/widgets/text_field/field_state.h"
+
+namespace app {
+
+// The boundary one character before / after `p` (0 and the end stop there).
+size_t prev_char_boundary(std::string_view text, size_t p);
+size_t next_char_boundary(std::string_view text, size_t p);
+// The number of characters in text[..p].
+size_t char_count(std::string_view text, size_t p);
+// The byte offset of character number `n` (the end when the text has fewer).
+size_t offset_of_char(std::string_view text, size_t n);
+
+enum class CharClass { Word, Space, Other };
+// Word characters are alphanumeric or "_"; spaces are Unicode white space.
+CharClass char_class(char32_t c);
+// Whether the character that ends at `p` is white space.
+bool space_before(std::string_view text, size_t p);
+
+// The start and end of the logical line holding `p` (without its "\n").
+ByteRange line_bounds_at(std::string_view text, size_t p);
+size_t next_word_end(std::string_view text, size_t p);
+size_t prev_word_start(std::string_view text, size_t p);
+// The run of one class around `p` that a double click selects.
+ByteRange run_at(std::string_view text, size_t p);
+
+struct Utf16Span {
+  size_t start = 0, end = 0;
+  bool operator==(const Utf16Span&) const = default;
+};
+ByteRange utf16_range_to_byte_range(std::string_view text, Utf16Span range);
+Utf16Span byte_range_to_utf16(std::string_view text, ByteRange range);
+
+// Line breaks of pasted or typed text as the field keeps them: "\r\n" and "\r" become "\n" in a
+// multi-line field; every "\r" and "\n" becomes a space in a single-line one.
+std::string normalize_line_breaks(std::string_view text, bool multiline);
+
+}  // namespace app

@@ -101,24 +101,24 @@ void record_edit(EditHistory& h, ui::Instant now, EditKind kind, TextFieldSnapsh
   h.last_edit_kind = kind;
 }
 
-EditResult undo(TextFieldState& s, const FieldEnv&) {
-  if (s.history.undo_stack.empty()) return EditResult::Nothing;
-  TextFieldSnapshot snap = std::move(s.history.undo_stack.back());
-  s.history.undo_stack.pop_back();
-  s.history.redo_stack.push_back(snapshot_of(s));
-  s.history.last_edit_time.reset();
+// Undo and redo: the newest state of `from` comes back, the current one goes on `to`.
+static EditResult step_history(TextFieldState& s, std::vector<TextFieldSnapshot>& from,
+                               std::vector<TextFieldSnapshot>& to) {
+  if (from.empty()) return EditResult::Nothing;
+  TextFieldSnapshot snap = std::move(from.back());
+  from.pop_back();
+  to.push_back(snapshot_of(s));
+  s.history.last_edit_time.reset();  // the next edit starts a new step
   restore(s, std::move(snap));
   return EditResult::Changed;
 }
 
+EditResult undo(TextFieldState& s, const FieldEnv&) {
+  return step_history(s, s.history.undo_stack, s.history.redo_stack);
+}
+
 EditResult redo(TextFieldState& s, const FieldEnv&) {
-  if (s.history.redo_stack.empty()) return EditResult::Nothing;
-  TextFieldSnapshot snap = std::move(s.history.redo_stack.back());
-  s.history.redo_stack.pop_back();
-  s.history.undo_stack.push_back(snapshot_of(s));
-  s.history.last_edit_time.reset();
-  restore(s, std::move(snap));
-  return EditResult::Changed;
+  return step_history(s, s.history.redo_stack, s.history.undo_stack);
 }
 
 EditResult backspace(TextFieldState& s, const FieldEnv& env) {

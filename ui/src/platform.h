@@ -66,6 +66,8 @@ class PlatformWindow {
   // The placement of a native child surface (a web page) in logical pixels.
   virtual void place_child_surface(std::optional<Bounds> bounds) { (void)bounds; }
   virtual uintptr_t native_handle() const { return 0; }
+  // Why the window could not be opened, for a stand-in the platform gave instead; none when open.
+  virtual std::optional<std::string> open_error() const { return std::nullopt; }
 };
 
 class Platform {

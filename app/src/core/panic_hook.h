@@ -1,7 +1,9 @@
 #pragma once
 // The last line of defence for the engine process: a failure that ends the program on the UI
-// thread writes its report and then stops the engine, so the engine never outlives a failed UI.
-// A failure on any other thread is reported and leaves the engine alone.
+// thread (an uncaught exception, std::terminate, or a fatal signal: a bad memory access, an
+// abort, an illegal instruction or an arithmetic fault) writes its report and then stops the
+// engine, so the engine never outlives a failed UI. A failure on any other thread is reported
+// and leaves the engine alone; the program then ends as it would have without the hook.
 #include <string>
 #include <string_view>
 
@@ -9,7 +11,8 @@ namespace app {
 
 using StopOperation = void (*)();
 
-// Installs the handler once, before the UI application exists; `stop` is the engine stop.
+// Installs the handlers once, before the UI application exists; `stop` is the engine stop. It
+// must not wait for a lock: it may run in a signal handler.
 void install_panic_hook(StopOperation stop);
 
 // The name the hook checks: the thread's own name, or "main" for the process's first thread

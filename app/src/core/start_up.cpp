@@ -75,6 +75,12 @@ std::optional<std::filesystem::path> start_working_folder() {
   return *canonical;
 }
 
+void show_window_error(const std::string& error) {
+  std::fputs(fmt::format("{}\n\n{}\n", kWindowErrorText, error).c_str(), stderr);
+  stop_engine();
+  std::exit(1);
+}
+
 void install_embedded_icons() {
   ui::IconSet& set = ui::IconSet::shared();
   if (!set.contains(icon_path(Icon::BrandMark))) register_embedded_icons(set);
@@ -103,8 +109,8 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
         if (options.keep_awake) root.keep_awake = std::make_shared<platform::KeepAwakeHelper>();
         // Closing the window quits the application: the last settings are written (waiting a
         // little for the saver), the keep-awake helper ends and the engine goes.
-        root.view.quit_hook = cx.app().on_quit(
-            [saver = root.settings, helper = root.keep_awake](ui::App&) {
+        root.view.quit_hook =
+            cx.app().on_quit([saver = root.settings, helper = root.keep_awake](ui::App&) {
               if (saver) saver->wait_written(kQuitSaveWait);
               if (helper) helper->stop();
               stop_engine();
@@ -117,6 +123,7 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
         return root;
       });
   ui::Window* opened = app.window(window.id);
+  if (auto error = opened->platform_window().open_error()) show_window_error(*error);
   auto root = ui::root_view<Root>(*opened);
   (void)root->update(app, [](Root& r, ui::Context<Root>& cx) {
     refresh_state(r);

@@ -38,7 +38,9 @@ void keep_engine(quelvarine::StartedServer engine) {
 void stop_engine() {
   std::optional<quelvarine::StartedServer> engine;
   {
-    std::lock_guard lock(slot().mutex);
+    // Never waits: a failure hook calls this, and the lock's holder may be the failed thread.
+    std::unique_lock lock(slot().mutex, std::try_to_lock);
+    if (!lock.owns_lock()) return;
     engine = std::exchange(slot().engine, std::nullopt);
   }
   stop(engine);

@@ -47,6 +47,8 @@ class SdlPlatformWindow final : public PlatformWindow {
 // A window that could not be opened: it measures as empty and paints nowhere.
 class ClosedWindow final : public PlatformWindow {
  public:
+  explicit ClosedWindow(std::string error) : error_(std::move(error)) {}
+  std::optional<std::string> open_error() const override { return error_; }
   Size content_size() const override { return {}; }
   float scale_factor() const override { return 1; }
   Appearance appearance() const override { return Appearance::Light; }
@@ -61,6 +63,7 @@ class ClosedWindow final : public PlatformWindow {
 
  private:
   Scene scene_;
+  std::string error_;
 };
 
 bool handle_event(App& app, WindowId id, const WindowEvent& event, std::vector<WindowId>& closing) {
@@ -112,7 +115,7 @@ std::unique_ptr<PlatformWindow> SdlPlatform::open_window(const ui::WindowOptions
   auto opened = Window::open(sdl_options);
   if (!opened) {
     std::fprintf(stderr, "sdl: %s\n", opened.error().c_str());
-    return std::make_unique<ClosedWindow>();
+    return std::make_unique<ClosedWindow>(opened.error());
   }
   return std::make_unique<SdlPlatformWindow>(std::move(*opened));
 }

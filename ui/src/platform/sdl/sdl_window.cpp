@@ -291,6 +291,13 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     return std::unexpected(std::string("the window system could not start: ") + SDL_GetError());
   }
+  // Without a display SDL falls back to drivers that show nothing; a window nobody can see is
+  // no window, unless such a driver was asked for by name.
+  const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return std::unexpected(std::string("there is no display to show the window on"));
+  }
   if (wake_event.load() == 0) wake_event.store(SDL_RegisterEvents(1));
   std::unique_ptr<Window> out(new Window());
   out->impl_ = std::make_unique<Impl>();

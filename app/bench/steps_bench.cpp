@@ -1,12 +1,23 @@
-// Tool steps: cleaning and cutting 50,000 lines of shell output beside cleaning alone, and
-// collecting the steps of a 10,000-part run beside reading the calls alone.
+// Tool steps: cleaning and cutting 50,000 lines of shell output beside cleaning alone,
+// collecting the steps of a 10,000-part run beside reading the calls alone, and the frame of a
+// transcript of 1,000 steps at rest and while its last command streams output.
+#include "app/src/core/root.h"
+#include "app/src/core/start_up.h"
 #include "app/src/model/transcript.h"
 #include "app/src/views/conversation/steps/output_text.h"
 #include "app/src/views/conversation/steps/step_group.h"
 #include "app/src/views/conversation/steps/tool_call.h"
 
+#include "json/src/reader.h"
+#include "ui/src/platform/headless/headless.h"
+#include "ui/src/ui.h"
+
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 
 namespace {
 
@@ -79,6 +90,119 @@ void CollectSteps(benchmark::State& state) {
   }
 }
 BENCHMARK(CollectSteps)->Unit(benchmark::kMicrosecond);
+
+// ---- frames of a transcript of 1,000 tool steps in 200 groups, a few of them open ----
+
+namespace frame {
+
+app::TranscriptPart step_part(const char* tool, std::string input, std::string output) {
+  app::ToolPart part;
+  part.tool = tool;
+  part.status = "completed";
+  part.title = tool;
+  part.input = *json::parse(input);
+  part.output = std::move(output);
+  return part;
+}
+
+std::vector<app::TranscriptMessage> transcript_of_steps(std::size_t groups) {
+  std::vector<app::TranscriptMessage> transcript;
+  for (std::size_t g = 0; g < groups; ++g) {
+    app::TranscriptMessage& user = transcript.emplace_back();
+    user.id = fmt::format("msg_u{:04d}", g);
+    user.role = "user";
+    user.parts.push_back(app::TextPart{"Next step, please."});
+    app::TranscriptMessage& m = transcript.emplace_back();
+    m.id = fmt::format("msg_a{:04d}", g);
+    m.role = "assistant";
+    std::string listing;
+    for (int i = 0; i < 40; ++i) listing += fmt::format("src/file_{:03d}.cpp\n", i);
+    std::string lines;
+    for (int i = 1; i <= 60; ++i) lines += fmt::format("{:05d}| int value_{} = {};\n", i, i, i);
+    m.parts.push_back(step_part("bash", R"({"command":"ls -la src | grep cpp"})", listing));
+    m.parts.push_back(step_part("read", R"({"filePath":"/work/project/src/main.cpp"})", lines));
+    m.parts.push_back(step_part(
+        "edit",
+        R"({"filePath":"/work/project/src/main.cpp","oldString":"int a = 1;\nint b = 2;\n","newString":"int a = 3;\nint b = 2;\nint c = 4;\n"})",
+        "Edit applied."));
+    m.parts.push_back(step_part("grep", R"({"pattern":"value_"})", listing));
+    m.parts.push_back(step_part(
+        "write", R"({"filePath":"/work/project/NOTES.md","content":"# Notes\n- one\n- two\n"})",
+        "Wrote."));
+    m.parts.push_back(app::TextPart{"Done with this step."});
+  }
+  return transcript;
+}
+
+struct Window {
+  Window()
+      : running(app::finish_launching(
+            test_app.app(),
+            app::StartUpOptions{.start_engine = false,
+                                .read_settings = false,
+                                .working_folder = std::filesystem::temp_directory_path()})),
+        window(test_app, running.window) {
+    app::Root& r = root();
+    r.model.transcript = transcript_of_steps(200);
+    // The last three groups open, with their command and edit steps.
+    for (std::size_t g = 197; g < 200; ++g) {
+      const std::string id = fmt::format("msg_a{:04d}", g);
+      r.view.expanded_steps[id + ":g0"] = true;
+      r.view.expanded_steps[id + ":0"] = true;
+      r.view.expanded_steps[id + ":2"] = true;
+    }
+    frame();
+  }
+  app::Root& root() {
+    auto entity = ui::root_view<app::Root>(window.window());
+    return const_cast<app::Root&>(entity->read(test_app.app()));
+  }
+  double frame() {
+    const auto start = std::chrono::steady_clock::now();
+    window.window().refresh();
+    window.draw();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+  }
+
+  ui::headless::TestApp test_app{ui::headless::Rendering::Pixels};
+  app::Running running;
+  ui::headless::TestWindow window;
+};
+
+void report_p95(benchmark::State& state, std::vector<double>& frames) {
+  std::sort(frames.begin(), frames.end());
+  if (!frames.empty())
+    state.counters["p95_ms"] = frames[std::min(frames.size() - 1, frames.size() * 95 / 100)];
+}
+
+void FrameOfStepsAtRest(benchmark::State& state) {
+  Window w;
+  for (int i = 0; i < 5; ++i) w.frame();
+  std::vector<double> frames;
+  for (auto _ : state) frames.push_back(w.frame());
+  report_p95(state, frames);
+}
+BENCHMARK(FrameOfStepsAtRest)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void FrameOfStepsWhileTheLastStreams(benchmark::State& state) {
+  Window w;
+  auto& last = std::get<app::ToolPart>(w.root().model.transcript.back().parts[0]);
+  last.status = "running";
+  last.output.clear();
+  w.root().view.expanded_steps["live-msg_a0199:0"] = true;
+  for (int i = 0; i < 5; ++i) w.frame();
+  std::vector<double> frames;
+  std::size_t line = 0;
+  for (auto _ : state) {
+    last.output += fmt::format("\x1b[32mcompiling\x1b[0m src/file_{:05d}.cpp ... ok\n", line++);
+    frames.push_back(w.frame());
+  }
+  report_p95(state, frames);
+}
+BENCHMARK(FrameOfStepsWhileTheLastStreams)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+}  // namespace frame
 
 }  // namespace
 

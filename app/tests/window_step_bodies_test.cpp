@@ -1,0 +1,118 @@
+// Step bodies in the window on the headless backend, from transcripts made by hand: a running
+// command's live output and its pills, a failed read, a read's pictures, and long outputs and
+// code views cut at 2,000 lines inside their bounded areas.
+#include "app/src/views/conversation/steps/step_lookups.h"
+#include "app/tests/support/steps_support.h"
+#include "app/tests/support/window_app.h"
+#include "quelvarine/tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+namespace {
+
+using steps_test::ToolCallPart;
+
+class WindowStepBodies : public ::testing::Test {
+ protected:
+  // One assistant message holding these calls, each step shown open.
+  void show(std::vector<ToolCallPart> calls) {
+    app::TranscriptMessage m;
+    m.id = "msg_a";
+    m.role = "assistant";
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      m.parts.push_back(steps_test::tool_part(calls[i]));
+      m.part_ids.push_back(fmt::format("prt_{}", i));
+      win_.root().view.expanded_steps[app::step_key(m.id, i)] = true;
+    }
+    win_.root().view.expanded_steps["msg_a:g0"] = true;
+    win_.root().model.transcript = {std::move(m)};
+    draw();
+  }
+  void draw() {
+    win_.window().window().refresh();
+    win_.draw();
+  }
+  bool shown(const std::string& id) { return win_.window().bounds(id).has_value(); }
+  float height(const std::string& id) { return win_.window().bounds(id)->size.height.f(); }
+
+  qvtest::TempDir home_;
+  apptest::WindowApp win_{home_.path(), ui::headless::Rendering::Recorded};
+};
+
+TEST_F(WindowStepBodies, ARunningCommandOpensItsLiveOutputInPlace) {
+  show({{.tool = "bash", .input = R"({"command":"make"})", .status = "running"}, {.tool = "read"}});
+  EXPECT_TRUE(shown("cmd-msg_a:0-text"));
+  EXPECT_FALSE(shown("out-msg_a:0")) << "live output starts hidden";
+  EXPECT_FALSE(shown("background-msg_a:0")) << "no task, no background pill";
+  ASSERT_TRUE(win_.window().click("live-toggle-msg_a:0"));
+  draw();
+  EXPECT_EQ(win_.root().view.expanded_steps.at("live-msg_a:0"), true);
+  EXPECT_FALSE(shown("out-msg_a:0")) << "nothing came yet";
+
+  auto& part = std::get<app::ToolPart>(win_.root().model.transcript[0].parts[0]);
+  part.metadata = steps_test::json_of(R"({"output":"[cwd in /p]\nbuilding\n"})");
+  draw();
+  EXPECT_TRUE(shown("out-msg_a:0"));
+
+  part.status = "completed";
+  draw();
+  EXPECT_FALSE(shown("live-toggle-msg_a:0")) << "a finished command has no pill";
+  EXPECT_TRUE(shown("out-msg_a:0"));
+}
+
+TEST_F(WindowStepBodies, ACommandOfABackgroundTaskShowsTheTaskInstead) {
+  show({{.tool = "bash", .input = R"({"command":"sleep 60"})", .status = "running"},
+        {.tool = "read"}});
+  app::TaskEntry task;
+  task.id = "task_1";
+  task.part_id = "prt_0";
+  win_.root().model.tasks.push_back(task);
+  draw();
+  EXPECT_TRUE(shown("background-msg_a:0"));
+  ASSERT_TRUE(win_.window().click("live-toggle-msg_a:0"));
+  draw();
+  EXPECT_FALSE(win_.root().view.expanded_steps.contains("live-msg_a:0"))
+      << "the pill hands the task to the tasks pane";
+
+  win_.root().model.tasks.front().background = true;
+  draw();
+  EXPECT_FALSE(shown("background-msg_a:0"));
+}
+
+TEST_F(WindowStepBodies, AFailedReadShowsItsErrorAndPicturesShowWhateverTheStatus) {
+  show({{.tool = "read",
+         .input = R"({"filePath":"a.txt"})",
+         .status = "error",
+         .output = "a.txt cannot be read"},
+        {.tool = "read",
+         .input = R"({"filePath":"shot.png"})",
+         .status = "error",
+         .output = "1040x800 picture",
+         .pictures = 2},
+        {.tool = "grep", .output = "  \n"}});
+  EXPECT_TRUE(shown("err-msg_a:0"));
+  EXPECT_FALSE(shown("code-msg_a:0"));
+  ASSERT_TRUE(shown("picture-msg_a:1-1"));
+  EXPECT_FLOAT_EQ(height("picture-msg_a:1-0"), 400);
+  EXPECT_FALSE(shown("out-msg_a:2")) << "a blank output has no block";
+}
+
+TEST_F(WindowStepBodies, LongTextsAreCutAndKeptInBoundedAreas) {
+  std::string output;
+  std::string numbered;
+  for (int i = 1; i <= 2001; ++i) {
+    output += fmt::format("line {}\n", i);
+    numbered += fmt::format("{:05d}| line {}\n", i, i);
+  }
+  show({{.tool = "grep", .output = output}, {.tool = "read", .output = numbered}});
+  ASSERT_TRUE(shown("out-msg_a:0"));
+  EXPECT_LE(height("out-msg_a:0"), 360);
+  ASSERT_TRUE(shown("code-msg_a:1"));
+  EXPECT_LE(height("code-msg_a:1"), 420);
+  EXPECT_TRUE(shown("code-msg_a:1-1999"));
+  EXPECT_FALSE(shown("code-msg_a:1-2000"));
+}
+
+}  // namespace

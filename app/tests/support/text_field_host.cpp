@@ -8,13 +8,21 @@ namespace apptest {
 ui::AnyElement FieldHost::render(ui::Window&, ui::Context<FieldHost>& cx) {
   std::vector<ui::AnyElement> children;
   for (auto& f : fields) children.push_back(ui::div().w(ui::px(200)).child(f));
-  return ui::div()
+  ui::Div root = ui::div();
+  if (pixels) {
+    const app::Theme& theme = app::current_theme(cx.app());
+    (void)std::move(root)
+        .bg(theme.colors.background)
+        .text_color(theme.colors.text)
+        .font_family(std::string(theme.ui_font));
+  }
+  return std::move(root)
       .size_full()
       .flex()
       .flex_col()
       .gap(ui::px(10))
       .p(ui::px(10))
-      .text_size(ui::px(10))
+      .text_size(ui::px(pixels ? 14 : 10))
       .line_height(ui::Length(ui::px(20)))
       .on_action<app::text_field::Paste>(
           cx.listener([](FieldHost& h, const app::text_field::Paste&, ui::Window&,
@@ -22,24 +30,35 @@ ui::AnyElement FieldHost::render(ui::Window&, ui::Context<FieldHost>& cx) {
       .children(std::move(children));
 }
 
+FieldHost make_field_host(std::vector<app::TextFieldOptions> options, bool pixels,
+                          ui::Window& window, ui::Context<FieldHost>& cx) {
+  FieldHost host;
+  host.pixels = pixels;
+  for (auto& o : options) {
+    auto f = app::new_text_field(cx.app(), std::move(o));
+    host.subscriptions.push_back(cx.subscribe(
+        f, [](FieldHost& h, const ui::Entity<app::TextField>&, const app::TextFieldEvent& e,
+              ui::Context<FieldHost>&) { h.events.push_back(e); }));
+    host.fields.push_back(std::move(f));
+  }
+  if (!host.fields.empty()) app::focus_text_field(host.fields.front(), window);
+  return host;
+}
+
+void prepare_field_app(ui::App& app, ui::Appearance appearance) {
+  app::install_text_field_key_bindings(app);
+  app::apply_theme(app, app::AppSettings{}, app::appearance_of(appearance));
+}
+
 FieldWindow::FieldWindow(std::vector<app::TextFieldOptions> options,
                          ui::headless::Rendering rendering, ui::Appearance appearance)
     : app_(rendering) {
   app_.platform().appearance_ = appearance;
-  app::install_text_field_key_bindings(app());
-  app::apply_theme(app(), app::AppSettings{}, app::appearance_of(appearance));
+  prepare_field_app(app(), appearance);
   window_.emplace(app_.open_window<FieldHost>(
       [&](ui::Window& window, ui::Context<FieldHost>& cx) {
-        FieldHost host;
-        for (auto& o : options) {
-          auto f = app::new_text_field(cx.app(), std::move(o));
-          host.subscriptions.push_back(cx.subscribe(
-              f, [](FieldHost& h, const ui::Entity<app::TextField>&, const app::TextFieldEvent& e,
-                    ui::Context<FieldHost>&) { h.events.push_back(e); }));
-          host.fields.push_back(std::move(f));
-        }
-        if (!host.fields.empty()) app::focus_text_field(host.fields.front(), window);
-        return host;
+        return make_field_host(std::move(options), rendering == ui::headless::Rendering::Pixels,
+                               window, cx);
       },
       {ui::px(400), ui::px(300)}));
   window_->draw();

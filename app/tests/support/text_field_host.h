@@ -1,7 +1,8 @@
 #pragma once
 // A window that shows text fields on the headless backend: text 10 px in the fixed-advance
 // measurer (5 px a character), lines 20 px high, fields 200 px wide from (10, 10), and every
-// event a field emits kept in order.
+// event a field emits kept in order. A window that renders pixels shows them as the application
+// does: the theme's face at 14 px on the theme's background.
 #include <string>
 #include <vector>
 
@@ -16,9 +17,17 @@ struct FieldHost {
   std::vector<app::TextFieldEvent> events;
   std::vector<ui::Subscription> subscriptions;
   int propagated_paste = 0;  // text_field::Paste that reached the host
+  bool pixels = false;
 
   ui::AnyElement render(ui::Window&, ui::Context<FieldHost>& cx);
 };
+
+// A host with one field per option set, subscribed to them; the first field is focused. The
+// application's key bindings and theme must be in place (prepare_field_app).
+FieldHost make_field_host(std::vector<app::TextFieldOptions> options, bool pixels,
+                          ui::Window& window, ui::Context<FieldHost>& cx);
+// Installs the text field's key bindings and the theme for `appearance`.
+void prepare_field_app(ui::App& app, ui::Appearance appearance);
 
 class FieldWindow {
  public:

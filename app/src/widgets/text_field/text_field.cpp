@@ -137,7 +137,7 @@ std::optional<size_t> TextField::character_index_for_point(ui::Point point, ui::
 // ---- the owner's operations ----
 
 ui::Entity<TextField> new_text_field(ui::App& app, TextFieldOptions options) {
-  return app.new_entity<TextField>([&](ui::Context<TextField>&) {
+  return app.new_entity<TextField>([&](ui::Context<TextField>& cx) {
     TextField f;
     static_cast<TextFieldState&>(f) = options.multiline
                                           ? multiline_field_state(std::move(options.placeholder))
@@ -147,6 +147,9 @@ ui::Entity<TextField> new_text_field(ui::App& app, TextFieldOptions options) {
     f.masked = options.masked;
     f.plain = options.plain;
     f.element_id = std::move(options.id);
+    // A field needs an id for its listeners; one its owner did not name gets one of its own,
+    // unique in every frame.
+    if (f.element_id.empty()) f.element_id = "text-field-" + std::to_string(cx.entity_id());
     return f;
   });
 }
@@ -185,8 +188,8 @@ void focus_text_field(const ui::Entity<TextField>& field, ui::Window& window) {
   field.read(window.app()).focus_handle.focus(window);
 }
 
-bool text_field_focused(const ui::Entity<TextField>& field, const ui::Window& window) {
-  return field.read(const_cast<ui::Window&>(window).app()).focus_handle.is_focused(window);
+bool text_field_focused(const ui::Entity<TextField>& field, ui::Window& window) {
+  return field.read(window.app()).focus_handle.is_focused(window);
 }
 
 }  // namespace app

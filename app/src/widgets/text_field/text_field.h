@@ -40,7 +40,7 @@ struct TextFieldEvent {
 };
 
 struct TextFieldOptions {
-  std::string id;  // the element id of the field's box, unique in the frame
+  std::string id;  // the element id of the field's box, unique in the frame (see element_id)
   bool multiline = false;
   std::string placeholder;
   std::string text;     // a single-line field starts with it wholly selected
@@ -86,6 +86,6 @@ void set_text_field_placeholder(const ui::Entity<TextField>& field, ui::App& app
 void insert_text_field_text(const ui::Entity<TextField>& field, ui::App& app,
                             std::string_view text);
 void focus_text_field(const ui::Entity<TextField>& field, ui::Window& window);
-bool text_field_focused(const ui::Entity<TextField>& field, const ui::Window& window);
+bool text_field_focused(const ui::Entity<TextField>& field, ui::Window& window);
 
 }  // namespace app

@@ -49,6 +49,7 @@ void KeystrokeToFrame(benchmark::State& state) {
       },
       {ui::px(800), ui::px(4000)});
   win.draw();
+  const uint64_t first_frame = win.window().frame_count();
   for (auto _ : state) {
     win.type_text("x");
     win.draw();
@@ -56,6 +57,8 @@ void KeystrokeToFrame(benchmark::State& state) {
     win.draw();
   }
   state.SetItemsProcessed(state.iterations() * 2);
+  state.counters["frames_a_round"] =
+      double(win.window().frame_count() - first_frame) / double(state.iterations());
   state.SetLabel("2 keystrokes a round");
 }
 BENCHMARK(KeystrokeToFrame)->Arg(0)->Arg(10 * 1024)->Unit(benchmark::kMicrosecond);

@@ -154,8 +154,13 @@ TEST(TextFieldElement, SingleLineScrollsToKeepTheCaretVisible) {
   const auto& s = w.state();
   const float visible = s.layout.last_bounds->size.width.f() - 1.5f;
   EXPECT_FLOAT_EQ(s.layout.scroll_x, 300 - visible);
+  // Deleting at the end leaves no blank space on the right.
+  w.window().keystrokes("backspace backspace backspace backspace");
+  EXPECT_FLOAT_EQ(w.state().layout.scroll_x, 280 - visible);
+  // Moving left past the left edge brings the caret to that edge.
+  for (int i = 0; i < 45; ++i) w.window().keystrokes("left");
+  EXPECT_FLOAT_EQ(w.state().layout.scroll_x, 55);
   w.window().keystrokes("home");
-  w.window().draw();
   EXPECT_FLOAT_EQ(w.state().layout.scroll_x, 0);
 }
 

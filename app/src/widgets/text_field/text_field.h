@@ -8,7 +8,7 @@
 //                                           const TextFieldEvent& e, ui::Context<Owner>& cx) {
 //     if (e.kind == TextFieldEvent::Submitted) o.run_search(e.text, cx);
 //   });
-//   focus_text_field(field_, window, cx);          // keys and typing now go to it
+//   focus_text_field(field_, window);              // keys and typing now go to it
 //   div().child(field_);                            // shown where the owner puts it
 //   text_field_text(field_, cx);                    // read; set_text_field_text to replace
 //

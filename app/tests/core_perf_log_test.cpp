@@ -3,6 +3,8 @@
 // frames and their 95th percentile, and the snapshot's "perf" key.
 #include "app/src/core/perf_log.h"
 
+#include "app/src/core/frame_timing.h"
+
 #include "app/src/model/state_snapshot.h"
 #include "json/src/reader.h"
 #include "json/src/writer.h"
@@ -104,6 +106,11 @@ TEST(PerfLog, RecordedFramesReachAPublishedSnapshotOnly) {
   app::record_frame_timing(sampler, snapshot);
   EXPECT_EQ(json::write(snapshot->copy()),
             R"({"keepAwake":false,"perf":{"frames":2,"frameP95Ms":12.0}})");
+}
+
+TEST(PerfLog, TheReadoutShowsThePair) {
+  EXPECT_EQ(app::frame_timing_readout(240, 12.345), "240 frames \u00b7 p95 12.35 ms");
+  EXPECT_EQ(app::frame_timing_readout(0, 0), "0 frames \u00b7 p95 0.00 ms");
 }
 
 }  // namespace

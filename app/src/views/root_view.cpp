@@ -151,7 +151,7 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
                              .child(render_composer(root, window, cx, c)));
   return std::move(frame)
       .children(render_overlays(root, window, cx, c))
-      .child(frame_timing_probe(root));
+      .child(frame_timing_probe(root, {c.background, c.border, c.text_muted}));
 }
 
 }  // namespace app

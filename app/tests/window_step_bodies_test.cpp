@@ -1,6 +1,7 @@
 // Step bodies in the window on the headless backend, from transcripts made by hand: a running
 // command's live output and its pills, a failed read, a read's pictures, and long outputs and
 // code views cut at 2,000 lines inside their bounded areas.
+#include "app/src/core/root_command.h"
 #include "app/src/views/conversation/steps/step_lookups.h"
 #include "app/tests/support/steps_support.h"
 #include "app/tests/support/window_app.h"
@@ -113,6 +114,25 @@ TEST_F(WindowStepBodies, LongTextsAreCutAndKeptInBoundedAreas) {
   EXPECT_LE(height("code-msg_a:1"), 420);
   EXPECT_TRUE(shown("code-msg_a:1-1999"));
   EXPECT_FALSE(shown("code-msg_a:1-2000"));
+}
+
+TEST_F(WindowStepBodies, SettingTheViewForgetsEveryChoice) {
+  show({{.tool = "bash", .output = "ok"}, {.tool = "read"}});
+  win_.root().view.thinking_expanded["msg_a:5"] = false;
+  auto root = ui::root_view<app::Root>(win_.window().window());
+  for (auto view : {app::command::TranscriptView::Verbose, app::command::TranscriptView::Verbose}) {
+    root->update(win_.test_app().app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
+      EXPECT_EQ(app::dispatch_command(r, app::command::SetTranscriptView{view},
+                                      win_.window().window(), cx),
+                app::ok_result());
+    });
+    EXPECT_EQ(win_.model().settings.transcript_view, "verbose");
+    EXPECT_TRUE(win_.root().view.expanded_steps.empty());
+    EXPECT_TRUE(win_.root().view.thinking_expanded.empty());
+    draw();
+    EXPECT_TRUE(shown("out-msg_a:0")) << "the verbose view opens every step";
+    win_.root().view.expanded_steps["msg_a:0"] = false;
+  }
 }
 
 }  // namespace

@@ -5,3 +5,4 @@
 #include "app/src/views/sidebar/sidebar_search.h"
 #include "app/src/core/fork_rewind_commands.h"
 #include "app/src/views/overlays/history_commands.h"
+#include "app/src/views/conversation/steps/fold_commands.h"

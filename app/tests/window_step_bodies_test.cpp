@@ -2,6 +2,7 @@
 // command's live output and its pills, a failed read, a read's pictures, and long outputs and
 // code views cut at 2,000 lines inside their bounded areas.
 #include "app/src/core/root_command.h"
+#include "app/src/settings/theme.h"
 #include "app/src/views/conversation/steps/step_lookups.h"
 #include "app/tests/support/steps_support.h"
 #include "app/tests/support/window_app.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -133,6 +136,30 @@ TEST_F(WindowStepBodies, SettingTheViewForgetsEveryChoice) {
     EXPECT_TRUE(shown("out-msg_a:0")) << "the verbose view opens every step";
     win_.root().view.expanded_steps["msg_a:0"] = false;
   }
+}
+
+// Whether the last frame painted an operation of this kind and colour inside the element.
+bool painted_in(apptest::WindowApp& win, const std::string& id, ui::headless::PaintOp::Kind kind,
+                ui::Rgba colour) {
+  const auto box = win.window().bounds(id);
+  if (!box) return false;
+  return std::any_of(win.window().painted().begin(), win.window().painted().end(),
+                     [&](const ui::headless::PaintOp& op) {
+                       return op.kind == kind && op.color == colour &&
+                              box->contains(op.bounds.center());
+                     });
+}
+
+TEST_F(WindowStepBodies, ChangedLinesArePaintedWithTheirTints) {
+  show({{.tool = "bash", .input = R"({"command":"ls"})", .output = "3"},
+        {.tool = "edit",
+         .input = R"({"filePath":"a.py","oldString":"x = 1\n","newString":"x = 2\n"})"}});
+  const app::ThemeColors t = app::make_theme(app::AppSettings{}, app::Appearance::Light).colors;
+  using Op = ui::headless::PaintOp;
+  EXPECT_TRUE(painted_in(win_, "code-msg_a:1", Op::Quad, t.green.opacity(0.12f)))
+      << "the added line's tint";
+  EXPECT_TRUE(painted_in(win_, "code-msg_a:1", Op::Quad, t.red.opacity(0.12f)))
+      << "the removed line's tint";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "app/src/core/engine_events.h"
 #include "app/src/core/event_stream_start.h"
 #include "app/src/core/root.h"
+#include "app/src/work/catalogue_requests.h"
 
 namespace app {
 
@@ -13,6 +14,9 @@ void handle_message(Root& root, message::ServerReady& m) {
   root.blocking = m.blocking;
   if (m.store) root.store = m.store;
   request_session_list(root);
+  root.model.engine_version.reset();
+  start_version_request(*root.blocking, root.sender);
+  start_agents_request(*root.blocking, root.sender);
   if (!root.event_stream_started) {
     root.event_stream_started = true;
     start_engine_event_stream(m.client, root.sender);

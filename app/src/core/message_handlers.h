@@ -3,3 +3,4 @@
 #include "app/src/core/core_messages.h"
 #include "app/src/core/session_messages.h"
 #include "app/src/views/overlays/history_commands.h"
+#include "app/src/core/catalogue_messages.h"

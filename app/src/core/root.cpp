@@ -1,10 +1,12 @@
 #include "app/src/core/root.h"
 
+#include "app/src/core/catalogue_messages.h"
 #include "app/src/core/earlier_messages.h"
 #include "app/src/core/keep_awake_rule.h"
 #include "app/src/model/session_bookkeeping.h"
 #include "app/src/model/session_selection.h"
 #include "app/src/views/root_view.h"
+#include "app/src/work/catalogue_requests.h"
 #include "app/src/work/session_list_request.h"
 #include "app/src/work/transcript_loader.h"
 #include "ui/src/ui.h"
@@ -15,7 +17,41 @@ ui::AnyElement Root::render(ui::Window& window, ui::Context<Root>& cx) {
   return render_root(*this, window, cx);
 }
 
+namespace {
+
+void load_commands(Root& root) {
+  if (!root.blocking) return;
+  const std::string& folder = root.model.active_project;
+  if (root.commands_folder == folder) return;
+  root.commands_folder = folder;
+  start_commands_request(*root.blocking, folder, root.sender);
+}
+
+void load_rail(Root& root) {
+  if (!root.model.panes.rail || !root.blocking) return;
+  const std::string folder = rail_folder(root.model);
+  if (root.context_folder && same_folder(*root.context_folder, folder)) return;
+  root.context_folder = folder;
+  start_rail_request(root.blocking->with_directory(folder), folder, root.sender);
+}
+
+}  // namespace
+
+std::string rail_folder(const AppModel& model) {
+  if (model.active_session_id) {
+    const std::string& id = *model.active_session_id;
+    if (auto it = model.worktrees.find(id);
+        it != model.worktrees.end() && !it->second.project.empty())
+      return it->second.project;
+    for (const SessionEntry& s : model.sessions)
+      if (s.id == id && !s.directory.empty()) return s.directory;
+  }
+  return model.active_project;
+}
+
 void refresh_state(Root& root) {
+  load_commands(root);
+  load_rail(root);
   root.dirty = true;
   follow_keep_awake(root.model, root.keep_awake.get());
 }

@@ -48,6 +48,11 @@ struct Root {
   bool loading_earlier_messages = false;
   bool earlier_load_failed = false;
   std::map<std::string, std::optional<std::size_t>> transcript_limits;
+  // The folders whose commands and rail data were last asked for, and the rail's data (the
+  // folder's auto-compaction settings and memories).
+  std::optional<std::string> commands_folder;
+  std::optional<std::string> context_folder;
+  json::Value rail;
   // What the window keeps beside the model: notices, the sidebar, the transcript list.
   RootViewState view;
   // Sessions: the settings saver's channel (none saves nothing), the keep-awake helper (shared
@@ -70,5 +75,8 @@ void request_session_list(Root& root);
 void load_active_transcript(Root& root);
 // Makes a session active and loads its transcript.
 void open_session(Root& root, const std::string& session_id);
+// The project folder the rail shows: the open session's project (the one its worktree was made
+// from, else its own folder), else the active project.
+std::string rail_folder(const AppModel& model);
 
 }  // namespace app

@@ -1,0 +1,41 @@
+#include "app/src/core/catalogue_messages.h"
+
+#include "app/src/core/root.h"
+#include "quelvarine/src/gen/api/record.h"
+
+#include <filesystem>
+
+namespace app {
+
+namespace {
+
+// The folder's components, without empty or "." ones.
+std::vector<std::string> components(std::string_view folder) {
+  std::vector<std::string> out;
+  for (const auto& part : std::filesystem::path(folder).lexically_normal()) {
+    const std::string text = part.string();
+    if (!text.empty() && text != ".") out.push_back(text);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool same_folder(std::string_view a, std::string_view b) { return components(a) == components(b); }
+
+void handle_message(Root& root, message::Commands& m) {
+  if (auto list = quelvarine::records::read_value<std::vector<blocking::CommandInfo>>(m.commands))
+    root.model.apply_commands(*list);
+}
+
+void handle_message(Root& root, message::Agents& m) {
+  if (auto list = quelvarine::records::read_value<std::vector<blocking::Agent>>(m.agents))
+    root.model.apply_agents(*list);
+}
+
+void handle_message(Root& root, message::Rail& m) {
+  if (!root.context_folder || !same_folder(*root.context_folder, m.folder)) return;
+  root.rail = std::move(m.data);
+}
+
+}  // namespace app

@@ -1,0 +1,78 @@
+// What a refresh loads and how folders compare: the engine's version and agents at its start,
+// the project's commands and the rail's data of the open session's project, and
+// a rail answer for another folder dropped.
+#include "app/src/core/catalogue_messages.h"
+#include "app/src/core/root.h"
+#include "app/tests/support/standin_project.h"
+#include "app/tests/support/window_app.h"
+#include "quelvarine/src/client/engine_client.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SameFolder, IgnoresSeparatorsDotsAndATrailingSeparator) {
+  struct Case {
+    std::string_view a, b;
+    bool same;
+  };
+  const Case cases[] = {{"/work/app", "/work/app/", true},
+                        {"/work//app", "/work/app", true},
+                        {"/work/./app", "/work/app", true},
+                        {"/work/app", "/work/apps", false},
+                        {"/work/app", "/work", false},
+                        {"", "", true},
+                        {"/work", "", false}};
+  for (const Case& c : cases) EXPECT_EQ(app::same_folder(c.a, c.b), c.same) << c.a << " " << c.b;
+}
+
+TEST(RailFolder, IsTheOpenSessionsProject) {
+  app::AppModel model;
+  model.active_project = "/work/active";
+  EXPECT_EQ(app::rail_folder(model), "/work/active");
+  model.sessions = {app::SessionEntry{.id = "plain", .directory = "/work/plain"},
+                    app::SessionEntry{.id = "wt", .directory = "/trees/wt"},
+                    app::SessionEntry{.id = "nowhere"}};
+  model.worktrees["wt"] = app::SavedWorktree{"/work/project", "/trees/wt", "quelvarine/wt"};
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain", "/work/plain"}, {"wt", "/work/project"}, {"nowhere", "/work/active"}};
+  for (const auto& [id, folder] : cases) {
+    model.active_session_id = id;
+    EXPECT_EQ(app::rail_folder(model), folder) << id;
+  }
+}
+
+class WindowRefreshLoads : public apptest::StandinProject {
+ protected:
+  void TearDown() override {
+    win_.reset();
+    StandinProject::TearDown();
+  }
+  std::optional<apptest::WindowApp> win_;
+};
+
+TEST_F(WindowRefreshLoads, TheEnginesCataloguesAndTheRailLoadAndARailForAnotherFolderIsDropped) {
+  win_.emplace(project_, ui::headless::Rendering::Recorded);
+  const auto client = quelvarine::new_engine_client(engine_->url(), engine_->token());
+  win_->post(app::message::ServerReady{app::EngineInfo{}, client,
+                                       quelvarine::BlockingClient(client), store()});
+  ASSERT_TRUE(win_->pump_until([&] {
+    const app::Root& r = win_->root();
+    return r.model.engine_version && !r.model.settings.agents.empty() && r.rail.is_object() &&
+           !r.model.command_list.empty();
+  }));
+  const app::Root& r = win_->root();
+  EXPECT_EQ(r.commands_folder, project_.string());
+  ASSERT_TRUE(r.context_folder);
+  EXPECT_TRUE(app::same_folder(*r.context_folder, project_.string()));
+  EXPECT_TRUE(r.rail.find("memories"));
+  EXPECT_TRUE(r.rail.find("compaction"));
+
+  // An answer for a folder the rail no longer shows is dropped.
+  win_->post(app::message::Rail{"/somewhere/else", json::Value("stale")});
+  win_->post(app::message::Rail{project_.string() + "/", json::Value("fresh")});
+  ASSERT_TRUE(win_->pump_until([&] { return win_->root().rail.is_string(); }));
+  EXPECT_EQ(win_->root().rail.as_string(), "fresh");
+}
+
+}  // namespace

@@ -10,8 +10,16 @@
 namespace standin {
 
 std::int64_t now_ms() {
+  // Stamps never repeat: two changes in the same millisecond would otherwise tie, and lists
+  // ordered by their time would come back in either order.
   using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  static std::mutex mutex;
+  static std::int64_t last = 0;
+  const std::int64_t now =
+      duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  std::lock_guard lock(mutex);
+  last = std::max(now, last + 1);
+  return last;
 }
 
 std::string new_id(std::string_view prefix) {

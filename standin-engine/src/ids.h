@@ -5,7 +5,8 @@
 
 namespace standin {
 
-// Milliseconds since the Unix epoch, the unit of every time stamp in the records.
+// Milliseconds since the Unix epoch, the unit of every time stamp in the records; strictly
+// increasing within the process.
 std::int64_t now_ms();
 
 // A new identifier "<prefix>_<time-ordered hex><random>": identifiers made later sort after

@@ -6,3 +6,4 @@
 #include "app/src/core/fork_rewind_commands.h"
 #include "app/src/views/overlays/history_commands.h"
 #include "app/src/views/conversation/steps/fold_commands.h"
+#include "app/src/views/markdown/markdown_actions.h"

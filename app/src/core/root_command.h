@@ -108,6 +108,8 @@ struct AnswerPlan {
 struct CopyCodeBlock {
   std::string message_id;
   std::uint64_t block = 0;
+  // The text part the block is counted in; none counts across the message's text parts.
+  std::optional<std::uint64_t> part;
 };
 struct OpenFile {
   std::string path;

@@ -2,10 +2,12 @@
 // What the root keeps for the window rather than for the model: the notice and its timer, the
 // sidebar's flags and list, the transcript's list, the person's name and the quit hook.
 #include "app/src/core/perf_log.h"
+#include "app/src/markdown/markdown_document.h"
 #include "ui/src/executor.h"
 #include "ui/src/list.h"
 #include "ui/src/subscription.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -72,6 +74,9 @@ struct RootViewState {
   std::uint64_t frame_serial = 0;
   std::shared_ptr<TranscriptRowsCache> transcript_rows;
   std::shared_ptr<PerfSampler> perf = std::make_shared<PerfSampler>();
+  // The markdown of each text part shown, by "{message id}:{part index}", kept across frames so
+  // that a streaming text re-parses only its tail.
+  std::map<std::string, MarkdownDocument> markdown_documents;
 
   std::optional<ui::Subscription> quit_hook;
   std::optional<ui::Subscription> appearance_observer;

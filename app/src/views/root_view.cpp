@@ -5,11 +5,13 @@
 #include "app/src/settings/theme.h"
 #include "app/src/views/composer/composer.h"
 #include "app/src/views/controls.h"
+#include "app/src/views/markdown/markdown_actions.h"
 #include "app/src/views/conversation/transcript.h"
 #include "app/src/views/overlays/overlays.h"
 #include "app/src/views/sidebar/session_title.h"
 #include "app/src/views/sidebar/sidebar.h"
 #include "app/src/views/window_colors.h"
+#include "app/src/widgets/selectable_text/selection_registry.h"
 #include "ui/src/ui.h"
 
 #include <algorithm>
@@ -121,6 +123,7 @@ std::string active_session_title(const AppModel& model) {
 
 ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   begin_frame_timing(root);
+  begin_selection_frame(window);
   // A root opened without start-up (a test's own window) draws with the default theme.
   const Theme* installed = cx.app().try_global<Theme>();
   const Theme theme =
@@ -137,6 +140,7 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
                       .text_size(ui::px(theme.font_size))
                       .text_color(c.text);
   frame = follow_sidebar_drag(std::move(frame), cx);
+  std::move(frame).child(root_selection_listeners(cx.weak_entity()));
   if (root.view.sidebar_shown) std::move(frame).child(render_sidebar(root, window, cx, c));
   std::move(frame).child(ui::div()
                              .id("main")

@@ -1,22 +1,56 @@
 #include "app/src/views/conversation/text_part.h"
 
+#include "app/src/core/root.h"
+#include "app/src/settings/theme.h"
+#include "app/src/views/markdown/markdown_actions.h"
+#include "app/src/views/markdown/markdown_render.h"
 #include "ui/src/ui.h"
 
 namespace app {
 
-std::vector<ui::AnyElement> render_text_part(Root&, const TranscriptMessage&, std::size_t,
-                                             const TextPart& part, ui::Window&, ui::Context<Root>&,
+namespace {
+
+// The last part of the last message of a session that is still answering grows.
+bool still_growing(const Root& root, const TranscriptMessage& message, std::size_t part_index) {
+  const AppModel& m = root.model;
+  return !m.transcript.empty() && &m.transcript.back() == &message &&
+         part_index + 1 == message.parts.size() && m.active_session_id &&
+         m.busy_sessions.count(*m.active_session_id) > 0;
+}
+
+}  // namespace
+
+std::string text_part_id_prefix(const std::string& message_id, std::size_t part_index) {
+  return message_id + "-" + std::to_string(part_index);
+}
+
+std::vector<ui::AnyElement> render_text_part(Root& root, const TranscriptMessage& message,
+                                             std::size_t part_index, const TextPart& part,
+                                             ui::Window& window, ui::Context<Root>& cx,
                                              const WindowColors&) {
-  // Paragraphs split at blank lines; one text element each.
+  const std::string key = message.id + ":" + std::to_string(part_index);
+  auto [it, made] = root.view.markdown_documents.try_emplace(key, new_markdown_document());
+  MarkdownDocument& document = it->second;
+  if (made || document.source != part.text) markdown_set_source(document, part.text);
+
+  const Theme* installed = cx.app().try_global<Theme>();
+  const Theme theme =
+      installed ? *installed : make_theme(AppSettings{}, appearance_of(window.appearance()));
+  const MarkdownColors colors = markdown_colors(theme);
+  const MarkdownHandlers handlers =
+      message_markdown_handlers(cx.weak_entity(), message.id, part_index);
+  MarkdownContext mcx{.app = cx.app(),
+                      .id_prefix = text_part_id_prefix(message.id, part_index),
+                      .theme = theme,
+                      .colors = colors,
+                      .handlers = handlers,
+                      .copied_text = root.model.clipboard.text,
+                      .selection_scope = "transcript",
+                      .text_color = colors.text,
+                      .accent_style = true};
+  if (still_growing(root, message, part_index)) mcx.growing = document.growing;
   std::vector<ui::AnyElement> out;
-  const std::string& text = part.text;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find("\n\n", start);
-    if (end == std::string::npos) end = text.size();
-    if (end > start) out.push_back(ui::div().child(ui::text(text.substr(start, end - start))));
-    start = end + 2;
-  }
+  out.push_back(render_streaming_markdown(mcx, document));
   return out;
 }
 

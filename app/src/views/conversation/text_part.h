@@ -5,6 +5,7 @@
 #include "ui/src/element.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace ui {
@@ -16,6 +17,9 @@ class Context;
 namespace app {
 
 struct Root;
+
+// The first part of every element id inside a text part's markdown.
+std::string text_part_id_prefix(const std::string& message_id, std::size_t part_index);
 
 // The part's blocks, top to bottom; `part_index` is the part's place in the message.
 std::vector<ui::AnyElement> render_text_part(Root& root, const TranscriptMessage& message,

@@ -1,0 +1,109 @@
+#include "app/src/views/markdown/markdown_actions.h"
+
+#include "app/src/core/notices.h"
+#include "app/src/core/root.h"
+#include "app/src/markdown/code_blocks.h"
+#include "app/src/widgets/selectable_text/selection_listeners.h"
+#include "platform/src/desktop_open.h"
+#include "ui/src/ui.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace app {
+
+namespace {
+
+const char kNotOpened[] = "Only web links open from the transcript; this one was not opened.";
+
+// Puts a copy of the text on the clipboard and keeps it as the model's clipboard, so every copy
+// button of the same text shows its mark.
+void copy_text(Root& root, const std::string& text, ui::Window& window) {
+  window.app().write_clipboard(ui::ClipboardItem{text, std::nullopt});
+  root.model.clipboard = ClipboardState{text, false};
+}
+
+std::optional<std::string> code_block_of(const TranscriptMessage& message,
+                                         const command::CopyCodeBlock& c) {
+  if (!c.part) return nth_code_block_of_parts(message.parts, c.block);
+  if (*c.part >= message.parts.size()) return std::nullopt;
+  const auto* text = std::get_if<TextPart>(&message.parts[*c.part]);
+  if (!text) return std::nullopt;
+  return nth_code_block(text->text, c.block);
+}
+
+// Runs a command from a click inside markdown and refreshes, as every click of the window does.
+void run_from_click(const ui::WeakEntity<Root>& root, RootCommand command, ui::Window& window,
+                    ui::App& app) {
+  (void)root.update(app, [&](Root& r, ui::Context<Root>& cx) {
+    (void)dispatch_command(r, std::move(command), window, cx);
+    refresh_state(r);
+    cx.notify();
+  });
+}
+
+}  // namespace
+
+json::Value run_command(CommandFrame& f, command::CopyCodeBlock& c) {
+  const auto& transcript = f.root.model.transcript;
+  auto it = std::find_if(transcript.begin(), transcript.end(),
+                         [&](const TranscriptMessage& m) { return m.id == c.message_id; });
+  if (it == transcript.end()) return error_result("no such message: " + c.message_id);
+  const std::optional<std::string> code = code_block_of(*it, c);
+  if (!code)
+    return error_result(fmt::format("message {} has no code block {}", c.message_id, c.block));
+  copy_text(f.root, *code, f.window);
+  return ok_result();
+}
+
+bool is_web_link(std::string_view url) {
+  return (url.size() > 7 && url.starts_with("http://")) ||
+         (url.size() > 8 && url.starts_with("https://"));
+}
+
+void open_link(Root& root, std::string url, ui::Window& window, ui::Context<Root>& cx) {
+  if (!is_web_link(url)) {
+    show_notice(root, kNotOpened, cx);
+    cx.notify();
+    return;
+  }
+  RootCommand command = root.model.browser_tabs.empty() ? RootCommand(command::NavigateBrowser{url})
+                                                        : RootCommand(command::OpenBrowserTab{url});
+  const json::Value answer = dispatch_command(root, std::move(command), window, cx);
+  if (answer.find("error") != nullptr)
+    if (auto opened = platform::open_with_desktop(url); !opened)
+      std::fprintf(stderr, "the link could not be opened: %s\n",
+                   opened.error().to_string().c_str());
+  refresh_state(root);
+  cx.notify();
+}
+
+ui::AnyElement root_selection_listeners(ui::WeakEntity<Root> root) {
+  return install_selection_listeners([root](std::string text, ui::Window& w, ui::App& a) {
+    (void)root.update(a, [&](Root& r, ui::Context<Root>& cx) {
+      copy_text(r, text, w);
+      refresh_state(r);
+      cx.notify();
+    });
+  });
+}
+
+MarkdownHandlers message_markdown_handlers(ui::WeakEntity<Root> root, std::string message_id,
+                                           std::size_t part) {
+  MarkdownHandlers h;
+  h.copy_code = [root, message_id, part](const std::string&, std::uint64_t block, ui::Window& w,
+                                         ui::App& a) {
+    run_from_click(root, command::CopyCodeBlock{message_id, block, part}, w, a);
+  };
+  h.open_path = [root](const std::string& path, std::uint32_t line, ui::Window& w, ui::App& a) {
+    run_from_click(root, command::OpenFile{path, line}, w, a);
+  };
+  h.open_url = [root](const std::string& url, ui::Window& w, ui::App& a) {
+    (void)root.update(a, [&](Root& r, ui::Context<Root>& cx) { open_link(r, url, w, cx); });
+  };
+  return h;
+}
+
+}  // namespace app

@@ -1,0 +1,182 @@
+#include "app/src/settings/theme.h"
+#include "app/src/views/markdown/markdown_render.h"
+#include "app/src/widgets/selectable_text/selectable_text.h"
+#include "ui/src/app.h"
+#include "ui/src/canvas.h"
+#include "ui/src/window.h"
+
+namespace app {
+
+namespace {
+
+constexpr std::string_view kThinSpace = "\u2009";
+
+ui::TextRun run_of(std::size_t length, std::string_view family, float weight, bool italic,
+                   ui::Rgba color) {
+  ui::TextRun run;
+  run.length = length;
+  run.font_size = ui::px(0);
+  run.font = ui::Font{std::string(family), static_cast<ui::FontWeight>(static_cast<int>(weight)),
+                      italic, false};
+  run.color = color;
+  return run;
+}
+
+std::shared_ptr<const std::string> shared(std::string s) {
+  return std::make_shared<const std::string>(std::move(s));
+}
+
+TextLinks links_of(const MarkdownContext& cx, const std::vector<LinkRange>& links) {
+  TextLinks out;
+  std::vector<LinkTarget> targets;
+  for (const LinkRange& l : links) {
+    out.ranges.push_back({l.start, l.end});
+    targets.push_back(l.target);
+  }
+  out.on_click = [targets = std::move(targets), handlers = cx.handlers](std::size_t i,
+                                                                        ui::Window& w, ui::App& a) {
+    if (i >= targets.size()) return;
+    if (const auto* path = std::get_if<target::Path>(&targets[i])) {
+      if (handlers.open_path) handlers.open_path(path->path, path->line, w, a);
+    } else if (const auto* url = std::get_if<target::Url>(&targets[i])) {
+      if (handlers.open_url) handlers.open_url(url->url, w, a);
+    }
+  };
+  return out;
+}
+
+}  // namespace
+
+TextRunsResult build_text_runs(const MarkdownContext& cx, const InlineSpans& spans) {
+  TextRunsResult out;
+  const MarkdownColors& c = cx.colors;
+  for (const InlineSpan& span : spans) {
+    if (span.code) {
+      ui::TextRun pad = run_of(kThinSpace.size(), cx.theme.ui_font, 400, false, cx.text_color);
+      pad.background = c.code_background;
+      out.text += kThinSpace;
+      out.runs.push_back(pad);
+    }
+    const std::size_t start = out.text.size();
+    out.text += span.text;
+    ui::TextRun run = run_of(span.text.size(), span.code ? cx.theme.mono_font : cx.theme.ui_font,
+                             span.bold ? 600 : cx.font_weight, span.italic, cx.text_color);
+    if (span.link) {
+      run.color = c.accent;
+      run.underline = true;
+    } else if (!cx.accent_style) {
+      run.color = cx.text_color;
+    } else if (span.code) {
+      run.color = c.syntax_function;
+    } else if (span.bold && cx.font_weight != 600) {
+      run.color = c.accent_strong;
+    }
+    if (span.code) run.background = c.code_background;
+    out.runs.push_back(run);
+    if (span.link) out.links.push_back({start, out.text.size(), *span.link});
+    if (span.code) {
+      ui::TextRun pad = run_of(kThinSpace.size(), cx.theme.ui_font, 400, false, cx.text_color);
+      pad.background = c.code_background;
+      out.text += kThinSpace;
+      out.runs.push_back(pad);
+    }
+  }
+  return out;
+}
+
+ui::AnyElement render_text_block(MarkdownContext& cx, const InlineSpans& spans) {
+  TextRunsResult built = build_text_runs(cx, spans);
+  auto id = shared(cx.next_id("text"));
+  TextLinks links = links_of(cx, built.links);
+  return selectable_text_from_shared(std::move(id), cx.selection_scope,
+                                     shared(std::move(built.text)), std::move(built.runs),
+                                     cx.colors.selection, std::move(links));
+}
+
+ui::AnyElement render_growing_text(MarkdownContext& cx, const InlineSpans& spans,
+                                   std::shared_ptr<GrowingState> growing) {
+  TextRunsResult built = build_text_runs(cx, spans);
+  if (!built.links.empty()) return ui::div().w_full().child(render_text_block(cx, spans));
+  const std::string base = cx.next_id("growing");
+  const std::string& text = built.text;
+  GrowingState& g = *growing;
+  if (g.committed.size() > text.size() || !text.starts_with(g.committed)) {
+    g.boundaries.clear();
+    g.committed.clear();
+  }
+  if (std::shared_ptr<const std::string> pending = std::exchange(g.pending, nullptr);
+      pending && pending->size() > g.committed.size() && pending->size() < text.size() &&
+      text.starts_with(*pending)) {
+    g.boundaries.push_back(pending->size());
+    g.committed = *pending;
+  }
+  ui::Div box = ui::div().relative().flex().flex_col().w_full();
+  std::size_t start = 0;
+  for (std::size_t boundary : g.boundaries) {
+    std::move(box).child(
+        selectable_text_from_shared(shared(base + "-" + std::to_string(start)), cx.selection_scope,
+                                    shared(text.substr(start, boundary - start)),
+                                    cut_runs(built.runs, start, boundary), cx.colors.selection));
+    start = boundary;
+  }
+  const std::size_t tail_start = start;
+  std::vector<ui::TextRun> tail_runs = cut_runs(built.runs, tail_start, text.size());
+  std::move(box).child(selectable_text_from_shared(shared(base + "-live"), cx.selection_scope,
+                                                   shared(text.substr(tail_start)), tail_runs,
+                                                   cx.colors.selection));
+  auto whole = shared(std::move(built.text));
+  return std::move(box).child(
+      ui::canvas([whole, tail_start, tail_runs = std::move(tail_runs), growing](
+                     const ui::Bounds& bounds, ui::Window& w, ui::App& a) mutable {
+        const ui::TextStyle& style = w.text_style();
+        for (ui::TextRun& run : tail_runs) {
+          if (run.font_size <= ui::px(0)) run.font_size = style.size;
+          if (run.font.family.empty()) run.font.family = style.font.family;
+        }
+        ui::TextRequest req;
+        const std::string_view tail = std::string_view(*whole).substr(tail_start);
+        req.text = tail;
+        req.runs = tail_runs;
+        req.line_height = style.line_height_px(w.rem_size());
+        req.wrap_width = bounds.size.width;
+        auto layout = a.text_measurer().layout(req);
+        if (measure_growing_tail(*growing, layout, *whole, tail_start, bounds.size.width.f(),
+                                 style.size.f()))
+          w.refresh();
+      })
+          .absolute()
+          .top(ui::px(0))
+          .left(ui::px(0))
+          .w(ui::relative(1))
+          .h(ui::relative(1)));
+}
+
+bool measure_growing_tail(GrowingState& g, const std::shared_ptr<const ui::TextLayout>& layout,
+                          std::string_view text, std::size_t tail_start, float width,
+                          float font_size) {
+  if (!layout) return false;
+  if (!g.measured || g.width != width || g.font_size != font_size) {
+    const bool had = !g.boundaries.empty();
+    g.boundaries.clear();
+    g.committed.clear();
+    g.pending.reset();
+    g.measured = true;
+    g.width = width;
+    g.font_size = font_size;
+    return had;
+  }
+  const auto lines = layout->lines();
+  if (lines.size() < 6) return false;
+  const std::string_view tail = text.substr(tail_start);
+  const std::size_t last = lines.back().start;
+  // A last line that begins the text or follows a line feed was not wrapped.
+  if (last == 0 || last > tail.size() || tail[last - 1] == '\n') return false;
+  const std::size_t offset = tail_start + last;
+  if (offset <= tail_start || offset >= text.size() ||
+      (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80)
+    return false;
+  g.pending = std::make_shared<const std::string>(text.substr(0, offset));
+  return false;
+}
+
+}  // namespace app

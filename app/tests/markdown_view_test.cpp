@@ -1,0 +1,81 @@
+// Markdown of assistant messages drawn in the window, looked up by element id: every block
+// kind, tables with sized columns, code blocks whose copy buttons copy the right block when a
+// message has several text parts, and a streaming paragraph drawn as its growing tail.
+#include "app/src/views/markdown/markdown_render.h"
+#include "app/tests/support/markdown_window.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using apptest::MarkdownWindow;
+
+class MarkdownView : public MarkdownWindow {};
+
+TEST_F(MarkdownView, EveryBlockKindBecomesTextElementsWithIdsInDrawingOrder) {
+  show(
+      {text("# Title\n\nSome **bold** and *soft* words with `code` and "
+            "[a link](https://example.com).\n\n- one\n- two\n\n3. three\n4. four\n\n"
+            "> quoted\n\n---\n\n| a | b |\n|---|---|\n| c | d |\n")});
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"m1-0-text-1", "Title"},
+      {"m1-0-text-2", "Some bold and soft words with \u2009code\u2009 and a link."},
+      {"m1-0-text-3", "one"},
+      {"m1-0-text-4", "two"},
+      {"m1-0-text-5", "three"},
+      {"m1-0-text-6", "four"},
+      {"m1-0-text-7", "quoted"},
+      {"m1-0-text-8", "a"},
+      {"m1-0-text-9", "b"},
+      {"m1-0-text-10", "c"},
+      {"m1-0-text-11", "d"},
+  };
+  for (const auto& [id, shown] : expected) {
+    EXPECT_EQ(region_text(id), shown) << id;
+    EXPECT_TRUE(w().bounds(id)) << id;
+  }
+  // A list item's text is indented past its marker; the quote's text past its bar.
+  const auto title = *w().bounds("m1-0-text-1");
+  EXPECT_NEAR(w().bounds("m1-0-text-3")->left().f() - title.left().f(), 30, 0.5);
+  EXPECT_NEAR(w().bounds("m1-0-text-7")->left().f() - title.left().f(), 2 + 15, 0.5);
+}
+
+TEST_F(MarkdownView, TableColumnsShareTheWidthByTheirLongestCell) {
+  show({text("| a | bbbb |\n|---|---|\n| ccc | d |\n\nafter\n")});
+  // Weights 11 and 12: the second column starts 11/23 of the row's width in, in every row.
+  const auto a = *w().bounds("m1-0-text-1"), b = *w().bounds("m1-0-text-2");
+  const auto d = *w().bounds("m1-0-text-4");
+  EXPECT_FLOAT_EQ(b.left().f(), d.left().f());
+  const float row_width = w().bounds("message-m1")->size.width.f();
+  EXPECT_NEAR((b.left().f() - a.left().f()) / row_width, 11.f / 23.f, 0.001);
+}
+
+TEST_F(MarkdownView, CopyButtonsCopyTheirOwnBlockInEveryTextPart) {
+  show({text("```sh\nfirst\n```\n\n```\nsecond\n```\n"),
+        app::ReasoningPart{"```\nnot this\n```", std::nullopt, std::nullopt},
+        text("Then:\n\n```rust\nthird\n```\n")});
+  // Each block takes three numbers: its copy button, its code text and its scroll area.
+  for (const auto& [button, code] : std::vector<std::pair<std::string, std::string>>{
+           {"m1-0-copy-4", "second"}, {"m1-2-copy-2", "third"}, {"m1-0-copy-1", "first"}}) {
+    ASSERT_TRUE(w().click(button)) << button;
+    redraw();
+    EXPECT_EQ(clipboard(), code) << button;
+    EXPECT_EQ(win_->model().clipboard.text, code);
+  }
+  EXPECT_EQ(region_text("m1-2-code-text-3"), "third");
+}
+
+TEST_F(MarkdownView, AStreamingParagraphIsDrawnAsItsLiveTail) {
+  show({text("Intro.\n\nThe answer grows")}, true);
+  EXPECT_EQ(region_text("m1-0-text-1"), "Intro.");
+  EXPECT_EQ(region_text("m1-0-growing-2-live"), "The answer grows");
+  auto& m = win_->root().model.transcript.back();
+  m.parts[0] = text("Intro.\n\nThe answer grows longer");
+  redraw();
+  EXPECT_EQ(region_text("m1-0-growing-2-live"), "The answer grows longer");
+  win_->root().model.busy_sessions.clear();
+  redraw();
+  EXPECT_EQ(region_text("m1-0-text-2"), "The answer grows longer");
+}
+
+}  // namespace

@@ -1,11 +1,20 @@
 // Markdown while an answer streams: one delta's update of a 50 KB message (the document re-parses
 // its tail) beside a whole re-parse of the same text, and beside an update of a text that must be
-// parsed whole (it holds a reference definition); highlighting a 2,000-line code block.
+// parsed whole (it holds a reference definition); highlighting a 2,000-line code block; frames
+// of a 5,000-message transcript while a markdown answer streams into its end.
+#include "app/src/core/root.h"
+#include "app/src/core/start_up.h"
 #include "app/src/markdown/highlight.h"
 #include "app/src/markdown/markdown_document.h"
+#include "ui/src/platform/headless/headless.h"
+#include "ui/src/ui.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 
 namespace {
 
@@ -83,11 +92,83 @@ void BM_Highlight2000LinesByLine(benchmark::State& state) {
     benchmark::DoNotOptimize(app::highlights_by_line(code, app::highlight_code("rust", code)));
 }
 
+// ---- frames while an answer streams into a long transcript ----
+
+struct StreamingWindow {
+  StreamingWindow()
+      : running(app::finish_launching(
+            test_app.app(),
+            app::StartUpOptions{.start_engine = false,
+                                .read_settings = false,
+                                .working_folder = std::filesystem::temp_directory_path()})),
+        window(test_app, running.window) {
+    app::Root& r = root();
+    for (int i = 0; i < 2500; ++i) {
+      app::TranscriptMessage& user = r.model.transcript.emplace_back();
+      user.id = fmt::format("msg_u{:05d}", i);
+      user.role = "user";
+      user.parts.push_back(app::TextPart{"What changed in this step?"});
+      app::TranscriptMessage& answer = r.model.transcript.emplace_back();
+      answer.id = fmt::format("msg_a{:05d}", i);
+      answer.role = "assistant";
+      answer.parts.push_back(app::TextPart{
+          fmt::format("## Step {}\n\nThe **parser** now keeps `state` in src/mod{}.rs.\n\n"
+                      "- one\n- two\n\n```rust\nfn step() -> u32 {{ {} }}\n```\n",
+                      i, i, i)});
+    }
+    r.model.transcript.back().parts[0] = app::TextPart{""};
+    r.model.active_session_id = "ses_bench";
+    r.model.busy_sessions["ses_bench"] = 1;
+    frame();
+  }
+  app::Root& root() {
+    auto entity = ui::root_view<app::Root>(window.window());
+    return const_cast<app::Root&>(entity->read(test_app.app()));
+  }
+  double frame() {
+    const auto start = std::chrono::steady_clock::now();
+    window.window().refresh();
+    window.draw();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+  }
+
+  ui::headless::TestApp test_app{ui::headless::Rendering::Pixels};
+  app::Running running;
+  ui::headless::TestWindow window;
+};
+
+void BM_FrameWhileMarkdownStreams(benchmark::State& state) {
+  StreamingWindow w;
+  const std::string answer = message("");
+  std::string& text = std::get<app::TextPart>(w.root().model.transcript.back().parts[0]).text;
+  std::size_t at = 0;
+  auto next_delta = [&] {
+    const std::size_t n = std::min<std::size_t>(24, answer.size() - at);
+    text.append(answer, at, n);
+    at = (at + n) % answer.size();
+    if (at == 0) text.clear();
+  };
+  for (int i = 0; i < 20; ++i) {
+    next_delta();
+    w.frame();
+  }
+  std::vector<double> frames;
+  for (auto _ : state) {
+    next_delta();
+    frames.push_back(w.frame());
+  }
+  std::sort(frames.begin(), frames.end());
+  if (!frames.empty())
+    state.counters["p95_ms"] = frames[std::min(frames.size() - 1, frames.size() * 95 / 100)];
+}
+
 BENCHMARK(BM_DeltaUpdate_TailReparse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeReparse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeltaUpdate_ForcedWhole)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Highlight2000Lines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Highlight2000LinesByLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWhileMarkdownStreams)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 

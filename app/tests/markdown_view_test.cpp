@@ -1,6 +1,8 @@
 // Markdown of assistant messages drawn in the window, looked up by element id: every block
 // kind, tables with sized columns, code blocks whose copy buttons copy the right block when a
 // message has several text parts, and a streaming paragraph drawn as its growing tail.
+#include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
 #include "app/src/views/markdown/markdown_render.h"
 #include "app/tests/support/markdown_window.h"
 
@@ -63,6 +65,27 @@ TEST_F(MarkdownView, CopyButtonsCopyTheirOwnBlockInEveryTextPart) {
     EXPECT_EQ(win_->model().clipboard.text, code);
   }
   EXPECT_EQ(region_text("m1-2-code-text-3"), "third");
+}
+
+TEST_F(MarkdownView, CopyCodeBlockFindsABlockByPartAndNumberOrSaysWhyNot) {
+  show({text("```\na\n```\n\n```\nb\n```"), text("```\nc\n```")});
+  auto run = [&](app::command::CopyCodeBlock c) {
+    json::Value answer;
+    auto root = ui::root_view<app::Root>(w().window());
+    root->update(win_->test_app().app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
+      answer = app::dispatch_command(r, std::move(c), w().window(), cx);
+    });
+    return app::result_error(answer).value_or("copied " + clipboard());
+  };
+  const std::vector<std::pair<app::command::CopyCodeBlock, std::string>> cases = {
+      {{"m1", 0, 1}, "copied c"},
+      {{"m1", 1, 0}, "copied b"},
+      {{"m1", 2, std::nullopt}, "copied c"},
+      {{"m1", 1, 1}, "message m1 has no code block 1"},
+      {{"m1", 0, 7}, "message m1 has no code block 0"},
+      {{"m9", 0, 0}, "no such message: m9"},
+  };
+  for (const auto& [command, expected] : cases) EXPECT_EQ(run(command), expected);
 }
 
 TEST_F(MarkdownView, AStreamingParagraphIsDrawnAsItsLiveTail) {

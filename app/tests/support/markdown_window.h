@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +19,8 @@ class MarkdownWindow : public ::testing::Test {
  protected:
   void open(ui::headless::Rendering rendering = ui::headless::Rendering::Recorded,
             ui::Appearance appearance = ui::Appearance::Light) {
-    win_.emplace(dir_.path(), rendering, appearance);
+    std::filesystem::create_directories(dir_.path() / "project");
+    win_.emplace(dir_.path() / "project", rendering, appearance);
   }
   void TearDown() override { win_.reset(); }
 
@@ -67,6 +69,24 @@ class MarkdownWindow : public ::testing::Test {
     return item && item->text ? *item->text : "";
   }
   ui::headless::TestWindow& w() { return win_->window(); }
+  // The point over byte `i` of a painted region (on the line that holds it).
+  ui::Point at(const std::string& id, std::size_t i) {
+    const auto* r = region(id);
+    EXPECT_TRUE(r) << id;
+    if (!r) return {};
+    const ui::Point p = r->layout->point_for_index(i);
+    return ui::Point{r->bounds.left() + p.x + ui::px(1), r->bounds.top() + p.y + ui::px(3)};
+  }
+  // Presses and releases `clicks` times in a row at `p` (the window counts them), then lets
+  // enough time pass that the next press starts a new count.
+  void press(ui::Point p, int clicks = 1) {
+    for (int i = 0; i < clicks; ++i) {
+      w().mouse_down(p);
+      w().mouse_up(p);
+    }
+    win_->test_app().advance_clock(std::chrono::seconds(1));
+    redraw();
+  }
 
   qvtest::TempDir dir_;
   std::optional<WindowApp> win_;

@@ -90,6 +90,35 @@ ui::AnyElement root_selection_listeners(ui::WeakEntity<Root> root) {
   });
 }
 
+namespace {
+
+void open_paths_and_links(MarkdownHandlers& h, const ui::WeakEntity<Root>& root) {
+  h.open_path = [root](const std::string& path, std::uint32_t line, ui::Window& w, ui::App& a) {
+    run_from_click(root, command::OpenFile{path, line}, w, a);
+  };
+  h.open_url = [root](const std::string& url, ui::Window& w, ui::App& a) {
+    (void)root.update(a, [&](Root& r, ui::Context<Root>& cx) { open_link(r, url, w, cx); });
+  };
+}
+
+}  // namespace
+
+MarkdownHandlers panel_markdown_handlers(ui::WeakEntity<Root> root, std::string text) {
+  MarkdownHandlers h;
+  auto kept = std::make_shared<const std::string>(std::move(text));
+  h.copy_code = [root, kept](const std::string&, std::uint64_t block, ui::Window& w, ui::App& a) {
+    const std::optional<std::string> code = nth_code_block(*kept, block);
+    if (!code) return;
+    (void)root.update(a, [&](Root& r, ui::Context<Root>& cx) {
+      copy_text(r, *code, w);
+      refresh_state(r);
+      cx.notify();
+    });
+  };
+  open_paths_and_links(h, root);
+  return h;
+}
+
 MarkdownHandlers message_markdown_handlers(ui::WeakEntity<Root> root, std::string message_id,
                                            std::size_t part) {
   MarkdownHandlers h;
@@ -97,12 +126,7 @@ MarkdownHandlers message_markdown_handlers(ui::WeakEntity<Root> root, std::strin
                                          ui::App& a) {
     run_from_click(root, command::CopyCodeBlock{message_id, block, part}, w, a);
   };
-  h.open_path = [root](const std::string& path, std::uint32_t line, ui::Window& w, ui::App& a) {
-    run_from_click(root, command::OpenFile{path, line}, w, a);
-  };
-  h.open_url = [root](const std::string& url, ui::Window& w, ui::App& a) {
-    (void)root.update(a, [&](Root& r, ui::Context<Root>& cx) { open_link(r, url, w, cx); });
-  };
+  open_paths_and_links(h, root);
   return h;
 }
 

@@ -22,6 +22,10 @@ bool is_web_link(std::string_view url);
 // The selection's listeners for the root element; a copy goes to the clipboard through the root.
 ui::AnyElement root_selection_listeners(ui::WeakEntity<Root> root);
 
+// The handlers of a markdown text a panel holds (reasoning, reports, previews): its code blocks
+// are copied straight from the text as it was when the handlers were made.
+MarkdownHandlers panel_markdown_handlers(ui::WeakEntity<Root> root, std::string text);
+
 // The handlers of one text part of a transcript message.
 MarkdownHandlers message_markdown_handlers(ui::WeakEntity<Root> root, std::string message_id,
                                            std::size_t part);

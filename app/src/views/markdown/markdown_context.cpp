@@ -16,7 +16,7 @@ MarkdownColors markdown_colors(const Theme& theme) {
       .accent_strong = c.accent_strong,
       .code_background = c.warm_surface_strong,
       .hover_overlay = c.hover,
-      .selection = c.blue,
+      .selection = c.blue.opacity(0.3f),
       .syntax_keyword = c.purple,
       .syntax_string = c.leaf,
       .syntax_comment = c.slate,

@@ -28,7 +28,8 @@ struct MarkdownHandlers {
   std::function<void(const std::string& url, ui::Window&, ui::App&)> open_url;
 };
 
-// The theme's colours by the roles the markdown views name.
+// The theme's colours by the roles the markdown views name; the selection is laid under text, so
+// it is the selection colour let through at 30 %.
 struct MarkdownColors {
   ui::Rgba text, muted_text, faint_text, border, border_subtle, accent, accent_strong,
       code_background, hover_overlay, selection;

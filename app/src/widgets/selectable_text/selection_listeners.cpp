@@ -3,7 +3,6 @@
 #include "app/src/widgets/selectable_text/selection_registry.h"
 #include "ui/src/app.h"
 #include "ui/src/canvas.h"
-#include "ui/src/keymap.h"
 #include "ui/src/subscription.h"
 #include "ui/src/window.h"
 
@@ -13,24 +12,42 @@ namespace app {
 
 namespace {
 
-// Escape drops the selection and still reaches the key bindings.
+// The keys of the selection, installed once per application: Escape drops the selection and
+// still reaches the key bindings; Ctrl+C copies it unless a text field has the focus, which
+// copies its own selection. The copy goes through the callback of the latest frame.
 struct SelectionKeys {
-  ui::Subscription escape;
+  std::shared_ptr<CopyText> copy = std::make_shared<CopyText>();
+  ui::Subscription interceptor;
 };
 
-void install_keys_once(ui::App& app) {
-  if (app.has_global<SelectionKeys>()) return;
-  app.bind_keys({ui::KeyBinding::of<selection::CopySelection>("ctrl-c", "Root")});
-  app.set_global(
-      SelectionKeys{app.intercept_keystrokes([](const ui::Keystroke& k, ui::Window& w, ui::App& a) {
+bool is_copy(const ui::Keystroke& k) {
+  const ui::Modifiers& m = k.modifiers;
+  return k.key == "c" && m.control && !m.alt && !m.shift && !m.platform && !m.function;
+}
+
+SelectionKeys& selection_keys(ui::App& app) {
+  if (SelectionKeys* keys = app.try_global<SelectionKeys>()) return *keys;
+  SelectionKeys keys;
+  keys.interceptor = app.intercept_keystrokes(
+      [copy = keys.copy](const ui::Keystroke& k, ui::Window& w, ui::App& a) {
         SelectionRegistry& r = selection_registry(a);
-        if (k.key == "escape" && has_text_selection(r)) {
+        if (!has_text_selection(r)) return false;
+        if (k.key == "escape") {
           clear_selection(r);
           w.refresh();
+          return false;
         }
-        return false;
-      })});
+        if (!is_copy(k) || w.focused_input_handler() != nullptr || !*copy) return false;
+        (*copy)(selected_text(r), w, a);
+        return true;
+      });
+  app.set_global(std::move(keys));
+  return app.global<SelectionKeys>();
 }
+
+}  // namespace
+
+namespace {
 
 // The byte of a region nearest to a window point, at a character start.
 std::size_t index_in(const SelectableRegion& region, ui::Point p) {
@@ -110,7 +127,7 @@ void selection_mouse_up(ui::Window& window) { selection_registry(window.app()).s
 
 ui::AnyElement install_selection_listeners(CopyText copy) {
   return ui::canvas([copy = std::move(copy)](const ui::Bounds&, ui::Window& window, ui::App& app) {
-           install_keys_once(app);
+           *selection_keys(app).copy = copy;
            window.on_mouse_event(
                [](const ui::MouseEvent& ev, ui::DispatchPhase phase, ui::Window& w, ui::App&) {
                  if (const auto* down = std::get_if<ui::MouseDownEvent>(&ev)) {
@@ -123,16 +140,6 @@ ui::AnyElement install_selection_listeners(CopyText copy) {
                    if (up->button == ui::MouseButton::Left) selection_mouse_up(w);
                  }
                });
-           window.add_action_listener(ui::action_type_id(selection::CopySelection::kName),
-                                      ui::DispatchPhase::Bubble,
-                                      [copy](const ui::Action&, ui::Window& w, ui::App& a) {
-                                        SelectionRegistry& r = selection_registry(a);
-                                        if (!has_text_selection(r)) {
-                                          a.propagate();
-                                          return;
-                                        }
-                                        copy(selected_text(r), w, a);
-                                      });
          })
       .absolute()
       .size(ui::px(0));

@@ -1,8 +1,7 @@
 #pragma once
 // The window-wide listeners of the text selection: presses, drags and releases over selectable
-// text, Escape to drop the selection, and the copy action bound to Ctrl+C in the root's key
-// context (a focused text field binds Ctrl+C deeper and so copies its own selection).
-#include "ui/src/action.h"
+// text, and the keys: Escape drops the selection, Ctrl+C copies it (unless a text field has the
+// focus: a focused field copies its own selection).
 #include "ui/src/element.h"
 
 #include <functional>
@@ -15,15 +14,13 @@ struct MouseDownEvent;
 struct MouseMoveEvent;
 }  // namespace ui
 
-UI_ACTION(selection, CopySelection);
-
 namespace app {
 
 using CopyText = std::function<void(std::string text, ui::Window&, ui::App&)>;
 
 // An element drawing nothing that, placed as a child of the root element, registers the
-// selection's mouse listeners and the copy action for the frame; `copy` puts the text on the
-// clipboard. The first one made for an application also binds Ctrl+C and installs Escape.
+// selection's mouse listeners for the frame; `copy` puts a copied selection on the clipboard.
+// The first one painted for an application installs the keys.
 ui::AnyElement install_selection_listeners(CopyText copy);
 
 void selection_mouse_down(const ui::MouseDownEvent& event, ui::Window& window);

@@ -69,6 +69,17 @@ TEST_F(SelectableText, EscapeAndAPressOutsideDropTheSelection) {
   EXPECT_FALSE(app::has_text_selection(registry()));
 }
 
+TEST_F(SelectableText, MovingTheFocusDropsTheSelection) {
+  show({text("Some words here.")});
+  press(at("m1-0-text-1", 1), 3);
+  redraw();
+  ASSERT_TRUE(app::has_text_selection(registry())) << "a redraw under the same focus keeps it";
+  const ui::FocusHandle elsewhere = ui::FocusHandle::create();
+  w().window().focus(elsewhere);
+  redraw();
+  EXPECT_FALSE(app::has_text_selection(registry()));
+}
+
 TEST(SelectionRegistry, HighlightsOnlyWhatTheSelectionCoversClampedToTheText) {
   app::SelectionRegistry r;
   r.order = {{"a", 0}, {"b", 1}, {"c", 2}};

@@ -1,9 +1,8 @@
 #include "app/src/widgets/selectable_text/selection_registry.h"
 
+#include "app/src/widgets/text_field/field_text.h"
 #include "ui/src/app.h"
 #include "ui/src/window.h"
-
-#include <utf8proc.h>
 
 #include <algorithm>
 
@@ -15,48 +14,6 @@ std::optional<std::size_t> position(const SelectionRegistry& r, const std::strin
   auto it = r.order.find(id);
   if (it == r.order.end()) return std::nullopt;
   return it->second;
-}
-
-struct Character {
-  std::size_t start = 0, end = 0;
-  utf8proc_int32_t code = 0;
-};
-
-Character character_at(std::string_view text, std::size_t start) {
-  utf8proc_int32_t code = 0;
-  const auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + start),
-                                  static_cast<utf8proc_ssize_t>(text.size() - start), &code);
-  return {start, start + static_cast<std::size_t>(n > 0 ? n : 1), code};
-}
-
-// The start of the character before byte `i`.
-std::size_t previous_start(std::string_view text, std::size_t i) {
-  std::size_t j = i - 1;
-  while (j > 0 && (static_cast<unsigned char>(text[j]) & 0xC0) == 0x80) --j;
-  return j;
-}
-
-enum class CharClass { Word, Space, Other };
-
-CharClass class_of(utf8proc_int32_t c) {
-  if (c == '_') return CharClass::Word;
-  switch (utf8proc_category(c)) {
-    case UTF8PROC_CATEGORY_LU:
-    case UTF8PROC_CATEGORY_LL:
-    case UTF8PROC_CATEGORY_LT:
-    case UTF8PROC_CATEGORY_LM:
-    case UTF8PROC_CATEGORY_LO:
-    case UTF8PROC_CATEGORY_ND:
-    case UTF8PROC_CATEGORY_NL:
-    case UTF8PROC_CATEGORY_NO: return CharClass::Word;
-    case UTF8PROC_CATEGORY_ZS:
-    case UTF8PROC_CATEGORY_ZL:
-    case UTF8PROC_CATEGORY_ZP: return CharClass::Space;
-    default: break;
-  }
-  // The White_Space controls: tab, line feed, vertical tab, form feed, carriage return, NEL.
-  if ((c >= 0x09 && c <= 0x0D) || c == 0x85) return CharClass::Space;
-  return CharClass::Other;
 }
 
 }  // namespace
@@ -126,24 +83,8 @@ std::string selected_text(const SelectionRegistry& r) {
 }
 
 ui::ByteRange word_at(std::string_view text, std::size_t i) {
-  if (text.empty()) return {0, 0};
-  i = std::min(i, text.size());
-  if (i == text.size()) i = previous_start(text, i);
-  const Character probe = character_at(text, i);
-  const CharClass cls = class_of(probe.code);
-  if (cls == CharClass::Other) return {probe.start, probe.end};
-  std::size_t start = probe.start, end = probe.end;
-  while (start > 0) {
-    const std::size_t before = previous_start(text, start);
-    if (class_of(character_at(text, before).code) != cls) break;
-    start = before;
-  }
-  while (end < text.size()) {
-    const Character next = character_at(text, end);
-    if (class_of(next.code) != cls) break;
-    end = next.end;
-  }
-  return {start, end};
+  const ByteRange run = run_at(text, i);
+  return {run.start, run.end};
 }
 
 void begin_selection_frame(ui::Window& window) {

@@ -31,6 +31,12 @@ double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// A frame built and its scene rasterised, as the desktop backend does each frame.
+void draw_and_paint(ui::headless::TestWindow& window) {
+  window.draw();
+  benchmark::DoNotOptimize(window.capture());
+}
+
 void report_percentiles(benchmark::State& state, std::vector<double> frames) {
   std::sort(frames.begin(), frames.end());
   auto at = [&](double q) {
@@ -81,7 +87,7 @@ void BM_StartToFirstFrame_App(benchmark::State& state) {
                           app::message::ServerReady{
                               app::EngineInfo{}, client, quelvarine::BlockingClient(client), {}});
     ui::headless::TestWindow window(t, running.window);
-    window.draw();
+    draw_and_paint(window);
     frames.push_back(ms_since(start));
   }
   report_percentiles(state, frames);
@@ -94,7 +100,7 @@ void BM_StartToFirstFrame_UiDemo(benchmark::State& state) {
     ui::headless::TestApp t(ui::headless::Rendering::Pixels);
     ui::headless::TestWindow window(t,
                                     ui::demo::open_list_demo(t.app(), {ui::px(1280), ui::px(820)}));
-    window.draw();
+    draw_and_paint(window);
     frames.push_back(ms_since(start));
   }
   report_percentiles(state, frames);
@@ -140,7 +146,7 @@ struct BigWindow {
       r.model.active_session_id = "big";
       r.model.apply_transcript(transcript_json(kMessages));
     });
-    window->draw();
+    draw_and_paint(*window);
     first_frame_ms = ms_since(start);
   }
   void update(const std::function<void(app::Root&)>& fn) {
@@ -167,7 +173,7 @@ void run_frames(benchmark::State& state, bool streaming) {
       auto& part = std::get<app::TextPart>(r.model.transcript.back().parts.back());
       part.text += fmt::format(" token{}", ++tick);
     });
-    w.window->draw();
+    draw_and_paint(*w.window);
     frames.push_back(ms_since(start));
   }
   report_percentiles(state, frames);

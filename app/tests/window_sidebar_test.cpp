@@ -90,6 +90,9 @@ TEST_F(WindowSidebar, MenusOpenFromTheirRowsAndAPressOutsideClosesThem) {
   EXPECT_EQ(menu->origin.y, row->origin.y);
   EXPECT_EQ(menu->origin.x.f(), row->origin.x.f() + 278);
   ASSERT_TRUE(w().bounds("more-mcp") && w().bounds("more-updates"));
+  // The menu holds its rows rather than shrinking under them.
+  EXPECT_GE(menu->size.height.f(), 5 * 30.0f);
+  EXPECT_LT(w().bounds("more-updates")->origin.y, menu->origin.y + menu->size.height);
   // The press lands on the backdrop, not on the session title under it.
   w().mouse_down(ui::Point{ui::px(900), ui::px(400)});
   w().mouse_up(ui::Point{ui::px(900), ui::px(400)});
@@ -108,6 +111,9 @@ TEST_F(WindowSidebar, MenusOpenFromTheirRowsAndAPressOutsideClosesThem) {
   const auto account = w().bounds("account-menu");
   ASSERT_TRUE(user && account);
   EXPECT_LT(account->origin.y + account->size.height, user->origin.y);
+  EXPECT_GE(account->size.height.f(), 3 * 30.0f);
+  EXPECT_EQ(account->origin.x.f(), 8.0f);
+  EXPECT_EQ(account->size.width.f(), app::kSidebarWidth - 16);
   for (const char* id : {"settings-row", "notifications-switch", "keep-awake-switch",
                          "theme-toggle", "theme-system", "theme-light", "theme-dark"})
     EXPECT_TRUE(w().bounds(id)) << id;

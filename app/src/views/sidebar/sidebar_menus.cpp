@@ -27,9 +27,9 @@ constexpr std::size_t kThemeSetting = 0;
 ui::Div menu_frame(std::string id, const WindowColors& c) {
   return ui::div()
       .id(std::move(id))
-      .absolute()
       .flex()
       .flex_col()
+      .flex_shrink_0()
       .p(ui::px(5))
       .rounded(ui::px(10))
       .border_1()
@@ -44,6 +44,7 @@ ui::Div menu_row(const MenuRow& row, const WindowColors& c) {
                     .items_center()
                     .gap(ui::px(10))
                     .h(ui::px(30))
+                    .flex_shrink_0()
                     .px(ui::px(9))
                     .rounded(ui::px(6))
                     .cursor_pointer()
@@ -53,6 +54,14 @@ ui::Div menu_row(const MenuRow& row, const WindowColors& c) {
   if (row.icon) std::move(div).child(icon(*row.icon, 16, c.text_muted));
   return std::move(div).child(
       ui::div().flex_1().whitespace_nowrap().child(ui::text(std::string(row.label))));
+}
+
+// The menu drawn above the rest of the window, its `corner` at `offset` from where this
+// element lies.
+ui::AnyElement placed(ui::Corner corner, ui::Point offset, ui::Div menu) {
+  return ui::div().absolute().top(ui::px(0)).left(ui::px(0)).child(
+      ui::deferred(ui::anchored().anchor(corner).offset(offset).child(std::move(menu)))
+          .priority(1));
 }
 
 // Transparent, far larger than the window, under the menu: a press on it closes the menu.
@@ -109,7 +118,7 @@ ui::AnyElement theme_toggle(std::string_view current, const WindowColors& c,
     if (theme_mode_word(mode) == current) std::move(button).bg(c.selected);
     buttons.push_back(std::move(button));
   }
-  return ui::div().px(ui::px(5)).py(ui::px(4)).child(
+  return ui::div().flex_shrink_0().px(ui::px(5)).py(ui::px(4)).child(
       ui::div().id("theme-toggle").flex().gap(ui::px(2)).children(std::move(buttons)));
 }
 
@@ -136,10 +145,11 @@ ui::AnyElement render_more_row(Root& root, const WindowColors& c, ui::Context<Ro
       {{"more-shortcuts", Icon::Keyboard, "Keyboard shortcuts"}, command::OpenShortcuts{}},
       {{"more-updates", Icon::Info, "Check for updates"}, command::OpenUpdates{}},
   };
-  ui::Div menu = menu_frame("more-menu", c).top(ui::px(0)).left(ui::px(278)).w(ui::px(220));
+  ui::Div menu = menu_frame("more-menu", c).w(ui::px(220));
   for (const Item& item : items) {
     if (item.row.id == "more-shortcuts")
-      std::move(menu).child(ui::div().h(ui::px(1)).my(ui::px(4)).mx(ui::px(9)).bg(c.border));
+      std::move(menu).child(
+          ui::div().h(ui::px(1)).flex_shrink_0().my(ui::px(4)).mx(ui::px(9)).bg(c.border));
     auto choose = [command = item.command](Root& r, const auto&, ui::Window& window,
                                            ui::Context<Root>& cx) {
       r.view.more_menu_open = false;
@@ -151,7 +161,7 @@ ui::AnyElement render_more_row(Root& root, const WindowColors& c, ui::Context<Ro
       .relative()
       .child(std::move(row))
       .child(ui::deferred(backdrop("more-menu-backdrop", &RootViewState::more_menu_open, cx)))
-      .child(ui::deferred(std::move(menu)).priority(1));
+      .child(placed(ui::Corner::TopLeft, ui::Point{ui::px(278), ui::px(0)}, std::move(menu)));
 }
 
 std::vector<ui::AnyElement> render_account_menu(Root& root, const WindowColors& c,
@@ -169,11 +179,10 @@ std::vector<ui::AnyElement> render_account_menu(Root& root, const WindowColors& 
   const SettingsValues& settings = root.model.settings;
   const bool notifications = settings.notifications;
   const bool keep_awake = settings.keep_awake;
+  const float width = root.model.layout.sidebar.value_or(kSidebarWidth) - 2 * 8;
   ui::Div menu =
       menu_frame("account-menu", c)
-          .bottom(ui::px(52))
-          .left(ui::px(8))
-          .right(ui::px(8))
+          .w(ui::px(width))
           .child(menu_row({"settings-row", Icon::SlidersHorizontal, "Settings"}, c)
                      .on_click(cx.listener(open_settings)))
           .child(menu_row({"notifications-row", std::nullopt, "Notifications"}, c)
@@ -186,7 +195,9 @@ std::vector<ui::AnyElement> render_account_menu(Root& root, const WindowColors& 
   std::vector<ui::AnyElement> out;
   out.push_back(
       ui::deferred(backdrop("account-menu-backdrop", &RootViewState::account_menu_open, cx)));
-  out.push_back(ui::deferred(std::move(menu)).priority(1));
+  // Its bottom 52 above the bottom of the area, whose padding is 8 at the sides and 5 below.
+  out.push_back(ui::div().absolute().bottom(ui::px(0)).left(ui::px(0)).child(
+      placed(ui::Corner::BottomLeft, ui::Point{ui::px(8), ui::px(-52)}, std::move(menu))));
   return out;
 }
 

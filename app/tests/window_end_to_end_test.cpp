@@ -118,7 +118,10 @@ TEST_F(WindowEndToEnd, ATurnFromOutsideStreamsIntoTheOpenWindowAndTheDotFollowsI
   EXPECT_TRUE(win_->window().bounds("message-" + t.front().id));
   EXPECT_TRUE(win_->window().bounds("message-" + t.back().id));
 
-  // A session that is not open shows its dot while it works, and loses it after.
+  // A session that is not open shows its dot while it works, and loses it after. The pointer
+  // leaves the list first: a row under it shows its menu button in place of the dot, and the
+  // rows move as their sessions are updated.
+  win_->window().move_to(ui::Point{ui::px(900), ui::px(400)});
   prompt(other, "Look around");
   ASSERT_TRUE(
       win_->pump_until([&] { return win_->window().bounds("running-" + other).has_value(); }));

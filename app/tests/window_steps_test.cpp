@@ -143,11 +143,11 @@ TEST_F(WindowSteps, TheSubagentShowsItsCardAndReportAndTheTodoListItsItems) {
   ASSERT_TRUE(shown("tool-" + task)) << "a lone call is a row of its own";
   EXPECT_TRUE(shown("subagent-link-" + task)) << "a subagent step starts open";
   ASSERT_TRUE(shown("report-" + task));
-  EXPECT_TRUE(shown("report-" + task + "-paragraph-0"));
-  EXPECT_FALSE(shown("report-" + task + "-paragraph-2")) << "the metadata block is cut off";
+  EXPECT_TRUE(shown("report-" + task + "-text-1"));
+  EXPECT_FALSE(shown("report-" + task + "-text-3")) << "the metadata block is cut off";
 
   click("report-" + task);
-  EXPECT_FALSE(shown("report-" + task + "-paragraph-0"));
+  EXPECT_FALSE(shown("report-" + task + "-text-1"));
   click("tool-" + task);
   EXPECT_FALSE(shown("subagent-link-" + task));
   EXPECT_TRUE(shown("report-" + task)) << "the report stays under the folded row";
@@ -166,12 +166,12 @@ TEST_F(WindowSteps, ReasoningRowsShowInTheThinkingViewAndFold) {
   win_->window().window().refresh();
   win_->draw();
   ASSERT_TRUE(shown("thinking-" + key));
-  EXPECT_TRUE(shown("thinking-body-" + key + "-paragraph-0"));
+  EXPECT_TRUE(shown("thinking-body-" + key + "-text-1"));
   click("thinking-" + key);
-  EXPECT_FALSE(shown("thinking-body-" + key + "-paragraph-0"));
+  EXPECT_FALSE(shown("thinking-body-" + key + "-text-1"));
   EXPECT_EQ(win_->root().view.thinking_expanded.at(key), false);
   click("thinking-" + key);
-  EXPECT_TRUE(shown("thinking-body-" + key + "-paragraph-0"));
+  EXPECT_TRUE(shown("thinking-body-" + key + "-text-1"));
 }
 
 TEST_F(WindowSteps, CapturedGroupClosedAndOpenInLightAndDark) {

@@ -3,7 +3,7 @@
 #include "app/src/core/root.h"
 #include "app/src/model/part_labels.h"
 #include "app/src/model/text.h"
-#include "app/src/views/conversation/plain_paragraphs.h"
+#include "app/src/views/conversation/panel_markdown.h"
 #include "app/src/views/conversation/steps/fold_state.h"
 #include "app/src/views/conversation/steps/step_lookups.h"
 #include "app/src/views/conversation/steps/step_pieces.h"
@@ -34,17 +34,17 @@ ui::AnyElement render_thinking_row(const StepFrame& f, const TranscriptMessage& 
   ui::Div row = ui::div().flex().flex_col().items_start().child(
       toggles_fold(std::move(header), f.cx, FoldMap::Thinking, key, open));
   if (open)
-    std::move(row).child(
-        ui::div()
-            .w_full()
-            .mt(ui::px(4))
-            .ml(ui::px(7))
-            .pl(ui::px(16))
-            .border_l(ui::px(2))
-            .border_color(f.c.border_subtle)
-            .text_size(f.em(14))
-            .child(render_paragraphs("thinking-body-" + key, reasoning_body_text(reasoning->text),
-                                     f.c.muted_text)));
+    std::move(row).child(ui::div()
+                             .w_full()
+                             .mt(ui::px(4))
+                             .ml(ui::px(7))
+                             .pl(ui::px(16))
+                             .border_l(ui::px(2))
+                             .border_color(f.c.border_subtle)
+                             .text_size(f.em(14))
+                             .child(render_panel_markdown(f, "thinking-body-" + key,
+                                                          reasoning_body_text(reasoning->text),
+                                                          f.c.muted_text, false)));
   return row;
 }
 

@@ -128,7 +128,7 @@ ui::AnyElement render_code_view(const StepFrame& f, const std::string& key, std:
                  .border_1()
                  .border_color(f.c.border_subtle)
                  .overflow_hidden()
-                 .child(bounded_scroll_box(area_id, 420, std::move(area), true)));
+                 .child(bounded_scroll_box(f, area_id, 420, std::move(area), true)));
 }
 
 }  // namespace app

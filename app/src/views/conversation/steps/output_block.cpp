@@ -40,7 +40,7 @@ std::optional<ui::AnyElement> render_output_block(const StepFrame& f, const std:
   return ui::div()
       .relative()
       .group(group)
-      .child(bounded_scroll_box(key, 360, std::move(area)))
+      .child(bounded_scroll_box(f, key, 360, std::move(area)))
       .child(ui::div()
                  .absolute()
                  .top(ui::px(-4))

@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/views/conversation/steps/picture_fit.h"
+#include "app/src/widgets/scroll_box/scroll_box.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -156,13 +157,15 @@ ui::AnyElement copy_button(std::string id, std::string text, const StepFrame& f)
       .child(ui::svg(copied ? "icons/check.svg" : "icons/copy.svg").w(ui::px(13)).h(ui::px(13)));
 }
 
-ui::Div bounded_scroll_box(std::string id, float max_height, ui::AnyElement content, bool both) {
-  ui::Div box = ui::div().id(std::move(id)).max_h(ui::px(max_height));
+ui::AnyElement bounded_scroll_box(const StepFrame& f, std::string id, float max_height,
+                                  ui::AnyElement content, bool both) {
+  ui::Div box = ui::div().id(id).max_h(ui::px(max_height));
   if (both)
     std::move(box).overflow_scroll();
   else
     std::move(box).overflow_y_scroll();
-  return std::move(box).child(std::move(content));
+  return scroll_box(f.cx.app(), std::move(id), std::move(box).child(std::move(content)),
+                    f.c.muted_text.opacity(0.45f));
 }
 
 ui::AnyElement coloured_line(std::string_view text, const std::vector<ColouredRun<ui::Rgba>>& runs,

@@ -46,9 +46,10 @@ ui::AnyElement step_icon_element(std::string_view icon, ui::Rgba colour);
 
 // A 24 px button copying `text`; it shows the check while the application's last copy is `text`.
 ui::AnyElement copy_button(std::string id, std::string text, const StepFrame& f);
-// A box of at most `max_height` that scrolls its content vertically (both ways with `both`).
-ui::Div bounded_scroll_box(std::string id, float max_height, ui::AnyElement content,
-                           bool both = false);
+// A box of at most `max_height` that scrolls its content vertically (both ways with `both`),
+// its thumb in the muted text colour.
+ui::AnyElement bounded_scroll_box(const StepFrame& f, std::string id, float max_height,
+                                  ui::AnyElement content, bool both = false);
 // One line of text in coloured runs that cover it.
 ui::AnyElement coloured_line(std::string_view text, const std::vector<ColouredRun<ui::Rgba>>& runs,
                              bool wrap);

@@ -2,7 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/model/text.h"
-#include "app/src/views/conversation/plain_paragraphs.h"
+#include "app/src/views/conversation/panel_markdown.h"
 #include "app/src/views/conversation/steps/fold_state.h"
 #include "app/src/views/conversation/steps/step_pieces.h"
 #include "ui/src/ui.h"
@@ -42,8 +42,8 @@ std::optional<ui::AnyElement> render_subagent_report(const StepFrame& f, const s
   ui::Div block = ui::div().flex().flex_col().child(
       toggles_fold(std::move(header), f.cx, FoldMap::Steps, fold_key, open));
   if (open)
-    std::move(block).child(
-        ui::div().mt(ui::px(6)).child(render_paragraphs("report-" + key, report, f.c.text)));
+    std::move(block).child(ui::div().mt(ui::px(6)).child(
+        render_panel_markdown(f, "report-" + key, report, f.c.text, true)));
   return block;
 }
 

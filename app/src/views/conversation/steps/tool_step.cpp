@@ -177,7 +177,7 @@ ui::AnyElement command_box(const StepFrame& f, const std::string& key, const Too
       .rounded(ui::px(8))
       .border_1()
       .border_color(f.c.border_subtle)
-      .child(bounded_scroll_box("cmd-scroll-" + key, 220, std::move(inner)))
+      .child(bounded_scroll_box(f, "cmd-scroll-" + key, 220, std::move(inner)))
       .child(ui::div().absolute().top(ui::px(5)).right(ui::px(6)).child(
           hover_reveal(group, copy_button("copy-cmd-" + key, std::string(given), f))));
 }

@@ -59,12 +59,12 @@ ui::AnyElement code_line_element(const StepFrame& f, const std::string& key, std
                  .text_color(f.c.faint_text)
                  .child(ui::text(number_label(line))))
       .child(ui::div()
-                 .id("code-" + key + "-" + std::to_string(i))
                  .flex_1()
                  .flex_basis(ui::px(0))
                  .min_w(ui::px(0))
                  .pr(ui::px(12))
-                 .child(coloured_line(text, runs, false)));
+                 .whitespace_nowrap()
+                 .child(coloured_text("code-" + key + "-" + std::to_string(i), text, runs, f)));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/views/conversation/steps/step_lookups.h"
+#include "app/src/views/markdown/markdown_context.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -17,7 +18,7 @@ StepColors step_colors(const Theme& theme) {
           .success_text = t.green,
           .error_text = t.red,
           .background = t.background,
-          .selection = t.accent_soft,
+          .selection = markdown_colors(theme).selection,
           .syntax_keyword = t.purple,
           .syntax_string = t.leaf,
           .syntax_number = t.amber,

@@ -3,6 +3,7 @@
 #include "app/src/core/root.h"
 #include "app/src/views/conversation/steps/picture_fit.h"
 #include "app/src/widgets/scroll_box/scroll_box.h"
+#include "app/src/widgets/selectable_text/selectable_text.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -168,23 +169,16 @@ ui::AnyElement bounded_scroll_box(const StepFrame& f, std::string id, float max_
                     f.c.muted_text.opacity(0.45f));
 }
 
-ui::AnyElement coloured_line(std::string_view text, const std::vector<ColouredRun<ui::Rgba>>& runs,
-                             bool wrap) {
-  ui::Div line = ui::div().flex().flex_row();
-  if (wrap)
-    std::move(line).flex_wrap();
-  else
-    std::move(line).whitespace_nowrap();
-  std::size_t at = 0;
-  for (const ColouredRun<ui::Rgba>& run : runs) {
-    if (run.length == 0) continue;
-    std::move(line).child(ui::div()
-                              .whitespace_nowrap()
-                              .text_color(run.colour)
-                              .child(ui::text(std::string(text.substr(at, run.length)))));
-    at += run.length;
-  }
-  return line;
+ui::AnyElement coloured_text(std::string id, std::string text,
+                             const std::vector<ColouredRun<ui::Rgba>>& runs, const StepFrame& f) {
+  std::vector<ui::TextRun> text_runs;
+  text_runs.reserve(runs.size());
+  for (const ColouredRun<ui::Rgba>& run : runs)
+    if (run.length > 0)  // an empty family and size 0 take the inherited font
+      text_runs.push_back(
+          ui::TextRun{.length = run.length, .font_size = ui::px(0), .color = run.colour});
+  return selectable_text_from_str(std::move(id), "transcript", std::move(text),
+                                  std::move(text_runs), f.c.selection);
 }
 
 }  // namespace app

@@ -50,8 +50,8 @@ ui::AnyElement copy_button(std::string id, std::string text, const StepFrame& f)
 // its thumb in the muted text colour.
 ui::AnyElement bounded_scroll_box(const StepFrame& f, std::string id, float max_height,
                                   ui::AnyElement content, bool both = false);
-// One line of text in coloured runs that cover it.
-ui::AnyElement coloured_line(std::string_view text, const std::vector<ColouredRun<ui::Rgba>>& runs,
-                             bool wrap);
+// Text a person can select across the transcript, in coloured runs that cover it.
+ui::AnyElement coloured_text(std::string id, std::string text,
+                             const std::vector<ColouredRun<ui::Rgba>>& runs, const StepFrame& f);
 
 }  // namespace app

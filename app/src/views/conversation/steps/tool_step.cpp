@@ -137,22 +137,6 @@ ui::AnyElement command_box(const StepFrame& f, const std::string& key, const Too
     }();
     spans.push_back({s.start, s.end, colour});
   }
-  // One row per line of the command, each with the runs that fall inside it.
-  std::vector<ui::AnyElement> lines;
-  std::size_t start = 0;
-  std::size_t next_span = 0;
-  while (start <= shown.size()) {
-    std::size_t end = shown.find('\n', start);
-    if (end == std::string::npos) end = shown.size();
-    std::vector<ColouredSpan<ui::Rgba>> inside;
-    for (; next_span < spans.size() && spans[next_span].start < end; ++next_span) {
-      const auto& s = spans[next_span];
-      inside.push_back({s.start - start, std::min(s.end, end) - start, s.colour});
-    }
-    const std::string_view line = std::string_view(shown).substr(start, end - start);
-    lines.push_back(coloured_line(line, coloured_runs(line, inside, f.c.text), true));
-    start = end + 1;
-  }
   const std::string group = "cmd-" + key;
   ui::Div inner =
       ui::div()
@@ -167,7 +151,8 @@ ui::AnyElement command_box(const StepFrame& f, const std::string& key, const Too
                      .left(ui::px(13))
                      .text_color(f.c.faint_text)
                      .child(ui::text("$")))
-          .child(ui::div().id(group + "-text").flex().flex_col().children(std::move(lines)));
+          .child(coloured_text(group + "-text", shown,
+                               coloured_runs(std::string_view(shown), spans, f.c.text), f));
   return ui::div()
       .group(group)
       .relative()

@@ -27,7 +27,8 @@ std::string first_file(const std::filesystem::path& directory) {
   for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end;
        it.increment(ec)) {
     std::error_code type_ec;
-    if (!it->is_regular_file(type_ec)) continue;
+    // A link may lead out of the folder; the agent only looks at what is in it.
+    if (it->is_symlink(type_ec) || !it->is_regular_file(type_ec)) continue;
     std::string name = it->path().filename().string();
     if (best.empty() || name < best) best = name;
   }
@@ -53,11 +54,13 @@ std::vector<Step> script(StepPlayer& player) {
 
   const ToolOutcome listing = list_tool(player.directory, "");
   Step ls{"bash", {{"command", "ls -p"}, {"description", "List the project folder"}}, "ls -p"};
-  ls.output = fmt::format("[cwd in {}]\n\x1b[1m{}\x1b[0m", folder, listing.ok ? listing.output : "");
+  ls.output =
+      fmt::format("[cwd in {}]\n\x1b[1m{}\x1b[0m", folder, listing.ok ? listing.output : "");
   ls.metadata = {{"exit", 0}, {"description", "List the project folder"}};
   steps.push_back(std::move(ls));
 
-  Step missing{"bash", {{"command", "test -f missing.txt && echo found # look for it"}},
+  Step missing{"bash",
+               {{"command", "test -f missing.txt && echo found # look for it"}},
                "test -f missing.txt"};
   missing.output = "";
   missing.metadata = {{"exit", 1}};
@@ -77,8 +80,9 @@ std::vector<Step> script(StepPlayer& player) {
   const std::string edited = text + "// checked by the scripted agent\n";
   Step edit{"edit", {{"filePath", path}, {"oldString", text}, {"newString", edited}}, file};
   edit.output = "Edit applied successfully.";
-  edit.metadata = {{"filediff", {{"file", path}, {"before", text}, {"after", edited},
-                                 {"additions", 1}, {"deletions", 0}}}};
+  edit.metadata = {
+      {"filediff",
+       {{"file", path}, {"before", text}, {"after", edited}, {"additions", 1}, {"deletions", 0}}}};
   steps.push_back(std::move(edit));
 
   const std::string notes = (player.directory / "NOTES.md").string();
@@ -94,8 +98,10 @@ std::vector<Step> script(StepPlayer& player) {
                             {"Write the notes", "in_progress"},
                             {"Ask for a review", "pending"}};
   for (std::size_t i = 0; i < 4; ++i)
-    todos.push_back({{"content", items[i][0]}, {"status", items[i][1]},
-                     {"priority", "medium"}, {"id", std::to_string(i + 1)}});
+    todos.push_back({{"content", items[i][0]},
+                     {"status", items[i][1]},
+                     {"priority", "medium"},
+                     {"id", std::to_string(i + 1)}});
   Step todo{"todowrite", {{"todos", todos}}, "4 todos"};
   todo.output = todos.dump();
   steps.push_back(std::move(todo));
@@ -131,8 +137,8 @@ void play_tool_steps(StepPlayer& player) {
     player.emit_part(part);
     player.pause(60ms);
     part["state"] = step.failed ? tool_error(step.input, step.output, start, now_ms())
-                                : tool_completed(step.input, step.output, step.title,
-                                                 step.metadata, start, now_ms());
+                                : tool_completed(step.input, step.output, step.title, step.metadata,
+                                                 start, now_ms());
     player.emit_part(part);
   }
 }

@@ -1,4 +1,5 @@
-// The marker words of a prompt: permission, question, todo, error, read, and stopping a turn.
+// The marker words of a prompt: permission, question, todo, error, read, tools, and stopping a
+// turn.
 #include "standin-engine/tests/support/engine_process.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,34 @@ TEST_F(Markers, TodoListIsUpdatedAsTheTurnGoes) {
     EXPECT_EQ(todo["status"], "completed");
     EXPECT_TRUE(todo.contains("priority") && todo.contains("id") && todo.contains("content"));
   }
+}
+
+TEST_F(Markers, ToolsMarkerPlaysOneStepOfEachKindAndChangesNothing) {
+  prompt(*engine, session, "show the tools");
+  ASSERT_TRUE(reader->wait_for(is_idle));
+  Answer messages = call(*engine, "GET", "/session/" + session + "/message");
+  std::vector<std::string> tools;
+  Json task;
+  for (const auto& part : messages.body.back()["parts"]) {
+    if (part["type"] != "tool") continue;
+    tools.push_back(part["tool"]);
+    EXPECT_EQ(part["state"]["status"], "completed") << part["tool"];
+    if (part["tool"] == "task") task = part["state"];
+  }
+  EXPECT_EQ(tools, (std::vector<std::string>{"list", "bash", "bash", "read", "edit", "write",
+                                             "todowrite", "task"}));
+  ASSERT_TRUE(task.is_object());
+  Answer child = call(*engine, "GET", "/session/" + task["metadata"]["sessionId"].get<std::string>());
+  EXPECT_EQ(child.body["parentID"], session);
+  EXPECT_NE(task["output"].get<std::string>().find("<task_metadata>"), std::string::npos);
+  for (const auto& part : messages.body.back()["parts"]) {
+    if (part.value("tool", "") != "read") continue;
+    const std::string read = part["state"]["input"]["filePath"];
+    EXPECT_NE(read.find("notes.md"), std::string::npos) << "a link is never followed: " << read;
+  }
+  EXPECT_FALSE(std::filesystem::exists(project / "NOTES.md")) << "the write is only reported";
+  std::ifstream notes(project / "notes.md");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(notes), {}), "# Notes\nfirst line\n");
 }
 
 TEST_F(Markers, ErrorMarkerEndsTheTurnWithAnError) {

@@ -2,12 +2,9 @@
 // its tail) beside a whole re-parse of the same text, and beside an update of a text that must be
 // parsed whole (it holds a reference definition); highlighting a 2,000-line code block; frames
 // of a 5,000-message transcript while a markdown answer streams into its end.
-#include "app/src/core/root.h"
-#include "app/src/core/start_up.h"
+#include "app/bench/support/bench_window.h"
 #include "app/src/markdown/highlight.h"
 #include "app/src/markdown/markdown_document.h"
-#include "ui/src/platform/headless/headless.h"
-#include "ui/src/ui.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -94,14 +91,8 @@ void BM_Highlight2000LinesByLine(benchmark::State& state) {
 
 // ---- frames while an answer streams into a long transcript ----
 
-struct StreamingWindow {
-  StreamingWindow()
-      : running(app::finish_launching(
-            test_app.app(),
-            app::StartUpOptions{.start_engine = false,
-                                .read_settings = false,
-                                .working_folder = std::filesystem::temp_directory_path()})),
-        window(test_app, running.window) {
+struct StreamingWindow : appbench::BenchWindow {
+  StreamingWindow() {
     app::Root& r = root();
     for (int i = 0; i < 2500; ++i) {
       app::TranscriptMessage& user = r.model.transcript.emplace_back();
@@ -121,21 +112,6 @@ struct StreamingWindow {
     r.model.busy_sessions["ses_bench"] = 1;
     frame();
   }
-  app::Root& root() {
-    auto entity = ui::root_view<app::Root>(window.window());
-    return const_cast<app::Root&>(entity->read(test_app.app()));
-  }
-  double frame() {
-    const auto start = std::chrono::steady_clock::now();
-    window.window().refresh();
-    window.draw();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-  }
-
-  ui::headless::TestApp test_app{ui::headless::Rendering::Pixels};
-  app::Running running;
-  ui::headless::TestWindow window;
 };
 
 void BM_FrameWhileMarkdownStreams(benchmark::State& state) {
@@ -158,9 +134,7 @@ void BM_FrameWhileMarkdownStreams(benchmark::State& state) {
     next_delta();
     frames.push_back(w.frame());
   }
-  std::sort(frames.begin(), frames.end());
-  if (!frames.empty())
-    state.counters["p95_ms"] = frames[std::min(frames.size() - 1, frames.size() * 95 / 100)];
+  appbench::report_p95(state, frames);
 }
 
 BENCHMARK(BM_DeltaUpdate_TailReparse)->Unit(benchmark::kMicrosecond);

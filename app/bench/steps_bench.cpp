@@ -1,16 +1,13 @@
 // Tool steps: cleaning and cutting 50,000 lines of shell output beside cleaning alone,
 // collecting the steps of a 10,000-part run beside reading the calls alone, and the frame of a
 // transcript of 1,000 steps at rest and while its last command streams output.
-#include "app/src/core/root.h"
-#include "app/src/core/start_up.h"
+#include "app/bench/support/bench_window.h"
 #include "app/src/model/transcript.h"
 #include "app/src/views/conversation/steps/output_text.h"
 #include "app/src/views/conversation/steps/step_group.h"
 #include "app/src/views/conversation/steps/tool_call.h"
 
 #include "json/src/reader.h"
-#include "ui/src/platform/headless/headless.h"
-#include "ui/src/ui.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -134,17 +131,12 @@ std::vector<app::TranscriptMessage> transcript_of_steps(std::size_t groups) {
   return transcript;
 }
 
-struct Window {
-  Window()
-      : running(app::finish_launching(
-            test_app.app(),
-            app::StartUpOptions{.start_engine = false,
-                                .read_settings = false,
-                                .working_folder = std::filesystem::temp_directory_path()})),
-        window(test_app, running.window) {
+// The window with the transcript of steps, the last three groups open with their command and
+// edit steps.
+struct Window : appbench::BenchWindow {
+  Window() {
     app::Root& r = root();
     r.model.transcript = transcript_of_steps(200);
-    // The last three groups open, with their command and edit steps.
     for (std::size_t g = 197; g < 200; ++g) {
       const std::string id = fmt::format("msg_a{:04d}", g);
       r.view.expanded_steps[id + ":g0"] = true;
@@ -153,35 +145,14 @@ struct Window {
     }
     frame();
   }
-  app::Root& root() {
-    auto entity = ui::root_view<app::Root>(window.window());
-    return const_cast<app::Root&>(entity->read(test_app.app()));
-  }
-  double frame() {
-    const auto start = std::chrono::steady_clock::now();
-    window.window().refresh();
-    window.draw();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-  }
-
-  ui::headless::TestApp test_app{ui::headless::Rendering::Pixels};
-  app::Running running;
-  ui::headless::TestWindow window;
 };
-
-void report_p95(benchmark::State& state, std::vector<double>& frames) {
-  std::sort(frames.begin(), frames.end());
-  if (!frames.empty())
-    state.counters["p95_ms"] = frames[std::min(frames.size() - 1, frames.size() * 95 / 100)];
-}
 
 void FrameOfStepsAtRest(benchmark::State& state) {
   Window w;
   for (int i = 0; i < 5; ++i) w.frame();
   std::vector<double> frames;
   for (auto _ : state) frames.push_back(w.frame());
-  report_p95(state, frames);
+  appbench::report_p95(state, frames);
 }
 BENCHMARK(FrameOfStepsAtRest)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -198,7 +169,7 @@ void FrameOfStepsWhileTheLastStreams(benchmark::State& state) {
     last.output += fmt::format("\x1b[32mcompiling\x1b[0m src/file_{:05d}.cpp ... ok\n", line++);
     frames.push_back(w.frame());
   }
-  report_p95(state, frames);
+  appbench::report_p95(state, frames);
 }
 BENCHMARK(FrameOfStepsWhileTheLastStreams)->Unit(benchmark::kMillisecond)->Iterations(200);
 

@@ -1,0 +1,54 @@
+#pragma once
+// The application's window on the headless backend, painting real pixels, for benchmarks that
+// time whole frames of a transcript they put into the model; and the 95th percentile of the
+// frame times as a counter of the run.
+#include "app/src/core/root.h"
+#include "app/src/core/start_up.h"
+#include "ui/src/platform/headless/headless.h"
+#include "ui/src/ui.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
+namespace appbench {
+
+class BenchWindow {
+ public:
+  BenchWindow()
+      : running_(app::finish_launching(
+            test_app_.app(),
+            app::StartUpOptions{.start_engine = false,
+                                .read_settings = false,
+                                .working_folder = std::filesystem::temp_directory_path()})),
+        window_(test_app_, running_.window) {}
+
+  app::Root& root() {
+    auto entity = ui::root_view<app::Root>(window_.window());
+    return const_cast<app::Root&>(entity->read(test_app_.app()));
+  }
+  // Draws one frame again; its time in milliseconds.
+  double frame() {
+    const auto start = std::chrono::steady_clock::now();
+    window_.window().refresh();
+    window_.draw();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+  }
+
+ private:
+  ui::headless::TestApp test_app_{ui::headless::Rendering::Pixels};
+  app::Running running_;
+  ui::headless::TestWindow window_;
+};
+
+inline void report_p95(benchmark::State& state, std::vector<double>& frames) {
+  std::sort(frames.begin(), frames.end());
+  if (!frames.empty())
+    state.counters["p95_ms"] = frames[std::min(frames.size() - 1, frames.size() * 95 / 100)];
+}
+
+}  // namespace appbench

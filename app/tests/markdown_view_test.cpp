@@ -101,4 +101,21 @@ TEST_F(MarkdownView, AStreamingParagraphIsDrawnAsItsLiveTail) {
   EXPECT_EQ(region_text("m1-0-text-2"), "The answer grows longer");
 }
 
+TEST_F(MarkdownView, AGrowingParagraphFreezesItsFinishedLinesIntoAChunk) {
+  std::string words;
+  for (int i = 0; i < 120; ++i) words += (i ? " word" : "word") + std::to_string(i % 10);
+  show({text("Intro.\n\n" + words)}, true);
+  const std::string chunk = region_text("m1-0-growing-2-0");
+  const std::string live = region_text("m1-0-growing-2-live");
+  ASSERT_FALSE(region("m1-0-growing-2-0") == nullptr) << "six or more lines freeze";
+  EXPECT_EQ(chunk + live, words);
+  EXPECT_EQ(region("m1-0-growing-2-live")->layout->lines().size(), 1u)
+      << "the live tail keeps the last visual line";
+  auto& m = win_->root().model.transcript.back();
+  m.parts[0] = text("Intro.\n\nA new text altogether.");
+  redraw();
+  EXPECT_EQ(region("m1-0-growing-2-0"), nullptr) << "a replaced text drops its chunks";
+  EXPECT_EQ(region_text("m1-0-growing-2-live"), "A new text altogether.");
+}
+
 }  // namespace

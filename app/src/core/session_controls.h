@@ -20,6 +20,7 @@ struct SessionControls {
   std::map<std::string, bool> deleting;
   std::optional<std::string> renaming;    // the session whose title is being edited
   std::optional<std::string> group_name;  // the session a new group is being named for
+  std::string rename_text;                // what the rename or group-name field holds
   // The newest history search, shared with the search workers so an outdated one stops early.
   std::shared_ptr<std::atomic<std::uint64_t>> history_generation =
       std::make_shared<std::atomic<std::uint64_t>>(0);

@@ -3,6 +3,9 @@
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/views/controls.h"
+#include "app/src/views/sidebar/delete_confirm.h"
+#include "app/src/views/sidebar/rename_field.h"
+#include "app/src/views/sidebar/row_menu.h"
 #include "app/src/views/sidebar/session_title.h"
 #include "ui/src/ui.h"
 
@@ -24,6 +27,9 @@ bool session_needs_you(const AppModel& model, const std::string& id) {
 
 ui::AnyElement render_session_row(Root& root, const SessionEntry& session, ui::Window&,
                                   ui::Context<Root>& cx, const WindowColors& c) {
+  if (root.sessions.delete_confirm == session.id)
+    return render_delete_confirm(root, session, c, cx);
+  if (auto field = render_rename_field(root, session, c, cx)) return std::move(*field);
   const std::string id = session.id;
   const bool active = root.model.active_session_id == id;
   const bool hovered = root.view.hovered_session == id;
@@ -48,9 +54,13 @@ ui::AnyElement render_session_row(Root& root, const SessionEntry& session, ui::W
                        .flex()
                        .items_center()
                        .justify_center();
-  if (busy && !active && !hovered)
+  const bool menu_open = root.sessions.row_menu == id;
+  if (hovered || menu_open) {
+    std::move(status).child(render_row_menu_button(session, c, cx));
+  } else if (busy && !active) {
     std::move(status).child(
         ui::div().id("running-" + id).w(ui::px(6)).h(ui::px(6)).rounded_full().bg(c.accent));
+  }
   ui::Div row = sidebar_row_base("session-" + id)
                     .text_size(ui::px(14))
                     .text_color(c.text)
@@ -58,13 +68,15 @@ ui::AnyElement render_session_row(Root& root, const SessionEntry& session, ui::W
                     .on_click(cx.listener(open));
   if (active) {
     std::move(row).bg(c.selected);
-  } else if (hovered) {
+  } else if (hovered || root.sessions.row_menu == id) {
     std::move(row).bg(c.hover);
   }
-  return std::move(row)
+  std::move(row)
       .child(ui::div().flex_1().min_w(ui::px(0)).overflow_hidden().whitespace_nowrap().child(
           ui::text(display_session_title(session.title))))
       .child(std::move(status));
+  if (!menu_open) return row;
+  return ui::div().relative().child(std::move(row)).children(render_row_menu(root, session, c, cx));
 }
 
 }  // namespace app

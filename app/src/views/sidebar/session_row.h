@@ -1,6 +1,7 @@
 #pragma once
 // One session of the sidebar's list: its title, a dot while it works or waits for the person,
-// and a click that opens it.
+// a click that opens it and, under the pointer, the button of its menu. While it is renamed or
+// asks to confirm its delete, the row shows that instead.
 #include "app/src/views/window_colors.h"
 #include "ui/src/element.h"
 

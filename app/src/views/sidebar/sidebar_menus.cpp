@@ -14,47 +14,9 @@ namespace app {
 
 namespace {
 
-struct MenuRow {
-  std::string_view id;
-  std::optional<Icon> icon;
-  std::string_view label;
-};
-
 constexpr std::size_t kNotificationsSetting = 3;
 constexpr std::size_t kKeepAwakeSetting = 5;
 constexpr std::size_t kThemeSetting = 0;
-
-ui::Div menu_frame(std::string id, const WindowColors& c) {
-  return ui::div()
-      .id(std::move(id))
-      .flex()
-      .flex_col()
-      .flex_shrink_0()
-      .p(ui::px(5))
-      .rounded(ui::px(10))
-      .border_1()
-      .border_color(c.border)
-      .bg(c.background);
-}
-
-ui::Div menu_row(const MenuRow& row, const WindowColors& c) {
-  ui::Div div = ui::div()
-                    .id(std::string(row.id))
-                    .flex()
-                    .items_center()
-                    .gap(ui::px(10))
-                    .h(ui::px(30))
-                    .flex_shrink_0()
-                    .px(ui::px(9))
-                    .rounded(ui::px(6))
-                    .cursor_pointer()
-                    .text_size(c.text_size(14))
-                    .text_color(c.text)
-                    .hover([&](auto s) { return s.bg(c.hover); });
-  if (row.icon) std::move(div).child(icon(*row.icon, 16, c.text_muted));
-  return std::move(div).child(
-      ui::div().flex_1().whitespace_nowrap().child(ui::text(std::string(row.label))));
-}
 
 // The menu drawn above the rest of the window, its `corner` at `offset` from where this
 // element lies.
@@ -62,23 +24,6 @@ ui::AnyElement placed(ui::Corner corner, ui::Point offset, ui::Div menu) {
   return ui::div().absolute().top(ui::px(0)).left(ui::px(0)).child(
       ui::deferred(ui::anchored().anchor(corner).offset(offset).child(std::move(menu)))
           .priority(1));
-}
-
-// Transparent, far larger than the window, under the menu: a press on it closes the menu.
-ui::AnyElement backdrop(std::string id, bool RootViewState::*open, ui::Context<Root>& cx) {
-  auto close = [open](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
-    r.view.*open = false;
-    cx.notify();
-  };
-  return ui::div()
-      .id(std::move(id))
-      .absolute()
-      .top(ui::px(-4000))
-      .left(ui::px(-4000))
-      .w(ui::px(8000))
-      .h(ui::px(8000))
-      .occlude()
-      .on_mouse_down(ui::MouseButton::Left, cx.listener(close));
 }
 
 ui::AnyElement switch_pill(std::string id, bool on, const WindowColors& c) {
@@ -122,7 +67,63 @@ ui::AnyElement theme_toggle(std::string_view current, const WindowColors& c,
       ui::div().id("theme-toggle").flex().gap(ui::px(2)).children(std::move(buttons)));
 }
 
+// Transparent, far larger than the window, under the menu: a press on it closes the menu.
+ui::AnyElement backdrop(std::string id, bool RootViewState::*open, ui::Context<Root>& cx) {
+  return menu_backdrop(
+      std::move(id), [open](Root& r) { r.view.*open = false; }, cx);
+}
+
 }  // namespace
+
+ui::Div menu_frame(std::string id, const WindowColors& c) {
+  return ui::div()
+      .id(std::move(id))
+      .flex()
+      .flex_col()
+      .flex_shrink_0()
+      .p(ui::px(5))
+      .rounded(ui::px(10))
+      .border_1()
+      .border_color(c.border)
+      .bg(c.background);
+}
+
+ui::Div menu_row(const MenuRow& row, const WindowColors& c) {
+  ui::Div div = ui::div()
+                    .id(std::string(row.id))
+                    .flex()
+                    .items_center()
+                    .gap(ui::px(10))
+                    .h(ui::px(30))
+                    .flex_shrink_0()
+                    .px(ui::px(9))
+                    .rounded(ui::px(6))
+                    .cursor_pointer()
+                    .text_size(c.text_size(14))
+                    .text_color(c.text)
+                    .hover([&](auto s) { return s.bg(c.hover); });
+  if (row.icon) std::move(div).child(icon(*row.icon, 16, c.text_muted));
+  return std::move(div).child(
+      ui::div().flex_1().whitespace_nowrap().child(ui::text(std::string(row.label))));
+}
+
+ui::AnyElement menu_backdrop(std::string id, std::function<void(Root&)> close_menu,
+                             ui::Context<Root>& cx) {
+  auto close = [close_menu = std::move(close_menu)](Root& r, const auto&, ui::Window&,
+                                                    ui::Context<Root>& cx) {
+    close_menu(r);
+    cx.notify();
+  };
+  return ui::div()
+      .id(std::move(id))
+      .absolute()
+      .top(ui::px(-4000))
+      .left(ui::px(-4000))
+      .w(ui::px(8000))
+      .h(ui::px(8000))
+      .occlude()
+      .on_mouse_down(ui::MouseButton::Left, cx.listener(close));
+}
 
 ui::AnyElement render_more_row(Root& root, const WindowColors& c, ui::Context<Root>& cx) {
   auto flip = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {

@@ -3,8 +3,13 @@
 // More row, and the user menu above the user row (settings, two switches, the theme). Each lies
 // over a transparent backdrop that closes it on a press anywhere outside.
 #include "app/src/views/window_colors.h"
+#include "icons/src/embedded_assets.h"
 #include "ui/src/div.h"
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui {
@@ -15,6 +20,20 @@ class Context;
 namespace app {
 
 struct Root;
+
+struct MenuRow {
+  std::string_view id;
+  std::optional<Icon> icon;
+  std::string_view label;
+};
+
+// The rounded, bordered column a menu's rows sit in; the caller places it (it is absolute).
+ui::Div menu_frame(std::string id, const WindowColors& colors);
+// One row of a menu: its icon, if any, and its label; the caller adds the click.
+ui::Div menu_row(const MenuRow& row, const WindowColors& colors);
+// Transparent, far larger than the window, under a menu: a press on it runs `close_menu`.
+ui::AnyElement menu_backdrop(std::string id, std::function<void(Root&)> close_menu,
+                             ui::Context<Root>& cx);
 
 // The More row with, while it is open, its menu.
 ui::AnyElement render_more_row(Root& root, const WindowColors& colors, ui::Context<Root>& cx);

@@ -1,0 +1,142 @@
+#include "app/src/views/overlays/history_overlay.h"
+
+#include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
+#include "app/src/model/display.h"
+#include "app/src/model/text.h"
+#include "app/src/views/controls.h"
+#include "app/src/views/overlays/history_commands.h"
+#include "app/src/views/overlays/overlay_frame.h"
+#include "app/src/views/sidebar/session_title.h"
+#include "ui/src/ui.h"
+
+namespace app {
+
+namespace {
+
+const OverlayLook kLook{"history",
+                        "Quelvarine history",
+                        "Search past sessions by title or message. Open one to continue it here.",
+                        620,
+                        80,
+                        12};
+
+void close_history(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  run_root_command(root, command::CloseHistory{}, window, cx);
+}
+
+ui::AnyElement search_row(const HistoryState& history, const WindowColors& c) {
+  const bool empty = history.query.empty();
+  return ui::div()
+      .flex()
+      .flex_none()
+      .items_center()
+      .gap(ui::rems(0.5f))
+      .mx(ui::px(20))
+      .mb(ui::px(12))
+      .h(ui::px(32))
+      .px(ui::px(10))
+      .rounded(ui::px(8))
+      .border_1()
+      .border_color(c.border)
+      .text_size(c.text_size(13))
+      .child(icon(Icon::Search, 14, c.text_muted))
+      .child(ui::div()
+                 .id("history-search")
+                 .flex_1()
+                 .min_w(ui::px(0))
+                 .overflow_hidden()
+                 .whitespace_nowrap()
+                 .text_color(empty ? c.text_faint : c.text)
+                 .child(ui::text(empty ? "Search titles and messages" : history.query)));
+}
+
+ui::AnyElement history_item_row(const HistoryHit& hit, bool selected, const WindowColors& c,
+                                ui::Context<Root>& cx) {
+  auto open = [id = hit.session_id](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
+    open_history_session(r, id);
+    refresh_state(r);
+    cx.notify();
+  };
+  ui::Div title_line = ui::div()
+                           .flex()
+                           .items_center()
+                           .gap(ui::px(10))
+                           .child(ui::div()
+                                      .flex_1()
+                                      .min_w(ui::px(0))
+                                      .overflow_hidden()
+                                      .whitespace_nowrap()
+                                      .text_size(c.text_size(14))
+                                      .text_color(c.text)
+                                      .child(ui::text(display_session_title(hit.title))))
+                           .child(ui::div()
+                                      .flex_none()
+                                      .text_size(c.text_size(12))
+                                      .text_color(c.text_faint)
+                                      .child(ui::text(folder_name(hit.directory))));
+  ui::Div row = ui::div()
+                    .id("history-hit-" + hit.session_id)
+                    .flex()
+                    .flex_col()
+                    .gap(ui::px(2))
+                    .px(ui::px(12))
+                    .py(ui::px(8))
+                    .rounded(ui::px(8))
+                    .cursor_pointer()
+                    .hover([&](auto s) { return s.bg(c.hover); })
+                    .on_click(cx.listener(open))
+                    .child(std::move(title_line));
+  if (selected) std::move(row).bg(c.selected);
+  if (!hit.snippet.empty() && hit.snippet != hit.title)
+    std::move(row).child(ui::div()
+                             .text_size(c.text_size(12.5f))
+                             .text_color(c.text_muted)
+                             .overflow_hidden()
+                             .whitespace_nowrap()
+                             .child(ui::text(hit.snippet)));
+  return row;
+}
+
+ui::AnyElement empty_state(const HistoryState& history, const WindowColors& c) {
+  const char* line = history.loading                        ? "Searching…"
+                     : !trim_unicode(history.query).empty() ? "Nothing matches that search."
+                                                            : "No past sessions yet.";
+  return ui::div()
+      .id("history-empty")
+      .flex()
+      .flex_col()
+      .items_center()
+      .gap(ui::rems(0.5f))
+      .py(ui::px(32))
+      .text_size(c.text_size(12.5f))
+      .text_color(c.text_muted)
+      .child(ui::text("↺"))
+      .child(ui::text(line));
+}
+
+}  // namespace
+
+std::optional<ui::AnyElement> render_history_overlay(Root& root, ui::Window&, ui::Context<Root>& cx,
+                                                     const WindowColors& c) {
+  const HistoryState& history = root.model.history;
+  if (!history.open) return std::nullopt;
+  ui::Div list = ui::div()
+                     .id("history-items")
+                     .flex()
+                     .flex_col()
+                     .max_h(ui::px(420))
+                     .px(ui::px(12))
+                     .pb(ui::px(12))
+                     .overflow_y_scroll();
+  for (std::size_t i = 0; i < history.results.size(); ++i)
+    std::move(list).child(history_item_row(history.results[i], i == history.selected, c, cx));
+  if (history.results.empty()) std::move(list).child(empty_state(history, c));
+  ui::Div panel = overlay_panel(kLook, close_history, c, cx)
+                      .key_context("History")
+                      .child(search_row(history, c))
+                      .child(std::move(list));
+  return overlay_backdrop(kLook, std::move(panel), close_history, cx);
+}
+
+}  // namespace app

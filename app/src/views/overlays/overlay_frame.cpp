@@ -1,0 +1,92 @@
+#include "app/src/views/overlays/overlay_frame.h"
+
+#include "app/src/core/root.h"
+#include "ui/src/ui.h"
+
+namespace app {
+
+namespace {
+
+auto close_listener(const OverlayClose& close) {
+  return [close](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
+    close(r, window, cx);
+    cx.notify();
+  };
+}
+
+}  // namespace
+
+ui::Div overlay_panel(const OverlayLook& look, const OverlayClose& close, const WindowColors& c,
+                      ui::Context<Root>& cx) {
+  auto keep = [](Root&, const auto&, ui::Window&, ui::Context<Root>& cx) { cx.stop_propagation(); };
+  ui::Div header = ui::div()
+                       .flex()
+                       .items_start()
+                       .justify_between()
+                       .px(ui::px(20))
+                       .pt(ui::px(18))
+                       .pb(ui::px(look.header_bottom))
+                       .child(ui::div()
+                                  .flex()
+                                  .flex_col()
+                                  .gap(ui::px(2))
+                                  .child(ui::div()
+                                             .text_size(c.text_size(15))
+                                             .font_weight(ui::FontWeight::Semibold)
+                                             .text_color(c.text)
+                                             .child(ui::text(look.title)))
+                                  .child(ui::div()
+                                             .text_size(c.text_size(12.5f))
+                                             .text_color(c.text_muted)
+                                             .child(ui::text(look.description))))
+                       .child(ui::div()
+                                  .id(look.name + "-close")
+                                  .w(ui::px(26))
+                                  .h(ui::px(26))
+                                  .flex()
+                                  .items_center()
+                                  .justify_center()
+                                  .rounded(ui::px(6))
+                                  .cursor_pointer()
+                                  .text_color(c.text_muted)
+                                  .hover([&](auto s) { return s.bg(c.hover); })
+                                  .on_click(cx.listener(close_listener(close)))
+                                  .child(ui::text("×")));
+  return ui::div()
+      .id(look.name)
+      .flex()
+      .flex_col()
+      .w(ui::px(look.width))
+      .mt(ui::px(look.top))
+      .bg(c.background)
+      .border_1()
+      .border_color(c.border)
+      .rounded(ui::px(12))
+      .shadows({ui::BoxShadow{
+                    ui::black().with_alpha(0.1f), {ui::px(0), ui::px(10)}, ui::px(15), ui::px(-3)},
+                ui::BoxShadow{
+                    ui::black().with_alpha(0.1f), {ui::px(0), ui::px(4)}, ui::px(6), ui::px(-4)}})
+      .overflow_hidden()
+      .on_mouse_down(ui::MouseButton::Left, cx.listener(keep))
+      .child(std::move(header));
+}
+
+ui::AnyElement overlay_backdrop(const OverlayLook& look, ui::Div panel, const OverlayClose& close,
+                                ui::Context<Root>& cx) {
+  return ui::div()
+      .id(look.name + "-backdrop")
+      .absolute()
+      .top(ui::px(0))
+      .left(ui::px(0))
+      .right(ui::px(0))
+      .bottom(ui::px(0))
+      .flex()
+      .justify_center()
+      .items_start()
+      .bg(ui::black().with_alpha(0.25f))
+      .occlude()
+      .on_mouse_down(ui::MouseButton::Left, cx.listener(close_listener(close)))
+      .child(std::move(panel));
+}
+
+}  // namespace app

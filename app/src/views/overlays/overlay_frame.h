@@ -1,0 +1,39 @@
+#pragma once
+// What the modal overlays share: a dimmed backdrop over the whole window that closes the overlay
+// on a left-button press, a centred panel that keeps presses to itself, and its header with the
+// title, a one-line description and the close button.
+#include "app/src/views/window_colors.h"
+#include "ui/src/div.h"
+
+#include <functional>
+#include <string>
+
+namespace ui {
+class Window;
+template <class T>
+class Context;
+}  // namespace ui
+
+namespace app {
+
+struct Root;
+
+struct OverlayLook {
+  std::string name;  // "history": the ids "history", "history-backdrop", "history-close"
+  std::string title;
+  std::string description;
+  float width = 520;
+  float top = 80;
+  float header_bottom = 10;
+};
+
+using OverlayClose = std::function<void(Root&, ui::Window&, ui::Context<Root>&)>;
+
+// The panel (id `name`, to be filled by the caller) with its header already in it.
+ui::Div overlay_panel(const OverlayLook& look, const OverlayClose& close, const WindowColors& c,
+                      ui::Context<Root>& cx);
+// The backdrop holding the finished panel.
+ui::AnyElement overlay_backdrop(const OverlayLook& look, ui::Div panel, const OverlayClose& close,
+                                ui::Context<Root>& cx);
+
+}  // namespace app

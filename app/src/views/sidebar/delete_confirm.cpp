@@ -1,0 +1,84 @@
+#include "app/src/views/sidebar/delete_confirm.h"
+
+#include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
+#include "ui/src/ui.h"
+
+#include <utility>
+
+namespace app {
+
+namespace {
+
+ui::Div confirm_button(std::string id, std::string label, ui::Rgba fill, ui::Rgba text,
+                       const WindowColors& c) {
+  return ui::div()
+      .id(std::move(id))
+      .px(ui::px(8))
+      .py(ui::px(3))
+      .rounded(ui::px(6))
+      .cursor_pointer()
+      .bg(fill)
+      .text_color(text)
+      .text_size(c.text_size(12.5f))
+      .whitespace_nowrap()
+      .child(ui::text(std::move(label)));
+}
+
+}  // namespace
+
+ui::AnyElement render_delete_confirm(Root& root, const SessionEntry& session, const WindowColors& c,
+                                     ui::Context<Root>& cx) {
+  const std::string id = session.id;
+  auto remove = [id](bool worktree) {
+    return [id, worktree](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
+      cx.stop_propagation();
+      r.sessions.delete_confirm.reset();
+      run_root_command(r, command::DeleteSession{id, worktree}, window, cx);
+    };
+  };
+  auto keep = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
+    cx.stop_propagation();
+    r.sessions.delete_confirm.reset();
+    cx.notify();
+  };
+  const bool has_worktree = root.model.worktrees.contains(id);
+  ui::Div row =
+      ui::div()
+          .id("delete-confirm-" + id)
+          .flex()
+          .items_center()
+          .gap(ui::px(6))
+          .h(ui::px(34))
+          .px(ui::px(10))
+          .rounded(ui::px(8))
+          .bg(c.hover)
+          .child(ui::div()
+                     .flex_1()
+                     .text_size(c.text_size(13))
+                     .text_color(c.text)
+                     .child(ui::text("Delete?")))
+          .child(confirm_button("delete-yes-" + id, has_worktree ? "With worktree" : "Yes", c.red,
+                                ui::white(), c)
+                     .on_click(cx.listener(remove(true))));
+  if (has_worktree)
+    std::move(row).child(confirm_button("delete-keep-" + id, "Keep it", c.tint, c.text, c)
+                             .on_click(cx.listener(remove(false))));
+  return std::move(row).child(
+      confirm_button("delete-no-" + id, "No", c.tint, c.text, c).on_click(cx.listener(keep)));
+}
+
+void confirm_delete(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  auto id = std::exchange(root.sessions.delete_confirm, std::nullopt);
+  if (!id) return;
+  run_root_command(root, command::DeleteSession{*id, false}, window, cx);
+}
+
+void dismiss_step(Root& root, ui::Context<Root>& cx) {
+  const bool open = root.sessions.delete_confirm || root.sessions.row_menu;
+  root.sessions.delete_confirm.reset();
+  root.sessions.row_menu.reset();
+  if (open) cx.notify();
+}
+
+}  // namespace app

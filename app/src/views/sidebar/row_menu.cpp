@@ -1,0 +1,121 @@
+#include "app/src/views/sidebar/row_menu.h"
+
+#include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
+#include "app/src/views/controls.h"
+#include "app/src/views/sidebar/rename_field.h"
+#include "app/src/views/sidebar/sidebar_menus.h"
+#include "ui/src/ui.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace app {
+
+namespace {
+
+// What an item does besides closing the menu: run a command, or call one of the root's own
+// steps (the rename and group-name fields, the delete confirmation).
+using ItemAction = std::function<void(Root&, ui::Window&, ui::Context<Root>&)>;
+
+struct Item {
+  std::string key;
+  std::string label;
+  ItemAction action;
+  bool danger = false;
+};
+
+ItemAction run(RootCommand command) {
+  return [command = std::move(command)](Root& r, ui::Window& window, ui::Context<Root>& cx) {
+    run_root_command(r, command, window, cx);
+  };
+}
+
+const Group* group_of(const AppModel& model, const std::string& id) {
+  auto it = std::ranges::find_if(model.groups, [&](const Group& g) {
+    return std::ranges::find(g.session_ids, id) != g.session_ids.end();
+  });
+  return it == model.groups.end() ? nullptr : &*it;
+}
+
+std::vector<Item> menu_items(const AppModel& model, const std::string& id) {
+  const bool pinned = std::ranges::find(model.pinned, id) != model.pinned.end();
+  const Group* current = group_of(model, id);
+  std::vector<Item> items;
+  items.push_back({"rename", "Rename", [id](Root& r, ui::Window& window, ui::Context<Root>& cx) {
+                     open_rename_field(r, id, window, cx);
+                   }});
+  items.push_back({"pin", pinned ? "Unpin" : "Pin", run(command::SetPinned{id, !pinned})});
+  items.push_back({"split", "Open in split view", run(command::OpenSplit{id})});
+  for (const Group& group : model.groups)
+    if (&group != current)
+      items.push_back({"move-" + group.name, "Move to " + group.name,
+                       run(command::SetSessionGroup{id, group.name})});
+  if (current != nullptr)
+    items.push_back(
+        {"ungroup", "Remove from " + current->name, run(command::SetSessionGroup{id, ""})});
+  items.push_back(
+      {"new-group", "New group…", [id](Root& r, ui::Window& window, ui::Context<Root>& cx) {
+         open_group_name_field(r, id, window, cx);
+       }});
+  items.push_back(
+      {"delete", "Delete",
+       [id](Root& r, ui::Window&, ui::Context<Root>&) { r.sessions.delete_confirm = id; }, true});
+  return items;
+}
+
+}  // namespace
+
+ui::AnyElement render_row_menu_button(const SessionEntry& session, const WindowColors& c,
+                                      ui::Context<Root>& cx) {
+  auto flip = [id = session.id](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
+    cx.stop_propagation();
+    if (r.sessions.row_menu == id) {
+      r.sessions.row_menu.reset();
+    } else {
+      r.sessions.row_menu = id;
+    }
+    cx.notify();
+  };
+  return square_button("menu-" + session.id, 24)
+      .hover([&](auto s) { return s.bg(c.tint); })
+      .on_click(cx.listener(flip))
+      .child(icon(Icon::Ellipsis, 16, c.text_muted));
+}
+
+std::vector<ui::AnyElement> render_row_menu(Root& root, const SessionEntry& session,
+                                            const WindowColors& c, ui::Context<Root>& cx) {
+  std::vector<ui::AnyElement> out;
+  if (root.sessions.row_menu != session.id) return out;
+  // Occluding, so a press on an item does not also reach the backdrop under it.
+  ui::Div menu = menu_frame("row-menu", c)
+                     .absolute()
+                     .top(ui::px(34))
+                     .right(ui::px(0))
+                     .w(ui::px(210))
+                     .occlude();
+  for (Item& item : menu_items(root.model, session.id)) {
+    const std::string element_id = item.key + "-" + session.id;
+    auto choose = [action = std::move(item.action)](Root& r, const auto&, ui::Window& window,
+                                                    ui::Context<Root>& cx) {
+      cx.stop_propagation();
+      r.sessions.row_menu.reset();
+      action(r, window, cx);
+      cx.notify();
+    };
+    ui::Div row = menu_row({element_id, std::nullopt, item.label}, c)
+                      .flex_none()
+                      .on_click(cx.listener(choose));
+    if (item.danger) {
+      std::move(menu).child(ui::div().h(ui::px(1)).my(ui::px(4)).mx(ui::px(9)).bg(c.border));
+      std::move(row).text_color(c.red);
+    }
+    std::move(menu).child(std::move(row));
+  }
+  out.push_back(ui::deferred(menu_backdrop(
+      "row-menu-backdrop", [](Root& r) { r.sessions.row_menu.reset(); }, cx)));
+  out.push_back(ui::deferred(std::move(menu)).priority(1));
+  return out;
+}
+
+}  // namespace app

@@ -1,0 +1,181 @@
+// The sidebar's session controls and the history overlay in the window, driven by element id
+// against the stand-in engine: a row's menu pins, groups and deletes; the delete confirmation
+// keeps or removes a session's worktree; the history overlay lists and opens past sessions.
+// Frames of the row menu, the delete confirmation and the history overlay in light and dark.
+#include "app/src/model/session_edits.h"
+#include "app/tests/support/standin_project.h"
+#include "app/tests/support/window_app.h"
+#include "quelvarine/tests/support/standin.h"
+#include "quelvarine/tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace q = quelvarine;
+namespace fs = std::filesystem;
+
+class WindowSessions : public apptest::StandinProject {
+ protected:
+  void TearDown() override {
+    win_.reset();
+    StandinProject::TearDown();
+  }
+  void open(ui::headless::Rendering rendering = ui::headless::Rendering::Recorded,
+            ui::Appearance appearance = ui::Appearance::Light) {
+    win_.emplace(project_, rendering, appearance);
+    const auto client = q::new_engine_client(engine_->url(), engine_->token());
+    win_->post(app::message::ServerReady{app::EngineInfo{}, client, q::BlockingClient(client)});
+  }
+  std::string session(const std::string& title) {
+    const std::string id =
+        qvtest::create_session(engine_->url(), engine_->token(), project_.string());
+    EXPECT_EQ(call("PATCH", "/session/" + id, R"({"title":")" + title + R"("})").status, 200);
+    return id;
+  }
+  const app::SessionEntry* entry(const std::string& id) {
+    const auto& s = win_->model().sessions;
+    auto it = std::ranges::find(s, id, &app::SessionEntry::id);
+    return it == s.end() ? nullptr : &*it;
+  }
+  bool listed(const std::vector<std::string>& ids) {
+    return win_->pump_until(
+        [&] { return std::ranges::all_of(ids, [&](const std::string& id) { return entry(id); }); });
+  }
+  bool shown(const std::string& element) {
+    win_->draw();
+    return win_->window().bounds(element).has_value();
+  }
+  // Opens the row's menu the way a person does: over the row, then its ellipsis button.
+  void open_menu(const std::string& id) {
+    ASSERT_TRUE(win_->window().move_to("session-" + id));
+    win_->draw();
+    ASSERT_TRUE(win_->window().click("menu-" + id));
+    ASSERT_TRUE(shown("row-menu"));
+  }
+  void expect_frame(const std::string& name) {
+    win_->window().move_to(ui::Point{ui::px(1000), ui::px(700)});
+    win_->draw();
+    const std::string path = std::string(QV_TEST_DATA) + "/" + name;
+    auto same = ui::headless::match_reference(win_->window().capture(), path, 48, 20000);
+    EXPECT_TRUE(same.has_value()) << name << ": " << same.error();
+  }
+
+  std::optional<apptest::WindowApp> win_;
+};
+
+TEST_F(WindowSessions, TheRowMenuPinsGroupsAndClosesByItsBackdrop) {
+  const std::string a = session("Fix the flaky upload test"), b = session("Explain the stream");
+  open();
+  ASSERT_TRUE(listed({a, b}));
+  app::add_group(win_->root().model, "Later");
+
+  open_menu(a);
+  EXPECT_FALSE(win_->model().active_session_id) << "the menu button does not open the session";
+  for (const std::string item :
+       {"rename-", "pin-", "split-", "move-Later-", "new-group-", "delete-"})
+    EXPECT_TRUE(win_->window().bounds(item + a)) << item;
+  EXPECT_FALSE(win_->window().bounds("ungroup-" + a));
+  ASSERT_TRUE(win_->window().click("pin-" + a));
+  EXPECT_EQ(win_->model().pinned, std::vector<std::string>{a});
+  EXPECT_FALSE(shown("row-menu"));
+
+  open_menu(a);
+  ASSERT_TRUE(win_->window().click("move-Later-" + a));
+  EXPECT_EQ(win_->model().groups.at(0).session_ids, std::vector<std::string>{a});
+  open_menu(a);
+  EXPECT_FALSE(win_->window().bounds("move-Later-" + a)) << "not offered the group it is in";
+  EXPECT_TRUE(win_->window().bounds("ungroup-" + a));
+  ASSERT_TRUE(win_->window().click("row-menu-backdrop"));
+  EXPECT_FALSE(shown("row-menu"));
+  open_menu(b);
+  ASSERT_TRUE(win_->window().click("menu-" + b));
+  EXPECT_FALSE(shown("row-menu")) << "a second click closes it";
+}
+
+TEST_F(WindowSessions, TheDeleteConfirmationKeepsOrRemovesTheWorktree) {
+  const std::string plain = session("Plain session"), kept = session("Worktree session");
+  open();
+  ASSERT_TRUE(listed({plain, kept}));
+  const fs::path folder = home_.path() / "wt";
+  fs::create_directories(folder);
+  app::apply_worktree(win_->root().model, kept,
+                      app::SavedWorktree{project_.string(), folder.string(), "session-kept"});
+
+  open_menu(plain);
+  ASSERT_TRUE(win_->window().click("delete-" + plain));
+  ASSERT_TRUE(shown("delete-confirm-" + plain));
+  EXPECT_FALSE(win_->window().bounds("delete-keep-" + plain)) << "no worktree: Yes and No";
+  ASSERT_TRUE(win_->window().click("delete-no-" + plain));
+  EXPECT_FALSE(shown("delete-confirm-" + plain));
+  EXPECT_TRUE(entry(plain));
+
+  open_menu(kept);
+  ASSERT_TRUE(win_->window().click("delete-" + kept));
+  ASSERT_TRUE(shown("delete-keep-" + kept));
+  ASSERT_TRUE(win_->window().click("delete-keep-" + kept));
+  ASSERT_TRUE(win_->pump_until([&] { return !entry(kept); }));
+  EXPECT_TRUE(fs::exists(folder));
+  EXPECT_TRUE(win_->model().worktrees.contains(kept));
+
+  open_menu(plain);
+  ASSERT_TRUE(win_->window().click("delete-" + plain));
+  ASSERT_TRUE(shown("delete-yes-" + plain));
+  ASSERT_TRUE(win_->window().click("delete-yes-" + plain));
+  ASSERT_TRUE(win_->pump_until([&] { return !entry(plain); }));
+}
+
+TEST_F(WindowSessions, TheHistoryOverlayListsAndOpensPastSessions) {
+  const std::string a = session("Fix the flaky upload test"), b = session("Explain the stream");
+  open();
+  ASSERT_TRUE(listed({a, b}));
+  ASSERT_TRUE(win_->window().click("history"));
+  // The panel shares its id with the sidebar's History row, so the list stands for it.
+  ASSERT_TRUE(shown("history-items"));
+  EXPECT_TRUE(win_->window().bounds("history-hit-" + a));
+  EXPECT_TRUE(win_->window().bounds("history-hit-" + b));
+  ASSERT_TRUE(win_->window().click("history-hit-" + a));
+  EXPECT_FALSE(shown("history-items"));
+  EXPECT_EQ(win_->model().active_session_id, a);
+
+  ASSERT_TRUE(win_->window().click("history"));
+  ASSERT_TRUE(shown("history-backdrop"));
+  win_->window().click(ui::Point{ui::px(1200), ui::px(780)});
+  EXPECT_FALSE(shown("history-items")) << "a press on the backdrop closes it";
+  ASSERT_TRUE(win_->window().click("history"));
+  ASSERT_TRUE(shown("history-close"));
+  ASSERT_TRUE(win_->window().click("history-close"));
+  EXPECT_FALSE(shown("history-items"));
+}
+
+TEST_F(WindowSessions, CapturedFramesOfTheMenuTheConfirmationAndTheHistory) {
+  for (auto [appearance, suffix] :
+       {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {
+    win_.reset();
+    std::vector<std::string> ids;
+    for (const char* title :
+         {"Fix the flaky upload test", "Explain the event stream", "Rename the config keys"})
+      ids.push_back(session(title));
+    open(ui::headless::Rendering::Pixels, appearance);
+    ASSERT_TRUE(listed(ids));
+    ASSERT_TRUE(win_->pump_until([&] {
+      return std::ranges::all_of(ids, [&](const std::string& id) {
+        return entry(id)->title.starts_with("Fix") || entry(id)->title.starts_with("Explain") ||
+               entry(id)->title.starts_with("Rename");
+      });
+    }));
+    open_menu(ids[1]);
+    expect_frame(std::string("sessions_row_menu_") + suffix + ".png");
+    ASSERT_TRUE(win_->window().click("delete-" + ids[1]));
+    expect_frame(std::string("sessions_delete_confirm_") + suffix + ".png");
+    ASSERT_TRUE(win_->window().click("delete-no-" + ids[1]));
+    ASSERT_TRUE(win_->window().click("history"));
+    expect_frame(std::string("sessions_history_") + suffix + ".png");
+    for (const auto& id : ids) call("DELETE", "/session/" + id);
+  }
+}
+
+}  // namespace

@@ -126,6 +126,24 @@ TEST_F(WindowSessions, TheDeleteConfirmationKeepsOrRemovesTheWorktree) {
   ASSERT_TRUE(shown("delete-yes-" + plain));
   ASSERT_TRUE(win_->window().click("delete-yes-" + plain));
   ASSERT_TRUE(win_->pump_until([&] { return !entry(plain); }));
+
+  // Enter confirms keeping the worktree; Escape closes the confirmation.
+  const std::string third = session("Third session");
+  ASSERT_TRUE(listed({third}));
+  const fs::path third_folder = home_.path() / "wt3";
+  fs::create_directories(third_folder);
+  app::apply_worktree(win_->root().model, third,
+                      app::SavedWorktree{project_.string(), third_folder.string(), "s3"});
+  open_menu(third);
+  ASSERT_TRUE(win_->window().click("delete-" + third));
+  win_->window().keystrokes("escape");
+  EXPECT_FALSE(shown("delete-confirm-" + third));
+  open_menu(third);
+  ASSERT_TRUE(win_->window().click("delete-" + third));
+  win_->window().keystrokes("enter");
+  ASSERT_TRUE(win_->pump_until([&] { return !entry(third); }));
+  EXPECT_TRUE(fs::exists(third_folder));
+  EXPECT_TRUE(win_->model().worktrees.contains(third));
 }
 
 TEST_F(WindowSessions, TheHistoryOverlayListsAndOpensPastSessions) {
@@ -149,6 +167,86 @@ TEST_F(WindowSessions, TheHistoryOverlayListsAndOpensPastSessions) {
   ASSERT_TRUE(shown("history-close"));
   ASSERT_TRUE(win_->window().click("history-close"));
   EXPECT_FALSE(shown("history-items"));
+}
+
+TEST_F(WindowSessions, RenameAndNewGroupAreTypedInPlace) {
+  const std::string a = session("Fix the flaky upload test"), b = session("Explain the stream");
+  open();
+  ASSERT_TRUE(listed({a, b}));
+  auto& w = win_->window();
+
+  open_menu(a);
+  ASSERT_TRUE(w.click("rename-" + a));
+  ASSERT_TRUE(shown("rename-field"));
+  w.keystrokes("ctrl-a");
+  w.type_text("  Flaky upload  ");
+  w.keystrokes("enter");
+  EXPECT_FALSE(shown("rename-field"));
+  EXPECT_EQ(entry(a)->title, "Flaky upload");
+  ASSERT_TRUE(win_->pump_until([&] {
+    auto reply = call("GET", "/session/" + a);
+    return reply.body.find("\"Flaky upload\"") != std::string::npos;
+  }));
+
+  open_menu(b);
+  ASSERT_TRUE(w.click("rename-" + b));
+  w.keystrokes("ctrl-a backspace enter");
+  EXPECT_FALSE(shown("rename-field")) << "a blank title ends the rename silently";
+  EXPECT_EQ(entry(b)->title, "Explain the stream");
+  open_menu(b);
+  ASSERT_TRUE(w.click("rename-" + b));
+  w.type_text("Gone");
+  w.keystrokes("escape");
+  EXPECT_FALSE(shown("rename-field"));
+  EXPECT_EQ(entry(b)->title, "Explain the stream") << "cancelled";
+
+  open_menu(b);
+  ASSERT_TRUE(w.click("new-group-" + b));
+  ASSERT_TRUE(shown("group-name-field"));
+  w.type_text(" Review ");
+  w.keystrokes("enter");
+  EXPECT_FALSE(shown("group-name-field"));
+  ASSERT_EQ(win_->model().groups.size(), 1u);
+  EXPECT_EQ(win_->model().groups[0].name, "Review");
+  EXPECT_EQ(win_->model().groups[0].session_ids, std::vector<std::string>{b});
+
+  open_menu(a);
+  ASSERT_TRUE(w.click("new-group-" + a));
+  w.type_text("   ");
+  w.keystrokes("enter");
+  ASSERT_TRUE(win_->root().view.notice);
+  EXPECT_EQ(**win_->root().view.notice, "group name is empty");
+  EXPECT_EQ(win_->model().groups.size(), 1u);
+}
+
+TEST_F(WindowSessions, TheHistoryFieldSearchesAsItIsTypedAndEnterOpensTheHighlight) {
+  const std::string a = session("Fix the flaky upload test"), b = session("Explain the stream"),
+                    c = session("Explain the parser");
+  open();
+  ASSERT_TRUE(listed({a, b, c}));
+  auto& w = win_->window();
+  ASSERT_TRUE(w.click("history"));
+  ASSERT_TRUE(shown("history-search"));
+  w.type_text("explain");
+  ASSERT_TRUE(win_->pump_until([&] {
+    const auto& h = win_->model().history;
+    return h.query == "explain" && !h.loading && h.results.size() == 2;
+  }));
+  EXPECT_EQ(win_->model().history.selected, 0u);
+  w.keystrokes("up");
+  EXPECT_EQ(win_->model().history.selected, 1u) << "up from the first wraps to the last";
+  w.keystrokes("down down");
+  EXPECT_EQ(win_->model().history.selected, 1u);
+  const std::string chosen = win_->model().history.results[1].session_id;
+  w.keystrokes("enter");
+  EXPECT_FALSE(shown("history-items"));
+  EXPECT_EQ(win_->model().active_session_id, chosen);
+
+  ASSERT_TRUE(w.click("history"));
+  ASSERT_TRUE(shown("history-search"));
+  w.keystrokes("escape");
+  EXPECT_FALSE(shown("history-items"));
+  EXPECT_EQ(win_->model().history.query, "explain") << "kept for the next opening";
 }
 
 TEST_F(WindowSessions, CapturedFramesOfTheMenuTheConfirmationAndTheHistory) {

@@ -1,30 +1,48 @@
 #pragma once
 // What the root keeps for the person's work on sessions beside the model: the open row menu, the
 // row asking to confirm a delete, the deletes the engine has not answered yet, the rename and
-// group-name edits and the history search. None of it is saved.
+// group-name edits and the history search's field. None of it is saved.
+#include "app/src/widgets/text_field/text_field.h"
+#include "ui/src/entity.h"
+#include "ui/src/focus.h"
+#include "ui/src/subscription.h"
+
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
+// A field typed into in place for one session; dropping it ends its subscriptions.
+struct SessionFieldEdit {
+  std::string session_id;
+  ui::Entity<TextField> field;
+  std::vector<ui::Subscription> subscriptions;
+};
+
+struct HistoryField {
+  ui::Entity<TextField> field;
+  ui::Subscription events;
+};
+
 struct SessionControls {
-  std::optional<std::string> row_menu;        // the session whose row menu is open
-  std::optional<std::string> delete_confirm;  // the session whose row asks "Delete?"
+  std::optional<std::string> row_menu;                       // the session whose row menu is open
+  std::optional<std::string> delete_confirm;                 // the session whose row asks "Delete?"
+  ui::FocusHandle delete_focus = ui::FocusHandle::create();  // gives the confirmation its keys
   // Deletes sent to the engine and not answered yet, with whether the worktree goes too. The
   // session stays whole in the model until the engine confirms, so a refused delete loses
   // nothing.
   std::map<std::string, bool> deleting;
-  std::optional<std::string> renaming;    // the session whose title is being edited
-  std::optional<std::string> group_name;  // the session a new group is being named for
-  std::string rename_text;                // what the rename or group-name field holds
+  std::optional<SessionFieldEdit> renaming;    // the title being edited in its row
+  std::optional<SessionFieldEdit> group_name;  // the name of a new group for a session
+  std::optional<HistoryField> history_field;   // while the history overlay is open
   // The newest history search, shared with the search workers so an outdated one stops early.
   std::shared_ptr<std::atomic<std::uint64_t>> history_generation =
       std::make_shared<std::atomic<std::uint64_t>>(0);
-  std::uint64_t history_selected = 0;
 };
 
 }  // namespace app

@@ -16,6 +16,10 @@ void clear_if(std::optional<std::string>& slot, const std::string& id) {
   if (slot == id) slot.reset();
 }
 
+void clear_if(std::optional<SessionFieldEdit>& edit, const std::string& id) {
+  if (edit && edit->session_id == id) edit.reset();
+}
+
 }  // namespace
 
 void handle_message(Root& root, message::Renamed& m) {

@@ -9,6 +9,8 @@
 #include "app/src/settings/settings_file.h"
 #include "app/src/settings/settings_saver.h"
 #include "app/src/settings/theme.h"
+#include "app/src/views/sidebar/delete_confirm.h"
+#include "app/src/widgets/text_field/text_field_actions.h"
 #include "app/src/work/engine_start.h"
 #include "icons/src/embedded_assets.h"
 #include "platform/src/folders.h"
@@ -94,6 +96,8 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
       options.working_folder ? options.working_folder : start_working_folder();
   if (folder && !options.working_folder) work_from(*folder);
 
+  install_text_field_key_bindings(app);
+  install_session_key_bindings(app);
   ui::WindowOptions window_options;
   window_options.title = std::string(kWindowTitle);
   window_options.size = kWindowSize;

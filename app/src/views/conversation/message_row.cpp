@@ -3,6 +3,7 @@
 #include "app/src/core/root.h"
 #include "app/src/model/part_labels.h"
 #include "app/src/model/transcript_parts.h"
+#include "app/src/views/conversation/message_actions.h"
 #include "app/src/views/conversation/reasoning_row.h"
 #include "app/src/views/conversation/steps/fold_state.h"
 #include "app/src/views/conversation/steps/step_group_view.h"
@@ -47,7 +48,8 @@ const std::vector<TranscriptRow>& rows_of(Root& root, std::size_t index) {
   return index < cache->rows.size() ? cache->rows[index] : kNone;
 }
 
-std::optional<ui::AnyElement> user_row(const TranscriptMessage& message, const WindowColors& c) {
+std::optional<ui::AnyElement> user_row(Root& root, const TranscriptMessage& message,
+                                       ui::Context<Root>& cx, const WindowColors& c) {
   const std::vector<std::string> blocks = text_blocks(message);
   if (blocks.empty()) return std::nullopt;
   std::vector<ui::AnyElement> shown;
@@ -68,7 +70,8 @@ std::optional<ui::AnyElement> user_row(const TranscriptMessage& message, const W
                  .flex()
                  .flex_col()
                  .gap(ui::px(6))
-                 .children(std::move(shown)));
+                 .children(std::move(shown)))
+      .children(user_message_actions(root, message, cx, c));
 }
 
 }  // namespace
@@ -76,7 +79,7 @@ std::optional<ui::AnyElement> user_row(const TranscriptMessage& message, const W
 std::optional<ui::AnyElement> render_message_row(Root& root, const TranscriptMessage& message,
                                                  ui::Window& window, ui::Context<Root>& cx,
                                                  const WindowColors& c) {
-  if (message.role == "user") return user_row(message, c);
+  if (message.role == "user") return user_row(root, message, cx, c);
   const auto& transcript = root.model.transcript;
   const bool stored = !transcript.empty() && &message >= transcript.data() &&
                       &message < transcript.data() + transcript.size();

@@ -4,6 +4,10 @@
 #include "app/src/model/history_search.h"
 #include "app/src/model/text.h"
 #include "app/src/work/history_search_request.h"
+#include "ui/src/ui.h"
+
+#include <memory>
+#include <utility>
 
 #include <cstdio>
 
@@ -40,7 +44,48 @@ void start_history_search(Root& root, std::string query, std::optional<ReplySlot
   answer(reply);
 }
 
-void close_history_overlay(Root& root) { root.model.history.open = false; }
+void close_history_overlay(Root& root) {
+  root.model.history.open = false;
+  root.sessions.history_field.reset();
+}
+
+void show_history_field(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  const std::string& query = root.model.history.query;
+  if (auto& held = root.sessions.history_field) {
+    if (text_field_text(held->field, cx.app()) != query)
+      set_text_field_text(held->field, cx.app(), query);
+    return;
+  }
+  auto field = new_text_field(cx.app(), {.id = "history-search",
+                                         .placeholder = "Search titles and messages",
+                                         .text = query,
+                                         .plain = true});
+  auto events = cx.subscribe_in(field, window,
+                                [](Root& r, const ui::Entity<TextField>&, const TextFieldEvent& e,
+                                   ui::Window& w, ui::Context<Root>& cx) {
+                                  if (e.kind == TextFieldEvent::Changed) {
+                                    run_root_command(r, command::SearchHistory{e.text}, w, cx);
+                                  } else if (e.kind == TextFieldEvent::Submitted) {
+                                    confirm_history_selection(r, cx);
+                                  } else {
+                                    run_root_command(r, command::CloseHistory{}, w, cx);
+                                  }
+                                });
+  focus_text_field(field, window);
+  root.sessions.history_field = HistoryField{field, std::move(events)};
+}
+
+void confirm_history_selection(Root& root, ui::Context<Root>& cx) {
+  const HistoryState& history = root.model.history;
+  if (history.selected >= history.results.size()) return;
+  // The field that reported the confirmation goes with the overlay once the event is delivered.
+  auto held = std::make_shared<std::optional<HistoryField>>(
+      std::exchange(root.sessions.history_field, std::nullopt));
+  cx.defer([held](Root&, ui::Context<Root>&) {});
+  open_history_session(root, history.results[history.selected].session_id);
+  refresh_state(root);
+  cx.notify();
+}
 
 void open_history_session(Root& root, const std::string& session_id) {
   close_history_overlay(root);
@@ -52,16 +97,24 @@ void open_history_session(Root& root, const std::string& session_id) {
 
 json::Value run_command(CommandFrame& f, command::OpenHistory&) {
   start_history_search(f.root, f.root.model.history.query, std::nullopt);
+  show_history_field(f.root, f.window, f.cx);
   return ok_result();
 }
 
 json::Value run_command(CommandFrame& f, command::CloseHistory&) {
+  if (!f.root.model.history.open) return ok_result();
+  // Closed from the field's own cancel: it is dropped once that event is delivered.
+  auto held = std::make_shared<std::optional<HistoryField>>(
+      std::exchange(f.root.sessions.history_field, std::nullopt));
+  f.cx.defer([held](Root&, ui::Context<Root>&) {});
   close_history_overlay(f.root);
+  f.window.blur();
   return ok_result();
 }
 
 json::Value run_command(CommandFrame& f, command::SearchHistory& c) {
   start_history_search(f.root, std::move(c.query), std::nullopt);
+  show_history_field(f.root, f.window, f.cx);
   return ok_result();
 }
 

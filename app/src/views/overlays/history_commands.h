@@ -21,5 +21,10 @@ void start_history_search(Root& root, std::string query, std::optional<ReplySlot
 void close_history_overlay(Root& root);
 // Closes the overlay and opens the hit's session.
 void open_history_session(Root& root, const std::string& session_id);
+// Makes the search field when the overlay has none (focused, holding the query), else brings
+// its text in line with the query.
+void show_history_field(Root& root, ui::Window& window, ui::Context<Root>& cx);
+// Enter: opens the highlighted hit, when the highlight is on one.
+void confirm_history_selection(Root& root, ui::Context<Root>& cx);
 
 }  // namespace app

@@ -3,11 +3,13 @@
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/model/display.h"
+#include "app/src/model/history_search.h"
 #include "app/src/model/text.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/overlays/history_commands.h"
 #include "app/src/views/overlays/overlay_frame.h"
 #include "app/src/views/sidebar/session_title.h"
+#include "app/src/widgets/text_field/text_field_actions.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -25,8 +27,19 @@ void close_history(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   run_root_command(root, command::CloseHistory{}, window, cx);
 }
 
-ui::AnyElement search_row(const HistoryState& history, const WindowColors& c) {
+ui::AnyElement search_row(const Root& root, const WindowColors& c) {
+  const HistoryState& history = root.model.history;
   const bool empty = history.query.empty();
+  ui::Div field = ui::div().flex_1().min_w(ui::px(0)).overflow_hidden();
+  if (const auto& held = root.sessions.history_field) {
+    std::move(field).child(held->field);
+  } else {
+    std::move(field)
+        .id("history-search")
+        .whitespace_nowrap()
+        .text_color(empty ? c.text_faint : c.text)
+        .child(ui::text(empty ? "Search titles and messages" : history.query));
+  }
   return ui::div()
       .flex()
       .flex_none()
@@ -41,14 +54,18 @@ ui::AnyElement search_row(const HistoryState& history, const WindowColors& c) {
       .border_color(c.border)
       .text_size(c.text_size(13))
       .child(icon(Icon::Search, 14, c.text_muted))
-      .child(ui::div()
-                 .id("history-search")
-                 .flex_1()
-                 .min_w(ui::px(0))
-                 .overflow_hidden()
-                 .whitespace_nowrap()
-                 .text_color(empty ? c.text_faint : c.text)
-                 .child(ui::text(empty ? "Search titles and messages" : history.query)));
+      .child(std::move(field));
+}
+
+// Up and down move the highlight over the hits, taken before the search field would move its
+// caret.
+template <class Key>
+auto move_highlight(int step) {
+  return [step](Root& r, const Key&, ui::Window&, ui::Context<Root>& cx) {
+    cx.stop_propagation();
+    move_history_selection(r.model.history, step);
+    cx.notify();
+  };
 }
 
 ui::AnyElement history_item_row(const HistoryHit& hit, bool selected, const WindowColors& c,
@@ -132,10 +149,13 @@ std::optional<ui::AnyElement> render_history_overlay(Root& root, ui::Window&, ui
   for (std::size_t i = 0; i < history.results.size(); ++i)
     std::move(list).child(history_item_row(history.results[i], i == history.selected, c, cx));
   if (history.results.empty()) std::move(list).child(empty_state(history, c));
-  ui::Div panel = overlay_panel(kLook, close_history, c, cx)
-                      .key_context("History")
-                      .child(search_row(history, c))
-                      .child(std::move(list));
+  ui::Div panel =
+      overlay_panel(kLook, close_history, c, cx)
+          .key_context("History")
+          .capture_action<text_field::Up>(cx.listener(move_highlight<text_field::Up>(-1)))
+          .capture_action<text_field::Down>(cx.listener(move_highlight<text_field::Down>(+1)))
+          .child(search_row(root, c))
+          .child(std::move(list));
   return overlay_backdrop(kLook, std::move(panel), close_history, cx);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
+#include "ui/src/keymap.h"
 #include "ui/src/ui.h"
 
 #include <utility>
@@ -9,6 +10,8 @@
 namespace app {
 
 namespace {
+
+constexpr std::string_view kDeleteConfirmContext = "DeleteConfirm";
 
 ui::Div confirm_button(std::string id, std::string label, ui::Rgba fill, ui::Rgba text,
                        const WindowColors& c) {
@@ -43,9 +46,18 @@ ui::AnyElement render_delete_confirm(Root& root, const SessionEntry& session, co
     cx.notify();
   };
   const bool has_worktree = root.model.worktrees.contains(id);
+  auto confirm = [](Root& r, const sidebar::ConfirmDelete&, ui::Window& window,
+                    ui::Context<Root>& cx) { confirm_delete(r, window, cx); };
+  auto dismiss = [](Root& r, const sidebar::CancelDelete&, ui::Window&, ui::Context<Root>& cx) {
+    dismiss_step(r, cx);
+  };
   ui::Div row =
       ui::div()
           .id("delete-confirm-" + id)
+          .track_focus(root.sessions.delete_focus)
+          .key_context(kDeleteConfirmContext)
+          .on_action<sidebar::ConfirmDelete>(cx.listener(confirm))
+          .on_action<sidebar::CancelDelete>(cx.listener(dismiss))
           .flex()
           .items_center()
           .gap(ui::px(6))
@@ -68,6 +80,19 @@ ui::AnyElement render_delete_confirm(Root& root, const SessionEntry& session, co
       confirm_button("delete-no-" + id, "No", c.tint, c.text, c).on_click(cx.listener(keep)));
 }
 
+void ask_delete(Root& root, const std::string& session_id, ui::Window& window) {
+  root.sessions.delete_confirm = session_id;
+  window.focus(root.sessions.delete_focus);
+}
+
+void install_session_key_bindings(ui::App& app) {
+  std::vector<ui::KeyBinding> bindings;
+  bindings.push_back(ui::KeyBinding::of<sidebar::ConfirmDelete>("enter", kDeleteConfirmContext));
+  bindings.push_back(ui::KeyBinding::of<sidebar::CancelDelete>("escape", kDeleteConfirmContext));
+  app.bind_keys(std::move(bindings));
+}
+
+// Enter deletes keeping the worktree: removing it takes the explicit "With worktree".
 void confirm_delete(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   auto id = std::exchange(root.sessions.delete_confirm, std::nullopt);
   if (!id) return;

@@ -3,15 +3,22 @@
 // worktree" and "Keep it" for a session with its own worktree, else "Yes", and "No". Enter
 // confirms it keeping the worktree; only "With worktree" removes it.
 #include "app/src/views/window_colors.h"
+#include "ui/src/action.h"
 #include "ui/src/div.h"
 
+#include <string>
+
 namespace ui {
+class App;
 class Window;
 template <class T>
 class Context;
 }  // namespace ui
 
 namespace app {
+
+UI_ACTION(sidebar, ConfirmDelete);
+UI_ACTION(sidebar, CancelDelete);
 
 struct Root;
 struct SessionEntry;
@@ -23,5 +30,10 @@ ui::AnyElement render_delete_confirm(Root& root, const SessionEntry& session,
 // innermost small pop-up (a row menu, the confirmation).
 void confirm_delete(Root& root, ui::Window& window, ui::Context<Root>& cx);
 void dismiss_step(Root& root, ui::Context<Root>& cx);
+// Shows the confirmation in the session's row and gives it the keys.
+void ask_delete(Root& root, const std::string& session_id, ui::Window& window);
+
+// Enter and Escape while the confirmation has the focus.
+void install_session_key_bindings(ui::App& app);
 
 }  // namespace app

@@ -7,51 +7,72 @@
 #include "ui/src/ui.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace app {
 
 namespace {
 
+using Submit = void (*)(Root&, std::optional<std::string>, ui::Window&, ui::Context<Root>&);
+using EditSlot = std::optional<SessionFieldEdit> SessionControls::*;
+
 const SessionEntry* find_session(const AppModel& model, const std::string& id) {
   auto it = std::ranges::find(model.sessions, id, &SessionEntry::id);
   return it == model.sessions.end() ? nullptr : &*it;
 }
 
-ui::Div field_box(std::string id, std::string text, const WindowColors& c) {
-  return ui::div()
-      .id(std::move(id))
-      .flex()
-      .items_center()
-      .h(ui::px(34))
-      .px(ui::px(10))
-      .rounded(ui::px(8))
-      .border_1()
-      .border_color(c.accent)
-      .bg(c.background)
-      .text_size(c.text_size(14))
-      .text_color(c.text)
-      .overflow_hidden()
-      .whitespace_nowrap()
-      .child(ui::text(std::move(text)));
+// Makes the field, ends the edit at its first submit, cancel or loss of focus, and focuses it.
+void open_edit(Root& root, EditSlot slot, Submit submit, std::string session_id,
+               TextFieldOptions options, ui::Window& window, ui::Context<Root>& cx) {
+  auto field = new_text_field(cx.app(), std::move(options));
+  std::vector<ui::Subscription> subscriptions;
+  subscriptions.push_back(
+      cx.subscribe_in(field, window,
+                      [submit](Root& r, const ui::Entity<TextField>&, const TextFieldEvent& e,
+                               ui::Window& w, ui::Context<Root>& cx) {
+                        if (e.kind == TextFieldEvent::Submitted) submit(r, e.text, w, cx);
+                        if (e.kind == TextFieldEvent::Cancelled) submit(r, std::nullopt, w, cx);
+                      }));
+  subscriptions.push_back(
+      cx.on_focus_out(field.read(cx.app()).focus_handle, window,
+                      [slot, submit](Root& r, ui::Window& w, ui::Context<Root>& cx) {
+                        if (!(r.sessions.*slot)) return;
+                        std::string text = text_field_text((r.sessions.*slot)->field, cx.app());
+                        submit(r, std::move(text), w, cx);
+                      }));
+  focus_text_field(field, window);
+  root.sessions.*slot = SessionFieldEdit{std::move(session_id), field, std::move(subscriptions)};
+  cx.notify();
+}
+
+// Takes the edit out of the root; it is dropped (its subscriptions with it) once the event that
+// ended it has been delivered.
+std::optional<std::string> take_edit(Root& root, EditSlot slot, ui::Window& window,
+                                     ui::Context<Root>& cx) {
+  auto taken = std::exchange(root.sessions.*slot, std::nullopt);
+  if (!taken) return std::nullopt;
+  std::string id = taken->session_id;
+  auto held = std::make_shared<SessionFieldEdit>(std::move(*taken));
+  cx.defer([held](Root&, ui::Context<Root>&) {});
+  window.blur();
+  return id;
 }
 
 }  // namespace
 
-void open_rename_field(Root& root, const std::string& session_id, ui::Window&,
+void open_rename_field(Root& root, const std::string& session_id, ui::Window& window,
                        ui::Context<Root>& cx) {
   const SessionEntry* session = find_session(root.model, session_id);
   if (session == nullptr) return;
   root.sessions.delete_confirm.reset();
-  root.sessions.renaming = session_id;
-  root.sessions.rename_text = session->title;
-  cx.notify();
+  open_edit(root, &SessionControls::renaming, submit_session_rename, session_id,
+            {.id = "rename-field", .text = session->title}, window, cx);
 }
 
 void submit_session_rename(Root& root, std::optional<std::string> title, ui::Window& window,
                            ui::Context<Root>& cx) {
-  auto id = std::exchange(root.sessions.renaming, std::nullopt);
-  root.sessions.rename_text.clear();
+  auto id = take_edit(root, &SessionControls::renaming, window, cx);
   if (!id) return;
   if (title) {
     const std::string trimmed(trim_unicode(*title));
@@ -62,18 +83,16 @@ void submit_session_rename(Root& root, std::optional<std::string> title, ui::Win
   cx.notify();
 }
 
-void open_group_name_field(Root& root, const std::string& session_id, ui::Window&,
+void open_group_name_field(Root& root, const std::string& session_id, ui::Window& window,
                            ui::Context<Root>& cx) {
   root.sessions.row_menu.reset();
-  root.sessions.group_name = session_id;
-  root.sessions.rename_text.clear();
-  cx.notify();
+  open_edit(root, &SessionControls::group_name, submit_group_name, session_id,
+            {.id = "group-name-field", .placeholder = "Group name"}, window, cx);
 }
 
 void submit_group_name(Root& root, std::optional<std::string> name, ui::Window& window,
                        ui::Context<Root>& cx) {
-  auto id = std::exchange(root.sessions.group_name, std::nullopt);
-  root.sessions.rename_text.clear();
+  auto id = take_edit(root, &SessionControls::group_name, window, cx);
   if (!id) return;
   if (name) {
     // A blank name is refused by the group command itself, which says so.
@@ -82,19 +101,15 @@ void submit_group_name(Root& root, std::optional<std::string> name, ui::Window& 
     if (!trimmed.empty())
       run_root_command(root, command::SetSessionGroup{*id, trimmed}, window, cx);
   }
+  refresh_state(root);
   cx.notify();
 }
 
 std::optional<ui::AnyElement> render_rename_field(Root& root, const SessionEntry& session,
-                                                  const WindowColors& c, ui::Context<Root>&) {
-  if (root.sessions.renaming == session.id)
-    return field_box("rename-field", root.sessions.rename_text, c);
-  if (root.sessions.group_name == session.id) {
-    const std::string& typed = root.sessions.rename_text;
-    ui::Div box = field_box("group-name-field", typed.empty() ? "Group name" : typed, c);
-    if (typed.empty()) std::move(box).text_color(c.text_faint);
-    return ui::AnyElement(std::move(box));
-  }
+                                                  const WindowColors&, ui::Context<Root>&) {
+  for (const auto& edit : {&root.sessions.renaming, &root.sessions.group_name})
+    if (*edit && (*edit)->session_id == session.id)
+      return ui::AnyElement(ui::div().py(ui::px(1)).child((*edit)->field));
   return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/views/controls.h"
+#include "app/src/views/sidebar/delete_confirm.h"
 #include "app/src/views/sidebar/rename_field.h"
 #include "app/src/views/sidebar/sidebar_menus.h"
 #include "ui/src/ui.h"
@@ -60,7 +61,7 @@ std::vector<Item> menu_items(const AppModel& model, const std::string& id) {
        }});
   items.push_back(
       {"delete", "Delete",
-       [id](Root& r, ui::Window&, ui::Context<Root>&) { r.sessions.delete_confirm = id; }, true});
+       [id](Root& r, ui::Window& window, ui::Context<Root>&) { ask_delete(r, id, window); }, true});
   return items;
 }
 

@@ -57,7 +57,7 @@ std::vector<std::string> keystrokes(bool blank) {
 
 void BM_HistorySearchPerKeystroke(benchmark::State& state) {
   const app::AppModel model = model_with_sessions(2000);
-  const auto typed = keystrokes(state.range(0) == 0);
+  const auto typed = keystrokes(state.range(0) == 1);
   std::size_t hits = 0;
   for (auto _ : state) {
     for (const std::string& query : typed) {
@@ -81,7 +81,7 @@ BENCHMARK(BM_HistorySearchPerKeystroke)
 
 void BM_SidebarFilterPerKeystroke(benchmark::State& state) {
   app::AppModel model = model_with_sessions(5000);
-  const auto typed = keystrokes(state.range(0) == 0);
+  const auto typed = keystrokes(state.range(0) == 1);
   for (auto _ : state) {
     for (const std::string& query : typed) {
       app::set_sidebar_search(model, query);
@@ -100,3 +100,5 @@ BENCHMARK(BM_SidebarFilterPerKeystroke)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

@@ -280,4 +280,16 @@ TEST_F(SessionsEndToEnd, HistorySearchFindsMessagesOnTheEngineWithTheirSnippets)
   EXPECT_EQ(root_->model().history.query, "   ") << "the query stays for the next opening";
 }
 
+TEST_F(SessionsEndToEnd, APinnedSessionOfAFolderNoLongerOpenIsFetchedById) {
+  const fs::path elsewhere = home_.path() / "elsewhere";
+  fs::create_directories(elsewhere);
+  const std::string far =
+      qvtest::create_session(engine_->url(), engine_->token(), elsewhere.string());
+  const std::string near = create_session();
+  root_->root().model.pinned = {far, "ses_nobody_has"};
+  connect_with({near, far});
+  EXPECT_EQ(entry(far)->directory, elsewhere.string());
+  EXPECT_FALSE(entry("ses_nobody_has"));
+}
+
 }  // namespace

@@ -67,7 +67,11 @@ void request_session_list(Root& root) {
   if (!root.blocking) return;
   std::vector<std::string> folders;
   for (const auto& p : root.model.projects) folders.push_back(p.path);
-  start_session_list_request(*root.blocking, std::move(folders), root.sender);
+  // Pinned and grouped sessions are fetched by id when no open folder lists them.
+  std::vector<std::string> wanted = root.model.pinned;
+  for (const auto& group : root.model.groups)
+    wanted.insert(wanted.end(), group.session_ids.begin(), group.session_ids.end());
+  start_session_list_request(*root.blocking, std::move(folders), std::move(wanted), root.sender);
 }
 
 void load_active_transcript(Root& root) {

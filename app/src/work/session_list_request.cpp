@@ -1,31 +1,20 @@
 #include "app/src/work/session_list_request.h"
 
-#include "app/src/model/display.h"
+#include "app/src/work/fetch_missing_sessions.h"
 
-#include <fmt/format.h>
-
-#include <cstdio>
 #include <thread>
 
 namespace app {
 
 void start_session_list_request(const quelvarine::BlockingClient& client,
-                                std::vector<std::string> folders, AppMessageSender sender) {
-  std::thread([client, folders = std::move(folders), sender = std::move(sender)] {
-    std::vector<quelvarine::blocking::Session> all;
-    for (const auto& folder : folders) {
-      auto listed = client.with_directory(folder).blocking_list_sessions();
-      if (!listed) {
-        std::fputs(
-            fmt::format("cannot list the sessions of {}: {}\n", folder, listed.error().full_text())
-                .c_str(),
-            stderr);
-        send_app_message(sender, message::SessionsListed{std::nullopt});
-        return;
-      }
-      all.insert(all.end(), listed->begin(), listed->end());
-    }
-    send_app_message(sender, message::SessionsListed{unique_by_id(std::move(all))});
+                                std::vector<std::string> folders, std::vector<std::string> wanted,
+                                AppMessageSender sender) {
+  std::vector<quelvarine::BlockingClient> clients;
+  clients.reserve(folders.size());
+  for (const auto& folder : folders) clients.push_back(client.with_directory(folder));
+  std::thread([clients = std::move(clients), wanted = std::move(wanted),
+               sender = std::move(sender)] {
+    send_app_message(sender, message::SessionsListed{fetch_missing_sessions(clients, wanted)});
   }).detach();
 }
 

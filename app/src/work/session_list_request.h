@@ -7,9 +7,10 @@
 
 namespace app {
 
-// Posts SessionsListed: the folders' lists in folder order, each session once; nothing when any
-// listing failed.
+// Posts SessionsListed: the folders' lists in folder order, each session once, then the wanted
+// sessions no listing had; nothing when no listing gave a session.
 void start_session_list_request(const quelvarine::BlockingClient& client,
-                                std::vector<std::string> folders, AppMessageSender sender);
+                                std::vector<std::string> folders, std::vector<std::string> wanted,
+                                AppMessageSender sender);
 
 }  // namespace app

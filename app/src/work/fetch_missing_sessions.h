@@ -1,0 +1,18 @@
+#pragma once
+// The complete session list the views need: every project folder listed at once, each session
+// once, and then the wanted sessions no listing returned (a pinned session of a folder no longer
+// open, say) fetched one by one by id. Runs on worker threads only.
+#include "quelvarine/src/blocking/blocking_client.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// None only when the listings gave no session at all. A failed listing says so on standard error
+// and gives nothing; a wanted id no client has is left out without a word.
+std::optional<std::vector<quelvarine::blocking::Session>> fetch_missing_sessions(
+    const std::vector<quelvarine::BlockingClient>& clients, const std::vector<std::string>& wanted);
+
+}  // namespace app

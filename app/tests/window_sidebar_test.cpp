@@ -138,17 +138,33 @@ TEST_F(WindowSidebar, TheSearchFiltersTheListByTitle) {
   w().draw();
   ASSERT_TRUE(w().bounds("sidebar-search-field"));
 
-  run(app::command::SetSessionSearch{"  PARSER "});
+  // Typing goes to the search's field, and every edit filters the list.
+  w().type_text("  PARSER ");
   w().draw();
   EXPECT_TRUE(w().bounds("session-a"));
   EXPECT_FALSE(w().bounds("session-b"));
   EXPECT_EQ(win_->root().view.session_search, "  PARSER ");
+  EXPECT_EQ(win_->root().model.sidebar.search, "  PARSER ");
+  run(app::command::SetSessionSearch{"notes"});
+  w().draw();
+  EXPECT_FALSE(w().bounds("session-a"));
+  EXPECT_TRUE(w().bounds("session-b"));
 
   ASSERT_TRUE(w().click("sidebar-search-close"));
   w().draw();
   EXPECT_FALSE(w().bounds("sidebar-search-field"));
   EXPECT_TRUE(w().bounds("session-b"));
   EXPECT_EQ(win_->root().model.sidebar.search, "");
+
+  // Escape in the field closes the search too.
+  ASSERT_TRUE(w().click("search"));
+  w().type_text("tidy");
+  w().draw();
+  EXPECT_FALSE(w().bounds("session-b"));
+  w().keystrokes("escape");
+  w().draw();
+  EXPECT_FALSE(w().bounds("sidebar-search-field"));
+  EXPECT_TRUE(w().bounds("session-b"));
 }
 
 TEST_F(WindowSidebar, AFolderHeadersButtonShowsUnderThePointerAndDoesNotCollapse) {

@@ -3,6 +3,8 @@
 // sidebar's flags and list, the transcript's list, the person's name and the quit hook.
 #include "app/src/core/perf_log.h"
 #include "app/src/markdown/markdown_document.h"
+#include "app/src/widgets/text_field/text_field.h"
+#include "ui/src/entity.h"
 #include "ui/src/executor.h"
 #include "ui/src/list.h"
 #include "ui/src/subscription.h"
@@ -53,6 +55,8 @@ struct RootViewState {
   bool more_menu_open = false;
   bool account_menu_open = false;
   std::optional<std::string> session_search;
+  std::optional<ui::Entity<TextField>> session_search_field;
+  std::optional<ui::Subscription> session_search_events;
   bool sidebar_dragging = false;
   std::optional<std::string> hovered_section;  // the header under the pointer
 

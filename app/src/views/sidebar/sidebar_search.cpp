@@ -4,6 +4,7 @@
 #include "app/src/model/session_bookkeeping.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/sidebar/sidebar.h"
+#include "app/src/widgets/text_field/text_field.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -12,12 +13,46 @@ namespace {
 
 constexpr std::string_view kSearchPlaceholder = "Search sessions";
 
-ui::AnyElement search_query(const std::string& query, const WindowColors& c,
-                            ui::Context<Root>& cx) {
+void close_search(Root& r, ui::Window& window, ui::Context<Root>& cx) {
+  r.view.session_search.reset();
+  r.view.session_search_events.reset();
+  r.view.session_search_field.reset();
+  run_root_command(r, command::SetSessionSearch{""}, window, cx);
+}
+
+// The field the query is typed into; every edit filters the list, escape closes the search.
+void open_search(Root& r, ui::Window& window, ui::Context<Root>& cx) {
+  if (!r.view.session_search) r.view.session_search = r.model.sidebar.search;
+  if (!r.view.session_search_field) {
+    auto field = new_text_field(cx.app(), {.id = "sidebar-search-input",
+                                           .placeholder = std::string(kSearchPlaceholder),
+                                           .text = *r.view.session_search,
+                                           .plain = true});
+    r.view.session_search_events = cx.subscribe_in(
+        field, window,
+        [](Root& r, const auto&, const TextFieldEvent& e, ui::Window& w, ui::Context<Root>& cx) {
+          if (e.kind == TextFieldEvent::Cancelled) return close_search(r, w, cx);
+          if (e.kind == TextFieldEvent::Changed)
+            run_root_command(r, command::SetSessionSearch{e.text}, w, cx);
+        });
+    r.view.session_search_field = std::move(field);
+  }
+  focus_text_field(*r.view.session_search_field, window);
+  cx.notify();
+}
+
+ui::AnyElement search_query(const Root& root, const WindowColors& c, ui::Context<Root>& cx) {
   auto close = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
-    r.view.session_search.reset();
-    run_root_command(r, command::SetSessionSearch{""}, window, cx);
+    close_search(r, window, cx);
   };
+  const std::string& query = *root.view.session_search;
+  ui::AnyElement input =
+      root.view.session_search_field
+          ? ui::AnyElement(*root.view.session_search_field)
+          : ui::AnyElement(
+                ui::div()
+                    .text_color(query.empty() ? c.text_faint : c.text)
+                    .child(ui::text(query.empty() ? std::string(kSearchPlaceholder) : query)));
   return ui::div()
       .id("sidebar-search-field")
       .flex()
@@ -37,17 +72,15 @@ ui::AnyElement search_query(const std::string& query, const WindowColors& c,
                  .overflow_hidden()
                  .whitespace_nowrap()
                  .text_size(c.text_size(13.5f))
-                 .text_color(query.empty() ? c.text_faint : c.text)
-                 .child(ui::text(query.empty() ? std::string(kSearchPlaceholder) : query)))
+                 .child(std::move(input)))
       .child(icon_button("sidebar-search-close", Icon::Close, c).on_click(cx.listener(close)));
 }
 
 }  // namespace
 
 ui::AnyElement render_search_row(Root& root, const WindowColors& c, ui::Context<Root>& cx) {
-  auto open = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
-    if (!r.view.session_search) r.view.session_search = r.model.sidebar.search;
-    cx.notify();
+  auto open = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
+    open_search(r, window, cx);
   };
   ui::Div row = sidebar_nav_row("search", "Search", icon(Icon::Search, 16, c.text_muted), c)
                     .on_click(cx.listener(open));
@@ -58,7 +91,7 @@ ui::AnyElement render_search_row(Root& root, const WindowColors& c, ui::Context<
       .flex_col()
       .gap(ui::px(2))
       .child(std::move(row))
-      .child(search_query(*root.view.session_search, c, cx));
+      .child(search_query(root, c, cx));
 }
 
 json::Value run_command(CommandFrame& f, command::SetSessionSearch& c) {

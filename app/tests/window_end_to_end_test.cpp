@@ -6,6 +6,7 @@
 #include "app/src/views/root_view.h"
 #include "app/tests/support/standin_project.h"
 #include "app/tests/support/window_app.h"
+#include "json/src/reader.h"
 #include "quelvarine/src/client/engine_client.h"
 #include "quelvarine/tests/support/standin.h"
 #include "quelvarine/tests/support/test_env.h"
@@ -30,8 +31,8 @@ class WindowEndToEnd : public apptest::StandinProject {
             ui::Appearance appearance = ui::Appearance::Light) {
     win_.emplace(project_, rendering, appearance);
     const auto client = q::new_engine_client(engine_->url(), engine_->token());
-    win_->post(app::message::ServerReady{app::EngineInfo{}, client, q::BlockingClient(client),
-                                         store()});
+    win_->post(
+        app::message::ServerReady{app::EngineInfo{}, client, q::BlockingClient(client), store()});
   }
   std::string session(const std::string& title) {
     const std::string id =
@@ -118,13 +119,23 @@ TEST_F(WindowEndToEnd, ATurnFromOutsideStreamsIntoTheOpenWindowAndTheDotFollowsI
   EXPECT_TRUE(win_->window().bounds("message-" + t.front().id));
   EXPECT_TRUE(win_->window().bounds("message-" + t.back().id));
 
-  // A session that is not open shows its dot while it works, and loses it after. The pointer
-  // leaves the list first: a row under it shows its menu button in place of the dot, and the
-  // rows move as their sessions are updated.
+  // A session that is not open shows its dot while it works, and loses it after. Its turn
+  // waits on a question, so that no frame can miss it; the pointer leaves the list first, as a
+  // row under it shows its menu button in place of the dot.
   win_->window().move_to(ui::Point{ui::px(900), ui::px(400)});
-  prompt(other, "Look around");
+  prompt(other, "Look around, then a question");
   ASSERT_TRUE(
       win_->pump_until([&] { return win_->window().bounds("running-" + other).has_value(); }));
+  std::string question;
+  ASSERT_TRUE(win_->pump_until([&] {
+    auto listed = json::parse(call("GET", "/question").body);
+    if (!listed || !listed->is_array() || listed->as_array().empty()) return false;
+    const json::Value* id = listed->as_array().front().find("id");
+    if (id && id->is_string()) question = id->as_string();
+    return !question.empty();
+  }));
+  ASSERT_EQ(call("POST", "/question/" + question + "/reply", R"({"answers":[["yes"]]})").status,
+            200);
   ASSERT_TRUE(win_->pump_until([&] { return idle(other); }));
   win_->draw();
   EXPECT_FALSE(win_->window().bounds("running-" + other));

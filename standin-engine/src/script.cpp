@@ -34,6 +34,7 @@ struct Markers {
   std::optional<std::size_t> ticks;
   bool permission = false;
   bool question = false;
+  bool plan = false;
   bool todo = false;
   bool error = false;
   bool engine_error = false;
@@ -43,6 +44,10 @@ struct Markers {
   bool tools = false;
   std::optional<std::string> read_path;
 };
+
+constexpr const char* kStandinPlan =
+    "## Plan\n\n1. Read the project folder.\n2. List what it holds.\n3. Answer with a short "
+    "summary.";
 
 Markers find_markers(const std::string& text) {
   Markers markers;
@@ -55,6 +60,7 @@ Markers find_markers(const std::string& text) {
   }
   markers.permission = lower.find("permission") != std::string::npos;
   markers.question = lower.find("question") != std::string::npos;
+  markers.plan = lower.find("plan:ready") != std::string::npos;
   markers.todo = lower.find("todo") != std::string::npos;
   markers.error = lower.find("error") != std::string::npos;
   markers.engine_error = lower.find("error:engine") != std::string::npos;
@@ -321,6 +327,7 @@ class Script {
     stream_reasoning();
     std::string answer_line;
     if (markers_.question) { answer_line = ask_question(); }
+    if (markers_.plan) { answer_line = ask_plan_approval(); }
     if (markers_.todo) { set_todos(1); }
     ToolOutcome outcome = tool_step();
     if (markers_.tools) { play_tools(); }
@@ -531,6 +538,25 @@ class Script {
     }
     return chosen.empty() ? std::string("You answered without choosing, so I kept it short.")
                           : fmt::format("You chose: {}.", fmt::join(chosen, ", "));
+  }
+
+  // A plan handed in for approval: a permission request of the kind "exit_plan_mode" whose
+  // metadata holds the plan as markdown.
+  std::string ask_plan_approval() {
+    Json record = Json::object();
+    record["id"] = new_id("per");
+    record["sessionID"] = request_.session_id;
+    record["permission"] = "exit_plan_mode";
+    record["patterns"] = Json::array();
+    record["metadata"] = {{"plan", kStandinPlan}};
+    record["always"] = Json::array();
+    auto answer = wait_for(RequestKind::Permission, record);
+    if (answer && answer->value("reply", "reject") != "reject") {
+      return "You approved the plan, so I went ahead.";
+    }
+    std::string feedback = answer ? answer->value("message", "") : "";
+    return feedback.empty() ? std::string("You asked me to keep planning.")
+                            : fmt::format("You asked me to keep planning: {}", feedback);
   }
 
   // --- todos and the session ---------------------------------------------------------------

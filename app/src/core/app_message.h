@@ -7,7 +7,10 @@
 #include "app/src/model/neighbour_records.h"
 #include "json/src/value.h"
 #include "quelvarine/src/blocking/blocking_client.h"
+#include "quelvarine/src/blocking/records/installed_plugin.h"
+#include "quelvarine/src/blocking/records/mcp_status.h"
 #include "quelvarine/src/blocking/records/permission_request.h"
+#include "quelvarine/src/blocking/records/provider.h"
 #include "quelvarine/src/blocking/records/question.h"
 #include "quelvarine/src/blocking/records/session.h"
 #include "quelvarine/src/blocking/records/todo.h"
@@ -152,7 +155,7 @@ struct Stopped {
   bool ok = false;
 };
 struct Providers {
-  json::Value catalogue;
+  quelvarine::blocking::ProviderList catalogue;
   std::optional<std::string> configured_model;
 };
 struct Agents {
@@ -173,7 +176,9 @@ struct Reverted {
   Result<json::Value> outcome;
   std::optional<std::string> prompt;
 };
-struct ReplyFailed {};
+struct ReplyFailed {
+  std::string error;  // why the engine did not take the answer
+};
 struct RetryFailed {
   std::string notice;
 };
@@ -207,13 +212,13 @@ struct SchedulePrompt {
   std::string prompt;
 };
 struct Plugins {
-  Result<json::Value> plugins;
+  Result<std::vector<quelvarine::blocking::InstalledPlugin>> plugins;
 };
 struct PluginChanged {
   Outcome outcome;
 };
 struct Mcp {
-  Result<json::Value> servers;
+  Result<quelvarine::blocking::McpStatusMap> servers;
 };
 struct McpChanged {
   std::string server;
@@ -294,6 +299,8 @@ struct EventStreamFailed {
 };
 // A new stream could not resume where the last one stopped: events in between are lost.
 struct EventStreamGap {};
+// The load of the waiting requests has posted all it found; another may start.
+struct PendingLoaded {};
 
 }  // namespace message
 
@@ -365,7 +372,8 @@ struct EventStreamGap {};
   X(Web) \
   X(FileMedia) \
   X(EventStreamFailed) \
-  X(EventStreamGap)
+  X(EventStreamGap) \
+  X(PendingLoaded)
 // clang-format on
 
 #define QV_APP_MESSAGE_ALTERNATIVE(kind) message::kind,

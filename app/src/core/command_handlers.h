@@ -7,3 +7,5 @@
 #include "app/src/views/overlays/history_commands.h"
 #include "app/src/views/conversation/steps/fold_commands.h"
 #include "app/src/views/markdown/markdown_actions.h"
+#include "app/src/views/cards/request_answers.h"
+#include "app/src/views/composer/choice_commands.h"

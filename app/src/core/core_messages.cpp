@@ -5,6 +5,7 @@
 #include "app/src/core/event_stream_start.h"
 #include "app/src/core/root.h"
 #include "app/src/work/catalogue_requests.h"
+#include "app/src/core/session_requests.h"
 
 namespace app {
 
@@ -17,6 +18,8 @@ void handle_message(Root& root, message::ServerReady& m) {
   root.model.engine_version.reset();
   start_version_request(*root.blocking, root.sender);
   start_agents_request(*root.blocking, root.sender);
+  load_pending_requests(root);
+  load_engine_catalogues(root);
   if (!root.event_stream_started) {
     root.event_stream_started = true;
     start_engine_event_stream(m.client, root.sender);
@@ -63,6 +66,7 @@ void handle_message(Root& root, message::EventStreamGap&) {
   // Events were lost between two streams: what they would have changed is read again.
   request_session_list(root);
   load_active_transcript(root);
+  load_pending_requests(root);
 }
 
 }  // namespace app

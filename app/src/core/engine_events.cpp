@@ -4,6 +4,8 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/session_messages.h"
+#include "app/src/core/session_requests.h"
+#include "app/src/work/notification_shower.h"
 #include "app/src/model/display.h"
 #include "app/src/model/event_lookups.h"
 #include "app/src/model/json_read.h"
@@ -54,8 +56,9 @@ void handle_engine_event(Root& root, const json::Value& event) {
         load_active_transcript(root);
     }
   }
+  if (type == "server.connected") note_stream_connected(root);
   if (auto note = model.decide_event_notification(event, now_for_notification()))
-    (void)note;  // toasts are shown by the window
+    start_notification_shower(std::move(*note));
   apply_model_event_handlers(model, event);
 }
 

@@ -4,3 +4,5 @@
 #include "app/src/core/session_messages.h"
 #include "app/src/views/overlays/history_commands.h"
 #include "app/src/core/catalogue_messages.h"
+#include "app/src/views/cards/request_messages.h"
+#include "app/src/core/engine_catalogue_messages.h"

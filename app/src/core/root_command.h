@@ -75,14 +75,22 @@ struct SendComposer {};
 struct Stop {};
 struct Retry {};
 struct SendQueuedNow {};
+// An answer to a waiting request may name the request it answers: when that one is no longer
+// waiting the answer is dropped, so a second Enter cannot grant the next, unseen request.
 struct AnswerPermission {
   PermissionReply reply = PermissionReply::Once;
+  std::optional<std::string> request_id;
 };
-struct AllowBrowserAllSites {};
+struct AllowBrowserAllSites {
+  std::optional<std::string> request_id;
+};
 struct AnswerQuestion {
   std::vector<std::vector<std::string>> answers;
+  std::optional<std::string> request_id;
 };
-struct RejectQuestion {};
+struct RejectQuestion {
+  std::optional<std::string> request_id;
+};
 struct SetSetting {
   std::uint32_t setting = 0;
   std::uint8_t value = 0;
@@ -102,8 +110,9 @@ struct ChooseAgent {
 };
 struct OpenAgentPicker {};
 struct AnswerPlan {
-  std::uint8_t decision = 0;
+  std::uint8_t decision = 0;  // 1 approves
   std::string feedback;
+  std::optional<std::string> request_id;
 };
 struct CopyCodeBlock {
   std::string message_id;

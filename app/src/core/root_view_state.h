@@ -5,6 +5,8 @@
 #include "app/src/markdown/markdown_document.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "ui/src/entity.h"
+#include "app/src/core/cards_state.h"
+#include "app/src/core/pickers_state.h"
 #include "ui/src/executor.h"
 #include "ui/src/list.h"
 #include "ui/src/subscription.h"
@@ -81,6 +83,9 @@ struct RootViewState {
   // The markdown of each text part shown, by "{message id}:{part index}", kept across frames so
   // that a streaming text re-parses only its tail.
   std::map<std::string, MarkdownDocument> markdown_documents;
+  // The cards that wait for the person, and the composer's pickers.
+  CardsState cards;
+  PickersState pickers;
 
   std::optional<ui::Subscription> quit_hook;
   std::optional<ui::Subscription> appearance_observer;

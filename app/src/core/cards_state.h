@@ -1,0 +1,40 @@
+#pragma once
+// What the root keeps for the cards that wait for the person between frames: the answers of
+// each question in progress, the focus of each card and the request it last took focus for, the
+// plan's feedback, and the bookkeeping of the waiting-request loads.
+#include "ui/src/executor.h"
+#include "ui/src/focus.h"
+#include "ui/src/subscription.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// The person's answers in progress for one question request, one entry per question.
+struct AnswerSheet {
+  std::vector<std::vector<std::string>> selections;
+  std::vector<std::string> other_texts;
+};
+
+struct CardsState {
+  std::map<std::string, AnswerSheet> answer_sheets;
+  ui::FocusHandle question_focus = ui::FocusHandle::create();
+  ui::FocusHandle permission_focus = ui::FocusHandle::create();
+  std::optional<std::string> shown_question_id;
+  std::optional<std::string> shown_permission_id;
+  std::string plan_feedback;
+  // One load of the waiting requests at a time; asks during it make one more after it.
+  bool pending_load_running = false;
+  bool pending_load_again = false;
+  // Engine events seen since start: the second connection is a reconnect.
+  bool stream_connected_once = false;
+  // A notice raised where no window context is at hand, shown by the next frame.
+  std::optional<std::string> queued_notice;
+  // Repaints once a second while the banner counts down to a retry.
+  std::optional<ui::Task> countdown_ticker;
+};
+
+}  // namespace app

@@ -1,0 +1,94 @@
+#include "app/src/core/session_requests.h"
+
+#include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
+#include "app/src/work/engine_catalogue_requests.h"
+#include "app/src/work/pending_load_request.h"
+#include "app/src/work/permission_mode_request.h"
+
+#include <algorithm>
+
+namespace app {
+
+std::optional<quelvarine::BlockingClient> client_for_session(const Root& root,
+                                                             const std::string& session_id) {
+  if (!root.blocking) return std::nullopt;
+  const auto& sessions = root.model.sessions;
+  const auto it = std::find_if(sessions.begin(), sessions.end(),
+                               [&](const SessionEntry& s) { return s.id == session_id; });
+  std::string folder = root.model.active_project;
+  if (it != sessions.end()) {
+    if (it->worktree && !it->worktree->empty())
+      folder = *it->worktree;
+    else if (!it->directory.empty())
+      folder = it->directory;
+  }
+  return root.blocking->with_directory(folder);
+}
+
+json::Value set_permission_mode(Root& root, quelvarine::blocking::PermissionMode mode) {
+  AppModel& model = root.model;
+  if (!model.active_session_id) {
+    model.default_permission_mode = mode;
+    model.rebuild_active_session_view();
+    return ok_result();
+  }
+  const std::string session = *model.active_session_id;
+  auto client = client_for_session(root, session);
+  if (!client) return error_result("server not ready");
+  const auto previous = model.set_session_permission_mode(session, mode);
+  start_permission_mode_request(std::move(*client), session, mode, previous, root.sender);
+  return ok_result();
+}
+
+json::Value set_permission_mode_keeping_default(Root& root,
+                                                quelvarine::blocking::PermissionMode mode) {
+  const auto kept = root.model.default_permission_mode;
+  json::Value result = set_permission_mode(root, mode);
+  root.model.default_permission_mode = kept;
+  return result;
+}
+
+void load_pending_requests(Root& root) {
+  CardsState& cards = root.view.cards;
+  if (!root.blocking || root.model.projects.empty()) return;
+  if (cards.pending_load_running) {
+    cards.pending_load_again = true;
+    return;
+  }
+  std::vector<quelvarine::BlockingClient> clients;
+  for (const auto& project : root.model.projects)
+    clients.push_back(root.blocking->with_directory(project.path));
+  std::optional<ActiveSessionClient> active;
+  if (const auto& id = root.model.active_session_id)
+    if (auto client = client_for_session(root, *id))
+      active = ActiveSessionClient{*id, std::move(*client)};
+  cards.pending_load_running = true;
+  start_session_pending_request(std::move(clients), std::move(active), root.sender);
+}
+
+void finish_pending_load(Root& root) {
+  CardsState& cards = root.view.cards;
+  cards.pending_load_running = false;
+  if (!cards.pending_load_again) return;
+  cards.pending_load_again = false;
+  load_pending_requests(root);
+}
+
+void note_stream_connected(Root& root) {
+  CardsState& cards = root.view.cards;
+  if (cards.stream_connected_once) load_pending_requests(root);
+  cards.stream_connected_once = true;
+}
+
+void load_engine_catalogues(Root& root) {
+  if (!root.blocking) return;
+  const quelvarine::BlockingClient client =
+      root.blocking->with_directory(root.model.active_project);
+  start_model_catalog_request(client, root.sender);
+  start_mcp_status_request(client, root.sender);
+  start_plugins_request(client, root.sender);
+  start_server_routes_request(client, root.sender);
+}
+
+}  // namespace app

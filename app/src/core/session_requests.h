@@ -1,0 +1,41 @@
+#pragma once
+// The root's requests about sessions that the cards and pickers start: the client of a session's
+// folder, the permission-mode change, the reload of what waits for the person, and the engine's
+// catalogues read when it is ready.
+#include "json/src/value.h"
+#include "quelvarine/src/blocking/blocking_client.h"
+#include "quelvarine/src/blocking/records/session.h"
+
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Root;
+
+// The engine client bound to the session's worktree, else its folder, else the active project;
+// none while the engine is not ready.
+std::optional<quelvarine::BlockingClient> client_for_session(const Root& root,
+                                                             const std::string& session_id);
+
+// Sets the active session's mode (the default for new sessions when none is active) and tells
+// the engine on a worker; answers "server not ready" without an engine.
+json::Value set_permission_mode(Root& root, quelvarine::blocking::PermissionMode mode);
+// The same for a change the application makes itself (a plan approved, the plan agent left):
+// the default mode for the next new session stays as it was.
+json::Value set_permission_mode_keeping_default(Root& root,
+                                                quelvarine::blocking::PermissionMode mode);
+
+// Reads the waiting permission requests and questions of every open folder and the active
+// session's todos; a load asked for while one runs follows it once.
+void load_pending_requests(Root& root);
+// The load posted all it found.
+void finish_pending_load(Root& root);
+// An event stream connected: from the second one on, requests may have changed while the
+// stream was away, so they are read again.
+void note_stream_connected(Root& root);
+
+// Models, MCP statuses, plugins and the background route, each on a worker.
+void load_engine_catalogues(Root& root);
+
+}  // namespace app

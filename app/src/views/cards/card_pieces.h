@@ -1,0 +1,37 @@
+#pragma once
+// What the permission, question and plan cards share: their colours by role, sizes that follow
+// the base text size, the card button, the "Needs your input" banner, the "Needs you" badge and
+// the way their controls run a command.
+#include "app/src/core/root_command.h"
+#include "app/src/settings/theme.h"
+#include "app/src/views/controls.h"
+#include "ui/src/div.h"
+
+#include <string>
+
+namespace app {
+
+struct CardColors {
+  ui::Rgba background, text, muted_text, faint_text, accent, accent_soft, border, border_subtle,
+      hover_overlay, code_background, added_background, added_text, removed_background,
+      removed_text, danger, danger_soft, blue;
+};
+
+CardColors card_colors(const Theme& theme);
+// The installed theme, or the default one for the window's appearance.
+Theme view_theme(ui::Window& window, ui::Context<Root>& cx);
+
+// n/15 of the base text size.
+inline ui::Pixels em15(const Theme& theme, float n) { return ui::px(n * theme.font_size / 15); }
+
+ui::Div card_button(std::string id, std::string label, const Theme& theme);
+ui::Div needs_input_banner(const Theme& theme);
+ui::Div needs_you_badge(const Theme& theme);
+// The banner above a full-width card.
+ui::AnyElement under_input_banner(ui::AnyElement card, const Theme& theme);
+
+// A card control's command: dispatched between nothing and the refresh; its refusal ("no
+// pending permission" after a double press, say) is not shown.
+void run_card_command(Root& root, RootCommand command, ui::Window& window, ui::Context<Root>& cx);
+
+}  // namespace app

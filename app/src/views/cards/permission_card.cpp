@@ -1,0 +1,202 @@
+#include "app/src/views/cards/permission_card.h"
+
+#include "app/src/core/root.h"
+#include "app/src/model/permission_prompt.h"
+#include "app/src/views/cards/card_actions.h"
+#include "app/src/views/cards/card_focus.h"
+#include "app/src/views/cards/card_pieces.h"
+#include "app/src/views/conversation/steps/step_lookups.h"
+#include "ui/src/ui.h"
+
+namespace app {
+
+namespace {
+
+constexpr std::size_t kPreviewLines = 400;
+
+bool browser_kind(std::string_view permission) {
+  return permission == "browser" || permission == "browser_flagged" ||
+         permission == "browser_fallback" || permission == "browser_protected";
+}
+
+std::vector<DiffPreviewLine> preview_of(const blocking::PermissionRequest& request) {
+  if (request.permission != "edit" && request.permission != "write") return {};
+  const json::Value* diff = request.metadata.find("diff");
+  if (diff == nullptr || !diff->is_string()) return {};
+  return parse_diff_preview_lines(diff->as_string());
+}
+
+ui::AnyElement preview_row(const DiffPreviewLine& line, const CardColors& c) {
+  ui::Div row = ui::div().flex().gap(ui::px(8)).px(ui::px(12));
+  if (line.marker == '+')
+    std::move(row).bg(c.added_background).text_color(c.added_text);
+  else if (line.marker == '-')
+    std::move(row).bg(c.removed_background).text_color(c.removed_text);
+  else
+    std::move(row).text_color(c.muted_text);
+  return std::move(row)
+      .child(ui::div().flex_shrink_0().child(ui::text(std::string(1, line.marker))))
+      .child(ui::div().min_w(ui::px(0)).child(ui::text(line.line_text)));
+}
+
+ui::AnyElement body(const blocking::PermissionRequest& request, const PermissionPrompt& prompt,
+                    const Theme& theme, const CardColors& c) {
+  ui::Div box = ui::div()
+                    .id("permission-request")
+                    .flex()
+                    .flex_col()
+                    .max_h(ui::px(240))
+                    .overflow_y_scroll()
+                    .rounded(ui::px(8))
+                    .border_1()
+                    .border_color(c.border_subtle);
+  if (browser_kind(request.permission))
+    std::move(box).text_size(em15(theme, 13.5f)).line_height(ui::px(20));
+  else
+    std::move(box)
+        .font_family(std::string(theme.mono_font))
+        .text_size(em15(theme, 12.5f))
+        .line_height(ui::px(19));
+  const std::vector<DiffPreviewLine> preview = preview_of(request);
+  if (preview.empty()) {
+    std::move(box).py(ui::px(9)).px(ui::px(12)).child(ui::text(prompt.detail));
+  } else {
+    std::move(box).py(ui::px(6));
+    const std::size_t shown = std::min(preview.size(), kPreviewLines);
+    for (std::size_t i = 0; i < shown; ++i) std::move(box).child(preview_row(preview[i], c));
+  }
+  return ui::div().pt(ui::px(12)).px(ui::px(14)).child(std::move(box));
+}
+
+ui::AnyElement reply_button(std::string id, std::string label, RootCommand command,
+                            const Theme& theme, const CardColors& c, bool filled,
+                            ui::Context<Root>& cx) {
+  ui::Div button = card_button(std::move(id), std::move(label), theme);
+  if (filled)
+    std::move(button).bg(c.text).text_color(c.background).hover([](auto s) {
+      return std::move(s).opacity(0.88f);
+    });
+  else
+    std::move(button).border_1().border_color(c.border).text_color(c.text).hover(
+        [h = c.hover_overlay](auto s) { return std::move(s).bg(h); });
+  return std::move(button).on_click(cx.listener(
+      [command = std::move(command)](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+        run_card_command(r, command, w, cx);
+      }));
+}
+
+std::vector<ui::AnyElement> buttons(const blocking::PermissionRequest& request, const Theme& theme,
+                                    const CardColors& c, ui::Context<Root>& cx) {
+  using command::PermissionReply;
+  const std::string id = request.id;
+  std::vector<ui::AnyElement> row;
+  row.push_back(
+      card_button("permission-deny", "Deny", theme)
+          .bg(c.hover_overlay)
+          .text_color(c.text)
+          .hover([](auto s) { return std::move(s).opacity(0.85f); })
+          .on_click(cx.listener([id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+            run_card_command(r, command::AnswerPermission{PermissionReply::Reject, id}, w, cx);
+          })));
+  if (request.permission == "browser") {
+    row.push_back(reply_button("permission-all-sites", "Allow all sites",
+                               command::AllowBrowserAllSites{id}, theme, c, false, cx));
+    row.push_back(reply_button("permission-always", "Allow for this site",
+                               command::AnswerPermission{PermissionReply::Always, id}, theme, c,
+                               false, cx));
+  } else if (!request.always.empty()) {
+    row.push_back(reply_button("permission-always", "Always allow",
+                               command::AnswerPermission{PermissionReply::Always, id}, theme, c,
+                               false, cx));
+  }
+  row.push_back(reply_button("permission-once", "Allow once",
+                             command::AnswerPermission{PermissionReply::Once, id}, theme, c, true,
+                             cx));
+  return row;
+}
+
+}  // namespace
+
+std::vector<DiffPreviewLine> parse_diff_preview_lines(std::string_view diff) {
+  std::vector<DiffPreviewLine> lines;
+  bool in_hunk = false;
+  while (!diff.empty()) {
+    const std::size_t end = diff.find('\n');
+    std::string_view line = diff.substr(0, end);
+    diff = end == std::string_view::npos ? std::string_view{} : diff.substr(end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.starts_with("@@")) {
+      in_hunk = true;
+      continue;
+    }
+    if (!in_hunk || line.empty()) continue;
+    if (line[0] == ' ' || line[0] == '+' || line[0] == '-')
+      lines.push_back({line[0], std::string(line.substr(1))});
+  }
+  return lines;
+}
+
+std::optional<ui::AnyElement> render_permission_card(Root& root, ui::Window& window,
+                                                     ui::Context<Root>& cx) {
+  CardsState& cards = root.view.cards;
+  const auto& pending = root.model.pending.permission;
+  if (!pending) {
+    release_card_focus(root, cards.shown_permission_id, cards.permission_focus, window);
+    return std::nullopt;
+  }
+  const blocking::PermissionRequest request = *pending;
+  take_card_focus(root, request.id, cards.shown_permission_id, cards.permission_focus, window,
+                  false);
+  const Theme theme = view_theme(window, cx);
+  const CardColors c = card_colors(theme);
+  const PermissionPrompt prompt = permission_prompt(request, active_working_directory(root.model));
+  const std::string id = request.id;
+  auto allow = [id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+    run_card_command(r, command::AnswerPermission{command::PermissionReply::Once, id}, w, cx);
+  };
+  auto deny = [id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+    run_card_command(r, command::AnswerPermission{command::PermissionReply::Reject, id}, w, cx);
+  };
+  ui::Div card = ui::div()
+                     .id("permission-card")
+                     .track_focus(cards.permission_focus)
+                     .key_context("PermissionCard")
+                     .on_action<permission::AllowOnce>(cx.listener(allow))
+                     .on_action<permission::DenyPermission>(cx.listener(deny))
+                     .flex()
+                     .flex_col()
+                     .overflow_hidden()
+                     .rounded(ui::px(10))
+                     .border_1()
+                     .border_color(c.border_subtle)
+                     .line_height(ui::relative(1.4f))
+                     .child(ui::div()
+                                .flex()
+                                .items_center()
+                                .gap(ui::px(8))
+                                .py(ui::px(10))
+                                .px(ui::px(14))
+                                .bg(c.code_background)
+                                .child(icon(Icon::Shield, 14, c.muted_text))
+                                .child(ui::div()
+                                           .id("permission-title")
+                                           .flex_1()
+                                           .min_w(ui::px(0))
+                                           .overflow_hidden()
+                                           .whitespace_nowrap()
+                                           .text_ellipsis()
+                                           .text_size(em15(theme, 14))
+                                           .child(ui::text(prompt.title))))
+                     .child(body(request, prompt, theme, c))
+                     .child(ui::div()
+                                .flex()
+                                .items_center()
+                                .justify_end()
+                                .gap(ui::px(8))
+                                .py(ui::px(12))
+                                .px(ui::px(14))
+                                .children(buttons(request, theme, c, cx)));
+  return under_input_banner(std::move(card), theme);
+}
+
+}  // namespace app

@@ -1,0 +1,153 @@
+#include "app/src/views/cards/plan_card.h"
+
+#include "app/src/core/root.h"
+#include "app/src/model/text.h"
+#include "app/src/views/cards/card_pieces.h"
+#include "ui/src/ui.h"
+
+namespace app {
+
+namespace {
+
+ui::Div plan_card_button(std::string id, std::string label, const Theme& theme) {
+  return ui::div()
+      .id(std::move(id))
+      .flex()
+      .items_center()
+      .h(ui::px(26))
+      .px(ui::px(10))
+      .rounded(ui::px(6))
+      .text_size(em15(theme, 12.5f))
+      .font_weight(ui::FontWeight::Medium)
+      .cursor_pointer()
+      .child(ui::text(std::move(label)));
+}
+
+// The plan's text, a paragraph per line, in the scrolling body.
+ui::AnyElement plan_body(const std::string& text, const CardColors& c) {
+  std::vector<ui::AnyElement> lines;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    lines.push_back(ui::div().min_h(ui::px(4)).child(ui::text(std::string(line))));
+  }
+  return ui::div()
+      .id("plan-card-body")
+      .flex()
+      .flex_col()
+      .max_h(ui::px(320))
+      .overflow_y_scroll()
+      .px(ui::px(12))
+      .py(ui::px(10))
+      .rounded(ui::px(8))
+      .bg(c.background)
+      .border_1()
+      .border_color(c.border_subtle)
+      .children(std::move(lines));
+}
+
+}  // namespace
+
+std::optional<ui::AnyElement> render_plan_card(Root& root, ui::Window& window,
+                                               ui::Context<Root>& cx) {
+  const auto& plan = root.model.pending.plan;
+  const auto* request = root.model.pending_plan_request();
+  if (!plan || request == nullptr) return std::nullopt;
+  const Theme theme = view_theme(window, cx);
+  const CardColors c = card_colors(theme);
+  const std::string id = request->id;
+  auto open_pane = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+    run_card_command(r, command::ShowSidePane{"plan"}, w, cx);
+  };
+  auto approve = [id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+    run_card_command(r, command::AnswerPlan{1, "", id}, w, cx);
+  };
+  auto keep_planning = [id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+    const std::string feedback(trim_unicode(r.view.cards.plan_feedback));
+    run_card_command(r, command::AnswerPlan{0, feedback, id}, w, cx);
+  };
+  const std::string& feedback = root.view.cards.plan_feedback;
+  ui::Div card =
+      ui::div()
+          .id("plan-card")
+          .flex()
+          .flex_col()
+          .overflow_hidden()
+          .rounded(ui::px(10))
+          .border_1()
+          .border_color(c.border_subtle)
+          .line_height(ui::relative(1.4f))
+          .child(
+              ui::div()
+                  .flex()
+                  .items_center()
+                  .gap(ui::px(8))
+                  .px(ui::px(14))
+                  .pt(ui::px(10))
+                  .pb(ui::px(6))
+                  .child(ui::div().text_size(ui::px(12)).text_color(c.accent).child(ui::text("◇")))
+                  .child(ui::div()
+                             .flex_1()
+                             .flex_basis(ui::px(0))
+                             .text_size(em15(theme, 13))
+                             .font_weight(ui::FontWeight::Medium)
+                             .child(ui::text("Plan ready for review")))
+                  .child(ui::div()
+                             .id("plan-open-pane")
+                             .px(ui::px(6))
+                             .rounded(ui::px(6))
+                             .text_size(em15(theme, 11.5f))
+                             .text_color(c.muted_text)
+                             .cursor_pointer()
+                             .hover([h = c.hover_overlay, t = c.text](auto s) {
+                               return std::move(s).bg(h).text_color(t);
+                             })
+                             .on_click(cx.listener(open_pane))
+                             .child(ui::text("Open in pane"))))
+          .child(ui::div().px(ui::px(14)).pb(ui::px(10)).child(plan_body(plan->text, c)))
+          .child(ui::div()
+                     .px(ui::px(14))
+                     .pb(ui::px(10))
+                     .child(ui::div()
+                                .id("plan-feedback")
+                                .h(ui::px(30))
+                                .px(ui::rems(0.5f))
+                                .flex()
+                                .items_center()
+                                .rounded(ui::px(6))
+                                .border_1()
+                                .border_color(c.border_subtle)
+                                .text_size(em15(theme, 12.5f))
+                                .child(ui::div()
+                                           .flex_1()
+                                           .min_w(ui::px(0))
+                                           .text_color(feedback.empty() ? c.muted_text : c.text)
+                                           .child(ui::text(
+                                               feedback.empty()
+                                                   ? "Tell the agent what to change (optional)"
+                                                   : feedback)))))
+          .child(ui::div()
+                     .flex()
+                     .items_center()
+                     .justify_end()
+                     .gap(ui::px(8))
+                     .px(ui::px(14))
+                     .pt(ui::px(2))
+                     .pb(ui::px(12))
+                     .child(plan_card_button("plan-reject", "Keep planning", theme)
+                                .border_1()
+                                .border_color(c.border)
+                                .text_color(c.text)
+                                .hover([h = c.hover_overlay](auto s) { return std::move(s).bg(h); })
+                                .on_click(cx.listener(keep_planning)))
+                     .child(plan_card_button("plan-approve", "Approve plan", theme)
+                                .bg(c.text)
+                                .text_color(c.background)
+                                .hover([](auto s) { return std::move(s).opacity(0.88f); })
+                                .on_click(cx.listener(approve))));
+  return under_input_banner(std::move(card), theme);
+}
+
+}  // namespace app

@@ -1,0 +1,252 @@
+#include "app/src/views/cards/question_card.h"
+
+#include "app/src/core/notices.h"
+#include "app/src/core/root.h"
+#include "app/src/model/display.h"
+#include "app/src/model/text.h"
+#include "app/src/views/cards/card_actions.h"
+#include "app/src/views/cards/card_focus.h"
+#include "app/src/views/cards/card_pieces.h"
+#include "ui/src/ui.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace app {
+
+namespace {
+
+namespace b = quelvarine::blocking;
+
+constexpr std::size_t kHeaderChars = 24;
+
+// The first `n` characters (Unicode scalar values) of a UTF-8 text.
+std::string first_chars(const std::string& text, std::size_t n) {
+  std::size_t i = 0;
+  for (std::size_t count = 0; i < text.size() && count < n; ++count) {
+    ++i;
+    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+  }
+  return text.substr(0, i);
+}
+
+// Drops the sheets of requests no longer waiting anywhere and makes the waiting one's.
+AnswerSheet& upkeep_sheets(Root& root, const b::QuestionRequest& request) {
+  std::unordered_set<std::string> waiting;
+  for (const auto& [session, list] : root.model.question_requests)
+    for (const auto& r : list) waiting.insert(r.id);
+  auto& sheets = root.view.cards.answer_sheets;
+  std::erase_if(sheets, [&](const auto& entry) { return !waiting.contains(entry.first); });
+  auto [it, made] = sheets.try_emplace(request.id);
+  if (made) {
+    it->second.selections.resize(request.questions.size());
+    it->second.other_texts.resize(request.questions.size());
+  }
+  return it->second;
+}
+
+void choose_question_option(Root& root, const std::string& request_id, std::size_t question,
+                            const std::string& label, bool multiple, ui::Window& window,
+                            ui::Context<Root>& cx) {
+  auto& sheets = root.view.cards.answer_sheets;
+  const auto it = sheets.find(request_id);
+  if (it == sheets.end() || question >= it->second.selections.size()) return;
+  toggle_choice(it->second.selections[question], label, multiple);
+  if (!multiple && question < it->second.other_texts.size())
+    it->second.other_texts[question].clear();
+  root.view.cards.question_focus.focus(window);
+  cx.notify();
+}
+
+ui::AnyElement indicator(bool chosen, bool multiple, const CardColors& c) {
+  ui::Div box = ui::div()
+                    .absolute()
+                    .top(ui::px(10))
+                    .left(ui::px(14))
+                    .mt(ui::px(1))
+                    .w(ui::px(18))
+                    .h(ui::px(18))
+                    .flex()
+                    .flex_shrink_0()
+                    .items_center()
+                    .justify_center();
+  if (multiple)
+    std::move(box).rounded(ui::px(5));
+  else
+    std::move(box).rounded_full();
+  if (!chosen) return std::move(box).border_1().border_color(c.border);
+  std::move(box).bg(c.accent);
+  const ui::Rgba white{1, 1, 1, 1};
+  if (multiple) return std::move(box).text_size(ui::px(11)).text_color(white).child(ui::text("✓"));
+  return std::move(box).child(ui::div().w(ui::px(7)).h(ui::px(7)).rounded_full().bg(white));
+}
+
+std::vector<ui::AnyElement> question_rows(const b::QuestionRequest& request,
+                                          const AnswerSheet& sheet, const Theme& theme,
+                                          const CardColors& c, ui::Context<Root>& cx) {
+  std::vector<ui::AnyElement> rows;
+  for (std::size_t q = 0; q < request.questions.size(); ++q) {
+    const b::QuestionInfo& info = request.questions[q];
+    ui::Div head = ui::div().py(ui::px(10)).px(ui::px(14)).bg(c.code_background);
+    if (q > 0) std::move(head).border_t_1().border_color(c.border_subtle);
+    if (!info.header.empty())
+      std::move(head).child(ui::div()
+                                .text_size(em15(theme, 12))
+                                .text_color(c.muted_text)
+                                .child(ui::text(first_chars(info.header, kHeaderChars))));
+    rows.push_back(std::move(head).child(
+        ui::div().text_size(em15(theme, 14)).text_color(c.text).child(ui::text(info.question))));
+    const auto& chosen = sheet.selections[q];
+    for (std::size_t i = 0; i < info.options.size(); ++i) {
+      const b::QuestionOption& option = info.options[i];
+      const bool on = std::find(chosen.begin(), chosen.end(), option.label) != chosen.end();
+      auto click = [id = request.id, q, label = option.label, multiple = info.multiple](
+                       Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+        choose_question_option(r, id, q, label, multiple, w, cx);
+      };
+      ui::Div row = ui::div()
+                        .id("question-" + std::to_string(q) + "-option-" + std::to_string(i))
+                        .relative()
+                        .py(ui::px(10))
+                        .pr(ui::px(14))
+                        .pl(ui::px(44))
+                        .border_t_1()
+                        .border_color(c.border_subtle)
+                        .cursor_pointer()
+                        .hover([h = c.hover_overlay](auto s) { return std::move(s).bg(h); })
+                        .on_click(cx.listener(click))
+                        .child(indicator(on, info.multiple, c))
+                        .child(ui::div().text_size(em15(theme, 14)).child(ui::text(option.label)));
+      if (!option.description.empty())
+        std::move(row).child(ui::div()
+                                 .pt(ui::px(3))
+                                 .text_size(em15(theme, 13))
+                                 .text_color(c.muted_text)
+                                 .child(ui::text(option.description)));
+      rows.push_back(std::move(row));
+    }
+    const std::string& other = sheet.other_texts[q];
+    rows.push_back(ui::div()
+                       .id("question-" + std::to_string(q) + "-other")
+                       .flex()
+                       .items_center()
+                       .gap(ui::px(12))
+                       .py(ui::px(8))
+                       .px(ui::px(14))
+                       .border_t_1()
+                       .border_color(c.border_subtle)
+                       .child(ui::div()
+                                  .w(ui::px(18))
+                                  .h(ui::px(18))
+                                  .flex_shrink_0()
+                                  .rounded_full()
+                                  .border_1()
+                                  .border_color(c.border))
+                       .child(ui::div()
+                                  .flex_1()
+                                  .min_w(ui::px(0))
+                                  .text_size(em15(theme, 14))
+                                  .text_color(other.empty() ? c.muted_text : c.text)
+                                  .child(ui::text(other.empty() ? "Other…" : other))));
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::vector<std::string>>> collect_question_answers(
+    const b::QuestionRequest& request, const AnswerSheet* sheet) {
+  if (sheet == nullptr) return std::nullopt;
+  std::vector<std::vector<std::string>> answers;
+  for (std::size_t q = 0; q < request.questions.size(); ++q) {
+    std::vector<std::string> list =
+        q < sheet->selections.size() ? sheet->selections[q] : std::vector<std::string>{};
+    const std::string_view other =
+        q < sheet->other_texts.size() ? trim_unicode(sheet->other_texts[q]) : std::string_view{};
+    if (!other.empty()) {
+      if (!request.questions[q].multiple) list.clear();
+      list.emplace_back(other);
+    }
+    if (list.empty()) return std::nullopt;
+    answers.push_back(std::move(list));
+  }
+  return answers;
+}
+
+void submit_question_answers(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  const auto& pending = root.model.pending.question;
+  if (!pending) return;
+  const auto& sheets = root.view.cards.answer_sheets;
+  const auto it = sheets.find(pending->id);
+  auto answers = collect_question_answers(*pending, it == sheets.end() ? nullptr : &it->second);
+  if (!answers) return show_notice(root, "Answer every question first", cx);
+  run_card_command(root, command::AnswerQuestion{std::move(*answers), pending->id}, window, cx);
+}
+
+std::optional<ui::AnyElement> render_question_card(Root& root, ui::Window& window,
+                                                   ui::Context<Root>& cx) {
+  CardsState& cards = root.view.cards;
+  const auto& pending = root.model.pending.question;
+  if (!pending) {
+    release_card_focus(root, cards.shown_question_id, cards.question_focus, window);
+    return std::nullopt;
+  }
+  const b::QuestionRequest request = *pending;
+  const AnswerSheet& sheet = upkeep_sheets(root, request);
+  take_card_focus(root, request.id, cards.shown_question_id, cards.question_focus, window, true);
+  const Theme theme = view_theme(window, cx);
+  const CardColors c = card_colors(theme);
+  const bool complete = collect_question_answers(request, &sheet).has_value();
+  auto submit = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+    submit_question_answers(r, w, cx);
+  };
+  auto skip = [id = request.id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+    run_card_command(r, command::RejectQuestion{id}, w, cx);
+  };
+  ui::AnyElement footer = ui::div()
+                              .flex()
+                              .items_center()
+                              .justify_end()
+                              .gap(ui::px(8))
+                              .pt(ui::px(4))
+                              .pr(ui::px(14))
+                              .pb(ui::px(12))
+                              .pl(ui::px(14))
+                              .child(card_button("question-dismiss", "Skip", theme)
+                                         .bg(c.hover_overlay)
+                                         .text_color(c.text)
+                                         .hover([](auto s) { return std::move(s).opacity(0.85f); })
+                                         .on_click(cx.listener(skip)))
+                              .child(card_button("question-submit", "Submit", theme)
+                                         .bg(c.text)
+                                         .text_color(c.background)
+                                         .opacity(complete ? 1.0f : 0.45f)
+                                         .hover([](auto s) { return std::move(s).opacity(0.88f); })
+                                         .on_click(cx.listener(submit)));
+  ui::Div card = ui::div()
+                     .id("question-card")
+                     .track_focus(cards.question_focus)
+                     .key_context("QuestionCard")
+                     .on_action<question::SubmitQuestion>(cx.listener(submit))
+                     .on_action<question::DismissQuestion>(cx.listener(skip))
+                     .flex()
+                     .flex_col()
+                     .w(ui::px(480))
+                     .max_w(ui::relative(1))
+                     .flex_none()
+                     .overflow_hidden()
+                     .rounded(ui::px(10))
+                     .border_1()
+                     .border_color(c.border_subtle)
+                     .line_height(ui::relative(1.4f))
+                     .children(question_rows(request, sheet, theme, c, cx))
+                     .child(std::move(footer));
+  return ui::div()
+      .flex()
+      .flex_col()
+      .gap(ui::px(10))
+      .child(ui::div().flex().child(needs_input_banner(theme)))
+      .child(std::move(card));
+}
+
+}  // namespace app

@@ -1,0 +1,72 @@
+#include "app/src/views/composer/choice_commands.h"
+
+#include "app/src/core/root.h"
+#include "app/src/core/session_requests.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <iterator>
+
+namespace app {
+
+namespace b = quelvarine::blocking;
+
+void close_model_picker(Root& root) {
+  PickersState& p = root.view.pickers;
+  if (!p.model_picker) return;
+  p.model_picker.reset();
+  p.focus_request = PickerFocus::Composer;
+}
+
+void close_agent_picker(Root& root) {
+  PickersState& p = root.view.pickers;
+  if (!p.agent_picker) return;
+  p.agent_picker.reset();
+  p.focus_request = PickerFocus::Composer;
+}
+
+json::Value run_command(CommandFrame& f, command::SetPermissionMode& c) {
+  if (c.mode >= std::size(b::kPermissionModeNames))
+    return error_result(fmt::format("unknown permission mode: {}", c.mode));
+  return set_permission_mode(f.root, static_cast<b::PermissionMode>(c.mode));
+}
+
+json::Value run_command(CommandFrame& f, command::ChooseModel& c) {
+  if (auto set = f.root.model.set_session_model(c.model); !set) return error_result(set.error());
+  close_model_picker(f.root);
+  return ok_result();
+}
+
+json::Value run_command(CommandFrame& f, command::OpenModelPicker&) {
+  PickersState& p = f.root.view.pickers;
+  if (!p.model_picker) p.model_picker.emplace();
+  p.focus_request = PickerFocus::ModelQuery;
+  return ok_result();
+}
+
+json::Value run_command(CommandFrame& f, command::ChooseAgent& c) {
+  auto switched = f.root.model.set_session_agent(c.agent);
+  if (!switched) return error_result(switched.error());
+  close_agent_picker(f.root);
+  if (!*switched) return ok_result();
+  return set_permission_mode_keeping_default(f.root, **switched);
+}
+
+json::Value run_command(CommandFrame& f, command::OpenAgentPicker&) {
+  Root& root = f.root;
+  const auto& agents = root.model.settings.agents;
+  if (agents.empty() || !root.model.active_session_id)
+    return error_result("no agents to pick from");
+  PickersState& p = root.view.pickers;
+  p.mode_menu_open = false;
+  p.model_picker.reset();
+  const std::string current = root.model.settings.agent;
+  const auto it = std::find_if(agents.begin(), agents.end(),
+                               [&](const SkillEntry& a) { return a.name == current; });
+  p.agent_picker = it == agents.end() ? 0 : static_cast<std::size_t>(it - agents.begin());
+  p.focus_request = PickerFocus::AgentPicker;
+  return ok_result();
+}
+
+}  // namespace app

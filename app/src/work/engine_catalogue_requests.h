@@ -1,0 +1,16 @@
+#pragma once
+// The workers that read the engine's catalogues when it is ready: the models of the enabled
+// providers with the configured model, the MCP servers' statuses, the installed plugins and
+// whether the engine can move a command to the background.
+#include "app/src/core/app_message.h"
+
+#include <string>
+
+namespace app {
+
+void start_model_catalog_request(quelvarine::BlockingClient client, AppMessageSender sender);
+void start_mcp_status_request(quelvarine::BlockingClient client, AppMessageSender sender);
+void start_plugins_request(quelvarine::BlockingClient client, AppMessageSender sender);
+void start_server_routes_request(quelvarine::BlockingClient client, AppMessageSender sender);
+
+}  // namespace app

@@ -1,0 +1,15 @@
+#pragma once
+// The worker that tells the engine a session's new permission mode; a refusal posts ModeFailed
+// so the root puts the earlier mode back.
+#include "app/src/core/app_message.h"
+
+#include <string>
+
+namespace app {
+
+void start_permission_mode_request(quelvarine::BlockingClient client, std::string session_id,
+                                   quelvarine::blocking::PermissionMode mode,
+                                   quelvarine::blocking::PermissionMode previous,
+                                   AppMessageSender sender);
+
+}  // namespace app

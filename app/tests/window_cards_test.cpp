@@ -1,0 +1,151 @@
+// The cards that wait for the person, against the stand-in engine on the headless backend: its
+// markers raise a permission, a question and a plan; the test answers each by element id or key
+// as a person would, the card goes at once and the turn goes on with the answer.
+#include "app/tests/support/standin_project.h"
+#include "app/tests/support/window_app.h"
+#include "quelvarine/src/client/engine_client.h"
+#include "quelvarine/tests/support/standin.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace q = quelvarine;
+
+class WindowCards : public apptest::StandinProject {
+ protected:
+  void TearDown() override {
+    win_.reset();
+    StandinProject::TearDown();
+  }
+
+  // Opens the window on a session of the project, with the event stream listening.
+  void open_session(ui::headless::Rendering rendering = ui::headless::Rendering::Recorded,
+                    ui::Appearance appearance = ui::Appearance::Light) {
+    id_ = qvtest::create_session(engine_->url(), engine_->token(), project_.string());
+    win_.emplace(project_, rendering, appearance);
+    const auto client = q::new_engine_client(engine_->url(), engine_->token());
+    win_->post(
+        app::message::ServerReady{app::EngineInfo{}, client, q::BlockingClient(client), store()});
+    ASSERT_TRUE(
+        win_->pump_until([&] { return win_->window().bounds("session-" + id_).has_value(); }));
+    ASSERT_TRUE(win_->window().click("session-" + id_));
+    for (int attempt = 0; attempt < 80; ++attempt) {
+      const std::string title = "Listening " + std::to_string(attempt);
+      ASSERT_EQ(call("PATCH", "/session/" + id_, R"({"title":")" + title + R"("})").status, 200);
+      if (win_->pump_until([&] { return session_title() == title; }, 250ms)) return;
+    }
+    FAIL() << "the event stream never connected";
+  }
+  std::string session_title() {
+    const auto& s = win_->model().sessions;
+    auto it = std::find_if(s.begin(), s.end(), [&](const auto& e) { return e.id == id_; });
+    return it == s.end() ? "" : it->title;
+  }
+  void prompt(const std::string& text) {
+    ASSERT_EQ(qvtest::send_prompt(engine_->url(), engine_->token(), project_.string(), id_, text),
+              204);
+  }
+  bool shown(const std::string& element) { return win_->window().bounds(element).has_value(); }
+  bool until_shown(const std::string& element) {
+    return win_->pump_until([&] { return shown(element); });
+  }
+  // The turn ended and its answer holds `text`.
+  bool answered_with(const std::string& text) {
+    return win_->pump_until([&] {
+      const auto& t = win_->model().transcript;
+      if (t.empty() || t.back().role != "assistant") return false;
+      const auto& s = win_->model().sessions;
+      const bool idle =
+          std::any_of(s.begin(), s.end(), [&](const auto& e) { return e.id == id_ && !e.running; });
+      return idle && std::any_of(t.back().parts.begin(), t.back().parts.end(), [&](const auto& p) {
+               const auto* part = std::get_if<app::TextPart>(&p);
+               return part && part->text.find(text) != std::string::npos;
+             });
+    });
+  }
+
+  std::string id_;
+  std::optional<apptest::WindowApp> win_;
+};
+
+TEST_F(WindowCards, APermissionCardAnsweredByItsButtonGoesAndTheToolRuns) {
+  open_session();
+  prompt("permission please");
+  ASSERT_TRUE(until_shown("permission-card"));
+  EXPECT_TRUE(shown("permission-deny"));
+  EXPECT_TRUE(shown("permission-always")) << "the stand-in's request can be allowed always";
+  EXPECT_FALSE(shown("permission-all-sites"));
+  ASSERT_TRUE(win_->window().click("permission-once"));
+  EXPECT_FALSE(win_->model().pending.permission) << "the card goes in the same frame";
+  win_->draw();
+  EXPECT_FALSE(shown("permission-card"));
+  EXPECT_TRUE(answered_with("It is empty."));
+}
+
+TEST_F(WindowCards, EnterOnTheFocusedPermissionCardAllowsOnceAndASecondEnterIsDropped) {
+  open_session();
+  prompt("permission please");
+  ASSERT_TRUE(until_shown("permission-card"));
+  win_->window().keystrokes("enter enter");
+  EXPECT_FALSE(win_->model().pending.permission);
+  EXPECT_TRUE(answered_with("It is empty."));
+}
+
+TEST_F(WindowCards, EscapeOnThePermissionCardDenies) {
+  open_session();
+  prompt("permission please");
+  ASSERT_TRUE(until_shown("permission-card"));
+  win_->window().keystrokes("escape");
+  EXPECT_TRUE(answered_with("I could not look"));
+}
+
+TEST_F(WindowCards, AQuestionIsAnsweredByItsOptionAndSubmit) {
+  open_session();
+  prompt("a question for you");
+  ASSERT_TRUE(until_shown("question-card"));
+  EXPECT_TRUE(shown("question-0-option-0"));
+  // Submit before choosing says so and sends nothing.
+  ASSERT_TRUE(win_->window().click("question-submit"));
+  ASSERT_TRUE(win_->root().view.notice);
+  EXPECT_EQ(**win_->root().view.notice, "Answer every question first");
+  EXPECT_TRUE(win_->model().pending.question);
+  ASSERT_TRUE(win_->window().click("question-0-option-0"));
+  ASSERT_TRUE(win_->window().click("question-0-option-1"));
+  ASSERT_TRUE(win_->window().click("question-submit"));
+  EXPECT_FALSE(win_->model().pending.question);
+  EXPECT_TRUE(answered_with("You chose: Thorough."));
+}
+
+TEST_F(WindowCards, SkipRejectsTheQuestion) {
+  open_session();
+  prompt("a question for you");
+  ASSERT_TRUE(until_shown("question-dismiss"));
+  ASSERT_TRUE(win_->window().click("question-dismiss"));
+  EXPECT_TRUE(answered_with("You did not answer my question"));
+}
+
+TEST_F(WindowCards, APlanIsApprovedAndTheSessionLeavesPlanning) {
+  open_session();
+  prompt("plan:ready");
+  ASSERT_TRUE(until_shown("plan-card"));
+  EXPECT_TRUE(shown("plan-card-body"));
+  EXPECT_TRUE(shown("plan-reject"));
+  ASSERT_TRUE(win_->window().click("plan-approve"));
+  EXPECT_FALSE(win_->model().pending.plan);
+  EXPECT_TRUE(answered_with("You approved the plan"));
+  EXPECT_EQ(win_->model().active_session_agent().value_or("build"), "build");
+}
+
+TEST_F(WindowCards, KeepPlanningRejectsThePlan) {
+  open_session();
+  prompt("plan:ready");
+  ASSERT_TRUE(until_shown("plan-reject"));
+  ASSERT_TRUE(win_->window().click("plan-reject"));
+  EXPECT_TRUE(answered_with("You asked me to keep planning."));
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include "quelvarine/src/blocking/records/todo.h"
 #include "quelvarine/src/client/engine_client.h"
 #include "ui/src/channel.h"
+#include "ui/src/img.h"
 
 #include <cstdint>
 #include <expected>
@@ -146,6 +147,7 @@ struct EngineVersion {
 struct PictureDecoded {
   std::string key;
   json::Value picture;
+  std::optional<ui::Picture> decoded;  // none when the bytes are no readable picture
 };
 struct Backgrounded {
   Outcome outcome;

@@ -6,3 +6,4 @@
 #include "app/src/core/catalogue_messages.h"
 #include "app/src/views/cards/request_messages.h"
 #include "app/src/core/engine_catalogue_messages.h"
+#include "app/src/core/picture_messages.h"

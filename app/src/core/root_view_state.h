@@ -2,6 +2,7 @@
 // What the root keeps for the window rather than for the model: the notice and its timer, the
 // sidebar's flags and list, the transcript's list, the person's name and the quit hook.
 #include "app/src/core/perf_log.h"
+#include "app/src/core/picture_cache.h"
 #include "app/src/markdown/markdown_document.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "ui/src/entity.h"
@@ -86,6 +87,8 @@ struct RootViewState {
   // The cards that wait for the person, and the composer's pickers.
   CardsState cards;
   PickersState pickers;
+  // The pictures that tool calls returned, decoded once each, by picture number and view kind.
+  std::shared_ptr<PictureCache> pictures = std::make_shared<PictureCache>();
 
   std::optional<ui::Subscription> quit_hook;
   std::optional<ui::Subscription> appearance_observer;

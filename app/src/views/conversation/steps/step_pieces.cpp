@@ -1,6 +1,7 @@
 #include "app/src/views/conversation/steps/step_pieces.h"
 
 #include "app/src/core/root.h"
+#include "app/src/views/conversation/steps/cached_picture.h"
 #include "app/src/views/conversation/steps/picture_fit.h"
 #include "app/src/widgets/scroll_box/scroll_box.h"
 #include "app/src/widgets/selectable_text/selectable_text.h"
@@ -97,15 +98,7 @@ std::optional<ui::AnyElement> group_thumbnails(const std::vector<const ToolCall*
     if (call->pictures().empty()) continue;
     const PictureSize size = fit_picture_size(call->output, kThumbnailBox, kThumbnailDefault);
     for (std::size_t i = 0; i < call->pictures().size() && thumbs.size() < limit; ++i)
-      // Pictures are decoded elsewhere; until then each is its placeholder box.
-      thumbs.push_back(ui::div()
-                           .w(ui::px(size.width))
-                           .h(ui::px(size.height))
-                           .flex_none()
-                           .rounded(ui::px(4))
-                           .border_1()
-                           .border_color(f.c.border_subtle)
-                           .bg(f.c.hover_overlay));
+      thumbs.push_back(picture_box(f, call->pictures()[i], false, size, 4));
   }
   if (thumbs.empty()) return std::nullopt;
   return ui::div()

@@ -1,6 +1,7 @@
 #include "app/src/views/conversation/steps/tool_step.h"
 
 #include "app/src/core/root.h"
+#include "app/src/views/conversation/steps/cached_picture.h"
 #include "app/src/core/root_command.h"
 #include "app/src/model/display.h"
 #include "app/src/views/conversation/steps/code_view.h"
@@ -305,16 +306,9 @@ ui::AnyElement render_read_pictures(const StepFrame& f, const std::string& key,
   const PictureSize size = fit_picture_size(call.output, kReadPictureBox, kReadPictureBox);
   std::vector<ui::AnyElement> pictures;
   for (std::size_t i = 0; i < call.pictures().size(); ++i)
-    // Shown as their placeholder until the picture is decoded.
-    pictures.push_back(ui::div()
+    pictures.push_back(picture_box(f, call.pictures()[i], true, size, 8)
                            .id("picture-" + key + "-" + std::to_string(i))
-                           .w(ui::px(size.width))
-                           .h(ui::px(size.height))
-                           .rounded(ui::px(8))
-                           .border_1()
-                           .border_color(f.c.border_subtle)
-                           .cursor_pointer()
-                           .bg(f.c.hover_overlay));
+                           .cursor_pointer());
   return ui::div().flex().flex_row().flex_wrap().gap(ui::px(8)).children(std::move(pictures));
 }
 

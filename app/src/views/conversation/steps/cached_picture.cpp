@@ -1,0 +1,36 @@
+#include "app/src/views/conversation/steps/cached_picture.h"
+
+#include "app/src/core/root.h"
+#include "app/src/work/picture_decode.h"
+
+#include "ui/src/picture_elements.h"
+
+#include <fmt/format.h>
+
+namespace app {
+
+std::optional<ui::ImageId> cached_picture(Root& root, const PictureHandle& picture, bool full) {
+  if (!picture) return std::nullopt;
+  const std::string key = fmt::format("{}:{}", picture->number, full ? 1 : 0);
+  auto [entry, added] = root.view.pictures->entries.try_emplace(key);
+  if (added) start_picture_decode(picture, key, root.sender);
+  if (entry->second.state != CachedPicture::State::Ready) return std::nullopt;
+  return entry->second.image;
+}
+
+ui::Div picture_box(const StepFrame& f, const PictureHandle& picture, bool full, PictureSize size,
+                    float radius) {
+  ui::Div box = ui::div()
+                    .w(ui::px(size.width))
+                    .h(ui::px(size.height))
+                    .flex_none()
+                    .rounded(ui::px(radius))
+                    .border_1()
+                    .border_color(f.c.border_subtle)
+                    .overflow_hidden();
+  if (auto image = cached_picture(f.root, picture, full))
+    return std::move(box).child(ui::img(*image).size_full().rounded(ui::px(radius)));
+  return std::move(box).bg(f.c.hover_overlay);
+}
+
+}  // namespace app

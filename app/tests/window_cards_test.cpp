@@ -148,4 +148,36 @@ TEST_F(WindowCards, KeepPlanningRejectsThePlan) {
   EXPECT_TRUE(answered_with("You asked me to keep planning."));
 }
 
+TEST_F(WindowCards, TheModeMenuSetsTheSessionsModeAndItsDigitKeysChooseRows) {
+  open_session();
+  ASSERT_TRUE(until_shown("mode-pill"));
+  ASSERT_TRUE(win_->window().click("mode-pill"));
+  win_->draw();
+  for (const char* row :
+       {"mode-auto", "mode-default", "mode-acceptEdits", "mode-plan", "mode-bypassPermissions"})
+    EXPECT_TRUE(shown(row)) << row;
+  EXPECT_FALSE(shown("mode-dontAsk"));
+  ASSERT_TRUE(win_->window().click("mode-acceptEdits"));
+  EXPECT_EQ(win_->model().active_permission_mode(), q::blocking::PermissionMode::AcceptEdits);
+  win_->window().keystrokes("4");
+  EXPECT_EQ(win_->model().active_permission_mode(), q::blocking::PermissionMode::Plan);
+}
+
+TEST_F(WindowCards, TheModelPickerFiltersAsOneTypesAndEnterChoosesTheFirstMatch) {
+  open_session();
+  ASSERT_TRUE(until_shown("model-pill"));
+  ASSERT_TRUE(win_->window().click("model-pill"));
+  win_->draw();
+  ASSERT_TRUE(shown("model-picker"));
+  EXPECT_TRUE(shown("model-standin/scripted"));
+  win_->window().type_text("SWIFT");
+  win_->draw();
+  EXPECT_TRUE(shown("model-ardent/ardent-swift"));
+  EXPECT_FALSE(shown("model-standin/scripted"));
+  win_->window().keystrokes("enter");
+  win_->draw();
+  EXPECT_EQ(win_->model().settings.model, "ardent/ardent-swift");
+  EXPECT_FALSE(shown("model-picker"));
+}
+
 }  // namespace

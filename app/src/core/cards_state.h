@@ -2,6 +2,8 @@
 // What the root keeps for the cards that wait for the person between frames: the answers of
 // each question in progress, the focus of each card and the request it last took focus for, the
 // plan's feedback, and the bookkeeping of the waiting-request loads.
+#include "app/src/widgets/text_field/text_field.h"
+#include "ui/src/entity.h"
 #include "ui/src/executor.h"
 #include "ui/src/focus.h"
 #include "ui/src/subscription.h"
@@ -16,7 +18,14 @@ namespace app {
 // The person's answers in progress for one question request, one entry per question.
 struct AnswerSheet {
   std::vector<std::vector<std::string>> selections;
-  std::vector<std::string> other_texts;
+  std::vector<ui::Entity<TextField>> other_fields;  // "Other…", one per question
+  std::vector<ui::Subscription> subscriptions;
+};
+
+// The plan card's feedback field, from the first frame of a plan until it is answered.
+struct PlanFeedback {
+  ui::Entity<TextField> field;
+  ui::Subscription events;
 };
 
 struct CardsState {
@@ -25,7 +34,7 @@ struct CardsState {
   ui::FocusHandle permission_focus = ui::FocusHandle::create();
   std::optional<std::string> shown_question_id;
   std::optional<std::string> shown_permission_id;
-  std::string plan_feedback;
+  std::optional<PlanFeedback> plan_feedback;
   // One load of the waiting requests at a time; asks during it make one more after it.
   bool pending_load_running = false;
   bool pending_load_again = false;

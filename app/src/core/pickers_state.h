@@ -1,27 +1,30 @@
 #pragma once
 // What the root keeps for the composer's pickers: the agent picker's highlighted row, the mode
-// menu's flag, the model picker's query, and where the next frame moves the keyboard focus.
+// menu's flag, the model picker's query field, and where the next frame moves the keyboard.
+#include "app/src/widgets/text_field/text_field.h"
+#include "ui/src/entity.h"
 #include "ui/src/focus.h"
+#include "ui/src/subscription.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
 
 namespace app {
 
-enum class PickerFocus : std::uint8_t { Composer, AgentPicker, ModelQuery };
+enum class PickerFocus : std::uint8_t { Composer, AgentPicker, ModeMenu, ModelQuery };
 
 struct ModelPickerState {
-  std::string query;
+  ui::Entity<TextField> query;
+  ui::Subscription query_events;
 };
 
 struct PickersState {
   std::optional<std::size_t> agent_picker;  // the highlighted row while open
   ui::FocusHandle agent_picker_focus = ui::FocusHandle::create();
   bool mode_menu_open = false;
+  ui::FocusHandle mode_menu_focus = ui::FocusHandle::create();
   std::optional<ModelPickerState> model_picker;
-  ui::FocusHandle model_query_focus = ui::FocusHandle::create();
   std::optional<PickerFocus> focus_request;
 };
 

@@ -12,6 +12,7 @@
 #include "app/src/views/sidebar/delete_confirm.h"
 #include "app/src/widgets/text_field/text_field_actions.h"
 #include "app/src/views/cards/card_actions.h"
+#include "app/src/views/composer/agent_picker.h"
 #include "app/src/work/engine_start.h"
 #include "icons/src/embedded_assets.h"
 #include "platform/src/folders.h"
@@ -93,6 +94,7 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
   install_embedded_icons();
   auto [sender, receiver] = ui::channel<AppMessage>();
   app.bind_keys(permission_question_key_bindings());
+  app.bind_keys(agent_picker_key_bindings());
   SettingsFile settings = start_settings(options.read_settings);
   std::optional<std::filesystem::path> folder =
       options.working_folder ? options.working_folder : start_working_folder();

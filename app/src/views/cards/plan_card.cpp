@@ -48,6 +48,26 @@ ui::AnyElement plan_body(const std::string& text, const CardColors& c) {
       .children(std::move(lines));
 }
 
+const ui::Entity<TextField>& feedback_field(Root& root, const std::string& id, ui::Window& window,
+                                            ui::Context<Root>& cx) {
+  auto& feedback = root.view.cards.plan_feedback;
+  if (!feedback) {
+    auto field =
+        new_text_field(cx.app(), {.id = "plan-feedback-field",
+                                  .placeholder = "Tell the agent what to change (optional)",
+                                  .plain = true});
+    auto events = cx.subscribe_in(
+        field, window,
+        [id](Root& r, const ui::Entity<TextField>&, const TextFieldEvent& e, ui::Window& w,
+             ui::Context<Root>& cx) {
+          if (e.kind != TextFieldEvent::Submitted) return;
+          run_card_command(r, command::AnswerPlan{0, std::string(trim_unicode(e.text)), id}, w, cx);
+        });
+    feedback = PlanFeedback{std::move(field), std::move(events)};
+  }
+  return feedback->field;
+}
+
 }  // namespace
 
 std::optional<ui::AnyElement> render_plan_card(Root& root, ui::Window& window,
@@ -64,11 +84,11 @@ std::optional<ui::AnyElement> render_plan_card(Root& root, ui::Window& window,
   auto approve = [id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
     run_card_command(r, command::AnswerPlan{1, "", id}, w, cx);
   };
-  auto keep_planning = [id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-    const std::string feedback(trim_unicode(r.view.cards.plan_feedback));
+  const ui::Entity<TextField> field = feedback_field(root, id, window, cx);
+  auto keep_planning = [id, field](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+    const std::string feedback(trim_unicode(text_field_text(field, cx.app())));
     run_card_command(r, command::AnswerPlan{0, feedback, id}, w, cx);
   };
-  const std::string& feedback = root.view.cards.plan_feedback;
   ui::Div card =
       ui::div()
           .id("plan-card")
@@ -120,14 +140,7 @@ std::optional<ui::AnyElement> render_plan_card(Root& root, ui::Window& window,
                                 .border_1()
                                 .border_color(c.border_subtle)
                                 .text_size(em15(theme, 12.5f))
-                                .child(ui::div()
-                                           .flex_1()
-                                           .min_w(ui::px(0))
-                                           .text_color(feedback.empty() ? c.muted_text : c.text)
-                                           .child(ui::text(
-                                               feedback.empty()
-                                                   ? "Tell the agent what to change (optional)"
-                                                   : feedback)))))
+                                .child(ui::div().flex_1().min_w(ui::px(0)).child(field))))
           .child(ui::div()
                      .flex()
                      .items_center()

@@ -30,19 +30,57 @@ std::string first_chars(const std::string& text, std::size_t n) {
   return text.substr(0, i);
 }
 
+void on_other_field(Root& root, const std::string& request_id, std::size_t question, bool multiple,
+                    const TextFieldEvent& event, ui::Window& window, ui::Context<Root>& cx) {
+  auto& sheets = root.view.cards.answer_sheets;
+  const auto it = sheets.find(request_id);
+  if (it == sheets.end()) return;
+  switch (event.kind) {
+    case TextFieldEvent::Changed:
+      if (!multiple && !trim_unicode(event.text).empty() && question < it->second.selections.size())
+        it->second.selections[question].clear();
+      cx.notify();
+      break;
+    case TextFieldEvent::Submitted: submit_question_answers(root, window, cx); break;
+    // Escape leaves the field for the card's options; rejecting is Skip's alone.
+    case TextFieldEvent::Cancelled:
+      root.view.cards.question_focus.focus(window);
+      cx.notify();
+      break;
+  }
+}
+
 // Drops the sheets of requests no longer waiting anywhere and makes the waiting one's.
-AnswerSheet& upkeep_sheets(Root& root, const b::QuestionRequest& request) {
+AnswerSheet& upkeep_sheets(Root& root, const b::QuestionRequest& request, ui::Window& window,
+                           ui::Context<Root>& cx) {
   std::unordered_set<std::string> waiting;
   for (const auto& [session, list] : root.model.question_requests)
     for (const auto& r : list) waiting.insert(r.id);
   auto& sheets = root.view.cards.answer_sheets;
   std::erase_if(sheets, [&](const auto& entry) { return !waiting.contains(entry.first); });
   auto [it, made] = sheets.try_emplace(request.id);
-  if (made) {
-    it->second.selections.resize(request.questions.size());
-    it->second.other_texts.resize(request.questions.size());
+  if (!made) return it->second;
+  AnswerSheet& sheet = it->second;
+  sheet.selections.resize(request.questions.size());
+  for (std::size_t q = 0; q < request.questions.size(); ++q) {
+    auto field = new_text_field(cx.app(), {.id = "question-" + std::to_string(q) + "-other-field",
+                                           .placeholder = "Other…",
+                                           .plain = true});
+    sheet.subscriptions.push_back(cx.subscribe_in(
+        field, window,
+        [id = request.id, q, multiple = request.questions[q].multiple](
+            Root& r, const ui::Entity<TextField>&, const TextFieldEvent& e, ui::Window& w,
+            ui::Context<Root>& cx) { on_other_field(r, id, q, multiple, e, w, cx); }));
+    sheet.other_fields.push_back(std::move(field));
   }
-  return it->second;
+  return sheet;
+}
+
+// The trimmed-later texts of the sheet's "Other…" fields, one per question.
+std::vector<std::string> other_texts(const AnswerSheet& sheet, const ui::App& app) {
+  std::vector<std::string> texts;
+  for (const auto& field : sheet.other_fields) texts.push_back(text_field_text(field, app));
+  return texts;
 }
 
 void choose_question_option(Root& root, const std::string& request_id, std::size_t question,
@@ -52,8 +90,8 @@ void choose_question_option(Root& root, const std::string& request_id, std::size
   const auto it = sheets.find(request_id);
   if (it == sheets.end() || question >= it->second.selections.size()) return;
   toggle_choice(it->second.selections[question], label, multiple);
-  if (!multiple && question < it->second.other_texts.size())
-    it->second.other_texts[question].clear();
+  if (!multiple && question < it->second.other_fields.size())
+    clear_text_field(it->second.other_fields[question], cx.app());
   root.view.cards.question_focus.focus(window);
   cx.notify();
 }
@@ -125,7 +163,6 @@ std::vector<ui::AnyElement> question_rows(const b::QuestionRequest& request,
                                  .child(ui::text(option.description)));
       rows.push_back(std::move(row));
     }
-    const std::string& other = sheet.other_texts[q];
     rows.push_back(ui::div()
                        .id("question-" + std::to_string(q) + "-other")
                        .flex()
@@ -144,10 +181,10 @@ std::vector<ui::AnyElement> question_rows(const b::QuestionRequest& request,
                                   .border_color(c.border))
                        .child(ui::div()
                                   .flex_1()
+                                  .flex_basis(ui::px(0))
                                   .min_w(ui::px(0))
                                   .text_size(em15(theme, 14))
-                                  .text_color(other.empty() ? c.muted_text : c.text)
-                                  .child(ui::text(other.empty() ? "Other…" : other))));
+                                  .child(sheet.other_fields[q])));
   }
   return rows;
 }
@@ -155,14 +192,13 @@ std::vector<ui::AnyElement> question_rows(const b::QuestionRequest& request,
 }  // namespace
 
 std::optional<std::vector<std::vector<std::string>>> collect_question_answers(
-    const b::QuestionRequest& request, const AnswerSheet* sheet) {
-  if (sheet == nullptr) return std::nullopt;
+    const b::QuestionRequest& request, const std::vector<std::vector<std::string>>& selections,
+    const std::vector<std::string>& others) {
   std::vector<std::vector<std::string>> answers;
   for (std::size_t q = 0; q < request.questions.size(); ++q) {
     std::vector<std::string> list =
-        q < sheet->selections.size() ? sheet->selections[q] : std::vector<std::string>{};
-    const std::string_view other =
-        q < sheet->other_texts.size() ? trim_unicode(sheet->other_texts[q]) : std::string_view{};
+        q < selections.size() ? selections[q] : std::vector<std::string>{};
+    const std::string_view other = q < others.size() ? trim_unicode(others[q]) : std::string_view{};
     if (!other.empty()) {
       if (!request.questions[q].multiple) list.clear();
       list.emplace_back(other);
@@ -178,7 +214,10 @@ void submit_question_answers(Root& root, ui::Window& window, ui::Context<Root>& 
   if (!pending) return;
   const auto& sheets = root.view.cards.answer_sheets;
   const auto it = sheets.find(pending->id);
-  auto answers = collect_question_answers(*pending, it == sheets.end() ? nullptr : &it->second);
+  std::optional<std::vector<std::vector<std::string>>> answers;
+  if (it != sheets.end())
+    answers = collect_question_answers(*pending, it->second.selections,
+                                       other_texts(it->second, cx.app()));
   if (!answers) return show_notice(root, "Answer every question first", cx);
   run_card_command(root, command::AnswerQuestion{std::move(*answers), pending->id}, window, cx);
 }
@@ -192,11 +231,12 @@ std::optional<ui::AnyElement> render_question_card(Root& root, ui::Window& windo
     return std::nullopt;
   }
   const b::QuestionRequest request = *pending;
-  const AnswerSheet& sheet = upkeep_sheets(root, request);
+  const AnswerSheet& sheet = upkeep_sheets(root, request, window, cx);
   take_card_focus(root, request.id, cards.shown_question_id, cards.question_focus, window, true);
   const Theme theme = view_theme(window, cx);
   const CardColors c = card_colors(theme);
-  const bool complete = collect_question_answers(request, &sheet).has_value();
+  const bool complete =
+      collect_question_answers(request, sheet.selections, other_texts(sheet, cx.app())).has_value();
   auto submit = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
     submit_question_answers(r, w, cx);
   };

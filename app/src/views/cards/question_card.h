@@ -20,11 +20,13 @@ struct QuestionRequest;
 namespace app {
 
 struct Root;
-struct AnswerSheet;
 
-// One list of answers per question, or none while a question has no answer yet.
+// One list of answers per question from the chosen labels and the "Other…" texts, or none while
+// a question has no answer yet.
 std::optional<std::vector<std::vector<std::string>>> collect_question_answers(
-    const quelvarine::blocking::QuestionRequest& request, const AnswerSheet* sheet);
+    const quelvarine::blocking::QuestionRequest& request,
+    const std::vector<std::vector<std::string>>& selections,
+    const std::vector<std::string>& others);
 
 // Sends the answers of the waiting question, or says "Answer every question first".
 void submit_question_answers(Root& root, ui::Window& window, ui::Context<Root>& cx);

@@ -88,7 +88,7 @@ json::Value run_command(CommandFrame& f, command::AnswerPlan& c) {
   auto client = client_for_session(root, request.session_id);
   if (!client) return error_result("server not ready");
   root.model.mark_request_answered(request.session_id, request.id);
-  root.view.cards.plan_feedback.clear();
+  root.view.cards.plan_feedback.reset();
   const bool approve = c.decision != 0;
   std::optional<std::string> message;
   if (!approve && !trim_unicode(c.feedback).empty()) message = c.feedback;

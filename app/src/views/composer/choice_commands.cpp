@@ -2,6 +2,8 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/session_requests.h"
+#include "app/src/model/model_picker.h"
+#include "ui/src/ui.h"
 
 #include <fmt/format.h>
 
@@ -38,9 +40,29 @@ json::Value run_command(CommandFrame& f, command::ChooseModel& c) {
   return ok_result();
 }
 
+void on_model_query(Root& root, const TextFieldEvent& event, ui::Window& window,
+                    ui::Context<Root>& cx) {
+  if (event.kind == TextFieldEvent::Submitted) {
+    if (const ModelEntry* first = first_model_match(root.model.settings.models, event.text))
+      (void)dispatch_command(root, command::ChooseModel{first->id}, window, cx);
+  } else if (event.kind == TextFieldEvent::Cancelled) {
+    close_model_picker(root);
+  }
+  refresh_state(root);
+  cx.notify();
+}
+
 json::Value run_command(CommandFrame& f, command::OpenModelPicker&) {
   PickersState& p = f.root.view.pickers;
-  if (!p.model_picker) p.model_picker.emplace();
+  if (!p.model_picker) {
+    auto query = new_text_field(
+        f.cx.app(), {.id = "model-picker-query", .placeholder = "Search models", .plain = true});
+    auto events = f.cx.subscribe_in(
+        query, f.window,
+        [](Root& r, const ui::Entity<TextField>&, const TextFieldEvent& e, ui::Window& w,
+           ui::Context<Root>& cx) { on_model_query(r, e, w, cx); });
+    p.model_picker = ModelPickerState{std::move(query), std::move(events)};
+  }
   p.focus_request = PickerFocus::ModelQuery;
   return ok_result();
 }

@@ -1,0 +1,118 @@
+#include "app/src/views/composer/model_picker_view.h"
+
+#include "app/src/core/root.h"
+#include "app/src/model/model_picker.h"
+#include "app/src/views/cards/card_pieces.h"
+#include "app/src/views/composer/choice_commands.h"
+#include "app/src/views/composer/picker_pieces.h"
+#include "app/src/views/controls.h"
+#include "ui/src/ui.h"
+
+namespace app {
+
+namespace {
+
+std::vector<ui::AnyElement> model_rows(Root& root, const std::string& typed, const WindowColors& c,
+                                       ui::Context<Root>& cx) {
+  std::vector<ui::AnyElement> rows;
+  for (const ModelPickerRow& row :
+       model_picker_rows(root.model.settings.models, typed, root.model.settings.model)) {
+    if (row.model == nullptr) {
+      rows.push_back(ui::div()
+                         .px(ui::px(8))
+                         .pt(ui::px(6))
+                         .pb(ui::px(2))
+                         .text_size(c.text_size(11.5f))
+                         .text_color(c.text_faint)
+                         .child(ui::text(row.provider)));
+      continue;
+    }
+    auto choose = [id = row.model->id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+      run_card_command(r, command::ChooseModel{id}, w, cx);
+    };
+    ui::Div item =
+        picker_row("model-" + row.model->id, row.selected, c)
+            .h(ui::px(30))
+            .on_click(cx.listener(choose))
+            .child(ui::div().flex_1().min_w(ui::px(0)).overflow_hidden().whitespace_nowrap().child(
+                ui::text(row.model->name)));
+    if (row.selected) std::move(item).child(icon(Icon::Check, 16, c.text));
+    rows.push_back(std::move(item));
+  }
+  if (rows.empty())
+    rows.push_back(ui::div()
+                       .px(ui::px(8))
+                       .py(ui::px(6))
+                       .text_color(c.text_muted)
+                       .child(ui::text("No models match.")));
+  return rows;
+}
+
+ui::AnyElement model_popover(Root& root, const Theme& theme, const WindowColors& c,
+                             ui::Context<Root>& cx) {
+  const ModelPickerState& picker = *root.view.pickers.model_picker;
+  const std::string typed = text_field_text(picker.query, cx.app());
+  auto outside = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
+    if (!r.view.pickers.model_picker) return;
+    close_model_picker(r);
+    cx.notify();
+  };
+  auto connect = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+    run_card_command(r, command::OpenProviders{}, w, cx);
+  };
+  return ui::deferred(
+      popover_frame("model-picker", theme)
+          .left(ui::px(0))
+          .w(ui::px(320))
+          .on_mouse_down_out(cx.listener(outside))
+          .child(pill_label("Model · this session", c))
+          .child(ui::div()
+                     .flex()
+                     .items_center()
+                     .gap(ui::px(6))
+                     .px(ui::px(8))
+                     .h(ui::px(30))
+                     .child(icon(Icon::Search, 14, c.text_muted))
+                     .child(ui::div().flex_1().min_w(ui::px(0)).child(picker.query)))
+          .child(ui::div()
+                     .id("model-picker-list")
+                     .flex()
+                     .flex_col()
+                     .max_h(ui::px(320))
+                     .overflow_y_scroll()
+                     .children(model_rows(root, typed, c, cx)))
+          .child(ui::div().h(ui::px(1)).my(ui::px(4)).bg(c.border))
+          .child(picker_row("model-picker-connect", false, c)
+                     .h(ui::px(30))
+                     .on_click(cx.listener(connect))
+                     .child(icon(Icon::Plus, 14, c.text_muted))
+                     .child(ui::text("Connect provider…"))));
+}
+
+}  // namespace
+
+std::optional<ui::AnyElement> render_model_picker(Root& root, ui::Window& window,
+                                                  ui::Context<Root>& cx, const WindowColors& c) {
+  const auto& model = root.model.settings.model;
+  if (!model) return std::nullopt;
+  const Theme theme = view_theme(window, cx);
+  const bool open = root.view.pickers.model_picker.has_value();
+  auto toggle = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+    if (!r.view.pickers.model_picker) {
+      (void)dispatch_command(r, command::OpenModelPicker{}, w, cx);
+    } else {
+      close_model_picker(r);
+    }
+    refresh_state(r);
+    cx.notify();
+  };
+  ui::Div holder = ui::div().relative().flex().items_center().min_w(ui::px(0)).child(
+      menu_row("model-pill", open, c)
+          .on_click(cx.listener(toggle))
+          .child(ui::div().min_w(ui::px(0)).overflow_hidden().whitespace_nowrap().child(
+              ui::text(root.model.model_display_name(*model)))));
+  if (open) std::move(holder).child(model_popover(root, theme, c, cx));
+  return holder;
+}
+
+}  // namespace app

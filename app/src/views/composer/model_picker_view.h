@@ -1,0 +1,23 @@
+#pragma once
+// The model pill and the model picker it opens: a search field, the models that match it under
+// their providers' headers, and "Connect provider…".
+#include "app/src/views/window_colors.h"
+#include "ui/src/element.h"
+
+#include <optional>
+
+namespace ui {
+class Window;
+template <class T>
+class Context;
+}  // namespace ui
+
+namespace app {
+
+struct Root;
+
+// None while the session's model is not known.
+std::optional<ui::AnyElement> render_model_picker(Root& root, ui::Window& window,
+                                                  ui::Context<Root>& cx, const WindowColors& c);
+
+}  // namespace app

@@ -1,0 +1,44 @@
+#include "app/src/views/composer/pills.h"
+
+#include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
+#include "app/src/views/composer/agent_picker.h"
+#include "app/src/views/composer/mode_menu.h"
+#include "app/src/views/composer/model_picker_view.h"
+#include "ui/src/ui.h"
+
+namespace app {
+
+ui::AnyElement render_composer_pills(Root& root, ui::Window& window, ui::Context<Root>& cx,
+                                     const WindowColors& c) {
+  apply_picker_focus(root, window, cx);
+  ui::Div row =
+      ui::div().id("composer-pills").flex().items_center().gap(ui::px(4)).min_w(ui::px(0));
+  if (auto agent = render_agent_pill(root, window, cx, c))
+    std::move(row).child(
+        ui::div().flex().items_center().gap(ui::px(4)).flex_shrink_0().child(std::move(*agent)));
+  ui::Div choices = ui::div().flex().items_center().gap(ui::px(4)).min_w(ui::px(0));
+  if (auto model = render_model_picker(root, window, cx, c))
+    std::move(choices).child(std::move(*model));
+  std::move(choices).child(render_mode_pill(root, window, cx, c));
+  return std::move(row).child(std::move(choices));
+}
+
+void apply_picker_focus(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  PickersState& p = root.view.pickers;
+  if (!p.focus_request) return;
+  const PickerFocus target = *p.focus_request;
+  p.focus_request.reset();
+  switch (target) {
+    case PickerFocus::AgentPicker: p.agent_picker_focus.focus(window); break;
+    case PickerFocus::ModeMenu: p.mode_menu_focus.focus(window); break;
+    case PickerFocus::ModelQuery:
+      if (p.model_picker) focus_text_field(p.model_picker->query, window);
+      break;
+    case PickerFocus::Composer:
+      (void)dispatch_command(root, command::FocusComposer{}, window, cx);
+      break;
+  }
+}
+
+}  // namespace app

@@ -3,6 +3,8 @@
 // the drag of its right edge.
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
+#include "app/src/settings/settings_file.h"
+#include "app/src/settings/settings_saver.h"
 #include "app/src/views/sidebar/sidebar.h"
 #include "app/tests/support/window_app.h"
 #include "quelvarine/tests/support/test_env.h"
@@ -188,8 +190,10 @@ TEST_F(WindowSidebar, AFolderHeadersButtonShowsUnderThePointerAndDoesNotCollapse
   EXPECT_FALSE(win_->root().view.collapsed_sections.contains("folder:" + project_.string()));
 }
 
-TEST_F(WindowSidebar, DraggingTheEdgeChangesTheWidthWithinItsBounds) {
+TEST_F(WindowSidebar, DraggingTheEdgeChangesTheWidthWithinItsBoundsAndSavesItOnceAtItsEnd) {
   EXPECT_FALSE(win_->root().model.layout.sidebar);
+  const std::filesystem::path saved = home_.path() / "settings.json";
+  win_->root().settings = app::spawn_settings_saver(saved);
   const auto handle = w().bounds("resize-sidebar");
   ASSERT_TRUE(handle);
   const ui::Point start{handle->origin.x + ui::px(3), ui::px(300)};
@@ -205,9 +209,12 @@ TEST_F(WindowSidebar, DraggingTheEdgeChangesTheWidthWithinItsBounds) {
   EXPECT_EQ(w().bounds("sidebar")->size.width.f(), 350.0f);
   drag_to(40);
   EXPECT_EQ(win_->root().model.layout.sidebar, 200.0f);
+  EXPECT_FALSE(std::filesystem::exists(saved)) << "nothing is saved while the edge is held";
   w().mouse_up(ui::Point{ui::px(40), ui::px(300)});
   drag_to(420);
   EXPECT_EQ(win_->root().model.layout.sidebar, 200.0f) << "the drag ended with the release";
+  ASSERT_TRUE(win_->root().settings->wait_written(std::chrono::seconds(10)));
+  EXPECT_EQ(app::load_settings(saved).layout.sidebar, 200.0f);
 }
 
 }  // namespace

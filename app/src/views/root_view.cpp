@@ -2,6 +2,7 @@
 
 #include "app/src/core/frame_timing.h"
 #include "app/src/core/root.h"
+#include "app/src/core/save_state.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/composer/composer.h"
 #include "app/src/views/controls.h"
@@ -83,7 +84,9 @@ ui::Div follow_sidebar_drag(ui::Div frame, ui::Context<Root>& cx) {
   auto move = [](Root& r, const ui::MouseMoveEvent& e, ui::Window& window, ui::Context<Root>& cx) {
     if (!r.view.sidebar_dragging) return;
     if (!e.dragging()) {
+      // The button went up outside the window: the drag ends there, and saves once.
       r.view.sidebar_dragging = false;
+      save_state(r);
       cx.notify();
       return;
     }
@@ -93,6 +96,7 @@ ui::Div follow_sidebar_drag(ui::Div frame, ui::Context<Root>& cx) {
   auto release = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
     if (!r.view.sidebar_dragging) return;
     r.view.sidebar_dragging = false;
+    save_state(r);
     refresh_state(r);
     cx.notify();
   };

@@ -107,7 +107,11 @@ ui::AnyElement render_transcript_frame(Root& root, ui::Window&, ui::Context<Root
   auto& view = root.view;
   std::vector<std::string> keys = transcript_keys(root.model);
   const bool same_session = view.transcript_session == root.model.active_session_id;
-  if (!same_session) view.transcript_list.keys.clear();
+  if (!same_session) {
+    view.transcript_list.keys.clear();
+    // The documents of the session left behind would otherwise stay for as long as the window.
+    view.markdown_documents.clear();
+  }
   const std::size_t count = keys.size();
   if (update_keyed_list(view.transcript_list, std::move(keys), true) == KeyedListChange::Reset ||
       !same_session) {

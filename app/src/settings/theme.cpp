@@ -47,6 +47,11 @@ SidebarPalette sidebar_palette(bool dark) { return dark ? kDarkSidebar : kLightS
 
 const Theme& current_theme(ui::App& app) { return app.global<Theme>(); }
 
+Theme theme_or_default(ui::App& app, Appearance appearance) {
+  if (const Theme* installed = app.try_global<Theme>()) return *installed;
+  return make_theme(AppSettings{}, appearance);
+}
+
 bool apply_theme(ui::App& app, const AppSettings& settings, Appearance appearance) {
   Theme theme = make_theme(settings, appearance);
   const Theme* installed = app.try_global<Theme>();

@@ -96,6 +96,9 @@ SidebarPalette sidebar_palette(bool dark);
 
 // The installed theme; reading it before one is installed stops the process.
 const Theme& current_theme(ui::App& app);
+// The installed theme, or, in a window opened without start-up (a test's own), the default theme
+// of the window's appearance.
+Theme theme_or_default(ui::App& app, Appearance appearance);
 // Installs the theme for the settings and appearance unless an equal one is installed already;
 // either way the windows are drawn again. True when a new theme was installed.
 bool apply_theme(ui::App& app, const AppSettings& settings, Appearance appearance);

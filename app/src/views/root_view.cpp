@@ -128,10 +128,7 @@ std::string active_session_title(const AppModel& model) {
 ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   begin_frame_timing(root);
   begin_selection_frame(window);
-  // A root opened without start-up (a test's own window) draws with the default theme.
-  const Theme* installed = cx.app().try_global<Theme>();
-  const Theme theme =
-      installed ? *installed : make_theme(AppSettings{}, appearance_of(window.appearance()));
+  const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
   const WindowColors c = window_colors(theme);
   ui::Div frame = ui::div()
                       .id("root")

@@ -27,8 +27,7 @@ CardColors card_colors(const Theme& theme) {
 }
 
 Theme view_theme(ui::Window& window, ui::Context<Root>& cx) {
-  if (const Theme* installed = cx.app().try_global<Theme>()) return *installed;
-  return make_theme(AppSettings{}, appearance_of(window.appearance()));
+  return theme_or_default(cx.app(), appearance_of(window.appearance()));
 }
 
 ui::Div card_button(std::string id, std::string label, const Theme& theme) {

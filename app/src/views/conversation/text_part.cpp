@@ -33,9 +33,7 @@ std::vector<ui::AnyElement> render_text_part(Root& root, const TranscriptMessage
   MarkdownDocument& document = it->second;
   if (made || document.source != part.text) markdown_set_source(document, part.text);
 
-  const Theme* installed = cx.app().try_global<Theme>();
-  const Theme theme =
-      installed ? *installed : make_theme(AppSettings{}, appearance_of(window.appearance()));
+  const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
   const MarkdownColors colors = markdown_colors(theme);
   const MarkdownHandlers handlers =
       message_markdown_handlers(cx.weak_entity(), message.id, part_index);

@@ -32,8 +32,7 @@ ui::Quad solid(const ui::Bounds& b, ui::Rgba color) {
 }  // namespace
 
 TextFieldColors text_field_colors(ui::App& app) {
-  const Theme* installed = app.try_global<Theme>();
-  const Theme theme = installed ? *installed : make_theme(AppSettings{}, Appearance::Light);
+  const Theme theme = theme_or_default(app, Appearance::Light);
   const ThemeColors& c = theme.colors;
   return {c.border_strong, c.surface_raised, c.accent, c.accent_soft,
           theme.dark ? kDarkPlaceholder : kLightPlaceholder};

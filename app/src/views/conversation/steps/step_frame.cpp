@@ -27,8 +27,7 @@ StepColors step_colors(const Theme& theme) {
 }
 
 Theme window_theme(ui::Window& window, ui::Context<Root>& cx) {
-  const Theme* installed = cx.app().try_global<Theme>();
-  return installed ? *installed : make_theme(AppSettings{}, appearance_of(window.appearance()));
+  return theme_or_default(cx.app(), appearance_of(window.appearance()));
 }
 
 StepFrame make_step_frame(Root& root, ui::Window& window, ui::Context<Root>& cx) {

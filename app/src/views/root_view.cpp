@@ -4,10 +4,12 @@
 #include "app/src/core/root.h"
 #include "app/src/core/save_state.h"
 #include "app/src/settings/theme.h"
+#include "app/src/views/banners/notice_toast.h"
+#include "app/src/views/banners/session_banner.h"
 #include "app/src/views/composer/composer.h"
 #include "app/src/views/controls.h"
-#include "app/src/views/markdown/markdown_actions.h"
 #include "app/src/views/conversation/transcript.h"
+#include "app/src/views/markdown/markdown_actions.h"
 #include "app/src/views/overlays/overlays.h"
 #include "app/src/views/sidebar/session_title.h"
 #include "app/src/views/sidebar/sidebar.h"
@@ -60,23 +62,6 @@ ui::AnyElement render_toolbar(Root& root, ui::Context<Root>& cx, const WindowCol
       .border_b_1()
       .border_color(c.border)
       .children(std::move(children));
-}
-
-ui::AnyElement render_notice(const Root& root, const WindowColors& c) {
-  if (!root.view.notice) return ui::div();
-  return ui::div()
-      .flex()
-      .justify_center()
-      .pb(ui::px(12))
-      .child(ui::div()
-                 .id("notice")
-                 .px(ui::px(14))
-                 .py(ui::px(8))
-                 .rounded(ui::px(8))
-                 .bg(c.notice)
-                 .text_color(c.notice_text)
-                 .text_size(c.text_size(13))
-                 .child(ui::text(**root.view.notice)));
 }
 
 // While the sidebar's edge is held, its width follows the pointer; letting go ends the drag.
@@ -152,7 +137,8 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
                              .h_full()
                              .child(render_toolbar(root, cx, c))
                              .child(render_transcript_frame(root, window, cx, c))
-                             .child(render_notice(root, c))
+                             .child(render_session_banner(root, cx, c))
+                             .child(render_notice(root, cx, c))
                              .child(render_composer(root, window, cx, c)));
   return std::move(frame)
       .children(render_overlays(root, window, cx, c))

@@ -1,0 +1,104 @@
+#include "app/src/views/banners/session_banner.h"
+
+#include "app/src/core/notices.h"
+#include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
+#include "app/src/views/controls.h"
+#include "ui/src/ui.h"
+
+#include <fmt/format.h>
+#include <chrono>
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+double wall_clock_ms() {
+  using namespace std::chrono;
+  const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  return ms < 0 ? 0.0 : static_cast<double>(ms);
+}
+
+}  // namespace
+
+std::optional<std::string> retry_countdown(const BannerState& banner, double now_ms) {
+  if (banner.kind == BannerKind::Error || !banner.next_retry) return std::nullopt;
+  const double seconds = std::ceil(std::max(*banner.next_retry - now_ms, 0.0) / 1000);
+  if (seconds <= 0) return "retrying now";
+  return fmt::format("retrying in {}s", static_cast<long long>(seconds));
+}
+
+ui::AnyElement render_session_banner(Root& root, ui::Context<Root>& cx, const WindowColors& c) {
+  const std::optional<BannerState>& banner = root.model.banner;
+  auto countdown = banner ? retry_countdown(*banner, wall_clock_ms()) : std::nullopt;
+  // Nothing else repaints while only the clock moves: a countdown asks for a frame a second.
+  if (countdown)
+    root.view.cards.countdown_ticker =
+        cx.timer(std::chrono::seconds(1), [](Root&, ui::Context<Root>& c) { c.notify(); });
+  else
+    root.view.cards.countdown_ticker.reset();
+  if (!banner) return ui::div();
+  const bool retrying = banner->kind != BannerKind::Error;
+  const ui::Rgba tint = retrying ? c.accent : c.red;
+  auto retry = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
+    const json::Value answer = dispatch_command(r, command::Retry{}, window, cx);
+    if (auto error = result_error(answer)) show_notice(r, "Could not retry: " + *error, cx);
+    refresh_state(r);
+    cx.notify();
+  };
+  ui::Div strip = ui::div()
+                      .id("banner")
+                      .w_full()
+                      .max_w(ui::px(768))
+                      .flex()
+                      .items_center()
+                      .gap(ui::px(10))
+                      .px(ui::px(12))
+                      .py(ui::px(8))
+                      .rounded(ui::px(12))
+                      .border_1()
+                      .border_color(tint.opacity(0.35f))
+                      .bg(tint.opacity(0.08f))
+                      .text_size(c.text_size(13))
+                      .child(icon(retrying ? Icon::RotateCcw : Icon::TriangleAlert, 14, tint))
+                      .child(ui::div()
+                                 .id("banner-text")
+                                 .flex_1()
+                                 .flex_basis(ui::px(0))
+                                 .min_w(ui::px(0))
+                                 .line_height(ui::relative(1.45f))
+                                 .text_color(c.text)
+                                 .child(ui::text(banner->text)));
+  if (countdown)
+    std::move(strip).child(ui::div()
+                               .id("banner-countdown")
+                               .flex_shrink_0()
+                               .text_size(c.text_size(11.5f))
+                               .text_color(c.text_muted)
+                               .child(ui::text(*countdown)));
+  std::move(strip).child(ui::div()
+                             .id("banner-retry")
+                             .flex_shrink_0()
+                             .px(ui::px(10))
+                             .py(ui::px(3))
+                             .rounded(ui::px(8))
+                             .border_1()
+                             .border_color(tint.opacity(0.5f))
+                             .text_size(c.text_size(12))
+                             .font_weight(ui::FontWeight::Medium)
+                             .text_color(tint)
+                             .cursor_pointer()
+                             .hover([tint](auto s) { return s.bg(tint.opacity(0.12f)); })
+                             .on_click(cx.listener(retry))
+                             .child(ui::text("Retry")));
+  return ui::div()
+      .flex()
+      .justify_center()
+      .px(ui::px(24))
+      .pb(ui::px(8))
+      .flex_shrink_0()
+      .child(std::move(strip));
+}
+
+}  // namespace app

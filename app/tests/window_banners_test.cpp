@@ -1,0 +1,118 @@
+// The session banner and the notice toast on the headless backend against the stand-in engine:
+// a failed turn shows its banner with Retry, whose failure comes back as a toast; a retrying turn
+// counts down; a notice queued without a window context shows as the toast.
+#include "app/src/core/root.h"
+#include "app/src/views/banners/session_banner.h"
+#include "app/tests/support/standin_project.h"
+#include "app/tests/support/window_app.h"
+#include "quelvarine/src/client/engine_client.h"
+#include "quelvarine/tests/support/standin.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace q = quelvarine;
+
+TEST(RetryCountdown, RoundsUpAndSaysNowOncePast) {
+  const double now = 1'700'000'000'000.0;
+  struct Case {
+    app::BannerState banner;
+    std::optional<std::string> text;
+  };
+  const Case cases[] = {
+      {{app::BannerKind::Retrying, "overloaded", 1, now + 1200}, "retrying in 2s"},
+      {{app::BannerKind::Retrying, "overloaded", 1, now + 3000}, "retrying in 3s"},
+      {{app::BannerKind::Retrying, "overloaded", 1, now - 500}, "retrying now"},
+      {{app::BannerKind::RateLimit, "429", 2, now + 1}, "retrying in 1s"},
+      {{app::BannerKind::Retrying, "no time", 1, std::nullopt}, std::nullopt},
+      {{app::BannerKind::Error, "failed", 0, now + 5000}, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(app::retry_countdown(c.banner, now), c.text) << c.banner.text;
+}
+
+class WindowBanners : public apptest::StandinProject {
+ protected:
+  void TearDown() override {
+    win_.reset();
+    StandinProject::TearDown();
+  }
+  void open_session() {
+    id_ = qvtest::create_session(engine_->url(), engine_->token(), project_.string());
+    win_.emplace(project_, ui::headless::Rendering::Recorded, ui::Appearance::Light);
+    const auto client = q::new_engine_client(engine_->url(), engine_->token());
+    win_->post(
+        app::message::ServerReady{app::EngineInfo{}, client, q::BlockingClient(client), store()});
+    ASSERT_TRUE(win_->pump_until([&] { return shown("session-" + id_); }));
+    ASSERT_TRUE(win_->window().click("session-" + id_));
+    for (int attempt = 0; attempt < 80; ++attempt) {
+      const std::string title = "Listening " + std::to_string(attempt);
+      ASSERT_EQ(call("PATCH", "/session/" + id_, R"({"title":")" + title + R"("})").status, 200);
+      if (win_->pump_until([&] { return title_is(title); }, 250ms)) return;
+    }
+    FAIL() << "the event stream never connected";
+  }
+  bool title_is(const std::string& title) {
+    for (const auto& s : win_->model().sessions)
+      if (s.id == id_) return s.title == title;
+    return false;
+  }
+  void prompt(const std::string& text) {
+    ASSERT_EQ(qvtest::send_prompt(engine_->url(), engine_->token(), project_.string(), id_, text),
+              204);
+  }
+  bool shown(const std::string& element) { return win_->window().bounds(element).has_value(); }
+  std::string notice() {
+    const auto& n = win_->root().view.notice;
+    return n ? **n : "";
+  }
+
+  std::string id_;
+  std::optional<apptest::WindowApp> win_;
+};
+
+TEST_F(WindowBanners, AFailedTurnShowsItsBannerAndAFailedRetryShowsAsTheToast) {
+  open_session();
+  prompt("error please");
+  ASSERT_TRUE(win_->pump_until([&] { return shown("banner") && shown("banner-retry"); }));
+  EXPECT_FALSE(shown("banner-countdown")) << "a plain error has no countdown";
+  EXPECT_FALSE(shown("toast"));
+  ASSERT_TRUE(win_->window().click("banner-retry"));
+  ASSERT_TRUE(win_->pump_until([&] { return shown("toast"); }));
+  EXPECT_TRUE(notice().starts_with("Could not retry: ")) << notice();
+}
+
+TEST_F(WindowBanners, ARetryCountdownKeepsRepaintingUntilTheBannerGoes) {
+  open_session();
+  // The stand-in's retries pass within one turn; the banner of one is set here to stay.
+  const double now = static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::system_clock::now().time_since_epoch())
+                                             .count());
+  app::Root& root = win_->root();
+  root.model.banners[id_] = {app::BannerKind::Retrying, "The provider is overloaded", 1,
+                             now + 60'000};
+  root.model.refresh_banner();
+  ASSERT_EQ(call("PATCH", "/session/" + id_, R"({"title":"Retrying"})").status, 200);
+  ASSERT_TRUE(win_->pump_until([&] { return shown("banner-countdown"); }));
+  EXPECT_TRUE(shown("banner-retry"));
+  EXPECT_TRUE(root.view.cards.countdown_ticker) << "nothing else repaints while it counts down";
+  root.model.banners.erase(id_);
+  root.model.refresh_banner();
+  ASSERT_EQ(call("PATCH", "/session/" + id_, R"({"title":"Done"})").status, 200);
+  ASSERT_TRUE(win_->pump_until([&] { return !shown("banner"); }));
+  EXPECT_FALSE(root.view.cards.countdown_ticker);
+}
+
+TEST_F(WindowBanners, ANoticeQueuedByTheCardsShowsAsTheToast) {
+  open_session();
+  win_->root().view.cards.queued_notice = "Your answer did not reach the engine: gone";
+  // Any engine event repaints; the frame shows what was queued.
+  ASSERT_EQ(call("PATCH", "/session/" + id_, R"({"title":"Repaint"})").status, 200);
+  ASSERT_TRUE(win_->pump_until([&] { return shown("toast"); }));
+  EXPECT_EQ(notice(), "Your answer did not reach the engine: gone");
+  EXPECT_FALSE(win_->root().view.cards.queued_notice);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // a failed turn shows its banner with Retry, whose failure comes back as a toast; a retrying turn
 // counts down; a notice queued without a window context shows as the toast.
 #include "app/src/core/root.h"
+#include "app/src/views/banners/rewind_bar.h"
 #include "app/src/views/banners/session_banner.h"
 #include "app/tests/support/standin_project.h"
 #include "app/tests/support/window_app.h"
@@ -31,6 +32,14 @@ TEST(RetryCountdown, RoundsUpAndSaysNowOncePast) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(app::retry_countdown(c.banner, now), c.text) << c.banner.text;
+}
+
+TEST(RewindBar, SummaryAndNoteFollowTheCounts) {
+  EXPECT_EQ(app::rewind_summary(1), "Rewound 1 message");
+  EXPECT_EQ(app::rewind_summary(3), "Rewound 3 messages");
+  EXPECT_EQ(app::rewind_note(0), "");
+  EXPECT_TRUE(app::rewind_note(1).starts_with("File edits are undone. The command those"));
+  EXPECT_TRUE(app::rewind_note(2).starts_with("File edits are undone. The 2 commands those"));
 }
 
 class WindowBanners : public apptest::StandinProject {

@@ -5,6 +5,7 @@
 #include "app/src/core/save_state.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/banners/notice_toast.h"
+#include "app/src/views/banners/rewind_bar.h"
 #include "app/src/views/banners/session_banner.h"
 #include "app/src/views/composer/composer.h"
 #include "app/src/views/controls.h"
@@ -137,6 +138,7 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
                              .h_full()
                              .child(render_toolbar(root, cx, c))
                              .child(render_transcript_frame(root, window, cx, c))
+                             .child(render_rewind_bar(root, cx, c))
                              .child(render_session_banner(root, cx, c))
                              .child(render_notice(root, cx, c))
                              .child(render_composer(root, window, cx, c)));

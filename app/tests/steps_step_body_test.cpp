@@ -1,7 +1,7 @@
 // What a step's body and header show of a call: the body chosen by kind and failure, the status
 // mark, the running label, the exit line, the subagent's labels and report, the live-output pill.
 #include "app/src/views/conversation/steps/output_block.h"
-#include "app/src/views/conversation/steps/step_pieces.h"
+#include "app/src/views/conversation/steps/step_elements.h"
 #include "app/src/views/conversation/steps/subagent_report.h"
 #include "app/src/views/conversation/steps/tool_step.h"
 

@@ -4,7 +4,7 @@
 #include "app/src/model/permission_prompt.h"
 #include "app/src/views/cards/card_actions.h"
 #include "app/src/views/cards/card_focus.h"
-#include "app/src/views/cards/card_pieces.h"
+#include "app/src/views/cards/card_elements.h"
 #include "app/src/views/conversation/steps/step_lookups.h"
 #include "ui/src/ui.h"
 

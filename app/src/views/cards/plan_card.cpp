@@ -2,7 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/model/text.h"
-#include "app/src/views/cards/card_pieces.h"
+#include "app/src/views/cards/card_elements.h"
 #include "ui/src/ui.h"
 
 namespace app {

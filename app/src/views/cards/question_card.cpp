@@ -6,7 +6,7 @@
 #include "app/src/model/text.h"
 #include "app/src/views/cards/card_actions.h"
 #include "app/src/views/cards/card_focus.h"
-#include "app/src/views/cards/card_pieces.h"
+#include "app/src/views/cards/card_elements.h"
 #include "ui/src/ui.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/model/permission_mode_label.h"
-#include "app/src/views/cards/card_pieces.h"
-#include "app/src/views/composer/picker_pieces.h"
+#include "app/src/views/cards/card_elements.h"
+#include "app/src/views/composer/picker_elements.h"
 #include "app/src/views/controls.h"
 #include "ui/src/ui.h"
 

@@ -2,9 +2,9 @@
 
 #include "app/src/core/root.h"
 #include "app/src/model/model_picker.h"
-#include "app/src/views/cards/card_pieces.h"
+#include "app/src/views/cards/card_elements.h"
 #include "app/src/views/composer/choice_commands.h"
-#include "app/src/views/composer/picker_pieces.h"
+#include "app/src/views/composer/picker_elements.h"
 #include "app/src/views/controls.h"
 #include "ui/src/ui.h"
 

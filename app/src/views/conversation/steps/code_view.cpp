@@ -2,7 +2,7 @@
 
 #include "app/src/markdown/highlight.h"
 #include "app/src/views/conversation/steps/output_block.h"
-#include "app/src/views/conversation/steps/step_pieces.h"
+#include "app/src/views/conversation/steps/step_elements.h"
 #include "ui/src/ui.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "app/src/views/conversation/steps/output_block.h"
 
 #include "app/src/views/conversation/steps/output_text.h"
-#include "app/src/views/conversation/steps/step_pieces.h"
+#include "app/src/views/conversation/steps/step_elements.h"
 #include "ui/src/ui.h"
 
 namespace app {

@@ -2,7 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/views/conversation/steps/fold_state.h"
-#include "app/src/views/conversation/steps/step_pieces.h"
+#include "app/src/views/conversation/steps/step_elements.h"
 #include "app/src/views/conversation/steps/step_row.h"
 #include "app/src/views/conversation/steps/subagent_report.h"
 #include "ui/src/ui.h"

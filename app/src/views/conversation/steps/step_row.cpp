@@ -3,7 +3,7 @@
 #include "app/src/core/root.h"
 #include "app/src/views/conversation/steps/file_edits.h"
 #include "app/src/views/conversation/steps/fold_state.h"
-#include "app/src/views/conversation/steps/step_pieces.h"
+#include "app/src/views/conversation/steps/step_elements.h"
 #include "app/src/views/conversation/steps/step_title.h"
 #include "app/src/views/conversation/steps/tool_step.h"
 #include "ui/src/ui.h"

@@ -4,7 +4,7 @@
 #include "app/src/model/text.h"
 #include "app/src/views/conversation/panel_markdown.h"
 #include "app/src/views/conversation/steps/fold_state.h"
-#include "app/src/views/conversation/steps/step_pieces.h"
+#include "app/src/views/conversation/steps/step_elements.h"
 #include "ui/src/ui.h"
 
 namespace app {

@@ -11,7 +11,7 @@
 #include "app/src/views/conversation/steps/output_text.h"
 #include "app/src/views/conversation/steps/picture_fit.h"
 #include "app/src/views/conversation/steps/step_lookups.h"
-#include "app/src/views/conversation/steps/step_pieces.h"
+#include "app/src/views/conversation/steps/step_elements.h"
 #include "ui/src/ui.h"
 
 #include <algorithm>

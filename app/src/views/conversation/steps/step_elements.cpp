@@ -1,4 +1,4 @@
-#include "app/src/views/conversation/steps/step_pieces.h"
+#include "app/src/views/conversation/steps/step_elements.h"
 
 #include "app/src/core/root.h"
 #include "app/src/views/conversation/steps/cached_picture.h"

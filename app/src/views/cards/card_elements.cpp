@@ -1,4 +1,4 @@
-#include "app/src/views/cards/card_pieces.h"
+#include "app/src/views/cards/card_elements.h"
 
 #include "app/src/core/root.h"
 #include "ui/src/ui.h"

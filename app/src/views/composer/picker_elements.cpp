@@ -1,4 +1,4 @@
-#include "app/src/views/composer/picker_pieces.h"
+#include "app/src/views/composer/picker_elements.h"
 
 #include "app/src/settings/theme.h"
 #include "ui/src/ui.h"

@@ -1,6 +1,7 @@
 // The session banner and the notice toast on the headless backend against the stand-in engine:
 // a failed turn shows its banner with Retry, whose failure comes back as a toast; a retrying turn
-// counts down; a notice queued without a window context shows as the toast.
+// counts down; a notice queued without a window context shows as the toast; a rewind from the
+// person's message shows the bar whose Undo brings the messages back.
 #include "app/src/core/root.h"
 #include "app/src/views/banners/rewind_bar.h"
 #include "app/src/views/banners/session_banner.h"
@@ -73,6 +74,17 @@ class WindowBanners : public apptest::StandinProject {
               204);
   }
   bool shown(const std::string& element) { return win_->window().bounds(element).has_value(); }
+  // The ids of the transcript once the turn has ended in the window.
+  std::vector<std::string> finished_transcript() {
+    EXPECT_TRUE(win_->pump_until([&] {
+      const auto& m = win_->model();
+      return m.transcript.size() >= 2 && m.transcript.back().role == "assistant" &&
+             !m.busy_sessions.contains(id_) && !win_->root().transcript_load.session_id;
+    }));
+    std::vector<std::string> ids;
+    for (const auto& message : win_->model().transcript) ids.push_back(message.id);
+    return ids;
+  }
   std::string notice() {
     const auto& n = win_->root().view.notice;
     return n ? **n : "";
@@ -122,6 +134,24 @@ TEST_F(WindowBanners, ANoticeQueuedByTheCardsShowsAsTheToast) {
   ASSERT_TRUE(win_->pump_until([&] { return shown("toast"); }));
   EXPECT_EQ(notice(), "Your answer did not reach the engine: gone");
   EXPECT_FALSE(win_->root().view.cards.queued_notice);
+}
+
+TEST_F(WindowBanners, UndoOnTheRewindBarBringsTheRewoundMessagesBack) {
+  open_session();
+  prompt("hello rewind");
+  const std::vector<std::string> before = finished_transcript();
+  ASSERT_EQ(before.size(), 2u);
+  ASSERT_TRUE(win_->window().click("rewind-message-" + before[0]));
+  ASSERT_TRUE(win_->pump_until([&] { return shown("rewind-bar"); }));
+  EXPECT_EQ(app::rewind_summary(win_->model().reverted_messages), "Rewound 2 messages");
+  EXPECT_TRUE(win_->model().transcript.empty()) << "the rewound messages are hidden";
+  EXPECT_EQ(win_->model().composer.text, "hello rewind");
+
+  ASSERT_TRUE(win_->window().click("rewind-undo"));
+  ASSERT_TRUE(win_->pump_until([&] { return !shown("rewind-bar"); }));
+  EXPECT_EQ(finished_transcript(), before);
+  EXPECT_EQ(win_->model().reverted_messages, 0u);
+  EXPECT_FALSE(win_->model().revert_points.contains(id_));
 }
 
 }  // namespace

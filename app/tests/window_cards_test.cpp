@@ -133,6 +133,7 @@ TEST_F(WindowCards, APlanIsApprovedAndTheSessionLeavesPlanning) {
   prompt("plan:ready");
   ASSERT_TRUE(until_shown("plan-card"));
   EXPECT_TRUE(shown("plan-card-body"));
+  EXPECT_TRUE(shown("plan-card-text-4")) << "the heading and each step are blocks of their own";
   EXPECT_TRUE(shown("plan-reject"));
   ASSERT_TRUE(win_->window().click("plan-approve"));
   EXPECT_FALSE(win_->model().pending.plan);
@@ -146,6 +147,45 @@ TEST_F(WindowCards, KeepPlanningRejectsThePlan) {
   ASSERT_TRUE(until_shown("plan-reject"));
   ASSERT_TRUE(win_->window().click("plan-reject"));
   EXPECT_TRUE(answered_with("You asked me to keep planning."));
+}
+
+// The badge sits in the header, right of the session's title, while a permission or a question
+// waits, and goes with the answer; a plan's card asks in the transcript alone.
+TEST_F(WindowCards, TheNeedsYouBadgeShowsInTheHeaderWhileAPermissionOrAQuestionWaits) {
+  open_session();
+  struct Case {
+    const char* prompt;
+    const char* card;
+    const char* answer;
+    bool badge;
+  };
+  const Case cases[] = {{"permission please", "permission-card", "permission-once", true},
+                        {"a question for you", "question-card", "question-dismiss", true},
+                        {"plan:ready", "plan-card", "plan-approve", false}};
+  for (const Case& c : cases) {
+    EXPECT_FALSE(shown("needs-you")) << c.prompt;
+    prompt(c.prompt);
+    ASSERT_TRUE(until_shown(c.card)) << c.prompt;
+    EXPECT_EQ(shown("needs-you"), c.badge) << c.prompt;
+    if (c.badge) {
+      const auto& w = win_->window();
+      const auto badge = w.bounds("needs-you"), title = w.bounds("session-title"),
+                 toolbar = w.bounds("toolbar");
+      ASSERT_TRUE(badge && title && toolbar);
+      EXPECT_GE(badge->origin.x.f(), title->origin.x.f() + title->size.width.f()) << c.prompt;
+      EXPECT_GE(badge->origin.y.f(), toolbar->origin.y.f());
+      EXPECT_LE(badge->origin.y.f() + badge->size.height.f(),
+                toolbar->origin.y.f() + toolbar->size.height.f());
+    }
+    ASSERT_TRUE(win_->window().click(c.answer)) << c.prompt;
+    win_->draw();
+    EXPECT_FALSE(shown("needs-you")) << c.prompt;
+    ASSERT_TRUE(win_->pump_until([&] {
+      const auto& s = win_->model().sessions;
+      return std::any_of(s.begin(), s.end(),
+                         [&](const auto& e) { return e.id == id_ && !e.running; });
+    })) << c.prompt;
+  }
 }
 
 TEST_F(WindowCards, TheModeMenuSetsTheSessionsModeAndItsDigitKeysChooseRows) {

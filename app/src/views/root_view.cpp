@@ -7,6 +7,7 @@
 #include "app/src/views/banners/notice_toast.h"
 #include "app/src/views/banners/rewind_bar.h"
 #include "app/src/views/banners/session_banner.h"
+#include "app/src/views/cards/cards.h"
 #include "app/src/views/composer/composer.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/conversation/transcript.h"
@@ -24,7 +25,8 @@ namespace app {
 
 namespace {
 
-ui::AnyElement render_toolbar(Root& root, ui::Context<Root>& cx, const WindowColors& c) {
+ui::AnyElement render_toolbar(Root& root, ui::Window& window, ui::Context<Root>& cx,
+                              const WindowColors& c) {
   std::vector<ui::AnyElement> children;
   if (!root.view.sidebar_shown) {
     auto expand = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
@@ -43,6 +45,7 @@ ui::AnyElement render_toolbar(Root& root, ui::Context<Root>& cx, const WindowCol
                          .font_weight(ui::FontWeight::Semibold)
                          .text_size(c.text_size(14))
                          .child(ui::text(active_session_title(root.model))));
+  if (auto badge = render_needs_you_badge(root, window, cx)) children.push_back(std::move(*badge));
   if (root.model.server.status != ServerStatus::Ready) {
     const bool failed = root.model.server.status == ServerStatus::Error;
     children.push_back(ui::div()
@@ -136,7 +139,7 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
                              .flex_1()
                              .min_w(ui::px(0))
                              .h_full()
-                             .child(render_toolbar(root, cx, c))
+                             .child(render_toolbar(root, window, cx, c))
                              .child(render_transcript_frame(root, window, cx, c))
                              .child(render_rewind_bar(root, cx, c))
                              .child(render_session_banner(root, cx, c))

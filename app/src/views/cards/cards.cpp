@@ -1,5 +1,7 @@
 #include "app/src/views/cards/cards.h"
 
+#include "app/src/core/root.h"
+#include "app/src/views/cards/card_elements.h"
 #include "app/src/views/cards/permission_card.h"
 #include "app/src/views/cards/plan_card.h"
 #include "app/src/views/cards/question_card.h"
@@ -17,6 +19,12 @@ std::vector<ui::AnyElement> render_waiting_cards(Root& root, ui::Window& window,
   for (auto* card : {&plan, &permission, &question})
     if (*card) cards.push_back(std::move(**card));
   return cards;
+}
+
+std::optional<ui::AnyElement> render_needs_you_badge(const Root& root, ui::Window& window,
+                                                     ui::Context<Root>& cx) {
+  if (!root.model.pending.permission && !root.model.pending.question) return std::nullopt;
+  return needs_you_badge(view_theme(window, cx));
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include "app/src/views/window_colors.h"
 #include "ui/src/element.h"
 
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -18,5 +19,10 @@ struct Root;
 // The cards of the active session that wait for the person, in the order they are answered.
 std::vector<ui::AnyElement> render_waiting_cards(Root& root, ui::Window& window,
                                                  ui::Context<Root>& cx, const WindowColors& colors);
+
+// The "Needs you" badge for the header beside the session's title, while the active session
+// waits on a permission or a question; none otherwise.
+std::optional<ui::AnyElement> render_needs_you_badge(const Root& root, ui::Window& window,
+                                                     ui::Context<Root>& cx);
 
 }  // namespace app

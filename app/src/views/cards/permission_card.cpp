@@ -3,9 +3,10 @@
 #include "app/src/core/root.h"
 #include "app/src/model/permission_prompt.h"
 #include "app/src/views/cards/card_actions.h"
-#include "app/src/views/cards/card_focus.h"
 #include "app/src/views/cards/card_elements.h"
+#include "app/src/views/cards/card_focus.h"
 #include "app/src/views/conversation/steps/step_lookups.h"
+#include "app/src/widgets/scroll_box/scroll_box.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -40,7 +41,7 @@ ui::AnyElement preview_row(const DiffPreviewLine& line, const CardColors& c) {
 }
 
 ui::AnyElement body(const blocking::PermissionRequest& request, const PermissionPrompt& prompt,
-                    const Theme& theme, const CardColors& c) {
+                    const Theme& theme, const CardColors& c, ui::App& app) {
   ui::Div box = ui::div()
                     .id("permission-request")
                     .flex()
@@ -65,7 +66,10 @@ ui::AnyElement body(const blocking::PermissionRequest& request, const Permission
     const std::size_t shown = std::min(preview.size(), kPreviewLines);
     for (std::size_t i = 0; i < shown; ++i) std::move(box).child(preview_row(preview[i], c));
   }
-  return ui::div().pt(ui::px(12)).px(ui::px(14)).child(std::move(box));
+  return ui::div()
+      .pt(ui::px(12))
+      .px(ui::px(14))
+      .child(scroll_box(app, "permission-request", std::move(box), c.muted_text.opacity(0.45f)));
 }
 
 ui::AnyElement reply_button(std::string id, std::string label, RootCommand command,
@@ -187,7 +191,7 @@ std::optional<ui::AnyElement> render_permission_card(Root& root, ui::Window& win
                                            .text_ellipsis()
                                            .text_size(em15(theme, 14))
                                            .child(ui::text(prompt.title))))
-                     .child(body(request, prompt, theme, c))
+                     .child(body(request, prompt, theme, c, cx.app()))
                      .child(ui::div()
                                 .flex()
                                 .items_center()

@@ -3,6 +3,8 @@
 #include "app/src/core/root.h"
 #include "app/src/model/text.h"
 #include "app/src/views/cards/card_elements.h"
+#include "app/src/views/conversation/panel_markdown.h"
+#include "app/src/widgets/scroll_box/scroll_box.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -23,29 +25,24 @@ ui::Div plan_card_button(std::string id, std::string label, const Theme& theme) 
       .child(ui::text(std::move(label)));
 }
 
-// The plan's text, a paragraph per line, in the scrolling body.
-ui::AnyElement plan_body(const std::string& text, const CardColors& c) {
-  std::vector<ui::AnyElement> lines;
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
-    const std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-    lines.push_back(ui::div().min_h(ui::px(4)).child(ui::text(std::string(line))));
-  }
-  return ui::div()
-      .id("plan-card-body")
-      .flex()
-      .flex_col()
-      .max_h(ui::px(320))
-      .overflow_y_scroll()
-      .px(ui::px(12))
-      .py(ui::px(10))
-      .rounded(ui::px(8))
-      .bg(c.background)
-      .border_1()
-      .border_color(c.border_subtle)
-      .children(std::move(lines));
+// The plan, written as markdown, in the scrolling body; its scroll position is kept by id.
+ui::AnyElement plan_body(Root& root, const std::string& text, const CardColors& c,
+                         ui::Window& window, ui::Context<Root>& cx) {
+  ui::Div body = ui::div()
+                     .id("plan-card-body")
+                     .flex()
+                     .flex_col()
+                     .max_h(ui::px(320))
+                     .overflow_y_scroll()
+                     .px(ui::px(12))
+                     .py(ui::px(10))
+                     .rounded(ui::px(8))
+                     .bg(c.background)
+                     .border_1()
+                     .border_color(c.border_subtle)
+                     .child(render_panel_markdown(make_step_frame(root, window, cx), "plan-card",
+                                                  text, c.text, true));
+  return scroll_box(cx.app(), "plan-card-body", std::move(body), c.muted_text.opacity(0.45f));
 }
 
 const ui::Entity<TextField>& feedback_field(Root& root, const std::string& id, ui::Window& window,
@@ -78,6 +75,7 @@ std::optional<ui::AnyElement> render_plan_card(Root& root, ui::Window& window,
   const Theme theme = view_theme(window, cx);
   const CardColors c = card_colors(theme);
   const std::string id = request->id;
+  const std::string text = plan->text;
   auto open_pane = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
     run_card_command(r, command::ShowSidePane{"plan"}, w, cx);
   };
@@ -126,7 +124,8 @@ std::optional<ui::AnyElement> render_plan_card(Root& root, ui::Window& window,
                              })
                              .on_click(cx.listener(open_pane))
                              .child(ui::text("Open in pane"))))
-          .child(ui::div().px(ui::px(14)).pb(ui::px(10)).child(plan_body(plan->text, c)))
+          .child(
+              ui::div().px(ui::px(14)).pb(ui::px(10)).child(plan_body(root, text, c, window, cx)))
           .child(ui::div()
                      .px(ui::px(14))
                      .pb(ui::px(10))

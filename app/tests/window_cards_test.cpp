@@ -3,6 +3,7 @@
 // as a person would, the card goes at once and the turn goes on with the answer.
 #include "app/tests/support/standin_project.h"
 #include "app/tests/support/window_app.h"
+#include "json/src/value.h"
 #include "quelvarine/src/client/engine_client.h"
 #include "quelvarine/tests/support/standin.h"
 
@@ -149,6 +150,36 @@ TEST_F(WindowCards, KeepPlanningRejectsThePlan) {
   EXPECT_TRUE(answered_with("You asked me to keep planning."));
 }
 
+TEST_F(WindowCards, ALongPlanScrollsInsideItsBodyAndItsButtonsStayBelowIt) {
+  open_session();
+  std::string plan = "## Plan\n\n";
+  for (int i = 1; i <= 60; ++i)
+    plan += std::to_string(i) + ". Step number " + std::to_string(i) + "\n";
+  json::Object properties = json::Object::from_distinct(
+      {{"id", json::Value("per_long_plan")},
+       {"sessionID", json::Value(id_)},
+       {"permission", json::Value("exit_plan_mode")},
+       {"patterns", json::Value::array()},
+       {"metadata", json::Value(json::Object::from_distinct({{"plan", json::Value(plan)}}))},
+       {"always", json::Value::array()}});
+  win_->post(app::message::Event{json::Value(json::Object::from_distinct(
+      {{"type", json::Value("permission.asked")}, {"properties", json::Value(properties)}}))});
+  ASSERT_TRUE(until_shown("plan-card"));
+  // The box learns how far it overflows as it paints; the next frame draws the thumb.
+  win_->window().window().refresh();
+  win_->draw();
+  EXPECT_TRUE(shown("plan-card-body-thumb"));
+  const auto& w = win_->window();
+  const auto body = w.bounds("plan-card-body"), approve = w.bounds("plan-approve");
+  ASSERT_TRUE(body && approve);
+  EXPECT_LE(body->size.height.f(), 320.f);
+  EXPECT_GE(approve->origin.y.f(), body->origin.y.f() + body->size.height.f());
+  const auto last = w.bounds("plan-card-text-61");
+  ASSERT_TRUE(last) << "each step is a block of its own";
+  EXPECT_GT(last->origin.y.f(), body->origin.y.f() + body->size.height.f())
+      << "the last step lies below the body's bottom until scrolled to";
+}
+
 // The badge sits in the header, right of the session's title, while a permission or a question
 // waits, and goes with the answer; a plan's card asks in the transcript alone.
 TEST_F(WindowCards, TheNeedsYouBadgeShowsInTheHeaderWhileAPermissionOrAQuestionWaits) {
@@ -157,11 +188,13 @@ TEST_F(WindowCards, TheNeedsYouBadgeShowsInTheHeaderWhileAPermissionOrAQuestionW
     const char* prompt;
     const char* card;
     const char* answer;
+    const char* reply;
     bool badge;
   };
-  const Case cases[] = {{"permission please", "permission-card", "permission-once", true},
-                        {"a question for you", "question-card", "question-dismiss", true},
-                        {"plan:ready", "plan-card", "plan-approve", false}};
+  const Case cases[] = {
+      {"permission please", "permission-card", "permission-once", "It is empty.", true},
+      {"a question for you", "question-card", "question-dismiss", "You did not answer", true},
+      {"plan:ready", "plan-card", "plan-approve", "You approved the plan", false}};
   for (const Case& c : cases) {
     EXPECT_FALSE(shown("needs-you")) << c.prompt;
     prompt(c.prompt);
@@ -180,11 +213,7 @@ TEST_F(WindowCards, TheNeedsYouBadgeShowsInTheHeaderWhileAPermissionOrAQuestionW
     ASSERT_TRUE(win_->window().click(c.answer)) << c.prompt;
     win_->draw();
     EXPECT_FALSE(shown("needs-you")) << c.prompt;
-    ASSERT_TRUE(win_->pump_until([&] {
-      const auto& s = win_->model().sessions;
-      return std::any_of(s.begin(), s.end(),
-                         [&](const auto& e) { return e.id == id_ && !e.running; });
-    })) << c.prompt;
+    ASSERT_TRUE(answered_with(c.reply)) << c.prompt;
   }
 }
 

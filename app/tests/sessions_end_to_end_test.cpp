@@ -1,6 +1,7 @@
 // The person's work on sessions against the stand-in engine: rename, pin and group (saved to the
 // settings file), delete keeping or removing a real git worktree, fork, rewind and its undo,
-// and the history search.
+// the history search and the split view; and what those commands answer a caller outside the
+// window.
 #include "app/src/core/root_command.h"
 #include "app/src/model/session_edits.h"
 #include "app/src/settings/settings_saver.h"
@@ -46,6 +47,18 @@ class SessionsEndToEnd : public apptest::StandinProject {
   }
   std::optional<std::string> error_of(app::RootCommand command) {
     return app::result_error(dispatch(std::move(command)));
+  }
+  // Runs the command the way a caller outside the window does and waits for its one answer;
+  // null when the slot was dropped unanswered.
+  json::Value automate(app::RootCommand command) {
+    auto [slot, answer] = ui::channel<json::Value>();
+    root_->post(app::message::Automation{std::move(command), std::move(slot)});
+    std::optional<json::Value> got;
+    root_->pump_until([&](const app::AppModel&) {
+      got = answer.try_recv();
+      return got || answer.closed();
+    });
+    return got.value_or(json::Value());
   }
 
   std::string create_session() {
@@ -290,6 +303,75 @@ TEST_F(SessionsEndToEnd, APinnedSessionOfAFolderNoLongerOpenIsFetchedById) {
   connect_with({near, far});
   EXPECT_EQ(entry(far)->directory, elsewhere.string());
   EXPECT_FALSE(entry("ses_nobody_has"));
+}
+
+TEST_F(SessionsEndToEnd, AutomationIsAnsweredOnceTheForkRewindOrUndoIsInTheModel) {
+  EXPECT_EQ(automate(app::command::ForkSession{}), app::error_result("server not ready"))
+      << "a refusal at once is answered, not dropped";
+  const std::string id = create_session();
+  connect_with({id});
+  const std::string prompt = session_with_turn(id, "hello automation");
+  ASSERT_FALSE(prompt.empty());
+
+  EXPECT_EQ(automate(app::command::Rewind{prompt}), app::ok_result());
+  EXPECT_TRUE(root_->model().revert_points.contains(id));
+  EXPECT_EQ(root_->model().composer.text, "hello automation");
+  EXPECT_EQ(automate(app::command::UndoRewind{}), app::ok_result());
+  EXPECT_FALSE(root_->model().revert_points.contains(id));
+  EXPECT_EQ(automate(app::command::UndoRewind{}), app::error_result("nothing to undo"));
+
+  EXPECT_EQ(automate(app::command::ForkSession{"msg_nope"}),
+            app::error_result("no such message in the active session: msg_nope"))
+      << "the worker's failure is the answer";
+  EXPECT_EQ(root_->model().active_session_id, id);
+  EXPECT_EQ(automate(app::command::ForkSession{prompt}), app::ok_result());
+  ASSERT_TRUE(root_->model().active_session_id);
+  EXPECT_NE(*root_->model().active_session_id, id) << "the fork is open when the answer comes";
+  EXPECT_EQ(entry(*root_->model().active_session_id)->parent_id, id);
+}
+
+TEST_F(SessionsEndToEnd, AutomationIsAnsweredOnceTheHistoryHitsAreIn) {
+  const std::string id = create_session();
+  connect_with({id});
+  session_with_turn(id, "the lazy dog sleeps");
+  EXPECT_EQ(automate(app::command::SearchHistory{"lazy"}), app::ok_result());
+  EXPECT_FALSE(root_->model().history.loading);
+  ASSERT_EQ(root_->model().history.results.size(), 1u);
+  EXPECT_EQ(root_->model().history.results[0].snippet, "the lazy dog sleeps");
+  EXPECT_EQ(automate(app::command::SearchHistory{""}), app::ok_result()) << "a local search";
+  EXPECT_EQ(automate(app::command::CloseHistory{}), app::ok_result());
+  EXPECT_FALSE(root_->model().history.open);
+}
+
+TEST_F(SessionsEndToEnd, TheSplitViewLoadsItsSessionAndOtherCommandsAnswerAtOnce) {
+  const std::string a = create_session(), b = create_session();
+  connect_with({a, b});
+  session_with_turn(b, "the split session");
+  EXPECT_EQ(automate(app::command::OpenSplit{a}), app::ok_result()) << "b is active";
+  EXPECT_EQ(automate(app::command::OpenSplit{b}),
+            app::error_result("that session is already the active one"));
+  EXPECT_EQ(automate(app::command::OpenSplit{"ses_none"}),
+            app::error_result("no such session: ses_none"));
+  EXPECT_EQ(root_->model().split.session_ids, (std::vector<std::string>{b, a}));
+
+  // Opening the split's session swaps the two: b moves into the split with its messages at once.
+  EXPECT_EQ(automate(app::command::OpenSession{a}), app::ok_result());
+  EXPECT_EQ(root_->model().split.session_id, b);
+  EXPECT_GE(root_->model().split.transcript.size(), 2u);
+  // The split follows the engine's events of its session: a second turn comes in.
+  ASSERT_EQ(qvtest::send_prompt(engine_->url(), engine_->token(), project_.string(), b, "again"),
+            204);
+  EXPECT_TRUE(root_->pump_until([](const app::AppModel& m) {
+    return m.split.transcript.size() >= 4 && m.split.transcript[3].parts.size() > 0;
+  }));
+  EXPECT_EQ(root_->model().split.transcript[2].role, "user");
+
+  const json::Value snapshot = root_->snapshot();
+  EXPECT_EQ(json::write(*snapshot.pointer("/split/sessionIds")), "[\"" + a + "\",\"" + b + "\"]");
+  EXPECT_EQ(automate(app::command::CloseSplit{}), app::ok_result());
+  EXPECT_FALSE(root_->model().split.session_id);
+  EXPECT_TRUE(root_->model().split.session_ids.empty());
+  EXPECT_TRUE(root_->model().split.transcript.empty());
 }
 
 }  // namespace

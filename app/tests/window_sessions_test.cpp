@@ -1,7 +1,8 @@
 // The sidebar's session controls and the history overlay in the window, driven by element id
-// against the stand-in engine: a row's menu pins, groups and deletes; the delete confirmation
-// keeps or removes a session's worktree; the history overlay lists and opens past sessions.
-// Frames of the row menu, the delete confirmation and the history overlay in light and dark.
+// against the stand-in engine: a row's menu pins, groups, splits and deletes; the delete
+// confirmation keeps or removes a session's worktree; the history overlay lists and opens past
+// sessions. Frames of the row menu, the delete confirmation and the history overlay in light and
+// dark.
 #include "app/src/model/session_edits.h"
 #include "app/tests/support/standin_project.h"
 #include "app/tests/support/window_app.h"
@@ -75,10 +76,10 @@ TEST_F(WindowSessions, TheRowMenuPinsGroupsAndClosesByItsBackdrop) {
 
   open_menu(a);
   EXPECT_FALSE(win_->model().active_session_id) << "the menu button does not open the session";
-  for (const std::string item :
-       {"rename-", "pin-", "split-", "move-Later-", "new-group-", "delete-"})
+  for (const std::string item : {"rename-", "pin-", "move-Later-", "new-group-", "delete-"})
     EXPECT_TRUE(win_->window().bounds(item + a)) << item;
   EXPECT_FALSE(win_->window().bounds("ungroup-" + a));
+  EXPECT_FALSE(win_->window().bounds("split-" + a)) << "no active session to split beside";
   ASSERT_TRUE(win_->window().click("pin-" + a));
   EXPECT_EQ(win_->model().pinned, std::vector<std::string>{a});
   EXPECT_FALSE(shown("row-menu"));
@@ -144,6 +145,34 @@ TEST_F(WindowSessions, TheDeleteConfirmationKeepsOrRemovesTheWorktree) {
   ASSERT_TRUE(win_->pump_until([&] { return !entry(third); }));
   EXPECT_TRUE(fs::exists(third_folder));
   EXPECT_TRUE(win_->model().worktrees.contains(third));
+}
+
+TEST_F(WindowSessions, TheRowMenuOpensASessionInTheSplitViewWithItsMessages) {
+  const std::string a = session("Fix the flaky upload test"), b = session("Explain the stream");
+  ASSERT_EQ(qvtest::send_prompt(engine_->url(), engine_->token(), project_.string(), b,
+                                "what does the stream do"),
+            204);
+  open();
+  ASSERT_TRUE(listed({a, b}));
+  ASSERT_TRUE(win_->window().click("session-" + a));
+  ASSERT_EQ(win_->model().active_session_id, a);
+
+  open_menu(a);
+  EXPECT_FALSE(win_->window().bounds("split-" + a)) << "the active session is not offered";
+  ASSERT_TRUE(win_->window().click("menu-" + a));
+  open_menu(b);
+  ASSERT_TRUE(win_->window().click("split-" + b));
+  EXPECT_FALSE(shown("row-menu"));
+  EXPECT_EQ(win_->model().split.session_id, b);
+  EXPECT_FALSE(win_->root().view.notice);
+  ASSERT_TRUE(win_->pump_until([&] {
+    const auto& t = win_->model().split.transcript;
+    return t.size() >= 2 && t[0].role == "user" && !win_->model().busy_sessions.contains(b);
+  }));
+  EXPECT_EQ(win_->model().split.session_ids, (std::vector<std::string>{a, b}));
+  EXPECT_TRUE(win_->model().transcript.empty()) << "the active session's own stays apart";
+  open_menu(b);
+  EXPECT_FALSE(win_->window().bounds("split-" + b)) << "already in the split view";
 }
 
 TEST_F(WindowSessions, TheHistoryOverlayListsAndOpensPastSessions) {

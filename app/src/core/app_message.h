@@ -3,6 +3,8 @@
 // engine event, a page or DevTools request, device progress, the engine's readiness. The kinds
 // are declared once in QV_APP_MESSAGE_ROWS, in dispatch order; the variant and the kind names
 // are made from the rows. Payloads own what they carry.
+#include "app/src/core/reply_slot.h"
+#include "app/src/core/root_command.h"
 #include "app/src/model/model_records.h"
 #include "app/src/model/neighbour_records.h"
 #include "json/src/value.h"
@@ -29,9 +31,6 @@
 
 namespace app {
 
-// Where a waiting caller gets its one answer ({"ok": true} or {"ok": false, "error": …}); a slot
-// dropped unanswered reads as closed on the waiting side.
-using ReplySlot = ui::Sender<json::Value>;
 // A worker's outcome: the value, or the display text of its error.
 template <class T>
 using Result = std::expected<T, std::string>;
@@ -98,8 +97,9 @@ struct WorktreeMade {
   std::string session_id;
   json::Value worktree;
 };
+// A command from outside the window, run as a person's would be; the reply gets its answer.
 struct Automation {
-  json::Value command;
+  RootCommand command;
   ReplySlot reply;
 };
 struct SessionMade {

@@ -1,5 +1,6 @@
 #include "app/src/core/app_message_loop.h"
 
+#include "app/src/core/automation.h"
 #include "app/src/core/handle_app_message.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace app {
 
@@ -26,12 +28,42 @@ std::optional<std::string> slow_message_line(std::string_view name,
   return fmt::format("slow: {} held the UI thread {:.0f} ms", name, ms);
 }
 
-void handle_app_message_timed(Root& root, AppMessage message) {
+namespace {
+
+template <class F>
+void timed(const std::string& name, F&& handle) {
   const auto start = std::chrono::steady_clock::now();
-  const std::string name = app_message_name(message);
-  handle_app_message(root, std::move(message));
+  handle();
   if (auto line = slow_message_line(name, std::chrono::steady_clock::now() - start))
     std::fputs((*line + "\n").c_str(), stderr);
+}
+
+void show_asked_notice(Root& r, ui::Context<Root>& cx) {
+  if (auto text = std::exchange(r.view.notice_to_show, std::nullopt))
+    show_notice(r, std::move(*text), cx);
+  cx.notify();
+}
+
+// An automation command runs in the window, as a click would; with the window gone its slot is
+// dropped unanswered.
+bool deliver_automation(ui::App& app, const ui::WeakEntity<Root>& root, ui::WindowHandle window,
+                        message::Automation automation) {
+  auto delivered = window.update(app, [&](ui::Window& w, ui::App& app) {
+    return root
+        .update(app,
+                [&](Root& r, ui::Context<Root>& cx) {
+                  timed("Automation", [&] { run_automation(r, automation, w, cx); });
+                  show_asked_notice(r, cx);
+                })
+        .has_value();
+  });
+  return delivered ? *delivered : !root.released();
+}
+
+}  // namespace
+
+void handle_app_message_timed(Root& root, AppMessage message) {
+  timed(app_message_name(message), [&] { handle_app_message(root, std::move(message)); });
 }
 
 ui::Task run_app_message_loop(ui::App& app, AppMessageReceiver receiver, ui::WeakEntity<Root> root,
@@ -45,11 +77,11 @@ ui::Task run_app_message_loop(ui::App& app, AppMessageReceiver receiver, ui::Wea
     }
     // Pages of the built-in browser are made by its host, which this window does not run.
     if (std::holds_alternative<message::MakeWeb>(message)) return !root.released();
+    if (auto* automation = std::get_if<message::Automation>(&message))
+      return deliver_automation(app, root, window, std::move(*automation));
     auto handled = root.update(app, [&](Root& r, ui::Context<Root>& cx) {
       handle_app_message_timed(r, std::move(message));
-      if (auto text = std::exchange(r.view.notice_to_show, std::nullopt))
-        show_notice(r, std::move(*text), cx);
-      cx.notify();
+      show_asked_notice(r, cx);
     });
     return handled.has_value();
   });

@@ -3,7 +3,10 @@
 // dispatched (for its kind's name in an answer). Each area declares its handlers as
 // `json::Value run_command(CommandFrame&, command::Kind&)` in its own header, listed in
 // command_handlers.h; a kind with no handler answers that it is not available yet.
+#include "app/src/core/reply_slot.h"
 #include "app/src/core/root_command.h"
+
+#include <optional>
 
 namespace app {
 
@@ -12,6 +15,13 @@ struct CommandFrame {
   ui::Window& window;
   ui::Context<Root>& cx;
   const RootCommand& whole;
+  // The slot of a caller outside the window that waits for the final answer. A handler whose
+  // answer comes later from a worker takes it (`take_reply(f.reply)`) when it starts the worker;
+  // one left here is answered with the handler's result.
+  std::optional<ReplySlot> reply = std::nullopt;
 };
+
+// Runs the command's handler in the given frame (`dispatch_command` makes one without a slot).
+json::Value dispatch_in_frame(CommandFrame& frame, RootCommand& command);
 
 }  // namespace app

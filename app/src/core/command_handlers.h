@@ -9,3 +9,4 @@
 #include "app/src/views/markdown/markdown_actions.h"
 #include "app/src/views/cards/request_answers.h"
 #include "app/src/views/composer/choice_commands.h"
+#include "app/src/core/split_view.h"

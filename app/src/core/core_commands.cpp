@@ -11,13 +11,6 @@ json::Value run_command(CommandFrame& f, command::SetRailVisible& c) {
   return ok_result();
 }
 
-json::Value run_command(CommandFrame& f, command::CloseSplit&) {
-  f.root.model.split.session_id.reset();
-  f.root.model.split.transcript.clear();
-  f.root.model.split.docked = false;
-  return ok_result();
-}
-
 json::Value run_command(CommandFrame&, command::Fail& c) {
   return error_result(std::move(c.message));
 }

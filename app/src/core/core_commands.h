@@ -1,12 +1,10 @@
 #pragma once
-// Commands the core answers itself: the rail, the split view's close, and the two kinds that
-// carry a failure in.
+// Commands the core answers itself: the rail, and the two kinds that carry a failure in.
 #include "app/src/core/command_frame.h"
 
 namespace app {
 
 json::Value run_command(CommandFrame& f, command::SetRailVisible& c);
-json::Value run_command(CommandFrame& f, command::CloseSplit& c);
 json::Value run_command(CommandFrame& f, command::Fail& c);
 json::Value run_command(CommandFrame& f, command::Unsupported& c);
 

@@ -4,6 +4,8 @@
 #include "app/src/core/engine_events.h"
 #include "app/src/core/event_stream_start.h"
 #include "app/src/core/root.h"
+#include "app/src/core/split_view.h"
+#include "app/src/model/worker_results.h"
 #include "app/src/work/catalogue_requests.h"
 #include "app/src/core/session_requests.h"
 
@@ -37,10 +39,17 @@ void handle_message(Root& root, message::SessionsListed& m) {
 }
 
 void handle_message(Root& root, message::Transcript& m) {
-  if (root.model.active_session_id == m.session_id) root.model.apply_transcript(m.messages);
+  if (root.model.active_session_id == m.session_id) {
+    root.model.apply_transcript(m.messages);
+  } else {
+    apply_split_answer(root, m.session_id, m.messages);
+  }
 }
 
 void handle_message(Root& root, message::TranscriptLoaded& m) {
+  // A load started while the session was active can answer after it moved into the split.
+  if (root.model.active_session_id != m.session_id && m.messages)
+    apply_split_transcript(root.model, m.session_id, *m.messages);
   apply_loaded_transcript(root, m.session_id, m.messages, !m.from_store);
   note_loaded_transcript(root, m);
 }

@@ -5,6 +5,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/session_messages.h"
 #include "app/src/core/session_requests.h"
+#include "app/src/core/split_view.h"
 #include "app/src/work/notification_shower.h"
 #include "app/src/model/display.h"
 #include "app/src/model/event_lookups.h"
@@ -50,11 +51,10 @@ void handle_engine_event(Root& root, const json::Value& event) {
   if (type.starts_with("message.") || type.starts_with("session.")) {
     const bool taken = model.apply_active_part_update(event);
     if (taken && root.transcript_load.session_id) root.held_events.push_back(event);
-    if (!taken) {
-      const auto session = event_session_id(event);
-      if (type != "message.part.updated" || session == model.active_session_id)
-        load_active_transcript(root);
-    }
+    const auto session = event_session_id(event);
+    if (!taken && (type != "message.part.updated" || session == model.active_session_id))
+      load_active_transcript(root);
+    if (!session || session == model.split.session_id) load_split_session(root);
   }
   if (type == "server.connected") note_stream_connected(root);
   if (auto note = model.decide_event_notification(event, now_for_notification()))

@@ -5,7 +5,6 @@
 #include "app/src/model/session_bookkeeping.h"
 #include "app/src/model/text.h"
 #include "app/src/work/fork_rewind_requests.h"
-#include "ui/src/channel.h"
 
 #include <algorithm>
 
@@ -20,9 +19,6 @@ std::optional<std::vector<TranscriptMessage>> shown_messages_with(const AppModel
     return std::nullopt;
   return model.transcript;
 }
-
-// A reply slot nobody waits on, for commands run from the window.
-ReplySlot unread_reply() { return ui::channel<json::Value>().first; }
 
 }  // namespace
 
@@ -41,7 +37,8 @@ std::optional<std::string> rewind_check(const AppModel& model) {
   return std::nullopt;
 }
 
-json::Value fork_rewind_undo(Root& root, const RootCommand& command, ReplySlot reply) {
+json::Value fork_rewind_undo(Root& root, const RootCommand& command,
+                             std::optional<ReplySlot>& reply) {
   const AppModel& model = root.model;
   const std::string id = model.active_session_id.value_or("");
   // An undo names what stops it in the session first, then whether the engine is there.
@@ -52,36 +49,36 @@ json::Value fork_rewind_undo(Root& root, const RootCommand& command, ReplySlot r
   if (const auto* fork = std::get_if<command::ForkSession>(&command)) {
     auto title = fork_title(model);
     if (!title) return error_result(std::move(title.error()));
-    ForkWork work{std::move(reply), id, std::move(*title), fork->message_id, std::nullopt};
+    ForkWork work{take_reply(reply), id, std::move(*title), fork->message_id, std::nullopt};
     if (fork->message_id) work.messages = shown_messages_with(model, *fork->message_id);
     start_fork_request(std::move(*client), std::move(work), root.sender);
     return ok_result();
   }
   if (const auto* rewind = std::get_if<command::Rewind>(&command)) {
     if (auto refused = rewind_check(model)) return error_result(std::move(*refused));
-    RewindWork work{std::move(reply), id, rewind->message_id,
+    RewindWork work{take_reply(reply), id, rewind->message_id,
                     shown_messages_with(model, rewind->message_id)};
     start_rewind_request(std::move(*client), std::move(work), root.sender);
     return ok_result();
   }
   if (std::holds_alternative<command::UndoRewind>(command)) {
     if (!model.revert_points.contains(id)) return error_result("nothing to undo");
-    start_undo_rewind_request(std::move(*client), std::move(reply), id, root.sender);
+    start_undo_rewind_request(std::move(*client), take_reply(reply), id, root.sender);
     return ok_result();
   }
   return error_result("not a fork or rewind");
 }
 
 json::Value run_command(CommandFrame& f, command::ForkSession&) {
-  return fork_rewind_undo(f.root, f.whole, unread_reply());
+  return fork_rewind_undo(f.root, f.whole, f.reply);
 }
 
 json::Value run_command(CommandFrame& f, command::Rewind&) {
-  return fork_rewind_undo(f.root, f.whole, unread_reply());
+  return fork_rewind_undo(f.root, f.whole, f.reply);
 }
 
 json::Value run_command(CommandFrame& f, command::UndoRewind&) {
-  return fork_rewind_undo(f.root, f.whole, unread_reply());
+  return fork_rewind_undo(f.root, f.whole, f.reply);
 }
 
 }  // namespace app

@@ -12,8 +12,10 @@ namespace app {
 
 struct AppModel;
 
-// The reply slot gets the final answer; the command's own answer says the worker started.
-json::Value fork_rewind_undo(Root& root, const RootCommand& command, ReplySlot reply);
+// The command's own answer says whether the worker started; when it did, it took `reply` (when
+// there is one) for the final answer. A refusal leaves the slot with the caller.
+json::Value fork_rewind_undo(Root& root, const RootCommand& command,
+                             std::optional<ReplySlot>& reply);
 
 json::Value run_command(CommandFrame& f, command::ForkSession& c);
 json::Value run_command(CommandFrame& f, command::Rewind& c);

@@ -3,6 +3,7 @@
 #include "app/src/core/catalogue_messages.h"
 #include "app/src/core/earlier_messages.h"
 #include "app/src/core/keep_awake_rule.h"
+#include "app/src/core/split_view.h"
 #include "app/src/model/session_bookkeeping.h"
 #include "app/src/model/session_selection.h"
 #include "app/src/views/root_view.h"
@@ -91,6 +92,7 @@ void open_session(Root& root, const std::string& session_id) {
   root.earlier_load_failed = false;
   root.model.rebuild_active_session_view();
   load_active_transcript(root);
+  load_split_session(root);
 }
 
 }  // namespace app

@@ -66,15 +66,25 @@ std::optional<std::string> result_error(const json::Value& result) {
   return error->as_string();
 }
 
+json::Value dispatch_in_frame(CommandFrame& frame, RootCommand& command) {
+  return std::visit(Dispatch{frame}, static_cast<RootCommand::variant&>(command));
+}
+
 json::Value dispatch_command(Root& root, RootCommand command, ui::Window& window,
                              ui::Context<Root>& cx) {
   CommandFrame frame{root, window, cx, command};
-  return std::visit(Dispatch{frame}, static_cast<RootCommand::variant&>(command));
+  return dispatch_in_frame(frame, command);
 }
 
 void run_root_command(Root& root, RootCommand command, ui::Window& window, ui::Context<Root>& cx) {
   const json::Value result = dispatch_command(root, std::move(command), window, cx);
   if (auto error = result_error(result)) show_notice(root, std::move(*error), cx);
+  refresh_state(root);
+  cx.notify();
+}
+
+void hand_off_command(Root& root, RootCommand command, ui::Window& window, ui::Context<Root>& cx) {
+  (void)dispatch_command(root, std::move(command), window, cx);
   refresh_state(root);
   cx.notify();
 }

@@ -2,6 +2,7 @@
 // What the root keeps for the person's work on sessions beside the model: the open row menu, the
 // row asking to confirm a delete, the deletes the engine has not answered yet, the rename and
 // group-name edits and the history search's field. None of it is saved.
+#include "app/src/model/transcript_load_tracker.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "ui/src/entity.h"
 #include "ui/src/focus.h"
@@ -43,6 +44,9 @@ struct SessionControls {
   // The newest history search, shared with the search workers so an outdated one stops early.
   std::shared_ptr<std::atomic<std::uint64_t>> history_generation =
       std::make_shared<std::atomic<std::uint64_t>>(0);
+  // The split session's load under way, so that a burst of its events reloads it once more
+  // rather than once per event.
+  TranscriptLoadTracker split_load;
 };
 
 }  // namespace app

@@ -9,6 +9,23 @@
 
 namespace app {
 
+namespace {
+
+// The engine's messages of the session; a failure is told on standard error.
+std::optional<json::Value> read_session_messages(const quelvarine::BlockingClient& client,
+                                                 const std::string& id,
+                                                 std::optional<std::size_t> limit) {
+  auto messages = client.blocking_session_messages(
+      id, limit ? std::optional<double>(static_cast<double>(*limit)) : std::nullopt);
+  if (messages) return std::move(*messages);
+  std::fputs(
+      fmt::format("cannot load the session's messages: {}\n", messages.error().full_text()).c_str(),
+      stderr);
+  return std::nullopt;
+}
+
+}  // namespace
+
 bool engine_answer_has_earlier(const json::Value& messages, std::optional<std::size_t> limit) {
   return limit && messages.is_array() && messages.as_array().size() >= *limit;
 }
@@ -24,17 +41,19 @@ void start_transcript_loader(const quelvarine::BlockingClient& client,
       send_app_message(sender, message::TranscriptLoaded{id, json::Value(std::move(list)), true,
                                                          stored.truncated});
     });
-    auto messages = client.blocking_session_messages(
-        id, limit ? std::optional<double>(static_cast<double>(*limit)) : std::nullopt);
-    if (!messages)
-      std::fputs(
-          fmt::format("cannot load the session's messages: {}\n", messages.error().full_text())
-              .c_str(),
-          stderr);
+    auto messages = read_session_messages(client, id, limit);
     const bool earlier = messages && engine_answer_has_earlier(*messages, limit);
     send_app_message(sender, message::TranscriptLoaded{
                                  id, messages ? std::optional(std::move(*messages)) : std::nullopt,
                                  false, earlier});
+  }).detach();
+}
+
+void start_session_messages_request(const quelvarine::BlockingClient& client,
+                                    std::string session_id, AppMessageSender sender) {
+  std::thread([client, id = std::move(session_id), sender = std::move(sender)] {
+    auto messages = read_session_messages(client, id, std::nullopt);
+    send_app_message(sender, message::Transcript{id, std::move(messages).value_or(json::Value())});
   }).detach();
 }
 

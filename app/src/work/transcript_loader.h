@@ -14,6 +14,11 @@ void start_transcript_loader(const quelvarine::BlockingClient& client,
                              std::optional<std::filesystem::path> store, std::string session_id,
                              std::optional<std::size_t> limit, AppMessageSender sender);
 
+// The worker that reads every message of a session the window shows beside the active one and
+// posts them as Transcript (a failed read posts null).
+void start_session_messages_request(const quelvarine::BlockingClient& client,
+                                    std::string session_id, AppMessageSender sender);
+
 // Whether an engine answer read with `limit` may leave earlier messages out: it is a list at
 // least as long as the limit.
 bool engine_answer_has_earlier(const json::Value& messages, std::optional<std::size_t> limit);

@@ -113,7 +113,8 @@ json::Value run_command(CommandFrame& f, command::CloseHistory&) {
 }
 
 json::Value run_command(CommandFrame& f, command::SearchHistory& c) {
-  start_history_search(f.root, std::move(c.query), std::nullopt);
+  // A waiting caller is answered once the hits are in the model.
+  start_history_search(f.root, std::move(c.query), std::exchange(f.reply, std::nullopt));
   show_history_field(f.root, f.window, f.cx);
   return ok_result();
 }

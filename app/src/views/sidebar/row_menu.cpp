@@ -26,9 +26,10 @@ struct Item {
   bool danger = false;
 };
 
+// A refused command (a session gone meanwhile, no engine) changes nothing and shows nothing.
 ItemAction run(RootCommand command) {
   return [command = std::move(command)](Root& r, ui::Window& window, ui::Context<Root>& cx) {
-    run_root_command(r, command, window, cx);
+    hand_off_command(r, command, window, cx);
   };
 }
 
@@ -47,7 +48,9 @@ std::vector<Item> menu_items(const AppModel& model, const std::string& id) {
                      open_rename_field(r, id, window, cx);
                    }});
   items.push_back({"pin", pinned ? "Unpin" : "Pin", run(command::SetPinned{id, !pinned})});
-  items.push_back({"split", "Open in split view", run(command::OpenSplit{id})});
+  // Only beside another active session, and not the one the split already shows.
+  if (model.active_session_id && model.active_session_id != id && model.split.session_id != id)
+    items.push_back({"split", "Open in split view", run(command::OpenSplit{id})});
   for (const Group& group : model.groups)
     if (&group != current)
       items.push_back({"move-" + group.name, "Move to " + group.name,

@@ -32,13 +32,6 @@ std::optional<std::string_view> string_member(const json::Value& object, std::st
   return std::string_view(v->as_string());
 }
 
-// A command whose answer these controls do not show: the dispatch and the refresh only.
-void hand_off(Root& root, RootCommand command, ui::Window& window, ui::Context<Root>& cx) {
-  (void)dispatch_command(root, std::move(command), window, cx);
-  refresh_state(root);
-  cx.notify();
-}
-
 struct Values {
   std::string path;
   std::string language;
@@ -98,7 +91,7 @@ ui::AnyElement subagent_card(const StepFrame& f, const std::string& key, const T
         f.cx.listener([session = *session](Root& r, const ui::ClickEvent&, ui::Window& window,
                                            ui::Context<Root>& cx) {
           cx.stop_propagation();
-          hand_off(r, command::ShowSessionInTasksPane{session}, window, cx);
+          hand_off_command(r, command::ShowSessionInTasksPane{session}, window, cx);
         }));
   return ui::div()
       .flex()
@@ -186,7 +179,7 @@ std::optional<ui::AnyElement> running_row(const StepFrame& f, const std::string&
       task ? std::move(base_pill).on_click(
                  f.cx.listener([id = task->id](Root& r, const ui::ClickEvent&, ui::Window& window,
                                                ui::Context<Root>& cx) {
-                   hand_off(r, command::ShowBackgroundTask{id}, window, cx);
+                   hand_off_command(r, command::ShowBackgroundTask{id}, window, cx);
                  }))
            : toggles_fold(std::move(base_pill), f.cx, FoldMap::Steps, "live-" + key, live_open);
   ui::Div controls =

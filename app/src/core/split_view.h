@@ -1,0 +1,21 @@
+#pragma once
+// The split view: a second session shown beside the active one. Opening it loads the session's
+// messages on a worker; they are loaded again when the active session changes and on every
+// engine event of that session (or of no session), one load at a time.
+#include "app/src/core/command_frame.h"
+#include "json/src/value.h"
+
+#include <string>
+
+namespace app {
+
+json::Value run_command(CommandFrame& f, command::OpenSplit& c);
+json::Value run_command(CommandFrame& f, command::CloseSplit& c);
+
+// Starts the load of the split session's messages; nothing without a split session or without
+// an engine for its folder. A load asked for while one of the same session runs follows it.
+void load_split_session(Root& root);
+// A Transcript the split's worker posted, for a session that is not the active one.
+void apply_split_answer(Root& root, const std::string& session_id, const json::Value& messages);
+
+}  // namespace app

@@ -293,14 +293,17 @@ TEST_F(SessionsEndToEnd, HistorySearchFindsMessagesOnTheEngineWithTheirSnippets)
   EXPECT_EQ(root_->model().history.query, "   ") << "the query stays for the next opening";
 }
 
-TEST_F(SessionsEndToEnd, APinnedSessionOfAFolderNoLongerOpenIsFetchedById) {
+TEST_F(SessionsEndToEnd, APinnedOrSplitSessionOfAFolderNoLongerOpenIsFetchedById) {
   const fs::path elsewhere = home_.path() / "elsewhere";
   fs::create_directories(elsewhere);
   const std::string far =
       qvtest::create_session(engine_->url(), engine_->token(), elsewhere.string());
+  const std::string split =
+      qvtest::create_session(engine_->url(), engine_->token(), elsewhere.string());
   const std::string near = create_session();
   root_->root().model.pinned = {far, "ses_nobody_has"};
-  connect_with({near, far});
+  root_->root().model.split.session_id = split;
+  connect_with({near, far, split});
   EXPECT_EQ(entry(far)->directory, elsewhere.string());
   EXPECT_FALSE(entry("ses_nobody_has"));
 }

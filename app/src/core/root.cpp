@@ -3,6 +3,7 @@
 #include "app/src/core/catalogue_messages.h"
 #include "app/src/core/earlier_messages.h"
 #include "app/src/core/keep_awake_rule.h"
+#include "app/src/core/session_requests.h"
 #include "app/src/core/split_view.h"
 #include "app/src/model/session_bookkeeping.h"
 #include "app/src/model/session_selection.h"
@@ -68,8 +69,12 @@ void request_session_list(Root& root) {
   if (!root.blocking) return;
   std::vector<std::string> folders;
   for (const auto& p : root.model.projects) folders.push_back(p.path);
-  // Pinned and grouped sessions are fetched by id when no open folder lists them.
-  std::vector<std::string> wanted = root.model.pinned;
+  // The split and active sessions, pinned and grouped ones are fetched by id when no open folder
+  // lists them.
+  std::vector<std::string> wanted;
+  for (const auto& shown : {root.model.split.session_id, root.model.active_session_id})
+    if (shown) wanted.push_back(*shown);
+  wanted.insert(wanted.end(), root.model.pinned.begin(), root.model.pinned.end());
   for (const auto& group : root.model.groups)
     wanted.insert(wanted.end(), group.session_ids.begin(), group.session_ids.end());
   start_session_list_request(*root.blocking, std::move(folders), std::move(wanted), root.sender);
@@ -84,6 +89,7 @@ void load_active_transcript(Root& root) {
 }
 
 void open_session(Root& root, const std::string& session_id) {
+  root.model.diff_stale.insert(session_id);
   activate_session(root.model, session_id);
   follow_session_project(root.model);
   clear_transcript(root.model);
@@ -93,6 +99,7 @@ void open_session(Root& root, const std::string& session_id) {
   root.model.rebuild_active_session_view();
   load_active_transcript(root);
   load_split_session(root);
+  load_pending_requests(root);
 }
 
 }  // namespace app

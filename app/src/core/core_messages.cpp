@@ -39,11 +39,9 @@ void handle_message(Root& root, message::SessionsListed& m) {
 }
 
 void handle_message(Root& root, message::Transcript& m) {
-  if (root.model.active_session_id == m.session_id) {
-    root.model.apply_transcript(m.messages);
-  } else {
-    apply_split_answer(root, m.session_id, m.messages);
-  }
+  // A split session made active while its load ran gets the load's answer as its transcript.
+  if (root.model.active_session_id == m.session_id) root.model.apply_transcript(m.messages);
+  apply_split_answer(root, m.session_id, m.messages);
 }
 
 void handle_message(Root& root, message::TranscriptLoaded& m) {

@@ -15,7 +15,8 @@ json::Value run_command(CommandFrame& f, command::CloseSplit& c);
 // Starts the load of the split session's messages; nothing without a split session or without
 // an engine for its folder. A load asked for while one of the same session runs follows it.
 void load_split_session(Root& root);
-// A Transcript the split's worker posted, for a session that is not the active one.
+// The split worker's answer: shown when the split still shows the session, and the load under
+// way ends (another follows when one was asked for meanwhile).
 void apply_split_answer(Root& root, const std::string& session_id, const json::Value& messages);
 
 }  // namespace app

@@ -24,6 +24,7 @@ struct Item {
   std::string label;
   ItemAction action;
   bool danger = false;
+  bool separated = false;  // a line above it
 };
 
 // A refused command (a session gone meanwhile, no engine) changes nothing and shows nothing.
@@ -51,6 +52,7 @@ std::vector<Item> menu_items(const AppModel& model, const std::string& id) {
   // Only beside another active session, and not the one the split already shows.
   if (model.active_session_id && model.active_session_id != id && model.split.session_id != id)
     items.push_back({"split", "Open in split view", run(command::OpenSplit{id})});
+  const std::size_t groups_start = items.size();
   for (const Group& group : model.groups)
     if (&group != current)
       items.push_back({"move-" + group.name, "Move to " + group.name,
@@ -62,9 +64,11 @@ std::vector<Item> menu_items(const AppModel& model, const std::string& id) {
       {"new-group", "New group…", [id](Root& r, ui::Window& window, ui::Context<Root>& cx) {
          open_group_name_field(r, id, window, cx);
        }});
+  items[groups_start].separated = true;
   items.push_back(
       {"delete", "Delete",
-       [id](Root& r, ui::Window& window, ui::Context<Root>&) { ask_delete(r, id, window); }, true});
+       [id](Root& r, ui::Window& window, ui::Context<Root>&) { ask_delete(r, id, window); }, true,
+       true});
   return items;
 }
 
@@ -96,7 +100,7 @@ std::vector<ui::AnyElement> render_row_menu(Root& root, const SessionEntry& sess
                      .absolute()
                      .top(ui::px(34))
                      .right(ui::px(0))
-                     .w(ui::px(210))
+                     .w(ui::px(220))
                      .occlude();
   for (Item& item : menu_items(root.model, session.id)) {
     const std::string element_id = item.key + "-" + session.id;
@@ -110,10 +114,9 @@ std::vector<ui::AnyElement> render_row_menu(Root& root, const SessionEntry& sess
     ui::Div row = menu_row({element_id, std::nullopt, item.label}, c)
                       .flex_none()
                       .on_click(cx.listener(choose));
-    if (item.danger) {
+    if (item.separated)
       std::move(menu).child(ui::div().h(ui::px(1)).my(ui::px(4)).mx(ui::px(9)).bg(c.border));
-      std::move(row).text_color(c.red);
-    }
+    if (item.danger) std::move(row).text_color(c.red);
     std::move(menu).child(std::move(row));
   }
   out.push_back(ui::deferred(menu_backdrop(

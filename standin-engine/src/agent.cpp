@@ -41,6 +41,7 @@ bool Agent::enqueue(TurnRequest request) {
   }
   std::string session_id = request.session_id;
   SessionWork& work = sessions_[session_id];
+  if (work.running) { show_queued_prompt(request, context_); }
   work.queue.push_back(std::move(request));
   if (!work.running) {
     if (work.thread.joinable()) {

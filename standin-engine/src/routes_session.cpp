@@ -3,6 +3,7 @@
 #include "standin-engine/src/catalogue.h"
 #include "standin-engine/src/ids.h"
 #include "standin-engine/src/records.h"
+#include "standin-engine/src/revert_cleanup.h"
 #include "standin-engine/src/routes.h"
 #include "standin-engine/src/session_search.h"
 #include "standin-engine/src/shape.h"
@@ -230,6 +231,7 @@ void prompt_async(Call& call) {
   if (!message_id.empty() && !is_safe_id(message_id)) {
     return reply_error(call, 400, "BadRequest", "a message id holds only letters, digits, \"-\" and \"_\"");
   }
+  drop_reverted_messages(call.app, *session);
   turn.session_id = call.arg(1);
   turn.directory = string_or(*session, "directory", "");
   turn.user_message_id = message_id;  // made when the turn starts, so queued turns interleave

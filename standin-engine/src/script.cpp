@@ -108,6 +108,8 @@ class Script {
     if (request_.user_message_id.empty()) { request_.user_message_id = new_id("msg"); }
   }
 
+  void show_user_message() { emit_user_message(); }
+
   void run() {
     emit_user_message();
     if (request_.no_reply) { return; }
@@ -272,6 +274,7 @@ class Script {
   // --- the person's message ----------------------------------------------------------------
 
   void emit_user_message() {
+    if (request_.user_shown) { return; }
     Json model = request_.model.is_object() ? request_.model : model_ref(kProviderId, kModelId);
     emit_message(user_message(request_.user_message_id, request_.session_id, now_ms(),
                               request_.agent, model));
@@ -605,6 +608,13 @@ class Script {
 
 void run_turn(const TurnRequest& request, TurnControl& control, AgentContext& context) {
   Script(request, control, context).run();
+}
+
+void show_queued_prompt(TurnRequest& request, AgentContext& context) {
+  if (request.user_message_id.empty()) { request.user_message_id = new_id("msg"); }
+  TurnControl unused;
+  Script(request, unused, context).show_user_message();
+  request.user_shown = true;
 }
 
 }  // namespace standin

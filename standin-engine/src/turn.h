@@ -22,6 +22,7 @@ struct TurnRequest {
   std::string agent;
   Json model;
   bool no_reply = false;
+  bool user_shown = false;  // the person's message went out when the prompt was queued
 };
 
 class TurnControl {
@@ -48,5 +49,8 @@ struct AgentContext {
 // Plays the scripted turn for one prompt: the stored and emitted messages and parts, the
 // session going busy and idle, and the extra steps the prompt's marker words ask for.
 void run_turn(const TurnRequest& request, TurnControl& control, AgentContext& context);
+// Stores and emits the person's message of a prompt that waits behind a running turn, so the
+// transcript shows it queued; its turn then starts without emitting it again.
+void show_queued_prompt(TurnRequest& request, AgentContext& context);
 
 }  // namespace standin

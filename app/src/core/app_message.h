@@ -96,6 +96,7 @@ struct Deleted {
 struct WorktreeMade {
   std::string session_id;
   json::Value worktree;
+  std::string project;  // the repository folder the worktree was made from
 };
 // A command from outside the window, run as a person's would be; the reply gets its answer.
 struct Automation {
@@ -204,10 +205,12 @@ struct Started {
   std::string prompt;
   json::Value parts;
   ReplySlot reply;
+  std::vector<Attachment> attachments;  // the first prompt's files, whole for the composer
 };
 struct StartFailed {
   std::string draft;
   std::string error;
+  std::vector<Attachment> attachments;
 };
 struct SchedulePrompt {
   std::string session_id;
@@ -295,6 +298,13 @@ struct FileMedia {
   std::string path;
   json::Value media;
 };
+// A prompt the engine refused: the composer gets its text and files back.
+struct PromptFailed {
+  std::string session_id;
+  std::string text;
+  std::vector<Attachment> attachments;
+  std::string error;
+};
 // The event stream will not be opened again: the engine refused it.
 struct EventStreamFailed {
   std::string error;
@@ -375,7 +385,8 @@ struct PendingLoaded {};
   X(FileMedia) \
   X(EventStreamFailed) \
   X(EventStreamGap) \
-  X(PendingLoaded)
+  X(PendingLoaded) \
+  X(PromptFailed)
 // clang-format on
 
 #define QV_APP_MESSAGE_ALTERNATIVE(kind) message::kind,

@@ -10,3 +10,4 @@
 #include "app/src/views/cards/request_answers.h"
 #include "app/src/views/composer/choice_commands.h"
 #include "app/src/core/split_view.h"
+#include "app/src/core/composer_commands.h"

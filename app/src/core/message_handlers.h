@@ -7,3 +7,4 @@
 #include "app/src/views/cards/request_messages.h"
 #include "app/src/core/engine_catalogue_messages.h"
 #include "app/src/core/picture_messages.h"
+#include "app/src/core/turn_messages.h"

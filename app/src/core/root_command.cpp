@@ -78,6 +78,8 @@ json::Value dispatch_command(Root& root, RootCommand command, ui::Window& window
 
 void run_root_command(Root& root, RootCommand command, ui::Window& window, ui::Context<Root>& cx) {
   const json::Value result = dispatch_command(root, std::move(command), window, cx);
+  if (auto text = std::exchange(root.view.notice_to_show, std::nullopt))
+    show_notice(root, std::move(*text), cx);
   if (auto error = result_error(result)) show_notice(root, std::move(*error), cx);
   refresh_state(root);
   cx.notify();

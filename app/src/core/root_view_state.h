@@ -8,6 +8,7 @@
 #include "ui/src/entity.h"
 #include "app/src/core/cards_state.h"
 #include "app/src/core/pickers_state.h"
+#include "app/src/core/composer_view_state.h"
 #include "ui/src/executor.h"
 #include "ui/src/list.h"
 #include "ui/src/subscription.h"
@@ -89,6 +90,8 @@ struct RootViewState {
   PickersState pickers;
   // The pictures that tool calls returned, decoded once each, by picture number and view kind.
   std::shared_ptr<PictureCache> pictures = std::make_shared<PictureCache>();
+  // The composer's field and the live turn row's ticker.
+  ComposerView composer;
 
   std::optional<ui::Subscription> quit_hook;
   std::optional<ui::Subscription> appearance_observer;

@@ -6,6 +6,7 @@
 #include "app/src/model/build_model.h"
 #include "app/src/model/display.h"
 #include "app/src/model/event_lookups.h"
+#include "app/src/settings/keymap.h"
 #include "app/src/settings/settings_file.h"
 #include "app/src/settings/settings_saver.h"
 #include "app/src/settings/theme.h"
@@ -92,6 +93,7 @@ void install_embedded_icons() {
 
 Running finish_launching(ui::App& app, const StartUpOptions& options) {
   install_embedded_icons();
+  default_key_bindings(app);
   auto [sender, receiver] = ui::channel<AppMessage>();
   app.bind_keys(permission_question_key_bindings());
   app.bind_keys(agent_picker_key_bindings());

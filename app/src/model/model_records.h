@@ -84,6 +84,8 @@ struct ComposerState {
   std::string text;
   std::vector<Attachment> attachments;
   std::vector<Suggestion> suggestions;
+  // The highlighted suggestion (not in the snapshot).
+  std::size_t suggestion_index = 0;
 };
 
 struct FocusState {

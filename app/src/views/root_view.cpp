@@ -13,6 +13,7 @@
 #include "app/src/views/conversation/transcript.h"
 #include "app/src/views/markdown/markdown_actions.h"
 #include "app/src/views/overlays/overlays.h"
+#include "app/src/views/root_actions.h"
 #include "app/src/views/sidebar/session_title.h"
 #include "app/src/views/sidebar/sidebar.h"
 #include "app/src/views/window_colors.h"
@@ -131,6 +132,7 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
                       .text_color(c.text);
   frame = follow_sidebar_drag(std::move(frame), cx);
   std::move(frame).child(root_selection_listeners(cx.weak_entity()));
+  frame = root_listeners(std::move(frame), root, cx);
   if (root.view.sidebar_shown) std::move(frame).child(render_sidebar(root, window, cx, c));
   std::move(frame).child(ui::div()
                              .id("main")

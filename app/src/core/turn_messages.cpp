@@ -1,0 +1,108 @@
+#include "app/src/core/turn_messages.h"
+
+#include "app/src/core/prompt_send.h"
+#include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
+#include "app/src/model/composer_text.h"
+#include "app/src/model/session_edits.h"
+#include "app/src/model/worker_results.h"
+
+#include <fmt/format.h>
+
+namespace app {
+
+void handle_message(Root& root, message::Stopped& m) {
+  if (m.ok) mark_turn_stopped(root.model, m.session_id);
+  root.model.refresh_session_list();
+  load_active_transcript(root);
+}
+
+void handle_message(Root& root, message::RetryFailed& m) {
+  root.view.notice_to_show = std::move(m.notice);
+  load_active_transcript(root);
+}
+
+void handle_message(Root& root, message::CommandFailed& m) {
+  root.view.notice_to_show = std::move(m.notice);
+}
+
+void handle_message(Root& root, message::PromptFailed& m) {
+  // A refused prompt is not lost: it goes back where the person wrote it, unless they have
+  // started writing something else there.
+  AppModel& model = root.model;
+  if (model.active_session_id == m.session_id) {
+    if (composer_is_empty(model.composer))
+      restore_composer_draft(model, ComposerDraft{std::move(m.text), std::move(m.attachments)});
+  } else if (!model.drafts.contains(m.session_id) &&
+             !model.draft_attachments.contains(m.session_id)) {
+    model.drafts.emplace(m.session_id, std::move(m.text));
+    if (!m.attachments.empty())
+      model.draft_attachments.emplace(m.session_id, std::move(m.attachments));
+  }
+  root.view.notice_to_show = std::move(m.error);
+}
+
+void handle_message(Root& root, message::WorktreeMade& m) {
+  auto text = [&](const char* key) {
+    const json::Value* v = m.worktree.find(key);
+    return v && v->is_string() ? v->as_string() : std::string();
+  };
+  apply_worktree(root.model, m.session_id,
+                 SavedWorktree{m.project, text("directory"), text("branch")});
+}
+
+void handle_message(Root& root, message::SessionMade& m) {
+  add_made_session(root.model, m.session);
+}
+
+void handle_message(Root& root, message::Started& m) {
+  const std::string& id = m.session.id;
+  json::Value result = ok_result();
+  if (root.model.active_session_id != id) {
+    if (has_session(root.model, id)) {
+      open_session(root, id);
+    } else {
+      result = error_result(fmt::format("no such session: {}", id));
+    }
+  }
+  restore_composer_draft(root.model, ComposerDraft{std::move(m.prompt), std::move(m.attachments)});
+  auto scoped = active_session_client(root);
+  if (!scoped) {
+    result = error_result("the new session is not active");
+  } else if (!result_error(result)) {
+    if (composer_slash_command(root.model)) {
+      result = send_composer(root);
+    } else {
+      std::string text = take_composer_text(root.model);
+      std::vector<Attachment> attachments = take_composer_attachment_list(root.model);
+      submit_prompt(root, std::move(scoped->first), std::move(scoped->second), std::move(text),
+                    std::move(attachments), std::move(m.reply));
+      return;
+    }
+  }
+  (void)m.reply.send(std::move(result));
+}
+
+void handle_message(Root& root, message::StartFailed& m) {
+  root.view.notice_to_show = fmt::format("Could not start a session: {}", m.error);
+  if (!root.model.active_session_id)
+    restore_composer_draft(root.model, ComposerDraft{std::move(m.draft), std::move(m.attachments)});
+}
+
+void handle_message(Root& root, message::Automation& m) {
+  // The session starter asks for the new session to be opened; other automation arrives later.
+  const json::Value* open = m.command.find("OpenSession");
+  if (open == nullptr || !open->is_string()) {
+    (void)m.reply.send(error_result("that automation is not available in this version yet."));
+    return;
+  }
+  const std::string id = open->as_string();
+  if (!has_session(root.model, id)) {
+    (void)m.reply.send(error_result(fmt::format("no such session: {}", id)));
+    return;
+  }
+  if (root.model.active_session_id != id) open_session(root, id);
+  (void)m.reply.send(ok_result());
+}
+
+}  // namespace app

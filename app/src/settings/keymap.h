@@ -1,0 +1,36 @@
+#pragma once
+// The key bindings: the table of the window's commands and their keys (which the shortcuts
+// overlay, the settings panel and the palette's hints read too), and every binding the
+// application installs once at start-up.
+#include "ui/src/keymap.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace ui {
+class App;
+}
+
+namespace app {
+
+enum class KeyCommandGroup : std::uint8_t { Anywhere, Composer, FocusedControl };
+
+struct KeyCommand {
+  std::string_view id;
+  std::string_view title;
+  std::vector<std::string_view> cmd_keys;
+  std::vector<std::string_view> ctrl_keys;
+  KeyCommandGroup group = KeyCommandGroup::Anywhere;
+};
+
+// The 26 commands in their fixed order.
+const std::vector<KeyCommand>& key_commands();
+
+// Every binding, in the order it is registered, each inner list one batch.
+std::vector<std::vector<ui::KeyBinding>> default_key_binding_batches();
+// Registers them with the application; called once, first thing when the launch finishes.
+void default_key_bindings(ui::App& app);
+
+}  // namespace app

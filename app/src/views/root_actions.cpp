@@ -1,0 +1,143 @@
+#include "app/src/views/root_actions.h"
+
+#include "app/src/core/actions.h"
+#include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
+#include "app/src/model/running_state.h"
+#include "app/src/views/composer/composer_field.h"
+#include "ui/src/ui.h"
+
+#include <string>
+
+namespace app {
+
+namespace {
+
+// The action-to-command pattern: the command's answer is dropped, the root refreshed.
+void run_dropping_answer(Root& root, RootCommand command, ui::Window& window,
+                         ui::Context<Root>& cx) {
+  (void)dispatch_command(root, std::move(command), window, cx);
+  refresh_state(root);
+  cx.notify();
+}
+
+RootCommand side_pane_toggle(const Root& root, const char* pane) {
+  return command::ShowSidePane{root.model.panes.right == pane ? "none" : pane};
+}
+
+// Each row: the action and the command it runs.
+template <class A, class Make>
+ui::Div on_command(ui::Div frame, ui::Context<Root>& cx, Make make) {
+  return std::move(frame).on_action<A>(
+      cx.listener([make](Root& r, const A&, ui::Window& w, ui::Context<Root>& c) {
+        run_dropping_answer(r, make(r), w, c);
+      }));
+}
+
+bool printable(std::string_view text) {
+  if (text.empty()) return false;
+  for (unsigned char c : text)
+    if (c < 32 || c == 127) return false;
+  // C1 controls arrive as U+0080..U+009F: 0xC2 followed by 0x80..0x9F.
+  for (std::size_t i = 0; i + 1 < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) == 0xC2 &&
+        static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(text[i + 1]) <= 0x9F)
+      return false;
+  return true;
+}
+
+// Something covers the window or waits for an answer, and typed text belongs to it.
+bool window_covered(const Root& root) {
+  const AppModel& m = root.model;
+  return m.palette.open || m.history.open || m.pending.permission || m.pending.question;
+}
+
+}  // namespace
+
+void stop_on_escape(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  if (!running_active_session(root.model)) {
+    cx.propagate();
+    return;
+  }
+  (void)dispatch_command(root, command::Stop{}, window, cx);
+  refresh_state(root);
+  cx.notify();
+}
+
+void type_to_compose(Root& root, const ui::KeyDownEvent& event, ui::Window& window,
+                     ui::Context<Root>& cx) {
+  const ui::Keystroke& key = event.keystroke;
+  if (key.modifiers.control || key.modifiers.alt || key.modifiers.platform) return;
+  if (!key.key_char || !printable(*key.key_char)) return;
+  // Only the root itself (or nothing) having the focus counts: a focused control or field
+  // keeps its own keys.
+  const std::optional<ui::FocusHandle> focused = window.focused();
+  if (focused && *focused != root.view.composer.root_focus) return;
+  if (window_covered(root)) return;
+  if (!insert_into_composer(root, *key.key_char, window, cx)) return;
+  cx.stop_propagation();
+}
+
+ui::Div root_listeners(ui::Div frame, Root& root, ui::Context<Root>& cx) {
+  (void)root;
+  frame = std::move(frame).track_focus(root.view.composer.root_focus);
+  frame = std::move(frame).on_action<composer::Stop>(
+      cx.listener([](Root& r, const composer::Stop&, ui::Window& w, ui::Context<Root>& c) {
+        stop_on_escape(r, w, c);
+      }));
+  frame = std::move(frame).on_action<composer::CloseUsage>(
+      cx.listener([](Root&, const composer::CloseUsage&, ui::Window&, ui::Context<Root>& c) {
+        c.propagate();
+      }));
+  frame = std::move(frame).on_action<composer::StopDictation>(
+      cx.listener([](Root& r, const composer::StopDictation&, ui::Window& w, ui::Context<Root>& c) {
+        if (!r.model.dictation.active) return c.propagate();
+        run_dropping_answer(r, command::StopDictation{}, w, c);
+      }));
+  frame = on_command<sidebar::NewSession>(std::move(frame), cx,
+                                          [](const Root&) { return command::NewSession{false}; });
+  frame = on_command<sidebar::NewWorktreeSession>(
+      std::move(frame), cx, [](const Root&) { return command::NewSession{true}; });
+  frame = on_command<palette::TogglePalette>(std::move(frame), cx, [](const Root& r) {
+    return r.model.palette.open ? RootCommand(command::ClosePalette{})
+                                : RootCommand(command::OpenPalette{});
+  });
+  frame = on_command<sidebar::ShowSettings>(std::move(frame), cx,
+                                            [](const Root&) { return command::OpenSettings{}; });
+  frame = on_command<sidebar::ShowShortcuts>(std::move(frame), cx,
+                                             [](const Root&) { return command::OpenShortcuts{}; });
+  frame = on_command<sidebar::ShowPlugins>(std::move(frame), cx,
+                                           [](const Root&) { return command::OpenPlugins{}; });
+  frame = on_command<sidebar::ShowMcp>(std::move(frame), cx,
+                                       [](const Root&) { return command::OpenMcp{}; });
+  frame = on_command<sidebar::ShowSchedules>(std::move(frame), cx,
+                                             [](const Root&) { return command::OpenSchedules{}; });
+  frame = on_command<sidebar::ShowRemote>(std::move(frame), cx,
+                                          [](const Root&) { return command::OpenRemote{}; });
+  frame = on_command<sidebar::OpenHistory>(std::move(frame), cx,
+                                           [](const Root&) { return command::OpenHistory{}; });
+  frame = on_command<sidebar::ToggleChapters>(std::move(frame), cx,
+                                              [](const Root&) { return command::OpenChapters{}; });
+  frame = on_command<sidebar::ToggleDiff>(
+      std::move(frame), cx, [](const Root& r) { return side_pane_toggle(r, "diff"); });
+  frame = on_command<sidebar::ToggleTerminal>(
+      std::move(frame), cx, [](const Root& r) { return side_pane_toggle(r, "terminal"); });
+  frame = on_command<sidebar::ToggleTasks>(
+      std::move(frame), cx, [](const Root& r) { return side_pane_toggle(r, "tasks"); });
+  frame = on_command<sidebar::ToggleBrowser>(
+      std::move(frame), cx, [](const Root& r) { return side_pane_toggle(r, "browser"); });
+  frame = on_command<composer::ToggleDictation>(
+      std::move(frame), cx, [](const Root&) { return command::ToggleDictation{}; });
+  frame = on_command<a11y::FocusNext>(std::move(frame), cx,
+                                      [](const Root&) { return command::FocusNext{}; });
+  frame = on_command<a11y::FocusPrev>(std::move(frame), cx,
+                                      [](const Root&) { return command::FocusPrevious{}; });
+  frame = attach_composer_send(std::move(frame), cx);
+  return std::move(frame).on_key_down(
+      cx.listener([](Root& r, const ui::KeyDownEvent& e, ui::Window& w, ui::Context<Root>& c) {
+        type_to_compose(r, e, w, c);
+      }));
+}
+
+}  // namespace app

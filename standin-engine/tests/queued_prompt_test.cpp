@@ -1,0 +1,68 @@
+// A prompt sent while a turn runs shows its message at once, before its own turn; a prompt sent
+// to a rewound session first drops the messages the rewind hid.
+#include "standin-engine/tests/support/engine_process.h"
+
+#include <gtest/gtest.h>
+
+namespace standin::test {
+namespace {
+
+std::vector<std::string> roles(const Engine& engine, const std::string& id) {
+  std::vector<std::string> out;
+  for (const auto& m : call(engine, "GET", "/session/" + id + "/message").body)
+    out.push_back(m["info"]["role"]);
+  return out;
+}
+
+TEST(QueuedPrompts, AQueuedPromptShowsAtOnceAndRunsAfterTheTurn) {
+  TempDir home;
+  Engine engine(home.path);
+  ASSERT_TRUE(engine.started());
+  EventReader reader(engine.port);
+  const std::string id = create_session(engine, home.path);
+  prompt(engine, id, "ticks:40");
+  ASSERT_TRUE(
+      reader.wait_for([](const StreamEvent& e) { return e.type() == "message.part.updated"; }));
+  prompt(engine, id, "waiting behind");
+  // The waiting prompt's message is there while the first turn still runs.
+  EXPECT_EQ(roles(engine, id), (std::vector<std::string>{"user", "assistant", "user"}));
+  ASSERT_TRUE(reader.wait_count("session.idle", 2));
+  EXPECT_EQ(roles(engine, id),
+            (std::vector<std::string>{"user", "assistant", "user", "assistant"}));
+  int user_messages = 0;
+  for (const auto& event : reader.events())
+    if (event.type() == "message.updated" && event.properties()["info"]["role"] == "user")
+      ++user_messages;
+  EXPECT_EQ(user_messages, 2) << "each person's message goes out once";
+}
+
+TEST(QueuedPrompts, APromptAfterARewindDropsWhatTheRewindHid) {
+  TempDir home;
+  Engine engine(home.path);
+  ASSERT_TRUE(engine.started());
+  EventReader reader(engine.port);
+  const std::string id = create_session(engine, home.path);
+  prompt(engine, id, "ticks:2");
+  prompt(engine, id, "ticks:2 again");
+  ASSERT_TRUE(reader.wait_count("session.idle", 2));
+  const Json messages = call(engine, "GET", "/session/" + id + "/message").body;
+  ASSERT_EQ(messages.size(), 4u);
+  const std::string second = messages[2]["info"]["id"];
+  ASSERT_EQ(
+      call(engine, "POST", "/session/" + id + "/revert", R"({"messageID":")" + second + R"("})")
+          .status,
+      200);
+  prompt(engine, id, "ticks:2 instead");
+  ASSERT_TRUE(reader.wait_count("session.idle", 3));
+  const Json after = call(engine, "GET", "/session/" + id + "/message").body;
+  ASSERT_EQ(after.size(), 4u);
+  EXPECT_EQ(after[0]["info"]["id"], messages[0]["info"]["id"]);
+  EXPECT_NE(after[2]["info"]["id"], second);
+  EXPECT_FALSE(call(engine, "GET", "/session/" + id).body.contains("revert"));
+  EXPECT_TRUE(reader.wait_for([&](const StreamEvent& e) {
+    return e.type() == "message.removed" && e.properties()["messageID"] == second;
+  }));
+}
+
+}  // namespace
+}  // namespace standin::test

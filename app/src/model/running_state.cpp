@@ -7,20 +7,16 @@
 
 namespace app {
 
-bool session_is_running(const AppModel& model, std::string_view session_id) {
-  return session_turn_runs(model, session_id);
-}
-
 std::expected<std::string, std::string> running_active_session(const AppModel& model) {
   if (!model.active_session_id) return std::unexpected("no active session");
-  if (!session_is_running(model, *model.active_session_id))
+  if (!session_turn_runs(model, *model.active_session_id))
     return std::unexpected("no running turn");
   return *model.active_session_id;
 }
 
 std::expected<std::string, std::string> idle_active_session(const AppModel& model) {
   if (!model.active_session_id) return std::unexpected("no active session");
-  if (session_is_running(model, *model.active_session_id))
+  if (session_turn_runs(model, *model.active_session_id))
     return std::unexpected("the session is still running; stop it first");
   return *model.active_session_id;
 }
@@ -46,7 +42,7 @@ std::expected<RetryRequest, std::string> prepare_retry(const AppModel& model) {
   if (user == model.transcript.rend()) return std::unexpected("nothing to retry");
   std::string text = message_text(*user);
   if (trim_unicode(text).empty()) return std::unexpected("nothing to retry");
-  RetryRequest request{id, std::move(text), std::nullopt, session_is_running(model, id)};
+  RetryRequest request{id, std::move(text), std::nullopt, session_turn_runs(model, id)};
   if (!request.running && !model.banners.contains(id) &&
       model.transcript.back().role == "assistant")
     request.revert_to = user->id;
@@ -63,7 +59,7 @@ std::vector<const TranscriptMessage*> active_session_queued_messages(const AppMo
   if (!model.active_session_id) return queued;
   const std::string& id = *model.active_session_id;
   auto mark = model.queue_marks.find(id);
-  if (mark == model.queue_marks.end() || !session_is_running(model, id)) return queued;
+  if (mark == model.queue_marks.end() || !session_turn_runs(model, id)) return queued;
   for (auto it = model.transcript.rbegin(); it != model.transcript.rend(); ++it) {
     // Ids sort as byte strings: a later message has a greater id.
     if (it->role != "user" || !(std::string_view(it->id) > std::string_view(mark->second))) break;
@@ -74,7 +70,7 @@ std::vector<const TranscriptMessage*> active_session_queued_messages(const AppMo
 }
 
 std::optional<std::string> last_reply_id(const AppModel& model) {
-  if (!model.active_session_id || session_is_running(model, *model.active_session_id) ||
+  if (!model.active_session_id || session_turn_runs(model, *model.active_session_id) ||
       model.transcript.empty())
     return std::nullopt;
   const TranscriptMessage& last = model.transcript.back();
@@ -84,16 +80,6 @@ std::optional<std::string> last_reply_id(const AppModel& model) {
   });
   if (!has_text) return std::nullopt;
   return last.id;
-}
-
-std::expected<std::pair<std::string, std::string>, std::string> fork_title(const AppModel& model) {
-  if (!model.active_session_id) return std::unexpected("no active session");
-  const std::string& id = *model.active_session_id;
-  auto entry = std::find_if(model.sessions.begin(), model.sessions.end(),
-                            [&](const SessionEntry& s) { return s.id == id; });
-  std::string base = "Session";
-  if (entry != model.sessions.end() && !trim_unicode(entry->title).empty()) base = entry->title;
-  return std::pair{id, base + " (fork)"};
 }
 
 }  // namespace app

@@ -1,5 +1,5 @@
 #pragma once
-// What the model tells the stop, retry, send-now and fork commands about the active session's
+// What the model tells the stop, retry and send-now commands about the active session's
 // turn: whether it runs, what to send again, which user messages wait behind the running turn.
 #include "app/src/model/app_model.h"
 
@@ -19,7 +19,6 @@ struct RetryRequest {
   bool running = false;                  // a turn runs and must be stopped first
 };
 
-bool session_is_running(const AppModel& model, std::string_view session_id);
 // The active session's id while its turn runs; else "no active session" or "no running turn".
 std::expected<std::string, std::string> running_active_session(const AppModel& model);
 // The active session's id while it is idle.
@@ -29,8 +28,6 @@ void clear_session_banner(AppModel& model, const std::string& session_id);
 // The user messages after the session's queue mark while its turn runs, oldest first.
 std::vector<const TranscriptMessage*> active_session_queued_messages(const AppModel& model);
 std::optional<std::string> last_reply_id(const AppModel& model);
-// The active session and the title of its fork: "{title} (fork)".
-std::expected<std::pair<std::string, std::string>, std::string> fork_title(const AppModel& model);
 
 // The texts of a message's text parts joined by line feeds.
 std::string message_text(const TranscriptMessage& message);

@@ -3,6 +3,7 @@
 #include "standin-engine/src/event_bus.h"
 #include "standin-engine/src/pending.h"
 #include "standin-engine/src/records.h"
+#include "standin-engine/src/store.h"
 
 #include <fmt/format.h>
 
@@ -41,7 +42,13 @@ bool Agent::enqueue(TurnRequest request) {
   }
   std::string session_id = request.session_id;
   SessionWork& work = sessions_[session_id];
-  if (work.running) { show_queued_prompt(request, context_); }
+  // Behind a turn whose answer has begun, the prompt's message shows at once, after that answer.
+  if (work.current) {
+    auto last = context_.store.last_message(session_id);
+    if (last && last->value("role", "") == "assistant") {
+      show_queued_prompt(request, context_);
+    }
+  }
   work.queue.push_back(std::move(request));
   if (!work.running) {
     if (work.thread.joinable()) {

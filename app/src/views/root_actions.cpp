@@ -80,17 +80,16 @@ void type_to_compose(Root& root, const ui::KeyDownEvent& event, ui::Window& wind
 }
 
 ui::Div root_listeners(ui::Div frame, Root& root, ui::Context<Root>& cx) {
-  (void)root;
-  frame = std::move(frame).track_focus(root.view.composer.root_focus);
-  frame = std::move(frame).on_action<composer::Stop>(
+  std::move(frame).track_focus(root.view.composer.root_focus);
+  std::move(frame).on_action<composer::Stop>(
       cx.listener([](Root& r, const composer::Stop&, ui::Window& w, ui::Context<Root>& c) {
         stop_on_escape(r, w, c);
       }));
-  frame = std::move(frame).on_action<composer::CloseUsage>(
+  std::move(frame).on_action<composer::CloseUsage>(
       cx.listener([](Root&, const composer::CloseUsage&, ui::Window&, ui::Context<Root>& c) {
         c.propagate();
       }));
-  frame = std::move(frame).on_action<composer::StopDictation>(
+  std::move(frame).on_action<composer::StopDictation>(
       cx.listener([](Root& r, const composer::StopDictation&, ui::Window& w, ui::Context<Root>& c) {
         if (!r.model.dictation.active) return c.propagate();
         run_dropping_answer(r, command::StopDictation{}, w, c);

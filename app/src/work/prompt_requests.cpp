@@ -29,6 +29,14 @@ void answer(const std::optional<ReplySlot>& reply, json::Value result) {
   if (reply) (void)reply->send(std::move(result));
 }
 
+// Sends the prompt once the rewind before it worked; a failure of either posts RetryFailed.
+void send_after_rewind(const PromptWork& p, quelvarine::BlockingResult<void> rewound,
+                       fmt::format_string<std::string> failure) {
+  if (rewound) rewound = send_prompt(p);
+  if (rewound) return;
+  post(p.sender, message::RetryFailed{fmt::format(failure, rewound.error().full_text())});
+}
+
 }  // namespace
 
 void start_prompt_sender(PromptWork work) {
@@ -72,15 +80,12 @@ void start_retry_request(RetryWork work) {
   std::thread([w = std::move(work)]() mutable {
     const PromptWork& p = w.prompt;
     if (w.stop_first) (void)p.client.blocking_abort_session(p.session_id);
-    quelvarine::BlockingResult<void> done;
+    quelvarine::BlockingResult<void> reverted;
     if (w.revert_to) {
-      auto reverted = p.client.blocking_revert_session(p.session_id, *w.revert_to, std::nullopt);
-      if (!reverted) done = std::unexpected(reverted.error());
+      auto r = p.client.blocking_revert_session(p.session_id, *w.revert_to, std::nullopt);
+      if (!r) reverted = std::unexpected(r.error());
     }
-    if (done) done = send_prompt(p);
-    if (done) return;
-    post(p.sender,
-         message::RetryFailed{fmt::format("Could not retry: {}", done.error().full_text())});
+    send_after_rewind(p, std::move(reverted), "Could not retry: {}");
   }).detach();
 }
 
@@ -96,10 +101,7 @@ void start_queued_send_request(PromptWork prompt, std::string first_queued) {
     }
     quelvarine::BlockingResult<void> done;
     if (!reverted) done = std::unexpected(reverted.error());
-    if (done) done = send_prompt(p);
-    if (done) return;
-    post(p.sender,
-         message::RetryFailed{fmt::format("Could not send now: {}", done.error().full_text())});
+    send_after_rewind(p, std::move(done), "Could not send now: {}");
   }).detach();
 }
 

@@ -8,7 +8,8 @@ namespace {
 
 app::TranscriptMessage message(std::string id, std::string role,
                                std::vector<app::TranscriptPart> parts) {
-  return app::TranscriptMessage{.id = std::move(id), .role = std::move(role), .parts = std::move(parts)};
+  return app::TranscriptMessage{
+      .id = std::move(id), .role = std::move(role), .parts = std::move(parts)};
 }
 app::TranscriptPart text(std::string t) { return app::TextPart{std::move(t)}; }
 app::TranscriptPart picture() { return app::FilePart{nullptr, "image/png", "a.png", "data:"}; }

@@ -1,5 +1,7 @@
 #include "app/src/core/actions.h"
 
+#include "app/src/widgets/text_field/text_field_actions.h"
+
 namespace app {
 
 std::vector<std::string_view> application_action_names() {
@@ -7,6 +9,9 @@ std::vector<std::string_view> application_action_names() {
 #define QV_UI_ACTION_NAME(ns, Name) names.push_back(ns::Name::kName);
   QV_UI_ACTION_ROWS(QV_UI_ACTION_NAME)
 #undef QV_UI_ACTION_NAME
+#define QV_TEXT_FIELD_ACTION_NAME(Name, op) names.push_back(text_field::Name::kName);
+  QV_TEXT_FIELD_ACTION_ROWS(QV_TEXT_FIELD_ACTION_NAME)
+#undef QV_TEXT_FIELD_ACTION_NAME
   return names;
 }
 

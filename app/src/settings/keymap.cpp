@@ -1,6 +1,7 @@
 #include "app/src/settings/keymap.h"
 
 #include "app/src/core/actions.h"
+#include "app/src/widgets/text_field/text_field_actions.h"
 #include "ui/src/app.h"
 
 #include <cstdio>
@@ -84,9 +85,6 @@ std::vector<ui::KeyBinding> command_batch(G group) {
   }
   return batch;
 }
-
-// The text field's own table, in context "TextField".
-std::vector<ui::KeyBinding> text_field_bindings() { return {}; }
 
 }  // namespace
 
@@ -180,7 +178,7 @@ std::vector<std::vector<ui::KeyBinding>> default_key_binding_batches() {
                                 "tab", "shift-tab", "ctrl-o"})
     terminal.push_back(key<ui::NoAction>(keys, "Terminal"));
   batch(std::move(terminal));
-  batch(text_field_bindings());
+  batch(text_field_key_bindings());
   batch({key<composer_suggestions::SuggestUp>("up", "ComposerSuggestions > TextField"),
          key<composer_suggestions::SuggestDown>("down", "ComposerSuggestions > TextField")});
   batch({key<permission::AllowOnce>("enter", "PermissionCard"),

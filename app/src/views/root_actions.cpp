@@ -69,13 +69,15 @@ void type_to_compose(Root& root, const ui::KeyDownEvent& event, ui::Window& wind
                      ui::Context<Root>& cx) {
   const ui::Keystroke& key = event.keystroke;
   if (key.modifiers.control || key.modifiers.alt || key.modifiers.platform) return;
-  if (!key.key_char || !printable(*key.key_char)) return;
+  // A key that types a character of its own name counts as that text when the platform gave none.
+  const std::string text = key.key_char ? *key.key_char : key.key.size() == 1 ? key.key : "";
+  if (!printable(text)) return;
   // Only the root itself (or nothing) having the focus counts: a focused control or field
   // keeps its own keys.
   const std::optional<ui::FocusHandle> focused = window.focused();
   if (focused && *focused != root.view.composer.root_focus) return;
   if (window_covered(root)) return;
-  if (!insert_into_composer(root, *key.key_char, window, cx)) return;
+  if (!insert_into_composer(root, text, window, cx)) return;
   cx.stop_propagation();
 }
 

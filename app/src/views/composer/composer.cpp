@@ -1,19 +1,302 @@
 #include "app/src/views/composer/composer.h"
 
+#include "app/src/core/actions.h"
+#include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
+#include "app/src/model/composer_text.h"
+#include "app/src/model/running_state.h"
+#include "app/src/settings/theme.h"
+#include "app/src/views/composer/composer_field.h"
 #include "app/src/views/composer/pills.h"
+#include "app/src/views/controls.h"
 #include "ui/src/ui.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace app {
 
-ui::AnyElement render_composer(Root& root, ui::Window& window, ui::Context<Root>& cx,
-                               const WindowColors& colors) {
+namespace {
+
+// The theme roles the composer draws with beyond the window's own.
+struct ComposerColors {
+  ui::Rgba card;
+  ui::Rgba border_strong;
+  ui::Rgba info;
+};
+
+ComposerColors composer_colors(ui::Window& window, ui::Context<Root>& cx) {
+  const Theme* installed = cx.app().try_global<Theme>();
+  const Theme theme =
+      installed ? *installed : make_theme(AppSettings{}, appearance_of(window.appearance()));
+  return {theme.colors.surface, theme.colors.border_strong, theme.colors.blue};
+}
+
+// The action-to-command pattern of the composer's controls: the answer is dropped.
+void run_command_quietly(Root& root, RootCommand command, ui::Window& window,
+                         ui::Context<Root>& cx) {
+  (void)dispatch_command(root, std::move(command), window, cx);
+  refresh_state(root);
+  cx.notify();
+}
+
+ui::AnyElement tooltip_box(std::string tip, const WindowColors& c) {
   return ui::div()
-      .id("composer")
+      .px(ui::px(8))
+      .py(ui::px(4))
+      .rounded(ui::px(6))
+      .bg(c.notice)
+      .text_color(c.notice_text)
+      .text_size(c.text_size(12.5f))
+      .child(ui::text(std::move(tip)));
+}
+
+ui::Div with_tooltip(ui::Div d, std::string tip, const WindowColors& c) {
+  return std::move(d).tooltip(
+      [tip = std::move(tip), c](ui::Window&, ui::App&) { return tooltip_box(tip, c); });
+}
+
+// A 28 px square icon button, the composer's size of it.
+ui::Div composer_button(std::string id, Icon which, ui::Rgba tint, const WindowColors& c) {
+  return square_button(std::move(id), 28)
+      .rounded(ui::px(7))
+      .hover([&](auto s) { return s.bg(c.hover); })
+      .child(icon(which, 17, tint));
+}
+
+ui::AnyElement attachment_row(const Root& root, ui::Context<Root>& cx, const WindowColors& c) {
+  std::vector<ui::AnyElement> chips;
+  const auto& list = root.model.composer.attachments;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::string name = std::filesystem::path(list[i].path).filename().string();
+    auto remove = [i](Root& r, const ui::ClickEvent&, ui::Window& w, ui::Context<Root>& x) {
+      run_command_quietly(r, command::RemoveAttachment{i}, w, x);
+    };
+    chips.push_back(ui::div()
+                        .id(fmt::format("attachment-{}", i))
+                        .flex()
+                        .items_center()
+                        .gap(ui::px(6))
+                        .h(ui::px(28))
+                        .px(ui::px(10))
+                        .rounded(ui::px(8))
+                        .bg(c.hover)
+                        .text_size(c.text_size(13))
+                        .child(ui::text(name))
+                        .child(ui::div()
+                                   .id(fmt::format("attachment-remove-{}", i))
+                                   .cursor_pointer()
+                                   .text_color(c.text_muted)
+                                   .on_click(cx.listener(remove))
+                                   .child(ui::text("×"))));
+  }
+  return ui::div()
       .flex()
+      .flex_wrap()
       .items_center()
-      .px(ui::px(24))
-      .pb(ui::px(12))
-      .child(render_composer_pills(root, window, cx, colors));
+      .gap(ui::px(8))
+      .px(ui::rems(0.25f))
+      .pt(ui::px(2))
+      .pb(ui::px(8))
+      .children(std::move(chips));
+}
+
+ui::AnyElement send_or_stop(Root& root, ui::Context<Root>& cx, const WindowColors& c,
+                            const ComposerColors& cc) {
+  const AppModel& model = root.model;
+  const bool empty = composer_is_empty(model.composer);
+  const bool running = running_active_session(model).has_value();
+  if (running && empty) {
+    auto stop = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
+      run_command_quietly(r, command::Stop{}, w, x);
+    };
+    return with_tooltip(ui::div()
+                            .id("stop")
+                            .size(ui::px(26))
+                            .rounded_full()
+                            .bg(c.text)
+                            .flex()
+                            .items_center()
+                            .justify_center()
+                            .cursor_pointer()
+                            .on_click(cx.listener(stop))
+                            .child(ui::div().size(ui::px(10)).rounded(ui::px(2.5f)).bg(cc.card)),
+                        "Stop (Esc)", c);
+  }
+  const bool disabled = (empty && !running) || (!model.active_session_id && !root.blocking);
+  if (disabled)
+    return with_tooltip(square_button("send", 28)
+                            .rounded(ui::px(7))
+                            .cursor(ui::CursorStyle::Arrow)
+                            .child(icon(Icon::CornerDownLeft, 17, cc.border_strong.opacity(0.5f))),
+                        "Send message", c);
+  auto send = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
+    run_command_quietly(r, command::SendComposer{}, w, x);
+  };
+  return with_tooltip(
+      composer_button("send", Icon::CornerDownLeft, c.text, c).on_click(cx.listener(send)),
+      "Send message", c);
+}
+
+ui::AnyElement dictation_button(Root& root, ui::Context<Root>& cx, const WindowColors& c) {
+  const bool active = root.model.dictation.active;
+  auto toggle = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
+    run_command_quietly(r, command::ToggleDictation{}, w, x);
+  };
+  ui::Div button = square_button("dictation", 28)
+                       .rounded(ui::px(7))
+                       .hover([&](auto s) { return s.bg(c.hover); })
+                       .on_click(cx.listener(toggle))
+                       .child(icon(Icon::Mic, 17, active ? c.accent : c.text));
+  if (active) std::move(button).bg(c.accent.opacity(0.12f));
+  return with_tooltip(std::move(button), active ? "Stop dictation" : "Dictate", c);
+}
+
+ui::AnyElement attach_button(ui::Context<Root>& cx, const WindowColors& c) {
+  auto attach = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
+    open_attach_dialog(r, w, x);
+  };
+  return with_tooltip(
+      composer_button("attach", Icon::Plus, c.text, c).on_click(cx.listener(attach)),
+      "Add files or photos", c);
+}
+
+// The share of the context window in use, as a ring: the arc drawn as a border that fills up.
+ui::AnyElement context_ring(const Root& root, const WindowColors& c) {
+  const UsageFigures& usage = root.model.usage;
+  const double window = static_cast<double>(usage.context_limit);
+  const double used =
+      window > 0 ? std::min(100.0, static_cast<double>(usage.context_tokens) / window * 100) : 0;
+  return with_tooltip(
+      ui::div()
+          .id("context-ring")
+          .size(ui::px(28))
+          .rounded(ui::px(8))
+          .flex()
+          .items_center()
+          .justify_center()
+          .cursor_pointer()
+          .hover([&](auto s) { return s.bg(c.hover); })
+          .child(
+              ui::div()
+                  .size(ui::px(14))
+                  .rounded_full()
+                  .border_2()
+                  .border_color(used > 0 ? c.accent.opacity(float(0.35 + used / 154)) : c.border)),
+      fmt::format("Context: {}% used", static_cast<int>(std::lround(used))), c);
+}
+
+std::optional<ui::AnyElement> background_pill(const Root& root, ui::Context<Root>& cx,
+                                              const WindowColors& c, const ComposerColors& cc) {
+  const auto& tasks = root.model.tasks;
+  const auto count = std::count_if(tasks.begin(), tasks.end(), [](const TaskEntry& t) {
+    return t.kind == TaskKind::Shell && t.status == TaskStatus::Running && t.background;
+  });
+  if (count == 0) return std::nullopt;
+  const std::string label = count == 1 ? "1 background command running"
+                                       : fmt::format("{} background commands running", count);
+  auto show = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
+    run_command_quietly(r, command::ShowSidePane{"tasks"}, w, x);
+  };
+  const ui::Rgba info = cc.info;
+  return ui::div()
+      .id("background-pill")
+      .flex()
+      .flex_shrink_0()
+      .items_center()
+      .gap(ui::px(7))
+      .h(ui::px(26))
+      .px(ui::px(10))
+      .rounded_full()
+      .border_1()
+      .border_color(info.opacity(0.35f))
+      .bg(info.opacity(0.10f))
+      .hover([info](auto s) { return s.bg(info.opacity(0.18f)); })
+      .text_size(c.text_size(12.5f))
+      .font_weight(ui::FontWeight::Medium)
+      .text_color(info)
+      .cursor_pointer()
+      .on_click(cx.listener(show))
+      .child(icon(Icon::Terminal, 13, info))
+      .child(ui::text(label));
+}
+
+}  // namespace
+
+ui::AnyElement render_composer(Root& root, ui::Window& window, ui::Context<Root>& cx,
+                               const WindowColors& c) {
+  const ComposerColors cc = composer_colors(window, cx);
+  ui::AnyElement field = composer_field_element(root, window, cx);
+  const bool focused = composer_field_focused(root, window);
+  auto focus_field = [](Root& r, const ui::MouseDownEvent&, ui::Window& w, ui::Context<Root>&) {
+    focus_composer_field(r, w);
+  };
+  ui::Div card =
+      ui::div()
+          .id("composer-card")
+          .flex()
+          .flex_col()
+          .px(ui::px(7))
+          .py(ui::px(6.5f))
+          .rounded(ui::px(12))
+          .border_1()
+          .border_color(focused ? cc.border_strong.opacity(0.6f) : c.border)
+          .bg(cc.card)
+          .on_drop(cx.listener([](Root& r, const ui::FileDropEvent& e, ui::Window& w,
+                                  ui::Context<Root>& x) { attach_paths(r, e.paths, w, x); }));
+  if (!root.model.composer.attachments.empty()) std::move(card).child(attachment_row(root, cx, c));
+  ui::Div area = ui::div()
+                     .id("composer")
+                     .flex_1()
+                     .flex_basis(ui::px(0))
+                     .min_w(ui::px(0))
+                     .cursor_text()
+                     .on_mouse_down(ui::MouseButton::Left, cx.listener(focus_field))
+                     .child(ui::div()
+                                .py(ui::px(3.5f))
+                                .max_h(ui::px(240))
+                                .overflow_y_scroll()
+                                .text_size(c.text_size(15))
+                                .line_height(ui::relative(1.4f))
+                                .text_color(c.text)
+                                .child(std::move(field)));
+  area = with_composer_suggestions(std::move(area), root, cx);
+  std::move(card).child(ui::div()
+                            .flex()
+                            .items_end()
+                            .gap(ui::px(8))
+                            .child(attach_button(cx, c))
+                            .child(std::move(area))
+                            .child(ui::div()
+                                       .flex()
+                                       .flex_shrink_0()
+                                       .items_center()
+                                       .gap(ui::px(4))
+                                       .child(send_or_stop(root, cx, c, cc))
+                                       .child(dictation_button(root, cx, c))));
+  ui::Div footer = ui::div()
+                       .id("composer-footer")
+                       .flex()
+                       .items_center()
+                       .justify_between()
+                       .gap(ui::rems(0.5f))
+                       .h(ui::px(40))
+                       .px(ui::px(8))
+                       .child(render_composer_pills(root, window, cx, c));
+  ui::Div right = ui::div().flex().items_center().gap(ui::px(8)).child(context_ring(root, c));
+  if (auto pill = background_pill(root, cx, c, cc)) std::move(right).child(std::move(*pill));
+  std::move(footer).child(std::move(right));
+  return ui::div()
+      .id("composer-column")
+      .w_full()
+      .max_w(ui::px(760))
+      .mx_auto()
+      .px(ui::px(20))
+      .flex_shrink_0()
+      .child(std::move(card))
+      .child(std::move(footer));
 }
 
 }  // namespace app

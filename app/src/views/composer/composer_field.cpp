@@ -1,18 +1,167 @@
 #include "app/src/views/composer/composer_field.h"
 
+#include "app/src/core/actions.h"
+#include "app/src/core/notices.h"
 #include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
+#include "app/src/model/composer_text.h"
+#include "app/src/model/running_state.h"
+#include "app/src/widgets/text_field/text_field.h"
+#include "app/src/widgets/text_field/text_field_actions.h"
 #include "ui/src/ui.h"
 
 namespace app {
 
-bool insert_into_composer(Root& root, std::string_view text, ui::Window&, ui::Context<Root>& cx) {
-  root.model.composer.text += text;
-  root.view.composer.focus_requested = true;
+namespace {
+
+constexpr std::string_view kFirstPlaceholder = "Describe a task or ask a question";
+constexpr std::string_view kReplyPlaceholder = "Reply to Quelvarine…";
+
+ui::Entity<TextField>& composer_field(Root& root, ui::Context<Root>& cx) {
+  ComposerView& view = root.view.composer;
+  if (!view.field) {
+    view.field = new_text_field(
+        cx.app(),
+        {.id = "composer-field", .multiline = true, .placeholder = std::string(kFirstPlaceholder)});
+    // Only edits are heard: Enter is the root's `send`, so the field's submit sends nothing.
+    view.field_events = cx.subscribe(
+        *view.field,
+        [](Root& r, const ui::Entity<TextField>&, const TextFieldEvent& e, ui::Context<Root>& c) {
+          if (e.kind != TextFieldEvent::Changed) return;
+          r.model.composer.text = e.text;
+          refresh_state(r);
+          c.notify();
+        });
+  }
+  return *view.field;
+}
+
+std::string_view placeholder_for(const AppModel& model) {
+  if (!model.transcript.empty() || running_active_session(model)) return kReplyPlaceholder;
+  return kFirstPlaceholder;
+}
+
+void run_quietly(Root& root, RootCommand command, ui::Window& window, ui::Context<Root>& cx) {
+  (void)dispatch_command(root, std::move(command), window, cx);
   refresh_state(root);
   cx.notify();
+}
+
+std::string path_text(const std::filesystem::path& path) {
+  // Bytes that are not UTF-8 are kept as they are; the loader reports a path it cannot open.
+  return path.string();
+}
+
+}  // namespace
+
+ui::AnyElement composer_field_element(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  ui::Entity<TextField>& field = composer_field(root, cx);
+  if (text_field_text(field, cx.app()) != root.model.composer.text)
+    set_text_field_text(field, cx.app(), root.model.composer.text);
+  set_text_field_placeholder(field, cx.app(), std::string(placeholder_for(root.model)));
+  if (std::exchange(root.view.composer.focus_requested, false)) focus_text_field(field, window);
+  return ui::AnyElement(field);
+}
+
+bool composer_field_focused(const Root& root, ui::Window& window) {
+  return root.view.composer.field && text_field_focused(*root.view.composer.field, window);
+}
+
+void focus_composer_field(Root& root, ui::Window& window) {
+  if (root.view.composer.field && !text_field_focused(*root.view.composer.field, window))
+    focus_text_field(*root.view.composer.field, window);
+}
+
+bool insert_into_composer(Root& root, std::string_view text, ui::Window& window,
+                          ui::Context<Root>& cx) {
+  if (!root.view.composer.field) return false;
+  focus_text_field(*root.view.composer.field, window);
+  insert_text_field_text(*root.view.composer.field, cx.app(), text);
   return true;
 }
 
-ui::Div attach_composer_send(ui::Div frame, ui::Context<Root>&) { return frame; }
+ui::Div attach_composer_send(ui::Div frame, ui::Context<Root>& cx) {
+  // Seen on the way in, before the field's own submit: the send happens here once and the
+  // field never hears the Enter.
+  return std::move(frame).capture_action<text_field::Submit>(
+      cx.listener([](Root& r, const text_field::Submit&, ui::Window& w, ui::Context<Root>& c) {
+        if (!composer_field_focused(r, w)) return;
+        c.stop_propagation();
+        if (!r.model.composer.suggestions.empty()) {
+          run_quietly(r, command::AcceptSuggestion{}, w, c);
+        } else {
+          run_quietly(r, command::SendComposer{}, w, c);
+        }
+      }));
+}
+
+ui::Div with_composer_suggestions(ui::Div area, Root& root, ui::Context<Root>& cx) {
+  if (root.model.composer.suggestions.empty()) return area;
+  auto step = [](int by) {
+    return [by](Root& r, const auto&, ui::Window&, ui::Context<Root>& c) {
+      move_suggestion(r.model, by);
+      refresh_state(r);
+      c.notify();
+    };
+  };
+  return std::move(area)
+      .key_context("ComposerSuggestions")
+      .on_action<composer_suggestions::SuggestUp>(cx.listener(step(-1)))
+      .on_action<composer_suggestions::SuggestDown>(cx.listener(step(1)))
+      .on_action<composer_suggestions::SuggestAccept>(cx.listener(
+          [](Root& r, const composer_suggestions::SuggestAccept&, ui::Window& w,
+             ui::Context<Root>& c) { run_quietly(r, command::AcceptSuggestion{}, w, c); }))
+      .on_action<composer_suggestions::SuggestDismiss>(
+          cx.listener([](Root& r, const composer_suggestions::SuggestDismiss&, ui::Window&,
+                         ui::Context<Root>& c) {
+            clear_suggestions(r.model);
+            refresh_state(r);
+            c.notify();
+          }));
+}
+
+void attach_paths(Root& root, const std::vector<std::filesystem::path>& paths, ui::Window& window,
+                  ui::Context<Root>& cx) {
+  for (const auto& path : paths)
+    (void)dispatch_command(root, command::AttachFile{path_text(path)}, window, cx);
+  refresh_state(root);
+  cx.notify();
+}
+
+void open_attach_dialog(Root&, ui::Window& window, ui::Context<Root>& cx) {
+  ui::PathPromptOptions options;
+  options.files = true;
+  options.directories = false;
+  options.multiple = true;
+  options.prompt = "Attach";
+  auto weak = cx.weak_entity();
+  auto answered = std::make_shared<bool>(false);
+  const ui::WindowId wid = window.id();
+  auto no_dialog = [weak](ui::App& app) {
+    (void)weak.update(app, [](Root& r, ui::Context<Root>& c) {
+      show_notice(r, "No file dialog here: drop the file on the composer", c);
+    });
+  };
+  cx.app()
+      .receive(
+          cx.app().prompt_for_paths(options),
+          [weak, answered, wid, no_dialog](ui::PathPromptAnswer answer, ui::App& app) {
+            *answered = true;
+            if (std::holds_alternative<ui::PathPromptFailed>(answer)) {
+              no_dialog(app);
+            } else if (auto* chosen = std::get_if<std::vector<std::filesystem::path>>(&answer)) {
+              ui::Window* w = app.window(wid);
+              if (w)
+                (void)weak.update(
+                    app, [&](Root& r, ui::Context<Root>& c) { attach_paths(r, *chosen, *w, c); });
+            }
+            return false;
+          },
+          // A request dropped without an answer: the platform has no dialog.
+          [answered, no_dialog](ui::App& app) {
+            if (!*answered) no_dialog(app);
+          })
+      .detach();
+}
 
 }  // namespace app

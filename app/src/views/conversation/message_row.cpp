@@ -4,6 +4,7 @@
 #include "app/src/model/part_labels.h"
 #include "app/src/model/transcript_parts.h"
 #include "app/src/views/conversation/message_actions.h"
+#include "app/src/views/conversation/queued_row.h"
 #include "app/src/views/conversation/reasoning_row.h"
 #include "app/src/views/conversation/steps/fold_state.h"
 #include "app/src/views/conversation/steps/step_group_view.h"
@@ -71,7 +72,9 @@ std::optional<ui::AnyElement> user_row(Root& root, const TranscriptMessage& mess
                  .flex_col()
                  .gap(ui::px(6))
                  .children(std::move(shown)))
-      .children(user_message_actions(root, message, cx, c));
+      .children(is_queued_message(root.model, message.id)
+                    ? queued_row_extras(root, message, cx, c)
+                    : user_message_actions(root, message, cx, c));
 }
 
 }  // namespace

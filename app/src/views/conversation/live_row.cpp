@@ -1,0 +1,152 @@
+#include "app/src/views/conversation/live_row.h"
+
+#include "app/src/core/root.h"
+#include "app/src/model/display.h"
+#include "app/src/model/text.h"
+#include "app/src/views/conversation/steps/step_lookups.h"
+#include "app/src/views/conversation/steps/tool_call.h"
+#include "ui/src/ui.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace app {
+
+namespace {
+
+constexpr auto kTick = std::chrono::milliseconds(100);
+
+std::string_view verb_for(std::string_view label) {
+  struct Row {
+    std::string_view label, verb;
+  };
+  static constexpr Row kVerbs[] = {
+      {"Run", "Running"},      {"Read", "Reading"},
+      {"Edit", "Editing"},     {"Write", "Writing"},
+      {"Fetch", "Fetching"},   {"Agent", "Running subagent"},
+      {"Search", "Searching"}, {"Web search", "Searching the web for"},
+  };
+  for (const Row& row : kVerbs)
+    if (row.label == label) return row.verb;
+  return {};
+}
+
+std::string running_tool_text(const ToolPart& tool, std::string_view folder) {
+  static const json::Value kNone;
+  const EffectiveTool effective = unwrap_call_tool(tool.tool, tool.input ? *tool.input : kNone);
+  const json::Value& input = effective.input ? *effective.input : kNone;
+  const std::string_view name = effective.name;
+  if (name == "bash" || name == "repl" || name == "shell" || name == "bash-persistent") {
+    if (const json::Value* d = input.find("description"); d && d->is_string()) {
+      const std::string_view trimmed = trim_unicode(d->as_string());
+      if (!trimmed.empty()) return std::string(trimmed);
+    }
+  }
+  const std::string label = tool_display_name(name);
+  std::string verb(verb_for(label));
+  if (verb.empty()) verb = "Using " + label + ":";
+  const std::string subject(trim_unicode(tool_call_subject(name, input, tool.title, folder)));
+  if (!subject.empty()) return verb + " " + subject;
+  while (verb.ends_with(':')) verb.pop_back();
+  return verb;
+}
+
+double wall_clock_ms() { return std::max(0.0, now_unix_millis()); }
+
+// Repaints the root while the active session's turn runs; empties its slot when it ends.
+void start_live_row_ticker(Root& root, ui::Context<Root>& cx) {
+  root.view.composer.live_row_ticker =
+      cx.repeat(kTick, [](Root& r, ui::Context<Root>& c) -> std::optional<ui::Duration> {
+        if (r.model.active_session_id && session_is_running(r.model, *r.model.active_session_id)) {
+          c.notify();
+          return kTick;
+        }
+        // The task ends itself; dropping its handle from inside would cancel it mid-run.
+        c.defer([](Root& rr, ui::Context<Root>&) { rr.view.composer.live_row_ticker.reset(); });
+        return std::nullopt;
+      });
+}
+
+}  // namespace
+
+std::string live_step_summary(const std::vector<TranscriptMessage>& transcript,
+                              std::string_view working_folder, bool hide_thinking) {
+  if (transcript.empty() || transcript.back().role != "assistant" ||
+      transcript.back().parts.empty())
+    return "Working";
+  const TranscriptPart& last = transcript.back().parts.back();
+  if (std::holds_alternative<ReasoningPart>(last)) return hide_thinking ? "" : "Thinking";
+  const auto* tool = std::get_if<ToolPart>(&last);
+  if (!tool) return "Working";
+  if (tool->status == "pending") return "Waiting for you";
+  if (tool->status != "running") return "Working";
+  if (tool->tool == "question") return "Waiting for you";
+  return running_tool_text(*tool, working_folder);
+}
+
+std::string live_elapsed_label(double start_ms, double now_ms) {
+  const double elapsed = std::max(0.0, now_ms - start_ms);
+  return duration_label(static_cast<std::uint64_t>(elapsed / 1000));
+}
+
+float spinner_opacity(double now_ms) {
+  const double t = std::max(0.0, now_ms);
+  const double phase = std::fmod(t, 1200.0) / 1200.0;
+  const double c = std::cos(2 * std::numbers::pi * phase);
+  return static_cast<float>(0.35 + 0.65 * (0.5 - 0.5 * c));
+}
+
+ui::AnyElement working_spinner(std::string id, const WindowColors& colors, double now_ms) {
+  auto dot = [&] { return ui::div().size(ui::px(3)).rounded_full().bg(colors.accent); };
+  auto row = [&] { return ui::div().flex().gap(ui::px(3)).child(dot()).child(dot()); };
+  return ui::div()
+      .id(std::move(id))
+      .flex()
+      .flex_col()
+      .gap(ui::px(3))
+      .flex_none()
+      .opacity(spinner_opacity(now_ms))
+      .child(row())
+      .child(row());
+}
+
+std::optional<ui::AnyElement> render_live_row(Root& root, ui::Context<Root>& cx,
+                                              const WindowColors& c) {
+  const AppModel& model = root.model;
+  if (!model.active_session_id || !session_is_running(model, *model.active_session_id))
+    return std::nullopt;
+  if (!root.view.composer.live_row_ticker) start_live_row_ticker(root, cx);
+  const double now = wall_clock_ms();
+  auto busy = model.busy_sessions.find(*model.active_session_id);
+  const double start = busy != model.busy_sessions.end() ? busy->second : now;
+  const std::string summary =
+      model.pending.permission || model.pending.question
+          ? "Waiting for you"
+          : live_step_summary(model.transcript, active_working_directory(model),
+                              model.settings.transcript_view != "normal");
+  ui::Div row = ui::div()
+                    .id("live-row")
+                    .flex()
+                    .items_center()
+                    .gap(ui::px(8))
+                    .min_h(ui::px(26))
+                    .text_size(c.text_size(14.5f))
+                    .child(working_spinner("working-spinner", c, now));
+  if (!summary.empty())
+    std::move(row).child(ui::div()
+                             .id("live-summary")
+                             .min_w(ui::px(0))
+                             .overflow_hidden()
+                             .whitespace_nowrap()
+                             .text_ellipsis()
+                             .text_color(c.text_muted)
+                             .child(ui::text(summary)));
+  std::move(row).child(ui::div()
+                           .id("live-elapsed")
+                           .flex_none()
+                           .text_color(c.text_faint)
+                           .child(ui::text(live_elapsed_label(start, now))));
+  return ui::div().flex().flex_col().gap(ui::px(8)).child(std::move(row));
+}
+
+}  // namespace app

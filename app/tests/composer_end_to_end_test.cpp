@@ -1,0 +1,199 @@
+// The composer against the stand-in engine on the headless backend, driven as a person would:
+// type, Enter, the answer streams; Escape stops; a message sent behind a running turn waits
+// queued with "Send now"; typing with no session open starts one; a refused prompt comes back.
+#include "app/src/model/running_state.h"
+#include "app/src/views/conversation/live_row.h"
+#include "app/tests/support/standin_project.h"
+#include "app/tests/support/window_app.h"
+#include "quelvarine/src/client/engine_client.h"
+#include "quelvarine/tests/support/standin.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace q = quelvarine;
+
+std::string joined_text(const app::TranscriptMessage& m) { return app::message_text(m); }
+
+class ComposerEndToEnd : public apptest::StandinProject {
+ protected:
+  void TearDown() override {
+    win_.reset();
+    StandinProject::TearDown();
+  }
+  void open(ui::headless::Rendering rendering = ui::headless::Rendering::Recorded,
+            ui::Appearance appearance = ui::Appearance::Light) {
+    win_.emplace(project_, rendering, appearance);
+    const auto client = q::new_engine_client(engine_->url(), engine_->token());
+    win_->post(
+        app::message::ServerReady{app::EngineInfo{}, client, q::BlockingClient(client), store()});
+  }
+  ui::headless::TestWindow& w() { return win_->window(); }
+  const app::AppModel& model() { return win_->model(); }
+  bool listed(const std::string& id) {
+    const auto& s = model().sessions;
+    return std::any_of(s.begin(), s.end(), [&](const auto& e) { return e.id == id; });
+  }
+  // Renames until the window shows the title: events sent before the stream connected are lost.
+  bool until_stream_connected(const std::string& id) {
+    for (int attempt = 0; attempt < 80; ++attempt) {
+      const std::string title = "Listening " + std::to_string(attempt);
+      call("PATCH", "/session/" + id, R"({"title":")" + title + R"("})");
+      if (win_->pump_until(
+              [&] {
+                const auto& s = model().sessions;
+                return std::any_of(s.begin(), s.end(),
+                                   [&](const auto& e) { return e.id == id && e.title == title; });
+              },
+              250ms))
+        return true;
+    }
+    return false;
+  }
+  // A session of the project, listed, open in the window and heard on the stream.
+  std::string open_session() {
+    const std::string id =
+        qvtest::create_session(engine_->url(), engine_->token(), project_.string());
+    open();
+    EXPECT_TRUE(win_->pump_until([&] { return listed(id); }));
+    EXPECT_TRUE(until_stream_connected(id));
+    EXPECT_TRUE(w().click("session-" + id));
+    return id;
+  }
+  void type(std::string_view text) {
+    EXPECT_TRUE(w().click("composer"));
+    w().type_text(text);
+  }
+  std::size_t user_messages_reading(std::string_view text) {
+    const auto& t = model().transcript;
+    return std::count_if(t.begin(), t.end(), [&](const app::TranscriptMessage& m) {
+      return m.role == "user" && joined_text(m) == text;
+    });
+  }
+  bool answered() {
+    const auto& t = model().transcript;
+    return !t.empty() && t.back().role == "assistant" && !joined_text(t.back()).empty() &&
+           !app::running_active_session(model());
+  }
+  bool running() { return app::running_active_session(model()).has_value(); }
+
+  std::optional<apptest::WindowApp> win_;
+};
+
+TEST_F(ComposerEndToEnd, EnterSendsOnceTheUserRowShowsAndTheAnswerStreams) {
+  open_session();
+  type("Say hello ticks:80");
+  EXPECT_EQ(model().composer.text, "Say hello ticks:80");
+  w().keystrokes("enter");
+  EXPECT_EQ(model().composer.text, "") << "the composer empties at once";
+  bool live_row_seen = false;
+  ASSERT_TRUE(win_->pump_until([&] {
+    win_->draw();
+    live_row_seen = live_row_seen || w().bounds("live-row").has_value();
+    return user_messages_reading("Say hello ticks:80") == 1 && answered();
+  }));
+  EXPECT_TRUE(live_row_seen) << "the live row shows while the turn runs";
+  win_->pump_until([] { return false; }, 300ms);
+  EXPECT_EQ(user_messages_reading("Say hello ticks:80"), 1u) << "one Enter sends once";
+  win_->draw();
+  EXPECT_FALSE(w().bounds("live-row")) << "and goes with the turn";
+}
+
+TEST_F(ComposerEndToEnd, EscapeStopsTheRunningTurn) {
+  open_session();
+  type("ticks:1500");
+  w().keystrokes("enter");
+  ASSERT_TRUE(win_->pump_until([&] { return running() && model().transcript.size() >= 2; }));
+  win_->draw();
+  ASSERT_TRUE(w().bounds("stop")) << "an empty composer offers the stop button while a turn runs";
+  w().keystrokes("escape");
+  ASSERT_TRUE(win_->pump_until([&] { return !running(); }, 5s));
+  win_->draw();
+  EXPECT_FALSE(w().bounds("stop"));
+  EXPECT_TRUE(w().bounds("send"));
+}
+
+TEST_F(ComposerEndToEnd, AMessageSentDuringATurnWaitsQueuedUntilSendNow) {
+  open_session();
+  type("ticks:1500");
+  w().keystrokes("enter");
+  ASSERT_TRUE(win_->pump_until([&] {
+    const auto& t = model().transcript;
+    return running() && t.size() >= 2 && !joined_text(t.back()).empty();
+  }));
+  type("Then look at the tests");
+  w().keystrokes("enter");
+  std::string queued_id;
+  ASSERT_TRUE(win_->pump_until([&] {
+    const auto queued = app::active_session_queued_messages(model());
+    if (queued.empty()) return false;
+    queued_id = queued.front()->id;
+    return true;
+  }));
+  win_->draw();
+  ASSERT_TRUE(w().bounds("send-now-" + queued_id));
+  ASSERT_TRUE(w().click("send-now-" + queued_id));
+  // The running turn stops, and the queued text goes at once as the next prompt.
+  const bool sent = win_->pump_until([&] {
+    const auto& t = model().transcript;
+    return user_messages_reading("Then look at the tests") == 1 && answered() &&
+           std::none_of(t.begin(), t.end(), [&](const auto& m) { return m.id == queued_id; });
+  });
+  for (const auto& m : model().transcript)
+    if (!sent)
+      std::fprintf(stderr, "%s %s %s\n", m.id.c_str(), m.role.c_str(),
+                   joined_text(m).substr(0, 40).c_str());
+  ASSERT_TRUE(sent);
+  win_->draw();
+  EXPECT_FALSE(w().bounds("send-now-" + queued_id));
+}
+
+TEST_F(ComposerEndToEnd, TypingWithNoSessionOpenStartsOneWithThePrompt) {
+  open();
+  ASSERT_TRUE(win_->pump_until([&] { return model().server.status == app::ServerStatus::Ready; }));
+  win_->draw();
+  type("hi");
+  EXPECT_EQ(model().composer.text, "hi");
+  w().keystrokes("enter");
+  ASSERT_TRUE(win_->pump_until([&] {
+    return model().active_session_id && listed(*model().active_session_id) &&
+           user_messages_reading("hi") == 1 && answered();
+  }));
+  win_->draw();
+  EXPECT_TRUE(w().bounds("session-" + *model().active_session_id)) << "the sidebar lists it";
+}
+
+TEST_F(ComposerEndToEnd, SlashCommandsRunOnTheEngineAndClearStartsANewSession) {
+  const std::string id = open_session();
+  ASSERT_TRUE(win_->pump_until([&] { return !model().command_list.empty(); }));
+  type("/explain the build");
+  w().keystrokes("enter");
+  ASSERT_TRUE(win_->pump_until([&] {
+    const auto& t = model().transcript;
+    return !t.empty() && joined_text(t.back()).find("\"the build\"") != std::string::npos;
+  }));
+  type("/clear");
+  w().keystrokes("enter");
+  ASSERT_TRUE(win_->pump_until(
+      [&] { return model().active_session_id && *model().active_session_id != id; }));
+  EXPECT_EQ(model().composer.text, "");
+  EXPECT_TRUE(model().transcript.empty());
+}
+
+TEST_F(ComposerEndToEnd, ARefusedPromptComesBackIntoTheComposerWithANotice) {
+  open_session();
+  // The engine goes away: the prompt cannot be delivered.
+  quelvarine::stop_engine_process(*engine_);
+  engine_.reset();
+  type("Lost words");
+  w().keystrokes("enter");
+  ASSERT_TRUE(win_->pump_until([&] { return model().composer.text == "Lost words"; }));
+  ASSERT_TRUE(win_->root().view.notice);
+  EXPECT_NE((*win_->root().view.notice)->find("cannot send the prompt"), std::string::npos);
+}
+
+}  // namespace

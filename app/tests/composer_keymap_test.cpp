@@ -1,0 +1,109 @@
+// The application's actions and default key bindings: every action known to the registry by its
+// name, and how the installed bindings resolve keystrokes in the contexts that share them.
+#include "app/src/core/actions.h"
+#include "app/src/settings/keymap.h"
+#include "app/src/widgets/text_field/text_field_actions.h"
+#include "json/src/value.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+ui::Keymap installed() {
+  ui::Keymap keymap;
+  for (auto& batch : app::default_key_binding_batches()) keymap.add(std::move(batch));
+  return keymap;
+}
+
+// The action the first matching binding names in a stack of contexts (outermost first); "" when
+// nothing matches, "unbound" when the best match binds no action.
+std::string resolve(const ui::Keymap& keymap, std::string_view keys,
+                    std::vector<std::string_view> contexts) {
+  std::vector<ui::KeyContext> stack;
+  for (auto c : contexts) stack.push_back(ui::KeyContext::parse(c));
+  const auto matches = keymap.matches(*ui::parse_keystrokes(keys), stack);
+  if (matches.empty()) return "";
+  if (matches.front().binding->is_no_action()) return "unbound";
+  return std::string(matches.front().binding->action->name());
+}
+
+TEST(Actions, EveryActionIsRegisteredOnceUnderItsName) {
+  const auto names = app::application_action_names();
+  EXPECT_EQ(names.size(), 92u);
+  std::set<std::string_view> unique(names.begin(), names.end());
+  EXPECT_EQ(unique.size(), names.size());
+  for (std::string_view name : names) {
+    const ui::ActionRegistration* reg = ui::ActionRegistry::global().find(name);
+    ASSERT_NE(reg, nullptr) << name;
+    // Built from any JSON value, never failing; equal to any other instance, clone included.
+    for (const char* data : {"null", "{\"a\":1}", "7"}) {
+      auto built = reg->build(*ui::ActionArgs::parse(data));
+      ASSERT_TRUE(built) << name;
+      EXPECT_EQ((*built)->name(), name);
+      EXPECT_TRUE((*built)->equals(*(*built)->clone()));
+    }
+  }
+  EXPECT_FALSE(app::history::HistoryUp().equals(app::text_field::Up()));
+  EXPECT_EQ(ui::ActionRegistry::global().find("sidebar::NoSuchThing"), nullptr);
+}
+
+TEST(KeyBindings, TheCommandTableKeepsItsOrderAndForms) {
+  const auto& commands = app::key_commands();
+  ASSERT_EQ(commands.size(), 26u);
+  EXPECT_EQ(commands.front().id, "new_session");
+  EXPECT_EQ(commands[22].id, "send");
+  int differing = 0;
+  for (const auto& c : commands) {
+    ASSERT_EQ(c.cmd_keys.size(), c.ctrl_keys.size()) << c.id;
+    if (c.cmd_keys != c.ctrl_keys) ++differing;
+  }
+  EXPECT_EQ(differing, 17);
+}
+
+TEST(KeyBindings, KeystrokesResolveByContext) {
+  const ui::Keymap keymap = installed();
+  struct Case {
+    std::string_view keys;
+    std::vector<std::string_view> contexts;
+    std::string action;
+  };
+  const std::vector<Case> cases{
+      // Escape at the root: dictation first, then the popovers, then the stop, then the cancel.
+      {"escape", {"Root"}, "composer::StopDictation"},
+      {"enter", {"Root"}, "sidebar::ConfirmDelete"},
+      {"shift-tab", {"Root"}, "sidebar::CyclePermissionMode"},
+      {"shift-tab", {"Root", "A11yControl"}, "a11y::FocusPrev"},
+      {"shift-tab", {"Root", "Palette"}, "unbound"},
+      {"tab", {"Root"}, "a11y::FocusNext"},
+      {"tab", {"Root", "History"}, "unbound"},
+      {"space", {"Root", "A11yControl"}, "a11y::Activate"},
+      {"ctrl-k", {"Root"}, "palette::TogglePalette"},
+      {"ctrl-shift-p", {"Root"}, "palette::TogglePalette"},
+      {"ctrl-`", {"Root"}, "sidebar::ToggleTerminal"},
+      {"ctrl-n", {"Root", "Terminal"}, "unbound"},
+      {"ctrl-shift-b", {"Root", "Terminal"}, "sidebar::ToggleBrowser"},
+      {"enter", {"Root", "TextField"}, "text_field::Submit"},
+      {"shift-enter", {"Root", "TextField"}, "text_field::Newline"},
+      {"up", {"Root", "ComposerSuggestions", "TextField"}, "composer_suggestions::SuggestUp"},
+      {"up", {"Root", "TextField"}, "text_field::Up"},
+      {"tab", {"Root", "ComposerSuggestions", "TextField"}, "composer_suggestions::SuggestAccept"},
+      {"ctrl-enter", {"Root", "DiffComment"}, "diff_review::SendReview"},
+      {"cmd-enter", {"Root", "DiffComment"}, "diff_review::SendReview"},
+      {"escape", {"Root", "Settings"}, "sidebar::CloseSettings"},
+      {"enter", {"Root", "PermissionCard"}, "permission::AllowOnce"},
+      {"escape", {"Root", "QuestionCard"}, "question::DismissQuestion"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(resolve(keymap, c.keys, c.contexts), c.action) << c.keys;
+
+  // The four escapes of the root are tried in this order.
+  std::vector<std::string> escapes;
+  std::vector<ui::KeyContext> root{ui::KeyContext::parse("Root")};
+  for (const auto& m : keymap.matches(*ui::parse_keystrokes("escape"), root))
+    escapes.emplace_back(m.binding->action->name());
+  EXPECT_EQ(escapes, (std::vector<std::string>{"composer::StopDictation", "composer::CloseUsage",
+                                               "composer::Stop", "sidebar::CancelDelete"}));
+}
+
+}  // namespace

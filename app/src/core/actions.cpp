@@ -1,5 +1,8 @@
 #include "app/src/core/actions.h"
 
+#include "app/src/views/cards/card_actions.h"
+#include "app/src/views/composer/agent_picker.h"
+#include "app/src/views/sidebar/delete_confirm.h"
 #include "app/src/widgets/text_field/text_field_actions.h"
 
 namespace app {
@@ -8,6 +11,7 @@ std::vector<std::string_view> application_action_names() {
   std::vector<std::string_view> names;
 #define QV_UI_ACTION_NAME(ns, Name) names.push_back(ns::Name::kName);
   QV_UI_ACTION_ROWS(QV_UI_ACTION_NAME)
+  QV_VIEW_ACTION_ROWS(QV_UI_ACTION_NAME)
 #undef QV_UI_ACTION_NAME
 #define QV_TEXT_FIELD_ACTION_NAME(Name, op) names.push_back(text_field::Name::kName);
   QV_TEXT_FIELD_ACTION_ROWS(QV_TEXT_FIELD_ACTION_NAME)

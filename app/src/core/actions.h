@@ -11,7 +11,6 @@
 // X(namespace, Action)
 // clang-format off
 #define QV_UI_ACTION_ROWS(X) \
-  X(sidebar, CancelDelete) \
   X(sidebar, CloseMcp) \
   X(sidebar, CloseMemory) \
   X(sidebar, ClosePlugins) \
@@ -21,7 +20,6 @@
   X(sidebar, CloseSettings) \
   X(sidebar, CloseShortcuts) \
   X(sidebar, CloseUpdates) \
-  X(sidebar, ConfirmDelete) \
   X(sidebar, CyclePermissionMode) \
   X(sidebar, CycleTranscriptView) \
   X(sidebar, DeleteActiveSession) \
@@ -48,10 +46,6 @@
   X(composer_suggestions, SuggestDismiss) \
   X(composer_suggestions, SuggestDown) \
   X(composer_suggestions, SuggestUp) \
-  X(agent_picker, AgentConfirm) \
-  X(agent_picker, AgentDismiss) \
-  X(agent_picker, AgentDown) \
-  X(agent_picker, AgentUp) \
   X(palette, PaletteConfirm) \
   X(palette, PaletteDismiss) \
   X(palette, PaletteDown) \
@@ -61,14 +55,25 @@
   X(history, HistoryDismiss) \
   X(history, HistoryDown) \
   X(history, HistoryUp) \
-  X(permission, AllowOnce) \
-  X(permission, DenyPermission) \
-  X(question, DismissQuestion) \
-  X(question, SubmitQuestion) \
   X(diff_review, SendReview) \
   X(a11y, Activate) \
   X(a11y, FocusNext) \
   X(a11y, FocusPrev)
+// clang-format on
+
+// Actions declared beside the views that handle them, listed here only for their names.
+// clang-format off
+#define QV_VIEW_ACTION_ROWS(X) \
+  X(sidebar, CancelDelete) \
+  X(sidebar, ConfirmDelete) \
+  X(agent_picker, AgentConfirm) \
+  X(agent_picker, AgentDismiss) \
+  X(agent_picker, AgentDown) \
+  X(agent_picker, AgentUp) \
+  X(permission, AllowOnce) \
+  X(permission, DenyPermission) \
+  X(question, DismissQuestion) \
+  X(question, SubmitQuestion)
 // clang-format on
 
 namespace app {

@@ -1,6 +1,9 @@
 #include "app/src/settings/keymap.h"
 
 #include "app/src/core/actions.h"
+#include "app/src/views/cards/card_actions.h"
+#include "app/src/views/composer/agent_picker.h"
+#include "app/src/views/sidebar/delete_confirm.h"
 #include "app/src/widgets/text_field/text_field_actions.h"
 #include "ui/src/app.h"
 

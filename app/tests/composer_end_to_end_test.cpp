@@ -68,6 +68,18 @@ class ComposerEndToEnd : public apptest::StandinProject {
     EXPECT_TRUE(w().click("composer"));
     w().type_text(text);
   }
+  // Down and up within one frame: the answer streaming above moves the row between frames, and
+  // a click whose press and release land on different frames lands on different rows.
+  bool quick_click(const std::string& id) {
+    const auto bounds = w().bounds(id);
+    if (!bounds) return false;
+    const ui::Point p = bounds->center();
+    w().window().dispatch_mouse(ui::MouseMoveEvent{p, std::nullopt, {}});
+    w().window().dispatch_mouse(ui::MouseDownEvent{ui::MouseButton::Left, p, {}, 1});
+    w().window().dispatch_mouse(ui::MouseUpEvent{ui::MouseButton::Left, p, {}, 1});
+    w().draw();
+    return true;
+  }
   std::size_t user_messages_reading(std::string_view text) {
     const auto& t = model().transcript;
     return std::count_if(t.begin(), t.end(), [&](const app::TranscriptMessage& m) {
@@ -136,7 +148,7 @@ TEST_F(ComposerEndToEnd, AMessageSentDuringATurnWaitsQueuedUntilSendNow) {
   }));
   win_->draw();
   ASSERT_TRUE(w().bounds("send-now-" + queued_id));
-  ASSERT_TRUE(w().click("send-now-" + queued_id));
+  ASSERT_TRUE(quick_click("send-now-" + queued_id));
   // The running turn stops, and the queued text goes at once as the next prompt.
   const bool sent = win_->pump_until([&] {
     const auto& t = model().transcript;

@@ -108,14 +108,12 @@ TEST_F(ModelEndToEnd, AScriptedTurnStreamsIntoTheOpenTranscriptAndReloadsTheSame
   const std::string id = create_session();
   connect_with(id);
   app::open_session(root_->root(), id);
-  bool seen_running = false;
   prompt(id, "Look around todo");
-  ASSERT_TRUE(root_->pump_until([&](const app::AppModel& m) {
-    if (const auto* e = entry(id); e && e->running) seen_running = true;
-    return m.notified_idle.contains(id);
-  }));
+  // The paced turn can pass within one pump, so its busy state is not polled for here: the
+  // "finished" notice below is raised only for a session the model saw busy.
+  ASSERT_TRUE(root_->pump_until(
+      [&](const app::AppModel& m) { return m.notified_idle.contains(id); }));
   ASSERT_TRUE(idle_after_turn(id));
-  EXPECT_TRUE(seen_running);
   const app::AppModel& m = root_->model();
   ASSERT_EQ(m.transcript.size(), 2u);
   EXPECT_EQ(m.transcript[0].role, "user");

@@ -1,7 +1,8 @@
 // The session banner and the notice toast on the headless backend against the stand-in engine:
-// a failed turn shows its banner with Retry, whose failure comes back as a toast; a retrying turn
-// counts down; a notice queued without a window context shows as the toast; a rewind from the
-// person's message shows the bar whose Undo brings the messages back.
+// a failed turn shows its banner with Retry, which sends the prompt again and whose failure
+// comes back as a toast; a retrying turn counts down; a notice queued without a window context
+// shows as the toast; a rewind from the person's message shows the bar whose Undo brings the
+// messages back.
 #include "app/src/core/root.h"
 #include "app/src/views/banners/rewind_bar.h"
 #include "app/src/views/banners/session_banner.h"
@@ -11,6 +12,8 @@
 #include "quelvarine/tests/support/standin.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -94,12 +97,29 @@ class WindowBanners : public apptest::StandinProject {
   std::optional<apptest::WindowApp> win_;
 };
 
-TEST_F(WindowBanners, AFailedTurnShowsItsBannerAndAFailedRetryShowsAsTheToast) {
+TEST_F(WindowBanners, AFailedTurnShowsItsBannerAndRetrySendsTheLastPromptAgain) {
   open_session();
   prompt("error please");
   ASSERT_TRUE(win_->pump_until([&] { return shown("banner") && shown("banner-retry"); }));
   EXPECT_FALSE(shown("banner-countdown")) << "a plain error has no countdown";
   EXPECT_FALSE(shown("toast"));
+  ASSERT_TRUE(win_->window().click("banner-retry"));
+  // A failed turn is not rewound: the prompt goes again after it, fails the same way, and its
+  // banner is back; no toast says the retry failed.
+  auto users = [&] {
+    const auto& t = win_->model().transcript;
+    return std::count_if(t.begin(), t.end(), [](const auto& m) { return m.role == "user"; });
+  };
+  ASSERT_TRUE(win_->pump_until([&] { return users() == 2 && shown("banner"); }));
+  EXPECT_FALSE(shown("toast")) << notice();
+}
+
+TEST_F(WindowBanners, ARetryTheEngineCannotTakeShowsAsTheToast) {
+  open_session();
+  prompt("error please");
+  ASSERT_TRUE(win_->pump_until([&] { return shown("banner-retry"); }));
+  quelvarine::stop_engine_process(*engine_);
+  engine_.reset();
   ASSERT_TRUE(win_->window().click("banner-retry"));
   ASSERT_TRUE(win_->pump_until([&] { return shown("toast"); }));
   EXPECT_TRUE(notice().starts_with("Could not retry: ")) << notice();

@@ -89,6 +89,8 @@ TEST_F(WindowCards, APermissionCardAnsweredByItsButtonGoesAndTheToolRuns) {
 
 TEST_F(WindowCards, EnterOnTheFocusedPermissionCardAllowsOnceAndASecondEnterIsDropped) {
   open_session();
+  // Opening the session focused the composer; with nothing focused the card takes the keyboard.
+  win_->window().window().blur();
   prompt("permission please");
   ASSERT_TRUE(until_shown("permission-card"));
   win_->window().keystrokes("enter enter");
@@ -98,10 +100,24 @@ TEST_F(WindowCards, EnterOnTheFocusedPermissionCardAllowsOnceAndASecondEnterIsDr
 
 TEST_F(WindowCards, EscapeOnThePermissionCardDenies) {
   open_session();
+  win_->window().window().blur();
   prompt("permission please");
   ASSERT_TRUE(until_shown("permission-card"));
   win_->window().keystrokes("escape");
   EXPECT_TRUE(answered_with("I could not look"));
+}
+
+TEST_F(WindowCards, WithTheComposerFocusedEnterSendsTheComposerAndTheCardWaits) {
+  open_session();
+  prompt("permission please");
+  ASSERT_TRUE(until_shown("permission-card"));
+  ASSERT_TRUE(win_->window().click("composer"));
+  win_->window().type_text("And the docs");
+  win_->window().keystrokes("enter");
+  EXPECT_EQ(win_->model().composer.text, "") << "the composer sent";
+  ASSERT_TRUE(win_->model().pending.permission) << "the card was not answered";
+  win_->draw();
+  EXPECT_TRUE(shown("permission-card"));
 }
 
 TEST_F(WindowCards, AQuestionIsAnsweredByItsOptionAndSubmit) {

@@ -89,20 +89,4 @@ void handle_message(Root& root, message::StartFailed& m) {
     restore_composer_draft(root.model, ComposerDraft{std::move(m.draft), std::move(m.attachments)});
 }
 
-void handle_message(Root& root, message::Automation& m) {
-  // The session starter asks for the new session to be opened; other automation arrives later.
-  const json::Value* open = m.command.find("OpenSession");
-  if (open == nullptr || !open->is_string()) {
-    (void)m.reply.send(error_result("that automation is not available in this version yet."));
-    return;
-  }
-  const std::string id = open->as_string();
-  if (!has_session(root.model, id)) {
-    (void)m.reply.send(error_result(fmt::format("no such session: {}", id)));
-    return;
-  }
-  if (root.model.active_session_id != id) open_session(root, id);
-  (void)m.reply.send(ok_result());
-}
-
 }  // namespace app

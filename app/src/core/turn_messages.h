@@ -13,6 +13,5 @@ void handle_message(Root& root, message::WorktreeMade& m);
 void handle_message(Root& root, message::SessionMade& m);
 void handle_message(Root& root, message::Started& m);
 void handle_message(Root& root, message::StartFailed& m);
-void handle_message(Root& root, message::Automation& m);
 
 }  // namespace app

@@ -115,10 +115,8 @@ void run(SessionStartWork w) {
     post(w, message::Started{session, first->text, json::Value(),
                              w.reply ? *w.reply : unheard_reply(), std::move(first->attachments)});
   } else {
-    json::Object open;
-    open.insert("OpenSession", json::Value(session.id));
-    post(w,
-         message::Automation{json::Value(std::move(open)), w.reply ? *w.reply : unheard_reply()});
+    post(w, message::Automation{command::OpenSession{session.id},
+                                w.reply ? *w.reply : unheard_reply()});
     if (auto* scheduled = std::get_if<ScheduledPrompt>(&w.opening))
       post(w, message::SchedulePrompt{session.id, scheduled->text});
   }

@@ -3,8 +3,12 @@
 #include "app/src/core/root.h"
 #include "app/src/model/display.h"
 #include "app/src/model/text.h"
+#include "app/src/views/conversation/steps/fold_state.h"
+#include "app/src/views/conversation/steps/step_elements.h"
+#include "app/src/views/conversation/steps/step_frame.h"
 #include "app/src/views/conversation/steps/step_lookups.h"
 #include "app/src/views/conversation/steps/tool_call.h"
+#include "app/src/views/conversation/steps/tool_step.h"
 #include "ui/src/ui.h"
 
 #include <cmath>
@@ -110,7 +114,12 @@ ui::AnyElement working_spinner(std::string id, const WindowColors& colors, doubl
       .child(row());
 }
 
-std::optional<ui::AnyElement> render_live_row(Root& root, ui::Context<Root>& cx,
+bool live_step_open_by_default(const ToolCall& call) {
+  const StepKind kind = classify_tool(call);
+  return kind == StepKind::Shell || kind == StepKind::Subagent;
+}
+
+std::optional<ui::AnyElement> render_live_row(Root& root, ui::Window& window, ui::Context<Root>& cx,
                                               const WindowColors& c) {
   const AppModel& model = root.model;
   if (!model.active_session_id || !session_is_running(model, *model.active_session_id))
@@ -146,7 +155,23 @@ std::optional<ui::AnyElement> render_live_row(Root& root, ui::Context<Root>& cx,
                            .flex_none()
                            .text_color(c.text_faint)
                            .child(ui::text(live_elapsed_label(start, now))));
-  return ui::div().flex().flex_col().gap(ui::px(8)).child(std::move(row));
+  ui::Div column = ui::div().flex().flex_col().gap(ui::px(8));
+  // The call that runs now is drawn here, not in its message's step group; the row folds it.
+  const auto running = running_tool_step(model);
+  const auto call =
+      running
+          ? effective_tool_call(model.transcript[running->message_index].parts[running->part_index])
+          : std::nullopt;
+  if (!call) return std::move(column).child(std::move(row));
+  const StepFrame f = make_step_frame(root, window, cx);
+  const bool open =
+      shown_open(root.view, FoldMap::Steps, running->key, live_step_open_by_default(*call));
+  std::move(row).cursor(ui::CursorStyle::PointingHand).child(expand_chevron(open, f));
+  std::move(column).child(toggles_fold(std::move(row), cx, FoldMap::Steps, running->key, open));
+  if (open)
+    if (auto step = render_tool_step(f, running->key, *call))
+      std::move(column).child(std::move(*step));
+  return column;
 }
 
 }  // namespace app

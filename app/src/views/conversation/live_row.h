@@ -1,7 +1,9 @@
 #pragma once
 // The live row of a running turn: a pulsing spinner, one line of what the agent does now and the
-// time the turn has run. It repaints itself ten times a second while the turn runs.
+// time the turn has run, and the call that runs now. It repaints itself ten times a second while
+// the turn runs.
 #include "app/src/model/transcript.h"
+#include "app/src/views/conversation/steps/tool_call.h"
 #include "app/src/views/window_colors.h"
 #include "ui/src/element.h"
 
@@ -30,8 +32,12 @@ std::string live_elapsed_label(double start_ms, double now_ms);
 float spinner_opacity(double now_ms);
 ui::AnyElement working_spinner(std::string id, const WindowColors& colors, double now_ms);
 
-// The live row while the active session runs, else none. Starts the repaint ticker.
-std::optional<ui::AnyElement> render_live_row(Root& root, ui::Context<Root>& cx,
+// Whether the running call shows under the row before the person folds or opens it: commands
+// and subagents do.
+bool live_step_open_by_default(const ToolCall& call);
+// The live row while the active session runs, else none; under it the call that runs now, when
+// it is open. Starts the repaint ticker.
+std::optional<ui::AnyElement> render_live_row(Root& root, ui::Window& window, ui::Context<Root>& cx,
                                               const WindowColors& colors);
 
 }  // namespace app

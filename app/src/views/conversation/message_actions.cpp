@@ -3,6 +3,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/model/session_bookkeeping.h"
+#include "app/src/views/controls.h"
 #include "ui/src/ui.h"
 
 #include <algorithm>
@@ -22,8 +23,8 @@ bool queued(const AppModel& model, const TranscriptMessage& message) {
   return at_mark != t.end() && at_message != t.end() && at_message > at_mark;
 }
 
-ui::AnyElement action_button(std::string id, const char* glyph, RootCommand command,
-                             const WindowColors& c, ui::Context<Root>& cx) {
+ui::AnyElement action_button(std::string id, Icon glyph, RootCommand command, const WindowColors& c,
+                             ui::Context<Root>& cx) {
   auto run = [command = std::move(command)](Root& r, const auto&, ui::Window& window,
                                             ui::Context<Root>& cx) {
     run_root_command(r, command, window, cx);
@@ -37,11 +38,9 @@ ui::AnyElement action_button(std::string id, const char* glyph, RootCommand comm
       .justify_center()
       .rounded(ui::px(6))
       .cursor_pointer()
-      .text_size(c.text_size(13))
-      .text_color(c.text_muted)
       .hover([&](auto s) { return s.bg(c.hover); })
       .on_click(cx.listener(run))
-      .child(ui::text(glyph));
+      .child(icon(glyph, 14, c.text_muted));
 }
 
 }  // namespace
@@ -54,9 +53,9 @@ std::vector<ui::AnyElement> user_message_actions(Root& root, const TranscriptMes
                     .flex()
                     .gap(ui::px(2))
                     .pt(ui::px(2))
-                    .child(action_button("fork-message-" + message.id, "⑂",
+                    .child(action_button("fork-message-" + message.id, Icon::GitBranch,
                                          command::ForkSession{message.id}, c, cx))
-                    .child(action_button("rewind-message-" + message.id, "↶",
+                    .child(action_button("rewind-message-" + message.id, Icon::RotateCcw,
                                          command::Rewind{message.id}, c, cx)));
   return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The small buttons under one of the person's own messages: fork the session at that message
-// ("⑂") and rewind it to just before it ("↶"). A prompt still waiting in the queue has neither.
+// The small buttons under one of the person's own messages: fork the session at that message (a
+// branch) and rewind it to just before it (a turning-back arrow). A prompt still waiting in the
+// queue has neither.
 #include "app/src/model/transcript.h"
 #include "app/src/views/window_colors.h"
 #include "ui/src/div.h"

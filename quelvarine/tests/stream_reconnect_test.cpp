@@ -172,6 +172,34 @@ TEST(EventStream, AnEngineThatNeverAnswersIsGivenUpAfterTheElapsedLimit) {
   EXPECT_EQ(counted.slept.size(), 2u);
 }
 
+TEST(EventStream, ACancelledStreamStopsWithinItsBackOff) {
+  std::uint16_t port;
+  {
+    qvtest::FakeSseServer closed({});
+    port = closed.port();
+  }
+  FakeTiming timing;
+  quelvarine::EventStreamOptions options;
+  // Nobody listens any more a third of a second into the first 3 s back-off.
+  options.cancelled = std::make_shared<std::function<bool()>>(
+      [&timing] { return timing.slept.size() >= 3; });
+  auto stream = quelvarine::open_global_event_stream<TestEvent>(
+      {"http://127.0.0.1:" + std::to_string(port), "tok", std::nullopt}, options, decode_test_event,
+      timing.timing());
+  auto got = read_all(stream);
+  EXPECT_TRUE(got.types.empty());
+  EXPECT_TRUE(got.errors.empty());
+  EXPECT_EQ(timing.slept, (std::vector<std::chrono::milliseconds>{100ms, 100ms, 100ms}));
+
+  // Cancelled before it starts, it never connects.
+  qvtest::FakeSseServer server({{200, {{event("1", "a")}}}});
+  FakeTiming unused;
+  options.cancelled = std::make_shared<std::function<bool()>>([] { return true; });
+  auto never = quelvarine::open_global_event_stream<TestEvent>({server.base_url(), "tok", std::nullopt},
+                                                               options, decode_test_event, unused.timing());
+  EXPECT_TRUE(read_all(never).types.empty());
+}
+
 TEST(EventStream, ASilentConnectionIsDroppedAndResumed) {
   qvtest::FakeSseServer server({{200, {{event("5", "a")}}, true}, {200, {{event("6", "b")}}}, {404}});
   FakeTiming timing;

@@ -29,8 +29,12 @@ quelvarine::EventStreamOptions engine_event_stream_options(
 std::expected<void, quelvarine::ClientError> read_engine_events(
     const quelvarine::EngineClient& client, EventSink& sink, EventResume* resume) {
   const std::optional<std::string> resume_from = resume ? resume->last_event_id : std::nullopt;
+  auto options = engine_event_stream_options(resume_from);
+  // With the application gone the run ends, rather than reconnecting for as long as the
+  // process lives and, at its exit, racing the libraries' own clean-up.
+  options.cancelled = std::make_shared<std::function<bool()>>([&sink] { return !sink.is_open(); });
   auto stream = quelvarine::open_global_event_stream<quelvarine::StreamEvent>(
-      client, engine_event_stream_options(resume_from), quelvarine::decode_event);
+      client, std::move(options), quelvarine::decode_event);
   // The engine answers a resumed stream first with the id it resumes from; another id means the
   // events after ours are gone.
   bool first = true;

@@ -34,6 +34,9 @@ struct EventStreamOptions {
   std::optional<std::chrono::nanoseconds> idle_timeout = std::chrono::seconds(45);
   std::optional<std::chrono::nanoseconds> max_elapsed = std::chrono::seconds(600);
   std::shared_ptr<std::function<void(const StreamFailure&)>> on_error;
+  // Asked before every connection attempt and through the back-off between them: once it says
+  // true the stream ends, so that a reader nobody listens to stops reconnecting.
+  std::shared_ptr<std::function<bool()>> cancelled;
 };
 
 // Where waiting and chance come from; tests replace them so that they neither sleep long nor

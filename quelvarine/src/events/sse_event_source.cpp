@@ -4,6 +4,7 @@
 #include "quelvarine/src/events/backoff.h"
 #include "quelvarine/src/events/sse_connection.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <openssl/rand.h>
 
@@ -76,6 +77,24 @@ struct SseEventSource::State {
     if (options.on_error && *options.on_error) (*options.on_error)(failure);
   }
 
+  bool is_cancelled() const { return options.cancelled && *options.cancelled && (*options.cancelled)(); }
+
+  // The back-off, in slices short enough that a cancelled stream ends soon; false when it did.
+  bool wait(std::chrono::nanoseconds delay) {
+    if (!options.cancelled) {
+      timing.sleep(delay);
+      return true;
+    }
+    constexpr std::chrono::nanoseconds kSlice = std::chrono::milliseconds(100);
+    while (delay > std::chrono::nanoseconds::zero()) {
+      const auto slice = std::min(delay, kSlice);
+      timing.sleep(slice);
+      delay -= slice;
+      if (is_cancelled()) return false;
+    }
+    return true;
+  }
+
   void plan_delay() {
     ++attempts;
     pending_delay = backoff_delay(options.initial_delay, options.max_delay, attempts,
@@ -84,6 +103,10 @@ struct SseEventSource::State {
 
   void note_connect_failure(const StreamFailure& failure) {
     tell(failure);
+    if (is_cancelled()) {
+      finished = true;
+      return;
+    }
     const auto now = timing.now();
     if (!first_failure) first_failure = now;
     ++failures;
@@ -162,7 +185,14 @@ struct SseEventSource::State {
     if (pending_delay) {
       const auto delay = *pending_delay;
       pending_delay.reset();
-      timing.sleep(delay);
+      if (!wait(delay)) {
+        finished = true;
+        return;
+      }
+    }
+    if (is_cancelled()) {
+      finished = true;
+      return;
     }
     auto headers = build_headers();
     if (!headers) {

@@ -98,19 +98,19 @@ class ComposerEndToEnd : public apptest::StandinProject {
 
 TEST_F(ComposerEndToEnd, EnterSendsOnceTheUserRowShowsAndTheAnswerStreams) {
   open_session();
-  type("Say hello ticks:80");
-  EXPECT_EQ(model().composer.text, "Say hello ticks:80");
+  type("Say hello ticks:200");
+  EXPECT_EQ(model().composer.text, "Say hello ticks:200");
   w().keystrokes("enter");
   EXPECT_EQ(model().composer.text, "") << "the composer empties at once";
   bool live_row_seen = false;
   ASSERT_TRUE(win_->pump_until([&] {
     win_->draw();
     live_row_seen = live_row_seen || w().bounds("live-row").has_value();
-    return user_messages_reading("Say hello ticks:80") == 1 && answered();
+    return user_messages_reading("Say hello ticks:200") == 1 && answered();
   }));
   EXPECT_TRUE(live_row_seen) << "the live row shows while the turn runs";
   win_->pump_until([] { return false; }, 300ms);
-  EXPECT_EQ(user_messages_reading("Say hello ticks:80"), 1u) << "one Enter sends once";
+  EXPECT_EQ(user_messages_reading("Say hello ticks:200"), 1u) << "one Enter sends once";
   win_->draw();
   EXPECT_FALSE(w().bounds("live-row")) << "and goes with the turn";
 }

@@ -1,0 +1,299 @@
+// The composer's speed in the application's window on the headless backend, with real text and
+// pixels: a keystroke to its painted frame in a composer holding 10 KB of prose and code beside
+// an empty one; and Enter to the first streamed delta of the answer painted, against the
+// stand-in engine. Each case times whole frames (built and rasterised, as the desktop backend
+// does each frame); p50/p95 are counters in milliseconds.
+#include "app/src/core/root.h"
+#include "app/src/core/start_up.h"
+#include "app/src/model/running_state.h"
+#include "quelvarine/src/client/engine_client.h"
+#include "quelvarine/src/server/engine_server.h"
+#include "quelvarine/tests/support/standin.h"
+#include "quelvarine/tests/support/test_env.h"
+#include "ui/src/platform/headless/headless.h"
+#include "ui/src/text_system.h"
+#include "ui/src/ui.h"
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void report_percentiles(benchmark::State& state, std::vector<double> samples,
+                        const std::string& prefix = "") {
+  std::sort(samples.begin(), samples.end());
+  auto at = [&](double q) {
+    return samples.empty()
+               ? 0.0
+               : samples[std::min(samples.size() - 1, size_t(q * double(samples.size())))];
+  };
+  state.counters[prefix + "p50_ms"] = at(0.50);
+  state.counters[prefix + "p95_ms"] = at(0.95);
+}
+
+// What a person pastes into a prompt: paragraphs of prose with a code block between them, cut
+// to `bytes` on a character boundary (the text is ASCII).
+std::string prompt_text(size_t bytes) {
+  constexpr std::string_view kProse =
+      "The upload test fails about one run in ten on the build machines, never on mine. "
+      "It looks like the retry loop reads the response before the server has flushed it, "
+      "so the parser sees half a body and gives up. Could you look at the client below and "
+      "tell me where the read should wait?\n\n";
+  constexpr std::string_view kCode =
+      "```cpp\n"
+      "std::expected<Reply, Error> Client::send(const Request& request) {\n"
+      "  for (int attempt = 0; attempt < kAttempts; ++attempt) {\n"
+      "    auto reply = TRY(connection_.write(request.bytes()));\n"
+      "    if (reply.status == 503) continue;  // the server is busy: try again\n"
+      "    return parse_reply(reply.body);\n"
+      "  }\n"
+      "  return std::unexpected(Error::GaveUp);\n"
+      "}\n"
+      "```\n\n";
+  std::string text;
+  for (int block = 0; text.size() < bytes; ++block) text += block % 3 == 2 ? kCode : kProse;
+  text.resize(bytes);
+  return text;
+}
+
+app::Running launch(ui::headless::TestApp& t, const std::filesystem::path& folder) {
+  return app::finish_launching(t.app(), app::StartUpOptions{.start_engine = false,
+                                                            .read_settings = false,
+                                                            .working_folder = folder,
+                                                            .keep_awake = false});
+}
+
+// The application's window with its message loop, driven as a person would drive it.
+class ComposerWindow {
+ public:
+  explicit ComposerWindow(const std::filesystem::path& folder)
+      : running_(launch(test_app_, folder)), window_(test_app_, running_.window) {
+    window_.draw();
+  }
+
+  app::Root& root() {
+    auto entity = ui::root_view<app::Root>(window_.window());
+    return const_cast<app::Root&>(entity->read(test_app_.app()));
+  }
+  const app::AppModel& model() { return root().model; }
+  ui::headless::TestWindow& window() { return window_; }
+  void post(app::AppMessage message) { app::send_app_message(running_.sender, std::move(message)); }
+  void update(const std::function<void(app::Root&)>& fn) {
+    auto entity = ui::root_view<app::Root>(window_.window());
+    (void)entity->update(test_app_.app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
+      fn(r);
+      cx.notify();
+    });
+  }
+  // Runs what is waiting and draws the frame it leaves, rasterised.
+  void paint() {
+    window_.draw();
+    benchmark::DoNotOptimize(window_.capture());
+  }
+  // Draws, waking for each message posted, until `done` holds after a frame or the limit passes.
+  bool paint_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
+    const auto deadline = Clock::now() + limit;
+    while (true) {
+      window_.draw();
+      if (done()) {
+        benchmark::DoNotOptimize(window_.capture());
+        return true;
+      }
+      if (Clock::now() >= deadline) return false;
+      test_app_.app().executor().waker()->wait(1ms);
+    }
+  }
+
+ private:
+  ui::headless::TestApp test_app_{ui::headless::Rendering::Pixels};
+  app::Running running_;
+  ui::headless::TestWindow window_;
+};
+
+// A keystroke in the focused composer to its painted frame. The rounds alternate a typed "x"
+// and a Backspace, so the text keeps its size; an open session with a short exchange sits above.
+// Per keystroke: `frames` drawn (one; more means a frame asked for the next), text layouts
+// `shaped` anew and `cache_hits` taken from the text system's cache.
+void KeystrokeToPaintedFrame(benchmark::State& state) {
+  const size_t bytes = size_t(state.range(0));
+  ComposerWindow w(std::filesystem::temp_directory_path());
+  w.update([&](app::Root& r) {
+    r.model.settings.notifications = false;
+    r.model.sessions.push_back(app::SessionEntry{.id = "ses_bench", .title = "Composer"});
+    r.model.active_session_id = "ses_bench";
+    app::TranscriptMessage& user = r.model.transcript.emplace_back();
+    user.id = "msg_u";
+    user.role = "user";
+    user.parts.push_back(app::TextPart{"Why does the upload test fail now and then?"});
+    app::TranscriptMessage& answer = r.model.transcript.emplace_back();
+    answer.id = "msg_a";
+    answer.role = "assistant";
+    answer.parts.push_back(app::TextPart{"Paste the client's `send` and I will have a look."});
+    r.model.composer.text = prompt_text(bytes);
+  });
+  w.paint();
+  if (!w.window().click("composer")) {
+    state.SkipWithError("no composer in the window");
+    return;
+  }
+  w.paint();
+  if (w.model().composer.text.size() != bytes) {
+    state.SkipWithError("the composer does not hold the text");
+    return;
+  }
+  std::vector<double> frames;
+  bool typed = false;
+  const uint64_t first_frame = w.window().window().frame_count();
+  const ui::TextSystem::CacheStats before = ui::TextSystem::shared().cache_stats();
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    if (typed)
+      w.window().keystrokes("backspace");
+    else
+      w.window().type_text("x");
+    w.paint();
+    const double ms = ms_since(start);
+    state.SetIterationTime(ms / 1000);
+    frames.push_back(ms);
+    typed = !typed;
+  }
+  if (w.model().composer.text.size() != bytes + (typed ? 1 : 0))
+    state.SkipWithError("the keystrokes did not reach the composer");
+  const ui::TextSystem::CacheStats after = ui::TextSystem::shared().cache_stats();
+  const double rounds = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["shaped"] = double(after.misses - before.misses) / rounds;
+  state.counters["cache_hits"] = double(after.hits - before.hits) / rounds;
+  state.counters["bytes"] = double(bytes);
+  state.counters["frames"] = double(w.window().window().frame_count() - first_frame) / rounds;
+  report_percentiles(state, frames);
+}
+BENCHMARK(KeystrokeToPaintedFrame)
+    ->ArgName("bytes")
+    ->Arg(0)
+    ->Arg(10 * 1024)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// The stand-in engine on a home of its own, for one case.
+struct Standin {
+  qvtest::TempDir home;
+  std::filesystem::path project = home.path() / "project";
+  std::optional<quelvarine::EngineServer> engine;
+  Standin() {
+    std::filesystem::create_directories(project);
+    if (auto started = qvtest::start_standin(home.path())) engine.emplace(std::move(*started));
+  }
+  ~Standin() {
+    if (engine) quelvarine::stop_engine_process(*engine);
+  }
+  std::filesystem::path store() const { return home.path() / ".local/share/quelvarine/storage"; }
+};
+
+bool listed(const app::AppModel& model, const std::string& id, const std::string& title = "") {
+  return std::any_of(model.sessions.begin(), model.sessions.end(), [&](const auto& e) {
+    return e.id == id && (title.empty() || e.title == title);
+  });
+}
+
+// Renames the session until the window shows the new title: the stream is then connected, and
+// no event of a turn is lost to a stream still connecting.
+bool until_stream_connected(ComposerWindow& w, Standin& s, const std::string& id) {
+  for (int attempt = 0; attempt < 80; ++attempt) {
+    const std::string title = fmt::format("Listening {}", attempt);
+    qvtest::http("PATCH",
+                 qvtest::with_directory(s.engine->url() + "/session/" + id, s.project.string()),
+                 s.engine->token(), fmt::format(R"({{"title":"{}"}})", title));
+    if (w.paint_until([&] { return listed(w.model(), id, title); }, 250ms)) return true;
+  }
+  return false;
+}
+
+size_t assistant_rows_reading(const app::AppModel& model, std::string_view text) {
+  return size_t(std::count_if(
+      model.transcript.begin(), model.transcript.end(), [&](const app::TranscriptMessage& m) {
+        return m.role == "assistant" && app::message_text(m).starts_with(text);
+      }));
+}
+
+// Enter in the composer to the frame that paints the answer's first delta. The prompt is typed
+// beforehand, untimed; a `ticks:1` turn streams one delta ("tick 1 ") at once, so the time is
+// the road there and back: the prompt request, the engine's event stream, the intake and the
+// frame. `user_row` is Enter to the frame that shows the person's message.
+void SendToFirstDeltaPainted(benchmark::State& state) {
+  Standin s;
+  if (!s.engine) {
+    state.SkipWithError("the stand-in engine did not start");
+    return;
+  }
+  const std::string id =
+      qvtest::create_session(s.engine->url(), s.engine->token(), s.project.string());
+  ComposerWindow w(s.project);
+  const auto client = quelvarine::new_engine_client(s.engine->url(), s.engine->token());
+  w.post(app::message::ServerReady{app::EngineInfo{}, client, quelvarine::BlockingClient(client),
+                                   s.store()});
+  if (id.empty() || !w.paint_until([&] { return listed(w.model(), id); }) ||
+      !until_stream_connected(w, s, id) || !w.window().click("session-" + id) ||
+      !w.paint_until([&] { return w.model().active_session_id == id; })) {
+    state.SkipWithError("the session did not open");
+    return;
+  }
+  std::vector<double> deltas;
+  std::vector<double> user_rows;
+  int round = 0;
+  for (auto _ : state) {
+    const std::string prompt = fmt::format("Round {} ticks:1", ++round);
+    const size_t answers = assistant_rows_reading(w.model(), "tick 1");
+    w.window().click("composer");
+    w.window().type_text(prompt);
+    w.paint();
+    auto user_row_in = [&] {
+      return std::any_of(
+          w.model().transcript.begin(), w.model().transcript.end(),
+          [&](const auto& m) { return m.role == "user" && app::message_text(m) == prompt; });
+    };
+    auto delta_in = [&] { return assistant_rows_reading(w.model(), "tick 1") > answers; };
+    const auto start = Clock::now();
+    w.window().keystrokes("enter");
+    std::optional<double> user_row_ms;
+    const bool painted = w.paint_until([&] {
+      if (!user_row_ms && user_row_in()) user_row_ms = ms_since(start);
+      return delta_in();
+    });
+    const double ms = ms_since(start);
+    state.SetIterationTime(ms / 1000);
+    if (!painted) {
+      state.SkipWithError("the first delta was never painted");
+      break;
+    }
+    deltas.push_back(ms);
+    if (user_row_ms) user_rows.push_back(*user_row_ms);
+    // The turn ends before the next round's prompt, which would otherwise wait queued.
+    if (!w.paint_until([&] { return !app::running_active_session(w.model()); })) {
+      state.SkipWithError("the turn did not end");
+      break;
+    }
+  }
+  report_percentiles(state, deltas);
+  report_percentiles(state, user_rows, "user_row_");
+}
+BENCHMARK(SendToFirstDeltaPainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+BENCHMARK_MAIN();

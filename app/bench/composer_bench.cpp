@@ -3,13 +3,12 @@
 // an empty one; and Enter to the first streamed delta of the answer painted, against the
 // stand-in engine. Each case times whole frames (built and rasterised, as the desktop backend
 // does each frame); p50/p95 are counters in milliseconds.
+#include "app/bench/support/bench_standin.h"
 #include "app/src/core/root.h"
 #include "app/src/core/start_up.h"
 #include "app/src/model/running_state.h"
 #include "quelvarine/src/client/engine_client.h"
-#include "quelvarine/src/server/engine_server.h"
 #include "quelvarine/tests/support/standin.h"
-#include "quelvarine/tests/support/test_env.h"
 #include "ui/src/platform/headless/headless.h"
 #include "ui/src/text_system.h"
 #include "ui/src/ui.h"
@@ -190,21 +189,6 @@ BENCHMARK(KeystrokeToPaintedFrame)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
-// The stand-in engine on a home of its own, for one case.
-struct Standin {
-  qvtest::TempDir home;
-  std::filesystem::path project = home.path() / "project";
-  std::optional<quelvarine::EngineServer> engine;
-  Standin() {
-    std::filesystem::create_directories(project);
-    if (auto started = qvtest::start_standin(home.path())) engine.emplace(std::move(*started));
-  }
-  ~Standin() {
-    if (engine) quelvarine::stop_engine_process(*engine);
-  }
-  std::filesystem::path store() const { return home.path() / ".local/share/quelvarine/storage"; }
-};
-
 bool listed(const app::AppModel& model, const std::string& id, const std::string& title = "") {
   return std::any_of(model.sessions.begin(), model.sessions.end(), [&](const auto& e) {
     return e.id == id && (title.empty() || e.title == title);
@@ -213,7 +197,7 @@ bool listed(const app::AppModel& model, const std::string& id, const std::string
 
 // Renames the session until the window shows the new title: the stream is then connected, and
 // no event of a turn is lost to a stream still connecting.
-bool until_stream_connected(ComposerWindow& w, Standin& s, const std::string& id) {
+bool until_stream_connected(ComposerWindow& w, appbench::BenchStandin& s, const std::string& id) {
   for (int attempt = 0; attempt < 80; ++attempt) {
     const std::string title = fmt::format("Listening {}", attempt);
     qvtest::http("PATCH",
@@ -236,7 +220,7 @@ size_t assistant_rows_reading(const app::AppModel& model, std::string_view text)
 // the road there and back: the prompt request, the engine's event stream, the intake and the
 // frame. `user_row` is Enter to the frame that shows the person's message.
 void SendToFirstDeltaPainted(benchmark::State& state) {
-  Standin s;
+  appbench::BenchStandin s;
   if (!s.engine) {
     state.SkipWithError("the stand-in engine did not start");
     return;

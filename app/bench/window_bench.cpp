@@ -3,6 +3,7 @@
 // a 5,000-message transcript beside 500 sidebar sessions, at rest and while the last row
 // streams, with the first frame after opening the session; refresh_state when nothing changed.
 // Per-frame p50/p95 are counters in milliseconds.
+#include "app/bench/support/bench_standin.h"
 #include "app/src/core/root.h"
 #include "app/src/core/start_up.h"
 #include "json/src/reader.h"
@@ -47,19 +48,8 @@ void report_percentiles(benchmark::State& state, std::vector<double> frames) {
   state.counters["p95_ms"] = at(0.95);
 }
 
-// The stand-in engine, started once for the whole run on a home of its own.
-struct Standin {
-  qvtest::TempDir home;
-  std::filesystem::path project = home.path() / "project";
-  std::optional<quelvarine::EngineServer> engine;
-  Standin() {
-    std::filesystem::create_directories(project);
-    if (auto started = qvtest::start_standin(home.path())) engine.emplace(std::move(*started));
-  }
-  ~Standin() {
-    if (engine) quelvarine::stop_engine_process(*engine);
-  }
-};
+// The stand-in engine, started once for the whole run.
+using Standin = appbench::BenchStandin;
 Standin& standin() {
   static Standin s;
   return s;

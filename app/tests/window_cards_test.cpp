@@ -265,4 +265,54 @@ TEST_F(WindowCards, TheModelPickerFiltersAsOneTypesAndEnterChoosesTheFirstMatch)
   EXPECT_FALSE(shown("model-picker"));
 }
 
+// Each card as it first shows, in a session of its own under a fixed title, in light and dark:
+// the permission, the question with an option chosen and then with an answer typed into its
+// "Other…" field, and the plan. The pointer rests away from every control; each case answers its
+// card and deletes its session, so that the next lists only its own. The live row's spinner and
+// elapsed time change a few dozen pixels from run to run.
+TEST_F(WindowCards, CapturedCardsInLightAndDark) {
+  struct Case {
+    const char* prompt;
+    const char* card;
+    std::vector<std::string> frames;
+    const char* answer;
+    const char* reply;
+  };
+  const Case cases[] = {
+      {"permission please", "permission-card", {"permission"}, "permission-deny", "I could not"},
+      {"a question for you",
+       "question-card",
+       {"question", "question_other"},
+       "question-dismiss",
+       "You did not answer"},
+      {"plan:ready", "plan-card", {"plan"}, "plan-reject", "keep planning"}};
+  for (auto [appearance, suffix] :
+       {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {
+    for (const Case& c : cases) {
+      win_.reset();
+      open_session(ui::headless::Rendering::Pixels, appearance);
+      ASSERT_EQ(call("PATCH", "/session/" + id_, R"({"title":"Cards"})").status, 200);
+      ASSERT_TRUE(win_->pump_until([&] { return session_title() == "Cards"; }));
+      prompt(c.prompt);
+      ASSERT_TRUE(until_shown(c.card)) << c.prompt;
+      for (const std::string& frame : c.frames) {
+        if (frame == "question") { ASSERT_TRUE(win_->window().click("question-0-option-1")); }
+        if (frame == "question_other") {
+          ASSERT_TRUE(win_->window().click("question-0-other-field"));
+          win_->window().type_text("Only the summary");
+        }
+        win_->window().move_to(ui::Point{ui::px(5), ui::px(5)});
+        win_->draw();
+        const std::string path =
+            std::string(QV_TEST_DATA) + "/cards_" + frame + "_" + suffix + ".png";
+        auto matched = ui::headless::match_reference(win_->window().capture(), path, 32, 600);
+        EXPECT_TRUE(matched.has_value()) << path << ": " << matched.error();
+      }
+      ASSERT_TRUE(win_->window().click(c.answer));
+      ASSERT_TRUE(answered_with(c.reply)) << c.prompt;
+      ASSERT_EQ(call("DELETE", "/session/" + id_).status, 200);
+    }
+  }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // The live row of a running turn: what its summary says for the last part of the answer, how
-// the elapsed time reads, and the call that runs now shown under the row, folded by a click.
+// the elapsed time reads, and the call that runs now shown under the row, folded by a click; a
+// window at rest draws no frame.
 #include "app/src/views/conversation/live_row.h"
 #include "app/src/core/root.h"
 #include "app/tests/support/window_app.h"
@@ -135,6 +136,22 @@ TEST_F(LiveRowWindow, ATurnWithoutARunningCallHasNoChevronToClick) {
   ASSERT_TRUE(shown("live-row"));
   ASSERT_TRUE(win_->window().click("live-row"));
   EXPECT_TRUE(win_->root().view.expanded_steps.empty());
+}
+
+TEST_F(LiveRowWindow, AnIdleWindowWithADraftDrawsNoFurtherFrame) {
+  app::AppModel& m = win_->root().model;
+  m.sessions = {app::SessionEntry{.id = "ses_1", .title = "Work", .directory = project_.string()}};
+  m.active_session_id = "ses_1";
+  m.composer.text = "A draft";
+  win_->window().window().refresh();
+  win_->draw();
+  win_->draw();
+  const auto drawn = win_->window().window().frame_count();
+  // Nothing changed: a frame that asked for the next (a view notifying on every render) would
+  // keep the window drawing for ever.
+  win_->draw();
+  win_->draw();
+  EXPECT_EQ(win_->window().window().frame_count(), drawn);
 }
 
 TEST_F(LiveRowWindow, CapturedRunningCommandAndADraftInLightAndDark) {

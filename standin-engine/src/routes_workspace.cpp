@@ -2,6 +2,7 @@
 // the devices paired with its remote bridge and the worktrees it made. All of it lives for the
 // process only, behind one lock, and starts the same on every run.
 #include "standin-engine/src/app.h"
+#include "standin-engine/src/git_worktree.h"
 #include "standin-engine/src/ids.h"
 #include "standin-engine/src/routes.h"
 #include "standin-engine/src/shape.h"
@@ -221,8 +222,9 @@ void revoke_remote(Call& call) {
   reply_json(call, 200, {{"revoked", revoked}});
 }
 
-// A folder for a session to work in, under the stand-in's home; it is not a git worktree, but
-// it is made, so the directory the answer names exists.
+// A folder for a session to work in, under the stand-in's home: a git worktree on a new branch
+// when the project is a git repository, else a plain folder. Names already taken, by a folder
+// or a branch left from an earlier run, are passed over.
 void create_worktree(Call& call) {
   Json body;
   if (!read_body(call, body)) return;
@@ -230,17 +232,27 @@ void create_worktree(Call& call) {
           body, {{"name", Kind::String}, {"startCommand", Kind::String}, {"repo", Kind::String}})) {
     return reply_error(call, 400, "BadRequest", *problem);
   }
+  const bool git = call.directory && is_git_work_tree(*call.directory);
   Workspace& w = workspace();
   std::lock_guard guard(w.lock);
-  const std::string name = fmt::format("standin-{}", ++w.worktrees);
-  const std::filesystem::path folder = call.app.home / "worktree" / name;
+  std::string name;
+  std::filesystem::path folder;
+  do {
+    name = fmt::format("standin-{}", ++w.worktrees);
+    folder = call.app.home / "worktree" / name;
+  } while (std::filesystem::exists(folder) ||
+           (git && has_git_branch(*call.directory, "quelvarine/" + name)));
+  const std::string branch = "quelvarine/" + name;
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
+  std::filesystem::create_directories(git ? folder.parent_path() : folder, ec);
   if (ec)
     return reply_error(call, 500, "UnknownError",
                        fmt::format("cannot make {}: {}", folder.string(), ec.message()));
-  reply_json(call, 200,
-             {{"name", name}, {"branch", "quelvarine/" + name}, {"directory", folder.string()}});
+  if (git) {
+    if (auto added = add_git_worktree(*call.directory, branch, folder); !added)
+      return reply_error(call, 400, "BadRequest", added.error());
+  }
+  reply_json(call, 200, {{"name", name}, {"branch", branch}, {"directory", folder.string()}});
 }
 
 constexpr std::array<Route, 10> kRoutes{{

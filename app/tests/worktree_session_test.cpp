@@ -1,0 +1,147 @@
+// A session in its own git worktree, end to end against the stand-in on the headless backend:
+// ctrl-shift-n in a project that is a git repository makes a real worktree, the session works
+// there and is listed and recorded; deleting it "With worktree" removes the worktree again; git's
+// refusal reaches the person.
+#include "app/src/model/running_state.h"
+#include "app/tests/support/standin_project.h"
+#include "app/tests/support/window_app.h"
+#include "json/src/reader.h"
+#include "quelvarine/src/client/engine_client.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace q = quelvarine;
+namespace fs = std::filesystem;
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+// Test set-up and checks only: the code under test never goes through a shell.
+std::string shell_output(const std::string& script) {
+  std::string out;
+  if (FILE* pipe = popen((script + " 2>/dev/null").c_str(), "r")) {
+    char buffer[512];
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+class WorktreeSession : public apptest::StandinProject {
+ protected:
+  void SetUp() override {
+    StandinProject::SetUp();
+    if (HasFatalFailure()) return;
+    const std::string git = "git -C " + quoted(project_);
+    ASSERT_EQ(std::system((git + " init -q && " + git +
+                           " -c user.email=t@t -c user.name=t commit -q --allow-empty -m first"
+                           " >/dev/null 2>&1")
+                              .c_str()),
+              0);
+  }
+  void TearDown() override {
+    win_.reset();
+    StandinProject::TearDown();
+  }
+  void open() {
+    win_.emplace(project_, ui::headless::Rendering::Recorded);
+    const auto client = q::new_engine_client(engine_->url(), engine_->token());
+    win_->post(
+        app::message::ServerReady{app::EngineInfo{}, client, q::BlockingClient(client), store()});
+    ASSERT_TRUE(
+        win_->pump_until([&] { return model().server.status == app::ServerStatus::Ready; }));
+    win_->draw();
+  }
+  ui::headless::TestWindow& w() { return win_->window(); }
+  const app::AppModel& model() { return win_->model(); }
+  const app::SessionEntry* entry(const std::string& id) {
+    const auto& s = model().sessions;
+    auto it = std::ranges::find(s, id, &app::SessionEntry::id);
+    return it == s.end() ? nullptr : &*it;
+  }
+  std::string git_worktrees() {
+    return shell_output("git -C " + quoted(project_) + " worktree list --porcelain");
+  }
+  bool answered(std::string_view prompt) {
+    const auto& t = model().transcript;
+    const bool asked = std::ranges::any_of(t, [&](const app::TranscriptMessage& m) {
+      return m.role == "user" && app::message_text(m) == prompt;
+    });
+    return asked && t.back().role == "assistant" && !app::message_text(t.back()).empty() &&
+           !app::running_active_session(model());
+  }
+
+  std::optional<apptest::WindowApp> win_;
+};
+
+TEST_F(WorktreeSession, CtrlShiftNWorksInANewWorktreeAndDeletingWithItRemovesIt) {
+  open();
+  // Keys reach the root's bindings through the focused element: the person is in the composer.
+  ASSERT_TRUE(w().click("composer"));
+  w().keystrokes("ctrl-shift-n");
+  ASSERT_TRUE(win_->pump_until([&] {
+    return model().active_session_id && model().worktrees.contains(*model().active_session_id) &&
+           entry(*model().active_session_id);
+  }));
+  const std::string id = *model().active_session_id;
+  const app::SavedWorktree& saved = model().worktrees.at(id);
+  EXPECT_EQ(saved.project, project_.string());
+  EXPECT_EQ(saved.branch, "quelvarine/standin-1");
+  const fs::path folder = saved.directory;
+  EXPECT_EQ(folder.filename(), "standin-1");
+  const std::string listed = git_worktrees();
+  EXPECT_NE(listed.find("worktree " + folder.string() + "\n"), std::string::npos) << listed;
+  EXPECT_NE(listed.find("branch refs/heads/quelvarine/standin-1\n"), std::string::npos) << listed;
+
+  // The engine made the session in the worktree; the sidebar lists it under its project.
+  const json::Value made = json::parse(call("GET", "/session/" + id).body).value();
+  EXPECT_EQ(made.find("directory")->as_string(), folder.string());
+  EXPECT_EQ(entry(id)->directory, project_.string());
+  EXPECT_EQ(entry(id)->worktree, folder.string());
+  win_->draw();
+  EXPECT_TRUE(w().bounds("session-" + id)) << "the sidebar shows the new session";
+
+  ASSERT_TRUE(w().click("composer"));
+  w().type_text("Say hello");
+  w().keystrokes("enter");
+  ASSERT_TRUE(win_->pump_until([&] { return answered("Say hello"); }));
+  EXPECT_EQ(model().active_session_id, id) << "the prompt went to the worktree's session";
+
+  ASSERT_TRUE(w().move_to("session-" + id));
+  win_->draw();
+  ASSERT_TRUE(w().click("menu-" + id));
+  win_->draw();
+  ASSERT_TRUE(w().click("delete-" + id));
+  win_->draw();
+  ASSERT_TRUE(w().click("delete-yes-" + id)) << "\"With worktree\"";
+  ASSERT_TRUE(win_->pump_until([&] { return !entry(id); }));
+  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_FALSE(model().worktrees.contains(id));
+  EXPECT_EQ(git_worktrees().find(folder.string()), std::string::npos);
+  EXPECT_EQ(shell_output("git -C " + quoted(project_) + " branch --list quelvarine/standin-1"), "")
+      << "the branch made for it goes too";
+}
+
+TEST_F(WorktreeSession, GitsRefusalIsShownAndNoSessionIsMade) {
+  // A repository without a commit has nothing to branch a worktree from.
+  fs::remove_all(project_ / ".git");
+  ASSERT_EQ(std::system(("git -C " + quoted(project_) + " init -q").c_str()), 0);
+  open();
+  ASSERT_TRUE(w().click("composer"));
+  w().keystrokes("ctrl-shift-n");
+  ASSERT_TRUE(win_->pump_until([&] { return win_->root().view.notice.has_value(); }));
+  const std::string notice = **win_->root().view.notice;
+  EXPECT_TRUE(notice.starts_with("Could not create a worktree: ")) << notice;
+  EXPECT_NE(notice.find("fatal: "), std::string::npos) << "git's own message: " << notice;
+  EXPECT_FALSE(model().active_session_id);
+  EXPECT_TRUE(model().sessions.empty());
+  EXPECT_TRUE(model().worktrees.empty());
+}
+
+}  // namespace

@@ -38,6 +38,17 @@ TEST_F(ScrollBox, TheWheelScrollsTheBoxAndTheOffsetSurvivesRenders) {
   EXPECT_FLOAT_EQ(offset(), 0);
 }
 
+TEST_F(ScrollBox, ANewBoxShowsItsThumbInTheDrawThatBringsIt) {
+  std::string code;
+  for (int i = 0; i < 60; ++i) code += "row " + std::to_string(i) + "\n";
+  app::TranscriptMessage m = win_->root().model.transcript.back();
+  m.parts.push_back(text("```\n" + code + "```\n"));
+  win_->root().model.transcript = {m};
+  win_->window().window().refresh();
+  win_->draw();
+  EXPECT_TRUE(w().bounds("m1-1-code-3-thumb")) << "no repaint of its own needed";
+}
+
 TEST_F(ScrollBox, DraggingTheThumbScrollsByTheContentsShare) {
   const auto thumb = *w().bounds(kThumb);
   const auto handle = app::scroll_handle_for(win_->test_app().app(), kArea);

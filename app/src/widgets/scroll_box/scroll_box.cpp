@@ -95,20 +95,27 @@ void begin_thumb_drag(ui::App& app, std::string id, float pointer_y, float offse
 
 ui::AnyElement scroll_box(ui::App& app, std::string id, ui::Div content, ui::Rgba thumb_color) {
   ui::ScrollHandle handle = scroll_handle_for(app, id);
-  ui::Div box = ui::div().relative().child(std::move(content).track_scroll(handle));
-  auto hitbox = std::make_shared<ui::HitboxId>(0);
-  std::move(box).child(ui::canvas([hitbox](const ui::Bounds& b, ui::Window& w,
-                                           ui::App&) { *hitbox = w.insert_hitbox(b, false); },
-                                  [id, handle, hitbox](const ui::Bounds&, ui::Window& w, ui::App&) {
-                                    register_listeners(w, id, handle, *hitbox);
-                                  })
-                           .absolute()
-                           .top(ui::px(0))
-                           .left(ui::px(0))
-                           .w(ui::relative(1))
-                           .h(ui::relative(1)));
+  // From the sizes the last layout left; a box new or resized since is known only once this
+  // frame is laid out, and then asks for the frame that draws its thumb where it belongs.
   const auto thumb = thumb_geometry(handle.bounds().size.height.f(), handle.max_offset().height.f(),
                                     handle.offset().y.f());
+  ui::Div box = ui::div().relative().child(std::move(content).track_scroll(handle));
+  auto hitbox = std::make_shared<ui::HitboxId>(0);
+  std::move(box).child(
+      ui::canvas([hitbox](const ui::Bounds& b, ui::Window& w,
+                          ui::App&) { *hitbox = w.insert_hitbox(b, false); },
+                 [id, handle, hitbox, thumb](const ui::Bounds&, ui::Window& w, ui::App&) {
+                   register_listeners(w, id, handle, *hitbox);
+                   if (thumb_geometry(handle.bounds().size.height.f(),
+                                      handle.max_offset().height.f(),
+                                      handle.offset().y.f()) != thumb)
+                     w.refresh();
+                 })
+          .absolute()
+          .top(ui::px(0))
+          .left(ui::px(0))
+          .w(ui::relative(1))
+          .h(ui::relative(1)));
   if (!thumb) return box;
   return std::move(box).child(
       ui::div()

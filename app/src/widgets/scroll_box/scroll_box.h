@@ -26,6 +26,7 @@ ui::ScrollHandle scroll_handle_for(ui::App& app, std::string_view id);
 struct ThumbGeometry {
   float length = 0;
   float top = 0;
+  friend bool operator==(const ThumbGeometry&, const ThumbGeometry&) = default;
 };
 std::optional<ThumbGeometry> thumb_geometry(float h, float m, float y);
 

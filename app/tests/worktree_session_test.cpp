@@ -3,10 +3,14 @@
 // there and is listed and recorded; deleting it "With worktree" removes the worktree again; git's
 // refusal reaches the person.
 #include "app/src/model/running_state.h"
+#include "app/src/settings/saved_records.h"
+#include "app/src/settings/settings_saver.h"
 #include "app/tests/support/standin_project.h"
 #include "app/tests/support/window_app.h"
 #include "json/src/reader.h"
+#include "json/src/writer.h"
 #include "quelvarine/src/client/engine_client.h"
+#include "quelvarine/tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +56,7 @@ class WorktreeSession : public apptest::StandinProject {
   void open() {
     win_.emplace(project_, ui::headless::Rendering::Recorded);
     const auto client = q::new_engine_client(engine_->url(), engine_->token());
+    win_->root().settings = app::spawn_settings_saver(settings_path_);
     win_->post(
         app::message::ServerReady{app::EngineInfo{}, client, q::BlockingClient(client), store()});
     ASSERT_TRUE(
@@ -77,6 +82,15 @@ class WorktreeSession : public apptest::StandinProject {
            !app::running_active_session(model());
   }
 
+  // The worktree record of the session as settings.json holds it, written "" while none is.
+  std::string saved_worktree(const std::string& id) {
+    const auto saved = json::parse(qvtest::read_file(settings_path_));
+    const json::Value* worktrees = saved ? saved->find("worktrees") : nullptr;
+    const json::Value* record = worktrees ? worktrees->find(id) : nullptr;
+    return record ? json::write(*record) : "";
+  }
+
+  fs::path settings_path_ = home_.path() / "settings.json";
   std::optional<apptest::WindowApp> win_;
 };
 
@@ -98,6 +112,9 @@ TEST_F(WorktreeSession, CtrlShiftNWorksInANewWorktreeAndDeletingWithItRemovesIt)
   const std::string listed = git_worktrees();
   EXPECT_NE(listed.find("worktree " + folder.string() + "\n"), std::string::npos) << listed;
   EXPECT_NE(listed.find("branch refs/heads/quelvarine/standin-1\n"), std::string::npos) << listed;
+  // Saved at once, so that a later start still knows which worktree to remove with the session.
+  EXPECT_TRUE(win_->pump_until([&] { return !saved_worktree(id).empty(); }, 3s));
+  EXPECT_EQ(saved_worktree(id), json::write(app::saved_worktree_value(saved)));
 
   // The engine made the session in the worktree; the sidebar lists it under its project.
   const json::Value made = json::parse(call("GET", "/session/" + id).body).value();
@@ -112,6 +129,19 @@ TEST_F(WorktreeSession, CtrlShiftNWorksInANewWorktreeAndDeletingWithItRemovesIt)
   w().keystrokes("enter");
   ASSERT_TRUE(win_->pump_until([&] { return answered("Say hello"); }));
   EXPECT_EQ(model().active_session_id, id) << "the prompt went to the worktree's session";
+
+  // A plain new session beside it: the worktree's session stays listed under the project.
+  w().keystrokes("ctrl-n");
+  ASSERT_TRUE(win_->pump_until([&] {
+    const auto& active = model().active_session_id;
+    return active && *active != id && entry(*active) && !model().worktrees.contains(*active);
+  }));
+  const std::string plain = *model().active_session_id;
+  win_->pump_until([] { return false; }, 300ms);
+  win_->draw();
+  EXPECT_TRUE(entry(id)) << "still listed";
+  EXPECT_TRUE(w().bounds("session-" + id));
+  EXPECT_EQ(entry(plain)->worktree, std::nullopt);
 
   ASSERT_TRUE(w().move_to("session-" + id));
   win_->draw();

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 extern char** environ;
@@ -113,6 +114,21 @@ bool has_git_branch(const std::filesystem::path& folder, const std::string& bran
   auto run =
       run_git({"-C", folder.string(), "show-ref", "--verify", "--quiet", "refs/heads/" + branch});
   return run && run->success;
+}
+
+bool is_git_worktree_of(const std::filesystem::path& folder, const std::filesystem::path& project) {
+  std::error_code ec;
+  const std::filesystem::path marker = folder / ".git";
+  if (folder.empty() || !std::filesystem::is_regular_file(marker, ec)) return false;
+  std::ifstream in(marker);
+  std::string line;
+  if (!std::getline(in, line) || !line.starts_with("gitdir: ")) return false;
+  // ".../project/.git/worktrees/<name>"
+  const auto gitdir = std::filesystem::weakly_canonical(trimmed(line.substr(8)), ec);
+  if (ec) return false;
+  const auto repository = std::filesystem::weakly_canonical(project / ".git", ec);
+  return !ec && gitdir.parent_path().filename() == "worktrees" &&
+         gitdir.parent_path().parent_path() == repository;
 }
 
 std::expected<void, std::string> add_git_worktree(const std::filesystem::path& project,

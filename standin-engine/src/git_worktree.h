@@ -13,6 +13,10 @@ bool is_git_work_tree(const std::filesystem::path& folder);
 // Whether the repository at `folder` already has a branch of that name.
 bool has_git_branch(const std::filesystem::path& folder, const std::string& branch);
 
+// Whether `folder` is a linked worktree of the repository at `project`, as the ".git" file git
+// leaves in a worktree tells; a session there belongs to the project's sessions.
+bool is_git_worktree_of(const std::filesystem::path& folder, const std::filesystem::path& project);
+
 // `git worktree add` of a new branch at `worktree`; the error is git's own message.
 std::expected<void, std::string> add_git_worktree(const std::filesystem::path& project,
                                                   const std::string& branch,

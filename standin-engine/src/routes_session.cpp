@@ -1,6 +1,7 @@
 // Sessions, their messages, prompts and the stopping of a turn.
 #include "standin-engine/src/app.h"
 #include "standin-engine/src/catalogue.h"
+#include "standin-engine/src/git_worktree.h"
 #include "standin-engine/src/ids.h"
 #include "standin-engine/src/records.h"
 #include "standin-engine/src/revert_cleanup.h"
@@ -75,7 +76,8 @@ void list_sessions(Call& call) {
   std::vector<Json> sessions;
   for (auto& session : call.app.store.sessions()) {
     const Json& time = session["time"];
-    if (call.directory && string_or(session, "directory", "") != *call.directory) {
+    if (call.directory && string_or(session, "directory", "") != *call.directory &&
+        !is_git_worktree_of(string_or(session, "directory", ""), *call.directory)) {
       continue;
     }
     if (!include_archived && time.contains("archived")) {

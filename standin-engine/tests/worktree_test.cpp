@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -81,10 +82,20 @@ TEST_F(Worktrees, AGitProjectGetsARealWorktreeOnANewBranchEachTime) {
   EXPECT_EQ(second.body["name"], "standin-4");
   EXPECT_NE(git_worktrees().find(second.body["directory"].get<std::string>()), std::string::npos);
 
-  // A session made in the worktree works there.
+  // A session made in the worktree works there, and is one of the project's sessions.
   Answer session = call(*engine_, "POST", "/session?" + query_dir(folder), "{}");
   ASSERT_EQ(session.status, 200);
   EXPECT_EQ(session.body["directory"], folder.string());
+  const std::string in_project = create_session(*engine_, project_);
+  const std::string elsewhere = create_session(*engine_, home_.path / "other");
+  std::vector<std::string> listed_ids;
+  for (const Json& s : call(*engine_, "GET", "/session?" + query_dir(project_)).body)
+    listed_ids.push_back(s["id"]);
+  std::sort(listed_ids.begin(), listed_ids.end());
+  std::vector<std::string> expected{session.body["id"].get<std::string>(), in_project};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listed_ids, expected) << "not " << elsewhere;
+  EXPECT_EQ(call(*engine_, "GET", "/session?" + query_dir(folder)).body.size(), 1u);
 }
 
 TEST_F(Worktrees, AFolderThatIsNoRepositoryGetsAPlainFolder) {

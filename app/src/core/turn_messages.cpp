@@ -3,6 +3,7 @@
 #include "app/src/core/prompt_send.h"
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
+#include "app/src/core/save_state.h"
 #include "app/src/model/composer_text.h"
 #include "app/src/model/session_edits.h"
 #include "app/src/model/worker_results.h"
@@ -49,6 +50,8 @@ void handle_message(Root& root, message::WorktreeMade& m) {
   };
   apply_worktree(root.model, m.session_id,
                  SavedWorktree{m.project, text("directory"), text("branch")});
+  // Saved at once: a later start must still know which worktree goes with the session.
+  save_state(root);
 }
 
 void handle_message(Root& root, message::SessionMade& m) {

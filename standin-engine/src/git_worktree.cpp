@@ -90,8 +90,10 @@ std::expected<GitRun, std::string> run_git(std::vector<std::string> args) {
   }
   drain(out_pipe[0], err_pipe[0], run.out, run.err);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-  run.success = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  pid_t waited = -1;
+  while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {}
+  // A child that could not be waited for has no exit status to trust.
+  run.success = waited == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return run;
 }
 

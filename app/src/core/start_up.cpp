@@ -114,6 +114,8 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
         Root root(build_model(settings), tx);
         if (folder) root.model.put_project_first(folder->string());
         root.view.user_label = user_label_from(std::getenv("USER"), std::getenv("USERNAME"));
+        // The keyboard starts on the root, so that its keys work before the first click.
+        root.view.composer.root_focus.focus(window);
         // The person's settings are saved only where they were read from.
         if (options.read_settings) root.settings = spawn_settings_saver(settings_file_path());
         if (options.keep_awake) root.keep_awake = std::make_shared<platform::KeepAwakeHelper>();

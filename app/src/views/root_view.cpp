@@ -21,6 +21,7 @@
 #include "ui/src/ui.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace app {
 
@@ -133,6 +134,8 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
   frame = follow_sidebar_drag(std::move(frame), cx);
   std::move(frame).child(root_selection_listeners(cx.weak_entity()));
   frame = root_listeners(std::move(frame), root, cx);
+  if (std::exchange(root.view.composer.root_focus_requested, false))
+    root.view.composer.root_focus.focus(window);
   if (root.view.sidebar_shown) std::move(frame).child(render_sidebar(root, window, cx, c));
   std::move(frame).child(ui::div()
                              .id("main")

@@ -10,9 +10,10 @@ void take_card_focus(Root& root, const std::string& request_id, std::optional<st
   if (shown == request_id) return;
   shown = request_id;
   const auto focused = window.focused();
-  // Anything focused but the window itself keeps the keyboard, unless it is an empty composer
-  // the question card may take it from.
-  const bool free = !focused || (or_empty_composer && root.model.composer.text.empty());
+  // Anything focused but the window or the root itself keeps the keyboard, unless it is an empty
+  // composer the question card may take it from.
+  const bool free = !focused || *focused == root.view.composer.root_focus ||
+                    (or_empty_composer && root.model.composer.text.empty());
   if (free) card.focus(window);
 }
 

@@ -45,8 +45,11 @@ void start_history_search(Root& root, std::string query, std::optional<ReplySlot
 }
 
 void close_history_overlay(Root& root) {
+  if (!root.model.history.open) return;
   root.model.history.open = false;
   root.sessions.history_field.reset();
+  // The field that held the keyboard is gone: the root takes it back.
+  root.view.composer.root_focus_requested = true;
 }
 
 void show_history_field(Root& root, ui::Window& window, ui::Context<Root>& cx) {
@@ -108,7 +111,6 @@ json::Value run_command(CommandFrame& f, command::CloseHistory&) {
       std::exchange(f.root.sessions.history_field, std::nullopt));
   f.cx.defer([held](Root&, ui::Context<Root>&) {});
   close_history_overlay(f.root);
-  f.window.blur();
   return ok_result();
 }
 

@@ -99,6 +99,7 @@ json::Value start_session(Root& root, std::string folder, bool worktree, Session
   SessionStartWork work{std::move(reply),
                         folder,
                         {},
+                        wanted_session_ids(root.model),
                         root.blocking->with_directory(folder),
                         std::nullopt,
                         std::move(opening),
@@ -106,7 +107,7 @@ json::Value start_session(Root& root, std::string folder, bool worktree, Session
                         worktree,
                         root.model.default_permission_mode};
   for (const ProjectEntry& project : root.model.projects)
-    work.folder_clients.emplace_back(project.path, root.blocking->with_directory(project.path));
+    work.list_clients.push_back(root.blocking->with_directory(project.path));
   if (auto* scheduled = std::get_if<ScheduledPrompt>(&work.opening))
     work.title = session_title_from_prompt(scheduled->text);
   start_session_starter(std::move(work));

@@ -65,19 +65,22 @@ void publish_state_snapshot(Root& root) {
   root.snapshot->replace(serialize_state_snapshot(root.model));
 }
 
+std::vector<std::string> wanted_session_ids(const AppModel& model) {
+  std::vector<std::string> wanted;
+  for (const auto& shown : {model.split.session_id, model.active_session_id})
+    if (shown) wanted.push_back(*shown);
+  wanted.insert(wanted.end(), model.pinned.begin(), model.pinned.end());
+  for (const auto& group : model.groups)
+    wanted.insert(wanted.end(), group.session_ids.begin(), group.session_ids.end());
+  return wanted;
+}
+
 void request_session_list(Root& root) {
   if (!root.blocking) return;
   std::vector<std::string> folders;
   for (const auto& p : root.model.projects) folders.push_back(p.path);
-  // The split and active sessions, pinned and grouped ones are fetched by id when no open folder
-  // lists them.
-  std::vector<std::string> wanted;
-  for (const auto& shown : {root.model.split.session_id, root.model.active_session_id})
-    if (shown) wanted.push_back(*shown);
-  wanted.insert(wanted.end(), root.model.pinned.begin(), root.model.pinned.end());
-  for (const auto& group : root.model.groups)
-    wanted.insert(wanted.end(), group.session_ids.begin(), group.session_ids.end());
-  start_session_list_request(*root.blocking, std::move(folders), std::move(wanted), root.sender);
+  start_session_list_request(*root.blocking, std::move(folders), wanted_session_ids(root.model),
+                             root.sender);
 }
 
 void load_active_transcript(Root& root) {

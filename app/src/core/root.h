@@ -70,6 +70,9 @@ void refresh_state(Root& root);
 // Swaps the current model into the snapshot slot when it changed since the last publish.
 void publish_state_snapshot(Root& root);
 // Asks the engine for the session list of every open project (answered by SessionsListed).
+// The split and active sessions, pinned and grouped ones: fetched by id when no open folder
+// lists them.
+std::vector<std::string> wanted_session_ids(const AppModel& model);
 void request_session_list(Root& root);
 // Loads the active session's transcript: the store first, then the engine.
 void load_active_transcript(Root& root);

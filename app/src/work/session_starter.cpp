@@ -2,6 +2,7 @@
 
 #include "app/src/core/root_command.h"
 #include "app/src/model/display.h"
+#include "app/src/work/fetch_missing_sessions.h"
 #include "app/src/work/session_worktree.h"
 
 #include <fmt/format.h>
@@ -64,26 +65,15 @@ void fail(SessionStartWork& w, const std::string& error) {
   if (w.reply) (void)w.reply->send(error_result(error));
 }
 
-// The sessions of every folder, each once; none when no folder could be listed, so that the
-// sidebar keeps the list it has rather than one holding the new session alone.
+// The sessions of every folder, each once, with the wanted ones no listing holds fetched by id;
+// none when no folder could be listed, so that the sidebar keeps the list it has rather than one
+// holding the new session alone.
 std::optional<std::vector<blocking::Session>> list_again(const SessionStartWork& w,
                                                          const blocking::Session& made) {
-  std::vector<blocking::Session> all;
-  bool any = false;
-  for (const auto& [folder, client] : w.folder_clients) {
-    auto listed = client.blocking_list_sessions();
-    if (!listed) {
-      std::fputs(fmt::format("listing sessions failed: {}\n", listed.error().full_text()).c_str(),
-                 stderr);
-      continue;
-    }
-    any = true;
-    all.insert(all.end(), listed->begin(), listed->end());
-  }
-  if (!any) return std::nullopt;
-  all = unique_by_id(std::move(all));
-  if (std::none_of(all.begin(), all.end(), [&](const auto& s) { return s.id == made.id; }))
-    all.insert(all.begin(), made);
+  auto all = fetch_missing_sessions(w.list_clients, w.wanted);
+  if (!all) return std::nullopt;
+  if (std::ranges::find(*all, made.id, &blocking::Session::id) == all->end())
+    all->insert(all->begin(), made);
   return all;
 }
 

@@ -24,8 +24,10 @@ using SessionOpening = std::variant<std::monostate, FirstPrompt, ScheduledPrompt
 struct SessionStartWork {
   std::optional<ReplySlot> reply;
   std::string folder;
-  // One client per open project folder, for the list that follows.
-  std::vector<std::pair<std::string, quelvarine::BlockingClient>> folder_clients;
+  // One client per open project folder, and the sessions to fetch by id when no folder lists
+  // them, for the list that follows.
+  std::vector<quelvarine::BlockingClient> list_clients;
+  std::vector<std::string> wanted;
   quelvarine::BlockingClient client;  // bound to `folder`
   std::optional<std::string> title;
   SessionOpening opening;

@@ -96,6 +96,12 @@ struct SseEventSource::State {
   }
 
   void plan_delay() {
+    // Nobody listens: no back-off is drawn (the draw asks the system's random source) and no
+    // reconnect follows.
+    if (is_cancelled()) {
+      finished = true;
+      return;
+    }
     ++attempts;
     pending_delay = backoff_delay(options.initial_delay, options.max_delay, attempts,
                                   jitter_from_random(timing.random()));
@@ -103,10 +109,6 @@ struct SseEventSource::State {
 
   void note_connect_failure(const StreamFailure& failure) {
     tell(failure);
-    if (is_cancelled()) {
-      finished = true;
-      return;
-    }
     const auto now = timing.now();
     if (!first_failure) first_failure = now;
     ++failures;

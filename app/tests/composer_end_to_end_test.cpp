@@ -3,9 +3,8 @@
 // queued with "Send now"; typing with no session open starts one; a refused prompt comes back.
 #include "app/src/model/running_state.h"
 #include "app/src/views/conversation/live_row.h"
-#include "app/tests/support/standin_project.h"
+#include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
-#include "quelvarine/src/client/engine_client.h"
 #include "quelvarine/tests/support/standin.h"
 
 #include <gtest/gtest.h>
@@ -15,22 +14,14 @@
 namespace {
 
 using namespace std::chrono_literals;
-namespace q = quelvarine;
 
 std::string joined_text(const app::TranscriptMessage& m) { return app::message_text(m); }
 
-class ComposerEndToEnd : public apptest::StandinProject {
+class ComposerEndToEnd : public apptest::StandinWindow {
  protected:
-  void TearDown() override {
-    win_.reset();
-    StandinProject::TearDown();
-  }
   void open(ui::headless::Rendering rendering = ui::headless::Rendering::Recorded,
             ui::Appearance appearance = ui::Appearance::Light) {
-    win_.emplace(project_, rendering, appearance);
-    const auto client = q::new_engine_client(engine_->url(), engine_->token());
-    win_->post(
-        app::message::ServerReady{app::EngineInfo{}, client, q::BlockingClient(client), store()});
+    open_window(rendering, appearance);
   }
   ui::headless::TestWindow& w() { return win_->window(); }
   const app::AppModel& model() { return win_->model(); }
@@ -92,8 +83,6 @@ class ComposerEndToEnd : public apptest::StandinProject {
            !app::running_active_session(model());
   }
   bool running() { return app::running_active_session(model()).has_value(); }
-
-  std::optional<apptest::WindowApp> win_;
 };
 
 TEST_F(ComposerEndToEnd, EnterSendsOnceTheUserRowShowsAndTheAnswerStreams) {

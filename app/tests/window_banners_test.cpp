@@ -6,9 +6,8 @@
 #include "app/src/core/root.h"
 #include "app/src/views/banners/rewind_bar.h"
 #include "app/src/views/banners/session_banner.h"
-#include "app/tests/support/standin_project.h"
+#include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
-#include "quelvarine/src/client/engine_client.h"
 #include "quelvarine/tests/support/standin.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +17,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-namespace q = quelvarine;
 
 TEST(RetryCountdown, RoundsUpAndSaysNowOncePast) {
   const double now = 1'700'000'000'000.0;
@@ -46,18 +44,11 @@ TEST(RewindBar, SummaryAndNoteFollowTheCounts) {
   EXPECT_TRUE(app::rewind_note(2).starts_with("File edits are undone. The 2 commands those"));
 }
 
-class WindowBanners : public apptest::StandinProject {
+class WindowBanners : public apptest::StandinWindow {
  protected:
-  void TearDown() override {
-    win_.reset();
-    StandinProject::TearDown();
-  }
   void open_session() {
     id_ = qvtest::create_session(engine_->url(), engine_->token(), project_.string());
-    win_.emplace(project_, ui::headless::Rendering::Recorded, ui::Appearance::Light);
-    const auto client = q::new_engine_client(engine_->url(), engine_->token());
-    win_->post(
-        app::message::ServerReady{app::EngineInfo{}, client, q::BlockingClient(client), store()});
+    open_window(ui::headless::Rendering::Recorded, ui::Appearance::Light);
     ASSERT_TRUE(win_->pump_until([&] { return shown("session-" + id_); }));
     ASSERT_TRUE(win_->window().click("session-" + id_));
     for (int attempt = 0; attempt < 80; ++attempt) {
@@ -94,7 +85,6 @@ class WindowBanners : public apptest::StandinProject {
   }
 
   std::string id_;
-  std::optional<apptest::WindowApp> win_;
 };
 
 TEST_F(WindowBanners, AFailedTurnShowsItsBannerAndRetrySendsTheLastPromptAgain) {

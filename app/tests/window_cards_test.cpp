@@ -1,7 +1,7 @@
 // The cards that wait for the person, against the stand-in engine on the headless backend: its
 // markers raise a permission, a question and a plan; the test answers each by element id or key
 // as a person would, the card goes at once and the turn goes on with the answer.
-#include "app/tests/support/standin_project.h"
+#include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
 #include "json/src/value.h"
 #include "quelvarine/src/client/engine_client.h"
@@ -16,21 +16,13 @@ namespace {
 using namespace std::chrono_literals;
 namespace q = quelvarine;
 
-class WindowCards : public apptest::StandinProject {
+class WindowCards : public apptest::StandinWindow {
  protected:
-  void TearDown() override {
-    win_.reset();
-    StandinProject::TearDown();
-  }
-
   // Opens the window on a session of the project, with the event stream listening.
   void open_session(ui::headless::Rendering rendering = ui::headless::Rendering::Recorded,
                     ui::Appearance appearance = ui::Appearance::Light) {
     id_ = qvtest::create_session(engine_->url(), engine_->token(), project_.string());
-    win_.emplace(project_, rendering, appearance);
-    const auto client = q::new_engine_client(engine_->url(), engine_->token());
-    win_->post(
-        app::message::ServerReady{app::EngineInfo{}, client, q::BlockingClient(client), store()});
+    open_window(rendering, appearance);
     ASSERT_TRUE(
         win_->pump_until([&] { return win_->window().bounds("session-" + id_).has_value(); }));
     ASSERT_TRUE(win_->window().click("session-" + id_));
@@ -70,7 +62,6 @@ class WindowCards : public apptest::StandinProject {
   }
 
   std::string id_;
-  std::optional<apptest::WindowApp> win_;
 };
 
 TEST_F(WindowCards, APermissionCardAnsweredByItsButtonGoesAndTheToolRuns) {

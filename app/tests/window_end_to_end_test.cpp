@@ -4,10 +4,9 @@
 // looks as it should in light and dark.
 #include "app/src/views/conversation/transcript.h"
 #include "app/src/views/root_view.h"
-#include "app/tests/support/standin_project.h"
+#include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
 #include "json/src/reader.h"
-#include "quelvarine/src/client/engine_client.h"
 #include "quelvarine/tests/support/standin.h"
 #include "quelvarine/tests/support/test_env.h"
 
@@ -18,21 +17,12 @@
 namespace {
 
 using namespace std::chrono_literals;
-namespace q = quelvarine;
 
-class WindowEndToEnd : public apptest::StandinProject {
+class WindowEndToEnd : public apptest::StandinWindow {
  protected:
-  void TearDown() override {
-    win_.reset();
-    StandinProject::TearDown();
-  }
-
   void open(ui::headless::Rendering rendering = ui::headless::Rendering::Recorded,
             ui::Appearance appearance = ui::Appearance::Light) {
-    win_.emplace(project_, rendering, appearance);
-    const auto client = q::new_engine_client(engine_->url(), engine_->token());
-    win_->post(
-        app::message::ServerReady{app::EngineInfo{}, client, q::BlockingClient(client), store()});
+    open_window(rendering, appearance);
   }
   std::string session(const std::string& title) {
     const std::string id =
@@ -68,8 +58,6 @@ class WindowEndToEnd : public apptest::StandinProject {
                        [](const auto& p) { return std::holds_alternative<app::TextPart>(p); });
   }
   bool idle(const std::string& id) { return entry(id) && !entry(id)->running; }
-
-  std::optional<apptest::WindowApp> win_;
 };
 
 TEST_F(WindowEndToEnd, TheSidebarListsTheSessionsAndAClickOpensOne) {

@@ -4,7 +4,7 @@
 // sessions. Frames of the row menu, the delete confirmation and the history overlay in light and
 // dark.
 #include "app/src/model/session_edits.h"
-#include "app/tests/support/standin_project.h"
+#include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
 #include "quelvarine/tests/support/standin.h"
 #include "quelvarine/tests/support/test_env.h"
@@ -16,20 +16,13 @@
 namespace {
 
 using namespace std::chrono_literals;
-namespace q = quelvarine;
 namespace fs = std::filesystem;
 
-class WindowSessions : public apptest::StandinProject {
+class WindowSessions : public apptest::StandinWindow {
  protected:
-  void TearDown() override {
-    win_.reset();
-    StandinProject::TearDown();
-  }
   void open(ui::headless::Rendering rendering = ui::headless::Rendering::Recorded,
             ui::Appearance appearance = ui::Appearance::Light) {
-    win_.emplace(project_, rendering, appearance);
-    const auto client = q::new_engine_client(engine_->url(), engine_->token());
-    win_->post(app::message::ServerReady{app::EngineInfo{}, client, q::BlockingClient(client)});
+    open_window(rendering, appearance, false);
   }
   std::string session(const std::string& title) {
     const std::string id =
@@ -64,8 +57,6 @@ class WindowSessions : public apptest::StandinProject {
     auto same = ui::headless::match_reference(win_->window().capture(), path, 48, 20000);
     EXPECT_TRUE(same.has_value()) << name << ": " << same.error();
   }
-
-  std::optional<apptest::WindowApp> win_;
 };
 
 TEST_F(WindowSessions, TheRowMenuPinsGroupsAndClosesByItsBackdrop) {

@@ -3,10 +3,9 @@
 // reasoning row open and close by element id as a person's clicks would.
 #include "app/src/views/conversation/steps/step_lookups.h"
 #include "app/src/views/conversation/steps/tool_call.h"
-#include "app/tests/support/standin_project.h"
+#include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
 #include "json/src/reader.h"
-#include "quelvarine/src/client/engine_client.h"
 #include "quelvarine/tests/support/standin.h"
 
 #include <gtest/gtest.h>
@@ -18,18 +17,13 @@
 namespace {
 
 using namespace std::chrono_literals;
-namespace q = quelvarine;
 
-class WindowSteps : public apptest::StandinProject {
+class WindowSteps : public apptest::StandinWindow {
  protected:
   void SetUp() override {
     StandinProject::SetUp();
     std::ofstream(project_ / "hello.py") << "def hello():\n    return \"hi\"  # greet\n";
     std::filesystem::create_directories(project_ / "src");
-  }
-  void TearDown() override {
-    win_.reset();
-    StandinProject::TearDown();
   }
 
   // A session whose "tools" turn has finished in the engine before the window opens it.
@@ -51,10 +45,7 @@ class WindowSteps : public apptest::StandinProject {
   }
   void open(const std::string& id, ui::headless::Rendering rendering,
             ui::Appearance appearance = ui::Appearance::Light) {
-    win_.emplace(project_, rendering, appearance);
-    const auto client = q::new_engine_client(engine_->url(), engine_->token());
-    win_->post(
-        app::message::ServerReady{app::EngineInfo{}, client, q::BlockingClient(client), store()});
+    open_window(rendering, appearance);
     ASSERT_TRUE(
         win_->pump_until([&] { return win_->window().bounds("session-" + id).has_value(); }));
     ASSERT_TRUE(win_->window().click("session-" + id));
@@ -96,8 +87,6 @@ class WindowSteps : public apptest::StandinProject {
     ASSERT_TRUE(w.click(id)) << id;
     win_->draw();
   }
-
-  std::optional<apptest::WindowApp> win_;
 };
 
 TEST_F(WindowSteps, AGroupOpensIntoItsStepsAndEachStepIntoItsBody) {

@@ -5,11 +5,10 @@
 #include "app/src/model/running_state.h"
 #include "app/src/settings/saved_records.h"
 #include "app/src/settings/settings_saver.h"
-#include "app/tests/support/standin_project.h"
+#include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
 #include "json/src/reader.h"
 #include "json/src/writer.h"
-#include "quelvarine/src/client/engine_client.h"
 #include "quelvarine/tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +20,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-namespace q = quelvarine;
 namespace fs = std::filesystem;
 
 std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
@@ -37,7 +35,7 @@ std::string shell_output(const std::string& script) {
   return out;
 }
 
-class WorktreeSession : public apptest::StandinProject {
+class WorktreeSession : public apptest::StandinWindow {
  protected:
   void SetUp() override {
     StandinProject::SetUp();
@@ -49,16 +47,10 @@ class WorktreeSession : public apptest::StandinProject {
                               .c_str()),
               0);
   }
-  void TearDown() override {
-    win_.reset();
-    StandinProject::TearDown();
-  }
   void open() {
-    win_.emplace(project_, ui::headless::Rendering::Recorded);
-    const auto client = q::new_engine_client(engine_->url(), engine_->token());
+    open_window();
+    // Saved where the test can read them; the engine's ready message is handled later.
     win_->root().settings = app::spawn_settings_saver(settings_path_);
-    win_->post(
-        app::message::ServerReady{app::EngineInfo{}, client, q::BlockingClient(client), store()});
     ASSERT_TRUE(
         win_->pump_until([&] { return model().server.status == app::ServerStatus::Ready; }));
     win_->draw();
@@ -91,7 +83,6 @@ class WorktreeSession : public apptest::StandinProject {
   }
 
   fs::path settings_path_ = home_.path() / "settings.json";
-  std::optional<apptest::WindowApp> win_;
 };
 
 TEST_F(WorktreeSession, CtrlShiftNWorksInANewWorktreeAndDeletingWithItRemovesIt) {

@@ -44,4 +44,20 @@ ui::Div sidebar_row_base(std::string id) {
       .cursor_pointer();
 }
 
+ui::AnyElement tooltip_box(std::string tip, const WindowColors& c) {
+  return ui::div()
+      .px(ui::px(8))
+      .py(ui::px(4))
+      .rounded(ui::px(6))
+      .bg(c.notice)
+      .text_color(c.notice_text)
+      .text_size(c.text_size(12.5f))
+      .child(ui::text(std::move(tip)));
+}
+
+ui::Div with_tooltip(ui::Div d, std::string tip, const WindowColors& c) {
+  return std::move(d).tooltip(
+      [tip = std::move(tip), c](ui::Window&, ui::App&) { return tooltip_box(tip, c); });
+}
+
 }  // namespace app

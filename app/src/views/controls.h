@@ -21,4 +21,8 @@ ui::Div icon_button(std::string id, Icon which, const WindowColors& colors);
 // content centred vertically; the caller adds colours and children.
 ui::Div sidebar_row_base(std::string id);
 
+// The small dark label shown under the pointer, and an element that shows `tip` in one.
+ui::AnyElement tooltip_box(std::string tip, const WindowColors& colors);
+ui::Div with_tooltip(ui::Div d, std::string tip, const WindowColors& colors);
+
 }  // namespace app

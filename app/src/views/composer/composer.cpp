@@ -42,22 +42,6 @@ void run_command_quietly(Root& root, RootCommand command, ui::Window& window,
   cx.notify();
 }
 
-ui::AnyElement tooltip_box(std::string tip, const WindowColors& c) {
-  return ui::div()
-      .px(ui::px(8))
-      .py(ui::px(4))
-      .rounded(ui::px(6))
-      .bg(c.notice)
-      .text_color(c.notice_text)
-      .text_size(c.text_size(12.5f))
-      .child(ui::text(std::move(tip)));
-}
-
-ui::Div with_tooltip(ui::Div d, std::string tip, const WindowColors& c) {
-  return std::move(d).tooltip(
-      [tip = std::move(tip), c](ui::Window&, ui::App&) { return tooltip_box(tip, c); });
-}
-
 // A 28 px square icon button, the composer's size of it.
 ui::Div composer_button(std::string id, Icon which, ui::Rgba tint, const WindowColors& c) {
   return square_button(std::move(id), 28)

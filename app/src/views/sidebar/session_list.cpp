@@ -36,16 +36,7 @@ ui::AnyElement new_session_button(const SidebarHeaderItem& header, const WindowC
   const std::string tip = "New session in " + header.title;
   return square_button("section-new-" + header.key, 24)
       .hover([&](auto s) { return s.bg(c.tint); })
-      .tooltip([tip, c](ui::Window&, ui::App&) -> ui::AnyElement {
-        return ui::div()
-            .px(ui::px(8))
-            .py(ui::px(4))
-            .rounded(ui::px(6))
-            .bg(c.notice)
-            .text_color(c.notice_text)
-            .text_size(c.text_size(12.5f))
-            .child(ui::text(tip));
-      })
+      .tooltip([tip, c](ui::Window&, ui::App&) { return tooltip_box(tip, c); })
       .on_click(cx.listener(start))
       .child(icon(Icon::Plus, 16, c.text));
 }

@@ -111,6 +111,15 @@ TEST_F(WindowCards, WithTheComposerFocusedEnterSendsTheComposerAndTheCardWaits) 
   EXPECT_TRUE(shown("permission-card"));
 }
 
+TEST_F(WindowCards, AQuestionLeavesTheKeyboardWithAnotherFieldThatHasIt) {
+  open_session();
+  ASSERT_TRUE(win_->window().click("search"));
+  prompt("a question for you");
+  ASSERT_TRUE(until_shown("question-card"));
+  win_->window().type_text("Lis");
+  EXPECT_EQ(win_->model().sidebar.search, "Lis") << "typing goes on in the session search";
+}
+
 TEST_F(WindowCards, AQuestionIsAnsweredByItsOptionAndSubmit) {
   open_session();
   prompt("a question for you");

@@ -17,22 +17,12 @@ namespace {
 
 constexpr const char* kSession = "ses_bench";
 
-// A window on one session that has a short answer in it, with notifications off so that no
-// event starts a child process.
+// A window on one session that has a short answer in it.
 struct CardWindow : appbench::BenchWindow {
   CardWindow() {
-    app::Root& r = root();
-    r.model.settings.notifications = false;
-    r.model.sessions.push_back(app::SessionEntry{.id = kSession, .title = "Cards"});
-    r.model.active_session_id = kSession;
-    app::TranscriptMessage& user = r.model.transcript.emplace_back();
-    user.id = "msg_u";
-    user.role = "user";
-    user.parts.push_back(app::TextPart{"List the project folder, please."});
-    app::TranscriptMessage& answer = r.model.transcript.emplace_back();
-    answer.id = "msg_a";
-    answer.role = "assistant";
-    answer.parts.push_back(app::TextPart{"I will run `ls -la` in the project folder."});
+    appbench::open_short_exchange(root().model, kSession, "Cards",
+                                  "List the project folder, please.",
+                                  "I will run `ls -la` in the project folder.");
     for (int i = 0; i < 5; ++i) frame();
   }
   void take(json::Value event) {

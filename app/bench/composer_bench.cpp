@@ -4,6 +4,7 @@
 // stand-in engine. Each case times whole frames (built and rasterised, as the desktop backend
 // does each frame); p50/p95 are counters in milliseconds.
 #include "app/bench/support/bench_standin.h"
+#include "app/bench/support/bench_window.h"
 #include "app/src/core/root.h"
 #include "app/src/core/start_up.h"
 #include "app/src/model/running_state.h"
@@ -132,17 +133,9 @@ void KeystrokeToPaintedFrame(benchmark::State& state) {
   const size_t bytes = size_t(state.range(0));
   ComposerWindow w(std::filesystem::temp_directory_path());
   w.update([&](app::Root& r) {
-    r.model.settings.notifications = false;
-    r.model.sessions.push_back(app::SessionEntry{.id = "ses_bench", .title = "Composer"});
-    r.model.active_session_id = "ses_bench";
-    app::TranscriptMessage& user = r.model.transcript.emplace_back();
-    user.id = "msg_u";
-    user.role = "user";
-    user.parts.push_back(app::TextPart{"Why does the upload test fail now and then?"});
-    app::TranscriptMessage& answer = r.model.transcript.emplace_back();
-    answer.id = "msg_a";
-    answer.role = "assistant";
-    answer.parts.push_back(app::TextPart{"Paste the client's `send` and I will have a look."});
+    appbench::open_short_exchange(r.model, "ses_bench", "Composer",
+                                  "Why does the upload test fail now and then?",
+                                  "Paste the client's `send` and I will have a look.");
     r.model.composer.text = prompt_text(bytes);
   });
   w.paint();

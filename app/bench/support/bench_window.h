@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace appbench {
@@ -44,6 +45,19 @@ class BenchWindow {
   app::Running running_;
   ui::headless::TestWindow window_;
 };
+
+// An open session holding one question and its short answer, with notifications off so that no
+// event starts a child process.
+inline void open_short_exchange(app::AppModel& m, std::string session_id, std::string title,
+                                std::string question, std::string answer) {
+  m.settings.notifications = false;
+  m.sessions.push_back(app::SessionEntry{.id = session_id, .title = std::move(title)});
+  m.active_session_id = std::move(session_id);
+  m.transcript.push_back(
+      app::TranscriptMessage{"msg_u", "user", {app::TextPart{std::move(question)}}, {}, 0});
+  m.transcript.push_back(
+      app::TranscriptMessage{"msg_a", "assistant", {app::TextPart{std::move(answer)}}, {}, 0});
+}
 
 inline void report_p95(benchmark::State& state, std::vector<double>& frames) {
   std::sort(frames.begin(), frames.end());

@@ -144,11 +144,10 @@ TEST_F(ComposerEndToEnd, AMessageSentDuringATurnWaitsQueuedUntilSendNow) {
     return user_messages_reading("Then look at the tests") == 1 && answered() &&
            std::none_of(t.begin(), t.end(), [&](const auto& m) { return m.id == queued_id; });
   });
+  std::string seen;
   for (const auto& m : model().transcript)
-    if (!sent)
-      std::fprintf(stderr, "%s %s %s\n", m.id.c_str(), m.role.c_str(),
-                   joined_text(m).substr(0, 40).c_str());
-  ASSERT_TRUE(sent);
+    seen += m.role + ": " + joined_text(m).substr(0, 40) + "\n";
+  ASSERT_TRUE(sent) << seen;
   win_->draw();
   EXPECT_FALSE(w().bounds("send-now-" + queued_id));
 }

@@ -16,7 +16,8 @@ constexpr int kPartsPerMessage = 10;
 struct Store {
   std::filesystem::path root;
   Store() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qv-store-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "qv-store-bench-XXXXXX").string();
     root = ::mkdtemp(pattern.data());
     const auto messages = root / "message" / "ses_bench";
     std::filesystem::create_directories(messages);
@@ -30,8 +31,8 @@ struct Store {
       for (int p = 0; p < kPartsPerMessage; ++p) {
         const std::string pid = fmt::format("prt_{:06}_{:02}", m, p);
         std::ofstream(parts / (pid + ".json")) << fmt::format(
-            R"({{"id":"{}","sessionID":"ses_bench","messageID":"{}","type":"text","text":"{}","time":{{"start":1797885697852}}}})", pid,
-            id, std::string(200, 'x'));
+            R"({{"id":"{}","sessionID":"ses_bench","messageID":"{}","type":"text","text":"{}","time":{{"start":1797885697852}}}})",
+            pid, id, std::string(200, 'x'));
       }
     }
   }

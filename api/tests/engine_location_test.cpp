@@ -22,10 +22,18 @@ TEST(FindBundledEngine, TheMostCapableBuildThisMachineRunsWins) {
     quelvarine::Platform platform;
     std::optional<const char*> found;
   } cases[] = {
-      {"both builds, AVX2", {"app/cli/linux-x64", "app/cli/linux-x64-baseline"}, avx2, "app/cli/linux-x64"},
-      {"both builds, no AVX2", {"app/cli/linux-x64", "app/cli/linux-x64-baseline"}, plain, "app/cli/linux-x64-baseline"},
+      {"both builds, AVX2",
+       {"app/cli/linux-x64", "app/cli/linux-x64-baseline"},
+       avx2,
+       "app/cli/linux-x64"},
+      {"both builds, no AVX2",
+       {"app/cli/linux-x64", "app/cli/linux-x64-baseline"},
+       plain,
+       "app/cli/linux-x64-baseline"},
       {"only the optimized build, no AVX2", {"app/cli/linux-x64"}, plain, std::nullopt},
-      {"optimized under Resources beats baseline beside", {"app/cli/linux-x64-baseline", "Resources/cli/linux-x64"}, avx2,
+      {"optimized under Resources beats baseline beside",
+       {"app/cli/linux-x64-baseline", "Resources/cli/linux-x64"},
+       avx2,
        "Resources/cli/linux-x64"},
       {"nothing", {}, avx2, std::nullopt},
   };
@@ -33,8 +41,10 @@ TEST(FindBundledEngine, TheMostCapableBuildThisMachineRunsWins) {
     qvtest::TempDir dir;
     for (const char* build : c.builds) program(dir / build / "quelvarine");
     auto found = api::find_bundled_engine(dir / "app" / "quelvarine-desktop", c.platform);
-    if (c.found) EXPECT_EQ(found, dir / *c.found / "quelvarine") << c.name;
-    else EXPECT_EQ(found, std::nullopt) << c.name;
+    if (c.found)
+      EXPECT_EQ(found, dir / *c.found / "quelvarine") << c.name;
+    else
+      EXPECT_EQ(found, std::nullopt) << c.name;
   }
   // A folder where the build should be is not a build.
   qvtest::TempDir dir;

@@ -2,8 +2,8 @@
 // makes the whole read nothing.
 #include "api/src/store/stored_messages.h"
 #include "api/src/store/xdg_home.h"
-#include "quelvarine/tests/support/test_env.h"
 #include "json/src/writer.h"
+#include "quelvarine/tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +20,20 @@ std::string summary(const api::StoredMessages& read) {
     if (!out.empty()) out += ' ';
     out += entry.find("info")->find("id")->as_string() + "[";
     const auto& parts = entry.find("parts")->as_array();
-    for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? "," : "") + parts[i].find("id")->as_string();
+    for (std::size_t i = 0; i < parts.size(); ++i)
+      out += (i ? "," : "") + parts[i].find("id")->as_string();
     out += "]";
   }
   return out;
 }
 
-void message(const std::filesystem::path& store, const std::string& session, const std::string& file, const std::string& id) {
+void message(const std::filesystem::path& store, const std::string& session,
+             const std::string& file, const std::string& id) {
   write_file(store / "message" / session / file, fmt::format(R"({{"id":"{}","role":"user"}})", id));
 }
 
-void part(const std::filesystem::path& store, const std::string& message_id, const std::string& file, const std::string& id) {
+void part(const std::filesystem::path& store, const std::string& message_id,
+          const std::string& file, const std::string& id) {
   write_file(store / "part" / message_id / file, fmt::format(R"({{"id":"{}","type":"text"}})", id));
 }
 
@@ -66,7 +69,8 @@ TEST(StoredMessages, TheLimitKeepsTheGreatestNames) {
   for (const auto& c : cases) {
     qvtest::TempDir store;
     std::filesystem::create_directories(store / "message" / "s");
-    for (int i = 0; i < c.files; ++i) message(store.path(), "s", fmt::format("f{}.json", i), fmt::format("m{}", i));
+    for (int i = 0; i < c.files; ++i)
+      message(store.path(), "s", fmt::format("f{}.json", i), fmt::format("m{}", i));
     auto read = api::read_stored_session_messages(store.path(), "s", c.limit);
     ASSERT_TRUE(read) << c.files;
     EXPECT_EQ(summary(*read), c.ids) << c.files << " files, limit " << c.limit.value_or(99);
@@ -96,10 +100,15 @@ TEST(StoredMessages, AnyDoubtGivesNothing) {
       {"a session id with a backslash", [](const auto&) {}, "a\\b"},
       {"an empty session id", [](const auto&) {}, ""},
       {"no message folder", [](const auto&) {}, "s"},
-      {"a message file holding an array", [](const auto& s) { write_file(s / "message" / "s" / "a.json", "[1]"); }, "s"},
-      {"a message file that is not JSON", [](const auto& s) { write_file(s / "message" / "s" / "a.json", "{\"id\":"); }, "s"},
-      {"a message without a text id", [](const auto& s) { write_file(s / "message" / "s" / "a.json", "{\"id\":7}"); }, "s"},
-      {"a message file that is not UTF-8", [](const auto& s) { write_file(s / "message" / "s" / "a.json", "{\"id\":\"m\xFF\"}"); }, "s"},
+      {"a message file holding an array",
+       [](const auto& s) { write_file(s / "message" / "s" / "a.json", "[1]"); }, "s"},
+      {"a message file that is not JSON",
+       [](const auto& s) { write_file(s / "message" / "s" / "a.json", "{\"id\":"); }, "s"},
+      {"a message without a text id",
+       [](const auto& s) { write_file(s / "message" / "s" / "a.json", "{\"id\":7}"); }, "s"},
+      {"a message file that is not UTF-8",
+       [](const auto& s) { write_file(s / "message" / "s" / "a.json", "{\"id\":\"m\xFF\"}"); },
+       "s"},
       {"a folder named like a message file",
        [](const auto& s) {
          message(s, "s", "a.json", "m1");
@@ -113,7 +122,8 @@ TEST(StoredMessages, AnyDoubtGivesNothing) {
          std::filesystem::create_directories(s / "part" / "m1" / "p.json");
        },
        "s"},
-      {"a malformed part", [](const auto& s) {
+      {"a malformed part",
+       [](const auto& s) {
          message(s, "s", "a.json", "m1");
          write_file(s / "part" / "m1" / "p.json", "\"text\"");
        },
@@ -122,7 +132,8 @@ TEST(StoredMessages, AnyDoubtGivesNothing) {
   for (const auto& c : cases) {
     qvtest::TempDir store;
     c.make(store.path());
-    EXPECT_FALSE(api::read_stored_session_messages(store.path(), c.session, std::nullopt)) << c.name;
+    EXPECT_FALSE(api::read_stored_session_messages(store.path(), c.session, std::nullopt))
+        << c.name;
   }
 }
 
@@ -137,11 +148,13 @@ TEST(EngineStorageDir, FollowsTheDataHomeRule) {
       {dir / "given", h + "/xdg", h, std::nullopt, dir / "given/.local/share/quelvarine/storage"},
       {std::nullopt, h + "/xdg", h, std::nullopt, dir / "xdg/quelvarine/storage"},
       {std::nullopt, "", h, std::nullopt, dir / ".local/share/quelvarine/storage"},
-      {std::nullopt, std::nullopt, std::nullopt, h + "/profile", dir / "profile/.local/share/quelvarine/storage"},
+      {std::nullopt, std::nullopt, std::nullopt, h + "/profile",
+       dir / "profile/.local/share/quelvarine/storage"},
       {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
-    qvtest::ScopedEnv env{{"XDG_DATA_HOME", c.xdg}, {"HOME", c.user_home}, {"USERPROFILE", c.profile}};
+    qvtest::ScopedEnv env{
+        {"XDG_DATA_HOME", c.xdg}, {"HOME", c.user_home}, {"USERPROFILE", c.profile}};
     EXPECT_EQ(api::engine_storage_dir(c.home), c.store);
   }
 }

@@ -1,9 +1,9 @@
 // The store reader on what the stand-in engine wrote for a real turn.
 #include "api/src/store/stored_messages.h"
 #include "api/src/store/xdg_home.h"
-#include "quelvarine/tests/support/test_env.h"
 #include "json/src/reader.h"
 #include "quelvarine/src/server/start_server.h"
+#include "quelvarine/tests/support/test_env.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -72,7 +72,9 @@ TEST(StoredMessagesFromStandin, ReadsTheTurnTheEngineStored) {
   EXPECT_EQ(read->messages[1].pointer("/info/role")->as_string(), "assistant");
   bool ticked = false;
   for (const auto& p : read->messages[1].find("parts")->as_array())
-    if (const json::Value* text = p.find("text"); text && text->as_string() == "tick 1 tick 2 tick 3 ") ticked = true;
+    if (const json::Value* text = p.find("text");
+        text && text->as_string() == "tick 1 tick 2 tick 3 ")
+      ticked = true;
   EXPECT_TRUE(ticked);
 
   auto last = api::read_stored_session_messages(*store, id, 1);

@@ -21,9 +21,7 @@ TEST(UndecodedEventJson, UnwrapsTheEnvelopeAndKeepsOnlyObjectsWithAType) {
   for (const auto& [body, expected] : cases) {
     const auto event = app::undecoded_event_json(body);
     ASSERT_EQ(event.has_value(), expected.has_value()) << body;
-    if (event) {
-      EXPECT_EQ(json::write(*event), *expected) << body;
-    }
+    if (event) { EXPECT_EQ(json::write(*event), *expected) << body; }
   }
 }
 

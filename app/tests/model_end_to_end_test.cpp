@@ -111,8 +111,8 @@ TEST_F(ModelEndToEnd, AScriptedTurnStreamsIntoTheOpenTranscriptAndReloadsTheSame
   prompt(id, "Look around todo");
   // The paced turn can pass within one pump, so its busy state is not polled for here: the
   // "finished" notice below is raised only for a session the model saw busy.
-  ASSERT_TRUE(root_->pump_until(
-      [&](const app::AppModel& m) { return m.notified_idle.contains(id); }));
+  ASSERT_TRUE(
+      root_->pump_until([&](const app::AppModel& m) { return m.notified_idle.contains(id); }));
   ASSERT_TRUE(idle_after_turn(id));
   const app::AppModel& m = root_->model();
   ASSERT_EQ(m.transcript.size(), 2u);

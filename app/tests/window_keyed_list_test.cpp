@@ -24,12 +24,18 @@ TEST(KeyedList, EarlierItemsInFrontKeepTheVisibleItemAndOtherFirstKeysStartOver)
     std::size_t top;  // the item at the top of the view afterwards
   } cases[] = {
       {"unchanged", {"m3", "m4", "tail"}, true, app::KeyedListChange::Same, 1},
-      {"earlier messages loaded", {"m1", "m2", "m3", "m4", "tail"}, true,
-       app::KeyedListChange::Spliced, 3},
+      {"earlier messages loaded",
+       {"m1", "m2", "m3", "m4", "tail"},
+       true,
+       app::KeyedListChange::Spliced,
+       3},
       {"a message streamed in", {"m3", "m4", "m5", "tail"}, true, app::KeyedListChange::Spliced, 1},
       {"another first key", {"x1", "m4", "tail"}, true, app::KeyedListChange::Reset, 0},
-      {"in front, where the place is not kept", {"m1", "m3", "m4", "tail"}, false,
-       app::KeyedListChange::Reset, 0},
+      {"in front, where the place is not kept",
+       {"m1", "m3", "m4", "tail"},
+       false,
+       app::KeyedListChange::Reset,
+       0},
   };
   for (const auto& c : cases) {
     app::KeyedList list = list_at({"m3", "m4", "tail"}, 1);

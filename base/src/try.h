@@ -18,7 +18,7 @@ struct Propagated {
   E error;
 
   template <class T, class F>
-    requires std::constructible_from<F, E&&>
+  requires std::constructible_from<F, E&&>
   constexpr operator std::expected<T, F>() && {
     return std::expected<T, F>(std::unexpect, F(std::move(error)));
   }
@@ -29,20 +29,20 @@ Propagated(E) -> Propagated<E>;
 
 }  // namespace base
 
-#define TRY(expr)                                                                            \
-  ({                                                                                         \
-    auto&& _try_result = (expr);                                                             \
-    if (!_try_result) [[unlikely]]                                                           \
+#define TRY(expr)                                                                               \
+  ({                                                                                            \
+    auto&& _try_result = (expr);                                                                \
+    if (!_try_result) [[unlikely]]                                                              \
       return ::base::Propagated<std::remove_cvref_t<decltype(std::move(_try_result).error())>>{ \
-          std::move(_try_result).error()};                                                   \
-    std::move(_try_result).value();                                                          \
+          std::move(_try_result).error()};                                                      \
+    std::move(_try_result).value();                                                             \
   })
 
 // For results whose value is not wanted, std::expected<void, E> among them.
-#define TRY_VOID(expr)                                                                       \
-  do {                                                                                       \
-    auto&& _try_result = (expr);                                                             \
-    if (!_try_result) [[unlikely]]                                                           \
+#define TRY_VOID(expr)                                                                          \
+  do {                                                                                          \
+    auto&& _try_result = (expr);                                                                \
+    if (!_try_result) [[unlikely]]                                                              \
       return ::base::Propagated<std::remove_cvref_t<decltype(std::move(_try_result).error())>>{ \
-          std::move(_try_result).error()};                                                   \
+          std::move(_try_result).error()};                                                      \
   } while (0)

@@ -9,14 +9,19 @@ namespace json_bench {
 
 inline std::string session_json(std::size_t i) {
   std::string n = std::to_string(i);
-  std::string s = R"({"id":"ses_)" + n + R"(a8f3c2d1e0","projectID":"prj_4c1e9b7a","directory":"/home/dev/work/project-)" + n +
-                  R"(","title":"Refactor the \"reader\" module and add tests )" + n +
-                  R"(","version":"1.4.2","time":{"created":17349120)" + n + R"(,"updated":1734912999000.5})";
+  std::string s = R"({"id":"ses_)" + n +
+                  R"(a8f3c2d1e0","projectID":"prj_4c1e9b7a","directory":"/home/dev/work/project-)" +
+                  n + R"(","title":"Refactor the \"reader\" module and add tests )" + n +
+                  R"(","version":"1.4.2","time":{"created":17349120)" + n +
+                  R"(,"updated":1734912999000.5})";
   if (i % 2 == 0) s += R"(,"parentID":"ses_parent_)" + n + "\"";
   if (i % 3 == 0)
-    s += R"(,"summary":{"additions":12,"deletions":3,"files":2,"diffs":[{"file":"src/a.cpp","before":"int a;\n","after":"int a = 1;\n","additions":1,"deletions":1}]})";
+    s +=
+        R"(,"summary":{"additions":12,"deletions":3,"files":2,"diffs":[{"file":"src/a.cpp","before":"int a;\n","after":"int a = 1;\n","additions":1,"deletions":1}]})";
   if (i % 5 == 0) s += R"(,"share":{"url":"https://share.example/s/)" + n + "\"}";
-  s += R"(,"cost":0.)" + n + R"(,"permission":[{"permission":"bash","pattern":"git *","action":"allow"},{"permission":"edit","pattern":"*","action":"ask"}],"permissionMode":"acceptEdits"})";
+  s +=
+      R"(,"cost":0.)" + n +
+      R"(,"permission":[{"permission":"bash","pattern":"git *","action":"allow"},{"permission":"edit","pattern":"*","action":"ask"}],"permissionMode":"acceptEdits"})";
   return s;
 }
 

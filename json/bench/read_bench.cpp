@@ -2,8 +2,8 @@
 // (parse) and simdjson's on-demand API (walking every value). Throughput is in bytes per second.
 #include <benchmark/benchmark.h>
 
-#include <nlohmann/json.hpp>
 #include <simdjson.h>
+#include <nlohmann/json.hpp>
 
 #include "json/bench/bench_data.h"
 #include "json/bench/bench_main.h"
@@ -42,7 +42,8 @@ std::size_t walk(simdjson::ondemand::value v) {
       return n;
     }
     case simdjson::ondemand::json_type::string: return v.get_string().value().size();
-    case simdjson::ondemand::json_type::number: return static_cast<std::size_t>(v.get_double().value() != 0);
+    case simdjson::ondemand::json_type::number:
+      return static_cast<std::size_t>(v.get_double().value() != 0);
     case simdjson::ondemand::json_type::boolean: return v.get_bool().value();
     case simdjson::ondemand::json_type::null: return v.is_null().value();
   }
@@ -74,13 +75,16 @@ void simdjson_sessions(benchmark::State& state) {
 void ours_events(benchmark::State& state) {
   for (auto _ : state)
     for (const std::string& line : events()) benchmark::DoNotOptimize(json::parse(line));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json_bench::total_bytes(events())));
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * json_bench::total_bytes(events())));
 }
 
 void nlohmann_events(benchmark::State& state) {
   for (auto _ : state)
-    for (const std::string& line : events()) benchmark::DoNotOptimize(nlohmann::ordered_json::parse(line));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json_bench::total_bytes(events())));
+    for (const std::string& line : events())
+      benchmark::DoNotOptimize(nlohmann::ordered_json::parse(line));
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * json_bench::total_bytes(events())));
 }
 
 void simdjson_events(benchmark::State& state) {
@@ -93,7 +97,8 @@ void simdjson_events(benchmark::State& state) {
       benchmark::DoNotOptimize(walk_object(doc.get_object().value()));
     }
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json_bench::total_bytes(events())));
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * json_bench::total_bytes(events())));
 }
 
 BENCHMARK(ours_sessions)->Unit(benchmark::kMillisecond);

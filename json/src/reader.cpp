@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "json/src/number_text.h"
 #include "base/src/try.h"
+#include "json/src/number_text.h"
 
 namespace json {
 
@@ -228,9 +228,18 @@ std::expected<void, Error> Reader::parse_into(Value& out) {
   int c = peek();
   switch (c) {
     case -1: return std::unexpected(peek_error("EOF while parsing a value"));
-    case 'n': TRY_VOID(read_literal("null")); out = Value(); return {};
-    case 't': TRY_VOID(read_literal("true")); out = Value(true); return {};
-    case 'f': TRY_VOID(read_literal("false")); out = Value(false); return {};
+    case 'n':
+      TRY_VOID(read_literal("null"));
+      out = Value();
+      return {};
+    case 't':
+      TRY_VOID(read_literal("true"));
+      out = Value(true);
+      return {};
+    case 'f':
+      TRY_VOID(read_literal("false"));
+      out = Value(false);
+      return {};
     case '"': out = Value(TRY(read_string())); return {};
     case '[': {
       TRY_VOID(enter_array());
@@ -240,7 +249,8 @@ std::expected<void, Error> Reader::parse_into(Value& out) {
       lists[level].clear();
       bool first = true;
       // Each element is read in place; deeper levels use other lists, so the slot stays put.
-      while (TRY(next_element(first))) TRY_VOID(parse_into(scratch().elements[level].emplace_back()));
+      while (TRY(next_element(first)))
+        TRY_VOID(parse_into(scratch().elements[level].emplace_back()));
       TRY_VOID(leave_array());
       std::vector<Value>& got = scratch().elements[level];
       out = Value(Array(std::make_move_iterator(got.begin()), std::make_move_iterator(got.end())));
@@ -284,8 +294,8 @@ std::expected<void, Error> Reader::parse_into(Value& out) {
           continue;
         }
         if (!large) {
-          large = Object::from_distinct(
-              std::vector<Member>(std::make_move_iterator(got.begin()), std::make_move_iterator(got.end())));
+          large = Object::from_distinct(std::vector<Member>(std::make_move_iterator(got.begin()),
+                                                            std::make_move_iterator(got.end())));
           got.clear();
         }
         large->set(std::move(k), std::move(v));
@@ -296,8 +306,8 @@ std::expected<void, Error> Reader::parse_into(Value& out) {
         return {};
       }
       std::vector<Member>& got = scratch().entries[level];
-      out = Value(Object::from_distinct(
-          std::vector<Member>(std::make_move_iterator(got.begin()), std::make_move_iterator(got.end()))));
+      out = Value(Object::from_distinct(std::vector<Member>(std::make_move_iterator(got.begin()),
+                                                            std::make_move_iterator(got.end()))));
       got.clear();
       return {};
     }

@@ -2,8 +2,8 @@
 // error with its position.
 #include "json/src/reader.h"
 
-#include "json/src/number_text.h"
 #include "base/src/try.h"
+#include "json/src/number_text.h"
 
 namespace json {
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "json/src/number_text.h"
 #include "base/src/try.h"
+#include "json/src/number_text.h"
 
 namespace json {
 
@@ -140,7 +140,8 @@ std::expected<Value, Error> Reader::read_number() {
   std::uint64_t significand = 0;
   bool as_double = false;
   if (first == '0') {
-    if (pos_ < text_.size() && is_digit(text_[pos_])) return std::unexpected(peek_error("invalid number"));
+    if (pos_ < text_.size() && is_digit(text_[pos_]))
+      return std::unexpected(peek_error("invalid number"));
   } else if (first >= '1' && first <= '9') {
     significand = static_cast<std::uint64_t>(first - '0');
     while (pos_ < text_.size() && is_digit(text_[pos_])) {
@@ -219,14 +220,16 @@ std::expected<void, Error> Reader::parse_escape(std::string& out) {
     default: return std::unexpected(error("invalid escape"));
   }
   std::uint32_t n = TRY(hex4());
-  if (n >= 0xDC00 && n <= 0xDFFF) return std::unexpected(error("lone leading surrogate in hex escape"));
+  if (n >= 0xDC00 && n <= 0xDFFF)
+    return std::unexpected(error("lone leading surrogate in hex escape"));
   if (n >= 0xD800 && n <= 0xDBFF) {
     for (char expect : {'\\', 'u'}) {
       if (pos_ >= text_.size()) return std::unexpected(error("EOF while parsing a string"));
       if (text_[pos_++] != expect) return std::unexpected(error("unexpected end of hex escape"));
     }
     std::uint32_t n2 = TRY(hex4());
-    if (n2 < 0xDC00 || n2 > 0xDFFF) return std::unexpected(error("lone leading surrogate in hex escape"));
+    if (n2 < 0xDC00 || n2 > 0xDFFF)
+      return std::unexpected(error("lone leading surrogate in hex escape"));
     n = (((n - 0xD800) << 10) | (n2 - 0xDC00)) + 0x10000;
   }
   append_utf8(out, n);
@@ -289,7 +292,8 @@ std::expected<std::string_view, Error> Reader::read_string() {
       continue;
     }
     ++pos_;
-    return std::unexpected(error("control character (\\u0000-\\u001F) found while parsing a string"));
+    return std::unexpected(
+        error("control character (\\u0000-\\u001F) found while parsing a string"));
   }
 }
 
@@ -306,10 +310,19 @@ std::expected<void, Error> Reader::skip_string() {
     if (pos_ >= text_.size()) return std::unexpected(error("EOF while parsing a string"));
     char c = text_[pos_++];
     if (c == '"') return {};
-    if (c != '\\') return std::unexpected(error("control character (\\u0000-\\u001F) found while parsing a string"));
+    if (c != '\\')
+      return std::unexpected(
+          error("control character (\\u0000-\\u001F) found while parsing a string"));
     if (pos_ >= text_.size()) return std::unexpected(error("EOF while parsing a string"));
     switch (text_[pos_++]) {
-      case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't': break;
+      case '"':
+      case '\\':
+      case '/':
+      case 'b':
+      case 'f':
+      case 'n':
+      case 'r':
+      case 't': break;
       case 'u': TRY_VOID(hex4()); break;
       default: return std::unexpected(error("invalid escape"));
     }
@@ -383,9 +396,12 @@ std::expected<void, Error> Reader::skip_value() {
         accept_comma = true;
         continue;
       }
-      if (d < 0) return std::unexpected(peek_error(frame == '[' ? "EOF while parsing a list" : "EOF while parsing an object"));
+      if (d < 0)
+        return std::unexpected(
+            peek_error(frame == '[' ? "EOF while parsing a list" : "EOF while parsing an object"));
       if (accept_comma)
-        return std::unexpected(peek_error(frame == '[' ? "expected `,` or `]`" : "expected `,` or `}`"));
+        return std::unexpected(
+            peek_error(frame == '[' ? "expected `,` or `]`" : "expected `,` or `}`"));
       break;
     }
     if (open.back() == '{') {

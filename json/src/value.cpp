@@ -231,8 +231,14 @@ void Value::copy_from(const Value& other) {
     case Kind::Bool: b_ = other.b_; return;
     case Kind::Number: u_ = other.u_; return;
     case Kind::String: new (&s_) std::string(other.s_); return;
-    case Kind::Array: new (&a_) Array(); a_.reserve(other.a_.size()); break;
-    case Kind::Object: new (&o_) Object(); o_.reserve(other.o_.size()); break;
+    case Kind::Array:
+      new (&a_) Array();
+      a_.reserve(other.a_.size());
+      break;
+    case Kind::Object:
+      new (&o_) Object();
+      o_.reserve(other.o_.size());
+      break;
   }
   // Containers: fill level by level from a work list; each vector has its final room reserved,
   // so the destination pointers stay valid.
@@ -269,7 +275,9 @@ double Value::to_f64() const {
   return 0;
 }
 
-const Value* Value::find(std::string_view key) const { return is_object() ? o_.find(key) : nullptr; }
+const Value* Value::find(std::string_view key) const {
+  return is_object() ? o_.find(key) : nullptr;
+}
 Value* Value::find(std::string_view key) { return is_object() ? o_.find(key) : nullptr; }
 
 void Value::set(std::string key, Value value) { o_.set(std::move(key), std::move(value)); }
@@ -289,7 +297,8 @@ const Value* Value::pointer(std::string_view ptr) const {
   std::size_t pos = 1;
   for (;;) {
     std::size_t next = ptr.find('/', pos);
-    std::string_view raw = ptr.substr(pos, next == std::string_view::npos ? std::string_view::npos : next - pos);
+    std::string_view raw =
+        ptr.substr(pos, next == std::string_view::npos ? std::string_view::npos : next - pos);
     token.clear();
     for (std::size_t i = 0; i < raw.size(); ++i) {
       if (raw[i] == '~') {

@@ -70,7 +70,8 @@ class Object {
   friend class Value;
   std::size_t append(std::string key, Value value);
   std::vector<Member> entries_;
-  std::vector<std::uint32_t> index_;  // open-addressed slots holding entry index + 1; empty when small
+  std::vector<std::uint32_t>
+      index_;  // open-addressed slots holding entry index + 1; empty when small
 };
 
 class Value {
@@ -79,8 +80,8 @@ class Value {
   Value(std::nullptr_t) noexcept {}
   Value(bool b) noexcept : kind_(Kind::Bool) { b_ = b; }
   template <std::integral T>
-    requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-  Value(T n) noexcept : kind_(Kind::Number) {
+  requires(!std::same_as<T, bool> && !std::same_as<T, char>) Value(T n)
+  noexcept : kind_(Kind::Number) {
     if constexpr (std::is_signed_v<T>) {
       if (n < 0) {
         form_ = NumberForm::I64;
@@ -193,7 +194,10 @@ inline void Value::take(Value& other) noexcept {
       new (&a_) Array(std::move(other.a_));
       other.a_.~Array();
       break;
-    case Kind::Object: new (&o_) Object(std::move(other.o_)); other.destroy(); break;
+    case Kind::Object:
+      new (&o_) Object(std::move(other.o_));
+      other.destroy();
+      break;
   }
   other.kind_ = Kind::Null;
 }

@@ -145,7 +145,8 @@ void write_bool_field(std::string& out, ObjectState& state, std::string_view key
   out += v ? "true" : "false";
 }
 
-void write_string_field(std::string& out, ObjectState& state, std::string_view key, std::string_view v) {
+void write_string_field(std::string& out, ObjectState& state, std::string_view key,
+                        std::string_view v) {
   append_key(out, state, key);
   append_string(out, v);
 }
@@ -160,7 +161,8 @@ void write_f64_field(std::string& out, ObjectState& state, std::string_view key,
   append_f64_or_null(out, v);
 }
 
-void write_json_value_field(std::string& out, ObjectState& state, std::string_view key, const Value& v) {
+void write_json_value_field(std::string& out, ObjectState& state, std::string_view key,
+                            const Value& v) {
   append_key(out, state, key);
   append_value(out, v);
 }

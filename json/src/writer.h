@@ -26,10 +26,12 @@ enum class ObjectState : std::uint8_t { Empty, First, Rest };
 
 void append_key(std::string& out, ObjectState& state, std::string_view key);
 void write_bool_field(std::string& out, ObjectState& state, std::string_view key, bool v);
-void write_string_field(std::string& out, ObjectState& state, std::string_view key, std::string_view v);
+void write_string_field(std::string& out, ObjectState& state, std::string_view key,
+                        std::string_view v);
 void write_i64_field(std::string& out, ObjectState& state, std::string_view key, std::int64_t v);
 void write_f64_field(std::string& out, ObjectState& state, std::string_view key, double v);
-void write_json_value_field(std::string& out, ObjectState& state, std::string_view key, const Value& v);
+void write_json_value_field(std::string& out, ObjectState& state, std::string_view key,
+                            const Value& v);
 // The optional forms write null for an absent value; body writers call them only when present.
 void write_optional_bool_field(std::string& out, ObjectState& state, std::string_view key,
                                const std::optional<bool>& v);

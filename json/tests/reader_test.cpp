@@ -70,8 +70,10 @@ TEST(Reader, ReportsSyntaxErrorsWithTheirPosition) {
       {"1e400", "number out of range at line 1 column 5"},
       {"-1e400", "number out of range at line 1 column 6"},
       {"\"abc", "EOF while parsing a string at line 1 column 4"},
-      {"\"a\nb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 2 column 0"},
-      {"\"a\x01\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+      {"\"a\nb\"",
+       "control character (\\u0000-\\u001F) found while parsing a string at line 2 column 0"},
+      {"\"a\x01\"",
+       "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
       {R"("\x")", "invalid escape at line 1 column 3"},
       {R"("\u12")", "EOF while parsing a string at line 1 column 6"},
       {R"("\u12x4")", "invalid escape at line 1 column 6"},
@@ -84,7 +86,8 @@ TEST(Reader, ReportsSyntaxErrorsWithTheirPosition) {
       {"[] x", "trailing characters at line 1 column 4"},
       {"{\n  \"a\": x\n}", "expected value at line 2 column 8"},
   };
-  for (const Case& c : cases) EXPECT_EQ(round_trip(c.text), "error: " + std::string(c.expected)) << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(round_trip(c.text), "error: " + std::string(c.expected)) << c.text;
 }
 
 TEST(Reader, LimitsNestingTo127Levels) {

@@ -18,7 +18,8 @@ std::vector<EnvPair> environment() {
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
     const char* eq = std::strchr(*entry, '=');
     if (eq == nullptr) continue;
-    out.emplace_back(std::string(*entry, static_cast<std::size_t>(eq - *entry)), std::string(eq + 1));
+    out.emplace_back(std::string(*entry, static_cast<std::size_t>(eq - *entry)),
+                     std::string(eq + 1));
   }
   return out;
 }

@@ -25,7 +25,9 @@ std::optional<std::filesystem::path> app_data_dir() {
   return *base / "quelvarine-desktop";
 }
 
-std::optional<std::filesystem::path> local_app_data_dir() { return xdg_base("XDG_DATA_HOME", ".local/share"); }
+std::optional<std::filesystem::path> local_app_data_dir() {
+  return xdg_base("XDG_DATA_HOME", ".local/share");
+}
 
 std::optional<std::filesystem::path> home_dir() {
   if (auto home = get_env("HOME")) return std::filesystem::path(*home);

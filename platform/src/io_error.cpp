@@ -28,6 +28,8 @@ IoError io_error_from_errno(int err) {
   return IoError{kind, text, err};
 }
 
-IoError io_error(IoErrorKind kind, std::string message) { return IoError{kind, std::move(message), 0}; }
+IoError io_error(IoErrorKind kind, std::string message) {
+  return IoError{kind, std::move(message), 0};
+}
 
 }  // namespace platform

@@ -107,7 +107,9 @@ bool ChildProcess::ended_within(std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (true) {
     siginfo_t info{};
-    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_) return true;
+    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == pid_)
+      return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
@@ -115,7 +117,8 @@ bool ChildProcess::ended_within(std::chrono::milliseconds limit) {
 
 std::expected<ExitStatus, IoError> ChildProcess::wait() {
   if (status_) return *status_;
-  if (pid_ <= 0) return std::unexpected(io_error(IoErrorKind::InvalidInput, "no process to wait for"));
+  if (pid_ <= 0)
+    return std::unexpected(io_error(IoErrorKind::InvalidInput, "no process to wait for"));
   int raw = 0;
   while (true) {
     const pid_t got = ::waitpid(pid_, &raw, 0);
@@ -135,18 +138,22 @@ std::expected<ChildProcess, IoError> spawn_process(const ChildCommand& command) 
   detail::ProcessArgs args(command);
   int out_pipe[2] = {-1, -1};
   int err_pipe[2] = {-1, -1};
-  if (command.out == Stdio::Pipe && ::pipe2(out_pipe, O_CLOEXEC) != 0) return std::unexpected(io_error_from_errno(errno));
+  if (command.out == Stdio::Pipe && ::pipe2(out_pipe, O_CLOEXEC) != 0)
+    return std::unexpected(io_error_from_errno(errno));
   UniqueFd out_read(out_pipe[0]), out_write(out_pipe[1]);
-  if (command.err == Stdio::Pipe && ::pipe2(err_pipe, O_CLOEXEC) != 0) return std::unexpected(io_error_from_errno(errno));
+  if (command.err == Stdio::Pipe && ::pipe2(err_pipe, O_CLOEXEC) != 0)
+    return std::unexpected(io_error_from_errno(errno));
   UniqueFd err_read(err_pipe[0]), err_write(err_pipe[1]);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   if (command.out == Stdio::Pipe) posix_spawn_file_actions_adddup2(&actions, out_write.get(), 1);
-  if (command.out == Stdio::Null) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (command.out == Stdio::Null)
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   if (command.err == Stdio::Pipe) posix_spawn_file_actions_adddup2(&actions, err_write.get(), 2);
-  if (command.err == Stdio::Null) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (command.err == Stdio::Null)
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   // Descriptors another thread opened without close-on-exec must not leak into the child.
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
@@ -161,7 +168,8 @@ std::expected<ChildProcess, IoError> spawn_process(const ChildCommand& command) 
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   pid_t pid = -1;
-  const int rc = ::posix_spawnp(&pid, args.argv[0], &actions, &attr, args.argv.data(), args.env_or(environ));
+  const int rc =
+      ::posix_spawnp(&pid, args.argv[0], &actions, &attr, args.argv.data(), args.env_or(environ));
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) return std::unexpected(io_error_from_errno(rc));

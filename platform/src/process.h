@@ -18,9 +18,10 @@ namespace platform {
 enum class Stdio { Null, Pipe, Inherit };
 
 struct ChildCommand {
-  std::filesystem::path program;  // a bare name is looked up on PATH
+  std::filesystem::path program;       // a bare name is looked up on PATH
   std::vector<std::string> args = {};  // the arguments after the program's own name
-  std::optional<std::vector<EnvPair>> env = std::nullopt;  // the whole environment; none inherits ours
+  std::optional<std::vector<EnvPair>> env =
+      std::nullopt;  // the whole environment; none inherits ours
   Stdio out = Stdio::Pipe;
   Stdio err = Stdio::Pipe;
   // Standard input is always the null device.

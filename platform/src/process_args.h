@@ -15,7 +15,9 @@ struct ProcessArgs {
   bool has_env = false;
 
   explicit ProcessArgs(const ChildCommand& command);
-  char* const* env_or(char* const* fallback) const { return has_env ? const_cast<char* const*>(envp.data()) : fallback; }
+  char* const* env_or(char* const* fallback) const {
+    return has_env ? const_cast<char* const*>(envp.data()) : fallback;
+  }
 };
 
 }  // namespace platform::detail

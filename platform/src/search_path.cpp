@@ -27,7 +27,9 @@ std::optional<std::string> join_search_path(const std::vector<std::filesystem::p
   return out;
 }
 
-std::vector<std::filesystem::path> program_candidates(const std::filesystem::path& base) { return {base}; }
+std::vector<std::filesystem::path> program_candidates(const std::filesystem::path& base) {
+  return {base};
+}
 
 bool is_regular_file(const std::filesystem::path& path) {
   struct stat st {};

@@ -8,9 +8,11 @@ namespace {
 TEST(RunProcess, ArgumentsArriveAsSeparateStringsAndOutputIsCollected) {
   auto env = platform::environment();
   platform::put_env_pair(env, "QV_PROBE", "probe value");
-  auto done = platform::run_process({.program = "/bin/sh",
-                                     .args = {"-c", "printf '%s|' \"$@\"; printf '%s' \"$QV_PROBE\" >&2; exit 3", "sh", "-n", "a b", "$HOME;`x`"},
-                                     .env = env});
+  auto done = platform::run_process(
+      {.program = "/bin/sh",
+       .args = {"-c", "printf '%s|' \"$@\"; printf '%s' \"$QV_PROBE\" >&2; exit 3", "sh", "-n",
+                "a b", "$HOME;`x`"},
+       .env = env});
   ASSERT_TRUE(done.has_value()) << done.error().to_string();
   EXPECT_EQ(done->out, "-n|a b|$HOME;`x`|");
   EXPECT_EQ(done->err, "probe value");

@@ -14,11 +14,16 @@
 namespace {
 
 TEST(Utf8Lossy, InvalidSequencesBecomeReplacementCharacters) {
-  struct Case { std::string in, out; } cases[] = {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
       {"plain", "plain"},
       {"caf\xC3\xA9", "caf\xC3\xA9"},
-      {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
-      {"\xE2\x82", "\xEF\xBF\xBD"},                       // truncated sequence: one replacement
+      {"a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"\xE2\x82", "\xEF\xBF\xBD"},  // truncated sequence: one replacement
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate is not UTF-8
       {"\xF0\x9F\x98\x80!", "\xF0\x9F\x98\x80!"},
   };
@@ -27,10 +32,13 @@ TEST(Utf8Lossy, InvalidSequencesBecomeReplacementCharacters) {
 
 TEST(ForEachWord, SplitsAtUnicodeWhiteSpace) {
   std::vector<std::string> words;
-  platform::for_each_word("  one\ttwo\xC2\xA0three\xE3\x80\x80" "four ", [&](std::string_view w) {
-    words.emplace_back(w);
-    return true;
-  });
+  platform::for_each_word(
+      "  one\ttwo\xC2\xA0three\xE3\x80\x80"
+      "four ",
+      [&](std::string_view w) {
+        words.emplace_back(w);
+        return true;
+      });
   EXPECT_EQ(words, (std::vector<std::string>{"one", "two", "three", "four"}));
 }
 
@@ -47,12 +55,16 @@ class EnvVar {
  public:
   EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
     if (const char* old = ::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
+    if (value)
+      ::setenv(name, value->c_str(), 1);
+    else
+      ::unsetenv(name);
   }
   ~EnvVar() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
 
  private:
@@ -71,7 +83,8 @@ TEST(Folders, TheApplicationsFolderFollowsTheConfigurationHome) {
       {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
-    EnvVar config("XDG_CONFIG_HOME", c.config), data("XDG_DATA_HOME", std::nullopt), home("HOME", c.home);
+    EnvVar config("XDG_CONFIG_HOME", c.config), data("XDG_DATA_HOME", std::nullopt),
+        home("HOME", c.home);
     EXPECT_EQ(platform::app_data_dir(), c.app);
     EXPECT_EQ(platform::local_app_data_dir(), c.local);
   }

@@ -40,15 +40,20 @@ template <class Call>
 void run_calls(benchmark::State& state, const char* answer, Call call) {
   qvtest::FakeEngine engine;
   engine.answer(200, answer);
-  time_calls(state, quelvarine::client_with_directory(quelvarine::new_engine_client(engine.base_url(), "tok"), "/w"), call);
+  time_calls(state,
+             quelvarine::client_with_directory(
+                 quelvarine::new_engine_client(engine.base_url(), "tok"), "/w"),
+             call);
 }
 
 void BM_BooleanRequest(benchmark::State& state) {
-  run_calls(state, "true", [](const auto& c) { return quelvarine::session_abort(c, "ses_1").has_value(); });
+  run_calls(state, "true",
+            [](const auto& c) { return quelvarine::session_abort(c, "ses_1").has_value(); });
 }
 
 void BM_SessionRequest(benchmark::State& state) {
-  run_calls(state, kSession, [](const auto& c) { return quelvarine::session_get(c, "ses_1").has_value(); });
+  run_calls(state, kSession,
+            [](const auto& c) { return quelvarine::session_get(c, "ses_1").has_value(); });
 }
 
 // The stand-in engine built beside the benchmark: a real route table and JSON writer behind the

@@ -27,7 +27,8 @@ const std::vector<std::string>& event_lines() {
       switch (i % 20) {
         case 0:
           out.push_back(envelope(fmt::format(
-              R"({{"type":"session.status","properties":{{"sessionID":"{}","status":{{"type":"busy"}}}}}})", session)));
+              R"({{"type":"session.status","properties":{{"sessionID":"{}","status":{{"type":"busy"}}}}}})",
+              session)));
           break;
         case 1:
           out.push_back(envelope(fmt::format(
@@ -43,11 +44,10 @@ const std::vector<std::string>& event_lines() {
               R"("priority":"high","id":"1"}},{{"content":"Write the test","status":"in_progress","priority":"medium","id":"2"}}]}}}})",
               session)));
           break;
-        case 3:
-          out.push_back(R"({"type":"server.heartbeat","properties":{}})");
-          break;
+        case 3: out.push_back(R"({"type":"server.heartbeat","properties":{}})"); break;
         case 4:
-          out.push_back(envelope(R"({"type":"agent.thread.created","properties":{"id":"t","nickname":"n"}})"));
+          out.push_back(envelope(
+              R"({"type":"agent.thread.created","properties":{"id":"t","nickname":"n"}})"));
           break;
         case 5:
           out.push_back(envelope(fmt::format(
@@ -80,14 +80,16 @@ void BM_DecodeEvents(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kEvents);
-  state.counters["events_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kEvents, benchmark::Counter::kIsRate);
-  state.counters["typed_share"] = static_cast<double>(typed) / (static_cast<double>(state.iterations()) * kEvents);
+  state.counters["events_per_s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kEvents, benchmark::Counter::kIsRate);
+  state.counters["typed_share"] =
+      static_cast<double>(typed) / (static_cast<double>(state.iterations()) * kEvents);
 }
 BENCHMARK(BM_DecodeEvents)->Unit(benchmark::kMillisecond);
 
 void warm_up() {
-  for (const std::string& line : event_lines()) benchmark::DoNotOptimize(quelvarine::decode_event(line));
+  for (const std::string& line : event_lines())
+    benchmark::DoNotOptimize(quelvarine::decode_event(line));
 }
 
 }  // namespace

@@ -18,9 +18,13 @@ const std::string& delta_stream() {
     out.reserve(kDeltas * 330);
     for (int i = 1; i <= kDeltas; ++i) {
       out += fmt::format(
-          "id: {}\ndata: {{\"directory\":\"/home/dev/project\",\"payload\":{{\"type\":\"message.part.updated\",\"properties\":"
-          "{{\"part\":{{\"type\":\"text\",\"id\":\"prt_1a29a569f3c000TwzsCwubv6\",\"sessionID\":\"ses_1a29a569f30000T13klv8k5s\","
-          "\"messageID\":\"msg_1a29a569f3b0000WNbP0RLtX\",\"text\":\"\",\"time\":{{\"start\":1797885697852}}}},\"delta\":\"tick {} \"}}}}}}\n\n",
+          "id: {}\ndata: "
+          "{{\"directory\":\"/home/dev/"
+          "project\",\"payload\":{{\"type\":\"message.part.updated\",\"properties\":"
+          "{{\"part\":{{\"type\":\"text\",\"id\":\"prt_1a29a569f3c000TwzsCwubv6\",\"sessionID\":"
+          "\"ses_1a29a569f30000T13klv8k5s\","
+          "\"messageID\":\"msg_1a29a569f3b0000WNbP0RLtX\",\"text\":\"\",\"time\":{{\"start\":"
+          "1797885697852}}}},\"delta\":\"tick {} \"}}}}}}\n\n",
           i, i);
       if (i % 1000 == 0) out += "data: {\"type\":\"server.heartbeat\",\"properties\":{}}\n\n";
     }

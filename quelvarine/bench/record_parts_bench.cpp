@@ -39,8 +39,8 @@ std::string tool_payload(const std::string& n, bool completed) {
           ? R"({"status":"completed","input":{"command":"ls -la src","timeout":120000},"output":"total 48\ndrwxr-xr-x  5 dev dev 4096 .\n","title":"ls -la src","metadata":{"exit":0,"truncated":false},"time":{"start":1734912000123,"end":1734912000456}})"
           : R"({"status":"running","input":{"command":"ls -la src","timeout":120000},"title":"ls -la src","time":{"start":1734912000123}})";
   return R"({"type":"message.part.updated","properties":{"part":{"id":"prt_c)" + n +
-         R"(","sessionID":"ses_a8f3c2d1e0","messageID":"msg_0042","type":"tool","callID":"call_)" + n +
-         R"(","tool":"bash","state":)" + state + "}}}";
+         R"(","sessionID":"ses_a8f3c2d1e0","messageID":"msg_0042","type":"tool","callID":"call_)" +
+         n + R"(","tool":"bash","state":)" + state + "}}}";
 }
 
 // Three text deltas to each tool update, the tool calls alternating between running and done.
@@ -64,7 +64,8 @@ std::size_t total_bytes(const std::vector<std::string>& lines) {
 }
 
 void report(benchmark::State& state, std::size_t parts, std::size_t unknown) {
-  state.counters["parts/s"] = benchmark::Counter(static_cast<double>(parts), benchmark::Counter::kIsRate);
+  state.counters["parts/s"] =
+      benchmark::Counter(static_cast<double>(parts), benchmark::Counter::kIsRate);
   state.counters["unread"] = static_cast<double>(unknown);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_bytes(payloads())));
 }
@@ -105,11 +106,14 @@ BENCHMARK(BM_PartsFromValue)->Unit(benchmark::kMillisecond);
 void warm_up() {
   for (const std::string& line : payloads()) {
     benchmark::DoNotOptimize(records::read_text<PartUpdatedPayload>(line));
-    benchmark::DoNotOptimize(records::take_value<PartUpdatedPayload>(std::move(*json::parse(line))));
+    benchmark::DoNotOptimize(
+        records::take_value<PartUpdatedPayload>(std::move(*json::parse(line))));
   }
 }
 
 }  // namespace
 }  // namespace quelvarine
 
-int main(int argc, char** argv) { return json_bench::run_benchmarks(argc, argv, quelvarine::warm_up); }
+int main(int argc, char** argv) {
+  return json_bench::run_benchmarks(argc, argv, quelvarine::warm_up);
+}

@@ -4,8 +4,8 @@
 // bytes of JSON per second.
 #include <benchmark/benchmark.h>
 
-#include <nlohmann/json.hpp>
 #include <simdjson.h>
+#include <nlohmann/json.hpp>
 
 #include "json/bench/bench_data.h"
 #include "json/bench/bench_main.h"
@@ -30,7 +30,8 @@ struct EventLine {
   std::optional<std::string> directory;
   PartUpdatedPayload payload;
 };
-QV_RECORD(EventLine, field<&EventLine::directory>("directory"), field<&EventLine::payload>("payload"));
+QV_RECORD(EventLine, field<&EventLine::directory>("directory"),
+          field<&EventLine::payload>("payload"));
 
 const std::string& sessions() {
   static const std::string s = json_bench::session_list();
@@ -71,20 +72,23 @@ Session nl_session(const NJ& j) {
     }
     s.summary = std::move(sum);
   }
-  if (auto it = j.find("share"); it != j.end() && !it->is_null()) s.share = SessionShare{it->at("url").get<std::string>()};
+  if (auto it = j.find("share"); it != j.end() && !it->is_null())
+    s.share = SessionShare{it->at("url").get<std::string>()};
   s.title = j.at("title").get<std::string>();
   s.version = j.at("version").get<std::string>();
   const NJ& t = j.at("time");
-  s.time = {t.at("created").get<double>(), t.at("updated").get<double>(), nl_opt<double>(t, "compacting"),
-            nl_opt<double>(t, "archived")};
+  s.time = {t.at("created").get<double>(), t.at("updated").get<double>(),
+            nl_opt<double>(t, "compacting"), nl_opt<double>(t, "archived")};
   s.cost = nl_opt<double>(j, "cost");
   if (auto it = j.find("permission"); it != j.end() && !it->is_null()) {
     s.permission.emplace();
     for (const NJ& r : *it)
-      s.permission->push_back({r.at("permission").get<std::string>(), r.at("pattern").get<std::string>(),
+      s.permission->push_back({r.at("permission").get<std::string>(),
+                               r.at("pattern").get<std::string>(),
                                PermissionAction::from_wire(r.at("action").get<std::string>())});
   }
-  if (auto m = nl_opt<std::string>(j, "permissionMode")) s.permission_mode = PermissionMode::from_wire(*m);
+  if (auto m = nl_opt<std::string>(j, "permissionMode"))
+    s.permission_mode = PermissionMode::from_wire(*m);
   return s;
 }
 
@@ -119,31 +123,47 @@ Session sj_session(od::object o) {
   for (auto f : o) {
     std::string_view k = f.unescaped_key().value();
     od::value v = f.value().value();
-    if (k == "id") s.id = sj_string(v);
-    else if (k == "projectID") s.project_id = sj_string(v);
-    else if (k == "directory") s.directory = sj_string(v);
-    else if (k == "parentID") s.parent_id = sj_string(v);
-    else if (k == "title") s.title = sj_string(v);
-    else if (k == "version") s.version = sj_string(v);
-    else if (k == "cost") s.cost = v.get_double().value();
-    else if (k == "permissionMode") s.permission_mode = PermissionMode::from_wire(v.get_string().value());
-    else if (k == "share") s.share = SessionShare{sj_string(v.get_object().value()["url"].value())};
+    if (k == "id")
+      s.id = sj_string(v);
+    else if (k == "projectID")
+      s.project_id = sj_string(v);
+    else if (k == "directory")
+      s.directory = sj_string(v);
+    else if (k == "parentID")
+      s.parent_id = sj_string(v);
+    else if (k == "title")
+      s.title = sj_string(v);
+    else if (k == "version")
+      s.version = sj_string(v);
+    else if (k == "cost")
+      s.cost = v.get_double().value();
+    else if (k == "permissionMode")
+      s.permission_mode = PermissionMode::from_wire(v.get_string().value());
+    else if (k == "share")
+      s.share = SessionShare{sj_string(v.get_object().value()["url"].value())};
     else if (k == "time") {
       for (auto tf : v.get_object().value()) {
         std::string_view tk = tf.unescaped_key().value();
         double d = tf.value().get_double().value();
-        if (tk == "created") s.time.created = d;
-        else if (tk == "updated") s.time.updated = d;
-        else if (tk == "compacting") s.time.compacting = d;
-        else if (tk == "archived") s.time.archived = d;
+        if (tk == "created")
+          s.time.created = d;
+        else if (tk == "updated")
+          s.time.updated = d;
+        else if (tk == "compacting")
+          s.time.compacting = d;
+        else if (tk == "archived")
+          s.time.archived = d;
       }
     } else if (k == "summary") {
       SessionSummary sum;
       for (auto sf : v.get_object().value()) {
         std::string_view sk = sf.unescaped_key().value();
-        if (sk == "additions") sum.additions = sf.value().get_double().value();
-        else if (sk == "deletions") sum.deletions = sf.value().get_double().value();
-        else if (sk == "files") sum.files = sf.value().get_double().value();
+        if (sk == "additions")
+          sum.additions = sf.value().get_double().value();
+        else if (sk == "deletions")
+          sum.deletions = sf.value().get_double().value();
+        else if (sk == "files")
+          sum.files = sf.value().get_double().value();
         else if (sk == "diffs") {
           sum.diffs.emplace();
           for (auto d : sf.value().get_array().value()) {
@@ -151,12 +171,18 @@ Session sj_session(od::object o) {
             for (auto df : d.get_object().value()) {
               std::string_view dk = df.unescaped_key().value();
               od::value dv = df.value().value();
-              if (dk == "file") fd.file = sj_string(dv);
-              else if (dk == "before") fd.before = sj_string(dv);
-              else if (dk == "after") fd.after = sj_string(dv);
-              else if (dk == "additions") fd.additions = dv.get_double().value();
-              else if (dk == "deletions") fd.deletions = dv.get_double().value();
-              else if (dk == "beforeUnknown") fd.before_unknown = dv.get_bool().value();
+              if (dk == "file")
+                fd.file = sj_string(dv);
+              else if (dk == "before")
+                fd.before = sj_string(dv);
+              else if (dk == "after")
+                fd.after = sj_string(dv);
+              else if (dk == "additions")
+                fd.additions = dv.get_double().value();
+              else if (dk == "deletions")
+                fd.deletions = dv.get_double().value();
+              else if (dk == "beforeUnknown")
+                fd.before_unknown = dv.get_bool().value();
             }
             sum.diffs->push_back(std::move(fd));
           }
@@ -170,9 +196,12 @@ Session sj_session(od::object o) {
         for (auto rf : r.get_object().value()) {
           std::string_view rk = rf.unescaped_key().value();
           std::string_view rv = rf.value().get_string().value();
-          if (rk == "permission") rule.permission = rv;
-          else if (rk == "pattern") rule.pattern = rv;
-          else if (rk == "action") rule.action = PermissionAction::from_wire(rv);
+          if (rk == "permission")
+            rule.permission = rv;
+          else if (rk == "pattern")
+            rule.pattern = rv;
+          else if (rk == "action")
+            rule.action = PermissionAction::from_wire(rv);
         }
         s.permission->push_back(std::move(rule));
       }
@@ -202,11 +231,16 @@ EventLine sj_event(od::object o) {
               for (auto tf : qf.value().get_object().value()) {
                 std::string_view tk = tf.unescaped_key().value();
                 od::value tv = tf.value().value();
-                if (tk == "id") t.id = sj_string(tv);
-                else if (tk == "sessionID") t.session_id = sj_string(tv);
-                else if (tk == "messageID") t.message_id = sj_string(tv);
-                else if (tk == "text") t.text = sj_string(tv);
-                else if (tk == "time") t.time = TextPartTime{tv.get_object().value()["start"].get_double().value(), {}};
+                if (tk == "id")
+                  t.id = sj_string(tv);
+                else if (tk == "sessionID")
+                  t.session_id = sj_string(tv);
+                else if (tk == "messageID")
+                  t.message_id = sj_string(tv);
+                else if (tk == "text")
+                  t.text = sj_string(tv);
+                else if (tk == "time")
+                  t.time = TextPartTime{tv.get_object().value()["start"].get_double().value(), {}};
               }
               e.payload.properties.part = std::move(t);
             }
@@ -270,11 +304,12 @@ bool sj_optional_string(od::value v, std::optional<std::string>& out) {
 
 bool sj_part_time(od::value v, TextPartTime& t) {
   bool start = false;
-  return sj_object_fields(v, [&](std::string_view k, od::value fv) {
-           if (k == "start") return start = !fv.get_double().get(t.start);
-           if (k == "end") return sj_optional_double(fv, t.end);
-           return true;
-         }) &&
+  return sj_object_fields(v,
+                          [&](std::string_view k, od::value fv) {
+                            if (k == "start") return start = !fv.get_double().get(t.start);
+                            if (k == "end") return sj_optional_double(fv, t.end);
+                            return true;
+                          }) &&
          start;
 }
 
@@ -293,17 +328,20 @@ bool sj_metadata(od::value v, std::optional<records::Map<json::Value>>& out) {
 
 bool sj_text_part(od::object o, TextPart& t) {
   bool id = false, session = false, message = false, text = false;
-  return sj_fields(o, [&](std::string_view k, od::value v) {
-           if (k == "id") return id = sj_take(v, t.id);
-           if (k == "sessionID") return session = sj_take(v, t.session_id);
-           if (k == "messageID") return message = sj_take(v, t.message_id);
-           if (k == "text") return text = sj_take(v, t.text);
-           if (k == "synthetic") return sj_optional_bool(v, t.synthetic);
-           if (k == "ignored") return sj_optional_bool(v, t.ignored);
-           if (k == "time") return sj_optional(v, [&](od::value x) { return sj_part_time(x, t.time.emplace()); });
-           if (k == "metadata") return sj_metadata(v, t.metadata);
-           return true;
-         }) &&
+  return sj_fields(o,
+                   [&](std::string_view k, od::value v) {
+                     if (k == "id") return id = sj_take(v, t.id);
+                     if (k == "sessionID") return session = sj_take(v, t.session_id);
+                     if (k == "messageID") return message = sj_take(v, t.message_id);
+                     if (k == "text") return text = sj_take(v, t.text);
+                     if (k == "synthetic") return sj_optional_bool(v, t.synthetic);
+                     if (k == "ignored") return sj_optional_bool(v, t.ignored);
+                     if (k == "time")
+                       return sj_optional(
+                           v, [&](od::value x) { return sj_part_time(x, t.time.emplace()); });
+                     if (k == "metadata") return sj_metadata(v, t.metadata);
+                     return true;
+                   }) &&
          id && session && message && text;
 }
 
@@ -328,21 +366,24 @@ bool sj_part(od::value v, Part& part) {
 
 bool sj_properties(od::value v, PartUpdatedProperties& p) {
   bool part = false;
-  return sj_object_fields(v, [&](std::string_view k, od::value fv) {
-           if (k == "part") return part = sj_part(fv, p.part);
-           if (k == "delta") return sj_optional_string(fv, p.delta);
-           return true;
-         }) &&
+  return sj_object_fields(v,
+                          [&](std::string_view k, od::value fv) {
+                            if (k == "part") return part = sj_part(fv, p.part);
+                            if (k == "delta") return sj_optional_string(fv, p.delta);
+                            return true;
+                          }) &&
          part;
 }
 
 bool sj_payload(od::value v, PartUpdatedPayload& p) {
   bool type = false, properties = false;
-  return sj_object_fields(v, [&](std::string_view k, od::value fv) {
-           if (k == "type") return type = sj_take(fv, p.type);
-           if (k == "properties") return properties = sj_properties(fv, p.properties);
-           return true;
-         }) &&
+  return sj_object_fields(v,
+                          [&](std::string_view k, od::value fv) {
+                            if (k == "type") return type = sj_take(fv, p.type);
+                            if (k == "properties")
+                              return properties = sj_properties(fv, p.properties);
+                            return true;
+                          }) &&
          type && properties;
 }
 
@@ -357,9 +398,12 @@ bool sj_event_checked(od::document& doc, EventLine& e) {
   return read && payload && doc.current_location().error() == simdjson::OUT_OF_BOUNDS;
 }
 
-void count_sessions(benchmark::State& state) { state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sessions().size())); }
+void count_sessions(benchmark::State& state) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sessions().size()));
+}
 void count_events(benchmark::State& state) {
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json_bench::total_bytes(events())));
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * json_bench::total_bytes(events())));
 }
 
 void ours_sessions(benchmark::State& state) {
@@ -396,7 +440,8 @@ void simdjson_sessions(benchmark::State& state) {
 // Straight from each line's text.
 void ours_events_text(benchmark::State& state) {
   for (auto _ : state)
-    for (const std::string& line : events()) benchmark::DoNotOptimize(records::read_text<EventLine>(line));
+    for (const std::string& line : events())
+      benchmark::DoNotOptimize(records::read_text<EventLine>(line));
   count_events(state);
 }
 
@@ -433,9 +478,11 @@ void simdjson_events_fair(benchmark::State& state) {
     for (const std::string& line : events()) {
       buffer.reserve(line.size() + simdjson::SIMDJSON_PADDING);
       buffer.assign(line);
-      auto doc = parser.iterate(simdjson::padded_string_view(buffer.data(), line.size(), buffer.capacity()));
+      auto doc = parser.iterate(
+          simdjson::padded_string_view(buffer.data(), line.size(), buffer.capacity()));
       EventLine e;
-      if (doc.error() || !sj_event_checked(doc.value_unsafe(), e)) state.SkipWithError("an event line did not read");
+      if (doc.error() || !sj_event_checked(doc.value_unsafe(), e))
+        state.SkipWithError("an event line did not read");
       benchmark::DoNotOptimize(e);
     }
   count_events(state);
@@ -470,4 +517,6 @@ void warm_up() {
 }  // namespace
 }  // namespace quelvarine
 
-int main(int argc, char** argv) { return json_bench::run_benchmarks(argc, argv, quelvarine::warm_up); }
+int main(int argc, char** argv) {
+  return json_bench::run_benchmarks(argc, argv, quelvarine::warm_up);
+}

@@ -54,7 +54,8 @@ TEST(BlockingNumbers, WholeDoublesUpToTwoPowFiftyThreeBecomeIntegers) {
 TEST(BlockingNumbers, WalksArraysAndObjectsButNotKeys) {
   json::Object inner;
   inner.set("1.0", json::Value(4.0));
-  json::Array list{json::Value(1.0), json::Value(2.5), json::Value(std::move(inner)), json::Value("3.0")};
+  json::Array list{json::Value(1.0), json::Value(2.5), json::Value(std::move(inner)),
+                   json::Value("3.0")};
   json::Value v = normalized(json::Value(std::move(list)));
   EXPECT_EQ(json::write(v), R"([1,2.5,{"1.0":4},"3.0"])");
 }
@@ -91,7 +92,8 @@ TEST(BlockingModelRef, SplitsAtTheFirstSlash) {
       {"", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(blocking::parse_model_ref(c.text), c.want) << c.text;
-  EXPECT_EQ(records::write_text(blocking::ModelRef{"p", "m"}), R"({"providerID":"p","modelID":"m"})");
+  EXPECT_EQ(records::write_text(blocking::ModelRef{"p", "m"}),
+            R"({"providerID":"p","modelID":"m"})");
 }
 
 TEST(BlockingSession, ReadsLenientlyFromTextAndValue) {
@@ -100,11 +102,14 @@ TEST(BlockingSession, ReadsLenientlyFromTextAndValue) {
     const char* want;  // the record written back, or the error
   };
   const Case cases[] = {
-      {R"({"id":"s","title":"t"})", R"({"id":"s","title":"t","directory":"","time":{"created":0.0,"updated":0.0}})"},
-      {R"(["s1"])", R"({"id":"s1","title":"","directory":"","time":{"created":0.0,"updated":0.0}})"},
+      {R"({"id":"s","title":"t"})",
+       R"({"id":"s","title":"t","directory":"","time":{"created":0.0,"updated":0.0}})"},
+      {R"(["s1"])",
+       R"({"id":"s1","title":"","directory":"","time":{"created":0.0,"updated":0.0}})"},
       {R"({"id":"s","permissionMode":"acceptEdits"})",
        R"({"id":"s","title":"","directory":"","time":{"created":0.0,"updated":0.0},"permissionMode":"acceptEdits"})"},
-      {R"({"id":"s","permissionMode":"AcceptEdits"})", R"({"id":"s","title":"","directory":"","time":{"created":0.0,"updated":0.0}})"},
+      {R"({"id":"s","permissionMode":"AcceptEdits"})",
+       R"({"id":"s","title":"","directory":"","time":{"created":0.0,"updated":0.0}})"},
       {R"({"id":"s","permissionMode":"review","parentID":null})",
        R"({"id":"s","title":"","directory":"","time":{"created":0.0,"updated":0.0}})"},
       {R"({"id":"s","big":{"a":[1,2,{"b":null}]},"revert":{"messageID":"m"}})",
@@ -127,7 +132,8 @@ TEST(BlockingSession, ReadsLenientlyFromTextAndValue) {
       ASSERT_TRUE(from_value.has_value()) << c.text << ": " << from_value.error().to_string();
       EXPECT_EQ(*from_value, *from_text) << c.text;
     } else {
-      EXPECT_TRUE(from_text.error().message.starts_with(c.want)) << c.text << ": " << from_text.error().to_string();
+      EXPECT_TRUE(from_text.error().message.starts_with(c.want))
+          << c.text << ": " << from_text.error().to_string();
       // A parsed value cannot hold a key twice, so only the text reader can meet that.
       if (!std::string_view(c.want).starts_with("duplicate")) {
         EXPECT_FALSE(from_value.has_value()) << c.text;
@@ -138,9 +144,11 @@ TEST(BlockingSession, ReadsLenientlyFromTextAndValue) {
 
 TEST(BlockingSession, PermissionModeWords) {
   EXPECT_EQ(blocking::parse_permission_mode("dontAsk"), blocking::PermissionMode::DontAsk);
-  for (const char* word : {"Plan", "plan ", ""}) EXPECT_EQ(blocking::parse_permission_mode(word), std::nullopt) << word;
-  EXPECT_EQ(json::write(blocking::permission_mode_to_value(blocking::PermissionMode::BypassPermissions)),
-            R"("bypassPermissions")");
+  for (const char* word : {"Plan", "plan ", ""})
+    EXPECT_EQ(blocking::parse_permission_mode(word), std::nullopt) << word;
+  EXPECT_EQ(
+      json::write(blocking::permission_mode_to_value(blocking::PermissionMode::BypassPermissions)),
+      R"("bypassPermissions")");
   EXPECT_EQ(*blocking::permission_mode_from_value(json::Value()), std::nullopt);
   auto bad = blocking::permission_mode_from_value(json::Value(std::uint64_t{3}));
   ASSERT_FALSE(bad.has_value());
@@ -165,8 +173,10 @@ void expect_reads(const char* text, const char* want) {
 TEST(BlockingRecords, DefaultsAndErrors) {
   expect_reads<blocking::Todo>(R"({"content":"c","status":"pending"})",
                                R"({"id":"","content":"c","status":"pending","priority":""})");
-  expect_reads<blocking::Todo>(R"(["a"])", "invalid length 1, expected struct Todo with 4 elements");
-  expect_reads<blocking::Todo>(R"({"content":"c","status":"s","priority":null})", "invalid type: null, expected a string");
+  expect_reads<blocking::Todo>(R"(["a"])",
+                               "invalid length 1, expected struct Todo with 4 elements");
+  expect_reads<blocking::Todo>(R"({"content":"c","status":"s","priority":null})",
+                               "invalid type: null, expected a string");
   expect_reads<blocking::QuestionRequest>(
       R"({"id":"q","sessionID":"s","questions":[{"question":"Go?","options":[{"label":"Yes"}]}]})",
       R"({"id":"q","sessionID":"s","questions":[{"question":"Go?","header":"","options":[{"label":"Yes","description":""}],"multiple":false}]})");
@@ -174,10 +184,13 @@ TEST(BlockingRecords, DefaultsAndErrors) {
   expect_reads<blocking::PermissionRequest>(
       R"({"id":"p","sessionID":"s","metadata":{"b":1.5,"a":null},"tool":{"callID":"c"}})",
       R"({"id":"p","sessionID":"s","permission":"","patterns":[],"metadata":{"b":1.5,"a":null},"always":[],"tool":{"callID":"c"}})");
-  expect_reads<blocking::FileDiff>(R"({"file":"a.txt","additions":3,"beforeUnknown":true})",
-                                   R"({"file":"a.txt","before":"","after":"","additions":3,"deletions":0})");
-  expect_reads<blocking::FileDiff>(R"({"file":"a","additions":-1})", "invalid value: integer `-1`, expected u64");
-  expect_reads<blocking::Worktree>(R"(["n","b"])", "invalid length 2, expected struct Worktree with 3 elements");
+  expect_reads<blocking::FileDiff>(
+      R"({"file":"a.txt","additions":3,"beforeUnknown":true})",
+      R"({"file":"a.txt","before":"","after":"","additions":3,"deletions":0})");
+  expect_reads<blocking::FileDiff>(R"({"file":"a","additions":-1})",
+                                   "invalid value: integer `-1`, expected u64");
+  expect_reads<blocking::Worktree>(R"(["n","b"])",
+                                   "invalid length 2, expected struct Worktree with 3 elements");
   expect_reads<blocking::ProviderList>(
       R"({"providers":[{"id":"p","models":{"m":{"limit":{"context":200000}}}}],"default":{"p":"m"}})",
       R"({"providers":[{"id":"p","name":"","models":{"m":{"id":"","name":"","limit":{"context":200000.0,"output":0.0}}}}],"default":{"p":"m"}})");

@@ -57,7 +57,8 @@ class BlockingStandin : public ::testing::Test {
     server.emplace(std::move(*started));
     folder = (home / "project").string();
     std::filesystem::create_directories(folder);
-    auto made = quelvarine::new_blocking_client(quelvarine::new_engine_client(server->url(), server->token()));
+    auto made = quelvarine::new_blocking_client(
+        quelvarine::new_engine_client(server->url(), server->token()));
     ASSERT_TRUE(made.has_value());
     client.emplace(made->with_directory(folder));
   }
@@ -91,7 +92,8 @@ TEST_F(BlockingStandin, WholeSessionFromAWorker) {
     ASSERT_EQ(listed->size(), 1u);
     EXPECT_EQ((*listed)[0], *renamed);
 
-    auto sent = c.blocking_prompt_async(id, "todo permission please", {}, blocking::ModelRef{"standin", "scripted"}, {});
+    auto sent = c.blocking_prompt_async(id, "todo permission please", {},
+                                        blocking::ModelRef{"standin", "scripted"}, {});
     ASSERT_TRUE(sent.has_value()) << sent.error().full_text();
 
     std::vector<blocking::PermissionRequest> asked;
@@ -102,7 +104,8 @@ TEST_F(BlockingStandin, WholeSessionFromAWorker) {
     }));
     EXPECT_EQ(asked[0].session_id, id);
     EXPECT_FALSE(asked[0].permission.empty());
-    auto replied = c.blocking_reply_permission(asked[0].id, blocking::PermissionReply::Once, std::string("  "));
+    auto replied = c.blocking_reply_permission(asked[0].id, blocking::PermissionReply::Once,
+                                               std::string("  "));
     ASSERT_TRUE(replied.has_value()) << replied.error().full_text();
     EXPECT_TRUE(eventually([&] {
       auto list = c.blocking_list_permissions();
@@ -146,7 +149,8 @@ TEST_F(BlockingStandin, WholeSessionFromAWorker) {
     auto gone = c.blocking_get_session(id);
     ASSERT_FALSE(gone.has_value());
     EXPECT_FALSE(gone.error().to_string().empty());
-    EXPECT_EQ(gone.error().client_error(), nullptr);  // a failure status gives the engine's message alone
+    EXPECT_EQ(gone.error().client_error(),
+              nullptr);  // a failure status gives the engine's message alone
   });
 }
 
@@ -207,7 +211,8 @@ TEST_F(BlockingStandin, TranscriptLoadedFromAWorker) {
     EXPECT_EQ(transcript[0].role, "user");
     EXPECT_GT(transcript[0].time, 0);
     ASSERT_EQ(transcript[0].parts.size(), 1u);
-    EXPECT_EQ(std::get<quelvarine::transcript::TextPart>(transcript[0].parts[0]).text, "show me the files");
+    EXPECT_EQ(std::get<quelvarine::transcript::TextPart>(transcript[0].parts[0]).text,
+              "show me the files");
     EXPECT_EQ(transcript[1].role, "assistant");
     EXPECT_EQ(described_kinds({transcript[1]}), "reasoning tool text ");
     const auto& step = std::get<quelvarine::transcript::ToolPart>(transcript[1].parts[1]);
@@ -218,7 +223,8 @@ TEST_F(BlockingStandin, TranscriptLoadedFromAWorker) {
 
     auto missing = quelvarine::load_session_messages(c, "ses_missing");
     ASSERT_FALSE(missing.has_value());
-    EXPECT_TRUE(missing.error().starts_with("cannot load the session's messages: ")) << missing.error();
+    EXPECT_TRUE(missing.error().starts_with("cannot load the session's messages: "))
+        << missing.error();
   });
 }
 

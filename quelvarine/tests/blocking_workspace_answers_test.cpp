@@ -127,9 +127,7 @@ TEST_F(WorkspaceAnswers, MemoryHitsAreHandedOnAsTheyCame) {
     engine.answer(200, body);
     const std::string got = values(client.blocking_search_memory("q", 30));
     EXPECT_EQ(got.substr(0, want.size()), want) << body;
-    if (want.empty()) {
-      EXPECT_EQ(got, "") << body;
-    }
+    if (want.empty()) { EXPECT_EQ(got, "") << body; }
   }
   engine.answer(200, R"({"status":"off","message":"m","x":1.0})");
   auto overview = client.blocking_list_memories();

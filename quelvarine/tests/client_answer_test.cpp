@@ -14,8 +14,8 @@
 #include "quelvarine/src/client/answer_readers.h"
 #include "quelvarine/src/client/engine_client.h"
 #include "quelvarine/src/client/operations.h"
-#include "quelvarine/src/client/session_operations.h"
 #include "quelvarine/src/client/send.h"
+#include "quelvarine/src/client/session_operations.h"
 #include "quelvarine/src/client/status_error.h"
 #include "quelvarine/tests/data/client/fake_engine.h"
 
@@ -28,8 +28,11 @@ using quelvarine::StatusError;
 class ClientAnswer : public ::testing::Test {
  protected:
   qvtest::FakeEngine engine;
-  EngineClient client = quelvarine::client_with_directory(quelvarine::new_engine_client(engine.base_url(), "t"), "/w");
-  std::string url(const std::string& path) const { return engine.base_url() + path + "?directory=%2Fw"; }
+  EngineClient client = quelvarine::client_with_directory(
+      quelvarine::new_engine_client(engine.base_url(), "t"), "/w");
+  std::string url(const std::string& path) const {
+    return engine.base_url() + path + "?directory=%2Fw";
+  }
 };
 
 TEST_F(ClientAnswer, ErrorAnswersGiveTheEnginesMessage) {
@@ -57,8 +60,8 @@ TEST_F(ClientAnswer, ErrorAnswersGiveTheEnginesMessage) {
     ASSERT_NE(status, nullptr) << result.error().to_string();
     EXPECT_EQ(status->error->message, c.message);
     EXPECT_EQ(status->error->text, c.body);
-    EXPECT_EQ(result.error().to_string(),
-              c.message + " (HTTP " + std::to_string(c.status) + " from " + url("/session/s1/abort") + ")");
+    EXPECT_EQ(result.error().to_string(), c.message + " (HTTP " + std::to_string(c.status) +
+                                              " from " + url("/session/s1/abort") + ")");
   }
 }
 
@@ -70,10 +73,11 @@ TEST_F(ClientAnswer, ErrorBodyRecordKeepsNameBodyAndText) {
   EXPECT_EQ(e.name, "Busy");
   EXPECT_EQ(e.message, "session is busy");
   EXPECT_EQ(*e.body.pointer("/data/message"), json::Value("session is busy"));
-  EXPECT_EQ(quelvarine::debug_text(e),
-            "StatusError { status: 409, url: \"" + url("/session/s") +
-                "\", name: Some(\"Busy\"), message: \"session is busy\", body: "
-                R"({"name":" Busy ","data":{"message":"session is busy"}}, text: "{\"name\":\" Busy \",\"data\":{\"message\":\"session is busy\"}}" })");
+  EXPECT_EQ(
+      quelvarine::debug_text(e),
+      "StatusError { status: 409, url: \"" + url("/session/s") +
+          "\", name: Some(\"Busy\"), message: \"session is busy\", body: "
+          R"({"name":" Busy ","data":{"message":"session is busy"}}, text: "{\"name\":\" Busy \",\"data\":{\"message\":\"session is busy\"}}" })");
 
   for (const char* body : {R"({"name":"   "})", "not json", R"(["name"])"}) {
     engine.answer(500, body);
@@ -93,21 +97,25 @@ TEST_F(ClientAnswer, SuccessBodiesByKind) {
   };
   const Case cases[] = {
       {200, "true", "ok", "true", "invalid type: boolean `true`, expected unit at line 1 column 4"},
-      {299, " true \r\n", "ok", "true", "invalid type: boolean `true`, expected unit at line 1 column 5"},
+      {299, " true \r\n", "ok", "true",
+       "invalid type: boolean `true`, expected unit at line 1 column 5"},
       {204, "", "invalid type: null, expected a boolean at line 1 column 4", "null", "ok"},
       {200, " \n\f\t", "invalid type: null, expected a boolean at line 1 column 4", "null", "ok"},
       {200, "\ftrue", "expected value at line 1 column 1", "expected value at line 1 column 1",
        "expected value at line 1 column 1"},
-      {200, "true false", "trailing characters at line 1 column 6", "trailing characters at line 1 column 6",
+      {200, "true false", "trailing characters at line 1 column 6",
+       "trailing characters at line 1 column 6",
        "invalid type: boolean `true`, expected unit at line 1 column 4"},
-      {200, R"({"b":1,"a":[2]})", "invalid type: map, expected a boolean at line 1 column 0", R"({"b":1,"a":[2]})",
-       "invalid type: map, expected unit at line 1 column 0"},
+      {200, R"({"b":1,"a":[2]})", "invalid type: map, expected a boolean at line 1 column 0",
+       R"({"b":1,"a":[2]})", "invalid type: map, expected unit at line 1 column 0"},
   };
   for (const Case& c : cases) {
     engine.answer(c.status, c.body);
-    const std::string decode_prefix =
-        "cannot read the response from " + url("/x") + " (status " + std::to_string(c.status) + "): ";
-    auto request = [&] { return quelvarine::build_request(client, quelvarine::Method::Post, "/x", true); };
+    const std::string decode_prefix = "cannot read the response from " + url("/x") + " (status " +
+                                      std::to_string(c.status) + "): ";
+    auto request = [&] {
+      return quelvarine::build_request(client, quelvarine::Method::Post, "/x", true);
+    };
 
     auto boolean = quelvarine::send_and_decode(client, request(), quelvarine::read_bool_answer);
     if (c.boolean == "ok") {
@@ -120,11 +128,13 @@ TEST_F(ClientAnswer, SuccessBodiesByKind) {
 
     auto value = quelvarine::send_and_decode(client, request(), quelvarine::read_json_value_answer);
     EXPECT_EQ(value ? json::write(*value) : value.error().to_string(),
-              value ? c.value : decode_prefix + c.value) << c.body;
+              value ? c.value : decode_prefix + c.value)
+        << c.body;
 
     auto nothing = quelvarine::send_and_decode(client, request(), quelvarine::read_null_answer);
     EXPECT_EQ(nothing ? std::string("ok") : nothing.error().to_string(),
-              c.nothing == "ok" ? c.nothing : decode_prefix + c.nothing) << c.body;
+              c.nothing == "ok" ? c.nothing : decode_prefix + c.nothing)
+        << c.body;
   }
 }
 
@@ -132,7 +142,9 @@ TEST_F(ClientAnswer, DecodeKeepsTheBodyAsReceived) {
   engine.answer(200, "\xFF\x61");
   auto result = quelvarine::doc_get(client);
   ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error().as<ClientError::Decode>()->body, "\xEF\xBF\xBD" "a");
+  EXPECT_EQ(result.error().as<ClientError::Decode>()->body,
+            "\xEF\xBF\xBD"
+            "a");
   EXPECT_EQ(result.error().to_string().find("\xEF\xBF\xBD"), std::string::npos);
 }
 
@@ -145,7 +157,8 @@ TEST_F(ClientAnswer, FalseIsARefusal) {
   const Case cases[] = {
       {quelvarine::session_delete(client, "ses_1"), "DELETE /session/ses_1: the server refused it"},
       {quelvarine::session_abort(client, "a b"), "POST /session/a b/abort: the server refused it"},
-      {quelvarine::question_reject(client, "q1"), "POST /question/q1/reject: the server refused it"},
+      {quelvarine::question_reject(client, "q1"),
+       "POST /question/q1/reject: the server refused it"},
       {quelvarine::mcp_connect(client, "a/b"), "POST /mcp/a/b/connect: the server refused it"},
       {quelvarine::mcp_disconnect(client, "m"), "POST /mcp/m/disconnect: the server refused it"},
   };
@@ -215,11 +228,13 @@ TEST(ClientTransport, NoAnswerIsTransportWithTheFullUrl) {
     RawReply closed("");  // takes a free port; the port is closed again below
     base = closed.base_url();
   }
-  const EngineClient client = quelvarine::client_with_directory(quelvarine::new_engine_client(base, "t"), "C:\\p q");
+  const EngineClient client =
+      quelvarine::client_with_directory(quelvarine::new_engine_client(base, "t"), "C:\\p q");
   auto result = quelvarine::session_abort(client, "s");
   ASSERT_FALSE(result.has_value());
   ASSERT_NE(result.error().as<ClientError::Transport>(), nullptr) << result.error().to_string();
-  const std::string prefix = "cannot reach the server at " + base + "/session/s/abort?directory=C%3A%5Cp+q: ";
+  const std::string prefix =
+      "cannot reach the server at " + base + "/session/s/abort?directory=C%3A%5Cp+q: ";
   EXPECT_TRUE(result.error().to_string().starts_with(prefix)) << result.error().to_string();
   EXPECT_EQ(result.error().to_string(), prefix + *result.error().cause_text());
 }

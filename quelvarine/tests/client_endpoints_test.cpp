@@ -44,41 +44,63 @@ bool ok(const R& result) {
 
 TEST(ClientEndpoints, RequestsAndAnswers) {
   qvtest::FakeEngine engine;
-  const q::EngineClient client = q::client_with_directory(q::new_engine_client(engine.base_url(), "t"), "/w");
+  const q::EngineClient client =
+      q::client_with_directory(q::new_engine_client(engine.base_url(), "t"), "/w");
   const Row rows[] = {
-      {"[]", [](auto& c) { return ok(q::session_list(c, {})); }, "GET", "/session?directory=%2Fw", ""},
+      {"[]", [](auto& c) { return ok(q::session_list(c, {})); }, "GET", "/session?directory=%2Fw",
+       ""},
       {"[]",
        [](auto& c) {
-         return ok(q::session_list(c, {.search = "a b&c", .limit = 50, .include_archived = true, .search_content = true}));
+         return ok(q::session_list(
+             c,
+             {.search = "a b&c", .limit = 50, .include_archived = true, .search_content = true}));
        },
-       "GET", "/session?directory=%2Fw&search=a+b%26c&limit=50&include_archived=true&search_content=true", ""},
-      {kSession, [](auto& c) { return ok(q::session_create(c, {})); }, "POST", "/session?directory=%2Fw", "{}"},
-      {kSession, [](auto& c) { return ok(q::session_create(c, {.title = "x"})); }, "POST", "/session?directory=%2Fw",
-       R"({"title":"x"})"},
-      {kSession, [](auto& c) { return ok(q::session_update(c, "s/1", {.time = q::SessionUpdateTime{}})); }, "PATCH",
-       "/session/s%2F1?directory=%2Fw", R"({"time":{}})"},
-      {kSession, [](auto& c) { return ok(q::session_fork(c, "a/b", {})); }, "POST", "/session/a%2Fb/fork?directory=%2Fw",
-       "{}"},
+       "GET",
+       "/session?directory=%2Fw&search=a+b%26c&limit=50&include_archived=true&search_content=true",
+       ""},
+      {kSession, [](auto& c) { return ok(q::session_create(c, {})); }, "POST",
+       "/session?directory=%2Fw", "{}"},
+      {kSession, [](auto& c) { return ok(q::session_create(c, {.title = "x"})); }, "POST",
+       "/session?directory=%2Fw", R"({"title":"x"})"},
+      {kSession,
+       [](auto& c) { return ok(q::session_update(c, "s/1", {.time = q::SessionUpdateTime{}})); },
+       "PATCH", "/session/s%2F1?directory=%2Fw", R"({"time":{}})"},
+      {kSession, [](auto& c) { return ok(q::session_fork(c, "a/b", {})); }, "POST",
+       "/session/a%2Fb/fork?directory=%2Fw", "{}"},
       {kSession, [](auto& c) { return ok(q::session_revert(c, "s", {.message_id = ""})); }, "POST",
        "/session/s/revert?directory=%2Fw", R"({"messageID":""})"},
-      {"true", [](auto& c) { return ok(q::session_summarize(c, "s", {.provider_id = "p", .model_id = "m"})); }, "POST",
-       "/session/s/summarize?directory=%2Fw", R"({"providerID":"p","modelID":"m"})"},
+      {"true",
+       [](auto& c) {
+         return ok(q::session_summarize(c, "s", {.provider_id = "p", .model_id = "m"}));
+       },
+       "POST", "/session/s/summarize?directory=%2Fw", R"({"providerID":"p","modelID":"m"})"},
       {"", [](auto& c) { return ok(q::session_prompt_async(c, "s", {})); }, "POST",
        "/session/s/prompt_async?directory=%2Fw", R"({"parts":[]})"},
       {R"({"info":{"role":"other"},"parts":[]})",
-       [](auto& c) { return ok(q::session_command(c, "s", {.arguments = "", .command = "review"})); }, "POST",
-       "/session/s/command?directory=%2Fw", R"({"arguments":"","command":"review"})"},
+       [](auto& c) {
+         return ok(q::session_command(c, "s", {.arguments = "", .command = "review"}));
+       },
+       "POST", "/session/s/command?directory=%2Fw", R"({"arguments":"","command":"review"})"},
       {"[]", [](auto& c) { return ok(q::session_messages(c, "s", {.limit = 200})); }, "GET",
        "/session/s/message?directory=%2Fw&limit=200", ""},
       {R"({"text":"t","offset":0,"end":1,"size":1,"status":"running"})",
        [](auto& c) { return ok(q::session_task_output(c, "s", "t 1", {.limit = 65536})); }, "GET",
        "/session/s/task/t%201/output?directory=%2Fw&limit=65536", ""},
-      {"true", [](auto& c) { return ok(q::question_reply(c, "q", {.answers = {{"Yes"}, {}}})); }, "POST",
-       "/question/q/reply?directory=%2Fw", R"({"answers":[["Yes"],[]]})"},
-      {"true", [](auto& c) { return ok(q::permission_reply(c, "p", {.reply = q::PermissionReply(q::PermissionReplyKnown::Once)})); }, "POST",
-       "/permission/p/reply?directory=%2Fw", R"({"reply":"once"})"},
-      {"[]", [](auto& c) { return ok(q::plugin_installed(c)); }, "GET", "/plugin/installed?directory=%2Fw", ""},
-      {R"({"ok":true})", [](auto& c) { return ok(q::plugin_enable(c, {.name = "n", .enabled = false})); }, "POST",
+      {"true",
+       [](auto& c) {
+         return ok(q::question_reply(c, "q", {.answers = {{"Yes"}, {}}}));
+       },
+       "POST", "/question/q/reply?directory=%2Fw", R"({"answers":[["Yes"],[]]})"},
+      {"true",
+       [](auto& c) {
+         return ok(q::permission_reply(
+             c, "p", {.reply = q::PermissionReply(q::PermissionReplyKnown::Once)}));
+       },
+       "POST", "/permission/p/reply?directory=%2Fw", R"({"reply":"once"})"},
+      {"[]", [](auto& c) { return ok(q::plugin_installed(c)); }, "GET",
+       "/plugin/installed?directory=%2Fw", ""},
+      {R"({"ok":true})",
+       [](auto& c) { return ok(q::plugin_enable(c, {.name = "n", .enabled = false})); }, "POST",
        "/plugin/enable?directory=%2Fw", R"({"name":"n","enabled":false})"},
       {R"([true])", [](auto& c) { return ok(q::plugin_remove(c, {.name = "n"})); }, "POST",
        "/plugin/remove?directory=%2Fw", R"({"name":"n"})"},
@@ -92,10 +114,12 @@ TEST(ClientEndpoints, RequestsAndAnswers) {
        [](auto& c) { return ok(q::memory_forget(c, {.query = "x", .dry_run = true})); }, "POST",
        "/memory/forget?directory=%2Fw", R"({"query":"x","dryRun":true})"},
       {R"({"token":"k","deviceID":"d","protocol":1,"path":"/p","expiresAt":17})",
-       [](auto& c) { return ok(q::remote_bridge_enroll(c, {})); }, "POST", "/remote-bridge/enroll?directory=%2Fw", "{}"},
+       [](auto& c) { return ok(q::remote_bridge_enroll(c, {})); }, "POST",
+       "/remote-bridge/enroll?directory=%2Fw", "{}"},
       {R"({"revoked":true})", [](auto& c) { return ok(q::remote_bridge_revoke(c, "d/1")); }, "POST",
        "/remote-bridge/devices/d%2F1/revoke?directory=%2Fw", ""},
-      {R"({"name":"n","branch":"b","directory":"/d"})", [](auto& c) { return ok(q::worktree_create(c, {})); }, "POST",
+      {R"({"name":"n","branch":"b","directory":"/d"})",
+       [](auto& c) { return ok(q::worktree_create(c, {})); }, "POST",
        "/experimental/worktree?directory=%2Fw", "{}"},
   };
   for (const Row& row : rows) {
@@ -113,9 +137,12 @@ TEST(ClientEndpoints, RefusalsOfBodyRequests) {
   qvtest::FakeEngine engine;
   const q::EngineClient client = q::new_engine_client(engine.base_url(), "t");
   engine.answer(200, "false");
-  EXPECT_EQ(q::session_summarize(client, "s", {}).error().to_string(), "POST /session/s/summarize: the server refused it");
-  EXPECT_EQ(q::question_reply(client, "q 1", {}).error().to_string(), "POST /question/q 1/reply: the server refused it");
-  EXPECT_EQ(q::permission_reply(client, "p", {}).error().to_string(), "POST /permission/p/reply: the server refused it");
+  EXPECT_EQ(q::session_summarize(client, "s", {}).error().to_string(),
+            "POST /session/s/summarize: the server refused it");
+  EXPECT_EQ(q::question_reply(client, "q 1", {}).error().to_string(),
+            "POST /question/q 1/reply: the server refused it");
+  EXPECT_EQ(q::permission_reply(client, "p", {}).error().to_string(),
+            "POST /permission/p/reply: the server refused it");
   engine.answer(200, R"({"revoked":false})");
   EXPECT_EQ(q::remote_bridge_revoke(client, "d1").error().to_string(),
             "POST /remote-bridge/devices/d1/revoke: the server refused it");

@@ -18,7 +18,8 @@ using quelvarine::EngineClient;
 class ClientListing : public ::testing::Test {
  protected:
   qvtest::FakeEngine engine;
-  EngineClient client = quelvarine::client_with_directory(quelvarine::new_engine_client(engine.base_url(), "t"), "/w");
+  EngineClient client = quelvarine::client_with_directory(
+      quelvarine::new_engine_client(engine.base_url(), "t"), "/w");
 
   // The size of the listing read from `body`, or the error's text.
   template <class Op>
@@ -46,8 +47,10 @@ TEST_F(ClientListing, EachListingReadsItsAnswer) {
   EXPECT_EQ(std::get<quelvarine::McpStatusFailed>(servers->entries[1].second).error, "x");
   EXPECT_EQ(engine.last().target, "/mcp?directory=%2Fw");
 
-  EXPECT_TRUE(read(quelvarine::permission_list, "").starts_with(prefix + "/permission?directory=%2Fw (status 200): "));
-  EXPECT_TRUE(read(quelvarine::mcp_status, "[]").starts_with(prefix + "/mcp?directory=%2Fw (status 200): "));
+  EXPECT_TRUE(read(quelvarine::permission_list, "")
+                  .starts_with(prefix + "/permission?directory=%2Fw (status 200): "));
+  EXPECT_TRUE(read(quelvarine::mcp_status, "[]")
+                  .starts_with(prefix + "/mcp?directory=%2Fw (status 200): "));
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include "quelvarine/src/client/answer_readers.h"
 #include "quelvarine/src/client/engine_client.h"
 #include "quelvarine/src/client/operations.h"
-#include "quelvarine/src/client/session_operations.h"
 #include "quelvarine/src/client/send.h"
+#include "quelvarine/src/client/session_operations.h"
 #include "quelvarine/src/gen/api/health.h"
 #include "quelvarine/tests/data/client/fake_engine.h"
 #include "quelvarine/tests/support/test_env.h"
@@ -41,9 +41,12 @@ TEST(ClientRequest, PathIdsAndTheFolderQuery) {
       {"", quelvarine::session_abort, "s1", "POST", "/session/s1/abort"},
       {"C:\\My Projects", quelvarine::session_delete, "a b/c%d", "DELETE",
        "/session/a%20b%2Fc%25d?directory=C%3A%5CMy+Projects"},
-      {"/w", quelvarine::question_reject, "\xC3\xA4", "POST", "/question/%C3%A4/reject?directory=%2Fw"},
-      {"~a&b=c+d#e", quelvarine::mcp_connect, "ses_01-A.~", "POST", "/mcp/ses_01-A.~/connect?directory=%7Ea%26b%3Dc%2Bd%23e"},
-      {"/w", quelvarine::mcp_disconnect, "x?y#z", "POST", "/mcp/x%3Fy%23z/disconnect?directory=%2Fw"},
+      {"/w", quelvarine::question_reject, "\xC3\xA4", "POST",
+       "/question/%C3%A4/reject?directory=%2Fw"},
+      {"~a&b=c+d#e", quelvarine::mcp_connect, "ses_01-A.~", "POST",
+       "/mcp/ses_01-A.~/connect?directory=%7Ea%26b%3Dc%2Bd%23e"},
+      {"/w", quelvarine::mcp_disconnect, "x?y#z", "POST",
+       "/mcp/x%3Fy%23z/disconnect?directory=%2Fw"},
   };
   for (const Shape& s : shapes) {
     const EngineClient client = client_with_directory(root, s.folder);
@@ -59,7 +62,8 @@ TEST(ClientRequest, PathIdsAndTheFolderQuery) {
 
 TEST(ClientRequest, HealthAndRouteListNeverNameTheFolder) {
   qvtest::FakeEngine engine;
-  const EngineClient client = client_with_directory(new_engine_client(engine.base_url(), "t"), "/w");
+  const EngineClient client =
+      client_with_directory(new_engine_client(engine.base_url(), "t"), "/w");
   engine.answer(200, R"({"paths":{"/doc":{}}})");
   auto doc = quelvarine::doc_get(client);
   ASSERT_TRUE(doc.has_value()) << doc.error().to_string();
@@ -76,8 +80,9 @@ TEST(ClientRequest, HealthAndRouteListNeverNameTheFolder) {
   engine.answer(200, R"({"healthy":true})");
   health = quelvarine::global_health(client);
   ASSERT_FALSE(health.has_value());
-  EXPECT_EQ(health.error().to_string(), "cannot read the response from " + engine.base_url() +
-                                            "/global/health (status 200): missing field `version` at line 1 column 16");
+  EXPECT_EQ(health.error().to_string(),
+            "cannot read the response from " + engine.base_url() +
+                "/global/health (status 200): missing field `version` at line 1 column 16");
 }
 
 TEST(ClientRequest, EveryIdOfAPathIsEncoded) {
@@ -88,17 +93,20 @@ TEST(ClientRequest, EveryIdOfAPathIsEncoded) {
   EXPECT_EQ(engine.last().target, "/session/a%2F..%2Fb/task/t%3F1/background");
   auto refused = quelvarine::session_task_background(client, "s", "..");
   ASSERT_FALSE(refused.has_value());
-  EXPECT_EQ(refused.error().to_string(), "cannot build the request: the id \"..\" cannot be placed in a request path");
+  EXPECT_EQ(refused.error().to_string(),
+            "cannot build the request: the id \"..\" cannot be placed in a request path");
   EXPECT_EQ(engine.seen().size(), 1u);
 }
 
 TEST(ClientRequest, EndpointQueryFollowsTheFolderAndBodyIsJson) {
   qvtest::FakeEngine engine;
   engine.answer(200, "{}");
-  const EngineClient client = client_with_directory(new_engine_client(engine.base_url(), "t"), "/w");
+  const EngineClient client =
+      client_with_directory(new_engine_client(engine.base_url(), "t"), "/w");
   auto request = quelvarine::build_request(client, quelvarine::Method::Patch, "/session/s", true);
   request.query("search", "a b&c").query("limit", "50").json_body(R"({"title":"x"})");
-  ASSERT_TRUE(quelvarine::send_and_decode(client, request, quelvarine::read_json_value_answer).has_value());
+  ASSERT_TRUE(
+      quelvarine::send_and_decode(client, request, quelvarine::read_json_value_answer).has_value());
   const qvtest::SeenRequest seen = engine.last();
   EXPECT_EQ(seen.method, "PATCH");
   EXPECT_EQ(seen.target, "/session/s?directory=%2Fw&search=a+b%26c&limit=50");
@@ -114,13 +122,19 @@ TEST(ClientRequest, FaultsAreRefusedBeforeAnythingIsSent) {
   };
   const Case cases[] = {
       {engine.base_url(), secret, "s",
-       "cannot build the request: the bearer token holds a character that a header value may not hold"},
+       "cannot build the request: the bearer token holds a character that a header value may not "
+       "hold"},
       {engine.base_url(), "t\xC3\xA4", "s",
-       "cannot build the request: the bearer token holds a character that a header value may not hold"},
-      {engine.base_url(), "t", "..", "cannot build the request: the id \"..\" cannot be placed in a request path"},
-      {engine.base_url(), "t", ".", "cannot build the request: the id \".\" cannot be placed in a request path"},
-      {engine.base_url(), "t", "", "cannot build the request: the id \"\" cannot be placed in a request path"},
-      {"engine:4096", "t", "s", "cannot build the request: the URL engine:4096/session/s/abort does not parse"},
+       "cannot build the request: the bearer token holds a character that a header value may not "
+       "hold"},
+      {engine.base_url(), "t", "..",
+       "cannot build the request: the id \"..\" cannot be placed in a request path"},
+      {engine.base_url(), "t", ".",
+       "cannot build the request: the id \".\" cannot be placed in a request path"},
+      {engine.base_url(), "t", "",
+       "cannot build the request: the id \"\" cannot be placed in a request path"},
+      {"engine:4096", "t", "s",
+       "cannot build the request: the URL engine:4096/session/s/abort does not parse"},
       {"http://:4096", "t", "s", "cannot build the request: the URL http://:4096/session/s/abort "},
   };
   for (const Case& c : cases) {
@@ -132,28 +146,41 @@ TEST(ClientRequest, FaultsAreRefusedBeforeAnythingIsSent) {
     EXPECT_EQ(text.find("s3cr3t"), std::string::npos);
   }
   // A space and a tab are fine in a header value.
-  EXPECT_TRUE(quelvarine::session_abort(new_engine_client(engine.base_url(), "a b\tc"), "s").has_value());
+  EXPECT_TRUE(
+      quelvarine::session_abort(new_engine_client(engine.base_url(), "a b\tc"), "s").has_value());
   EXPECT_EQ(engine.seen().size(), 1u);
 }
 
 TEST(ClientRequest, LoopbackHosts) {
   const std::pair<const char*, bool> cases[] = {
-      {"http://localhost:4096", true},     {"http://127.0.0.1:4096/", true},  {"127.5.5.5", true},
-      {"http://[::1]:80", true},           {"http://u:p@127.0.0.1:1", true},  {"http://a@b@localhost/x", true},
-      {"http://LOCALHOST:1", false},       {"http://[::2]:1", false},         {"http://128.0.0.1", false},
-      {"http://example.com/127.0.0.1", false}, {"http://localhost.example:1", false},
+      {"http://localhost:4096", true},
+      {"http://127.0.0.1:4096/", true},
+      {"127.5.5.5", true},
+      {"http://[::1]:80", true},
+      {"http://u:p@127.0.0.1:1", true},
+      {"http://a@b@localhost/x", true},
+      {"http://LOCALHOST:1", false},
+      {"http://[::2]:1", false},
+      {"http://128.0.0.1", false},
+      {"http://example.com/127.0.0.1", false},
+      {"http://localhost.example:1", false},
   };
-  for (const auto& [address, loopback] : cases) EXPECT_EQ(quelvarine::is_loopback_address(address), loopback) << address;
+  for (const auto& [address, loopback] : cases)
+    EXPECT_EQ(quelvarine::is_loopback_address(address), loopback) << address;
 }
 
 TEST(ClientRequest, ProxiesAreSkippedOnlyForLoopback) {
   qvtest::FakeEngine engine;
   // The fake engine doubles as a proxy: a request through it shows the absolute URL.
-  qvtest::ScopedEnv env{{"http_proxy", engine.base_url()}, {"HTTP_PROXY", engine.base_url()},
-                        {"no_proxy", std::nullopt}, {"NO_PROXY", std::nullopt}};
-  ASSERT_TRUE(quelvarine::session_abort(new_engine_client(engine.base_url(), "t"), "s").has_value());
+  qvtest::ScopedEnv env{{"http_proxy", engine.base_url()},
+                        {"HTTP_PROXY", engine.base_url()},
+                        {"no_proxy", std::nullopt},
+                        {"NO_PROXY", std::nullopt}};
+  ASSERT_TRUE(
+      quelvarine::session_abort(new_engine_client(engine.base_url(), "t"), "s").has_value());
   EXPECT_EQ(engine.last().target, "/session/s/abort");
-  ASSERT_TRUE(quelvarine::session_abort(new_engine_client("http://engine.invalid:9", "t"), "s").has_value());
+  ASSERT_TRUE(quelvarine::session_abort(new_engine_client("http://engine.invalid:9", "t"), "s")
+                  .has_value());
   EXPECT_EQ(engine.last().target, "http://engine.invalid:9/session/s/abort");
 }
 
@@ -180,7 +207,8 @@ TEST(ClientRequest, CopiesOnManyThreadsReuseConnections) {
 }
 
 TEST(ClientRequest, BoundCopiesShareOneState) {
-  const EngineClient root = client_with_directory(new_engine_client("http://127.0.0.1:1/", "t"), "/a");
+  const EngineClient root =
+      client_with_directory(new_engine_client("http://127.0.0.1:1/", "t"), "/a");
   EXPECT_EQ(root.shared->base_url, "http://127.0.0.1:1");
   EXPECT_EQ(root.shared.use_count(), 1);
   {

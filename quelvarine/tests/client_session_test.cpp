@@ -24,7 +24,8 @@ constexpr const char* kSession =
 class ClientSession : public ::testing::Test {
  protected:
   qvtest::FakeEngine engine;
-  EngineClient client = quelvarine::client_with_directory(quelvarine::new_engine_client(engine.base_url(), "t"), "/w");
+  EngineClient client = quelvarine::client_with_directory(
+      quelvarine::new_engine_client(engine.base_url(), "t"), "/w");
 };
 
 TEST_F(ClientSession, OneSessionAnswersAreRead) {
@@ -55,7 +56,8 @@ TEST_F(ClientSession, AnswersThatAreNoSessionAreDecodeErrors) {
     engine.answer(200, body);
     auto session = quelvarine::session_get(client, "s");
     ASSERT_FALSE(session.has_value()) << body;
-    EXPECT_EQ(session.error().to_string(), "cannot read the response from " + url + " (status 200): " + cause);
+    EXPECT_EQ(session.error().to_string(),
+              "cannot read the response from " + url + " (status 200): " + cause);
     EXPECT_EQ(session.error().as<ClientError::Decode>()->body, body);
   }
 }

@@ -9,7 +9,6 @@
 #include "quelvarine/src/client/engine_client.h"
 #include "quelvarine/src/client/engine_endpoints.h"
 #include "quelvarine/src/client/operations.h"
-#include "quelvarine/src/client/session_operations.h"
 #include "quelvarine/src/client/record_answer.h"
 #include "quelvarine/src/client/session_operations.h"
 #include "quelvarine/src/client/status_error.h"

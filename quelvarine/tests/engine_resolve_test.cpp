@@ -17,7 +17,8 @@ TEST(PlatformPackageNames, MostCapableBuildFirst) {
       {{"linux", "x64", false}, {"linux-x64-baseline"}},
       {{"win32", "x64", true}, {"windows-x64", "windows-x64-baseline"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(quelvarine::platform_package_names(c.platform), c.names) << c.platform.os;
+  for (const auto& c : cases)
+    EXPECT_EQ(quelvarine::platform_package_names(c.platform), c.names) << c.platform.os;
   EXPECT_EQ(quelvarine::host_platform().os, "linux");
 }
 
@@ -35,23 +36,29 @@ TEST(FindCli, BareNamesAreSearchedOnThePathOtherNamesAreTakenAsGiven) {
   ASSERT_FALSE(missing.has_value());
   const auto* not_found = missing.error().as<ServerStartError::NotFound>();
   ASSERT_TRUE(not_found);
-  EXPECT_EQ(not_found->searched, (std::vector<std::filesystem::path>{dir / "plain" / "quelvarine-other", dir / "bin" / "quelvarine-other"}));
+  EXPECT_EQ(not_found->searched,
+            (std::vector<std::filesystem::path>{dir / "plain" / "quelvarine-other",
+                                                dir / "bin" / "quelvarine-other"}));
 
   EXPECT_EQ(*quelvarine::find_cli(std::filesystem::path("tools/quelvarine")), "tools/quelvarine");
-  EXPECT_EQ(*quelvarine::find_cli(std::filesystem::path("/no/such/quelvarine")), "/no/such/quelvarine");
+  EXPECT_EQ(*quelvarine::find_cli(std::filesystem::path("/no/such/quelvarine")),
+            "/no/such/quelvarine");
 }
 
 TEST(FindCli, WithoutPathOrHomeNothingIsSearched) {
-  qvtest::ScopedEnv env{{"PATH", std::nullopt}, {"HOME", std::nullopt}, {"USERPROFILE", std::nullopt}};
+  qvtest::ScopedEnv env{
+      {"PATH", std::nullopt}, {"HOME", std::nullopt}, {"USERPROFILE", std::nullopt}};
   auto missing = quelvarine::find_cli(std::nullopt);
   ASSERT_FALSE(missing.has_value());
   EXPECT_EQ(missing.error().to_string(),
-            "cannot find the quelvarine CLI (looked in: ); install it with `curl -fsSL https://quelvarine.example/install | bash`, or pass its path");
+            "cannot find the quelvarine CLI (looked in: ); install it with `curl -fsSL "
+            "https://quelvarine.example/install | bash`, or pass its path");
 }
 
 TEST(ResolveEngineExecutable, TheStoreBuildForThisMachineIsUsedAndMarked) {
   qvtest::TempDir dir;
-  const std::string package = quelvarine::platform_package_names(quelvarine::host_platform()).front();
+  const std::string package =
+      quelvarine::platform_package_names(quelvarine::host_platform()).front();
   const auto version = dir / ".quelvarine" / "engines" / "0.1.198";
   qvtest::write_program(version / package / "quelvarine");
   qvtest::ScopedEnv env{{"HOME", dir.path().string()}, {"PATH", std::nullopt}};
@@ -71,11 +78,14 @@ TEST(ResolveEngineExecutable, AMissingStoreBuildFallsBackToTheCli) {
 
   auto missing = quelvarine::resolve_engine_executable(std::nullopt);
   ASSERT_FALSE(missing.has_value());
-  EXPECT_EQ(missing.error().to_string(),
-            "cannot install the quelvarine engine: " + (store / names.front() / "quelvarine").string() +
-                " is not there, and this build cannot download it (the `engine-download` feature is off); and there is no "
-                "quelvarine CLI (looked in: " +
-                (dir / "bin" / "quelvarine").string() + ", " + (dir / ".quelvarine" / "bin" / "quelvarine").string() + ")");
+  EXPECT_EQ(
+      missing.error().to_string(),
+      "cannot install the quelvarine engine: " + (store / names.front() / "quelvarine").string() +
+          " is not there, and this build cannot download it (the `engine-download` feature is "
+          "off); and there is no "
+          "quelvarine CLI (looked in: " +
+          (dir / "bin" / "quelvarine").string() + ", " +
+          (dir / ".quelvarine" / "bin" / "quelvarine").string() + ")");
 
   qvtest::write_program(dir / ".quelvarine" / "bin" / "quelvarine");
   auto cli = quelvarine::resolve_engine_executable(std::nullopt);
@@ -84,11 +94,13 @@ TEST(ResolveEngineExecutable, AMissingStoreBuildFallsBackToTheCli) {
 }
 
 TEST(ResolveEngineExecutable, WithoutAHomeTheStoreSaysSo) {
-  qvtest::ScopedEnv env{{"HOME", std::nullopt}, {"USERPROFILE", std::nullopt}, {"PATH", std::nullopt}};
+  qvtest::ScopedEnv env{
+      {"HOME", std::nullopt}, {"USERPROFILE", std::nullopt}, {"PATH", std::nullopt}};
   auto missing = quelvarine::resolve_engine_executable(std::nullopt);
   ASSERT_FALSE(missing.has_value());
   EXPECT_EQ(missing.error().to_string(),
-            "cannot install the quelvarine engine: there is no home folder (HOME or USERPROFILE) to keep it in; and there is no "
+            "cannot install the quelvarine engine: there is no home folder (HOME or USERPROFILE) "
+            "to keep it in; and there is no "
             "quelvarine CLI (looked in: )");
 }
 

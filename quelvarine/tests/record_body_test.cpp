@@ -30,39 +30,45 @@ TextPartInput text_part(std::string text) {
 }
 
 TEST(RequestBody, PromptKeepsItsKeyOrder) {
-  EXPECT_EQ(body(write_prompt_request, [](PromptRequest& r) { r.parts.emplace_back(text_part("hi")); }),
-            R"({"parts":[{"type":"text","text":"hi"}]})");
-  EXPECT_EQ(body(write_prompt_request,
-                 [](PromptRequest& r) {
-                   r.parts.emplace_back(text_part("hi"));
-                   r.agent = "build";
-                   r.model = ModelRef{"p", "m"};
-                 }),
-            R"({"model":{"providerID":"p","modelID":"m"},"agent":"build","parts":[{"type":"text","text":"hi"}]})");
-  EXPECT_EQ(body(write_prompt_request,
-                 [](PromptRequest& r) {
-                   r.terminal_focus = false;
-                   r.max_budget_usd = std::numeric_limits<double>::quiet_NaN();
-                   r.max_steps = 3;
-                   r.tools = records::Map<bool>{{{"bash", false}, {"edit", true}}};
-                   r.no_reply = true;
-                   r.message_id = "m1";
-                 }),
-            R"({"messageID":"m1","noReply":true,"tools":{"bash":false,"edit":true},"maxSteps":3,"maxBudgetUsd":null,)"
-            R"("terminalFocus":false,"parts":[]})");
+  EXPECT_EQ(
+      body(write_prompt_request, [](PromptRequest& r) { r.parts.emplace_back(text_part("hi")); }),
+      R"({"parts":[{"type":"text","text":"hi"}]})");
+  EXPECT_EQ(
+      body(write_prompt_request,
+           [](PromptRequest& r) {
+             r.parts.emplace_back(text_part("hi"));
+             r.agent = "build";
+             r.model = ModelRef{"p", "m"};
+           }),
+      R"({"model":{"providerID":"p","modelID":"m"},"agent":"build","parts":[{"type":"text","text":"hi"}]})");
+  EXPECT_EQ(
+      body(write_prompt_request,
+           [](PromptRequest& r) {
+             r.terminal_focus = false;
+             r.max_budget_usd = std::numeric_limits<double>::quiet_NaN();
+             r.max_steps = 3;
+             r.tools = records::Map<bool>{{{"bash", false}, {"edit", true}}};
+             r.no_reply = true;
+             r.message_id = "m1";
+           }),
+      R"({"messageID":"m1","noReply":true,"tools":{"bash":false,"edit":true},"maxSteps":3,"maxBudgetUsd":null,)"
+      R"("terminalFocus":false,"parts":[]})");
   EXPECT_EQ(body(write_prompt_request, [](PromptRequest& r) { r.max_budget_usd = 2.0; }),
             R"({"maxBudgetUsd":2.0,"parts":[]})");
 }
 
 TEST(RequestBody, SessionBodies) {
   EXPECT_EQ(body(write_session_create_request, [](SessionCreateRequest&) {}), "{}");
-  EXPECT_EQ(body(write_session_create_request,
-                 [](SessionCreateRequest& r) {
-                   r.permission = std::vector<PermissionRule>{{"bash", "*", PermissionActionKnown::Allow}};
-                   r.title = "t";
-                 }),
-            R"({"title":"t","permission":[{"permission":"bash","pattern":"*","action":"allow"}]})");
-  EXPECT_EQ(body(write_session_update_request, [](SessionUpdateRequest& r) { r.time = SessionUpdateTime{}; }),
+  EXPECT_EQ(
+      body(
+          write_session_create_request,
+          [](SessionCreateRequest& r) {
+            r.permission = std::vector<PermissionRule>{{"bash", "*", PermissionActionKnown::Allow}};
+            r.title = "t";
+          }),
+      R"({"title":"t","permission":[{"permission":"bash","pattern":"*","action":"allow"}]})");
+  EXPECT_EQ(body(write_session_update_request,
+                 [](SessionUpdateRequest& r) { r.time = SessionUpdateTime{}; }),
             R"({"time":{}})");
   EXPECT_EQ(body(write_session_update_request,
                  [](SessionUpdateRequest& r) {
@@ -71,17 +77,19 @@ TEST(RequestBody, SessionBodies) {
                    r.title = "x";
                  }),
             R"({"title":"x","time":{"archived":1700000000000.0},"permissionMode":"plan"})");
-  EXPECT_EQ(body(write_command_request,
-                 [](CommandRequest& r) { r.command = "init"; }),
+  EXPECT_EQ(body(write_command_request, [](CommandRequest& r) { r.command = "init"; }),
             R"({"arguments":"","command":"init"})");
-  EXPECT_EQ(body(write_command_request,
-                 [](CommandRequest& r) {
-                   r.command = "review";
-                   r.model = "p/m";
-                   r.parts = std::vector<FilePartInput>{FilePartInput{std::nullopt, "text/plain", std::nullopt, "file:///a", std::nullopt}};
-                 }),
-            R"({"model":"p/m","arguments":"","command":"review","parts":[{"type":"file","mime":"text/plain","url":"file:///a"}]})");
-  EXPECT_EQ(body(write_revert_request, [](RevertRequest& r) { r.message_id = "m1"; }), R"({"messageID":"m1"})");
+  EXPECT_EQ(
+      body(write_command_request,
+           [](CommandRequest& r) {
+             r.command = "review";
+             r.model = "p/m";
+             r.parts = std::vector<FilePartInput>{FilePartInput{
+                 std::nullopt, "text/plain", std::nullopt, "file:///a", std::nullopt}};
+           }),
+      R"({"model":"p/m","arguments":"","command":"review","parts":[{"type":"file","mime":"text/plain","url":"file:///a"}]})");
+  EXPECT_EQ(body(write_revert_request, [](RevertRequest& r) { r.message_id = "m1"; }),
+            R"({"messageID":"m1"})");
   EXPECT_EQ(body(write_revert_request,
                  [](RevertRequest& r) {
                    r.mode = RevertModeKnown::Files;
@@ -102,13 +110,18 @@ TEST(RequestBody, SessionBodies) {
                    r.message = "no \"\n";
                  }),
             R"({"reply":"reject","message":"no \"\n"})");
-  EXPECT_EQ(body(write_question_reply_request, [](QuestionReplyRequest& r) { r.answers = {{"a"}, {}}; }),
+  EXPECT_EQ(body(write_question_reply_request,
+                 [](QuestionReplyRequest& r) {
+                   r.answers = {{"a"}, {}};
+                 }),
             R"({"answers":[["a"],[]]})");
-  EXPECT_EQ(body(write_worktree_create_request, [](WorktreeCreateRequest& r) { r.repo = "app"; }), R"({"repo":"app"})");
+  EXPECT_EQ(body(write_worktree_create_request, [](WorktreeCreateRequest& r) { r.repo = "app"; }),
+            R"({"repo":"app"})");
 }
 
 TEST(RequestBody, MemoryBridgeAndPluginBodies) {
-  EXPECT_EQ(body(write_memory_forget_request, [](MemoryForgetRequest& r) { r.query = "x"; }), R"({"query":"x"})");
+  EXPECT_EQ(body(write_memory_forget_request, [](MemoryForgetRequest& r) { r.query = "x"; }),
+            R"({"query":"x"})");
   EXPECT_EQ(body(write_memory_forget_request,
                  [](MemoryForgetRequest& r) {
                    r.query = "x";
@@ -116,7 +129,8 @@ TEST(RequestBody, MemoryBridgeAndPluginBodies) {
                  }),
             R"({"query":"x","dryRun":true})");
   EXPECT_EQ(body(write_remote_enroll_request, [](RemoteEnrollRequest&) {}), "{}");
-  EXPECT_EQ(body(write_remote_enroll_request, [](RemoteEnrollRequest& r) { r.session_id = "s"; }), R"({"sessionID":"s"})");
+  EXPECT_EQ(body(write_remote_enroll_request, [](RemoteEnrollRequest& r) { r.session_id = "s"; }),
+            R"({"sessionID":"s"})");
   EXPECT_EQ(body(write_remote_enroll_request,
                  [](RemoteEnrollRequest& r) {
                    r.session_id = "s";

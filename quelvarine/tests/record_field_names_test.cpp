@@ -55,7 +55,8 @@ TEST(RecordFieldNames, ConfigurationKeys) {
 TEST(RecordFieldNames, RecordKeysAndVariantNames) {
   EXPECT_EQ(match_session_field_name("projectID"), 1);
   EXPECT_EQ(match_session_field_name("revert"), 13);
-  for (std::string_view miss : {"permissionmode", "PermissionMode", " permissionMode", "permission_mode", "mystery", ""})
+  for (std::string_view miss :
+       {"permissionmode", "PermissionMode", " permissionMode", "permission_mode", "mystery", ""})
     EXPECT_EQ(match_session_field_name(miss), -1) << miss;
   EXPECT_EQ(records::match_variant(enum_table(LogLevelKnown{}), "DEBUG").value(), 0);
   EXPECT_EQ(records::match_variant(enum_table(LogLevelKnown{}), "debug").error().message,

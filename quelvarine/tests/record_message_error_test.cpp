@@ -23,46 +23,62 @@ void expect_kind(std::string_view text, std::string_view expected) {
 }
 
 TEST(RecordMessageError, EveryKind) {
-  expect_kind<ProviderAuthError>(R"({"data":{"message":"no key","providerID":"p"},"name":"ProviderAuthError"})",
-                                 R"({"name":"ProviderAuthError","data":{"providerID":"p","message":"no key"}})");
+  expect_kind<ProviderAuthError>(
+      R"({"data":{"message":"no key","providerID":"p"},"name":"ProviderAuthError"})",
+      R"({"name":"ProviderAuthError","data":{"providerID":"p","message":"no key"}})");
   expect_kind<UnknownError>(R"({"name":"UnknownError","data":{"message":"m"}})",
                             R"({"name":"UnknownError","data":{"message":"m"}})");
   expect_kind<MessageOutputLengthError>(R"({"name":"MessageOutputLengthError","data":{}})",
                                         R"({"name":"MessageOutputLengthError","data":{}})");
-  expect_kind<MessageAbortedError>(R"({"name":"MessageAbortedError","data":["stopped"]})",
-                                   R"({"name":"MessageAbortedError","data":{"message":"stopped"}})");
+  expect_kind<MessageAbortedError>(
+      R"({"name":"MessageAbortedError","data":["stopped"]})",
+      R"({"name":"MessageAbortedError","data":{"message":"stopped"}})");
   expect_kind<ApiError>(R"({"name":"APIError","data":{"message":"m","isRetryable":false}})",
                         R"({"name":"APIError","data":{"message":"m","isRetryable":false}})");
   expect_kind<ApiError>(
       R"({"name":"APIError","data":{"responseHeaders":{"b":"1","a":"2"},"message":"m","statusCode":429,"isRetryable":true,"responseBody":"x","metadata":{}}})",
       R"({"name":"APIError","data":{"message":"m","statusCode":429.0,"isRetryable":true,"responseHeaders":{"b":"1","a":"2"},"responseBody":"x","metadata":{}}})");
-  expect_kind<StructuredOutputError>(R"({"name":"StructuredOutputError","data":{"message":"m","retries":3}})",
-                                     R"({"name":"StructuredOutputError","data":{"message":"m","retries":3.0}})");
+  expect_kind<StructuredOutputError>(
+      R"({"name":"StructuredOutputError","data":{"message":"m","retries":3}})",
+      R"({"name":"StructuredOutputError","data":{"message":"m","retries":3.0}})");
 }
 
 TEST(RecordMessageError, RecordErrors) {
   const ReadCase cases[] = {
-      {&from_value<ApiErrorData>, R"(["m"])", "error: invalid length 2, expected struct ApiErrorData with 6 elements"},
-      {&from_value<ApiErrorData>, R"(["m",429])", "error: invalid length 2, expected struct ApiErrorData with 6 elements"},
-      {&from_value<ApiErrorData>, "[]", "error: invalid length 0, expected struct ApiErrorData with 6 elements"},
+      {&from_value<ApiErrorData>, R"(["m"])",
+       "error: invalid length 2, expected struct ApiErrorData with 6 elements"},
+      {&from_value<ApiErrorData>, R"(["m",429])",
+       "error: invalid length 2, expected struct ApiErrorData with 6 elements"},
+      {&from_value<ApiErrorData>, "[]",
+       "error: invalid length 0, expected struct ApiErrorData with 6 elements"},
       {&from_value<ApiErrorData>, R"(["m",null,true])", R"({"message":"m","isRetryable":true})"},
       {&from_value<ApiErrorData>, "{}", "error: missing field `message`"},
       {&from_value<ApiErrorData>, R"({"message":"m"})", "error: missing field `isRetryable`"},
-      {&from_value<ApiErrorData>, R"({"message":"m","isRetryable":true,"responseHeaders":{"a":5}})", "error: invalid type: integer `5`, expected a string"},
-      {&from_value<ApiErrorData>, R"({"message":"m","isRetryable":true,"metadata":[]})", "error: invalid type: sequence, expected a map"},
-      {&from_value<ApiError>, "[]", "error: invalid length 0, expected struct ApiError with 1 element"},
+      {&from_value<ApiErrorData>, R"({"message":"m","isRetryable":true,"responseHeaders":{"a":5}})",
+       "error: invalid type: integer `5`, expected a string"},
+      {&from_value<ApiErrorData>, R"({"message":"m","isRetryable":true,"metadata":[]})",
+       "error: invalid type: sequence, expected a map"},
+      {&from_value<ApiError>, "[]",
+       "error: invalid length 0, expected struct ApiError with 1 element"},
       {&from_value<ApiError>, R"({"name":"APIError"})", "error: missing field `data`"},
-      {&from_value<ApiError>, R"({"data":5})", "error: invalid type: integer `5`, expected struct ApiErrorData"},
-      {&from_value<MessageAbortedError>, R"({"data":5})", "error: invalid type: integer `5`, expected struct UnknownErrorData"},
-      {&from_value<MessageOutputLengthError>, R"({"data":null})", "error: invalid type: null, expected struct MessageOutputLengthErrorData"},
+      {&from_value<ApiError>, R"({"data":5})",
+       "error: invalid type: integer `5`, expected struct ApiErrorData"},
+      {&from_value<MessageAbortedError>, R"({"data":5})",
+       "error: invalid type: integer `5`, expected struct UnknownErrorData"},
+      {&from_value<MessageOutputLengthError>, R"({"data":null})",
+       "error: invalid type: null, expected struct MessageOutputLengthErrorData"},
       {&from_value<MessageOutputLengthError>, R"({"data":[]})", R"({"data":{}})"},
       {&from_value<UnknownError>, R"({"data":{}})", "error: missing field `message`"},
-      {&from_value<UnknownError>, "[]", "error: invalid length 0, expected struct UnknownError with 1 element"},
+      {&from_value<UnknownError>, "[]",
+       "error: invalid length 0, expected struct UnknownError with 1 element"},
       {&from_value<ProviderAuthErrorData>, "{}", "error: missing field `providerID`"},
-      {&from_value<ProviderAuthError>, R"({"data":"x"})", "error: invalid type: string \"x\", expected struct ProviderAuthErrorData"},
-      {&from_value<StructuredOutputErrorData>, R"({"retries":3})", "error: missing field `message`"},
+      {&from_value<ProviderAuthError>, R"({"data":"x"})",
+       "error: invalid type: string \"x\", expected struct ProviderAuthErrorData"},
+      {&from_value<StructuredOutputErrorData>, R"({"retries":3})",
+       "error: missing field `message`"},
       {&from_value<StructuredOutputErrorData>, R"(["m",3.0])", R"({"message":"m","retries":3.0})"},
-      {&from_value<StructuredOutputError>, R"({"data":[]})", "error: invalid length 0, expected struct StructuredOutputErrorData with 2 elements"},
+      {&from_value<StructuredOutputError>, R"({"data":[]})",
+       "error: invalid length 0, expected struct StructuredOutputErrorData with 2 elements"},
   };
   for (const ReadCase& c : cases) EXPECT_EQ(c.read(c.text), c.expected) << c.text;
 }
@@ -86,7 +102,8 @@ TEST(RecordMessageError, UnionKeepsWhatDoesNotRead) {
     EXPECT_EQ(written(*error), text);
     EXPECT_EQ(from_text<MessageError>(text), text);
   }
-  EXPECT_EQ(from_text<MessageError>(R"({"name":"APIError","data":{)"), "error: EOF while parsing an object at line 1 column 27");
+  EXPECT_EQ(from_text<MessageError>(R"({"name":"APIError","data":{)"),
+            "error: EOF while parsing an object at line 1 column 27");
 }
 
 TEST(RecordMessageError, ApiErrorWrittenWithItsName) {
@@ -99,7 +116,8 @@ TEST(RecordMessageError, ApiErrorWrittenWithItsName) {
   EXPECT_EQ(written(error), kWritten);
   EXPECT_EQ(written(MessageError(error)), kWritten);
   EXPECT_EQ(records::write_text(MessageError(error)), kWritten);
-  EXPECT_EQ(written(MessageError(MessageOutputLengthError{})), R"({"name":"MessageOutputLengthError","data":{}})");
+  EXPECT_EQ(written(MessageError(MessageOutputLengthError{})),
+            R"({"name":"MessageOutputLengthError","data":{}})");
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 namespace quelvarine {
 namespace {
 
-PartInput taken(std::string_view text) { return *records::take_value<PartInput>(*json::parse(text)); }
+PartInput taken(std::string_view text) {
+  return *records::take_value<PartInput>(*json::parse(text));
+}
 
 TEST(RecordPartInput, ReadAndWrittenBack) {
   const std::pair<std::string_view, std::string_view> cases[] = {
@@ -55,11 +57,15 @@ TEST(RecordPartInput, FilePartInputWritten) {
   FilePartInput file;
   file.mime = "image/png";
   file.url = "data:image/png;base64,AA==";
-  EXPECT_EQ(records::write_text(file), R"({"type":"file","mime":"image/png","url":"data:image/png;base64,AA=="})");
-  std::vector<PartInput> parts{PartInput(TextPartInput{.id = {}, .text = "look", .synthetic = {}, .ignored = {}, .time = {}, .metadata = {}}),
-                               PartInput(file)};
-  EXPECT_EQ(records::write_text(parts),
-            R"([{"type":"text","text":"look"},{"type":"file","mime":"image/png","url":"data:image/png;base64,AA=="}])");
+  EXPECT_EQ(records::write_text(file),
+            R"({"type":"file","mime":"image/png","url":"data:image/png;base64,AA=="})");
+  std::vector<PartInput> parts{
+      PartInput(TextPartInput{
+          .id = {}, .text = "look", .synthetic = {}, .ignored = {}, .time = {}, .metadata = {}}),
+      PartInput(file)};
+  EXPECT_EQ(
+      records::write_text(parts),
+      R"([{"type":"text","text":"look"},{"type":"file","mime":"image/png","url":"data:image/png;base64,AA=="}])");
 }
 
 }  // namespace

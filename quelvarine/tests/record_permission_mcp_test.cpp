@@ -20,8 +20,8 @@ using namespace test_support;
 TEST(RecordMcp, ServerStatuses) {
   struct Status {
     std::string_view text;
-    std::size_t index;          // the variant read
-    std::string_view written;   // written back tag first; Other unchanged
+    std::size_t index;         // the variant read
+    std::string_view written;  // written back tag first; Other unchanged
   };
   constexpr std::size_t kOther = std::variant_size_v<McpServerStatus::variant> - 1;
   const Status cases[] = {
@@ -51,10 +51,12 @@ TEST(RecordMcp, ServerStatuses) {
     EXPECT_EQ(*value, *text) << c.text;
     EXPECT_EQ(json::write(records::write_value(*value)), c.written) << c.text;
   }
-  EXPECT_EQ(std::get<McpStatusPending>(*records::read_text<McpServerStatus>(cases[8].text)).attempt, 2.0);
+  EXPECT_EQ(std::get<McpStatusPending>(*records::read_text<McpServerStatus>(cases[8].text)).attempt,
+            2.0);
   // The answer of the server list: a map from server name to status.
   using Statuses = McpServerStatusMap;
-  auto map = records::read_text<Statuses>(R"({"fs":{"status":"connected"},"web":{"status":"failed"}})");
+  auto map =
+      records::read_text<Statuses>(R"({"fs":{"status":"connected"},"web":{"status":"failed"}})");
   ASSERT_TRUE(map);
   ASSERT_EQ(map->size(), 2u);
   EXPECT_TRUE(std::holds_alternative<McpStatusConnected>(*map->find("fs")));
@@ -65,14 +67,19 @@ TEST(RecordMcp, ServerStatuses) {
 
 TEST(RecordMcp, StatusRecordsAlone) {
   EXPECT_EQ(from_value<McpStatusFailed>(R"(["boom"])"), R"({"error":"boom"})");
-  EXPECT_EQ(from_value<McpStatusFailed>(R"(["a","b"])"), "error: invalid length 2, expected fewer elements in array");
+  EXPECT_EQ(from_value<McpStatusFailed>(R"(["a","b"])"),
+            "error: invalid length 2, expected fewer elements in array");
   EXPECT_EQ(from_value<McpStatusFailed>(R"({"status":"failed"})"), "error: missing field `error`");
   EXPECT_EQ(from_value<McpStatusPending>("[3]"), R"({"attempt":3.0})");
-  EXPECT_EQ(from_value<McpStatusPending>("[]"), "error: invalid length 0, expected struct McpStatusPending with 1 element");
-  EXPECT_EQ(from_value<McpStatusPending>("[1,2]"), "error: invalid length 2, expected fewer elements in array");
-  EXPECT_EQ(from_value<McpStatusPending>(R"({"attempt":null})"), "error: invalid type: null, expected f64");
+  EXPECT_EQ(from_value<McpStatusPending>("[]"),
+            "error: invalid length 0, expected struct McpStatusPending with 1 element");
+  EXPECT_EQ(from_value<McpStatusPending>("[1,2]"),
+            "error: invalid length 2, expected fewer elements in array");
+  EXPECT_EQ(from_value<McpStatusPending>(R"({"attempt":null})"),
+            "error: invalid type: null, expected f64");
   EXPECT_EQ(from_value<McpStatusConnected>(R"({"anything":[1]})"), "{}");
-  EXPECT_EQ(from_value<McpStatusConnected>("5"), "error: invalid type: integer `5`, expected struct McpStatusConnected");
+  EXPECT_EQ(from_value<McpStatusConnected>("5"),
+            "error: invalid type: integer `5`, expected struct McpStatusConnected");
 }
 
 TEST(RecordMcp, Toggle) {
@@ -81,7 +88,8 @@ TEST(RecordMcp, Toggle) {
   EXPECT_EQ(from_text<McpToggle>(R"({"enabled":"no"})"),
             "error: invalid type: string \"no\", expected a boolean at line 1 column 15");
   EXPECT_EQ(from_text<McpToggle>("{}"), "error: missing field `enabled` at line 1 column 2");
-  EXPECT_EQ(from_text<McpToggle>("[]"), "error: invalid length 0, expected struct McpToggle with 1 element at line 1 column 2");
+  EXPECT_EQ(from_text<McpToggle>("[]"),
+            "error: invalid length 0, expected struct McpToggle with 1 element at line 1 column 2");
   auto buffered = records::read_buffered<McpToggle>(*json::parse("[true,1]"));
   EXPECT_EQ(buffered.error().to_string(), "invalid length 2, expected 1 element in sequence");
   EXPECT_TRUE(records::read_buffered<McpToggle>(*json::parse(R"({"enabled":true})"))->enabled);

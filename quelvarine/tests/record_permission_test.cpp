@@ -25,8 +25,11 @@ std::string request(std::string_view extra) { return kRequired + std::string(ext
 const std::string kSix = R"(["r1","s","bash",["*.ts"],{"k":[1,null]},["git *"]])";
 const std::string kSixWritten =
     R"({"id":"r1","sessionID":"s","permission":"bash","patterns":["*.ts"],"metadata":{"k":[1,null]},"always":["git *"]})";
-std::string seven(std::string_view tool) { return kSix.substr(0, kSix.size() - 1) + "," + std::string(tool) + "]"; }
-const std::string kWithTool = kSixWritten.substr(0, kSixWritten.size() - 1) + R"(,"tool":{"messageID":"m","callID":"c"}})";
+std::string seven(std::string_view tool) {
+  return kSix.substr(0, kSix.size() - 1) + "," + std::string(tool) + "]";
+}
+const std::string kWithTool =
+    kSixWritten.substr(0, kSixWritten.size() - 1) + R"(,"tool":{"messageID":"m","callID":"c"}})";
 
 TEST(RecordPermission, RequestsFromText) {
   const Case reads[] = {
@@ -43,7 +46,8 @@ TEST(RecordPermission, RequestsFromText) {
   for (const Case& c : reads) EXPECT_EQ(from_text<PermissionRequest>(c.text), c.expected) << c.text;
 
   const Failure failures[] = {
-      {R"({"id":"r1","sessionID":"s","permission":"bash","patterns":[],"always":[]})", "missing field `metadata`", "}"},
+      {R"({"id":"r1","sessionID":"s","permission":"bash","patterns":[],"always":[]})",
+       "missing field `metadata`", "}"},
       {R"({"always":[]})", "missing field `id`", "}"},
       {R"({"id":"r1","sessionId":"s","permission":"bash","patterns":[],"metadata":{},"always":[]})",
        "missing field `sessionID`", "}"},
@@ -56,10 +60,13 @@ TEST(RecordPermission, RequestsFromText) {
       {R"({"id":"r1","sessionID":"s","permission":"bash","patterns":"a","metadata":{},"always":[]})",
        "invalid type: string \"a\", expected a sequence", R"("a")"},
       {request(R"(,"tool":{"messageID":"m"})"), "missing field `callID`", R"("m"})"},
-      {request(R"(,"tool":["m"])"), "invalid length 1, expected struct PermissionRequestTool with 2 elements", R"(["m"])"},
-      {request(R"(,"tool":"x")"), "invalid type: string \"x\", expected struct PermissionRequestTool", R"("x")"},
+      {request(R"(,"tool":["m"])"),
+       "invalid length 1, expected struct PermissionRequestTool with 2 elements", R"(["m"])"},
+      {request(R"(,"tool":"x")"),
+       "invalid type: string \"x\", expected struct PermissionRequestTool", R"("x")"},
       {request(R"(,"tool":null,"tool":null)"), "duplicate field `tool`", R"(null,"tool")"},
-      {kSix.substr(0, kSix.rfind(",[")) + "]", "invalid length 5, expected struct PermissionRequest with 7 elements", "]"},
+      {kSix.substr(0, kSix.rfind(",[")) + "]",
+       "invalid length 5, expected struct PermissionRequest with 7 elements", "]"},
       {seven(R"(["m","c"],1)"), "trailing characters", R"("c"],1)"},
       {"5", "invalid type: integer `5`, expected struct PermissionRequest", "5"},
   };
@@ -72,18 +79,22 @@ TEST(RecordPermission, RequestsFromValues) {
       {seven(R"({"messageID":"m","callID":"c"})"), kWithTool},
       {request(R"(,"tool":null)"), kWritten},
       {seven(R"(["m","c"],1)"), "error: invalid length 8, expected fewer elements in array"},
-      {kSix.substr(0, kSix.rfind(",[")) + "]", "error: invalid length 5, expected struct PermissionRequest with 7 elements"},
+      {kSix.substr(0, kSix.rfind(",[")) + "]",
+       "error: invalid length 5, expected struct PermissionRequest with 7 elements"},
       {R"({"id":"r1","sessionID":"s","permission":"bash","patterns":[],"metadata":null,"always":[]})",
        "error: invalid type: null, expected a map"},
-      {request(R"(,"tool":5)"), "error: invalid type: integer `5`, expected struct PermissionRequestTool"},
+      {request(R"(,"tool":5)"),
+       "error: invalid type: integer `5`, expected struct PermissionRequestTool"},
       {R"({"always":[]})", "error: missing field `id`"},
   };
-  for (const Case& c : cases) EXPECT_EQ(from_value<PermissionRequest>(c.text), c.expected) << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(from_value<PermissionRequest>(c.text), c.expected) << c.text;
   // The answer of the pending list, read whole and handed on as a value.
   const std::string list = "[" + kSix + "," + seven(R"(["m","c"])") + "]";
   auto requests = records::read_text<std::vector<PermissionRequest>>(list);
   ASSERT_TRUE(requests);
-  EXPECT_EQ(json::write(records::write_value(*requests)), "[" + kSixWritten + "," + kWithTool + "]");
+  EXPECT_EQ(json::write(records::write_value(*requests)),
+            "[" + kSixWritten + "," + kWithTool + "]");
   EXPECT_EQ(match_permission_request_field_name("tool"), 6);
   EXPECT_EQ(match_permission_request_field_name("sessionId"), -1);
 }
@@ -92,16 +103,22 @@ TEST(RecordPermission, Rules) {
   const Case cases[] = {
       {R"({"permission":"edit","pattern":"src/*","action":"allow"})",
        R"({"permission":"edit","pattern":"src/*","action":"allow"})"},
-      {R"(["edit","*","sometimes"])", R"({"permission":"edit","pattern":"*","action":"sometimes"})"},
-      {R"(["edit","*"])", "error: invalid length 2, expected struct PermissionRule with 3 elements at line 1 column 12"},
+      {R"(["edit","*","sometimes"])",
+       R"({"permission":"edit","pattern":"*","action":"sometimes"})"},
+      {R"(["edit","*"])",
+       "error: invalid length 2, expected struct PermissionRule with 3 elements at line 1 column "
+       "12"},
       {R"({"permission":"edit","pattern":"*","action":{"deny":null}})",
        R"({"permission":"edit","pattern":"*","action":"deny"})"},
-      {R"({"permission":"edit","pattern":"*"})", "error: missing field `action` at line 1 column 35"},
+      {R"({"permission":"edit","pattern":"*"})",
+       "error: missing field `action` at line 1 column 35"},
   };
   for (const Case& c : cases) EXPECT_EQ(from_text<PermissionRule>(c.text), c.expected) << c.text;
-  EXPECT_TRUE(records::read_text<PermissionRule>(cases[0].text)->action == PermissionActionKnown::Allow);
+  EXPECT_TRUE(records::read_text<PermissionRule>(cases[0].text)->action ==
+              PermissionActionKnown::Allow);
   PermissionRule rule{"read", "*", PermissionAction::other("later")};
-  EXPECT_EQ(json::write(records::write_value(rule)), R"({"permission":"read","pattern":"*","action":"later"})");
+  EXPECT_EQ(json::write(records::write_value(rule)),
+            R"({"permission":"read","pattern":"*","action":"later"})");
 }
 
 TEST(RecordPermission, WordsFromOwnedValues) {
@@ -114,24 +131,35 @@ TEST(RecordPermission, WordsFromOwnedValues) {
     if (!r) return r.error().to_string();
     return (r->is_known() ? "known " : "other ") + std::string(r->wire_text());
   };
-  const std::string_view mode_error = "data did not match any variant of untagged enum PermissionMode";
+  const std::string_view mode_error =
+      "data did not match any variant of untagged enum PermissionMode";
   const Word modes[] = {
-      {R"("plan")", "known plan"}, {R"("Plan")", "other Plan"}, {R"({"auto":null})", "known auto"},
-      {R"("dontAsk")", "known dontAsk"}, {R"({"auto":true})", mode_error}, {"true", mode_error},
-      {"1", mode_error}, {"null", mode_error}, {"[]", mode_error},
+      {R"("plan")", "known plan"},
+      {R"("Plan")", "other Plan"},
+      {R"({"auto":null})", "known auto"},
+      {R"("dontAsk")", "known dontAsk"},
+      {R"({"auto":true})", mode_error},
+      {"true", mode_error},
+      {"1", mode_error},
+      {"null", mode_error},
+      {"[]", mode_error},
       {R"({"auto":null,"plan":null})", mode_error},
   };
   for (const Word& w : modes) EXPECT_EQ(mode(w.text), w.expected) << w.text;
 
-  auto reply = read_event_permission_replied_properties_reply_from_owned_value(json::Value("always"));
+  auto reply =
+      read_event_permission_replied_properties_reply_from_owned_value(json::Value("always"));
   ASSERT_TRUE(reply);
   EXPECT_TRUE(*reply == EventPermissionRepliedPropertiesReplyKnown::Always);
   auto empty = read_event_permission_replied_properties_reply_from_owned_value(json::Value(""));
   ASSERT_TRUE(empty);
   EXPECT_FALSE(empty->is_known());
   EXPECT_EQ(empty->other_text(), "");
-  EXPECT_EQ(read_event_permission_replied_properties_reply_from_owned_value(json::Value(2)).error().to_string(),
-            "data did not match any variant of untagged enum EventPermissionRepliedPropertiesReply");
+  EXPECT_EQ(
+      read_event_permission_replied_properties_reply_from_owned_value(json::Value(2))
+          .error()
+          .to_string(),
+      "data did not match any variant of untagged enum EventPermissionRepliedPropertiesReply");
 }
 
 }  // namespace

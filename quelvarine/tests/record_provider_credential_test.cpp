@@ -25,10 +25,12 @@ TEST(ProviderCredential, WrittenTagFirst) {
   const Case cases[] = {
       {ProviderCredentialApi{"k"}, R"({"type":"api","key":"k"})"},
       {ProviderCredentialWellknown{"k", "t"}, R"({"type":"wellknown","key":"k","token":"t"})"},
-      {ProviderCredentialOauth{"r", "a", 5, {}, {}}, R"({"type":"oauth","refresh":"r","access":"a","expires":5.0})"},
+      {ProviderCredentialOauth{"r", "a", 5, {}, {}},
+       R"({"type":"oauth","refresh":"r","access":"a","expires":5.0})"},
       {ProviderCredentialOauth{"r", "a", NAN, "acc", "https://e"},
        R"({"type":"oauth","refresh":"r","access":"a","expires":null,"accountId":"acc","enterpriseUrl":"https://e"})"},
-      {Other{*json::parse(R"({"kind":"custom","b":1.50,"a":[]})")}, R"({"kind":"custom","b":1.5,"a":[]})"},
+      {Other{*json::parse(R"({"kind":"custom","b":1.50,"a":[]})")},
+       R"({"kind":"custom","b":1.5,"a":[]})"},
   };
   for (const Case& c : cases) EXPECT_EQ(body(c.credential), c.expected);
 }

@@ -25,14 +25,20 @@ std::string query_of(const RequestBuilder& r) { return r.url().substr(std::strin
 TEST(RequestQuery, Numbers) {
   const double inf = std::numeric_limits<double>::infinity();
   const std::pair<double, std::string> cases[] = {
-      {20.0, "20"},           {2.5, "2.5"},
-      {-3.0, "-3"},           {-0.0, "0"},
+      {20.0, "20"},
+      {2.5, "2.5"},
+      {-3.0, "-3"},
+      {-0.0, "0"},
       {9007199254740991.0, "9007199254740991"},
       {9007199254740992.0, "9007199254740992.0"},
-      {1e16, "1e16"},         {1.2345e20, "1.2345e20"},
-      {1.5e-7, "1.5e-7"},     {0.001234, "0.001234"},
-      {12.34, "12.34"},       {-2.5, "-2.5"},
-      {std::nan(""), "NaN"},  {inf, "inf"},
+      {1e16, "1e16"},
+      {1.2345e20, "1.2345e20"},
+      {1.5e-7, "1.5e-7"},
+      {0.001234, "0.001234"},
+      {12.34, "12.34"},
+      {-2.5, "-2.5"},
+      {std::nan(""), "NaN"},
+      {inf, "inf"},
       {-inf, "-inf"},
   };
   for (const auto& [x, text] : cases) EXPECT_EQ(write_query_number(x), text) << x;
@@ -63,7 +69,8 @@ TEST(RequestQuery, PairsAfterTheFolder) {
   {
     // Numbers that have no JSON form still reach the query as texts of their own.
     auto r = request();
-    set_query(r, SessionListQuery{std::nan(""), std::nullopt, 9007199254740992.0, std::nullopt, std::nullopt});
+    set_query(r, SessionListQuery{std::nan(""), std::nullopt, 9007199254740992.0, std::nullopt,
+                                  std::nullopt});
     EXPECT_EQ(query_of(r), "?start=NaN&limit=9007199254740992.0");
   }
   {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "json/src/json.h"
+#include "json/tests/support/rng.h"
 #include "quelvarine/src/gen/api/part.h"
 #include "quelvarine/src/gen/api/remote_bridge_device.h"
 #include "quelvarine/src/gen/api/session.h"
 #include "quelvarine/src/gen/api/session_status.h"
-#include "json/tests/support/rng.h"
 
 namespace quelvarine {
 namespace {
@@ -27,9 +27,7 @@ const std::vector<std::string> kSeeds = {
 template <class T>
 void read_both(const std::string& text) {
   auto from_text = records::read_text<T>(text);
-  if (!from_text) {
-    EXPECT_FALSE(from_text.error().message.empty());
-  }
+  if (!from_text) { EXPECT_FALSE(from_text.error().message.empty()); }
   auto value = json::parse(text);
   if (!value) return;
   auto from_value = records::read_value<T>(*value);
@@ -68,8 +66,8 @@ TEST(RecordRobustness, MutatedAndTruncatedTexts) {
 
 TEST(RecordRobustness, NestingFarPastTheLimit) {
   const std::string deep(100000, '[');
-  for (const std::string& text : {R"({"x":)" + deep, R"({"metadata":)" + deep, R"({"time":)" + deep, deep,
-                                  R"({"type":"text","text":)" + deep}) {
+  for (const std::string& text : {R"({"x":)" + deep, R"({"metadata":)" + deep, R"({"time":)" + deep,
+                                  deep, R"({"type":"text","text":)" + deep}) {
     EXPECT_FALSE(records::read_text<Session>(text));
     EXPECT_FALSE(records::read_text<TextPart>(text));
     EXPECT_EQ(records::read_text<Part>(text).error().message, "recursion limit exceeded");

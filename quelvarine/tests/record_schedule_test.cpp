@@ -11,7 +11,8 @@ namespace quelvarine {
 namespace {
 
 std::string task(std::string_view timing, std::string_view extra = R"(,"runCount":0)") {
-  std::string t = R"({"id":"t1","title":"T","prompt":"p","directory":"/w","enabled":true,"createdAt":1)";
+  std::string t =
+      R"({"id":"t1","title":"T","prompt":"p","directory":"/w","enabled":true,"createdAt":1)";
   if (!timing.empty()) t += R"(,"spec":)" + std::string(timing);
   return t + std::string(extra) + "}";
 }
@@ -36,13 +37,16 @@ TEST(RecordScheduledTask, SpecsAndRequiredKeys) {
 }
 
 TEST(RecordScheduledTask, OptionalKeysAndArrayForm) {
-  auto r = records::read_text<ScheduledTask>(task(R"({"type":"cron","expr":"x"})", R"(,"runCount":2,"model":"m")"));
+  auto r = records::read_text<ScheduledTask>(
+      task(R"({"type":"cron","expr":"x"})", R"(,"runCount":2,"model":"m")"));
   ASSERT_TRUE(r);
   EXPECT_FALSE(r->agent || r->last_run || r->next_run || r->last_error);
   EXPECT_EQ(r->run_count, 2.0);
-  auto short_array = records::read_text<ScheduledTask>(R"(["t1","T","p","/w",null,{"type":"once","at":1},true,1])");
+  auto short_array = records::read_text<ScheduledTask>(
+      R"(["t1","T","p","/w",null,{"type":"once","at":1},true,1])");
   ASSERT_FALSE(short_array);
-  EXPECT_TRUE(short_array.error().to_string().starts_with("invalid length 10, expected struct ScheduledTask with 12 elements"))
+  EXPECT_TRUE(short_array.error().to_string().starts_with(
+      "invalid length 10, expected struct ScheduledTask with 12 elements"))
       << short_array.error().to_string();
 }
 
@@ -52,7 +56,8 @@ TEST(RecordScheduledTask, OnceSpecByPosition) {
   EXPECT_EQ(once->at, 1700000000000.0);
   auto empty = records::read_text<ScheduledTaskSpecOnce>("[]");
   ASSERT_FALSE(empty);
-  EXPECT_TRUE(empty.error().to_string().starts_with("invalid length 0, expected struct ScheduledTaskSpecOnce with 1 element"))
+  EXPECT_TRUE(empty.error().to_string().starts_with(
+      "invalid length 0, expected struct ScheduledTaskSpecOnce with 1 element"))
       << empty.error().to_string();
 }
 

@@ -16,8 +16,11 @@ namespace {
 
 using namespace test_support;
 
-const std::string kTodo = R"({"content":"Write tests","status":"someday","priority":"urgent-ish","id":"t1"})";
-std::string todo(std::string_view extra) { return kTodo.substr(0, kTodo.size() - 1) + std::string(extra) + "}"; }
+const std::string kTodo =
+    R"({"content":"Write tests","status":"someday","priority":"urgent-ish","id":"t1"})";
+std::string todo(std::string_view extra) {
+  return kTodo.substr(0, kTodo.size() - 1) + std::string(extra) + "}";
+}
 
 TEST(RecordTodo, FromText) {
   const Case reads[] = {
@@ -29,7 +32,8 @@ TEST(RecordTodo, FromText) {
        R"({"content":"Write tests","activeForm":"Writing tests","status":"someday","priority":"urgent-ish","id":"t1",)"
        R"("blocks":["a","a"]})"},
       {todo(R"(,"blockedBy":["x"],"active_form":"y","type":{"any":[1]})"), kTodo},
-      {R"(["c",null,"s","p","t1",["b"],["a"]])", R"({"content":"c","status":"s","priority":"p","id":"t1","blocks":["b"],"blocked_by":["a"]})"},
+      {R"(["c",null,"s","p","t1",["b"],["a"]])",
+       R"({"content":"c","status":"s","priority":"p","id":"t1","blocks":["b"],"blocked_by":["a"]})"},
       {R"(["c",null,"s","p","t1"])", R"({"content":"c","status":"s","priority":"p","id":"t1"})"},
   };
   for (const Case& c : reads) EXPECT_EQ(from_text<Todo>(c.text), c.expected) << c.text;
@@ -58,11 +62,13 @@ TEST(RecordTodo, FromText) {
 
 TEST(RecordTodo, WrittenAsValues) {
   Todo t{"c", std::nullopt, "pending", "high", "t1", std::nullopt, std::nullopt};
-  EXPECT_EQ(json::write(records::write_value(t)), R"({"content":"c","status":"pending","priority":"high","id":"t1"})");
+  EXPECT_EQ(json::write(records::write_value(t)),
+            R"({"content":"c","status":"pending","priority":"high","id":"t1"})");
   t.active_form = "doing c";
   t.blocked_by = std::vector<std::string>{};
-  EXPECT_EQ(json::write(records::write_value(t)),
-            R"({"content":"c","activeForm":"doing c","status":"pending","priority":"high","id":"t1","blocked_by":[]})");
+  EXPECT_EQ(
+      json::write(records::write_value(t)),
+      R"({"content":"c","activeForm":"doing c","status":"pending","priority":"high","id":"t1","blocked_by":[]})");
   std::vector<Todo> list{t, t};
   EXPECT_EQ(*records::read_value<std::vector<Todo>>(records::write_value(list)), list);
 }
@@ -73,7 +79,9 @@ const std::string kItem =
 const std::string kItemWritten =
     R"({"id":"w1","subject":"s","description":"d","status":"pending","blocks":[],"blocked_by":["w0"],)"
     R"("created":1700000000000.0,"updated":2.0})";
-std::string item(std::string_view extra) { return kItem.substr(0, kItem.size() - 1) + std::string(extra) + "}"; }
+std::string item(std::string_view extra) {
+  return kItem.substr(0, kItem.size() - 1) + std::string(extra) + "}";
+}
 std::string item_written(std::string_view extra) {
   return kItemWritten.substr(0, kItemWritten.size() - 1) + std::string(extra) + "}";
 }
@@ -92,14 +100,16 @@ TEST(RecordTodo, WorkItems) {
        kItemWritten.substr(0, kItemWritten.find(R"("status")")) + R"("status":"blocked",)" +
            kItemWritten.substr(kItemWritten.find(R"("blocks")"))},
       {item(R"(,"metadata":{"b":1,"a":[null]},"owner":null)"),
-       kItemWritten.substr(0, kItemWritten.find(R"(,"created")")) + R"(,"metadata":{"b":1,"a":[null]})" +
+       kItemWritten.substr(0, kItemWritten.find(R"(,"created")")) +
+           R"(,"metadata":{"b":1,"a":[null]})" +
            kItemWritten.substr(kItemWritten.find(R"(,"created")"))},
       {item_without("blocks"), "error: missing field `blocks`"},
       {item_without("id"), "error: missing field `id`"},
       {item(R"(,"metadata":"x")"), "error: invalid type: string \"x\", expected a map"},
       {R"({"blocks":null})", "error: invalid type: null, expected a sequence"},
       {R"({"status":5})", "error: data did not match any variant of untagged enum WorkitemStatus"},
-      {R"({"created":"1700000000000"})", "error: invalid type: string \"1700000000000\", expected f64"},
+      {R"({"created":"1700000000000"})",
+       "error: invalid type: string \"1700000000000\", expected f64"},
       {R"(["w1","s","d",null,"in_progress",null,[],[]])",
        "error: invalid length 9, expected struct Workitem with 11 elements"},
       {R"(["w1","s","d"])", "error: invalid length 4, expected struct Workitem with 11 elements"},

@@ -105,7 +105,8 @@ TEST(RecordUnion, TextReadsAgreeWithTheWholeValue) {
       {R"({"type":"text","id":"p","sessionID":"s","messageID":"m","text":5})",
        R"({"type":"text","id":"p","sessionID":"s","messageID":"m","text":5})"},
       {R"({"typ\u0065":"text","id":"p","sessionID":"s","messageID":"m","text":"a\u00e9"})",
-       "{\"type\":\"text\",\"id\":\"p\",\"sessionID\":\"s\",\"messageID\":\"m\",\"text\":\"a\xc3\xa9\"}"},
+       "{\"type\":\"text\",\"id\":\"p\",\"sessionID\":\"s\",\"messageID\":\"m\",\"text\":"
+       "\"a\xc3\xa9\"}"},
       // Text that is no JSON fails where the whole value would.
       {R"({"type":"text","id":"p",})", "error: trailing comma at line 1 column 25"},
       {R"({"id":"p","sessionID":"s","messageID":"m","text":"hi","type":"text","x":[1,}])",
@@ -114,7 +115,8 @@ TEST(RecordUnion, TextReadsAgreeWithTheWholeValue) {
   for (const Case& c : cases) {
     EXPECT_EQ(read_back<Part>(c.text), c.expected) << c.text;
     auto whole = json::parse(c.text);
-    EXPECT_EQ(whole ? test_support::written_or_error(records::read_value<Part>(*whole)) : "error: " + whole.error().to_string(),
+    EXPECT_EQ(whole ? test_support::written_or_error(records::read_value<Part>(*whole))
+                    : "error: " + whole.error().to_string(),
               c.expected)
         << c.text;
   }

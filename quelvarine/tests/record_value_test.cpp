@@ -53,7 +53,8 @@ struct Defaults {
   std::string id;
 };
 QV_RECORD(Defaults, field<&Defaults::name>("name", records::Presence::Defaulted),
-          field<&Defaults::count>("count", records::Presence::Defaulted), field<&Defaults::id>("id"));
+          field<&Defaults::count>("count", records::Presence::Defaulted),
+          field<&Defaults::id>("id"));
 
 template <class T>
 std::string from_buffered(std::string_view text) {
@@ -98,18 +99,23 @@ TEST(RecordValue, PositionalForms) {
       {R"(["x",2,3])", "error: invalid type: string \"x\", expected f64"},
   };
   for (const Case& c : cases) EXPECT_EQ(from_value<TextPartTime>(c.text), c.expected) << c.text;
-  EXPECT_EQ(from_buffered<TextPartTime>("[1,2,3]"), "error: invalid length 3, expected 2 elements in sequence");
-  EXPECT_EQ(from_value<SessionShare>("[]"), "error: invalid length 0, expected struct SessionShare with 1 element");
+  EXPECT_EQ(from_buffered<TextPartTime>("[1,2,3]"),
+            "error: invalid length 3, expected 2 elements in sequence");
+  EXPECT_EQ(from_value<SessionShare>("[]"),
+            "error: invalid length 0, expected struct SessionShare with 1 element");
   EXPECT_EQ(from_value<SessionShare>(R"(["u"])"), R"({"url":"u"})");
-  EXPECT_EQ(from_value<SessionShare>(R"(["a","b"])"), "error: invalid length 2, expected fewer elements in array");
-  EXPECT_EQ(from_buffered<SessionShare>(R"(["a","b"])"), "error: invalid length 2, expected 1 element in sequence");
+  EXPECT_EQ(from_value<SessionShare>(R"(["a","b"])"),
+            "error: invalid length 2, expected fewer elements in array");
+  EXPECT_EQ(from_buffered<SessionShare>(R"(["a","b"])"),
+            "error: invalid length 2, expected 1 element in sequence");
 }
 
 TEST(RecordValue, Numbers) {
   const Case cases[] = {
       {R"({"i":9223372036854775807})", R"({"i":9223372036854775807})"},
       {R"({"i":-9223372036854775808})", R"({"i":-9223372036854775808})"},
-      {R"({"i":9223372036854775808})", "error: invalid value: integer `9223372036854775808`, expected i64"},
+      {R"({"i":9223372036854775808})",
+       "error: invalid value: integer `9223372036854775808`, expected i64"},
       {R"({"i":2.0})", "error: invalid type: floating point `2.0`, expected i64"},
       {R"({"i":"1"})", "error: invalid type: string \"1\", expected i64"},
       {R"({"u":-1})", "error: invalid value: integer `-1`, expected u64"},
@@ -136,24 +142,30 @@ TEST(RecordValue, OpenRecordsKeepTheirExtraKeys) {
 
 TEST(RecordValue, DefaultedFieldsKeepTheirDefaultButRejectNull) {
   EXPECT_EQ(from_value<Defaults>(R"({"id":"a"})"), R"({"name":"","count":7,"id":"a"})");
-  EXPECT_EQ(from_value<Defaults>(R"({"id":"a","name":null})"), "error: invalid type: null, expected a string");
-  EXPECT_EQ(from_value<Defaults>("[]"), "error: invalid length 2, expected struct Defaults with 3 elements");
-  EXPECT_EQ(from_value<Defaults>(R"(["n"])"), "error: invalid length 2, expected struct Defaults with 3 elements");
+  EXPECT_EQ(from_value<Defaults>(R"({"id":"a","name":null})"),
+            "error: invalid type: null, expected a string");
+  EXPECT_EQ(from_value<Defaults>("[]"),
+            "error: invalid length 2, expected struct Defaults with 3 elements");
+  EXPECT_EQ(from_value<Defaults>(R"(["n"])"),
+            "error: invalid length 2, expected struct Defaults with 3 elements");
 }
 
 TEST(RecordValue, SortedMaps) {
   auto text = records::read_text<Components>(R"({"components":{"b":1,"a":2,"b":3}})");
   ASSERT_TRUE(text);
   EXPECT_EQ(records::write_text(*text), R"({"components":{"a":2,"b":3}})");
-  EXPECT_EQ(from_value<Components>(R"({"components":{"x":-1}})"), "error: invalid value: integer `-1`, expected u64");
-  EXPECT_EQ(from_value<Components>(R"({"components":[]})"), "error: invalid type: sequence, expected a map");
+  EXPECT_EQ(from_value<Components>(R"({"components":{"x":-1}})"),
+            "error: invalid value: integer `-1`, expected u64");
+  EXPECT_EQ(from_value<Components>(R"({"components":[]})"),
+            "error: invalid type: sequence, expected a map");
 }
 
 TEST(RecordValue, LargeMapsKeepTheFirstPlaceOfARepeatedKey) {
   std::string text = R"({"labels":{)";
   for (int i = 0; i < 100; ++i) text += "\"k" + std::to_string(i) + "\":\"a\",";
   text += R"("k50":"z","k0":"y"}})";
-  for (const auto& labels : {records::read_text<Labels>(text), records::read_value<Labels>(parsed(text))}) {
+  for (const auto& labels :
+       {records::read_text<Labels>(text), records::read_value<Labels>(parsed(text))}) {
     ASSERT_TRUE(labels);
     ASSERT_EQ(labels->labels.size(), 100u);
     EXPECT_EQ(labels->labels.entries[50], (std::pair<std::string, std::string>{"k50", "z"}));
@@ -163,7 +175,8 @@ TEST(RecordValue, LargeMapsKeepTheFirstPlaceOfARepeatedKey) {
 }
 
 TEST(RecordValue, HandedOverValuesAreTakenApart) {
-  json::Value v = parsed(R"({"id":"p1","sessionID":"s","messageID":"m","text":"hello","metadata":{"k":[1]}})");
+  json::Value v =
+      parsed(R"({"id":"p1","sessionID":"s","messageID":"m","text":"hello","metadata":{"k":[1]}})");
   auto part = records::take_value<TextPart>(std::move(v));
   ASSERT_TRUE(part);
   EXPECT_EQ(part->text, "hello");

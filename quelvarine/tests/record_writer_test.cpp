@@ -19,8 +19,9 @@ struct Counts {
   double amount = 0;
   std::optional<std::string> note;
 };
-QV_RECORD_TABLE(Counts, make_table("Counts", {field<&Counts::count>("count"), field<&Counts::amount>("amount"),
-                                              field<&Counts::note>("note")})
+QV_RECORD_TABLE(Counts, make_table("Counts",
+                                   {field<&Counts::count>("count"),
+                                    field<&Counts::amount>("amount"), field<&Counts::note>("note")})
                             .with_fixed("type", "counts"));
 
 struct AllOptional {
@@ -42,10 +43,12 @@ TEST(RecordWriter, LeavesOutAbsentFieldsAndKeepsDeclarationOrder) {
   EXPECT_EQ(json::write(records::write_value(s)), required);
   s.cost = std::nan("");
   s.permission_mode = PermissionMode::other("custom");
-  s.permission = std::vector<PermissionRule>{{"bash", "*", PermissionAction(PermissionActionKnown::Ask)}};
-  const std::string more = required.substr(0, required.size() - 1) +
-                           R"(,"cost":null,"permission":[{"permission":"bash","pattern":"*","action":"ask"}],)"
-                           R"("permissionMode":"custom"})";
+  s.permission =
+      std::vector<PermissionRule>{{"bash", "*", PermissionAction(PermissionActionKnown::Ask)}};
+  const std::string more =
+      required.substr(0, required.size() - 1) +
+      R"(,"cost":null,"permission":[{"permission":"bash","pattern":"*","action":"ask"}],)"
+      R"("permissionMode":"custom"})";
   EXPECT_EQ(records::write_text(s), more);
   EXPECT_EQ(json::write(records::write_value(s)), more);
   EXPECT_EQ(records::write_text(AllOptional{}), "{}");

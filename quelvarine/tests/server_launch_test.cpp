@@ -14,7 +14,9 @@ namespace {
 using namespace std::chrono_literals;
 using quelvarine::ServerStartError;
 
-std::filesystem::path fixture(const char* name) { return std::filesystem::path(QV_TEST_DATA) / "engine" / name; }
+std::filesystem::path fixture(const char* name) {
+  return std::filesystem::path(QV_TEST_DATA) / "engine" / name;
+}
 
 quelvarine::ServerOptions options_for(const char* name, std::chrono::nanoseconds timeout = 5s) {
   quelvarine::ServerOptions options;
@@ -31,7 +33,9 @@ bool gone_soon(int pid) {
   return false;
 }
 
-int read_pid(const std::filesystem::path& file) { return std::atoi(qvtest::read_file(file).c_str()); }
+int read_pid(const std::filesystem::path& file) {
+  return std::atoi(qvtest::read_file(file).c_str());
+}
 
 TEST(StartServer, ReadsTheAddressAndIgnoresWordsAfterIt) {
   qvtest::TempDir dir;
@@ -75,7 +79,9 @@ TEST(StartServer, ListeningLineWithoutAnAddressFailsAndStopsTheEngine) {
     const char* text;
   } cases[] = {
       {"no_address.sh", "cannot read the server's address from \"quelvarine server listening\""},
-      {"bad_scheme.sh", "cannot read the server's address from \"quelvarine server listening on 127.0.0.1:4321 on http://127.0.0.1:4321\""},
+      {"bad_scheme.sh",
+       "cannot read the server's address from \"quelvarine server listening on 127.0.0.1:4321 on "
+       "http://127.0.0.1:4321\""},
   };
   for (const auto& c : cases) {
     qvtest::TempDir dir;
@@ -85,9 +91,7 @@ TEST(StartServer, ListeningLineWithoutAnAddressFailsAndStopsTheEngine) {
     ASSERT_FALSE(server.has_value()) << c.fixture;
     EXPECT_TRUE(server.error().as<ServerStartError::Address>());
     EXPECT_EQ(server.error().to_string(), c.text);
-    if (std::filesystem::exists(dir / "pid")) {
-      EXPECT_TRUE(gone_soon(read_pid(dir / "pid")));
-    }
+    if (std::filesystem::exists(dir / "pid")) { EXPECT_TRUE(gone_soon(read_pid(dir / "pid"))); }
   }
 }
 
@@ -98,7 +102,8 @@ TEST(StartServer, ExitBeforeListeningReportsTheStatusAndTheOutput) {
   ASSERT_TRUE(exited);
   EXPECT_EQ(exited->status, "exit code: 1");
   EXPECT_EQ(server.error().to_string(), "`" + fixture("exits_early.sh").string() +
-                                            " serve` exited (exit code: 1) before it was listening\nserver output:\nfatal: the port is taken");
+                                            " serve` exited (exit code: 1) before it was "
+                                            "listening\nserver output:\nfatal: the port is taken");
 }
 
 TEST(StartServer, SilenceTimesOutAndStopsTheEngine) {
@@ -113,12 +118,15 @@ TEST(StartServer, SilenceTimesOutAndStopsTheEngine) {
     ASSERT_FALSE(server.has_value());
     ASSERT_TRUE(server.error().as<ServerStartError::Timeout>()) << server.error().to_string();
     const std::string text = server.error().to_string();
-    const std::string head = "`" + fixture(c.fixture).string() + " serve` did not say where it is listening within 500ms";
+    const std::string head = "`" + fixture(c.fixture).string() +
+                             " serve` did not say where it is listening within 500ms";
     if (std::string(c.fixture) == "silent.sh") {
       EXPECT_EQ(text, head);
       EXPECT_TRUE(gone_soon(read_pid(dir / "pid")));
     } else {
-      EXPECT_EQ(text, head + "\nserver output:\n12:00:01 quelvarine server listening on http://127.0.0.1:4321");
+      EXPECT_EQ(
+          text,
+          head + "\nserver output:\n12:00:01 quelvarine server listening on http://127.0.0.1:4321");
     }
   }
 }
@@ -151,7 +159,9 @@ TEST(StartServer, ConfigErrorAndSpawnFailureStartNothing) {
   options.config = std::unexpected(std::string("cannot write a map key"));
   auto bad_config = quelvarine::start_server(options);
   ASSERT_FALSE(bad_config.has_value());
-  EXPECT_EQ(bad_config.error().to_string(), "cannot start " + fixture("listening_extra.sh").string() + ": config: cannot write a map key");
+  EXPECT_EQ(bad_config.error().to_string(), "cannot start " +
+                                                fixture("listening_extra.sh").string() +
+                                                ": config: cannot write a map key");
   ASSERT_TRUE(bad_config.error().source());
   EXPECT_EQ(bad_config.error().source()->kind, platform::IoErrorKind::InvalidInput);
 
@@ -173,7 +183,8 @@ TEST(ParseListeningAddress, TakesTheWordAfterTheFirstOn) {
       {"quelvarine server listening on ftp://x on http://y", std::nullopt},
       {"quelvarine server listening at http://y", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(quelvarine::parse_listening_address(c.line), c.address) << c.line;
+  for (const auto& c : cases)
+    EXPECT_EQ(quelvarine::parse_listening_address(c.line), c.address) << c.line;
 }
 
 TEST(ServerStartError, DurationsAndQuotedLines) {

@@ -14,7 +14,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::filesystem::path dump_engine() { return std::filesystem::path(QV_TEST_DATA) / "engine" / "dump.sh"; }
+std::filesystem::path dump_engine() {
+  return std::filesystem::path(QV_TEST_DATA) / "engine" / "dump.sh";
+}
 
 struct Dump {
   std::vector<std::string> args;
@@ -27,8 +29,10 @@ Dump read_dump(const std::filesystem::path& file) {
   for (std::string line; std::getline(in, line);) {
     const auto eq = line.find('=');
     const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-    if (key == "arg") dump.args.push_back(value);
-    else dump.vars[key] = value;
+    if (key == "arg")
+      dump.args.push_back(value);
+    else
+      dump.vars[key] = value;
   }
   return dump;
 }
@@ -39,7 +43,8 @@ struct Started {
 };
 
 Started start(std::string_view config, std::optional<std::string> home = std::nullopt,
-              std::optional<std::filesystem::path> bin = dump_engine(), std::vector<std::pair<std::string, std::string>> extra = {}) {
+              std::optional<std::filesystem::path> bin = dump_engine(),
+              std::vector<std::pair<std::string, std::string>> extra = {}) {
   qvtest::TempDir dir;
   extra.emplace_back("QV_DUMP_FILE", (dir / "dump").string());
   Started out{quelvarine::start_server_with_config(bin, home, config, 5s, extra), {}};
@@ -54,7 +59,8 @@ TEST(StartServerWithConfig, TheConfigurationReachesTheEngineCompactAndTheLogLeve
     std::vector<std::string> args;
   } cases[] = {
       {"{}", "{}", {"serve", "--hostname=127.0.0.1", "--port=0"}},
-      {"{\n  \"b\": [1, 2.5],\n  \"logLevel\": \"DEBUG\",\n  \"a\": null\n}", "{\"b\":[1,2.5],\"logLevel\":\"DEBUG\",\"a\":null}",
+      {"{\n  \"b\": [1, 2.5],\n  \"logLevel\": \"DEBUG\",\n  \"a\": null\n}",
+       "{\"b\":[1,2.5],\"logLevel\":\"DEBUG\",\"a\":null}",
        {"serve", "--hostname=127.0.0.1", "--port=0", "--log-level=DEBUG"}},
       {"{\"logLevel\": 3}", "{\"logLevel\":3}", {"serve", "--hostname=127.0.0.1", "--port=0"}},
       {" [\"logLevel\"] ", "[\"logLevel\"]", {"serve", "--hostname=127.0.0.1", "--port=0"}},
@@ -69,7 +75,10 @@ TEST(StartServerWithConfig, TheConfigurationReachesTheEngineCompactAndTheLogLeve
 }
 
 TEST(StartServerWithConfig, TheGeneratedTokenWinsAndTheResultCarriesIt) {
-  auto started = start("{}", std::nullopt, dump_engine(), {{"QUELVARINE_SERVER_TOKEN", "mine"}, {"QUELVARINE_CONFIG_CONTENT", "x"}, {"QV_EXTRA", "kept"}});
+  auto started = start("{}", std::nullopt, dump_engine(),
+                       {{"QUELVARINE_SERVER_TOKEN", "mine"},
+                        {"QUELVARINE_CONFIG_CONTENT", "x"},
+                        {"QV_EXTRA", "kept"}});
   ASSERT_TRUE(started.server.has_value());
   const std::string& token = started.server->token;
   EXPECT_EQ(token.size(), 64u);
@@ -110,14 +119,15 @@ TEST(StartServerWithConfig, TextThatIsNotOneJsonValueStartsNothing) {
     auto started = start(text);
     ASSERT_FALSE(started.server.has_value()) << text;
     EXPECT_TRUE(started.server.error().as<quelvarine::StartConfigError::ConfigNotJson>());
-    EXPECT_EQ(started.server.error().to_string().rfind("the server config is not JSON: ", 0), 0u) << started.server.error().to_string();
+    EXPECT_EQ(started.server.error().to_string().rfind("the server config is not JSON: ", 0), 0u)
+        << started.server.error().to_string();
   }
 }
 
 TEST(StartServerWithConfig, StartFailuresComeBackAsTheClientsServerError) {
   qvtest::TempDir dir;
-  auto started = quelvarine::start_server_with_config(std::filesystem::path(QV_TEST_DATA) / "engine" / "silent.sh", std::nullopt, "{}",
-                                                      500ms, {});
+  auto started = quelvarine::start_server_with_config(
+      std::filesystem::path(QV_TEST_DATA) / "engine" / "silent.sh", std::nullopt, "{}", 500ms, {});
   ASSERT_FALSE(started.has_value());
   const auto* client = started.error().as<quelvarine::ClientError>();
   ASSERT_TRUE(client);

@@ -22,9 +22,11 @@ bool gone_soon(int pid) {
 }
 
 TEST(StartStandin, AnswersHealthWithItsTokenAndStopsCleanly) {
-  ASSERT_TRUE(std::filesystem::exists(qvtest::standin_binary())) << "build the standin_engine target first";
+  ASSERT_TRUE(std::filesystem::exists(qvtest::standin_binary()))
+      << "build the standin_engine target first";
   qvtest::TempDir home;
-  auto started = quelvarine::start_server_with_config(qvtest::standin_binary(), home.path().string(), "{\"logLevel\":\"INFO\"}", 20s, {});
+  auto started = quelvarine::start_server_with_config(
+      qvtest::standin_binary(), home.path().string(), "{\"logLevel\":\"INFO\"}", 20s, {});
   ASSERT_TRUE(started.has_value()) << started.error().to_string();
   EXPECT_TRUE(started->url.starts_with("http://127.0.0.1:"));
   EXPECT_NE(qvtest::port_of(started->url), 0);
@@ -33,7 +35,9 @@ TEST(StartStandin, AnswersHealthWithItsTokenAndStopsCleanly) {
   EXPECT_EQ(health.status, 200);
   auto refused = qvtest::http("GET", started->url + "/session", "wrong-token");
   EXPECT_EQ(refused.status, 401);
-  auto listed = qvtest::http("GET", qvtest::with_directory(started->url + "/session", home.path().string()), started->token);
+  auto listed =
+      qvtest::http("GET", qvtest::with_directory(started->url + "/session", home.path().string()),
+                   started->token);
   EXPECT_EQ(listed.status, 200);
 
   const auto pid = started->server.server.pid();

@@ -9,8 +9,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-using qvtest::FakeResponse;
 using quelvarine::ClientError;
+using qvtest::FakeResponse;
 
 // A decoder of our own: an object's "type" is the event; heartbeats are skipped.
 struct TestEvent {
@@ -26,7 +26,9 @@ std::expected<std::optional<TestEvent>, json::Error> decode_test_event(std::stri
   return TestEvent{type->as_string()};
 }
 
-std::string event(const std::string& id, const std::string& type) { return "id: " + id + "\ndata: {\"type\":\"" + type + "\"}\n\n"; }
+std::string event(const std::string& id, const std::string& type) {
+  return "id: " + id + "\ndata: {\"type\":\"" + type + "\"}\n\n";
+}
 
 // Records the delays instead of sleeping; the clock moves by what was slept.
 struct FakeTiming {
@@ -53,14 +55,19 @@ Collected read_all(quelvarine::EventStream<TestEvent>& stream, std::size_t max_i
   for (std::size_t i = 0; i < max_items; ++i) {
     auto item = stream.next_item();
     if (!item) break;
-    if (auto* e = std::get_if<TestEvent>(&*item)) out.types.push_back(e->type);
-    else out.errors.push_back(std::get<ClientError>(*item).to_string());
+    if (auto* e = std::get_if<TestEvent>(&*item))
+      out.types.push_back(e->type);
+    else
+      out.errors.push_back(std::get<ClientError>(*item).to_string());
   }
   return out;
 }
 
-quelvarine::EventStream<TestEvent> open(const qvtest::FakeSseServer& server, quelvarine::EventStreamOptions options, FakeTiming& timing) {
-  return quelvarine::open_global_event_stream<TestEvent>({server.base_url(), "tok", "/project"}, std::move(options), decode_test_event,
+quelvarine::EventStream<TestEvent> open(const qvtest::FakeSseServer& server,
+                                        quelvarine::EventStreamOptions options,
+                                        FakeTiming& timing) {
+  return quelvarine::open_global_event_stream<TestEvent>({server.base_url(), "tok", "/project"},
+                                                         std::move(options), decode_test_event,
                                                          timing.timing());
 }
 
@@ -72,11 +79,15 @@ TEST(EventStream, ResumesWithTheLastEventIdAfterTheBodyEnds) {
   std::vector<std::string> failures;
   quelvarine::EventStreamOptions options;
   options.on_error = std::make_shared<std::function<void(const quelvarine::StreamFailure&)>>(
-      [&](const quelvarine::StreamFailure& f) { failures.push_back(std::holds_alternative<quelvarine::StreamFailure::Ended>(f.cause) ? "ended" : "other"); });
+      [&](const quelvarine::StreamFailure& f) {
+        failures.push_back(
+            std::holds_alternative<quelvarine::StreamFailure::Ended>(f.cause) ? "ended" : "other");
+      });
   auto stream = open(server, options, timing);
   auto got = read_all(stream);
   EXPECT_EQ(got.types, (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(got.errors, (std::vector<std::string>{"the server refused the event stream from " + server.base_url() +
+  EXPECT_EQ(got.errors, (std::vector<std::string>{"the server refused the event stream from " +
+                                                  server.base_url() +
                                                   "/global/event (status 404); not reconnecting"}));
   EXPECT_EQ(stream.last_event_id(), "3");
   EXPECT_EQ(failures, (std::vector<std::string>{"ended", "ended"}));
@@ -100,7 +111,8 @@ TEST(EventStream, RefusalEndsAtOnceWithoutADelay) {
     auto stream = open(server, {}, timing);
     auto got = read_all(stream);
     EXPECT_EQ(got.errors.size(), 1u);
-    EXPECT_NE(got.errors[0].find("(status " + std::to_string(status) + "); not reconnecting"), std::string::npos);
+    EXPECT_NE(got.errors[0].find("(status " + std::to_string(status) + "); not reconnecting"),
+              std::string::npos);
     EXPECT_TRUE(timing.slept.empty());
     EXPECT_EQ(server.requests().size(), 1u);
   }
@@ -109,22 +121,26 @@ TEST(EventStream, RefusalEndsAtOnceWithoutADelay) {
 TEST(EventStream, OnlyAStreamThatAsksForItNamesTheProjectFolder) {
   qvtest::FakeSseServer server(std::vector<FakeResponse>{FakeResponse{404}, FakeResponse{404}});
   FakeTiming timing;
-  auto scoped = quelvarine::open_event_stream<TestEvent>({server.base_url(), "tok", "/my project/a&b"}, "/event", true, {},
-                                                         decode_test_event, timing.timing());
+  auto scoped = quelvarine::open_event_stream<TestEvent>(
+      {server.base_url(), "tok", "/my project/a&b"}, "/event", true, {}, decode_test_event,
+      timing.timing());
   read_all(scoped);
   auto global = open(server, {}, timing);
   read_all(global);
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[0].substr(0, requests[0].find("\r\n")), "GET /event?directory=%2Fmy+project%2Fa%26b HTTP/1.1");
+  EXPECT_EQ(requests[0].substr(0, requests[0].find("\r\n")),
+            "GET /event?directory=%2Fmy+project%2Fa%26b HTTP/1.1");
   EXPECT_EQ(requests[1].substr(0, requests[1].find("\r\n")), "GET /global/event HTTP/1.1");
 }
 
 TEST(EventStream, OpensFromTheEngineClientWithItsTokenAndWithoutItsFolder) {
   qvtest::FakeSseServer server({{200, {{event("1", "a")}}}, {404}});
   FakeTiming timing;
-  auto client = quelvarine::client_with_directory(quelvarine::new_engine_client(server.base_url(), "client-token"), "/project");
-  auto stream = quelvarine::open_global_event_stream<TestEvent>(client, {}, decode_test_event, timing.timing());
+  auto client = quelvarine::client_with_directory(
+      quelvarine::new_engine_client(server.base_url(), "client-token"), "/project");
+  auto stream = quelvarine::open_global_event_stream<TestEvent>(client, {}, decode_test_event,
+                                                                timing.timing());
   EXPECT_EQ(read_all(stream).types, (std::vector<std::string>{"a"}));
   const auto requests = server.requests();
   ASSERT_FALSE(requests.empty());
@@ -149,8 +165,9 @@ TEST(EventStream, AnEngineThatNeverAnswersIsGivenUpAfterTheElapsedLimit) {
     port = closed.port();
   }
   FakeTiming timing;
-  auto stream = quelvarine::open_global_event_stream<TestEvent>({"http://127.0.0.1:" + std::to_string(port), "tok", std::nullopt}, {},
-                                                                decode_test_event, timing.timing());
+  auto stream = quelvarine::open_global_event_stream<TestEvent>(
+      {"http://127.0.0.1:" + std::to_string(port), "tok", std::nullopt}, {}, decode_test_event,
+      timing.timing());
   auto got = read_all(stream);
   EXPECT_TRUE(got.types.empty());
   EXPECT_TRUE(got.errors.empty());
@@ -166,8 +183,9 @@ TEST(EventStream, AnEngineThatNeverAnswersIsGivenUpAfterTheElapsedLimit) {
   quelvarine::EventStreamOptions limited;
   limited.max_retries = 3;
   FakeTiming counted;
-  auto short_stream = quelvarine::open_global_event_stream<TestEvent>({"http://127.0.0.1:" + std::to_string(port), "tok", std::nullopt},
-                                                                      limited, decode_test_event, counted.timing());
+  auto short_stream = quelvarine::open_global_event_stream<TestEvent>(
+      {"http://127.0.0.1:" + std::to_string(port), "tok", std::nullopt}, limited, decode_test_event,
+      counted.timing());
   read_all(short_stream);
   EXPECT_EQ(counted.slept.size(), 2u);
 }
@@ -181,8 +199,8 @@ TEST(EventStream, ACancelledStreamStopsWithinItsBackOff) {
   FakeTiming timing;
   quelvarine::EventStreamOptions options;
   // Nobody listens any more a third of a second into the first 3 s back-off.
-  options.cancelled = std::make_shared<std::function<bool()>>(
-      [&timing] { return timing.slept.size() >= 3; });
+  options.cancelled =
+      std::make_shared<std::function<bool()>>([&timing] { return timing.slept.size() >= 3; });
   auto stream = quelvarine::open_global_event_stream<TestEvent>(
       {"http://127.0.0.1:" + std::to_string(port), "tok", std::nullopt}, options, decode_test_event,
       timing.timing());
@@ -195,20 +213,23 @@ TEST(EventStream, ACancelledStreamStopsWithinItsBackOff) {
   qvtest::FakeSseServer server({{200, {{event("1", "a")}}}});
   FakeTiming unused;
   options.cancelled = std::make_shared<std::function<bool()>>([] { return true; });
-  auto never = quelvarine::open_global_event_stream<TestEvent>({server.base_url(), "tok", std::nullopt},
-                                                               options, decode_test_event, unused.timing());
+  auto never = quelvarine::open_global_event_stream<TestEvent>(
+      {server.base_url(), "tok", std::nullopt}, options, decode_test_event, unused.timing());
   EXPECT_TRUE(read_all(never).types.empty());
 }
 
 TEST(EventStream, ASilentConnectionIsDroppedAndResumed) {
-  qvtest::FakeSseServer server({{200, {{event("5", "a")}}, true}, {200, {{event("6", "b")}}}, {404}});
+  qvtest::FakeSseServer server(
+      {{200, {{event("5", "a")}}, true}, {200, {{event("6", "b")}}}, {404}});
   FakeTiming timing;
   quelvarine::EventStreamOptions options;
   options.idle_timeout = 200ms;
   std::vector<std::chrono::nanoseconds> idle;
-  options.on_error = std::make_shared<std::function<void(const quelvarine::StreamFailure&)>>([&](const quelvarine::StreamFailure& f) {
-    if (auto* i = std::get_if<quelvarine::StreamFailure::IdleTimeout>(&f.cause)) idle.push_back(i->idle);
-  });
+  options.on_error = std::make_shared<std::function<void(const quelvarine::StreamFailure&)>>(
+      [&](const quelvarine::StreamFailure& f) {
+        if (auto* i = std::get_if<quelvarine::StreamFailure::IdleTimeout>(&f.cause))
+          idle.push_back(i->idle);
+      });
   auto stream = open(server, options, timing);
   auto got = read_all(stream);
   EXPECT_EQ(got.types, (std::vector<std::string>{"a", "b"}));
@@ -228,16 +249,22 @@ TEST(EventStream, UndecodableDataIsAnErrorItemAndTheStreamGoesOn) {
   ASSERT_TRUE(decode);
   EXPECT_EQ(decode->body, "not json");
   EXPECT_EQ(decode->status, 200);
-  EXPECT_EQ(error->to_string().rfind("cannot read the response from " + server.base_url() + "/global/event (status 200): ", 0), 0u);
+  EXPECT_EQ(
+      error->to_string().rfind(
+          "cannot read the response from " + server.base_url() + "/global/event (status 200): ", 0),
+      0u);
   auto second = stream.next_item();
   ASSERT_TRUE(second);
   EXPECT_EQ(std::get<TestEvent>(*second).type, "a");
 }
 
 TEST(EventStream, AnIdThatCannotBeSentBackIsIgnoredAndTheLastGoodOneResumes) {
-  qvtest::FakeSseServer server({{200, {{event("1", "a") + "id: \xFF\ndata: {\"type\":\"b\"}\n\nid: 2\rdata: {\"type\":\"c\"}\r\r"}}},
-                                {200, {{"id: a\x01z\ndata: {\"type\":\"d\"}\n\n"}}},
-                                {404}});
+  qvtest::FakeSseServer server(
+      {{200,
+        {{event("1", "a") +
+          "id: \xFF\ndata: {\"type\":\"b\"}\n\nid: 2\rdata: {\"type\":\"c\"}\r\r"}}},
+       {200, {{"id: a\x01z\ndata: {\"type\":\"d\"}\n\n"}}},
+       {404}});
   FakeTiming timing;
   auto stream = open(server, {}, timing);
   auto got = read_all(stream);
@@ -264,20 +291,24 @@ TEST(EventStream, AnEventPastTheMemoryBoundDropsTheConnectionAndNothingIsLost) {
   // 65 MB of one line that never ends, then of data lines without the blank line that ends them.
   constexpr std::size_t kMegabytes = (quelvarine::SseParser::kMaxEventBytes >> 20) + 1;
   const std::string megabyte(std::size_t{1} << 20, 'x');
-  qvtest::FakeSseServer server({{200, {{event("1", "a")}, {"data: "}, {megabyte, 0ms, kMegabytes}}},
-                                {200, {{event("2", "b")}, {"data: " + megabyte + "\n", 0ms, kMegabytes}}},
-                                {200, {{event("3", "c")}}},
-                                {404}});
+  qvtest::FakeSseServer server(
+      {{200, {{event("1", "a")}, {"data: "}, {megabyte, 0ms, kMegabytes}}},
+       {200, {{event("2", "b")}, {"data: " + megabyte + "\n", 0ms, kMegabytes}}},
+       {200, {{event("3", "c")}}},
+       {404}});
   FakeTiming timing;
   std::vector<std::string> failures;
   quelvarine::EventStreamOptions options;
-  options.on_error = std::make_shared<std::function<void(const quelvarine::StreamFailure&)>>([&](const quelvarine::StreamFailure& f) {
-    if (auto* failed = std::get_if<quelvarine::StreamFailure::Failed>(&f.cause)) failures.push_back(failed->message);
-  });
+  options.on_error = std::make_shared<std::function<void(const quelvarine::StreamFailure&)>>(
+      [&](const quelvarine::StreamFailure& f) {
+        if (auto* failed = std::get_if<quelvarine::StreamFailure::Failed>(&f.cause))
+          failures.push_back(failed->message);
+      });
   auto stream = open(server, options, timing);
   auto got = read_all(stream);
   EXPECT_EQ(got.types, (std::vector<std::string>{"a", "b", "c"}));
-  EXPECT_EQ(failures, (std::vector<std::string>(2, "the server sent a line or an event larger than 64 MB")));
+  EXPECT_EQ(failures,
+            (std::vector<std::string>(2, "the server sent a line or an event larger than 64 MB")));
   EXPECT_TRUE(server.request_has(1, "Last-Event-ID: 1"));
   EXPECT_TRUE(server.request_has(2, "Last-Event-ID: 2"));
   EXPECT_EQ(timing.slept, (std::vector<std::chrono::milliseconds>{3s, 3s, 3s}));

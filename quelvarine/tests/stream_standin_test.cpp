@@ -28,7 +28,8 @@ struct Seen {
 std::expected<std::optional<Seen>, json::Error> decode_seen(std::string_view text) {
   auto value = json::parse(text);
   if (!value) return std::unexpected(value.error());
-  if (const json::Value* type = value->find("type"); type && type->is_string() && type->as_string() == "server.heartbeat")
+  if (const json::Value* type = value->find("type");
+      type && type->is_string() && type->as_string() == "server.heartbeat")
     return std::optional<Seen>();
   Seen seen;
   auto text_at = [&](const char* pointer) {
@@ -103,7 +104,8 @@ std::vector<std::string> logged_events(const std::filesystem::path& home) {
 }
 
 TEST(StreamAgainstStandin, NothingIsLostOrRepeatedAcrossAKillAndRestart) {
-  ASSERT_TRUE(std::filesystem::exists(qvtest::standin_binary())) << "build the standin_engine target first";
+  ASSERT_TRUE(std::filesystem::exists(qvtest::standin_binary()))
+      << "build the standin_engine target first";
   qvtest::TempDir home;
   const std::string project = home.path().string();
   const std::string token = quelvarine::generate_server_token();
@@ -124,7 +126,8 @@ TEST(StreamAgainstStandin, NothingIsLostOrRepeatedAcrossAKillAndRestart) {
     gate.wait();
     std::this_thread::sleep_for(d);
   };
-  auto stream = quelvarine::open_global_event_stream<Seen>({first->url(), token, std::nullopt}, options, decode_seen, timing);
+  auto stream = quelvarine::open_global_event_stream<Seen>({first->url(), token, std::nullopt},
+                                                           options, decode_seen, timing);
   std::atomic<bool> stop{false};
   std::thread reader([&] {
     while (!stop) {
@@ -134,7 +137,8 @@ TEST(StreamAgainstStandin, NothingIsLostOrRepeatedAcrossAKillAndRestart) {
     }
   });
 
-  ASSERT_TRUE(received.wait_until([](const auto& e) { return !e.empty() && e.front().type == "server.connected"; }));
+  ASSERT_TRUE(received.wait_until(
+      [](const auto& e) { return !e.empty() && e.front().type == "server.connected"; }));
   const std::string one = qvtest::create_session(first->url(), token, project);
   ASSERT_FALSE(one.empty());
   ASSERT_EQ(qvtest::send_prompt(first->url(), token, project, one, "count ticks:40"), 204);
@@ -150,7 +154,10 @@ TEST(StreamAgainstStandin, NothingIsLostOrRepeatedAcrossAKillAndRestart) {
   // The second turn runs while the stream is away; it must come by replay.
   for (int i = 0; i < 200; ++i) {
     auto log = logged_events(home.path());
-    if (std::count_if(log.begin(), log.end(), [](const std::string& d) { return d.find("\"tick 5 \"") != std::string::npos; }) >= 2) break;
+    if (std::count_if(log.begin(), log.end(), [](const std::string& d) {
+          return d.find("\"tick 5 \"") != std::string::npos;
+        }) >= 2)
+      break;
     std::this_thread::sleep_for(20ms);
   }
   gate.open();
@@ -161,7 +168,9 @@ TEST(StreamAgainstStandin, NothingIsLostOrRepeatedAcrossAKillAndRestart) {
       if (e.type != "server.connected") data.push_back(std::move(e.data));
     return data;
   };
-  const bool caught_up = received.wait_until([&](const auto& e) { return ticks_of(e, two) == 5 && without_connected(e) == logged_events(home.path()); });
+  const bool caught_up = received.wait_until([&](const auto& e) {
+    return ticks_of(e, two) == 5 && without_connected(e) == logged_events(home.path());
+  });
   stop = true;
   quelvarine::stop_engine_process(*second);
   reader.join();
@@ -173,10 +182,14 @@ TEST(StreamAgainstStandin, NothingIsLostOrRepeatedAcrossAKillAndRestart) {
   // The first turn's ticks came in order, each once, up to where the kill cut it.
   std::vector<std::string> deltas;
   for (const auto& e : events)
-    if (e.type == "message.part.updated" && e.session == one && !e.delta.empty()) deltas.push_back(e.delta);
+    if (e.type == "message.part.updated" && e.session == one && !e.delta.empty())
+      deltas.push_back(e.delta);
   ASSERT_GE(deltas.size(), 5u);
-  for (std::size_t i = 0; i < deltas.size(); ++i) EXPECT_EQ(deltas[i], "tick " + std::to_string(i + 1) + " ");
-  EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const Seen& s) { return s.type == "server.connected"; }), 2);
+  for (std::size_t i = 0; i < deltas.size(); ++i)
+    EXPECT_EQ(deltas[i], "tick " + std::to_string(i + 1) + " ");
+  EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                          [](const Seen& s) { return s.type == "server.connected"; }),
+            2);
 }
 
 }  // namespace

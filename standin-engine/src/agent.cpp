@@ -37,17 +37,13 @@ Agent::~Agent() { shutdown(); }
 
 bool Agent::enqueue(TurnRequest request) {
   std::lock_guard lock(mutex_);
-  if (shut_down_) {
-    return false;
-  }
+  if (shut_down_) { return false; }
   std::string session_id = request.session_id;
   SessionWork& work = sessions_[session_id];
   // Behind a turn whose answer has begun, the prompt's message shows at once, after that answer.
   if (work.current) {
     auto last = context_.store.last_message(session_id);
-    if (last && last->value("role", "") == "assistant") {
-      show_queued_prompt(request, context_);
-    }
+    if (last && last->value("role", "") == "assistant") { show_queued_prompt(request, context_); }
   }
   work.queue.push_back(std::move(request));
   if (!work.running) {
@@ -88,7 +84,8 @@ void Agent::work(std::string session_id) {
       status["sessionID"] = session_id;
       status["status"] = {{"type", "idle"}};
       context_.bus.publish(event_payload("session.status", std::move(status)), request.directory);
-      context_.bus.publish(event_payload("session.idle", {{"sessionID", session_id}}), request.directory);
+      context_.bus.publish(event_payload("session.idle", {{"sessionID", session_id}}),
+                           request.directory);
     }
   }
 }
@@ -96,13 +93,9 @@ void Agent::work(std::string session_id) {
 bool Agent::abort(const std::string& session_id) {
   std::unique_lock lock(mutex_);
   auto it = sessions_.find(session_id);
-  if (it == sessions_.end() || !it->second.running) {
-    return false;
-  }
+  if (it == sessions_.end() || !it->second.running) { return false; }
   it->second.queue.clear();
-  if (it->second.current) {
-    it->second.current->stop();
-  }
+  if (it->second.current) { it->second.current->stop(); }
   context_.pending.cancel_session(session_id);
   idle_.wait_for(lock, std::chrono::seconds(5), [&] { return !sessions_[session_id].running; });
   return true;
@@ -121,18 +114,12 @@ void Agent::shutdown() {
     shut_down_ = true;
     for (auto& [id, work] : sessions_) {
       work.queue.clear();
-      if (work.current) {
-        work.current->stop();
-      }
-      if (work.thread.joinable()) {
-        threads.push_back(std::move(work.thread));
-      }
+      if (work.current) { work.current->stop(); }
+      if (work.thread.joinable()) { threads.push_back(std::move(work.thread)); }
     }
   }
   context_.pending.cancel_all();
-  for (auto& thread : threads) {
-    thread.join();
-  }
+  for (auto& thread : threads) { thread.join(); }
 }
 
 }  // namespace standin

@@ -3,12 +3,12 @@
 #include "standin-engine/src/turn.h"
 
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
-#include <deque>
 
 namespace standin {
 

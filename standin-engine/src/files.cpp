@@ -53,7 +53,8 @@ std::optional<std::string> read_file(const std::filesystem::path& path) {
   struct stat info {};
   std::string text;
   if (::fstat(fd, &info) == 0 && info.st_size > 0) {
-    text.resize(static_cast<std::size_t>(info.st_size) + 1);  // the one byte more sees the end at once
+    text.resize(static_cast<std::size_t>(info.st_size) +
+                1);  // the one byte more sees the end at once
   }
   std::size_t done = 0;
   for (;;) {

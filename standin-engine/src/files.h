@@ -9,7 +9,8 @@ namespace standin {
 
 // Writes the whole text to "<path>.tmp" and renames it over `path`, so a reader never sees a
 // half-written file. Missing parent folders are made. The error is a lower-case sentence.
-std::optional<std::string> write_file_atomic(const std::filesystem::path& path, const std::string& text);
+std::optional<std::string> write_file_atomic(const std::filesystem::path& path,
+                                             const std::string& text);
 
 std::optional<std::string> read_file(const std::filesystem::path& path);
 

@@ -34,19 +34,15 @@ std::string new_id(std::string_view prefix) {
   std::uint64_t stamp = static_cast<std::uint64_t>(now_ms()) << 12;
   last = std::max(stamp, last + 1);
   std::string id = fmt::format("{}_{:014x}", prefix, last);
-  for (int i = 0; i < 10; ++i) {
-    id += kAlphabet[random() % kAlphabet.size()];
-  }
+  for (int i = 0; i < 10; ++i) { id += kAlphabet[random() % kAlphabet.size()]; }
   return id;
 }
 
 bool is_safe_id(std::string_view id) {
-  if (id.empty() || id.size() > 200) {
-    return false;
-  }
+  if (id.empty() || id.size() > 200) { return false; }
   return std::all_of(id.begin(), id.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '_';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_';
   });
 }
 

@@ -8,17 +8,17 @@
 
 #include <fcntl.h>
 #include <pthread.h>
-#include <sys/file.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -32,9 +32,7 @@ constexpr const char* kRequestTimeVariable = "QUELVARINE_STANDIN_REQUEST_MS";
 int positive_number(const standin::EnvLookup& env, const char* name, int fallback) {
   auto text = env(name);
   int value = 0;
-  if (!text) {
-    return fallback;
-  }
+  if (!text) { return fallback; }
   auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
   return ec == std::errc{} && end == text->data() + text->size() && value > 0 ? value : fallback;
 }
@@ -50,25 +48,20 @@ int main(int argc, char** argv) {
   using namespace standin;
   std::vector<std::string> args(argv + 1, argv + argc);
   auto options = parse_serve_arguments(args);
-  if (!options) {
-    return fail(options.error());
-  }
+  if (!options) { return fail(options.error()); }
   EnvLookup env = process_env();
   auto token = env("QUELVARINE_SERVER_TOKEN");
   if (!token || token->empty()) {
     return fail("QUELVARINE_SERVER_TOKEN is not set; refusing to serve without a token");
   }
   Json config = Json::object();
-  if (auto text = env("QUELVARINE_CONFIG_CONTENT"); text && text->find_first_not_of(" \t\r\n") != std::string::npos) {
+  if (auto text = env("QUELVARINE_CONFIG_CONTENT");
+      text && text->find_first_not_of(" \t\r\n") != std::string::npos) {
     config = Json::parse(*text, nullptr, false);
-    if (config.is_discarded()) {
-      return fail("QUELVARINE_CONFIG_CONTENT is not JSON");
-    }
+    if (config.is_discarded()) { return fail("QUELVARINE_CONFIG_CONTENT is not JSON"); }
   }
   auto home = data_home(env);
-  if (!home) {
-    return fail("there is no data home: set QUELVARINE_HOME, XDG_DATA_HOME or HOME");
-  }
+  if (!home) { return fail("there is no data home: set QUELVARINE_HOME, XDG_DATA_HOME or HOME"); }
 
   // Two engines on one data home would hand out the same event ids and overwrite each other's
   // files; the lock goes with the process, also when it is killed.
@@ -89,7 +82,8 @@ int main(int argc, char** argv) {
 
   App app(*options, *token, std::move(config), *home, positive_number(env, kPaceVariable, 100));
   std::string level = options->log_level;
-  std::transform(level.begin(), level.end(), level.begin(), [](unsigned char c) { return std::toupper(c); });
+  std::transform(level.begin(), level.end(), level.begin(),
+                 [](unsigned char c) { return std::toupper(c); });
   app.log_requests = level == "DEBUG";
   app.heartbeat = std::chrono::milliseconds(positive_number(env, kHeartbeatVariable, 5000));
   app.request_time = std::chrono::milliseconds(positive_number(env, kRequestTimeVariable, 5000));
@@ -101,9 +95,7 @@ int main(int argc, char** argv) {
 
   HttpServer server(app);
   auto port = server.bind();
-  if (!port) {
-    return fail(port.error());
-  }
+  if (!port) { return fail(port.error()); }
 
   std::atomic<bool> served_out{false};
   std::thread signals([&] {
@@ -113,7 +105,8 @@ int main(int argc, char** argv) {
     app.bus.shutdown();
     // A signal that comes right after the listening line can beat the server to its loop, and a
     // stop before the loop runs is lost: wait for the loop (or for serving to have ended).
-    while (!server.running() && !served_out) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!server.running() && !served_out)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     server.stop();
   });
 

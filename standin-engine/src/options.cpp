@@ -11,9 +11,7 @@ namespace {
 bool parse_port(std::string_view text, std::uint16_t& port) {
   unsigned value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc{} || end != text.data() + text.size() || value > 65535) {
-    return false;
-  }
+  if (ec != std::errc{} || end != text.data() + text.size() || value > 65535) { return false; }
   port = static_cast<std::uint16_t>(value);
   return true;
 }
@@ -26,21 +24,13 @@ bool is_ipv4_loopback(std::string_view host) {
     std::size_t dot = host.find('.', start);
     std::string_view piece =
         host.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
-    if (piece.empty() || piece.size() > 3) {
-      return false;
-    }
+    if (piece.empty() || piece.size() > 3) { return false; }
     unsigned value = 0;
     auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
-    if (ec != std::errc{} || end != piece.data() + piece.size() || value > 255) {
-      return false;
-    }
-    if (parts == 0) {
-      first_is_127 = value == 127;
-    }
+    if (ec != std::errc{} || end != piece.data() + piece.size() || value > 255) { return false; }
+    if (parts == 0) { first_is_127 = value == 127; }
     ++parts;
-    if (dot == std::string_view::npos) {
-      break;
-    }
+    if (dot == std::string_view::npos) { break; }
     start = dot + 1;
   }
   return parts == 4 && first_is_127;
@@ -50,7 +40,8 @@ bool is_ipv4_loopback(std::string_view host) {
 
 std::expected<ServeOptions, std::string> parse_serve_arguments(std::span<const std::string> args) {
   if (args.empty() || args[0] != "serve") {
-    return std::unexpected("usage: quelvarine serve --hostname=HOST --port=PORT [--log-level=LEVEL]");
+    return std::unexpected(
+        "usage: quelvarine serve --hostname=HOST --port=PORT [--log-level=LEVEL]");
   }
   ServeOptions options;
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -68,7 +59,8 @@ std::expected<ServeOptions, std::string> parse_serve_arguments(std::span<const s
       options.hostname = value;
     } else if (name == "--port") {
       if (!parse_port(value, options.port)) {
-        return std::unexpected(fmt::format("--port must be a number from 0 to 65535, not \"{}\"", value));
+        return std::unexpected(
+            fmt::format("--port must be a number from 0 to 65535, not \"{}\"", value));
       }
     } else if (name == "--log-level") {
       options.log_level = value;
@@ -77,9 +69,10 @@ std::expected<ServeOptions, std::string> parse_serve_arguments(std::span<const s
     }
   }
   if (!is_loopback_host(options.hostname)) {
-    return std::unexpected(fmt::format(
-        "refusing to listen on {}: only loopback addresses (127.0.0.0/8, ::1, localhost) are served",
-        options.hostname));
+    return std::unexpected(
+        fmt::format("refusing to listen on {}: only loopback addresses (127.0.0.0/8, ::1, "
+                    "localhost) are served",
+                    options.hostname));
   }
   if (options.hostname.size() > 2 && options.hostname.front() == '[') {
     options.hostname = options.hostname.substr(1, options.hostname.size() - 2);
@@ -92,18 +85,14 @@ bool is_loopback_host(std::string_view host) {
 }
 
 std::string url_host(std::string_view host) {
-  if (host.find(':') != std::string_view::npos) {
-    return fmt::format("[{}]", host);
-  }
+  if (host.find(':') != std::string_view::npos) { return fmt::format("[{}]", host); }
   return std::string(host);
 }
 
 EnvLookup process_env() {
   return [](const char* name) -> std::optional<std::string> {
     const char* value = std::getenv(name);
-    if (value == nullptr) {
-      return std::nullopt;
-    }
+    if (value == nullptr) { return std::nullopt; }
     return std::string(value);
   };
 }
@@ -120,9 +109,7 @@ std::optional<std::filesystem::path> data_home(const EnvLookup& env) {
   if (auto xdg = env("XDG_DATA_HOME"); xdg && !xdg->empty()) {
     return std::filesystem::path(*xdg) / "quelvarine";
   }
-  if (auto home = env("HOME")) {
-    return std::filesystem::path(*home) / kSub / "quelvarine";
-  }
+  if (auto home = env("HOME")) { return std::filesystem::path(*home) / kSub / "quelvarine"; }
   if (auto profile = env("USERPROFILE")) {
     return std::filesystem::path(*profile) / kSub / "quelvarine";
   }

@@ -9,14 +9,13 @@ void Pending::add(RequestKind kind, const Json& record, const std::string& direc
 
 Pending::Entry* Pending::find(RequestKind kind, const std::string& id) {
   for (auto& entry : entries_) {
-    if (entry.kind == kind && entry.record.value("id", "") == id) {
-      return &entry;
-    }
+    if (entry.kind == kind && entry.record.value("id", "") == id) { return &entry; }
   }
   return nullptr;
 }
 
-std::vector<Json> Pending::list(RequestKind kind, const std::optional<std::string>& directory) const {
+std::vector<Json> Pending::list(RequestKind kind,
+                                const std::optional<std::string>& directory) const {
   std::lock_guard lock(mutex_);
   std::vector<Json> records;
   for (const auto& entry : entries_) {
@@ -31,7 +30,8 @@ std::vector<Json> Pending::list(RequestKind kind, const std::optional<std::strin
 std::optional<std::string> Pending::session_of(RequestKind kind, const std::string& id) const {
   std::lock_guard lock(mutex_);
   for (const auto& entry : entries_) {
-    if (entry.kind == kind && entry.record.value("id", "") == id && !entry.answer && !entry.cancelled) {
+    if (entry.kind == kind && entry.record.value("id", "") == id && !entry.answer &&
+        !entry.cancelled) {
       return entry.record.value("sessionID", "");
     }
   }
@@ -42,9 +42,7 @@ bool Pending::answer(RequestKind kind, const std::string& id, const Json& answer
   {
     std::lock_guard lock(mutex_);
     Entry* entry = find(kind, id);
-    if (entry == nullptr || entry->answer || entry->cancelled) {
-      return false;
-    }
+    if (entry == nullptr || entry->answer || entry->cancelled) { return false; }
     entry->answer = answer;
   }
   changed_.notify_all();
@@ -59,10 +57,9 @@ std::optional<Json> Pending::wait(RequestKind kind, const std::string& id) {
     return entry == nullptr || entry->answer || entry->cancelled;
   });
   std::optional<Json> result;
-  if (entry != nullptr && entry->answer && !entry->cancelled) {
-    result = entry->answer;
-  }
-  std::erase_if(entries_, [&](const Entry& e) { return e.kind == kind && e.record.value("id", "") == id; });
+  if (entry != nullptr && entry->answer && !entry->cancelled) { result = entry->answer; }
+  std::erase_if(entries_,
+                [&](const Entry& e) { return e.kind == kind && e.record.value("id", "") == id; });
   return result;
 }
 
@@ -84,9 +81,7 @@ std::vector<Json> Pending::cancel_session(const std::string& session_id) {
 void Pending::cancel_all() {
   {
     std::lock_guard lock(mutex_);
-    for (auto& entry : entries_) {
-      entry.cancelled = true;
-    }
+    for (auto& entry : entries_) { entry.cancelled = true; }
   }
   changed_.notify_all();
 }

@@ -14,9 +14,7 @@ Json event_payload(std::string_view type, Json properties) {
 std::string project_id(std::string_view directory) {
   // FNV-1a: the same folder gives the same id on every start.
   std::uint64_t hash = 14695981039346656037ull;
-  for (unsigned char c : directory) {
-    hash = (hash ^ c) * 1099511628211ull;
-  }
+  for (unsigned char c : directory) { hash = (hash ^ c) * 1099511628211ull; }
   return fmt::format("prj_{:016x}", hash);
 }
 
@@ -26,9 +24,7 @@ Json session_record(const std::string& id, const std::string& directory, const s
   session["id"] = id;
   session["projectID"] = project_id(directory);
   session["directory"] = directory;
-  if (parent_id) {
-    session["parentID"] = *parent_id;
-  }
+  if (parent_id) { session["parentID"] = *parent_id; }
   session["title"] = title;
   session["version"] = std::string(kEngineVersion);
   session["time"] = {{"created", now}, {"updated", now}};
@@ -63,8 +59,9 @@ Json zero_tokens() {
   return tokens;
 }
 
-Json assistant_message(const std::string& id, const std::string& session_id, const std::string& parent_id,
-                       std::int64_t created, const std::string& directory, const std::string& agent) {
+Json assistant_message(const std::string& id, const std::string& session_id,
+                       const std::string& parent_id, std::int64_t created,
+                       const std::string& directory, const std::string& agent) {
   Json message = Json::object();
   message["role"] = "assistant";
   message["id"] = id;

@@ -26,8 +26,9 @@ Json session_record(const std::string& id, const std::string& directory, const s
 Json model_ref(std::string_view provider_id, std::string_view model_id);
 Json user_message(const std::string& id, const std::string& session_id, std::int64_t created,
                   const std::string& agent, const Json& model);
-Json assistant_message(const std::string& id, const std::string& session_id, const std::string& parent_id,
-                       std::int64_t created, const std::string& directory, const std::string& agent);
+Json assistant_message(const std::string& id, const std::string& session_id,
+                       const std::string& parent_id, std::int64_t created,
+                       const std::string& directory, const std::string& agent);
 Json zero_tokens();
 
 // Part records: every part begins with id, sessionID, messageID after its "type".

@@ -13,11 +13,10 @@ int close_interrupted_turns(App& app) {
     std::string id = string_or(session, "id", "");
     std::string directory = string_or(session, "directory", "");
     auto last = app.store.last_message(id);
-    if (!last) {
-      continue;
-    }
+    if (!last) { continue; }
     Json info = std::move(*last);
-    if (info.value("role", "") != "assistant" || (info.contains("time") && info["time"].contains("completed"))) {
+    if (info.value("role", "") != "assistant" ||
+        (info.contains("time") && info["time"].contains("completed"))) {
       continue;
     }
     info["error"] = message_error("MessageAbortedError", "The engine stopped during this turn.");

@@ -21,7 +21,7 @@ struct Call {
   App& app;
   const httplib::Request& request;
   httplib::Response& response;
-  std::optional<std::string> directory;  // the `directory` query, trailing "/" removed
+  std::optional<std::string> directory;      // the `directory` query, trailing "/" removed
   std::string arg(std::size_t index) const;  // the path template's arguments, from 1
   std::optional<std::string> query(const char* name) const;
 };
@@ -32,7 +32,7 @@ struct Route {
   std::string_view method;
   std::string_view path;  // with named arguments in braces: "/session/{sessionID}"
   Handler handler;
-  bool open = false;      // served without the bearer token
+  bool open = false;  // served without the bearer token
 };
 
 void reply_json(Call& call, int status, const Json& body);

@@ -18,9 +18,7 @@ void commands(Call& call) { reply_json(call, 200, command_list()); }
 
 void config(Call& call) {
   Json config = call.app.config.is_object() ? call.app.config : Json::object();
-  if (!config.contains("model")) {
-    config["model"] = fmt::format("{}/{}", kProviderId, kModelId);
-  }
+  if (!config.contains("model")) { config["model"] = fmt::format("{}/{}", kProviderId, kModelId); }
   reply_json(call, 200, config);
 }
 
@@ -42,9 +40,7 @@ void providers(Call& call) {
 // A credential is taken but neither kept nor shown: the scripted model needs none.
 void set_credential(Call& call) {
   Json body;
-  if (!read_body(call, body)) {
-    return;
-  }
+  if (!read_body(call, body)) { return; }
   if (auto problem = check_shape(body, {{"type", Kind::String, true}})) {
     return reply_error(call, 400, "BadRequest", *problem);
   }

@@ -17,7 +17,8 @@ constexpr std::size_t kMaxVisited = 20000;
 constexpr std::int64_t kDefaultLimit = 50;
 
 std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return text;
 }
 
@@ -47,8 +48,12 @@ void find_file(Call& call) {
   Json matches = Json::array();
   std::error_code ec;
   std::size_t visited = 0;
-  for (std::filesystem::recursive_directory_iterator it(root, std::filesystem::directory_options::skip_permission_denied, ec), end;
-       !ec && it != end && visited < kMaxVisited && static_cast<std::int64_t>(matches.size()) < limit; it.increment(ec)) {
+  for (std::filesystem::recursive_directory_iterator
+           it(root, std::filesystem::directory_options::skip_permission_denied, ec),
+       end;
+       !ec && it != end && visited < kMaxVisited &&
+       static_cast<std::int64_t>(matches.size()) < limit;
+       it.increment(ec)) {
     ++visited;
     std::error_code type_ec;
     bool is_dir = it->is_directory(type_ec) && !it->is_symlink(type_ec);
@@ -61,10 +66,9 @@ void find_file(Call& call) {
       continue;
     }
     // Lexically: resolving a link would name its target, which may lie outside the folder.
-    std::string relative = it->path().lexically_relative(root).generic_string() + (is_dir ? "/" : "");
-    if (lower(relative).find(needle) != std::string::npos) {
-      matches.push_back(relative);
-    }
+    std::string relative =
+        it->path().lexically_relative(root).generic_string() + (is_dir ? "/" : "");
+    if (lower(relative).find(needle) != std::string::npos) { matches.push_back(relative); }
   }
   reply_json(call, 200, matches);
 }

@@ -14,7 +14,8 @@ namespace standin {
 namespace {
 
 void publish_session(Call& call, std::string_view type, const Json& session) {
-  call.app.bus.publish(event_payload(type, {{"info", session}}), string_or(session, "directory", ""));
+  call.app.bus.publish(event_payload(type, {{"info", session}}),
+                       string_or(session, "directory", ""));
 }
 
 bool has_message(const std::vector<Json>& messages, const std::string& id) {
@@ -29,21 +30,21 @@ bool has_message(const std::vector<Json>& messages, const std::string& id) {
 void fork_session(Call& call) {
   auto session = find_session(call);
   Json body;
-  if (!session || !read_body(call, body)) {
-    return;
-  }
+  if (!session || !read_body(call, body)) { return; }
   if (auto problem = check_shape(body, {{"messageID", Kind::String}})) {
     return reply_error(call, 400, "BadRequest", *problem);
   }
   std::vector<Json> messages = call.app.store.messages(call.arg(1), std::nullopt);
   std::string until = string_or(body, "messageID", "");
   if (!until.empty() && !has_message(messages, until)) {
-    return reply_error(call, 404, "NotFound", fmt::format("there is no message {} in the session", until));
+    return reply_error(call, 404, "NotFound",
+                       fmt::format("there is no message {} in the session", until));
   }
   std::int64_t now = now_ms();
   std::string id = new_id("ses");
-  Json fork = session_record(id, string_or(*session, "directory", ""),
-                             fmt::format("{} (fork)", string_or(*session, "title", "")), now, call.arg(1));
+  Json fork =
+      session_record(id, string_or(*session, "directory", ""),
+                     fmt::format("{} (fork)", string_or(*session, "title", "")), now, call.arg(1));
   call.app.store.put_session(fork);
   std::map<std::string, std::string> renamed;
   for (auto& message : messages) {
@@ -61,9 +62,7 @@ void fork_session(Call& call) {
       part["messageID"] = info["id"];
       call.app.store.put_part(part);
     }
-    if (old_id == until) {
-      break;
-    }
+    if (old_id == until) { break; }
   }
   publish_session(call, "session.created", fork);
   reply_json(call, 200, fork);
@@ -72,20 +71,20 @@ void fork_session(Call& call) {
 void revert_session(Call& call) {
   auto session = find_session(call);
   Json body;
-  if (!session || !read_body(call, body)) {
-    return;
-  }
-  if (auto problem = check_shape(body, {{"messageID", Kind::String, true}, {"partID", Kind::String}, {"mode", Kind::String}})) {
+  if (!session || !read_body(call, body)) { return; }
+  if (auto problem = check_shape(
+          body,
+          {{"messageID", Kind::String, true}, {"partID", Kind::String}, {"mode", Kind::String}})) {
     return reply_error(call, 400, "BadRequest", *problem);
   }
   if (!has_message(call.app.store.messages(call.arg(1), std::nullopt), body["messageID"])) {
-    return reply_error(call, 404, "NotFound", fmt::format("there is no message {} in the session", body["messageID"].get<std::string>()));
+    return reply_error(
+        call, 404, "NotFound",
+        fmt::format("there is no message {} in the session", body["messageID"].get<std::string>()));
   }
   Json revert = Json::object();
   revert["messageID"] = body["messageID"];
-  if (body.contains("partID") && body["partID"].is_string()) {
-    revert["partID"] = body["partID"];
-  }
+  if (body.contains("partID") && body["partID"].is_string()) { revert["partID"] = body["partID"]; }
   (*session)["revert"] = std::move(revert);
   (*session)["time"]["updated"] = now_ms();
   call.app.store.put_session(*session);
@@ -95,9 +94,7 @@ void revert_session(Call& call) {
 
 void unrevert_session(Call& call) {
   auto session = find_session(call);
-  if (!session) {
-    return;
-  }
+  if (!session) { return; }
   session->erase("revert");
   (*session)["time"]["updated"] = now_ms();
   call.app.store.put_session(*session);
@@ -108,11 +105,11 @@ void unrevert_session(Call& call) {
 // There is nothing to compact in a scripted session; the request is taken all the same.
 void summarize_session(Call& call) {
   Json body;
-  if (!find_session(call) || !read_body(call, body)) {
-    return;
-  }
-  if (auto problem = check_shape(body, {{"providerID", Kind::String, true}, {"modelID", Kind::String, true},
-                                        {"auto", Kind::Boolean}, {"customInstructions", Kind::String}})) {
+  if (!find_session(call) || !read_body(call, body)) { return; }
+  if (auto problem = check_shape(body, {{"providerID", Kind::String, true},
+                                        {"modelID", Kind::String, true},
+                                        {"auto", Kind::Boolean},
+                                        {"customInstructions", Kind::String}})) {
     return reply_error(call, 400, "BadRequest", *problem);
   }
   reply_json(call, 200, true);

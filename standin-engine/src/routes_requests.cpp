@@ -23,7 +23,8 @@ void list_questions(Call& call) {
 }
 
 // Answers a waiting request, then tells every stream how it ended.
-void settle(Call& call, RequestKind kind, const Json& answer, std::string_view event, Json properties) {
+void settle(Call& call, RequestKind kind, const Json& answer, std::string_view event,
+            Json properties) {
   std::string id = call.arg(1);
   auto session_id = call.app.pending.session_of(kind, id);
   if (!session_id) {
@@ -32,9 +33,7 @@ void settle(Call& call, RequestKind kind, const Json& answer, std::string_view e
   Json full = Json::object();
   full["sessionID"] = *session_id;
   full["requestID"] = id;
-  for (auto& [key, value] : properties.items()) {
-    full[key] = value;
-  }
+  for (auto& [key, value] : properties.items()) { full[key] = value; }
   std::string directory;
   if (auto session = call.app.store.session(*session_id)) {
     directory = string_or(*session, "directory", "");
@@ -49,24 +48,22 @@ void settle(Call& call, RequestKind kind, const Json& answer, std::string_view e
 
 void reply_permission(Call& call) {
   Json body;
-  if (!read_body(call, body)) {
-    return;
-  }
-  if (auto problem = check_shape(body, {{"reply", Kind::String, true}, {"message", Kind::String}})) {
+  if (!read_body(call, body)) { return; }
+  if (auto problem =
+          check_shape(body, {{"reply", Kind::String, true}, {"message", Kind::String}})) {
     return reply_error(call, 400, "BadRequest", *problem);
   }
   std::string reply = body["reply"];
   if (std::find(kReplies.begin(), kReplies.end(), reply) == kReplies.end()) {
-    return reply_error(call, 400, "BadRequest", "`reply` must be \"once\", \"always\" or \"reject\"");
+    return reply_error(call, 400, "BadRequest",
+                       "`reply` must be \"once\", \"always\" or \"reject\"");
   }
   settle(call, RequestKind::Permission, body, "permission.replied", {{"reply", reply}});
 }
 
 void reply_question(Call& call) {
   Json body;
-  if (!read_body(call, body)) {
-    return;
-  }
+  if (!read_body(call, body)) { return; }
   if (auto problem = check_shape(body, {{"answers", Kind::StringLists, true}})) {
     return reply_error(call, 400, "BadRequest", *problem);
   }
@@ -74,7 +71,8 @@ void reply_question(Call& call) {
 }
 
 void reject_question(Call& call) {
-  settle(call, RequestKind::Question, Json{{"rejected", true}}, "question.rejected", Json::object());
+  settle(call, RequestKind::Question, Json{{"rejected", true}}, "question.rejected",
+         Json::object());
 }
 
 constexpr std::array<Route, 5> kRoutes{{

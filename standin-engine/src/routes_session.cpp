@@ -23,20 +23,17 @@ namespace {
 constexpr std::string_view kNewTitlePrefix = "New session - ";
 
 std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return text;
 }
 
 std::optional<double> number_query(Call& call, const char* name) {
   auto text = call.query(name);
-  if (!text) {
-    return std::nullopt;
-  }
+  if (!text) { return std::nullopt; }
   double value = 0;
   auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
-  if (ec != std::errc{} || end != text->data() + text->size()) {
-    return std::nullopt;
-  }
+  if (ec != std::errc{} || end != text->data() + text->size()) { return std::nullopt; }
   return value;
 }
 
@@ -64,7 +61,8 @@ std::string prompt_title(const std::string& text) {
 }
 
 void publish_session(Call& call, std::string_view type, const Json& session) {
-  call.app.bus.publish(event_payload(type, {{"info", session}}), string_or(session, "directory", ""));
+  call.app.bus.publish(event_payload(type, {{"info", session}}),
+                       string_or(session, "directory", ""));
 }
 
 void list_sessions(Call& call) {
@@ -80,13 +78,10 @@ void list_sessions(Call& call) {
         !is_git_worktree_of(string_or(session, "directory", ""), *call.directory)) {
       continue;
     }
-    if (!include_archived && time.contains("archived")) {
-      continue;
-    }
-    if (start && time.value("updated", 0.0) < *start) {
-      continue;
-    }
-    if (!search.empty() && lower(string_or(session, "title", "")).find(search) == std::string::npos &&
+    if (!include_archived && time.contains("archived")) { continue; }
+    if (start && time.value("updated", 0.0) < *start) { continue; }
+    if (!search.empty() &&
+        lower(string_or(session, "title", "")).find(search) == std::string::npos &&
         !(search_content && messages_hold(call.app.store, string_or(session, "id", ""), search))) {
       continue;
     }
@@ -103,10 +98,10 @@ void list_sessions(Call& call) {
 
 void create_session(Call& call) {
   Json body;
-  if (!read_body(call, body)) {
-    return;
-  }
-  if (auto problem = check_shape(body, {{"id", Kind::String}, {"parentID", Kind::String}, {"title", Kind::String},
+  if (!read_body(call, body)) { return; }
+  if (auto problem = check_shape(body, {{"id", Kind::String},
+                                        {"parentID", Kind::String},
+                                        {"title", Kind::String},
                                         {"permission", Kind::Array}})) {
     return reply_error(call, 400, "BadRequest", *problem);
   }
@@ -117,7 +112,8 @@ void create_session(Call& call) {
   if (id.empty()) {
     id = new_id("ses");
   } else if (!is_safe_id(id)) {
-    return reply_error(call, 400, "BadRequest", "a session id holds only letters, digits, \"-\" and \"_\"");
+    return reply_error(call, 400, "BadRequest",
+                       "a session id holds only letters, digits, \"-\" and \"_\"");
   } else if (call.app.store.session(id)) {
     return reply_error(call, 409, "Conflict", fmt::format("session {} already exists", id));
   }
@@ -126,7 +122,8 @@ void create_session(Call& call) {
     parent = body["parentID"].get<std::string>();
   }
   std::int64_t now = now_ms();
-  Json session = session_record(id, *call.directory, string_or(body, "title", default_title(now)), now, parent);
+  Json session = session_record(id, *call.directory, string_or(body, "title", default_title(now)),
+                                now, parent);
   if (body.contains("permission") && body["permission"].is_array()) {
     session["permission"] = body["permission"];
   }
@@ -136,18 +133,16 @@ void create_session(Call& call) {
 }
 
 void get_session(Call& call) {
-  if (auto session = find_session(call)) {
-    reply_json(call, 200, *session);
-  }
+  if (auto session = find_session(call)) { reply_json(call, 200, *session); }
 }
 
 void update_session(Call& call) {
   auto session = find_session(call);
   Json body;
-  if (!session || !read_body(call, body)) {
-    return;
-  }
-  if (auto problem = check_shape(body, {{"title", Kind::String}, {"time", Kind::Object}, {"permissionMode", Kind::String}})) {
+  if (!session || !read_body(call, body)) { return; }
+  if (auto problem = check_shape(
+          body,
+          {{"title", Kind::String}, {"time", Kind::Object}, {"permissionMode", Kind::String}})) {
     return reply_error(call, 400, "BadRequest", *problem);
   }
   if (body.contains("time") && body["time"].is_object()) {
@@ -155,9 +150,7 @@ void update_session(Call& call) {
       return reply_error(call, 400, "BadRequest", *problem);
     }
   }
-  if (body.contains("title") && body["title"].is_string()) {
-    (*session)["title"] = body["title"];
-  }
+  if (body.contains("title") && body["title"].is_string()) { (*session)["title"] = body["title"]; }
   if (body.contains("time") && body["time"].is_object() && body["time"].contains("archived")) {
     if (body["time"]["archived"].is_number()) {
       (*session)["time"]["archived"] = body["time"]["archived"];
@@ -176,9 +169,7 @@ void update_session(Call& call) {
 
 void delete_session(Call& call) {
   auto session = find_session(call);
-  if (!session) {
-    return;
-  }
+  if (!session) { return; }
   call.app.agent.abort(call.arg(1));
   call.app.store.remove_session(call.arg(1));
   publish_session(call, "session.deleted", *session);
@@ -186,9 +177,7 @@ void delete_session(Call& call) {
 }
 
 void session_messages(Call& call) {
-  if (!find_session(call)) {
-    return;
-  }
+  if (!find_session(call)) { return; }
   std::optional<std::size_t> limit;
   if (auto value = number_query(call, "limit"); value && *value >= 0) {
     limit = static_cast<std::size_t>(*value);
@@ -199,15 +188,17 @@ void session_messages(Call& call) {
 void prompt_async(Call& call) {
   auto session = find_session(call);
   Json body;
-  if (!session || !read_body(call, body)) {
-    return;
-  }
-  if (auto problem = check_shape(body, {{"messageID", Kind::String}, {"model", Kind::Object}, {"agent", Kind::String},
-                                        {"noReply", Kind::Boolean}, {"parts", Kind::Array, true}})) {
+  if (!session || !read_body(call, body)) { return; }
+  if (auto problem = check_shape(body, {{"messageID", Kind::String},
+                                        {"model", Kind::Object},
+                                        {"agent", Kind::String},
+                                        {"noReply", Kind::Boolean},
+                                        {"parts", Kind::Array, true}})) {
     return reply_error(call, 400, "BadRequest", *problem);
   }
   if (body.contains("model") && body["model"].is_object()) {
-    if (auto problem = check_shape(body["model"], {{"providerID", Kind::String, true}, {"modelID", Kind::String, true}})) {
+    if (auto problem = check_shape(
+            body["model"], {{"providerID", Kind::String, true}, {"modelID", Kind::String, true}})) {
       return reply_error(call, 400, "BadRequest", fmt::format("model: {}", *problem));
     }
   }
@@ -223,7 +214,9 @@ void prompt_async(Call& call) {
       }
       turn.text += (turn.text.empty() ? "" : "\n") + part["text"].get<std::string>();
     } else if (type == "file") {
-      if (auto problem = check_shape(part, {{"id", Kind::String}, {"mime", Kind::String, true}, {"url", Kind::String, true},
+      if (auto problem = check_shape(part, {{"id", Kind::String},
+                                            {"mime", Kind::String, true},
+                                            {"url", Kind::String, true},
                                             {"filename", Kind::String}})) {
         return reply_error(call, 400, "BadRequest", fmt::format("file part: {}", *problem));
       }
@@ -231,7 +224,8 @@ void prompt_async(Call& call) {
   }
   std::string message_id = string_or(body, "messageID", "");
   if (!message_id.empty() && !is_safe_id(message_id)) {
-    return reply_error(call, 400, "BadRequest", "a message id holds only letters, digits, \"-\" and \"_\"");
+    return reply_error(call, 400, "BadRequest",
+                       "a message id holds only letters, digits, \"-\" and \"_\"");
   }
   drop_reverted_messages(call.app, *session);
   turn.session_id = call.arg(1);
@@ -256,34 +250,29 @@ void prompt_async(Call& call) {
 }
 
 void abort_session(Call& call) {
-  if (!find_session(call)) {
-    return;
-  }
+  if (!find_session(call)) { return; }
   call.app.agent.abort(call.arg(1));
   reply_json(call, 200, true);
 }
 
 void session_todos(Call& call) {
-  if (find_session(call)) {
-    reply_json(call, 200, call.app.store.todos(call.arg(1)));
-  }
+  if (find_session(call)) { reply_json(call, 200, call.app.store.todos(call.arg(1))); }
 }
 
 void session_diff(Call& call) {
   // Only the scripted changes the `diff` marker reports: the agent never really changes a file.
-  if (find_session(call)) {
-    reply_json(call, 200, call.app.store.diff(call.arg(1)));
-  }
+  if (find_session(call)) { reply_json(call, 200, call.app.store.diff(call.arg(1))); }
 }
 
 void session_command(Call& call) {
   auto session = find_session(call);
   Json body;
-  if (!session || !read_body(call, body)) {
-    return;
-  }
-  if (auto problem = check_shape(body, {{"messageID", Kind::String}, {"agent", Kind::String}, {"model", Kind::String},
-                                        {"arguments", Kind::String, true}, {"command", Kind::String, true},
+  if (!session || !read_body(call, body)) { return; }
+  if (auto problem = check_shape(body, {{"messageID", Kind::String},
+                                        {"agent", Kind::String},
+                                        {"model", Kind::String},
+                                        {"arguments", Kind::String, true},
+                                        {"command", Kind::String, true},
                                         {"parts", Kind::Array}})) {
     return reply_error(call, 400, "BadRequest", *problem);
   }
@@ -301,11 +290,10 @@ void session_command(Call& call) {
   };
   std::int64_t now = now_ms();
   std::string user_id = string_or(body, "messageID", "");
-  if (!is_safe_id(user_id)) {
-    user_id = new_id("msg");
-  }
+  if (!is_safe_id(user_id)) { user_id = new_id("msg"); }
   Json user = user_message(user_id, session_id, now, agent, model_ref(kProviderId, kModelId));
-  Json user_text = text_part(new_id("prt"), session_id, user_id, fmt::format("/{} {}", name, arguments), now);
+  Json user_text =
+      text_part(new_id("prt"), session_id, user_id, fmt::format("/{} {}", name, arguments), now);
   Json assistant = assistant_message(new_id("msg"), session_id, user_id, now, directory, agent);
   Json reply_text = text_part(new_id("prt"), session_id, assistant["id"], *answer, now);
   reply_text["time"]["end"] = now;

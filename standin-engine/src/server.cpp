@@ -116,8 +116,8 @@ constexpr std::array<Route, 3> kGlobalRoutes{{
 }};
 
 std::vector<std::span<const Route>> all_tables() {
-  return {kGlobalRoutes,    session_routes(),   history_routes(), request_routes(),
-          catalogue_routes(), file_routes(),    mcp_routes(), workspace_routes()};
+  return {kGlobalRoutes,      session_routes(), history_routes(), request_routes(),
+          catalogue_routes(), file_routes(),    mcp_routes(),     workspace_routes()};
 }
 
 // "/session/{sessionID}/abort" -> "/session/([^/]+)/abort"
@@ -169,7 +169,9 @@ std::optional<std::string> Call::query(const char* name) const {
   return request.get_param_value(name);
 }
 
-void reply_json(Call& call, int status, const Json& body) { reply_json_text(call, status, dump(body)); }
+void reply_json(Call& call, int status, const Json& body) {
+  reply_json_text(call, status, dump(body));
+}
 
 void reply_json_text(Call& call, int status, std::string text) {
   call.response.status = status;

@@ -16,7 +16,8 @@ bool fits(const Json& value, Kind kind) {
     case Kind::Object: return value.is_object();
     case Kind::Array: return value.is_array();
     case Kind::StringList:
-      return value.is_array() && std::all_of(value.begin(), value.end(), [](const Json& v) { return v.is_string(); });
+      return value.is_array() &&
+             std::all_of(value.begin(), value.end(), [](const Json& v) { return v.is_string(); });
     case Kind::StringLists:
       return value.is_array() && std::all_of(value.begin(), value.end(), [](const Json& v) {
                return fits(v, Kind::StringList);
@@ -42,15 +43,11 @@ std::string_view kind_name(Kind kind) {
 }  // namespace
 
 std::optional<std::string> check_shape(const Json& object, std::initializer_list<FieldRule> rules) {
-  if (!object.is_object()) {
-    return "the request body must be a JSON object";
-  }
+  if (!object.is_object()) { return "the request body must be a JSON object"; }
   for (const auto& rule : rules) {
     auto it = object.find(std::string(rule.key));
     if (it == object.end() || it->is_null()) {
-      if (rule.required) {
-        return fmt::format("`{}` is required", rule.key);
-      }
+      if (rule.required) { return fmt::format("`{}` is required", rule.key); }
       continue;
     }
     if (!fits(*it, rule.kind)) {
@@ -100,16 +97,12 @@ std::optional<std::string> parse_body(const std::string& body, Json& out) {
     return fmt::format("the request body is nested more than {} levels deep", kMaxNesting);
   }
   out = Json::parse(body, nullptr, false);
-  if (out.is_discarded()) {
-    return "the request body is not JSON";
-  }
+  if (out.is_discarded()) { return "the request body is not JSON"; }
   return std::nullopt;
 }
 
 std::string string_or(const Json& object, std::string_view key, std::string_view fallback) {
-  if (!object.is_object()) {
-    return std::string(fallback);
-  }
+  if (!object.is_object()) { return std::string(fallback); }
   auto it = object.find(std::string(key));
   return it != object.end() && it->is_string() ? it->get<std::string>() : std::string(fallback);
 }

@@ -23,7 +23,8 @@ Resolved resolve_inside(const std::filesystem::path& root, std::string_view rela
   std::error_code ec;
   std::filesystem::path base = std::filesystem::canonical(root, ec);
   if (ec) {
-    return {{}, fmt::format("the project folder {} cannot be opened: {}", root.string(), ec.message())};
+    return {{},
+            fmt::format("the project folder {} cannot be opened: {}", root.string(), ec.message())};
   }
   std::filesystem::path wanted = relative.empty() ? base : base / std::filesystem::path(relative);
   std::filesystem::path real = std::filesystem::canonical(wanted, ec);
@@ -37,7 +38,9 @@ Resolved resolve_inside(const std::filesystem::path& root, std::string_view rela
   return {real, {}};
 }
 
-std::string shown(std::string_view relative) { return relative.empty() ? std::string(".") : std::string(relative); }
+std::string shown(std::string_view relative) {
+  return relative.empty() ? std::string(".") : std::string(relative);
+}
 
 }  // namespace
 
@@ -55,18 +58,15 @@ ToolOutcome list_tool(const std::filesystem::path& root, std::string_view relati
     return outcome;
   }
   std::vector<std::string> names;
-  for (std::filesystem::directory_iterator it(resolved.path, ec), end; !ec && it != end; it.increment(ec)) {
+  for (std::filesystem::directory_iterator it(resolved.path, ec), end; !ec && it != end;
+       it.increment(ec)) {
     std::error_code type_ec;
     names.push_back(it->path().filename().string() + (it->is_directory(type_ec) ? "/" : ""));
   }
   std::sort(names.begin(), names.end());
   std::size_t total = names.size();
-  if (names.size() > kMaxEntries) {
-    names.resize(kMaxEntries);
-  }
-  for (const auto& name : names) {
-    outcome.output += name + "\n";
-  }
+  if (names.size() > kMaxEntries) { names.resize(kMaxEntries); }
+  for (const auto& name : names) { outcome.output += name + "\n"; }
   if (total > kMaxEntries) {
     outcome.output += fmt::format("… and {} more\n", total - kMaxEntries);
   }

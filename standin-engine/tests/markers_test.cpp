@@ -67,7 +67,8 @@ TEST_F(Markers, PermissionRepliesDecideTheToolStep) {
     const char* status;
   };
   std::size_t round = 0;
-  for (const Case& c : {Case{"once", "completed"}, Case{"reject", "error"}, Case{"always", "completed"}}) {
+  for (const Case& c :
+       {Case{"once", "completed"}, Case{"reject", "error"}, Case{"always", "completed"}}) {
     ++round;
     prompt(*engine, session, "ask permission first");
     ASSERT_TRUE(reader->wait_count("permission.asked", round)) << c.reply;
@@ -101,11 +102,15 @@ TEST_F(Markers, QuestionWaitsForTheAnswerAndQuotesIt) {
   const Json& request = waiting.body[0];
   EXPECT_EQ(request["questions"][0]["options"][0]["label"], "Short");
   std::string id = request["id"];
-  EXPECT_EQ(call(*engine, "POST", "/question/" + id + "/reply", R"({"answers":"Short"})").status, 400);
-  EXPECT_EQ(call(*engine, "POST", "/question/" + id + "/reply", R"({"answers":[["Thorough"]]})").status, 200);
+  EXPECT_EQ(call(*engine, "POST", "/question/" + id + "/reply", R"({"answers":"Short"})").status,
+            400);
+  EXPECT_EQ(
+      call(*engine, "POST", "/question/" + id + "/reply", R"({"answers":[["Thorough"]]})").status,
+      200);
   ASSERT_TRUE(reader->wait_for(is_idle));
   EXPECT_TRUE(reader->wait_for([&](const StreamEvent& e) {
-    return e.type() == "question.replied" && e.properties()["answers"] == Json::parse(R"([["Thorough"]])");
+    return e.type() == "question.replied" &&
+           e.properties()["answers"] == Json::parse(R"([["Thorough"]])");
   }));
   EXPECT_NE(answer_text().find("You chose: Thorough."), std::string::npos);
   EXPECT_EQ(call(*engine, "POST", "/question/" + id + "/reject").status, 404);
@@ -117,7 +122,8 @@ TEST_F(Markers, RejectedQuestionStillEndsTheTurn) {
   std::string id = call(*engine, "GET", "/question").body[0]["id"];
   EXPECT_EQ(call(*engine, "POST", "/question/" + id + "/reject").body, Json(true));
   ASSERT_TRUE(reader->wait_for(is_idle));
-  EXPECT_TRUE(reader->wait_for([](const StreamEvent& e) { return e.type() == "question.rejected"; }));
+  EXPECT_TRUE(
+      reader->wait_for([](const StreamEvent& e) { return e.type() == "question.rejected"; }));
   EXPECT_NE(answer_text().find("did not answer"), std::string::npos);
 }
 
@@ -126,9 +132,11 @@ TEST_F(Markers, TodoListIsUpdatedAsTheTurnGoes) {
   ASSERT_TRUE(reader->wait_for(is_idle));
   std::vector<std::string> first_statuses;
   for (const auto& event : reader->events()) {
-    if (event.type() == "todo.updated") first_statuses.push_back(event.properties()["todos"][0]["status"]);
+    if (event.type() == "todo.updated")
+      first_statuses.push_back(event.properties()["todos"][0]["status"]);
   }
-  EXPECT_EQ(first_statuses, (std::vector<std::string>{"in_progress", "completed", "completed", "completed"}));
+  EXPECT_EQ(first_statuses,
+            (std::vector<std::string>{"in_progress", "completed", "completed", "completed"}));
   Answer todos = call(*engine, "GET", "/session/" + session + "/todo");
   ASSERT_EQ(todos.body.size(), 3u);
   for (const auto& todo : todos.body) {
@@ -152,7 +160,8 @@ TEST_F(Markers, ToolsMarkerPlaysOneStepOfEachKindAndChangesNothing) {
   EXPECT_EQ(tools, (std::vector<std::string>{"list", "bash", "bash", "read", "edit", "write",
                                              "todowrite", "task"}));
   ASSERT_TRUE(task.is_object());
-  Answer child = call(*engine, "GET", "/session/" + task["metadata"]["sessionId"].get<std::string>());
+  Answer child =
+      call(*engine, "GET", "/session/" + task["metadata"]["sessionId"].get<std::string>());
   EXPECT_EQ(child.body["parentID"], session);
   EXPECT_NE(task["output"].get<std::string>().find("<task_metadata>"), std::string::npos);
   for (const auto& part : messages.body.back()["parts"]) {
@@ -223,7 +232,8 @@ TEST_F(Markers, ReadStaysInsideTheProjectFolder) {
 
 TEST_F(Markers, AbortStopsARunningTurn) {
   prompt(*engine, session, "ticks:2000");
-  ASSERT_TRUE(reader->wait_for([](const StreamEvent& e) { return e.properties().value("delta", "") == "tick 3 "; }));
+  ASSERT_TRUE(reader->wait_for(
+      [](const StreamEvent& e) { return e.properties().value("delta", "") == "tick 3 "; }));
   Answer aborted = call(*engine, "POST", "/session/" + session + "/abort");
   EXPECT_EQ(aborted.status, 200);
   EXPECT_EQ(aborted.body, Json(true));
@@ -231,7 +241,8 @@ TEST_F(Markers, AbortStopsARunningTurn) {
   EXPECT_EQ(last_assistant()["error"]["name"], "MessageAbortedError");
   // A stopped permission wait ends the same way, and its request is gone.
   prompt(*engine, session, "permission");
-  ASSERT_TRUE(reader->wait_for([](const StreamEvent& e) { return e.type() == "permission.asked"; }));
+  ASSERT_TRUE(
+      reader->wait_for([](const StreamEvent& e) { return e.type() == "permission.asked"; }));
   call(*engine, "POST", "/session/" + session + "/abort");
   ASSERT_TRUE(reader->wait_count("session.idle", 2));
   EXPECT_TRUE(call(*engine, "GET", "/permission").body.empty());

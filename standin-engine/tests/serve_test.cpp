@@ -10,7 +10,8 @@ TEST(Serve, PrintsTheListeningLineWithTheRealPortAndAnswersHealth) {
   TempDir home;
   Engine engine(home.path);
   ASSERT_TRUE(engine.started());
-  EXPECT_EQ(engine.line, "quelvarine server listening on http://127.0.0.1:" + std::to_string(engine.port));
+  EXPECT_EQ(engine.line,
+            "quelvarine server listening on http://127.0.0.1:" + std::to_string(engine.port));
   Answer health = call(engine, "GET", "/global/health");
   EXPECT_EQ(health.status, 200);
   EXPECT_EQ(health.body, Json::parse(R"({"healthy":true,"version":"0.1.198"})"));
@@ -22,7 +23,8 @@ TEST(Serve, ListensOnEveryLoopbackForm) {
     TempDir home;
     Engine engine(home.path, {}, host);
     ASSERT_TRUE(engine.started()) << host;
-    EXPECT_EQ(engine.line, "quelvarine server listening on http://" + std::string(host) + ":" + std::to_string(engine.port));
+    EXPECT_EQ(engine.line, "quelvarine server listening on http://" + std::string(host) + ":" +
+                               std::to_string(engine.port));
     EXPECT_EQ(call(engine, "GET", "/global/health").status, 200) << host;
   }
 }
@@ -31,10 +33,12 @@ TEST(Serve, RefusesASecondEngineOnTheSameDataHome) {
   TempDir home;
   Engine first(home.path);
   ASSERT_TRUE(first.started());
-  RunResult second = run_engine({"serve", "--hostname=127.0.0.1", "--port=0"},
-                                {{"HOME", home.path.string()}, {"QUELVARINE_SERVER_TOKEN", kToken}});
+  RunResult second =
+      run_engine({"serve", "--hostname=127.0.0.1", "--port=0"},
+                 {{"HOME", home.path.string()}, {"QUELVARINE_SERVER_TOKEN", kToken}});
   EXPECT_EQ(second.exit_code, 1);
-  EXPECT_NE(second.err.find("another engine is using the data home"), std::string::npos) << second.err;
+  EXPECT_NE(second.err.find("another engine is using the data home"), std::string::npos)
+      << second.err;
   first.kill_hard();
   Engine after_kill(home.path);
   EXPECT_TRUE(after_kill.started());
@@ -49,18 +53,30 @@ TEST(Serve, RefusesToStart) {
   };
   const EnvPairs token{{"QUELVARINE_SERVER_TOKEN", kToken}, {"HOME", "/tmp"}};
   const std::vector<Case> cases{
-      {"no token", {"serve", "--hostname=127.0.0.1", "--port=0"}, {{"HOME", "/tmp"}}, "QUELVARINE_SERVER_TOKEN"},
-      {"empty token", {"serve", "--hostname=127.0.0.1", "--port=0"}, {{"QUELVARINE_SERVER_TOKEN", ""}, {"HOME", "/tmp"}},
+      {"no token",
+       {"serve", "--hostname=127.0.0.1", "--port=0"},
+       {{"HOME", "/tmp"}},
+       "QUELVARINE_SERVER_TOKEN"},
+      {"empty token",
+       {"serve", "--hostname=127.0.0.1", "--port=0"},
+       {{"QUELVARINE_SERVER_TOKEN", ""}, {"HOME", "/tmp"}},
        "QUELVARINE_SERVER_TOKEN"},
       {"any address", {"serve", "--hostname=0.0.0.0", "--port=0"}, token, "only loopback"},
       {"outside address", {"serve", "--hostname=192.168.1.10", "--port=0"}, token, "only loopback"},
       {"host name", {"serve", "--hostname=example.com", "--port=0"}, token, "only loopback"},
-      {"loopback look-alike", {"serve", "--hostname=127.0.0.1.example.com", "--port=0"}, token, "only loopback"},
+      {"loopback look-alike",
+       {"serve", "--hostname=127.0.0.1.example.com", "--port=0"},
+       token,
+       "only loopback"},
       {"no serve", {"--hostname=127.0.0.1"}, token, "usage"},
       {"bad port", {"serve", "--hostname=127.0.0.1", "--port=70000"}, token, "--port"},
       {"unknown argument", {"serve", "--verbose=1"}, token, "unknown argument"},
-      {"config not JSON", {"serve", "--hostname=127.0.0.1", "--port=0"},
-       {{"QUELVARINE_SERVER_TOKEN", kToken}, {"HOME", "/tmp"}, {"QUELVARINE_CONFIG_CONTENT", "{nope"}}, "not JSON"},
+      {"config not JSON",
+       {"serve", "--hostname=127.0.0.1", "--port=0"},
+       {{"QUELVARINE_SERVER_TOKEN", kToken},
+        {"HOME", "/tmp"},
+        {"QUELVARINE_CONFIG_CONTENT", "{nope"}},
+       "not JSON"},
   };
   for (const auto& c : cases) {
     RunResult result = run_engine(c.args, c.env);
@@ -72,7 +88,8 @@ TEST(Serve, RefusesToStart) {
 
 TEST(Serve, ChecksTheBearerTokenOnEveryRouteButHealthAndDoc) {
   TempDir home;
-  Engine engine(home.path, {{"QUELVARINE_CONFIG_CONTENT", R"({"logLevel":"WARN","unknownKey":[1,2]})"}});
+  Engine engine(home.path,
+                {{"QUELVARINE_CONFIG_CONTENT", R"({"logLevel":"WARN","unknownKey":[1,2]})"}});
   ASSERT_TRUE(engine.started());
   struct Case {
     std::string path;

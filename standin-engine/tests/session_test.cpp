@@ -32,7 +32,9 @@ TEST(Sessions, CreateListChangeAndDelete) {
   std::string id = session["id"];
 
   std::string other = create_session(engine, b);
-  std::string second_in_a = call(engine, "POST", "/session?" + query_dir(a), R"({"id":"ses_mine","title":"Second"})").body["id"];
+  std::string second_in_a =
+      call(engine, "POST", "/session?" + query_dir(a), R"({"id":"ses_mine","title":"Second"})")
+          .body["id"];
   EXPECT_EQ(second_in_a, "ses_mine");
   EXPECT_EQ(call(engine, "POST", "/session?" + query_dir(a), R"({"id":"ses_mine"})").status, 409);
   EXPECT_NE(other, id);
@@ -42,12 +44,13 @@ TEST(Sessions, CreateListChangeAndDelete) {
     std::vector<std::string> ids;
   };
   // Newest first; only the folder asked for; archived ones only when asked for.
-  ASSERT_EQ(call(engine, "PATCH", "/session/" + id, R"({"title":"Renamed","permissionMode":"plan"})").status, 200);
+  ASSERT_EQ(
+      call(engine, "PATCH", "/session/" + id, R"({"title":"Renamed","permissionMode":"plan"})")
+          .status,
+      200);
   const std::vector<ListCase> lists{
-      {query_dir(a), {id, "ses_mine"}},
-      {query_dir(b), {other}},
-      {query_dir(a) + "&search=renam", {id}},
-      {query_dir(a) + "&limit=1", {id}},
+      {query_dir(a), {id, "ses_mine"}},       {query_dir(b), {other}},
+      {query_dir(a) + "&search=renam", {id}}, {query_dir(a) + "&limit=1", {id}},
       {"", {id, "ses_mine", other}},
   };
   for (const auto& c : lists) {
@@ -63,7 +66,8 @@ TEST(Sessions, CreateListChangeAndDelete) {
 
   ASSERT_EQ(call(engine, "PATCH", "/session/" + id, R"({"time":{"archived":5}})").status, 200);
   EXPECT_EQ(call(engine, "GET", "/session?" + query_dir(a)).body.size(), 1u);
-  EXPECT_EQ(call(engine, "GET", "/session?" + query_dir(a) + "&include_archived=true").body.size(), 2u);
+  EXPECT_EQ(call(engine, "GET", "/session?" + query_dir(a) + "&include_archived=true").body.size(),
+            2u);
   EXPECT_EQ(call(engine, "PATCH", "/session/" + id, R"({"time":{"archived":"soon"}})").status, 400);
 
   EventReader reader(engine.port);
@@ -74,7 +78,8 @@ TEST(Sessions, CreateListChangeAndDelete) {
     return e.type() == "session.deleted" && e.properties()["info"]["id"] == id;
   }));
   EXPECT_EQ(call(engine, "GET", "/session/" + id).status, 404);
-  EXPECT_FALSE(std::filesystem::exists(home.path / ".local/share/quelvarine/storage/session" / (id + ".json")));
+  EXPECT_FALSE(std::filesystem::exists(home.path / ".local/share/quelvarine/storage/session" /
+                                       (id + ".json")));
 }
 
 TEST(Sessions, PromptsOfOneSessionRunOneAfterAnother) {
@@ -113,24 +118,32 @@ TEST(Sessions, CommandsAndTheCatalogue) {
   for (const auto& command : commands.body) {
     EXPECT_TRUE(command["name"].is_string() && command["hints"].is_array());
   }
-  Answer ran = call(engine, "POST", "/session/" + id + "/command", R"({"command":"explain","arguments":"the build"})");
+  Answer ran = call(engine, "POST", "/session/" + id + "/command",
+                    R"({"command":"explain","arguments":"the build"})");
   ASSERT_EQ(ran.status, 200);
   EXPECT_EQ(ran.body["info"]["role"], "assistant");
-  EXPECT_NE(ran.body["parts"][0]["text"].get<std::string>().find("\"the build\""), std::string::npos);
-  EXPECT_EQ(call(engine, "POST", "/session/" + id + "/command", R"({"command":"nope","arguments":""})").status, 404);
-  EXPECT_EQ(call(engine, "POST", "/session/" + id + "/command", R"({"command":"review"})").status, 400);
+  EXPECT_NE(ran.body["parts"][0]["text"].get<std::string>().find("\"the build\""),
+            std::string::npos);
+  EXPECT_EQ(
+      call(engine, "POST", "/session/" + id + "/command", R"({"command":"nope","arguments":""})")
+          .status,
+      404);
+  EXPECT_EQ(call(engine, "POST", "/session/" + id + "/command", R"({"command":"review"})").status,
+            400);
   EXPECT_EQ(call(engine, "GET", "/session/" + id + "/message").body.size(), 2u);
 
   Answer agents = call(engine, "GET", "/agent");
   ASSERT_FALSE(agents.body.empty());
   for (const auto& agent : agents.body) {
-    for (const char* key : {"name", "mode", "permission", "options"}) EXPECT_TRUE(agent.contains(key)) << key;
+    for (const char* key : {"name", "mode", "permission", "options"})
+      EXPECT_TRUE(agent.contains(key)) << key;
   }
   Answer providers = call(engine, "GET", "/provider");
-  for (const char* key : {"all", "default", "connected"}) EXPECT_TRUE(providers.body.contains(key)) << key;
+  for (const char* key : {"all", "default", "connected"})
+    EXPECT_TRUE(providers.body.contains(key)) << key;
   const Json& model = providers.body["all"][0]["models"]["scripted"];
-  for (const char* key : {"id", "providerID", "api", "name", "capabilities", "cost", "limit", "status", "options",
-                          "headers", "release_date"}) {
+  for (const char* key : {"id", "providerID", "api", "name", "capabilities", "cost", "limit",
+                          "status", "options", "headers", "release_date"}) {
     EXPECT_TRUE(model.contains(key)) << key;
   }
   Answer configured = call(engine, "GET", "/config/providers");
@@ -168,25 +181,34 @@ TEST(Sessions, ForkRevertAndFindFiles) {
   ASSERT_EQ(messages.body.size(), 4u);
   std::string first_answer = messages.body[1]["info"]["id"];
 
-  Answer fork = call(engine, "POST", "/session/" + id + "/fork", Json{{"messageID", first_answer}}.dump());
+  Answer fork =
+      call(engine, "POST", "/session/" + id + "/fork", Json{{"messageID", first_answer}}.dump());
   ASSERT_EQ(fork.status, 200);
   EXPECT_EQ(fork.body["parentID"], id);
-  Answer copied = call(engine, "GET", "/session/" + fork.body["id"].get<std::string>() + "/message");
+  Answer copied =
+      call(engine, "GET", "/session/" + fork.body["id"].get<std::string>() + "/message");
   ASSERT_EQ(copied.body.size(), 2u);
   EXPECT_EQ(copied.body[1]["parts"][0]["text"], messages.body[1]["parts"][0]["text"]);
   EXPECT_NE(copied.body[1]["info"]["id"], first_answer);
   EXPECT_EQ(copied.body[1]["info"]["parentID"], copied.body[0]["info"]["id"]);
-  EXPECT_EQ(call(engine, "POST", "/session/" + id + "/fork", R"({"messageID":"msg_nope"})").status, 404);
+  EXPECT_EQ(call(engine, "POST", "/session/" + id + "/fork", R"({"messageID":"msg_nope"})").status,
+            404);
 
-  Answer reverted = call(engine, "POST", "/session/" + id + "/revert", Json{{"messageID", first_answer}}.dump());
+  Answer reverted =
+      call(engine, "POST", "/session/" + id + "/revert", Json{{"messageID", first_answer}}.dump());
   EXPECT_EQ(reverted.body["revert"]["messageID"], first_answer);
   EXPECT_FALSE(call(engine, "POST", "/session/" + id + "/unrevert").body.contains("revert"));
-  EXPECT_EQ(call(engine, "POST", "/session/" + id + "/summarize", R"({"providerID":"standin","modelID":"scripted"})").body,
+  EXPECT_EQ(call(engine, "POST", "/session/" + id + "/summarize",
+                 R"({"providerID":"standin","modelID":"scripted"})")
+                .body,
             Json(true));
 
-  std::string in_home = "/find/file?directory=" + httplib::detail::encode_query_param(home.path.string());
-  EXPECT_EQ(call(engine, "GET", in_home + "&query=widget").body, Json::parse(R"(["src/deep/Widget.cpp"])"));
-  EXPECT_EQ(call(engine, "GET", in_home + "&query=deep&type=directory").body, Json::parse(R"(["src/deep/"])"));
+  std::string in_home =
+      "/find/file?directory=" + httplib::detail::encode_query_param(home.path.string());
+  EXPECT_EQ(call(engine, "GET", in_home + "&query=widget").body,
+            Json::parse(R"(["src/deep/Widget.cpp"])"));
+  EXPECT_EQ(call(engine, "GET", in_home + "&query=deep&type=directory").body,
+            Json::parse(R"(["src/deep/"])"));
   EXPECT_EQ(call(engine, "GET", in_home).status, 400);
 }
 
@@ -196,17 +218,20 @@ TEST(Sessions, FindFileListsLinksByTheirPathInTheProject) {
   std::filesystem::create_directories(home.path / "project" / "src");
   std::ofstream(home.path / "outside" / "secret.txt") << "x";
   std::ofstream(home.path / "project" / "src" / "secret-notes.md") << "x";
-  std::filesystem::create_symlink(home.path / "outside" / "secret.txt", home.path / "project" / "secret-link.txt");
-  std::filesystem::create_symlink(home.path / "outside", home.path / "project" / "src" / "secret-dir");
+  std::filesystem::create_symlink(home.path / "outside" / "secret.txt",
+                                  home.path / "project" / "secret-link.txt");
+  std::filesystem::create_symlink(home.path / "outside",
+                                  home.path / "project" / "src" / "secret-dir");
   Engine engine(home.path);
   ASSERT_TRUE(engine.started());
-  std::string in_project =
-      "/find/file?directory=" + httplib::detail::encode_query_param((home.path / "project").string());
+  std::string in_project = "/find/file?directory=" +
+                           httplib::detail::encode_query_param((home.path / "project").string());
   Answer found = call(engine, "GET", in_project + "&query=secret");
   ASSERT_EQ(found.status, 200);
   std::vector<std::string> paths = found.body;
   std::sort(paths.begin(), paths.end());
-  EXPECT_EQ(paths, (std::vector<std::string>{"secret-link.txt", "src/secret-dir", "src/secret-notes.md"}));
+  EXPECT_EQ(paths,
+            (std::vector<std::string>{"secret-link.txt", "src/secret-dir", "src/secret-notes.md"}));
 }
 
 }  // namespace

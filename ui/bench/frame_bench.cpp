@@ -1,6 +1,6 @@
-// A 1280x820 frame of N message rows (300, 5,000 and 10,000) (a rounded bordered card, an icon, wrapped styled text)
-// built through the text system and the scene and rasterised with cairo, as a transcript frame
-// is. Per-frame p50/p95 are reported as counters, in milliseconds.
+// A 1280x820 frame of N message rows (300, 5,000 and 10,000) (a rounded bordered card, an icon,
+// wrapped styled text) built through the text system and the scene and rasterised with cairo, as a
+// transcript frame is. Per-frame p50/p95 are reported as counters, in milliseconds.
 
 #include <benchmark/benchmark.h>
 

@@ -102,8 +102,7 @@ class Context {
   auto listener(F fn) const {
     auto self = self_;
     return [self, fn = std::move(fn)](const auto& event, Window& window, App& app) {
-      (void)self.update(app,
-                        [&](T& t, Context<T>& cx) { std::invoke(fn, t, event, window, cx); });
+      (void)self.update(app, [&](T& t, Context<T>& cx) { std::invoke(fn, t, event, window, cx); });
     };
   }
 

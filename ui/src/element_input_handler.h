@@ -82,8 +82,8 @@ class ElementInputHandler final : public InputHandler {
   // window answers with an empty result.
   template <class F>
   auto call(F fn) {
-    using R = decltype(fn(std::declval<T&>(), std::declval<Window&>(),
-                          std::declval<Context<T>&>()));
+    using R =
+        decltype(fn(std::declval<T&>(), std::declval<Window&>(), std::declval<Context<T>&>()));
     Window* w = app_.window(window_);
     if constexpr (std::is_void_v<R>) {
       if (!w) return;

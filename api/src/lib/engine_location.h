@@ -35,13 +35,16 @@ struct EngineHome {
 EngineLocation find_engine_binary();
 // The engine shipped with an application whose executable is `exe`: cli/<package>/quelvarine in
 // the application's folder, then in Resources beside it, the most capable package first.
-std::optional<std::filesystem::path> find_bundled_engine(const std::filesystem::path& exe, const quelvarine::Platform& platform);
+std::optional<std::filesystem::path> find_bundled_engine(const std::filesystem::path& exe,
+                                                         const quelvarine::Platform& platform);
 
-EngineHome decide_engine_home(EngineSource source, const std::optional<std::string>& quelvarine_home,
+EngineHome decide_engine_home(EngineSource source,
+                              const std::optional<std::string>& quelvarine_home,
                               const std::optional<std::filesystem::path>& app_data_dir);
 
 // Makes a fresh application-owned home and copies the user's engine sign-in into it; an
 // existing home is never touched. The copied files.
-std::expected<std::vector<std::filesystem::path>, platform::IoError> seed_engine_home(const std::filesystem::path& home);
+std::expected<std::vector<std::filesystem::path>, platform::IoError> seed_engine_home(
+    const std::filesystem::path& home);
 
 }  // namespace api

@@ -42,11 +42,13 @@ const std::string& id_of(const json::Value& v) { return v.find("id")->as_string(
 bool is_store_id(std::string_view id) {
   if (id.empty()) return false;
   return std::all_of(id.begin(), id.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_';
   });
 }
 
-std::optional<std::vector<std::filesystem::path>> list_json_files(const std::filesystem::path& folder) {
+std::optional<std::vector<std::filesystem::path>> list_json_files(
+    const std::filesystem::path& folder) {
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec);
   if (ec) return std::nullopt;
@@ -57,11 +59,14 @@ std::optional<std::vector<std::filesystem::path>> list_json_files(const std::fil
     if (it->path().extension() == ".json") out.push_back(it->path());
   }
   if (ec) return std::nullopt;
-  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.filename().native() < b.filename().native(); });
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+    return a.filename().native() < b.filename().native();
+  });
   return out;
 }
 
-std::optional<std::vector<json::Value>> load_sorted_json_files(const std::vector<std::filesystem::path>& paths) {
+std::optional<std::vector<json::Value>> load_sorted_json_files(
+    const std::vector<std::filesystem::path>& paths) {
   std::vector<json::Value> out;
   out.reserve(paths.size());
   for (const auto& path : paths) {
@@ -73,11 +78,13 @@ std::optional<std::vector<json::Value>> load_sorted_json_files(const std::vector
     if (id == nullptr || !id->is_string()) return std::nullopt;
     out.push_back(std::move(*value));
   }
-  std::stable_sort(out.begin(), out.end(), [](const json::Value& a, const json::Value& b) { return id_of(a) < id_of(b); });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const json::Value& a, const json::Value& b) { return id_of(a) < id_of(b); });
   return out;
 }
 
-std::optional<StoredMessages> read_stored_session_messages(const std::filesystem::path& store, std::string_view session_id,
+std::optional<StoredMessages> read_stored_session_messages(const std::filesystem::path& store,
+                                                           std::string_view session_id,
                                                            std::optional<std::size_t> limit) {
   // The id becomes a path only after this check.
   if (!is_store_id(session_id)) return std::nullopt;

@@ -18,12 +18,15 @@ struct StoredMessages {
 };
 
 // None for a bad session id, a missing message folder or any unreadable or malformed file.
-std::optional<StoredMessages> read_stored_session_messages(const std::filesystem::path& store, std::string_view session_id,
+std::optional<StoredMessages> read_stored_session_messages(const std::filesystem::path& store,
+                                                           std::string_view session_id,
                                                            std::optional<std::size_t> limit);
 // The folder's files with the extension json (exactly), sorted by name.
-std::optional<std::vector<std::filesystem::path>> list_json_files(const std::filesystem::path& folder);
+std::optional<std::vector<std::filesystem::path>> list_json_files(
+    const std::filesystem::path& folder);
 // Each file's object, sorted by its text "id"; none when any file is not such an object.
-std::optional<std::vector<json::Value>> load_sorted_json_files(const std::vector<std::filesystem::path>& paths);
+std::optional<std::vector<json::Value>> load_sorted_json_files(
+    const std::vector<std::filesystem::path>& paths);
 // A store id: not empty, ASCII letters, digits, "-" and "_" only.
 bool is_store_id(std::string_view id);
 

@@ -5,7 +5,8 @@
 
 namespace api {
 
-std::optional<std::filesystem::path> xdg_home(const std::optional<std::filesystem::path>& home, const char* variable,
+std::optional<std::filesystem::path> xdg_home(const std::optional<std::filesystem::path>& home,
+                                              const char* variable,
                                               const std::filesystem::path& default_sub) {
   std::filesystem::path base;
   if (home) {
@@ -20,7 +21,8 @@ std::optional<std::filesystem::path> xdg_home(const std::optional<std::filesyste
   return base / "quelvarine";
 }
 
-std::optional<std::filesystem::path> engine_storage_dir(const std::optional<std::filesystem::path>& home) {
+std::optional<std::filesystem::path> engine_storage_dir(
+    const std::optional<std::filesystem::path>& home) {
   auto data = xdg_home(home, "XDG_DATA_HOME", std::filesystem::path(".local") / "share");
   if (!data) return std::nullopt;
   return *data / "storage";

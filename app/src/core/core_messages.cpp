@@ -4,10 +4,10 @@
 #include "app/src/core/engine_events.h"
 #include "app/src/core/event_stream_start.h"
 #include "app/src/core/root.h"
+#include "app/src/core/session_requests.h"
 #include "app/src/core/split_view.h"
 #include "app/src/model/worker_results.h"
 #include "app/src/work/catalogue_requests.h"
-#include "app/src/core/session_requests.h"
 
 namespace app {
 

@@ -6,11 +6,11 @@
 #include "app/src/core/session_messages.h"
 #include "app/src/core/session_requests.h"
 #include "app/src/core/split_view.h"
-#include "app/src/work/notification_shower.h"
 #include "app/src/model/display.h"
 #include "app/src/model/event_lookups.h"
 #include "app/src/model/json_read.h"
 #include "app/src/model/transcript_parts.h"
+#include "app/src/work/notification_shower.h"
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
 #pragma once
 // What the root keeps for the window rather than for the model: the notice and its timer, the
 // sidebar's flags and list, the transcript's list, the person's name and the quit hook.
+#include "app/src/core/cards_state.h"
+#include "app/src/core/composer_view_state.h"
 #include "app/src/core/perf_log.h"
+#include "app/src/core/pickers_state.h"
 #include "app/src/core/picture_cache.h"
 #include "app/src/markdown/markdown_document.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "ui/src/entity.h"
-#include "app/src/core/cards_state.h"
-#include "app/src/core/pickers_state.h"
-#include "app/src/core/composer_view_state.h"
 #include "ui/src/executor.h"
 #include "ui/src/list.h"
 #include "ui/src/subscription.h"

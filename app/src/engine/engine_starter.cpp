@@ -20,7 +20,9 @@ namespace {
 
 constexpr std::chrono::seconds kStartLimit{20};
 
-std::string path_text(const std::filesystem::path& path) { return platform::utf8_lossy(path.string()); }
+std::string path_text(const std::filesystem::path& path) {
+  return platform::utf8_lossy(path.string());
+}
 
 std::optional<std::string> path_text(const std::optional<std::filesystem::path>& path) {
   if (!path) return std::nullopt;
@@ -33,7 +35,9 @@ bool means_not_found(const quelvarine::StartConfigError& error) {
   const auto* server = client ? client->as<quelvarine::ClientError::Server>() : nullptr;
   if (!server) return false;
   const auto& start = server->error;
-  if (start.as<quelvarine::ServerStartError::NotFound>() || start.as<quelvarine::ServerStartError::Engine>()) return true;
+  if (start.as<quelvarine::ServerStartError::NotFound>() ||
+      start.as<quelvarine::ServerStartError::Engine>())
+    return true;
   const auto* spawn = start.as<quelvarine::ServerStartError::Spawn>();
   return spawn && spawn->source.kind == platform::IoErrorKind::NotFound;
 }
@@ -47,7 +51,8 @@ std::string error_chain(const quelvarine::StartConfigError& error) {
 
 }  // namespace
 
-FoundEngine with_standin_fallback(api::EngineLocation found, const std::optional<std::filesystem::path>& exe) {
+FoundEngine with_standin_fallback(api::EngineLocation found,
+                                  const std::optional<std::filesystem::path>& exe) {
   if (found.source != api::EngineSource::Installed || !exe) return {std::move(found)};
   if (quelvarine::resolve_engine_executable(std::nullopt)) return {std::move(found)};
   auto standin = exe->parent_path() / kStandinEngine;
@@ -55,24 +60,31 @@ FoundEngine with_standin_fallback(api::EngineLocation found, const std::optional
   return {api::EngineLocation{std::move(standin), api::EngineSource::Bundled}, true};
 }
 
-std::string engine_start_failure_text(const quelvarine::StartConfigError& error, api::EngineSource source) {
+std::string engine_start_failure_text(const quelvarine::StartConfigError& error,
+                                      api::EngineSource source) {
   std::string text = error_chain(error);
   if (source != api::EngineSource::Installed || !means_not_found(error)) return text;
   return fmt::format(
-      "This copy of the app has no quelvarine engine built in, and no quelvarine CLI is installed. Install the app from a "
+      "This copy of the app has no quelvarine engine built in, and no quelvarine CLI is installed. "
+      "Install the app from a "
       "release package, or install the CLI. ({})",
       text);
 }
 
 void connect_engine(const EngineStartSink& report, const std::optional<BrowserEndpoint>& browser) {
-  const FoundEngine found = with_standin_fallback(api::find_engine_binary(), platform::current_executable());
+  const FoundEngine found =
+      with_standin_fallback(api::find_engine_binary(), platform::current_executable());
   const api::EngineLocation& location = found.location;
-  if (found.standin) std::fprintf(stderr, "no quelvarine engine found; starting the stand-in engine %s\n", path_text(*location.path).c_str());
+  if (found.standin)
+    std::fprintf(stderr, "no quelvarine engine found; starting the stand-in engine %s\n",
+                 path_text(*location.path).c_str());
 
-  const api::EngineHome home = api::decide_engine_home(location.source, platform::get_env("QUELVARINE_HOME"), platform::app_data_dir());
+  const api::EngineHome home = api::decide_engine_home(
+      location.source, platform::get_env("QUELVARINE_HOME"), platform::app_data_dir());
   if (home.kind == api::EngineHome::Kind::AppOwned)
     if (auto seeded = api::seed_engine_home(home.path); !seeded)
-      std::fprintf(stderr, "cannot copy the CLI's sign-in into %s: %s\n", path_text(home.path).c_str(), seeded.error().to_string().c_str());
+      std::fprintf(stderr, "cannot copy the CLI's sign-in into %s: %s\n",
+                   path_text(home.path).c_str(), seeded.error().to_string().c_str());
   std::optional<std::filesystem::path> home_path;
   if (home.kind != api::EngineHome::Kind::Unset) home_path = home.path;
   const std::optional<std::string> home_text = path_text(home_path);
@@ -82,14 +94,19 @@ void connect_engine(const EngineStartSink& report, const std::optional<BrowserEn
   std::string config = engine_config_text();
   if (browser) config = add_builtin_browser_mcp(config, *browser);
 
-  auto started = quelvarine::start_server_with_config(location.path, home.text(), config, kStartLimit, engine_extra_env());
+  auto started = quelvarine::start_server_with_config(location.path, home.text(), config,
+                                                      kStartLimit, engine_extra_env());
   if (!started) {
-    report(EngineFailed{engine_start_failure_text(started.error(), location.source), path_text(location.path), home_text, location.source,
-                        found.standin});
+    report(EngineFailed{engine_start_failure_text(started.error(), location.source),
+                        path_text(location.path), home_text, location.source, found.standin});
     return;
   }
-  EngineReady ready{quelvarine::new_engine_client(started->url, started->token), path_text(started->bin), home_text, location.source,
-                    found.standin, storage_dir};
+  EngineReady ready{quelvarine::new_engine_client(started->url, started->token),
+                    path_text(started->bin),
+                    home_text,
+                    location.source,
+                    found.standin,
+                    storage_dir};
   report(std::move(ready));
   keep_engine(std::move(*started));
 }

@@ -50,14 +50,17 @@ struct FoundEngine {
 };
 // The engine found by the real lookup, or, when that left it to an installed engine and none is
 // installed, the stand-in in the folder of the application at `exe` (shown as `bundled`).
-FoundEngine with_standin_fallback(api::EngineLocation found, const std::optional<std::filesystem::path>& exe);
+FoundEngine with_standin_fallback(api::EngineLocation found,
+                                  const std::optional<std::filesystem::path>& exe);
 
 // The body of the engine-starter thread. Reports once through `report`; on success the engine is
 // then kept in the engine slot, stopping an older one.
-void connect_engine(const EngineStartSink& report, const std::optional<BrowserEndpoint>& browser = std::nullopt);
+void connect_engine(const EngineStartSink& report,
+                    const std::optional<BrowserEndpoint>& browser = std::nullopt);
 
 // The text a failed start is reported with: the error and its causes, or, for an installed
 // engine that is not there, the sentence that says how to get one.
-std::string engine_start_failure_text(const quelvarine::StartConfigError& error, api::EngineSource source);
+std::string engine_start_failure_text(const quelvarine::StartConfigError& error,
+                                      api::EngineSource source);
 
 }  // namespace app

@@ -1,8 +1,8 @@
 // The sidebar's session list: its order, its sections and the sessions it shows; the engine's
 // session list applied; a session forgotten.
 #include "app/src/model/app_model.h"
-#include "app/src/model/session_selection.h"
 #include "app/src/model/display.h"
+#include "app/src/model/session_selection.h"
 #include "app/src/model/text.h"
 
 #include <fmt/format.h>

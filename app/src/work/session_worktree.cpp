@@ -19,11 +19,15 @@ platform::ChildCommand git(std::vector<std::string> args) {
 }  // namespace
 
 std::expected<void, std::string> remove_session_worktree(const WorktreeRemoval& removal) {
-  auto removed = platform::run_process(git({"-C", removal.directory, "worktree", "remove", "--force", "--", removal.path}));
+  auto removed = platform::run_process(
+      git({"-C", removal.directory, "worktree", "remove", "--force", "--", removal.path}));
   if (!removed) return std::unexpected(removed.error().to_string());
-  if (!removed->status.success()) return std::unexpected(platform::trim_ascii_space(platform::utf8_lossy(removed->err)));
+  if (!removed->status.success())
+    return std::unexpected(platform::trim_ascii_space(platform::utf8_lossy(removed->err)));
   // A branch with unmerged work is kept: "-d" refuses it, and that is not a failure here.
-  if (!removal.branch.empty()) (void)platform::run_process(git({"-C", removal.directory, "branch", "-d", "--", removal.branch}));
+  if (!removal.branch.empty())
+    (void)platform::run_process(
+        git({"-C", removal.directory, "branch", "-d", "--", removal.branch}));
   return {};
 }
 

@@ -14,7 +14,8 @@ namespace app {
 // When the store folder is known and holds the session, hands its messages (the list and whether
 // the limit left some out) to `post`; whether anything was posted. The engine is asked for the
 // session's messages afterwards in any case.
-bool post_stored_transcript(const std::optional<std::filesystem::path>& store, std::string_view session_id,
-                            std::optional<std::size_t> limit, const std::function<void(api::StoredMessages)>& post);
+bool post_stored_transcript(const std::optional<std::filesystem::path>& store,
+                            std::string_view session_id, std::optional<std::size_t> limit,
+                            const std::function<void(api::StoredMessages)>& post);
 
 }  // namespace app

@@ -8,12 +8,10 @@ WindowApp::WindowApp(const std::filesystem::path& project, ui::headless::Renderi
                      ui::Appearance appearance)
     : app_(rendering) {
   app_.platform().appearance_ = appearance;
-  running_.emplace(app::finish_launching(
-      app_.app(), app::StartUpOptions{
-                      .start_engine = false,
-                      .read_settings = false,
-                      .working_folder = project,
-                      .keep_awake = false}));
+  running_.emplace(app::finish_launching(app_.app(), app::StartUpOptions{.start_engine = false,
+                                                                         .read_settings = false,
+                                                                         .working_folder = project,
+                                                                         .keep_awake = false}));
   window_.emplace(app_, running_->window);
   window_->draw();
 }

@@ -22,9 +22,11 @@ json::Value normalized_value(const Engine& answer) {
   return v;
 }
 
-// `read_value(const json::Value&)` and `read_text(std::string_view)` give the result or a JSON error.
+// `read_value(const json::Value&)` and `read_text(std::string_view)` give the result or a JSON
+// error.
 template <class Engine, class ReadValue, class ReadText>
-auto convert_answer(std::expected<Engine, ClientError> outcome, ReadValue read_value, ReadText read_text)
+auto convert_answer(std::expected<Engine, ClientError> outcome, ReadValue read_value,
+                    ReadText read_text)
     -> BlockingResult<typename decltype(read_text(std::string_view{}))::value_type> {
   if (outcome) return TRY(read_value(normalized_value(*outcome)));
   if (const auto* decode = outcome.error().template as<ClientError::Decode>()) {
@@ -47,7 +49,8 @@ BlockingResult<Result> convert_to_record(std::expected<Engine, ClientError> outc
 template <class Engine>
 BlockingResult<json::Value> response_to_json_value(std::expected<Engine, ClientError> outcome) {
   return convert_answer(
-      std::move(outcome), [](json::Value v) -> std::expected<json::Value, json::Error> { return v; },
+      std::move(outcome),
+      [](json::Value v) -> std::expected<json::Value, json::Error> { return v; },
       [](std::string_view text) { return json::parse(text); });
 }
 

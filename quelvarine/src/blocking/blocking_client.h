@@ -77,19 +77,22 @@ class BlockingClient {
   // ---- sessions ----
   BlockingResult<std::vector<blocking::Session>> blocking_list_sessions() const;
   // Past sessions whose title or content holds `text`, archived ones included.
-  BlockingResult<std::vector<blocking::Session>> blocking_search_sessions(std::string_view text,
-                                                                          std::uint32_t limit) const;
+  BlockingResult<std::vector<blocking::Session>> blocking_search_sessions(
+      std::string_view text, std::uint32_t limit) const;
   BlockingResult<blocking::Session> blocking_create_session(std::optional<std::string> title) const;
   BlockingResult<blocking::Session> blocking_get_session(std::string_view session_id) const;
-  BlockingResult<blocking::Session> blocking_update_session(std::string_view session_id, std::string title) const;
-  BlockingResult<blocking::Session> blocking_set_permission_mode(std::string_view session_id,
-                                                                 blocking::PermissionMode mode) const;
-  BlockingResult<blocking::Session> blocking_fork_session(std::string_view session_id,
-                                                          std::optional<std::string> message_id) const;
-  BlockingResult<blocking::Session> blocking_revert_session(std::string_view session_id, std::string message_id,
-                                                            std::optional<blocking::RevertMode> mode) const;
+  BlockingResult<blocking::Session> blocking_update_session(std::string_view session_id,
+                                                            std::string title) const;
+  BlockingResult<blocking::Session> blocking_set_permission_mode(
+      std::string_view session_id, blocking::PermissionMode mode) const;
+  BlockingResult<blocking::Session> blocking_fork_session(
+      std::string_view session_id, std::optional<std::string> message_id) const;
+  BlockingResult<blocking::Session> blocking_revert_session(
+      std::string_view session_id, std::string message_id,
+      std::optional<blocking::RevertMode> mode) const;
   BlockingResult<blocking::Session> blocking_unrevert_session(std::string_view session_id) const;
-  BlockingResult<void> blocking_summarize_session(std::string_view session_id, std::string provider_id,
+  BlockingResult<void> blocking_summarize_session(std::string_view session_id,
+                                                  std::string provider_id,
                                                   std::string model_id) const;
   // A `false` from the engine is the failure "DELETE /session/{id}: the server refused it", so
   // the caller keeps the session's worktree.
@@ -99,24 +102,29 @@ class BlockingClient {
 
   // ---- prompts, commands and content ----
   // A text part first when there is text or no attachment, then one file part per attachment.
-  BlockingResult<void> blocking_prompt_async(std::string_view session_id, std::string_view text,
-                                             const std::vector<blocking::FileAttachment>& attachments,
-                                             const std::optional<blocking::ModelRef>& model,
-                                             std::optional<std::string> agent,
-                                             const blocking::PromptOptions& options = {}) const;
+  BlockingResult<void> blocking_prompt_async(
+      std::string_view session_id, std::string_view text,
+      const std::vector<blocking::FileAttachment>& attachments,
+      const std::optional<blocking::ModelRef>& model, std::optional<std::string> agent,
+      const blocking::PromptOptions& options = {}) const;
   // Every leading "/" of `command` is dropped; `model` is "provider/model".
-  BlockingResult<void> blocking_session_command(std::string_view session_id, std::string_view command,
-                                                std::string arguments, std::optional<std::string> model,
+  BlockingResult<void> blocking_session_command(std::string_view session_id,
+                                                std::string_view command, std::string arguments,
+                                                std::optional<std::string> model,
                                                 std::optional<std::string> agent) const;
   // The messages as a JSON array of {info, parts}, numbers normalised; `limit` bounds the count.
-  BlockingResult<json::Value> blocking_session_messages(std::string_view session_id,
-                                                        std::optional<double> limit = std::nullopt) const;
-  BlockingResult<std::vector<blocking::Todo>> blocking_session_todos(std::string_view session_id) const;
+  BlockingResult<json::Value> blocking_session_messages(
+      std::string_view session_id, std::optional<double> limit = std::nullopt) const;
+  BlockingResult<std::vector<blocking::Todo>> blocking_session_todos(
+      std::string_view session_id) const;
   // The changes of the whole session.
-  BlockingResult<std::vector<blocking::FileDiff>> blocking_session_diff(std::string_view session_id) const;
+  BlockingResult<std::vector<blocking::FileDiff>> blocking_session_diff(
+      std::string_view session_id) const;
   // The text of a background task's output (its last 65536 bytes at most); "" when there is none.
-  BlockingResult<std::string> blocking_task_output(std::string_view session_id, std::string_view task_id) const;
-  BlockingResult<void> blocking_background_task(std::string_view session_id, std::string_view task_id) const;
+  BlockingResult<std::string> blocking_task_output(std::string_view session_id,
+                                                   std::string_view task_id) const;
+  BlockingResult<void> blocking_background_task(std::string_view session_id,
+                                                std::string_view task_id) const;
 
   // ---- questions, permissions, MCP ----
   BlockingResult<std::vector<blocking::QuestionRequest>> blocking_list_questions() const;
@@ -126,7 +134,8 @@ class BlockingClient {
   BlockingResult<void> blocking_reject_question(std::string_view request_id) const;
   BlockingResult<std::vector<blocking::PermissionRequest>> blocking_list_permissions() const;
   // A message of only white space is left out; any other is sent as given.
-  BlockingResult<void> blocking_reply_permission(std::string_view request_id, blocking::PermissionReply reply,
+  BlockingResult<void> blocking_reply_permission(std::string_view request_id,
+                                                 blocking::PermissionReply reply,
                                                  std::optional<std::string> message) const;
   // Stores an API key for the provider ({"type":"api","key":key}, the key as given). A `false` is
   // "PUT /auth/{provider}: the server refused it".
@@ -178,7 +187,8 @@ auto run_blocking(const BlockingClient& client, Operation&& operation) {
 
 // An engine session answer as the application's session: the value road with numbers
 // normalised, the body text on the fallback.
-BlockingResult<blocking::Session> decode_blocking_session(std::expected<Session, ClientError> outcome);
+BlockingResult<blocking::Session> decode_blocking_session(
+    std::expected<Session, ClientError> outcome);
 BlockingResult<std::vector<blocking::Session>> decode_blocking_sessions(
     std::expected<std::vector<Session>, ClientError> outcome);
 

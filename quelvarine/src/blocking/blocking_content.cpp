@@ -27,18 +27,19 @@ BlockingResult<Engine> convert_through_json(const Blocking& given) {
 
 }  // namespace
 
-BlockingResult<void> BlockingClient::blocking_prompt_async(std::string_view session_id, std::string_view text,
-                                                           const std::vector<blocking::FileAttachment>& attachments,
-                                                           const std::optional<blocking::ModelRef>& model,
-                                                           std::optional<std::string> agent,
-                                                           const blocking::PromptOptions& options) const {
+BlockingResult<void> BlockingClient::blocking_prompt_async(
+    std::string_view session_id, std::string_view text,
+    const std::vector<blocking::FileAttachment>& attachments,
+    const std::optional<blocking::ModelRef>& model, std::optional<std::string> agent,
+    const blocking::PromptOptions& options) const {
   PromptRequest body;
   if (!text.empty() || attachments.empty()) {
     TextPartInput part;
     part.text = std::string(text);
     body.parts.emplace_back(std::move(part));
   }
-  for (const auto& attachment : attachments) body.parts.push_back(TRY(convert_through_json<PartInput>(attachment)));
+  for (const auto& attachment : attachments)
+    body.parts.push_back(TRY(convert_through_json<PartInput>(attachment)));
   if (model) body.model = TRY(convert_through_json<ModelRef>(*model));
   body.agent = std::move(agent);
   if (!options.tools.empty()) {
@@ -55,9 +56,9 @@ BlockingResult<void> BlockingClient::blocking_prompt_async(std::string_view sess
   return accept_any_success(session_prompt_async(client_, session_id, body));
 }
 
-BlockingResult<void> BlockingClient::blocking_session_command(std::string_view session_id, std::string_view command,
-                                                              std::string arguments, std::optional<std::string> model,
-                                                              std::optional<std::string> agent) const {
+BlockingResult<void> BlockingClient::blocking_session_command(
+    std::string_view session_id, std::string_view command, std::string arguments,
+    std::optional<std::string> model, std::optional<std::string> agent) const {
   while (command.starts_with('/')) command.remove_prefix(1);
   CommandRequest body;
   body.agent = std::move(agent);
@@ -67,27 +68,30 @@ BlockingResult<void> BlockingClient::blocking_session_command(std::string_view s
   return accept_any_success(session_command(client_, session_id, body));
 }
 
-BlockingResult<json::Value> BlockingClient::blocking_session_messages(std::string_view session_id,
-                                                                      std::optional<double> limit) const {
+BlockingResult<json::Value> BlockingClient::blocking_session_messages(
+    std::string_view session_id, std::optional<double> limit) const {
   SessionMessagesQuery query;
   query.limit = limit;
   return response_to_json_value(session_messages(client_, session_id, query));
 }
 
-BlockingResult<std::vector<blocking::Todo>> BlockingClient::blocking_session_todos(std::string_view session_id) const {
+BlockingResult<std::vector<blocking::Todo>> BlockingClient::blocking_session_todos(
+    std::string_view session_id) const {
   return convert_to_record<std::vector<blocking::Todo>>(session_todo(client_, session_id));
 }
 
 BlockingResult<std::vector<blocking::FileDiff>> BlockingClient::blocking_session_diff(
     std::string_view session_id) const {
-  return convert_to_record<std::vector<blocking::FileDiff>>(session_diff(client_, session_id, SessionDiffQuery{}));
+  return convert_to_record<std::vector<blocking::FileDiff>>(
+      session_diff(client_, session_id, SessionDiffQuery{}));
 }
 
 BlockingResult<std::string> BlockingClient::blocking_task_output(std::string_view session_id,
                                                                  std::string_view task_id) const {
   TaskOutputQuery query;
   query.limit = kTaskOutputLimit;
-  json::Value output = TRY(response_to_json_value(session_task_output(client_, session_id, task_id, query)));
+  json::Value output =
+      TRY(response_to_json_value(session_task_output(client_, session_id, task_id, query)));
   if (!output.is_object()) return std::string();
   const json::Value* text = output.as_object().find("text");
   return text && text->is_string() ? text->as_string() : std::string();

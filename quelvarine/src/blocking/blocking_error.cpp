@@ -32,8 +32,8 @@ BlockingError::BlockingError(ClientError error) : shape_(as_handed_on(std::move(
 BlockingError sdk_error_into_io(ClientError error) { return BlockingError(std::move(error)); }
 
 BlockingError server_reply_error(const json::Error& first, json::Error second) {
-  return BlockingError::message(
-      fmt::format("cannot read the server's reply ({}; {})", first.to_string(), second.to_string()));
+  return BlockingError::message(fmt::format("cannot read the server's reply ({}; {})",
+                                            first.to_string(), second.to_string()));
 }
 
 }  // namespace quelvarine

@@ -12,7 +12,9 @@ namespace quelvarine {
 class BlockingError {
  public:
   static BlockingError message(std::string text) { return BlockingError(std::move(text)); }
-  static BlockingError wrapping(ClientError error) { return BlockingError(Wrapped{std::move(error)}); }
+  static BlockingError wrapping(ClientError error) {
+    return BlockingError(Wrapped{std::move(error)});
+  }
   // An engine client error as the blocking calls hand it on: a failure status as the engine's
   // message alone, every other error wrapped. So TRY passes engine client errors up.
   explicit BlockingError(ClientError error);

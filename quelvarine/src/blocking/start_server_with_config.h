@@ -35,18 +35,22 @@ struct StartConfigError {
   explicit StartConfigError(json::Error error) : cause(ConfigNotJson{std::move(error)}) {}
 
   template <class T>
-  const T* as() const { return std::get_if<T>(&cause); }
+  const T* as() const {
+    return std::get_if<T>(&cause);
+  }
   std::string to_string() const;
 };
 
 std::expected<StartedServer, StartConfigError> start_server_with_config(
-    const std::optional<std::filesystem::path>& bin, const std::optional<std::string>& home, std::string_view config_text,
-    std::chrono::nanoseconds timeout, const std::vector<std::pair<std::string, std::string>>& env);
+    const std::optional<std::filesystem::path>& bin, const std::optional<std::string>& home,
+    std::string_view config_text, std::chrono::nanoseconds timeout,
+    const std::vector<std::pair<std::string, std::string>>& env);
 
 void set_server_config(ServerOptions& options, json::Value config);
 // The configuration from anything that writes itself as JSON: a writer that fails leaves its
 // error text in the options, so that the start fails.
-void set_server_config(ServerOptions& options, const std::expected<json::Value, std::string>& config);
+void set_server_config(ServerOptions& options,
+                       const std::expected<json::Value, std::string>& config);
 void set_server_env(ServerOptions& options, std::string name, std::string value);
 
 }  // namespace quelvarine

@@ -1,7 +1,7 @@
 #include "quelvarine/src/client/answer_readers.h"
 
-#include "json/src/reader.h"
 #include "base/src/try.h"
+#include "json/src/reader.h"
 
 namespace quelvarine {
 

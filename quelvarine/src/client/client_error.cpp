@@ -15,16 +15,24 @@ std::string ClientError::to_string() const {
       return fmt::format("cannot reach the server at {}: {}", e.url, e.source);
     }
     std::string operator()(const Truncated& e) const {
-      return fmt::format("the response body from {} (status {}) was cut off: {}", e.url, e.status, e.source);
+      return fmt::format("the response body from {} (status {}) was cut off: {}", e.url, e.status,
+                         e.source);
     }
-    std::string operator()(const Refused& e) const { return fmt::format("{} {}: the server refused it", e.method, e.path); }
+    std::string operator()(const Refused& e) const {
+      return fmt::format("{} {}: the server refused it", e.method, e.path);
+    }
     std::string operator()(const Decode& e) const {
-      return fmt::format("cannot read the response from {} (status {}): {}", e.url, e.status, e.source.to_string());
+      return fmt::format("cannot read the response from {} (status {}): {}", e.url, e.status,
+                         e.source.to_string());
     }
     std::string operator()(const StreamRejected& e) const {
-      return fmt::format("the server refused the event stream from {} (status {}); not reconnecting", e.url, e.status);
+      return fmt::format(
+          "the server refused the event stream from {} (status {}); not reconnecting", e.url,
+          e.status);
     }
-    std::string operator()(const Request& e) const { return "cannot build the request: " + e.message; }
+    std::string operator()(const Request& e) const {
+      return "cannot build the request: " + e.message;
+    }
     std::string operator()(const Server& e) const { return e.error.to_string(); }
   };
   return std::visit(Display{}, cause);

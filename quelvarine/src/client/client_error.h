@@ -14,7 +14,8 @@ namespace quelvarine {
 struct StatusError;
 
 struct ClientError {
-  // The engine answered with a status outside 200 to 299; the record is shared so errors copy cheaply.
+  // The engine answered with a status outside 200 to 299; the record is shared so errors copy
+  // cheaply.
   struct Status {
     std::shared_ptr<const StatusError> error;
   };
@@ -54,12 +55,15 @@ struct ClientError {
     std::string path;
     std::string url;
   };
-  using Cause = std::variant<Status, Transport, Truncated, Decode, StreamRejected, Request, Server, Refused>;
+  using Cause =
+      std::variant<Status, Transport, Truncated, Decode, StreamRejected, Request, Server, Refused>;
 
   Cause cause;
 
   template <class T>
-  const T* as() const { return std::get_if<T>(&cause); }
+  const T* as() const {
+    return std::get_if<T>(&cause);
+  }
   std::string to_string() const;
   // The underlying I/O error of a failed engine spawn; none otherwise.
   const platform::IoError* source() const;

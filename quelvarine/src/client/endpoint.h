@@ -42,6 +42,7 @@ ClientError refused_error(const RequestBuilder& request);
 
 // Sends a request that the engine answers with a bare boolean; `false` is the failure
 // "{METHOD} {path}: the server refused it".
-std::expected<void, ClientError> send_accepted(const EngineClient& client, const RequestBuilder& request);
+std::expected<void, ClientError> send_accepted(const EngineClient& client,
+                                               const RequestBuilder& request);
 
 }  // namespace quelvarine

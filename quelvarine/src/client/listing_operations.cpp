@@ -10,19 +10,24 @@
 namespace quelvarine {
 
 std::expected<std::vector<QuestionRequest>, ClientError> question_list(const EngineClient& client) {
-  return send_for_record<std::vector<QuestionRequest>>(client, start_request(client, endpoints::kQuestionList));
+  return send_for_record<std::vector<QuestionRequest>>(
+      client, start_request(client, endpoints::kQuestionList));
 }
 
-std::expected<std::vector<PermissionRequest>, ClientError> permission_list(const EngineClient& client) {
-  return send_for_record<std::vector<PermissionRequest>>(client, start_request(client, endpoints::kPermissionList));
+std::expected<std::vector<PermissionRequest>, ClientError> permission_list(
+    const EngineClient& client) {
+  return send_for_record<std::vector<PermissionRequest>>(
+      client, start_request(client, endpoints::kPermissionList));
 }
 
 std::expected<records::Map<McpServerStatus>, ClientError> mcp_status(const EngineClient& client) {
   return send_for_record<McpServerStatusMap>(client, start_request(client, endpoints::kMcpStatus));
 }
 
-std::expected<std::vector<RemoteBridgeDevice>, ClientError> remote_bridge_devices(const EngineClient& client) {
-  return send_for_record<std::vector<RemoteBridgeDevice>>(client, start_request(client, endpoints::kRemoteBridgeDevices));
+std::expected<std::vector<RemoteBridgeDevice>, ClientError> remote_bridge_devices(
+    const EngineClient& client) {
+  return send_for_record<std::vector<RemoteBridgeDevice>>(
+      client, start_request(client, endpoints::kRemoteBridgeDevices));
 }
 
 }  // namespace quelvarine

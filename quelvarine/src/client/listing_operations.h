@@ -19,10 +19,12 @@ struct RemoteBridgeDevice;
 // GET /question
 std::expected<std::vector<QuestionRequest>, ClientError> question_list(const EngineClient& client);
 // GET /permission
-std::expected<std::vector<PermissionRequest>, ClientError> permission_list(const EngineClient& client);
+std::expected<std::vector<PermissionRequest>, ClientError> permission_list(
+    const EngineClient& client);
 // GET /mcp: server name to status, in the order the engine lists them.
 std::expected<records::Map<McpServerStatus>, ClientError> mcp_status(const EngineClient& client);
 // GET /remote-bridge/devices
-std::expected<std::vector<RemoteBridgeDevice>, ClientError> remote_bridge_devices(const EngineClient& client);
+std::expected<std::vector<RemoteBridgeDevice>, ClientError> remote_bridge_devices(
+    const EngineClient& client);
 
 }  // namespace quelvarine

@@ -11,30 +11,38 @@
 namespace quelvarine {
 
 std::expected<GlobalHealthResponse, ClientError> global_health(const EngineClient& client) {
-  return send_for_record<GlobalHealthResponse>(client, start_request(client, endpoints::kGlobalHealth));
+  return send_for_record<GlobalHealthResponse>(client,
+                                               start_request(client, endpoints::kGlobalHealth));
 }
 
 std::expected<json::Value, ClientError> doc_get(const EngineClient& client) {
   return send_and_decode(client, start_request(client, endpoints::kDoc), read_json_value_answer);
 }
 
-std::expected<json::Value, ClientError> session_task_background(const EngineClient& client, std::string_view session_id,
+std::expected<json::Value, ClientError> session_task_background(const EngineClient& client,
+                                                                std::string_view session_id,
                                                                 std::string_view task_id) {
-  return send_and_decode(client, start_request(client, endpoints::kSessionTaskBackground, {session_id, task_id}),
-                         read_json_value_answer);
+  return send_and_decode(
+      client, start_request(client, endpoints::kSessionTaskBackground, {session_id, task_id}),
+      read_json_value_answer);
 }
 
-std::expected<void, ClientError> question_reply(const EngineClient& client, std::string_view request_id,
+std::expected<void, ClientError> question_reply(const EngineClient& client,
+                                                std::string_view request_id,
                                                 const QuestionReplyRequest& body) {
-  return send_accepted(client, with_body(start_request(client, endpoints::kQuestionReply, {request_id}), body));
+  return send_accepted(
+      client, with_body(start_request(client, endpoints::kQuestionReply, {request_id}), body));
 }
 
-std::expected<void, ClientError> permission_reply(const EngineClient& client, std::string_view request_id,
+std::expected<void, ClientError> permission_reply(const EngineClient& client,
+                                                  std::string_view request_id,
                                                   const PermissionReplyRequest& body) {
-  return send_accepted(client, with_body(start_request(client, endpoints::kPermissionReply, {request_id}), body));
+  return send_accepted(
+      client, with_body(start_request(client, endpoints::kPermissionReply, {request_id}), body));
 }
 
-std::expected<void, ClientError> question_reject(const EngineClient& client, std::string_view request_id) {
+std::expected<void, ClientError> question_reject(const EngineClient& client,
+                                                 std::string_view request_id) {
   return send_accepted(client, start_request(client, endpoints::kQuestionReject, {request_id}));
 }
 

@@ -24,15 +24,19 @@ std::expected<json::Value, ClientError> doc_get(const EngineClient& client);
 
 // POST /session/{sessionID}/task/{taskID}/background: moves a running task to the background;
 // the answer is any JSON value, which callers may drop.
-std::expected<json::Value, ClientError> session_task_background(const EngineClient& client, std::string_view session_id,
+std::expected<json::Value, ClientError> session_task_background(const EngineClient& client,
+                                                                std::string_view session_id,
                                                                 std::string_view task_id);
 
 // POST /question/{requestID}/reply and /reject
-std::expected<void, ClientError> question_reply(const EngineClient& client, std::string_view request_id,
+std::expected<void, ClientError> question_reply(const EngineClient& client,
+                                                std::string_view request_id,
                                                 const QuestionReplyRequest& body);
-std::expected<void, ClientError> question_reject(const EngineClient& client, std::string_view request_id);
+std::expected<void, ClientError> question_reject(const EngineClient& client,
+                                                 std::string_view request_id);
 // POST /permission/{requestID}/reply
-std::expected<void, ClientError> permission_reply(const EngineClient& client, std::string_view request_id,
+std::expected<void, ClientError> permission_reply(const EngineClient& client,
+                                                  std::string_view request_id,
                                                   const PermissionReplyRequest& body);
 // PUT /auth/{providerID}: stores a provider's credential with the engine.
 std::expected<void, ClientError> auth_set(const EngineClient& client, std::string_view provider_id,

@@ -9,8 +9,10 @@
 namespace quelvarine {
 
 template <class T>
-std::expected<T, ClientError> send_for_record(const EngineClient& client, const RequestBuilder& request) {
-  return send_and_decode(client, request, [](std::string_view text) { return records::read_text<T>(text); });
+std::expected<T, ClientError> send_for_record(const EngineClient& client,
+                                              const RequestBuilder& request) {
+  return send_and_decode(client, request,
+                         [](std::string_view text) { return records::read_text<T>(text); });
 }
 
 // The request with `body` written as compact JSON, keys in declaration order.

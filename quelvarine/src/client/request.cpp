@@ -19,7 +19,8 @@ struct UrlDeleter {
 std::optional<std::string> url_fault(const std::string& url) {
   std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
   if (!parsed) return "cannot parse the URL";
-  if (const CURLUcode code = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0); code != CURLUE_OK)
+  if (const CURLUcode code = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0);
+      code != CURLUE_OK)
     return std::string("the URL ") + url + " does not parse: " + curl_url_strerror(code);
   char* host = nullptr;
   const CURLUcode code = curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0);
@@ -74,7 +75,8 @@ RequestBuilder& RequestBuilder::fail(std::string message) {
 
 std::string RequestBuilder::url() const { return query_.empty() ? url_ : url_ + "?" + query_; }
 
-RequestBuilder build_request(const EngineClient& client, Method method, std::string_view path, bool with_directory) {
+RequestBuilder build_request(const EngineClient& client, Method method, std::string_view path,
+                             bool with_directory) {
   const ClientShared& shared = *client.shared;
   std::string url = shared.base_url + std::string(path);
   std::optional<std::string> fault = url_fault(url);

@@ -54,7 +54,8 @@ class RequestBuilder {
 
 // The request for `path` (already encoded, beginning with "/") with the bearer token, and, when
 // `with_directory` is set and the client is bound to a folder, the `directory` pair first.
-RequestBuilder build_request(const EngineClient& client, Method method, std::string_view path, bool with_directory);
+RequestBuilder build_request(const EngineClient& client, Method method, std::string_view path,
+                             bool with_directory);
 // Puts the single `directory` pair on the request.
 RequestBuilder& set_directory_query(RequestBuilder& request, std::string_view directory);
 

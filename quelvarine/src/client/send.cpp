@@ -16,9 +16,12 @@ bool blank(std::string_view body) {
 
 }  // namespace
 
-std::string_view answer_text(std::string_view body) { return blank(body) ? std::string_view("null") : body; }
+std::string_view answer_text(std::string_view body) {
+  return blank(body) ? std::string_view("null") : body;
+}
 
-std::expected<RawAnswer, ClientError> send_request(const EngineClient& client, const RequestBuilder& request) {
+std::expected<RawAnswer, ClientError> send_request(const EngineClient& client,
+                                                   const RequestBuilder& request) {
   if (request.error()) return std::unexpected(ClientError{ClientError::Request{*request.error()}});
   std::string url = request.url();
   HttpOutcome outcome = client.shared->http.send(HttpExchange{
@@ -30,7 +33,8 @@ std::expected<RawAnswer, ClientError> send_request(const EngineClient& client, c
   });
   using State = HttpOutcome::State;
   if (outcome.state == State::NoResponse)
-    return std::unexpected(ClientError{ClientError::Transport{std::move(url), std::move(outcome.error)}});
+    return std::unexpected(
+        ClientError{ClientError::Transport{std::move(url), std::move(outcome.error)}});
   const bool success = outcome.status >= 200 && outcome.status <= 299;
   if (!success) {
     // A body that broke off counts as empty; the engine's status is the news.
@@ -38,7 +42,8 @@ std::expected<RawAnswer, ClientError> send_request(const EngineClient& client, c
     return std::unexpected(read_error_body(outcome.status, std::move(url), outcome.body));
   }
   if (outcome.state == State::BodyBroken)
-    return std::unexpected(ClientError{ClientError::Truncated{std::move(url), outcome.status, std::move(outcome.error)}});
+    return std::unexpected(ClientError{
+        ClientError::Truncated{std::move(url), outcome.status, std::move(outcome.error)}});
   return RawAnswer{std::move(url), outcome.status, std::move(outcome.body)};
 }
 

@@ -26,7 +26,8 @@ struct RawAnswer {
 };
 
 // Sends the request; a success answer's body whole, or the error of every other outcome.
-std::expected<RawAnswer, ClientError> send_request(const EngineClient& client, const RequestBuilder& request);
+std::expected<RawAnswer, ClientError> send_request(const EngineClient& client,
+                                                   const RequestBuilder& request);
 
 // The text the reader is given: the body, or "null" for a blank one (form feed counts here).
 std::string_view answer_text(std::string_view body);
@@ -35,7 +36,8 @@ std::string_view answer_text(std::string_view body);
 // text to std::expected<T, json::Error>; a reader failure is `Decode` with the body as received.
 template <class Reader>
 auto send_and_decode(const EngineClient& client, const RequestBuilder& request, Reader&& reader)
-    -> std::expected<typename std::invoke_result_t<Reader, std::string_view>::value_type, ClientError> {
+    -> std::expected<typename std::invoke_result_t<Reader, std::string_view>::value_type,
+                     ClientError> {
   auto answer = send_request(client, request);
   if (!answer) return std::unexpected(std::move(answer.error()));
   auto decoded = std::forward<Reader>(reader)(answer_text(answer->body));

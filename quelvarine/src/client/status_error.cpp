@@ -71,9 +71,10 @@ std::string as_json_string(std::string_view text) {
 }  // namespace
 
 std::string debug_text(const StatusError& e) {
-  return fmt::format("StatusError {{ status: {}, url: {}, name: {}, message: {}, body: {}, text: {} }}", e.status,
-                     as_json_string(e.url), e.name ? "Some(" + as_json_string(*e.name) + ")" : std::string("None"),
-                     as_json_string(e.message), json::write(e.body), as_json_string(e.text));
+  return fmt::format(
+      "StatusError {{ status: {}, url: {}, name: {}, message: {}, body: {}, text: {} }}", e.status,
+      as_json_string(e.url), e.name ? "Some(" + as_json_string(*e.name) + ")" : std::string("None"),
+      as_json_string(e.message), json::write(e.body), as_json_string(e.text));
 }
 
 ClientError read_error_body(std::uint16_t status, std::string url, std::string_view body) {

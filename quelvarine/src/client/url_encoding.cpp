@@ -15,8 +15,8 @@ void append_escaped(std::string& out, unsigned char b) {
 bool in_path_set(unsigned char b) { return b >= 0x80 || (PATH_ENCODE_SET[b >> 3] >> (b & 7)) & 1; }
 
 bool kept_in_form(unsigned char b) {
-  return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '*' || b == '-' ||
-         b == '.' || b == '_';
+  return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '*' ||
+         b == '-' || b == '.' || b == '_';
 }
 
 }  // namespace
@@ -26,8 +26,10 @@ std::string encode_path_arg(std::string_view arg) {
   out.reserve(arg.size());
   for (const char c : arg) {
     const auto b = static_cast<unsigned char>(c);
-    if (in_path_set(b)) append_escaped(out, b);
-    else out += c;
+    if (in_path_set(b))
+      append_escaped(out, b);
+    else
+      out += c;
   }
   return out;
 }
@@ -35,9 +37,12 @@ std::string encode_path_arg(std::string_view arg) {
 void append_form_encoded(std::string& out, std::string_view text) {
   for (const char c : text) {
     const auto b = static_cast<unsigned char>(c);
-    if (kept_in_form(b)) out += c;
-    else if (b == ' ') out += '+';
-    else append_escaped(out, b);
+    if (kept_in_form(b))
+      out += c;
+    else if (b == ' ')
+      out += '+';
+    else
+      append_escaped(out, b);
   }
 }
 

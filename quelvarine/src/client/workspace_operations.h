@@ -28,27 +28,32 @@ struct Worktree;
 struct WorktreeCreateRequest;
 
 // GET /plugin/installed
-std::expected<std::vector<InstalledPlugin>, ClientError> plugin_installed(const EngineClient& client);
+std::expected<std::vector<InstalledPlugin>, ClientError> plugin_installed(
+    const EngineClient& client);
 // POST /plugin/enable and /plugin/remove: the answer's `ok` tells whether the engine did it.
 std::expected<PluginSetEnabledResponse, ClientError> plugin_enable(const EngineClient& client,
                                                                    const PluginEnableRequest& body);
 std::expected<PluginSetEnabledResponse, ClientError> plugin_remove(const EngineClient& client,
                                                                    const PluginRemoveRequest& body);
 // GET /find/file: the paths found.
-std::expected<std::vector<std::string>, ClientError> find_file(const EngineClient& client, const FindFileQuery& query);
+std::expected<std::vector<std::string>, ClientError> find_file(const EngineClient& client,
+                                                               const FindFileQuery& query);
 
 // GET /memory, GET /memory/search, POST /memory/forget
 std::expected<MemoryOverview, ClientError> memory_list(const EngineClient& client);
 std::expected<std::vector<MemoryHit>, ClientError> memory_search(const EngineClient& client,
                                                                  const MemorySearchQuery& query);
-std::expected<MemoryForgetResult, ClientError> memory_forget(const EngineClient& client, const MemoryForgetRequest& body);
+std::expected<MemoryForgetResult, ClientError> memory_forget(const EngineClient& client,
+                                                             const MemoryForgetRequest& body);
 
 // POST /remote-bridge/enroll: a pairing offer.
-std::expected<RemoteBridgeEnrollment, ClientError> remote_bridge_enroll(const EngineClient& client,
-                                                                        const RemoteEnrollRequest& body);
+std::expected<RemoteBridgeEnrollment, ClientError> remote_bridge_enroll(
+    const EngineClient& client, const RemoteEnrollRequest& body);
 // POST /remote-bridge/devices/{deviceID}/revoke
-std::expected<void, ClientError> remote_bridge_revoke(const EngineClient& client, std::string_view device_id);
+std::expected<void, ClientError> remote_bridge_revoke(const EngineClient& client,
+                                                      std::string_view device_id);
 // POST /experimental/worktree
-std::expected<Worktree, ClientError> worktree_create(const EngineClient& client, const WorktreeCreateRequest& body);
+std::expected<Worktree, ClientError> worktree_create(const EngineClient& client,
+                                                     const WorktreeCreateRequest& body);
 
 }  // namespace quelvarine

@@ -34,7 +34,8 @@ const OsPackage* package_for(std::string_view os) {
 // The executable inside a store package: the suffix follows the package's system.
 std::string executable_in_package(std::string_view package) {
   for (const auto& entry : kOsPackages)
-    if (package.starts_with(std::string(entry.name_part) + "-")) return "quelvarine" + std::string(entry.executable_suffix);
+    if (package.starts_with(std::string(entry.name_part) + "-"))
+      return "quelvarine" + std::string(entry.executable_suffix);
   return engine_executable_name();
 }
 
@@ -52,12 +53,15 @@ std::string join_searched(const std::vector<std::filesystem::path>& paths) {
 }  // namespace
 
 Platform host_platform() {
-  return Platform{std::string(platform::kHostOs), std::string(platform::kHostArch), platform::cpu_has_avx2()};
+  return Platform{std::string(platform::kHostOs), std::string(platform::kHostArch),
+                  platform::cpu_has_avx2()};
 }
 
 std::vector<std::string> platform_package_names(const Platform& platform) {
   const OsPackage* package = package_for(platform.os);
-  const std::string base = std::string(package ? package->name_part : std::string_view(platform.os)) + "-" + platform.arch;
+  const std::string base =
+      std::string(package ? package->name_part : std::string_view(platform.os)) + "-" +
+      platform.arch;
   if (platform.arch != "x64") return {base};
   std::vector<std::string> names;
   if (platform.avx2) names.push_back(base);
@@ -65,7 +69,9 @@ std::vector<std::string> platform_package_names(const Platform& platform) {
   return names;
 }
 
-std::string engine_executable_name() { return "quelvarine" + std::string(platform::kExecutableSuffix); }
+std::string engine_executable_name() {
+  return "quelvarine" + std::string(platform::kExecutableSuffix);
+}
 
 std::optional<std::filesystem::path> engine_root() {
   auto home = platform::home_dir();
@@ -73,7 +79,8 @@ std::optional<std::filesystem::path> engine_root() {
   return *home / ".quelvarine" / "engines";
 }
 
-std::optional<std::filesystem::path> search_path_for_program(std::string_view name, std::vector<std::filesystem::path>& searched) {
+std::optional<std::filesystem::path> search_path_for_program(
+    std::string_view name, std::vector<std::filesystem::path>& searched) {
   auto path = platform::get_env("PATH");
   if (!path) return std::nullopt;
   for (const auto& folder : platform::split_search_path(*path)) {
@@ -85,7 +92,8 @@ std::optional<std::filesystem::path> search_path_for_program(std::string_view na
   return std::nullopt;
 }
 
-std::expected<std::filesystem::path, ServerStartError> find_cli(const std::optional<std::filesystem::path>& name) {
+std::expected<std::filesystem::path, ServerStartError> find_cli(
+    const std::optional<std::filesystem::path>& name) {
   std::vector<std::filesystem::path> searched;
   if (name) {
     const bool bare = !name->is_absolute() && std::distance(name->begin(), name->end()) <= 1;
@@ -102,7 +110,8 @@ std::expected<std::filesystem::path, ServerStartError> find_cli(const std::optio
   return std::unexpected(ServerStartError{ServerStartError::NotFound{std::move(searched)}});
 }
 
-std::expected<std::filesystem::path, ServerStartError> resolve_engine_executable(const std::optional<std::filesystem::path>& bin) {
+std::expected<std::filesystem::path, ServerStartError> resolve_engine_executable(
+    const std::optional<std::filesystem::path>& bin) {
   if (bin) return find_cli(bin);
   ServerStartError store_error;
   if (auto root = engine_root()) {
@@ -113,10 +122,12 @@ std::expected<std::filesystem::path, ServerStartError> resolve_engine_executable
       mark_engine_used(version_dir);
       return candidate;
     }
-    store_error.cause = ServerStartError::Engine{candidate.string() +
-                                                 " is not there, and this build cannot download it (the `engine-download` feature is off)"};
+    store_error.cause = ServerStartError::Engine{
+        candidate.string() +
+        " is not there, and this build cannot download it (the `engine-download` feature is off)"};
   } else {
-    store_error.cause = ServerStartError::Engine{"there is no home folder (HOME or USERPROFILE) to keep it in"};
+    store_error.cause =
+        ServerStartError::Engine{"there is no home folder (HOME or USERPROFILE) to keep it in"};
   }
   auto cli = find_cli(std::nullopt);
   if (cli) return cli;
@@ -126,7 +137,8 @@ std::expected<std::filesystem::path, ServerStartError> resolve_engine_executable
   std::string_view rest = reason;
   while (rest.starts_with(kInstallPrefix)) rest.remove_prefix(kInstallPrefix.size());
   return std::unexpected(ServerStartError{ServerStartError::Engine{
-      std::string(rest) + "; and there is no quelvarine CLI (looked in: " + join_searched(not_found->searched) + ")"}});
+      std::string(rest) +
+      "; and there is no quelvarine CLI (looked in: " + join_searched(not_found->searched) + ")"}});
 }
 
 void mark_engine_used(const std::filesystem::path& version_dir) {

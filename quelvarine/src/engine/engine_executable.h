@@ -29,9 +29,12 @@ std::string engine_executable_name();
 // ~/.quelvarine/engines (HOME, else USERPROFILE); none without either.
 std::optional<std::filesystem::path> engine_root();
 // The first program file named `name` on PATH; every other candidate tried is added to `searched`.
-std::optional<std::filesystem::path> search_path_for_program(std::string_view name, std::vector<std::filesystem::path>& searched);
-std::expected<std::filesystem::path, ServerStartError> find_cli(const std::optional<std::filesystem::path>& name);
-std::expected<std::filesystem::path, ServerStartError> resolve_engine_executable(const std::optional<std::filesystem::path>& bin);
+std::optional<std::filesystem::path> search_path_for_program(
+    std::string_view name, std::vector<std::filesystem::path>& searched);
+std::expected<std::filesystem::path, ServerStartError> find_cli(
+    const std::optional<std::filesystem::path>& name);
+std::expected<std::filesystem::path, ServerStartError> resolve_engine_executable(
+    const std::optional<std::filesystem::path>& bin);
 // Touches the version folder's `.used` marker; failures are ignored.
 void mark_engine_used(const std::filesystem::path& version_dir);
 

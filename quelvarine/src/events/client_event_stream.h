@@ -10,16 +10,20 @@ inline EventStreamTarget event_stream_target(const EngineClient& client) {
 }
 
 template <class Event>
-EventStream<Event> open_event_stream(const EngineClient& client, std::string path, bool with_directory, EventStreamOptions options,
-                                     EventDecoder<Event> decode, StreamTiming timing = system_stream_timing()) {
-  return open_event_stream<Event>(event_stream_target(client), std::move(path), with_directory, std::move(options), std::move(decode),
-                                  std::move(timing));
+EventStream<Event> open_event_stream(const EngineClient& client, std::string path,
+                                     bool with_directory, EventStreamOptions options,
+                                     EventDecoder<Event> decode,
+                                     StreamTiming timing = system_stream_timing()) {
+  return open_event_stream<Event>(event_stream_target(client), std::move(path), with_directory,
+                                  std::move(options), std::move(decode), std::move(timing));
 }
 
 template <class Event>
-EventStream<Event> open_global_event_stream(const EngineClient& client, EventStreamOptions options, EventDecoder<Event> decode,
+EventStream<Event> open_global_event_stream(const EngineClient& client, EventStreamOptions options,
+                                            EventDecoder<Event> decode,
                                             StreamTiming timing = system_stream_timing()) {
-  return open_event_stream<Event>(client, "/global/event", false, std::move(options), std::move(decode), std::move(timing));
+  return open_event_stream<Event>(client, "/global/event", false, std::move(options),
+                                  std::move(decode), std::move(timing));
 }
 
 }  // namespace quelvarine

@@ -17,7 +17,8 @@ namespace quelvarine {
 // The event of one data text; none for an event to skip; the reader's error for data that is
 // not an event envelope.
 template <class Event>
-using EventDecoder = std::function<std::expected<std::optional<Event>, json::Error>(std::string_view data)>;
+using EventDecoder =
+    std::function<std::expected<std::optional<Event>, json::Error>(std::string_view data)>;
 
 template <class Event>
 class EventStream {
@@ -25,16 +26,21 @@ class EventStream {
   using Item = std::variant<Event, ClientError>;
 
   EventStream(std::unique_ptr<SseEventSource> source, EventDecoder<Event> decode)
-      : source_(std::move(source)), decode_(std::move(decode)), last_event_id_(source_->last_event_id()) {}
+      : source_(std::move(source)),
+        decode_(std::move(decode)),
+        last_event_id_(source_->last_event_id()) {}
 
   // The next event or error; none at the end. A blocking call on the caller's thread.
   std::optional<Item> next_item() {
     while (auto raw = source_->next()) {
-      if (auto* error = std::get_if<ClientError>(&*raw)) return Item(std::in_place_index<1>, std::move(*error));
+      if (auto* error = std::get_if<ClientError>(&*raw))
+        return Item(std::in_place_index<1>, std::move(*error));
       auto& sse = std::get<SseEvent>(*raw);
       auto decoded = decode_(sse.data);
       if (!decoded)
-        return Item(std::in_place_index<1>, ClientError{ClientError::Decode{source_->url(), 200, std::move(sse.data), std::move(decoded.error())}});
+        return Item(std::in_place_index<1>,
+                    ClientError{ClientError::Decode{source_->url(), 200, std::move(sse.data),
+                                                    std::move(decoded.error())}});
       if (*decoded) return Item(std::in_place_index<0>, std::move(**decoded));
     }
     return std::nullopt;
@@ -51,18 +57,23 @@ class EventStream {
 
 // Makes no request yet: the first goes out when the first item is asked for.
 template <class Event>
-EventStream<Event> open_event_stream(EventStreamTarget target, std::string path, bool with_directory, EventStreamOptions options,
-                                     EventDecoder<Event> decode, StreamTiming timing = system_stream_timing()) {
+EventStream<Event> open_event_stream(EventStreamTarget target, std::string path,
+                                     bool with_directory, EventStreamOptions options,
+                                     EventDecoder<Event> decode,
+                                     StreamTiming timing = system_stream_timing()) {
   return EventStream<Event>(
-      std::make_unique<SseEventSource>(std::move(target), std::move(path), with_directory, std::move(options), std::move(timing)),
+      std::make_unique<SseEventSource>(std::move(target), std::move(path), with_directory,
+                                       std::move(options), std::move(timing)),
       std::move(decode));
 }
 
 // The engine's one global stream, /global/event, which names no project folder.
 template <class Event>
-EventStream<Event> open_global_event_stream(EventStreamTarget target, EventStreamOptions options, EventDecoder<Event> decode,
+EventStream<Event> open_global_event_stream(EventStreamTarget target, EventStreamOptions options,
+                                            EventDecoder<Event> decode,
                                             StreamTiming timing = system_stream_timing()) {
-  return open_event_stream<Event>(std::move(target), "/global/event", false, std::move(options), std::move(decode), std::move(timing));
+  return open_event_stream<Event>(std::move(target), "/global/event", false, std::move(options),
+                                  std::move(decode), std::move(timing));
 }
 
 }  // namespace quelvarine

@@ -4,9 +4,9 @@
 #include "quelvarine/src/events/backoff.h"
 #include "quelvarine/src/events/sse_connection.h"
 
-#include <algorithm>
 #include <fmt/format.h>
 #include <openssl/rand.h>
+#include <algorithm>
 
 #include <cctype>
 #include <deque>
@@ -77,7 +77,9 @@ struct SseEventSource::State {
     if (options.on_error && *options.on_error) (*options.on_error)(failure);
   }
 
-  bool is_cancelled() const { return options.cancelled && *options.cancelled && (*options.cancelled)(); }
+  bool is_cancelled() const {
+    return options.cancelled && *options.cancelled && (*options.cancelled)();
+  }
 
   // The back-off, in slices short enough that a cancelled stream ends soon; false when it did.
   bool wait(std::chrono::nanoseconds delay) {

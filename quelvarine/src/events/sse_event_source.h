@@ -37,8 +37,8 @@ class SseEventSource {
  public:
   using Item = std::variant<SseEvent, ClientError>;
 
-  SseEventSource(EventStreamTarget target, std::string path, bool with_directory, EventStreamOptions options,
-                 StreamTiming timing = system_stream_timing());
+  SseEventSource(EventStreamTarget target, std::string path, bool with_directory,
+                 EventStreamOptions options, StreamTiming timing = system_stream_timing());
   ~SseEventSource();
   SseEventSource(const SseEventSource&) = delete;
   SseEventSource& operator=(const SseEventSource&) = delete;

@@ -2,8 +2,8 @@
 
 namespace quelvarine {
 
-EngineServer::EngineServer(platform::JobChild child, std::string url, std::string token, std::filesystem::path bin,
-                           std::shared_ptr<OutputBuffer> output)
+EngineServer::EngineServer(platform::JobChild child, std::string url, std::string token,
+                           std::filesystem::path bin, std::shared_ptr<OutputBuffer> output)
     : process_(std::move(child.process)),
       job_(std::move(child.job)),
       url_(std::move(url)),

@@ -12,8 +12,8 @@ namespace quelvarine {
 
 class EngineServer {
  public:
-  EngineServer(platform::JobChild child, std::string url, std::string token, std::filesystem::path bin,
-               std::shared_ptr<OutputBuffer> output);
+  EngineServer(platform::JobChild child, std::string url, std::string token,
+               std::filesystem::path bin, std::shared_ptr<OutputBuffer> output);
   EngineServer(EngineServer&&) noexcept = default;
   EngineServer& operator=(EngineServer&& other) noexcept;
   EngineServer(const EngineServer&) = delete;
@@ -25,7 +25,9 @@ class EngineServer {
   const std::filesystem::path& bin() const { return bin_; }
   // The engine's process id while it runs (for the application's logs and tests).
   std::optional<int> pid() const;
-  std::string output_snapshot() const { return output_ ? output_->output_snapshot() : std::string(); }
+  std::string output_snapshot() const {
+    return output_ ? output_->output_snapshot() : std::string();
+  }
 
  private:
   friend void stop_engine_process(EngineServer& server);

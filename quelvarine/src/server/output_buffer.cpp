@@ -24,7 +24,8 @@ std::string OutputBuffer::output_snapshot() const {
   return out;
 }
 
-void read_output_lines(const platform::UniqueFd& fd, const std::function<void(std::string)>& on_line) {
+void read_output_lines(const platform::UniqueFd& fd,
+                       const std::function<void(std::string)>& on_line) {
   std::string pending;
   char buffer[8192];
   auto emit = [&](std::string_view line) {

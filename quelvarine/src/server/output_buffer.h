@@ -26,6 +26,7 @@ class OutputBuffer {
 
 // Reads `fd` to its end in 8 KiB reads and hands over each line (without its line feed and a
 // carriage return before it) as valid UTF-8. A last line without a line feed is handed over too.
-void read_output_lines(const platform::UniqueFd& fd, const std::function<void(std::string)>& on_line);
+void read_output_lines(const platform::UniqueFd& fd,
+                       const std::function<void(std::string)>& on_line);
 
 }  // namespace quelvarine

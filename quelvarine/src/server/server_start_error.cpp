@@ -53,8 +53,10 @@ std::string quote_text(std::string_view text) {
       case '\t': out += "\\t"; break;
       case '\0': out += "\\0"; break;
       default:
-        if (c < 0x20 || c == 0x7F) out += fmt::format("\\u{{{:x}}}", c);
-        else out += ch;
+        if (c < 0x20 || c == 0x7F)
+          out += fmt::format("\\u{{{:x}}}", c);
+        else
+          out += ch;
     }
   }
   return out + "\"";
@@ -63,19 +65,28 @@ std::string quote_text(std::string_view text) {
 std::string ServerStartError::to_string() const {
   struct Display {
     std::string operator()(const NotFound& e) const {
-      return fmt::format("cannot find the quelvarine CLI (looked in: {}); install it with `curl -fsSL {} | bash`, or pass its path",
-                         join_paths(e.searched), kInstallerAddress);
+      return fmt::format(
+          "cannot find the quelvarine CLI (looked in: {}); install it with `curl -fsSL {} | bash`, "
+          "or pass its path",
+          join_paths(e.searched), kInstallerAddress);
     }
-    std::string operator()(const Spawn& e) const { return fmt::format("cannot start {}: {}", e.bin.string(), e.source.to_string()); }
+    std::string operator()(const Spawn& e) const {
+      return fmt::format("cannot start {}: {}", e.bin.string(), e.source.to_string());
+    }
     std::string operator()(const Exited& e) const {
-      return fmt::format("`{} serve` exited ({}) before it was listening{}", e.bin.string(), e.status, output_part(e.output));
+      return fmt::format("`{} serve` exited ({}) before it was listening{}", e.bin.string(),
+                         e.status, output_part(e.output));
     }
     std::string operator()(const Timeout& e) const {
-      return fmt::format("`{} serve` did not say where it is listening within {}{}", e.bin.string(), format_duration(e.timeout),
-                         output_part(e.output));
+      return fmt::format("`{} serve` did not say where it is listening within {}{}", e.bin.string(),
+                         format_duration(e.timeout), output_part(e.output));
     }
-    std::string operator()(const Address& e) const { return "cannot read the server's address from " + quote_text(e.line); }
-    std::string operator()(const Engine& e) const { return "cannot install the quelvarine engine: " + e.reason; }
+    std::string operator()(const Address& e) const {
+      return "cannot read the server's address from " + quote_text(e.line);
+    }
+    std::string operator()(const Engine& e) const {
+      return "cannot install the quelvarine engine: " + e.reason;
+    }
   };
   return std::visit(Display{}, cause);
 }

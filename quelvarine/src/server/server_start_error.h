@@ -39,7 +39,9 @@ struct ServerStartError {
   Cause cause;
 
   template <class T>
-  const T* as() const { return std::get_if<T>(&cause); }
+  const T* as() const {
+    return std::get_if<T>(&cause);
+  }
   std::string to_string() const;
   // The underlying cause: the I/O error of a spawn failure, none for the others.
   const platform::IoError* source() const;

@@ -9,10 +9,12 @@
 
 namespace qvtest {
 
-std::filesystem::path standin_binary() { return std::filesystem::path(QV_BUILD_DIR) / "bin" / "quelvarine"; }
+std::filesystem::path standin_binary() {
+  return std::filesystem::path(QV_BUILD_DIR) / "bin" / "quelvarine";
+}
 
-std::expected<quelvarine::EngineServer, quelvarine::ServerStartError> start_standin(const std::filesystem::path& home,
-                                                                                   std::uint16_t port) {
+std::expected<quelvarine::EngineServer, quelvarine::ServerStartError> start_standin(
+    const std::filesystem::path& home, std::uint16_t port) {
   quelvarine::ServerOptions options;
   options.bin = standin_binary();
   options.port = port;
@@ -21,14 +23,16 @@ std::expected<quelvarine::EngineServer, quelvarine::ServerStartError> start_stan
   return quelvarine::start_server(options);
 }
 
-std::expected<quelvarine::EngineServer, quelvarine::ServerStartError> start_standin_with_token(const std::filesystem::path& home,
-                                                                                              std::uint16_t port,
-                                                                                              const std::string& token) {
+std::expected<quelvarine::EngineServer, quelvarine::ServerStartError> start_standin_with_token(
+    const std::filesystem::path& home, std::uint16_t port, const std::string& token) {
   quelvarine::ServerOptions options;
-  options.bin = std::filesystem::path(QV_SOURCE_DIR) / "quelvarine" / "tests" / "data" / "engine" / "fixed_token.sh";
+  options.bin = std::filesystem::path(QV_SOURCE_DIR) / "quelvarine" / "tests" / "data" / "engine" /
+                "fixed_token.sh";
   options.port = port;
   options.timeout = std::chrono::seconds(20);
-  options.env = {{"QUELVARINE_HOME", home.string()}, {"QV_ENGINE", standin_binary().string()}, {"QV_FIXED_TOKEN", token}};
+  options.env = {{"QUELVARINE_HOME", home.string()},
+                 {"QV_ENGINE", standin_binary().string()},
+                 {"QV_FIXED_TOKEN", token}};
   return quelvarine::start_server(options);
 }
 
@@ -45,7 +49,8 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
 
 }  // namespace
 
-HttpReply http(const std::string& method, const std::string& url, const std::string& token, const std::string& body) {
+HttpReply http(const std::string& method, const std::string& url, const std::string& token,
+               const std::string& body) {
   HttpReply reply;
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), &curl_easy_cleanup);
   curl_slist* headers = nullptr;
@@ -60,18 +65,20 @@ HttpReply http(const std::string& method, const std::string& url, const std::str
   if (!body.empty()) curl_easy_setopt(easy.get(), CURLOPT_POSTFIELDS, body.c_str());
   curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, &collect);
   curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &reply.body);
-  if (curl_easy_perform(easy.get()) == CURLE_OK) curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &reply.status);
+  if (curl_easy_perform(easy.get()) == CURLE_OK)
+    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &reply.status);
   curl_slist_free_all(headers);
   return reply;
 }
 
 std::string with_directory(const std::string& url, const std::string& directory) {
-  std::unique_ptr<char, decltype(&curl_free)> escaped(curl_easy_escape(nullptr, directory.c_str(), static_cast<int>(directory.size())),
-                                                      &curl_free);
+  std::unique_ptr<char, decltype(&curl_free)> escaped(
+      curl_easy_escape(nullptr, directory.c_str(), static_cast<int>(directory.size())), &curl_free);
   return url + "?directory=" + escaped.get();
 }
 
-std::string create_session(const std::string& url, const std::string& token, const std::string& directory) {
+std::string create_session(const std::string& url, const std::string& token,
+                           const std::string& directory) {
   auto reply = http("POST", with_directory(url + "/session", directory), token, "{}");
   if (reply.status != 200) return {};
   auto value = json::parse(reply.body);
@@ -79,15 +86,15 @@ std::string create_session(const std::string& url, const std::string& token, con
   return value->find("id")->as_string();
 }
 
-long send_prompt(const std::string& url, const std::string& token, const std::string& directory, const std::string& session,
-                 const std::string& text) {
+long send_prompt(const std::string& url, const std::string& token, const std::string& directory,
+                 const std::string& session, const std::string& text) {
   json::Value part = json::Value::object();
   part.set("type", "text");
   part.set("text", text);
   json::Value body = json::Value::object();
   body.set("parts", json::Array{part});
-  return http("POST", with_directory(url + "/session/" + session + "/prompt_async", directory), token,
-              json::write(body))
+  return http("POST", with_directory(url + "/session/" + session + "/prompt_async", directory),
+              token, json::write(body))
       .status;
 }
 

@@ -28,8 +28,8 @@ std::vector<std::string> clean_environment(const EnvPairs& extra) {
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     std::string_view text(*entry);
-    if (text.starts_with("QUELVARINE_") || text.starts_with("HOME=") || text.starts_with("XDG_DATA_HOME=") ||
-        text.starts_with("USERPROFILE=")) {
+    if (text.starts_with("QUELVARINE_") || text.starts_with("HOME=") ||
+        text.starts_with("XDG_DATA_HOME=") || text.starts_with("USERPROFILE=")) {
       continue;
     }
     env.emplace_back(text);
@@ -42,11 +42,10 @@ std::vector<std::string> clean_environment(const EnvPairs& extra) {
 }
 
 // Starts the executable with its standard output on a pipe and standard error in a file.
-int spawn(const std::vector<std::string>& args, const EnvPairs& extra, int& out_fd, const std::filesystem::path& err) {
+int spawn(const std::vector<std::string>& args, const EnvPairs& extra, int& out_fd,
+          const std::filesystem::path& err) {
   int pipe_fds[2];
-  if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
-    return -1;
-  }
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) { return -1; }
   std::vector<std::string> argv_text{QV_STANDIN_ENGINE};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<std::string> env_text = clean_environment(extra);
@@ -79,12 +78,8 @@ int wait_child(int pid, std::chrono::milliseconds limit) {
   for (;;) {
     int status = 0;
     pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) {
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    if (done < 0 || Clock::now() > deadline) {
-      return -1;
-    }
+    if (done == pid) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+    if (done < 0 || Clock::now() > deadline) { return -1; }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
@@ -102,7 +97,8 @@ TempDir::TempDir() {
   static std::atomic<int> counter{0};
   std::random_device random;
   path = std::filesystem::temp_directory_path() /
-         ("standin-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(random()));
+         ("standin-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
+          std::to_string(random()));
   std::filesystem::create_directories(path);
 }
 
@@ -111,26 +107,22 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path, ec);
 }
 
-RunResult run_engine(const std::vector<std::string>& args, const EnvPairs& env, std::chrono::milliseconds limit) {
+RunResult run_engine(const std::vector<std::string>& args, const EnvPairs& env,
+                     std::chrono::milliseconds limit) {
   TempDir dir;
   RunResult result;
   int out_fd = -1;
   int pid = spawn(args, env, out_fd, dir.path / "stderr.txt");
-  if (pid < 0) {
-    return result;
-  }
+  if (pid < 0) { return result; }
   auto deadline = Clock::now() + limit;
   char buffer[4096];
   for (;;) {
     pollfd p{out_fd, POLLIN, 0};
-    int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
-    if (left <= 0 || poll(&p, 1, left) <= 0) {
-      break;
-    }
+    int left = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+    if (left <= 0 || poll(&p, 1, left) <= 0) { break; }
     ssize_t n = ::read(out_fd, buffer, sizeof buffer);
-    if (n <= 0) {
-      break;
-    }
+    if (n <= 0) { break; }
     result.out.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(out_fd);
@@ -165,9 +157,7 @@ Engine::Engine(const std::filesystem::path& home, EnvPairs extra, const std::str
   while (text.find('\n') == std::string::npos && Clock::now() < deadline) {
     pollfd p{out_fd, POLLIN, 0};
     if (poll(&p, 1, 100) > 0) {
-      if (::read(out_fd, &c, 1) != 1) {
-        break;
-      }
+      if (::read(out_fd, &c, 1) != 1) { break; }
       text += c;
     }
   }
@@ -182,13 +172,12 @@ Engine::Engine(const std::filesystem::path& home, EnvPairs extra, const std::str
 }
 
 Engine::~Engine() {
-  if (pid > 0) {
-    terminate();
-  }
+  if (pid > 0) { terminate(); }
 }
 
 std::unique_ptr<httplib::Client> Engine::client() const {
-  auto client = std::make_unique<httplib::Client>(host.front() == '[' ? host.substr(1, host.size() - 2) : host, port);
+  auto client = std::make_unique<httplib::Client>(
+      host.front() == '[' ? host.substr(1, host.size() - 2) : host, port);
   client->set_bearer_token_auth(kToken);
   client->set_read_timeout(10, 0);
   return client;
@@ -203,9 +192,7 @@ void Engine::kill_hard() {
 }
 
 int Engine::terminate() {
-  if (pid <= 0) {
-    return -1;
-  }
+  if (pid <= 0) { return -1; }
   ::kill(pid, SIGTERM);
   int code = wait_child(pid, std::chrono::seconds(10));
   if (code == -1) {
@@ -236,10 +223,9 @@ const Json& StreamEvent::properties() const {
 EventReader::EventReader(int port, std::optional<std::int64_t> last_event_id) {
   client_ = std::make_unique<httplib::Client>("127.0.0.1", port);
   client_->set_read_timeout(30, 0);
-  httplib::Headers headers{{"Authorization", std::string("Bearer ") + kToken}, {"Accept", "text/event-stream"}};
-  if (last_event_id) {
-    headers.emplace("Last-Event-ID", std::to_string(*last_event_id));
-  }
+  httplib::Headers headers{{"Authorization", std::string("Bearer ") + kToken},
+                           {"Accept", "text/event-stream"}};
+  if (last_event_id) { headers.emplace("Last-Event-ID", std::to_string(*last_event_id)); }
   thread_ = std::thread([this, headers] {
     std::string buffer;
     client_->Get(
@@ -290,28 +276,30 @@ void EventReader::stop() {
     stopping_ = true;
   }
   client_->stop();
-  if (thread_.joinable()) {
-    thread_.join();
-  }
+  if (thread_.joinable()) { thread_.join(); }
 }
 
-bool EventReader::wait_for(const std::function<bool(const StreamEvent&)>& pred, std::chrono::milliseconds limit) {
+bool EventReader::wait_for(const std::function<bool(const StreamEvent&)>& pred,
+                           std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, limit, [&] { return std::any_of(events_.begin(), events_.end(), pred); });
+  return changed_.wait_for(lock, limit,
+                           [&] { return std::any_of(events_.begin(), events_.end(), pred); });
 }
 
-bool EventReader::wait_count(const std::string& type, std::size_t n, std::chrono::milliseconds limit) {
+bool EventReader::wait_count(const std::string& type, std::size_t n,
+                             std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
   return changed_.wait_for(lock, limit, [&] {
-    return static_cast<std::size_t>(std::count_if(events_.begin(), events_.end(),
-                                                  [&](const StreamEvent& e) { return e.type() == type; })) >= n;
+    return static_cast<std::size_t>(
+               std::count_if(events_.begin(), events_.end(),
+                             [&](const StreamEvent& e) { return e.type() == type; })) >= n;
   });
 }
 
 std::size_t EventReader::count(const std::string& type) const {
   std::lock_guard lock(mutex_);
-  return static_cast<std::size_t>(
-      std::count_if(events_.begin(), events_.end(), [&](const StreamEvent& e) { return e.type() == type; }));
+  return static_cast<std::size_t>(std::count_if(
+      events_.begin(), events_.end(), [&](const StreamEvent& e) { return e.type() == type; }));
 }
 
 std::vector<StreamEvent> EventReader::events() const {
@@ -324,7 +312,8 @@ int EventReader::status() const {
   return status_;
 }
 
-Answer call(const Engine& engine, const std::string& method, const std::string& path, const std::string& body) {
+Answer call(const Engine& engine, const std::string& method, const std::string& path,
+            const std::string& body) {
   auto client = engine.client();
   httplib::Result result = method == "GET"      ? client->Get(path)
                            : method == "POST"   ? client->Post(path, body, "application/json")
@@ -332,16 +321,16 @@ Answer call(const Engine& engine, const std::string& method, const std::string& 
                            : method == "DELETE" ? client->Delete(path)
                                                 : client->Put(path, body, "application/json");
   Answer answer;
-  if (!result) {
-    return answer;
-  }
+  if (!result) { return answer; }
   answer.status = result->status;
   answer.body = result->body.empty() ? Json() : Json::parse(result->body, nullptr, false);
   return answer;
 }
 
 std::string create_session(const Engine& engine, const std::filesystem::path& directory) {
-  Answer answer = call(engine, "POST", "/session?directory=" + httplib::detail::encode_query_param(directory.string()), "{}");
+  Answer answer =
+      call(engine, "POST",
+           "/session?directory=" + httplib::detail::encode_query_param(directory.string()), "{}");
   EXPECT_EQ(answer.status, 200);
   return answer.body.is_object() ? answer.body.value("id", "") : "";
 }

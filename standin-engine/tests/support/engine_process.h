@@ -47,7 +47,8 @@ class Engine {
  public:
   // Starts "serve --hostname=<host> --port=0" with HOME set to `home` and waits for the
   // listening line; fails the test when it does not come.
-  explicit Engine(const std::filesystem::path& home, EnvPairs extra = {}, const std::string& host = "127.0.0.1");
+  explicit Engine(const std::filesystem::path& home, EnvPairs extra = {},
+                  const std::string& host = "127.0.0.1");
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -55,8 +56,8 @@ class Engine {
   bool started() const { return port > 0; }
   // A client that sends the token.
   std::unique_ptr<httplib::Client> client() const;
-  void kill_hard();    // SIGKILL, then wait
-  int terminate();     // SIGTERM, then wait; the exit status or -1
+  void kill_hard();  // SIGKILL, then wait
+  int terminate();   // SIGTERM, then wait; the exit status or -1
 
   int pid = -1;
   int port = 0;
@@ -84,7 +85,8 @@ class EventReader {
   bool wait_for(const std::function<bool(const StreamEvent&)>& pred,
                 std::chrono::milliseconds limit = std::chrono::seconds(10));
   // Waits until at least `n` events of the type have arrived.
-  bool wait_count(const std::string& type, std::size_t n, std::chrono::milliseconds limit = std::chrono::seconds(10));
+  bool wait_count(const std::string& type, std::size_t n,
+                  std::chrono::milliseconds limit = std::chrono::seconds(10));
   std::size_t count(const std::string& type) const;
   std::vector<StreamEvent> events() const;
   void stop();
@@ -105,7 +107,8 @@ struct Answer {
   int status = 0;
   Json body;
 };
-Answer call(const Engine& engine, const std::string& method, const std::string& path, const std::string& body = "");
+Answer call(const Engine& engine, const std::string& method, const std::string& path,
+            const std::string& body = "");
 
 // Creates a session in `directory`; its id.
 std::string create_session(const Engine& engine, const std::filesystem::path& directory);

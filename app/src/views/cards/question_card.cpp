@@ -5,8 +5,8 @@
 #include "app/src/model/display.h"
 #include "app/src/model/text.h"
 #include "app/src/views/cards/card_actions.h"
-#include "app/src/views/cards/card_focus.h"
 #include "app/src/views/cards/card_elements.h"
+#include "app/src/views/cards/card_focus.h"
 #include "ui/src/ui.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 #include "app/src/model/text.h"
 #include "app/src/views/conversation/panel_markdown.h"
 #include "app/src/views/conversation/steps/fold_state.h"
-#include "app/src/views/conversation/steps/step_lookups.h"
 #include "app/src/views/conversation/steps/step_elements.h"
+#include "app/src/views/conversation/steps/step_lookups.h"
 #include "ui/src/ui.h"
 
 namespace app {

@@ -1,5 +1,6 @@
 #pragma once
-// One file attached to a prompt; its JSON form is a file part: {"type":"file","mime","filename","url"}.
+// One file attached to a prompt; its JSON form is a file part:
+// {"type":"file","mime","filename","url"}.
 #include <string>
 
 #include "quelvarine/src/gen/api/record.h"

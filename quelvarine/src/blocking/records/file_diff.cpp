@@ -4,7 +4,8 @@
 
 namespace quelvarine::blocking {
 
-QV_RECORD(FileDiff, field<&FileDiff::file>("file"), field<&FileDiff::before>("before", Presence::Defaulted),
+QV_RECORD(FileDiff, field<&FileDiff::file>("file"),
+          field<&FileDiff::before>("before", Presence::Defaulted),
           field<&FileDiff::after>("after", Presence::Defaulted),
           field<&FileDiff::additions>("additions", Presence::Defaulted),
           field<&FileDiff::deletions>("deletions", Presence::Defaulted));

@@ -12,7 +12,9 @@ QV_RECORD(QuestionInfo, field<&QuestionInfo::question>("question"),
           field<&QuestionInfo::options>("options", Presence::Defaulted),
           field<&QuestionInfo::multiple>("multiple", Presence::Defaulted));
 
-QV_RECORD(QuestionRequest, field<&QuestionRequest::id>("id"), field<&QuestionRequest::session_id>("sessionID"),
-          field<&QuestionRequest::questions>("questions", Presence::Defaulted), field<&QuestionRequest::tool>("tool"));
+QV_RECORD(QuestionRequest, field<&QuestionRequest::id>("id"),
+          field<&QuestionRequest::session_id>("sessionID"),
+          field<&QuestionRequest::questions>("questions", Presence::Defaulted),
+          field<&QuestionRequest::tool>("tool"));
 
 }  // namespace quelvarine::blocking

@@ -8,12 +8,14 @@ namespace quelvarine::blocking {
 QV_RECORD(SessionTime, field<&SessionTime::created>("created", Presence::Defaulted),
           field<&SessionTime::updated>("updated", Presence::Defaulted));
 
-QV_RECORD(SessionRevert, field<&SessionRevert::message_id>("messageID"), field<&SessionRevert::part_id>("partID"));
+QV_RECORD(SessionRevert, field<&SessionRevert::message_id>("messageID"),
+          field<&SessionRevert::part_id>("partID"));
 
 QV_RECORD(Session, field<&Session::id>("id"), field<&Session::title>("title", Presence::Defaulted),
-          field<&Session::directory>("directory", Presence::Defaulted), field<&Session::parent_id>("parentID"),
-          field<&Session::time>("time", Presence::Defaulted), field<&Session::permission_mode>("permissionMode"),
-          field<&Session::revert>("revert"));
+          field<&Session::directory>("directory", Presence::Defaulted),
+          field<&Session::parent_id>("parentID"),
+          field<&Session::time>("time", Presence::Defaulted),
+          field<&Session::permission_mode>("permissionMode"), field<&Session::revert>("revert"));
 
 std::optional<PermissionMode> parse_permission_mode(std::string_view text) {
   int i = records::match_variant_name(enum_table(PermissionMode{}), text);
@@ -21,15 +23,21 @@ std::optional<PermissionMode> parse_permission_mode(std::string_view text) {
   return static_cast<PermissionMode>(i);
 }
 
-std::string_view permission_mode_name(PermissionMode mode) { return kPermissionModeNames[static_cast<int>(mode)]; }
+std::string_view permission_mode_name(PermissionMode mode) {
+  return kPermissionModeNames[static_cast<int>(mode)];
+}
 
-std::expected<std::optional<PermissionMode>, json::Error> permission_mode_from_value(const json::Value& v) {
+std::expected<std::optional<PermissionMode>, json::Error> permission_mode_from_value(
+    const json::Value& v) {
   if (v.is_null()) return std::nullopt;
-  if (!v.is_string()) return std::unexpected(json::Error{json::invalid_type_message(json::describe(v), "a string")});
+  if (!v.is_string())
+    return std::unexpected(json::Error{json::invalid_type_message(json::describe(v), "a string")});
   return parse_permission_mode(v.as_string());
 }
 
-json::Value permission_mode_to_value(PermissionMode mode) { return json::Value(permission_mode_name(mode)); }
+json::Value permission_mode_to_value(PermissionMode mode) {
+  return json::Value(permission_mode_name(mode));
+}
 
 std::optional<PermissionMode> known_permission_mode(const Session& s) {
   return s.permission_mode ? parse_permission_mode(*s.permission_mode) : std::nullopt;

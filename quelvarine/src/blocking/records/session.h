@@ -10,10 +10,19 @@
 
 namespace quelvarine::blocking {
 
-enum class PermissionMode : std::uint8_t { Default, AcceptEdits, Plan, Auto, BypassPermissions, DontAsk };
-inline constexpr std::string_view kPermissionModeNames[] = {"default", "acceptEdits", "plan",
-                                                            "auto",    "bypassPermissions", "dontAsk"};
-constexpr records::EnumTable enum_table(PermissionMode) { return {"PermissionMode", kPermissionModeNames}; }
+enum class PermissionMode : std::uint8_t {
+  Default,
+  AcceptEdits,
+  Plan,
+  Auto,
+  BypassPermissions,
+  DontAsk
+};
+inline constexpr std::string_view kPermissionModeNames[] = {
+    "default", "acceptEdits", "plan", "auto", "bypassPermissions", "dontAsk"};
+constexpr records::EnumTable enum_table(PermissionMode) {
+  return {"PermissionMode", kPermissionModeNames};
+}
 
 struct SessionTime {
   double created = 0;
@@ -46,7 +55,8 @@ QV_DECLARE_RECORD(Session);
 std::optional<PermissionMode> parse_permission_mode(std::string_view text);
 std::string_view permission_mode_name(PermissionMode mode);
 // Null gives none, a string gives `parse_permission_mode`; anything else is an invalid type.
-std::expected<std::optional<PermissionMode>, json::Error> permission_mode_from_value(const json::Value& v);
+std::expected<std::optional<PermissionMode>, json::Error> permission_mode_from_value(
+    const json::Value& v);
 json::Value permission_mode_to_value(PermissionMode mode);
 std::optional<PermissionMode> known_permission_mode(const Session& s);
 

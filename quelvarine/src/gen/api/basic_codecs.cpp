@@ -39,7 +39,8 @@ Codec integer_codec() {
       [](json::Reader& r, void* dst) -> Result {
         if (!starts_number(r.peek())) return std::unexpected(r.invalid_type(kExpected));
         json::Value n = TRY(r.read_number());
-        if (auto msg = to_integer(n, *static_cast<Int*>(dst), kExpected)) return std::unexpected(r.error(std::move(*msg)));
+        if (auto msg = to_integer(n, *static_cast<Int*>(dst), kExpected))
+          return std::unexpected(r.error(std::move(*msg)));
         return {};
       },
       [](json::Value& v, void* dst, ReadMode) -> Result {
@@ -76,7 +77,9 @@ const Codec& codec_of<std::string>() {
           out = v.as_string();
         return {};
       },
-      [](std::string& out, const void* src) { json::append_string(out, *static_cast<const std::string*>(src)); },
+      [](std::string& out, const void* src) {
+        json::append_string(out, *static_cast<const std::string*>(src));
+      },
       [](const void* src) { return json::Value(*static_cast<const std::string*>(src)); },
   };
   return codec;
@@ -99,7 +102,9 @@ const Codec& codec_of<bool>() {
         *static_cast<bool*>(dst) = v.as_bool();
         return {};
       },
-      [](std::string& out, const void* src) { out += *static_cast<const bool*>(src) ? "true" : "false"; },
+      [](std::string& out, const void* src) {
+        out += *static_cast<const bool*>(src) ? "true" : "false";
+      },
       [](const void* src) { return json::Value(*static_cast<const bool*>(src)); },
   };
   return codec;
@@ -118,7 +123,9 @@ const Codec& codec_of<double>() {
         *static_cast<double*>(dst) = v.to_f64();
         return {};
       },
-      [](std::string& out, const void* src) { json::append_f64_or_null(out, *static_cast<const double*>(src)); },
+      [](std::string& out, const void* src) {
+        json::append_f64_or_null(out, *static_cast<const double*>(src));
+      },
       [](const void* src) { return json::Value::f64(*static_cast<const double*>(src)); },
   };
   return codec;
@@ -158,7 +165,9 @@ const Codec& codec_of<json::Value>() {
           out = v;
         return {};
       },
-      [](std::string& out, const void* src) { json::append_value(out, *static_cast<const json::Value*>(src)); },
+      [](std::string& out, const void* src) {
+        json::append_value(out, *static_cast<const json::Value*>(src));
+      },
       [](const void* src) { return json::Value(*static_cast<const json::Value*>(src)); },
   };
   return codec;

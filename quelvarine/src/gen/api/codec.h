@@ -112,7 +112,8 @@ int match_field(const RecordTable& table, std::string_view key);
 Result read_record_text(const RecordTable& t, json::Reader& r, void* dst);
 // The record as the variant of a union, from its object (next at the reader) in which the union
 // found `tag_key` naming it; a second `tag_key` fails.
-Result read_variant_text(const RecordTable& t, std::string_view tag_key, json::Reader& r, void* dst);
+Result read_variant_text(const RecordTable& t, std::string_view tag_key, json::Reader& r,
+                         void* dst);
 Result read_record_value(const RecordTable& t, json::Value& v, void* dst, ReadMode mode);
 void write_record_text(const RecordTable& t, const void* src, std::string& out,
                        std::string_view tag_key = {}, std::string_view tag_value = {});
@@ -137,11 +138,17 @@ const Codec& codec_of() {
 // ---- detection ----
 
 template <class T>
-concept IsRecord = requires { record_table(static_cast<const T*>(nullptr)); };
+concept IsRecord = requires {
+  record_table(static_cast<const T*>(nullptr));
+};
 template <class T>
-concept IsTagged = requires { tagged_table(static_cast<const T*>(nullptr)); };
+concept IsTagged = requires {
+  tagged_table(static_cast<const T*>(nullptr));
+};
 template <class T>
-concept IsUntagged = requires { untagged_table(static_cast<const T*>(nullptr)); };
+concept IsUntagged = requires {
+  untagged_table(static_cast<const T*>(nullptr));
+};
 
 template <class T>
 struct IsOptional : std::false_type {};
@@ -175,12 +182,16 @@ TableOf<N + 1> TableOf<N>::with_extra() && {
   using MapType = decltype(member_type(M));
   using V = typename decltype(MapType::entries)::value_type::second_type;
   table.extra = ExtraInfo{
-      [](void* r, std::string key) -> void* { return &(static_cast<R*>(r)->*M).slot(std::move(key)); },
+      [](void* r, std::string key) -> void* {
+        return &(static_cast<R*>(r)->*M).slot(std::move(key));
+      },
       [](const void* r) -> std::size_t { return (static_cast<const R*>(r)->*M).size(); },
       [](const void* r, std::size_t i) -> std::string_view {
         return (static_cast<const R*>(r)->*M).entries[i].first;
       },
-      [](const void* r, std::size_t i) -> const void* { return &(static_cast<const R*>(r)->*M).entries[i].second; },
+      [](const void* r, std::size_t i) -> const void* {
+        return &(static_cast<const R*>(r)->*M).entries[i].second;
+      },
       &codec_of<V>(),
   };
   return {std::move(table)};
@@ -225,7 +236,9 @@ struct CodecFor<T> {
   static Codec make() {
     return Codec{
         [](json::Reader& r, void* dst) { return read_record_text(table(), r, dst); },
-        [](json::Value& v, void* dst, ReadMode mode) { return read_record_value(table(), v, dst, mode); },
+        [](json::Value& v, void* dst, ReadMode mode) {
+          return read_record_value(table(), v, dst, mode);
+        },
         [](std::string& out, const void* src) { write_record_text(table(), src, out); },
         [](const void* src) { return write_record_value(table(), src); },
     };
@@ -294,7 +307,8 @@ struct MapOps {
   // Maps that find repeats themselves (sorted ones): the slot for a key; null for ordered maps.
   void* (*slot)(void* map, std::string key);
   std::size_t (*size)(const void* map);
-  void (*each)(const void* map, void* ctx, void (*fn)(void* ctx, std::string_view key, const void* value));
+  void (*each)(const void* map, void* ctx,
+               void (*fn)(void* ctx, std::string_view key, const void* value));
   const Codec* value;
 };
 Result read_map_text(const MapOps& ops, json::Reader& r, void* dst);
@@ -308,7 +322,9 @@ struct CodecFor<std::vector<T>> {
     static const ListOps o{
         [](void* l) -> void* { return &static_cast<std::vector<T>*>(l)->emplace_back(); },
         [](const void* l) { return static_cast<const std::vector<T>*>(l)->size(); },
-        [](const void* l, std::size_t i) -> const void* { return &(*static_cast<const std::vector<T>*>(l))[i]; },
+        [](const void* l, std::size_t i) -> const void* {
+          return &(*static_cast<const std::vector<T>*>(l))[i];
+        },
         [](void* l, std::size_t n) { static_cast<std::vector<T>*>(l)->reserve(n); },
         sizeof(T),
         &codec_of<T>(),
@@ -318,7 +334,9 @@ struct CodecFor<std::vector<T>> {
   static Codec make() {
     return Codec{
         [](json::Reader& r, void* dst) { return read_list_text(ops(), r, dst); },
-        [](json::Value& v, void* dst, ReadMode mode) { return read_list_value(ops(), v, dst, mode); },
+        [](json::Value& v, void* dst, ReadMode mode) {
+          return read_list_value(ops(), v, dst, mode);
+        },
         [](std::string& out, const void* src) { write_list_text(ops(), src, out); },
         [](const void* src) { return write_list_value(ops(), src); },
     };
@@ -347,11 +365,14 @@ struct CodecFor<Map<V>> {
           v = V{};
           return &v;
         },
-        [](const void* m, std::size_t i) -> std::string_view { return static_cast<const Map<V>*>(m)->entries[i].first; },
+        [](const void* m, std::size_t i) -> std::string_view {
+          return static_cast<const Map<V>*>(m)->entries[i].first;
+        },
         nullptr,
         [](const void* m) { return static_cast<const Map<V>*>(m)->size(); },
         [](const void* m, void* ctx, void (*fn)(void*, std::string_view, const void*)) {
-          for (const auto& [key, value] : static_cast<const Map<V>*>(m)->entries) fn(ctx, key, &value);
+          for (const auto& [key, value] : static_cast<const Map<V>*>(m)->entries)
+            fn(ctx, key, &value);
         },
         &codec_of<V>(),
     };
@@ -369,7 +390,9 @@ struct CodecFor<std::map<std::string, V>> {
         nullptr,
         nullptr,
         nullptr,
-        [](void* m, std::string key) -> void* { return &((*static_cast<M*>(m))[std::move(key)] = V{}); },
+        [](void* m, std::string key) -> void* {
+          return &((*static_cast<M*>(m))[std::move(key)] = V{});
+        },
         [](const void* m) { return static_cast<const M*>(m)->size(); },
         [](const void* m, void* ctx, void (*fn)(void*, std::string_view, const void*)) {
           for (const auto& [key, value] : *static_cast<const M*>(m)) fn(ctx, key, &value);
@@ -384,7 +407,8 @@ struct CodecFor<std::map<std::string, V>> {
 // ---- open enums (enum_io.cpp) ----
 
 Result read_open_enum_text(const EnumTable& t, json::Reader& r, int& index, std::string& other);
-Result read_open_enum_value(const EnumTable& t, json::Value& v, ReadMode mode, int& index, std::string& other);
+Result read_open_enum_value(const EnumTable& t, json::Value& v, ReadMode mode, int& index,
+                            std::string& other);
 
 template <class E>
 struct CodecFor<Open<E>> {
@@ -408,7 +432,9 @@ struct CodecFor<Open<E>> {
           assign(index, other, dst);
           return {};
         },
-        [](std::string& out, const void* src) { json::append_string(out, static_cast<const Open<E>*>(src)->wire_text()); },
+        [](std::string& out, const void* src) {
+          json::append_string(out, static_cast<const Open<E>*>(src)->wire_text());
+        },
         [](const void* src) { return json::Value(static_cast<const Open<E>*>(src)->wire_text()); },
     };
   }
@@ -435,9 +461,7 @@ struct VariantOpsFor<U, std::variant<Ts...>> {
   static const void* get_at(const void* u) {
     return &std::get<I>(static_cast<const std::variant<Ts...>&>(*static_cast<const U*>(u)));
   }
-  static VariantOps make() {
-    return make_ops(std::index_sequence_for<Ts...>{});
-  }
+  static VariantOps make() { return make_ops(std::index_sequence_for<Ts...>{}); }
   template <std::size_t... I>
   static VariantOps make_ops(std::index_sequence<I...>) {
     return VariantOps{
@@ -500,7 +524,8 @@ VariantTag<T> variant(std::string_view tag) {
 }
 
 template <class U, class... Ts>
-TaggedTable make_tagged_table(std::string_view name, std::string_view tag_key, VariantTag<Ts>... tags) {
+TaggedTable make_tagged_table(std::string_view name, std::string_view tag_key,
+                              VariantTag<Ts>... tags) {
   using Ops = VariantOpsFor<U>;
   TaggedTable t{name, tag_key, {}, Ops::template index_of<Other>(), true, Ops::make()};
   t.has_other = t.other_index < std::variant_size_v<typename U::variant>;
@@ -528,7 +553,9 @@ struct CodecFor<T> {
   static Codec make() {
     return Codec{
         [](json::Reader& r, void* dst) { return read_tagged_text(table(), r, dst); },
-        [](json::Value& v, void* dst, ReadMode mode) { return read_tagged_value(table(), v, mode.owned, dst); },
+        [](json::Value& v, void* dst, ReadMode mode) {
+          return read_tagged_value(table(), v, mode.owned, dst);
+        },
         [](std::string& out, const void* src) { write_tagged_text(table(), src, out); },
         [](const void* src) { return write_tagged_value(table(), src); },
     };
@@ -578,25 +605,25 @@ struct CodecFor<T> {
 // ---- declaring in a .cpp (inside the record's namespace) ----
 
 // Defines the hooks QV_DECLARE_CODECS declares.
-#define QV_DEFINE_CODECS(T)                                                                         \
-  [[maybe_unused]] const ::quelvarine::records::Codec& record_codec(const T*) { \
-    return ::quelvarine::records::codec_of<T>();                                                   \
-  }                                                                                                \
+#define QV_DEFINE_CODECS(T)                                                                    \
+  [[maybe_unused]] const ::quelvarine::records::Codec& record_codec(const T*) {                \
+    return ::quelvarine::records::codec_of<T>();                                               \
+  }                                                                                            \
   [[maybe_unused]] const ::quelvarine::records::Codec& record_codec(const std::optional<T>*) { \
-    return ::quelvarine::records::codec_of<std::optional<T>>();                                    \
-  }                                                                                                \
-  [[maybe_unused]] const ::quelvarine::records::Codec& record_codec(const std::vector<T>*) { \
-    return ::quelvarine::records::codec_of<std::vector<T>>();                                      \
+    return ::quelvarine::records::codec_of<std::optional<T>>();                                \
+  }                                                                                            \
+  [[maybe_unused]] const ::quelvarine::records::Codec& record_codec(const std::vector<T>*) {   \
+    return ::quelvarine::records::codec_of<std::vector<T>>();                                  \
   }
 
 // A record with the table built by the expression (for records with extra keys or a fixed
 // discriminator: make_table(...).with_extra<&T::extra>(), .with_fixed("type", "file")).
-#define QV_RECORD_TABLE(T, ...)                                              \
-  const ::quelvarine::records::RecordTable& record_table(const T*) {        \
-    using namespace ::quelvarine::records;                                  \
-    static const RecordTable table = checked_table<T>(__VA_ARGS__);         \
-    return table;                                                           \
-  }                                                                         \
+#define QV_RECORD_TABLE(T, ...)                                      \
+  const ::quelvarine::records::RecordTable& record_table(const T*) { \
+    using namespace ::quelvarine::records;                           \
+    static const RecordTable table = checked_table<T>(__VA_ARGS__);  \
+    return table;                                                    \
+  }                                                                  \
   QV_DEFINE_CODECS(T)
 
 #define QV_RECORD(T, ...) QV_RECORD_TABLE(T, make_table(#T, {__VA_ARGS__}))
@@ -607,21 +634,21 @@ struct CodecFor<T> {
 
 // A tagged union with the table built by the expression (for a default variant:
 // make_tagged_table<T>(...).with_default("command")).
-#define QV_TAGGED_UNION_TABLE(T, ...)                                       \
-  const ::quelvarine::records::TaggedTable& tagged_table(const T*) {       \
-    using namespace ::quelvarine::records;                                 \
-    static const TaggedTable table = __VA_ARGS__;                          \
-    return table;                                                          \
-  }                                                                        \
+#define QV_TAGGED_UNION_TABLE(T, ...)                                \
+  const ::quelvarine::records::TaggedTable& tagged_table(const T*) { \
+    using namespace ::quelvarine::records;                           \
+    static const TaggedTable table = __VA_ARGS__;                    \
+    return table;                                                    \
+  }                                                                  \
   QV_DEFINE_CODECS(T)
 
 #define QV_TAGGED_UNION(T, tag_key, ...) \
   QV_TAGGED_UNION_TABLE(T, make_tagged_table<T>(#T, tag_key, __VA_ARGS__))
 
-#define QV_UNTAGGED_UNION(T)                                                \
-  const ::quelvarine::records::UntaggedTable& untagged_table(const T*) {   \
-    static const ::quelvarine::records::UntaggedTable table =              \
-        ::quelvarine::records::make_untagged_table<T>(#T);                 \
-    return table;                                                          \
-  }                                                                        \
+#define QV_UNTAGGED_UNION(T)                                             \
+  const ::quelvarine::records::UntaggedTable& untagged_table(const T*) { \
+    static const ::quelvarine::records::UntaggedTable table =            \
+        ::quelvarine::records::make_untagged_table<T>(#T);               \
+    return table;                                                        \
+  }                                                                      \
   QV_DEFINE_CODECS(T)

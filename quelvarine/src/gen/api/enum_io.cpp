@@ -10,7 +10,8 @@ namespace quelvarine::records {
 int match_variant_name(const EnumTable& table, std::string_view name) {
   for (std::size_t i = 0; i < table.names.size(); ++i) {
     std::string_view n = table.names[i];
-    if (n.size() == name.size() && std::memcmp(n.data(), name.data(), n.size()) == 0) return static_cast<int>(i);
+    if (n.size() == name.size() && std::memcmp(n.data(), name.data(), n.size()) == 0)
+      return static_cast<int>(i);
   }
   return -1;
 }
@@ -22,9 +23,14 @@ std::string lossy_utf8(std::string_view bytes) {
   std::string out;
   for (std::size_t i = 0; i < bytes.size();) {
     auto c = static_cast<unsigned char>(bytes[i]);
-    std::size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    std::size_t n = c < 0x80                 ? 1
+                    : c >= 0xC2 && c <= 0xDF ? 2
+                    : c >= 0xE0 && c <= 0xEF ? 3
+                    : c >= 0xF0 && c <= 0xF4 ? 4
+                                             : 0;
     bool ok = n > 0 && i + n <= bytes.size();
-    for (std::size_t k = 1; ok && k < n; ++k) ok = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
+    for (std::size_t k = 1; ok && k < n; ++k)
+      ok = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
     if (ok && n == 3) {
       auto b1 = static_cast<unsigned char>(bytes[i + 1]);
       ok = !(c == 0xE0 && b1 < 0xA0) && !(c == 0xED && b1 > 0x9F);
@@ -51,7 +57,8 @@ std::expected<int, json::Error> match_variant(const EnumTable& table, std::strin
   if (i >= 0) return i;
   std::string msg = "unknown variant `" + lossy_utf8(name) + "`, expected ";
   auto names = table.names;
-  if (names.empty()) return std::unexpected(json::Error{msg.substr(0, msg.size() - 10) + "there are no variants"});
+  if (names.empty())
+    return std::unexpected(json::Error{msg.substr(0, msg.size() - 10) + "there are no variants"});
   if (names.size() == 1) {
     msg += "`" + std::string(names[0]) + "`";
   } else if (names.size() == 2) {
@@ -86,15 +93,22 @@ std::string unrecognised_message(const EnumTable& table, const json::Value& v, R
   switch (r.reason) {
     case Unrecognised::None: return {};
     case Unrecognised::NoSuchName:
-      return match_variant(table, v.is_string() ? std::string_view(v.as_string()) : v.as_object()[0].key).error().message;
-    case Unrecognised::NotASingleKey: return json::invalid_value_message("map", "map with a single key");
-    case Unrecognised::NotAUnit: return json::invalid_type_message(json::describe(v.as_object()[0].value), "unit");
-    case Unrecognised::WrongKind: return json::invalid_type_message(json::describe(v), "string or map");
+      return match_variant(table,
+                           v.is_string() ? std::string_view(v.as_string()) : v.as_object()[0].key)
+          .error()
+          .message;
+    case Unrecognised::NotASingleKey:
+      return json::invalid_value_message("map", "map with a single key");
+    case Unrecognised::NotAUnit:
+      return json::invalid_type_message(json::describe(v.as_object()[0].value), "unit");
+    case Unrecognised::WrongKind:
+      return json::invalid_type_message(json::describe(v), "string or map");
   }
   return {};
 }
 
-Result read_open_enum_value(const EnumTable& t, json::Value& v, ReadMode mode, int& index, std::string& other) {
+Result read_open_enum_value(const EnumTable& t, json::Value& v, ReadMode mode, int& index,
+                            std::string& other) {
   Recognition r = recognise(t, v);
   if (r.index >= 0) {
     index = r.index;
@@ -105,7 +119,8 @@ Result read_open_enum_value(const EnumTable& t, json::Value& v, ReadMode mode, i
     other = mode.owned ? std::move(v.as_string()) : v.as_string();
     return {};
   }
-  return std::unexpected(json::Error{"data did not match any variant of untagged enum " + std::string(t.name)});
+  return std::unexpected(
+      json::Error{"data did not match any variant of untagged enum " + std::string(t.name)});
 }
 
 Result read_open_enum_text(const EnumTable& t, json::Reader& r, int& index, std::string& other) {

@@ -9,7 +9,8 @@ QV_EVENT_ROWS(QV_EVENT_RECORD_DEF)
 #undef QV_EVENT_RECORD_DEF
 
 #define QV_EVENT_TAG(W, name, P) variant<W>(name),
-QV_TAGGED_UNION(Event, "type", QV_EVENT_ROWS(QV_EVENT_TAG) variant<EventServerReset>("server.reset"));
+QV_TAGGED_UNION(Event, "type",
+                QV_EVENT_ROWS(QV_EVENT_TAG) variant<EventServerReset>("server.reset"));
 #undef QV_EVENT_TAG
 
 std::string_view event_name(const Event& event) {

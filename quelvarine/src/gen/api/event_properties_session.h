@@ -20,20 +20,23 @@ namespace quelvarine {
 // A session made, changed or deleted.
 struct EventSessionCreatedProperties {
   Session info;
-  friend bool operator==(const EventSessionCreatedProperties&, const EventSessionCreatedProperties&) = default;
+  friend bool operator==(const EventSessionCreatedProperties&,
+                         const EventSessionCreatedProperties&) = default;
 };
 QV_DECLARE_RECORD(EventSessionCreatedProperties);
 
 struct EventSessionIdleProperties {
   std::string session_id;
-  friend bool operator==(const EventSessionIdleProperties&, const EventSessionIdleProperties&) = default;
+  friend bool operator==(const EventSessionIdleProperties&,
+                         const EventSessionIdleProperties&) = default;
 };
 QV_DECLARE_RECORD(EventSessionIdleProperties);
 
 struct EventSessionStatusProperties {
   std::string session_id;
   SessionStatus status;
-  friend bool operator==(const EventSessionStatusProperties&, const EventSessionStatusProperties&) = default;
+  friend bool operator==(const EventSessionStatusProperties&,
+                         const EventSessionStatusProperties&) = default;
 };
 QV_DECLARE_RECORD(EventSessionStatusProperties);
 
@@ -41,27 +44,31 @@ QV_DECLARE_RECORD(EventSessionStatusProperties);
 struct EventSessionErrorProperties {
   std::optional<std::string> session_id;
   std::optional<MessageError> error;
-  friend bool operator==(const EventSessionErrorProperties&, const EventSessionErrorProperties&) = default;
+  friend bool operator==(const EventSessionErrorProperties&,
+                         const EventSessionErrorProperties&) = default;
 };
 QV_DECLARE_RECORD(EventSessionErrorProperties);
 
 struct EventSessionDiffProperties {
   std::string session_id;
   std::vector<FileDiff> diff;
-  friend bool operator==(const EventSessionDiffProperties&, const EventSessionDiffProperties&) = default;
+  friend bool operator==(const EventSessionDiffProperties&,
+                         const EventSessionDiffProperties&) = default;
 };
 QV_DECLARE_RECORD(EventSessionDiffProperties);
 
 struct EventMessageUpdatedProperties {
   Message info;
-  friend bool operator==(const EventMessageUpdatedProperties&, const EventMessageUpdatedProperties&) = default;
+  friend bool operator==(const EventMessageUpdatedProperties&,
+                         const EventMessageUpdatedProperties&) = default;
 };
 QV_DECLARE_RECORD(EventMessageUpdatedProperties);
 
 struct EventMessageRemovedProperties {
   std::string session_id;
   std::string message_id;
-  friend bool operator==(const EventMessageRemovedProperties&, const EventMessageRemovedProperties&) = default;
+  friend bool operator==(const EventMessageRemovedProperties&,
+                         const EventMessageRemovedProperties&) = default;
 };
 QV_DECLARE_RECORD(EventMessageRemovedProperties);
 
@@ -70,7 +77,8 @@ QV_DECLARE_RECORD(EventMessageRemovedProperties);
 struct EventMessagePartUpdatedProperties {
   Part part;
   std::optional<std::string> delta;
-  friend bool operator==(const EventMessagePartUpdatedProperties&, const EventMessagePartUpdatedProperties&) = default;
+  friend bool operator==(const EventMessagePartUpdatedProperties&,
+                         const EventMessagePartUpdatedProperties&) = default;
 };
 QV_DECLARE_RECORD(EventMessagePartUpdatedProperties);
 
@@ -78,7 +86,8 @@ struct EventMessagePartRemovedProperties {
   std::string session_id;
   std::string message_id;
   std::string part_id;
-  friend bool operator==(const EventMessagePartRemovedProperties&, const EventMessagePartRemovedProperties&) = default;
+  friend bool operator==(const EventMessagePartRemovedProperties&,
+                         const EventMessagePartRemovedProperties&) = default;
 };
 QV_DECLARE_RECORD(EventMessagePartRemovedProperties);
 
@@ -87,7 +96,8 @@ struct EventCommandExecutedProperties {
   std::string session_id;
   std::string arguments;
   std::string message_id;
-  friend bool operator==(const EventCommandExecutedProperties&, const EventCommandExecutedProperties&) = default;
+  friend bool operator==(const EventCommandExecutedProperties&,
+                         const EventCommandExecutedProperties&) = default;
 };
 QV_DECLARE_RECORD(EventCommandExecutedProperties);
 
@@ -95,7 +105,8 @@ struct EventPermissionRepliedProperties {
   std::string session_id;
   std::string request_id;
   EventPermissionRepliedPropertiesReply reply;
-  friend bool operator==(const EventPermissionRepliedProperties&, const EventPermissionRepliedProperties&) = default;
+  friend bool operator==(const EventPermissionRepliedProperties&,
+                         const EventPermissionRepliedProperties&) = default;
 };
 QV_DECLARE_RECORD(EventPermissionRepliedProperties);
 
@@ -103,33 +114,38 @@ struct EventQuestionRepliedProperties {
   std::string session_id;
   std::string request_id;
   std::vector<std::vector<std::string>> answers;  // per question, the labels chosen
-  friend bool operator==(const EventQuestionRepliedProperties&, const EventQuestionRepliedProperties&) = default;
+  friend bool operator==(const EventQuestionRepliedProperties&,
+                         const EventQuestionRepliedProperties&) = default;
 };
 QV_DECLARE_RECORD(EventQuestionRepliedProperties);
 
 struct EventQuestionRejectedProperties {
   std::string session_id;
   std::string request_id;
-  friend bool operator==(const EventQuestionRejectedProperties&, const EventQuestionRejectedProperties&) = default;
+  friend bool operator==(const EventQuestionRejectedProperties&,
+                         const EventQuestionRejectedProperties&) = default;
 };
 QV_DECLARE_RECORD(EventQuestionRejectedProperties);
 
 struct EventTodoUpdatedProperties {
   std::string session_id;
   std::vector<Todo> todos;
-  friend bool operator==(const EventTodoUpdatedProperties&, const EventTodoUpdatedProperties&) = default;
+  friend bool operator==(const EventTodoUpdatedProperties&,
+                         const EventTodoUpdatedProperties&) = default;
 };
 QV_DECLARE_RECORD(EventTodoUpdatedProperties);
 
 struct EventMcpStatusChangedProperties {
   McpServerStatusMap status;
-  friend bool operator==(const EventMcpStatusChangedProperties&, const EventMcpStatusChangedProperties&) = default;
+  friend bool operator==(const EventMcpStatusChangedProperties&,
+                         const EventMcpStatusChangedProperties&) = default;
 };
 QV_DECLARE_RECORD(EventMcpStatusChangedProperties);
 
 struct EventMcpToolsChangedProperties {
   std::string server;
-  friend bool operator==(const EventMcpToolsChangedProperties&, const EventMcpToolsChangedProperties&) = default;
+  friend bool operator==(const EventMcpToolsChangedProperties&,
+                         const EventMcpToolsChangedProperties&) = default;
 };
 QV_DECLARE_RECORD(EventMcpToolsChangedProperties);
 
@@ -163,7 +179,8 @@ struct EventSessionToolSummaryProperties {
   std::string session_id;
   std::string summary;
   std::optional<std::string> message_id;
-  friend bool operator==(const EventSessionToolSummaryProperties&, const EventSessionToolSummaryProperties&) = default;
+  friend bool operator==(const EventSessionToolSummaryProperties&,
+                         const EventSessionToolSummaryProperties&) = default;
 };
 QV_DECLARE_RECORD(EventSessionToolSummaryProperties);
 

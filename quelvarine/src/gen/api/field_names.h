@@ -23,18 +23,18 @@ KeyMatch match_key(std::span<const std::string_view> keys, bool open, std::strin
 namespace quelvarine {
 
 // The accepted keys of the configuration records, in field order.
-extern const std::span<const std::string_view> kConfigKeys;                         // 51, others ignored
-extern const std::span<const std::string_view> kAgentConfigKeys;                    // 15, others extra
-extern const std::span<const std::string_view> kConfigAgentKeys;                    // 7, others extra
-extern const std::span<const std::string_view> kConfigBrowserKeys;                  // 7
-extern const std::span<const std::string_view> kConfigCommandValueKeys;             // 9
-extern const std::span<const std::string_view> kConfigExperimentalKeys;             // 28
+extern const std::span<const std::string_view> kConfigKeys;              // 51, others ignored
+extern const std::span<const std::string_view> kAgentConfigKeys;         // 15, others extra
+extern const std::span<const std::string_view> kConfigAgentKeys;         // 7, others extra
+extern const std::span<const std::string_view> kConfigBrowserKeys;       // 7
+extern const std::span<const std::string_view> kConfigCommandValueKeys;  // 9
+extern const std::span<const std::string_view> kConfigExperimentalKeys;  // 28
 extern const std::span<const std::string_view> kConfigExperimentalSkillEvolveKeys;  // 8
 extern const std::span<const std::string_view> kConfigHooksValueItemHookAgentKeys;  // 5
 extern const std::span<const std::string_view> kMcpRemoteConfigKeys;                // 5
 extern const std::span<const std::string_view> kProviderConfigKeys;                 // 9
-extern const std::span<const std::string_view> kProviderConfigOptionsKeys;          // 5, others extra
-extern const std::span<const std::string_view> kProviderConfigModelsValueKeys;      // 19
+extern const std::span<const std::string_view> kProviderConfigOptionsKeys;      // 5, others extra
+extern const std::span<const std::string_view> kProviderConfigModelsValueKeys;  // 19
 
 records::KeyMatch match_config_field_name(std::string_view key);
 records::KeyMatch match_agent_config_field_name(std::string_view key);

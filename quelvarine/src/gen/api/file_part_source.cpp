@@ -4,8 +4,8 @@
 
 namespace quelvarine {
 
-QV_RECORD(FilePartSourceText, field<&FilePartSourceText::value>("value"), field<&FilePartSourceText::start>("start"),
-          field<&FilePartSourceText::end>("end"));
+QV_RECORD(FilePartSourceText, field<&FilePartSourceText::value>("value"),
+          field<&FilePartSourceText::start>("start"), field<&FilePartSourceText::end>("end"));
 
 QV_RECORD(RangeStart, field<&RangeStart::line>("line"), field<&RangeStart::character>("character"));
 
@@ -17,10 +17,10 @@ QV_RECORD(SymbolSource, field<&SymbolSource::text>("text"), field<&SymbolSource:
           field<&SymbolSource::range>("range"), field<&SymbolSource::name>("name"),
           field<&SymbolSource::kind>("kind"));
 
-QV_RECORD(ResourceSource, field<&ResourceSource::text>("text"), field<&ResourceSource::client_name>("clientName"),
-          field<&ResourceSource::uri>("uri"));
+QV_RECORD(ResourceSource, field<&ResourceSource::text>("text"),
+          field<&ResourceSource::client_name>("clientName"), field<&ResourceSource::uri>("uri"));
 
-QV_TAGGED_UNION(FilePartSource, "type", variant<FileSource>("file"), variant<SymbolSource>("symbol"),
-                variant<ResourceSource>("resource"));
+QV_TAGGED_UNION(FilePartSource, "type", variant<FileSource>("file"),
+                variant<SymbolSource>("symbol"), variant<ResourceSource>("resource"));
 
 }  // namespace quelvarine

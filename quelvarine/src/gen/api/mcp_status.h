@@ -37,7 +37,8 @@ QV_DECLARE_RECORD(McpStatusNeedsApproval);
 
 struct McpStatusNeedsClientRegistration {
   std::string error;
-  friend bool operator==(const McpStatusNeedsClientRegistration&, const McpStatusNeedsClientRegistration&) = default;
+  friend bool operator==(const McpStatusNeedsClientRegistration&,
+                         const McpStatusNeedsClientRegistration&) = default;
 };
 QV_DECLARE_RECORD(McpStatusNeedsClientRegistration);
 
@@ -47,9 +48,9 @@ struct McpStatusPending {
 };
 QV_DECLARE_RECORD(McpStatusPending);
 
-struct McpServerStatus
-    : std::variant<McpStatusConnected, McpStatusDisabled, McpStatusFailed, McpStatusNeedsAuth, McpStatusNeedsApproval,
-                   McpStatusNeedsClientRegistration, McpStatusPending, Other> {
+struct McpServerStatus : std::variant<McpStatusConnected, McpStatusDisabled, McpStatusFailed,
+                                      McpStatusNeedsAuth, McpStatusNeedsApproval,
+                                      McpStatusNeedsClientRegistration, McpStatusPending, Other> {
   using variant::variant;
 };
 QV_DECLARE_TAGGED_UNION(McpServerStatus);

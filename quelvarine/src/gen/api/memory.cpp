@@ -6,10 +6,13 @@ namespace quelvarine {
 
 QV_RECORD(MemoryHit, field<&MemoryHit::text>("text"), field<&MemoryHit::occurred_at>("occurredAt"));
 QV_RECORD(MemoryForgetResult, field<&MemoryForgetResult::query>("query"),
-          field<&MemoryForgetResult::dry_run>("dryRun"), field<&MemoryForgetResult::memories>("memories"));
+          field<&MemoryForgetResult::dry_run>("dryRun"),
+          field<&MemoryForgetResult::memories>("memories"));
 QV_RECORD(MemoryOverviewBuiltin, field<&MemoryOverviewBuiltin::store>("store"),
-          field<&MemoryOverviewBuiltin::embedder>("embedder"), field<&MemoryOverviewBuiltin::records>("records"),
-          field<&MemoryOverviewBuiltin::memories>("memories"), field<&MemoryOverviewBuiltin::rules>("rules"));
+          field<&MemoryOverviewBuiltin::embedder>("embedder"),
+          field<&MemoryOverviewBuiltin::records>("records"),
+          field<&MemoryOverviewBuiltin::memories>("memories"),
+          field<&MemoryOverviewBuiltin::rules>("rules"));
 QV_RECORD(MemoryOverviewExternal, field<&MemoryOverviewExternal::message>("message"));
 QV_RECORD(MemoryOverviewOff, field<&MemoryOverviewOff::message>("message"));
 

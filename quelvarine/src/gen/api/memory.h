@@ -50,7 +50,8 @@ struct MemoryOverviewOff {
 };
 QV_DECLARE_RECORD(MemoryOverviewOff);
 
-struct MemoryOverview : std::variant<MemoryOverviewBuiltin, MemoryOverviewExternal, MemoryOverviewOff, Other> {
+struct MemoryOverview
+    : std::variant<MemoryOverviewBuiltin, MemoryOverviewExternal, MemoryOverviewOff, Other> {
   using variant::variant;
 };
 QV_DECLARE_TAGGED_UNION(MemoryOverview);
@@ -63,6 +64,8 @@ struct MemoryForgetRequest {
 };
 QV_DECLARE_RECORD(MemoryForgetRequest);
 
-inline void write_memory_forget_request(const MemoryForgetRequest& r, std::string& out) { records::append_text(r, out); }
+inline void write_memory_forget_request(const MemoryForgetRequest& r, std::string& out) {
+  records::append_text(r, out);
+}
 
 }  // namespace quelvarine

@@ -28,7 +28,8 @@ QV_DECLARE_RECORD(AssistantMessagePath);
 struct AssistantMessageTokensCache {
   double read = 0;
   double write = 0;
-  friend bool operator==(const AssistantMessageTokensCache&, const AssistantMessageTokensCache&) = default;
+  friend bool operator==(const AssistantMessageTokensCache&,
+                         const AssistantMessageTokensCache&) = default;
 };
 QV_DECLARE_RECORD(AssistantMessageTokensCache);
 

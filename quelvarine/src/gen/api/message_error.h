@@ -26,7 +26,8 @@ QV_DECLARE_RECORD(UnknownErrorData);
 
 struct MessageOutputLengthErrorData {
   std::optional<std::string> message;
-  friend bool operator==(const MessageOutputLengthErrorData&, const MessageOutputLengthErrorData&) = default;
+  friend bool operator==(const MessageOutputLengthErrorData&,
+                         const MessageOutputLengthErrorData&) = default;
 };
 QV_DECLARE_RECORD(MessageOutputLengthErrorData);
 
@@ -46,7 +47,8 @@ QV_DECLARE_RECORD(ApiErrorData);
 struct StructuredOutputErrorData {
   std::string message;
   double retries = 0;
-  friend bool operator==(const StructuredOutputErrorData&, const StructuredOutputErrorData&) = default;
+  friend bool operator==(const StructuredOutputErrorData&,
+                         const StructuredOutputErrorData&) = default;
 };
 QV_DECLARE_RECORD(StructuredOutputErrorData);
 
@@ -64,7 +66,8 @@ QV_DECLARE_RECORD(UnknownError);
 
 struct MessageOutputLengthError {
   MessageOutputLengthErrorData data;
-  friend bool operator==(const MessageOutputLengthError&, const MessageOutputLengthError&) = default;
+  friend bool operator==(const MessageOutputLengthError&,
+                         const MessageOutputLengthError&) = default;
 };
 QV_DECLARE_RECORD(MessageOutputLengthError);
 
@@ -88,8 +91,8 @@ struct StructuredOutputError {
 };
 QV_DECLARE_RECORD(StructuredOutputError);
 
-struct MessageError : std::variant<ProviderAuthError, UnknownError, MessageOutputLengthError, MessageAbortedError,
-                                   ApiError, StructuredOutputError, Other> {
+struct MessageError : std::variant<ProviderAuthError, UnknownError, MessageOutputLengthError,
+                                   MessageAbortedError, ApiError, StructuredOutputError, Other> {
   using variant::variant;
 };
 QV_DECLARE_TAGGED_UNION(MessageError);

@@ -4,6 +4,7 @@
 
 namespace quelvarine {
 
-QV_RECORD(ModelRef, field<&ModelRef::provider_id>("providerID"), field<&ModelRef::model_id>("modelID"));
+QV_RECORD(ModelRef, field<&ModelRef::provider_id>("providerID"),
+          field<&ModelRef::model_id>("modelID"));
 
 }  // namespace quelvarine

@@ -13,8 +13,9 @@
 
 namespace quelvarine {
 
-struct Part : std::variant<TextPart, SubtaskPart, ReasoningPart, FilePart, ToolPart, StepStartPart, StepFinishPart,
-                           SnapshotPart, PatchPart, AgentPart, RetryPart, CompactionPart, TombstonePart, Other> {
+struct Part : std::variant<TextPart, SubtaskPart, ReasoningPart, FilePart, ToolPart, StepStartPart,
+                           StepFinishPart, SnapshotPart, PatchPart, AgentPart, RetryPart,
+                           CompactionPart, TombstonePart, Other> {
   using variant::variant;
 };
 QV_DECLARE_TAGGED_UNION(Part);

@@ -4,8 +4,8 @@
 
 namespace quelvarine {
 
-QV_RECORD(AgentPartSource, field<&AgentPartSource::value>("value"), field<&AgentPartSource::start>("start"),
-          field<&AgentPartSource::end>("end"));
+QV_RECORD(AgentPartSource, field<&AgentPartSource::value>("value"),
+          field<&AgentPartSource::start>("start"), field<&AgentPartSource::end>("end"));
 
 QV_RECORD(AgentPart, field<&AgentPart::id>("id"), field<&AgentPart::session_id>("sessionID"),
           field<&AgentPart::message_id>("messageID"), field<&AgentPart::name>("name"),

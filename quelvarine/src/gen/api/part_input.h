@@ -54,7 +54,8 @@ struct SubtaskPartInput {
 };
 QV_DECLARE_RECORD(SubtaskPartInput);
 
-struct PartInput : std::variant<TextPartInput, FilePartInput, AgentPartInput, SubtaskPartInput, Other> {
+struct PartInput
+    : std::variant<TextPartInput, FilePartInput, AgentPartInput, SubtaskPartInput, Other> {
   using variant::variant;
 };
 QV_DECLARE_TAGGED_UNION(PartInput);

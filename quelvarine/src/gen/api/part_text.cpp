@@ -11,7 +11,8 @@ QV_RECORD(TextPart, field<&TextPart::id>("id"), field<&TextPart::session_id>("se
           field<&TextPart::synthetic>("synthetic"), field<&TextPart::ignored>("ignored"),
           field<&TextPart::time>("time"), field<&TextPart::metadata>("metadata"));
 
-QV_RECORD(ReasoningPart, field<&ReasoningPart::id>("id"), field<&ReasoningPart::session_id>("sessionID"),
+QV_RECORD(ReasoningPart, field<&ReasoningPart::id>("id"),
+          field<&ReasoningPart::session_id>("sessionID"),
           field<&ReasoningPart::message_id>("messageID"), field<&ReasoningPart::text>("text"),
           field<&ReasoningPart::metadata>("metadata"), field<&ReasoningPart::time>("time"));
 

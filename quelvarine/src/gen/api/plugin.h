@@ -23,7 +23,8 @@ QV_DECLARE_RECORD(InstalledPlugin);
 
 struct PluginSetEnabledResponse {
   bool ok = false;
-  friend bool operator==(const PluginSetEnabledResponse&, const PluginSetEnabledResponse&) = default;
+  friend bool operator==(const PluginSetEnabledResponse&,
+                         const PluginSetEnabledResponse&) = default;
 };
 QV_DECLARE_RECORD(PluginSetEnabledResponse);
 

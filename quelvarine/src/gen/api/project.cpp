@@ -6,12 +6,12 @@ namespace quelvarine {
 
 QV_RECORD(ProjectIcon, field<&ProjectIcon::url>("url"), field<&ProjectIcon::color>("color"));
 
-QV_RECORD(ProjectTime, field<&ProjectTime::created>("created"), field<&ProjectTime::updated>("updated"),
-          field<&ProjectTime::initialized>("initialized"));
+QV_RECORD(ProjectTime, field<&ProjectTime::created>("created"),
+          field<&ProjectTime::updated>("updated"), field<&ProjectTime::initialized>("initialized"));
 
-QV_RECORD(Project, field<&Project::id>("id"), field<&Project::worktree>("worktree"), field<&Project::vcs>("vcs"),
-          field<&Project::name>("name"), field<&Project::icon>("icon"), field<&Project::time>("time"),
-          field<&Project::sandboxes>("sandboxes"),
+QV_RECORD(Project, field<&Project::id>("id"), field<&Project::worktree>("worktree"),
+          field<&Project::vcs>("vcs"), field<&Project::name>("name"), field<&Project::icon>("icon"),
+          field<&Project::time>("time"), field<&Project::sandboxes>("sandboxes"),
           field<&Project::approved_external_includes>("approvedExternalIncludes"));
 
 int match_project_field_name(std::string_view key) {

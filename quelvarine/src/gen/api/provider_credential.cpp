@@ -5,7 +5,8 @@
 namespace quelvarine {
 
 QV_RECORD(ProviderCredentialOauth, field<&ProviderCredentialOauth::refresh>("refresh"),
-          field<&ProviderCredentialOauth::access>("access"), field<&ProviderCredentialOauth::expires>("expires"),
+          field<&ProviderCredentialOauth::access>("access"),
+          field<&ProviderCredentialOauth::expires>("expires"),
           field<&ProviderCredentialOauth::account_id>("accountId"),
           field<&ProviderCredentialOauth::enterprise_url>("enterpriseUrl"));
 
@@ -15,7 +16,8 @@ QV_RECORD(ProviderCredentialWellknown, field<&ProviderCredentialWellknown::key>(
           field<&ProviderCredentialWellknown::token>("token"));
 
 QV_TAGGED_UNION(ProviderCredential, "type", variant<ProviderCredentialOauth>("oauth"),
-                variant<ProviderCredentialApi>("api"), variant<ProviderCredentialWellknown>("wellknown"));
+                variant<ProviderCredentialApi>("api"),
+                variant<ProviderCredentialWellknown>("wellknown"));
 
 void write_provider_credential(const ProviderCredential& credential, std::string& out) {
   records::append_text(credential, out);

@@ -29,12 +29,13 @@ QV_DECLARE_RECORD(ProviderCredentialApi);
 struct ProviderCredentialWellknown {
   std::string key;
   std::string token;
-  friend bool operator==(const ProviderCredentialWellknown&, const ProviderCredentialWellknown&) = default;
+  friend bool operator==(const ProviderCredentialWellknown&,
+                         const ProviderCredentialWellknown&) = default;
 };
 QV_DECLARE_RECORD(ProviderCredentialWellknown);
 
-struct ProviderCredential
-    : std::variant<ProviderCredentialOauth, ProviderCredentialApi, ProviderCredentialWellknown, Other> {
+struct ProviderCredential : std::variant<ProviderCredentialOauth, ProviderCredentialApi,
+                                         ProviderCredentialWellknown, Other> {
   using variant::variant;
 };
 QV_DECLARE_TAGGED_UNION(ProviderCredential);

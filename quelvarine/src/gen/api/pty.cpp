@@ -5,6 +5,7 @@
 namespace quelvarine {
 
 QV_RECORD(Pty, field<&Pty::id>("id"), field<&Pty::title>("title"), field<&Pty::command>("command"),
-          field<&Pty::args>("args"), field<&Pty::cwd>("cwd"), field<&Pty::status>("status"), field<&Pty::pid>("pid"));
+          field<&Pty::args>("args"), field<&Pty::cwd>("cwd"), field<&Pty::status>("status"),
+          field<&Pty::pid>("pid"));
 
 }  // namespace quelvarine

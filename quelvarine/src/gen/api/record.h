@@ -49,8 +49,8 @@
 #include <utility>
 #include <vector>
 
-#include "json/src/error.h"
 #include "base/src/try.h"
+#include "json/src/error.h"
 #include "json/src/value.h"
 
 namespace json {
@@ -116,11 +116,15 @@ struct Map {
 };
 
 // The type-erased entry points behind the templates below.
-std::expected<void, json::Error> read_text_into(const Codec& codec, std::string_view text, void* out);
-std::expected<void, json::Error> read_reader_into(const Codec& codec, json::Reader& reader, void* out);
-std::expected<void, json::Error> read_value_into(const Codec& codec, const json::Value& v, void* out);
+std::expected<void, json::Error> read_text_into(const Codec& codec, std::string_view text,
+                                                void* out);
+std::expected<void, json::Error> read_reader_into(const Codec& codec, json::Reader& reader,
+                                                  void* out);
+std::expected<void, json::Error> read_value_into(const Codec& codec, const json::Value& v,
+                                                 void* out);
 std::expected<void, json::Error> take_value_into(const Codec& codec, json::Value& v, void* out);
-std::expected<void, json::Error> read_buffered_into(const Codec& codec, const json::Value& v, void* out);
+std::expected<void, json::Error> read_buffered_into(const Codec& codec, const json::Value& v,
+                                                    void* out);
 void append_text(const Codec& codec, const void* in, std::string& out);
 json::Value to_value(const Codec& codec, const void* in);
 
@@ -187,13 +191,13 @@ json::Value write_value(const T& v) {
 
 // Hooks beside a declared type (found by argument-dependent lookup, so the type may live in any
 // namespace): its codecs and those of std::optional<T> and std::vector<T>, defined in its .cpp.
-#define QV_DECLARE_CODECS(T)                                                          \
-  const ::quelvarine::records::Codec& record_codec(const T*);                        \
-  const ::quelvarine::records::Codec& record_codec(const std::optional<T>*);         \
+#define QV_DECLARE_CODECS(T)                                                 \
+  const ::quelvarine::records::Codec& record_codec(const T*);                \
+  const ::quelvarine::records::Codec& record_codec(const std::optional<T>*); \
   const ::quelvarine::records::Codec& record_codec(const std::vector<T>*)
 
 // In a record's header, after its struct: declares its table and codecs, which its .cpp defines
 // with QV_RECORD.
-#define QV_DECLARE_RECORD(T)                                                     \
-  const ::quelvarine::records::RecordTable& record_table(const T*);             \
+#define QV_DECLARE_RECORD(T)                                        \
+  const ::quelvarine::records::RecordTable& record_table(const T*); \
   QV_DECLARE_CODECS(T)

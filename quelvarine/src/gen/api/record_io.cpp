@@ -47,13 +47,15 @@ Result missing_fields(const RecordTable& t, const Met& met) {
 Result short_array(const RecordTable& t, std::size_t i) {
   for (std::size_t j = i; j < t.fields.size(); ++j)
     if (t.fields[j].presence == Presence::Required)
-      return std::unexpected(message(count_text("invalid length ", j, ", expected " + t.length_text)));
+      return std::unexpected(
+          message(count_text("invalid length ", j, ", expected " + t.length_text)));
   return {};
 }
 
 // `tag_key`, when given: the key under which an enclosing union found this variant's name; it may
 // stand only once.
-Result read_keyed_text(const RecordTable& t, json::Reader& r, void* dst, std::string_view tag_key = {}) {
+Result read_keyed_text(const RecordTable& t, json::Reader& r, void* dst,
+                       std::string_view tag_key = {}) {
   Met met;
   bool first = true;
   bool tag_met = false;
@@ -153,7 +155,8 @@ RecordTable build_table(std::string_view name, std::vector<FieldInfo> fields) {
 int match_field(const RecordTable& t, std::string_view key) {
   for (std::size_t i = 0; i < t.fields.size(); ++i) {
     std::string_view k = t.fields[i].key;
-    if (k.size() == key.size() && (k.empty() || (k[0] == key[0] && std::memcmp(k.data(), key.data(), k.size()) == 0)))
+    if (k.size() == key.size() &&
+        (k.empty() || (k[0] == key[0] && std::memcmp(k.data(), key.data(), k.size()) == 0)))
       return static_cast<int>(i);
   }
   return -1;
@@ -168,7 +171,8 @@ Result read_record_text(const RecordTable& t, json::Reader& r, void* dst) {
   return std::unexpected(r.invalid_type(t.expecting));
 }
 
-Result read_variant_text(const RecordTable& t, std::string_view tag_key, json::Reader& r, void* dst) {
+Result read_variant_text(const RecordTable& t, std::string_view tag_key, json::Reader& r,
+                         void* dst) {
   return in_object(r, [&] { return read_keyed_text(t, r, dst, tag_key); });
 }
 
@@ -199,19 +203,21 @@ Result read_record_value(const RecordTable& t, json::Value& v, void* dst, ReadMo
     }
     if (a.size() > t.fields.size()) {
       return std::unexpected(message(count_text(
-          "invalid length ", a.size(), mode.buffered ? ", expected " + t.sequence_text : ", expected fewer elements in array")));
+          "invalid length ", a.size(),
+          mode.buffered ? ", expected " + t.sequence_text : ", expected fewer elements in array")));
     }
     return {};
   }
   return std::unexpected(type_error(v, t.expecting));
 }
 
-void write_record_text(const RecordTable& t, const void* src, std::string& out, std::string_view tag_key,
-                       std::string_view tag_value) {
+void write_record_text(const RecordTable& t, const void* src, std::string& out,
+                       std::string_view tag_key, std::string_view tag_value) {
   out += '{';
   json::ObjectState state = json::ObjectState::First;
   if (!tag_key.empty()) json::write_string_field(out, state, tag_key, tag_value);
-  if (!t.fixed_key.empty() && t.fixed_key != tag_key) json::write_string_field(out, state, t.fixed_key, t.fixed_value);
+  if (!t.fixed_key.empty() && t.fixed_key != tag_key)
+    json::write_string_field(out, state, t.fixed_key, t.fixed_value);
   for (const FieldInfo& f : t.fields) {
     const void* p = f.cget(src);
     if (!written(f, p)) continue;
@@ -227,13 +233,16 @@ void write_record_text(const RecordTable& t, const void* src, std::string& out, 
   out += '}';
 }
 
-std::size_t written_key_count(const RecordTable& t, const void* src) { return present_count(t, src); }
+std::size_t written_key_count(const RecordTable& t, const void* src) {
+  return present_count(t, src);
+}
 
 void write_record_into(const RecordTable& t, const void* src, json::Object& out) {
   std::size_t keys = present_count(t, src);
   if (!t.fixed_key.empty() && out.contains(t.fixed_key)) --keys;  // a union's tag took its place
   out.reserve(out.size() + keys);
-  if (!t.fixed_key.empty() && !out.contains(t.fixed_key)) out.set(std::string(t.fixed_key), json::Value(t.fixed_value));
+  if (!t.fixed_key.empty() && !out.contains(t.fixed_key))
+    out.set(std::string(t.fixed_key), json::Value(t.fixed_value));
   for (const FieldInfo& f : t.fields) {
     const void* p = f.cget(src);
     if (!written(f, p)) continue;
@@ -241,7 +250,8 @@ void write_record_into(const RecordTable& t, const void* src, json::Object& out)
   }
   if (t.extra) {
     for (std::size_t i = 0, n = t.extra->size(src); i < n; ++i)
-      out.set(std::string(t.extra->key_at(src, i)), t.extra->value_codec->to_value(t.extra->value_at(src, i)));
+      out.set(std::string(t.extra->key_at(src, i)),
+              t.extra->value_codec->to_value(t.extra->value_at(src, i)));
   }
 }
 
@@ -357,7 +367,8 @@ Result read_map_value(const MapOps& ops, json::Value& v, void* dst, ReadMode mod
   if (!v.is_object()) return std::unexpected(type_error(v, "a map"));
   RepeatFinder repeats;
   for (json::Member& m : v.as_object())
-    TRY_VOID(ops.value->from_value(m.value, repeats.slot(ops, dst, mode.owned ? std::move(m.key) : m.key), mode));
+    TRY_VOID(ops.value->from_value(
+        m.value, repeats.slot(ops, dst, mode.owned ? std::move(m.key) : m.key), mode));
   return {};
 }
 
@@ -391,7 +402,8 @@ json::Value write_map_value(const MapOps& ops, const void* src) {
 
 // ---- entry points ----
 
-std::expected<void, json::Error> read_text_into(const Codec& codec, std::string_view text, void* out) {
+std::expected<void, json::Error> read_text_into(const Codec& codec, std::string_view text,
+                                                void* out) {
   json::Reader r(text);
   if (auto res = codec.from_text(r, out); !res) {
     json::Error e = std::move(res.error());
@@ -401,11 +413,13 @@ std::expected<void, json::Error> read_text_into(const Codec& codec, std::string_
   return r.finish();
 }
 
-std::expected<void, json::Error> read_reader_into(const Codec& codec, json::Reader& reader, void* out) {
+std::expected<void, json::Error> read_reader_into(const Codec& codec, json::Reader& reader,
+                                                  void* out) {
   return codec.from_text(reader, out);
 }
 
-std::expected<void, json::Error> read_value_into(const Codec& codec, const json::Value& v, void* out) {
+std::expected<void, json::Error> read_value_into(const Codec& codec, const json::Value& v,
+                                                 void* out) {
   // Borrowed: the codecs only read from a value when mode.owned is false.
   return codec.from_value(const_cast<json::Value&>(v), out, ReadMode{});
 }
@@ -414,7 +428,8 @@ std::expected<void, json::Error> take_value_into(const Codec& codec, json::Value
   return codec.from_value(v, out, ReadMode{.owned = true});
 }
 
-std::expected<void, json::Error> read_buffered_into(const Codec& codec, const json::Value& v, void* out) {
+std::expected<void, json::Error> read_buffered_into(const Codec& codec, const json::Value& v,
+                                                    void* out) {
   return codec.from_value(const_cast<json::Value&>(v), out, ReadMode{.buffered = true});
 }
 

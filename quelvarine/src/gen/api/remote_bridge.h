@@ -22,7 +22,8 @@ QV_DECLARE_RECORD(RemoteBridgeEnrollment);
 
 struct RemoteBridgeRevokeResponse {
   bool revoked = false;
-  friend bool operator==(const RemoteBridgeRevokeResponse&, const RemoteBridgeRevokeResponse&) = default;
+  friend bool operator==(const RemoteBridgeRevokeResponse&,
+                         const RemoteBridgeRevokeResponse&) = default;
 };
 QV_DECLARE_RECORD(RemoteBridgeRevokeResponse);
 
@@ -40,6 +41,8 @@ struct RemoteEnrollRequest {
 };
 QV_DECLARE_RECORD(RemoteEnrollRequest);
 
-inline void write_remote_enroll_request(const RemoteEnrollRequest& r, std::string& out) { records::append_text(r, out); }
+inline void write_remote_enroll_request(const RemoteEnrollRequest& r, std::string& out) {
+  records::append_text(r, out);
+}
 
 }  // namespace quelvarine

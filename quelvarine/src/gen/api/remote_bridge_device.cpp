@@ -4,7 +4,8 @@
 
 namespace quelvarine {
 
-QV_RECORD(RemoteBridgeDevice, field<&RemoteBridgeDevice::id>("id"), field<&RemoteBridgeDevice::name>("name"),
+QV_RECORD(RemoteBridgeDevice, field<&RemoteBridgeDevice::id>("id"),
+          field<&RemoteBridgeDevice::name>("name"),
           field<&RemoteBridgeDevice::created_at>("createdAt"),
           field<&RemoteBridgeDevice::last_seen_at>("lastSeenAt"),
           field<&RemoteBridgeDevice::revoked_at>("revokedAt"));

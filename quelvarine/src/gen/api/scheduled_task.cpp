@@ -15,7 +15,9 @@ QV_RECORD(ScheduledTask, field<&ScheduledTask::id>("id"), field<&ScheduledTask::
           field<&ScheduledTask::prompt>("prompt"), field<&ScheduledTask::directory>("directory"),
           field<&ScheduledTask::agent>("agent"), field<&ScheduledTask::spec>("spec"),
           field<&ScheduledTask::enabled>("enabled"), field<&ScheduledTask::created_at>("createdAt"),
-          field<&ScheduledTask::last_run>("lastRun"), field<&ScheduledTask::next_run>("nextRun", Presence::Nullable),
-          field<&ScheduledTask::run_count>("runCount"), field<&ScheduledTask::last_error>("lastError"));
+          field<&ScheduledTask::last_run>("lastRun"),
+          field<&ScheduledTask::next_run>("nextRun", Presence::Nullable),
+          field<&ScheduledTask::run_count>("runCount"),
+          field<&ScheduledTask::last_error>("lastError"));
 
 }  // namespace quelvarine

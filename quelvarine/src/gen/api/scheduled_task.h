@@ -29,7 +29,8 @@ struct ScheduledTaskSpecEvery {
 };
 QV_DECLARE_RECORD(ScheduledTaskSpecEvery);
 
-struct ScheduledTaskSpec : std::variant<ScheduledTaskSpecOnce, ScheduledTaskSpecEvery, ScheduledTaskSpecCron, Other> {
+struct ScheduledTaskSpec
+    : std::variant<ScheduledTaskSpecOnce, ScheduledTaskSpecEvery, ScheduledTaskSpecCron, Other> {
   using variant::variant;
 };
 QV_DECLARE_TAGGED_UNION(ScheduledTaskSpec);

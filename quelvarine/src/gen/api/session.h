@@ -49,7 +49,8 @@ struct SessionContentReplacement {
   SessionContentReplacementKind kind;
   std::string tool_use_id;  // the engine's key is "toolUseId", unlike the other identifiers
   std::string replacement;
-  friend bool operator==(const SessionContentReplacement&, const SessionContentReplacement&) = default;
+  friend bool operator==(const SessionContentReplacement&,
+                         const SessionContentReplacement&) = default;
 };
 QV_DECLARE_RECORD(SessionContentReplacement);
 

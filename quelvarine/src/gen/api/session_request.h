@@ -113,15 +113,35 @@ QV_DECLARE_RECORD(QuestionReplyRequest);
 
 // The writers the engine client calls: each appends the body to `out`. None can fail on the
 // content.
-inline void write_session_create_request(const SessionCreateRequest& r, std::string& out) { records::append_text(r, out); }
-inline void write_session_update_request(const SessionUpdateRequest& r, std::string& out) { records::append_text(r, out); }
-inline void write_prompt_request(const PromptRequest& r, std::string& out) { records::append_text(r, out); }
-inline void write_command_request(const CommandRequest& r, std::string& out) { records::append_text(r, out); }
-inline void write_revert_request(const RevertRequest& r, std::string& out) { records::append_text(r, out); }
-inline void write_fork_request(const ForkRequest& r, std::string& out) { records::append_text(r, out); }
-inline void write_summarize_request(const SummarizeRequest& r, std::string& out) { records::append_text(r, out); }
-inline void write_worktree_create_request(const WorktreeCreateRequest& r, std::string& out) { records::append_text(r, out); }
-inline void write_permission_reply_request(const PermissionReplyRequest& r, std::string& out) { records::append_text(r, out); }
-inline void write_question_reply_request(const QuestionReplyRequest& r, std::string& out) { records::append_text(r, out); }
+inline void write_session_create_request(const SessionCreateRequest& r, std::string& out) {
+  records::append_text(r, out);
+}
+inline void write_session_update_request(const SessionUpdateRequest& r, std::string& out) {
+  records::append_text(r, out);
+}
+inline void write_prompt_request(const PromptRequest& r, std::string& out) {
+  records::append_text(r, out);
+}
+inline void write_command_request(const CommandRequest& r, std::string& out) {
+  records::append_text(r, out);
+}
+inline void write_revert_request(const RevertRequest& r, std::string& out) {
+  records::append_text(r, out);
+}
+inline void write_fork_request(const ForkRequest& r, std::string& out) {
+  records::append_text(r, out);
+}
+inline void write_summarize_request(const SummarizeRequest& r, std::string& out) {
+  records::append_text(r, out);
+}
+inline void write_worktree_create_request(const WorktreeCreateRequest& r, std::string& out) {
+  records::append_text(r, out);
+}
+inline void write_permission_reply_request(const PermissionReplyRequest& r, std::string& out) {
+  records::append_text(r, out);
+}
+inline void write_question_reply_request(const QuestionReplyRequest& r, std::string& out) {
+  records::append_text(r, out);
+}
 
 }  // namespace quelvarine

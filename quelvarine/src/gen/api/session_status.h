@@ -23,7 +23,8 @@ struct SessionStatusRetry {
 };
 QV_DECLARE_RECORD(SessionStatusRetry);
 
-struct SessionStatus : std::variant<SessionStatusIdle, SessionStatusRetry, SessionStatusBusy, Other> {
+struct SessionStatus
+    : std::variant<SessionStatusIdle, SessionStatusRetry, SessionStatusBusy, Other> {
   using variant::variant;
 };
 QV_DECLARE_TAGGED_UNION(SessionStatus);

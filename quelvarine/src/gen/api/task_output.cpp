@@ -5,6 +5,7 @@
 namespace quelvarine {
 
 QV_RECORD(TaskOutput, field<&TaskOutput::text>("text"), field<&TaskOutput::offset>("offset"),
-          field<&TaskOutput::end>("end"), field<&TaskOutput::size>("size"), field<&TaskOutput::status>("status"));
+          field<&TaskOutput::end>("end"), field<&TaskOutput::size>("size"),
+          field<&TaskOutput::status>("status"));
 
 }  // namespace quelvarine

@@ -72,7 +72,8 @@ struct ToolStateError {
 };
 QV_DECLARE_RECORD(ToolStateError);
 
-struct ToolState : std::variant<ToolStatePending, ToolStateRunning, ToolStateCompleted, ToolStateError, Other> {
+struct ToolState
+    : std::variant<ToolStatePending, ToolStateRunning, ToolStateCompleted, ToolStateError, Other> {
   using variant::variant;
 };
 QV_DECLARE_TAGGED_UNION(ToolState);

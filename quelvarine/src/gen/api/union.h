@@ -5,7 +5,8 @@
 //
 //   struct Part : std::variant<TextPart, ReasoningPart, Other> { using variant::variant; };
 //   QV_DECLARE_TAGGED_UNION(Part);
-//   // part.cpp: QV_TAGGED_UNION(Part, "type", variant<TextPart>("text"), variant<ReasoningPart>("reasoning"));
+//   // part.cpp: QV_TAGGED_UNION(Part, "type", variant<TextPart>("text"),
+//   variant<ReasoningPart>("reasoning"));
 #include <variant>
 
 #include "json/src/value.h"
@@ -28,10 +29,10 @@ namespace quelvarine {
 using records::Other;
 }  // namespace quelvarine
 
-#define QV_DECLARE_TAGGED_UNION(T)                                               \
-  const ::quelvarine::records::TaggedTable& tagged_table(const T*);             \
+#define QV_DECLARE_TAGGED_UNION(T)                                  \
+  const ::quelvarine::records::TaggedTable& tagged_table(const T*); \
   QV_DECLARE_CODECS(T)
 
-#define QV_DECLARE_UNTAGGED_UNION(T)                                             \
-  const ::quelvarine::records::UntaggedTable& untagged_table(const T*);         \
+#define QV_DECLARE_UNTAGGED_UNION(T)                                    \
+  const ::quelvarine::records::UntaggedTable& untagged_table(const T*); \
   QV_DECLARE_CODECS(T)

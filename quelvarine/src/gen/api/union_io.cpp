@@ -51,7 +51,8 @@ const TaggedVariant* named_variant(const TaggedTable& t, json::Reader& r) {
 
 Result read_tagged_value(const TaggedTable& t, json::Value& v, bool owned, void* dst) {
   const TaggedVariant* chosen = nullptr;
-  const TaggedVariant* fallback = t.default_variant >= 0 ? &t.variants[static_cast<std::size_t>(t.default_variant)] : nullptr;
+  const TaggedVariant* fallback =
+      t.default_variant >= 0 ? &t.variants[static_cast<std::size_t>(t.default_variant)] : nullptr;
   if (v.is_object()) {
     const json::Value* tag = v.find(t.tag_key);
     if (tag && tag->is_string()) {
@@ -72,8 +73,10 @@ Result read_tagged_value(const TaggedTable& t, json::Value& v, bool owned, void*
   }
   if (!t.has_other) {
     std::string names;
-    for (const TaggedVariant& var : t.variants) names += (names.empty() ? "" : ", ") + std::string(var.tag);
-    return std::unexpected(json::Error{"expected `" + std::string(t.tag_key) + "` to be one of " + names});
+    for (const TaggedVariant& var : t.variants)
+      names += (names.empty() ? "" : ", ") + std::string(var.tag);
+    return std::unexpected(
+        json::Error{"expected `" + std::string(t.tag_key) + "` to be one of " + names});
   }
   json::Value& held = static_cast<Other*>(t.ops.emplace(dst, t.other_index))->value;
   if (owned)
@@ -88,7 +91,8 @@ Result read_tagged_text(const TaggedTable& t, json::Reader& r, void* dst) {
     const json::Reader::Mark start = r.mark();
     const TaggedVariant* chosen = named_variant(t, r);
     r.rewind(start);
-    if (chosen && read_variant_text(*chosen->table(), t.tag_key, r, t.ops.emplace(dst, chosen->index)))
+    if (chosen &&
+        read_variant_text(*chosen->table(), t.tag_key, r, t.ops.emplace(dst, chosen->index)))
       return {};
     r.rewind(start);
   }
@@ -140,7 +144,8 @@ Result read_untagged_value(const UntaggedTable& t, json::Value& v, void* dst) {
     void* p = t.ops.emplace(dst, i);
     if (t.members[i]->from_value(v, p, ReadMode{.buffered = true})) return {};
   }
-  return std::unexpected(json::Error{"data did not match any variant of untagged enum " + std::string(t.name)});
+  return std::unexpected(
+      json::Error{"data did not match any variant of untagged enum " + std::string(t.name)});
 }
 
 Result read_untagged_text(const UntaggedTable& t, json::Reader& r, void* dst) {

@@ -40,7 +40,11 @@ class FakeEngine {
       res.status = status_;
       res.set_content(body_, "application/json");
     };
-    server_.Get(".*", handler).Post(".*", handler).Put(".*", handler).Patch(".*", handler).Delete(".*", handler);
+    server_.Get(".*", handler)
+        .Post(".*", handler)
+        .Put(".*", handler)
+        .Patch(".*", handler)
+        .Delete(".*", handler);
     server_.set_tcp_nodelay(true);
     server_.set_keep_alive_max_count(100000);
     port_ = server_.bind_to_any_port("127.0.0.1");

@@ -1,17 +1,17 @@
 #include "app/src/views/conversation/steps/tool_step.h"
 
 #include "app/src/core/root.h"
-#include "app/src/views/conversation/steps/cached_picture.h"
 #include "app/src/core/root_command.h"
 #include "app/src/model/display.h"
+#include "app/src/views/conversation/steps/cached_picture.h"
 #include "app/src/views/conversation/steps/code_view.h"
 #include "app/src/views/conversation/steps/file_edits.h"
 #include "app/src/views/conversation/steps/fold_state.h"
 #include "app/src/views/conversation/steps/output_block.h"
 #include "app/src/views/conversation/steps/output_text.h"
 #include "app/src/views/conversation/steps/picture_fit.h"
-#include "app/src/views/conversation/steps/step_lookups.h"
 #include "app/src/views/conversation/steps/step_elements.h"
+#include "app/src/views/conversation/steps/step_lookups.h"
 #include "ui/src/ui.h"
 
 #include <algorithm>

@@ -52,6 +52,9 @@ std::string lossy_utf8(std::string_view bytes) {
 
 }  // namespace
 
+// g++ 12 takes `"`" + std::string(...)` below for an overlapping copy (a false -Wrestrict).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 std::expected<int, json::Error> match_variant(const EnumTable& table, std::string_view name) {
   int i = match_variant_name(table, name);
   if (i >= 0) return i;
@@ -72,6 +75,7 @@ std::expected<int, json::Error> match_variant(const EnumTable& table, std::strin
   }
   return std::unexpected(json::Error{std::move(msg)});
 }
+#pragma GCC diagnostic pop
 
 Recognition recognise(const EnumTable& table, const json::Value& v) {
   if (v.is_string()) {

@@ -201,7 +201,7 @@ TEST_F(ModelEndToEnd, ARetriedTurnShowsItsRetryBannersAndRemovedPartsLeaveTheTra
   app::start_engine_event_stream(q::new_engine_client(url(), token()), tx);
   std::vector<json::Value> events;
   auto take_events = [&, &rx = rx] {
-    while (auto m = rx.try_recv()) events.push_back(std::get<app::message::Event>(*m).event);
+    while (auto m = rx.try_recv()) events.push_back(app::get<app::message::Event>(*m).event);
   };
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (events.empty() && std::chrono::steady_clock::now() < deadline) {
@@ -257,7 +257,7 @@ TEST(EventThread, EveryStreamedEventReachesTheUiThreadAsEventJsonInStreamOrder) 
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (!done() && std::chrono::steady_clock::now() < deadline) {
       if (auto m = rx.try_recv())
-        events.push_back(std::get<app::message::Event>(*m).event);
+        events.push_back(app::get<app::message::Event>(*m).event);
       else
         std::this_thread::sleep_for(5ms);
     }

@@ -39,7 +39,7 @@ TEST_F(SessionStarter, TheListAfterANewSessionKeepsAWantedSessionNoOpenFolderLis
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!listed && std::chrono::steady_clock::now() < deadline) {
     while (auto message = receiver.try_recv())
-      if (auto* sessions = std::get_if<app::message::Sessions>(&*message))
+      if (auto* sessions = app::get_if<app::message::Sessions>(&*message))
         listed = sessions->sessions;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

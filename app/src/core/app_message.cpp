@@ -4,6 +4,43 @@
 
 namespace app {
 
+// The record of a message with its kind.
+struct AppMessage::Held {
+  explicit Held(AppMessageKind k) : kind(k) {}
+  virtual ~Held() = default;
+  virtual void* payload() noexcept = 0;
+  const AppMessageKind kind;
+};
+
+namespace {
+
+template <class Kind>
+struct HeldKind final : AppMessage::Held {
+  explicit HeldKind(Kind m) : Held(AppMessageKindOf<Kind>::value), value(std::move(m)) {}
+  void* payload() noexcept override { return &value; }
+  Kind value;
+};
+
+}  // namespace
+
+AppMessage::AppMessage() noexcept = default;
+#define QV_APP_MESSAGE_FROM(kind)         \
+  AppMessage::AppMessage(message::kind m) \
+      : held_(std::make_unique<HeldKind<message::kind>>(std::move(m))) {}
+QV_APP_MESSAGE_ROWS(QV_APP_MESSAGE_FROM)
+#undef QV_APP_MESSAGE_FROM
+AppMessage::AppMessage(AppMessage&& other) noexcept = default;
+AppMessage& AppMessage::operator=(AppMessage&& other) noexcept = default;
+AppMessage::~AppMessage() = default;
+
+AppMessageKind AppMessage::kind() const noexcept {
+  return held_ ? held_->kind : AppMessageKind::None;
+}
+
+void* AppMessage::payload() noexcept { return held_ ? held_->payload() : nullptr; }
+
+const void* AppMessage::payload() const noexcept { return held_ ? held_->payload() : nullptr; }
+
 namespace {
 
 #define QV_APP_MESSAGE_NAME(kind) #kind,
@@ -17,15 +54,17 @@ std::string_view string_or_question_mark(const json::Value& v, std::string_view 
 
 }  // namespace
 
-std::string_view app_message_kind(const AppMessage& message) { return kKindNames[message.index()]; }
+std::string_view app_message_kind(const AppMessage& message) {
+  return kKindNames[static_cast<std::size_t>(message.kind())];
+}
 
 std::string app_message_name(const AppMessage& message) {
   std::string name(app_message_kind(message));
-  if (const auto* event = std::get_if<message::Event>(&message))
+  if (const auto* event = get_if<message::Event>(&message))
     name += " " + std::string(string_or_question_mark(event->event, "type"));
-  else if (const auto* tool = std::get_if<message::BrowserTool>(&message))
+  else if (const auto* tool = get_if<message::BrowserTool>(&message))
     name += " " + tool->tool;
-  else if (const auto* cdp = std::get_if<message::Cdp>(&message))
+  else if (const auto* cdp = get_if<message::Cdp>(&message))
     name += " " + std::string(string_or_question_mark(cdp->request, "method"));
   return name;
 }

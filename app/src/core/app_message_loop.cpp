@@ -69,15 +69,15 @@ void handle_app_message_timed(Root& root, AppMessage message) {
 ui::Task run_app_message_loop(ui::App& app, AppMessageReceiver receiver, ui::WeakEntity<Root> root,
                               ui::WindowHandle window) {
   return app.receive(std::move(receiver), [root, window](AppMessage message, ui::App& app) {
-    if (auto* shortcut = std::get_if<message::PageShortcut>(&message)) {
+    if (auto* shortcut = get_if<message::PageShortcut>(&message)) {
       const auto keystroke = ui::parse_keystroke(shortcut->keystroke);
       if (!keystroke) return true;
       (void)window.update(app, [&](ui::Window& w, ui::App&) { w.dispatch_keystroke(*keystroke); });
       return true;
     }
     // Pages of the built-in browser are made by its host, which this window does not run.
-    if (std::holds_alternative<message::MakeWeb>(message)) return !root.released();
-    if (auto* automation = std::get_if<message::Automation>(&message))
+    if (holds_alternative<message::MakeWeb>(message)) return !root.released();
+    if (auto* automation = get_if<message::Automation>(&message))
       return deliver_automation(app, root, window, std::move(*automation));
     auto handled = root.update(app, [&](Root& r, ui::Context<Root>& cx) {
       handle_app_message_timed(r, std::move(message));

@@ -42,11 +42,11 @@ json::Value fork_rewind_undo(Root& root, const RootCommand& command,
   const AppModel& model = root.model;
   const std::string id = model.active_session_id.value_or("");
   // An undo names what stops it in the session first, then whether the engine is there.
-  if (std::holds_alternative<command::UndoRewind>(command))
+  if (holds_alternative<command::UndoRewind>(command))
     if (auto refused = rewind_check(model)) return error_result(std::move(*refused));
   auto client = client_for_session(root, id);
   if (!client) return error_result("server not ready");
-  if (const auto* fork = std::get_if<command::ForkSession>(&command)) {
+  if (const auto* fork = get_if<command::ForkSession>(&command)) {
     auto title = fork_title(model);
     if (!title) return error_result(std::move(title.error()));
     ForkWork work{take_reply(reply), id, std::move(*title), fork->message_id, std::nullopt};
@@ -54,14 +54,14 @@ json::Value fork_rewind_undo(Root& root, const RootCommand& command,
     start_fork_request(std::move(*client), std::move(work), root.sender);
     return ok_result();
   }
-  if (const auto* rewind = std::get_if<command::Rewind>(&command)) {
+  if (const auto* rewind = get_if<command::Rewind>(&command)) {
     if (auto refused = rewind_check(model)) return error_result(std::move(*refused));
     RewindWork work{take_reply(reply), id, rewind->message_id,
                     shown_messages_with(model, rewind->message_id)};
     start_rewind_request(std::move(*client), std::move(work), root.sender);
     return ok_result();
   }
-  if (std::holds_alternative<command::UndoRewind>(command)) {
+  if (holds_alternative<command::UndoRewind>(command)) {
     if (!model.revert_points.contains(id)) return error_result("nothing to undo");
     start_undo_rewind_request(std::move(*client), take_reply(reply), id, root.sender);
     return ok_result();

@@ -20,7 +20,6 @@ struct Dispatch {
   // The loop carries these out itself.
   void operator()(message::PageShortcut&) {}
   void operator()(message::MakeWeb&) {}
-  void operator()(std::monostate&) {}
   template <class Kind>
   void operator()(Kind& m) {
     if constexpr (requires { handle_message(root, m); })
@@ -33,19 +32,24 @@ struct Dispatch {
 
 // Kinds that end without a refresh of the root.
 bool skips_refresh(const Root& root, const AppMessage& m) {
-  if (const auto* loaded = std::get_if<message::FileLoaded>(&m))
+  if (const auto* loaded = get_if<message::FileLoaded>(&m))
     return !root.model.file || root.model.file->path != loaded->path;
-  return std::holds_alternative<message::BrowserTool>(m) ||
-         std::holds_alternative<message::Snapshot>(m) ||
-         std::holds_alternative<message::TerminalOutput>(m) ||
-         std::holds_alternative<message::Git>(m);
+  return holds_alternative<message::BrowserTool>(m) || holds_alternative<message::Snapshot>(m) ||
+         holds_alternative<message::TerminalOutput>(m) || holds_alternative<message::Git>(m);
 }
 
 }  // namespace
 
 void handle_app_message(Root& root, AppMessage message) {
   const bool refresh = !skips_refresh(root, message);
-  std::visit(Dispatch{root, app_message_kind(message)}, static_cast<AppMessage::variant&>(message));
+  Dispatch dispatch{root, app_message_kind(message)};
+  switch (message.kind()) {
+#define QV_APP_MESSAGE_CASE(kind) \
+  case AppMessageKind::kind: dispatch(*get_if<message::kind>(&message)); break;
+    QV_APP_MESSAGE_ROWS(QV_APP_MESSAGE_CASE)
+#undef QV_APP_MESSAGE_CASE
+    case AppMessageKind::None: break;
+  }
   if (refresh) refresh_state(root);
 }
 

@@ -8,8 +8,54 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace app {
+
+// The record of a command with its kind; copies are made through the record's own type.
+struct RootCommand::Held {
+  explicit Held(RootCommandKind k) : kind(k) {}
+  virtual ~Held() = default;
+  virtual std::unique_ptr<Held> clone() const = 0;
+  virtual void* payload() noexcept = 0;
+  const RootCommandKind kind;
+};
+
+namespace {
+
+template <class Kind>
+struct HeldKind final : RootCommand::Held {
+  explicit HeldKind(Kind c) : Held(RootCommandKindOf<Kind>::value), value(std::move(c)) {}
+  std::unique_ptr<Held> clone() const override { return std::make_unique<HeldKind>(value); }
+  void* payload() noexcept override { return &value; }
+  Kind value;
+};
+
+}  // namespace
+
+RootCommand::RootCommand() noexcept = default;
+#define QV_ROOT_COMMAND_FROM(kind, what)    \
+  RootCommand::RootCommand(command::kind c) \
+      : held_(std::make_unique<HeldKind<command::kind>>(std::move(c))) {}
+QV_ROOT_COMMAND_ROWS(QV_ROOT_COMMAND_FROM)
+#undef QV_ROOT_COMMAND_FROM
+RootCommand::RootCommand(const RootCommand& other)
+    : held_(other.held_ ? other.held_->clone() : nullptr) {}
+RootCommand::RootCommand(RootCommand&& other) noexcept = default;
+RootCommand& RootCommand::operator=(const RootCommand& other) {
+  if (this != &other) held_ = other.held_ ? other.held_->clone() : nullptr;
+  return *this;
+}
+RootCommand& RootCommand::operator=(RootCommand&& other) noexcept = default;
+RootCommand::~RootCommand() = default;
+
+RootCommandKind RootCommand::kind() const noexcept {
+  return held_ ? held_->kind : RootCommandKind::None;
+}
+
+void* RootCommand::payload() noexcept { return held_ ? held_->payload() : nullptr; }
+
+const void* RootCommand::payload() const noexcept { return held_ ? held_->payload() : nullptr; }
 
 namespace {
 
@@ -25,7 +71,6 @@ constexpr std::string_view kKindWhat[] = {QV_ROOT_COMMAND_ROWS(QV_ROOT_COMMAND_W
 struct Dispatch {
   CommandFrame& frame;
 
-  json::Value operator()(std::monostate&) { return ok_result(); }
   template <class Kind>
   json::Value operator()(Kind& c) {
     if constexpr (requires { run_command(frame, c); })
@@ -38,11 +83,11 @@ struct Dispatch {
 }  // namespace
 
 std::string_view root_command_kind(const RootCommand& command) {
-  return kKindNames[command.index()];
+  return kKindNames[static_cast<std::size_t>(command.kind())];
 }
 
 std::string not_available_text(const RootCommand& command) {
-  std::string what(kKindWhat[command.index()]);
+  std::string what(kKindWhat[static_cast<std::size_t>(command.kind())]);
   if (!what.empty()) what[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(what[0])));
   return fmt::format("{} is not available in this version yet.", what);
 }
@@ -67,7 +112,15 @@ std::optional<std::string> result_error(const json::Value& result) {
 }
 
 json::Value dispatch_in_frame(CommandFrame& frame, RootCommand& command) {
-  return std::visit(Dispatch{frame}, static_cast<RootCommand::variant&>(command));
+  Dispatch dispatch{frame};
+  switch (command.kind()) {
+#define QV_ROOT_COMMAND_CASE(kind, what) \
+  case RootCommandKind::kind: return dispatch(*get_if<command::kind>(&command));
+    QV_ROOT_COMMAND_ROWS(QV_ROOT_COMMAND_CASE)
+#undef QV_ROOT_COMMAND_CASE
+    case RootCommandKind::None: break;
+  }
+  return ok_result();
 }
 
 json::Value dispatch_command(Root& root, RootCommand command, ui::Window& window,

@@ -103,6 +103,35 @@ TEST(BuildTranscriptRows, ToolCallsGroupAcrossAnswersUntilSomethingElseShows) {
                              app::PartRow{0}, app::ToolGroupRow{Pairs{{1, 1}, {2, 0}}}}));
 }
 
+TEST(JoinedMessageRows, EachMessageDrawnAloneHasTheRowsOfTheWholeTranscript) {
+  // Runs of steps through answers with no rows of their own, broken by text, todo lists, shown
+  // reasoning and the person's messages.
+  std::vector<app::TranscriptMessage> messages{
+      {"1", "assistant", {tool("read"), tool("todowrite"), tool("bash"), tool("todoread")}, {}, 0},
+      {"2", "assistant", {app::ReasoningPart{}, tool("grep")}, {}, 0},
+      {"3", "assistant", {}, {}, 0},
+      {"4", "assistant", {tool("list"), app::TextPart{"done"}, tool("edit")}, {}, 0},
+      {"5", "assistant", {tool("bash")}, {}, 0},
+      {"6", "assistant", {tool("bash"), tool("todowrite")}, {}, 0},
+      {"7", "user", {app::TextPart{"q"}}, {}, 0},
+      {"8", "assistant", {tool("read")}, {}, 0},
+      {"9", "assistant", {app::TextPart{"a"}}, {}, 0},
+      {"10", "assistant", {tool("read")}, {}, 0},
+  };
+  for (const bool reasoning : {false, true}) {
+    const auto whole = app::build_transcript_rows(messages, reasoning);
+    std::vector<std::vector<app::TranscriptRow>> own;
+    for (const auto& m : messages) own.push_back(app::message_rows(m, 0, reasoning));
+    for (std::size_t i = 0; i < messages.size(); ++i)
+      EXPECT_EQ(
+          app::joined_message_rows(
+              messages, i,
+              [&](std::size_t k) -> const std::vector<app::TranscriptRow>& { return own[k]; }),
+          whole[i])
+          << "message " << i << (reasoning ? " with reasoning" : "");
+  }
+}
+
 const char* kMessages = R"([
   {"info":{"id":"m1","sessionID":"s","role":"user","time":{"created":1}},"parts":[{"id":"a","type":"text","text":"First question"}]},
   {"info":{"id":"m2","sessionID":"s","role":"assistant","providerID":"p","modelID":"x","cost":0.5,"tokens":{"input":10}},

@@ -9,6 +9,7 @@
 #include "app/src/model/display.h"
 #include "app/src/model/event_lookups.h"
 #include "app/src/model/json_read.h"
+#include "app/src/model/transcript_events.h"
 #include "app/src/model/transcript_parts.h"
 #include "app/src/work/notification_shower.h"
 
@@ -52,7 +53,10 @@ void handle_engine_event(Root& root, const json::Value& event) {
     const bool taken = model.apply_active_part_update(event);
     if (taken && root.transcript_load.session_id) root.held_events.push_back(event);
     const auto session = event_session_id(event);
-    if (!taken && (type != "message.part.updated" || session == model.active_session_id))
+    // A load under way may answer with less than the event: it is asked for once more instead.
+    const bool loading = root.transcript_load.session_id.has_value();
+    if (!taken && (type != "message.part.updated" || session == model.active_session_id) &&
+        (loading || !apply_active_transcript_event(model, event)))
       load_active_transcript(root);
     if (!session || session == model.split.session_id) load_split_session(root);
   }

@@ -1,8 +1,11 @@
 // The events of a streaming answer: parts of the active session's messages, message records and
 // failed turns.
 #include "app/src/model/app_model.h"
+#include "app/src/model/event_lookups.h"
 #include "app/src/model/json_read.h"
+#include "app/src/model/part_labels.h"
 #include "app/src/model/text.h"
+#include "app/src/model/transcript_events.h"
 #include "app/src/model/transcript_parts.h"
 #include "app/src/values/record_readers.h"
 
@@ -15,10 +18,23 @@ namespace app {
 
 namespace {
 
-std::size_t user_message_count(const std::vector<TranscriptMessage>& transcript) {
-  return static_cast<std::size_t>(
-      std::count_if(transcript.begin(), transcript.end(),
-                    [](const TranscriptMessage& m) { return m.role == "user"; }));
+// The chapter of the user message at `position` made or renamed where it stands, as a rebuild
+// would: a message added last adds the last chapter, one that gained a part renames its own;
+// anything else rebuilds them all.
+void refresh_chapter_of(AppModel& model, std::size_t position, bool added) {
+  const TranscriptMessage& message = model.transcript[position];
+  if (added && position + 1 == model.transcript.size()) {
+    model.chapters.push_back(
+        Chapter{message.id, chapter_title(message, model.chapters.size() + 1)});
+    return;
+  }
+  if (!added)
+    for (std::size_t k = model.chapters.size(); k-- > 0;)
+      if (model.chapters[k].message_id == message.id) {
+        model.chapters[k].title = chapter_title(message, k + 1);
+        return;
+      }
+  model.rebuild_chapters();
 }
 
 std::optional<std::string> chosen_error_message(const json::Value& error) {
@@ -61,16 +77,12 @@ bool AppModel::apply_active_part_update(const json::Value& event) {
   if (string_field(*part, "sessionID") != *active_session_id) return false;
   if (revert_points.contains(*active_session_id)) return false;
   const auto delta = string_at(event, "/properties/delta");
-  const std::size_t chapter_count = chapters.size();
   const auto infos = message_infos.find(*active_session_id);
-  if (!apply_part_update(transcript, *part, delta,
-                         infos == message_infos.end() ? nullptr : &infos->second))
-    return false;
-  const std::string message_id = string_field(*part, "messageID");
-  const bool user_part = std::any_of(
-      transcript.begin(), transcript.end(),
-      [&](const TranscriptMessage& m) { return m.id == message_id && m.role == "user"; });
-  if (user_part || user_message_count(transcript) != chapter_count) rebuild_chapters();
+  const PartUpdate update = apply_part_update_where(
+      transcript, *part, delta, infos == message_infos.end() ? nullptr : &infos->second);
+  if (!update.changed) return false;
+  if (transcript[update.message].role == "user")
+    refresh_chapter_of(*this, update.message, update.added_message);
   return true;
 }
 
@@ -114,15 +126,93 @@ bool AppModel::on_message_updated(const json::Value& event) {
   auto record = read_message_info_value(*info);
   if (!record) return false;
   auto& list = message_infos[record->session_id];
-  const auto same = std::find_if(
-      list.begin(), list.end(), [&](const blocking::MessageInfo& m) { return m.id == record->id; });
-  if (same != list.end())
+  // A report is mostly of one of the newest messages, at the end of the list.
+  const auto same = std::find_if(list.rbegin(), list.rend(), [&](const blocking::MessageInfo& m) {
+    return m.id == record->id;
+  });
+  if (same != list.rend())
     *same = std::move(*record);
   else
     list.push_back(std::move(*record));
   const UsageFigures before = usage;
   rebuild_active_session_view();
   return !(before == usage);
+}
+
+bool apply_active_transcript_event(AppModel& model, const json::Value& event) {
+  if (!model.active_session_id) return false;
+  const auto session = event_session_id(event);
+  if (!session) return false;
+  // The active transcript holds what it held: the event is about another session.
+  if (*session != *model.active_session_id) return true;
+  if (model.revert_points.contains(*model.active_session_id)) return false;
+  const std::string_view type = event_type(event);
+  const json::Value& properties = event_properties(event);
+  if (type == "message.updated") {
+    const json::Value* info = properties.find("info");
+    if (!info || !info->is_object()) return false;
+    // The message as a reload would read it from the engine's record: its role and its time.
+    const std::string id = string_field(*info, "id");
+    std::string role = string_field(*info, "role");
+    const double time = number_at(*info, "/time/created").value_or(0);
+    if (const auto held = find_message_position(model.transcript, id)) {
+      TranscriptMessage& message = model.transcript[*held];
+      message.time = time;
+      if (message.role == role) return true;
+      const bool chapters_change = message.role == "user" || role == "user";
+      message.role = std::move(role);
+      if (chapters_change) model.rebuild_chapters();
+      return true;
+    }
+    const std::size_t at = insert_message_in_order(
+        model.transcript, TranscriptMessage{id, std::move(role), {}, {}, time});
+    if (model.transcript[at].role == "user") refresh_chapter_of(model, at, true);
+    return true;
+  }
+  if (type == "message.part.updated") {
+    // A part that shows nothing (a step marker, a synthetic part) of a message the transcript
+    // holds: a reload would leave it out, and drop an earlier version of it.
+    const json::Value* part = properties.find("part");
+    if (!part || part_from_json(*part)) return false;
+    const auto held = find_message_position(model.transcript, string_field(*part, "messageID"));
+    if (!held) return false;
+    TranscriptMessage& message = model.transcript[*held];
+    if (const auto shown = find_part_position(message, string_field(*part, "id"));
+        shown && *shown < message.parts.size()) {
+      message.parts.erase(message.parts.begin() + static_cast<std::ptrdiff_t>(*shown));
+      message.part_ids.erase(message.part_ids.begin() + static_cast<std::ptrdiff_t>(*shown));
+      if (message.role == "user") refresh_chapter_of(model, *held, false);
+    }
+    return true;
+  }
+  if (type == "message.removed") {
+    const auto held =
+        find_message_position(model.transcript, string_field(properties, "messageID"));
+    if (!held) return true;
+    const bool user = model.transcript[*held].role == "user";
+    model.transcript.erase(model.transcript.begin() + static_cast<std::ptrdiff_t>(*held));
+    if (user) model.rebuild_chapters();
+    return true;
+  }
+  if (type == "message.part.removed") {
+    const auto held =
+        find_message_position(model.transcript, string_field(properties, "messageID"));
+    if (!held) return true;
+    TranscriptMessage& message = model.transcript[*held];
+    const auto part = find_part_position(message, string_field(properties, "partID"));
+    if (!part || *part >= message.parts.size()) return true;
+    message.parts.erase(message.parts.begin() + static_cast<std::ptrdiff_t>(*part));
+    message.part_ids.erase(message.part_ids.begin() + static_cast<std::ptrdiff_t>(*part));
+    if (message.role == "user") refresh_chapter_of(model, *held, false);
+    return true;
+  }
+  // A new revert point cuts the transcript where only the engine's messages tell.
+  if (type == "session.updated") {
+    const json::Value* revert = properties.pointer("/info/revert");
+    return !revert || revert->is_null();
+  }
+  return type == "session.status" || type == "session.idle" || type == "session.error" ||
+         type == "session.diff";
 }
 
 }  // namespace app

@@ -5,6 +5,8 @@
 #include "app/src/model/transcript_parts.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 namespace app {
 
@@ -25,23 +27,30 @@ std::pair<std::uint64_t, std::uint64_t> cut_at_revert(std::vector<TranscriptMess
 
 namespace {
 
-// A reloaded file part keeps the picture decoded from the same URL before.
+// A reloaded file part keeps the picture decoded from the same URL before: the old messages and
+// their parts are found by id.
 void keep_decoded_pictures(std::vector<TranscriptMessage>& fresh,
                            const std::vector<TranscriptMessage>& old) {
+  std::unordered_map<std::string_view, const TranscriptMessage*> before_by_id;
+  for (const auto& m : old)
+    if (std::any_of(m.parts.begin(), m.parts.end(),
+                    [](const TranscriptPart& p) { return std::holds_alternative<FilePart>(p); }))
+      before_by_id.try_emplace(m.id, &m);
+  if (before_by_id.empty()) return;
   for (auto& message : fresh) {
-    const auto before = std::find_if(
-        old.begin(), old.end(), [&](const TranscriptMessage& m) { return m.id == message.id; });
-    if (before == old.end()) continue;
+    const auto found = before_by_id.find(message.id);
+    if (found == before_by_id.end()) continue;
+    const TranscriptMessage& before = *found->second;
+    std::unordered_map<std::string_view, std::size_t> part_at;
+    for (std::size_t j = 0; j < before.part_ids.size(); ++j)
+      part_at.try_emplace(before.part_ids[j], j);
     const std::size_t n = std::min(message.parts.size(), message.part_ids.size());
     for (std::size_t i = 0; i < n; ++i) {
       auto* part = std::get_if<FilePart>(&message.parts[i]);
       if (!part) continue;
-      const auto j =
-          std::find(before->part_ids.begin(), before->part_ids.end(), message.part_ids[i]);
-      if (j == before->part_ids.end()) continue;
-      const auto index = static_cast<std::size_t>(j - before->part_ids.begin());
-      if (index >= before->parts.size()) continue;
-      if (const auto* old_part = std::get_if<FilePart>(&before->parts[index]);
+      const auto j = part_at.find(message.part_ids[i]);
+      if (j == part_at.end() || j->second >= before.parts.size()) continue;
+      if (const auto* old_part = std::get_if<FilePart>(&before.parts[j->second]);
           old_part && old_part->url == part->url)
         part->picture = old_part->picture;
     }

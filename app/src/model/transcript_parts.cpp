@@ -24,69 +24,117 @@ const std::string* text_of(const TranscriptPart& p) {
   return text_of(const_cast<TranscriptPart&>(p));
 }
 
-TranscriptMessage* find_message(std::vector<TranscriptMessage>& transcript, std::string_view id) {
-  for (auto& m : transcript)
-    if (m.id == id) return &m;
-  return nullptr;
+// Where `list` holds `id`: bisection as though the list were in id order, checked; else a walk
+// from the end.
+template <class List, class IdOf>
+std::optional<std::size_t> find_by_id(const List& list, std::string_view id, IdOf id_of) {
+  std::size_t low = 0;
+  std::size_t high = list.size();
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (id_of(list[mid]) < id)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  if (low < list.size() && id_of(list[low]) == id) return low;
+  for (std::size_t i = list.size(); i-- > 0;)
+    if (id_of(list[i]) == id) return i;
+  return std::nullopt;
 }
 
 }  // namespace
 
-bool apply_part_update(std::vector<TranscriptMessage>& transcript, const json::Value& part,
-                       std::optional<std::string_view> delta,
-                       const std::vector<quelvarine::blocking::MessageInfo>* infos) {
-  const std::string message_id = string_field(part, "messageID");
-  const std::string part_id = string_field(part, "id");
-  if (message_id.empty() || part_id.empty()) return false;
+std::optional<std::size_t> find_message_position(const std::vector<TranscriptMessage>& transcript,
+                                                 std::string_view id) {
+  return find_by_id(transcript, id,
+                    [](const TranscriptMessage& m) -> std::string_view { return m.id; });
+}
+
+std::optional<std::size_t> find_part_position(const TranscriptMessage& message,
+                                              std::string_view id) {
+  return find_by_id(message.part_ids, id,
+                    [](const std::string& p) -> std::string_view { return p; });
+}
+
+std::size_t insert_message_in_order(std::vector<TranscriptMessage>& transcript,
+                                    TranscriptMessage message) {
+  const auto at =
+      std::lower_bound(transcript.begin(), transcript.end(), message.id,
+                       [](const TranscriptMessage& m, const std::string& id) { return m.id < id; });
+  const auto index = static_cast<std::size_t>(at - transcript.begin());
+  transcript.insert(at, std::move(message));
+  return index;
+}
+
+PartUpdate apply_part_update_where(std::vector<TranscriptMessage>& transcript,
+                                   const json::Value& part, std::optional<std::string_view> delta,
+                                   const std::vector<quelvarine::blocking::MessageInfo>* infos) {
+  const json::Value* message_member = part.find("messageID");
+  const json::Value* id_member = part.find("id");
+  if (!message_member || !message_member->is_string() || !id_member || !id_member->is_string())
+    return {};
+  const std::string_view message_id = message_member->as_string();
+  const std::string_view part_id = id_member->as_string();
+  if (message_id.empty() || part_id.empty()) return {};
   auto fresh = part_from_json(part);
-  if (!fresh) return false;
-  TranscriptMessage* message = find_message(transcript, message_id);
-  if (!message) {
-    if (!infos) return false;
+  if (!fresh) return {};
+  PartUpdate update{true, 0, false};
+  if (const auto found = find_message_position(transcript, message_id)) {
+    update.message = *found;
+  } else {
+    if (!infos) return {};
+    // The newest records are last, and a part mostly belongs to one of them.
     const auto info = std::find_if(
-        infos->begin(), infos->end(),
+        infos->rbegin(), infos->rend(),
         [&](const quelvarine::blocking::MessageInfo& i) { return i.id == message_id; });
-    if (info == infos->end() || info->role.empty()) return false;
-    TranscriptMessage added{
-        message_id, info->role, {}, {}, number_at(part, "/time/start").value_or(now_unix_millis())};
-    const auto at = std::lower_bound(
-        transcript.begin(), transcript.end(), message_id,
-        [](const TranscriptMessage& m, const std::string& id) { return m.id < id; });
-    message = &*transcript.insert(at, std::move(added));
+    if (info == infos->rend() || info->role.empty()) return {};
+    update.message = insert_message_in_order(
+        transcript, TranscriptMessage{std::string(message_id),
+                                      info->role,
+                                      {},
+                                      {},
+                                      number_at(part, "/time/start").value_or(now_unix_millis())});
+    update.added_message = true;
   }
-  const auto found = std::find(message->part_ids.begin(), message->part_ids.end(), part_id);
-  if (found != message->part_ids.end()) {
-    TranscriptPart& stored =
-        message->parts[static_cast<std::size_t>(found - message->part_ids.begin())];
-    if (delta && is_text_like(stored) && is_text_like(*fresh))
-      *text_of(*fresh) = *text_of(stored) + std::string(*delta);
+  TranscriptMessage& message = transcript[update.message];
+  if (const auto found = find_part_position(message, part_id)) {
+    TranscriptPart& stored = message.parts[*found];
+    if (delta && is_text_like(stored) && is_text_like(*fresh)) {
+      // The stored text grows by the delta in place, without copying what came before.
+      std::string* text = text_of(stored);
+      text->append(*delta);
+      std::swap(*text_of(*fresh), *text);
+    }
     if (auto* new_file = std::get_if<FilePart>(&*fresh))
       if (const auto* old_file = std::get_if<FilePart>(&stored);
           old_file && old_file->url == new_file->url)
         new_file->picture = old_file->picture;
     stored = std::move(*fresh);
-    return true;
+    return update;
   }
-  const auto at = std::lower_bound(message->part_ids.begin(), message->part_ids.end(), part_id);
-  const auto index = at - message->part_ids.begin();
-  message->part_ids.insert(at, part_id);
-  message->parts.insert(message->parts.begin() + index, std::move(*fresh));
-  return true;
+  const auto at = std::lower_bound(message.part_ids.begin(), message.part_ids.end(), part_id);
+  const auto position = at - message.part_ids.begin();
+  message.part_ids.insert(at, std::string(part_id));
+  message.parts.insert(message.parts.begin() + position, std::move(*fresh));
+  return update;
+}
+
+bool apply_part_update(std::vector<TranscriptMessage>& transcript, const json::Value& part,
+                       std::optional<std::string_view> delta,
+                       const std::vector<quelvarine::blocking::MessageInfo>* infos) {
+  return apply_part_update_where(transcript, part, delta, infos).changed;
 }
 
 bool part_update_is_news(const std::vector<TranscriptMessage>& transcript,
                          const json::Value& part) {
-  const auto message = std::find_if(
-      transcript.begin(), transcript.end(),
-      [id = string_field(part, "messageID")](const TranscriptMessage& m) { return m.id == id; });
-  if (message == transcript.end()) return true;
-  const auto found =
-      std::find(message->part_ids.begin(), message->part_ids.end(), string_field(part, "id"));
-  if (found == message->part_ids.end()) return true;
+  const auto message = find_message_position(transcript, string_field(part, "messageID"));
+  if (!message) return true;
+  const auto found = find_part_position(transcript[*message], string_field(part, "id"));
+  if (!found) return true;
   const auto text = string_at(part, "/text");
   if (!text) return false;
-  const std::string* stored =
-      text_of(message->parts[static_cast<std::size_t>(found - message->part_ids.begin())]);
+  const std::string* stored = text_of(transcript[*message].parts[*found]);
   return stored && stored->size() < text->size();
 }
 

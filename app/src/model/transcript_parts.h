@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,26 @@ namespace app {
 bool apply_part_update(std::vector<TranscriptMessage>& transcript, const json::Value& part,
                        std::optional<std::string_view> delta,
                        const std::vector<quelvarine::blocking::MessageInfo>* infos);
+// What one part update did: whether the transcript changed, the position of the message the
+// part went to, and whether that message was new.
+struct PartUpdate {
+  bool changed = false;
+  std::size_t message = 0;
+  bool added_message = false;
+};
+PartUpdate apply_part_update_where(std::vector<TranscriptMessage>& transcript,
+                                   const json::Value& part, std::optional<std::string_view> delta,
+                                   const std::vector<quelvarine::blocking::MessageInfo>* infos);
+// The position of the message or part with `id`. Messages and parts are kept in id order (the
+// engine's ids sort by creation), so they are found by bisection; a list out of that order
+// (built by hand) is walked from its end, where new entries mostly are.
+std::optional<std::size_t> find_message_position(const std::vector<TranscriptMessage>& transcript,
+                                                 std::string_view id);
+std::optional<std::size_t> find_part_position(const TranscriptMessage& message,
+                                              std::string_view id);
+// Places a message that is not in the transcript at its place in id order; its position.
+std::size_t insert_message_in_order(std::vector<TranscriptMessage>& transcript,
+                                    TranscriptMessage message);
 bool part_update_is_news(const std::vector<TranscriptMessage>& transcript, const json::Value& part);
 std::expected<std::string, std::string> user_message_text(
     const std::vector<TranscriptMessage>& transcript, std::string_view id);
@@ -51,7 +72,17 @@ struct TodoRow {
 };
 using TranscriptRow = std::variant<ToolGroupRow, PartRow, TodoRow>;
 
+// The rows of one message on its own, its steps named at `position`: no rows but for an
+// assistant message, and no run of steps joined across messages.
+std::vector<TranscriptRow> message_rows(const TranscriptMessage& message, std::size_t position,
+                                        bool show_reasoning);
 std::vector<std::vector<TranscriptRow>> build_transcript_rows(
     const std::vector<TranscriptMessage>& messages, bool show_reasoning);
+// The rows of message `index` as `build_transcript_rows` gives them, joined from the own rows
+// (`message_rows` at position 0, given by `own` for a message position) of that message and of
+// its neighbours in a run of steps, so that drawing a few messages reads only those.
+std::vector<TranscriptRow> joined_message_rows(
+    const std::vector<TranscriptMessage>& messages, std::size_t index,
+    const std::function<const std::vector<TranscriptRow>&(std::size_t)>& own);
 
 }  // namespace app

@@ -11,19 +11,12 @@
 #include "app/src/views/conversation/steps/step_lookups.h"
 #include "app/src/views/conversation/text_part.h"
 #include "app/src/views/conversation/todo_list.h"
+#include "app/src/views/conversation/transcript_rows_cache.h"
 #include "ui/src/ui.h"
 
 #include <algorithm>
 
 namespace app {
-
-// The display rows of every message, made once per frame: a run of steps may reach into later
-// messages, so the rows of one message depend on the whole transcript.
-struct TranscriptRowsCache {
-  std::uint64_t frame = 0;
-  bool made = false;
-  std::vector<std::vector<TranscriptRow>> rows;
-};
 
 namespace {
 
@@ -36,17 +29,46 @@ std::vector<std::string> text_blocks(const TranscriptMessage& message) {
   return out;
 }
 
-const std::vector<TranscriptRow>& rows_of(Root& root, std::size_t index) {
+// What the rows of a message depend on: its role, and the kind of each part (for a tool call,
+// whether it reads or writes the todo list).
+std::uint64_t rows_version(const TranscriptMessage& message, bool show_reasoning) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  mix(show_reasoning);
+  mix(std::hash<std::string_view>{}(message.role));
+  mix(message.parts.size());
+  for (const TranscriptPart& part : message.parts) {
+    mix(part.index());
+    if (const auto* tool = std::get_if<ToolPart>(&part))
+      mix(tool->tool == "todowrite" ? 1 : tool->tool == "todoread" ? 2 : 0);
+  }
+  return h;
+}
+
+// The message's own rows, made again only when it changed in a way they show.
+const std::vector<TranscriptRow>& own_rows(TranscriptRowsCache& cache,
+                                           const TranscriptMessage& message, bool show_reasoning) {
+  const std::uint64_t version = rows_version(message, show_reasoning);
+  auto it = cache.by_id.find(message.id);
+  if (it == cache.by_id.end())
+    it = cache.by_id.try_emplace(message.id).first;
+  else if (it->second.version == version)
+    return it->second.rows;
+  it->second = {version, message_rows(message, 0, show_reasoning)};
+  return it->second.rows;
+}
+
+// The rows of message `index`, joined from its own rows and those of its neighbours in a run.
+std::vector<TranscriptRow> rows_of(Root& root, std::size_t index) {
   auto& cache = root.view.transcript_rows;
   if (!cache) cache = std::make_shared<TranscriptRowsCache>();
-  if (!cache->made || cache->frame != root.view.frame_serial) {
-    cache->rows =
-        build_transcript_rows(root.model.transcript, !transcript_view_is(root.model, "normal"));
-    cache->frame = root.view.frame_serial;
-    cache->made = true;
-  }
-  static const std::vector<TranscriptRow> kNone;
-  return index < cache->rows.size() ? cache->rows[index] : kNone;
+  const auto& transcript = root.model.transcript;
+  if (cache->by_id.size() > 2 * transcript.size() + 64) cache->by_id.clear();
+  const bool reasoning = !transcript_view_is(root.model, "normal");
+  return joined_message_rows(transcript, index,
+                             [&](std::size_t i) -> const std::vector<TranscriptRow>& {
+                               return own_rows(*cache, transcript[i], reasoning);
+                             });
 }
 
 std::optional<ui::AnyElement> user_row(Root& root, const TranscriptMessage& message,
@@ -87,8 +109,8 @@ std::optional<ui::AnyElement> render_message_row(Root& root, const TranscriptMes
   const bool stored = !transcript.empty() && &message >= transcript.data() &&
                       &message < transcript.data() + transcript.size();
   const std::size_t index = stored ? static_cast<std::size_t>(&message - transcript.data()) : 0;
-  static const std::vector<TranscriptRow> kNoRows;
-  const std::vector<TranscriptRow>& rows = stored ? rows_of(root, index) : kNoRows;
+  const std::vector<TranscriptRow> rows =
+      stored ? rows_of(root, index) : std::vector<TranscriptRow>{};
   const bool has_text = std::any_of(message.parts.begin(), message.parts.end(), [](const auto& p) {
     return std::holds_alternative<TextPart>(p);
   });

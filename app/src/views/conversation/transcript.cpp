@@ -3,6 +3,7 @@
 #include "app/src/core/earlier_messages.h"
 #include "app/src/core/root.h"
 #include "app/src/views/conversation/message_row.h"
+#include "app/src/views/conversation/transcript_rows_cache.h"
 #include "app/src/views/conversation/turn_item.h"
 #include "app/src/views/keyed_list.h"
 #include "ui/src/ui.h"
@@ -105,16 +106,34 @@ std::vector<std::string> transcript_keys(const AppModel& model) {
 ui::AnyElement render_transcript_frame(Root& root, ui::Window&, ui::Context<Root>& cx,
                                        const WindowColors& colors) {
   auto& view = root.view;
-  std::vector<std::string> keys = transcript_keys(root.model);
+  if (!view.transcript_rows) view.transcript_rows = std::make_shared<TranscriptRowsCache>();
+  TranscriptRowsCache& cache = *view.transcript_rows;
   const bool same_session = view.transcript_session == root.model.active_session_id;
   if (!same_session) {
     view.transcript_list.keys.clear();
+    cache = TranscriptRowsCache{};
     // The documents of the session left behind would otherwise stay for as long as the window.
     view.markdown_documents.clear();
   }
-  const std::size_t count = keys.size();
-  if (update_keyed_list(view.transcript_list, std::move(keys), true) == KeyedListChange::Reset ||
-      !same_session) {
+  const auto& transcript = root.model.transcript;
+  const std::size_t count = transcript.size() + 1;
+  // The ids are read again only when the transcript's storage, length or ends changed: a
+  // message added or removed where it stands changes the length, a transcript loaded anew
+  // comes in storage of its own.
+  const bool keys_held =
+      same_session && cache.keys_data == transcript.data() &&
+      cache.keys_size == transcript.size() && view.transcript_list.keys.size() == count &&
+      (transcript.empty() ||
+       (cache.keys_first == transcript.front().id && cache.keys_last == transcript.back().id));
+  KeyedListChange change = KeyedListChange::Same;
+  if (!keys_held) {
+    change = update_keyed_list(view.transcript_list, transcript_keys(root.model), true);
+    cache.keys_data = transcript.data();
+    cache.keys_size = transcript.size();
+    cache.keys_first = transcript.empty() ? std::string() : transcript.front().id;
+    cache.keys_last = transcript.empty() ? std::string() : transcript.back().id;
+  }
+  if (change == KeyedListChange::Reset || !same_session) {
     view.follow_tail = true;
     view.transcript_list.state.set_scroll_handler(
         [scrolled = view.transcript_scrolled](const ui::ListScrollEvent&, ui::Window&, ui::App&) {

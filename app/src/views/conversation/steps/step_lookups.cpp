@@ -1,5 +1,6 @@
 #include "app/src/views/conversation/steps/step_lookups.h"
 
+#include "app/src/model/transcript_parts.h"
 #include "app/src/views/conversation/steps/output_text.h"
 #include "app/src/views/conversation/steps/tool_call.h"
 
@@ -17,8 +18,8 @@ const SessionEntry* active_session(const AppModel& model) {
 
 const TranscriptMessage* find_message(const std::vector<TranscriptMessage>& messages,
                                       std::string_view id) {
-  auto found = std::ranges::find(messages, id, &TranscriptMessage::id);
-  return found != messages.end() ? &*found : nullptr;
+  const auto found = find_message_position(messages, id);
+  return found ? &messages[*found] : nullptr;
 }
 
 // Text with every invalid UTF-8 sequence replaced by U+FFFD.

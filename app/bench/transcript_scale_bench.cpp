@@ -1,0 +1,369 @@
+// The transcript at scale, a long session beside an empty one in one run: the real window on the
+// headless backend, painting pixels, against the stand-in engine, whose store holds sessions
+// written from real scripted turns (an empty one, one of 5,000 messages, one of 10,000 parts).
+// For each session: select to the first painted frame, frames while the wheel scrolls, frames
+// while a scripted answer streams in (all messages loaded), the stream's recorded events decoded
+// and applied to a model holding the session beside decode alone, and the peak resident memory.
+// The summary at the end gives each long session's figures as ratios of the empty session's.
+#include "app/bench/support/bench_standin.h"
+#include "app/bench/support/long_session.h"
+#include "app/src/core/engine_events.h"
+#include "app/src/core/root.h"
+#include "app/src/core/start_up.h"
+#include "app/src/model/app_model.h"
+#include "app/src/model/build_model.h"
+#include "app/src/values/value_writer.h"
+#include "quelvarine/src/client/engine_client.h"
+#include "quelvarine/src/events/decode_event.h"
+#include "ui/src/platform/headless/headless.h"
+#include "ui/src/ui.h"
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
+}
+
+double peak_resident_mb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The sessions of the run, by case name.
+struct Case {
+  const char* name;
+  std::string id;
+};
+const Case kEmpty{"empty", "ses_00000000000001benchempty"};
+const Case kOther{"other", "ses_00000000000002benchother"};
+const Case kMessages{"5000_messages", "ses_00000000000003benchmsgs"};
+const Case kParts{"10000_parts", "ses_00000000000004benchparts"};
+
+// The stand-in with the recorded turns and the sessions written from them, made once.
+struct Fixture {
+  appbench::BenchStandin standin;
+  appbench::RecordedTurns turns;
+  bool ready = false;
+
+  Fixture() {
+    if (!standin.engine) return;
+    const fs::path data_home = standin.store().parent_path();
+    turns = appbench::record_turns(
+        standin.engine->url(), standin.engine->token(), standin.project, data_home,
+        {"Look around the project and tell me what it holds.", "tools todo"});
+    quelvarine::stop_engine_process(*standin.engine);
+    standin.engine.reset();
+    if (turns.messages.empty()) return;
+    appbench::write_long_session(standin.store(), turns, kEmpty.id, "Empty", 0, 0);
+    appbench::write_long_session(standin.store(), turns, kOther.id, "Other", 0, 0);
+    appbench::write_long_session(standin.store(), turns, kMessages.id, "Five thousand", 5000, 0);
+    appbench::write_long_session(standin.store(), turns, kParts.id, "Ten thousand parts", 0, 10000);
+    if (auto started = qvtest::start_standin(standin.home.path()))
+      standin.engine.emplace(std::move(*started));
+    ready = standin.engine.has_value();
+  }
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+// The figures of the run, by measure and case, for the summary.
+std::map<std::string, std::map<std::string, double>>& figures() {
+  static std::map<std::string, std::map<std::string, double>> f;
+  return f;
+}
+
+// The application's window on the stand-in, reading transcripts from its store.
+class ScaleWindow {
+ public:
+  explicit ScaleWindow(Fixture& f)
+      : running_(app::finish_launching(app_.app(),
+                                       app::StartUpOptions{.start_engine = false,
+                                                           .read_settings = false,
+                                                           .working_folder = f.standin.project,
+                                                           .keep_awake = false})),
+        window_(app_, running_.window) {
+    window_.draw();
+    const auto client =
+        quelvarine::new_engine_client(f.standin.engine->url(), f.standin.engine->token());
+    app::send_app_message(
+        running_.sender,
+        app::message::ServerReady{app::EngineInfo{}, client, quelvarine::BlockingClient(client),
+                                  std::optional(f.standin.store())});
+    update([](app::Root& r) { r.model.settings.notifications = false; });
+    pump_until([&] { return !model().sessions.empty(); });
+  }
+
+  app::Root& root() {
+    auto entity = ui::root_view<app::Root>(window_.window());
+    return const_cast<app::Root&>(entity->read(app_.app()));
+  }
+  const app::AppModel& model() { return root().model; }
+  ui::headless::TestWindow& window() { return window_; }
+
+  void update(const std::function<void(app::Root&)>& fn) {
+    auto entity = ui::root_view<app::Root>(window_.window());
+    (void)entity->update(app_.app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
+      fn(r);
+      cx.notify();
+    });
+  }
+  // One whole frame: pending work, layout, paint and the raster of the scene.
+  void frame() {
+    window_.draw();
+    benchmark::DoNotOptimize(window_.capture());
+  }
+  bool pump_until(const std::function<bool()>& done,
+                  std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+    const auto deadline = Clock::now() + limit;
+    while (true) {
+      frame();
+      if (done()) return true;
+      if (Clock::now() >= deadline) return false;
+      app_.app().executor().waker()->wait(std::chrono::milliseconds(2));
+    }
+  }
+  bool loading() { return root().transcript_load.session_id.has_value(); }
+  // Opens the session, all of its messages (`all`) or the newest of them as a person's select
+  // does, and waits for the engine's answer.
+  void open(const std::string& id, bool all) {
+    update([&](app::Root& r) {
+      if (all) r.transcript_limits.insert_or_assign(id, std::nullopt);
+      app::open_session(r, id);
+    });
+    pump_until([&] { return !loading(); });
+  }
+
+ private:
+  ui::headless::TestApp app_{ui::headless::Rendering::Pixels};
+  app::Running running_;
+  ui::headless::TestWindow window_;
+};
+
+bool usable(benchmark::State& state) {
+  if (fixture().ready) return true;
+  state.SkipWithError("the stand-in engine did not start or played no turn");
+  return false;
+}
+
+void note(benchmark::State& state, const std::string& measure, const Case& c, double value) {
+  figures()[measure][c.name] = value;
+  state.counters[measure] = value;
+  figures()["peak_rss_mb"][c.name] = peak_resident_mb();
+  state.counters["peak_rss_mb"] = peak_resident_mb();
+}
+
+void BM_Select(benchmark::State& state, const Case& c) {
+  if (!usable(state)) return;
+  ScaleWindow w(fixture());
+  std::vector<double> times;
+  for (auto _ : state) {
+    w.open(kOther.id, false);
+    const auto start = Clock::now();
+    w.update([&](app::Root& r) { app::open_session(r, c.id); });
+    w.pump_until([&] { return !w.model().transcript.empty() || !w.loading(); });
+    times.push_back(ms_since(start));
+    w.pump_until([&] { return !w.loading(); });
+  }
+  note(state, "select_ms", c, percentile(times, 0.5));
+}
+
+void BM_Scroll(benchmark::State& state, const Case& c) {
+  if (!usable(state)) return;
+  ScaleWindow w(fixture());
+  w.open(c.id, true);
+  std::vector<double> frames;
+  int step = 0;
+  for (auto _ : state) {
+    // Up through the transcript in wheel steps, and down again.
+    const float dy = (step++ / 60) % 2 ? -120.0f : 120.0f;
+    const auto start = Clock::now();
+    w.window().scroll("transcript", {ui::px(0), ui::px(dy)});
+    w.frame();
+    frames.push_back(ms_since(start));
+  }
+  note(state, "scroll_p95_ms", c, percentile(frames, 0.95));
+}
+
+void BM_Stream(benchmark::State& state, const Case& c) {
+  if (!usable(state)) return;
+  Fixture& f = fixture();
+  ScaleWindow w(f);
+  w.open(c.id, true);
+  std::vector<double> frames;
+  for (auto _ : state) {
+    qvtest::send_prompt(f.standin.engine->url(), f.standin.engine->token(),
+                        f.standin.project.string(), c.id, "Look around the project once more.");
+    bool seen_running = false;
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < deadline) {
+      const bool running = w.model().busy_sessions.contains(c.id);
+      seen_running = seen_running || running;
+      if (seen_running && !running && !w.loading()) break;
+      const std::uint64_t serial = w.root().view.frame_serial;
+      const auto start = Clock::now();
+      w.frame();
+      if (w.root().view.frame_serial != serial) frames.push_back(ms_since(start));
+      std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+  }
+  note(state, "stream_p95_ms", c, percentile(frames, 0.95));
+  state.counters["frames"] = static_cast<double>(frames.size());
+}
+
+// The stored messages of a session as the engine answers them: [{info, parts}].
+json::Value stored_session(const fs::path& store, const std::string& id) {
+  json::Array list;
+  for (const auto& file : appbench::sorted_files(store / "message" / id)) {
+    json::Value message = json::Value::object();
+    message.set("info", json::parse(appbench::read_text(file)).value_or(json::Value::object()));
+    json::Array parts;
+    for (const auto& part : appbench::sorted_files(store / "part" / file.stem().string()))
+      parts.push_back(json::parse(appbench::read_text(part)).value_or(json::Value::object()));
+    message.set("parts", json::Value(std::move(parts)));
+    list.push_back(std::move(message));
+  }
+  return json::Value(std::move(list));
+}
+
+// The recorded turns' events, played into session `id` again and again with fresh message ids,
+// about 20,000 of them.
+const std::vector<std::string>& replayed_events(const std::string& id) {
+  static std::map<std::string, std::vector<std::string>> made;
+  auto& out = made[id];
+  if (!out.empty()) return out;
+  const auto& turns = fixture().turns;
+  for (int round = 0; out.size() < 20000 && !turns.events.empty(); ++round)
+    for (std::string text : turns.events) {
+      appbench::replace_all(text, turns.session_id, id);
+      // Each round's ids sort after the ones before, as the engine's do.
+      for (const auto& m : turns.messages)
+        appbench::replace_all(text, m.id, fmt::format("msg_z{:04d}{}", round, m.id.substr(4)));
+      out.push_back(std::move(text));
+    }
+  return out;
+}
+
+void BM_DecodeAlone(benchmark::State& state, const Case& c) {
+  if (!usable(state)) return;
+  const auto& events = replayed_events(c.id);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    for (const auto& e : events) benchmark::DoNotOptimize(quelvarine::decode_event(e));
+    seconds += ms_since(start) / 1000;
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(events.size()));
+  note(state, "decode_per_s", c, static_cast<double>(state.iterations() * events.size()) / seconds);
+}
+
+void BM_DecodeAndApply(benchmark::State& state, const Case& c) {
+  if (!usable(state)) return;
+  const auto& events = replayed_events(c.id);
+  const json::Value stored = stored_session(fixture().standin.store(), c.id);
+  double seconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto model = std::make_unique<app::AppModel>(app::build_model({}));
+    model->settings.notifications = false;
+    model->sessions.push_back(app::SessionEntry{.id = c.id, .title = "Bench"});
+    model->active_session_id = c.id;
+    model->apply_transcript(stored);
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    for (const auto& text : events) {
+      auto decoded = quelvarine::decode_event(text);
+      if (!decoded || !*decoded) continue;
+      auto event = app::event_json((*decoded)->event);
+      if (!event) continue;
+      model->apply_active_part_update(*event);
+      benchmark::DoNotOptimize(model->decide_event_notification(*event, 0));
+      app::apply_model_event_handlers(*model, *event);
+    }
+    seconds += ms_since(start) / 1000;
+    state.PauseTiming();
+    model.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(events.size()));
+  note(state, "applied_per_s", c,
+       static_cast<double>(state.iterations() * events.size()) / seconds);
+}
+
+void register_cases() {
+  for (const Case* c : {&kEmpty, &kMessages, &kParts}) {
+    const std::string n = c->name;
+    benchmark::RegisterBenchmark(("Select/" + n).c_str(), BM_Select, *c)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10);
+    benchmark::RegisterBenchmark(("Scroll/" + n).c_str(), BM_Scroll, *c)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(240);
+    benchmark::RegisterBenchmark(("Stream/" + n).c_str(), BM_Stream, *c)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(2);
+    benchmark::RegisterBenchmark(("DecodeAlone/" + n).c_str(), BM_DecodeAlone, *c)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    benchmark::RegisterBenchmark(("DecodeAndApply/" + n).c_str(), BM_DecodeAndApply, *c)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+  }
+}
+
+// Each long session's figure beside the empty session's, and their ratio.
+void print_summary() {
+  auto& f = figures();
+  fmt::print("\n{:<16} {:>12} {:>14} {:>8} {:>14} {:>8}\n", "measure", "empty", "5000 msgs",
+             "ratio", "10000 parts", "ratio");
+  for (const auto& [measure, by_case] : f) {
+    auto at = [&](const char* name) {
+      const auto it = by_case.find(name);
+      return it == by_case.end() ? 0.0 : it->second;
+    };
+    const double empty = at(kEmpty.name);
+    auto ratio = [&](double v) { return empty > 0 ? v / empty : 0.0; };
+    fmt::print("{:<16} {:>12.2f} {:>14.2f} {:>8.2f} {:>14.2f} {:>8.2f}\n", measure, empty,
+               at(kMessages.name), ratio(at(kMessages.name)), at(kParts.name),
+               ratio(at(kParts.name)));
+  }
+  if (f.contains("applied_per_s") && f.contains("decode_per_s"))
+    for (const Case* c : {&kEmpty, &kMessages, &kParts})
+      if (f["decode_per_s"][c->name] > 0)
+        fmt::print("applied / decode alone, {}: {:.2f}\n", c->name,
+                   f["applied_per_s"][c->name] / f["decode_per_s"][c->name]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  register_cases();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  print_summary();
+  return 0;
+}

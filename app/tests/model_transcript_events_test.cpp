@@ -1,0 +1,128 @@
+// Message and session events of the open session change its transcript where it stands: the
+// result is the transcript a reload of the engine's messages gives, and only events whose
+// change the model cannot see start a reload.
+#include "app/src/core/engine_events.h"
+#include "app/src/core/root.h"
+#include "app/src/model/build_model.h"
+#include "json/src/reader.h"
+#include "quelvarine/src/client/engine_client.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+json::Value parse(const std::string& text) { return json::parse(text).value(); }
+
+std::string info(const std::string& id, const std::string& role, int created) {
+  return R"({"id":")" + id + R"(","sessionID":"s","role":")" + role + R"(","time":{"created":)" +
+         std::to_string(created) + "}}";
+}
+json::Value message_updated(const std::string& id, const std::string& role, int created) {
+  return parse(R"({"type":"message.updated","properties":{"info":)" + info(id, role, created) +
+               "}}");
+}
+std::string text_part(const std::string& message, const std::string& id, const std::string& text,
+                      int start) {
+  return R"({"id":")" + id + R"(","sessionID":"s","messageID":")" + message +
+         R"(","type":"text","text":")" + text + R"(","time":{"start":)" + std::to_string(start) +
+         "}}";
+}
+json::Value part_updated(const std::string& part, const std::string& delta = "") {
+  return parse(R"({"type":"message.part.updated","properties":{"part":)" + part +
+               (delta.empty() ? "" : R"(,"delta":")" + delta + R"(")") + "}}");
+}
+
+class TranscriptEvents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root.model = app::build_model({});
+    root.model.settings.notifications = false;
+    root.model.sessions.push_back(app::SessionEntry{.id = "s", .title = "Open"});
+    root.model.active_session_id = "s";
+    // An engine that is not there: a reload starts (and fails later), which the test sees.
+    const auto client = quelvarine::new_engine_client("http://127.0.0.1:9", "token");
+    root.blocking.emplace(client);
+  }
+  // The failed loads' workers answer before the test ends.
+  void TearDown() override {
+    auto quiet_since = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - quiet_since < std::chrono::milliseconds(500)) {
+      if (channel.second.try_recv()) quiet_since = std::chrono::steady_clock::now();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  bool reloads(const json::Value& event) {
+    root.transcript_load = {};
+    app::handle_engine_event(root, event);
+    return root.transcript_load.session_id.has_value();
+  }
+
+  std::pair<app::AppMessageSender, app::AppMessageReceiver> channel =
+      ui::channel<app::AppMessage>();
+  app::Root root{app::AppModel{}, channel.first};
+};
+
+TEST_F(TranscriptEvents, ATurnAppliedWhereItStandsIsTheTranscriptAReloadGives) {
+  // The answer's record comes after its first part, and its time differs from the part's; a
+  // discarded message and a draft part go again; an empty message waits for its parts.
+  const std::vector<json::Value> turn = {
+      message_updated("m1", "user", 1000),
+      part_updated(text_part("m1", "p1", "What is here?", 1001)),
+      part_updated(text_part("m2", "p2", "Hel", 2500), "Hel"),
+      message_updated("m2", "assistant", 2000),
+      part_updated(text_part("m2", "p2", "Hel", 2500), "Hel"),
+      part_updated(text_part("m2", "p2", "ignored", 2500), "lo"),
+      part_updated(text_part("m2", "p3", "draft", 2600)),
+      parse(
+          R"({"type":"message.part.removed","properties":{"sessionID":"s","messageID":"m2","partID":"p3"}})"),
+      message_updated("m3", "assistant", 3000),
+      part_updated(text_part("m3", "p4", "discarded", 3001)),
+      parse(R"({"type":"message.removed","properties":{"sessionID":"s","messageID":"m3"}})"),
+      message_updated("m4", "user", 4000),
+      parse(R"({"type":"session.status","properties":{"sessionID":"s","status":{"type":"idle"}}})"),
+      parse(R"({"type":"session.idle","properties":{"sessionID":"s"}})"),
+  };
+  for (const auto& event : turn) {
+    root.transcript_load = {};
+    app::handle_engine_event(root, event);
+  }
+  // What the engine then holds, loaded whole.
+  app::AppModel reloaded = app::build_model({});
+  reloaded.active_session_id = "s";
+  reloaded.apply_transcript(parse("[{\"info\":" + info("m1", "user", 1000) + ",\"parts\":[" +
+                                  text_part("m1", "p1", "What is here?", 1001) +
+                                  "]},{\"info\":" + info("m2", "assistant", 2000) + ",\"parts\":[" +
+                                  text_part("m2", "p2", "Hello", 2500) +
+                                  "]},{\"info\":" + info("m4", "user", 4000) + ",\"parts\":[]}]"));
+  EXPECT_EQ(root.model.transcript, reloaded.transcript);
+  EXPECT_EQ(root.model.chapters, reloaded.chapters);
+}
+
+TEST_F(TranscriptEvents, OnlyWhatTheModelCannotSeeStartsAReload) {
+  EXPECT_FALSE(reloads(message_updated("m1", "user", 1000)));
+  EXPECT_FALSE(reloads(part_updated(text_part("m1", "p1", "Hi", 1001))));
+  EXPECT_FALSE(
+      reloads(part_updated(R"({"id":"p0","sessionID":"s","messageID":"m1","type":"step-start"})")))
+      << "a step marker of a message it holds shows nothing, as after a reload";
+  EXPECT_FALSE(reloads(parse(
+      R"({"type":"session.status","properties":{"sessionID":"s","status":{"type":"busy"}}})")));
+  EXPECT_FALSE(reloads(parse(
+      R"({"type":"session.updated","properties":{"info":{"id":"s","title":"Open","directory":"/p","time":{"created":1,"updated":2}}}})")));
+  EXPECT_FALSE(reloads(parse(
+      R"({"type":"message.updated","properties":{"info":{"id":"x1","sessionID":"other","role":"user"}}})")))
+      << "another session's messages leave the open transcript as it is";
+  // A part of a message the model has no record of, a new rewind point, an event it does not
+  // know and any event while the session has a rewind point are read again from the engine.
+  EXPECT_TRUE(reloads(part_updated(text_part("m9", "p9", "?", 1))));
+  EXPECT_TRUE(reloads(parse(R"({"type":"session.compacted","properties":{"sessionID":"s"}})")));
+  EXPECT_TRUE(reloads(parse(
+      R"({"type":"session.updated","properties":{"info":{"id":"s","title":"Open","directory":"/p","time":{"created":1,"updated":2},"revert":{"messageID":"m1"}}}})")));
+  EXPECT_TRUE(reloads(message_updated("m1", "user", 1000)));
+}
+
+}  // namespace

@@ -78,6 +78,7 @@ TEST(StoredMessages, TheLimitKeepsTheGreatestNames) {
     ASSERT_TRUE(read) << c.files;
     EXPECT_EQ(summary(*read), c.ids) << c.files << " files, limit " << c.limit.value_or(99);
     EXPECT_EQ(read->truncated, c.truncated) << c.files << " files, limit " << c.limit.value_or(99);
+    EXPECT_EQ(read->files, static_cast<std::size_t>(c.files));
   }
 }
 

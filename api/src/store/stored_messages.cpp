@@ -211,6 +211,7 @@ std::optional<StoredMessages> read_stored_session_messages(const std::filesystem
   auto names = json_names(messages_folder.get());
   if (!names) return std::nullopt;
   StoredMessages result;
+  result.files = names->size();
   // Only a limit that left files out truncates: exactly `limit` files are all read. Only the
   // kept names are sorted: the greatest `limit` of them are found first.
   if (limit && names->size() >= *limit) {

@@ -23,6 +23,7 @@ struct StoredMessages {
   // {"info": message, "parts": [part, ...]} per message, in order of the message ids.
   std::vector<json::Value> messages;
   bool truncated = false;  // the limit left message files out
+  std::size_t files = 0;   // the message files of the session, read or not
 };
 
 // None for a bad session id, a missing message folder or any unreadable or malformed file.

@@ -39,7 +39,7 @@ bool settled(const Json& part) {
 std::optional<std::string> record_problem(const std::optional<std::string>& text,
                                           const Json& value) {
   if (!text) { return "it cannot be read"; }
-  if (value.is_discarded()) { return "it is not JSON (cut short?)"; }
+  if (value.is_discarded()) { return "it is not JSON, or it was cut short"; }
   if (!value.is_object()) { return "it holds no record"; }
   if (!is_safe_id(text_of(value, "id"))) { return "its record has no usable id"; }
   return std::nullopt;

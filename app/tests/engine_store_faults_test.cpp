@@ -47,7 +47,7 @@ struct StoreFaults : ::testing::Test {
     const auto until = std::chrono::steady_clock::now() + 10s;
     while (std::chrono::steady_clock::now() < until) {
       if (auto message = channel.second.try_recv()) {
-        if (auto* loaded = std::get_if<app::message::TranscriptLoaded>(&*message)) {
+        if (auto* loaded = app::get_if<app::message::TranscriptLoaded>(&*message)) {
           if (from_store) from_store->push_back(loaded->from_store);
           if (seen) seen->push_back(*loaded);
           app::handle_message(root, *loaded);

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 namespace {
 
@@ -75,6 +78,7 @@ TEST(StoredMessages, TheLimitKeepsTheGreatestNames) {
     ASSERT_TRUE(read) << c.files;
     EXPECT_EQ(summary(*read), c.ids) << c.files << " files, limit " << c.limit.value_or(99);
     EXPECT_EQ(read->truncated, c.truncated) << c.files << " files, limit " << c.limit.value_or(99);
+    EXPECT_EQ(read->files, static_cast<std::size_t>(c.files));
   }
 }
 
@@ -135,6 +139,86 @@ TEST(StoredMessages, AnyDoubtGivesNothing) {
     EXPECT_FALSE(api::read_stored_session_messages(store.path(), c.session, std::nullopt))
         << c.name;
   }
+}
+
+// The store is written by a process the application does not control: whatever is not a
+// regular file inside it, or is too large, makes the read nothing, at once and without reading
+// it.
+TEST(StoredMessages, OnlyRegularFilesInsideTheStoreAreRead) {
+  qvtest::TempDir outside;
+  message(outside.path(), "s", "a.json", "elsewhere");
+  write_file(outside / "part" / "elsewhere" / "p.json", R"({"id":"p1"})");
+  const auto outside_message = outside / "message" / "s" / "a.json";
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& store)> make;
+  } cases[] = {
+      {"a pipe as a message file",
+       [](const auto& s) {
+         std::filesystem::create_directories(s / "message" / "s");
+         ASSERT_EQ(::mkfifo((s / "message" / "s" / "a.json").c_str(), 0600), 0);
+       }},
+      {"a pipe as a part file",
+       [](const auto& s) {
+         message(s, "s", "a.json", "m1");
+         std::filesystem::create_directories(s / "part" / "m1");
+         ASSERT_EQ(::mkfifo((s / "part" / "m1" / "p.json").c_str(), 0600), 0);
+       }},
+      {"a link to an endless device",
+       [](const auto& s) {
+         std::filesystem::create_directories(s / "message" / "s");
+         std::filesystem::create_symlink("/dev/zero", s / "message" / "s" / "a.json");
+       }},
+      {"a message file linked from elsewhere",
+       [&](const auto& s) {
+         std::filesystem::create_directories(s / "message" / "s");
+         std::filesystem::create_symlink(outside_message, s / "message" / "s" / "a.json");
+       }},
+      {"a message folder linked from elsewhere",
+       [&](const auto& s) {
+         std::filesystem::create_directories(s / "message");
+         std::filesystem::create_directory_symlink(outside / "message" / "s", s / "message" / "s");
+       }},
+      {"a part file linked from elsewhere",
+       [&](const auto& s) {
+         message(s, "s", "a.json", "m1");
+         std::filesystem::create_directories(s / "part" / "m1");
+         std::filesystem::create_symlink(outside / "part" / "elsewhere" / "p.json",
+                                         s / "part" / "m1" / "p.json");
+       }},
+      {"a part folder linked from elsewhere",
+       [&](const auto& s) {
+         message(s, "s", "a.json", "elsewhere");
+         std::filesystem::create_directories(s / "part");
+         std::filesystem::create_directory_symlink(outside / "part" / "elsewhere",
+                                                   s / "part" / "elsewhere");
+       }},
+      {"the folder of all parts linked from elsewhere",
+       [&](const auto& s) {
+         message(s, "s", "a.json", "elsewhere");
+         std::filesystem::create_directory_symlink(outside / "part", s / "part");
+       }},
+      {"a file past the size limit",
+       [](const auto& s) {
+         message(s, "s", "a.json", "m1");
+         std::filesystem::resize_file(s / "message" / "s" / "a.json", api::kStoreFileLimit + 1);
+       }},
+  };
+  for (const auto& c : cases) {
+    qvtest::TempDir store;
+    c.make(store.path());
+    EXPECT_FALSE(api::read_stored_session_messages(store.path(), "s", std::nullopt)) << c.name;
+  }
+}
+
+TEST(StoredMessages, AStoreFolderReachedThroughALinkIsRead) {
+  qvtest::TempDir home;
+  message(home / "real", "s", "a.json", "m1");
+  part(home / "real", "m1", "p.json", "p1");
+  std::filesystem::create_directory_symlink(home / "real", home / "store");
+  auto read = api::read_stored_session_messages(home / "store", "s", std::nullopt);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(summary(*read), "m1[p1]");
 }
 
 TEST(EngineStorageDir, FollowsTheDataHomeRule) {

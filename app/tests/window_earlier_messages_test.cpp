@@ -4,6 +4,7 @@
 #include "app/src/core/earlier_messages.h"
 #include "app/src/core/root.h"
 #include "app/src/work/transcript_loader.h"
+#include "app/tests/support/session_messages.h"
 #include "app/tests/support/window_app.h"
 #include "json/src/reader.h"
 #include "quelvarine/src/client/engine_client.h"
@@ -34,15 +35,7 @@ TEST(EngineAnswerHasEarlier, OnlyAListAsLongAsTheLimit) {
   EXPECT_FALSE(app::engine_answer_has_earlier(json::Value(json::Object{}), 0));
 }
 
-json::Value messages(int count) {
-  std::string text = "[";
-  for (int i = 0; i < count; ++i)
-    text += fmt::format(
-        R"({}{{"info":{{"id":"m{}","sessionID":"s","role":"user","time":{{"created":{}}}}},)"
-        R"("parts":[{{"id":"p{}","type":"text","text":"Message {}"}}]}})",
-        i == 0 ? "" : ",", i, i + 1, i, i);
-  return *json::parse(text + "]");
-}
+using apptest::session_messages;
 
 class WindowEarlierMessages : public ::testing::Test {
  protected:
@@ -74,7 +67,9 @@ class WindowEarlierMessages : public ::testing::Test {
 };
 
 TEST_F(WindowEarlierMessages, TheRowStartsOneLoadAndAFailedOneWaitsForTheNextTrigger) {
-  win_->post(app::message::TranscriptLoaded{"s", messages(150), true, true});
+  // The store's copy of a load opened on the empty transcript.
+  update([](app::Root& r) { r.store_load = "s"; });
+  win_->post(app::message::TranscriptLoaded{"s", session_messages(150), true, true});
   ASSERT_TRUE(win_->pump_until([&] { return root().model.transcript.size() == 150; }));
   EXPECT_FALSE(root().loading_earlier_messages) << "the top is out of view";
   // Scrolled to the top, drawing the row starts the load with the limit raised; the engine
@@ -103,10 +98,10 @@ TEST_F(WindowEarlierMessages, TheRowStartsOneLoadAndAFailedOneWaitsForTheNextTri
 
 TEST_F(WindowEarlierMessages,
        AnAnswerWithNothingLeftOutHidesTheRowAndAnotherSessionChangesNothing) {
-  win_->post(app::message::TranscriptLoaded{"s", messages(3), false, true});
+  win_->post(app::message::TranscriptLoaded{"s", session_messages(3), false, true});
   ASSERT_TRUE(win_->pump_until([&] { return root().has_earlier_messages; }));
-  win_->post(app::message::TranscriptLoaded{"other", messages(3), false, false});
-  win_->post(app::message::TranscriptLoaded{"s", messages(3), false, false});
+  win_->post(app::message::TranscriptLoaded{"other", session_messages(3), false, false});
+  win_->post(app::message::TranscriptLoaded{"s", session_messages(3), false, false});
   ASSERT_TRUE(win_->pump_until([&] { return !root().has_earlier_messages; }));
   win_->draw();
   EXPECT_FALSE(win_->window().bounds("load-earlier"));

@@ -5,6 +5,10 @@
 //   together), read on one event stream; the rate delivered. Goal: the scripted 10,000 events/s.
 // - Read: GET /session/{id}/message of a session of 1,000 messages with 10,000 parts (the first,
 //   cold read from the files reported apart). Goal: within 50 ms once read.
+// - Opening: the first request for a long session after a start, GET /session/{id}/message
+//   ?limit=200 of 5,000 messages with 10,000 parts, as the application opens it; the engine is
+//   started afresh for each run. Goal: it opens only the files of those 200 messages, so it
+//   answers within a few times the warm read of the same 200.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <httplib.h>
@@ -271,6 +275,34 @@ void Read(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 BENCHMARK(Read)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void Opening(benchmark::State& state) {
+  Home home("opening");
+  std::string session = write_session(home, 5000, 2);
+  const std::string path = "/session/" + session + "/message?limit=200";
+  double warm_ms = 0;
+  for (auto _ : state) {
+    Engine engine;
+    if (!engine.start(home)) {
+      state.SkipWithError("the engine did not start");
+      return;
+    }
+    auto client = engine.client();
+    auto start = Clock::now();
+    auto first = client->Get(path);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    if (!first || first->status != 200) {
+      state.SkipWithError("the session could not be read");
+      return;
+    }
+    auto warm_start = Clock::now();
+    benchmark::DoNotOptimize(client->Get(path));
+    warm_ms = std::chrono::duration<double, std::milli>(Clock::now() - warm_start).count();
+    engine.stop();
+  }
+  state.counters["warm_ms"] = warm_ms;
+}
+BENCHMARK(Opening)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

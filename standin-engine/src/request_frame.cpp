@@ -47,14 +47,21 @@ struct Status {
   std::string_view reason;
   std::string_view name;
 };
-constexpr std::array<Status, 6> kStatuses{{
+constexpr std::array<Status, 8> kStatuses{{
     {400, "Bad Request", "BadRequest"},
     {408, "Request Timeout", "RequestTimeout"},
     {413, "Payload Too Large", "PayloadTooLarge"},
     {421, "Misdirected Request", "MisdirectedRequest"},
     {431, "Request Header Fields Too Large", "HeaderTooLarge"},
+    {501, "Not Implemented", "NotImplemented"},
     {503, "Service Unavailable", "ShuttingDown"},
+    {505, "HTTP Version Not Supported", "VersionNotSupported"},
 }};
+
+// The methods the routes (and the HTTP layer under them) answer; any other is refused at once
+// rather than left to a parser that would wait for more.
+constexpr std::array<std::string_view, 7> kMethods{"GET",   "HEAD",   "POST",   "PUT",
+                                                   "PATCH", "DELETE", "OPTIONS"};
 
 }  // namespace
 
@@ -83,9 +90,17 @@ std::expected<std::optional<RequestHead>, Refusal> read_request_head(std::string
   head.method = std::string(request_line.substr(0, first_space));
   std::string_view target = request_line.substr(first_space + 1, second_space - first_space - 1);
   head.path = std::string(target.substr(0, target.find('?')));
+  std::string_view version = request_line.substr(second_space + 1);
+  if (version != "HTTP/1.1" && version != "HTTP/1.0") {
+    return refuse(505, "only HTTP/1.1 and HTTP/1.0 are served");
+  }
+  if (std::find(kMethods.begin(), kMethods.end(), head.method) == kMethods.end()) {
+    return refuse(501, fmt::format("the method {} is not served", head.method));
+  }
 
   std::size_t hosts = 0;
   bool host_ok = false;
+  bool authorization = false;
   bool transfer_encoding = false;
   for (std::size_t start = line_end + 2; start < text.size();) {
     std::size_t next = text.find(kLineEnd, start);
@@ -112,6 +127,10 @@ std::expected<std::optional<RequestHead>, Refusal> read_request_head(std::string
       }
       transfer_encoding = true;
       head.chunked = true;
+    } else if (name == "authorization") {
+      // Two would leave which one decides to whoever reads them: neither is taken.
+      if (authorization) { return refuse(400, "the request has two Authorization headers"); }
+      authorization = true;
     } else if (name == "host") {
       ++hosts;
       host_ok = is_loopback_host_header(value);

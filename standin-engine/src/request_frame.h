@@ -15,7 +15,9 @@ inline constexpr std::size_t kHeadLimit = 64 * 1024;
 inline constexpr std::size_t kBodyLimit = 16 * 1024 * 1024;
 
 // A request answered with an error and the connection closed: 400 (ambiguous or malformed
-// framing), 413 (body too large), 421 (a Host that is not loopback), 431 (head too large).
+// framing, two Authorization headers), 413 (body too large), 421 (a Host that is not loopback),
+// 431 (head too large), 501 (a method no route answers), 505 (an HTTP version other than 1.1
+// and 1.0).
 struct Refusal {
   int status = 400;
   std::string message;

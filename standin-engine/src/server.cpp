@@ -33,6 +33,32 @@ bool constant_time_equal(std::string_view given, std::string_view expected) {
   return difference == 0;
 }
 
+// Well-formed UTF-8: no stray continuation byte, no overlong form, no surrogate, nothing past
+// U+10FFFF.
+bool is_valid_utf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t length = c < 0x80           ? 1
+                         : (c >> 5) == 0x6  ? 2
+                         : (c >> 4) == 0xE  ? 3
+                         : (c >> 3) == 0x1E ? 4
+                                            : 0;
+    if (length == 0 || i + length > text.size()) { return false; }
+    std::uint32_t code = length == 1 ? c : c & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) { return false; }
+      code = (code << 6) | (next & 0x3F);
+    }
+    constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
 bool authorized(const App& app, const httplib::Request& request) {
   std::string header = request.get_header_value("Authorization");
   constexpr std::string_view kBearer = "Bearer ";
@@ -147,6 +173,9 @@ void dispatch(App& app, const Route& route, const httplib::Request& request,
     }
     if (request.has_param("directory")) {
       std::string directory = request.get_param_value("directory");
+      if (!is_valid_utf8(directory)) {
+        return reply_error(call, 400, "BadRequest", "the directory is not valid UTF-8");
+      }
       while (directory.size() > 1 && directory.back() == '/') { directory.pop_back(); }
       if (!directory.empty()) { call.directory = directory; }
     }

@@ -2,10 +2,13 @@
 
 #include "standin-engine/src/files.h"
 #include "standin-engine/src/ids.h"
+#include "standin-engine/src/records.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
+#include <expected>
 
 namespace standin {
 namespace {
@@ -32,17 +35,55 @@ bool settled(const Json& part) {
   return time == part.end() || !time->is_object() || time->contains("end");
 }
 
-// The records of the "*.json" files of a folder in id order; unreadable files are skipped. The
-// file's text is kept as the record's text: it is that record written compactly.
+// What is wrong with a stored record's text: none when it is an object with a safe id.
+std::optional<std::string> record_problem(const std::optional<std::string>& text,
+                                          const Json& value) {
+  if (!text) { return "it cannot be read"; }
+  if (value.is_discarded()) { return "it is not JSON, or it was cut short"; }
+  if (!value.is_object()) { return "it holds no record"; }
+  if (!is_safe_id(text_of(value, "id"))) { return "its record has no usable id"; }
+  return std::nullopt;
+}
+
+std::int64_t modified_ms(const std::filesystem::path& file) {
+  std::error_code ec;
+  auto time = std::filesystem::last_write_time(file, ec);
+  if (ec) { return now_ms(); }
+  auto since = std::chrono::file_clock::to_sys(time).time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+}
+
+// The text that stands for a file that could not be read.
+std::string unreadable_text(std::string_view what, const std::filesystem::path& file,
+                            std::string_view problem) {
+  fmt::print(stderr, "store: cannot read {}: {}\n", file.string(), problem);
+  return fmt::format("This {} could not be read from the engine's store: {} ({}).", what,
+                     file.filename().string(), problem);
+}
+
+// One record file: the record (its text kept as the record's text: it is that record written
+// compactly), or what is wrong with it.
 template <class Record>
-std::vector<Record> load_sorted(const std::filesystem::path& folder) {
+std::expected<Record, std::string> read_record(const std::filesystem::path& file) {
+  auto text = read_file(file);
+  Json value = text ? Json::parse(*text, nullptr, false) : Json();
+  if (auto problem = record_problem(text, value)) { return std::unexpected(*problem); }
+  return Record{std::move(value), std::move(*text)};
+}
+
+// The records of the "*.json" files of a folder in id order. A file that cannot be read gives
+// `stand_in(file, its id, the problem)` when its name is a safe id, else it is told and left out.
+template <class Record, class StandIn>
+std::vector<Record> load_sorted(const std::filesystem::path& folder, StandIn stand_in) {
   std::vector<Record> records;
   for (const auto& file : list_json_files(folder)) {
-    auto text = read_file(file);
-    if (!text) { continue; }
-    Json value = Json::parse(*text, nullptr, false);
-    if (value.is_object() && is_safe_id(text_of(value, "id"))) {
-      records.push_back(Record{std::move(value), std::move(*text)});
+    auto record = read_record<Record>(file);
+    if (record) {
+      records.push_back(std::move(*record));
+    } else if (std::string id = file.stem().string(); is_safe_id(id)) {
+      records.push_back(Record{stand_in(file, id, record.error()), {}});
+    } else {
+      fmt::print(stderr, "store: cannot read {}: {}\n", file.string(), record.error());
     }
   }
   std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
@@ -127,14 +168,15 @@ Store::SessionRecords* Store::loaded_session(const std::string& id) const {
   if (it == sessions_.end()) { return nullptr; }
   SessionRecords& records = it->second;
   if (!records.loaded) {
-    for (auto& info : load_sorted<Record>(root_ / "message" / id)) {
-      std::string message_id = text_of(info.value, "id");
-      MessageRecords& message = records.messages[message_id];
-      for (auto& part : load_sorted<Record>(root_ / "part" / message_id)) {
-        std::string part_id = text_of(part.value, "id");
-        message.parts.emplace(std::move(part_id), std::move(part));
+    // Only the names: each message is read when first needed.
+    for (const auto& file : list_json_files(root_ / "message" / id)) {
+      std::string message_id = file.stem().string();
+      if (!is_safe_id(message_id)) {
+        fmt::print(stderr, "store: cannot read {}: its name is not a message id\n", file.string());
+        continue;
       }
-      message.info = std::move(info);
+      MessageRecords& message = records.messages[message_id];
+      if (!message.info) { message.unread = true; }
     }
     records.todos = read_list(root_ / "todo" / (id + ".json"));
     records.diff = read_list(root_ / "session_diff" / (id + ".json"));
@@ -143,8 +185,62 @@ Store::SessionRecords* Store::loaded_session(const std::string& id) const {
   return &records;
 }
 
+void Store::read_message(const SessionRecords& records, const std::string& message_id,
+                         MessageRecords& message) const {
+  if (!message.unread) { return; }
+  message.unread = false;
+  const std::string session_id = text_of(records.session.value, "id");
+  const auto file = root_ / "message" / session_id / (message_id + ".json");
+  for (auto& part : load_sorted<Record>(
+           root_ / "part" / message_id, [&](const std::filesystem::path&part_file,
+                                            const std::string&part_id, const std::string&problem) {
+             const std::int64_t time = modified_ms(part_file);
+             Json part = text_part(part_id, session_id, message_id,
+                                   unreadable_text("part", part_file, problem), time);
+             part["time"]["end"] = time;
+             return part;
+           })) {
+    std::string part_id = text_of(part.value, "id");
+    message.parts.emplace(std::move(part_id), std::move(part));
+  }
+  auto info = read_record<Record>(file);
+  if (info) {
+    message.info = std::move(*info);
+    return;
+  }
+  // The message's own record is gone: its parts stay, led by a text that says so.
+  const std::int64_t time = modified_ms(file);
+  Json stand_in = assistant_message(message_id, session_id, "", time,
+                                    text_of(records.session.value, "directory"), "build");
+  stand_in["time"]["completed"] = time;
+  const std::string text = unreadable_text("message", file, info.error());
+  stand_in["error"] = {{"name", "UnknownError"}, {"data", {{"message", text}}}};
+  message.info = Record{std::move(stand_in), {}};
+  // "prt_0" sorts before every id the engine makes ("prt_" and time-ordered hex).
+  Json notice = text_part("prt_0", session_id, message_id, text, time);
+  notice["time"]["end"] = time;
+  message.parts.try_emplace("prt_0", Record{std::move(notice), {}});
+}
+
 std::size_t Store::load_sessions() {
-  auto loaded = load_sorted<Record>(root_ / "session");
+  auto loaded = load_sorted<Record>(
+      root_ / "session",
+      [this](const std::filesystem::path& file, const std::string& id, const std::string& problem) {
+        // Listed all the same, in the folder its newest answer worked in, so that its messages
+        // can still be reached.
+        std::string directory;
+        auto files = list_json_files(root_ / "message" / id);
+        for (auto it = files.rbegin(); it != files.rend() && directory.empty(); ++it) {
+          auto text = read_file(*it);
+          Json message = text ? Json::parse(*text, nullptr, false) : Json();
+          if (message.is_object() && message.contains("path") && message["path"].is_object()) {
+            directory = text_of(message["path"], "cwd");
+          }
+        }
+        const std::int64_t time = modified_ms(file);
+        return session_record(id, directory, unreadable_text("session", file, problem), time,
+                              std::nullopt);
+      });
   std::lock_guard lock(mutex_);
   for (auto& session : loaded) {
     std::string id = text_of(session.value, "id");  // read before the value is moved away
@@ -226,9 +322,10 @@ void Store::put_message(const Json& message) {
     if (!records) {
       return;  // the session was deleted while its turn was ending
     }
-    auto& info = records->messages[id].info;
-    info = Record{message, {}};
-    text = info->dumped();
+    MessageRecords& entry = records->messages[id];
+    read_message(*records, id, entry);  // its parts stay with it
+    entry.info = Record{message, {}};
+    text = entry.info->dumped();
   }
   write(root_ / "message" / session_id / (id + ".json"), text);
 }
@@ -246,7 +343,9 @@ void Store::put_part(const Json& part) {
     std::lock_guard lock(mutex_);
     SessionRecords* records = loaded_session(session_id);
     if (!records) { return; }
-    Record& record = records->messages[message_id].parts[id];
+    MessageRecords& message = records->messages[message_id];
+    read_message(*records, message_id, message);
+    Record& record = message.parts[id];
     record = Record{part, {}};
     PartKey key{session_id, message_id, id};
     if (!now) {
@@ -267,6 +366,7 @@ void Store::remove_part(const std::string& session_id, const std::string& messag
     std::lock_guard lock(mutex_);
     if (SessionRecords* records = loaded_session(session_id)) {
       if (auto message = records->messages.find(message_id); message != records->messages.end()) {
+        read_message(*records, message_id, message->second);
         message->second.parts.erase(part_id);
       }
     }
@@ -294,14 +394,15 @@ void Store::remove_message(const std::string& session_id, const std::string& mes
 }
 
 std::vector<Store::MessageRecords*> Store::last_messages(SessionRecords& records,
-                                                         std::optional<std::size_t> limit) {
+                                                         std::optional<std::size_t> limit) const {
+  // From the newest back, reading only as many messages as are asked for.
   std::vector<MessageRecords*> list;
-  for (auto& [id, message] : records.messages) {
-    if (message.info) { list.push_back(&message); }
+  for (auto it = records.messages.rbegin(); it != records.messages.rend(); ++it) {
+    if (limit && list.size() >= *limit) { break; }
+    read_message(records, it->first, it->second);
+    if (it->second.info) { list.push_back(&it->second); }
   }
-  if (limit && *limit < list.size()) {
-    list.erase(list.begin(), list.end() - static_cast<std::ptrdiff_t>(*limit));
-  }
+  std::reverse(list.begin(), list.end());
   return list;
 }
 
@@ -349,26 +450,10 @@ std::string Store::messages_text(const std::string& session_id,
 std::optional<Json> Store::last_message(const std::string& session_id) const {
   if (!is_safe_id(session_id)) { return std::nullopt; }
   std::lock_guard lock(mutex_);
-  auto it = sessions_.find(session_id);
-  if (it == sessions_.end()) { return std::nullopt; }
-  if (it->second.loaded) {
-    auto last = last_messages(it->second, 1);
-    return last.empty() ? std::nullopt : std::optional(last.back()->info->value);
-  }
-  // Ids sort in creation order, so the last file by name holds the last message.
-  std::optional<Json> last;
-  std::string last_id;
-  for (const auto& file : list_json_files(root_ / "message" / session_id)) {
-    std::string id = file.stem().string();
-    if (!is_safe_id(id) || id < last_id) { continue; }
-    auto text = read_file(file);
-    Json value = text ? Json::parse(*text, nullptr, false) : Json();
-    if (value.is_object() && text_of(value, "id") == id) {
-      last_id = id;
-      last = std::move(value);
-    }
-  }
-  return last;
+  SessionRecords* records = loaded_session(session_id);
+  if (!records) { return std::nullopt; }
+  auto last = last_messages(*records, 1);
+  return last.empty() ? std::nullopt : std::optional(last.back()->info->value);
 }
 
 void Store::put_session_list(Json SessionRecords::*list, std::string_view folder,

@@ -22,10 +22,15 @@ namespace standin {
 //   todo/<sessionID>.json                the session's todo list
 //   session_diff/<sessionID>.json        the session's changed files
 // Every file is written whole and renamed into place; every id is checked before it is used as
-// a name. The records are also held in memory: the sessions from the start, a session's
-// messages and parts once first read. Sessions, messages, lists and settled parts are on disk
-// before their call returns; a part still streaming is written behind, at most every 250 ms,
-// so a turn's many small updates do not each rewrite its file.
+// a name. The records are also held in memory: the sessions from the start; a session's message
+// names once it is first used, and each message with its parts once it is first needed, so a
+// read of a long session's last messages opens only their files. Sessions, messages, lists and
+// settled parts are on disk before their call returns; a part still streaming is written
+// behind, at most every 250 ms, so a turn's many small updates do not each rewrite its file.
+// A file that cannot be read (not JSON, cut short, not an object with a safe id) is told on
+// standard error and stands as a record that says so: a message or part of that id with a text
+// telling what could not be read, a session with a title that does; the file itself is left
+// as it is.
 class Store {
  public:
   explicit Store(std::filesystem::path root);
@@ -76,10 +81,11 @@ class Store {
   struct MessageRecords {
     std::optional<Record> info;  // none while only parts of it are known
     std::map<std::string, Record> parts;
+    bool unread = false;  // known by its file's name only: info and parts are still on disk
   };
   struct SessionRecords {
     Record session;
-    bool loaded = false;  // whether its messages, parts and lists are in memory
+    bool loaded = false;  // whether its message names and lists are in memory
     std::map<std::string, MessageRecords> messages;
     Json todos = Json::array();
     Json diff = Json::array();
@@ -87,12 +93,15 @@ class Store {
   using PartKey = std::tuple<std::string, std::string, std::string>;  // session, message, part
 
   SessionRecords* loaded_session(const std::string& id) const;  // with the mutex held
+  // Reads a message known by name only, with its parts; with the mutex held.
+  void read_message(const SessionRecords& records, const std::string& message_id,
+                    MessageRecords& message) const;
   void put_session_list(Json SessionRecords::*list, std::string_view folder,
                         const std::string& session_id, const Json& value);
   Json session_list(Json SessionRecords::*list, const std::string& session_id) const;
   // The messages with their record, only the last `limit` when given.
-  static std::vector<MessageRecords*> last_messages(SessionRecords& records,
-                                                    std::optional<std::size_t> limit);
+  std::vector<MessageRecords*> last_messages(SessionRecords& records,
+                                             std::optional<std::size_t> limit) const;
   void write(const std::filesystem::path& path, const std::string& text) const;
   std::filesystem::path part_path(const std::string& message_id, const std::string& part_id) const;
   void write_behind();

@@ -94,6 +94,61 @@ TEST(BadClients, RequestsRefusedBeforeAnyRoute) {
   EXPECT_EQ(answer->status, 200);
 }
 
+// Requests whose meaning would be left to whoever reads them are refused at once, as two
+// lengths are: the time limit is set far past the wait here, so an answer only at the limit is
+// no answer.
+TEST(BadClients, AmbiguousOrUnknownRequestsAreRefusedAtOnce) {
+  TempDir home;
+  Engine engine(home.path, {{"QUELVARINE_STANDIN_REQUEST_MS", "60000"}});
+  ASSERT_TRUE(engine.started());
+  const std::string auth = fmt::format("Authorization: Bearer {}\r\n", kToken);
+  const std::string host = "Host: 127.0.0.1\r\nConnection: close\r\n";
+  struct Case {
+    const char* name;
+    std::string request;
+    int status;
+    const char* error_name;
+  };
+  const std::vector<Case> cases{
+      {"two authorizations, the first right",
+       "GET /session HTTP/1.1\r\n" + host + auth + "Authorization: Bearer wrong\r\n\r\n", 400,
+       "BadRequest"},
+      {"two authorizations, the second right",
+       "GET /session HTTP/1.1\r\n" + host + "Authorization: Bearer wrong\r\n" + auth + "\r\n", 400,
+       "BadRequest"},
+      {"a directory that is not UTF-8",
+       "GET /session?directory=%2Ftmp%2F%FF%FE HTTP/1.1\r\n" + host + auth + "\r\n", 400,
+       "BadRequest"},
+      {"an overlong slash in the directory",
+       "GET /session?directory=%C0%AFtmp HTTP/1.1\r\n" + host + auth + "\r\n", 400, "BadRequest"},
+      {"an unknown method", "BREW /session HTTP/1.1\r\n" + host + auth + "\r\n", 501,
+       "NotImplemented"},
+      {"an unknown version", "GET /session HTTP/2.0\r\n" + host + auth + "\r\n", 505,
+       "VersionNotSupported"},
+      {"no version word", "GET /session HTTQ/1.1\r\n" + host + auth + "\r\n", 505,
+       "VersionNotSupported"},
+      {"a directory in UTF-8",
+       "GET /session?directory=%2Ftmp%2F%C3%A9t%C3%A9 HTTP/1.1\r\n" + host + auth + "\r\n", 200,
+       ""},
+      {"HTTP/1.0", "GET /session HTTP/1.0\r\n" + host + auth + "\r\n", 200, ""},
+  };
+  for (const auto& c : cases) {
+    RawSocket socket(engine.port);
+    ASSERT_TRUE(socket.valid()) << c.name;
+    socket.send(c.request);
+    auto answer = parse_answer(socket.read_to_close(5s));
+    ASSERT_TRUE(answer.has_value()) << c.name << ": no answer within 5 s";
+    EXPECT_EQ(answer->status, c.status) << c.name;
+    Json body = Json::parse(answer->body, nullptr, false);
+    if (*c.error_name) {
+      EXPECT_EQ(body.is_object() ? body.value("name", "") : "", c.error_name)
+          << c.name << ": " << answer->body;
+    } else {
+      EXPECT_TRUE(body.is_array()) << c.name << ": " << answer->body;
+    }
+  }
+}
+
 TEST(BadClients, ARequestMustArriveWithinTheTimeLimit) {
   TempDir home;
   Engine engine(home.path, {{"QUELVARINE_STANDIN_REQUEST_MS", "500"}});

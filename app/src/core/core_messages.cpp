@@ -48,8 +48,9 @@ void handle_message(Root& root, message::TranscriptLoaded& m) {
   // A load started while the session was active can answer after it moved into the split.
   if (root.model.active_session_id != m.session_id && m.messages)
     apply_split_transcript(root.model, m.session_id, *m.messages);
-  apply_loaded_transcript(root, m.session_id, m.messages, !m.from_store);
-  note_loaded_transcript(root, m);
+  // A store copy that was not shown says nothing about the shown transcript.
+  if (apply_loaded_transcript(root, m.session_id, m.messages, !m.from_store) || !m.from_store)
+    note_loaded_transcript(root, m);
 }
 
 void handle_message(Root& root, message::Event& m) { handle_engine_event(root, m.event); }

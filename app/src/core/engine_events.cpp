@@ -66,14 +66,22 @@ void handle_engine_event(Root& root, const json::Value& event) {
   apply_model_event_handlers(model, event);
 }
 
-void apply_loaded_transcript(Root& root, const std::string& session_id,
+bool apply_loaded_transcript(Root& root, const std::string& session_id,
                              const std::optional<json::Value>& messages, bool final_answer) {
   AppModel& model = root.model;
   const bool active = model.active_session_id == session_id;
+  if (!final_answer) {
+    // The store's copy only fills an empty transcript: whatever is on screen (an event applied
+    // meanwhile, an earlier load) is as new as the disk or newer, and the view never steps back.
+    if (root.store_load != session_id || !active || !messages || !model.transcript.empty())
+      return false;
+    model.apply_transcript(*messages);
+    return true;
+  }
+  if (root.store_load == session_id) root.store_load.reset();
   if (active && messages) model.apply_transcript(*messages);
-  if (!final_answer) return;
   const auto finished = root.transcript_load.finish_transcript_load(session_id);
-  if (!finished.matched) return;
+  if (!finished.matched) return active && messages;
   auto held = std::move(root.held_events);
   root.held_events.clear();
   if (active && messages)
@@ -82,6 +90,7 @@ void apply_loaded_transcript(Root& root, const std::string& session_id,
           part && part_update_is_news(model.transcript, *part))
         model.apply_active_part_update(event);
   if (finished.again) load_active_transcript(root);
+  return active && messages;
 }
 
 }  // namespace app

@@ -13,8 +13,9 @@ struct Root;
 // The model's event handlers, each acting only on the types it knows, in their fixed order.
 void apply_model_event_handlers(AppModel& model, const json::Value& event);
 void handle_engine_event(Root& root, const json::Value& event);
-// A transcript load's answer; `final_answer` is the engine's (the store's comes first).
-void apply_loaded_transcript(Root& root, const std::string& session_id,
+// A transcript load's answer; `final_answer` is the engine's (the store's, when it comes, comes
+// first). Whether it became the shown transcript.
+bool apply_loaded_transcript(Root& root, const std::string& session_id,
                              const std::optional<json::Value>& messages, bool final_answer);
 
 }  // namespace app

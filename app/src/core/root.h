@@ -39,8 +39,10 @@ struct Root {
   std::vector<json::Value> held_events;
   std::optional<quelvarine::EngineClient> engine;
   std::optional<quelvarine::BlockingClient> blocking;
-  // The engine's on-disk store, read for a transcript before the engine answers.
+  // The engine's on-disk store, read for a transcript before the engine answers, and the
+  // session whose load reads it (only a load started on an empty transcript does).
   std::optional<std::filesystem::path> store;
+  std::optional<std::string> store_load;
   bool event_stream_started = false;
   // Earlier messages of the active session: whether its transcript leaves some out, a load of
   // them under way, a failed one waiting for the next trigger; the limits by session (none: all).

@@ -11,9 +11,16 @@
 
 namespace app {
 
-// When the store folder is known and holds the session, hands its messages (the list and whether
-// the limit left some out) to `post`; whether anything was posted. The engine is asked for the
-// session's messages afterwards in any case.
+// How many of the newest messages the store read opens: what the first frame of a transcript
+// can show, with room to spare. The engine's answer brings the rest behind it.
+inline constexpr std::size_t kStoreFirstFrameMessages = 50;
+
+// The limit of the store read for a load of `limit` messages.
+std::optional<std::size_t> store_read_limit(std::optional<std::size_t> limit);
+
+// When the store folder is known and holds the session, hands its newest messages (the list
+// and whether messages were left out) to `post`; whether anything was posted. The engine is
+// asked for the session's messages in any case, without waiting for this read.
 bool post_stored_transcript(const std::optional<std::filesystem::path>& store,
                             std::string_view session_id, std::optional<std::size_t> limit,
                             const std::function<void(api::StoredMessages)>& post);

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace app {
@@ -33,16 +35,33 @@ bool engine_answer_has_earlier(const json::Value& messages, std::optional<std::s
 void start_transcript_loader(const quelvarine::BlockingClient& client,
                              std::optional<std::filesystem::path> store, std::string session_id,
                              std::optional<std::size_t> limit, AppMessageSender sender) {
-  std::thread([client, store = std::move(store), id = std::move(session_id), limit,
-               sender = std::move(sender)] {
-    post_stored_transcript(store, id, limit, [&](api::StoredMessages stored) {
-      json::Array list(std::make_move_iterator(stored.messages.begin()),
-                       std::make_move_iterator(stored.messages.end()));
-      send_app_message(sender, message::TranscriptLoaded{id, json::Value(std::move(list)), true,
-                                                         stored.truncated});
-    });
+  // The store is read beside the engine's request, never before it: a store that is slow to
+  // read holds up nothing. Its copy goes out only while the engine has not answered, so it
+  // never follows (and steps back from) the engine's.
+  struct Race {
+    std::mutex mutex;
+    bool engine_answered = false;
+  };
+  auto race = std::make_shared<Race>();
+  if (store)
+    std::thread([race, store = std::move(store), id = session_id, limit, sender] {
+      post_stored_transcript(store, id, limit, [&](api::StoredMessages stored) {
+        json::Array list(std::make_move_iterator(stored.messages.begin()),
+                         std::make_move_iterator(stored.messages.end()));
+        // Earlier messages are those the whole load leaves out, not the ones only this first
+        // read does: the engine's answer brings those.
+        const bool earlier = limit ? stored.files > *limit : false;
+        const std::lock_guard lock(race->mutex);
+        if (race->engine_answered) return;
+        send_app_message(
+            sender, message::TranscriptLoaded{id, json::Value(std::move(list)), true, earlier});
+      });
+    }).detach();
+  std::thread([race, client, id = std::move(session_id), limit, sender = std::move(sender)] {
     auto messages = read_session_messages(client, id, limit);
     const bool earlier = messages && engine_answer_has_earlier(*messages, limit);
+    const std::lock_guard lock(race->mutex);
+    race->engine_answered = true;
     send_app_message(sender, message::TranscriptLoaded{
                                  id, messages ? std::optional(std::move(*messages)) : std::nullopt,
                                  false, earlier});

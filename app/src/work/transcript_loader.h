@@ -1,7 +1,8 @@
 #pragma once
-// The worker that loads one session's transcript: the engine's store first, so that it shows at
-// once, then the engine's own answer. With a limit it reads only that many of the newest
-// messages, and each answer says whether earlier ones were left out.
+// The worker that loads one session's transcript: the engine's store (the newest messages a first
+// frame shows), so that it shows at once, and the engine's own answer, asked at the same time;
+// the store's copy is posted only before the engine's. With a limit the engine is asked for only
+// that many of the newest messages, and each answer says whether earlier ones were left out.
 #include "app/src/core/app_message.h"
 
 #include <filesystem>

@@ -282,5 +282,24 @@ TEST(RecordConfigWrite, SmallSettings) {
   });
 }
 
+// A record built in code may hold a declared field's name in its extra map: each key is written
+// once, the declared field's value when it has one, by both writers.
+TEST(RecordConfigWrite, AnExtraKeyNamedLikeADeclaredFieldIsWrittenOnce) {
+  AgentConfig agent;
+  agent.model = "declared";
+  agent.extra.set("model", json::Value("extra"));
+  agent.extra.set("k", json::Value(1));
+  agent.extra.set("steps", json::Value(4));
+  EXPECT_EQ(records::write_text(agent), R"({"model":"declared","k":1,"steps":4})");
+  EXPECT_EQ(written(agent), R"({"model":"declared","k":1,"steps":4})");
+
+  ConfigAgent agents;
+  agents.plan = AgentConfig{};
+  agents.extra.set("plan", AgentConfig{.model = "other"});
+  agents.extra.set("x", AgentConfig{});
+  EXPECT_EQ(records::write_text(agents), R"({"plan":{},"x":{}})");
+  EXPECT_EQ(written(agents), R"({"plan":{},"x":{}})");
+}
+
 }  // namespace
 }  // namespace quelvarine

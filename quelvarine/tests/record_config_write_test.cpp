@@ -177,13 +177,13 @@ TEST(RecordConfigWrite, AgentsCommandsAndPermissions) {
        R"({"command":{"c":{"template":"t","allowed-tools":["read"],"argument-hint":"<p>"}}})"},
   });
 
-  // A further key named like a declared one takes that key's place, once.
+  // A further key named like a declared one is written once, with the declared field's value.
   AgentConfig agent;
   agent.model = "declared";
   agent.extra.set("model", json::Value("further"));
   Config config;
   config.agent.emplace().extra.set("a", agent);
-  EXPECT_EQ(json::write(*write_config_to_value(config)), R"({"agent":{"a":{"model":"further"}}})");
+  EXPECT_EQ(json::write(*write_config_to_value(config)), R"({"agent":{"a":{"model":"declared"}}})");
 }
 
 TEST(RecordConfigWrite, Providers) {

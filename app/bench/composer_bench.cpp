@@ -1,6 +1,6 @@
 // The composer's speed in the application's window on the headless backend, with real text and
-// pixels: a keystroke to its painted frame in a composer holding 10 KB of prose and code beside
-// an empty one; and Enter to the first streamed delta of the answer painted, against the
+// pixels: a keystroke to its painted frame in a composer holding 10 KB or 1 MB of prose and code
+// beside an empty one; and Enter to the first streamed delta of the answer painted, against the
 // stand-in engine. Each case times whole frames (built and rasterised, as the desktop backend
 // does each frame); p50/p95 are counters in milliseconds.
 #include "app/bench/support/bench_standin.h"
@@ -16,10 +16,12 @@
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,6 +46,14 @@ void report_percentiles(benchmark::State& state, std::vector<double> samples,
   };
   state.counters[prefix + "p50_ms"] = at(0.50);
   state.counters[prefix + "p95_ms"] = at(0.95);
+}
+
+// The process's resident memory in MB, from /proc.
+double resident_mb() {
+  std::ifstream statm("/proc/self/statm");
+  double pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * double(sysconf(_SC_PAGESIZE)) / double(1 << 20);
 }
 
 // What a person pastes into a prompt: paragraphs of prose with a code block between them, cut
@@ -137,6 +147,9 @@ void KeystrokeToPaintedFrame(benchmark::State& state) {
                                   "Why does the upload test fail now and then?",
                                   "Paste the client's `send` and I will have a look.");
     r.model.composer.text = prompt_text(bytes);
+    // The second argument 0: the same prompt as one line, as a pasted log or minified file.
+    if (state.range(1) == 0)
+      std::replace(r.model.composer.text.begin(), r.model.composer.text.end(), '\n', ' ');
   });
   w.paint();
   if (!w.window().click("composer")) {
@@ -172,12 +185,15 @@ void KeystrokeToPaintedFrame(benchmark::State& state) {
   state.counters["cache_hits"] = double(after.hits - before.hits) / rounds;
   state.counters["bytes"] = double(bytes);
   state.counters["frames"] = double(w.window().window().frame_count() - first_frame) / rounds;
+  state.counters["resident_mb"] = resident_mb();
   report_percentiles(state, frames);
 }
 BENCHMARK(KeystrokeToPaintedFrame)
-    ->ArgName("bytes")
-    ->Arg(0)
-    ->Arg(10 * 1024)
+    ->ArgNames({"bytes", "lines"})
+    ->Args({0, 1})
+    ->Args({10 * 1024, 1})
+    ->Args({1024 * 1024, 1})
+    ->Args({1024 * 1024, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);

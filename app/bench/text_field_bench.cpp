@@ -1,8 +1,9 @@
-// A keystroke to its painted frame in a multi-line field holding 10 KB of text, beside the same
-// in an empty field: each round types a character and deletes it, drawing after each key, on
-// the headless backend with the real text system.
+// A keystroke to its painted frame in a multi-line field holding 10 KB or 1 MB of text, beside
+// the same in an empty field: each round types a character and deletes it, drawing after each key,
+// on the headless backend with the real text system.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "app/src/settings/theme.h"
 #include "app/src/widgets/text_field/text_field.h"
@@ -39,7 +40,9 @@ void KeystrokeToFrame(benchmark::State& state) {
   ui::headless::TestApp t(ui::headless::Rendering::Pixels);
   app::install_text_field_key_bindings(t.app());
   app::apply_theme(t.app(), app::AppSettings{}, app::Appearance::Light);
-  const std::string initial = prose(size_t(state.range(0)));
+  std::string initial = prose(size_t(state.range(0)));
+  // The second argument 0: the same text as one line, as a pasted log or minified file comes.
+  if (state.range(1) == 0) std::replace(initial.begin(), initial.end(), '\n', ' ');
   auto win = t.open_window<Host>(
       [&](ui::Window& window, ui::Context<Host>& cx) {
         Host host{app::new_text_field(cx.app(), {.id = "composer-field", .multiline = true})};
@@ -61,7 +64,13 @@ void KeystrokeToFrame(benchmark::State& state) {
       double(win.window().frame_count() - first_frame) / double(state.iterations());
   state.SetLabel("2 keystrokes a round");
 }
-BENCHMARK(KeystrokeToFrame)->Arg(0)->Arg(10 * 1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(KeystrokeToFrame)
+    ->ArgNames({"bytes", "lines"})
+    ->Args({0, 1})
+    ->Args({10 * 1024, 1})
+    ->Args({1024 * 1024, 1})
+    ->Args({1024 * 1024, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -59,6 +59,13 @@ TEST(ComposerText, SlashCommands) {
       {"/ explain", false, std::nullopt},
       {"/unknown x", false, std::nullopt},
       {"explain /explain", false, std::nullopt},
+      // Any Unicode white space ends the name; a line break gives the following lines as the rest.
+      {"/explain\xc2\xa0the build", false, std::pair{"explain", "the build"}},
+      {"/explain\xe3\x80\x80x", false, std::pair{"explain", "x"}},
+      {"/clear\xe2\x80\xa8", false, std::pair{"clear", ""}},
+      {"/explain\nline one\nline two", false, std::pair{"explain", "line one\nline two"}},
+      {"/\xc2\xa0explain", false, std::nullopt},
+      {"//explain", false, std::nullopt},
   };
   app::AppModel model;
   model.command_list = {{"explain"}, {"/review"}};

@@ -30,6 +30,33 @@ std::vector<std::string> ids(const std::vector<app::ModelEntry>& models) {
   return out;
 }
 
+// The context ring finds a model's limit as the catalogue's own lookup does: by its key, or by the
+// id the model carries when that differs from its key.
+TEST(EngineCatalogues, TheContextLimitIsTheCataloguesOwn) {
+  struct Case {
+    const char* model_id;
+    std::uint64_t limit;
+  };
+  for (const Case& c : {Case{"key", 1000}, Case{"own-id", 1000}, Case{"other", 200000}}) {
+    app::AppModel model = app::build_model({});
+    blocking::ProviderList list;
+    list.providers = {provider("p", "P", {{"key", "Model"}})};
+    list.providers[0].models.entries[0].second.id = "own-id";
+    model.apply_providers(list, std::nullopt);
+    model.active_session_id = "s";
+    blocking::MessageInfo info;
+    info.id = "m";
+    info.session_id = "s";
+    info.role = "assistant";
+    info.provider_id = "p";
+    info.model_id = c.model_id;
+    info.tokens.input = 10;
+    model.message_infos["s"] = {info};
+    model.rebuild_active_session_view();
+    EXPECT_EQ(model.usage.context_limit, c.limit) << c.model_id;
+  }
+}
+
 TEST(EngineCatalogues, ProvidersGiveSortedModelsAndTheDefault) {
   app::AppModel model = app::build_model({});
   blocking::ProviderList list;
@@ -47,7 +74,6 @@ TEST(EngineCatalogues, ProvidersGiveSortedModelsAndTheDefault) {
   EXPECT_EQ(model.configured_model, "one/x");
   EXPECT_EQ(model.settings.model, "one/x");
   EXPECT_EQ(model.provider_list, list);
-  EXPECT_EQ(model.provider_limits->at("two/w"), 1000u);
   EXPECT_EQ(model.model_display_name("zen/m1"), "Alpha");
   EXPECT_EQ(model.model_display_name("gone/m"), "gone/m");
 

@@ -3,7 +3,12 @@
 #include "app/src/settings/settings_file.h"
 #include "quelvarine/tests/support/test_env.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -139,6 +144,126 @@ TEST(LoadSettings, TheCopyOfABadFileReplacesAnOlderOne) {
   EXPECT_EQ(qvtest::read_file(dir / "settings.json.bad"), R"({"pinned": 1})");
   EXPECT_NE(err.find("settings: "), std::string::npos) << err;
   EXPECT_NE(err.find("settings.json.bad"), std::string::npos) << err;
+}
+
+// A file that exists but did not read in full is kept aside, and the window is told where.
+TEST(ReadSettingsFile, ADamagedFileIsCopiedAsideAndTheNoticeNamesTheCopy) {
+  const std::string cut = R"({"theme": "dark", "pinned": ["a", )";
+  for (std::string_view text : {std::string_view("garbage"), std::string_view(""),
+                                std::string_view(cut), std::string_view(R"({"pinned": 1})")}) {
+    qvtest::TempDir dir;
+    qvtest::write_file(dir / "settings.json", text);
+    testing::internal::CaptureStderr();
+    const app::SettingsRead read = app::read_settings_file(dir / "settings.json");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(qvtest::read_file(dir / "settings.json.bad"), text);
+    ASSERT_TRUE(read.notice) << text;
+    EXPECT_NE(read.notice->find((dir / "settings.json.bad").string()), std::string::npos)
+        << *read.notice;
+    EXPECT_TRUE(read.savable);
+  }
+}
+
+// What cannot be read at all (a folder, a FIFO, a device, a file past the cap, one without the
+// right to read it) is moved aside by its name, so that nothing blocks start-up, nothing reads
+// without end and the next save replaces nothing of the person's.
+TEST(ReadSettingsFile, WhatCannotBeReadIsMovedAsideWhole) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+  };
+  const Case cases[] = {
+      {"a folder", [](const auto& p) { std::filesystem::create_directories(p / "inside"); }},
+      {"a FIFO", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"a link to a device",
+       [](const auto& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+      {"a file past the cap",
+       [](const auto& p) {
+         qvtest::write_file(p, std::string(app::kSettingsFileMaxBytes, ' ') + "{}");
+       }},
+  };
+  for (const Case& c : cases) {
+    qvtest::TempDir dir;
+    const auto path = dir / "settings.json";
+    c.make(path);
+    testing::internal::CaptureStderr();
+    const app::SettingsRead read = app::read_settings_file(path);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read.file, app::SettingsFile{}) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path))) << c.what;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(dir / "settings.json.bad")))
+        << c.what;
+    ASSERT_TRUE(read.notice) << c.what;
+    EXPECT_NE(read.notice->find("settings.json.bad"), std::string::npos) << *read.notice;
+    EXPECT_TRUE(read.savable) << c.what;
+    EXPECT_NE(err.find("kept it as"), std::string::npos) << err;
+  }
+}
+
+// Without the right to read it (which root always has, so the case runs only for other users).
+TEST(ReadSettingsFile, AFileWithoutTheRightToReadItKeepsItsTextAside) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 000";
+  qvtest::TempDir dir;
+  const auto path = dir / "settings.json";
+  qvtest::write_file(path, R"({"theme": "dark"})");
+  std::filesystem::permissions(path, std::filesystem::perms::none);
+  testing::internal::CaptureStderr();
+  const app::SettingsRead read = app::read_settings_file(path);
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(std::filesystem::exists(path));
+  std::filesystem::permissions(dir / "settings.json.bad", std::filesystem::perms::owner_read);
+  EXPECT_EQ(qvtest::read_file(dir / "settings.json.bad"), R"({"theme": "dark"})");
+  EXPECT_TRUE(read.notice);
+}
+
+// When what did not read cannot be kept aside either, the file must not be saved over.
+TEST(ReadSettingsFile, WhatCannotBeKeptAsideIsNotSavedOver) {
+  for (bool readable : {true, false}) {
+    qvtest::TempDir dir;
+    const auto path = dir / "settings.json";
+    if (readable)
+      qvtest::write_file(path, "garbage");
+    else
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    // A folder with something in it cannot be replaced by a rename.
+    std::filesystem::create_directories(dir / "settings.json.bad" / "inside");
+    testing::internal::CaptureStderr();
+    const app::SettingsRead read = app::read_settings_file(path);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(read.savable) << readable;
+    ASSERT_TRUE(read.notice);
+    EXPECT_NE(read.notice->find("not saved"), std::string::npos) << *read.notice;
+    EXPECT_NE(err.find("cannot keep a copy"), std::string::npos) << err;
+  }
+}
+
+// Widths are kept within what dragging the dividers can give; what is no number a float holds
+// is dropped, so the next save writes no null.
+TEST(LoadSettings, SavedWidthsAreKeptWithinTheDragLimits) {
+  struct Case {
+    const char* layout;
+    std::optional<float> sidebar;
+    std::optional<float> rail;
+    std::optional<float> diff;
+  };
+  const Case cases[] = {
+      {R"({"sidebar": 1e9, "rail": 1e9, "panes": {"diff": 1e9}})", 440, 480, 1200},
+      {R"({"sidebar": -5000, "rail": 0, "panes": {"diff": -1}})", 200, 260, 320},
+      {R"({"sidebar": 0})", 200, std::nullopt, std::nullopt},
+      {R"({"sidebar": 1e50, "rail": -1e50, "panes": {"diff": 1e300}})", std::nullopt, std::nullopt,
+       std::nullopt},
+      {R"({"sidebar": 300.5, "rail": 400, "panes": {"diff": 700}})", 300.5f, 400, 700},
+  };
+  for (const Case& c : cases) {
+    Loaded l = load_text(std::string(R"({"layout": )") + c.layout + "}");
+    EXPECT_EQ(l.file.layout.sidebar, c.sidebar) << c.layout;
+    EXPECT_EQ(l.file.layout.rail, c.rail) << c.layout;
+    const auto diff = l.file.layout.panes.find("diff");
+    EXPECT_EQ(diff == l.file.layout.panes.end() ? std::nullopt : std::optional(diff->second),
+              c.diff)
+        << c.layout;
+    EXPECT_EQ(app::settings_text(l.file).find("null"), std::string::npos) << c.layout;
+  }
 }
 
 TEST(SettingsFilePath, LiesInTheConfigurationFolderAndIsNoneWithoutOne) {

@@ -6,8 +6,11 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -83,15 +86,56 @@ TEST(SaveSettingsFile, MakesTheFolderAndReadsBackTheSameRecord) {
   EXPECT_EQ(app::load_settings(path), f);
 }
 
-TEST(SaveSettingsFile, AFailedRenameKeepsTheOldFileAndTheTemporaryOne) {
+// Every file of the folder but the settings file itself.
+std::vector<std::string> other_files(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    if (entry.path().filename() != "settings.json") names.push_back(entry.path().filename());
+  return names;
+}
+
+TEST(SaveSettingsFile, AFailedRenameKeepsTheOldFileAndLeavesNoTemporaryOne) {
   qvtest::TempDir dir;
   const auto path = dir / "settings.json";
   std::filesystem::create_directories(path /
                                       "inside");  // a non-empty folder cannot be renamed over
   auto saved = app::save_settings_file(app::SettingsFile{}, path);
   EXPECT_FALSE(saved);
-  EXPECT_TRUE(std::filesystem::exists(dir / "settings.json.tmp"));
   EXPECT_TRUE(std::filesystem::is_directory(path));
+  EXPECT_EQ(other_files(dir.path()), std::vector<std::string>{});
+}
+
+// Two copies of the application saving at once: the file always holds one whole text, one or the
+// other, and no temporary file stays.
+TEST(SaveSettingsFile, TwoWritersAtOnceNeverTearTheFile) {
+  qvtest::TempDir dir;
+  const auto path = dir / "settings.json";
+  app::SettingsFile longer;
+  for (int i = 0; i < 200; ++i) longer.pinned.push_back("session-" + std::to_string(i));
+  const app::SettingsFile shorter;
+  const std::string texts[] = {app::settings_text(longer), app::settings_text(shorter)};
+  ASSERT_TRUE(app::save_settings_file(shorter, path));
+  std::atomic<bool> done{false};
+  std::atomic<int> failures{0};
+  auto writer = [&](const app::SettingsFile& file) {
+    for (int i = 0; i < 150; ++i)
+      if (!app::save_settings_file(file, path)) ++failures;
+  };
+  std::thread a(writer, std::cref(longer)), b(writer, std::cref(shorter));
+  std::vector<std::string> torn;
+  std::thread reader([&] {
+    while (!done) {
+      const std::string text = qvtest::read_file(path);
+      if (text != texts[0] && text != texts[1] && torn.size() < 3) torn.push_back(text);
+    }
+  });
+  a.join();
+  b.join();
+  done = true;
+  reader.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_TRUE(torn.empty()) << torn.front().substr(0, 200);
+  EXPECT_EQ(other_files(dir.path()), std::vector<std::string>{});
 }
 
 // Waits (bounded) until the file holds `text`.

@@ -113,6 +113,15 @@ TEST(TextFieldElement, ClipboardCopiesCutsAndPastesAndPropagatesWhatItCannotDo) 
   w.window().keystrokes("ctrl-v");
   EXPECT_EQ(w.host().propagated_paste, 1);
 
+  // A clipboard that could not be read is said, to the owner, with why.
+  platform.write_clipboard({std::nullopt, std::nullopt, "the owner stopped sending its text"});
+  w.window().keystrokes("ctrl-v");
+  EXPECT_EQ(w.state().text, "abc 1\n2\n3");
+  ASSERT_FALSE(w.events().empty());
+  EXPECT_EQ(w.events().back().kind, TextFieldEvent::PasteFailed);
+  EXPECT_EQ(w.events().back().text, "the owner stopped sending its text");
+  EXPECT_EQ(w.host().propagated_paste, 1);
+
   app::focus_text_field(w.field(1), w.window().window());
   w.window().type_text("secret");
   w.window().keystrokes("ctrl-a ctrl-c");

@@ -45,15 +45,10 @@ void lay_out(TextFieldState& s, float width) {
     s.layout.single_line_layout = shape(display_text(s), std::nullopt);
     return;
   }
-  size_t start = 0;
-  for (;;) {
-    const size_t nl = s.text.find('\n', start);
-    const size_t end = nl == std::string::npos ? s.text.size() : nl;
-    const std::string_view piece = std::string_view(s.text).substr(start, end - start);
-    s.layout.line_layouts.push_back({shape(piece, ui::px(width)), piece.size()});
-    if (nl == std::string::npos) break;
-    start = nl + 1;
-  }
+  for (const FieldPiece& p : field_pieces(s.text))
+    s.layout.line_layouts.push_back(
+        {shape(std::string_view(s.text).substr(p.start, p.len), ui::px(width)), p.len,
+         p.continues});
 }
 
 ui::Instant at_ms(int ms) { return ui::Instant{} + ui::millis(ms); }
@@ -183,6 +178,99 @@ TEST(TextFieldModel, UndoGroupsRunsOfOneKindWithinASecond) {
     undo(s, {});
     EXPECT_EQ(s.text, c.after_undo) << c.name;
   }
+}
+
+// Undo keeps the edits, not copies of the text: a long text costs its history no more than its
+// changes, and every step still comes back exactly.
+TEST(TextFieldModel, HistoryOfALongTextHoldsItsEditsOnly) {
+  std::string text(1 << 20, 'a');
+  for (size_t i = 80; i < text.size(); i += 81) text[i] = '\n';
+  TextFieldState s = caret_at(text, 5000);
+  for (int i = 0; i < 300; ++i) {
+    if (i % 2 == 0)
+      replace_range(s, 5000, 5000, "x", at_ms(i * 2000));
+    else
+      backspace(s, {at_ms(i * 2000)});
+  }
+  s.selected_range = {100, 200};
+  replace_range(s, 100, 200, "new", at_ms(700000));
+  auto bytes = [](const std::vector<EditStep>& steps) {
+    size_t n = 0;
+    for (const EditStep& step : steps)
+      for (const TextEdit& e : step.edits) n += e.removed.size() + e.inserted.size();
+    return n;
+  };
+  EXPECT_EQ(s.history.undo_stack.size(), 200u);
+  EXPECT_LT(bytes(s.history.undo_stack), 1000u);
+  // Two hundred steps are kept: the oldest hundred and one edits stay, one "x" more than typed.
+  while (undo(s, {}) == EditResult::Changed) {}
+  EXPECT_EQ(s.text.substr(0, 300), text.substr(0, 300));
+  EXPECT_EQ(s.text.size(), text.size() + 1);
+  EXPECT_LT(bytes(s.history.redo_stack), 1000u);
+  while (redo(s, {}) == EditResult::Changed) {}
+  EXPECT_EQ(s.text.substr(100, 3), "new");
+  EXPECT_EQ(s.text.size(), text.size() - 97);
+}
+
+// A run of one kind is one step, however its keys went: typing on, deleting back and forth.
+TEST(TextFieldModel, UndoOfARunRestoresTextAndSelectionExactly) {
+  TextFieldState s = caret_at("hello world", 5);
+  replace_range(s, 5, 5, ",", at_ms(0));
+  replace_range(s, 6, 6, "!", at_ms(100));
+  replace_range(s, 7, 7, "?", at_ms(200));
+  EXPECT_EQ(s.text, "hello,!? world");
+  s.selected_range = {12, 12};
+  backspace(s, {at_ms(3000)});
+  backspace(s, {at_ms(3100)});
+  delete_forward(s, {at_ms(3200)});
+  EXPECT_EQ(s.text, "hello,!? wd");
+  EXPECT_EQ(undo(s, {}), EditResult::Changed);
+  EXPECT_EQ(s.text, "hello,!? world");
+  EXPECT_EQ(s.selected_range, (ByteRange{12, 12}));
+  EXPECT_EQ(undo(s, {}), EditResult::Changed);
+  EXPECT_EQ(s.text, "hello world");
+  EXPECT_EQ(s.selected_range, (ByteRange{5, 5}));
+  // Redo brings back the selection each undo left.
+  EXPECT_EQ(redo(s, {}), EditResult::Changed);
+  EXPECT_EQ(s.text, "hello,!? world");
+  EXPECT_EQ(s.selected_range, (ByteRange{12, 12}));
+  EXPECT_EQ(redo(s, {}), EditResult::Changed);
+  EXPECT_EQ(s.text, "hello,!? wd");
+  EXPECT_EQ(s.selected_range, (ByteRange{10, 10}));
+}
+
+TEST(TextFieldModel, LongLinesAreLaidOutInPieces) {
+  struct Case {
+    std::string text;
+    std::vector<FieldPiece> pieces;
+  };
+  std::string spaced(3000, 'x');
+  spaced[1500] = ' ';
+  std::string euros;
+  for (int i = 0; i < 1000; ++i) euros += "\xe2\x82\xac";
+  const Case cases[] = {
+      {"", {{0, 0, false}}},
+      {"a\nb", {{0, 1, false}, {2, 1, false}}},
+      {std::string(5000, 'y'), {{0, 2048, true}, {2048, 2048, true}, {4096, 904, false}}},
+      {spaced, {{0, 1501, true}, {1501, 1499, false}}},
+      {euros, {{0, 2046, true}, {2046, 954, false}}},
+      {"a\n" + std::string(2049, 'z') + "\n",
+       {{0, 1, false}, {2, 2048, true}, {2050, 1, false}, {2052, 0, false}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(field_pieces(c.text), c.pieces) << c.text.size();
+
+  // The rows of one long line run on across its pieces: 40 characters a row in 200 px.
+  TextFieldState s = caret_at(std::string(5000, 'y'), 5000);
+  lay_out(s, 200);
+  ASSERT_EQ(s.layout.line_layouts.size(), 3u);
+  EXPECT_EQ(position_of_offset(s, 5000), (ui::Point{ui::px(24 * 5), ui::px(126 * 20)}));
+  EXPECT_EQ(move_home(s, {}), EditResult::Repaint);
+  EXPECT_EQ(s.head(), 4096u + 22 * 40);
+  collapse_at(s, 2040);
+  move_down(s, {});
+  EXPECT_EQ(s.head(), 2048u);
+  EXPECT_EQ(offset_at_position(s, ui::Point{ui::px(100 + 50), ui::px(50 + 52 * 20 + 5)}),
+            std::optional<size_t>(2048 + 10));
 }
 
 TEST(TextFieldModel, HistoryRecordsRealEditsOnlyAndKeepsTwoHundred) {

@@ -17,10 +17,22 @@
 
 namespace {
 
-TEST(UserInitials, TakeTheFirstLettersOfTwoWords) {
+TEST(UserInitials, TakeTheFirstCharactersOfTwoWordsUpperCased) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {"ada lovelace", "AL"}, {"Ada", "A"},    {"  \t ", "U"}, {"", "U"},
-      {"a b c", "AB"},        {" x  y ", "XY"}};
+      {"ada lovelace", "AL"},
+      {"Ada", "A"},
+      {"  \t ", "U"},
+      {"", "U"},
+      {"a b c", "AB"},
+      {" x  y ", "XY"},
+      // Whole characters, upper-cased by Unicode's rules, at any Unicode white space.
+      {"\xc3\xa9mile zola", "\xc3\x89Z"},
+      {"\xc3\xa9", "\xc3\x89"},
+      {"e\xcc\x81mile", "E\xcc\x81"},
+      {"\xc3\x9f x", "SSX"},
+      {"\xe3\x80\x80\xce\xb1\xce\xb2\xc2\xa0\xce\xb3", "\xce\x91\xce\x93"},
+      {"\xe6\x9d\x8e \xe5\xb0\x8f", "\xe6\x9d\x8e\xe5\xb0\x8f"},
+      {"\xe2\x80\x83", "U"}};
   for (auto [name, initials] : cases) EXPECT_EQ(app::user_initials(name), initials) << name;
 }
 

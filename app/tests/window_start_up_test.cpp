@@ -10,6 +10,8 @@
 #include "quelvarine/tests/support/test_env.h"
 #include "ui/src/ui.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,6 +76,22 @@ TEST_F(WindowStartUp, OpensTheFrameAndShowsTheEngineStateInTheToolbar) {
   EXPECT_TRUE(w.bounds("sidebar"));
 }
 
+// Right after start the keyboard is on the window itself: typing goes to the composer, and so
+// does a paste; a paste that cannot be read says so.
+TEST_F(WindowStartUp, APasteBeforeAnyClickGoesToTheComposer) {
+  auto& platform = win_->test_app().platform();
+  platform.write_clipboard({"pasted text", std::nullopt});
+  win_->window().keystrokes("ctrl-v");
+  win_->draw();
+  EXPECT_EQ(win_->model().composer.text, "pasted text");
+
+  platform.write_clipboard({std::nullopt, std::nullopt, "the owner stopped sending its text"});
+  win_->window().keystrokes("ctrl-v");
+  win_->draw();
+  EXPECT_EQ(win_->model().composer.text, "pasted text");
+  EXPECT_EQ(shown_notice(), "Could not paste: the owner stopped sending its text");
+}
+
 TEST_F(WindowStartUp, CommandsAnswerOkOrOnePlainSentence) {
   struct Case {
     app::RootCommand command;
@@ -133,11 +151,57 @@ TEST(WindowTexts, SessionTitlesNamesAndTheThreadThatStopsTheEngine) {
   EXPECT_EQ(app::user_label_from(nullptr, "bob"), "Bob");
   EXPECT_EQ(app::user_label_from("", ""), "You");
   EXPECT_EQ(app::user_label_from(nullptr, nullptr), "You");
+  // The first character by Unicode's rules; the chosen value empty gives "You".
+  EXPECT_EQ(app::user_label_from(nullptr, "\xc3\xa9mile"), "\xc3\x89mile");
+  EXPECT_EQ(app::user_label_from("\xc3\x9f", nullptr), "SS");
+  EXPECT_EQ(app::user_label_from("", "bob"), "You");
+  EXPECT_EQ(app::user_label_from("\xff", "bob"), "Bob");
+  EXPECT_EQ(app::user_label_from("\xff", nullptr), "You");
 
   EXPECT_EQ(app::current_thread_name(), "main") << "gtest runs on the process's first thread";
   EXPECT_TRUE(app::failure_stops_engine("main"));
   EXPECT_FALSE(app::failure_stops_engine("engine_starter"));
   EXPECT_FALSE(app::failure_stops_engine(""));
+}
+
+// Start-up with a settings file that cannot be read: the window opens (a FIFO does not hold it
+// up), says where the file was kept, and saves the next change in its place; when the file cannot
+// be kept aside, the window says that changes are not saved and nothing is written over it.
+TEST(WindowStartUpSettings, AFileThatCannotBeReadIsKeptAsideAndTheWindowSaysSo) {
+  for (bool keepable : {true, false}) {
+    qvtest::TempDir home;
+    qvtest::ScopedEnv env{{"XDG_CONFIG_HOME", (home / "config").string()}};
+    const auto folder = home / "config" / "quelvarine-desktop";
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(::mkfifo((folder / "settings.json").c_str(), 0600), 0);
+    if (!keepable) std::filesystem::create_directories(folder / "settings.json.bad" / "inside");
+    std::filesystem::create_directories(home / "project");
+    testing::internal::CaptureStderr();
+    apptest::WindowApp win(home / "project", ui::headless::Rendering::Recorded,
+                           ui::Appearance::Light, /*read_settings=*/true);
+    testing::internal::GetCapturedStderr();
+    const auto& notice = win.root().view.notice;
+    ASSERT_TRUE(notice) << keepable;
+    if (keepable)
+      EXPECT_EQ(**notice, "Your settings could not be read in full; they were kept as " +
+                              (folder / "settings.json.bad").string());
+    else
+      EXPECT_NE((*notice)->find("changes are not saved"), std::string::npos) << **notice;
+
+    auto entity = ui::root_view<app::Root>(win.window().window());
+    (void)entity->update(win.test_app().app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
+      app::dispatch_command(r, app::command::CreateGroup{"Work"}, win.window().window(), cx);
+    });
+    ASSERT_TRUE(win.root().settings->wait_written(std::chrono::seconds(10)));
+    if (keepable) {
+      EXPECT_EQ(app::load_settings(folder / "settings.json").groups.size(), 1u);
+      EXPECT_EQ(std::filesystem::status(folder / "settings.json.bad").type(),
+                std::filesystem::file_type::fifo);
+    } else {
+      EXPECT_EQ(std::filesystem::status(folder / "settings.json").type(),
+                std::filesystem::file_type::fifo);
+    }
+  }
 }
 
 }  // namespace

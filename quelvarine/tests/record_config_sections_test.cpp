@@ -160,6 +160,14 @@ TEST(RecordConfigSections, CommandsAndHooks) {
        R"({"hooks":{"Stop":[{"hooks":[{"command":"ls"}]}]}})"},
       {R"({"hooks":{"Stop":[{"hooks":[["command","ls",2]]}]}})",
        R"({"hooks":{"Stop":[{"hooks":[{"type":"command","command":"ls","timeout":2.0}]}]}})"},
+      // A command given by position with another kind's name is written back by position, so it
+      // reads again as the command it is.
+      {R"({"hooks":{"Stop":[{"hooks":[["commank","ls",2]]}]}})",
+       R"({"hooks":{"Stop":[{"hooks":[["commank","ls",2.0]]}]}})"},
+      {R"({"hooks":{"Stop":[{"hooks":[["http","ls"]]}]}})",
+       R"({"hooks":{"Stop":[{"hooks":[["http","ls"]]}]}})"},
+      {R"({"hooks":{"Stop":[{"hooks":[["commank","ls",2.0]]}]}})",
+       R"({"hooks":{"Stop":[{"hooks":[["commank","ls",2.0]]}]}})"},
       {R"({"hooks":{"Stop":[{"hooks":[["command"]]}]}})",
        "error: invalid length 1, expected struct ConfigHooksValueItemHookCommand with 3 elements"},
       {R"({"hooks":{"Stop":[{"hooks":[[null,"ls",1,2]]}]}})",
@@ -335,8 +343,18 @@ TEST(RecordConfigSections, Agents) {
       {R"({"agent":{"x":null}})", "error: invalid type: null, expected struct AgentConfig"},
       {R"({"agent":{"a":{"color":"1"},"b":{},"a":{"color":"2"}}})",
        R"({"agent":{"a":{"color":"2"},"b":{}}})"},
+      // Values under unnamed keys are read after the closing brace, in the order of their keys:
+      // a bad named field is reported before them wherever it stands.
       {R"({"mode":{"x":1,"build":2}})",
+       "error: invalid type: integer `2`, expected struct AgentConfig"},
+      {R"({"mode":{"x":1,"y":true}})",
        "error: invalid type: integer `1`, expected struct AgentConfig"},
+      {R"({"agent":{"b":{"steps":"x"},"a":[],"plan":{"hidden":1}}})",
+       "error: invalid type: integer `1`, expected a boolean"},
+      {R"({"agent":{"b":{"steps":"x"},"a":[]}})",
+       "error: invalid type: string \"x\", expected i64"},
+      {R"({"agent":{"a":5,"b":{},"a":{}}})",
+       "error: invalid type: integer `5`, expected struct AgentConfig"},
       {R"({"agent":{"build":{"m\u006fde":"all"}}})", R"({"agent":{"build":{"mode":"all"}}})"},
       {R"({"agent":{"plan":{"permission":{"edit":"deny"}}}})",
        R"({"agent":{"plan":{"permission":{"edit":"deny"}}}})"},

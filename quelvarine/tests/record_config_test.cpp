@@ -163,7 +163,8 @@ TEST(RecordConfig, FailuresWithTheirPlaces) {
       {R"({"tools":{"a":null}})", "invalid type: null, expected a boolean", "null"},
       {"{} {}", "trailing characters", "{} {"},
       {"", "EOF while parsing a value", ""},
-      {R"({"agent":{"x":null}})", "invalid type: null, expected struct AgentConfig", "null"},
+      // An unnamed agent is read after the closing brace, so its error stands there.
+      {R"({"agent":{"x":null}})", "invalid type: null, expected struct AgentConfig", "null}"},
       {R"({"hooks":{"Stop":[{"hooks":[{"type":"http"}]}]}})", "missing field `url`", R"("http"}])"},
       {R"({"server":{"port":1.5}})", "invalid type: floating point `1.5`, expected i64", "1.5"},
   };

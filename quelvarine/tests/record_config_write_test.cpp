@@ -177,13 +177,13 @@ TEST(RecordConfigWrite, AgentsCommandsAndPermissions) {
        R"({"command":{"c":{"template":"t","allowed-tools":["read"],"argument-hint":"<p>"}}})"},
   });
 
-  // A further key named like a declared one takes that key's place, once.
+  // A further key named like a declared one is written once, with the declared field's value.
   AgentConfig agent;
   agent.model = "declared";
   agent.extra.set("model", json::Value("further"));
   Config config;
   config.agent.emplace().extra.set("a", agent);
-  EXPECT_EQ(json::write(*write_config_to_value(config)), R"({"agent":{"a":{"model":"further"}}})");
+  EXPECT_EQ(json::write(*write_config_to_value(config)), R"({"agent":{"a":{"model":"declared"}}})");
 }
 
 TEST(RecordConfigWrite, Providers) {
@@ -280,6 +280,25 @@ TEST(RecordConfigWrite, SmallSettings) {
       {R"({"watcher":{"ignore":[]},"enterprise":{}})",
        R"({"watcher":{"ignore":[]},"enterprise":{}})"},
   });
+}
+
+// A record built in code may hold a declared field's name in its extra map: each key is written
+// once, the declared field's value when it has one, by both writers.
+TEST(RecordConfigWrite, AnExtraKeyNamedLikeADeclaredFieldIsWrittenOnce) {
+  AgentConfig agent;
+  agent.model = "declared";
+  agent.extra.set("model", json::Value("extra"));
+  agent.extra.set("k", json::Value(1));
+  agent.extra.set("steps", json::Value(4));
+  EXPECT_EQ(records::write_text(agent), R"({"model":"declared","k":1,"steps":4})");
+  EXPECT_EQ(written(agent), R"({"model":"declared","k":1,"steps":4})");
+
+  ConfigAgent agents;
+  agents.plan = AgentConfig{};
+  agents.extra.set("plan", AgentConfig{.model = "other"});
+  agents.extra.set("x", AgentConfig{});
+  EXPECT_EQ(records::write_text(agents), R"({"plan":{},"x":{}})");
+  EXPECT_EQ(written(agents), R"({"plan":{},"x":{}})");
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ struct ClipboardImage {
 struct ClipboardItem {
   std::optional<std::string> text;
   std::optional<ClipboardImage> image;
+  // Why the clipboard's content could not be read (then neither text nor image is given).
+  std::optional<std::string> error;
 };
 
 struct PathPromptOptions {

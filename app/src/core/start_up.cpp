@@ -1,11 +1,13 @@
 #include "app/src/core/start_up.h"
 
 #include "app/src/core/app_message_loop.h"
+#include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/engine/engine_slot.h"
 #include "app/src/model/build_model.h"
 #include "app/src/model/display.h"
 #include "app/src/model/event_lookups.h"
+#include "app/src/model/text.h"
 #include "app/src/settings/keymap.h"
 #include "app/src/settings/settings_file.h"
 #include "app/src/settings/settings_saver.h"
@@ -17,12 +19,12 @@
 #include "app/src/work/engine_start.h"
 #include "icons/src/embedded_assets.h"
 #include "platform/src/folders.h"
+#include "platform/src/utf8.h"
 #include "ui/src/icons.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -39,10 +41,10 @@ std::optional<std::filesystem::path> env_path(const char* name) {
 }
 
 // The settings as saved, or their defaults when there is no file to read.
-SettingsFile start_settings(bool read) {
+SettingsRead start_settings(bool read) {
   if (read)
-    if (auto path = settings_file_path()) return load_settings(*path);
-  return SettingsFile{};
+    if (auto path = settings_file_path()) return read_settings_file(*path);
+  return SettingsRead{};
 }
 
 // Makes `folder` the process's current folder; a failure is said and start-up goes on.
@@ -57,15 +59,10 @@ void work_from(const std::filesystem::path& folder) {
 }  // namespace
 
 std::string user_label_from(const char* user, const char* username) {
-  std::string name;
-  if (user != nullptr && *user != '\0') {
-    name = user;
-  } else if (username != nullptr && *username != '\0') {
-    name = username;
-  }
-  if (name.empty()) return "You";
-  name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-  return name;
+  auto usable = [](const char* v) { return v != nullptr && platform::is_valid_utf8(v); };
+  const char* name = usable(user) ? user : usable(username) ? username : nullptr;
+  if (name == nullptr || *name == '\0') return "You";
+  return upper_first(name);
 }
 
 std::optional<std::filesystem::path> start_working_folder() {
@@ -97,7 +94,8 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
   auto [sender, receiver] = ui::channel<AppMessage>();
   app.bind_keys(permission_question_key_bindings());
   app.bind_keys(agent_picker_key_bindings());
-  SettingsFile settings = start_settings(options.read_settings);
+  SettingsRead settings_read = start_settings(options.read_settings);
+  const SettingsFile& settings = settings_read.file;
   std::optional<std::filesystem::path> folder =
       options.working_folder ? options.working_folder : start_working_folder();
   if (folder && !options.working_folder) work_from(*folder);
@@ -116,8 +114,11 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
         root.view.user_label = user_label_from(std::getenv("USER"), std::getenv("USERNAME"));
         // The keyboard starts on the root, so that its keys work before the first click.
         root.view.composer.root_focus.focus(window);
-        // The person's settings are saved only where they were read from.
-        if (options.read_settings) root.settings = spawn_settings_saver(settings_file_path());
+        // The person's settings are saved only where they were read from, and never over a file
+        // that could not be read nor kept aside.
+        if (options.read_settings)
+          root.settings =
+              spawn_settings_saver(settings_read.savable ? settings_file_path() : std::nullopt);
         if (options.keep_awake) root.keep_awake = std::make_shared<platform::KeepAwakeHelper>();
         // Closing the window quits the application: the last settings are written (waiting a
         // little for the saver), the keep-awake helper ends and the engine goes.
@@ -137,7 +138,8 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
   ui::Window* opened = app.window(window.id);
   if (auto error = opened->platform_window().open_error()) show_window_error(*error);
   auto root = ui::root_view<Root>(*opened);
-  (void)root->update(app, [](Root& r, ui::Context<Root>& cx) {
+  (void)root->update(app, [&](Root& r, ui::Context<Root>& cx) {
+    if (settings_read.notice) show_notice(r, *settings_read.notice, cx);
     refresh_state(r);
     cx.notify();
   });

@@ -50,7 +50,8 @@ Running finish_launching(ui::App& app, const StartUpOptions& options = {});
 // folder or a root, else the home folder; none when neither can be had.
 std::optional<std::filesystem::path> start_working_folder();
 
-// The person's name as the sidebar shows it: USER, else USERNAME, first letter raised; "You".
+// The person's name as the sidebar shows it: USER, or USERNAME when USER is missing or no valid
+// UTF-8, its first character upper-cased; "You" when that gives no name.
 std::string user_label_from(const char* user, const char* username);
 
 }  // namespace app

@@ -1,6 +1,7 @@
 // The visible fields that mirror the active session's entries of the per-session stores.
 #include "app/src/model/app_model.h"
 #include "app/src/model/display.h"
+#include "quelvarine/src/blocking/records/provider_entry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +42,7 @@ bool is_session_within(const std::vector<SessionEntry>& sessions, const std::str
 }
 
 UsageFigures usage_of(const std::vector<blocking::MessageInfo>* infos,
-                      const std::optional<std::unordered_map<std::string, std::uint64_t>>& limits) {
+                      const std::optional<blocking::ProviderList>& providers) {
   UsageFigures usage{0, kFallbackContextLimit, 0};
   if (!infos || infos->empty()) return usage;
   const blocking::MessageInfo* chosen = nullptr;
@@ -55,10 +56,10 @@ UsageFigures usage_of(const std::vector<blocking::MessageInfo>* infos,
       break;
     }
   }
-  if (chosen && limits) {
-    const auto limit = limits->find(chosen->provider_id + "/" + chosen->model_id);
-    if (limit != limits->end() && limit->second > 0) usage.context_limit = limit->second;
-  }
+  if (chosen && providers)
+    if (auto limit = blocking::model_context_limit(providers->providers, chosen->provider_id,
+                                                   chosen->model_id))
+      usage.context_limit = *limit;
   usage.context_tokens = tokens;
   double cost = -0.0;
   for (const auto& m : *infos)
@@ -102,7 +103,7 @@ bool AppModel::rebuild_active_session_view() {
     const auto* mode = entry_of(permission_modes, active);
     settings.permission_mode = mode ? *mode : blocking::PermissionMode::Default;
   }
-  usage = usage_of(entry_of(message_infos, active), provider_limits);
+  usage = usage_of(entry_of(message_infos, active), provider_list);
   refresh_banner();
   settings.model = effective_session_model();
   return rebuild_tasks();

@@ -101,8 +101,7 @@ struct AppModel {
   std::optional<std::string> configured_model;
   blocking::PermissionMode default_permission_mode = blocking::PermissionMode::Default;
   std::optional<bool> background_support;
-  // The last provider list; the context limit of each model key ("provider/model").
-  std::optional<std::unordered_map<std::string, std::uint64_t>> provider_limits;
+  // The last provider list; the context ring finds a model's limit in it.
   std::optional<blocking::ProviderList> provider_list;
   std::vector<blocking::CommandInfo> command_list;
   SessionMap<double> task_start_times;

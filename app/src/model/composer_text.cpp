@@ -1,6 +1,7 @@
 #include "app/src/model/composer_text.h"
 
 #include "app/src/model/text.h"
+#include "platform/src/utf8.h"
 
 #include <fmt/format.h>
 
@@ -74,8 +75,14 @@ bool composer_is_blank(const ComposerState& composer) {
 
 namespace {
 
-bool is_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+// Where the name of "/name rest" ends: at the first Unicode white space, or the end.
+std::size_t name_end(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t at = pos;
+    if (platform::is_unicode_space(platform::next_code_point(text, pos))) return at;
+  }
+  return text.size();
 }
 
 }  // namespace
@@ -84,9 +91,8 @@ std::optional<SlashCommand> composer_slash_command(const AppModel& model) {
   if (!model.composer.attachments.empty()) return std::nullopt;
   const std::string_view text = trim_unicode(model.composer.text);
   if (!text.starts_with('/')) return std::nullopt;
-  const std::string_view rest = text.substr(1);
-  const auto end = std::find_if(rest.begin(), rest.end(), is_space);
-  const std::string name(rest.begin(), end);
+  const std::string_view after = text.substr(1);
+  const std::string name(after.substr(0, name_end(after)));
   if (name.empty()) return std::nullopt;
   const bool known =
       name == "clear" || std::any_of(model.command_list.begin(), model.command_list.end(),
@@ -96,7 +102,8 @@ std::optional<SlashCommand> composer_slash_command(const AppModel& model) {
                                        return listed == name;
                                      });
   if (!known) return std::nullopt;
-  return SlashCommand{name, std::string(trim_unicode(std::string_view(end, rest.end())))};
+  // The one white-space character that ended the name is dropped with the rest's own ends.
+  return SlashCommand{name, std::string(trim_unicode(after.substr(name.size())))};
 }
 
 }  // namespace app

@@ -4,8 +4,6 @@
 #include "app/src/model/text.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <unordered_set>
 
 namespace app {
@@ -27,19 +25,12 @@ std::vector<ModelEntry> provider_models(const blocking::Provider& provider) {
   return entries;
 }
 
-std::uint64_t context_limit(double context) {
-  if (!(context > 0)) return 0;
-  if (!(context < 1.8446744073709552e19)) return std::numeric_limits<std::uint64_t>::max();
-  return static_cast<std::uint64_t>(std::round(context));
-}
-
 }  // namespace
 
 void AppModel::apply_providers(const blocking::ProviderList& result,
                                const std::optional<std::string>& configured) {
   std::vector<ModelEntry> all;
   std::optional<std::string> found_default;
-  std::unordered_map<std::string, std::uint64_t> limits;
   for (const auto& provider : result.providers) {
     std::vector<ModelEntry> entries = provider_models(provider);
     if (!found_default)
@@ -49,8 +40,6 @@ void AppModel::apply_providers(const blocking::ProviderList& result,
                         [&](const ModelEntry& e) { return e.id == candidate; }))
           found_default = candidate;
       }
-    for (const auto& [key, model] : provider.models.entries)
-      limits[provider.id + "/" + key] = context_limit(model.limit.context);
     std::move(entries.begin(), entries.end(), std::back_inserter(all));
   }
   settings.models = std::move(all);
@@ -63,7 +52,6 @@ void AppModel::apply_providers(const blocking::ProviderList& result,
   else
     configured_model.reset();
   provider_list = result;
-  provider_limits = std::move(limits);
   rebuild_active_session_view();
 }
 

@@ -70,6 +70,21 @@ std::string upper_first(std::string_view s) {
   return out;
 }
 
+std::string_view first_grapheme(std::string_view s) {
+  std::size_t pos = 0;
+  if (s.empty()) return s;
+  auto previous = static_cast<utf8proc_int32_t>(platform::next_code_point(s, pos));
+  utf8proc_int32_t state = 0;
+  while (pos < s.size()) {
+    std::size_t next = pos;
+    const auto c = static_cast<utf8proc_int32_t>(platform::next_code_point(s, next));
+    if (utf8proc_grapheme_break_stateful(previous, c, &state)) break;
+    previous = c;
+    pos = next;
+  }
+  return s.substr(0, pos);
+}
+
 std::string_view first_chars(std::string_view s, std::size_t n, bool* cut) {
   std::size_t pos = 0, count = 0;
   while (pos < s.size() && count < n) {

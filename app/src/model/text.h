@@ -14,6 +14,8 @@ std::string_view trim_unicode_end(std::string_view s);
 std::string lower_unicode(std::string_view s);
 // `s` with its first character upper-cased, the rest unchanged.
 std::string upper_first(std::string_view s);
+// The first character as the person sees it (one grapheme cluster) of valid UTF-8 text.
+std::string_view first_grapheme(std::string_view s);
 // The first `n` characters of `s` (all of it when shorter).
 std::string_view first_chars(std::string_view s, std::size_t n, bool* cut = nullptr);
 

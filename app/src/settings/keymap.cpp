@@ -149,6 +149,8 @@ std::vector<std::vector<ui::KeyBinding>> default_key_binding_batches() {
   for (std::string_view context : {"Palette", "History", "Shortcuts", "Settings", "Plugins", "Mcp",
                                    "Memory", "Remote", "Providers", "AgentPicker"})
     batch({key<ui::NoAction>("tab", context), key<ui::NoAction>("shift-tab", context)});
+  // With the keyboard on the window itself, a paste goes to the composer as typing does.
+  batch({key<text_field::Paste>("ctrl-v", "Root"), key<text_field::Paste>("cmd-v", "Root")});
   batch({key<composer::CloseUsage>("escape", "Root")});
   batch({key<composer::StopDictation>("escape", "Root")});
   batch({key<sidebar::CloseShortcuts>("escape", "Shortcuts")});

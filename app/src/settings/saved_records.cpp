@@ -1,10 +1,25 @@
 #include "app/src/settings/saved_records.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "quelvarine/src/gen/api/codec.h"
+
+namespace {
+
+// The nearest float; a number beyond the float's range becomes an infinity, which a cast would
+// leave undefined.
+float nearest_float(double d) {
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  if (d > kLargest) return std::numeric_limits<float>::infinity();
+  if (d < -kLargest) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(d);
+}
+
+}  // namespace
 
 namespace quelvarine::records {
 
@@ -17,12 +32,12 @@ struct CodecFor<float> {
         [](json::Reader& r, void* dst) -> Result {
           json::Value v = TRY(r.read_value());
           if (!v.is_number()) return std::unexpected(type_error(v, "f32"));
-          *static_cast<float*>(dst) = static_cast<float>(v.to_f64());
+          *static_cast<float*>(dst) = nearest_float(v.to_f64());
           return {};
         },
         [](json::Value& v, void* dst, ReadMode) -> Result {
           if (!v.is_number()) return std::unexpected(type_error(v, "f32"));
-          *static_cast<float*>(dst) = static_cast<float>(v.to_f64());
+          *static_cast<float*>(dst) = nearest_float(v.to_f64());
           return {};
         },
         [](std::string& out, const void* src) {
@@ -53,6 +68,29 @@ float pane_width(const Layout& layout, std::string_view pane) {
   if (pane == "diff") return 520;
   if (pane == "browser" || pane == "terminal") return 560;
   return 460;
+}
+
+namespace {
+
+std::optional<float> within(float width, WidthLimits limits) {
+  if (!std::isfinite(width)) return std::nullopt;
+  return std::clamp(width, limits.min, limits.max);
+}
+
+}  // namespace
+
+Layout within_drag_limits(Layout layout) {
+  if (layout.sidebar) layout.sidebar = within(*layout.sidebar, kSidebarWidthLimits);
+  if (layout.rail) layout.rail = within(*layout.rail, kRailWidthLimits);
+  for (auto it = layout.panes.begin(); it != layout.panes.end();) {
+    if (auto width = within(it->second, kPaneWidthLimits)) {
+      it->second = *width;
+      ++it;
+    } else {
+      it = layout.panes.erase(it);
+    }
+  }
+  return layout;
 }
 
 bool is_default_layout(const Layout& layout) {

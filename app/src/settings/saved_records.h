@@ -44,6 +44,19 @@ QV_DECLARE_RECORD(SavedWorktree);
 inline constexpr float kDefaultSidebarWidth = 284;
 inline constexpr float kDefaultRailWidth = 320;
 
+// The widths a divider's drag gives each region.
+struct WidthLimits {
+  float min;
+  float max;
+};
+inline constexpr WidthLimits kSidebarWidthLimits{200, 440};
+inline constexpr WidthLimits kRailWidthLimits{260, 480};
+inline constexpr WidthLimits kPaneWidthLimits{320, 1200};
+
+// A saved layout within the limits a drag could have given it: a width outside them is brought to
+// the nearest limit, one that is no finite number is dropped.
+Layout within_drag_limits(Layout layout);
+
 // The width of a side pane: the one saved under its name, else the pane's default.
 float pane_width(const Layout& layout, std::string_view pane);
 bool is_default_layout(const Layout& layout);

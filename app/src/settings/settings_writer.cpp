@@ -1,7 +1,6 @@
-#include <fstream>
-
 #include "app/src/settings/indented_json.h"
 #include "app/src/settings/settings_file.h"
+#include "app/src/settings/whole_file.h"
 #include "json/src/value.h"
 
 namespace app {
@@ -13,8 +12,6 @@ json::Value strings_value(const std::vector<std::string>& strings) {
   for (const std::string& s : strings) a.emplace_back(s);
   return json::Value(std::move(a));
 }
-
-std::error_code last_error() { return std::error_code(errno, std::generic_category()); }
 
 }  // namespace
 
@@ -45,19 +42,7 @@ std::expected<void, std::error_code> save_settings_file(const SettingsFile& file
     std::filesystem::create_directories(path.parent_path(), ec);
     if (ec) return std::unexpected(ec);
   }
-  const std::string text = settings_text(file);
-  std::filesystem::path tmp = path;
-  tmp.replace_extension("json.tmp");
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return std::unexpected(last_error());
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) return std::unexpected(last_error());
-  }
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) return std::unexpected(ec);
-  return {};
+  return write_file_whole(path, settings_text(file));
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include "app/src/core/root_command.h"
 #include "app/src/model/running_state.h"
 #include "app/src/views/composer/composer_field.h"
+#include "app/src/widgets/text_field/text_field_actions.h"
 #include "ui/src/ui.h"
 
 #include <string>
@@ -81,8 +82,21 @@ void type_to_compose(Root& root, const ui::KeyDownEvent& event, ui::Window& wind
   cx.stop_propagation();
 }
 
+// Ctrl+V with the keyboard on the window itself (as after start, before any click) pastes into
+// the composer, as typing there types into it.
+void paste_to_compose(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  const std::optional<ui::FocusHandle> focused = window.focused();
+  if ((focused && *focused != root.view.composer.root_focus) || window_covered(root))
+    return cx.propagate();
+  if (!paste_into_composer(root, window, cx)) return cx.propagate();
+}
+
 ui::Div root_listeners(ui::Div frame, Root& root, ui::Context<Root>& cx) {
   std::move(frame).track_focus(root.view.composer.root_focus);
+  std::move(frame).on_action<text_field::Paste>(
+      cx.listener([](Root& r, const text_field::Paste&, ui::Window& w, ui::Context<Root>& c) {
+        paste_to_compose(r, w, c);
+      }));
   std::move(frame).on_action<composer::Stop>(
       cx.listener([](Root& r, const composer::Stop&, ui::Window& w, ui::Context<Root>& c) {
         stop_on_escape(r, w, c);

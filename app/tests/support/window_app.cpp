@@ -5,13 +5,14 @@
 namespace apptest {
 
 WindowApp::WindowApp(const std::filesystem::path& project, ui::headless::Rendering rendering,
-                     ui::Appearance appearance)
+                     ui::Appearance appearance, bool read_settings)
     : app_(rendering) {
   app_.platform().appearance_ = appearance;
-  running_.emplace(app::finish_launching(app_.app(), app::StartUpOptions{.start_engine = false,
-                                                                         .read_settings = false,
-                                                                         .working_folder = project,
-                                                                         .keep_awake = false}));
+  running_.emplace(
+      app::finish_launching(app_.app(), app::StartUpOptions{.start_engine = false,
+                                                            .read_settings = read_settings,
+                                                            .working_folder = project,
+                                                            .keep_awake = false}));
   window_.emplace(app_, running_->window);
   window_->draw();
 }

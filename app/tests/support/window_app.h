@@ -15,8 +15,9 @@ namespace apptest {
 
 class WindowApp {
  public:
+  // `read_settings`: start-up reads the settings file of the configuration folder the test set.
   WindowApp(const std::filesystem::path& project, ui::headless::Rendering rendering,
-            ui::Appearance appearance = ui::Appearance::Light);
+            ui::Appearance appearance = ui::Appearance::Light, bool read_settings = false);
   ~WindowApp();
 
   app::Root& root();

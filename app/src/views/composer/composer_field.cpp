@@ -27,6 +27,10 @@ ui::Entity<TextField>& composer_field(Root& root, ui::Context<Root>& cx) {
     view.field_events = cx.subscribe(
         *view.field,
         [](Root& r, const ui::Entity<TextField>&, const TextFieldEvent& e, ui::Context<Root>& c) {
+          if (e.kind == TextFieldEvent::PasteFailed) {
+            show_notice(r, "Could not paste: " + e.text, c);
+            return;
+          }
           if (e.kind != TextFieldEvent::Changed) return;
           r.model.composer.text = e.text;
           refresh_state(r);
@@ -70,6 +74,13 @@ bool composer_field_focused(const Root& root, ui::Window& window) {
 void focus_composer_field(Root& root, ui::Window& window) {
   if (root.view.composer.field && !text_field_focused(*root.view.composer.field, window))
     focus_text_field(*root.view.composer.field, window);
+}
+
+bool paste_into_composer(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  if (!root.view.composer.field) return false;
+  focus_text_field(*root.view.composer.field, window);
+  paste_into_text_field(*root.view.composer.field, cx.app());
+  return true;
 }
 
 bool insert_into_composer(Root& root, std::string_view text, ui::Window& window,

@@ -25,6 +25,9 @@ ui::AnyElement composer_field_element(Root& root, ui::Window& window, ui::Contex
 bool composer_field_focused(const Root& root, ui::Window& window);
 void focus_composer_field(Root& root, ui::Window& window);
 
+// Focuses the composer and pastes the clipboard's text into it as Ctrl+V there would; false when
+// there is no composer.
+bool paste_into_composer(Root& root, ui::Window& window, ui::Context<Root>& cx);
 // Focuses the composer and inserts `text` as if typed there; false when there is no composer.
 bool insert_into_composer(Root& root, std::string_view text, ui::Window& window,
                           ui::Context<Root>& cx);

@@ -2,14 +2,15 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
+#include "app/src/model/text.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/sidebar/session_list.h"
 #include "app/src/views/sidebar/sidebar_menus.h"
 #include "app/src/views/sidebar/sidebar_search.h"
+#include "platform/src/utf8.h"
 #include "ui/src/ui.h"
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 
 namespace app {
@@ -108,17 +109,13 @@ ui::AnyElement resize_handle(ui::Context<Root>& cx) {
 }  // namespace
 
 std::string user_initials(std::string_view name) {
+  const std::string text = platform::utf8_lossy(name);
   std::string out;
   int words = 0;
-  bool at_word_start = true;
-  for (char ch : name) {
-    const bool space = std::isspace(static_cast<unsigned char>(ch)) != 0;
-    if (!space && at_word_start && words < 2) {
-      out += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-      ++words;
-    }
-    at_word_start = space;
-  }
+  platform::for_each_word(text, [&](std::string_view word) {
+    out += upper_first(first_grapheme(word));
+    return ++words < 2;
+  });
   return out.empty() ? "U" : out;
 }
 

@@ -2,6 +2,7 @@
 // The left column of the window: the header, the navigation rows with the More menu, the
 // project's sessions in sections, the user row with its menu, and the handle that changes the
 // column's width.
+#include "app/src/settings/saved_records.h"
 #include "app/src/views/window_colors.h"
 #include "ui/src/div.h"
 
@@ -20,8 +21,8 @@ namespace app {
 struct Root;
 
 inline constexpr float kSidebarWidth = 284;
-inline constexpr float kSidebarMinWidth = 200;
-inline constexpr float kSidebarMaxWidth = 440;
+inline constexpr float kSidebarMinWidth = kSidebarWidthLimits.min;
+inline constexpr float kSidebarMaxWidth = kSidebarWidthLimits.max;
 // What a drag of the sidebar leaves for the transcript at least.
 inline constexpr float kTranscriptMinWidth = 380;
 

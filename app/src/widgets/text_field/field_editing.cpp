@@ -9,16 +9,24 @@ namespace app {
 
 namespace {
 
-TextFieldSnapshot snapshot_of(const TextFieldState& s) {
-  return {s.text, s.selected_range, s.selection_reversed};
-}
-
-void restore(TextFieldState& s, TextFieldSnapshot snap) {
-  s.text = std::move(snap.text);
-  s.selected_range = snap.selected_range;
-  s.selection_reversed = snap.selection_reversed;
-  s.marked_range.reset();
-  s.preferred_x.reset();
+// Joins a change to the step's last one when it goes on from it (typing on, deleting backwards or
+// forwards), so that a run of keys is one change.
+bool extend(TextEdit& last, size_t start, std::string_view removed, std::string_view inserted) {
+  if (removed.empty() && last.start + last.inserted.size() == start) {
+    last.inserted += inserted;
+    return true;
+  }
+  if (!inserted.empty() || !last.inserted.empty()) return false;
+  if (start + removed.size() == last.start) {
+    last.removed.insert(0, removed);
+    last.start = start;
+    return true;
+  }
+  if (start == last.start) {
+    last.removed += removed;
+    return true;
+  }
+  return false;
 }
 
 EditKind classify(std::string_view text, size_t start, size_t end, std::string_view inserted) {
@@ -79,8 +87,9 @@ void replace_range(TextFieldState& s, size_t start, size_t end, std::string_view
   // neither empty redo nor push the history out.
   const bool changes = end - start != text.size() || s.text.compare(start, end - start, text) != 0;
   if (changes) {
-    record_edit(s.history, now, classify(s.text, start, end, text), snapshot_of(s));
-    s.text.replace(start, end - start, text);
+    record_edit(s.history, now, classify(s.text, start, end, text), s.selected_range,
+                s.selection_reversed);
+    apply_edit(s, start, end, text);
   }
   const size_t caret = start + text.size();
   s.selected_range = {caret, caret};
@@ -89,27 +98,50 @@ void replace_range(TextFieldState& s, size_t start, size_t end, std::string_view
   s.marked_range.reset();
 }
 
-void record_edit(EditHistory& h, ui::Instant now, EditKind kind, TextFieldSnapshot snapshot) {
+void record_edit(EditHistory& h, ui::Instant now, EditKind kind, ByteRange selection,
+                 bool reversed) {
   const bool merges = kind != EditKind::Other && h.last_edit_time && kind == h.last_edit_kind &&
-                      now - *h.last_edit_time < std::chrono::seconds(1);
+                      now - *h.last_edit_time < std::chrono::seconds(1) && !h.undo_stack.empty();
   if (!merges) {
     if (h.undo_stack.size() >= EditHistory::kMaxUndo) h.undo_stack.erase(h.undo_stack.begin());
-    h.undo_stack.push_back(std::move(snapshot));
+    h.undo_stack.push_back(EditStep{{}, selection, reversed});
   }
   h.redo_stack.clear();
   h.last_edit_time = now;
   h.last_edit_kind = kind;
 }
 
-// Undo and redo: the newest state of `from` comes back, the current one goes on `to`.
-static EditResult step_history(TextFieldState& s, std::vector<TextFieldSnapshot>& from,
-                               std::vector<TextFieldSnapshot>& to) {
+void apply_edit(TextFieldState& s, size_t start, size_t end, std::string_view text) {
+  end = std::min(end, s.text.size());
+  start = std::min(start, end);
+  const std::string_view removed = std::string_view(s.text).substr(start, end - start);
+  if (!s.history.undo_stack.empty()) {
+    std::vector<TextEdit>& edits = s.history.undo_stack.back().edits;
+    if (edits.empty() || !extend(edits.back(), start, removed, text))
+      edits.push_back({start, std::string(removed), std::string(text)});
+  }
+  s.text.replace(start, end - start, text);
+}
+
+// Undo and redo: the newest step of `from` is undone, and the step that undoes that goes on `to`
+// with the selection of now.
+static EditResult step_history(TextFieldState& s, std::vector<EditStep>& from,
+                               std::vector<EditStep>& to) {
   if (from.empty()) return EditResult::Nothing;
-  TextFieldSnapshot snap = std::move(from.back());
+  EditStep step = std::move(from.back());
   from.pop_back();
-  to.push_back(snapshot_of(s));
+  EditStep inverse{{}, s.selected_range, s.selection_reversed};
+  inverse.edits.reserve(step.edits.size());
+  for (auto e = step.edits.rbegin(); e != step.edits.rend(); ++e) {
+    s.text.replace(e->start, e->inserted.size(), e->removed);
+    inverse.edits.push_back({e->start, std::move(e->inserted), std::move(e->removed)});
+  }
+  to.push_back(std::move(inverse));
   s.history.last_edit_time.reset();  // the next edit starts a new step
-  restore(s, std::move(snap));
+  s.selected_range = step.selected_range;
+  s.selection_reversed = step.selection_reversed;
+  s.marked_range.reset();
+  s.preferred_x.reset();
   return EditResult::Changed;
 }
 
@@ -172,6 +204,10 @@ EditResult cut(TextFieldState& s, const FieldEnv& env) {
 EditResult paste(TextFieldState& s, const FieldEnv& env) {
   std::optional<ui::ClipboardItem> item;
   if (env.read_clipboard) item = env.read_clipboard();
+  if (item && item->error) {
+    s.paste_error = *item->error;
+    return EditResult::PasteFailed;
+  }
   if (!item || !item->text) return EditResult::Propagate;
   return insert_field_text(s, normalize_line_breaks(*item->text, s.multiline), env);
 }

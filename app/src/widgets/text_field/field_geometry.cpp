@@ -31,7 +31,7 @@ LineAt line_holding_y(const TextFieldState& s, float y) {
   for (size_t i = 0; i < lines.size(); ++i) {
     const float bottom = top + line_rows(lines[i]) * s.layout.line_height;
     if (bottom > y || i + 1 == lines.size()) return {&lines[i], first, top};
-    first += lines[i].len + 1;
+    first += lines[i].len + (lines[i].continues ? 0 : 1);
     top = bottom;
   }
   return {nullptr, 0, 0};
@@ -79,7 +79,7 @@ std::optional<ui::Point> position_in_lines(const std::vector<FieldLine>& lines, 
       const ui::Point within = l.layout->point_for_index(p - first);
       return ui::Point{within.x, within.y + ui::px(top)};
     }
-    first += l.len + 1;
+    first += l.len + (l.continues ? 0 : 1);
     top += line_rows(l) * line_height;
   }
   return std::nullopt;

@@ -61,8 +61,8 @@ EditResult replace_and_mark_text(TextFieldState& s, std::optional<Utf16Span> ran
   const ByteRange target = input_target(s, range);
   // A composition is one undo step, recorded when it starts.
   if (!s.marked_range && !(target.empty() && text.empty()))
-    record_edit(s.history, now, EditKind::Other, {s.text, s.selected_range, s.selection_reversed});
-  s.text.replace(target.start, target.end - target.start, text);
+    record_edit(s.history, now, EditKind::Other, s.selected_range, s.selection_reversed);
+  apply_edit(s, target.start, target.end, text);
   s.selection_reversed = false;
   if (text.empty())
     s.marked_range.reset();

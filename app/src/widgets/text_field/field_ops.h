@@ -24,7 +24,12 @@ EditResult insert_field_text(TextFieldState& s, std::string_view text, const Fie
 // The path of every typed, pasted, inserted and deleted text; records the undo step.
 void replace_range(TextFieldState& s, size_t start, size_t end, std::string_view text,
                    ui::Instant now);
-void record_edit(EditHistory& h, ui::Instant now, EditKind kind, TextFieldSnapshot snapshot);
+// Starts an undo step that restores `selection` (or goes on with the last one, for a run of typing
+// or single deletions within a second); the text's changes then join it through apply_edit.
+void record_edit(EditHistory& h, ui::Instant now, EditKind kind, ByteRange selection,
+                 bool reversed);
+// Replaces text[start, end) with `text`, noting the change in the newest undo step.
+void apply_edit(TextFieldState& s, size_t start, size_t end, std::string_view text);
 EditResult undo(TextFieldState& s, const FieldEnv& env);
 EditResult redo(TextFieldState& s, const FieldEnv& env);
 EditResult backspace(TextFieldState& s, const FieldEnv& env);

@@ -29,24 +29,36 @@ struct ByteRange {
 
 enum class EditKind : uint8_t { Typing, DeleteOne, Other };
 
-struct TextFieldSnapshot {
-  std::string text;
+// One change of the text: at `start`, `removed` gave way to `inserted`. The history keeps these
+// rather than copies of the text, so that its cost follows the edits and not the text's length.
+struct TextEdit {
+  size_t start = 0;
+  std::string removed;
+  std::string inserted;
+};
+
+// One undo step: its changes in the order they were made, and the selection to restore with it.
+struct EditStep {
+  std::vector<TextEdit> edits;
   ByteRange selected_range;
   bool selection_reversed = false;
 };
 
 struct EditHistory {
   static constexpr size_t kMaxUndo = 200;
-  std::vector<TextFieldSnapshot> undo_stack;  // oldest first
-  std::vector<TextFieldSnapshot> redo_stack;  // newest last
+  std::vector<EditStep> undo_stack;  // oldest first
+  std::vector<EditStep> redo_stack;  // newest last
   std::optional<ui::Instant> last_edit_time;
   EditKind last_edit_kind = EditKind::Other;
 };
 
-// One logical line of a multi-line field as painted: its layout (wrapped into rows) and length.
+// One logical line of a multi-line field as painted, or a piece of a long one: its layout
+// (wrapped into rows), its length, and whether the next piece goes on with the same line (no
+// "\n" between them).
 struct FieldLine {
   std::shared_ptr<const ui::TextLayout> layout;
   size_t len = 0;
+  bool continues = false;
 };
 
 // What the last paint laid out; the geometric operations read it and never shape text.
@@ -73,6 +85,8 @@ struct TextFieldState {
   bool plain = false;
   EditHistory history;
   FieldLayout layout;
+  // Why the last paste could not read the clipboard, for the PasteFailed event.
+  std::string paste_error;
 
   size_t head() const { return selection_reversed ? selected_range.start : selected_range.end; }
   size_t anchor() const { return selection_reversed ? selected_range.end : selected_range.start; }
@@ -80,12 +94,13 @@ struct TextFieldState {
 
 // What an operation asks of the entity around the state once it has run.
 enum class EditResult : uint8_t {
-  Nothing,    // no repaint, the action ends here
-  Repaint,    // the selection or the layout moved
-  Changed,    // the text changed (or was edited in place): emit Changed, repaint
-  Propagate,  // nothing to do here: the enclosing views get the action
-  Submitted,  // emit Submitted with the text
-  Cancelled,  // emit Cancelled
+  Nothing,      // no repaint, the action ends here
+  Repaint,      // the selection or the layout moved
+  Changed,      // the text changed (or was edited in place): emit Changed, repaint
+  Propagate,    // nothing to do here: the enclosing views get the action
+  Submitted,    // emit Submitted with the text
+  Cancelled,    // emit Cancelled
+  PasteFailed,  // the clipboard's text could not be read: emit PasteFailed with paste_error
 };
 
 // The world an operation may touch: the clock and the clipboard.

@@ -113,6 +113,40 @@ Utf16Span byte_range_to_utf16(std::string_view text, ByteRange range) {
   return {units(range.start), units(range.end)};
 }
 
+namespace {
+
+// Where a piece of a long line that starts at `start` ends: after the last space that keeps it
+// within the limit, else at the last character boundary that does.
+size_t piece_end(std::string_view text, size_t start, size_t line_end) {
+  const size_t limit = start + kFieldPieceBytes;
+  if (line_end <= limit) return line_end;
+  const size_t space = text.substr(start, kFieldPieceBytes).rfind(' ');
+  if (space != std::string_view::npos && space > 0) return start + space + 1;
+  size_t cut = limit;
+  while (cut > start + 1 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return cut;
+}
+
+}  // namespace
+
+std::vector<FieldPiece> field_pieces(std::string_view text) {
+  std::vector<FieldPiece> pieces;
+  size_t start = 0;
+  for (;;) {
+    const size_t nl = text.find('\n', start);
+    const size_t line_end = nl == std::string_view::npos ? text.size() : nl;
+    for (;;) {
+      const size_t end = piece_end(text, start, line_end);
+      pieces.push_back({start, end - start, end < line_end});
+      start = end;
+      if (end == line_end) break;
+    }
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  return pieces;
+}
+
 std::string normalize_line_breaks(std::string_view text, bool multiline) {
   std::string out;
   out.reserve(text.size());

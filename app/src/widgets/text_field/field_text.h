@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/src/widgets/text_field/field_state.h"
 
@@ -36,6 +37,18 @@ struct Utf16Span {
 };
 ByteRange utf16_range_to_byte_range(std::string_view text, Utf16Span range);
 Utf16Span byte_range_to_utf16(std::string_view text, ByteRange range);
+
+// The pieces a multi-line field lays out: each logical line, and a line longer than
+// kFieldPieceBytes cut into pieces of at most that (after its last space when it has one, else
+// at a character boundary), since shaping a line costs more than its length. `continues`: the
+// next piece goes on with the same line.
+struct FieldPiece {
+  size_t start = 0, len = 0;
+  bool continues = false;
+  bool operator==(const FieldPiece&) const = default;
+};
+inline constexpr size_t kFieldPieceBytes = 2048;
+std::vector<FieldPiece> field_pieces(std::string_view text);
 
 // Line breaks of pasted or typed text as the field keeps them: "\r\n" and "\r" become "\n" in a
 // multi-line field; every "\r" and "\n" becomes a space in a single-line one.

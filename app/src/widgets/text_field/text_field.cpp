@@ -5,6 +5,8 @@
 #include "app/src/widgets/text_field/text_field_element.h"
 #include "ui/src/ui.h"
 
+#include <utility>
+
 namespace app {
 
 namespace {
@@ -26,6 +28,9 @@ void finish(TextField& f, EditResult result, ui::Context<TextField>& cx) {
     case EditResult::Propagate: cx.propagate(); break;
     case EditResult::Submitted: cx.emit(TextFieldEvent{TextFieldEvent::Submitted, f.text}); break;
     case EditResult::Cancelled: cx.emit(TextFieldEvent{TextFieldEvent::Cancelled, {}}); break;
+    case EditResult::PasteFailed:
+      cx.emit(TextFieldEvent{TextFieldEvent::PasteFailed, std::exchange(f.paste_error, {})});
+      break;
   }
 }
 
@@ -184,6 +189,14 @@ void insert_text_field_text(const ui::Entity<TextField>& field, ui::App& app,
                             std::string_view text) {
   field.update(app, [&](TextField& f, ui::Context<TextField>& cx) {
     finish(f, insert_field_text(f, text, env_of(cx.app())), cx);
+  });
+}
+
+void paste_into_text_field(const ui::Entity<TextField>& field, ui::App& app) {
+  field.update(app, [&](TextField& f, ui::Context<TextField>& cx) {
+    const EditResult result = paste(f, env_of(cx.app()));
+    // Nothing the field can take (no text, or a picture) is for its owner here: nothing to do.
+    if (result != EditResult::Propagate) finish(f, result, cx);
   });
 }
 

@@ -35,8 +35,9 @@ class Context;
 namespace app {
 
 struct TextFieldEvent {
-  enum Kind : uint8_t { Changed, Submitted, Cancelled } kind = Changed;
-  std::string text;  // the whole text (empty for Cancelled)
+  enum Kind : uint8_t { Changed, Submitted, Cancelled, PasteFailed } kind = Changed;
+  // The whole text (empty for Cancelled); for PasteFailed why the clipboard could not be read.
+  std::string text;
 };
 
 struct TextFieldOptions {
@@ -85,6 +86,8 @@ void set_text_field_placeholder(const ui::Entity<TextField>& field, ui::App& app
 // Replaces the composition, or else the selection, with `text` (line endings kept).
 void insert_text_field_text(const ui::Entity<TextField>& field, ui::App& app,
                             std::string_view text);
+// Pastes the clipboard's text as Ctrl+V in the field would (PasteFailed when it cannot be read).
+void paste_into_text_field(const ui::Entity<TextField>& field, ui::App& app);
 void focus_text_field(const ui::Entity<TextField>& field, ui::Window& window);
 bool text_field_focused(const ui::Entity<TextField>& field, ui::Window& window);
 

@@ -58,20 +58,22 @@ struct TextFieldElement::Shaping {
     return measurer->layout(req);
   }
 
-  // One layout per logical line of the display text.
-  std::vector<FieldLine> shape_lines(std::optional<ui::Pixels> wrap) const {
-    std::vector<FieldLine> lines;
-    size_t start = 0;
-    for (;;) {
-      const size_t nl = text.find('\n', start);
-      const size_t end = nl == std::string::npos ? text.size() : nl;
-      const std::string_view piece = std::string_view(text).substr(start, end - start);
-      lines.push_back({shape(piece, wrap), piece.size()});
-      if (nl == std::string::npos) break;
-      start = nl + 1;
-    }
+  // One layout per logical line of the display text, a long line in pieces of its own (see
+  // field_pieces), shaped once per wrap width however often layout asks.
+  const std::vector<FieldLine>& shape_lines(std::optional<ui::Pixels> wrap) {
+    if (shaped && shaped_wrap == wrap) return lines;
+    std::vector<FieldLine> out;
+    for (const FieldPiece& piece : field_pieces(text))
+      out.push_back({shape(std::string_view(text).substr(piece.start, piece.len), wrap), piece.len,
+                     piece.continues});
+    lines = std::move(out);
+    shaped_wrap = wrap;
+    shaped = true;
     return lines;
   }
+  bool shaped = false;
+  std::optional<ui::Pixels> shaped_wrap;
+  std::vector<FieldLine> lines;
 
   float height_of(const std::vector<FieldLine>& lines) const {
     float rows = 0;
@@ -113,7 +115,7 @@ ui::layout::NodeId TextFieldElement::request_layout(ui::Window& window, ui::App&
 
 void TextFieldElement::prepaint(const ui::Bounds& bounds, ui::Window&, ui::App& app) {
   const TextField& field = field_.read(app);
-  const Shaping& sh = *shaping_;
+  Shaping& sh = *shaping_;
   const float lh = sh.line_height;
   const ByteRange sel = field.selected_range;
   prepaint_ = TextFieldPrepaint{};
@@ -181,9 +183,18 @@ void TextFieldElement::paint(const ui::Bounds& bounds, ui::Window& window, ui::A
     if (multiline) {
       for (const ui::Bounds& q : prepaint_.selection_quads) p.quad(solid(q, colors.selection));
       float top = 0;
+      // Only what the enclosing scroll area shows is drawn: a long text costs its layout, not
+      // the drawing of every row each frame.
+      const std::optional<ui::Bounds> mask = window.content_mask();
+      const float visible_top = mask ? (mask->origin.y - bounds.origin.y).f() : -INFINITY;
+      const float visible_bottom =
+          mask ? (mask->origin.y + mask->size.height - bounds.origin.y).f() : INFINITY;
       for (const FieldLine& l : prepaint_.lines) {
-        p.text(*l.layout, {bounds.origin.x, bounds.origin.y + ui::px(top)});
-        top += line_rows(l) * lh;
+        const float bottom = top + line_rows(l) * lh;
+        if (bottom >= visible_top && top <= visible_bottom)
+          p.text(*l.layout, {bounds.origin.x, bounds.origin.y + ui::px(top)});
+        top = bottom;
+        if (top > visible_bottom) break;
       }
       if (prepaint_.caret && focused) p.quad(solid(*prepaint_.caret, colors.caret));
     } else {

@@ -64,6 +64,21 @@ Result read_hook_text(json::Reader& r, void* dst) {
   return {};
 }
 
+// A command hook whose "type" names another kind (which only the array form reads as a command)
+// is written in that form, so that it reads back as the command it is.
+const HookCommand* array_form_command(const void* src) {
+  const auto& hook = *static_cast<const ConfigHooksValueItemHook*>(src);
+  const auto* command = std::get_if<HookCommand>(&hook);
+  if (!command || !command->type || *command->type == "command") return nullptr;
+  return command;
+}
+
+json::Value array_form(const HookCommand& c) {
+  json::Array a{json::Value(*c.type), json::Value(c.command)};
+  if (c.timeout) a.push_back(json::Value::f64(*c.timeout));
+  return json::Value(std::move(a));
+}
+
 }  // namespace
 
 template <>
@@ -74,8 +89,16 @@ struct CodecFor<ConfigHooksValueItemHook> {
         [](json::Value& v, void* dst, ReadMode mode) {
           return read_tagged_value(hook_table(), v, mode.owned, dst);
         },
-        [](std::string& out, const void* src) { write_tagged_text(hook_table(), src, out); },
-        [](const void* src) { return write_tagged_value(hook_table(), src); },
+        [](std::string& out, const void* src) {
+          if (const HookCommand* command = array_form_command(src))
+            json::append_value(out, array_form(*command));
+          else
+            write_tagged_text(hook_table(), src, out);
+        },
+        [](const void* src) {
+          if (const HookCommand* command = array_form_command(src)) return array_form(*command);
+          return write_tagged_value(hook_table(), src);
+        },
     };
   }
 };

@@ -52,6 +52,22 @@ Result short_array(const RecordTable& t, std::size_t i) {
   return {};
 }
 
+// Extra values that are records themselves are read only once every named field has been: an
+// error in a named field is reported before one in an extra value, wherever each stands.
+bool defers_extra(const RecordTable& t) {
+  return t.extra && t.extra->value_codec != &codec_of<json::Value>();
+}
+
+// The deferred extra values, in the order their keys came; a key given again takes the later
+// value and keeps its first place.
+Result read_pending_extra(const RecordTable& t, std::vector<json::Member>& pending, void* dst,
+                          ReadMode mode) {
+  for (json::Member& m : pending)
+    TRY_VOID(t.extra->value_codec->from_value(
+        m.value, t.extra->slot(dst, mode.owned ? std::move(m.key) : m.key), mode));
+  return {};
+}
+
 // `tag_key`, when given: the key under which an enclosing union found this variant's name; it may
 // stand only once.
 Result read_keyed_text(const RecordTable& t, json::Reader& r, void* dst,
@@ -59,6 +75,7 @@ Result read_keyed_text(const RecordTable& t, json::Reader& r, void* dst,
   Met met;
   bool first = true;
   bool tag_met = false;
+  std::vector<json::Member> pending;
   for (;;) {
     std::optional<std::string_view> key = TRY(r.next_key(first));
     if (!key) break;
@@ -75,7 +92,11 @@ Result read_keyed_text(const RecordTable& t, json::Reader& r, void* dst,
     // A tag given twice names the variant by its later value, which the union reads another way.
     if (!tag_key.empty() && *key == tag_key && std::exchange(tag_met, true))
       return std::unexpected(message(quoted("duplicate field ", *key)));
-    if (t.extra) {
+    if (t.extra && defers_extra(t)) {
+      std::string k(*key);
+      TRY_VOID(r.colon());
+      pending.emplace_back(std::move(k), TRY(r.read_buffered_value()));
+    } else if (t.extra) {
       std::string k(*key);
       TRY_VOID(r.colon());
       TRY_VOID(t.extra->value_codec->from_text(r, t.extra->slot(dst, std::move(k))));
@@ -84,6 +105,7 @@ Result read_keyed_text(const RecordTable& t, json::Reader& r, void* dst,
       TRY_VOID(r.skip_value());
     }
   }
+  TRY_VOID(read_pending_extra(t, pending, dst, ReadMode{.owned = true, .buffered = true}));
   return missing_fields(t, met);
 }
 
@@ -126,8 +148,26 @@ bool written(const FieldInfo& f, const void* value) {
   return !f.codec->present || f.presence == Presence::Nullable || f.codec->present(value);
 }
 
+// An extra entry under a key the record writes itself (a declared field, its fixed key or the
+// tag) is left out, so that each key is written once; only a record built in code can hold one.
+bool shadowed(const RecordTable& t, const void* src, std::string_view key,
+              std::string_view tag_key = {}) {
+  if (int i = match_field(t, key); i >= 0) {
+    const FieldInfo& f = t.fields[static_cast<std::size_t>(i)];
+    return written(f, f.cget(src));
+  }
+  return (!t.fixed_key.empty() && key == t.fixed_key) || (!tag_key.empty() && key == tag_key);
+}
+
+std::size_t written_extra_count(const RecordTable& t, const void* src) {
+  std::size_t n = 0;
+  for (std::size_t i = 0, size = t.extra->size(src); i < size; ++i)
+    if (!shadowed(t, src, t.extra->key_at(src, i))) ++n;
+  return n;
+}
+
 std::size_t present_count(const RecordTable& t, const void* src) {
-  std::size_t n = t.extra ? t.extra->size(src) : 0;
+  std::size_t n = t.extra ? written_extra_count(t, src) : 0;
   if (!t.fixed_key.empty()) ++n;
   for (const FieldInfo& f : t.fields)
     if (written(f, f.cget(src))) ++n;
@@ -179,6 +219,7 @@ Result read_variant_text(const RecordTable& t, std::string_view tag_key, json::R
 Result read_record_value(const RecordTable& t, json::Value& v, void* dst, ReadMode mode) {
   if (v.is_object()) {
     Met met;
+    const bool defer = defers_extra(t);
     for (json::Member& m : v.as_object()) {
       int i = match_field(t, m.key);
       if (i >= 0) {
@@ -187,11 +228,16 @@ Result read_record_value(const RecordTable& t, json::Value& v, void* dst, ReadMo
         met.set(index);
         const FieldInfo& f = t.fields[index];
         TRY_VOID(f.codec->from_value(m.value, f.get(dst), mode));
-      } else if (t.extra) {
+      } else if (t.extra && !defer) {
         void* slot = t.extra->slot(dst, mode.owned ? std::move(m.key) : m.key);
         TRY_VOID(t.extra->value_codec->from_value(m.value, slot, mode));
       }
     }
+    if (defer)
+      for (json::Member& m : v.as_object())
+        if (match_field(t, m.key) < 0)
+          TRY_VOID(t.extra->value_codec->from_value(
+              m.value, t.extra->slot(dst, mode.owned ? std::move(m.key) : m.key), mode));
     return missing_fields(t, met);
   }
   if (v.is_array() && !t.extra) {
@@ -226,7 +272,9 @@ void write_record_text(const RecordTable& t, const void* src, std::string& out,
   }
   if (t.extra) {
     for (std::size_t i = 0, n = t.extra->size(src); i < n; ++i) {
-      json::append_key(out, state, t.extra->key_at(src, i));
+      const std::string_view key = t.extra->key_at(src, i);
+      if (shadowed(t, src, key, tag_key)) continue;
+      json::append_key(out, state, key);
       t.extra->value_codec->to_text(out, t.extra->value_at(src, i));
     }
   }
@@ -249,9 +297,12 @@ void write_record_into(const RecordTable& t, const void* src, json::Object& out)
     out.set(std::string(f.key), f.codec->to_value(p));
   }
   if (t.extra) {
-    for (std::size_t i = 0, n = t.extra->size(src); i < n; ++i)
-      out.set(std::string(t.extra->key_at(src, i)),
-              t.extra->value_codec->to_value(t.extra->value_at(src, i)));
+    for (std::size_t i = 0, n = t.extra->size(src); i < n; ++i) {
+      const std::string_view key = t.extra->key_at(src, i);
+      // A key already in the object (a declared field, or the tag put first) keeps its value.
+      if (shadowed(t, src, key) || out.contains(key)) continue;
+      out.set(std::string(key), t.extra->value_codec->to_value(t.extra->value_at(src, i)));
+    }
   }
 }
 

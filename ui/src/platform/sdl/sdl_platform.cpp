@@ -1,7 +1,11 @@
 #include "ui/src/platform/sdl/sdl_platform.h"
+#include "ui/src/platform/sdl/sdl_x11_clipboard.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "ui/src/app.h"
 #include "ui/src/platform/desktop.h"
@@ -135,10 +139,22 @@ void SdlPlatform::write_clipboard(ClipboardItem item) {
 }
 
 std::optional<ClipboardItem> SdlPlatform::read_clipboard() {
-  auto text = clipboard_text();
-  if (!text) return std::nullopt;
   ClipboardItem item;
-  item.text = std::move(*text);
+  if (auto text = clipboard_text(); text && !text->empty()) {
+    item.text = std::move(*text);
+    return item;
+  }
+  // SDL finds no text when the owner hands a large one over in pieces; the X server is asked
+  // directly then.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::string_view(driver) != "x11") return std::nullopt;
+  auto read = x11_clipboard_text();
+  if (!read) {
+    item.error = std::move(read.error());
+    return item;
+  }
+  if (!*read) return std::nullopt;
+  item.text = std::move(**read);
   return item;
 }
 

@@ -6,14 +6,12 @@
 #include "app/src/model/display.h"
 #include "app/src/views/conversation/message_actions.h"
 #include "app/tests/support/frame_ink.h"
-#include "app/tests/support/window_app.h"
+#include "app/tests/support/model_window.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-
-#include <unistd.h>
 
 namespace {
 
@@ -22,23 +20,9 @@ namespace part = quelvarine::transcript;
 
 constexpr double kMinute = 60'000;
 
-class WindowMessageRow : public ::testing::Test {
+class WindowMessageRow : public apptest::ModelWindow {
  protected:
-  void SetUp() override { open(ui::headless::Rendering::Recorded, ui::Appearance::Light); }
-  void TearDown() override {
-    win_.reset();
-    std::filesystem::remove_all(base_);
-  }
-  void open(ui::headless::Rendering rendering, ui::Appearance appearance) {
-    win_.reset();
-    // A folder named alike in every run: the sidebar shows its name in the frames.
-    base_ = std::filesystem::temp_directory_path() /
-            ("message-row-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    project_ = base_ / "project";
-    std::filesystem::create_directories(project_);
-    win_.emplace(project_, rendering, appearance);
-    app::AppModel& m = win_->root().model;
+  void fill(app::AppModel& m) override {
     const double now = app::now_unix_millis();
     m.sessions = {app::SessionEntry{
         .id = "ses_1", .title = "Tidy the parser", .directory = project_.string()}};
@@ -63,15 +47,7 @@ class WindowMessageRow : public ::testing::Test {
                           {"prt_5"},
                           now - 5 * kMinute},
     };
-    redraw();
   }
-  void redraw() {
-    win_->window().window().refresh();
-    win_->draw();
-  }
-  app::AppModel& model() { return win_->root().model; }
-  ui::headless::TestWindow& w() { return win_->window(); }
-  bool shown(const std::string& id) { return w().bounds(id).has_value(); }
   // The pictures (icons) painted inside the element's bounds in the last frame.
   std::vector<std::string> pictures_in(const std::string& id) {
     std::vector<std::string> out;
@@ -92,9 +68,6 @@ class WindowMessageRow : public ::testing::Test {
              c.y < b->bottom();
     });
   }
-
-  std::filesystem::path base_, project_;
-  std::optional<apptest::WindowApp> win_;
 };
 
 TEST_F(WindowMessageRow, APersonsMessageIsSelectableTextWithItsButtonsUnderThePointer) {

@@ -5,15 +5,13 @@
 #include "app/src/core/root.h"
 #include "app/src/views/sidebar/session_row.h"
 #include "app/tests/support/frame_ink.h"
+#include "app/tests/support/model_window.h"
 #include "app/tests/support/standin_window.h"
-#include "app/tests/support/window_app.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-
-#include <unistd.h>
 
 namespace {
 
@@ -30,22 +28,9 @@ TEST(WorktreeBranchLabel, LeavesOutTheSharedPrefix) {
         << c.branch;
 }
 
-class WindowSessionRow : public ::testing::Test {
+class WindowSessionRow : public apptest::ModelWindow {
  protected:
-  void SetUp() override { open(ui::headless::Rendering::Recorded, ui::Appearance::Light); }
-  void TearDown() override {
-    win_.reset();
-    std::filesystem::remove_all(base_);
-  }
-  void open(ui::headless::Rendering rendering, ui::Appearance appearance) {
-    win_.reset();
-    base_ = std::filesystem::temp_directory_path() /
-            ("session-row-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    project_ = base_ / "project";
-    std::filesystem::create_directories(project_);
-    win_.emplace(project_, rendering, appearance);
-    app::AppModel& m = win_->root().model;
+  void fill(app::AppModel& m) override {
     const std::string dir = project_.string();
     m.sessions = {
         app::SessionEntry{.id = "ses_1", .title = "Tidy the parser", .directory = dir},
@@ -55,11 +40,7 @@ class WindowSessionRow : public ::testing::Test {
     m.active_session_id = "ses_1";
     m.worktrees["ses_2"] =
         app::SavedWorktree{dir, (base_ / "standin-1").string(), "quelvarine/standin-1"};
-    win_->window().window().refresh();
-    win_->draw();
   }
-  ui::headless::TestWindow& w() { return win_->window(); }
-  bool shown(const std::string& id) { return w().bounds(id).has_value(); }
   bool painted_in(const std::string& id, std::string_view picture) {
     const auto b = w().bounds(id);
     return b && std::ranges::any_of(w().painted(), [&](const ui::headless::PaintOp& op) {
@@ -67,9 +48,6 @@ class WindowSessionRow : public ::testing::Test {
                     b->contains(op.bounds.center());
            });
   }
-
-  std::filesystem::path base_, project_;
-  std::optional<apptest::WindowApp> win_;
 };
 
 TEST_F(WindowSessionRow, AWorktreeSessionShowsItsBadgeWithTheBranchUnderThePointer) {
@@ -96,11 +74,10 @@ TEST_F(WindowSessionRow, TheActiveRowShowsItsMenuButtonAndOthersTheirsUnderThePo
   EXPECT_EQ(win_->root().model.active_session_id, "ses_1");
 
   // A busy row that is not highlighted shows its dot in the same place.
-  win_->root().model.sessions[2].running = true;
+  model().sessions[2].running = true;
   ASSERT_TRUE(w().click("row-menu-backdrop"));
   w().move_to(ui::Point{ui::px(1000), ui::px(700)});
-  win_->window().window().refresh();
-  win_->draw();
+  redraw();
   EXPECT_TRUE(shown("running-ses_3"));
   ASSERT_TRUE(w().move_to("session-ses_3"));
   win_->draw();

@@ -182,7 +182,9 @@ class WindowControlsWalk : public apptest::StandinWindow {
       return w().bounds(card).has_value();
     })) << card;
     settle();
-    return Scene{{id}};
+    Scene scene{{id}};
+    for (const auto& m : win_->model().transcript) scene.ids.push_back(m.id);
+    return scene;
   }
 
   std::string frame_print() {
@@ -280,8 +282,10 @@ class WindowControlsWalk : public apptest::StandinWindow {
       for (const std::string& shown : controls()) {
         const std::string g = generic(shown, scene);
         // Controls of sessions and messages the press made are those of the scene's own kind.
-        const bool replayable =
-            g.find("ses_") == std::string::npos && g.find("msg_") == std::string::npos;
+        // A row's dot and status slot press the row, walked itself.
+        const bool replayable = g.find("ses_") == std::string::npos &&
+                                g.find("msg_") == std::string::npos && !g.starts_with("running-") &&
+                                !g.starts_with("status-");
         if (replayable && !before.contains(shown) && known.insert(g).second)
           deeper.emplace_back(id, g);
       }

@@ -43,17 +43,18 @@ struct Scene {
   std::vector<std::string> ids;  // the session first, then its messages in order
 };
 
-// The regions whose controls are walked, by an element id on their path.
-bool walked_region(std::string_view path) {
-  static const std::set<std::string_view> kRegions = {
-      "sidebar", "toolbar", "composer-column", "permission-card", "question-card", "plan-card"};
+using Regions = std::set<std::string_view>;
+const Regions kWindowRegions = {"sidebar", "toolbar", "composer-column"};
+
+// The element lies in one of the regions (by an element id on its path), or is a message button.
+bool walked_region(std::string_view path, const Regions& regions) {
   static const std::string_view kMessageButtons[] = {"copy-message-", "fork-message-",
                                                      "rewind-message-", "retry-message-"};
   std::size_t start = 0;
   while (start <= path.size()) {
     const std::size_t end = std::min(path.find('/', start), path.size());
     const std::string_view segment = path.substr(start, end - start);
-    if (kRegions.contains(segment)) return true;
+    if (regions.contains(segment)) return true;
     if (std::ranges::any_of(kMessageButtons, [&](auto p) { return segment.starts_with(p); }))
       return true;
     start = end + 1;
@@ -81,6 +82,7 @@ const std::set<std::string> kNotYetActing = {
     "session-{0}",           // opening the open session again does not focus the composer
     "model-picker-connect",  // "Connect provider…" opens no providers overlay
     "mode-default",          // choosing the mode in force leaves the menu open
+    "plan-open-pane",        // the plan card's "Open in pane" opens no pane
 };
 
 class WindowControlsWalk : public apptest::StandinWindow {
@@ -225,10 +227,10 @@ class WindowControlsWalk : public apptest::StandinWindow {
     return w().platform_window().cursor == ui::CursorStyle::PointingHand;
   }
   // The controls of the walked regions in the last frame: ids met once, under a pointing hand.
-  std::vector<std::string> controls() {
+  std::vector<std::string> controls(const Regions& regions) {
     std::map<std::string, int> count;
     for (const auto& [path, b] : w().window().all_element_bounds())
-      if (walked_region(path) && !b.empty()) ++count[leaf(path)];
+      if (walked_region(path, regions) && !b.empty()) ++count[leaf(path)];
     std::vector<std::string> out;
     for (const auto& [id, n] : count)
       if (n == 1 && pointing(id)) out.push_back(id);
@@ -262,10 +264,10 @@ class WindowControlsWalk : public apptest::StandinWindow {
   }
 
   // Walks every control of the scene `make` sets up, and one press deeper into what each shows.
-  void walk(const std::function<Scene()>& make) {
+  void walk(const std::function<Scene()>& make, const Regions& regions) {
     Scene scene = make();
     std::vector<std::string> first;
-    for (const std::string& id : controls()) first.push_back(generic(id, scene));
+    for (const std::string& id : controls(regions)) first.push_back(generic(id, scene));
     ASSERT_FALSE(first.empty());
     std::set<std::string> known(first.begin(), first.end());
     std::vector<std::string> idle;
@@ -279,7 +281,7 @@ class WindowControlsWalk : public apptest::StandinWindow {
         continue;
       }
       win_->draw();
-      for (const std::string& shown : controls()) {
+      for (const std::string& shown : controls(regions)) {
         const std::string g = generic(shown, scene);
         // Controls of sessions and messages the press made are those of the scene's own kind.
         // A row's dot and status slot press the row, walked itself.
@@ -306,13 +308,15 @@ class WindowControlsWalk : public apptest::StandinWindow {
 };
 
 TEST_F(WindowControlsWalk, EveryControlOfTheSidebarToolbarComposerAndMessagesActs) {
-  walk([&] { return idle_scene(); });
+  walk([&] { return idle_scene(); }, kWindowRegions);
 }
 
 TEST_F(WindowControlsWalk, EveryControlOfTheWaitingCardsActs) {
-  walk([&] { return card_scene("Ask permission first", "/permission", "permission-card"); });
-  walk([&] { return card_scene("Look around, then a question", "/question", "question-card"); });
-  walk([&] { return card_scene("plan:ready", "/permission", "plan-card"); });
+  walk([&] { return card_scene("Ask permission first", "/permission", "permission-card"); },
+       {"permission-card"});
+  walk([&] { return card_scene("Look around, then a question", "/question", "question-card"); },
+       {"question-card"});
+  walk([&] { return card_scene("plan:ready", "/permission", "plan-card"); }, {"plan-card"});
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ class MarkdownRuns : public ::testing::Test {
 
   ui::headless::TestApp app_;
   app::Theme theme_ = app::make_theme(app::AppSettings{}, app::Appearance::Light);
-  app::MarkdownColors colors_ = app::markdown_colors(theme_);
+  app::ViewColors colors_ = app::view_colors(theme_);
   app::MarkdownHandlers handlers_;
 };
 

@@ -25,10 +25,10 @@ ui::Div square_button(std::string id, float size) {
       .cursor_pointer();
 }
 
-ui::Div icon_button(std::string id, Icon which, const WindowColors& c) {
+ui::Div icon_button(std::string id, Icon which, const ViewColors& c) {
   return square_button(std::move(id), 28)
-      .hover([&](auto s) { return s.bg(c.hover); })
-      .child(icon(which, 16, c.text_muted));
+      .hover([&](auto s) { return s.bg(c.sidebar.hover); })
+      .child(icon(which, 16, c.sidebar.text_muted));
 }
 
 ui::Div sidebar_row_base(std::string id) {
@@ -44,18 +44,19 @@ ui::Div sidebar_row_base(std::string id) {
       .cursor_pointer();
 }
 
-ui::AnyElement tooltip_box(std::string tip, const WindowColors& c) {
+ui::AnyElement tooltip_box(std::string tip, const ViewColors& c) {
   return ui::div()
+      .id("tooltip")
       .px(ui::px(8))
       .py(ui::px(4))
       .rounded(ui::px(6))
-      .bg(c.notice)
-      .text_color(c.notice_text)
+      .bg(c.text)
+      .text_color(c.background)
       .text_size(c.text_size(12.5f))
       .child(ui::text(std::move(tip)));
 }
 
-ui::Div with_tooltip(ui::Div d, std::string tip, const WindowColors& c) {
+ui::Div with_tooltip(ui::Div d, std::string tip, const ViewColors& c) {
   return std::move(d).tooltip(
       [tip = std::move(tip), c](ui::Window&, ui::App&) { return tooltip_box(tip, c); });
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Small controls the window's regions share.
-#include "app/src/views/window_colors.h"
+#include "app/src/views/view_colors.h"
 #include "icons/src/embedded_assets.h"
 #include "ui/src/div.h"
 
@@ -15,14 +15,14 @@ ui::AnyElement icon(Icon which, float size, ui::Rgba color);
 ui::Div square_button(std::string id, float size);
 
 // A 28 × 28 button holding a 16 × 16 icon, filled under the pointer; the caller adds the click.
-ui::Div icon_button(std::string id, Icon which, const WindowColors& colors);
+ui::Div icon_button(std::string id, Icon which, const ViewColors& colors);
 
 // The base of a sidebar list row (a section header or a session): 32 high, rounded, the
 // content centred vertically; the caller adds colours and children.
 ui::Div sidebar_row_base(std::string id);
 
 // The small dark label shown under the pointer, and an element that shows `tip` in one.
-ui::AnyElement tooltip_box(std::string tip, const WindowColors& colors);
-ui::Div with_tooltip(ui::Div d, std::string tip, const WindowColors& colors);
+ui::AnyElement tooltip_box(std::string tip, const ViewColors& colors);
+ui::Div with_tooltip(ui::Div d, std::string tip, const ViewColors& colors);
 
 }  // namespace app

@@ -16,7 +16,7 @@
 #include "app/src/views/root_actions.h"
 #include "app/src/views/sidebar/session_title.h"
 #include "app/src/views/sidebar/sidebar.h"
-#include "app/src/views/window_colors.h"
+#include "app/src/views/view_colors.h"
 #include "app/src/widgets/selectable_text/selection_registry.h"
 #include "ui/src/ui.h"
 
@@ -28,7 +28,7 @@ namespace app {
 namespace {
 
 ui::AnyElement render_toolbar(Root& root, ui::Window& window, ui::Context<Root>& cx,
-                              const WindowColors& c) {
+                              const ViewColors& c) {
   std::vector<ui::AnyElement> children;
   if (!root.view.sidebar_shown) {
     auto expand = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
@@ -54,7 +54,7 @@ ui::AnyElement render_toolbar(Root& root, ui::Window& window, ui::Context<Root>&
                            .id("engine-status")
                            .flex_shrink_0()
                            .text_size(c.text_size(13))
-                           .text_color(failed ? c.red : c.text_muted)
+                           .text_color(failed ? c.danger : c.muted_text)
                            .child(ui::text(engine_status_text(root.model))));
   }
   return ui::div()
@@ -66,7 +66,7 @@ ui::AnyElement render_toolbar(Root& root, ui::Window& window, ui::Context<Root>&
       .px(ui::px(14))
       .flex_shrink_0()
       .border_b_1()
-      .border_color(c.border)
+      .border_color(c.border_subtle)
       .children(std::move(children));
 }
 
@@ -120,7 +120,7 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
   begin_frame_timing(root);
   begin_selection_frame(window);
   const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
-  const WindowColors c = window_colors(theme);
+  const ViewColors c = view_colors(theme);
   ui::Div frame = ui::div()
                       .id("root")
                       .key_context("Root")
@@ -152,7 +152,7 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
                              .child(render_composer(root, window, cx, c)));
   return std::move(frame)
       .children(render_overlays(root, window, cx, c))
-      .child(frame_timing_probe(root, {c.background, c.border, c.text_muted}));
+      .child(frame_timing_probe(root, {c.background, c.border_subtle, c.muted_text}));
 }
 
 }  // namespace app

@@ -7,7 +7,7 @@
 
 namespace app {
 
-ui::AnyElement render_notice(Root& root, ui::Context<Root>& cx, const WindowColors& c) {
+ui::AnyElement render_notice(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
   if (auto queued = std::exchange(root.view.cards.queued_notice, std::nullopt))
     show_notice(root, std::move(*queued), cx);
   if (!root.view.notice) return ui::div();
@@ -31,15 +31,15 @@ ui::AnyElement render_notice(Root& root, ui::Context<Root>& cx, const WindowColo
                      .py(ui::px(6))
                      .rounded_full()
                      .border_1()
-                     .border_color(c.border)
-                     .bg(c.notice)
+                     .border_color(c.border_subtle)
+                     .bg(c.text)
                      .shadows(
                          {{ui::Rgba{0, 0, 0, 0.12f}, {ui::px(0), ui::px(8)}, ui::px(30), ui::px(0)},
                           {ui::Rgba{0, 0, 0, 0.06f}, {ui::px(0), ui::px(2)}, ui::px(8), ui::px(0)}})
                      .text_size(c.text_size(12))
                      .font_weight(ui::FontWeight::Medium)
-                     .text_color(c.notice_text)
-                     .child(icon(Icon::Info, 13, c.notice_text))
+                     .text_color(c.background)
+                     .child(icon(Icon::Info, 13, c.background))
                      .child(ui::div()
                                 .id("notice")
                                 .min_w(ui::px(0))

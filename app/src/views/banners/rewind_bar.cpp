@@ -24,7 +24,7 @@ std::string rewind_note(std::uint64_t commands) {
       commands);
 }
 
-ui::AnyElement render_rewind_bar(Root& root, ui::Context<Root>& cx, const WindowColors& c) {
+ui::AnyElement render_rewind_bar(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
   const std::uint64_t messages = root.model.reverted_messages;
   if (messages == 0) return ui::div();
   auto undo = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
@@ -33,36 +33,43 @@ ui::AnyElement render_rewind_bar(Root& root, ui::Context<Root>& cx, const Window
     refresh_state(r);
     cx.notify();
   };
-  ui::Div column =
-      ui::div().flex().flex_col().items_center().gap(ui::px(2)).px(ui::px(24)).pb(ui::px(6));
-  std::move(column).child(ui::div()
-                              .id("rewind-bar")
-                              .flex()
-                              .items_center()
-                              .gap(ui::px(6))
-                              .text_size(c.text_size(12))
-                              .text_color(c.text_muted)
-                              .child(ui::text("↶ " + rewind_summary(messages)))
-                              .child(ui::text("·"))
-                              .child(ui::div()
-                                         .id("rewind-undo")
-                                         .px(ui::px(8))
-                                         .py(ui::px(2))
-                                         .rounded(ui::px(6))
-                                         .text_color(c.accent)
-                                         .font_weight(ui::FontWeight::Medium)
-                                         .cursor_pointer()
-                                         .hover([h = c.hover](auto s) { return s.bg(h); })
-                                         .on_click(cx.listener(undo))
-                                         .child(ui::text("Undo"))));
-  if (const std::string note = rewind_note(root.model.reverted_steps); !note.empty())
-    std::move(column).child(ui::div()
-                                .id("rewind-note")
-                                .max_w(ui::px(560))
-                                .text_size(c.text_size(11.5f))
-                                .text_color(c.text_muted)
-                                .child(ui::text(note)));
-  return std::move(column).flex_shrink_0();
+  const std::string note = rewind_note(root.model.reverted_steps);
+  return ui::div()
+      .flex()
+      .flex_col()
+      .flex_shrink_0()
+      .items_center()
+      .gap(ui::px(2))
+      .px(ui::px(24))
+      .pb(ui::px(6))
+      .child(ui::div()
+                 .id("rewind-bar")
+                 .flex()
+                 .items_center()
+                 .gap(ui::px(6))
+                 .text_size(c.text_size(12))
+                 .text_color(c.muted_text)
+                 .child(ui::text("↶ " + rewind_summary(messages)))
+                 .child(ui::text("·"))
+                 .child(ui::div()
+                            .id("rewind-undo")
+                            .px(ui::px(8))
+                            .py(ui::px(2))
+                            .rounded(ui::px(6))
+                            .text_color(c.accent)
+                            .font_weight(ui::FontWeight::Medium)
+                            .cursor_pointer()
+                            .hover([h = c.hover_overlay](auto s) { return s.bg(h); })
+                            .on_click(cx.listener(undo))
+                            .child(ui::text("Undo"))))
+      .when(!note.empty(), [&](ui::Div d) {
+        return std::move(d).child(ui::div()
+                                      .id("rewind-note")
+                                      .max_w(ui::px(560))
+                                      .text_size(c.text_size(11.5f))
+                                      .text_color(c.muted_text)
+                                      .child(ui::text(note)));
+      });
 }
 
 }  // namespace app

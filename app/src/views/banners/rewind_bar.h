@@ -1,7 +1,7 @@
 #pragma once
 // The rewind bar: how many messages the last rewind of the active session took away, with Undo,
 // and a note when the rewound messages ran shell commands that no undo can take back.
-#include "app/src/views/window_colors.h"
+#include "app/src/views/view_colors.h"
 #include "ui/src/div.h"
 
 #include <cstdint>
@@ -21,6 +21,6 @@ std::string rewind_summary(std::uint64_t messages);
 // What an undo leaves as it was; empty for no commands.
 std::string rewind_note(std::uint64_t commands);
 
-ui::AnyElement render_rewind_bar(Root& root, ui::Context<Root>& cx, const WindowColors& c);
+ui::AnyElement render_rewind_bar(Root& root, ui::Context<Root>& cx, const ViewColors& c);
 
 }  // namespace app

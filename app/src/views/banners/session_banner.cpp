@@ -29,7 +29,7 @@ std::optional<std::string> retry_countdown(const BannerState& banner, double now
   return fmt::format("retrying in {}s", static_cast<long long>(seconds));
 }
 
-ui::AnyElement render_session_banner(Root& root, ui::Context<Root>& cx, const WindowColors& c) {
+ui::AnyElement render_session_banner(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
   const std::optional<BannerState>& banner = root.model.banner;
   auto countdown = banner ? retry_countdown(*banner, wall_clock_ms()) : std::nullopt;
   // Nothing else repaints while only the clock moves: a countdown asks for a frame a second.
@@ -40,7 +40,7 @@ ui::AnyElement render_session_banner(Root& root, ui::Context<Root>& cx, const Wi
     root.view.cards.countdown_ticker.reset();
   if (!banner) return ui::div();
   const bool retrying = banner->kind != BannerKind::Error;
-  const ui::Rgba tint = retrying ? c.accent : c.red;
+  const ui::Rgba tint = retrying ? c.accent : c.danger;
   auto retry = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
     const json::Value answer = dispatch_command(r, command::Retry{}, window, cx);
     if (auto error = result_error(answer)) show_notice(r, "Could not retry: " + *error, cx);
@@ -75,7 +75,7 @@ ui::AnyElement render_session_banner(Root& root, ui::Context<Root>& cx, const Wi
                                .id("banner-countdown")
                                .flex_shrink_0()
                                .text_size(c.text_size(11.5f))
-                               .text_color(c.text_muted)
+                               .text_color(c.muted_text)
                                .child(ui::text(*countdown)));
   std::move(strip).child(ui::div()
                              .id("banner-retry")

@@ -5,27 +5,6 @@
 
 namespace app {
 
-CardColors card_colors(const Theme& theme) {
-  const ThemeColors& t = theme.colors;
-  return {.background = t.background,
-          .text = t.text,
-          .muted_text = t.text_muted,
-          .faint_text = t.text_faint,
-          .accent = t.accent,
-          .accent_soft = t.accent_soft,
-          .border = t.border_strong,
-          .border_subtle = t.border,
-          .hover_overlay = t.hover,
-          .code_background = t.surface_subtle,
-          .added_background = t.green_soft,
-          .added_text = t.green_deep,
-          .removed_background = t.red_soft,
-          .removed_text = t.red_deep,
-          .danger = t.red,
-          .danger_soft = t.red.with_alpha(0.1f),
-          .blue = t.blue};
-}
-
 Theme view_theme(ui::Window& window, ui::Context<Root>& cx) {
   return theme_or_default(cx.app(), appearance_of(window.appearance()));
 }
@@ -45,7 +24,7 @@ ui::Div card_button(std::string id, std::string label, const Theme& theme) {
 }
 
 ui::Div needs_input_banner(const Theme& theme) {
-  const CardColors c = card_colors(theme);
+  const ViewColors c = view_colors(theme);
   return ui::div()
       .flex()
       .items_center()
@@ -71,7 +50,7 @@ ui::Div needs_input_banner(const Theme& theme) {
 }
 
 ui::Div needs_you_badge(const Theme& theme) {
-  const CardColors c = card_colors(theme);
+  const ViewColors c = view_colors(theme);
   return ui::div()
       .id("needs-you")
       .flex()

@@ -1,23 +1,17 @@
 #pragma once
-// What the permission, question and plan cards share: their colours by role, sizes that follow
+// What the permission, question and plan cards share: sizes that follow
 // the base text size, the card button, the "Needs your input" banner, the "Needs you" badge and
 // the way their controls run a command.
 #include "app/src/core/root_command.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/controls.h"
+#include "app/src/views/view_colors.h"
 #include "ui/src/div.h"
 
 #include <string>
 
 namespace app {
 
-struct CardColors {
-  ui::Rgba background, text, muted_text, faint_text, accent, accent_soft, border, border_subtle,
-      hover_overlay, code_background, added_background, added_text, removed_background,
-      removed_text, danger, danger_soft, blue;
-};
-
-CardColors card_colors(const Theme& theme);
 // The installed theme, or the default one for the window's appearance.
 Theme view_theme(ui::Window& window, ui::Context<Root>& cx);
 

@@ -10,7 +10,7 @@
 namespace app {
 
 std::vector<ui::AnyElement> render_waiting_cards(Root& root, ui::Window& window,
-                                                 ui::Context<Root>& cx, const WindowColors&) {
+                                                 ui::Context<Root>& cx, const ViewColors&) {
   // Built in the order the focus rules need, shown plan first.
   auto permission = render_permission_card(root, window, cx);
   auto question = render_question_card(root, window, cx);

@@ -1,6 +1,6 @@
 #pragma once
 // The cards that wait for the person: permission, question and plan.
-#include "app/src/views/window_colors.h"
+#include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
 
 #include <optional>
@@ -18,7 +18,7 @@ struct Root;
 
 // The cards of the active session that wait for the person, in the order they are answered.
 std::vector<ui::AnyElement> render_waiting_cards(Root& root, ui::Window& window,
-                                                 ui::Context<Root>& cx, const WindowColors& colors);
+                                                 ui::Context<Root>& cx, const ViewColors& colors);
 
 // The "Needs you" badge for the header beside the session's title, while the active session
 // waits on a permission or a question; none otherwise.

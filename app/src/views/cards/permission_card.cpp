@@ -27,45 +27,57 @@ std::vector<DiffPreviewLine> preview_of(const blocking::PermissionRequest& reque
   return parse_diff_preview_lines(diff->as_string());
 }
 
-ui::AnyElement preview_row(const DiffPreviewLine& line, const CardColors& c) {
-  ui::Div row = ui::div().flex().gap(ui::px(8)).px(ui::px(12));
-  if (line.marker == '+')
-    std::move(row).bg(c.added_background).text_color(c.added_text);
-  else if (line.marker == '-')
-    std::move(row).bg(c.removed_background).text_color(c.removed_text);
-  else
-    std::move(row).text_color(c.muted_text);
-  return std::move(row)
+ui::AnyElement preview_row(const DiffPreviewLine& line, const ViewColors& c) {
+  const bool added = line.marker == '+', removed = line.marker == '-';
+  return ui::div()
+      .flex()
+      .gap(ui::px(8))
+      .px(ui::px(12))
+      .when(added,
+            [&](ui::Div d) { return std::move(d).bg(c.added_background).text_color(c.added_text); })
+      .when(removed,
+            [&](ui::Div d) {
+              return std::move(d).bg(c.removed_background).text_color(c.removed_text);
+            })
+      .when(!added && !removed, [&](ui::Div d) { return std::move(d).text_color(c.muted_text); })
       .child(ui::div().flex_shrink_0().child(ui::text(std::string(1, line.marker))))
       .child(ui::div().min_w(ui::px(0)).child(ui::text(line.line_text)));
 }
 
 ui::AnyElement body(const blocking::PermissionRequest& request, const PermissionPrompt& prompt,
-                    const Theme& theme, const CardColors& c, ui::App& app) {
-  ui::Div box = ui::div()
-                    .id("permission-request")
-                    .flex()
-                    .flex_col()
-                    .max_h(ui::px(240))
-                    .overflow_y_scroll()
-                    .rounded(ui::px(8))
-                    .border_1()
-                    .border_color(c.border_subtle);
-  if (browser_kind(request.permission))
-    std::move(box).text_size(em15(theme, 13.5f)).line_height(ui::px(20));
-  else
-    std::move(box)
-        .font_family(std::string(theme.mono_font))
-        .text_size(em15(theme, 12.5f))
-        .line_height(ui::px(19));
+                    const Theme& theme, const ViewColors& c, ui::App& app) {
+  const bool browser = browser_kind(request.permission);
   const std::vector<DiffPreviewLine> preview = preview_of(request);
-  if (preview.empty()) {
-    std::move(box).py(ui::px(9)).px(ui::px(12)).child(ui::text(prompt.detail));
-  } else {
-    std::move(box).py(ui::px(6));
-    const std::size_t shown = std::min(preview.size(), kPreviewLines);
-    for (std::size_t i = 0; i < shown; ++i) std::move(box).child(preview_row(preview[i], c));
-  }
+  std::vector<ui::AnyElement> rows;
+  for (std::size_t i = 0; i < std::min(preview.size(), kPreviewLines); ++i)
+    rows.push_back(preview_row(preview[i], c));
+  ui::Div box =
+      ui::div()
+          .id("permission-request")
+          .flex()
+          .flex_col()
+          .max_h(ui::px(240))
+          .overflow_y_scroll()
+          .rounded(ui::px(8))
+          .border_1()
+          .border_color(c.border_subtle)
+          .when(browser,
+                [&](ui::Div d) {
+                  return std::move(d).text_size(em15(theme, 13.5f)).line_height(ui::px(20));
+                })
+          .when(!browser,
+                [&](ui::Div d) {
+                  return std::move(d)
+                      .font_family(std::string(theme.mono_font))
+                      .text_size(em15(theme, 12.5f))
+                      .line_height(ui::px(19));
+                })
+          .when(preview.empty(),
+                [&](ui::Div d) {
+                  return std::move(d).py(ui::px(9)).px(ui::px(12)).child(ui::text(prompt.detail));
+                })
+          .when(!preview.empty(),
+                [&](ui::Div d) { return std::move(d).py(ui::px(6)).children(std::move(rows)); });
   return ui::div()
       .pt(ui::px(12))
       .px(ui::px(14))
@@ -73,24 +85,28 @@ ui::AnyElement body(const blocking::PermissionRequest& request, const Permission
 }
 
 ui::AnyElement reply_button(std::string id, std::string label, RootCommand command,
-                            const Theme& theme, const CardColors& c, bool filled,
+                            const Theme& theme, const ViewColors& c, bool filled,
                             ui::Context<Root>& cx) {
-  ui::Div button = card_button(std::move(id), std::move(label), theme);
-  if (filled)
-    std::move(button).bg(c.text).text_color(c.background).hover([](auto s) {
-      return std::move(s).opacity(0.88f);
-    });
-  else
-    std::move(button).border_1().border_color(c.border).text_color(c.text).hover(
-        [h = c.hover_overlay](auto s) { return std::move(s).bg(h); });
-  return std::move(button).on_click(cx.listener(
-      [command = std::move(command)](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+  return card_button(std::move(id), std::move(label), theme)
+      .when(filled,
+            [&](ui::Div d) {
+              return std::move(d).bg(c.text).text_color(c.background).hover([](auto s) {
+                return std::move(s).opacity(0.88f);
+              });
+            })
+      .when(!filled,
+            [&](ui::Div d) {
+              return std::move(d).border_1().border_color(c.border).text_color(c.text).hover(
+                  [h = c.hover_overlay](auto s) { return std::move(s).bg(h); });
+            })
+      .on_click(cx.listener([command = std::move(command)](Root& r, const auto&, ui::Window& w,
+                                                           ui::Context<Root>& cx) {
         run_card_command(r, command, w, cx);
       }));
 }
 
 std::vector<ui::AnyElement> buttons(const blocking::PermissionRequest& request, const Theme& theme,
-                                    const CardColors& c, ui::Context<Root>& cx) {
+                                    const ViewColors& c, ui::Context<Root>& cx) {
   using command::PermissionReply;
   const std::string id = request.id;
   std::vector<ui::AnyElement> row;
@@ -152,7 +168,7 @@ std::optional<ui::AnyElement> render_permission_card(Root& root, ui::Window& win
   take_card_focus(root, request.id, cards.shown_permission_id, cards.permission_focus, window,
                   false);
   const Theme theme = view_theme(window, cx);
-  const CardColors c = card_colors(theme);
+  const ViewColors c = view_colors(theme);
   const PermissionPrompt prompt = permission_prompt(request, active_working_directory(root.model));
   const std::string id = request.id;
   auto allow = [id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
@@ -180,7 +196,7 @@ std::optional<ui::AnyElement> render_permission_card(Root& root, ui::Window& win
                                 .gap(ui::px(8))
                                 .py(ui::px(10))
                                 .px(ui::px(14))
-                                .bg(c.code_background)
+                                .bg(c.surface_subtle)
                                 .child(icon(Icon::Shield, 14, c.muted_text))
                                 .child(ui::div()
                                            .id("permission-title")

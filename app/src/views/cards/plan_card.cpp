@@ -26,7 +26,7 @@ ui::Div plan_card_button(std::string id, std::string label, const Theme& theme) 
 }
 
 // The plan, written as markdown, in the scrolling body; its scroll position is kept by id.
-ui::AnyElement plan_body(Root& root, const std::string& text, const CardColors& c,
+ui::AnyElement plan_body(Root& root, const std::string& text, const ViewColors& c,
                          ui::Window& window, ui::Context<Root>& cx) {
   ui::Div body = ui::div()
                      .id("plan-card-body")
@@ -73,7 +73,7 @@ std::optional<ui::AnyElement> render_plan_card(Root& root, ui::Window& window,
   const auto* request = root.model.pending_plan_request();
   if (!plan || request == nullptr) return std::nullopt;
   const Theme theme = view_theme(window, cx);
-  const CardColors c = card_colors(theme);
+  const ViewColors c = view_colors(theme);
   const std::string id = request->id;
   const std::string text = plan->text;
   auto open_pane = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {

@@ -96,44 +96,62 @@ void choose_question_option(Root& root, const std::string& request_id, std::size
   cx.notify();
 }
 
-ui::AnyElement indicator(bool chosen, bool multiple, const CardColors& c) {
-  ui::Div box = ui::div()
-                    .absolute()
-                    .top(ui::px(10))
-                    .left(ui::px(14))
-                    .mt(ui::px(1))
-                    .w(ui::px(18))
-                    .h(ui::px(18))
-                    .flex()
-                    .flex_shrink_0()
-                    .items_center()
-                    .justify_center();
-  if (multiple)
-    std::move(box).rounded(ui::px(5));
-  else
-    std::move(box).rounded_full();
-  if (!chosen) return std::move(box).border_1().border_color(c.border);
-  std::move(box).bg(c.accent);
+ui::AnyElement indicator(bool chosen, bool multiple, const ViewColors& c) {
   const ui::Rgba white{1, 1, 1, 1};
-  if (multiple) return std::move(box).text_size(ui::px(11)).text_color(white).child(ui::text("✓"));
-  return std::move(box).child(ui::div().w(ui::px(7)).h(ui::px(7)).rounded_full().bg(white));
+  return ui::div()
+      .absolute()
+      .top(ui::px(10))
+      .left(ui::px(14))
+      .mt(ui::px(1))
+      .w(ui::px(18))
+      .h(ui::px(18))
+      .flex()
+      .flex_shrink_0()
+      .items_center()
+      .justify_center()
+      .when(multiple, [](ui::Div d) { return std::move(d).rounded(ui::px(5)); })
+      .when(!multiple, [](ui::Div d) { return std::move(d).rounded_full(); })
+      .when(!chosen, [&](ui::Div d) { return std::move(d).border_1().border_color(c.border); })
+      .when(chosen && multiple,
+            [&](ui::Div d) {
+              return std::move(d)
+                  .bg(c.accent)
+                  .text_size(ui::px(11))
+                  .text_color(white)
+                  .child(ui::text("✓"));
+            })
+      .when(chosen && !multiple, [&](ui::Div d) {
+        return std::move(d).bg(c.accent).child(
+            ui::div().w(ui::px(7)).h(ui::px(7)).rounded_full().bg(white));
+      });
 }
 
 std::vector<ui::AnyElement> question_rows(const b::QuestionRequest& request,
                                           const AnswerSheet& sheet, const Theme& theme,
-                                          const CardColors& c, ui::Context<Root>& cx) {
+                                          const ViewColors& c, ui::Context<Root>& cx) {
   std::vector<ui::AnyElement> rows;
   for (std::size_t q = 0; q < request.questions.size(); ++q) {
     const b::QuestionInfo& info = request.questions[q];
-    ui::Div head = ui::div().py(ui::px(10)).px(ui::px(14)).bg(c.code_background);
-    if (q > 0) std::move(head).border_t_1().border_color(c.border_subtle);
-    if (!info.header.empty())
-      std::move(head).child(ui::div()
-                                .text_size(em15(theme, 12))
-                                .text_color(c.muted_text)
-                                .child(ui::text(first_chars(info.header, kHeaderChars))));
-    rows.push_back(std::move(head).child(
-        ui::div().text_size(em15(theme, 14)).text_color(c.text).child(ui::text(info.question))));
+    rows.push_back(ui::div()
+                       .py(ui::px(10))
+                       .px(ui::px(14))
+                       .bg(c.surface_subtle)
+                       .when(q > 0,
+                             [&](ui::Div d) {
+                               return std::move(d).border_t_1().border_color(c.border_subtle);
+                             })
+                       .when(!info.header.empty(),
+                             [&](ui::Div d) {
+                               return std::move(d).child(
+                                   ui::div()
+                                       .text_size(em15(theme, 12))
+                                       .text_color(c.muted_text)
+                                       .child(ui::text(first_chars(info.header, kHeaderChars))));
+                             })
+                       .child(ui::div()
+                                  .text_size(em15(theme, 14))
+                                  .text_color(c.text)
+                                  .child(ui::text(info.question))));
     const auto& chosen = sheet.selections[q];
     for (std::size_t i = 0; i < info.options.size(); ++i) {
       const b::QuestionOption& option = info.options[i];
@@ -142,26 +160,26 @@ std::vector<ui::AnyElement> question_rows(const b::QuestionRequest& request,
                        Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
         choose_question_option(r, id, q, label, multiple, w, cx);
       };
-      ui::Div row = ui::div()
-                        .id("question-" + std::to_string(q) + "-option-" + std::to_string(i))
-                        .relative()
-                        .py(ui::px(10))
-                        .pr(ui::px(14))
-                        .pl(ui::px(44))
-                        .border_t_1()
-                        .border_color(c.border_subtle)
-                        .cursor_pointer()
-                        .hover([h = c.hover_overlay](auto s) { return std::move(s).bg(h); })
-                        .on_click(cx.listener(click))
-                        .child(indicator(on, info.multiple, c))
-                        .child(ui::div().text_size(em15(theme, 14)).child(ui::text(option.label)));
-      if (!option.description.empty())
-        std::move(row).child(ui::div()
-                                 .pt(ui::px(3))
-                                 .text_size(em15(theme, 13))
-                                 .text_color(c.muted_text)
-                                 .child(ui::text(option.description)));
-      rows.push_back(std::move(row));
+      rows.push_back(ui::div()
+                         .id("question-" + std::to_string(q) + "-option-" + std::to_string(i))
+                         .relative()
+                         .py(ui::px(10))
+                         .pr(ui::px(14))
+                         .pl(ui::px(44))
+                         .border_t_1()
+                         .border_color(c.border_subtle)
+                         .cursor_pointer()
+                         .hover([h = c.hover_overlay](auto s) { return std::move(s).bg(h); })
+                         .on_click(cx.listener(click))
+                         .child(indicator(on, info.multiple, c))
+                         .child(ui::div().text_size(em15(theme, 14)).child(ui::text(option.label)))
+                         .when(!option.description.empty(), [&](ui::Div d) {
+                           return std::move(d).child(ui::div()
+                                                         .pt(ui::px(3))
+                                                         .text_size(em15(theme, 13))
+                                                         .text_color(c.muted_text)
+                                                         .child(ui::text(option.description)));
+                         }));
     }
     rows.push_back(ui::div()
                        .id("question-" + std::to_string(q) + "-other")
@@ -234,7 +252,7 @@ std::optional<ui::AnyElement> render_question_card(Root& root, ui::Window& windo
   const AnswerSheet& sheet = upkeep_sheets(root, request, window, cx);
   take_card_focus(root, request.id, cards.shown_question_id, cards.question_focus, window, true);
   const Theme theme = view_theme(window, cx);
-  const CardColors c = card_colors(theme);
+  const ViewColors c = view_colors(theme);
   const bool complete =
       collect_question_answers(request, sheet.selections, other_texts(sheet, cx.app())).has_value();
   auto submit = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {

@@ -12,36 +12,36 @@ namespace app {
 namespace {
 
 ui::AnyElement agent_row(const SkillEntry& agent, std::size_t n, bool highlighted,
-                         const std::string& current, const WindowColors& c, ui::Context<Root>& cx) {
+                         const std::string& current, const ViewColors& c, ui::Context<Root>& cx) {
   auto choose = [name = agent.name](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
     run_card_command(r, command::ChooseAgent{name}, w, cx);
   };
-  ui::Div column =
-      ui::div()
-          .flex()
-          .flex_col()
-          .flex_1()
-          .flex_basis(ui::px(0))
-          .min_w(ui::px(0))
-          .overflow_hidden()
-          .child(ui::div().whitespace_nowrap().overflow_hidden().child(ui::text(agent.name)));
-  if (!agent.description.empty())
-    std::move(column).child(ui::div()
-                                .whitespace_nowrap()
-                                .overflow_hidden()
-                                .text_size(c.text_size(13))
-                                .text_color(c.text_muted)
-                                .child(ui::text(agent.description)));
-  ui::Div row = picker_row("agent-" + agent.name, highlighted, c)
-                    .py(ui::px(5))
-                    .on_click(cx.listener(choose))
-                    .child(std::move(column));
   (void)n;
-  if (agent.name == current) std::move(row).child(icon(Icon::Check, 16, c.text));
-  return row;
+  return picker_row("agent-" + agent.name, highlighted, c)
+      .py(ui::px(5))
+      .on_click(cx.listener(choose))
+      .child(ui::div()
+                 .flex()
+                 .flex_col()
+                 .flex_1()
+                 .flex_basis(ui::px(0))
+                 .min_w(ui::px(0))
+                 .overflow_hidden()
+                 .child(ui::div().whitespace_nowrap().overflow_hidden().child(ui::text(agent.name)))
+                 .when(!agent.description.empty(),
+                       [&](ui::Div d) {
+                         return std::move(d).child(ui::div()
+                                                       .whitespace_nowrap()
+                                                       .overflow_hidden()
+                                                       .text_size(c.text_size(13))
+                                                       .text_color(c.muted_text)
+                                                       .child(ui::text(agent.description)));
+                       }))
+      .when(agent.name == current,
+            [&](ui::Div d) { return std::move(d).child(icon(Icon::Check, 16, c.text)); });
 }
 
-ui::AnyElement agent_popover(Root& root, const Theme& theme, const WindowColors& c,
+ui::AnyElement agent_popover(Root& root, const Theme& theme, const ViewColors& c,
                              ui::Context<Root>& cx) {
   const PickersState& p = root.view.pickers;
   const auto& agents = root.model.settings.agents;
@@ -110,7 +110,7 @@ void move_agent_highlight(Root& root, int step) {
 }
 
 std::optional<ui::AnyElement> render_agent_pill(Root& root, ui::Window& window,
-                                                ui::Context<Root>& cx, const WindowColors& c) {
+                                                ui::Context<Root>& cx, const ViewColors& c) {
   if (root.model.settings.agents.empty() || !root.model.active_session_id) return std::nullopt;
   const Theme theme = view_theme(window, cx);
   const std::string& agent = root.model.settings.agent;
@@ -125,16 +125,25 @@ std::optional<ui::AnyElement> render_agent_pill(Root& root, ui::Window& window,
     }
     run_root_command(r, command::OpenAgentPicker{}, w, cx);
   };
-  ui::Div pill = menu_row("agent-pill", open, c).on_click(cx.listener(toggle));
-  if (planning && !open) std::move(pill).bg(theme.colors.accent_soft).text_color(c.accent);
-  std::move(pill)
-      .child(icon(planning ? Icon::ListTree : Icon::Sparkles, 15, planning ? c.accent : c.text))
-      .child(
-          ui::div().max_w(ui::px(140)).overflow_hidden().whitespace_nowrap().child(ui::text(agent)))
-      .child(icon(Icon::ChevronDown, 12, c.text_muted));
-  ui::Div holder = ui::div().relative().flex().items_center().child(std::move(pill));
-  if (open) std::move(holder).child(agent_popover(root, theme, c, cx));
-  return holder;
+  return ui::div()
+      .relative()
+      .flex()
+      .items_center()
+      .child(menu_row("agent-pill", open, c)
+                 .on_click(cx.listener(toggle))
+                 .when(planning && !open,
+                       [&](ui::Div d) {
+                         return std::move(d).bg(theme.colors.accent_soft).text_color(c.accent);
+                       })
+                 .child(icon(planning ? Icon::ListTree : Icon::Sparkles, 15,
+                             planning ? c.accent : c.text))
+                 .child(ui::div()
+                            .max_w(ui::px(140))
+                            .overflow_hidden()
+                            .whitespace_nowrap()
+                            .child(ui::text(agent)))
+                 .child(icon(Icon::ChevronDown, 12, c.muted_text)))
+      .when(open, [&](ui::Div d) { return std::move(d).child(agent_popover(root, theme, c, cx)); });
 }
 
 }  // namespace app

@@ -1,7 +1,7 @@
 #pragma once
 // The agent pill and the agent picker it opens: the engine's agents, one highlighted, moved
 // with the arrow keys and chosen with Enter or a click.
-#include "app/src/views/window_colors.h"
+#include "app/src/views/view_colors.h"
 #include "ui/src/action.h"
 #include "ui/src/element.h"
 #include "ui/src/keymap.h"
@@ -29,7 +29,7 @@ std::vector<ui::KeyBinding> agent_picker_key_bindings();
 
 // None without agents or without an active session.
 std::optional<ui::AnyElement> render_agent_pill(Root& root, ui::Window& window,
-                                                ui::Context<Root>& cx, const WindowColors& c);
+                                                ui::Context<Root>& cx, const ViewColors& c);
 
 // The highlight moves by `step` rows, wrapping at both ends; nothing without agents.
 void move_agent_highlight(Root& root, int step);

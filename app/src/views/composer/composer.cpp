@@ -43,14 +43,14 @@ void run_command_quietly(Root& root, RootCommand command, ui::Window& window,
 }
 
 // A 28 px square icon button, the composer's size of it.
-ui::Div composer_button(std::string id, Icon which, ui::Rgba tint, const WindowColors& c) {
+ui::Div composer_button(std::string id, Icon which, ui::Rgba tint, const ViewColors& c) {
   return square_button(std::move(id), 28)
       .rounded(ui::px(7))
-      .hover([&](auto s) { return s.bg(c.hover); })
+      .hover([&](auto s) { return s.bg(c.hover_overlay); })
       .child(icon(which, 17, tint));
 }
 
-ui::AnyElement attachment_row(const Root& root, ui::Context<Root>& cx, const WindowColors& c) {
+ui::AnyElement attachment_row(const Root& root, ui::Context<Root>& cx, const ViewColors& c) {
   std::vector<ui::AnyElement> chips;
   const auto& list = root.model.composer.attachments;
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -66,13 +66,13 @@ ui::AnyElement attachment_row(const Root& root, ui::Context<Root>& cx, const Win
                         .h(ui::px(28))
                         .px(ui::px(10))
                         .rounded(ui::px(8))
-                        .bg(c.hover)
+                        .bg(c.hover_overlay)
                         .text_size(c.text_size(13))
                         .child(ui::text(name))
                         .child(ui::div()
                                    .id(fmt::format("attachment-remove-{}", i))
                                    .cursor_pointer()
-                                   .text_color(c.text_muted)
+                                   .text_color(c.muted_text)
                                    .on_click(cx.listener(remove))
                                    .child(ui::text("×"))));
   }
@@ -87,7 +87,7 @@ ui::AnyElement attachment_row(const Root& root, ui::Context<Root>& cx, const Win
       .children(std::move(chips));
 }
 
-ui::AnyElement send_or_stop(Root& root, ui::Context<Root>& cx, const WindowColors& c,
+ui::AnyElement send_or_stop(Root& root, ui::Context<Root>& cx, const ViewColors& c,
                             const ComposerColors& cc) {
   const AppModel& model = root.model;
   const bool empty = composer_is_empty(model.composer);
@@ -124,21 +124,21 @@ ui::AnyElement send_or_stop(Root& root, ui::Context<Root>& cx, const WindowColor
       "Send message", c);
 }
 
-ui::AnyElement dictation_button(Root& root, ui::Context<Root>& cx, const WindowColors& c) {
+ui::AnyElement dictation_button(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
   const bool active = root.model.dictation.active;
   auto toggle = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
     run_command_quietly(r, command::ToggleDictation{}, w, x);
   };
   ui::Div button = square_button("dictation", 28)
                        .rounded(ui::px(7))
-                       .hover([&](auto s) { return s.bg(c.hover); })
+                       .hover([&](auto s) { return s.bg(c.hover_overlay); })
                        .on_click(cx.listener(toggle))
                        .child(icon(Icon::Mic, 17, active ? c.accent : c.text));
   if (active) std::move(button).bg(c.accent.opacity(0.12f));
   return with_tooltip(std::move(button), active ? "Stop dictation" : "Dictate", c);
 }
 
-ui::AnyElement attach_button(ui::Context<Root>& cx, const WindowColors& c) {
+ui::AnyElement attach_button(ui::Context<Root>& cx, const ViewColors& c) {
   auto attach = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
     open_attach_dialog(r, w, x);
   };
@@ -148,7 +148,7 @@ ui::AnyElement attach_button(ui::Context<Root>& cx, const WindowColors& c) {
 }
 
 // The share of the context window in use, as a ring: the arc drawn as a border that fills up.
-ui::AnyElement context_ring(const Root& root, const WindowColors& c) {
+ui::AnyElement context_ring(const Root& root, const ViewColors& c) {
   const UsageFigures& usage = root.model.usage;
   const double window = static_cast<double>(usage.context_limit);
   const double used =
@@ -162,18 +162,18 @@ ui::AnyElement context_ring(const Root& root, const WindowColors& c) {
           .items_center()
           .justify_center()
           .cursor_pointer()
-          .hover([&](auto s) { return s.bg(c.hover); })
-          .child(
-              ui::div()
-                  .size(ui::px(14))
-                  .rounded_full()
-                  .border_2()
-                  .border_color(used > 0 ? c.accent.opacity(float(0.35 + used / 154)) : c.border)),
+          .hover([&](auto s) { return s.bg(c.hover_overlay); })
+          .child(ui::div()
+                     .size(ui::px(14))
+                     .rounded_full()
+                     .border_2()
+                     .border_color(used > 0 ? c.accent.opacity(float(0.35 + used / 154))
+                                            : c.border_subtle)),
       fmt::format("Context: {}% used", static_cast<int>(std::lround(used))), c);
 }
 
 std::optional<ui::AnyElement> background_pill(const Root& root, ui::Context<Root>& cx,
-                                              const WindowColors& c, const ComposerColors& cc) {
+                                              const ViewColors& c, const ComposerColors& cc) {
   const auto& tasks = root.model.tasks;
   const auto count = std::count_if(tasks.begin(), tasks.end(), [](const TaskEntry& t) {
     return t.kind == TaskKind::Shell && t.status == TaskStatus::Running && t.background;
@@ -210,7 +210,7 @@ std::optional<ui::AnyElement> background_pill(const Root& root, ui::Context<Root
 }  // namespace
 
 ui::AnyElement render_composer(Root& root, ui::Window& window, ui::Context<Root>& cx,
-                               const WindowColors& c) {
+                               const ViewColors& c) {
   const ComposerColors cc = composer_colors(window, cx);
   ui::AnyElement field = composer_field_element(root, window, cx);
   const bool focused = composer_field_focused(root, window);
@@ -226,7 +226,7 @@ ui::AnyElement render_composer(Root& root, ui::Window& window, ui::Context<Root>
           .py(ui::px(6.5f))
           .rounded(ui::px(12))
           .border_1()
-          .border_color(focused ? cc.border_strong.opacity(0.6f) : c.border)
+          .border_color(focused ? cc.border_strong.opacity(0.6f) : c.border_subtle)
           .bg(cc.card)
           .on_drop(cx.listener([](Root& r, const ui::FileDropEvent& e, ui::Window& w,
                                   ui::Context<Root>& x) { attach_paths(r, e.paths, w, x); }));

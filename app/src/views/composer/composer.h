@@ -1,6 +1,6 @@
 #pragma once
 // The composer under the transcript: the message field, its attachments and its pills.
-#include "app/src/views/window_colors.h"
+#include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
 
 namespace ui {
@@ -14,6 +14,6 @@ namespace app {
 struct Root;
 
 ui::AnyElement render_composer(Root& root, ui::Window& window, ui::Context<Root>& cx,
-                               const WindowColors& colors);
+                               const ViewColors& colors);
 
 }  // namespace app

@@ -21,7 +21,7 @@ void choose_mode(Root& root, b::PermissionMode mode, ui::Window& window, ui::Con
 }
 
 ui::AnyElement mode_row(const PermissionModeRow& row, std::size_t n, bool current,
-                        const Theme& theme, const WindowColors& c, ui::Context<Root>& cx) {
+                        const Theme& theme, const ViewColors& c, ui::Context<Root>& cx) {
   const ui::Rgba white{1, 1, 1, 1};
   const ui::Rgba blue = theme.colors.blue;
   auto click = [mode = row.mode](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
@@ -42,7 +42,7 @@ ui::AnyElement mode_row(const PermissionModeRow& row, std::size_t n, bool curren
       return std::move(s).bg(blue);
     });
   else
-    std::move(item).hover([h = c.hover](auto s) { return std::move(s).bg(h); });
+    std::move(item).hover([h = c.hover_overlay](auto s) { return std::move(s).bg(h); });
   std::move(item).child(ui::div()
                             .flex()
                             .flex_col()
@@ -56,7 +56,7 @@ ui::AnyElement mode_row(const PermissionModeRow& row, std::size_t n, bool curren
                             .child(ui::div()
                                        .text_size(c.text_size(13.5f))
                                        .line_height(ui::px(19))
-                                       .text_color(current ? white.with_alpha(0.92f) : c.text_muted)
+                                       .text_color(current ? white.with_alpha(0.92f) : c.muted_text)
                                        .child(ui::text(std::string(row.description)))));
   if (current)
     return std::move(item).child(ui::div().mt(ui::px(1)).child(icon(Icon::Check, 17, white)));
@@ -66,11 +66,11 @@ ui::AnyElement mode_row(const PermissionModeRow& row, std::size_t n, bool curren
                                    .flex()
                                    .justify_end()
                                    .text_size(c.text_size(13.5f))
-                                   .text_color(c.text_muted)
+                                   .text_color(c.muted_text)
                                    .child(ui::text(std::to_string(n + 1))));
 }
 
-ui::AnyElement mode_menu(Root& root, const Theme& theme, const WindowColors& c,
+ui::AnyElement mode_menu(Root& root, const Theme& theme, const ViewColors& c,
                          ui::Context<Root>& cx) {
   const b::PermissionMode current = root.model.active_permission_mode();
   std::vector<ui::AnyElement> rows;
@@ -108,7 +108,7 @@ std::optional<std::size_t> mode_digit_row(std::string_view key) {
 }
 
 ui::AnyElement render_mode_pill(Root& root, ui::Window& window, ui::Context<Root>& cx,
-                                const WindowColors& c) {
+                                const ViewColors& c) {
   const Theme theme = view_theme(window, cx);
   const b::PermissionMode mode = root.model.active_permission_mode();
   const bool open = root.view.pickers.mode_menu_open;
@@ -120,8 +120,8 @@ ui::AnyElement render_mode_pill(Root& root, ui::Window& window, ui::Context<Root
   };
   ui::Div pill = menu_row("mode-pill", open, c).on_click(cx.listener(toggle));
   if (mode == b::PermissionMode::BypassPermissions)
-    std::move(pill).text_color(c.red).hover(
-        [soft = c.red.with_alpha(0.1f)](auto s) { return std::move(s).bg(soft); });
+    std::move(pill).text_color(c.danger).hover(
+        [soft = c.danger_soft](auto s) { return std::move(s).bg(soft); });
   std::move(pill).child(ui::text(std::string(permission_mode_label(mode))));
   ui::Div holder = ui::div().relative().flex().items_center().child(std::move(pill));
   if (open) std::move(holder).child(mode_menu(root, theme, c, cx));

@@ -1,7 +1,7 @@
 #pragma once
 // The permission-mode pill and its menu; while the menu is open the digits 1 to 5 choose its
 // rows. Also the mode cycle of the keyboard.
-#include "app/src/views/window_colors.h"
+#include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
 
 #include <optional>
@@ -18,7 +18,7 @@ namespace app {
 struct Root;
 
 ui::AnyElement render_mode_pill(Root& root, ui::Window& window, ui::Context<Root>& cx,
-                                const WindowColors& c);
+                                const ViewColors& c);
 
 // The menu row a digit key chooses: "1" to "5", a leading "+" allowed; none for anything else.
 std::optional<std::size_t> mode_digit_row(std::string_view key);

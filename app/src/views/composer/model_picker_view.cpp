@@ -12,7 +12,7 @@ namespace app {
 
 namespace {
 
-std::vector<ui::AnyElement> model_rows(Root& root, const std::string& typed, const WindowColors& c,
+std::vector<ui::AnyElement> model_rows(Root& root, const std::string& typed, const ViewColors& c,
                                        ui::Context<Root>& cx) {
   std::vector<ui::AnyElement> rows;
   for (const ModelPickerRow& row :
@@ -23,7 +23,7 @@ std::vector<ui::AnyElement> model_rows(Root& root, const std::string& typed, con
                          .pt(ui::px(6))
                          .pb(ui::px(2))
                          .text_size(c.text_size(11.5f))
-                         .text_color(c.text_faint)
+                         .text_color(c.faint_text)
                          .child(ui::text(row.provider)));
       continue;
     }
@@ -43,12 +43,12 @@ std::vector<ui::AnyElement> model_rows(Root& root, const std::string& typed, con
     rows.push_back(ui::div()
                        .px(ui::px(8))
                        .py(ui::px(6))
-                       .text_color(c.text_muted)
+                       .text_color(c.muted_text)
                        .child(ui::text("No models match.")));
   return rows;
 }
 
-ui::AnyElement model_popover(Root& root, const Theme& theme, const WindowColors& c,
+ui::AnyElement model_popover(Root& root, const Theme& theme, const ViewColors& c,
                              ui::Context<Root>& cx) {
   const ModelPickerState& picker = *root.view.pickers.model_picker;
   const std::string typed = text_field_text(picker.query, cx.app());
@@ -72,7 +72,7 @@ ui::AnyElement model_popover(Root& root, const Theme& theme, const WindowColors&
                      .gap(ui::px(6))
                      .px(ui::px(8))
                      .h(ui::px(30))
-                     .child(icon(Icon::Search, 14, c.text_muted))
+                     .child(icon(Icon::Search, 14, c.muted_text))
                      .child(ui::div().flex_1().min_w(ui::px(0)).child(picker.query)))
           .child(ui::div()
                      .id("model-picker-list")
@@ -81,18 +81,18 @@ ui::AnyElement model_popover(Root& root, const Theme& theme, const WindowColors&
                      .max_h(ui::px(320))
                      .overflow_y_scroll()
                      .children(model_rows(root, typed, c, cx)))
-          .child(ui::div().h(ui::px(1)).my(ui::px(4)).bg(c.border))
+          .child(ui::div().h(ui::px(1)).my(ui::px(4)).bg(c.border_subtle))
           .child(picker_row("model-picker-connect", false, c)
                      .h(ui::px(30))
                      .on_click(cx.listener(connect))
-                     .child(icon(Icon::Plus, 14, c.text_muted))
+                     .child(icon(Icon::Plus, 14, c.muted_text))
                      .child(ui::text("Connect provider…"))));
 }
 
 }  // namespace
 
 std::optional<ui::AnyElement> render_model_picker(Root& root, ui::Window& window,
-                                                  ui::Context<Root>& cx, const WindowColors& c) {
+                                                  ui::Context<Root>& cx, const ViewColors& c) {
   const auto& model = root.model.settings.model;
   if (!model) return std::nullopt;
   const Theme theme = view_theme(window, cx);

@@ -1,7 +1,7 @@
 #pragma once
 // The model pill and the model picker it opens: a search field, the models that match it under
 // their providers' headers, and "Connect provider…".
-#include "app/src/views/window_colors.h"
+#include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
 
 #include <optional>
@@ -18,6 +18,6 @@ struct Root;
 
 // None while the session's model is not known.
 std::optional<ui::AnyElement> render_model_picker(Root& root, ui::Window& window,
-                                                  ui::Context<Root>& cx, const WindowColors& c);
+                                                  ui::Context<Root>& cx, const ViewColors& c);
 
 }  // namespace app

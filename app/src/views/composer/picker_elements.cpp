@@ -5,20 +5,22 @@
 
 namespace app {
 
-ui::Div menu_row(std::string id, bool selected, const WindowColors& c) {
-  ui::Div row = ui::div()
-                    .id(std::move(id))
-                    .flex()
-                    .items_center()
-                    .gap(ui::px(6))
-                    .h(ui::px(28))
-                    .px(ui::px(8))
-                    .rounded(ui::px(7))
-                    .text_size(c.text_size(14))
-                    .cursor_pointer()
-                    .min_w(ui::px(0));
-  if (selected) return std::move(row).bg(c.selected);
-  return std::move(row).hover([h = c.hover](auto s) { return std::move(s).bg(h); });
+ui::Div menu_row(std::string id, bool selected, const ViewColors& c) {
+  return ui::div()
+      .id(std::move(id))
+      .flex()
+      .items_center()
+      .gap(ui::px(6))
+      .h(ui::px(28))
+      .px(ui::px(8))
+      .rounded(ui::px(7))
+      .text_size(c.text_size(14))
+      .cursor_pointer()
+      .min_w(ui::px(0))
+      .when(selected, [&](ui::Div d) { return std::move(d).bg(c.sidebar.selected); })
+      .when(!selected, [&](ui::Div d) {
+        return std::move(d).hover([h = c.hover_overlay](auto s) { return s.bg(h); });
+      });
 }
 
 ui::Div popover_frame(std::string id, const Theme& theme) {
@@ -41,29 +43,31 @@ ui::Div popover_frame(std::string id, const Theme& theme) {
                               ui::px(0)}});
 }
 
-ui::AnyElement pill_label(std::string text, const WindowColors& c) {
+ui::AnyElement pill_label(std::string text, const ViewColors& c) {
   return ui::div()
       .px(ui::px(8))
       .pt(ui::px(4))
       .pb(ui::px(6))
       .text_size(c.text_size(11.5f))
       .font_weight(ui::FontWeight::Medium)
-      .text_color(c.text_faint)
+      .text_color(c.faint_text)
       .child(ui::text(std::move(text)));
 }
 
-ui::Div picker_row(std::string id, bool selected, const WindowColors& c) {
-  ui::Div row = ui::div()
-                    .id(std::move(id))
-                    .flex()
-                    .items_center()
-                    .gap(ui::px(8))
-                    .px(ui::px(8))
-                    .rounded(ui::px(7))
-                    .text_size(c.text_size(14))
-                    .cursor_pointer();
-  if (selected) return std::move(row).bg(c.selected);
-  return std::move(row).hover([h = c.hover](auto s) { return std::move(s).bg(h); });
+ui::Div picker_row(std::string id, bool selected, const ViewColors& c) {
+  return ui::div()
+      .id(std::move(id))
+      .flex()
+      .items_center()
+      .gap(ui::px(8))
+      .px(ui::px(8))
+      .rounded(ui::px(7))
+      .text_size(c.text_size(14))
+      .cursor_pointer()
+      .when(selected, [&](ui::Div d) { return std::move(d).bg(c.sidebar.selected); })
+      .when(!selected, [&](ui::Div d) {
+        return std::move(d).hover([h = c.hover_overlay](auto s) { return s.bg(h); });
+      });
 }
 
 }  // namespace app

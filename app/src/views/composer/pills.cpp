@@ -10,7 +10,7 @@
 namespace app {
 
 ui::AnyElement render_composer_pills(Root& root, ui::Window& window, ui::Context<Root>& cx,
-                                     const WindowColors& c) {
+                                     const ViewColors& c) {
   apply_picker_focus(root, window, cx);
   ui::Div row =
       ui::div().id("composer-pills").flex().items_center().gap(ui::px(4)).min_w(ui::px(0));

@@ -100,7 +100,7 @@ float spinner_opacity(double now_ms) {
   return static_cast<float>(0.35 + 0.65 * (0.5 - 0.5 * c));
 }
 
-ui::AnyElement working_spinner(std::string id, const WindowColors& colors, double now_ms) {
+ui::AnyElement working_spinner(std::string id, const ViewColors& colors, double now_ms) {
   auto dot = [&] { return ui::div().size(ui::px(3)).rounded_full().bg(colors.accent); };
   auto row = [&] { return ui::div().flex().gap(ui::px(3)).child(dot()).child(dot()); };
   return ui::div()
@@ -120,7 +120,7 @@ bool live_step_open_by_default(const ToolCall& call) {
 }
 
 std::optional<ui::AnyElement> render_live_row(Root& root, ui::Window& window, ui::Context<Root>& cx,
-                                              const WindowColors& c) {
+                                              const ViewColors& c) {
   const AppModel& model = root.model;
   if (!model.active_session_id || !session_is_running(model, *model.active_session_id))
     return std::nullopt;
@@ -148,12 +148,12 @@ std::optional<ui::AnyElement> render_live_row(Root& root, ui::Window& window, ui
                              .overflow_hidden()
                              .whitespace_nowrap()
                              .text_ellipsis()
-                             .text_color(c.text_muted)
+                             .text_color(c.muted_text)
                              .child(ui::text(summary)));
   std::move(row).child(ui::div()
                            .id("live-elapsed")
                            .flex_none()
-                           .text_color(c.text_faint)
+                           .text_color(c.faint_text)
                            .child(ui::text(live_elapsed_label(start, now))));
   ui::Div column = ui::div().flex().flex_col().gap(ui::px(8));
   // The call that runs now is drawn here, not in its message's step group; the row folds it.

@@ -4,7 +4,7 @@
 // the turn runs.
 #include "app/src/model/transcript.h"
 #include "app/src/views/conversation/steps/tool_call.h"
-#include "app/src/views/window_colors.h"
+#include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
 
 #include <cstdint>
@@ -30,7 +30,7 @@ std::string live_step_summary(const std::vector<TranscriptMessage>& transcript,
 std::string live_elapsed_label(double start_ms, double now_ms);
 // The spinner's opacity at a wall-clock time: from 0.35 to 1 and back every 1.2 s.
 float spinner_opacity(double now_ms);
-ui::AnyElement working_spinner(std::string id, const WindowColors& colors, double now_ms);
+ui::AnyElement working_spinner(std::string id, const ViewColors& colors, double now_ms);
 
 // Whether the running call shows under the row before the person folds or opens it: commands
 // and subagents do.
@@ -38,6 +38,6 @@ bool live_step_open_by_default(const ToolCall& call);
 // The live row while the active session runs, else none; under it the call that runs now, when
 // it is open. Starts the repaint ticker.
 std::optional<ui::AnyElement> render_live_row(Root& root, ui::Window& window, ui::Context<Root>& cx,
-                                              const WindowColors& colors);
+                                              const ViewColors& colors);
 
 }  // namespace app

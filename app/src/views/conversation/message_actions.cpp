@@ -1,62 +1,134 @@
 #include "app/src/views/conversation/message_actions.h"
 
+#include "app/src/core/composer_commands.h"
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
-#include "app/src/model/session_bookkeeping.h"
+#include "app/src/model/display.h"
+#include "app/src/model/running_state.h"
 #include "app/src/views/controls.h"
+#include "app/src/views/conversation/steps/step_lookups.h"
+#include "app/src/views/markdown/markdown_render.h"
 #include "ui/src/ui.h"
-
-#include <algorithm>
 
 namespace app {
 
 namespace {
 
-// Queued: a turn still runs and the message came after the last one before the queue began.
-bool queued(const AppModel& model, const TranscriptMessage& message) {
-  if (!model.active_session_id || !session_turn_runs(model, *model.active_session_id)) return false;
-  auto mark = model.queue_marks.find(*model.active_session_id);
-  if (mark == model.queue_marks.end()) return false;
-  const auto& t = model.transcript;
-  auto at_mark = std::ranges::find(t, mark->second, &TranscriptMessage::id);
-  auto at_message = std::ranges::find(t, message.id, &TranscriptMessage::id);
-  return at_mark != t.end() && at_message != t.end() && at_message > at_mark;
+std::string group_of(const TranscriptMessage& message) { return "message-" + message.id; }
+
+// Copies the text (the model keeps it, so the button shows it was copied) and refreshes.
+auto copy_on_click(std::string text) {
+  return [text = std::move(text)](Root& r, const ui::ClickEvent&, ui::Window& window,
+                                  ui::Context<Root>& cx) {
+    copy_to_clipboard(r, text, window);
+    refresh_state(r);
+    cx.notify();
+  };
 }
 
-ui::AnyElement action_button(std::string id, Icon glyph, RootCommand command, const WindowColors& c,
-                             ui::Context<Root>& cx) {
-  auto run = [command = std::move(command)](Root& r, const auto&, ui::Window& window,
+bool copied(const Root& root, const std::string& text) {
+  return !text.empty() && root.model.clipboard.text == text;
+}
+
+// The copy button of a sent message: a check mark while its text is the one last copied.
+ui::AnyElement copy_button(std::string id, std::string text, const Root& root, const ViewColors& c,
+                           ui::Context<Root>& cx) {
+  const bool done = copied(root, text);
+  return round_action_button(std::move(id), 26, c)
+      .on_click(cx.listener(copy_on_click(std::move(text))))
+      .map([&](ui::Div d) {
+        return done ? std::move(d).child(ui::text("\u2713")) : std::move(d).child(copy_icon(c));
+      });
+}
+
+// A button holding one glyph that runs a command; its refusal shows as a notice.
+ui::AnyElement glyph_button(std::string id, std::string_view glyph, RootCommand command,
+                            const ViewColors& c, ui::Context<Root>& cx) {
+  auto run = [command = std::move(command)](Root& r, const ui::ClickEvent&, ui::Window& window,
                                             ui::Context<Root>& cx) {
     run_root_command(r, command, window, cx);
   };
-  return ui::div()
-      .id(std::move(id))
-      .w(ui::px(24))
-      .h(ui::px(24))
-      .flex()
-      .items_center()
-      .justify_center()
-      .rounded(ui::px(6))
-      .cursor_pointer()
-      .hover([&](auto s) { return s.bg(c.hover); })
+  return round_action_button(std::move(id), 26, c)
+      .text_size(ui::px(14))
       .on_click(cx.listener(run))
-      .child(icon(glyph, 14, c.text_muted));
+      .child(ui::text(std::string(glyph)));
+}
+
+// A turn of the active session runs and this is its last message: the answer is still coming.
+bool still_answering(const AppModel& model, const TranscriptMessage& message) {
+  return model.active_session_id && session_is_running(model, *model.active_session_id) &&
+         !model.transcript.empty() && model.transcript.back().id == message.id;
 }
 
 }  // namespace
 
+std::string message_copy_text(const TranscriptMessage& message) {
+  std::string out;
+  for (const TranscriptPart& part : message.parts) {
+    const auto* text = std::get_if<TextPart>(&part);
+    if (!text || text->text.empty()) continue;
+    if (!out.empty()) out += "\n\n";
+    out += text->text;
+  }
+  return out;
+}
+
 std::vector<ui::AnyElement> user_message_actions(Root& root, const TranscriptMessage& message,
-                                                 ui::Context<Root>& cx, const WindowColors& c) {
+                                                 ui::Context<Root>& cx, const ViewColors& c) {
   std::vector<ui::AnyElement> out;
-  if (queued(root.model, message)) return out;
+  out.push_back(
+      ui::div()
+          .flex()
+          .mt(ui::px(5))
+          .opacity(0)
+          .group_hover(group_of(message), [](auto s) { return s.opacity(1); })
+          .child(copy_button("copy-message-" + message.id, message_copy_text(message), root, c, cx))
+          .child(glyph_button("fork-message-" + message.id, "\u2442",
+                              command::ForkSession{message.id}, c, cx))
+          .child(glyph_button("rewind-message-" + message.id, "\u21b6", command::Rewind{message.id},
+                              c, cx)));
+  return out;
+}
+
+std::vector<ui::AnyElement> assistant_message_footer(Root& root, const TranscriptMessage& message,
+                                                     ui::Context<Root>& cx, const ViewColors& c) {
+  const bool has_text = std::ranges::any_of(
+      message.parts, [](const TranscriptPart& p) { return std::holds_alternative<TextPart>(p); });
+  std::vector<ui::AnyElement> out;
+  if (!has_text || still_answering(root.model, message)) return out;
+  const std::string text = message_copy_text(message);
+  const bool retry_target = last_reply_id(root.model) == message.id;
+  auto retry = [](Root& r, const ui::ClickEvent&, ui::Window& window, ui::Context<Root>& cx) {
+    run_root_command(r, command::Retry{}, window, cx);
+  };
+  const auto small_icon = [&](Icon which) { return icon(which, 13, c.faint_text); };
   out.push_back(ui::div()
                     .flex()
+                    .items_center()
                     .gap(ui::px(2))
-                    .pt(ui::px(2))
-                    .child(action_button("fork-message-" + message.id, Icon::GitBranch,
-                                         command::ForkSession{message.id}, c, cx))
-                    .child(action_button("rewind-message-" + message.id, Icon::RotateCcw,
-                                         command::Rewind{message.id}, c, cx)));
+                    .mt(ui::px(6))
+                    .text_size(c.text_size(11))
+                    .text_color(c.faint_text)
+                    .when(!retry_target,
+                          [&](ui::Div d) {
+                            return std::move(d).opacity(0).group_hover(
+                                group_of(message), [](auto s) { return s.opacity(1); });
+                          })
+                    .child(round_action_button("copy-message-" + message.id, 24, c)
+                               .on_click(cx.listener(copy_on_click(text)))
+                               .child(small_icon(copied(root, text) ? Icon::Check : Icon::Copy)))
+                    .when(retry_target,
+                          [&](ui::Div d) {
+                            return std::move(d).child(
+                                round_action_button("retry-message-" + message.id, 24, c)
+                                    .flex_none()
+                                    .on_click(cx.listener(retry))
+                                    .child(small_icon(Icon::RotateCcw)));
+                          })
+                    .when(message.time > 0, [&](ui::Div d) {
+                      return std::move(d).child(ui::div().ml(ui::px(3)).child(
+                          ui::text(relative_time_label(message.time, now_unix_millis()))));
+                    }));
   return out;
 }
 

@@ -12,6 +12,7 @@
 #include "app/src/views/conversation/text_part.h"
 #include "app/src/views/conversation/todo_list.h"
 #include "app/src/views/conversation/transcript_rows_cache.h"
+#include "app/src/views/conversation/user_text.h"
 #include "ui/src/ui.h"
 
 #include <algorithm>
@@ -19,15 +20,6 @@
 namespace app {
 
 namespace {
-
-// The texts of the message's text parts, in part order.
-std::vector<std::string> text_blocks(const TranscriptMessage& message) {
-  std::vector<std::string> out;
-  for (const TranscriptPart& part : message.parts)
-    if (const auto* text = std::get_if<TextPart>(&part); text && !text->text.empty())
-      out.push_back(text->text);
-  return out;
-}
 
 // What the rows of a message depend on: its role, and the kind of each part (for a tool call,
 // whether it reads or writes the todo list).
@@ -72,13 +64,12 @@ std::vector<TranscriptRow> rows_of(Root& root, std::size_t index) {
 }
 
 std::optional<ui::AnyElement> user_row(Root& root, const TranscriptMessage& message,
-                                       ui::Context<Root>& cx, const WindowColors& c) {
-  const std::vector<std::string> blocks = text_blocks(message);
-  if (blocks.empty()) return std::nullopt;
-  std::vector<ui::AnyElement> shown;
-  for (const std::string& block : blocks) shown.push_back(ui::div().child(ui::text(block)));
+                                       ui::Context<Root>& cx, const ViewColors& c) {
+  std::vector<ui::AnyElement> shown = user_part_texts(message, c.selection);
+  if (shown.empty()) return std::nullopt;
   return ui::div()
       .id("message-" + message.id)
+      .group("message-" + message.id)
       .w_full()
       .flex()
       .flex_col()
@@ -88,7 +79,7 @@ std::optional<ui::AnyElement> user_row(Root& root, const TranscriptMessage& mess
                  .py(ui::px(10))
                  .px(ui::px(16))
                  .rounded(ui::px(12))
-                 .bg(c.bubble)
+                 .bg(c.code_background)
                  .line_height(ui::px(21))
                  .flex()
                  .flex_col()
@@ -103,7 +94,7 @@ std::optional<ui::AnyElement> user_row(Root& root, const TranscriptMessage& mess
 
 std::optional<ui::AnyElement> render_message_row(Root& root, const TranscriptMessage& message,
                                                  ui::Window& window, ui::Context<Root>& cx,
-                                                 const WindowColors& c) {
+                                                 const ViewColors& c) {
   if (message.role == "user") return user_row(root, message, cx, c);
   const auto& transcript = root.model.transcript;
   const bool stored = !transcript.empty() && &message >= transcript.data() &&
@@ -151,8 +142,8 @@ std::optional<ui::AnyElement> render_message_row(Root& root, const TranscriptMes
       .w_full()
       .flex()
       .flex_col()
-      .gap(ui::px(12))
-      .children(std::move(items));
+      .child(ui::div().flex().flex_col().gap(ui::px(12)).children(std::move(items)))
+      .children(assistant_message_footer(root, message, cx, c));
 }
 
 }  // namespace app

@@ -11,7 +11,7 @@ namespace app {
 ui::AnyElement render_panel_markdown(const StepFrame& f, const std::string& id_prefix,
                                      std::string_view text, ui::Rgba colour, bool accent_style) {
   const MarkdownBlocks blocks = parse_markdown(text);
-  const MarkdownColors colors = markdown_colors(f.theme);
+  const ViewColors colors = view_colors(f.theme);
   const MarkdownHandlers handlers = panel_markdown_handlers(f.cx.weak_entity(), std::string(text));
   MarkdownContext mcx{.app = f.cx.app(),
                       .id_prefix = id_prefix,

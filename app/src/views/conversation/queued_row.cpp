@@ -29,7 +29,7 @@ bool is_queued_message(const AppModel& model, std::string_view message_id) {
 }
 
 std::optional<ui::AnyElement> render_send_now(Root& root, std::string_view message_id,
-                                              ui::Context<Root>& cx, const WindowColors& c) {
+                                              ui::Context<Root>& cx, const ViewColors& c) {
   const auto queued = active_session_queued_messages(root.model);
   if (queued.empty() || queued.front()->id != message_id) return std::nullopt;
   const std::string id = "send-now-" + std::string(message_id);
@@ -43,7 +43,7 @@ std::optional<ui::AnyElement> render_send_now(Root& root, std::string_view messa
       .mt(ui::px(6))
       .px(ui::px(2))
       .text_size(c.text_size(13))
-      .text_color(c.text_muted)
+      .text_color(c.muted_text)
       .hover([hover_text](auto s) { return s.text_color(hover_text); })
       .cursor(ui::CursorStyle::PointingHand)
       .on_click(cx.listener([](Root& r, const ui::ClickEvent&, ui::Window& w,
@@ -56,7 +56,7 @@ std::optional<ui::AnyElement> render_send_now(Root& root, std::string_view messa
 }
 
 std::vector<ui::AnyElement> queued_row_extras(Root& root, const TranscriptMessage& message,
-                                              ui::Context<Root>& cx, const WindowColors& c) {
+                                              ui::Context<Root>& cx, const ViewColors& c) {
   std::vector<ui::AnyElement> extras;
   if (auto send_now = render_send_now(root, message.id, cx, c))
     extras.push_back(std::move(*send_now));

@@ -27,14 +27,14 @@ std::string text_part_id_prefix(const std::string& message_id, std::size_t part_
 std::vector<ui::AnyElement> render_text_part(Root& root, const TranscriptMessage& message,
                                              std::size_t part_index, const TextPart& part,
                                              ui::Window& window, ui::Context<Root>& cx,
-                                             const WindowColors&) {
+                                             const ViewColors&) {
   const std::string key = message.id + ":" + std::to_string(part_index);
   auto [it, made] = root.view.markdown_documents.try_emplace(key, new_markdown_document());
   MarkdownDocument& document = it->second;
   if (made || document.source != part.text) markdown_set_source(document, part.text);
 
   const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
-  const MarkdownColors colors = markdown_colors(theme);
+  const ViewColors colors = view_colors(theme);
   const MarkdownHandlers handlers =
       message_markdown_handlers(cx.weak_entity(), message.id, part_index);
   MarkdownContext mcx{.app = cx.app(),

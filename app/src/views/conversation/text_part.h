@@ -1,7 +1,7 @@
 #pragma once
 // One text part of a message as the agent wrote it.
 #include "app/src/model/transcript.h"
-#include "app/src/views/window_colors.h"
+#include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
 
 #include <cstddef>
@@ -25,6 +25,6 @@ std::string text_part_id_prefix(const std::string& message_id, std::size_t part_
 std::vector<ui::AnyElement> render_text_part(Root& root, const TranscriptMessage& message,
                                              std::size_t part_index, const TextPart& part,
                                              ui::Window& window, ui::Context<Root>& cx,
-                                             const WindowColors& colors);
+                                             const ViewColors& colors);
 
 }  // namespace app

@@ -8,32 +8,39 @@ namespace app {
 namespace {
 
 ui::AnyElement status_mark(const StepFrame& f, std::string_view status) {
-  ui::Div mark = ui::div().w(ui::px(13)).h(ui::px(13)).rounded_full().flex_none().mt(ui::px(4));
-  if (status == "in_progress") return std::move(mark).border(ui::px(1.5f)).border_color(f.c.text);
-  if (status == "completed")
-    return std::move(mark)
-        .bg(f.c.faint_text)
-        .flex()
-        .items_center()
-        .justify_center()
-        .text_size(ui::px(9))
-        .line_height(ui::px(9))
-        .font_weight(ui::FontWeight::Bold)
-        .text_color(f.c.background)
-        .child(ui::text("\u2713"));
-  if (status == "cancelled") return std::move(mark).border_1().border_color(f.c.faint_text);
-  return std::move(mark).border_1().border_dashed().border_color(f.c.faint_text);
+  const bool running = status == "in_progress", done = status == "completed",
+             cancelled = status == "cancelled";
+  return ui::div()
+      .w(ui::px(13))
+      .h(ui::px(13))
+      .rounded_full()
+      .flex_none()
+      .mt(ui::px(4))
+      .when(running,
+            [&](ui::Div d) { return std::move(d).border(ui::px(1.5f)).border_color(f.c.text); })
+      .when(done,
+            [&](ui::Div d) {
+              return std::move(d)
+                  .bg(f.c.faint_text)
+                  .flex()
+                  .items_center()
+                  .justify_center()
+                  .text_size(ui::px(9))
+                  .line_height(ui::px(9))
+                  .font_weight(ui::FontWeight::Bold)
+                  .text_color(f.c.background)
+                  .child(ui::text("\u2713"));
+            })
+      .when(cancelled,
+            [&](ui::Div d) { return std::move(d).border_1().border_color(f.c.faint_text); })
+      .when(!running && !done && !cancelled, [&](ui::Div d) {
+        return std::move(d).border_1().border_dashed().border_color(f.c.faint_text);
+      });
 }
 
 ui::AnyElement render_todo_item(const StepFrame& f, const quelvarine::blocking::Todo& todo) {
   const std::string_view status = todo.status;
-  ui::Div content = ui::div().flex_1().flex_basis(ui::px(0)).min_w(ui::px(0));
-  if (status == "in_progress")
-    std::move(content).text_color(f.c.text);
-  else if (status == "cancelled")
-    std::move(content).text_color(f.c.faint_text).line_through();
-  else
-    std::move(content).text_color(f.c.muted_text);
+  const bool running = status == "in_progress", cancelled = status == "cancelled";
   return ui::div()
       .flex()
       .flex_row()
@@ -42,7 +49,18 @@ ui::AnyElement render_todo_item(const StepFrame& f, const quelvarine::blocking::
       .text_size(f.em(14))
       .line_height(ui::px(21))
       .child(status_mark(f, status))
-      .child(std::move(content).child(ui::text(todo.content)));
+      .child(ui::div()
+                 .flex_1()
+                 .flex_basis(ui::px(0))
+                 .min_w(ui::px(0))
+                 .when(running, [&](ui::Div d) { return std::move(d).text_color(f.c.text); })
+                 .when(cancelled,
+                       [&](ui::Div d) {
+                         return std::move(d).text_color(f.c.faint_text).line_through();
+                       })
+                 .when(!running && !cancelled,
+                       [&](ui::Div d) { return std::move(d).text_color(f.c.muted_text); })
+                 .child(ui::text(todo.content)));
 }
 
 }  // namespace

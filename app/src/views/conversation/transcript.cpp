@@ -28,7 +28,7 @@ float space_above(const std::vector<TranscriptMessage>& transcript, std::size_t 
 
 // The row above the first item while earlier messages are left out. Drawing it starts their
 // load, unless one is under way or the last one failed (that waits for the next trigger).
-ui::AnyElement load_earlier_row(Root& root, ui::Context<Root>& cx, const WindowColors& c) {
+ui::AnyElement load_earlier_row(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
   const bool loading = root.loading_earlier_messages;
   if (!loading && !root.earlier_load_failed)
     cx.defer([](Root& r, ui::Context<Root>& cx) {
@@ -45,14 +45,14 @@ ui::AnyElement load_earlier_row(Root& root, ui::Context<Root>& cx, const WindowC
       .justify_center()
       .py(ui::px(10))
       .text_size(c.text_size(12.5f))
-      .text_color(c.text_muted)
+      .text_color(c.muted_text)
       .cursor_pointer()
       .on_click(cx.listener(click))
       .child(ui::text(loading ? "Loading earlier messages…" : "Load earlier messages"));
 }
 
 ui::AnyElement render_transcript_item(Root& root, std::size_t i, ui::Window& window,
-                                      ui::Context<Root>& cx, const WindowColors& c) {
+                                      ui::Context<Root>& cx, const ViewColors& c) {
   const auto& transcript = root.model.transcript;
   const bool last = i + 1 == root.view.transcript_list.keys.size();
   std::optional<ui::AnyElement> element;
@@ -104,7 +104,7 @@ std::vector<std::string> transcript_keys(const AppModel& model) {
 }
 
 ui::AnyElement render_transcript_frame(Root& root, ui::Window&, ui::Context<Root>& cx,
-                                       const WindowColors& colors) {
+                                       const ViewColors& colors) {
   auto& view = root.view;
   if (!view.transcript_rows) view.transcript_rows = std::make_shared<TranscriptRowsCache>();
   TranscriptRowsCache& cache = *view.transcript_rows;

@@ -2,7 +2,7 @@
 // The transcript frame: the open session's messages in a virtual list that follows its newest
 // output while the person has not scrolled away, and keeps its place when earlier messages
 // arrive in front.
-#include "app/src/views/window_colors.h"
+#include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
 
 #include <string>
@@ -26,6 +26,6 @@ inline const std::string kTailKey = std::string(1, '\0') + "tail";
 std::vector<std::string> transcript_keys(const AppModel& model);
 
 ui::AnyElement render_transcript_frame(Root& root, ui::Window& window, ui::Context<Root>& cx,
-                                       const WindowColors& colors);
+                                       const ViewColors& colors);
 
 }  // namespace app

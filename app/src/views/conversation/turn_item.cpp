@@ -7,7 +7,7 @@
 namespace app {
 
 std::optional<ui::AnyElement> render_turn_item(Root& root, ui::Window& window,
-                                               ui::Context<Root>& cx, const WindowColors& colors) {
+                                               ui::Context<Root>& cx, const ViewColors& colors) {
   std::vector<ui::AnyElement> items = render_waiting_cards(root, window, cx, colors);
   if (auto live = render_live_row(root, window, cx, colors)) items.push_back(std::move(*live));
   if (items.empty()) return std::nullopt;

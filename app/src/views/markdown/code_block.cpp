@@ -8,7 +8,7 @@ namespace app {
 
 namespace {
 
-ui::Rgba token_color(TokenKind kind, const MarkdownColors& c) {
+ui::Rgba token_color(TokenKind kind, const ViewColors& c) {
   switch (kind) {
     case TokenKind::Keyword: return c.syntax_keyword;
     case TokenKind::Comment: return c.syntax_comment;
@@ -21,7 +21,7 @@ ui::Rgba token_color(TokenKind kind, const MarkdownColors& c) {
 }  // namespace
 
 std::vector<ui::TextRun> code_text_runs(std::size_t length, const std::vector<HighlightSpan>& spans,
-                                        const Theme& theme, const MarkdownColors& colors) {
+                                        const Theme& theme, const ViewColors& colors) {
   ui::TextRun plain;
   plain.font_size = ui::px(0);
   plain.font = ui::Font{std::string(theme.mono_font), ui::FontWeight::Normal, false, true};
@@ -46,7 +46,7 @@ std::vector<ui::TextRun> code_text_runs(std::size_t length, const std::vector<Hi
   return out;
 }
 
-ui::Div round_action_button(std::string id, float size, const MarkdownColors& colors) {
+ui::Div round_action_button(std::string id, float size, const ViewColors& colors) {
   return ui::div()
       .id(std::move(id))
       .size(ui::px(size))
@@ -60,7 +60,7 @@ ui::Div round_action_button(std::string id, float size, const MarkdownColors& co
       .cursor(ui::CursorStyle::PointingHand);
 }
 
-ui::AnyElement copy_icon(const MarkdownColors& colors) {
+ui::AnyElement copy_icon(const ViewColors& colors) {
   auto square = [&] {
     return ui::div().absolute().size(ui::px(8)).rounded(ui::px(2)).border_1().border_color(
         colors.faint_text);

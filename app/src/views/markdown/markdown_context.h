@@ -1,8 +1,8 @@
 #pragma once
 // What every markdown render shares: the context a view builds for each document it draws and
-// passes down the whole render, the callbacks clicks inside the document reach, and the theme
-// roles the blocks paint with.
+// passes down the whole render and the callbacks clicks inside the document reach.
 #include "app/src/markdown/growing_state.h"
+#include "app/src/views/view_colors.h"
 #include "ui/src/color.h"
 
 #include <cstdint>
@@ -28,20 +28,11 @@ struct MarkdownHandlers {
   std::function<void(const std::string& url, ui::Window&, ui::App&)> open_url;
 };
 
-// The theme's colours by the roles the markdown views name; the selection is laid under text, so
-// it is the selection colour let through at 30 %.
-struct MarkdownColors {
-  ui::Rgba text, muted_text, faint_text, border, border_subtle, accent, accent_strong,
-      code_background, hover_overlay, selection;
-  ui::Rgba syntax_keyword, syntax_string, syntax_comment, syntax_number, syntax_function;
-};
-MarkdownColors markdown_colors(const Theme& theme);
-
 struct MarkdownContext {
   ui::App& app;
   std::string id_prefix;
   const Theme& theme;
-  const MarkdownColors& colors;
+  const ViewColors& colors;
   const MarkdownHandlers& handlers;
   std::string_view copied_text;
   std::string_view selection_scope;

@@ -59,9 +59,9 @@ bool measure_growing_tail(GrowingState& growing, const std::shared_ptr<const ui:
 ui::AnyElement render_code_block(MarkdownContext& cx, const block::CodeBlock& block);
 // The runs of highlighted code of `length` bytes.
 std::vector<ui::TextRun> code_text_runs(std::size_t length, const std::vector<HighlightSpan>& spans,
-                                        const Theme& theme, const MarkdownColors& colors);
+                                        const Theme& theme, const ViewColors& colors);
 // The square icon button of code blocks and message rows; the caller fills it and listens.
-ui::Div round_action_button(std::string id, float size, const MarkdownColors& colors);
-ui::AnyElement copy_icon(const MarkdownColors& colors);
+ui::Div round_action_button(std::string id, float size, const ViewColors& colors);
+ui::AnyElement copy_icon(const ViewColors& colors);
 
 }  // namespace app

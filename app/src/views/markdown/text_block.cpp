@@ -49,7 +49,7 @@ TextLinks links_of(const MarkdownContext& cx, const std::vector<LinkRange>& link
 
 TextRunsResult build_text_runs(const MarkdownContext& cx, const InlineSpans& spans) {
   TextRunsResult out;
-  const MarkdownColors& c = cx.colors;
+  const ViewColors& c = cx.colors;
   for (const InlineSpan& span : spans) {
     if (span.code) {
       ui::TextRun pad = run_of(kThinSpace.size(), cx.theme.ui_font, 400, false, cx.text_color);

@@ -27,19 +27,10 @@ void close_history(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   run_root_command(root, command::CloseHistory{}, window, cx);
 }
 
-ui::AnyElement search_row(const Root& root, const WindowColors& c) {
+ui::AnyElement search_row(const Root& root, const ViewColors& c) {
   const HistoryState& history = root.model.history;
   const bool empty = history.query.empty();
-  ui::Div field = ui::div().flex_1().min_w(ui::px(0)).overflow_hidden();
-  if (const auto& held = root.sessions.history_field) {
-    std::move(field).child(held->field);
-  } else {
-    std::move(field)
-        .id("history-search")
-        .whitespace_nowrap()
-        .text_color(empty ? c.text_faint : c.text)
-        .child(ui::text(empty ? "Search titles and messages" : history.query));
-  }
+  const auto& held = root.sessions.history_field;
   return ui::div()
       .flex()
       .flex_none()
@@ -51,10 +42,21 @@ ui::AnyElement search_row(const Root& root, const WindowColors& c) {
       .px(ui::px(10))
       .rounded(ui::px(8))
       .border_1()
-      .border_color(c.border)
+      .border_color(c.border_subtle)
       .text_size(c.text_size(13))
-      .child(icon(Icon::Search, 14, c.text_muted))
-      .child(std::move(field));
+      .child(icon(Icon::Search, 14, c.muted_text))
+      .child(ui::div()
+                 .flex_1()
+                 .min_w(ui::px(0))
+                 .overflow_hidden()
+                 .when(held.has_value(), [&](ui::Div d) { return std::move(d).child(held->field); })
+                 .when(!held, [&](ui::Div d) {
+                   return std::move(d)
+                       .id("history-search")
+                       .whitespace_nowrap()
+                       .text_color(empty ? c.faint_text : c.text)
+                       .child(ui::text(empty ? "Search titles and messages" : history.query));
+                 }));
 }
 
 // Up and down move the highlight over the hits, taken before the search field would move its
@@ -68,7 +70,7 @@ auto move_highlight(int step) {
   };
 }
 
-ui::AnyElement history_item_row(const HistoryHit& hit, bool selected, const WindowColors& c,
+ui::AnyElement history_item_row(const HistoryHit& hit, bool selected, const ViewColors& c,
                                 ui::Context<Root>& cx) {
   auto open = [id = hit.session_id](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
     open_history_session(r, id);
@@ -90,32 +92,32 @@ ui::AnyElement history_item_row(const HistoryHit& hit, bool selected, const Wind
                            .child(ui::div()
                                       .flex_none()
                                       .text_size(c.text_size(12))
-                                      .text_color(c.text_faint)
+                                      .text_color(c.faint_text)
                                       .child(ui::text(folder_name(hit.directory))));
-  ui::Div row = ui::div()
-                    .id("history-hit-" + hit.session_id)
-                    .flex()
-                    .flex_col()
-                    .gap(ui::px(2))
-                    .px(ui::px(12))
-                    .py(ui::px(8))
-                    .rounded(ui::px(8))
-                    .cursor_pointer()
-                    .hover([&](auto s) { return s.bg(c.hover); })
-                    .on_click(cx.listener(open))
-                    .child(std::move(title_line));
-  if (selected) std::move(row).bg(c.selected);
-  if (!hit.snippet.empty() && hit.snippet != hit.title)
-    std::move(row).child(ui::div()
-                             .text_size(c.text_size(12.5f))
-                             .text_color(c.text_muted)
-                             .overflow_hidden()
-                             .whitespace_nowrap()
-                             .child(ui::text(hit.snippet)));
-  return row;
+  return ui::div()
+      .id("history-hit-" + hit.session_id)
+      .flex()
+      .flex_col()
+      .gap(ui::px(2))
+      .px(ui::px(12))
+      .py(ui::px(8))
+      .rounded(ui::px(8))
+      .cursor_pointer()
+      .hover([&](auto s) { return s.bg(c.hover_overlay); })
+      .on_click(cx.listener(open))
+      .when(selected, [&](ui::Div d) { return std::move(d).bg(c.sidebar.selected); })
+      .child(std::move(title_line))
+      .when(!hit.snippet.empty() && hit.snippet != hit.title, [&](ui::Div d) {
+        return std::move(d).child(ui::div()
+                                      .text_size(c.text_size(12.5f))
+                                      .text_color(c.muted_text)
+                                      .overflow_hidden()
+                                      .whitespace_nowrap()
+                                      .child(ui::text(hit.snippet)));
+      });
 }
 
-ui::AnyElement empty_state(const HistoryState& history, const WindowColors& c) {
+ui::AnyElement empty_state(const HistoryState& history, const ViewColors& c) {
   const char* line = history.loading                        ? "Searching…"
                      : !trim_unicode(history.query).empty() ? "Nothing matches that search."
                                                             : "No past sessions yet.";
@@ -127,7 +129,7 @@ ui::AnyElement empty_state(const HistoryState& history, const WindowColors& c) {
       .gap(ui::rems(0.5f))
       .py(ui::px(32))
       .text_size(c.text_size(12.5f))
-      .text_color(c.text_muted)
+      .text_color(c.muted_text)
       .child(ui::text("↺"))
       .child(ui::text(line));
 }
@@ -135,9 +137,12 @@ ui::AnyElement empty_state(const HistoryState& history, const WindowColors& c) {
 }  // namespace
 
 std::optional<ui::AnyElement> render_history_overlay(Root& root, ui::Window&, ui::Context<Root>& cx,
-                                                     const WindowColors& c) {
+                                                     const ViewColors& c) {
   const HistoryState& history = root.model.history;
   if (!history.open) return std::nullopt;
+  std::vector<ui::AnyElement> rows;
+  for (std::size_t i = 0; i < history.results.size(); ++i)
+    rows.push_back(history_item_row(history.results[i], i == history.selected, c, cx));
   ui::Div list = ui::div()
                      .id("history-items")
                      .flex()
@@ -145,10 +150,10 @@ std::optional<ui::AnyElement> render_history_overlay(Root& root, ui::Window&, ui
                      .max_h(ui::px(420))
                      .px(ui::px(12))
                      .pb(ui::px(12))
-                     .overflow_y_scroll();
-  for (std::size_t i = 0; i < history.results.size(); ++i)
-    std::move(list).child(history_item_row(history.results[i], i == history.selected, c, cx));
-  if (history.results.empty()) std::move(list).child(empty_state(history, c));
+                     .overflow_y_scroll()
+                     .children(std::move(rows))
+                     .when(history.results.empty(),
+                           [&](ui::Div d) { return std::move(d).child(empty_state(history, c)); });
   ui::Div panel =
       overlay_panel(kLook, close_history, c, cx)
           .key_context("History")

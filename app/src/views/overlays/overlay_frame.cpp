@@ -16,7 +16,7 @@ auto close_listener(const OverlayClose& close) {
 
 }  // namespace
 
-ui::Div overlay_panel(const OverlayLook& look, const OverlayClose& close, const WindowColors& c,
+ui::Div overlay_panel(const OverlayLook& look, const OverlayClose& close, const ViewColors& c,
                       ui::Context<Root>& cx) {
   auto keep = [](Root&, const auto&, ui::Window&, ui::Context<Root>& cx) { cx.stop_propagation(); };
   ui::Div header = ui::div()
@@ -37,7 +37,7 @@ ui::Div overlay_panel(const OverlayLook& look, const OverlayClose& close, const 
                                              .child(ui::text(look.title)))
                                   .child(ui::div()
                                              .text_size(c.text_size(12.5f))
-                                             .text_color(c.text_muted)
+                                             .text_color(c.muted_text)
                                              .child(ui::text(look.description))))
                        .child(ui::div()
                                   .id(look.name + "-close")
@@ -48,8 +48,8 @@ ui::Div overlay_panel(const OverlayLook& look, const OverlayClose& close, const 
                                   .justify_center()
                                   .rounded(ui::px(6))
                                   .cursor_pointer()
-                                  .text_color(c.text_muted)
-                                  .hover([&](auto s) { return s.bg(c.hover); })
+                                  .text_color(c.muted_text)
+                                  .hover([&](auto s) { return s.bg(c.hover_overlay); })
                                   .on_click(cx.listener(close_listener(close)))
                                   .child(ui::text("×")));
   return ui::div()
@@ -60,7 +60,7 @@ ui::Div overlay_panel(const OverlayLook& look, const OverlayClose& close, const 
       .mt(ui::px(look.top))
       .bg(c.background)
       .border_1()
-      .border_color(c.border)
+      .border_color(c.border_subtle)
       .rounded(ui::px(12))
       .shadows({ui::BoxShadow{
                     ui::black().with_alpha(0.1f), {ui::px(0), ui::px(10)}, ui::px(15), ui::px(-3)},

@@ -2,7 +2,7 @@
 // What the modal overlays share: a dimmed backdrop over the whole window that closes the overlay
 // on a left-button press, a centred panel that keeps presses to itself, and its header with the
 // title, a one-line description and the close button.
-#include "app/src/views/window_colors.h"
+#include "app/src/views/view_colors.h"
 #include "ui/src/div.h"
 
 #include <functional>
@@ -30,7 +30,7 @@ struct OverlayLook {
 using OverlayClose = std::function<void(Root&, ui::Window&, ui::Context<Root>&)>;
 
 // The panel (id `name`, to be filled by the caller) with its header already in it.
-ui::Div overlay_panel(const OverlayLook& look, const OverlayClose& close, const WindowColors& c,
+ui::Div overlay_panel(const OverlayLook& look, const OverlayClose& close, const ViewColors& c,
                       ui::Context<Root>& cx);
 // The backdrop holding the finished panel.
 ui::AnyElement overlay_backdrop(const OverlayLook& look, ui::Div panel, const OverlayClose& close,

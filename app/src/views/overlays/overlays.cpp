@@ -6,7 +6,7 @@
 namespace app {
 
 std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::Context<Root>& cx,
-                                            const WindowColors& colors) {
+                                            const ViewColors& colors) {
   std::vector<ui::AnyElement> out;
   if (auto history = render_history_overlay(root, window, cx, colors))
     out.push_back(std::move(*history));

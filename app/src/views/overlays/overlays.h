@@ -1,6 +1,6 @@
 #pragma once
 // The overlays open over the window: history, palette, settings and the others.
-#include "app/src/views/window_colors.h"
+#include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
 
 #include <vector>
@@ -17,6 +17,6 @@ struct Root;
 
 // Drawn over the whole window, in order, after everything else.
 std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::Context<Root>& cx,
-                                            const WindowColors& colors);
+                                            const ViewColors& colors);
 
 }  // namespace app

@@ -14,7 +14,7 @@ namespace {
 constexpr std::string_view kDeleteConfirmContext = "DeleteConfirm";
 
 ui::Div confirm_button(std::string id, std::string label, ui::Rgba fill, ui::Rgba text,
-                       const WindowColors& c) {
+                       const ViewColors& c) {
   return ui::div()
       .id(std::move(id))
       .px(ui::px(8))
@@ -30,7 +30,7 @@ ui::Div confirm_button(std::string id, std::string label, ui::Rgba fill, ui::Rgb
 
 }  // namespace
 
-ui::AnyElement render_delete_confirm(Root& root, const SessionEntry& session, const WindowColors& c,
+ui::AnyElement render_delete_confirm(Root& root, const SessionEntry& session, const ViewColors& c,
                                      ui::Context<Root>& cx) {
   const std::string id = session.id;
   auto remove = [id](bool worktree) {
@@ -51,33 +51,35 @@ ui::AnyElement render_delete_confirm(Root& root, const SessionEntry& session, co
   auto dismiss = [](Root& r, const sidebar::CancelDelete&, ui::Window&, ui::Context<Root>& cx) {
     dismiss_step(r, cx);
   };
-  ui::Div row =
-      ui::div()
-          .id("delete-confirm-" + id)
-          .track_focus(root.sessions.delete_focus)
-          .key_context(kDeleteConfirmContext)
-          .on_action<sidebar::ConfirmDelete>(cx.listener(confirm))
-          .on_action<sidebar::CancelDelete>(cx.listener(dismiss))
-          .flex()
-          .items_center()
-          .gap(ui::px(6))
-          .h(ui::px(34))
-          .px(ui::px(10))
-          .rounded(ui::px(8))
-          .bg(c.hover)
-          .child(ui::div()
-                     .flex_1()
-                     .text_size(c.text_size(13))
-                     .text_color(c.text)
-                     .child(ui::text("Delete?")))
-          .child(confirm_button("delete-yes-" + id, has_worktree ? "With worktree" : "Yes", c.red,
-                                ui::white(), c)
-                     .on_click(cx.listener(remove(true))));
-  if (has_worktree)
-    std::move(row).child(confirm_button("delete-keep-" + id, "Keep it", c.tint, c.text, c)
-                             .on_click(cx.listener(remove(false))));
-  return std::move(row).child(
-      confirm_button("delete-no-" + id, "No", c.tint, c.text, c).on_click(cx.listener(keep)));
+  return ui::div()
+      .id("delete-confirm-" + id)
+      .track_focus(root.sessions.delete_focus)
+      .key_context(kDeleteConfirmContext)
+      .on_action<sidebar::ConfirmDelete>(cx.listener(confirm))
+      .on_action<sidebar::CancelDelete>(cx.listener(dismiss))
+      .flex()
+      .items_center()
+      .gap(ui::px(6))
+      .h(ui::px(34))
+      .px(ui::px(10))
+      .rounded(ui::px(8))
+      .bg(c.sidebar.hover)
+      .child(ui::div()
+                 .flex_1()
+                 .text_size(c.text_size(13))
+                 .text_color(c.text)
+                 .child(ui::text("Delete?")))
+      .child(confirm_button("delete-yes-" + id, has_worktree ? "With worktree" : "Yes", c.danger,
+                            ui::white(), c)
+                 .on_click(cx.listener(remove(true))))
+      .when(has_worktree,
+            [&](ui::Div d) {
+              return std::move(d).child(
+                  confirm_button("delete-keep-" + id, "Keep it", c.sidebar.tint, c.text, c)
+                      .on_click(cx.listener(remove(false))));
+            })
+      .child(confirm_button("delete-no-" + id, "No", c.sidebar.tint, c.text, c)
+                 .on_click(cx.listener(keep)));
 }
 
 void ask_delete(Root& root, const std::string& session_id, ui::Window& window) {

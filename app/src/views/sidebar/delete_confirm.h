@@ -2,7 +2,7 @@
 // The delete confirmation a session row shows in place of its title: "Delete?", then "With
 // worktree" and "Keep it" for a session with its own worktree, else "Yes", and "No". Enter
 // confirms it keeping the worktree; only "With worktree" removes it.
-#include "app/src/views/window_colors.h"
+#include "app/src/views/view_colors.h"
 #include "ui/src/action.h"
 #include "ui/src/div.h"
 
@@ -24,7 +24,7 @@ struct Root;
 struct SessionEntry;
 
 ui::AnyElement render_delete_confirm(Root& root, const SessionEntry& session,
-                                     const WindowColors& colors, ui::Context<Root>& cx);
+                                     const ViewColors& colors, ui::Context<Root>& cx);
 
 // The confirmation's keys: Enter deletes the session keeping its worktree; Escape closes the
 // innermost small pop-up (a row menu, the confirmation).

@@ -106,7 +106,7 @@ void submit_group_name(Root& root, std::optional<std::string> name, ui::Window& 
 }
 
 std::optional<ui::AnyElement> render_rename_field(Root& root, const SessionEntry& session,
-                                                  const WindowColors&, ui::Context<Root>&) {
+                                                  const ViewColors&, ui::Context<Root>&) {
   for (const auto& edit : {&root.sessions.renaming, &root.sessions.group_name})
     if (*edit && (*edit)->session_id == session.id)
       return ui::AnyElement(ui::div().py(ui::px(1)).child((*edit)->field));

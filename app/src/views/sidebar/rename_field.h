@@ -1,7 +1,7 @@
 #pragma once
 // Editing in place: a session's title in its row, and the name of a new group for a session.
 // Each edit ends at its first submit, cancel or loss of focus; the later ones find it gone.
-#include "app/src/views/window_colors.h"
+#include "app/src/views/view_colors.h"
 #include "ui/src/div.h"
 
 #include <optional>
@@ -34,7 +34,6 @@ void submit_group_name(Root& root, std::optional<std::string> name, ui::Window& 
 // The field a row shows in place of its title while it is renamed, or the group-name field under
 // it; none when the row edits nothing.
 std::optional<ui::AnyElement> render_rename_field(Root& root, const SessionEntry& session,
-                                                  const WindowColors& colors,
-                                                  ui::Context<Root>& cx);
+                                                  const ViewColors& colors, ui::Context<Root>& cx);
 
 }  // namespace app

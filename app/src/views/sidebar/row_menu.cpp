@@ -74,7 +74,7 @@ std::vector<Item> menu_items(const AppModel& model, const std::string& id) {
 
 }  // namespace
 
-ui::AnyElement render_row_menu_button(const SessionEntry& session, const WindowColors& c,
+ui::AnyElement render_row_menu_button(const SessionEntry& session, const ViewColors& c,
                                       ui::Context<Root>& cx) {
   auto flip = [id = session.id](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
     cx.stop_propagation();
@@ -86,13 +86,13 @@ ui::AnyElement render_row_menu_button(const SessionEntry& session, const WindowC
     cx.notify();
   };
   return square_button("menu-" + session.id, 24)
-      .hover([&](auto s) { return s.bg(c.tint); })
+      .hover([&](auto s) { return s.bg(c.sidebar.tint); })
       .on_click(cx.listener(flip))
-      .child(icon(Icon::Ellipsis, 16, c.text_muted));
+      .child(icon(Icon::Ellipsis, 16, c.sidebar.text_muted));
 }
 
 std::vector<ui::AnyElement> render_row_menu(Root& root, const SessionEntry& session,
-                                            const WindowColors& c, ui::Context<Root>& cx) {
+                                            const ViewColors& c, ui::Context<Root>& cx) {
   std::vector<ui::AnyElement> out;
   if (root.sessions.row_menu != session.id) return out;
   // Occluding, so a press on an item does not also reach the backdrop under it.
@@ -111,13 +111,14 @@ std::vector<ui::AnyElement> render_row_menu(Root& root, const SessionEntry& sess
       action(r, window, cx);
       cx.notify();
     };
-    ui::Div row = menu_row({element_id, std::nullopt, item.label}, c)
-                      .flex_none()
-                      .on_click(cx.listener(choose));
     if (item.separated)
-      std::move(menu).child(ui::div().h(ui::px(1)).my(ui::px(4)).mx(ui::px(9)).bg(c.border));
-    if (item.danger) std::move(row).text_color(c.red);
-    std::move(menu).child(std::move(row));
+      std::move(menu).child(
+          ui::div().h(ui::px(1)).my(ui::px(4)).mx(ui::px(9)).bg(c.sidebar.border));
+    std::move(menu).child(
+        menu_row({element_id, std::nullopt, item.label}, c)
+            .flex_none()
+            .when(item.danger, [&](ui::Div d) { return std::move(d).text_color(c.danger); })
+            .on_click(cx.listener(choose)));
   }
   out.push_back(ui::deferred(menu_backdrop(
       "row-menu-backdrop", [](Root& r) { r.sessions.row_menu.reset(); }, cx)));

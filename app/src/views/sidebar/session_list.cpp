@@ -25,7 +25,7 @@ std::optional<std::string> section_folder(const SessionSection& section) {
 
 // The button of a folder header that starts a session in that folder; there while the pointer
 // is over its header.
-ui::AnyElement new_session_button(const SidebarHeaderItem& header, const WindowColors& c,
+ui::AnyElement new_session_button(const SidebarHeaderItem& header, const ViewColors& c,
                                   ui::Context<Root>& cx) {
   auto start = [folder = *header.folder](Root& r, const auto&, ui::Window& window,
                                          ui::Context<Root>& cx) {
@@ -35,13 +35,13 @@ ui::AnyElement new_session_button(const SidebarHeaderItem& header, const WindowC
   };
   const std::string tip = "New session in " + header.title;
   return square_button("section-new-" + header.key, 24)
-      .hover([&](auto s) { return s.bg(c.tint); })
+      .hover([&](auto s) { return s.bg(c.sidebar.tint); })
       .tooltip([tip, c](ui::Window&, ui::App&) { return tooltip_box(tip, c); })
       .on_click(cx.listener(start))
       .child(icon(Icon::Plus, 16, c.text));
 }
 
-ui::AnyElement render_header(const SidebarHeaderItem& header, bool hovered, const WindowColors& c,
+ui::AnyElement render_header(const SidebarHeaderItem& header, bool hovered, const ViewColors& c,
                              ui::Context<Root>& cx) {
   const std::string key = header.key;
   auto toggle = [key](Root& root, const auto&, ui::Window&, ui::Context<Root>& cx) {
@@ -49,21 +49,6 @@ ui::AnyElement render_header(const SidebarHeaderItem& header, bool hovered, cons
     if (!collapsed.erase(key)) collapsed.insert(key);
     cx.notify();
   };
-  ui::Div row =
-      sidebar_row_base("section-" + key)
-          .group("section-" + key)
-          .text_size(c.text_size(12.5f))
-          .text_color(c.text_muted)
-          .hover([&](auto s) { return s.bg(c.hover); })
-          .on_click(cx.listener(toggle))
-          .child(ui::div()
-                     .max_w(ui::px(190))
-                     .overflow_hidden()
-                     .whitespace_nowrap()
-                     .child(ui::text(header.title)))
-          .child(icon(key == "pinned" ? Icon::Check : Icon::Folder, 14, c.text_muted))
-          .child(icon(header.collapsed ? Icon::ChevronRight : Icon::ChevronDown, 12, c.text_muted))
-          .child(ui::div().flex_1());
   auto hover = [key, weak = cx.weak_entity()](bool inside, ui::Window&, ui::App& app) {
     (void)weak.update(app, [&](Root& r, ui::Context<Root>& cx) {
       if (inside) {
@@ -74,9 +59,28 @@ ui::AnyElement render_header(const SidebarHeaderItem& header, bool hovered, cons
       cx.notify();
     });
   };
-  std::move(row).on_hover(std::move(hover));
-  if (header.folder && hovered) std::move(row).child(new_session_button(header, c, cx));
-  return ui::div().pt(ui::px(18)).child(std::move(row));
+  return ui::div()
+      .pt(ui::px(18))
+      .child(
+          sidebar_row_base("section-" + key)
+              .group("section-" + key)
+              .text_size(c.text_size(12.5f))
+              .text_color(c.sidebar.text_muted)
+              .hover([&](auto s) { return s.bg(c.sidebar.hover); })
+              .on_click(cx.listener(toggle))
+              .on_hover(std::move(hover))
+              .child(ui::div()
+                         .max_w(ui::px(190))
+                         .overflow_hidden()
+                         .whitespace_nowrap()
+                         .child(ui::text(header.title)))
+              .child(icon(key == "pinned" ? Icon::Check : Icon::Folder, 14, c.sidebar.text_muted))
+              .child(icon(header.collapsed ? Icon::ChevronRight : Icon::ChevronDown, 12,
+                          c.sidebar.text_muted))
+              .child(ui::div().flex_1())
+              .when(header.folder && hovered, [&](ui::Div d) {
+                return std::move(d).child(new_session_button(header, c, cx));
+              }));
 }
 
 }  // namespace
@@ -102,7 +106,7 @@ SidebarItems build_sidebar_items(const AppModel& model, const std::set<std::stri
 }
 
 ui::AnyElement render_session_list(Root& root, ui::Window&, ui::Context<Root>& cx,
-                                   const WindowColors& colors) {
+                                   const ViewColors& colors) {
   SidebarItems built = build_sidebar_items(root.model, root.view.collapsed_sections);
   update_keyed_list(root.view.session_list, std::move(built.keys));
   root.view.sidebar_items = std::move(built.items);

@@ -2,7 +2,7 @@
 // The sidebar's session list: one header per section and a row per session of an expanded
 // section, in a virtual list that keeps its place across frames.
 #include "app/src/core/root_view_state.h"
-#include "app/src/views/window_colors.h"
+#include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
 
 #include <set>
@@ -27,6 +27,6 @@ struct SidebarItems {
 SidebarItems build_sidebar_items(const AppModel& model, const std::set<std::string>& collapsed);
 
 ui::AnyElement render_session_list(Root& root, ui::Window& window, ui::Context<Root>& cx,
-                                   const WindowColors& colors);
+                                   const ViewColors& colors);
 
 }  // namespace app

@@ -1,9 +1,12 @@
 #pragma once
-// One session of the sidebar's list: its title, a dot while it works or waits for the person,
-// a click that opens it and, under the pointer, the button of its menu. While it is renamed or
-// asks to confirm its delete, the row shows that instead.
-#include "app/src/views/window_colors.h"
+// One session of the sidebar's list: its title, a badge when it works in a git worktree of its
+// own (its branch under the pointer), a dot while it works or waits for the person, a click that
+// opens it and, on the active row and under the pointer, the button of its menu. While it is
+// renamed or asks to confirm its delete, the row shows that instead.
+#include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
+
+#include <string>
 
 namespace ui {
 class Window;
@@ -15,8 +18,13 @@ namespace app {
 
 struct Root;
 struct SessionEntry;
+struct SavedWorktree;
+
+// The worktree's branch as its badge's tooltip shows it, without the prefix every such branch
+// shares.
+std::string worktree_branch_label(const SavedWorktree& worktree);
 
 ui::AnyElement render_session_row(Root& root, const SessionEntry& session, ui::Window& window,
-                                  ui::Context<Root>& cx, const WindowColors& colors);
+                                  ui::Context<Root>& cx, const ViewColors& colors);
 
 }  // namespace app

@@ -24,7 +24,7 @@ struct NavRow {
   std::function<RootCommand()> command;  // none for rows that flip a flag of their own
 };
 
-ui::AnyElement header(const WindowColors& c, ui::Context<Root>& cx) {
+ui::AnyElement header(const ViewColors& c, ui::Context<Root>& cx) {
   auto collapse = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
     r.view.sidebar_shown = false;
     cx.notify();
@@ -44,11 +44,30 @@ ui::AnyElement header(const WindowColors& c, ui::Context<Root>& cx) {
       .child(icon_button("open-folder", Icon::FolderPlus, c).on_click(cx.listener(open_folder)));
 }
 
-ui::AnyElement user_row(Root& root, const WindowColors& c, ui::Context<Root>& cx) {
+// The corner button of the New session row, shown while the pointer is over the row: a new
+// session in a git worktree of its own, and never also the plain one under it.
+ui::AnyElement new_worktree_button(const ViewColors& c, ui::Context<Root>& cx) {
+  auto click = [](Root& r, const ui::ClickEvent&, ui::Window& window, ui::Context<Root>& cx) {
+    cx.stop_propagation();
+    run_root_command(r, command::NewSession{true}, window, cx);
+  };
+  return square_button("new-worktree-session", 22)
+      .absolute()
+      .top(ui::px(5))
+      .right(ui::px(5))
+      .opacity(0)
+      .group_hover("new-session-row", [](auto s) { return s.opacity(1); })
+      .hover([&](auto s) { return s.bg(c.sidebar.tint); })
+      .on_click(cx.listener(click))
+      .child(icon(Icon::GitBranch, 14, c.sidebar.text_muted));
+}
+
+ui::AnyElement user_row(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
   auto flip = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
     r.view.account_menu_open = !r.view.account_menu_open;
     cx.notify();
   };
+  const bool open = root.view.account_menu_open;
   ui::Div row = ui::div()
                     .id("user-row")
                     .flex()
@@ -58,8 +77,9 @@ ui::AnyElement user_row(Root& root, const WindowColors& c, ui::Context<Root>& cx
                     .px(ui::px(10))
                     .rounded(ui::px(8))
                     .cursor_pointer()
-                    .hover([&](auto s) { return s.bg(c.hover); })
+                    .hover([&](auto s) { return s.bg(c.sidebar.hover); })
                     .on_click(cx.listener(flip))
+                    .when(open, [&](ui::Div d) { return std::move(d).bg(c.sidebar.hover); })
                     .child(ui::div()
                                .w(ui::px(20))
                                .h(ui::px(20))
@@ -80,13 +100,15 @@ ui::AnyElement user_row(Root& root, const WindowColors& c, ui::Context<Root>& cx
                                .whitespace_nowrap()
                                .text_size(c.text_size(14))
                                .child(ui::text(root.view.user_label)))
-                    .child(icon(Icon::ChevronDown, 14, c.text_muted));
-  if (root.view.account_menu_open) std::move(row).bg(c.hover);
-  ui::Div bottom =
-      ui::div().relative().border_t_1().border_color(c.border).px(ui::px(8)).py(ui::px(5)).child(
-          std::move(row));
-  if (root.view.account_menu_open) std::move(bottom).children(render_account_menu(root, c, cx));
-  return bottom;
+                    .child(icon(Icon::ChevronDown, 14, c.sidebar.text_muted));
+  return ui::div()
+      .relative()
+      .border_t_1()
+      .border_color(c.sidebar.border)
+      .px(ui::px(8))
+      .py(ui::px(5))
+      .child(std::move(row))
+      .children(open ? render_account_menu(root, c, cx) : std::vector<ui::AnyElement>{});
 }
 
 // The handle over the sidebar's right border; the root follows the pointer while it is held.
@@ -127,7 +149,7 @@ float sidebar_drag_width(float pointer_x, std::optional<float> window_width) {
 }
 
 ui::Div sidebar_nav_row(std::string id, std::string_view label, ui::AnyElement row_icon,
-                        const WindowColors& c) {
+                        const ViewColors& c) {
   return ui::div()
       .id(std::move(id))
       .flex()
@@ -137,7 +159,7 @@ ui::Div sidebar_nav_row(std::string id, std::string_view label, ui::AnyElement r
       .px(ui::px(10))
       .rounded(ui::px(8))
       .cursor_pointer()
-      .hover([&](auto s) { return s.bg(c.hover); })
+      .hover([&](auto s) { return s.bg(c.sidebar.hover); })
       .child(std::move(row_icon))
       .child(ui::div()
                  .text_size(c.text_size(14))
@@ -147,7 +169,7 @@ ui::Div sidebar_nav_row(std::string id, std::string_view label, ui::AnyElement r
 }
 
 ui::AnyElement render_sidebar(Root& root, ui::Window& window, ui::Context<Root>& cx,
-                              const WindowColors& c) {
+                              const ViewColors& c) {
   const NavRow rows[] = {
       {"new-session", Icon::Plus, "New session",
        [] { return RootCommand(command::NewSession{false}); }},
@@ -162,11 +184,18 @@ ui::AnyElement render_sidebar(Root& root, ui::Window& window, ui::Context<Root>&
                                          ui::Context<Root>& cx) {
       run_root_command(r, command(), window, cx);
     };
-    ui::Div div =
-        sidebar_nav_row(std::string(row.id), row.label, icon(row.icon, 16, c.text_muted), c)
-            .on_click(cx.listener(click));
-    if (row.id == "new-session" && !root.model.active_session_id) std::move(div).bg(c.selected);
-    nav.push_back(std::move(div));
+    const bool new_session = row.id == "new-session";
+    nav.push_back(
+        sidebar_nav_row(std::string(row.id), row.label, icon(row.icon, 16, c.sidebar.text_muted), c)
+            .on_click(cx.listener(click))
+            .when(new_session && !root.model.active_session_id,
+                  [&](ui::Div d) { return std::move(d).bg(c.sidebar.selected); })
+            .when(new_session, [&](ui::Div d) {
+              return std::move(d)
+                  .relative()
+                  .group("new-session-row")
+                  .child(new_worktree_button(c, cx));
+            }));
   }
   nav.push_back(render_more_row(root, c, cx));
   const float width = root.model.layout.sidebar.value_or(kSidebarWidth);
@@ -178,9 +207,9 @@ ui::AnyElement render_sidebar(Root& root, ui::Window& window, ui::Context<Root>&
       .flex_shrink_0()
       .w(ui::px(width))
       .h_full()
-      .bg(c.sidebar)
+      .bg(c.sidebar.background)
       .border_r_1()
-      .border_color(c.border)
+      .border_color(c.sidebar.border)
       .child(header(c, cx))
       .child(ui::div().flex().flex_col().px(ui::px(8)).pt(ui::px(5)).gap(ui::px(2)).children(
           std::move(nav)))

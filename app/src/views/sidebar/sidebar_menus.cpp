@@ -26,20 +26,19 @@ ui::AnyElement placed(ui::Corner corner, ui::Point offset, ui::Div menu) {
           .priority(1));
 }
 
-ui::AnyElement switch_pill(std::string id, bool on, const WindowColors& c) {
+ui::AnyElement switch_pill(std::string id, bool on, const ViewColors& c) {
   return ui::div()
       .id(std::move(id))
       .px(ui::px(7))
       .py(ui::px(1))
       .rounded(ui::px(6))
       .text_size(c.text_size(11.5f))
-      .text_color(on ? ui::white() : c.text_muted)
-      .bg(on ? c.accent : c.tint)
+      .text_color(on ? ui::white() : c.sidebar.text_muted)
+      .bg(on ? c.accent : c.sidebar.tint)
       .child(ui::text(on ? "On" : "Off"));
 }
 
-ui::AnyElement theme_toggle(std::string_view current, const WindowColors& c,
-                            ui::Context<Root>& cx) {
+ui::AnyElement theme_toggle(std::string_view current, const ViewColors& c, ui::Context<Root>& cx) {
   constexpr std::array<std::pair<ThemeMode, std::string_view>, 3> options = {
       std::pair{ThemeMode::System, "System"}, std::pair{ThemeMode::Light, "Light"},
       std::pair{ThemeMode::Dark, "Dark"}};
@@ -49,19 +48,19 @@ ui::AnyElement theme_toggle(std::string_view current, const WindowColors& c,
       run_root_command(r, command::SetSetting{kThemeSetting, static_cast<std::uint8_t>(mode)},
                        window, cx);
     };
-    ui::Div button = ui::div()
-                         .id("theme-" + std::string(theme_mode_word(mode)))
-                         .flex_1()
-                         .flex()
-                         .justify_center()
-                         .py(ui::px(4))
-                         .rounded(ui::px(6))
-                         .cursor_pointer()
-                         .text_size(c.text_size(12.5f))
-                         .on_click(cx.listener(choose))
-                         .child(ui::text(std::string(label)));
-    if (theme_mode_word(mode) == current) std::move(button).bg(c.selected);
-    buttons.push_back(std::move(button));
+    buttons.push_back(ui::div()
+                          .id("theme-" + std::string(theme_mode_word(mode)))
+                          .flex_1()
+                          .flex()
+                          .justify_center()
+                          .py(ui::px(4))
+                          .rounded(ui::px(6))
+                          .cursor_pointer()
+                          .text_size(c.text_size(12.5f))
+                          .on_click(cx.listener(choose))
+                          .when(theme_mode_word(mode) == current,
+                                [&](ui::Div d) { return std::move(d).bg(c.sidebar.selected); })
+                          .child(ui::text(std::string(label))));
   }
   return ui::div().flex_shrink_0().px(ui::px(5)).py(ui::px(4)).child(
       ui::div().id("theme-toggle").flex().gap(ui::px(2)).children(std::move(buttons)));
@@ -75,7 +74,7 @@ ui::AnyElement backdrop(std::string id, bool RootViewState::*open, ui::Context<R
 
 }  // namespace
 
-ui::Div menu_frame(std::string id, const WindowColors& c) {
+ui::Div menu_frame(std::string id, const ViewColors& c) {
   return ui::div()
       .id(std::move(id))
       .flex()
@@ -84,27 +83,29 @@ ui::Div menu_frame(std::string id, const WindowColors& c) {
       .p(ui::px(5))
       .rounded(ui::px(10))
       .border_1()
-      .border_color(c.border)
+      .border_color(c.sidebar.border)
       .bg(c.background);
 }
 
-ui::Div menu_row(const MenuRow& row, const WindowColors& c) {
-  ui::Div div = ui::div()
-                    .id(std::string(row.id))
-                    .flex()
-                    .items_center()
-                    .gap(ui::px(10))
-                    .h(ui::px(30))
-                    .flex_shrink_0()
-                    .px(ui::px(9))
-                    .rounded(ui::px(6))
-                    .cursor_pointer()
-                    .text_size(c.text_size(14))
-                    .text_color(c.text)
-                    .hover([&](auto s) { return s.bg(c.hover); });
-  if (row.icon) std::move(div).child(icon(*row.icon, 16, c.text_muted));
-  return std::move(div).child(
-      ui::div().flex_1().whitespace_nowrap().child(ui::text(std::string(row.label))));
+ui::Div menu_row(const MenuRow& row, const ViewColors& c) {
+  return ui::div()
+      .id(std::string(row.id))
+      .flex()
+      .items_center()
+      .gap(ui::px(10))
+      .h(ui::px(30))
+      .flex_shrink_0()
+      .px(ui::px(9))
+      .rounded(ui::px(6))
+      .cursor_pointer()
+      .text_size(c.text_size(14))
+      .text_color(c.text)
+      .hover([&](auto s) { return s.bg(c.sidebar.hover); })
+      .when_some(row.icon,
+                 [&](ui::Div d, Icon which) {
+                   return std::move(d).child(icon(which, 16, c.sidebar.text_muted));
+                 })
+      .child(ui::div().flex_1().whitespace_nowrap().child(ui::text(std::string(row.label))));
 }
 
 ui::AnyElement menu_backdrop(std::string id, std::function<void(Root&)> close_menu,
@@ -125,15 +126,17 @@ ui::AnyElement menu_backdrop(std::string id, std::function<void(Root&)> close_me
       .on_mouse_down(ui::MouseButton::Left, cx.listener(close));
 }
 
-ui::AnyElement render_more_row(Root& root, const WindowColors& c, ui::Context<Root>& cx) {
+ui::AnyElement render_more_row(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
   auto flip = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
     r.view.more_menu_open = !r.view.more_menu_open;
     cx.notify();
   };
-  ui::Div row = sidebar_nav_row("more-row", "More", icon(Icon::Ellipsis, 16, c.text_muted), c)
-                    .on_click(cx.listener(flip));
-  if (!root.view.more_menu_open) return row;
-  std::move(row).bg(c.hover);
+  const bool open = root.view.more_menu_open;
+  ui::Div row =
+      sidebar_nav_row("more-row", "More", icon(Icon::Ellipsis, 16, c.sidebar.text_muted), c)
+          .on_click(cx.listener(flip))
+          .when(open, [&](ui::Div d) { return std::move(d).bg(c.sidebar.hover); });
+  if (!open) return row;
 
   struct Item {
     MenuRow row;
@@ -150,7 +153,7 @@ ui::AnyElement render_more_row(Root& root, const WindowColors& c, ui::Context<Ro
   for (const Item& item : items) {
     if (item.row.id == "more-shortcuts")
       std::move(menu).child(
-          ui::div().h(ui::px(1)).flex_shrink_0().my(ui::px(4)).mx(ui::px(9)).bg(c.border));
+          ui::div().h(ui::px(1)).flex_shrink_0().my(ui::px(4)).mx(ui::px(9)).bg(c.sidebar.border));
     auto choose = [command = item.command](Root& r, const auto&, ui::Window& window,
                                            ui::Context<Root>& cx) {
       r.view.more_menu_open = false;
@@ -165,7 +168,7 @@ ui::AnyElement render_more_row(Root& root, const WindowColors& c, ui::Context<Ro
       .child(placed(ui::Corner::TopLeft, ui::Point{ui::px(278), ui::px(0)}, std::move(menu)));
 }
 
-std::vector<ui::AnyElement> render_account_menu(Root& root, const WindowColors& c,
+std::vector<ui::AnyElement> render_account_menu(Root& root, const ViewColors& c,
                                                 ui::Context<Root>& cx) {
   auto open_settings = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
     r.view.account_menu_open = false;

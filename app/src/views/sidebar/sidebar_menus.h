@@ -2,7 +2,7 @@
 // The sidebar's two menus: More (the less used overlays), opened beside the sidebar from its
 // More row, and the user menu above the user row (settings, two switches, the theme). Each lies
 // over a transparent backdrop that closes it on a press anywhere outside.
-#include "app/src/views/window_colors.h"
+#include "app/src/views/view_colors.h"
 #include "icons/src/embedded_assets.h"
 #include "ui/src/div.h"
 
@@ -28,17 +28,17 @@ struct MenuRow {
 };
 
 // The rounded, bordered column a menu's rows sit in; the caller places it (it is absolute).
-ui::Div menu_frame(std::string id, const WindowColors& colors);
+ui::Div menu_frame(std::string id, const ViewColors& colors);
 // One row of a menu: its icon, if any, and its label; the caller adds the click.
-ui::Div menu_row(const MenuRow& row, const WindowColors& colors);
+ui::Div menu_row(const MenuRow& row, const ViewColors& colors);
 // Transparent, far larger than the window, under a menu: a press on it runs `close_menu`.
 ui::AnyElement menu_backdrop(std::string id, std::function<void(Root&)> close_menu,
                              ui::Context<Root>& cx);
 
 // The More row with, while it is open, its menu.
-ui::AnyElement render_more_row(Root& root, const WindowColors& colors, ui::Context<Root>& cx);
+ui::AnyElement render_more_row(Root& root, const ViewColors& colors, ui::Context<Root>& cx);
 // The user menu and its backdrop, children of the sidebar's bottom area.
-std::vector<ui::AnyElement> render_account_menu(Root& root, const WindowColors& colors,
+std::vector<ui::AnyElement> render_account_menu(Root& root, const ViewColors& colors,
                                                 ui::Context<Root>& cx);
 
 }  // namespace app

@@ -41,7 +41,7 @@ void open_search(Root& r, ui::Window& window, ui::Context<Root>& cx) {
   cx.notify();
 }
 
-ui::AnyElement search_query(const Root& root, const WindowColors& c, ui::Context<Root>& cx) {
+ui::AnyElement search_query(const Root& root, const ViewColors& c, ui::Context<Root>& cx) {
   auto close = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
     close_search(r, window, cx);
   };
@@ -51,7 +51,7 @@ ui::AnyElement search_query(const Root& root, const WindowColors& c, ui::Context
           ? ui::AnyElement(*root.view.session_search_field)
           : ui::AnyElement(
                 ui::div()
-                    .text_color(query.empty() ? c.text_faint : c.text)
+                    .text_color(query.empty() ? c.sidebar.text_faint : c.text)
                     .child(ui::text(query.empty() ? std::string(kSearchPlaceholder) : query)));
   return ui::div()
       .id("sidebar-search-field")
@@ -64,7 +64,7 @@ ui::AnyElement search_query(const Root& root, const WindowColors& c, ui::Context
       .mx(ui::px(2))
       .rounded(ui::px(8))
       .border_1()
-      .border_color(c.border)
+      .border_color(c.sidebar.border)
       .bg(c.background)
       .child(ui::div()
                  .flex_1()
@@ -78,14 +78,16 @@ ui::AnyElement search_query(const Root& root, const WindowColors& c, ui::Context
 
 }  // namespace
 
-ui::AnyElement render_search_row(Root& root, const WindowColors& c, ui::Context<Root>& cx) {
+ui::AnyElement render_search_row(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
   auto open = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
     open_search(r, window, cx);
   };
-  ui::Div row = sidebar_nav_row("search", "Search", icon(Icon::Search, 16, c.text_muted), c)
-                    .on_click(cx.listener(open));
-  if (!root.view.session_search) return row;
-  std::move(row).bg(c.selected);
+  const bool searching = root.view.session_search.has_value();
+  ui::Div row =
+      sidebar_nav_row("search", "Search", icon(Icon::Search, 16, c.sidebar.text_muted), c)
+          .on_click(cx.listener(open))
+          .when(searching, [&](ui::Div d) { return std::move(d).bg(c.sidebar.selected); });
+  if (!searching) return row;
   return ui::div()
       .flex()
       .flex_col()

@@ -2,13 +2,13 @@
 // The sidebar's session search: the Search row, the query it filters the session list by (the
 // model keeps the filter) and the command that sets it.
 #include "app/src/core/command_frame.h"
-#include "app/src/views/window_colors.h"
+#include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
 
 namespace app {
 
 // The Search row and, while the search is open, the query below it with its close button.
-ui::AnyElement render_search_row(Root& root, const WindowColors& colors, ui::Context<Root>& cx);
+ui::AnyElement render_search_row(Root& root, const ViewColors& colors, ui::Context<Root>& cx);
 
 json::Value run_command(CommandFrame& f, command::SetSessionSearch& c);
 

@@ -11,7 +11,7 @@ namespace app {
 
 namespace {
 
-ui::Rgba token_colour(TokenKind kind, const StepColors& c) {
+ui::Rgba token_colour(TokenKind kind, const ViewColors& c) {
   switch (kind) {
     case TokenKind::Keyword: return c.syntax_keyword;
     case TokenKind::String: return c.syntax_string;

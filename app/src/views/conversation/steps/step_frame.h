@@ -2,6 +2,7 @@
 // What every step view draws with: the root, its window and context, the theme with the colours
 // by the roles the rows name them, and the folder paths are shown against.
 #include "app/src/settings/theme.h"
+#include "app/src/views/view_colors.h"
 #include "ui/src/color.h"
 #include "ui/src/geometry.h"
 
@@ -19,20 +20,12 @@ struct Root;
 struct AppModel;
 struct RootViewState;
 
-struct StepColors {
-  ui::Rgba text, muted_text, faint_text, accent, border_subtle, hover_overlay, success_text,
-      error_text, background, selection, syntax_keyword, syntax_string, syntax_number,
-      syntax_function, syntax_comment;
-};
-
-StepColors step_colors(const Theme& theme);
-
 struct StepFrame {
   Root& root;
   ui::Window& window;
   ui::Context<Root>& cx;
   Theme theme;
-  StepColors c;
+  ViewColors c;
   std::string base;  // the working folder
 
   // n/15 of the base font size.

@@ -1,0 +1,40 @@
+#include "app/src/views/view_colors.h"
+
+namespace app {
+
+ViewColors view_colors(const Theme& theme) {
+  const ThemeColors& t = theme.colors;
+  return {.background = t.background,
+          .surface_raised = t.surface_raised,
+          .surface_subtle = t.surface_subtle,
+          .border_subtle = t.border,
+          .border = t.border_strong,
+          .text = t.text,
+          .muted_text = t.text_muted,
+          .faint_text = t.text_faint,
+          .accent = t.accent,
+          .accent_strong = t.accent_strong,
+          .accent_soft = t.accent_soft,
+          .hover_overlay = t.hover,
+          .code_background = t.warm_surface_strong,
+          // Translucent, so that the text stays readable under it.
+          .selection = t.blue.opacity(0.3f),
+          .added_background = t.green_soft,
+          .added_text = t.green_deep,
+          .removed_background = t.red_soft,
+          .removed_text = t.red_deep,
+          .success_text = t.green,
+          .error_text = t.red,
+          .danger = t.red,
+          .danger_soft = t.red.with_alpha(0.1f),
+          .blue = t.blue,
+          .syntax_keyword = t.purple,
+          .syntax_string = t.leaf,
+          .syntax_comment = t.slate,
+          .syntax_number = t.amber,
+          .syntax_function = t.sky,
+          .sidebar = sidebar_palette(theme.dark),
+          .font_size = theme.font_size};
+}
+
+}  // namespace app

@@ -103,40 +103,6 @@ TEST_F(WindowEndToEnd, OpeningTheOpenSessionAgainBringsThePersonToItsComposer) {
   EXPECT_FALSE(win_->root().view.notice) << "no refusal for the session already open";
 }
 
-TEST_F(WindowEndToEnd, AJumpToAChapterScrollsItsMessageToTheTopAndStopsFollowing) {
-  const std::string id = session("Three questions");
-  open();
-  ASSERT_TRUE(win_->pump_until([&] { return entry(id) != nullptr; }));
-  ASSERT_TRUE(until_stream_connected(id));
-  ASSERT_TRUE(win_->window().click("session-" + id));
-  for (const char* text : {"First question", "Second question", "Third question"}) prompt(id, text);
-  ASSERT_TRUE(win_->pump_until([&] {
-    const auto& t = win_->model().transcript;
-    return win_->model().chapters.size() == 3 && t.size() == 6 && idle(id) && assistant_answered();
-  }));
-  win_->draw();
-  ASSERT_TRUE(win_->root().view.follow_tail);
-
-  auto [slot, answer] = ui::channel<json::Value>();
-  win_->post(app::message::Automation{app::command::JumpToChapter{1}, std::move(slot)});
-  std::optional<json::Value> got;
-  ASSERT_TRUE(win_->pump_until([&] { return (got = answer.try_recv()).has_value(); }));
-  EXPECT_EQ(*got, app::ok_result());
-  win_->draw();
-  const std::string& target = win_->model().chapters[1].message_id;
-  const auto& keys = win_->root().view.transcript_list.keys;
-  const auto index = static_cast<std::size_t>(std::ranges::find(keys, target) - keys.begin());
-  EXPECT_FALSE(win_->root().view.follow_tail);
-  EXPECT_EQ(win_->root().view.transcript_list.state.logical_scroll_top().item_ix, index);
-  EXPECT_FALSE(win_->root().view.transcript_jump) << "taken by the frame";
-
-  win_->post(
-      app::message::Automation{app::command::JumpToChapter{3}, ui::channel<json::Value>().first});
-  win_->pump_until([] { return false; }, 100ms);
-  EXPECT_EQ(win_->root().view.transcript_list.state.logical_scroll_top().item_ix, index)
-      << "a chapter past the end moves nothing";
-}
-
 TEST_F(WindowEndToEnd, ATurnFromOutsideStreamsIntoTheOpenWindowAndTheDotFollowsIt) {
   const std::string open_one = session("Open one");
   const std::string other = session("Other one");

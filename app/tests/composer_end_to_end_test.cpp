@@ -6,6 +6,7 @@
 #include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
 #include "quelvarine/tests/support/standin.h"
+#include "quelvarine/tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,26 @@ class ComposerEndToEnd : public apptest::StandinWindow {
            !app::running_active_session(model());
   }
   bool running() { return app::running_active_session(model()).has_value(); }
+  // Starts a long turn and sends `text` behind it; the id of the queued message (empty when it
+  // never showed as queued).
+  std::string queue_behind_a_long_turn(std::string_view text) {
+    type("ticks:1500");
+    w().keystrokes("enter");
+    if (!win_->pump_until([&] {
+          const auto& t = model().transcript;
+          return running() && t.size() >= 2 && !joined_text(t.back()).empty();
+        }))
+      return "";
+    type(text);
+    w().keystrokes("enter");
+    std::string queued_id;
+    win_->pump_until([&] {
+      const auto queued = app::active_session_queued_messages(model());
+      if (!queued.empty()) queued_id = queued.front()->id;
+      return !queued_id.empty();
+    });
+    return queued_id;
+  }
 };
 
 TEST_F(ComposerEndToEnd, EnterSendsOnceTheUserRowShowsAndTheAnswerStreams) {
@@ -118,23 +139,42 @@ TEST_F(ComposerEndToEnd, EscapeStopsTheRunningTurn) {
   EXPECT_TRUE(w().bounds("send"));
 }
 
-TEST_F(ComposerEndToEnd, AMessageSentDuringATurnWaitsQueuedUntilSendNow) {
-  open_session();
+TEST_F(ComposerEndToEnd, EscapeClosesAnOpenMenuFirstAndStopsNothing) {
+  const std::string id = open_session();
   type("ticks:1500");
   w().keystrokes("enter");
-  ASSERT_TRUE(win_->pump_until([&] {
-    const auto& t = model().transcript;
-    return running() && t.size() >= 2 && !joined_text(t.back()).empty();
-  }));
-  type("Then look at the tests");
-  w().keystrokes("enter");
-  std::string queued_id;
-  ASSERT_TRUE(win_->pump_until([&] {
-    const auto queued = app::active_session_queued_messages(model());
-    if (queued.empty()) return false;
-    queued_id = queued.front()->id;
-    return true;
-  }));
+  ASSERT_TRUE(win_->pump_until([&] { return running() && model().transcript.size() >= 2; }));
+  win_->draw();
+
+  ASSERT_TRUE(w().move_to("session-" + id));
+  win_->draw();
+  ASSERT_TRUE(w().click("menu-" + id));
+  win_->draw();
+  ASSERT_TRUE(win_->root().sessions.row_menu);
+  w().keystrokes("escape");
+  win_->draw();
+  EXPECT_FALSE(win_->root().sessions.row_menu) << "the row menu closes";
+  win_->pump_until([] { return false; }, 300ms);
+  EXPECT_TRUE(running()) << "and the turn goes on";
+
+  ASSERT_TRUE(w().click("mode-pill"));
+  win_->draw();
+  ASSERT_TRUE(w().bounds("mode-menu"));
+  w().keystrokes("escape");
+  win_->draw();
+  EXPECT_FALSE(w().bounds("mode-menu"));
+  win_->pump_until([] { return false; }, 300ms);
+  EXPECT_TRUE(running());
+
+  // With nothing open, escape stops the turn.
+  w().keystrokes("escape");
+  EXPECT_TRUE(win_->pump_until([&] { return !running(); }, 5s));
+}
+
+TEST_F(ComposerEndToEnd, AMessageSentDuringATurnWaitsQueuedUntilSendNow) {
+  open_session();
+  const std::string queued_id = queue_behind_a_long_turn("Then look at the tests");
+  ASSERT_FALSE(queued_id.empty());
   win_->draw();
   ASSERT_TRUE(w().bounds("send-now-" + queued_id));
   ASSERT_TRUE(quick_click("send-now-" + queued_id));
@@ -194,6 +234,43 @@ TEST_F(ComposerEndToEnd, ARefusedPromptComesBackIntoTheComposerWithANotice) {
   ASSERT_TRUE(win_->pump_until([&] { return model().composer.text == "Lost words"; }));
   ASSERT_TRUE(win_->root().view.notice);
   EXPECT_NE((*win_->root().view.notice)->find("cannot send the prompt"), std::string::npos);
+}
+
+TEST_F(ComposerEndToEnd, SendNowWhoseStopIsRefusedSaysSoAndSendsNothing) {
+  open_session();
+  const std::string queued_id = queue_behind_a_long_turn("Then look at the tests");
+  ASSERT_FALSE(queued_id.empty());
+  ASSERT_EQ(call("POST", "/standin/test-control", R"({"refuseAborts":1})").status, 200);
+  win_->draw();
+  ASSERT_TRUE(quick_click("send-now-" + queued_id));
+  ASSERT_TRUE(win_->pump_until([&] { return win_->root().view.notice.has_value(); }, 5s))
+      << "the refused stop is told at once";
+  const std::string notice = **win_->root().view.notice;
+  EXPECT_TRUE(notice.starts_with("Could not send now: ")) << notice;
+  EXPECT_NE(notice.find("the engine could not stop the turn"), std::string::npos) << notice;
+  EXPECT_TRUE(running()) << "the turn that would not stop goes on";
+  win_->pump_until([] { return false; }, 300ms);
+  EXPECT_EQ(user_messages_reading("Then look at the tests"), 1u) << "sent once, not again";
+}
+
+// Files chosen in the attach dialog or dropped on the composer are answered, not lost without a
+// word: attaching is not built yet, and the window says so.
+TEST_F(ComposerEndToEnd, FilesToAttachAreAnsweredWithANotice) {
+  open_session();
+  const std::string text = "Attaching a file is not available in this version yet.";
+  const std::filesystem::path file = project_ / "notes.txt";
+  qvtest::write_file(file, "notes");
+  win_->test_app().platform().scripted_answers.push_back(std::vector<std::filesystem::path>{file});
+  ASSERT_TRUE(w().click("attach"));
+  ASSERT_TRUE(win_->pump_until([&] { return win_->root().view.notice.has_value(); }, 2s));
+  EXPECT_EQ(**win_->root().view.notice, text);
+
+  win_->root().view.notice.reset();
+  const auto composer = w().bounds("composer");
+  ASSERT_TRUE(composer);
+  w().drop_files(composer->center(), {file});
+  ASSERT_TRUE(win_->pump_until([&] { return win_->root().view.notice.has_value(); }, 2s));
+  EXPECT_EQ(**win_->root().view.notice, text);
 }
 
 }  // namespace

@@ -71,4 +71,23 @@ TEST_F(Edits, MadeSessionsWorktreesAndStops) {
   EXPECT_EQ(model.active_project, "/new");
 }
 
+// A list the engine made before it took the person's mode must not put the old mode back; the
+// list that reports the chosen mode ends the wait for it.
+TEST_F(Edits, AListOlderThanAChosenModeKeepsTheChosenMode) {
+  namespace b = quelvarine::blocking;
+  model.active_session_id = "a";
+  (void)model.set_session_permission_mode("a", b::PermissionMode::AcceptEdits);
+  model.apply_session_list({b::Session{.id = "a", .title = "A", .directory = "/p"}});
+  EXPECT_EQ(model.active_permission_mode(), b::PermissionMode::AcceptEdits);
+  EXPECT_TRUE(model.requested_modes.contains("a"));
+
+  model.apply_session_list(
+      {b::Session{.id = "a", .title = "A", .directory = "/p", .permission_mode = "acceptEdits"}});
+  EXPECT_EQ(model.active_permission_mode(), b::PermissionMode::AcceptEdits);
+  EXPECT_FALSE(model.requested_modes.contains("a")) << "confirmed";
+  // From then on the engine's word holds.
+  model.apply_session_list({b::Session{.id = "a", .title = "A", .directory = "/p"}});
+  EXPECT_EQ(model.active_permission_mode(), b::PermissionMode::Default);
+}
+
 }  // namespace

@@ -82,4 +82,17 @@ TEST(ListFilters, DiffDisplayLines) {
   EXPECT_TRUE(app::diff_display_lines({{.kind = EditLineKind::Gap}}).empty());
 }
 
+TEST(ListFilters, AKeystrokeMatchesABindingOfTheSameKeyAndModifiers) {
+  const ui::Keystroke ctrl_k{.modifiers = {.control = true}, .key = "k"};
+  EXPECT_TRUE(app::keystroke_matches(ctrl_k, "ctrl-k"));
+  EXPECT_FALSE(app::keystroke_matches(ctrl_k, "ctrl-shift-k"));
+  EXPECT_FALSE(app::keystroke_matches(ctrl_k, "k"));
+  EXPECT_FALSE(app::keystroke_matches(ctrl_k, "ctrl-j"));
+  EXPECT_FALSE(app::keystroke_matches(ctrl_k, "ctrl-"));  // no keystroke at all
+  EXPECT_FALSE(app::keystroke_matches(ctrl_k, ""));
+  const ui::Keystroke shift_tab{.modifiers = {.shift = true}, .key = "tab"};
+  EXPECT_TRUE(app::keystroke_matches(shift_tab, "shift-tab"));
+  EXPECT_FALSE(app::keystroke_matches(shift_tab, "tab"));
+}
+
 }  // namespace

@@ -127,6 +127,27 @@ TEST(EditLineCounts, ByKind) {
   }
 }
 
+TEST(KeepSuccessfulToolCall, DropsFailedCallsAndPartsThatAreNone) {
+  const struct {
+    ToolCallPart given;
+    bool kept;
+  } cases[] = {
+      {{.tool = "read"}, true},
+      {{.tool = "bash", .metadata = R"({"exit":2})"}, false},
+      {{.tool = "bash", .metadata = R"({"exit":0})"}, true},
+      {{.tool = "bash", .metadata = R"({"exit":1.5})"}, true},
+      {{.tool = "bash", .metadata = R"({"exit":-1})"}, true},
+      {{.tool = "read", .status = "error"}, false},
+      {{.tool = "invalid"}, false},
+  };
+  for (const auto& c : cases) {
+    const app::TranscriptPart part = steps_test::tool_part(c.given);
+    EXPECT_EQ(app::keep_successful_tool_call(part).has_value(), c.kept)
+        << c.given.tool << " " << c.given.metadata << " " << c.given.status;
+  }
+  EXPECT_FALSE(app::keep_successful_tool_call(app::TranscriptPart(app::TextPart{})));
+}
+
 TEST(ChangedFiles, AddsUpPerPathInFirstTouchedOrder) {
   const auto message = [](std::vector<ToolCallPart> calls_given) {
     app::TranscriptMessage m;

@@ -1,6 +1,7 @@
 // The cards that wait for the person, against the stand-in engine on the headless backend: its
 // markers raise a permission, a question and a plan; the test answers each by element id or key
 // as a person would, the card goes at once and the turn goes on with the answer.
+#include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
 #include "json/src/value.h"
@@ -166,6 +167,32 @@ TEST_F(WindowCards, KeepPlanningRejectsThePlan) {
   EXPECT_TRUE(answered_with("You asked me to keep planning."));
 }
 
+// A plan answered elsewhere leaves the card's field behind; the next plan gets a field of its
+// own, empty, whose Enter answers that plan.
+TEST_F(WindowCards, TheNextPlanGetsAnEmptyFeedbackFieldThatAnswersIt) {
+  open_session();
+  prompt("plan:ready");
+  ASSERT_TRUE(until_shown("plan-feedback-field"));
+  ASSERT_TRUE(win_->window().click("plan-feedback-field"));
+  win_->window().type_text("an older thought");
+  const auto* first = win_->model().pending_plan_request();
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(call("POST", "/permission/" + first->id + "/reply", R"({"reply":"once"})").status, 200);
+  ASSERT_TRUE(answered_with("You approved the plan"));
+  win_->draw();
+  ASSERT_FALSE(shown("plan-card"));
+
+  prompt("plan:ready again");
+  ASSERT_TRUE(until_shown("plan-feedback-field"));
+  const auto& feedback = win_->root().view.cards.plan_feedback;
+  ASSERT_TRUE(feedback);
+  EXPECT_EQ(app::text_field_text(feedback->field, win_->test_app().app()), "");
+  ASSERT_TRUE(win_->window().click("plan-feedback-field"));
+  win_->window().type_text("split the second step");
+  win_->window().keystrokes("enter");
+  EXPECT_TRUE(answered_with("split the second step")) << "Enter answered the new plan";
+}
+
 TEST_F(WindowCards, ALongPlanScrollsInsideItsBodyAndItsButtonsStayBelowIt) {
   open_session();
   std::string plan = "## Plan\n\n";
@@ -246,6 +273,51 @@ TEST_F(WindowCards, TheModeMenuSetsTheSessionsModeAndItsDigitKeysChooseRows) {
   EXPECT_EQ(win_->model().active_permission_mode(), q::blocking::PermissionMode::AcceptEdits);
   win_->window().keystrokes("4");
   EXPECT_EQ(win_->model().active_permission_mode(), q::blocking::PermissionMode::Plan);
+}
+
+TEST_F(WindowCards, TheAgentPickerIsDrivenByItsPillAndKeys) {
+  open_session();
+  ASSERT_TRUE(until_shown("agent-pill"));
+  ASSERT_TRUE(win_->window().click("agent-pill"));
+  win_->draw();
+  ASSERT_TRUE(shown("agent-picker"));
+  for (const char* row : {"agent-build", "agent-plan", "agent-review"})
+    EXPECT_TRUE(shown(row)) << row;
+  EXPECT_FALSE(shown("agent-explore")) << "subagents are not offered";
+  EXPECT_FALSE(shown("agent-summary")) << "nor hidden agents";
+
+  // Up and down move the highlight around the list; enter chooses the highlighted agent.
+  const auto& agents = win_->model().settings.agents;
+  const auto plan = std::ranges::find(agents, "plan", &app::SkillEntry::name);
+  ASSERT_NE(plan, agents.end());
+  const auto& highlighted = win_->root().view.pickers.agent_picker;
+  ASSERT_EQ(highlighted, 0u) << "the current agent, build, is highlighted";
+  win_->window().keystrokes("up");
+  EXPECT_EQ(highlighted, agents.size() - 1) << "up from the first goes round to the last";
+  win_->window().keystrokes("down");
+  EXPECT_EQ(highlighted, 0u);
+  for (auto i = agents.begin(); i != plan; ++i) win_->window().keystrokes("down");
+  win_->window().keystrokes("enter");
+  win_->draw();
+  EXPECT_FALSE(shown("agent-picker"));
+  EXPECT_EQ(win_->model().active_session_agent(), "plan");
+  EXPECT_EQ(win_->model().active_permission_mode(), q::blocking::PermissionMode::Plan)
+      << "the plan agent puts the session into planning";
+
+  // Escape closes it, and so does a press outside it; neither chooses.
+  for (bool by_escape : {true, false}) {
+    ASSERT_TRUE(win_->window().click("agent-pill"));
+    win_->draw();
+    ASSERT_TRUE(shown("agent-picker"));
+    win_->window().keystrokes("down");
+    if (by_escape)
+      win_->window().keystrokes("escape");
+    else
+      ASSERT_TRUE(win_->window().click("transcript"));
+    win_->draw();
+    EXPECT_FALSE(shown("agent-picker")) << by_escape;
+    EXPECT_EQ(win_->model().active_session_agent(), "plan") << by_escape;
+  }
 }
 
 TEST_F(WindowCards, TheModelPickerFiltersAsOneTypesAndEnterChoosesTheFirstMatch) {

@@ -4,6 +4,7 @@
 // looks as it should in light and dark.
 #include "app/src/views/conversation/transcript.h"
 #include "app/src/views/root_view.h"
+#include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
 #include "json/src/reader.h"
@@ -82,6 +83,24 @@ TEST_F(WindowEndToEnd, TheSidebarListsTheSessionsAndAClickOpensOne) {
   win_->draw();
   EXPECT_FALSE(w.bounds("session-" + first));
   EXPECT_TRUE(w.bounds("section-folder:" + project_.string()));
+}
+
+TEST_F(WindowEndToEnd, OpeningTheOpenSessionAgainBringsThePersonToItsComposer) {
+  const std::string id = session("Tidy the parser");
+  open();
+  ASSERT_TRUE(win_->pump_until([&] { return entry(id) != nullptr; }));
+  auto& w = win_->window();
+  ASSERT_TRUE(w.click("session-" + id));
+  win_->draw();
+  ASSERT_TRUE(win_->root().view.composer.field);
+  const auto& field = *win_->root().view.composer.field;
+  EXPECT_TRUE(app::text_field_focused(field, w.window()));
+  w.window().focus(win_->root().view.composer.root_focus);
+  ASSERT_FALSE(app::text_field_focused(field, w.window()));
+  ASSERT_TRUE(w.click("session-" + id));
+  win_->draw();
+  EXPECT_TRUE(app::text_field_focused(field, w.window()));
+  EXPECT_FALSE(win_->root().view.notice) << "no refusal for the session already open";
 }
 
 TEST_F(WindowEndToEnd, ATurnFromOutsideStreamsIntoTheOpenWindowAndTheDotFollowsIt) {

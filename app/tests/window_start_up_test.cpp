@@ -3,6 +3,7 @@
 #include "app/src/core/notices.h"
 #include "app/src/core/panic_hook.h"
 #include "app/src/core/root_command.h"
+#include "app/src/core/start_up_steps.h"
 #include "app/src/views/root_view.h"
 #include "app/src/views/sidebar/session_title.h"
 #include "app/tests/support/window_app.h"
@@ -202,6 +203,53 @@ TEST(WindowStartUpSettings, AFileThatCannotBeReadIsKeptAsideAndTheWindowSaysSo) 
                 std::filesystem::file_type::fifo);
     }
   }
+}
+
+TEST(StartUpSteps, SavedProjectsArePrunedToFoldersWorthOpening) {
+  qvtest::TempDir home;
+  namespace fs = std::filesystem;
+  const fs::path kept = home.path() / "kept", later = home.path() / "later";
+  const fs::path application = home.path() / "Quelvarine.app", system = home.path() / "Windows";
+  for (const fs::path& folder : {kept, later, application / "inside", system / "System32"})
+    fs::create_directories(folder);
+  qvtest::write_file(home.path() / "a-file", "x");
+  fs::create_directory_symlink(kept, home.path() / "link");
+  const std::vector<std::string> saved = {
+      (home.path() / "gone").string(),
+      (home.path() / "a-file").string(),
+      "/",
+      (application / "inside").string(),
+      (system / "System32").string(),
+      kept.string(),
+      (home.path() / "link").string(),
+      later.string(),
+  };
+  EXPECT_EQ(
+      app::prune_saved_projects(saved, application, system),
+      (std::vector<std::string>{kept.string(), (home.path() / "link").string(), later.string()}));
+  EXPECT_EQ(
+      app::prune_saved_projects({(application / "inside").string()}, std::nullopt, std::nullopt),
+      (std::vector<std::string>{(application / "inside").string()}))
+      << "no folder known, none left out for it";
+  // A folder whose name only begins like the application's is not inside it.
+  fs::create_directories(home.path() / "Quelvarine.apps");
+  EXPECT_EQ(
+      app::prune_saved_projects({(home.path() / "Quelvarine.apps").string()}, application, system)
+          .size(),
+      1u);
+}
+
+TEST(StartUpSteps, TheAutomationLineAndTheWindowErrorText) {
+  EXPECT_EQ(app::automation_hook_line("/tmp/hook.sock"),
+            "automation: not listening on /tmp/hook.sock: the hook is a Unix socket, which this "
+            "platform lacks");
+  EXPECT_EQ(app::automation_hook_line(""),
+            "automation: not listening on : the hook is a Unix socket, which this platform lacks")
+      << "set but empty still counts";
+  EXPECT_FALSE(app::automation_hook_line(nullptr));
+  EXPECT_FALSE(app::automation_hook_line("\xff\xfe")) << "not valid Unicode";
+  EXPECT_EQ(app::window_error_text("no display: cannot connect"),
+            "Quelvarine could not open its window.\n\nno display: cannot connect");
 }
 
 }  // namespace

@@ -82,19 +82,36 @@ class WorktreeSession : public apptest::StandinWindow {
     return record ? json::write(*record) : "";
   }
 
+  // ctrl-shift-n from the composer (keys reach the root's bindings through the focused element);
+  // the new session's id once it is listed with its worktree, else empty.
+  std::string new_worktree_session() {
+    if (!w().click("composer")) return "";
+    w().keystrokes("ctrl-shift-n");
+    if (!win_->pump_until([&] {
+          const auto& id = model().active_session_id;
+          return id && model().worktrees.contains(*id) && entry(*id);
+        }))
+      return "";
+    return *model().active_session_id;
+  }
+  // The row's menu, "Delete", then "With worktree".
+  bool delete_with_worktree(const std::string& id) {
+    if (!w().move_to("session-" + id)) return false;
+    win_->draw();
+    if (!w().click("menu-" + id)) return false;
+    win_->draw();
+    if (!w().click("delete-" + id)) return false;
+    win_->draw();
+    return w().click("delete-yes-" + id);
+  }
+
   fs::path settings_path_ = home_.path() / "settings.json";
 };
 
 TEST_F(WorktreeSession, CtrlShiftNWorksInANewWorktreeAndDeletingWithItRemovesIt) {
   open();
-  // Keys reach the root's bindings through the focused element: the person is in the composer.
-  ASSERT_TRUE(w().click("composer"));
-  w().keystrokes("ctrl-shift-n");
-  ASSERT_TRUE(win_->pump_until([&] {
-    return model().active_session_id && model().worktrees.contains(*model().active_session_id) &&
-           entry(*model().active_session_id);
-  }));
-  const std::string id = *model().active_session_id;
+  const std::string id = new_worktree_session();
+  ASSERT_FALSE(id.empty());
   const app::SavedWorktree& saved = model().worktrees.at(id);
   EXPECT_EQ(saved.project, project_.string());
   EXPECT_EQ(saved.branch, "quelvarine/standin-1");
@@ -134,13 +151,7 @@ TEST_F(WorktreeSession, CtrlShiftNWorksInANewWorktreeAndDeletingWithItRemovesIt)
   EXPECT_TRUE(w().bounds("session-" + id));
   EXPECT_EQ(entry(plain)->worktree, std::nullopt);
 
-  ASSERT_TRUE(w().move_to("session-" + id));
-  win_->draw();
-  ASSERT_TRUE(w().click("menu-" + id));
-  win_->draw();
-  ASSERT_TRUE(w().click("delete-" + id));
-  win_->draw();
-  ASSERT_TRUE(w().click("delete-yes-" + id)) << "\"With worktree\"";
+  ASSERT_TRUE(delete_with_worktree(id));
   ASSERT_TRUE(win_->pump_until([&] { return !entry(id); }));
   EXPECT_FALSE(fs::exists(folder));
   EXPECT_FALSE(model().worktrees.contains(id));
@@ -163,6 +174,34 @@ TEST_F(WorktreeSession, GitsRefusalIsShownAndNoSessionIsMade) {
   EXPECT_FALSE(model().active_session_id);
   EXPECT_TRUE(model().sessions.empty());
   EXPECT_TRUE(model().worktrees.empty());
+}
+
+TEST_F(WorktreeSession, AWorktreeGitRefusesToRemoveIsToldAndKeepsItsRecord) {
+  // The stand-in locks the worktrees it makes from now on: git then refuses to remove them.
+  ASSERT_EQ(call("POST", "/standin/test-control", R"({"lockWorktrees":true})").status, 200);
+  open();
+  const std::string id = new_worktree_session();
+  ASSERT_FALSE(id.empty());
+  const fs::path folder = model().worktrees.at(id).directory;
+  ASSERT_TRUE(win_->pump_until([&] { return !saved_worktree(id).empty(); }, 3s));
+  const std::string saved = saved_worktree(id);
+
+  w().move_to(ui::Point{ui::px(900), ui::px(400)});
+  ASSERT_TRUE(delete_with_worktree(id));
+  ASSERT_TRUE(win_->pump_until([&] {
+    const auto& notice = win_->root().view.notice;
+    return !entry(id) && notice && (*notice)->starts_with("Could not remove the worktree");
+  }));
+  const std::string notice = **win_->root().view.notice;
+  EXPECT_TRUE(notice.starts_with("Could not remove the worktree " + folder.string() + ": "))
+      << notice;
+  EXPECT_NE(notice.find("locked"), std::string::npos) << "git's own reason: " << notice;
+  EXPECT_TRUE(fs::exists(folder));
+  // The record stays, in the model and in the settings file, so a later try can remove it.
+  ASSERT_TRUE(model().worktrees.contains(id));
+  EXPECT_EQ(model().worktrees.at(id).directory, folder.string());
+  win_->pump_until([] { return false; }, 300ms);
+  EXPECT_EQ(saved_worktree(id), saved);
 }
 
 }  // namespace

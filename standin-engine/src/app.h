@@ -6,6 +6,7 @@
 #include "standin-engine/src/options.h"
 #include "standin-engine/src/pending.h"
 #include "standin-engine/src/store.h"
+#include "standin-engine/src/test_control.h"
 
 #include <chrono>
 #include <filesystem>
@@ -31,6 +32,7 @@ struct App {
   // How long a client may take to send a whole request (from its connection being ready).
   std::chrono::milliseconds request_time{5000};
   bool log_requests = false;
+  TestControl test_control;
 };
 
 }  // namespace standin

@@ -135,9 +135,13 @@ bool is_git_worktree_of(const std::filesystem::path& folder, const std::filesyst
 
 std::expected<void, std::string> add_git_worktree(const std::filesystem::path& project,
                                                   const std::string& branch,
-                                                  const std::filesystem::path& worktree) {
-  auto run = run_git({"-C", project.string(), "worktree", "add", "--quiet", "-b", branch, "--",
-                      worktree.string()});
+                                                  const std::filesystem::path& worktree,
+                                                  bool locked) {
+  std::vector<std::string> args{"-C", project.string(), "worktree", "add", "--quiet"};
+  if (locked) args.push_back("--lock");
+  for (std::string arg : {std::string("-b"), branch, std::string("--"), worktree.string()})
+    args.push_back(std::move(arg));
+  auto run = run_git(std::move(args));
   if (!run) return std::unexpected(run.error());
   if (!run->success) {
     std::string message = trimmed(run->err);

@@ -17,9 +17,11 @@ bool has_git_branch(const std::filesystem::path& folder, const std::string& bran
 // leaves in a worktree tells; a session there belongs to the project's sessions.
 bool is_git_worktree_of(const std::filesystem::path& folder, const std::filesystem::path& project);
 
-// `git worktree add` of a new branch at `worktree`; the error is git's own message.
+// `git worktree add` of a new branch at `worktree`, locked when asked (git then refuses to
+// remove it); the error is git's own message.
 std::expected<void, std::string> add_git_worktree(const std::filesystem::path& project,
                                                   const std::string& branch,
-                                                  const std::filesystem::path& worktree);
+                                                  const std::filesystem::path& worktree,
+                                                  bool locked = false);
 
 }  // namespace standin

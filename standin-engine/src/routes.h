@@ -53,5 +53,6 @@ std::span<const Route> history_routes();
 std::span<const Route> file_routes();
 std::span<const Route> mcp_routes();
 std::span<const Route> workspace_routes();
+std::span<const Route> test_control_routes();
 
 }  // namespace standin

@@ -16,6 +16,7 @@
 #include <cctype>
 #include <charconv>
 #include <ctime>
+#include <thread>
 
 namespace standin {
 namespace {
@@ -93,6 +94,9 @@ void list_sessions(Call& call) {
   if (limit && *limit >= 0 && *limit < static_cast<double>(sessions.size())) {
     sessions.resize(static_cast<std::size_t>(*limit));
   }
+  // Made now, answered late: a listing asked for meanwhile may land before this one.
+  if (auto delay = call.app.test_control.take_list_delay(); delay.count() > 0)
+    std::this_thread::sleep_for(delay);
   reply_json(call, 200, Json(sessions));
 }
 
@@ -251,6 +255,8 @@ void prompt_async(Call& call) {
 
 void abort_session(Call& call) {
   if (!find_session(call)) { return; }
+  if (call.app.test_control.take_abort_refusal())
+    return reply_error(call, 500, "UnknownError", "the engine could not stop the turn");
   call.app.agent.abort(call.arg(1));
   reply_json(call, 200, true);
 }

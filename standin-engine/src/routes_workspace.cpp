@@ -249,7 +249,9 @@ void create_worktree(Call& call) {
     return reply_error(call, 500, "UnknownError",
                        fmt::format("cannot make {}: {}", folder.string(), ec.message()));
   if (git) {
-    if (auto added = add_git_worktree(*call.directory, branch, folder); !added)
+    if (auto added = add_git_worktree(*call.directory, branch, folder,
+                                      call.app.test_control.locks_worktrees());
+        !added)
       return reply_error(call, 400, "BadRequest", added.error());
   }
   reply_json(call, 200, {{"name", name}, {"branch", branch}, {"directory", folder.string()}});

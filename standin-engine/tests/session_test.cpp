@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 namespace standin::test {
@@ -232,6 +233,33 @@ TEST(Sessions, FindFileListsLinksByTheirPathInTheProject) {
   std::sort(paths.begin(), paths.end());
   EXPECT_EQ(paths,
             (std::vector<std::string>{"secret-link.txt", "src/secret-dir", "src/secret-notes.md"}));
+}
+
+// The test control: a listing made now and answered late, and a stop refused once.
+TEST(Sessions, TheTestControlAnswersAListLateAndRefusesAStop) {
+  TempDir home;
+  Engine engine(home.path);
+  ASSERT_TRUE(engine.started());
+  const auto dir = home.path / "p";
+  const std::string id = create_session(engine, dir);
+  EXPECT_EQ(call(engine, "POST", "/standin/test-control", R"({"lateLists":"1"})").status, 400);
+  ASSERT_EQ(call(engine, "POST", "/standin/test-control",
+                 R"({"lateLists":1,"lateMs":400,"refuseAborts":1})")
+                .status,
+            200);
+  const auto asked = std::chrono::steady_clock::now();
+  Answer late = call(engine, "GET", "/session?" + query_dir(dir));
+  EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(400));
+  ASSERT_EQ(late.status, 200);
+  EXPECT_EQ(late.body.size(), 1u);
+  const auto again = std::chrono::steady_clock::now();
+  EXPECT_EQ(call(engine, "GET", "/session?" + query_dir(dir)).status, 200);
+  EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(400));
+
+  Answer refused = call(engine, "POST", "/session/" + id + "/abort");
+  EXPECT_EQ(refused.status, 500);
+  EXPECT_EQ(refused.body["data"]["message"], "the engine could not stop the turn");
+  EXPECT_EQ(call(engine, "POST", "/session/" + id + "/abort").status, 200) << "once only";
 }
 
 }  // namespace

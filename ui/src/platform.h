@@ -70,6 +70,8 @@ class PlatformWindow {
   virtual uintptr_t native_handle() const { return 0; }
   // Why the window could not be opened, for a stand-in the platform gave instead; none when open.
   virtual std::optional<std::string> open_error() const { return std::nullopt; }
+  // Brings the window to the front, even while another application is active.
+  virtual void activate() {}
 };
 
 class Platform {
@@ -86,6 +88,12 @@ class Platform {
   // Answers later on the UI thread through `answer`; may answer PathPromptFailed at once.
   virtual void prompt_for_paths(const PathPromptOptions& options,
                                 std::function<void(PathPromptAnswer)> answer) = 0;
+  // A modal error box with no owner window; returns once it is dismissed, at once where none
+  // can be shown.
+  virtual void show_error_box(const std::string& caption, const std::string& text) {
+    (void)caption;
+    (void)text;
+  }
 };
 
 }  // namespace ui

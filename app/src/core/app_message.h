@@ -93,6 +93,8 @@ struct Renamed {
 struct Deleted {
   std::string session_id;
   bool ok = false;
+  // The worktree that was to go with the session is still there: git refused to remove it.
+  bool worktree_kept = false;
 };
 struct WorktreeMade {
   std::string session_id;

@@ -22,8 +22,10 @@ struct AnswerSheet {
   std::vector<ui::Subscription> subscriptions;
 };
 
-// The plan card's feedback field, from the first frame of a plan until it is answered.
+// The plan card's feedback field, from the first frame of a plan until it is answered or another
+// plan takes its place: the field belongs to the request it was made for.
 struct PlanFeedback {
+  std::string request_id;
   ui::Entity<TextField> field;
   ui::Subscription events;
 };

@@ -2,6 +2,7 @@
 
 #include "app/src/core/prompt_send.h"
 #include "app/src/core/root.h"
+#include "app/src/core/session_client.h"
 #include "app/src/model/composer_text.h"
 #include "app/src/model/running_state.h"
 #include "app/src/model/text.h"
@@ -33,7 +34,7 @@ json::Value run_command(CommandFrame& f, command::SendComposer&) { return send_c
 json::Value run_command(CommandFrame& f, command::Stop&) {
   auto id = running_active_session(f.root.model);
   if (!id) return error_result(id.error());
-  auto client = session_client(f.root, *id);
+  auto client = client_for_session(f.root, *id);
   if (!client) return error_result("server not ready");
   start_stop_request(std::move(*client), *id, f.root.sender);
   return ok_result();
@@ -58,7 +59,7 @@ json::Value run_command(CommandFrame& f, command::Retry&) {
   Root& root = f.root;
   auto retry = prepare_retry(root.model);
   if (!retry) return error_result(retry.error());
-  auto client = session_client(root, retry->session_id);
+  auto client = client_for_session(root, retry->session_id);
   if (!client) return error_result("server not ready");
   clear_session_banner(root.model, retry->session_id);
   start_retry_request(RetryWork{
@@ -83,7 +84,7 @@ json::Value run_command(CommandFrame& f, command::SendQueuedNow&) {
   }
   const std::string first = queued.front()->id;
   const std::string id = *root.model.active_session_id;
-  auto client = session_client(root, id);
+  auto client = client_for_session(root, id);
   if (!client) return error_result("server not ready");
   root.model.queue_marks.erase(id);
   start_queued_send_request(

@@ -32,10 +32,13 @@ void handle_message(Root& root, message::ServerFailed& m) {
   root.model.server = ServerState{ServerStatus::Error, std::move(m.error), std::move(m.engine)};
 }
 
-void handle_message(Root& root, message::Sessions& m) { root.model.apply_session_list(m.sessions); }
+void handle_message(Root& root, message::Sessions& m) {
+  root.model.apply_session_list(m.sessions);
+  note_session_list_newer(root);
+}
 
 void handle_message(Root& root, message::SessionsListed& m) {
-  if (m.sessions) root.model.apply_session_list(*m.sessions);
+  apply_listed_sessions(root, m.sessions);
 }
 
 void handle_message(Root& root, message::Transcript& m) {

@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
+#include "app/src/core/session_client.h"
 #include "app/src/model/composer_text.h"
 #include "app/src/model/running_state.h"
 #include "app/src/model/session_bookkeeping.h"
@@ -9,8 +10,6 @@
 #include "app/src/model/worker_results.h"
 #include "app/src/work/prompt_requests.h"
 #include "ui/src/ui.h"
-
-#include <algorithm>
 
 namespace app {
 
@@ -23,27 +22,10 @@ std::string session_title_from_prompt(std::string_view prompt) {
   return std::string(first_chars(line, 59)) + "…";
 }
 
-std::optional<quelvarine::BlockingClient> session_client(const Root& root,
-                                                         const std::string& session_id) {
-  if (!root.blocking) return std::nullopt;
-  const auto& sessions = root.model.sessions;
-  auto entry = std::find_if(sessions.begin(), sessions.end(),
-                            [&](const SessionEntry& s) { return s.id == session_id; });
-  std::string folder = root.model.active_project;
-  if (entry != sessions.end()) {
-    if (entry->worktree && !entry->worktree->empty()) {
-      folder = *entry->worktree;
-    } else if (!entry->directory.empty()) {
-      folder = entry->directory;
-    }
-  }
-  return root.blocking->with_directory(folder);
-}
-
 std::optional<std::pair<quelvarine::BlockingClient, std::string>> active_session_client(
     const Root& root) {
   if (!root.model.active_session_id) return std::nullopt;
-  auto client = session_client(root, *root.model.active_session_id);
+  auto client = client_for_session(root, *root.model.active_session_id);
   if (!client) return std::nullopt;
   return std::pair{std::move(*client), *root.model.active_session_id};
 }

@@ -16,10 +16,7 @@ struct Root;
 // The first line of the trimmed prompt, trimmed, cut to 59 characters and "…" past 60.
 std::string session_title_from_prompt(std::string_view prompt);
 
-// The engine client bound to the session's folder: its worktree, else its folder, else the active
-// project; none before the engine is connected.
-std::optional<quelvarine::BlockingClient> session_client(const Root& root,
-                                                         const std::string& session_id);
+// The active session with its engine client (`client_for_session`); none without either.
 std::optional<std::pair<quelvarine::BlockingClient, std::string>> active_session_client(
     const Root& root);
 

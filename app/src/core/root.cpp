@@ -13,6 +13,8 @@
 #include "app/src/work/transcript_loader.h"
 #include "ui/src/ui.h"
 
+#include <utility>
+
 namespace app {
 
 ui::AnyElement Root::render(ui::Window& window, ui::Context<Root>& cx) {
@@ -76,11 +78,30 @@ std::vector<std::string> wanted_session_ids(const AppModel& model) {
 }
 
 void request_session_list(Root& root) {
-  if (!root.blocking) return;
+  if (root.session_list_loading) {
+    root.session_list_again = true;
+    return;
+  }
+  if (!root.blocking || root.model.projects.empty()) return;
   std::vector<std::string> folders;
   for (const auto& p : root.model.projects) folders.push_back(p.path);
+  root.session_list_loading = true;
   start_session_list_request(*root.blocking, std::move(folders), wanted_session_ids(root.model),
                              root.sender);
+}
+
+void apply_listed_sessions(Root& root,
+                           const std::optional<std::vector<blocking::Session>>& listed) {
+  root.session_list_loading = false;
+  if (listed && !std::exchange(root.session_list_stale, false))
+    root.model.apply_session_list(*listed);
+  if (std::exchange(root.session_list_again, false)) request_session_list(root);
+}
+
+void note_session_list_newer(Root& root) {
+  if (!root.session_list_loading) return;
+  root.session_list_stale = true;
+  root.session_list_again = true;
 }
 
 void load_active_transcript(Root& root) {
@@ -100,6 +121,7 @@ void open_session(Root& root, const std::string& session_id) {
   activate_session(root.model, session_id);
   follow_session_project(root.model);
   clear_transcript(root.model);
+  root.view.transcript_jump.reset();
   root.has_earlier_messages = false;
   root.loading_earlier_messages = false;
   root.earlier_load_failed = false;

@@ -44,6 +44,13 @@ struct Root {
   std::optional<std::filesystem::path> store;
   std::optional<std::string> store_load;
   bool event_stream_started = false;
+  // One session-list load at a time: an older list landing after a newer one would drop what
+  // only the newer one holds. Asks during a load make one more load after it.
+  bool session_list_loading = false;
+  bool session_list_again = false;
+  // A session was added (made, forked, or a newer list came) while the load ran: its list is
+  // older than what the sidebar shows, so it is dropped and the load asked for again.
+  bool session_list_stale = false;
   // Earlier messages of the active session: whether its transcript leaves some out, a load of
   // them under way, a failed one waiting for the next trigger; the limits by session (none: all).
   bool has_earlier_messages = false;
@@ -73,9 +80,13 @@ void refresh_state(Root& root);
 void publish_state_snapshot(Root& root);
 // Asks the engine for the session list of every open project (answered by SessionsListed).
 // The split and active sessions, pinned and grouped ones: fetched by id when no open folder
-// lists them.
+// lists them. While a load runs, the ask is kept and made once that load has landed.
 std::vector<std::string> wanted_session_ids(const AppModel& model);
 void request_session_list(Root& root);
+// The load's list arrived: applied unless it went stale, then a load asked for meanwhile starts.
+void apply_listed_sessions(Root& root, const std::optional<std::vector<blocking::Session>>& listed);
+// The sidebar learnt of a session from elsewhere while a load ran: that load's list is older.
+void note_session_list_newer(Root& root);
 // Loads the active session's transcript: the store first, then the engine.
 void load_active_transcript(Root& root);
 // Makes a session active and loads its transcript.

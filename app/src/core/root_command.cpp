@@ -138,10 +138,4 @@ void run_root_command(Root& root, RootCommand command, ui::Window& window, ui::C
   cx.notify();
 }
 
-void hand_off_command(Root& root, RootCommand command, ui::Window& window, ui::Context<Root>& cx) {
-  (void)dispatch_command(root, std::move(command), window, cx);
-  refresh_state(root);
-  cx.notify();
-}
-
 }  // namespace app

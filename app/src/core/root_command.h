@@ -481,8 +481,5 @@ json::Value dispatch_command(Root& root, RootCommand command, ui::Window& window
                              ui::Context<Root>& cx);
 // The way views run a command: dispatch it, show its error as a notice, refresh.
 void run_root_command(Root& root, RootCommand command, ui::Window& window, ui::Context<Root>& cx);
-// The hand-off of controls whose failures change nothing and show nothing: dispatch, drop the
-// answer, refresh.
-void hand_off_command(Root& root, RootCommand command, ui::Window& window, ui::Context<Root>& cx);
 
 }  // namespace app

@@ -74,6 +74,8 @@ struct RootViewState {
   // scroll handler marks a scroll, and the next frame decides again.
   bool follow_tail = true;
   std::shared_ptr<bool> transcript_scrolled = std::make_shared<bool>(false);
+  // A message the transcript scrolls to at the next frame (a chapter jumped to); taken then.
+  std::optional<std::string> transcript_jump;
 
   // Steps, groups, reports and reasoning rows a person opened or closed, by key; the display rows
   // of the messages, made once per frame; the frame timing of the window.

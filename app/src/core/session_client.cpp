@@ -10,9 +10,11 @@ std::optional<quelvarine::BlockingClient> client_for_session(const Root& root,
                                                              std::string_view session_id) {
   if (!root.blocking) return std::nullopt;
   const auto& sessions = root.model.sessions;
-  auto it = std::ranges::find(sessions, session_id, &SessionEntry::id);
-  if (it == sessions.end()) return *root.blocking;
-  return root.blocking->with_directory(it->worktree.value_or(it->directory));
+  std::string folder;
+  if (auto it = std::ranges::find(sessions, session_id, &SessionEntry::id); it != sessions.end())
+    folder = it->worktree && !it->worktree->empty() ? *it->worktree : it->directory;
+  if (folder.empty()) folder = root.model.active_project;
+  return root.blocking->with_directory(folder);
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #pragma once
-// The engine client bound to a session's folder: its worktree when it runs in one, else the
-// folder it was made in.
+// The engine client bound to a session's working folder: its worktree when it runs in one, else
+// the folder it was made in; the active project's when neither is known (a session the list
+// lacks, or an empty folder). Every request about one session goes through it.
 #include "quelvarine/src/blocking/blocking_client.h"
 
 #include <optional>
@@ -10,7 +11,7 @@ namespace app {
 
 struct Root;
 
-// None before the engine is ready; a session the list lacks gets a client of no folder.
+// None before the engine is ready, which requests answer with "server not ready".
 std::optional<quelvarine::BlockingClient> client_for_session(const Root& root,
                                                              std::string_view session_id);
 

@@ -29,7 +29,8 @@ void handle_message(Root& root, message::Renamed& m) {
 
 void handle_message(Root& root, message::Deleted& m) {
   auto node = root.sessions.deleting.extract(m.session_id);
-  const bool worktree_removed = !node.empty() && node.mapped();
+  // A worktree git refused to remove keeps its record, so that a later try can still find it.
+  const bool worktree_removed = !node.empty() && node.mapped() && !m.worktree_kept;
   if (m.ok) forget_deleted_session(root, m.session_id, worktree_removed);
   request_session_list(root);
 }
@@ -40,6 +41,7 @@ void handle_message(Root& root, message::Forked& m) {
     answer(m.reply, error_result(m.session.error()));
   } else {
     add_made_session(root.model, *m.session);
+    note_session_list_newer(root);
     if (root.model.active_session_id != m.session->id) open_session(root, m.session->id);
     answer(m.reply, ok_result());
   }

@@ -2,29 +2,12 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
+#include "app/src/core/session_client.h"
 #include "app/src/work/engine_catalogue_requests.h"
 #include "app/src/work/pending_load_request.h"
 #include "app/src/work/permission_mode_request.h"
 
-#include <algorithm>
-
 namespace app {
-
-std::optional<quelvarine::BlockingClient> client_for_session(const Root& root,
-                                                             const std::string& session_id) {
-  if (!root.blocking) return std::nullopt;
-  const auto& sessions = root.model.sessions;
-  const auto it = std::find_if(sessions.begin(), sessions.end(),
-                               [&](const SessionEntry& s) { return s.id == session_id; });
-  std::string folder = root.model.active_project;
-  if (it != sessions.end()) {
-    if (it->worktree && !it->worktree->empty())
-      folder = *it->worktree;
-    else if (!it->directory.empty())
-      folder = it->directory;
-  }
-  return root.blocking->with_directory(folder);
-}
 
 json::Value set_permission_mode(Root& root, quelvarine::blocking::PermissionMode mode) {
   AppModel& model = root.model;

@@ -2,6 +2,7 @@
 // The root's requests about sessions that the cards and pickers start: the client of a session's
 // folder, the permission-mode change, the reload of what waits for the person, and the engine's
 // catalogues read when it is ready.
+#include "app/src/core/session_client.h"
 #include "json/src/value.h"
 #include "quelvarine/src/blocking/blocking_client.h"
 #include "quelvarine/src/blocking/records/session.h"
@@ -12,11 +13,6 @@
 namespace app {
 
 struct Root;
-
-// The engine client bound to the session's worktree, else its folder, else the active project;
-// none while the engine is not ready.
-std::optional<quelvarine::BlockingClient> client_for_session(const Root& root,
-                                                             const std::string& session_id);
 
 // Sets the active session's mode (the default for new sessions when none is active) and tells
 // the engine on a worker; answers "server not ready" without an engine.

@@ -3,6 +3,7 @@
 #include "app/src/core/app_message_loop.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
+#include "app/src/core/start_up_steps.h"
 #include "app/src/engine/engine_slot.h"
 #include "app/src/model/build_model.h"
 #include "app/src/model/display.h"
@@ -77,12 +78,6 @@ std::optional<std::filesystem::path> start_working_folder() {
   return *canonical;
 }
 
-void show_window_error(const std::string& error) {
-  std::fputs(fmt::format("{}\n\n{}\n", kWindowErrorText, error).c_str(), stderr);
-  stop_engine();
-  std::exit(1);
-}
-
 void install_embedded_icons() {
   ui::IconSet& set = ui::IconSet::shared();
   if (!set.contains(icon_path(Icon::BrandMark))) register_embedded_icons(set);
@@ -95,7 +90,9 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
   app.bind_keys(permission_question_key_bindings());
   app.bind_keys(agent_picker_key_bindings());
   SettingsRead settings_read = start_settings(options.read_settings);
-  const SettingsFile& settings = settings_read.file;
+  SettingsFile& settings = settings_read.file;
+  settings.projects = prune_saved_projects(
+      settings.projects, app_folder(platform::current_executable()), env_path("SystemRoot"));
   std::optional<std::filesystem::path> folder =
       options.working_folder ? options.working_folder : start_working_folder();
   if (folder && !options.working_folder) work_from(*folder);
@@ -136,7 +133,7 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
         return root;
       });
   ui::Window* opened = app.window(window.id);
-  if (auto error = opened->platform_window().open_error()) show_window_error(*error);
+  if (auto error = opened->platform_window().open_error()) show_window_error(app, *error);
   auto root = ui::root_view<Root>(*opened);
   (void)root->update(app, [&](Root& r, ui::Context<Root>& cx) {
     if (settings_read.notice) show_notice(r, *settings_read.notice, cx);
@@ -146,6 +143,9 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
   Running running{window, sender,
                   run_app_message_loop(app, std::move(receiver), root->downgrade(), window)};
   if (options.start_engine) start_engine_starter(sender);
+  if (auto line = automation_hook_line(std::getenv("KVO_DESKTOP_AUTOMATION")))
+    std::fputs((*line + "\n").c_str(), stderr);
+  opened->platform_window().activate();
   return running;
 }
 

@@ -37,10 +37,6 @@ struct Running {
 
 inline constexpr std::string_view kWindowErrorText = "Quelvarine could not open its window.";
 
-// The window could not be opened: says so and why on standard error, stops the engine and ends
-// the process with exit code 1.
-[[noreturn]] void show_window_error(const std::string& error);
-
 // Gives the views the icons compiled into the program (once per process; start-up calls it).
 void install_embedded_icons();
 

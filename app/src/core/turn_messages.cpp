@@ -14,7 +14,7 @@ namespace app {
 
 void handle_message(Root& root, message::Stopped& m) {
   if (m.ok) mark_turn_stopped(root.model, m.session_id);
-  root.model.refresh_session_list();
+  request_session_list(root);
   load_active_transcript(root);
 }
 
@@ -56,6 +56,7 @@ void handle_message(Root& root, message::WorktreeMade& m) {
 
 void handle_message(Root& root, message::SessionMade& m) {
   add_made_session(root.model, m.session);
+  note_session_list_newer(root);
 }
 
 void handle_message(Root& root, message::Started& m) {

@@ -62,4 +62,9 @@ std::vector<DisplayLine> diff_display_lines(const std::vector<EditDiffLine>& lin
   return out;
 }
 
+bool keystroke_matches(const ui::Keystroke& expected, std::string_view binding) {
+  const std::optional<ui::Keystroke> parsed = ui::parse_keystroke(binding);
+  return parsed && parsed->key == expected.key && parsed->modifiers == expected.modifiers;
+}
+
 }  // namespace app

@@ -1,9 +1,10 @@
 #pragma once
 // Pure steps the views' list pipelines apply to single items: search filters of the skills and
-// providers lists, the running-session filter, the picture of an image file part and the display
-// lines of a file edit. None of them changes the model.
+// providers lists, the running-session filter, the picture of an image file part, the display
+// lines of a file edit and the match of a pressed key with a binding. None changes the model.
 #include "app/src/model/app_model.h"
 #include "json/src/value.h"
+#include "ui/src/keystroke.h"
 
 #include <cstdint>
 #include <optional>
@@ -49,5 +50,9 @@ struct DisplayLine {
 
 // Gaps become separators, except those before the first written line.
 std::vector<DisplayLine> diff_display_lines(const std::vector<EditDiffLine>& lines);
+
+// Whether a key binding's keystroke text names the expected keystroke: the same key, byte for
+// byte, and the same five modifiers. A text that is no keystroke matches nothing.
+bool keystroke_matches(const ui::Keystroke& expected, std::string_view binding);
 
 }  // namespace app

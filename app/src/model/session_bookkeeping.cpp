@@ -75,4 +75,16 @@ bool session_needs_you(const AppModel& model, std::string_view session_id) {
   return has_entries(model.permission_requests, id) || has_entries(model.question_requests, id);
 }
 
+void reapply_requested_modes(AppModel& model) {
+  for (auto it = model.requested_modes.begin(); it != model.requested_modes.end();) {
+    const auto reported = model.permission_modes.find(it->first);
+    if (reported != model.permission_modes.end() && reported->second == it->second) {
+      it = model.requested_modes.erase(it);
+      continue;
+    }
+    model.permission_modes.insert_or_assign(it->first, it->second);
+    ++it;
+  }
+}
+
 }  // namespace app

@@ -28,6 +28,10 @@ bool session_turn_runs(const AppModel& model, std::string_view session_id);
 
 void set_sidebar_search(AppModel& model, std::string text);
 
+// After the engine reported modes: a mode chosen here that the report confirms is no longer
+// pending; one it does not confirm (an older report) is put back.
+void reapply_requested_modes(AppModel& model);
+
 // A permission or a question of the session waits for an answer.
 bool session_needs_you(const AppModel& model, std::string_view session_id);
 

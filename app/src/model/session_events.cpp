@@ -4,6 +4,7 @@
 #include "app/src/model/display.h"
 #include "app/src/model/json_read.h"
 #include "app/src/model/part_labels.h"
+#include "app/src/model/session_bookkeeping.h"
 #include "app/src/model/text.h"
 #include "app/src/values/record_readers.h"
 
@@ -98,15 +99,7 @@ bool AppModel::on_session_updated(const json::Value& event) {
   set_session_revert(revert_points, record->id, record->revert);
   permission_modes.insert_or_assign(record->id, blocking::known_permission_mode(*record).value_or(
                                                     blocking::PermissionMode::Default));
-  for (auto it = requested_modes.begin(); it != requested_modes.end();) {
-    const auto reported = permission_modes.find(it->first);
-    if (reported != permission_modes.end() && reported->second == it->second) {
-      it = requested_modes.erase(it);
-      continue;
-    }
-    permission_modes.insert_or_assign(it->first, it->second);
-    ++it;
-  }
+  reapply_requested_modes(*this);
   const auto entry = std::find_if(sessions.begin(), sessions.end(),
                                   [&](const SessionEntry& e) { return e.id == record->id; });
   if (entry == sessions.end()) {

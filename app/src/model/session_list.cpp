@@ -2,6 +2,7 @@
 // session list applied; a session forgotten.
 #include "app/src/model/app_model.h"
 #include "app/src/model/display.h"
+#include "app/src/model/session_bookkeeping.h"
 #include "app/src/model/session_selection.h"
 #include "app/src/model/text.h"
 
@@ -93,6 +94,10 @@ void AppModel::apply_session_list(const std::vector<blocking::Session>& listed) 
     if (const auto pending = pending_titles.find(s.id);
         pending != pending_titles.end() && pending->second == s.title)
       pending_titles.erase(pending);
+  }
+  reapply_requested_modes(*this);
+  for (const auto& s : listed) {
+    if (forgotten_sessions.contains(s.id)) continue;
     next.push_back(session_entry_from_record(*this, s, running.contains(s.id)));
   }
   sessions = std::move(next);

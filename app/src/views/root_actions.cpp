@@ -4,7 +4,9 @@
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/model/running_state.h"
+#include "app/src/views/composer/choice_commands.h"
 #include "app/src/views/composer/composer_field.h"
+#include "app/src/views/sidebar/delete_confirm.h"
 #include "app/src/widgets/text_field/text_field_actions.h"
 #include "ui/src/ui.h"
 
@@ -13,14 +15,6 @@
 namespace app {
 
 namespace {
-
-// The action-to-command pattern: the command's answer is dropped, the root refreshed.
-void run_dropping_answer(Root& root, RootCommand command, ui::Window& window,
-                         ui::Context<Root>& cx) {
-  (void)dispatch_command(root, std::move(command), window, cx);
-  refresh_state(root);
-  cx.notify();
-}
 
 RootCommand side_pane_toggle(const Root& root, const char* pane) {
   return command::ShowSidePane{root.model.panes.right == pane ? "none" : pane};
@@ -31,7 +25,7 @@ template <class A, class Make>
 ui::Div on_command(ui::Div frame, ui::Context<Root>& cx, Make make) {
   return std::move(frame).on_action<A>(
       cx.listener([make](Root& r, const A&, ui::Window& w, ui::Context<Root>& c) {
-        run_dropping_answer(r, make(r), w, c);
+        run_root_command(r, make(r), w, c);
       }));
 }
 
@@ -56,13 +50,48 @@ bool window_covered(const Root& root) {
 
 }  // namespace
 
+bool escape_has_something_to_close(const Root& root) {
+  const PickersState& p = root.view.pickers;
+  return root.sessions.delete_confirm || root.sessions.row_menu || p.mode_menu_open ||
+         p.model_picker || p.agent_picker;
+}
+
 void stop_on_escape(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  if (!running_active_session(root.model)) {
+  // An open menu, picker or confirmation takes escape before the running turn does.
+  if (escape_has_something_to_close(root) || !running_active_session(root.model)) {
     cx.propagate();
     return;
   }
-  (void)dispatch_command(root, command::Stop{}, window, cx);
-  refresh_state(root);
+  run_root_command(root, command::Stop{}, window, cx);
+}
+
+void close_menus_on_escape(Root& root, ui::Context<Root>& cx) {
+  PickersState& p = root.view.pickers;
+  if (!p.mode_menu_open) return cx.propagate();
+  // The menu held the keyboard: it goes back to the composer, so the next key still counts.
+  p.mode_menu_open = false;
+  p.focus_request = PickerFocus::Composer;
+  cx.notify();
+}
+
+void cancel_on_escape(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  SessionControls& s = root.sessions;
+  PickersState& p = root.view.pickers;
+  if (s.delete_confirm || s.row_menu || p.mode_menu_open) {
+    if (p.mode_menu_open) p.focus_request = PickerFocus::Composer;
+    s.delete_confirm.reset();
+    s.row_menu.reset();
+    p.mode_menu_open = false;
+  } else if (p.model_picker) {
+    close_model_picker(root);
+  } else if (p.agent_picker) {
+    close_agent_picker(root);
+  } else if (root.model.panes.right != "none") {
+    run_root_command(root, command::ShowSidePane{"none"}, window, cx);
+    return;
+  } else {
+    return;
+  }
   cx.notify();
 }
 
@@ -102,13 +131,17 @@ ui::Div root_listeners(ui::Div frame, Root& root, ui::Context<Root>& cx) {
         stop_on_escape(r, w, c);
       }));
   std::move(frame).on_action<composer::CloseUsage>(
-      cx.listener([](Root&, const composer::CloseUsage&, ui::Window&, ui::Context<Root>& c) {
-        c.propagate();
+      cx.listener([](Root& r, const composer::CloseUsage&, ui::Window&, ui::Context<Root>& c) {
+        close_menus_on_escape(r, c);
+      }));
+  std::move(frame).on_action<sidebar::CancelDelete>(
+      cx.listener([](Root& r, const sidebar::CancelDelete&, ui::Window& w, ui::Context<Root>& c) {
+        cancel_on_escape(r, w, c);
       }));
   std::move(frame).on_action<composer::StopDictation>(
       cx.listener([](Root& r, const composer::StopDictation&, ui::Window& w, ui::Context<Root>& c) {
         if (!r.model.dictation.active) return c.propagate();
-        run_dropping_answer(r, command::StopDictation{}, w, c);
+        run_root_command(r, command::StopDictation{}, w, c);
       }));
   frame = on_command<sidebar::NewSession>(std::move(frame), cx,
                                           [](const Root&) { return command::NewSession{false}; });

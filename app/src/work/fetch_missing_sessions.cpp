@@ -14,7 +14,7 @@ std::optional<std::vector<quelvarine::blocking::Session>> fetch_missing_sessions
     const std::vector<quelvarine::BlockingClient>& clients,
     const std::vector<std::string>& wanted) {
   // One listing per folder, all at once: the wait is the slowest folder's, not their sum.
-  std::vector<std::vector<quelvarine::blocking::Session>> listed(clients.size());
+  std::vector<std::optional<std::vector<quelvarine::blocking::Session>>> listed(clients.size());
   {
     std::vector<std::jthread> workers;
     workers.reserve(clients.size());
@@ -30,9 +30,13 @@ std::optional<std::vector<quelvarine::blocking::Session>> fetch_missing_sessions
         listed[i] = std::move(*sessions);
       });
   }
+  // A folder without sessions answers an empty list, which is a list: only when no folder
+  // answered at all is there nothing to go by.
+  if (std::ranges::none_of(listed, [](const auto& part) { return part.has_value(); }))
+    return std::nullopt;
   std::vector<quelvarine::blocking::Session> all;
-  for (auto& part : listed) all.insert(all.end(), part.begin(), part.end());
-  if (all.empty()) return std::nullopt;
+  for (auto& part : listed)
+    if (part) all.insert(all.end(), part->begin(), part->end());
   all = unique_by_id(std::move(all));
   for (const std::string& id : wanted) {
     if (std::ranges::find(all, id, &quelvarine::blocking::Session::id) != all.end()) continue;

@@ -10,8 +10,8 @@
 
 namespace app {
 
-// None only when the listings gave no session at all. A failed listing says so on standard error
-// and gives nothing; a wanted id no client has is left out without a word.
+// None only when no listing answered (or there was no folder). A failed listing says so on
+// standard error and gives nothing; a wanted id no client has is left out without a word.
 std::optional<std::vector<quelvarine::blocking::Session>> fetch_missing_sessions(
     const std::vector<quelvarine::BlockingClient>& clients, const std::vector<std::string>& wanted);
 

@@ -91,7 +91,13 @@ void start_retry_request(RetryWork work) {
 
 void start_queued_send_request(PromptWork prompt, std::string first_queued) {
   std::thread([p = std::move(prompt), first = std::move(first_queued)]() mutable {
-    (void)p.client.blocking_abort_session(p.session_id);
+    // A turn that would not stop still runs: rewinding under it and sending again would
+    // queue the message behind the very answer it was to replace.
+    if (auto stopped = p.client.blocking_abort_session(p.session_id); !stopped) {
+      post(p.sender, message::RetryFailed{
+                         fmt::format("Could not send now: {}", stopped.error().full_text())});
+      return;
+    }
     // The engine takes the rewind only once the stopped turn has wound down.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     auto reverted = p.client.blocking_revert_session(p.session_id, first, std::nullopt);

@@ -10,7 +10,8 @@
 
 namespace app {
 
-// Posts Deleted with whether the engine deleted the session.
+// Posts Deleted with whether the engine deleted the session and whether git kept the worktree;
+// then, when git refused, CommandFailed with "Could not remove the worktree {}: {}".
 void start_session_delete_request(quelvarine::BlockingClient client, std::string session_id,
                                   std::optional<WorktreeRemoval> worktree, AppMessageSender sender);
 

@@ -8,7 +8,7 @@
 namespace app {
 
 // Posts SessionsListed: the folders' lists in folder order, each session once, then the wanted
-// sessions no listing had; nothing when no listing gave a session.
+// sessions no listing had; no list when no listing answered.
 void start_session_list_request(const quelvarine::BlockingClient& client,
                                 std::vector<std::string> folders, std::vector<std::string> wanted,
                                 AppMessageSender sender);

@@ -78,9 +78,7 @@ ui::AnyElement under_input_banner(ui::AnyElement card, const Theme& theme) {
 }
 
 void run_card_command(Root& root, RootCommand command, ui::Window& window, ui::Context<Root>& cx) {
-  (void)dispatch_command(root, std::move(command), window, cx);
-  refresh_state(root);
-  cx.notify();
+  run_root_command(root, std::move(command), window, cx);
 }
 
 }  // namespace app

@@ -48,6 +48,9 @@ ui::AnyElement plan_body(Root& root, const std::string& text, const ViewColors& 
 const ui::Entity<TextField>& feedback_field(Root& root, const std::string& id, ui::Window& window,
                                             ui::Context<Root>& cx) {
   auto& feedback = root.view.cards.plan_feedback;
+  // A plan that went without an answer from this card leaves its field behind: a new plan
+  // starts with an empty one that answers it.
+  if (feedback && feedback->request_id != id) feedback.reset();
   if (!feedback) {
     auto field =
         new_text_field(cx.app(), {.id = "plan-feedback-field",
@@ -60,7 +63,7 @@ const ui::Entity<TextField>& feedback_field(Root& root, const std::string& id, u
           if (e.kind != TextFieldEvent::Submitted) return;
           run_card_command(r, command::AnswerPlan{0, std::string(trim_unicode(e.text)), id}, w, cx);
         });
-    feedback = PlanFeedback{std::move(field), std::move(events)};
+    feedback = PlanFeedback{id, std::move(field), std::move(events)};
   }
   return feedback->field;
 }

@@ -44,7 +44,7 @@ void on_model_query(Root& root, const TextFieldEvent& event, ui::Window& window,
                     ui::Context<Root>& cx) {
   if (event.kind == TextFieldEvent::Submitted) {
     if (const ModelEntry* first = first_model_match(root.model.settings.models, event.text))
-      (void)dispatch_command(root, command::ChooseModel{first->id}, window, cx);
+      return run_root_command(root, command::ChooseModel{first->id}, window, cx);
   } else if (event.kind == TextFieldEvent::Cancelled) {
     close_model_picker(root);
   }

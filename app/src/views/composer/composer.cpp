@@ -34,14 +34,6 @@ ComposerColors composer_colors(ui::Window& window, ui::Context<Root>& cx) {
   return {theme.colors.surface, theme.colors.border_strong, theme.colors.blue};
 }
 
-// The action-to-command pattern of the composer's controls: the answer is dropped.
-void run_command_quietly(Root& root, RootCommand command, ui::Window& window,
-                         ui::Context<Root>& cx) {
-  (void)dispatch_command(root, std::move(command), window, cx);
-  refresh_state(root);
-  cx.notify();
-}
-
 // A 28 px square icon button, the composer's size of it.
 ui::Div composer_button(std::string id, Icon which, ui::Rgba tint, const ViewColors& c) {
   return square_button(std::move(id), 28)
@@ -56,7 +48,7 @@ ui::AnyElement attachment_row(const Root& root, ui::Context<Root>& cx, const Vie
   for (std::size_t i = 0; i < list.size(); ++i) {
     const std::string name = std::filesystem::path(list[i].path).filename().string();
     auto remove = [i](Root& r, const ui::ClickEvent&, ui::Window& w, ui::Context<Root>& x) {
-      run_command_quietly(r, command::RemoveAttachment{i}, w, x);
+      run_root_command(r, command::RemoveAttachment{i}, w, x);
     };
     chips.push_back(ui::div()
                         .id(fmt::format("attachment-{}", i))
@@ -94,7 +86,7 @@ ui::AnyElement send_or_stop(Root& root, ui::Context<Root>& cx, const ViewColors&
   const bool running = running_active_session(model).has_value();
   if (running && empty) {
     auto stop = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-      run_command_quietly(r, command::Stop{}, w, x);
+      run_root_command(r, command::Stop{}, w, x);
     };
     return with_tooltip(ui::div()
                             .id("stop")
@@ -117,7 +109,7 @@ ui::AnyElement send_or_stop(Root& root, ui::Context<Root>& cx, const ViewColors&
                             .child(icon(Icon::CornerDownLeft, 17, cc.border_strong.opacity(0.5f))),
                         "Send message", c);
   auto send = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-    run_command_quietly(r, command::SendComposer{}, w, x);
+    run_root_command(r, command::SendComposer{}, w, x);
   };
   return with_tooltip(
       composer_button("send", Icon::CornerDownLeft, c.text, c).on_click(cx.listener(send)),
@@ -127,7 +119,7 @@ ui::AnyElement send_or_stop(Root& root, ui::Context<Root>& cx, const ViewColors&
 ui::AnyElement dictation_button(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
   const bool active = root.model.dictation.active;
   auto toggle = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-    run_command_quietly(r, command::ToggleDictation{}, w, x);
+    run_root_command(r, command::ToggleDictation{}, w, x);
   };
   ui::Div button = square_button("dictation", 28)
                        .rounded(ui::px(7))
@@ -182,7 +174,7 @@ std::optional<ui::AnyElement> background_pill(const Root& root, ui::Context<Root
   const std::string label = count == 1 ? "1 background command running"
                                        : fmt::format("{} background commands running", count);
   auto show = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-    run_command_quietly(r, command::ShowSidePane{"tasks"}, w, x);
+    run_root_command(r, command::ShowSidePane{"tasks"}, w, x);
   };
   const ui::Rgba info = cc.info;
   return ui::div()

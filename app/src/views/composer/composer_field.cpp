@@ -45,12 +45,6 @@ std::string_view placeholder_for(const AppModel& model) {
   return kFirstPlaceholder;
 }
 
-void run_quietly(Root& root, RootCommand command, ui::Window& window, ui::Context<Root>& cx) {
-  (void)dispatch_command(root, std::move(command), window, cx);
-  refresh_state(root);
-  cx.notify();
-}
-
 std::string path_text(const std::filesystem::path& path) {
   // Bytes that are not UTF-8 are kept as they are; the loader reports a path it cannot open.
   return path.string();
@@ -99,9 +93,9 @@ ui::Div attach_composer_send(ui::Div frame, ui::Context<Root>& cx) {
         if (!composer_field_focused(r, w)) return;
         c.stop_propagation();
         if (!r.model.composer.suggestions.empty()) {
-          run_quietly(r, command::AcceptSuggestion{}, w, c);
+          run_root_command(r, command::AcceptSuggestion{}, w, c);
         } else {
-          run_quietly(r, command::SendComposer{}, w, c);
+          run_root_command(r, command::SendComposer{}, w, c);
         }
       }));
 }
@@ -121,7 +115,7 @@ ui::Div with_composer_suggestions(ui::Div area, Root& root, ui::Context<Root>& c
       .on_action<composer_suggestions::SuggestDown>(cx.listener(step(1)))
       .on_action<composer_suggestions::SuggestAccept>(cx.listener(
           [](Root& r, const composer_suggestions::SuggestAccept&, ui::Window& w,
-             ui::Context<Root>& c) { run_quietly(r, command::AcceptSuggestion{}, w, c); }))
+             ui::Context<Root>& c) { run_root_command(r, command::AcceptSuggestion{}, w, c); }))
       .on_action<composer_suggestions::SuggestDismiss>(
           cx.listener([](Root& r, const composer_suggestions::SuggestDismiss&, ui::Window&,
                          ui::Context<Root>& c) {
@@ -133,10 +127,9 @@ ui::Div with_composer_suggestions(ui::Div area, Root& root, ui::Context<Root>& c
 
 void attach_paths(Root& root, const std::vector<std::filesystem::path>& paths, ui::Window& window,
                   ui::Context<Root>& cx) {
+  // Each file is answered on its own: one refused says so even when another went in.
   for (const auto& path : paths)
-    (void)dispatch_command(root, command::AttachFile{path_text(path)}, window, cx);
-  refresh_state(root);
-  cx.notify();
+    run_root_command(root, command::AttachFile{path_text(path)}, window, cx);
 }
 
 void open_attach_dialog(Root&, ui::Window& window, ui::Context<Root>& cx) {

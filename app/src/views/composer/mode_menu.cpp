@@ -130,9 +130,13 @@ ui::AnyElement render_mode_pill(Root& root, ui::Window& window, ui::Context<Root
 
 void cycle_permission_mode(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   const b::PermissionMode next = next_permission_mode(root.model.active_permission_mode());
-  (void)dispatch_command(root, command::SetPermissionMode{static_cast<std::uint8_t>(next)}, window,
-                         cx);
-  show_notice(root, fmt::format("Permission mode: {}", permission_mode_label(next)), cx);
+  const json::Value result = dispatch_command(
+      root, command::SetPermissionMode{static_cast<std::uint8_t>(next)}, window, cx);
+  // A refused change says why instead of naming a mode the session did not get.
+  if (auto error = result_error(result))
+    show_notice(root, std::move(*error), cx);
+  else
+    show_notice(root, fmt::format("Permission mode: {}", permission_mode_label(next)), cx);
   refresh_state(root);
 }
 

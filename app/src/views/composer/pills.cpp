@@ -1,5 +1,6 @@
 #include "app/src/views/composer/pills.h"
 
+#include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/views/composer/agent_picker.h"
@@ -36,7 +37,8 @@ void apply_picker_focus(Root& root, ui::Window& window, ui::Context<Root>& cx) {
       if (p.model_picker) focus_text_field(p.model_picker->query, window);
       break;
     case PickerFocus::Composer:
-      (void)dispatch_command(root, command::FocusComposer{}, window, cx);
+      if (auto error = result_error(dispatch_command(root, command::FocusComposer{}, window, cx)))
+        show_notice(root, std::move(*error), cx);
       break;
   }
 }

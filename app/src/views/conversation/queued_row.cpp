@@ -14,10 +14,7 @@ namespace app {
 namespace {
 
 void send_queued_now(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  // A click after the queue emptied gets an error answer; nothing is shown for it.
-  (void)dispatch_command(root, command::SendQueuedNow{}, window, cx);
-  refresh_state(root);
-  cx.notify();
+  run_root_command(root, command::SendQueuedNow{}, window, cx);
 }
 
 }  // namespace

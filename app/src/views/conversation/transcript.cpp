@@ -9,6 +9,7 @@
 #include "ui/src/ui.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace app {
 
@@ -93,6 +94,19 @@ void follow_tail_after_scroll(Root& root) {
   view.follow_tail = slack < 0 || state.scroll_top().f() >= slack - 1;
 }
 
+// A message asked for is brought to the top once; an id the transcript lacks is dropped.
+void jump_to_pending_message(RootViewState& view) {
+  const std::optional<std::string> target = std::exchange(view.transcript_jump, std::nullopt);
+  if (!target) return;
+  const auto& keys = view.transcript_list.keys;
+  const auto at = std::find(keys.begin(), keys.end(), *target);
+  if (at == keys.end()) return;
+  view.follow_tail = false;
+  const auto index = static_cast<std::size_t>(at - keys.begin());
+  view.transcript_list.state.scroll_to(
+      {std::min(index, view.transcript_list.state.item_count()), ui::px(0)});
+}
+
 }  // namespace
 
 std::vector<std::string> transcript_keys(const AppModel& model) {
@@ -145,6 +159,7 @@ ui::AnyElement render_transcript_frame(Root& root, ui::Window&, ui::Context<Root
   if (view.follow_tail)
     view.transcript_list.state.scroll_to(
         {std::min(count, view.transcript_list.state.item_count()), ui::px(0)});
+  jump_to_pending_message(view);
 
   auto render_item = [weak = cx.weak_entity(), colors](std::size_t i, ui::Window& window,
                                                        ui::App& app) -> ui::AnyElement {

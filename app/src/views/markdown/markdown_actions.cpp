@@ -38,9 +38,7 @@ std::optional<std::string> code_block_of(const TranscriptMessage& message,
 void run_from_click(const ui::WeakEntity<Root>& root, RootCommand command, ui::Window& window,
                     ui::App& app) {
   (void)root.update(app, [&](Root& r, ui::Context<Root>& cx) {
-    (void)dispatch_command(r, std::move(command), window, cx);
-    refresh_state(r);
-    cx.notify();
+    run_root_command(r, std::move(command), window, cx);
   });
 }
 

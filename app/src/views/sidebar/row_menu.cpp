@@ -30,7 +30,7 @@ struct Item {
 // A refused command (a session gone meanwhile, no engine) changes nothing and shows nothing.
 ItemAction run(RootCommand command) {
   return [command = std::move(command)](Root& r, ui::Window& window, ui::Context<Root>& cx) {
-    hand_off_command(r, command, window, cx);
+    run_root_command(r, command, window, cx);
   };
 }
 

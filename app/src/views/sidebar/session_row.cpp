@@ -32,7 +32,7 @@ ui::AnyElement render_session_row(Root& root, const SessionEntry& session, ui::W
   const bool busy = session.running || session_needs_you(root.model, id);
   const auto worktree = root.model.worktrees.find(id);
   auto open = [id](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
-    hand_off_command(r, command::OpenSession{id}, window, cx);
+    run_root_command(r, command::OpenSession{id}, window, cx);
   };
   auto hover = [id, weak = cx.weak_entity()](bool inside, ui::Window&, ui::App& app) {
     (void)weak.update(app, [&](Root& r, ui::Context<Root>& cx) {

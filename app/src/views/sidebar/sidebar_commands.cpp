@@ -32,9 +32,9 @@ json::Value run_command(CommandFrame& f, command::OpenSession& c) {
   Root& root = f.root;
   if (!has_session(root.model, c.session_id)) return no_such_session(c.session_id);
   root.sessions.row_menu.reset();
-  if (root.model.active_session_id == c.session_id)
-    return error_result("that session is already the active one");
-  open_session(root, c.session_id);
+  // Opening the session already open only brings the person back to its composer.
+  if (root.model.active_session_id != c.session_id) open_session(root, c.session_id);
+  root.view.composer.focus_requested = true;
   return ok_result();
 }
 

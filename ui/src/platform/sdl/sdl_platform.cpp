@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
@@ -38,6 +40,7 @@ class SdlPlatformWindow final : public PlatformWindow {
     TextSystem::shared().finish_frame();
   }
   uintptr_t native_handle() const override { return uintptr_t(window_->native_id()); }
+  void activate() override { window_->raise(); }
 
   Window& sdl_window() { return *window_; }
   bool bound = false;
@@ -163,6 +166,11 @@ void SdlPlatform::open_url(const std::string& url) {
     std::fprintf(stderr, "sdl: the link could not be opened: %s\n",
                  to_string(opened.error()).c_str());
   }
+}
+
+void SdlPlatform::show_error_box(const std::string& caption, const std::string& text) {
+  // Without a display SDL cannot show it; the caller has said the same on standard error.
+  (void)SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
 }
 
 void SdlPlatform::prompt_for_paths(const PathPromptOptions& options,

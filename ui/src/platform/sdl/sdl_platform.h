@@ -31,6 +31,7 @@ class SdlPlatform final : public Platform {
   void open_url(const std::string& url) override;
   void prompt_for_paths(const PathPromptOptions& options,
                         std::function<void(PathPromptAnswer)> answer) override;
+  void show_error_box(const std::string& caption, const std::string& text) override;
 
   // Runs answers that threads left for the UI thread.
   void run_pending();

@@ -449,6 +449,8 @@ bool Window::focused() const {
   return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
+void Window::raise() { SDL_RaiseWindow(impl_->window); }
+
 uint64_t Window::native_id() const {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);

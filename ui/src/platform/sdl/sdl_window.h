@@ -87,6 +87,7 @@ class Window {
   void set_title(std::string_view title);
   void set_cursor(CursorStyle cursor);
   bool focused() const;
+  void raise();
   // The X11 window id (0 elsewhere), for tools that drive the window from outside.
   uint64_t native_id() const;
 

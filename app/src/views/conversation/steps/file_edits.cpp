@@ -127,7 +127,7 @@ std::optional<LineCounts> edit_line_counts(const ToolCall& call) {
   return counts;
 }
 
-std::optional<ToolCall> successful_tool_call(const TranscriptPart& part) {
+std::optional<ToolCall> keep_successful_tool_call(const TranscriptPart& part) {
   std::optional<ToolCall> call = effective_tool_call(part);
   if (call && call_failed(*call)) return std::nullopt;
   return call;
@@ -138,7 +138,7 @@ std::vector<ChangedFile> changed_files(const std::vector<TranscriptMessage>& mes
   std::vector<ChangedFile> files;
   for (const TranscriptMessage& message : messages) {
     for (const TranscriptPart& part : message.parts) {
-      const std::optional<ToolCall> call = successful_tool_call(part);
+      const std::optional<ToolCall> call = keep_successful_tool_call(part);
       if (!call) continue;
       const std::optional<LineCounts> counts = edit_line_counts(*call);
       std::optional<std::string> path = tool_input_path(*call, base);

@@ -34,7 +34,7 @@ std::vector<DiffLine> read_unified_diff(std::string_view diff);
 std::optional<std::uint64_t> parse_hunk_start(std::string_view range);
 std::optional<LineCounts> edit_line_counts(const ToolCall& call);
 // The effective call of a tool part unless it failed.
-std::optional<ToolCall> successful_tool_call(const TranscriptPart& part);
+std::optional<ToolCall> keep_successful_tool_call(const TranscriptPart& part);
 std::vector<ChangedFile> changed_files(const std::vector<TranscriptMessage>& messages,
                                        std::string_view base);
 

@@ -91,7 +91,7 @@ ui::AnyElement subagent_card(const StepFrame& f, const std::string& key, const T
         f.cx.listener([session = *session](Root& r, const ui::ClickEvent&, ui::Window& window,
                                            ui::Context<Root>& cx) {
           cx.stop_propagation();
-          hand_off_command(r, command::ShowSessionInTasksPane{session}, window, cx);
+          run_root_command(r, command::ShowSessionInTasksPane{session}, window, cx);
         }));
   return ui::div()
       .flex()
@@ -179,7 +179,7 @@ std::optional<ui::AnyElement> running_row(const StepFrame& f, const std::string&
       task ? std::move(base_pill).on_click(
                  f.cx.listener([id = task->id](Root& r, const ui::ClickEvent&, ui::Window& window,
                                                ui::Context<Root>& cx) {
-                   hand_off_command(r, command::ShowBackgroundTask{id}, window, cx);
+                   run_root_command(r, command::ShowBackgroundTask{id}, window, cx);
                  }))
            : toggles_fold(std::move(base_pill), f.cx, FoldMap::Steps, "live-" + key, live_open);
   ui::Div controls =

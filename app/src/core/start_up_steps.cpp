@@ -1,0 +1,73 @@
+#include "app/src/core/start_up_steps.h"
+
+#include "app/src/core/start_up.h"
+#include "app/src/engine/engine_slot.h"
+#include "app/src/model/display.h"
+#include "ui/src/app.h"
+
+#include <fmt/format.h>
+#include <utf8proc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace app {
+
+namespace {
+
+bool worth_opening(const std::filesystem::path& folder,
+                   const std::optional<std::filesystem::path>& application,
+                   const std::optional<std::filesystem::path>& system_root) {
+  std::error_code ec;
+  if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return false;
+  if (!folder.has_relative_path()) return false;  // a root has no parent folder
+  const std::string text = folder.string();
+  for (const auto& outside : {application, system_root})
+    if (outside && !outside->empty() && path_within(text, outside->string())) return false;
+  return true;
+}
+
+bool valid_utf8(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  for (std::size_t i = 0; i < text.size();) {
+    utf8proc_int32_t c = 0;
+    const auto n = utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(text.size() - i), &c);
+    if (n <= 0) return false;
+    i += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> prune_saved_projects(
+    const std::vector<std::string>& projects,
+    const std::optional<std::filesystem::path>& application,
+    const std::optional<std::filesystem::path>& system_root) {
+  std::vector<std::string> kept;
+  for (const std::string& project : projects)
+    if (worth_opening(project, application, system_root)) kept.push_back(project);
+  return kept;
+}
+
+std::optional<std::string> automation_hook_line(const char* value) {
+  if (value == nullptr || !valid_utf8(value)) return std::nullopt;
+  return fmt::format(
+      "automation: not listening on {}: the hook is a Unix socket, which this platform lacks",
+      value);
+}
+
+std::string window_error_text(const std::string& error) {
+  return fmt::format("{}\n\n{}", kWindowErrorText, error);
+}
+
+void show_window_error(ui::App& app, const std::string& error) {
+  const std::string text = window_error_text(error);
+  std::fputs((text + "\n").c_str(), stderr);
+  app.platform().show_error_box("Quelvarine", text);
+  stop_engine();
+  std::exit(1);
+}
+
+}  // namespace app

@@ -1,0 +1,33 @@
+#pragma once
+// Start-up steps of their own: the saved project folders pruned to those still worth opening,
+// the line that says what the automation variable does here, and the window's failure told to
+// the person.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+class App;
+}
+
+namespace app {
+
+// The saved folders, in their order, that exist as folders (links followed), are no root, and
+// lie neither inside the application's folder nor inside the system folder (each when known).
+// The settings file itself keeps them all.
+std::vector<std::string> prune_saved_projects(
+    const std::vector<std::string>& projects,
+    const std::optional<std::filesystem::path>& application,
+    const std::optional<std::filesystem::path>& system_root);
+
+// What `KVO_DESKTOP_AUTOMATION` yields on standard error: no listener is started for it.
+std::optional<std::string> automation_hook_line(const char* value);
+
+// "Quelvarine could not open its window.\n\n{error}"
+std::string window_error_text(const std::string& error);
+// Says so on standard error and in an error box captioned "Quelvarine", stops the engine and
+// ends the process with exit code 1.
+[[noreturn]] void show_window_error(ui::App& app, const std::string& error);
+
+}  // namespace app

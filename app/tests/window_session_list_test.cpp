@@ -1,0 +1,85 @@
+// The sidebar's session list against the stand-in engine on the headless backend: a folder with
+// no sessions still lists (and the pinned session of a folder not open is fetched by id), and a
+// list the engine answers late never drops a session a newer list already showed.
+#include "app/tests/support/standin_window.h"
+#include "app/tests/support/window_app.h"
+#include "quelvarine/tests/support/standin.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class WindowSessionList : public apptest::StandinWindow {
+ protected:
+  bool listed(const std::string& id) {
+    return std::ranges::any_of(win_->model().sessions,
+                               [&](const app::SessionEntry& e) { return e.id == id; });
+  }
+  std::string session_in(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    return qvtest::create_session(engine_->url(), engine_->token(), folder.string());
+  }
+  // Renames until the window shows the title: events sent before the stream connected are lost.
+  bool until_stream_connected(const std::string& id) {
+    for (int attempt = 0; attempt < 80; ++attempt) {
+      const std::string title = "Listening " + std::to_string(attempt);
+      if (call("PATCH", "/session/" + id, R"({"title":")" + title + R"("})").status != 200)
+        return false;
+      if (win_->pump_until(
+              [&] {
+                const auto& s = win_->model().sessions;
+                auto it = std::ranges::find(s, id, &app::SessionEntry::id);
+                return it != s.end() && it->title == title;
+              },
+              250ms))
+        return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(WindowSessionList, AFolderWithoutSessionsStillListsAndThePinnedSessionOfAnotherIsFetched) {
+  const std::string elsewhere = session_in(home_.path() / "other-project");
+  ASSERT_FALSE(elsewhere.empty());
+  open_window();
+  // Pinned in an earlier run, in a folder that is not open now.
+  win_->root().model.pinned = {elsewhere};
+  ASSERT_TRUE(win_->pump_until([&] { return listed(elsewhere); }, 5s))
+      << "the open folder answered an empty list, and the pinned session was never asked for";
+  win_->draw();
+  EXPECT_TRUE(win_->window().bounds("session-" + elsewhere));
+}
+
+TEST_F(WindowSessionList, AListAnsweredLateNeverDropsASessionANewerListShowed) {
+  const std::string first = session_in(project_);
+  open_window();
+  ASSERT_TRUE(win_->pump_until([&] { return listed(first); }));
+  ASSERT_TRUE(until_stream_connected(first));
+
+  // The list asked for on the next new session is made at once and answered 1.5 s later.
+  ASSERT_EQ(call("POST", "/standin/test-control", R"({"lateLists":1,"lateMs":1500})").status, 200);
+  const std::string second = session_in(project_);
+  win_->pump_until([] { return false; }, 300ms);
+  const std::string third = session_in(project_);
+
+  bool shown = false, dropped = false;
+  win_->pump_until(
+      [&] {
+        if (listed(third))
+          shown = true;
+        else if (shown)
+          dropped = true;
+        return false;
+      },
+      2500ms);
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(dropped) << "the older list landed last and took the new session away";
+  EXPECT_TRUE(listed(second));
+  EXPECT_TRUE(listed(third));
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// The one route that is no engine's: tests set what the stand-in does wrong or late next.
+#include "standin-engine/src/app.h"
+#include "standin-engine/src/routes.h"
+#include "standin-engine/src/shape.h"
+
+#include <array>
+
+namespace standin {
+namespace {
+
+// Body: {"lateLists": n, "lateMs": ms, "refuseAborts": n, "lockWorktrees": bool}, each optional.
+void set_test_control(Call& call) {
+  Json body;
+  if (!read_body(call, body)) return;
+  if (auto problem = check_shape(body, {{"lateLists", Kind::Integer},
+                                        {"lateMs", Kind::Integer},
+                                        {"refuseAborts", Kind::Integer},
+                                        {"lockWorktrees", Kind::Boolean}})) {
+    return reply_error(call, 400, "BadRequest", *problem);
+  }
+  TestControl& control = call.app.test_control;
+  if (body.contains("lateLists"))
+    control.answer_lists_late(body["lateLists"].get<int>(),
+                              std::chrono::milliseconds(body.value("lateMs", 0)));
+  if (body.contains("refuseAborts")) control.refuse_aborts(body["refuseAborts"].get<int>());
+  if (body.contains("lockWorktrees")) control.lock_worktrees(body["lockWorktrees"].get<bool>());
+  reply_json(call, 200, true);
+}
+
+constexpr std::array<Route, 1> kRoutes{{
+    {"POST", "/standin/test-control", set_test_control},
+}};
+
+}  // namespace
+
+std::span<const Route> test_control_routes() { return kRoutes; }
+
+}  // namespace standin

@@ -1,0 +1,40 @@
+#include "standin-engine/src/test_control.h"
+
+namespace standin {
+
+void TestControl::answer_lists_late(int count, std::chrono::milliseconds delay) {
+  std::lock_guard guard(mutex_);
+  late_lists_ = count;
+  list_delay_ = delay;
+}
+
+std::chrono::milliseconds TestControl::take_list_delay() {
+  std::lock_guard guard(mutex_);
+  if (late_lists_ <= 0) return std::chrono::milliseconds(0);
+  --late_lists_;
+  return list_delay_;
+}
+
+void TestControl::refuse_aborts(int count) {
+  std::lock_guard guard(mutex_);
+  refused_aborts_ = count;
+}
+
+bool TestControl::take_abort_refusal() {
+  std::lock_guard guard(mutex_);
+  if (refused_aborts_ <= 0) return false;
+  --refused_aborts_;
+  return true;
+}
+
+void TestControl::lock_worktrees(bool on) {
+  std::lock_guard guard(mutex_);
+  lock_worktrees_ = on;
+}
+
+bool TestControl::locks_worktrees() const {
+  std::lock_guard guard(mutex_);
+  return lock_worktrees_;
+}
+
+}  // namespace standin

@@ -1,7 +1,9 @@
 // Markdown while an answer streams: one delta's update of a 50 KB message (the document re-parses
 // its tail) beside a whole re-parse of the same text, and beside an update of a text that must be
 // parsed whole (it holds a reference definition); highlighting a 2,000-line code block; frames
-// of a 5,000-message transcript while a markdown answer streams into its end.
+// of a 5,000-message transcript while a markdown answer streams into its end; and the worst
+// shapes of hostile answers: each highlighter's costliest input, a megabyte html block, deep
+// nesting and a 2 MB paragraph.
 #include "app/bench/support/bench_window.h"
 #include "app/src/markdown/highlight.h"
 #include "app/src/markdown/markdown_document.h"
@@ -89,6 +91,50 @@ void BM_Highlight2000LinesByLine(benchmark::State& state) {
     benchmark::DoNotOptimize(app::highlights_by_line(code, app::highlight_code("rust", code)));
 }
 
+// ---- the worst shapes a hostile answer can take ----
+
+std::string repeated(std::string_view piece, std::size_t bytes) {
+  std::string out;
+  out.reserve(bytes + piece.size());
+  while (out.size() < bytes) out += piece;
+  return out;
+}
+
+// Each scanner on a megabyte of the shape that costs it most; the scanners are called directly,
+// past the size up to which a block is highlighted.
+void BM_HighlightWorstShape(benchmark::State& state, std::string language, std::string piece) {
+  const std::string code = repeated(piece, 1 << 20);
+  const std::string cap = code.substr(0, app::kMaxHighlightedBytes);
+  for (auto _ : state) benchmark::DoNotOptimize(app::highlight_code(language, cap));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * cap.size()));
+}
+BENCHMARK_CAPTURE(BM_HighlightWorstShape, html_styles, "html", "<style></style>");
+BENCHMARK_CAPTURE(BM_HighlightWorstShape, html_open_styles, "html", "<style>");
+BENCHMARK_CAPTURE(BM_HighlightWorstShape, markdown_link_openers, "md", "](");
+BENCHMARK_CAPTURE(BM_HighlightWorstShape, markdown_fences, "md", "```html\n<a>\n");
+BENCHMARK_CAPTURE(BM_HighlightWorstShape, css_blocks, "css", "{a:b;");
+BENCHMARK_CAPTURE(BM_HighlightWorstShape, c_calls, "c", "f (\"");
+
+// A megabyte html block inside an answer: parsed (and drawn plain past the cap) in one update.
+void BM_ParseMegabyteHtmlBlock(benchmark::State& state) {
+  const std::string text = "```html\n" + repeated("<style></style>", 1 << 20) + "\n```\n";
+  for (auto _ : state) benchmark::DoNotOptimize(app::parse_markdown(text));
+}
+
+void BM_ParseDeepNesting(benchmark::State& state, std::string piece, std::size_t levels) {
+  std::string text;
+  for (std::size_t i = 0; i < levels; ++i) text += piece;
+  text += "deep";
+  for (auto _ : state) benchmark::DoNotOptimize(app::parse_markdown(text));
+}
+BENCHMARK_CAPTURE(BM_ParseDeepNesting, quotes, ">", 2000);
+BENCHMARK_CAPTURE(BM_ParseDeepNesting, bullets, "- ", 100000);
+
+// A 2 MB paragraph as it streams: one delta's update of its document.
+void BM_DeltaUpdate_LongParagraph(benchmark::State& state) {
+  update_with_delta(state, repeated("word ", 2 << 20));
+}
+
 // ---- frames while an answer streams into a long transcript ----
 
 struct StreamingWindow : appbench::BenchWindow {
@@ -142,6 +188,8 @@ BENCHMARK(BM_WholeReparse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeltaUpdate_ForcedWhole)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Highlight2000Lines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Highlight2000LinesByLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseMegabyteHtmlBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeltaUpdate_LongParagraph)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameWhileMarkdownStreams)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace

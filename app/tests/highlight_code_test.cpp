@@ -1,8 +1,10 @@
 // Code highlighting per language family: the spans are compared as "kind:text" pieces.
 #include "app/src/markdown/highlight.h"
+#include "app/src/markdown/highlight_scan.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,45 @@ TEST(HighlightCode, SpansAscendAndStayOnCharacterBoundaries) {
   EXPECT_EQ(pieces(text, spans),
             (std::vector<std::string>{"Keyword:p", "Keyword:p", "Keyword:script", "Comment:// ü",
                                       "Keyword:let", "String:'ö'", "Keyword:script"}));
+}
+
+std::string repeat(std::string_view s, std::size_t n) {
+  std::string out;
+  out.reserve(s.size() * n);
+  for (std::size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+std::size_t count_kind(const std::vector<app::HighlightSpan>& spans, TokenKind kind) {
+  return static_cast<std::size_t>(
+      std::count_if(spans.begin(), spans.end(), [&](const auto& s) { return s.kind == kind; }));
+}
+
+// Each scanner given megabytes of the shape that costs it most: a scan that went back over the
+// rest of the text per token would not finish.
+TEST(HighlightCode, WorstShapesOfEveryScannerAreScannedOnce) {
+  using namespace app::highlight;
+  constexpr std::size_t n = 140000;
+  EXPECT_EQ(count_kind(highlight_html(repeat("<style></style>", n)), TokenKind::Keyword), 2 * n);
+  EXPECT_EQ(count_kind(highlight_html(repeat("<SCRIPT></sCrIpT>", n)), TokenKind::Keyword), 2 * n);
+  EXPECT_EQ(highlight_html(repeat("<style>", n)).size(), 1u) << "one body to the end";
+  EXPECT_EQ(highlight_html("<a b='" + repeat("x", 8 * n)).size(), 3u);
+  EXPECT_EQ(highlight_markdown(repeat("](", 4 * n)).size(), 0u);
+  EXPECT_EQ(highlight_markdown("x `" + repeat("a", 4 * n)).size(), 0u);
+  EXPECT_EQ(highlight_markdown(repeat("```\n", n)).size(), n + n / 2);
+  EXPECT_EQ(app::highlight_css("/*" + repeat("a", 8 * n)).size(), 1u);
+  EXPECT_EQ(app::highlight_css(repeat("{a:", 2 * n)).size(), 2 * n);
+  const auto c = app::keyword_language("c");
+  ASSERT_TRUE(c);
+  EXPECT_EQ(highlight_generic(*c, repeat("\"", 4 * n)).size(), 2 * n);
+  EXPECT_EQ(highlight_generic(*c, repeat("f (", 2 * n)).size(), 2 * n);
+  EXPECT_EQ(highlight_generic(*c, "/*" + repeat("a", 8 * n)).size(), 1u);
+}
+
+TEST(HighlightCode, CodePastTheCapIsDrawnPlain) {
+  const std::string at_cap = repeat("int x;\n", app::kMaxHighlightedBytes / 7);
+  EXPECT_FALSE(app::highlight_code("c", at_cap).empty());
+  EXPECT_TRUE(app::highlight_code("c", at_cap + repeat("int y;\n", 2)).empty());
 }
 
 }  // namespace

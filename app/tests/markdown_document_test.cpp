@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 using namespace app;
@@ -69,6 +71,104 @@ TEST(MarkdownDocument, StreamingGivesTheBlocksOfAWholeParse) {
     last_stable = d.stable_len;
   }
   EXPECT_GT(d.stable_len, text.size() / 2);
+}
+
+// Feeds `text` in chunks cut at `cuts` and checks after every chunk that the shown blocks are
+// those of a whole parse of what arrived so far.
+void stream_in_chunks(const std::string& text, std::vector<std::size_t> cuts) {
+  MarkdownDocument d = new_markdown_document();
+  cuts.push_back(text.size());
+  for (std::size_t cut : cuts) {
+    const std::string arrived = text.substr(0, cut);
+    markdown_set_source(d, arrived);
+    ASSERT_EQ(shown(d), parse_markdown(arrived))
+        << "after " << cut << " bytes of " << ::testing::PrintToString(text);
+  }
+}
+
+void stream_byte_by_byte(const std::string& text) {
+  std::vector<std::size_t> cuts;
+  for (std::size_t n = 1; n < text.size(); ++n) cuts.push_back(n);
+  stream_in_chunks(text, cuts);
+}
+
+TEST(MarkdownDocument, LinesTheParserReadsOtherwiseThanAScanByLineFeeds) {
+  const std::string cases[] = {
+      "a\n\u00a0\nb\n\nc\n\nd\n",  // a no-break space is text, not a blank line
+      "a\n\v\nb\n\nc\n\nd\n",      // so are a vertical tab and a form feed
+      "a\n\f\nb\n\nc\n\nd\n",
+      "p\n\nq\r```\n\nr\n\ns\n```\n\nt\n",  // a bare carriage return ends a line
+      "p\r\rq\r\rr\r\rs\r",
+      "``` a`b\n\nc\n\nd\n\n```\n\ne\n",     // a backtick in the info: not a fence
+      "```\n    ```\n\nc\n\nd\n```\n\ne\n",  // four columns in: code, not a close
+      "   ```\nx\n   ```\n\ny\n\nz\n",
+      "    ```\n\nx\n\n```\n\ny\n\nz\n",  // four columns in: code, not an open
+      "- a\n\n  ```\n\nfoo\n```\n\nbar\n\nbaz\n",
+      "> ```\n\nfoo\n```\n\nbar\n\nbaz\n",
+      " <!--\n\nfoo\n\n-->\n\nbar\n",  // an indented comment runs past blank lines
+      "\t<!--\n\nfoo\n\nbar\n",
+      "p\r<script>\n\nfoo\n\n</script>\n\nbar\n",
+      "~~~~\n~~~\n\nx\n\n~~~~ y\n\nz\n\n~~~~\n\nw\n",
+  };
+  for (const std::string& text : cases) stream_byte_by_byte(text);
+}
+
+TEST(MarkdownDocument, StreamingInRandomChunksEqualsAWholeParse) {
+  const std::vector<std::string> pieces{"a",
+                                        "word ",
+                                        "\n",
+                                        "\n\n",
+                                        "\r",
+                                        "\r\n",
+                                        " ",
+                                        "  ",
+                                        "    ",
+                                        "\t",
+                                        "```",
+                                        "~~~",
+                                        "`",
+                                        "- ",
+                                        "* ",
+                                        "+ ",
+                                        "1. ",
+                                        "2) ",
+                                        "> ",
+                                        ">",
+                                        "|",
+                                        " | ",
+                                        "---",
+                                        "===",
+                                        "# ",
+                                        "\u00a0",
+                                        "\v",
+                                        "\f",
+                                        "<",
+                                        "<!--",
+                                        "-->",
+                                        "[x]",
+                                        ": /u",
+                                        "*",
+                                        "_",
+                                        "**",
+                                        "![i](p)",
+                                        "&amp;",
+                                        "\\",
+                                        "x`y",
+                                        "| a | b |\n|---|---|\n",
+                                        "```js\n",
+                                        "\n```\n",
+                                        "src/a.rs:3 "};
+  std::mt19937 random(20260427);
+  for (int round = 0; round < 1500; ++round) {
+    std::string text;
+    const std::size_t n = 1 + random() % 40;
+    for (std::size_t i = 0; i < n; ++i) text += pieces[random() % pieces.size()];
+    std::vector<std::size_t> cuts;
+    for (std::size_t at = 1 + random() % 6; at < text.size(); at += 1 + random() % 9)
+      cuts.push_back(at);
+    stream_in_chunks(text, cuts);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
 }
 
 TEST(MarkdownDocument, SameTextKeepsTheListsAndHandedOutListsStay) {

@@ -137,3 +137,83 @@ TEST(ParseMarkdown, QuotesHeadingsAndRules) {
 }
 
 }  // namespace
+
+namespace app_deep {
+
+using namespace app;
+
+// The deepest level of lists and quotes in `blocks`, walked without recursion.
+std::size_t nesting_depth(const MarkdownBlocks& blocks) {
+  std::size_t deepest = 0;
+  std::vector<std::pair<const MarkdownBlocks*, std::size_t>> todo{{&blocks, 0}};
+  while (!todo.empty()) {
+    auto [list, depth] = todo.back();
+    todo.pop_back();
+    deepest = std::max(deepest, depth);
+    for (const MarkdownBlock& b : *list) {
+      if (const auto* q = std::get_if<block::BlockQuote>(&b.value))
+        todo.push_back({&q->blocks, depth + 1});
+      if (const auto* l = std::get_if<block::List>(&b.value))
+        for (const MarkdownBlocks& item : l->items) todo.push_back({&item, depth + 1});
+    }
+  }
+  return deepest;
+}
+
+std::string repeat(std::string_view s, std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST(ParseMarkdown, DeepNestingIsKeptToTheDrawnDepthWithItsText) {
+  for (const std::string& text :
+       {repeat(">", 2000) + " deep", repeat("- ", 100000) + "deep",
+        repeat("> - ", 5000) + "deep\n" + repeat("> - ", 5000) + "er", repeat("1. ", 30000) + "x"})
+    EXPECT_EQ(nesting_depth(parse_markdown(text)), kMaxMarkdownNesting) << text.substr(0, 12);
+  // Past the kept depth, each level's content stays a block of its own in order.
+  std::string text;
+  for (std::size_t i = 0; i < kMaxMarkdownNesting + 3; ++i)
+    text += repeat(">", i + 1) + " level " + std::to_string(i) + "\n" + repeat(">", i + 1) + "\n";
+  const MarkdownBlocks blocks = parse_markdown(text);
+  const MarkdownBlocks* inner = &blocks;
+  for (std::size_t i = 0; i < kMaxMarkdownNesting; ++i) {
+    ASSERT_FALSE(inner->empty());
+    inner = &std::get<block::BlockQuote>(inner->back().value).blocks;
+  }
+  ASSERT_EQ(inner->size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(text_of(std::get<block::Paragraph>((*inner)[i].value).spans),
+              "level " + std::to_string(kMaxMarkdownNesting - 1 + i));
+}
+
+// Inline shapes that cost most: each is read in one pass and keeps its text.
+TEST(ParseMarkdown, HostileInlineShapesKeepTheirText) {
+  for (const std::string& text :
+       {repeat("[a](", 50000) + repeat(")", 200000), "x" + repeat(")", 400000),
+        repeat("[", 100000) + "a" + repeat("]", 100000),
+        repeat("*", 100000) + "a" + repeat("*", 100000),
+        repeat("![", 50000) + "x" + repeat("](u)", 50000)}) {
+    const MarkdownBlocks blocks = parse_markdown(text);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_FALSE(text_of(std::get<block::Paragraph>(blocks[0].value).spans).empty());
+  }
+}
+
+TEST(MarkdownBlock, ATreeOfAnyDepthIsFreedAndMoved) {
+  MarkdownBlock root{block::Paragraph{}};
+  for (int i = 0; i < 300000; ++i) {
+    MarkdownBlock outer{block::BlockQuote{}};
+    std::get<block::BlockQuote>(outer.value).blocks.push_back(std::move(root));
+    MarkdownBlocks item;
+    item.push_back(std::move(outer));
+    root = MarkdownBlock{block::List{false, 0, {}}};
+    std::get<block::List>(root.value).items.push_back(std::move(item));
+  }
+  MarkdownBlocks holder;
+  holder.push_back(std::move(root));
+  holder.clear();
+  SUCCEED();
+}
+
+}  // namespace app_deep

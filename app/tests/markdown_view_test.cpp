@@ -8,11 +8,33 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using apptest::MarkdownWindow;
 
-class MarkdownView : public MarkdownWindow {};
+class MarkdownView : public MarkdownWindow {
+ protected:
+  // The rows of the painted regions whose ids start with `prefix`, top to bottom, each without
+  // its trailing spaces.
+  std::vector<std::string> rows_of(const std::string& prefix) {
+    std::vector<const app::SelectableRegion*> found;
+    for (const auto& r : registry().regions)
+      if (r.id.starts_with(prefix)) found.push_back(&r);
+    std::stable_sort(found.begin(), found.end(), [](const auto* a, const auto* b) {
+      return a->bounds.top() < b->bounds.top();
+    });
+    std::vector<std::string> rows;
+    for (const auto* r : found)
+      for (const ui::LineInfo& line : r->layout->lines()) {
+        std::string row = r->text->substr(line.start, line.end - line.start);
+        while (row.ends_with(' ')) row.pop_back();
+        rows.push_back(row);
+      }
+    return rows;
+  }
+};
 
 TEST_F(MarkdownView, EveryBlockKindBecomesTextElementsWithIdsInDrawingOrder) {
   show(
@@ -116,6 +138,23 @@ TEST_F(MarkdownView, AGrowingParagraphFreezesItsFinishedLinesIntoAChunk) {
   redraw();
   EXPECT_EQ(region("m1-0-growing-2-0"), nullptr) << "a replaced text drops its chunks";
   EXPECT_EQ(region_text("m1-0-growing-2-live"), "A new text altogether.");
+}
+
+TEST_F(MarkdownView, AStreamedParagraphWrapsAsTheFinishedOneDoes) {
+  std::string words;
+  for (int i = 0; i < 160; ++i) words += "tick " + std::to_string(i) + " ";
+  show({text("Intro.\n\n")}, true);
+  auto& m = win_->root().model.transcript.back();
+  for (std::size_t n = 0; n < words.size();) {
+    n = std::min(words.size(), n + 7 + n % 5);
+    m.parts[0] = text("Intro.\n\n" + words.substr(0, n));
+    redraw();
+  }
+  ASSERT_NE(region("m1-0-growing-2-0"), nullptr) << "finished lines were frozen";
+  const std::vector<std::string> streamed = rows_of("m1-0-growing-2-");
+  win_->root().model.busy_sessions.clear();
+  redraw();
+  EXPECT_EQ(streamed, rows_of("m1-0-text-2"));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ std::string lines_of(int n, std::string_view ending = "\n") {
 TEST(CleanToolOutput, RemovesEscapesTagsAndNoiseLines) {
   const std::pair<std::string, std::string> cases[] = {
       {"\x1b[31mred\x1b[0m word", "red word"},
-      {"\x1bMkept", "Mkept"},
+      {"\x1bMkept", "kept"},
       {"end\x1b", "end"},
       {"never \x1b[12;3", "never"},
       {"a\n<system-reminder>secret\nmore", "a"},
@@ -35,6 +35,53 @@ TEST(CleanToolOutput, RemovesEscapesTagsAndNoiseLines) {
   for (const auto& [output, cleaned] : cases) {
     EXPECT_EQ(app::clean_tool_output(output), cleaned) << output;
   }
+}
+
+TEST(CleanToolOutput, ShowsWhatATerminalWouldShow) {
+  using namespace std::string_literals;
+  // Literals are cut after each hexadecimal escape, which would take the letters after it.
+  const std::pair<std::string, std::string> cases[] = {
+      {"\x1b]0;title\x07"
+       "after",
+       "after"},
+      {"\x1b]8;;https://x.test\x1b\\link\x1b]8;;\x1b\\ text", "link text"},
+      {"\x1b]2;never ends", ""},
+      {"\xc2\x9d"
+       "0;title\x07"
+       "after \xc2\x9b"
+       "1mbold",
+       "after bold"},
+      {"\x1bP1$r0m\x1b\\kept", "kept"},
+      {"\x1b_app\x1b\\\x1b^pm\x1b\\\x1bXsos\x1b\\kept", "kept"},
+      {"\x1b(Bplain\x1b)0 \x1b#8\x1b%Gtext", "plain text"},
+      {"\x1b"
+       "c\x1b"
+       "7\x1b"
+       "8\x1b=\x1b>reset",
+       "reset"},
+      {"\x1b[?25l\x1b[2K\x1b[1;31mred\x1b[!p", "red"},
+      {"ding\x07 done", "ding done"},
+      {"typo\b\b\b\bnote", "note"},
+      {"typo\b\b\bne", "tneo"},
+      {"abc\b", "abc"},
+      {"\b\bstart", "start"},
+      {"10%\r20%\r100%\nnext", "100%\nnext"},
+      {"long line\rshort", "shortline"},
+      {"a\vb\fc", "a\nb\nc"},
+      {"nul\x00 del\x7f ctl\x01\x1f\xc2\x85"s, "nul del ctl"},
+      {"abc\u202edef\u202c \u2067ghi\u2069 \u202ax\u202b\u202dy", "abcdef ghi xy"},
+      {"caf\u00e9 \u2192 \U0001F600 tab\there", "caf\u00e9 \u2192 \U0001F600 tab\there"},
+      {"stray \x9b byte", "stray \x9b byte"},
+  };
+  for (const auto& [output, cleaned] : cases) {
+    EXPECT_EQ(app::clean_tool_output(output), cleaned) << ::testing::PrintToString(output);
+  }
+}
+
+TEST(CleanToolOutput, ManyMetadataBlocksAreRemovedInOnePass) {
+  std::string output;
+  for (int i = 0; i < 60000; ++i) output += "<system-reminder>x</system-reminder>k";
+  EXPECT_EQ(app::clean_tool_output(output), std::string(60000, 'k'));
 }
 
 TEST(TruncateOutput, KeepsTwoThousandLines) {

@@ -248,40 +248,91 @@ std::shared_ptr<const ShapedLine> TextSystem::Impl::shape_line(std::string_view 
   return line;
 }
 
+namespace {
+
+// The largest character boundary at or before `at`.
+size_t boundary_before(std::string_view text, size_t at) {
+  at = std::min(at, text.size());
+  size_t back = 0;
+  while (at > 0 && back < 3 && at < text.size() &&
+         (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
+    --at;
+    ++back;
+  }
+  return at;
+}
+
+}  // namespace
+
 std::shared_ptr<const WrappedLine> TextSystem::Impl::wrap_line(std::string_view text,
                                                                std::span<const TextRun> runs,
                                                                std::optional<Pixels> width) {
-  auto pango = layout_for(text, runs);
-  if (width) {
-    pango_layout_set_width(pango->layout, int(std::max(width->f(), 0.0f) * PANGO_SCALE));
-    pango_layout_set_wrap(pango->layout, PANGO_WRAP_WORD_CHAR);
-  }
   auto line = std::make_shared<WrappedLine>();
   line->text_ = std::string(text);
-  PangoLayoutIter* iter = pango_layout_get_iter(pango->layout);
-  bool first = true;
-  do {
-    PangoLayoutLine* pl = pango_layout_iter_get_line_readonly(iter);
-    PangoRectangle logical;
-    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-    WrappedLine::Row row;
-    row.start = size_t(pl->start_index);
-    row.end = size_t(pl->start_index + pl->length);
-    row.x = px(from_pango(logical.x));
-    row.width = px(from_pango(logical.width));
-    if (first) {
-      int baseline = pango_layout_iter_get_baseline(iter);
-      line->ascent_ = px(from_pango(baseline - logical.y));
-      line->descent_ = px(from_pango(logical.y + logical.height - baseline));
-      first = false;
-    } else {
-      line->wrap_boundaries_.push_back(row.start);
+  // Appends the rows of the piece of the line at `offset` (all of them, or all but the last,
+  // which the next piece begins with) and answers where the next piece starts.
+  const auto add_piece = [&](size_t offset, size_t length, bool last_piece) {
+    std::vector<TextRun> piece_runs = slice_runs(runs, offset, offset + length);
+    std::string_view piece_text = text.substr(offset, length);
+    std::string cut;
+    if (!width && !last_piece) {
+      cut = std::string(piece_text) + "\u2026";
+      if (!piece_runs.empty()) piece_runs.back().length += cut.size() - piece_text.size();
+      piece_text = cut;
     }
-    line->width_ = max(line->width_, row.x + row.width);
-    line->rows_.push_back(row);
-  } while (pango_layout_iter_next_line(iter));
-  pango_layout_iter_free(iter);
-  line->pango_ = std::move(pango);
+    auto pango = layout_for(piece_text, piece_runs);
+    if (width) {
+      pango_layout_set_width(pango->layout, int(std::max(width->f(), 0.0f) * PANGO_SCALE));
+      pango_layout_set_wrap(pango->layout, PANGO_WRAP_WORD_CHAR);
+    }
+    const int lines = pango_layout_get_line_count(pango->layout);
+    const bool keep_last = last_piece || !width || lines < 2;
+    size_t next = offset + length;
+    const size_t piece = line->pieces_.size();
+    line->pieces_.push_back({pango, offset, length});
+    PangoLayoutIter* iter = pango_layout_get_iter(pango->layout);
+    int index = 0;
+    do {
+      PangoLayoutLine* pl = pango_layout_iter_get_line_readonly(iter);
+      if (index + 1 == lines && !keep_last) {
+        next = offset + size_t(pl->start_index);
+        break;
+      }
+      PangoRectangle logical;
+      pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+      WrappedLine::Row row;
+      row.start = offset + size_t(pl->start_index);
+      row.end = std::min(offset + size_t(pl->start_index + pl->length), offset + length);
+      row.x = px(from_pango(logical.x));
+      row.width = px(from_pango(logical.width));
+      if (line->rows_.empty()) {
+        int baseline = pango_layout_iter_get_baseline(iter);
+        line->ascent_ = px(from_pango(baseline - logical.y));
+        line->descent_ = px(from_pango(logical.y + logical.height - baseline));
+      } else {
+        line->wrap_boundaries_.push_back(row.start);
+      }
+      line->width_ = max(line->width_, row.x + row.width);
+      line->rows_.push_back(row);
+      line->sources_.push_back({piece, index});
+      ++index;
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return next > offset ? next : offset + length;
+  };
+  if (!width) {
+    const bool fits = text.size() <= kMaxUnwrappedBytes;
+    add_piece(0, fits ? text.size() : boundary_before(text, kMaxUnwrappedBytes), fits);
+    return line;
+  }
+  size_t offset = 0;
+  do {
+    const bool last_piece = text.size() - offset <= kWrapPieceBytes;
+    size_t length = last_piece ? text.size() - offset
+                               : boundary_before(text, offset + kWrapPieceBytes) - offset;
+    if (length == 0) length = std::min(kWrapPieceBytes, text.size() - offset);
+    offset = add_piece(offset, length, last_piece);
+  } while (offset < text.size());
   return line;
 }
 
@@ -341,6 +392,18 @@ std::shared_ptr<const ShapedLine> TextSystem::truncate_line(std::string_view tex
                                                             std::span<const TextRun> runs,
                                                             Pixels width,
                                                             std::string_view ellipsis) {
+  // Past this many bytes nothing more can fit a window's width; shaping them would only cost.
+  constexpr size_t kMaxTruncatedBytes = 4096;
+  std::string marked;
+  std::vector<TextRun> marked_runs;
+  if (text.size() > kMaxTruncatedBytes) {
+    const size_t shown = boundary_before(text, kMaxTruncatedBytes);
+    marked = std::string(text.substr(0, shown)) + std::string(ellipsis);
+    marked_runs = slice_runs(runs, 0, shown);
+    if (!marked_runs.empty()) marked_runs.back().length += ellipsis.size();
+    text = marked;
+    runs = marked_runs;
+  }
   auto full = shape_line(text, runs);
   if (full->width() <= width) return full;
   std::vector<TextRun> last_style =

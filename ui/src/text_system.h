@@ -67,7 +67,11 @@ struct WrappedRow {
   Pixels x, width;
 };
 
-// One logical line (no "\n" inside) shaped and wrapped at a width.
+// One logical line (no "\n" inside) shaped and wrapped at a width. A long line is shaped in
+// pieces of at most `kWrapPieceBytes`, each piece starting where the one before wrapped, so its
+// rows are those of one shaping; Pango measures a piece in 32-bit units that a megabyte of
+// glyphs would overflow. Without a width, a line past `kMaxUnwrappedBytes` is cut and ends in
+// "…".
 class WrappedLine {
  public:
   const std::string& text() const { return text_; }
@@ -98,8 +102,21 @@ class WrappedLine {
   Pixels width_, ascent_, descent_;
   std::vector<size_t> wrap_boundaries_;
   std::vector<Row> rows_;
-  std::shared_ptr<PangoText> pango_;
+  struct Piece {
+    std::shared_ptr<PangoText> pango;
+    size_t offset = 0;  // the piece's first byte in the line
+    size_t length = 0;  // of the line's text in the piece (an ellipsis past it is not counted)
+  };
+  struct RowSource {
+    size_t piece = 0;
+    int line = 0;  // the Pango line of the piece
+  };
+  std::vector<Piece> pieces_;
+  std::vector<RowSource> sources_;  // one per row
 };
+
+inline constexpr size_t kWrapPieceBytes = 8192;
+inline constexpr size_t kMaxUnwrappedBytes = 16384;
 
 // Also the window's text measurer: layouts for text elements are built from the shaped lines.
 class TextSystem : public TextMeasurer {

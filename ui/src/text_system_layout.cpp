@@ -1,5 +1,7 @@
 #include "ui/src/text_system_layout.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -111,8 +113,14 @@ Point ShapedTextLayout::point_for_index(size_t index) const {
 }
 
 void ShapedTextLayout::paint(cairo_t* cr, Point origin) const {
+  // Rows outside the clip are skipped: a long paragraph in a scrolled list shows few of them.
+  double clip_x0 = 0, clip_y0 = 0, clip_x1 = 0, clip_y1 = 0;
+  cairo_clip_extents(cr, &clip_x0, &clip_y0, &clip_x1, &clip_y1);
   for (size_t i = 0; i < rows_.size(); ++i) {
     Point top{origin.x, origin.y + infos_[i].y};
+    const double row_top = double(top.y.f());
+    const double slack = double(infos_[i].height.f());  // glyphs may reach past their row
+    if (row_top + 2 * slack < clip_y0 || row_top - slack > clip_y1) continue;
     if (rows_[i].ellipsized) {
       rows_[i].ellipsized->paint(cr, top, line_height_);
     } else {

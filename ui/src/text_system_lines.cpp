@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "ui/src/text_system.h"
 #include "ui/src/text_system_pango.h"
@@ -17,13 +18,13 @@ int to_pango(Pixels v) { return int(std::lround(double(v.f()) * PANGO_SCALE)); }
 
 // The boundary Pango reports for x: the grapheme's start, moved past it when x fell on its
 // trailing half.
-size_t boundary_for_x(PangoLayoutLine* line, const std::string& text, Pixels x) {
+size_t boundary_for_x(PangoLayoutLine* line, std::string_view text, Pixels x) {
   int index = 0, trailing = 0;
   pango_layout_line_x_to_index(line, to_pango(x), &index, &trailing);
   size_t at = std::min(size_t(std::max(index, 0)), text.size());
   if (trailing > 0 && at < text.size()) {
-    const char* p = g_utf8_offset_to_pointer(text.c_str() + at, trailing);
-    at = std::min(size_t(p - text.c_str()), text.size());
+    const char* p = g_utf8_offset_to_pointer(text.data() + at, trailing);
+    at = std::min(size_t(p - text.data()), text.size());
   }
   return at;
 }
@@ -64,27 +65,28 @@ void ShapedLine::paint(cairo_t* cr, Point origin, Pixels line_height) const {
 }
 
 std::optional<Point> WrappedLine::position_for_index(size_t index, Pixels line_height) const {
-  if (index > text_.size()) return std::nullopt;
-  size_t row = 0;
-  for (size_t i = 1; i < rows_.size(); ++i) {
-    if (rows_[i].start <= index) row = i;
-  }
-  PangoLayoutLine* line = pango_layout_get_line_readonly(pango_->layout, int(row));
+  if (index > text_.size() || rows_.empty()) return std::nullopt;
+  const auto after = std::upper_bound(wrap_boundaries_.begin(), wrap_boundaries_.end(), index);
+  const size_t row = size_t(after - wrap_boundaries_.begin());
+  const Piece& piece = pieces_[sources_[row].piece];
+  PangoLayoutLine* line = pango_layout_get_line_readonly(piece.pango->layout, sources_[row].line);
   int x = 0;
-  if (index >= text_.size()) {
+  if (index >= text_.size() || index > rows_[row].end) {
     x = to_pango(rows_[row].width);
   } else {
-    pango_layout_line_index_to_x(line, int(index), FALSE, &x);
+    pango_layout_line_index_to_x(line, int(index - piece.offset), FALSE, &x);
   }
   return Point{rows_[row].x + px(from_pango(x)), line_height * float(row)};
 }
 
 size_t WrappedLine::closest_index_for_position(Point position, Pixels line_height) const {
-  if (text_.empty()) return 0;
+  if (text_.empty() || rows_.empty()) return 0;
   float row_f = line_height > px(0) ? std::floor(position.y / line_height) : 0.0f;
   size_t row = size_t(std::clamp(row_f, 0.0f, float(rows_.size() - 1)));
-  PangoLayoutLine* line = pango_layout_get_line_readonly(pango_->layout, int(row));
-  size_t at = boundary_for_x(line, text_, position.x - rows_[row].x);
+  const Piece& piece = pieces_[sources_[row].piece];
+  PangoLayoutLine* line = pango_layout_get_line_readonly(piece.pango->layout, sources_[row].line);
+  const std::string_view piece_text = std::string_view(text_).substr(piece.offset, piece.length);
+  size_t at = piece.offset + boundary_for_x(line, piece_text, position.x - rows_[row].x);
   return std::clamp(at, rows_[row].start, std::max(rows_[row].end, rows_[row].start));
 }
 
@@ -96,7 +98,8 @@ void WrappedLine::paint(cairo_t* cr, Point origin, Pixels line_height) const {
 
 void WrappedLine::paint_row(cairo_t* cr, size_t row, Point origin, Pixels line_height) const {
   if (row >= rows_.size()) return;
-  PangoLayoutLine* line = pango_layout_get_line_readonly(pango_->layout, int(row));
+  PangoLayoutLine* line = pango_layout_get_line_readonly(pieces_[sources_[row].piece].pango->layout,
+                                                         sources_[row].line);
   cairo_move_to(cr, double((origin.x + rows_[row].x).f()),
                 baseline(origin.y, line_height, ascent_, descent_));
   pango_cairo_show_layout_line(cr, line);

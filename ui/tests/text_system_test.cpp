@@ -126,6 +126,62 @@ TEST(TextSystem, PositionsInWrappedLinesRoundTrip) {
   EXPECT_EQ(line->closest_index_for_position({px(1000), px(1000)}, lh), line->len());
 }
 
+std::string repeat(std::string_view s, size_t n) {
+  std::string out;
+  out.reserve(s.size() * n);
+  for (size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// A paragraph of megabytes wraps into the rows that a short one of the same words does: every
+// row holds as many words as fit, rows follow each other without a gap, and none reaches past the
+// width, across the places where the text is shaped in pieces too.
+TEST(TextSystem, ParagraphsOfAnyLengthWrapEvenly) {
+  auto& ts = TextSystem::shared();
+  const Pixels advance = ts.metrics(kMono, px(10)).em_advance;
+  const Pixels width = advance * 60.5f;  // twelve words of five columns a row
+  for (size_t words : {size_t(1000), size_t(400000)}) {
+    const std::string text = repeat("word ", words);
+    auto lines = ts.shape_text(text, runs(text, kMono, px(10)), width);
+    ASSERT_EQ(lines.size(), 1u);
+    const WrappedLine& line = *lines[0];
+    ASSERT_EQ(line.rows(), words / 12 + (words % 12 ? 1 : 0)) << words;
+    size_t at = 0;
+    for (const WrappedRow& row : line.row_info()) {
+      ASSERT_EQ(row.start, at);
+      ASSERT_LE(row.width, width);
+      at = row.start + 60;
+    }
+    EXPECT_EQ(line.row_info().back().end, text.size());
+    const size_t middle = text.size() / 2 / 60 * 60 + 3;
+    auto pos = line.position_for_index(middle, px(14));
+    ASSERT_TRUE(pos);
+    EXPECT_EQ(line.closest_index_for_position(*pos + Point{px(0.1f), px(1)}, px(14)), middle);
+  }
+}
+
+// A line that is not wrapped is cut where no window could show more, and says so.
+TEST(TextSystem, LongUnwrappedLinesAreCutWithAnEllipsis) {
+  auto& ts = TextSystem::shared();
+  const std::string text = repeat("\u00e9t\u00e9 ", 1000000);
+  auto lines = ts.shape_text(text, runs(text, kSans, px(14)), std::nullopt);
+  ASSERT_EQ(lines.size(), 1u);
+  const WrappedLine& line = *lines[0];
+  EXPECT_EQ(line.rows(), 1u);
+  EXPECT_LE(line.row_info()[0].end, kMaxUnwrappedBytes);
+  EXPECT_GT(line.width(), px(1000));
+  EXPECT_LT(line.width(), px(kMaxUnwrappedBytes * 20.f));
+  const Pixels end_x = line.position_for_index(text.size(), px(16))->x;
+  EXPECT_EQ(end_x, line.width());
+  EXPECT_GT(end_x, line.position_for_index(line.row_info()[0].end - 1, px(16))->x)
+      << "the ellipsis is drawn after the last byte shown";
+
+  auto cut = ts.truncate_line(text, runs(text, kSans, px(14)), px(300));
+  EXPECT_TRUE(cut->text().ends_with("\u2026"));
+  EXPECT_LE(cut->width(), px(300));
+  EXPECT_GT(cut->width(), px(250));
+}
+
 TEST(TextSystem, TruncatesWithEllipsis) {
   auto& ts = TextSystem::shared();
   Pixels advance = ts.metrics(kMono, px(10)).em_advance;

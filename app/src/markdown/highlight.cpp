@@ -158,6 +158,7 @@ std::optional<LanguageDef> keyword_language(std::string_view name) {
 }
 
 std::vector<HighlightSpan> highlight_code(std::string_view language, std::string_view text) {
+  if (text.size() > kMaxHighlightedBytes) return {};
   const std::string lower = highlight::ascii_lower(language);
   if (among("md mdx markdown", lower)) return highlight::highlight_markdown(text);
   if (among("htm html xhtml xml svg vue plist", lower)) return highlight::highlight_html(text);

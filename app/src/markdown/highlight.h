@@ -35,8 +35,12 @@ struct LanguageDef {
   bool block_comments = false;    // "/*" … "*/"
 };
 
+// Code longer than this is drawn plain: every scanner is linear, but a block re-highlighted on
+// each streamed chunk must stay far inside a frame.
+inline constexpr std::size_t kMaxHighlightedBytes = 64 * 1024;
+
 // The spans of `text` for the language `language` (compared ASCII lower-cased); none for a name
-// that selects no scanner.
+// that selects no scanner, or for a text longer than `kMaxHighlightedBytes`.
 std::vector<HighlightSpan> highlight_code(std::string_view language, std::string_view text);
 // The definition that the lower-cased `name` selects, or none.
 std::optional<LanguageDef> keyword_language(std::string_view name);

@@ -2,6 +2,8 @@
 // style elements go to the script and style-sheet scanners.
 #include "app/src/markdown/highlight_scan.h"
 
+#include <algorithm>
+
 namespace app::highlight {
 
 namespace {
@@ -11,11 +13,19 @@ bool is_tag_char(char c) {
 }
 bool is_attr_char(char c) { return is_tag_char(c) || c == '@'; }
 
-// The body of an embedded element runs to the first "</name" in any case, or to the end.
+// The body of an embedded element runs to the first "</name" in any case, or to the end. The
+// search compares in place: a copy of the rest per element would make many elements quadratic.
 std::size_t body_end(std::string_view text, std::size_t from, std::string_view name) {
-  const std::string lower = ascii_lower(text.substr(from));
-  const std::size_t at = lower.find("</" + std::string(name));
-  return at == std::string::npos ? text.size() : from + at;
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  for (std::size_t at = text.find("</", from); at != std::string_view::npos;
+       at = text.find("</", at + 2)) {
+    const std::string_view candidate = text.substr(at + 2, name.size());
+    if (candidate.size() == name.size() &&
+        std::equal(candidate.begin(), candidate.end(), name.begin(),
+                   [&](char a, char b) { return lower(a) == b; }))
+      return at;
+  }
+  return text.size();
 }
 
 }  // namespace

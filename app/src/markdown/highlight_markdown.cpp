@@ -24,22 +24,27 @@ bool colours_fenced(std::string_view language) {
 
 void scan_inline(std::string_view text, std::size_t p, std::size_t end,
                  std::vector<HighlightSpan>& spans) {
+  // Once no closing byte follows, none follows a later opener either: the line is searched for
+  // each closer at most once past that point, so a line of openers stays linear.
+  bool tick_closes = true, paren_closes = true;
   while (p < end) {
     const std::string_view rest = text.substr(p, end - p);
-    if (rest[0] == '`') {
+    if (rest[0] == '`' && tick_closes) {
       const std::size_t close = rest.find('`', 1);
       if (close != std::string_view::npos) {
         spans.push_back({p, p + close + 1, TokenKind::String});
         p += close + 1;
         continue;
       }
-    } else if (rest.starts_with("](")) {
+      tick_closes = false;
+    } else if (rest.starts_with("](") && paren_closes) {
       const std::size_t close = rest.find(')', 2);
       if (close != std::string_view::npos) {
         spans.push_back({p + 2, p + close, TokenKind::Function});
         p += close + 1;
         continue;
       }
+      paren_closes = false;
     }
     p += char_length(text, p);
   }

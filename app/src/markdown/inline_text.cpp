@@ -22,12 +22,14 @@ std::pair<std::size_t, std::size_t> strip_punctuation(std::string_view word) {
   constexpr std::string_view kClosing = "!\"'),.:;>?]`}";
   std::size_t a = 0, b = word.size();
   while (a < b && kOpening.find(word[a]) != std::string_view::npos) ++a;
+  // The parentheses of word[a, b), counted once: a word of many closing ones stays linear.
+  const std::string_view kept = word.substr(a, b - a);
+  const auto opens = std::count(kept.begin(), kept.end(), '(');
+  auto closes = std::count(kept.begin(), kept.end(), ')');
   while (b > a && kClosing.find(word[b - 1]) != std::string_view::npos) {
     if (word[b - 1] == ')') {
-      const std::string_view before = word.substr(a, b - 1 - a);
-      if (std::count(before.begin(), before.end(), '(') >
-          std::count(before.begin(), before.end(), ')'))
-        break;
+      if (opens > closes - 1) break;
+      --closes;
     }
     --b;
   }

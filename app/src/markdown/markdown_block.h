@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -51,11 +53,28 @@ struct BlockQuote {
 }  // namespace block
 
 struct MarkdownBlock {
-  std::variant<block::Heading, block::Paragraph, block::List, block::CodeBlock, block::Table,
-               block::Rule, block::BlockQuote>
-      value;
+  using Value = std::variant<block::Heading, block::Paragraph, block::List, block::CodeBlock,
+                             block::Table, block::Rule, block::BlockQuote>;
+  Value value;
+
+  MarkdownBlock() = default;
+  template <class T>
+  requires std::is_constructible_v<Value, T&&> &&
+      (!std::is_same_v<std::remove_cvref_t<T>, MarkdownBlock>)MarkdownBlock(T&& v)
+      : value(std::forward<T>(v)) {}
+  MarkdownBlock(const MarkdownBlock&) = default;
+  MarkdownBlock(MarkdownBlock&&) noexcept = default;
+  MarkdownBlock& operator=(const MarkdownBlock&) = default;
+  MarkdownBlock& operator=(MarkdownBlock&&) noexcept = default;
+  // Frees nested lists and quotes one level at a time, so a tree of any depth is freed without
+  // one frame of the stack per level.
+  ~MarkdownBlock();
   friend bool operator==(const MarkdownBlock&, const MarkdownBlock&) = default;
 };
+
+// Lists and quotes nest at most this deep in parsed blocks; deeper ones are drawn flat, their
+// blocks in the innermost kept level, so nothing that walks the blocks goes deeper.
+inline constexpr std::size_t kMaxMarkdownNesting = 16;
 
 // The blocks of `text` (CommonMark with tables); never fails.
 MarkdownBlocks parse_markdown(std::string_view text);

@@ -57,7 +57,48 @@ struct Parse {
   MarkdownBuilder b;
   std::optional<std::string> inline_code;  // the text of the open code span
 
+  // The lists and quotes open past the deepest kept level; they and all inside them are
+  // drawn flat.
+  std::size_t flattened = 0;
+  std::size_t nesting = 0;
+
+  static bool nests(MD_BLOCKTYPE type) {
+    return type == MD_BLOCK_QUOTE || type == MD_BLOCK_UL || type == MD_BLOCK_OL;
+  }
+
+  // Containers past the kept depth add no frame: only their content's blocks are kept, apart.
+  bool flatten_enter(MD_BLOCKTYPE type) {
+    if (type == MD_BLOCK_LI && flattened > 0) {
+      b.flush();
+      return true;
+    }
+    if (!nests(type)) return false;
+    if (flattened == 0 && nesting < kMaxMarkdownNesting) {
+      ++nesting;
+      return false;
+    }
+    b.flush();
+    ++flattened;
+    return true;
+  }
+
+  bool flatten_leave(MD_BLOCKTYPE type) {
+    if (type == MD_BLOCK_LI && flattened > 0) {
+      b.flush();
+      return true;
+    }
+    if (!nests(type)) return false;
+    if (flattened == 0) {
+      --nesting;
+      return false;
+    }
+    b.flush();
+    --flattened;
+    return true;
+  }
+
   void enter_block(MD_BLOCKTYPE type, void* detail) {
+    if (flatten_enter(type)) return;
     switch (type) {
       case MD_BLOCK_P:
       case MD_BLOCK_H:
@@ -120,6 +161,7 @@ struct Parse {
   }
 
   void leave_block(MD_BLOCKTYPE type, void* detail) {
+    if (flatten_leave(type)) return;
     switch (type) {
       case MD_BLOCK_P:
         b.add_block({block::Paragraph{b.take_spans()}});

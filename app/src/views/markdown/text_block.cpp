@@ -1,9 +1,12 @@
 #include "app/src/settings/theme.h"
 #include "app/src/views/markdown/markdown_render.h"
 #include "app/src/widgets/selectable_text/selectable_text.h"
+#include "app/src/widgets/selectable_text/selection_registry.h"
 #include "ui/src/app.h"
 #include "ui/src/canvas.h"
 #include "ui/src/window.h"
+
+#include <algorithm>
 
 namespace app {
 
@@ -120,30 +123,25 @@ ui::AnyElement render_growing_text(MarkdownContext& cx, const InlineSpans& spans
     start = boundary;
   }
   const std::size_t tail_start = start;
-  std::vector<ui::TextRun> tail_runs = cut_runs(built.runs, tail_start, text.size());
-  std::move(box).child(selectable_text_from_shared(shared(base + "-live"), cx.selection_scope,
-                                                   shared(text.substr(tail_start)), tail_runs,
-                                                   cx.colors.selection));
+  const std::string live_id = base + "-live";
+  std::move(box).child(selectable_text_from_shared(
+      shared(live_id), cx.selection_scope, shared(text.substr(tail_start)),
+      cut_runs(built.runs, tail_start, text.size()), cx.colors.selection));
   auto whole = shared(std::move(built.text));
+  // The live text is measured as it was laid out and painted (its own style and width): a
+  // layout made here with other fonts would freeze chunks that end inside one of its rows.
   return std::move(box).child(
-      ui::canvas([whole, tail_start, tail_runs = std::move(tail_runs), growing](
-                     const ui::Bounds& bounds, ui::Window& w, ui::App& a) mutable {
-        const ui::TextStyle& style = w.text_style();
-        for (ui::TextRun& run : tail_runs) {
-          if (run.font_size <= ui::px(0)) run.font_size = style.size;
-          if (run.font.family.empty()) run.font.family = style.font.family;
-        }
-        ui::TextRequest req;
-        const std::string_view tail = std::string_view(*whole).substr(tail_start);
-        req.text = tail;
-        req.runs = tail_runs;
-        req.line_height = style.line_height_px(w.rem_size());
-        req.wrap_width = bounds.size.width;
-        auto layout = a.text_measurer().layout(req);
-        if (measure_growing_tail(*growing, layout, *whole, tail_start, bounds.size.width.f(),
-                                 style.size.f()))
-          w.refresh();
-      })
+      ui::canvas({},
+                 [whole, tail_start, live_id, growing, font_size = cx.theme.font_size](
+                     const ui::Bounds&, ui::Window& w, ui::App& a) {
+                   const auto& regions = selection_registry(a).regions;
+                   const auto live = std::find_if(regions.rbegin(), regions.rend(),
+                                                  [&](const auto& r) { return r.id == live_id; });
+                   if (live == regions.rend() || !live->layout) return;
+                   if (measure_growing_tail(*growing, live->layout, *whole, tail_start,
+                                            live->bounds.size.width.f(), font_size))
+                     w.refresh();
+                 })
           .absolute()
           .top(ui::px(0))
           .left(ui::px(0))

@@ -26,30 +26,147 @@ bool is_noise_line(std::string_view line) {
   return trimmed.starts_with("[cwd in ") && trimmed.ends_with(']');
 }
 
-std::string remove_escape_sequences(std::string_view text) {
+// The byte length of the UTF-8 character at `i` (1 for a stray byte).
+std::size_t char_length(std::string_view text, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  for (std::size_t k = 1; k < n; ++k)
+    if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 1;
+  return n;
+}
+
+// The code point of the character of `n` bytes at `i`.
+char32_t code_point(std::string_view text, std::size_t i, std::size_t n) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+  if (n == 1) return byte(0) < 0x80 ? byte(0) : 0xFFFD;  // a stray byte is no control
+  char32_t c = byte(0) & (0x7F >> n);
+  for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (byte(k) & 0x3F);
+  return c;
+}
+
+// Embedding, override and isolate controls would turn the shown line around.
+bool is_bidi_control(char32_t c) {
+  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// Where a control string (an operating-system command, a device control, a privacy message, an
+// application command) that starts at `from` ends: past its string terminator, or a bell for an
+// operating-system command, or the end of the text for one that never ends.
+std::size_t control_string_end(std::string_view text, std::size_t from, bool bell_ends) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (bell_ends && text[i] == '\a') return i + 1;
+    if (text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '\\') return i + 2;
+    if (text.substr(i).starts_with("\u009c")) return i + 2;
+  }
+  return text.size();
+}
+
+// Where a control sequence whose parameters start at `from` ends: past its final byte.
+std::size_t csi_end(std::string_view text, std::size_t from) {
+  std::size_t i = from;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) >= 0x20 &&
+         static_cast<unsigned char>(text[i]) <= 0x3F)
+    ++i;  // parameters and intermediates
+  while (i < text.size() && static_cast<unsigned char>(text[i]) >= 0x20 &&
+         static_cast<unsigned char>(text[i]) <= 0x2F)
+    ++i;
+  return i < text.size() && static_cast<unsigned char>(text[i]) >= 0x40 &&
+                 static_cast<unsigned char>(text[i]) <= 0x7E
+             ? i + 1
+             : i;
+}
+
+// Where the escape at `i` ends: a control sequence, a control string, a character set
+// selection or another two-byte escape; a lone escape at the end is dropped.
+std::size_t escape_end(std::string_view text, std::size_t i) {
+  if (i + 1 >= text.size()) return text.size();
+  const char kind = text[i + 1];
+  if (kind == '[') return csi_end(text, i + 2);
+  if (kind == ']') return control_string_end(text, i + 2, true);
+  if (kind == 'P' || kind == 'X' || kind == '^' || kind == '_')
+    return control_string_end(text, i + 2, false);
+  std::size_t j = i + 1;
+  while (j < text.size() && text[j] >= 0x20 && text[j] <= 0x2F) ++j;  // "(", ")", "#", "%"…
+  return j < text.size() && text[j] >= 0x30 && text[j] <= 0x7E ? j + 1 : j;
+}
+
+// One line of the terminal's screen: a carriage return goes back to its start and a backspace
+// one character left, and what is written next overwrites, as a terminal shows it.
+struct ScreenLine {
+  std::vector<std::string_view> cells;
+  std::size_t cursor = 0;
+  void put(std::string_view c) {
+    if (cursor < cells.size())
+      cells[cursor] = c;
+    else
+      cells.push_back(c);
+    ++cursor;
+  }
+  void flush(std::string& out) {
+    for (std::string_view c : cells) out.append(c);
+    cells.clear();
+    cursor = 0;
+  }
+};
+
+// The text a terminal would show: escape sequences and control strings (7- and 8-bit), other
+// control characters and bidirectional overrides removed; carriage returns, backspaces and
+// form and line feeds acted on.
+std::string terminal_text(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\x1b') {
-      out.push_back(text[i]);
+  ScreenLine line;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    const std::size_t n = char_length(text, i);
+    const char32_t cp = code_point(text, i, n);
+    if (c == '\x1b') {
+      i = escape_end(text, i);
       continue;
     }
-    if (i + 1 < text.size() && text[i + 1] == '[') {
-      std::size_t end = i + 2;
-      while (end < text.size() && !(text[end] >= '@' && text[end] <= '~')) ++end;
-      i = end;  // the final byte, or past the end for a sequence that never ends
+    if (cp == 0x9B) {
+      i = csi_end(text, i + n);
+      continue;
+    }
+    if (cp == 0x9D || cp == 0x90 || cp == 0x98 || cp == 0x9E || cp == 0x9F) {
+      i = control_string_end(text, i + n, cp == 0x9D);
+      continue;
+    }
+    i += n;
+    if (c == '\n' || c == '\v' || c == '\f') {
+      line.flush(out);
+      out.push_back('\n');
+    } else if (c == '\r') {
+      line.cursor = 0;
+    } else if (c == '\b') {
+      if (line.cursor > 0) --line.cursor;
+    } else if (c == '\t' ||
+               (cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0) && !is_bidi_control(cp))) {
+      line.put(text.substr(i - n, n));
     }
   }
+  line.flush(out);
   return out;
 }
 
 void remove_tag_blocks(std::string& text, std::string_view name) {
   const std::string open = "<" + std::string(name) + ">";
   const std::string close = "</" + std::string(name) + ">";
-  for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open)) {
+  std::string kept;
+  std::size_t from = 0;
+  for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, from)) {
+    kept.append(text, from, at - from);
     const std::size_t end = text.find(close, at);
-    text.erase(at, end == std::string::npos ? std::string::npos : end + close.size() - at);
+    if (end == std::string::npos) {
+      from = text.size();
+      break;
+    }
+    from = end + close.size();
   }
+  if (from == 0) return;
+  kept.append(text, from, std::string::npos);
+  text = std::move(kept);
 }
 
 std::optional<float> read_float(std::string_view text) {
@@ -103,7 +220,7 @@ std::string clean_tool_output(std::string_view output) {
 }
 
 std::string strip_metadata_tags(std::string_view text) {
-  std::string out = remove_escape_sequences(text);
+  std::string out = terminal_text(text);
   for (std::string_view name : kMetadataTags) remove_tag_blocks(out, name);
   out.resize(trim_unicode_end(out).size());
   return out;

@@ -140,6 +140,8 @@ void run_root_command(Root& root, RootCommand command, ui::Window& window, ui::C
 
 void hand_off_command(Root& root, RootCommand command, ui::Window& window, ui::Context<Root>& cx) {
   (void)dispatch_command(root, std::move(command), window, cx);
+  if (auto text = std::exchange(root.view.notice_to_show, std::nullopt))
+    show_notice(root, std::move(*text), cx);
   refresh_state(root);
   cx.notify();
 }

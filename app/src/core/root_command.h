@@ -482,7 +482,7 @@ json::Value dispatch_command(Root& root, RootCommand command, ui::Window& window
 // The way views run a command: dispatch it, show its error as a notice, refresh.
 void run_root_command(Root& root, RootCommand command, ui::Window& window, ui::Context<Root>& cx);
 // The hand-off of controls whose failures change nothing and show nothing: dispatch, drop the
-// answer, refresh.
+// answer (a notice the command itself asked for still shows), refresh.
 void hand_off_command(Root& root, RootCommand command, ui::Window& window, ui::Context<Root>& cx);
 
 }  // namespace app

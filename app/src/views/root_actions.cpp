@@ -17,9 +17,7 @@ namespace {
 // The action-to-command pattern: the command's answer is dropped, the root refreshed.
 void run_dropping_answer(Root& root, RootCommand command, ui::Window& window,
                          ui::Context<Root>& cx) {
-  (void)dispatch_command(root, std::move(command), window, cx);
-  refresh_state(root);
-  cx.notify();
+  hand_off_command(root, std::move(command), window, cx);
 }
 
 RootCommand side_pane_toggle(const Root& root, const char* pane) {

@@ -37,9 +37,7 @@ ComposerColors composer_colors(ui::Window& window, ui::Context<Root>& cx) {
 // The action-to-command pattern of the composer's controls: the answer is dropped.
 void run_command_quietly(Root& root, RootCommand command, ui::Window& window,
                          ui::Context<Root>& cx) {
-  (void)dispatch_command(root, std::move(command), window, cx);
-  refresh_state(root);
-  cx.notify();
+  hand_off_command(root, std::move(command), window, cx);
 }
 
 // A 28 px square icon button, the composer's size of it.

@@ -46,9 +46,7 @@ std::string_view placeholder_for(const AppModel& model) {
 }
 
 void run_quietly(Root& root, RootCommand command, ui::Window& window, ui::Context<Root>& cx) {
-  (void)dispatch_command(root, std::move(command), window, cx);
-  refresh_state(root);
-  cx.notify();
+  hand_off_command(root, std::move(command), window, cx);
 }
 
 std::string path_text(const std::filesystem::path& path) {

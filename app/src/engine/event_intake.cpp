@@ -74,7 +74,10 @@ void run_event_stream_thread(std::shared_ptr<EngineClientFeed> feed,
     auto run = read_engine_events(client, *sink, &resume,
                                   [&feed, generation] { return feed->generation() != generation; });
     if (!sink->is_open()) return;
-    if (!run && run.error().as<quelvarine::ClientError::StreamRejected>()) {
+    // A refusal from an engine already replaced (another process on its old port, say) is no
+    // refusal of the new one.
+    if (!run && run.error().as<quelvarine::ClientError::StreamRejected>() &&
+        feed->generation() == generation) {
       sink->stream_refused(run.error().to_string());
       return;
     }

@@ -82,7 +82,7 @@ class EngineClientFeed {
 };
 
 // The event thread's body: stream runs one after another, a second apart, each to the feed's
-// current engine, while the sink is open and the engine has not refused the stream.
+// current engine, while the sink is open and the current engine has not refused the stream.
 void run_event_stream_thread(std::shared_ptr<EngineClientFeed> feed,
                              std::shared_ptr<EventSink> sink);
 // The same, for an engine that is never replaced.

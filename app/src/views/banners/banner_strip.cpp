@@ -6,7 +6,7 @@
 namespace app {
 
 ui::Div banner_strip(const std::string& id, Icon which, ui::Rgba tint, std::string text,
-                     const WindowColors& c) {
+                     const ViewColors& c) {
   return ui::div()
       .id(id)
       .w_full()

@@ -6,14 +6,14 @@
 
 namespace app {
 
-ui::AnyElement render_engine_banner(const Root& root, const WindowColors& c) {
+ui::AnyElement render_engine_banner(const Root& root, const ViewColors& c) {
   const std::optional<EngineOutage>& outage = root.engine_outage;
   if (!outage) return ui::div();
   // Being started again is a wait, in the colour of a retry; given up is an error.
   const bool restarting = outage->restarting;
   return banner_row(banner_strip("engine-banner",
                                  restarting ? Icon::RotateCcw : Icon::TriangleAlert,
-                                 restarting ? c.accent : c.red, outage->text, c));
+                                 restarting ? c.accent : c.danger, outage->text, c));
 }
 
 }  // namespace app

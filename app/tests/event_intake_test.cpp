@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -84,8 +85,10 @@ std::vector<std::string> deltas_of(const std::vector<q::StreamEvent>& events) {
 class IntakeThread {
  public:
   IntakeThread(q::EngineClient client, std::shared_ptr<app::EventSink> sink)
-      : thread_([this, client = std::move(client), sink = std::move(sink)]() mutable {
-          app::run_event_stream_thread(std::move(client), std::move(sink));
+      : IntakeThread(std::make_shared<app::EngineClientFeed>(std::move(client)), std::move(sink)) {}
+  IntakeThread(std::shared_ptr<app::EngineClientFeed> feed, std::shared_ptr<app::EventSink> sink)
+      : thread_([this, feed = std::move(feed), sink = std::move(sink)]() mutable {
+          app::run_event_stream_thread(std::move(feed), std::move(sink));
           std::lock_guard lock(state_->mutex);
           state_->ended = true;
           state_->changed.notify_all();
@@ -217,6 +220,36 @@ TEST(ReadEngineEvents, ResumesAfterTheLastEventIdAndTellsWhenTheEngineCannot) {
   ASSERT_TRUE(app::read_engine_events(client, sink, &resume).has_value());
   EXPECT_EQ(sink.gaps, 1);
   EXPECT_EQ(resume.last_event_id, "2");
+}
+
+TEST(RunEventStreamThread, FollowsTheEngineThatReplacesTheOldOneResumingAfterItsLastEvent) {
+  auto connected = [](int id) {
+    return "id: " + std::to_string(id) +
+           "\ndata: {\"directory\":\"/p\",\"payload\":{\"type\":\"server.connected\","
+           "\"properties\":{}}}\n\n";
+  };
+  // The old engine delivers up to id 7, then is gone; the new one resumes there.
+  qvtest::FakeSseServer old_engine({{200, {{connected(7)}}, true}});
+  qvtest::FakeSseServer new_engine({{200, {{connected(7)}}, true}});
+  auto feed =
+      std::make_shared<app::EngineClientFeed>(q::new_engine_client(old_engine.base_url(), "t"));
+  struct GapSink : RecordingSink {
+    void resume_lost() override { ++gaps; }
+    std::atomic<int> gaps = 0;
+  };
+  auto sink = std::make_shared<GapSink>();
+  IntakeThread intake(feed, sink);
+  ASSERT_TRUE(sink->wait_until([](const auto& e) { return e.size() == 1; }));
+
+  feed->replace(q::new_engine_client(new_engine.base_url(), "t"));
+  ASSERT_TRUE(sink->wait_until([](const auto& e) { return e.size() == 2; }));
+  ASSERT_EQ(new_engine.requests().size(), 1u);
+  EXPECT_TRUE(new_engine.request_has(0, "Last-Event-ID: 7"));
+  EXPECT_EQ(old_engine.requests().size(), 1u) << "the old engine is not asked again";
+  EXPECT_EQ(sink->gaps, 0);
+  sink->close();
+  feed->replace(q::new_engine_client(new_engine.base_url(), "t"));
+  EXPECT_TRUE(intake.ended_within(5s));
 }
 
 }  // namespace

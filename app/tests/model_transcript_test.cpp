@@ -44,6 +44,24 @@ TEST(ApplyPartUpdate, DeltasSkippedPartsAndMissingRecords) {
   EXPECT_EQ(transcript[0].time, 1.0);
 }
 
+TEST(ApplyPartUpdate, ADeltaTheStoredTextAlreadyHoldsIsNotShownTwice) {
+  const std::vector<quelvarine::blocking::MessageInfo> infos{info("m1", "assistant")};
+  std::vector<app::TranscriptMessage> transcript;
+  auto apply = [&](const char* text, const char* delta) {
+    const std::string part =
+        std::string(R"({"type":"text","id":"p","messageID":"m1","text":")") + text + R"("})";
+    EXPECT_TRUE(app::apply_part_update(transcript, parse(part), delta, &infos));
+    return std::get<app::TextPart>(transcript.at(0).parts.at(0)).text;
+  };
+  EXPECT_EQ(apply("tick 1 tick 2 ", "tick 2 "), "tick 1 tick 2 ");
+  // The same event again (a read of the store came first): the whole text stands.
+  EXPECT_EQ(apply("tick 1 tick 2 ", "tick 2 "), "tick 1 tick 2 ");
+  EXPECT_EQ(apply("tick 1 tick 2 tick 3 ", "tick 3 "), "tick 1 tick 2 tick 3 ");
+  // A part that carries only its delta, or no text, grows by the delta.
+  EXPECT_EQ(apply("tick 4 ", "tick 4 "), "tick 1 tick 2 tick 3 tick 4 ");
+  EXPECT_EQ(apply("", "tick 5 "), "tick 1 tick 2 tick 3 tick 4 tick 5 ");
+}
+
 TEST(PartUpdateIsNews, OnlyLongerTextOrAnUnknownPart) {
   std::vector<app::TranscriptMessage> transcript{app::TranscriptMessage{
       "m", "assistant", {app::TextPart{"hello"}, app::ToolPart{}}, {"a", "b"}, 0}};

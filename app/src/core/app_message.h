@@ -67,6 +67,12 @@ struct ServerFailed {
   std::string error;
   std::optional<EngineInfo> engine;
 };
+// The engine ended by itself, or a new start after that failed: the window's sentence for it, and
+// whether the engine starter starts it again.
+struct EngineStopped {
+  std::string text;
+  bool restarting = true;
+};
 struct Sessions {
   std::vector<quelvarine::blocking::Session> sessions;
 };
@@ -328,6 +334,7 @@ struct PendingLoaded {};
   X(Compacted) \
   X(ServerReady) \
   X(ServerFailed) \
+  X(EngineStopped) \
   X(Sessions) \
   X(SessionsListed) \
   X(Transcript) \

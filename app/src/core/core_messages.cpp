@@ -2,7 +2,7 @@
 
 #include "app/src/core/earlier_messages.h"
 #include "app/src/core/engine_events.h"
-#include "app/src/core/event_stream_start.h"
+#include "app/src/core/engine_outage.h"
 #include "app/src/core/root.h"
 #include "app/src/core/session_requests.h"
 #include "app/src/core/split_view.h"
@@ -22,10 +22,7 @@ void handle_message(Root& root, message::ServerReady& m) {
   start_agents_request(*root.blocking, root.sender);
   load_pending_requests(root);
   load_engine_catalogues(root);
-  if (!root.event_stream_started) {
-    root.event_stream_started = true;
-    start_engine_event_stream(m.client, root.sender);
-  }
+  note_engine_ready(root, m.client);
 }
 
 void handle_message(Root& root, message::ServerFailed& m) {

@@ -26,11 +26,14 @@ void AppMessageEventSink::stream_refused(std::string error) {
 
 void AppMessageEventSink::resume_lost() { send_app_message(sender_, message::EventStreamGap{}); }
 
-void start_engine_event_stream(quelvarine::EngineClient client, AppMessageSender sender) {
+std::shared_ptr<EngineClientFeed> start_engine_event_stream(quelvarine::EngineClient client,
+                                                            AppMessageSender sender) {
   auto sink = std::make_shared<AppMessageEventSink>(std::move(sender));
-  std::thread([client = std::move(client), sink = std::move(sink)]() mutable {
-    run_event_stream_thread(std::move(client), std::move(sink));
+  auto feed = std::make_shared<EngineClientFeed>(std::move(client));
+  std::thread([feed, sink = std::move(sink)]() mutable {
+    run_event_stream_thread(std::move(feed), std::move(sink));
   }).detach();
+  return feed;
 }
 
 }  // namespace app

@@ -24,7 +24,9 @@ class AppMessageEventSink final : public EventSink {
   AppMessageSender sender_;
 };
 
-// Starts the thread; it is never joined and ends once the UI's receiver is gone.
-void start_engine_event_stream(quelvarine::EngineClient client, AppMessageSender sender);
+// Starts the thread; it is never joined and ends once the UI's receiver is gone. Replacing the
+// client in the answered feed moves the thread to another engine.
+std::shared_ptr<EngineClientFeed> start_engine_event_stream(quelvarine::EngineClient client,
+                                                            AppMessageSender sender);
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include "app/src/core/catalogue_messages.h"
 #include "app/src/core/core_messages.h"
 #include "app/src/core/engine_catalogue_messages.h"
+#include "app/src/core/engine_outage.h"
 #include "app/src/core/picture_messages.h"
 #include "app/src/core/session_messages.h"
 #include "app/src/core/turn_messages.h"

@@ -41,7 +41,14 @@ void submit_prompt(Root& root, quelvarine::BlockingClient client, std::string se
                                  root.model.active_session_agent(), std::move(reply), root.sender});
 }
 
+json::Value engine_not_ready(Root& root) {
+  // Also said where the control that asked drops the answer: the text stays in the composer.
+  root.view.notice_to_show = "server not ready";
+  return error_result("server not ready");
+}
+
 json::Value send_composer(Root& root) {
+  if (!root.blocking) return engine_not_ready(root);
   auto scoped = active_session_client(root);
   if (!scoped) return start_session_from_composer(root, unheard_reply());
   if (composer_is_blank(root.model.composer)) return error_result("composer is empty");
@@ -77,7 +84,7 @@ json::Value run_session_command(Root& root, const std::string& name, std::string
 
 json::Value start_session(Root& root, std::string folder, bool worktree, SessionOpening opening,
                           std::optional<ReplySlot> reply) {
-  if (!root.blocking) return error_result("server not ready");
+  if (!root.blocking) return engine_not_ready(root);
   SessionStartWork work{std::move(reply),
                         folder,
                         {},

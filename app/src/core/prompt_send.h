@@ -25,6 +25,9 @@ void submit_prompt(Root& root, quelvarine::BlockingClient client, std::string se
                    std::string text, std::vector<Attachment> attachments,
                    std::optional<ReplySlot> reply);
 
+// The answer of a control that needs the engine while there is none: "server not ready", also
+// shown as a notice.
+json::Value engine_not_ready(Root& root);
 // The `send` steps: a new session when none is active, "composer is empty", an engine slash
 // command, else the composer's text and files as a prompt.
 // Notices go through the root's notice_to_show.

@@ -1,6 +1,7 @@
 #pragma once
 // The root view's state: the model first, then what the root keeps beside it to apply messages.
 #include "app/src/core/app_message.h"
+#include "app/src/core/engine_outage.h"
 #include "app/src/core/root_view_state.h"
 #include "app/src/core/session_controls.h"
 #include "app/src/model/app_model.h"
@@ -25,6 +26,8 @@ class Context;
 
 namespace app {
 
+class EngineClientFeed;
+
 struct Root {
   Root(AppModel model, AppMessageSender sender)
       : model(std::move(model)), sender(std::move(sender)) {}
@@ -43,7 +46,6 @@ struct Root {
   // session whose load reads it (only a load started on an empty transcript does).
   std::optional<std::filesystem::path> store;
   std::optional<std::string> store_load;
-  bool event_stream_started = false;
   // One session-list load at a time: an older list landing after a newer one would drop what
   // only the newer one holds. Asks during a load make one more load after it.
   bool session_list_loading = false;
@@ -51,6 +53,10 @@ struct Root {
   // A session was added (made, forked, or a newer list came) while the load ran: its list is
   // older than what the sidebar shows, so it is dropped and the load asked for again.
   bool session_list_stale = false;
+  // The engine the event-stream thread reads from; none before the thread starts.
+  std::shared_ptr<EngineClientFeed> event_feed;
+  // Why the engine is not there, while it is being started again (or could not be).
+  std::optional<EngineOutage> engine_outage;
   // Earlier messages of the active session: whether its transcript leaves some out, a load of
   // them under way, a failed one waiting for the next trigger; the limits by session (none: all).
   bool has_earlier_messages = false;

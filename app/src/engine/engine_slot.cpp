@@ -12,6 +12,8 @@ namespace {
 struct EngineSlot {
   std::mutex mutex;
   std::optional<quelvarine::StartedServer> engine;  // guarded by mutex
+  std::uint64_t generation = 0;                     // of the engine held; guarded by mutex
+  std::uint64_t last_generation = 0;                // guarded by mutex
 };
 
 // Left full at exit, its destruction stops the engine as well.
@@ -26,13 +28,19 @@ void stop(std::optional<quelvarine::StartedServer>& engine) {
 
 }  // namespace
 
-void keep_engine(quelvarine::StartedServer engine) {
+KeptEngine keep_engine(quelvarine::StartedServer engine) {
   std::optional<quelvarine::StartedServer> older;
+  KeptEngine kept;
   {
     std::lock_guard lock(slot().mutex);
+    // Opened while the slot holds the engine unreaped, so the watch names this very process.
+    if (auto pid = engine.server.server.pid())
+      if (auto watch = platform::ExitWatch::open(*pid)) kept.watch.emplace(std::move(*watch));
     older = std::exchange(slot().engine, std::move(engine));
+    kept.generation = slot().generation = ++slot().last_generation;
   }
   stop(older);
+  return kept;
 }
 
 void stop_engine() {
@@ -50,6 +58,21 @@ std::optional<int> engine_pid() {
   std::lock_guard lock(slot().mutex);
   if (!slot().engine) return std::nullopt;
   return slot().engine->server.server.pid();
+}
+
+std::optional<EndedEngine> take_ended_engine(std::uint64_t generation) {
+  std::optional<quelvarine::StartedServer> engine;
+  {
+    std::lock_guard lock(slot().mutex);
+    if (!slot().engine || slot().generation != generation) return std::nullopt;
+    engine = std::exchange(slot().engine, std::nullopt);
+  }
+  // Stopping an ended engine kills what it started and reads its exit status.
+  stop(engine);
+  const auto& server = engine->server.server;
+  const auto& status = server.exit_status();
+  return EndedEngine{status ? status->to_string() : "its status is unknown",
+                     server.output_snapshot()};
 }
 
 }  // namespace app

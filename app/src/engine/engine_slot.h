@@ -1,7 +1,12 @@
 #pragma once
 // The process-wide engine slot: the one running engine, behind one mutex. The engine starter
-// fills it; the quit hook and the main thread's failure hook empty it.
+// fills it; the quit hook and the main thread's failure hook empty it, and so does the starter
+// when the engine in it ended by itself.
+#include "platform/src/exit_watch.h"
+
+#include <cstdint>
 #include <optional>
+#include <string>
 
 namespace quelvarine {
 struct StartedServer;
@@ -9,12 +14,28 @@ struct StartedServer;
 
 namespace app {
 
+// An engine put in the slot: which one it is, and a watch on its process (none when the system
+// gave none, and then its end goes unseen).
+struct KeptEngine {
+  std::uint64_t generation = 0;
+  std::optional<platform::ExitWatch> watch;
+};
+
+// How an engine that ended by itself ended: its exit status ("signal: 9") and its last output.
+struct EndedEngine {
+  std::string status;
+  std::string output;
+};
+
 // Keeps `engine` in the slot; an engine already there is taken out and stopped.
-void keep_engine(quelvarine::StartedServer engine);
+KeptEngine keep_engine(quelvarine::StartedServer engine);
 // Takes the engine out of the slot and stops it, the lock released before the stop; nothing when
 // the slot is empty or another thread holds its lock at that moment.
 void stop_engine();
 // The process id of the engine in the slot, none when it is empty (for logs and tests).
 std::optional<int> engine_pid();
+// The engine of `generation` has ended: takes it out of the slot, ends what it left running and
+// says how it ended. None when the slot holds it no more (stopped on purpose, or replaced).
+std::optional<EndedEngine> take_ended_engine(std::uint64_t generation);
 
 }  // namespace app

@@ -71,7 +71,8 @@ std::string engine_start_failure_text(const quelvarine::StartConfigError& error,
       text);
 }
 
-void connect_engine(const EngineStartSink& report, const std::optional<BrowserEndpoint>& browser) {
+std::optional<KeptEngine> connect_engine(const EngineStartSink& report,
+                                         const std::optional<BrowserEndpoint>& browser) {
   const FoundEngine found =
       with_standin_fallback(api::find_engine_binary(), platform::current_executable());
   const api::EngineLocation& location = found.location;
@@ -99,7 +100,7 @@ void connect_engine(const EngineStartSink& report, const std::optional<BrowserEn
   if (!started) {
     report(EngineFailed{engine_start_failure_text(started.error(), location.source),
                         path_text(location.path), home_text, location.source, found.standin});
-    return;
+    return std::nullopt;
   }
   EngineReady ready{quelvarine::new_engine_client(started->url, started->token),
                     path_text(started->bin),
@@ -108,7 +109,7 @@ void connect_engine(const EngineStartSink& report, const std::optional<BrowserEn
                     found.standin,
                     storage_dir};
   report(std::move(ready));
-  keep_engine(std::move(*started));
+  return keep_engine(std::move(*started));
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 // client the application talks to it through, reports the outcome and keeps the engine in the
 // process-wide slot.
 #include "api/src/lib/engine_location.h"
+#include "app/src/engine/engine_slot.h"
 #include "app/src/engine/engine_starter_config.h"
 #include "quelvarine/src/client/engine_client.h"
 
@@ -41,7 +42,14 @@ struct EngineFailed {
   bool standin = false;
 };
 
-using EngineStartReport = std::variant<EngineReady, EngineFailed>;
+// The engine ended by itself, or a start after that failed: what the window says about it, and
+// whether another start follows.
+struct EngineStopped {
+  std::string text;
+  bool restarting = true;
+};
+
+using EngineStartReport = std::variant<EngineReady, EngineFailed, EngineStopped>;
 using EngineStartSink = std::function<void(EngineStartReport)>;
 
 struct FoundEngine {
@@ -53,10 +61,10 @@ struct FoundEngine {
 FoundEngine with_standin_fallback(api::EngineLocation found,
                                   const std::optional<std::filesystem::path>& exe);
 
-// The body of the engine-starter thread. Reports once through `report`; on success the engine is
-// then kept in the engine slot, stopping an older one.
-void connect_engine(const EngineStartSink& report,
-                    const std::optional<BrowserEndpoint>& browser = std::nullopt);
+// One start of the engine. Reports once through `report`; on success the engine is then kept in
+// the engine slot, stopping an older one, and what the slot answered is returned.
+std::optional<KeptEngine> connect_engine(
+    const EngineStartSink& report, const std::optional<BrowserEndpoint>& browser = std::nullopt);
 
 // The text a failed start is reported with: the error and its causes, or, for an installed
 // engine that is not there, the sentence that says how to get one.

@@ -27,12 +27,15 @@ quelvarine::EventStreamOptions engine_event_stream_options(
 }
 
 std::expected<void, quelvarine::ClientError> read_engine_events(
-    const quelvarine::EngineClient& client, EventSink& sink, EventResume* resume) {
+    const quelvarine::EngineClient& client, EventSink& sink, EventResume* resume,
+    std::function<bool()> stale) {
   const std::optional<std::string> resume_from = resume ? resume->last_event_id : std::nullopt;
   auto options = engine_event_stream_options(resume_from);
   // With the application gone the run ends, rather than reconnecting for as long as the
   // process lives and, at its exit, racing the libraries' own clean-up.
-  options.cancelled = std::make_shared<std::function<bool()>>([&sink] { return !sink.is_open(); });
+  // A replaced engine ends it too, so that the next run goes to the new one.
+  options.cancelled = std::make_shared<std::function<bool()>>(
+      [&sink, stale = std::move(stale)] { return !sink.is_open() || (stale && stale()); });
   auto stream = quelvarine::open_global_event_stream<quelvarine::StreamEvent>(
       client, std::move(options), quelvarine::decode_event);
   // The engine answers a resumed stream first with the id it resumes from; another id means the
@@ -62,19 +65,29 @@ std::expected<void, quelvarine::ClientError> read_engine_events(
   return {};
 }
 
-void run_event_stream_thread(quelvarine::EngineClient client, std::shared_ptr<EventSink> sink) {
+void run_event_stream_thread(std::shared_ptr<EngineClientFeed> feed,
+                             std::shared_ptr<EventSink> sink) {
   EventResume resume;
   while (true) {
+    auto [client, generation] = feed->current();
     // Any other error is answered by the next run, a second later.
-    auto run = read_engine_events(client, *sink, &resume);
+    auto run = read_engine_events(client, *sink, &resume,
+                                  [&feed, generation] { return feed->generation() != generation; });
     if (!sink->is_open()) return;
-    if (!run && run.error().as<quelvarine::ClientError::StreamRejected>()) {
+    // A refusal from an engine already replaced (another process on its old port, say) is no
+    // refusal of the new one.
+    if (!run && run.error().as<quelvarine::ClientError::StreamRejected>() &&
+        feed->generation() == generation) {
       sink->stream_refused(run.error().to_string());
       return;
     }
     std::this_thread::sleep_for(kPauseBetweenRuns);
     if (!sink->is_open()) return;
   }
+}
+
+void run_event_stream_thread(quelvarine::EngineClient client, std::shared_ptr<EventSink> sink) {
+  run_event_stream_thread(std::make_shared<EngineClientFeed>(std::move(client)), std::move(sink));
 }
 
 }  // namespace app

@@ -6,14 +6,16 @@
 #include "quelvarine/src/events/decode_event.h"
 #include "quelvarine/src/events/event_stream_options.h"
 
+#include "quelvarine/src/client/engine_client.h"
+
+#include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
-
-namespace quelvarine {
-struct EngineClient;
-}
+#include <utility>
 
 namespace app {
 
@@ -45,15 +47,45 @@ struct EventResume {
 quelvarine::EventStreamOptions engine_event_stream_options(
     std::optional<std::string> last_event_id = std::nullopt);
 
-// One stream run: reads the global event stream until it ends or the sink is gone (nothing), or
-// until an error other than an undecoded event (that error). With `resume`, the run starts after
-// its last event id, tells the sink when the engine could not resume there, and leaves the last
-// id it saw in it.
+// One stream run: reads the global event stream until it ends, the sink is gone or `stale` holds
+// (nothing), or until an error other than an undecoded event (that error). With `resume`, the run
+// starts after its last event id, tells the sink when the engine could not resume there, and
+// leaves the last id it saw in it.
 std::expected<void, quelvarine::ClientError> read_engine_events(
-    const quelvarine::EngineClient& client, EventSink& sink, EventResume* resume = nullptr);
+    const quelvarine::EngineClient& client, EventSink& sink, EventResume* resume = nullptr,
+    std::function<bool()> stale = nullptr);
 
-// The event thread's body: stream runs one after another, a second apart, while the sink is open
-// and the engine has not refused the stream.
+// The engine the event thread reads from. A new engine (one started again after the last ended)
+// replaces it; the thread's current stream then ends, and the next goes to the new engine,
+// resuming after the last event the old one delivered.
+class EngineClientFeed {
+ public:
+  explicit EngineClientFeed(quelvarine::EngineClient client) : client_(std::move(client)) {}
+  void replace(quelvarine::EngineClient client) {
+    std::lock_guard lock(mutex_);
+    client_ = std::move(client);
+    ++generation_;
+  }
+  std::pair<quelvarine::EngineClient, std::uint64_t> current() const {
+    std::lock_guard lock(mutex_);
+    return {client_, generation_};
+  }
+  std::uint64_t generation() const {
+    std::lock_guard lock(mutex_);
+    return generation_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  quelvarine::EngineClient client_;  // guarded by mutex_
+  std::uint64_t generation_ = 0;     // guarded by mutex_
+};
+
+// The event thread's body: stream runs one after another, a second apart, each to the feed's
+// current engine, while the sink is open and the current engine has not refused the stream.
+void run_event_stream_thread(std::shared_ptr<EngineClientFeed> feed,
+                             std::shared_ptr<EventSink> sink);
+// The same, for an engine that is never replaced.
 void run_event_stream_thread(quelvarine::EngineClient client, std::shared_ptr<EventSink> sink);
 
 }  // namespace app

@@ -101,10 +101,16 @@ PartUpdate apply_part_update_where(std::vector<TranscriptMessage>& transcript,
   if (const auto found = find_part_position(message, part_id)) {
     TranscriptPart& stored = message.parts[*found];
     if (delta && is_text_like(stored) && is_text_like(*fresh)) {
-      // The stored text grows by the delta in place, without copying what came before.
-      std::string* text = text_of(stored);
-      text->append(*delta);
-      std::swap(*text_of(*fresh), *text);
+      // A part that carries its whole text (more than the delta, ending with it) stands as it
+      // is: the stored text may already hold the delta (read from the store while the event
+      // waited in the queue, or after the engine was started again), and would show it twice.
+      std::string* carried = text_of(*fresh);
+      if (carried->size() <= delta->size() || !carried->ends_with(*delta)) {
+        // The stored text grows by the delta in place, without copying what came before.
+        std::string* text = text_of(stored);
+        text->append(*delta);
+        std::swap(*carried, *text);
+      }
     }
     if (auto* new_file = std::get_if<FilePart>(&*fresh))
       if (const auto* old_file = std::get_if<FilePart>(&stored);

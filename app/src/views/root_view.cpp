@@ -4,6 +4,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/save_state.h"
 #include "app/src/settings/theme.h"
+#include "app/src/views/banners/engine_banner.h"
 #include "app/src/views/banners/notice_toast.h"
 #include "app/src/views/banners/rewind_bar.h"
 #include "app/src/views/banners/session_banner.h"
@@ -147,6 +148,7 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
                              .child(render_toolbar(root, window, cx, c))
                              .child(render_transcript_frame(root, window, cx, c))
                              .child(render_rewind_bar(root, cx, c))
+                             .child(render_engine_banner(root, c))
                              .child(render_session_banner(root, cx, c))
                              .child(render_notice(root, cx, c))
                              .child(render_composer(root, window, cx, c)));

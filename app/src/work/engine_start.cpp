@@ -1,5 +1,7 @@
 #include "app/src/work/engine_start.h"
 
+#include "app/src/engine/engine_restart.h"
+
 #include <thread>
 
 namespace app {
@@ -27,6 +29,9 @@ struct ToMessage {
         std::move(failed.error),
         EngineInfo{source_of(failed.source), std::move(failed.bin), std::move(failed.home)}};
   }
+  AppMessage operator()(EngineStopped& stopped) {
+    return message::EngineStopped{std::move(stopped.text), stopped.restarting};
+  }
 };
 
 }  // namespace
@@ -37,9 +42,11 @@ AppMessage engine_start_message(EngineStartReport report) {
 
 void start_engine_starter(AppMessageSender sender) {
   std::thread([sender = std::move(sender)] {
-    connect_engine([&](EngineStartReport report) {
-      send_app_message(sender, engine_start_message(std::move(report)));
-    });
+    run_engine_starter(
+        [&](EngineStartReport report) {
+          send_app_message(sender, engine_start_message(std::move(report)));
+        },
+        [&] { return sender.is_open(); });
   }).detach();
 }
 

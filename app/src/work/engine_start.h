@@ -1,5 +1,6 @@
 #pragma once
-// The engine-starter thread: starts the engine and posts ServerReady or ServerFailed.
+// The engine-starter thread: starts the engine and posts ServerReady or ServerFailed; starts it
+// again, posting EngineStopped first, each time it ends by itself.
 #include "app/src/core/app_message.h"
 #include "app/src/engine/engine_starter.h"
 
@@ -8,7 +9,7 @@ namespace app {
 // The message a start report becomes on the UI thread.
 AppMessage engine_start_message(EngineStartReport report);
 
-// Starts the detached thread; the UI never waits for it.
+// Starts the detached thread; the UI never waits for it. It ends once the UI's receiver is gone.
 void start_engine_starter(AppMessageSender sender);
 
 }  // namespace app

@@ -5,11 +5,11 @@
 namespace apptest {
 
 WindowApp::WindowApp(const std::filesystem::path& project, ui::headless::Rendering rendering,
-                     ui::Appearance appearance, bool read_settings)
+                     ui::Appearance appearance, bool read_settings, bool start_engine)
     : app_(rendering) {
   app_.platform().appearance_ = appearance;
   running_.emplace(
-      app::finish_launching(app_.app(), app::StartUpOptions{.start_engine = false,
+      app::finish_launching(app_.app(), app::StartUpOptions{.start_engine = start_engine,
                                                             .read_settings = read_settings,
                                                             .working_folder = project,
                                                             .keep_awake = false}));

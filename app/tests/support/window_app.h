@@ -1,7 +1,8 @@
 #pragma once
 // The real start-up on the headless UI backend: the window, the root view and its message loop
 // as the application opens them, with the engine handed over by the test (the stand-in, or a
-// failure) instead of the engine-starter thread. Driven by element id.
+// failure) instead of the engine-starter thread, unless the test asks for the starter itself.
+// Driven by element id.
 #include "app/src/core/root.h"
 #include "app/src/core/start_up.h"
 #include "ui/src/platform/headless/headless.h"
@@ -16,8 +17,10 @@ namespace apptest {
 class WindowApp {
  public:
   // `read_settings`: start-up reads the settings file of the configuration folder the test set.
+  // `start_engine`: start-up's own engine starter starts the engine.
   WindowApp(const std::filesystem::path& project, ui::headless::Rendering rendering,
-            ui::Appearance appearance = ui::Appearance::Light, bool read_settings = false);
+            ui::Appearance appearance = ui::Appearance::Light, bool read_settings = false,
+            bool start_engine = false);
   ~WindowApp();
 
   app::Root& root();

@@ -71,6 +71,8 @@ struct SseEventSource::State {
   // Whether the open connection delivered an event: only then did connecting succeed. A server
   // that answers 200 and then fails would otherwise reset the give-up counters every time.
   bool delivered = false;
+  // How long the open connection has sent nothing, counted while its wait is cut in slices.
+  std::chrono::nanoseconds silent_for{0};
   bool finished = false;
 
   void tell(const StreamFailure& failure) {
@@ -160,8 +162,28 @@ struct SseEventSource::State {
                                             SseParser::kMaxEventBytes >> 20)}});
   }
 
+  // The wait for data on the open connection: whole when nothing can cancel the stream, else in
+  // slices, so that a cancelled stream ends soon also while the engine is silent.
+  std::optional<std::chrono::nanoseconds> read_slice() const {
+    constexpr std::chrono::nanoseconds kSlice = std::chrono::milliseconds(250);
+    if (!options.cancelled) return options.idle_timeout;
+    if (!options.idle_timeout) return kSlice;
+    return std::min(kSlice, *options.idle_timeout - silent_for);
+  }
+
   void read_open_connection() {
-    auto next = connection->next_chunk(options.idle_timeout);
+    const auto slice = read_slice();
+    auto next = connection->next_chunk(slice);
+    if (std::holds_alternative<SseConnection::Idle>(next) && options.cancelled) {
+      silent_for += *slice;
+      if (is_cancelled()) {
+        connection.reset();
+        finished = true;
+        return;
+      }
+      if (!options.idle_timeout || silent_for < *options.idle_timeout) return;
+    }
+    if (!std::holds_alternative<SseConnection::Idle>(next)) silent_for = {};
     if (auto* chunk = std::get_if<SseConnection::Chunk>(&next)) {
       take_chunk(chunk->bytes);
     } else if (auto* failed = std::get_if<SseConnection::Failed>(&next)) {
@@ -216,6 +238,7 @@ struct SseEventSource::State {
     const std::uint16_t status = (*opened)->status();
     if (status >= 200 && status <= 299) {
       connection = std::move(*opened);
+      silent_for = {};
       parser.reset();
       delivered = false;
     } else if (status == 401 || status == 403 || status == 404) {

@@ -21,6 +21,7 @@ EngineServer& EngineServer::operator=(EngineServer&& other) noexcept {
     token_ = std::move(other.token_);
     bin_ = std::move(other.bin_);
     output_ = std::move(other.output_);
+    exit_status_ = std::move(other.exit_status_);
   }
   return *this;
 }
@@ -43,7 +44,7 @@ void stop_engine_process(EngineServer& server) {
   // started ends with it, also when the engine itself had already exited.
   server.job_.close();
   process.kill();
-  (void)process.wait();
+  if (auto status = process.wait()) server.exit_status_ = *status;
 }
 
 }  // namespace quelvarine

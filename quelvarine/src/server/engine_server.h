@@ -25,6 +25,8 @@ class EngineServer {
   const std::filesystem::path& bin() const { return bin_; }
   // The engine's process id while it runs (for the application's logs and tests).
   std::optional<int> pid() const;
+  // How the engine ended, once stopped (by `stop_engine_process`, also after it died by itself).
+  const std::optional<platform::ExitStatus>& exit_status() const { return exit_status_; }
   std::string output_snapshot() const {
     return output_ ? output_->output_snapshot() : std::string();
   }
@@ -37,6 +39,7 @@ class EngineServer {
   std::string token_;
   std::filesystem::path bin_;
   std::shared_ptr<OutputBuffer> output_;
+  std::optional<platform::ExitStatus> exit_status_;
 };
 
 // Stops the engine and everything it started; stopping twice is harmless.

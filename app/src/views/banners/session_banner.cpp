@@ -3,6 +3,7 @@
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
+#include "app/src/views/banners/banner_strip.h"
 #include "app/src/views/controls.h"
 #include "ui/src/ui.h"
 
@@ -47,29 +48,8 @@ ui::AnyElement render_session_banner(Root& root, ui::Context<Root>& cx, const Vi
     refresh_state(r);
     cx.notify();
   };
-  ui::Div strip = ui::div()
-                      .id("banner")
-                      .w_full()
-                      .max_w(ui::px(768))
-                      .flex()
-                      .items_center()
-                      .gap(ui::px(10))
-                      .px(ui::px(12))
-                      .py(ui::px(8))
-                      .rounded(ui::px(12))
-                      .border_1()
-                      .border_color(tint.opacity(0.35f))
-                      .bg(tint.opacity(0.08f))
-                      .text_size(c.text_size(13))
-                      .child(icon(retrying ? Icon::RotateCcw : Icon::TriangleAlert, 14, tint))
-                      .child(ui::div()
-                                 .id("banner-text")
-                                 .flex_1()
-                                 .flex_basis(ui::px(0))
-                                 .min_w(ui::px(0))
-                                 .line_height(ui::relative(1.45f))
-                                 .text_color(c.text)
-                                 .child(ui::text(banner->text)));
+  ui::Div strip = banner_strip("banner", retrying ? Icon::RotateCcw : Icon::TriangleAlert, tint,
+                               banner->text, c);
   if (countdown)
     std::move(strip).child(ui::div()
                                .id("banner-countdown")
@@ -92,13 +72,7 @@ ui::AnyElement render_session_banner(Root& root, ui::Context<Root>& cx, const Vi
                              .hover([tint](auto s) { return s.bg(tint.opacity(0.12f)); })
                              .on_click(cx.listener(retry))
                              .child(ui::text("Retry")));
-  return ui::div()
-      .flex()
-      .justify_center()
-      .px(ui::px(24))
-      .pb(ui::px(8))
-      .flex_shrink_0()
-      .child(std::move(strip));
+  return banner_row(std::move(strip));
 }
 
 }  // namespace app

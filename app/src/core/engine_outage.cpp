@@ -1,0 +1,64 @@
+#include "app/src/core/engine_outage.h"
+
+#include "app/src/core/event_stream_start.h"
+#include "app/src/core/root.h"
+
+#include <vector>
+
+namespace app {
+
+namespace {
+
+json::Value idle_status_event(const std::string& session_id) {
+  json::Object status;
+  status.set("type", "idle");
+  json::Object properties;
+  properties.set("sessionID", session_id);
+  properties.set("status", std::move(status));
+  json::Object event;
+  event.set("type", "session.status");
+  event.set("properties", std::move(properties));
+  return event;
+}
+
+// Ends every running turn as the engine would have: idle, with the error that says why.
+void close_running_turns(AppModel& model) {
+  std::vector<std::string> running;
+  for (const auto& [id, started] : model.busy_sessions) running.push_back(id);
+  for (const SessionEntry& entry : model.sessions)
+    if (entry.running && !model.busy_sessions.contains(entry.id)) running.push_back(entry.id);
+  for (const std::string& id : running) {
+    model.banners.insert_or_assign(
+        id, BannerState{BannerKind::Error, std::string(kAnswerInterruptedText), 0, std::nullopt});
+    // An error banner outlasts the idle status, as after a failed turn.
+    model.apply_session_status(idle_status_event(id));
+  }
+  model.rebuild_active_session_view();
+}
+
+}  // namespace
+
+void handle_message(Root& root, message::EngineStopped& m) {
+  root.engine.reset();
+  root.blocking.reset();
+  root.model.server.status = m.restarting ? ServerStatus::Starting : ServerStatus::Error;
+  // The toolbar says it in short; the banner says why.
+  root.model.server.error =
+      m.restarting ? std::nullopt : std::optional<std::string>(kEngineGivenUpText);
+  close_running_turns(root.model);
+  root.engine_outage = EngineOutage{std::move(m.text), m.restarting};
+}
+
+void note_engine_ready(Root& root, const quelvarine::EngineClient& client) {
+  if (!root.event_feed)
+    root.event_feed = start_engine_event_stream(client, root.sender);
+  else
+    root.event_feed->replace(client);
+  if (!root.engine_outage) return;
+  // The stream resumes after its last event, so the transcript needs no new read; an engine that
+  // cannot resume there says so, and the gap is read again (EventStreamGap).
+  root.engine_outage.reset();
+  root.view.notice_to_show = std::string(kEngineBackText);
+}
+
+}  // namespace app

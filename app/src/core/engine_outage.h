@@ -1,0 +1,32 @@
+#pragma once
+// The engine gone while the application runs: what the window says until it is back, the turns
+// it ended, and the return of the engine.
+#include "app/src/core/app_message.h"
+
+#include <string>
+
+namespace app {
+
+struct Root;
+
+// Shown by the engine banner while the engine is down.
+struct EngineOutage {
+  std::string text;
+  bool restarting = true;  // the engine starter is starting it again
+};
+
+inline constexpr std::string_view kAnswerInterruptedText =
+    "This answer was interrupted: the engine stopped.";
+inline constexpr std::string_view kEngineBackText = "The engine is running again.";
+inline constexpr std::string_view kEngineGivenUpText =
+    "the engine stopped and could not be started again";
+
+// The engine ended by itself: every control that needs it answers "server not ready" from now,
+// the answers it was writing are closed as interrupted, and the banner says what happened.
+void handle_message(Root& root, message::EngineStopped& m);
+
+// The engine is ready (again): the banner goes, and, after an outage, a notice says it is back.
+// The event stream follows the new engine, resuming after the last event it delivered.
+void note_engine_ready(Root& root, const quelvarine::EngineClient& client);
+
+}  // namespace app

@@ -1,0 +1,96 @@
+#include "app/src/engine/engine_restart.h"
+
+#include "quelvarine/src/events/backoff.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <random>
+#include <thread>
+
+namespace app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::milliseconds kWatchSlice{250};
+
+// Sleeps `delay` in slices; false as soon as the application is gone.
+bool pause_while_wanted(std::chrono::nanoseconds delay, const std::function<bool()>& wanted) {
+  const auto end = Clock::now() + delay;
+  while (Clock::now() < end) {
+    if (!wanted()) return false;
+    std::this_thread::sleep_for(
+        std::min<std::chrono::nanoseconds>(kWatchSlice, end - Clock::now()));
+  }
+  return wanted();
+}
+
+// Waits for the kept engine to end by itself; its end, or none when waiting is over for another
+// reason (the application gone, the engine stopped on purpose or replaced, no watch).
+std::optional<EndedEngine> wait_for_end(const KeptEngine& kept,
+                                        const std::function<bool()>& wanted) {
+  if (!kept.watch) {
+    std::fputs("the engine's end cannot be watched; it will not be started again\n", stderr);
+    return std::nullopt;
+  }
+  while (!kept.watch->ended_within(kWatchSlice))
+    if (!wanted()) return std::nullopt;
+  auto ended = take_ended_engine(kept.generation);
+  if (ended)
+    std::fputs(fmt::format("the engine ended by itself ({}); its last output:\n{}\n", ended->status,
+                           ended->output)
+                   .c_str(),
+               stderr);
+  return ended;
+}
+
+}  // namespace
+
+std::chrono::nanoseconds restart_delay(const RestartPolicy& policy, std::uint32_t attempt) {
+  static thread_local std::mt19937 random{std::random_device{}()};
+  return quelvarine::backoff_delay(policy.first_delay, policy.longest_delay, attempt,
+                                   quelvarine::jitter_from_random(random()));
+}
+
+std::string engine_stopped_text(const std::string& status, bool restarting) {
+  return fmt::format("The engine stopped unexpectedly ({}). {}", status,
+                     restarting ? "Starting it again…"
+                                : "It stopped too often; restart the application to try again.");
+}
+
+std::string restart_failed_text(const std::string& error, bool restarting) {
+  return fmt::format("The engine could not be started again: {}. {}", error,
+                     restarting ? "Trying again…" : "Restart the application to try again.");
+}
+
+void run_engine_starter(const EngineStartSink& report, const std::function<bool()>& wanted,
+                        const RestartPolicy& policy) {
+  std::optional<KeptEngine> kept = connect_engine(report);
+  std::uint32_t tries = 0;  // new starts in a row that failed or did not last
+  while (kept) {
+    const auto began = Clock::now();
+    auto ended = wait_for_end(*kept, wanted);
+    if (!ended) return;
+    if (Clock::now() - began >= policy.settled) tries = 0;
+    kept.reset();
+    std::string text = engine_stopped_text(ended->status, tries < policy.attempts);
+    while (!kept) {
+      report(EngineStopped{text, tries < policy.attempts});
+      if (tries >= policy.attempts) return;
+      ++tries;
+      if (!pause_while_wanted(restart_delay(policy, tries), wanted)) return;
+      // A failed new start is said by the banner, not as a failed first start.
+      std::optional<std::string> failed;
+      kept = connect_engine([&](EngineStartReport start) {
+        if (auto* error = std::get_if<EngineFailed>(&start))
+          failed = std::move(error->error);
+        else
+          report(std::move(start));
+      });
+      if (!kept) text = restart_failed_text(failed.value_or(""), tries < policy.attempts);
+    }
+  }
+}
+
+}  // namespace app

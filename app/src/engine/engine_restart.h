@@ -1,0 +1,37 @@
+#pragma once
+// The engine starter's whole life: the first start, then, each time the engine ends by itself, a
+// word to the window and a new start after a growing pause, until the engine keeps running, the
+// starts fail too often, or the application is gone.
+#include "app/src/engine/engine_starter.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace app {
+
+struct RestartPolicy {
+  // The pause before a new start: doubling from the first to the longest, with a jitter of ±25 %.
+  std::chrono::milliseconds first_delay{1000};
+  std::chrono::milliseconds longest_delay{30000};
+  // The new starts in a row that may fail, or end by themselves too soon, before giving up.
+  std::uint32_t attempts = 6;
+  // An engine that ran this long ended on its own account: the count starts again.
+  std::chrono::milliseconds settled{60000};
+};
+
+// The pause before the `attempt`-th new start in a row (1 for the first).
+std::chrono::nanoseconds restart_delay(const RestartPolicy& policy, std::uint32_t attempt);
+
+// What the window says when the engine ended by itself with `status`, and when a new start failed
+// with `error`; `restarting` tells whether another start follows.
+std::string engine_stopped_text(const std::string& status, bool restarting);
+std::string restart_failed_text(const std::string& error, bool restarting);
+
+// The body of the engine-starter thread. A failed first start stays failed. `wanted` is asked
+// often and ends the thread once false; an engine stopped on purpose (quit) ends it too.
+void run_engine_starter(const EngineStartSink& report, const std::function<bool()>& wanted,
+                        const RestartPolicy& policy = {});
+
+}  // namespace app

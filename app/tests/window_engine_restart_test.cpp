@@ -1,0 +1,209 @@
+// The engine killed while an answer streams, with the application's own engine starter: the window
+// says so, closes the answer as interrupted, answers every control with its notice while the
+// engine is down, starts the engine again, resumes the event stream and works as before, and
+// shows nothing twice.
+#include "app/src/core/engine_outage.h"
+#include "app/src/engine/engine_slot.h"
+#include "app/src/model/running_state.h"
+#include "app/src/views/root_view.h"
+#include "app/tests/support/window_app.h"
+#include "quelvarine/tests/support/standin.h"
+#include "quelvarine/tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class WindowEngineRestart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(std::filesystem::exists(qvtest::standin_binary()))
+        << "build the standin_engine target first";
+    std::filesystem::create_directories(project_);
+    env_.set("KVO_CLI_BIN", qvtest::standin_binary().string());
+    env_.set("QUELVARINE_HOME", (home_ / "engine").string());
+    env_.set("HOME", (home_ / "user").string());
+    env_.set("XDG_CONFIG_HOME", (home_ / "config").string());
+  }
+  void TearDown() override {
+    win_.reset();
+    app::stop_engine();
+  }
+
+  const app::AppModel& model() { return win_->model(); }
+  ui::headless::TestWindow& w() { return win_->window(); }
+  std::optional<std::string> notice() {
+    const auto& n = win_->root().view.notice;
+    return n ? std::optional<std::string>(**n) : std::nullopt;
+  }
+  bool running() { return app::running_active_session(model()).has_value(); }
+  bool ready() { return model().server.status == app::ServerStatus::Ready; }
+  const app::TranscriptMessage* last_answer() {
+    const auto& t = model().transcript;
+    return !t.empty() && t.back().role == "assistant" ? &t.back() : nullptr;
+  }
+  std::size_t user_messages_reading(std::string_view text) {
+    const auto& t = model().transcript;
+    return std::count_if(t.begin(), t.end(), [&](const app::TranscriptMessage& m) {
+      return m.role == "user" && app::message_text(m) == text;
+    });
+  }
+  // What the transcript holds, for failure messages.
+  std::string seen() {
+    std::string out;
+    for (const auto& m : model().transcript)
+      out += m.id + " " + m.role + ": " + app::message_text(m).substr(0, 60) + "\n";
+    return out;
+  }
+
+  qvtest::TempDir home_;
+  std::filesystem::path project_ = home_ / "project";
+  qvtest::ScopedEnv env_{{"KVO_CLI_BIN", std::nullopt},
+                         {"KVO_SERVER_CONFIG", std::nullopt},
+                         {"QUELVARINE_HOME", std::nullopt},
+                         {"QUELVARINE_STANDIN_PACE_PERCENT", "10"},
+                         {"XDG_DATA_HOME", std::nullopt}};
+  std::optional<apptest::WindowApp> win_;
+};
+
+// The numbers of "tick N " deltas in order; the answer of a `ticks:` prompt is nothing else.
+std::vector<int> tick_numbers(const std::string& text) {
+  std::vector<int> out;
+  std::istringstream in(text);
+  std::string word;
+  int n = 0;
+  while (in >> word >> n)
+    if (word == "tick") out.push_back(n);
+  return out;
+}
+
+TEST_F(WindowEngineRestart, AKilledEngineIsSaidStartedAgainAndTheWindowGoesOnWithoutDoubles) {
+  win_.emplace(project_, ui::headless::Rendering::Recorded, ui::Appearance::Light, false, true);
+  ASSERT_TRUE(win_->pump_until([&] { return ready(); })) << model().server.error.value_or("");
+  const auto first_pid = app::engine_pid();
+  ASSERT_TRUE(first_pid);
+
+  // A slow answer streams in a new session.
+  ASSERT_TRUE(w().click("composer"));
+  w().type_text("Count ticks:2000");
+  w().keystrokes("enter");
+  ASSERT_TRUE(win_->pump_until([&] {
+    const auto* answer = last_answer();
+    return running() && answer && tick_numbers(app::message_text(*answer)).size() >= 10;
+  })) << seen();
+  const std::string session = *model().active_session_id;
+
+  ASSERT_EQ(::kill(*first_pid, SIGKILL), 0);
+  ASSERT_TRUE(win_->pump_until([&] { return win_->root().engine_outage.has_value(); }, 10s));
+  // The engine starter waits a second before the new start: the window is seen without engine.
+  win_->draw();
+  ASSERT_TRUE(w().bounds("engine-banner"));
+  EXPECT_EQ(win_->root().engine_outage->text,
+            "The engine stopped unexpectedly (signal: 9). Starting it again…");
+  EXPECT_FALSE(running()) << "the answer is closed";
+  EXPECT_FALSE(w().bounds("live-row")) << "and its live row goes";
+  ASSERT_TRUE(model().banner);
+  EXPECT_EQ(model().banner->text, app::kAnswerInterruptedText);
+  EXPECT_TRUE(w().bounds("banner"));
+  EXPECT_EQ(model().server.status, app::ServerStatus::Starting);
+
+  // Every control that needs the engine says it is not there, and the prompt stays written.
+  ASSERT_TRUE(w().click("composer"));
+  w().type_text("After the restart");
+  w().keystrokes("enter");
+  EXPECT_EQ(model().composer.text, "After the restart");
+  EXPECT_EQ(notice(), "server not ready");
+  win_->root().view.notice.reset();
+  ASSERT_TRUE(w().click("new-session"));
+  EXPECT_EQ(notice(), "server not ready");
+  ASSERT_TRUE(w().click("banner-retry"));
+  EXPECT_EQ(notice(), "Could not retry: server not ready");
+  EXPECT_EQ(model().active_session_id, session);
+
+  // The engine comes back: the banner goes, a notice says so, the stream follows the new engine.
+  ASSERT_TRUE(win_->pump_until([&] { return ready() && !win_->root().engine_outage; }, 20s));
+  EXPECT_EQ(notice(), app::kEngineBackText);
+  const auto second_pid = app::engine_pid();
+  ASSERT_TRUE(second_pid);
+  EXPECT_NE(*second_pid, *first_pid);
+  win_->draw();
+  EXPECT_FALSE(w().bounds("engine-banner"));
+  EXPECT_EQ(model().composer.text, "After the restart") << "the composer kept its text";
+
+  // What the old engine stored of the answer is shown once, its ticks in order without repeats.
+  ASSERT_TRUE(win_->pump_until([&] { return !running() && last_answer(); }));
+  const std::vector<int> ticks = tick_numbers(app::message_text(*last_answer()));
+  ASSERT_FALSE(ticks.empty()) << seen();
+  for (std::size_t i = 0; i < ticks.size(); ++i)
+    ASSERT_EQ(ticks[i], static_cast<int>(i) + 1) << app::message_text(*last_answer());
+  EXPECT_LT(ticks.size(), 2000u) << "the answer was cut where the engine died";
+
+  // A prompt sent now is answered through the new engine, heard on the resumed stream.
+  ASSERT_TRUE(w().click("composer"));
+  w().keystrokes("enter");
+  ASSERT_TRUE(win_->pump_until([&] {
+    const auto* answer = last_answer();
+    return user_messages_reading("After the restart") == 1 && answer &&
+           !app::message_text(*answer).empty() && !running();
+  })) << seen();
+  win_->pump_until([] { return false; }, 500ms);
+  EXPECT_EQ(user_messages_reading("Count ticks:2000"), 1u) << seen();
+  EXPECT_EQ(user_messages_reading("After the restart"), 1u) << seen();
+  std::set<std::string> ids;
+  for (const auto& m : model().transcript)
+    EXPECT_TRUE(ids.insert(m.id).second) << "shown twice: " << m.id << "\n" << seen();
+  EXPECT_EQ(model().transcript.size(), 4u) << seen();
+  EXPECT_EQ(std::count_if(model().sessions.begin(), model().sessions.end(),
+                          [&](const app::SessionEntry& s) { return s.id == session; }),
+            1);
+}
+
+TEST(WindowEngineBanner, CapturedWhileTheEngineIsStartedAgainAndOnceGivenUpInLightAndDark) {
+  qvtest::TempDir home;
+  const auto project = home / "project";
+  std::filesystem::create_directories(project);
+  for (auto [appearance, suffix] :
+       {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {
+    apptest::WindowApp win(project, ui::headless::Rendering::Pixels, appearance);
+    app::Root& root = win.root();
+    root.engine_outage =
+        app::EngineOutage{"The engine stopped unexpectedly (signal: 9). Starting it again…", true};
+    root.model.banners.insert_or_assign(
+        "", app::BannerState{app::BannerKind::Error, std::string(app::kAnswerInterruptedText), 0,
+                             std::nullopt});
+    root.model.refresh_banner();
+    win.window().window().refresh();
+    win.draw();
+    const auto engine = win.window().bounds("engine-banner");
+    const auto session = win.window().bounds("banner");
+    ASSERT_TRUE(engine && session);
+    EXPECT_LT(engine->origin.y, session->origin.y) << "the engine's word comes first";
+    auto frame = ui::headless::match_reference(
+        win.window().capture(),
+        std::string(QV_TEST_DATA) + "/engine_banner_restarting_" + suffix + ".png");
+    EXPECT_TRUE(frame.has_value()) << frame.error();
+
+    app::message::EngineStopped given_up{
+        "The engine could not be started again: cannot start /opt/quelvarine: No such file or "
+        "directory. Restart the application to try again.",
+        false};
+    app::handle_message(root, given_up);
+    EXPECT_EQ(app::engine_status_text(root.model),
+              "Server error: the engine stopped and could not be started again");
+    win.window().window().refresh();
+    win.draw();
+    frame = ui::headless::match_reference(
+        win.window().capture(),
+        std::string(QV_TEST_DATA) + "/engine_banner_given_up_" + suffix + ".png");
+    EXPECT_TRUE(frame.has_value()) << frame.error();
+  }
+}
+
+}  // namespace

@@ -104,7 +104,9 @@ TEST_F(TranscriptEvents, ATurnAppliedWhereItStandsIsTheTranscriptAReloadGives) {
 }
 
 TEST_F(TranscriptEvents, OnlyWhatTheModelCannotSeeStartsAReload) {
-  EXPECT_FALSE(reloads(message_updated("m1", "user", 1000)));
+  EXPECT_TRUE(reloads(message_updated("m1", "user", 1000)))
+      << "a new prompt is read whole: its parts may come only in its record";
+  EXPECT_FALSE(reloads(message_updated("m1", "user", 1000))) << "a prompt it holds is not";
   EXPECT_FALSE(reloads(part_updated(text_part("m1", "p1", "Hi", 1001))));
   EXPECT_FALSE(
       reloads(part_updated(R"({"id":"p0","sessionID":"s","messageID":"m1","type":"step-start"})")))

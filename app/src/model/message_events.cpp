@@ -166,8 +166,11 @@ bool apply_active_transcript_event(AppModel& model, const json::Value& event) {
     }
     const std::size_t at = insert_message_in_order(
         model.transcript, TranscriptMessage{id, std::move(role), {}, {}, time});
-    if (model.transcript[at].role == "user") refresh_chapter_of(model, at, true);
-    return true;
+    if (model.transcript[at].role != "user") return true;
+    refresh_chapter_of(model, at, true);
+    // A prompt's parts may come only in its record, never as part events: a new user message
+    // shows where it stands and is read whole once more, or it could stand empty.
+    return false;
   }
   if (type == "message.part.updated") {
     // A part that shows nothing (a step marker, a synthetic part) of a message the transcript

@@ -271,8 +271,23 @@ TEST_F(WindowCards, TheModeMenuSetsTheSessionsModeAndItsDigitKeysChooseRows) {
   EXPECT_FALSE(shown("mode-dontAsk"));
   ASSERT_TRUE(win_->window().click("mode-acceptEdits"));
   EXPECT_EQ(win_->model().active_permission_mode(), q::blocking::PermissionMode::AcceptEdits);
+  win_->draw();
+  EXPECT_FALSE(shown("mode-menu")) << "a choice closes the menu";
+
+  // The mode already in force closes the menu as another does, and leaves the mode as it is.
+  ASSERT_TRUE(win_->window().click("mode-pill"));
+  win_->draw();
+  ASSERT_TRUE(win_->window().click("mode-acceptEdits"));
+  win_->draw();
+  EXPECT_FALSE(shown("mode-menu"));
+  EXPECT_EQ(win_->model().active_permission_mode(), q::blocking::PermissionMode::AcceptEdits);
+
+  ASSERT_TRUE(win_->window().click("mode-pill"));
+  win_->draw();
   win_->window().keystrokes("4");
   EXPECT_EQ(win_->model().active_permission_mode(), q::blocking::PermissionMode::Plan);
+  win_->draw();
+  EXPECT_FALSE(shown("mode-menu"));
 }
 
 TEST_F(WindowCards, TheAgentPickerIsDrivenByItsPillAndKeys) {
@@ -335,6 +350,35 @@ TEST_F(WindowCards, TheModelPickerFiltersAsOneTypesAndEnterChoosesTheFirstMatch)
   win_->draw();
   EXPECT_EQ(win_->model().settings.model, "ardent/ardent-swift");
   EXPECT_FALSE(shown("model-picker"));
+}
+
+// The controls whose overlay, popover or pane is not built yet say so when pressed; the plan
+// card stays for its answer.
+TEST_F(WindowCards, ControlsOfWhatIsNotBuiltYetSaySoWhenPressed) {
+  open_session();
+  prompt("plan:ready");
+  ASSERT_TRUE(until_shown("plan-card"));
+  const auto notice = [&]() -> std::string {
+    const auto& n = win_->root().view.notice;
+    return n ? std::string(**n) : std::string();
+  };
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"context-ring"}, "The usage details are not available in this version yet."},
+      {{"dictation"}, "Dictation is not available in this version yet."},
+      {{"model-pill", "model-picker-connect"},
+       "The providers overlay is not available in this version yet."},
+      {{"plan-open-pane"}, "Showing a side pane is not available in this version yet."},
+  };
+  for (const auto& [presses, text] : cases) {
+    win_->root().view.notice.reset();
+    for (const std::string& id : presses) {
+      win_->draw();
+      ASSERT_TRUE(win_->window().click(id)) << id;
+    }
+    EXPECT_EQ(notice(), text) << presses.back();
+  }
+  win_->draw();
+  EXPECT_TRUE(shown("plan-card"));
 }
 
 // Each card as it first shows, in a session of its own under a fixed title, in light and dark:

@@ -74,17 +74,6 @@ std::string replace_all(std::string text, const std::string& from, const std::st
   return text;
 }
 
-// Controls known to do nothing yet when pressed, each still to be made to act: the walk passes
-// them over.
-const std::set<std::string> kNotYetActing = {
-    "context-ring",          // the composer's context ring opens nothing
-    "dictation",             // a refused dictation is not shown
-    "session-{0}",           // opening the open session again does not focus the composer
-    "model-picker-connect",  // "Connect provider…" opens no providers overlay
-    "mode-default",          // choosing the mode in force leaves the menu open
-    "plan-open-pane",        // the plan card's "Open in pane" opens no pane
-};
-
 class WindowControlsWalk : public apptest::StandinWindow {
  protected:
   ui::headless::TestWindow& w() { return win_->window(); }
@@ -129,6 +118,9 @@ class WindowControlsWalk : public apptest::StandinWindow {
   void settle() {
     // Let the loads the opening started land, so that they are not taken for a press's effect.
     win_->pump_until([] { return false; }, 300ms);
+    // Opening the session focused its composer; with nothing focused, a press that only brings
+    // the keyboard back to it (the open session's own row) is seen to act.
+    w().window().blur();
     w().move_to(ui::Point{ui::px(1270), ui::px(5)});
     win_->draw();
   }
@@ -273,7 +265,6 @@ class WindowControlsWalk : public apptest::StandinWindow {
     std::vector<std::string> idle;
     std::vector<std::pair<std::string, std::string>> deeper;
     for (const std::string& id : first) {
-      if (kNotYetActing.contains(id)) continue;
       scene = make();
       const std::set<std::string> before = drawn_ids();
       if (!press_changes(concrete(id, scene))) {
@@ -293,7 +284,6 @@ class WindowControlsWalk : public apptest::StandinWindow {
       }
     }
     for (const auto& [opener, id] : deeper) {
-      if (kNotYetActing.contains(id)) continue;
       scene = make();
       ASSERT_TRUE(w().click(concrete(opener, scene))) << opener;
       win_->pump_until([] { return false; }, 100ms);

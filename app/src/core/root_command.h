@@ -380,7 +380,7 @@ struct Unsupported {
   X(CloseRemote, "closing remote control") \
   X(PairDevice, "pairing this desktop") \
   X(RevokeDevice, "revoking a device") \
-  X(OpenProviders, "the providers") \
+  X(OpenProviders, "the providers overlay") \
   X(CloseProviders, "closing the providers") \
   X(SaveProviderKey, "saving a provider key") \
   X(PlayIntro, "the intro") \

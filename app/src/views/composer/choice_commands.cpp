@@ -28,7 +28,21 @@ void close_agent_picker(Root& root) {
   p.focus_request = PickerFocus::Composer;
 }
 
+namespace {
+
+// A choice closes the mode menu, the mode already in force as much as another; the menu held the
+// keyboard, so it goes back to the composer.
+void close_mode_menu(Root& root) {
+  PickersState& p = root.view.pickers;
+  if (!p.mode_menu_open) return;
+  p.mode_menu_open = false;
+  p.focus_request = PickerFocus::Composer;
+}
+
+}  // namespace
+
 json::Value run_command(CommandFrame& f, command::SetPermissionMode& c) {
+  close_mode_menu(f.root);
   if (c.mode >= std::size(b::kPermissionModeNames))
     return error_result(fmt::format("unknown permission mode: {}", c.mode));
   return set_permission_mode(f.root, static_cast<b::PermissionMode>(c.mode));

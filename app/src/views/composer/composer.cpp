@@ -1,6 +1,7 @@
 #include "app/src/views/composer/composer.h"
 
 #include "app/src/core/actions.h"
+#include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/model/composer_text.h"
@@ -140,11 +141,15 @@ ui::AnyElement attach_button(ui::Context<Root>& cx, const ViewColors& c) {
 }
 
 // The share of the context window in use, as a ring: the arc drawn as a border that fills up.
-ui::AnyElement context_ring(const Root& root, const ViewColors& c) {
+// The usage popover it opens is not built yet, so a press says so.
+ui::AnyElement context_ring(const Root& root, ui::Context<Root>& cx, const ViewColors& c) {
   const UsageFigures& usage = root.model.usage;
   const double window = static_cast<double>(usage.context_limit);
   const double used =
       window > 0 ? std::min(100.0, static_cast<double>(usage.context_tokens) / window * 100) : 0;
+  auto press = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& x) {
+    show_notice(r, "The usage details are not available in this version yet.", x);
+  };
   return with_tooltip(
       ui::div()
           .id("context-ring")
@@ -155,6 +160,7 @@ ui::AnyElement context_ring(const Root& root, const ViewColors& c) {
           .justify_center()
           .cursor_pointer()
           .hover([&](auto s) { return s.bg(c.hover_overlay); })
+          .on_click(cx.listener(press))
           .child(ui::div()
                      .size(ui::px(14))
                      .rounded_full()
@@ -261,7 +267,7 @@ ui::AnyElement render_composer(Root& root, ui::Window& window, ui::Context<Root>
                        .h(ui::px(40))
                        .px(ui::px(8))
                        .child(render_composer_pills(root, window, cx, c));
-  ui::Div right = ui::div().flex().items_center().gap(ui::px(8)).child(context_ring(root, c));
+  ui::Div right = ui::div().flex().items_center().gap(ui::px(8)).child(context_ring(root, cx, c));
   if (auto pill = background_pill(root, cx, c, cc)) std::move(right).child(std::move(*pill));
   std::move(footer).child(std::move(right));
   return ui::div()

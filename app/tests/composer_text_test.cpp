@@ -64,7 +64,9 @@ TEST(ComposerText, SlashCommands) {
       {"/explain\xe3\x80\x80x", false, std::pair{"explain", "x"}},
       {"/clear\xe2\x80\xa8", false, std::pair{"clear", ""}},
       {"/explain\nline one\nline two", false, std::pair{"explain", "line one\nline two"}},
-      {"/\xc2\xa0explain", false, std::nullopt},
+      {"/\xc2\xa0"
+       "explain",
+       false, std::nullopt},
       {"//explain", false, std::nullopt},
   };
   app::AppModel model;

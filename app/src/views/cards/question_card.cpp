@@ -47,6 +47,9 @@ void on_other_field(Root& root, const std::string& request_id, std::size_t quest
       root.view.cards.question_focus.focus(window);
       cx.notify();
       break;
+    case TextFieldEvent::PasteFailed:
+      show_notice(root, "Could not paste: " + event.text, cx);
+      break;
   }
 }
 

@@ -37,6 +37,15 @@ class Styled {
     }
     return std::move(self());
   }
+  // A value the caller gives up (an element to add, say) is moved into `f`.
+  template <class T, class F>
+  D&& when_some(std::optional<T>&& v, F&& f) {
+    if (v) {
+      D result = std::forward<F>(f)(std::move(self()), std::move(*v));
+      self() = std::move(result);
+    }
+    return std::move(self());
+  }
   template <class F>
   D&& map(F&& f) {
     D result = std::forward<F>(f)(std::move(self()));

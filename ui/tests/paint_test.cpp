@@ -79,6 +79,26 @@ TEST(Paint, ConditionalBuildersKeepTheElement) {
   EXPECT_TRUE(win.bounds("kid"));
 }
 
+TEST(Paint, AnElementGivenUpToWhenSomeIsAddedOnce) {
+  headless::TestApp t;
+  auto maybe = [](bool some) -> std::optional<AnyElement> {
+    if (!some) return std::nullopt;
+    return AnyElement(div().id("moved").size(px(4)));
+  };
+  auto add = [](Div d, AnyElement e) { return std::move(d).child(std::move(e)); };
+  auto win = open_tree(t, [&](Window&, Context<TreeView>&) {
+    return div()
+        .id("row")
+        .flex()
+        .when_some(maybe(false), add)
+        .when_some(maybe(true), add)
+        .child(div().id("after").size(px(4)));
+  });
+  ASSERT_TRUE(win.bounds("moved"));
+  EXPECT_EQ(win.bounds("moved")->origin.x, win.bounds("row")->origin.x);
+  EXPECT_EQ(win.bounds("after")->origin.x, win.bounds("row")->origin.x + px(4));
+}
+
 TEST(Paint, InvisibleAndHiddenBoxesPaintNothing) {
   headless::TestApp t;
   auto win = open_tree(t, [](Window&, Context<TreeView>&) {

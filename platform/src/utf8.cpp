@@ -4,61 +4,50 @@ namespace platform {
 
 namespace {
 
+// What a lead byte starts: the length of its sequence (0 for a byte that leads none) and the
+// range its second byte must fall in; every later byte is a plain continuation byte.
+struct LeadForm {
+  std::size_t length = 0;
+  unsigned char lo = 0x80, hi = 0xBF;
+};
+
+LeadForm lead_form(unsigned char b0) {
+  if (b0 >= 0xC2 && b0 <= 0xDF) return {2};
+  if (b0 >= 0xE0 && b0 <= 0xEF)
+    return {3, static_cast<unsigned char>(b0 == 0xE0 ? 0xA0 : 0x80),
+            static_cast<unsigned char>(b0 == 0xED ? 0x9F : 0xBF)};
+  if (b0 >= 0xF0 && b0 <= 0xF4)
+    return {4, static_cast<unsigned char>(b0 == 0xF0 ? 0x90 : 0x80),
+            static_cast<unsigned char>(b0 == 0xF4 ? 0x8F : 0xBF)};
+  return {};
+}
+
+// How many bytes from `pos` (the lead byte counted) keep to the form its lead byte starts, and
+// how many that form has.
+struct Prefix {
+  std::size_t kept = 1, length = 0;
+};
+
+Prefix form_prefix(std::string_view s, std::size_t pos) {
+  const LeadForm form = lead_form(static_cast<unsigned char>(s[pos]));
+  Prefix p{1, form.length};
+  for (; p.kept < form.length && pos + p.kept < s.size(); ++p.kept) {
+    const auto b = static_cast<unsigned char>(s[pos + p.kept]);
+    const unsigned char lo = p.kept == 1 ? form.lo : 0x80, hi = p.kept == 1 ? form.hi : 0xBF;
+    if (b < lo || b > hi) break;
+  }
+  return p;
+}
+
 // Length of the valid sequence starting at `pos`, or 0 when it is not valid.
 std::size_t valid_sequence(std::string_view s, std::size_t pos) {
-  const auto b0 = static_cast<unsigned char>(s[pos]);
-  if (b0 < 0x80) return 1;
-  std::size_t len;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    len = 2;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    len = 3;
-    if (b0 == 0xE0) lo = 0xA0;
-    if (b0 == 0xED) hi = 0x9F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    len = 4;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (pos + 1 >= s.size()) return 0;
-  const auto b1 = static_cast<unsigned char>(s[pos + 1]);
-  if (b1 < lo || b1 > hi) return 0;
-  for (std::size_t i = 2; i < len; ++i) {
-    if (pos + i >= s.size()) return 0;
-    const auto b = static_cast<unsigned char>(s[pos + i]);
-    if (b < 0x80 || b > 0xBF) return 0;
-  }
-  return len;
+  if (static_cast<unsigned char>(s[pos]) < 0x80) return 1;
+  const Prefix p = form_prefix(s, pos);
+  return p.kept == p.length ? p.length : 0;
 }
 
 // How many bytes one invalid sequence covers: the longest prefix of a valid form, at least one.
-std::size_t invalid_span(std::string_view s, std::size_t pos) {
-  const auto b0 = static_cast<unsigned char>(s[pos]);
-  std::size_t len = 0;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF)
-    len = 2;
-  else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    len = 3;
-    if (b0 == 0xE0) lo = 0xA0;
-    if (b0 == 0xED) hi = 0x9F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    len = 4;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;
-  } else
-    return 1;
-  std::size_t i = 1;
-  for (; i < len && pos + i < s.size(); ++i) {
-    const auto b = static_cast<unsigned char>(s[pos + i]);
-    const unsigned char l = i == 1 ? lo : 0x80, h = i == 1 ? hi : 0xBF;
-    if (b < l || b > h) break;
-  }
-  return i;
-}
+std::size_t invalid_span(std::string_view s, std::size_t pos) { return form_prefix(s, pos).kept; }
 
 }  // namespace
 

@@ -30,6 +30,36 @@ TEST(Utf8Lossy, InvalidSequencesBecomeReplacementCharacters) {
   for (const auto& c : cases) EXPECT_EQ(platform::utf8_lossy(c.in), c.out) << c.in;
 }
 
+// Each lead byte's range of second bytes, at both of its edges; the text is valid exactly when
+// nothing in it is replaced.
+TEST(Utf8Lossy, SecondByteRangesHoldAtTheirEdges) {
+  const std::string r = "\xEF\xBF\xBD";
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"\xC0\xAF", r + r},  // an overlong form
+      {"\xC1\xBF", r + r},
+      {"\xC2\x80", "\xC2\x80"},
+      {"\xDF\xBF", "\xDF\xBF"},
+      {"\xE0\x9F\x80", r + r + r},
+      {"\xE0\xA0\x80", "\xE0\xA0\x80"},
+      {"\xED\x9F\xBF", "\xED\x9F\xBF"},
+      {"\xEF\xBF\xBF", "\xEF\xBF\xBF"},
+      {"\xF0\x8F\x80\x80", r + r + r + r},
+      {"\xF0\x90\x80\x80", "\xF0\x90\x80\x80"},
+      {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+      {"\xF4\x90\x80\x80", r + r + r + r},  // past the last code point
+      {"\xF5\x80", r + r},
+      {"\x80", r},
+      {"\xF0\x9F\x98x", r + "x"},  // a good start cut short is one replacement
+      {"\xE2\x82\xC3\xA9", r + "\xC3\xA9"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::utf8_lossy(c.in), c.out) << c.in;
+    EXPECT_EQ(platform::is_valid_utf8(c.in), c.in == c.out) << c.in;
+  }
+}
+
 TEST(ForEachWord, SplitsAtUnicodeWhiteSpace) {
   std::vector<std::string> words;
   platform::for_each_word(

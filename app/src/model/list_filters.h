@@ -3,6 +3,7 @@
 // providers lists, the running-session filter, the picture of an image file part, the display
 // lines of a file edit and the match of a pressed key with a binding. None changes the model.
 #include "app/src/model/app_model.h"
+#include "app/src/model/diff_display.h"
 #include "json/src/value.h"
 #include "ui/src/keystroke.h"
 
@@ -21,12 +22,9 @@ bool provider_matches_query(std::string_view query, const ProviderEntry& provide
 // Running by its entry, or still busy by the engine's status events.
 bool keep_running_session(const AppModel& model, std::string_view session_id);
 
-struct FilePicture {
-  std::string mime;
-  std::string bytes;
-  // From one counter shared by every caller, so each picture is told apart by the renderer.
-  std::uint64_t number = 0;
-};
+// The picture record of the transcript: its number comes from the one counter every picture
+// is drawn from, so each picture is told apart by the renderer.
+using FilePicture = Picture;
 
 // The picture of a file part read from JSON: an image MIME type and a base64 "data:" URL.
 std::optional<FilePicture> picture_from_file_part(const json::Value& part);
@@ -48,7 +46,7 @@ struct DisplayLine {
   friend bool operator==(const DisplayLine&, const DisplayLine&) = default;
 };
 
-// Gaps become separators, except those before the first written line.
+// Gaps become separators, except those before the first written line (`display_lines`).
 std::vector<DisplayLine> diff_display_lines(const std::vector<EditDiffLine>& lines);
 
 // Whether a key binding's keystroke text names the expected keystroke: the same key, byte for

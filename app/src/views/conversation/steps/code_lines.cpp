@@ -1,5 +1,6 @@
 #include "app/src/views/conversation/steps/code_lines.h"
 
+#include "app/src/model/diff_display.h"
 #include "app/src/views/conversation/steps/tool_call.h"
 
 #include <algorithm>
@@ -39,17 +40,12 @@ std::vector<CodeLine> written_code_lines(std::string_view content) {
 }
 
 std::vector<CodeLine> code_lines_from_diff(const std::vector<DiffLine>& diff) {
-  std::vector<CodeLine> out;
-  for (const DiffLine& line : diff) {
-    if (line.kind == DiffLineKind::Hunk) {
-      // The first hunk needs no break before it.
-      if (!out.empty()) out.push_back({false, 0, "", CodeLineKind::Gap});
-      continue;
-    }
-    const std::optional<std::uint64_t> number = line.new_line ? line.new_line : line.old_line;
-    out.push_back({number.has_value(), number.value_or(0), line.text, code_kind(line.kind)});
-  }
-  return out;
+  return display_lines(
+      diff, [](const DiffLine& line) { return line.kind == DiffLineKind::Hunk; },
+      CodeLine{false, 0, "", CodeLineKind::Gap},
+      [](const DiffLine& line, std::optional<std::uint64_t> number) {
+        return CodeLine{number.has_value(), number.value_or(0), line.text, code_kind(line.kind)};
+      });
 }
 
 std::string_view code_language(std::string_view path) {

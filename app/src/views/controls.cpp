@@ -61,4 +61,6 @@ ui::Div with_tooltip(ui::Div d, std::string tip, const ViewColors& c) {
       [tip = std::move(tip), c](ui::Window&, ui::App&) { return tooltip_box(tip, c); });
 }
 
+ui::Div add_child(ui::Div d, ui::AnyElement e) { return std::move(d).child(std::move(e)); }
+
 }  // namespace app

@@ -25,4 +25,7 @@ ui::Div sidebar_row_base(std::string id);
 ui::AnyElement tooltip_box(std::string tip, const ViewColors& colors);
 ui::Div with_tooltip(ui::Div d, std::string tip, const ViewColors& colors);
 
+// Adds `e` as the last child, for `.when_some(element_or_nothing, add_child)`.
+ui::Div add_child(ui::Div d, ui::AnyElement e);
+
 }  // namespace app

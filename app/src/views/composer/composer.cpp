@@ -122,13 +122,14 @@ ui::AnyElement dictation_button(Root& root, ui::Context<Root>& cx, const ViewCol
   auto toggle = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
     run_root_command(r, command::ToggleDictation{}, w, x);
   };
-  ui::Div button = square_button("dictation", 28)
-                       .rounded(ui::px(7))
-                       .hover([&](auto s) { return s.bg(c.hover_overlay); })
-                       .on_click(cx.listener(toggle))
-                       .child(icon(Icon::Mic, 17, active ? c.accent : c.text));
-  if (active) std::move(button).bg(c.accent.opacity(0.12f));
-  return with_tooltip(std::move(button), active ? "Stop dictation" : "Dictate", c);
+  return with_tooltip(
+      square_button("dictation", 28)
+          .rounded(ui::px(7))
+          .hover([&](auto s) { return s.bg(c.hover_overlay); })
+          .on_click(cx.listener(toggle))
+          .child(icon(Icon::Mic, 17, active ? c.accent : c.text))
+          .when(active, [&](ui::Div d) { return std::move(d).bg(c.accent.opacity(0.12f)); }),
+      active ? "Stop dictation" : "Dictate", c);
 }
 
 ui::AnyElement attach_button(ui::Context<Root>& cx, const ViewColors& c) {
@@ -215,61 +216,6 @@ ui::AnyElement render_composer(Root& root, ui::Window& window, ui::Context<Root>
   auto focus_field = [](Root& r, const ui::MouseDownEvent&, ui::Window& w, ui::Context<Root>&) {
     focus_composer_field(r, w);
   };
-  ui::Div card =
-      ui::div()
-          .id("composer-card")
-          .flex()
-          .flex_col()
-          .px(ui::px(7))
-          .py(ui::px(6.5f))
-          .rounded(ui::px(12))
-          .border_1()
-          .border_color(focused ? cc.border_strong.opacity(0.6f) : c.border_subtle)
-          .bg(cc.card)
-          .on_drop(cx.listener([](Root& r, const ui::FileDropEvent& e, ui::Window& w,
-                                  ui::Context<Root>& x) { attach_paths(r, e.paths, w, x); }));
-  if (!root.model.composer.attachments.empty()) std::move(card).child(attachment_row(root, cx, c));
-  ui::Div area = ui::div()
-                     .id("composer")
-                     .flex_1()
-                     .flex_basis(ui::px(0))
-                     .min_w(ui::px(0))
-                     .cursor_text()
-                     .on_mouse_down(ui::MouseButton::Left, cx.listener(focus_field))
-                     .child(ui::div()
-                                .py(ui::px(3.5f))
-                                .max_h(ui::px(240))
-                                .overflow_y_scroll()
-                                .text_size(c.text_size(15))
-                                .line_height(ui::relative(1.4f))
-                                .text_color(c.text)
-                                .child(std::move(field)));
-  area = with_composer_suggestions(std::move(area), root, cx);
-  std::move(card).child(ui::div()
-                            .flex()
-                            .items_end()
-                            .gap(ui::px(8))
-                            .child(attach_button(cx, c))
-                            .child(std::move(area))
-                            .child(ui::div()
-                                       .flex()
-                                       .flex_shrink_0()
-                                       .items_center()
-                                       .gap(ui::px(4))
-                                       .child(send_or_stop(root, cx, c, cc))
-                                       .child(dictation_button(root, cx, c))));
-  ui::Div footer = ui::div()
-                       .id("composer-footer")
-                       .flex()
-                       .items_center()
-                       .justify_between()
-                       .gap(ui::rems(0.5f))
-                       .h(ui::px(40))
-                       .px(ui::px(8))
-                       .child(render_composer_pills(root, window, cx, c));
-  ui::Div right = ui::div().flex().items_center().gap(ui::px(8)).child(context_ring(root, cx, c));
-  if (auto pill = background_pill(root, cx, c, cc)) std::move(right).child(std::move(*pill));
-  std::move(footer).child(std::move(right));
   return ui::div()
       .id("composer-column")
       .w_full()
@@ -277,8 +223,64 @@ ui::AnyElement render_composer(Root& root, ui::Window& window, ui::Context<Root>
       .mx_auto()
       .px(ui::px(20))
       .flex_shrink_0()
-      .child(std::move(card))
-      .child(std::move(footer));
+      .child(ui::div()
+                 .id("composer-card")
+                 .flex()
+                 .flex_col()
+                 .px(ui::px(7))
+                 .py(ui::px(6.5f))
+                 .rounded(ui::px(12))
+                 .border_1()
+                 .border_color(focused ? cc.border_strong.opacity(0.6f) : c.border_subtle)
+                 .bg(cc.card)
+                 .on_drop(cx.listener([](Root& r, const ui::FileDropEvent& e, ui::Window& w,
+                                         ui::Context<Root>& x) { attach_paths(r, e.paths, w, x); }))
+                 .when(!root.model.composer.attachments.empty(),
+                       [&](ui::Div d) { return std::move(d).child(attachment_row(root, cx, c)); })
+                 .child(ui::div()
+                            .flex()
+                            .items_end()
+                            .gap(ui::px(8))
+                            .child(attach_button(cx, c))
+                            .child(with_composer_suggestions(
+                                ui::div()
+                                    .id("composer")
+                                    .flex_1()
+                                    .flex_basis(ui::px(0))
+                                    .min_w(ui::px(0))
+                                    .cursor_text()
+                                    .on_mouse_down(ui::MouseButton::Left, cx.listener(focus_field))
+                                    .child(ui::div()
+                                               .py(ui::px(3.5f))
+                                               .max_h(ui::px(240))
+                                               .overflow_y_scroll()
+                                               .text_size(c.text_size(15))
+                                               .line_height(ui::relative(1.4f))
+                                               .text_color(c.text)
+                                               .child(std::move(field))),
+                                root, cx))
+                            .child(ui::div()
+                                       .flex()
+                                       .flex_shrink_0()
+                                       .items_center()
+                                       .gap(ui::px(4))
+                                       .child(send_or_stop(root, cx, c, cc))
+                                       .child(dictation_button(root, cx, c)))))
+      .child(ui::div()
+                 .id("composer-footer")
+                 .flex()
+                 .items_center()
+                 .justify_between()
+                 .gap(ui::rems(0.5f))
+                 .h(ui::px(40))
+                 .px(ui::px(8))
+                 .child(render_composer_pills(root, window, cx, c))
+                 .child(ui::div()
+                            .flex()
+                            .items_center()
+                            .gap(ui::px(8))
+                            .child(context_ring(root, cx, c))
+                            .when_some(background_pill(root, cx, c, cc), add_child)));
 }
 
 }  // namespace app

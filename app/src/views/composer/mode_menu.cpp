@@ -27,47 +27,59 @@ ui::AnyElement mode_row(const PermissionModeRow& row, std::size_t n, bool curren
   auto click = [mode = row.mode](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
     choose_mode(r, mode, w, cx);
   };
-  ui::Div item = ui::div()
-                     .id(fmt::format("mode-{}", b::permission_mode_name(row.mode)))
-                     .flex()
-                     .items_start()
-                     .gap(ui::px(8))
-                     .px(ui::px(8))
-                     .py(ui::px(7))
-                     .rounded(ui::px(8))
-                     .cursor_pointer()
-                     .on_click(cx.listener(click));
-  if (current)
-    std::move(item).bg(blue).border_1().border_color(white.with_alpha(0.18f)).hover([blue](auto s) {
-      return std::move(s).bg(blue);
-    });
-  else
-    std::move(item).hover([h = c.hover_overlay](auto s) { return std::move(s).bg(h); });
-  std::move(item).child(ui::div()
-                            .flex()
-                            .flex_col()
-                            .gap(ui::px(2))
-                            .flex_1()
-                            .flex_basis(ui::px(0))
-                            .min_w(ui::px(0))
-                            .child(ui::div()
-                                       .text_color(current ? white : c.text)
-                                       .child(ui::text(std::string(row.label))))
-                            .child(ui::div()
-                                       .text_size(c.text_size(13.5f))
-                                       .line_height(ui::px(19))
-                                       .text_color(current ? white.with_alpha(0.92f) : c.muted_text)
-                                       .child(ui::text(std::string(row.description)))));
-  if (current)
-    return std::move(item).child(ui::div().mt(ui::px(1)).child(icon(Icon::Check, 17, white)));
-  return std::move(item).child(ui::div()
-                                   .w(ui::px(17))
-                                   .flex_shrink_0()
-                                   .flex()
-                                   .justify_end()
-                                   .text_size(c.text_size(13.5f))
-                                   .text_color(c.muted_text)
-                                   .child(ui::text(std::to_string(n + 1))));
+  return ui::div()
+      .id(fmt::format("mode-{}", b::permission_mode_name(row.mode)))
+      .flex()
+      .items_start()
+      .gap(ui::px(8))
+      .px(ui::px(8))
+      .py(ui::px(7))
+      .rounded(ui::px(8))
+      .cursor_pointer()
+      .on_click(cx.listener(click))
+      .when(current,
+            [&](ui::Div d) {
+              return std::move(d)
+                  .bg(blue)
+                  .border_1()
+                  .border_color(white.with_alpha(0.18f))
+                  .hover([blue](auto s) { return std::move(s).bg(blue); });
+            })
+      .when(
+          !current,
+          [&](ui::Div d) {
+            return std::move(d).hover([h = c.hover_overlay](auto s) { return std::move(s).bg(h); });
+          })
+      .child(ui::div()
+                 .flex()
+                 .flex_col()
+                 .gap(ui::px(2))
+                 .flex_1()
+                 .flex_basis(ui::px(0))
+                 .min_w(ui::px(0))
+                 .child(ui::div()
+                            .text_color(current ? white : c.text)
+                            .child(ui::text(std::string(row.label))))
+                 .child(ui::div()
+                            .text_size(c.text_size(13.5f))
+                            .line_height(ui::px(19))
+                            .text_color(current ? white.with_alpha(0.92f) : c.muted_text)
+                            .child(ui::text(std::string(row.description)))))
+      .when(
+          current,
+          [&](ui::Div d) {
+            return std::move(d).child(ui::div().mt(ui::px(1)).child(icon(Icon::Check, 17, white)));
+          })
+      .when(!current, [&](ui::Div d) {
+        return std::move(d).child(ui::div()
+                                      .w(ui::px(17))
+                                      .flex_shrink_0()
+                                      .flex()
+                                      .justify_end()
+                                      .text_size(c.text_size(13.5f))
+                                      .text_color(c.muted_text)
+                                      .child(ui::text(std::to_string(n + 1))));
+      });
 }
 
 ui::AnyElement mode_menu(Root& root, const Theme& theme, const ViewColors& c,
@@ -118,14 +130,19 @@ ui::AnyElement render_mode_pill(Root& root, ui::Window& window, ui::Context<Root
     if (p.mode_menu_open) p.focus_request = PickerFocus::ModeMenu;
     cx.notify();
   };
-  ui::Div pill = menu_row("mode-pill", open, c).on_click(cx.listener(toggle));
-  if (mode == b::PermissionMode::BypassPermissions)
-    std::move(pill).text_color(c.danger).hover(
-        [soft = c.danger_soft](auto s) { return std::move(s).bg(soft); });
-  std::move(pill).child(ui::text(std::string(permission_mode_label(mode))));
-  ui::Div holder = ui::div().relative().flex().items_center().child(std::move(pill));
-  if (open) std::move(holder).child(mode_menu(root, theme, c, cx));
-  return holder;
+  return ui::div()
+      .relative()
+      .flex()
+      .items_center()
+      .child(menu_row("mode-pill", open, c)
+                 .on_click(cx.listener(toggle))
+                 .when(mode == b::PermissionMode::BypassPermissions,
+                       [&](ui::Div d) {
+                         return std::move(d).text_color(c.danger).hover(
+                             [soft = c.danger_soft](auto s) { return std::move(s).bg(soft); });
+                       })
+                 .child(ui::text(std::string(permission_mode_label(mode)))))
+      .when(open, [&](ui::Div d) { return std::move(d).child(mode_menu(root, theme, c, cx)); });
 }
 
 void cycle_permission_mode(Root& root, ui::Window& window, ui::Context<Root>& cx) {

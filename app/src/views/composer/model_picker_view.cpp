@@ -30,14 +30,14 @@ std::vector<ui::AnyElement> model_rows(Root& root, const std::string& typed, con
     auto choose = [id = row.model->id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
       run_card_command(r, command::ChooseModel{id}, w, cx);
     };
-    ui::Div item =
+    rows.push_back(
         picker_row("model-" + row.model->id, row.selected, c)
             .h(ui::px(30))
             .on_click(cx.listener(choose))
             .child(ui::div().flex_1().min_w(ui::px(0)).overflow_hidden().whitespace_nowrap().child(
-                ui::text(row.model->name)));
-    if (row.selected) std::move(item).child(icon(Icon::Check, 16, c.text));
-    rows.push_back(std::move(item));
+                ui::text(row.model->name)))
+            .when(row.selected,
+                  [&](ui::Div d) { return std::move(d).child(icon(Icon::Check, 16, c.text)); }));
   }
   if (rows.empty())
     rows.push_back(ui::div()
@@ -106,13 +106,16 @@ std::optional<ui::AnyElement> render_model_picker(Root& root, ui::Window& window
     refresh_state(r);
     cx.notify();
   };
-  ui::Div holder = ui::div().relative().flex().items_center().min_w(ui::px(0)).child(
-      menu_row("model-pill", open, c)
-          .on_click(cx.listener(toggle))
-          .child(ui::div().min_w(ui::px(0)).overflow_hidden().whitespace_nowrap().child(
-              ui::text(root.model.model_display_name(*model)))));
-  if (open) std::move(holder).child(model_popover(root, theme, c, cx));
-  return holder;
+  return ui::div()
+      .relative()
+      .flex()
+      .items_center()
+      .min_w(ui::px(0))
+      .child(menu_row("model-pill", open, c)
+                 .on_click(cx.listener(toggle))
+                 .child(ui::div().min_w(ui::px(0)).overflow_hidden().whitespace_nowrap().child(
+                     ui::text(root.model.model_display_name(*model)))))
+      .when(open, [&](ui::Div d) { return std::move(d).child(model_popover(root, theme, c, cx)); });
 }
 
 }  // namespace app

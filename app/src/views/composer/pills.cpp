@@ -6,6 +6,7 @@
 #include "app/src/views/composer/agent_picker.h"
 #include "app/src/views/composer/mode_menu.h"
 #include "app/src/views/composer/model_picker_view.h"
+#include "app/src/views/controls.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -13,16 +14,25 @@ namespace app {
 ui::AnyElement render_composer_pills(Root& root, ui::Window& window, ui::Context<Root>& cx,
                                      const ViewColors& c) {
   apply_picker_focus(root, window, cx);
-  ui::Div row =
-      ui::div().id("composer-pills").flex().items_center().gap(ui::px(4)).min_w(ui::px(0));
-  if (auto agent = render_agent_pill(root, window, cx, c))
-    std::move(row).child(
-        ui::div().flex().items_center().gap(ui::px(4)).flex_shrink_0().child(std::move(*agent)));
-  ui::Div choices = ui::div().flex().items_center().gap(ui::px(4)).min_w(ui::px(0));
-  if (auto model = render_model_picker(root, window, cx, c))
-    std::move(choices).child(std::move(*model));
-  std::move(choices).child(render_mode_pill(root, window, cx, c));
-  return std::move(row).child(std::move(choices));
+  return ui::div()
+      .id("composer-pills")
+      .flex()
+      .items_center()
+      .gap(ui::px(4))
+      .min_w(ui::px(0))
+      .when_some(render_agent_pill(root, window, cx, c),
+                 [](ui::Div d, ui::AnyElement agent) {
+                   return std::move(d).child(
+                       ui::div().flex().items_center().gap(ui::px(4)).flex_shrink_0().child(
+                           std::move(agent)));
+                 })
+      .child(ui::div()
+                 .flex()
+                 .items_center()
+                 .gap(ui::px(4))
+                 .min_w(ui::px(0))
+                 .when_some(render_model_picker(root, window, cx, c), add_child)
+                 .child(render_mode_pill(root, window, cx, c)));
 }
 
 void apply_picker_focus(Root& root, ui::Window& window, ui::Context<Root>& cx) {

@@ -3,6 +3,7 @@
 #include "app/src/core/root.h"
 #include "app/src/model/display.h"
 #include "app/src/model/text.h"
+#include "app/src/views/controls.h"
 #include "app/src/views/conversation/steps/fold_state.h"
 #include "app/src/views/conversation/steps/step_elements.h"
 #include "app/src/views/conversation/steps/step_frame.h"
@@ -140,38 +141,39 @@ std::optional<ui::AnyElement> render_live_row(Root& root, ui::Window& window, ui
                     .gap(ui::px(8))
                     .min_h(ui::px(26))
                     .text_size(c.text_size(14.5f))
-                    .child(working_spinner("working-spinner", c, now));
-  if (!summary.empty())
-    std::move(row).child(ui::div()
-                             .id("live-summary")
-                             .min_w(ui::px(0))
-                             .overflow_hidden()
-                             .whitespace_nowrap()
-                             .text_ellipsis()
-                             .text_color(c.muted_text)
-                             .child(ui::text(summary)));
-  std::move(row).child(ui::div()
-                           .id("live-elapsed")
-                           .flex_none()
-                           .text_color(c.faint_text)
-                           .child(ui::text(live_elapsed_label(start, now))));
-  ui::Div column = ui::div().flex().flex_col().gap(ui::px(8));
+                    .child(working_spinner("working-spinner", c, now))
+                    .when(!summary.empty(),
+                          [&](ui::Div d) {
+                            return std::move(d).child(ui::div()
+                                                          .id("live-summary")
+                                                          .min_w(ui::px(0))
+                                                          .overflow_hidden()
+                                                          .whitespace_nowrap()
+                                                          .text_ellipsis()
+                                                          .text_color(c.muted_text)
+                                                          .child(ui::text(summary)));
+                          })
+                    .child(ui::div()
+                               .id("live-elapsed")
+                               .flex_none()
+                               .text_color(c.faint_text)
+                               .child(ui::text(live_elapsed_label(start, now))));
+  auto column = [] { return ui::div().flex().flex_col().gap(ui::px(8)); };
   // The call that runs now is drawn here, not in its message's step group; the row folds it.
   const auto running = running_tool_step(model);
   const auto call =
       running
           ? effective_tool_call(model.transcript[running->message_index].parts[running->part_index])
           : std::nullopt;
-  if (!call) return std::move(column).child(std::move(row));
+  if (!call) return column().child(std::move(row));
   const StepFrame f = make_step_frame(root, window, cx);
   const bool open =
       shown_open(root.view, FoldMap::Steps, running->key, live_step_open_by_default(*call));
-  std::move(row).cursor(ui::CursorStyle::PointingHand).child(expand_chevron(open, f));
-  std::move(column).child(toggles_fold(std::move(row), cx, FoldMap::Steps, running->key, open));
-  if (open)
-    if (auto step = render_tool_step(f, running->key, *call))
-      std::move(column).child(std::move(*step));
-  return column;
+  return column()
+      .child(toggles_fold(
+          std::move(row).cursor(ui::CursorStyle::PointingHand).child(expand_chevron(open, f)), cx,
+          FoldMap::Steps, running->key, open))
+      .when_some(open ? render_tool_step(f, running->key, *call) : std::nullopt, add_child);
 }
 
 }  // namespace app

@@ -36,9 +36,7 @@ ui::AnyElement copy_button(std::string id, std::string text, const Root& root, c
   const bool done = copied(root, text);
   return round_action_button(std::move(id), 26, c)
       .on_click(cx.listener(copy_on_click(std::move(text))))
-      .map([&](ui::Div d) {
-        return done ? std::move(d).child(ui::text("\u2713")) : std::move(d).child(copy_icon(c));
-      });
+      .child(copy_mark(done, c));
 }
 
 // A button holding one glyph that runs a command; its refusal shows as a notice.

@@ -2,6 +2,7 @@
 
 #include "app/src/core/earlier_messages.h"
 #include "app/src/core/root.h"
+#include "app/src/views/controls.h"
 #include "app/src/views/conversation/message_row.h"
 #include "app/src/views/conversation/transcript_rows_cache.h"
 #include "app/src/views/conversation/turn_item.h"
@@ -62,25 +63,28 @@ ui::AnyElement render_transcript_item(Root& root, std::size_t i, ui::Window& win
   } else if (last) {
     element = render_turn_item(root, window, cx, c);
   }
-  if (i == 0 && root.has_earlier_messages) {
-    ui::Div column = ui::div().flex().flex_col().child(load_earlier_row(root, cx, c));
-    if (element) std::move(column).child(std::move(*element));
-    element = std::move(column);
-  }
-  ui::Div outer =
-      ui::div().w_full().when(last, [](ui::Div d) { return std::move(d).pb(ui::rems(1)); });
-  if (!element) return outer;
-  return std::move(outer)
-      .pt(ui::px(space_above(transcript, i)))
-      .line_height(ui::px(15 * 1.55f))
-      .child(ui::div()
-                 .flex()
-                 .flex_col()
-                 .w_full()
-                 .max_w(ui::px(720))
-                 .mx_auto()
-                 .px(ui::px(24))
-                 .child(std::move(*element)));
+  if (i == 0 && root.has_earlier_messages)
+    element = ui::div()
+                  .flex()
+                  .flex_col()
+                  .child(load_earlier_row(root, cx, c))
+                  .when_some(std::move(element), add_child);
+  return ui::div()
+      .w_full()
+      .when(last, [](ui::Div d) { return std::move(d).pb(ui::rems(1)); })
+      .when_some(std::move(element), [&](ui::Div d, ui::AnyElement e) {
+        return std::move(d)
+            .pt(ui::px(space_above(transcript, i)))
+            .line_height(ui::px(15 * 1.55f))
+            .child(ui::div()
+                       .flex()
+                       .flex_col()
+                       .w_full()
+                       .max_w(ui::px(720))
+                       .mx_auto()
+                       .px(ui::px(24))
+                       .child(std::move(e)));
+      });
 }
 
 // Follows the tail again once the person scrolled back to within a pixel of the bottom.

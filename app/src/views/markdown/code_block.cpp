@@ -72,26 +72,28 @@ ui::AnyElement copy_icon(const ViewColors& colors) {
       .child(square().right(ui::px(0)).bottom(ui::px(0)));
 }
 
+ui::AnyElement copy_mark(bool copied, const ViewColors& colors) {
+  if (copied) return ui::text("\u2713");
+  return copy_icon(colors);
+}
+
 ui::AnyElement render_code_block(MarkdownContext& cx, const block::CodeBlock& block) {
   const std::uint64_t k = cx.code_block_count++;
   const std::string group = cx.id_prefix + "-code-" + std::to_string(k);
   const bool copied = cx.copied_text == block.code;
 
-  ui::Div button = round_action_button(cx.next_id("copy"), 22, cx.colors);
-  std::move(button)
-      .absolute()
-      .top(ui::px(8))
-      .right(ui::px(8))
-      .opacity(0.7f)
-      .group_hover(group, [](auto s) { return s.opacity(1.f); })
-      .on_click([prefix = cx.id_prefix, k, copy = cx.handlers.copy_code](
-                    const ui::ClickEvent&, ui::Window& w, ui::App& a) {
-        if (copy) copy(prefix, k, w, a);
-      });
-  if (copied)
-    std::move(button).child(ui::text("\u2713"));
-  else
-    std::move(button).child(copy_icon(cx.colors));
+  // Built before the code text: the ids are handed out in this order.
+  ui::Div button = round_action_button(cx.next_id("copy"), 22, cx.colors)
+                       .absolute()
+                       .top(ui::px(8))
+                       .right(ui::px(8))
+                       .opacity(0.7f)
+                       .group_hover(group, [](auto s) { return s.opacity(1.f); })
+                       .on_click([prefix = cx.id_prefix, k, copy = cx.handlers.copy_code](
+                                     const ui::ClickEvent&, ui::Window& w, ui::App& a) {
+                         if (copy) copy(prefix, k, w, a);
+                       })
+                       .child(copy_mark(copied, cx.colors));
 
   ui::AnyElement code = selectable_text_from_shared(
       std::make_shared<const std::string>(cx.next_id("code-text")), cx.selection_scope,

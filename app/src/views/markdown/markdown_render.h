@@ -63,5 +63,7 @@ std::vector<ui::TextRun> code_text_runs(std::size_t length, const std::vector<Hi
 // The square icon button of code blocks and message rows; the caller fills it and listens.
 ui::Div round_action_button(std::string id, float size, const ViewColors& colors);
 ui::AnyElement copy_icon(const ViewColors& colors);
+// What a copy button holds: a check mark while its text is the one last copied.
+ui::AnyElement copy_mark(bool copied, const ViewColors& colors);
 
 }  // namespace app

@@ -20,17 +20,20 @@ std::optional<ui::ImageId> cached_picture(Root& root, const PictureHandle& pictu
 
 ui::Div picture_box(const StepFrame& f, const PictureHandle& picture, bool full, PictureSize size,
                     float radius) {
-  ui::Div box = ui::div()
-                    .w(ui::px(size.width))
-                    .h(ui::px(size.height))
-                    .flex_none()
-                    .rounded(ui::px(radius))
-                    .border_1()
-                    .border_color(f.c.border_subtle)
-                    .overflow_hidden();
-  if (auto image = cached_picture(f.root, picture, full))
-    return std::move(box).child(ui::img(*image).size_full().rounded(ui::px(radius)));
-  return std::move(box).bg(f.c.hover_overlay);
+  const auto image = cached_picture(f.root, picture, full);
+  return ui::div()
+      .w(ui::px(size.width))
+      .h(ui::px(size.height))
+      .flex_none()
+      .rounded(ui::px(radius))
+      .border_1()
+      .border_color(f.c.border_subtle)
+      .overflow_hidden()
+      .when_some(image,
+                 [&](ui::Div d, const auto& ready) {
+                   return std::move(d).child(ui::img(ready).size_full().rounded(ui::px(radius)));
+                 })
+      .when(!image, [&](ui::Div d) { return std::move(d).bg(f.c.hover_overlay); });
 }
 
 }  // namespace app

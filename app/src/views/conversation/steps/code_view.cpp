@@ -44,12 +44,14 @@ ui::AnyElement code_line_element(const StepFrame& f, const std::string& key, std
   std::optional<ui::Rgba> change;
   if (line.kind == CodeLineKind::Added) change = f.c.success_text;
   if (line.kind == CodeLineKind::Removed) change = f.c.error_text;
-  ui::Div bar = ui::div().w(ui::px(3)).flex_none();
-  if (change) std::move(bar).bg(*change);
-  ui::Div row = ui::div().flex().flex_row().w_full();
-  if (change) std::move(row).bg(change->opacity(0.12f));
-  return std::move(row)
-      .child(std::move(bar))
+  return ui::div()
+      .flex()
+      .flex_row()
+      .w_full()
+      .when_some(change,
+                 [](ui::Div d, ui::Rgba tint) { return std::move(d).bg(tint.opacity(0.12f)); })
+      .child(ui::div().w(ui::px(3)).flex_none().when_some(
+          change, [](ui::Div d, ui::Rgba tint) { return std::move(d).bg(tint); }))
       .child(ui::div()
                  .w(ui::px(number_width))
                  .flex_none()

@@ -26,16 +26,19 @@ std::optional<ui::AnyElement> render_output_block(const StepFrame& f, const std:
                                                   std::string_view text, bool error) {
   if (!is_non_blank(text)) return std::nullopt;
   const TruncatedOutput shown = truncate_output(text);
-  ui::Div area = ui::div()
-                     .pr(ui::px(40))
-                     .font_family(std::string(f.theme.mono_font))
-                     .text_size(f.em(12.5f))
-                     .line_height(ui::px(19))
-                     .text_color(error ? f.c.error_text : f.c.muted_text)
-                     .child(ui::text(expand_tabs(shown.text)));
-  if (shown.hidden_lines > 0)
-    std::move(area).child(
-        ui::div().text_color(f.c.faint_text).child(ui::text(more_lines_note(shown.hidden_lines))));
+  ui::Div area =
+      ui::div()
+          .pr(ui::px(40))
+          .font_family(std::string(f.theme.mono_font))
+          .text_size(f.em(12.5f))
+          .line_height(ui::px(19))
+          .text_color(error ? f.c.error_text : f.c.muted_text)
+          .child(ui::text(expand_tabs(shown.text)))
+          .when(shown.hidden_lines > 0, [&](ui::Div d) {
+            return std::move(d).child(ui::div()
+                                          .text_color(f.c.faint_text)
+                                          .child(ui::text(more_lines_note(shown.hidden_lines))));
+          });
   const std::string group = "area-" + key;
   return ui::div()
       .relative()

@@ -80,14 +80,23 @@ std::optional<ui::AnyElement> status_badge(const ToolCall& call, const StepFrame
 std::optional<ui::AnyElement> line_count_badge(std::uint64_t added, std::uint64_t removed,
                                                const StepFrame& f) {
   if (added == 0 && removed == 0) return std::nullopt;
-  ui::Div row = ui::div().flex().flex_row().flex_none().gap(ui::px(4)).text_size(f.em(13.5f));
-  if (added > 0)
-    std::move(row).child(
-        ui::div().text_color(f.c.success_text).child(ui::text("+" + std::to_string(added))));
-  if (removed > 0)
-    std::move(row).child(
-        ui::div().text_color(f.c.error_text).child(ui::text("\u2212" + std::to_string(removed))));
-  return row;
+  return ui::div()
+      .flex()
+      .flex_row()
+      .flex_none()
+      .gap(ui::px(4))
+      .text_size(f.em(13.5f))
+      .when(added > 0,
+            [&](ui::Div d) {
+              return std::move(d).child(ui::div()
+                                            .text_color(f.c.success_text)
+                                            .child(ui::text("+" + std::to_string(added))));
+            })
+      .when(removed > 0, [&](ui::Div d) {
+        return std::move(d).child(ui::div()
+                                      .text_color(f.c.error_text)
+                                      .child(ui::text("\u2212" + std::to_string(removed))));
+      });
 }
 
 std::optional<ui::AnyElement> group_thumbnails(const std::vector<const ToolCall*>& calls,
@@ -153,13 +162,13 @@ ui::AnyElement copy_button(std::string id, std::string text, const StepFrame& f)
 
 ui::AnyElement bounded_scroll_box(const StepFrame& f, std::string id, float max_height,
                                   ui::AnyElement content, bool both) {
-  ui::Div box = ui::div().id(id).max_h(ui::px(max_height));
-  if (both)
-    std::move(box).overflow_scroll();
-  else
-    std::move(box).overflow_y_scroll();
-  return scroll_box(f.cx.app(), std::move(id), std::move(box).child(std::move(content)),
-                    f.c.muted_text.opacity(0.45f));
+  ui::Div box = ui::div()
+                    .id(id)
+                    .max_h(ui::px(max_height))
+                    .when(both, [](ui::Div d) { return std::move(d).overflow_scroll(); })
+                    .when(!both, [](ui::Div d) { return std::move(d).overflow_y_scroll(); })
+                    .child(std::move(content));
+  return scroll_box(f.cx.app(), std::move(id), std::move(box), f.c.muted_text.opacity(0.45f));
 }
 
 ui::AnyElement coloured_text(std::string id, std::string text,

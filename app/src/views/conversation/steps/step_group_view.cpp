@@ -1,6 +1,7 @@
 #include "app/src/views/conversation/steps/step_group_view.h"
 
 #include "app/src/core/root.h"
+#include "app/src/views/controls.h"
 #include "app/src/views/conversation/steps/fold_state.h"
 #include "app/src/views/conversation/steps/step_elements.h"
 #include "app/src/views/conversation/steps/step_row.h"
@@ -11,52 +12,65 @@ namespace app {
 
 namespace {
 
+std::optional<ui::AnyElement> steps_thumbnails(const std::vector<GroupStep>& steps,
+                                               const StepFrame& f) {
+  std::vector<const ToolCall*> calls;
+  calls.reserve(steps.size());
+  for (const GroupStep& step : steps) calls.push_back(&step.call);
+  return group_thumbnails(calls, 3, f);
+}
+
+std::vector<ui::AnyElement> step_rows(const StepFrame& f, const std::vector<GroupStep>& steps) {
+  std::vector<ui::AnyElement> rows;
+  rows.reserve(steps.size());
+  for (std::size_t i = 0; i < steps.size(); ++i)
+    rows.push_back(ui::div()
+                       .child(render_step_row(f, steps[i].key, steps[i].call, true))
+                       .when(i > 0, [&](ui::Div d) {
+                         return std::move(d).border_t_1().border_color(f.c.border_subtle);
+                       }));
+  return rows;
+}
+
 ui::AnyElement group_element(const StepFrame& f, const std::string& key,
                              const std::vector<GroupStep>& steps) {
   const GroupSummary summary = summarize_group(steps, f.base);
   const bool open = group_open(f.root.view, f.root.model, key, summary.running);
-  ui::Div header = step_header_row("tools-" + key, f)
-                       .child(step_icon_element(summary.icon, f.c.faint_text))
-                       .child(ui::div()
-                                  .min_w(ui::px(0))
-                                  .overflow_hidden()
-                                  .whitespace_nowrap()
-                                  .text_ellipsis()
-                                  .child(ui::text(summary.text)));
-  if (summary.failed > 0)
-    std::move(header).child(
-        ui::div()
-            .flex_none()
-            .text_color(f.c.error_text)
-            .child(ui::text("\u00b7 " + std::to_string(summary.failed) + " failed")));
-  if (auto counts = line_count_badge(summary.lines.added, summary.lines.removed, f))
-    std::move(header).child(std::move(*counts));
-  std::move(header).child(expand_chevron(open, f));
-  if (!open) {
-    std::vector<const ToolCall*> calls;
-    calls.reserve(steps.size());
-    for (const GroupStep& step : steps) calls.push_back(&step.call);
-    if (auto thumbs = group_thumbnails(calls, 3, f)) std::move(header).child(std::move(*thumbs));
-  }
-  ui::Div group = ui::div().flex().flex_col().child(
-      toggles_fold(std::move(header), f.cx, FoldMap::Steps, key, open));
-  if (!open) return group;
-  std::vector<ui::AnyElement> rows;
-  rows.reserve(steps.size());
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    ui::Div row = ui::div().child(render_step_row(f, steps[i].key, steps[i].call, true));
-    if (i > 0) std::move(row).border_t_1().border_color(f.c.border_subtle);
-    rows.push_back(std::move(row));
-  }
-  return std::move(group).child(ui::div()
-                                    .flex()
-                                    .flex_col()
-                                    .mt(ui::px(4))
-                                    .border_1()
-                                    .border_color(f.c.border_subtle)
-                                    .rounded(ui::px(10))
-                                    .overflow_hidden()
-                                    .children(std::move(rows)));
+  ui::Div header =
+      step_header_row("tools-" + key, f)
+          .child(step_icon_element(summary.icon, f.c.faint_text))
+          .child(ui::div()
+                     .min_w(ui::px(0))
+                     .overflow_hidden()
+                     .whitespace_nowrap()
+                     .text_ellipsis()
+                     .child(ui::text(summary.text)))
+          .when(summary.failed > 0,
+                [&](ui::Div d) {
+                  return std::move(d).child(
+                      ui::div()
+                          .flex_none()
+                          .text_color(f.c.error_text)
+                          .child(ui::text("\u00b7 " + std::to_string(summary.failed) + " failed")));
+                })
+          .when_some(line_count_badge(summary.lines.added, summary.lines.removed, f), add_child)
+          .child(expand_chevron(open, f))
+          .when_some(open ? std::nullopt : steps_thumbnails(steps, f), add_child);
+  return ui::div()
+      .flex()
+      .flex_col()
+      .child(toggles_fold(std::move(header), f.cx, FoldMap::Steps, key, open))
+      .when(open, [&](ui::Div d) {
+        return std::move(d).child(ui::div()
+                                      .flex()
+                                      .flex_col()
+                                      .mt(ui::px(4))
+                                      .border_1()
+                                      .border_color(f.c.border_subtle)
+                                      .rounded(ui::px(10))
+                                      .overflow_hidden()
+                                      .children(step_rows(f, steps)));
+      });
 }
 
 }  // namespace

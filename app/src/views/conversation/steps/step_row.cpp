@@ -1,6 +1,7 @@
 #include "app/src/views/conversation/steps/step_row.h"
 
 #include "app/src/core/root.h"
+#include "app/src/views/controls.h"
 #include "app/src/views/conversation/steps/file_edits.h"
 #include "app/src/views/conversation/steps/fold_state.h"
 #include "app/src/views/conversation/steps/step_elements.h"
@@ -23,48 +24,81 @@ StepRowState step_row_state(const RootViewState& view, const AppModel& model,
   return s;
 }
 
+namespace {
+
+// The lines an edit added and removed; a failed edit changed nothing, so it has none.
+std::optional<ui::AnyElement> edit_badge(const ToolCall& call, bool failed, const StepFrame& f) {
+  const auto counts = failed ? std::nullopt : edit_line_counts(call);
+  return counts ? line_count_badge(counts->added, counts->removed, f) : std::nullopt;
+}
+
+}  // namespace
+
 ui::AnyElement render_step_row(const StepFrame& f, const std::string& key, const ToolCall& call,
                                bool in_list) {
   const StepRowState s = step_row_state(f.root.view, f.root.model, key, call);
   const StepTitle title = step_title(call, f.base);
-  ui::Div header = step_header_row("tool-" + key, f);
-  if (in_list) std::move(header).ml(ui::px(0)).px(ui::px(12)).min_h(ui::px(34)).rounded(ui::px(0));
-  std::move(header).child(
-      step_icon_element(step_icon(call), s.failed_look ? f.c.error_text : f.c.faint_text));
-  if (title.verb)
-    std::move(header).child(ui::div()
-                                .flex_none()
-                                .text_color(s.failed_look ? f.c.error_text : f.c.muted_text)
-                                .child(ui::text(*title.verb)));
-  ui::Div subject =
-      ui::div().min_w(ui::px(0)).overflow_hidden().whitespace_nowrap().text_ellipsis().text_color(
-          s.failed_look ? f.c.error_text
-          : title.verb  ? f.c.text
-                        : f.c.muted_text);
-  if (title.subject_is_code)
-    std::move(subject).font_family(std::string(f.theme.mono_font)).text_size(f.em(13));
-  std::move(header).child(std::move(subject).child(ui::text(title.subject)));
-  if (!s.failed_look)
-    if (auto counts = edit_line_counts(call))
-      if (auto badge = line_count_badge(counts->added, counts->removed, f))
-        std::move(header).child(std::move(*badge));
-  if (auto badge = status_badge(call, f)) std::move(header).child(std::move(*badge));
-  if (s.can_open) std::move(header).child(expand_chevron(s.open, f));
-  if (!s.open)
-    if (auto thumbs = call_thumbnails(call, 3, f)) std::move(header).child(std::move(*thumbs));
-  if (s.can_open) header = toggles_fold(std::move(header), f.cx, FoldMap::Steps, key, s.open);
-
-  ui::Div row = ui::div().flex().flex_col().child(std::move(header));
-  if (s.open)
-    if (auto body = render_tool_step(f, key, call)) {
-      ui::Div frame = ui::div().flex().flex_col().gap(ui::px(10));
-      if (in_list)
-        std::move(frame).pl(ui::px(12)).pr(ui::px(12)).pb(ui::px(12));
-      else
-        std::move(frame).mt(ui::px(6));
-      std::move(row).child(std::move(frame).child(std::move(*body)));
-    }
-  return row;
+  ui::Div header =
+      step_header_row("tool-" + key, f)
+          .when(in_list,
+                [](ui::Div d) {
+                  return std::move(d)
+                      .ml(ui::px(0))
+                      .px(ui::px(12))
+                      .min_h(ui::px(34))
+                      .rounded(ui::px(0));
+                })
+          .child(
+              step_icon_element(step_icon(call), s.failed_look ? f.c.error_text : f.c.faint_text))
+          .when_some(title.verb,
+                     [&](ui::Div d, const std::string& verb) {
+                       return std::move(d).child(
+                           ui::div()
+                               .flex_none()
+                               .text_color(s.failed_look ? f.c.error_text : f.c.muted_text)
+                               .child(ui::text(verb)));
+                     })
+          .child(ui::div()
+                     .min_w(ui::px(0))
+                     .overflow_hidden()
+                     .whitespace_nowrap()
+                     .text_ellipsis()
+                     .text_color(s.failed_look ? f.c.error_text
+                                 : title.verb  ? f.c.text
+                                               : f.c.muted_text)
+                     .when(title.subject_is_code,
+                           [&](ui::Div d) {
+                             return std::move(d)
+                                 .font_family(std::string(f.theme.mono_font))
+                                 .text_size(f.em(13));
+                           })
+                     .child(ui::text(title.subject)))
+          .when_some(edit_badge(call, s.failed_look, f), add_child)
+          .when_some(status_badge(call, f), add_child)
+          .when(s.can_open,
+                [&](ui::Div d) { return std::move(d).child(expand_chevron(s.open, f)); })
+          .when_some(s.open ? std::nullopt : call_thumbnails(call, 3, f), add_child)
+          .when(s.can_open, [&](ui::Div d) {
+            return toggles_fold(std::move(d), f.cx, FoldMap::Steps, key, s.open);
+          });
+  return ui::div()
+      .flex()
+      .flex_col()
+      .child(std::move(header))
+      .when_some(s.open ? render_tool_step(f, key, call) : std::nullopt, [&](ui::Div d,
+                                                                             ui::AnyElement body) {
+        return std::move(d).child(
+            ui::div()
+                .flex()
+                .flex_col()
+                .gap(ui::px(10))
+                .when(in_list,
+                      [](ui::Div frame) {
+                        return std::move(frame).pl(ui::px(12)).pr(ui::px(12)).pb(ui::px(12));
+                      })
+                .when(!in_list, [](ui::Div frame) { return std::move(frame).mt(ui::px(6)); })
+                .child(std::move(body)));
+      });
 }
 
 }  // namespace app

@@ -39,12 +39,14 @@ std::optional<ui::AnyElement> render_subagent_report(const StepFrame& f, const s
                                   .text_color(f.c.text)
                                   .child(ui::text(std::string(subagent_report_label(call)))))
                        .child(expand_chevron(open, f));
-  ui::Div block = ui::div().flex().flex_col().child(
-      toggles_fold(std::move(header), f.cx, FoldMap::Steps, fold_key, open));
-  if (open)
-    std::move(block).child(ui::div().mt(ui::px(6)).child(
-        render_panel_markdown(f, "report-" + key, report, f.c.text, true)));
-  return block;
+  return ui::div()
+      .flex()
+      .flex_col()
+      .child(toggles_fold(std::move(header), f.cx, FoldMap::Steps, fold_key, open))
+      .when(open, [&](ui::Div d) {
+        return std::move(d).child(ui::div().mt(ui::px(6)).child(
+            render_panel_markdown(f, "report-" + key, report, f.c.text, true)));
+      });
 }
 
 }  // namespace app

@@ -76,23 +76,25 @@ ui::AnyElement subagent_card(const StepFrame& f, const std::string& key, const T
   std::optional<std::string> session;
   if (const auto s = string_member(call.metadata_value(), "sessionId"); s && !s->empty())
     session = std::string(*s);
-  ui::Div link = ui::div()
-                     .id("subagent-link-" + key)
-                     .min_w(ui::px(0))
-                     .overflow_hidden()
-                     .whitespace_nowrap()
-                     .text_ellipsis()
-                     .text_color(f.c.text)
-                     .underline()
-                     .cursor_pointer()
-                     .child(ui::text(std::string(description)));
-  if (session)
-    std::move(link).on_click(
-        f.cx.listener([session = *session](Root& r, const ui::ClickEvent&, ui::Window& window,
-                                           ui::Context<Root>& cx) {
-          cx.stop_propagation();
-          run_root_command(r, command::ShowSessionInTasksPane{session}, window, cx);
-        }));
+  ui::Div link =
+      ui::div()
+          .id("subagent-link-" + key)
+          .min_w(ui::px(0))
+          .overflow_hidden()
+          .whitespace_nowrap()
+          .text_ellipsis()
+          .text_color(f.c.text)
+          .underline()
+          .cursor_pointer()
+          .child(ui::text(std::string(description)))
+          .when_some(session, [&](ui::Div d, const std::string& id) {
+            return std::move(d).on_click(
+                f.cx.listener([session = id](Root& r, const ui::ClickEvent&, ui::Window& window,
+                                             ui::Context<Root>& cx) {
+                  cx.stop_propagation();
+                  run_root_command(r, command::ShowSessionInTasksPane{session}, window, cx);
+                }));
+          });
   return ui::div()
       .flex()
       .flex_row()
@@ -161,10 +163,39 @@ ui::AnyElement command_box(const StepFrame& f, const std::string& key, const Too
           hover_reveal(group, copy_button("copy-cmd-" + key, std::string(given), f))));
 }
 
+// Moves the command that runs in the foreground to the background, where the engine can.
+ui::AnyElement background_button(const StepFrame& f, const std::string& key,
+                                 const TaskEntry& task) {
+  const bool can = f.root.model.background_support.value_or(false);
+  return ui::div()
+      .id("background-" + key)
+      .py(ui::px(2))
+      .px(ui::px(6))
+      .rounded(ui::px(6))
+      .text_color(can ? f.c.text : f.c.faint_text)
+      .child(ui::text("Run in background"))
+      .when(can,
+            [&](ui::Div d) {
+              return std::move(d).cursor_pointer().hover(
+                  [&](auto s) { return std::move(s).bg(f.c.hover_overlay); });
+            })
+      .when(!can,
+            [](ui::Div d) {
+              return std::move(d).tooltip([](ui::Window&, ui::App&) -> ui::AnyElement {
+                return ui::div().child(ui::text(
+                    "This quelvarine engine can't move a running command to the background yet"));
+              });
+            })
+      .on_click(f.cx.listener([id = task.id](Root& r, const ui::ClickEvent&, ui::Window& window,
+                                             ui::Context<Root>& cx) {
+        run_root_command(r, command::MoveCommandToBackground{id}, window, cx);
+      }));
+}
+
 std::optional<ui::AnyElement> running_row(const StepFrame& f, const std::string& key,
                                           const ToolCall& call, bool live_open) {
   const TaskEntry* task = step_task(f.root.model, key, nullptr);
-  ui::Div base_pill =
+  ui::Div pill =
       ui::div()
           .id("live-toggle-" + key)
           .py(ui::px(3))
@@ -174,40 +205,18 @@ std::optional<ui::AnyElement> running_row(const StepFrame& f, const std::string&
           .text_color(f.c.muted_text)
           .hover([&](auto s) { return std::move(s).text_color(f.c.text); })
           .cursor_pointer()
-          .child(ui::text(std::string(live_output_pill_text(live_open, task != nullptr))));
-  ui::Div pill =
-      task ? std::move(base_pill).on_click(
-                 f.cx.listener([id = task->id](Root& r, const ui::ClickEvent&, ui::Window& window,
-                                               ui::Context<Root>& cx) {
-                   run_root_command(r, command::ShowBackgroundTask{id}, window, cx);
-                 }))
-           : toggles_fold(std::move(base_pill), f.cx, FoldMap::Steps, "live-" + key, live_open);
-  ui::Div controls =
-      ui::div().flex().flex_row().items_center().gap(ui::px(6)).child(std::move(pill));
-  if (task && task->status == TaskStatus::Running && !task->background) {
-    const bool can = f.root.model.background_support.value_or(false);
-    ui::Div button = ui::div()
-                         .id("background-" + key)
-                         .py(ui::px(2))
-                         .px(ui::px(6))
-                         .rounded(ui::px(6))
-                         .text_color(can ? f.c.text : f.c.faint_text)
-                         .child(ui::text("Run in background"));
-    if (can) {
-      std::move(button).cursor_pointer().hover(
-          [&](auto s) { return std::move(s).bg(f.c.hover_overlay); });
-    } else {
-      std::move(button).tooltip([](ui::Window&, ui::App&) -> ui::AnyElement {
-        return ui::div().child(
-            ui::text("This quelvarine engine can't move a running command to the background yet"));
-      });
-    }
-    std::move(button).on_click(f.cx.listener(
-        [id = task->id](Root& r, const ui::ClickEvent&, ui::Window& window, ui::Context<Root>& cx) {
-          run_root_command(r, command::MoveCommandToBackground{id}, window, cx);
-        }));
-    std::move(controls).child(std::move(button));
-  }
+          .child(ui::text(std::string(live_output_pill_text(live_open, task != nullptr))))
+          .when(task != nullptr,
+                [&](ui::Div d) {
+                  return std::move(d).on_click(
+                      f.cx.listener([id = task->id](Root& r, const ui::ClickEvent&,
+                                                    ui::Window& window, ui::Context<Root>& cx) {
+                        run_root_command(r, command::ShowBackgroundTask{id}, window, cx);
+                      }));
+                })
+          .when(task == nullptr, [&](ui::Div d) {
+            return toggles_fold(std::move(d), f.cx, FoldMap::Steps, "live-" + key, live_open);
+          });
   return ui::div()
       .flex()
       .flex_row()
@@ -217,7 +226,16 @@ std::optional<ui::AnyElement> running_row(const StepFrame& f, const std::string&
       .child(ui::div()
                  .text_color(f.c.muted_text)
                  .child(ui::text(running_label(call.started, now_unix_millis()))))
-      .child(std::move(controls));
+      .child(ui::div()
+                 .flex()
+                 .flex_row()
+                 .items_center()
+                 .gap(ui::px(6))
+                 .child(std::move(pill))
+                 .when(task && task->status == TaskStatus::Running && !task->background,
+                       [&](ui::Div d) {
+                         return std::move(d).child(background_button(f, key, *task));
+                       }));
 }
 
 ui::AnyElement shell_body(const StepFrame& f, const std::string& key, const ToolCall& call) {

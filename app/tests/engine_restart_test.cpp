@@ -1,16 +1,22 @@
-// The engine starter's life against the stand-in: an engine that ends by itself is said and
-// started again after a pause; new starts that keep failing end in a last word; an engine stopped
-// on purpose is not started again.
+// The engine starter's life against the stand-in: an engine that ends by itself (its process
+// ends, or its address refuses connections) is said and started again after a pause; new starts
+// that keep failing end in a last word; an engine stopped on purpose is not started again; an
+// engine that runs on after the process started for it ended is watched by its connections.
 #include "app/src/engine/engine_restart.h"
+#include "app/src/engine/engine_reach.h"
 #include "app/src/engine/engine_slot.h"
+#include "platform/tests/support/process_probe.h"
 #include "quelvarine/tests/support/standin.h"
 #include "quelvarine/tests/support/test_env.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -142,6 +148,112 @@ TEST_F(RunEngineStarter, AnEngineStoppedOnPurposeIsNotStartedAgain) {
   EXPECT_TRUE(run.ended_within(5s));
   EXPECT_EQ(run.count(), 1u);
   EXPECT_FALSE(app::engine_pid());
+}
+
+const quelvarine::EngineClient& ready_client(const app::EngineStartReport& report) {
+  return std::get<app::EngineReady>(report).client;
+}
+
+TEST_F(RunEngineStarter, AnEngineWhoseAddressRefusesConnectionsIsStoppedAndStartedAgain) {
+  StarterRun run(quick_);
+  ASSERT_TRUE(run.wait_for_reports(1));
+  ASSERT_TRUE(std::holds_alternative<app::EngineReady>(run.report(0)));
+  const auto first = kept_pid();
+  ASSERT_TRUE(first);
+  const auto& client = ready_client(run.report(0));
+
+  // The process lives on; only its connections are refused, as when its server broke.
+  ASSERT_EQ(qvtest::http("POST", client.shared->base_url + "/standin/test-control",
+                         client.shared->token, R"({"refuseConnections":true})")
+                .status,
+            200);
+  ASSERT_EQ(app::reach_engine(client.shared->base_url, 1s), app::EngineReach::Refused);
+  EXPECT_FALSE(platform_test::process_gone(*first));
+  // What the event stream does when its connection breaks.
+  app::raise_engine_alarm();
+  ASSERT_TRUE(run.wait_for_reports(3));
+  EXPECT_EQ(stopped_text(run.report(1), true),
+            "The engine stopped unexpectedly (it refuses connections). Starting it again…");
+  ASSERT_TRUE(std::holds_alternative<app::EngineReady>(run.report(2)));
+  EXPECT_TRUE(platform_test::process_gone(*first)) << "what was left of it is stopped";
+  const auto second = kept_pid(first);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(app::reach_engine(ready_client(run.report(2)).shared->base_url, 2s),
+            app::EngineReach::Answers);
+}
+
+// Stands for an engine handed to a server that runs on: the process started prints the address
+// of an engine it leaves running, and ends.
+constexpr std::string_view kLauncherScript = R"(#!/bin/sh
+"$QV_STANDIN" "$@" > "$QV_LAUNCH_DIR/out" &
+echo $! > "$QV_LAUNCH_DIR/engine.tmp" && mv "$QV_LAUNCH_DIR/engine.tmp" "$QV_LAUNCH_DIR/engine"
+while ! grep -q "server listening" "$QV_LAUNCH_DIR/out"; do sleep 0.01; done
+grep -m1 "server listening" "$QV_LAUNCH_DIR/out"
+)";
+
+pid_t launched_engine(const std::filesystem::path& dir) {
+  pid_t pid = 0;
+  std::ifstream(dir / "engine") >> pid;
+  return pid;
+}
+
+TEST_F(RunEngineStarter, AnEngineThatOutlivesItsProcessIsWatchedByItsConnections) {
+  const auto launcher = dir_ / "launcher";
+  qvtest::write_program(launcher, kLauncherScript);
+  env_.set("KVO_CLI_BIN", launcher.string());
+  env_.set("QV_STANDIN", qvtest::standin_binary().string());
+  env_.set("QV_LAUNCH_DIR", dir_.path().string());
+  StarterRun run(quick_);
+  ASSERT_TRUE(run.wait_for_reports(1));
+  ASSERT_TRUE(std::holds_alternative<app::EngineReady>(run.report(0)));
+  const pid_t first = launched_engine(dir_.path());
+  ASSERT_GT(first, 0);
+  const auto started = kept_pid();
+  ASSERT_TRUE(started);
+  ASSERT_TRUE(platform_test::all_gone_within(std::vector<pid_t>{*started}, 5s))
+      << "the launcher ends";
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(run.count(), 1u) << "an engine that answers is not taken for gone";
+  EXPECT_FALSE(platform_test::process_gone(first));
+
+  ASSERT_EQ(::kill(first, SIGKILL), 0);
+  ASSERT_TRUE(run.wait_for_reports(3));
+  EXPECT_EQ(stopped_text(run.report(1), true),
+            "The engine stopped unexpectedly (it refuses connections). Starting it again…");
+  ASSERT_TRUE(std::holds_alternative<app::EngineReady>(run.report(2)));
+  const pid_t second = launched_engine(dir_.path());
+  EXPECT_NE(second, first);
+  EXPECT_EQ(app::reach_engine(ready_client(run.report(2)).shared->base_url, 2s),
+            app::EngineReach::Answers);
+}
+
+TEST(ReachEngine, OnlyALoopbackAddressThatRefusesIsRefused) {
+  // A port nobody listens on: bound, then closed again.
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  socklen_t size = sizeof(address);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  const std::string port = std::to_string(ntohs(address.sin_port));
+  ::close(fd);
+  struct Case {
+    std::string url;
+    app::EngineReach reach;
+  } cases[] = {
+      {"http://127.0.0.1:" + port, app::EngineReach::Refused},
+      {"http://localhost:" + port + "/", app::EngineReach::Refused},
+      {"https://127.0.0.1:" + port, app::EngineReach::Unknown},
+      {"http://192.0.2.1:" + port, app::EngineReach::Unknown},
+      {"http://127.0.0.1", app::EngineReach::Unknown},
+      {"http://127.0.0.1:x1", app::EngineReach::Unknown},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(app::reach_engine(c.url, 500ms), c.reach) << c.url;
+    EXPECT_EQ(app::connect_engine_address(c.url, 500ms), c.reach) << c.url;
+  }
 }
 
 TEST(RestartDelay, DoublesFromTheFirstUpToTheLongestWithItsJitter) {

@@ -1,12 +1,13 @@
-// The engine killed while an answer streams, with the application's own engine starter: the window
-// says so, closes the answer as interrupted, answers every control with its notice while the
-// engine is down, starts the engine again, resumes the event stream and works as before, and
-// shows nothing twice.
+// The engine killed while an answer streams, or its address refusing connections while its
+// process lives on, with the application's own engine starter: the window says so, closes the
+// answer as interrupted, answers every control with its notice while the engine is down, starts the
+// engine again, resumes the event stream and works as before, and shows nothing twice.
 #include "app/src/core/engine_outage.h"
 #include "app/src/engine/engine_slot.h"
 #include "app/src/model/running_state.h"
 #include "app/src/views/root_view.h"
 #include "app/tests/support/window_app.h"
+#include "platform/tests/support/process_probe.h"
 #include "quelvarine/tests/support/standin.h"
 #include "quelvarine/tests/support/test_env.h"
 
@@ -21,8 +22,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
+enum class EngineEnd;
+
 class WindowEngineRestart : public ::testing::Test {
  protected:
+  // Plays a slow answer, the engine's end and its return; `said` is the engine banner's text.
+  void play(EngineEnd end, std::string_view said);
+
   void SetUp() override {
     ASSERT_TRUE(std::filesystem::exists(qvtest::standin_binary()))
         << "build the standin_engine target first";
@@ -84,7 +90,9 @@ std::vector<int> tick_numbers(const std::string& text) {
   return out;
 }
 
-TEST_F(WindowEngineRestart, AKilledEngineIsSaidStartedAgainAndTheWindowGoesOnWithoutDoubles) {
+enum class EngineEnd { Killed, RefusesConnections };
+
+void WindowEngineRestart::play(EngineEnd end, std::string_view said) {
   win_.emplace(project_, ui::headless::Rendering::Recorded, ui::Appearance::Light, false, true);
   ASSERT_TRUE(win_->pump_until([&] { return ready(); })) << model().server.error.value_or("");
   const auto first_pid = app::engine_pid();
@@ -100,13 +108,21 @@ TEST_F(WindowEngineRestart, AKilledEngineIsSaidStartedAgainAndTheWindowGoesOnWit
   })) << seen();
   const std::string session = *model().active_session_id;
 
-  ASSERT_EQ(::kill(*first_pid, SIGKILL), 0);
+  if (end == EngineEnd::Killed) {
+    ASSERT_EQ(::kill(*first_pid, SIGKILL), 0);
+  } else {
+    // The event stream breaks with it: the application learns it from the refused connections.
+    const auto& engine = *win_->root().engine;
+    ASSERT_EQ(qvtest::http("POST", engine.shared->base_url + "/standin/test-control",
+                           engine.shared->token, R"({"refuseConnections":true})")
+                  .status,
+              200);
+  }
   ASSERT_TRUE(win_->pump_until([&] { return win_->root().engine_outage.has_value(); }, 10s));
   // The engine starter waits a second before the new start: the window is seen without engine.
   win_->draw();
   ASSERT_TRUE(w().bounds("engine-banner"));
-  EXPECT_EQ(win_->root().engine_outage->text,
-            "The engine stopped unexpectedly (signal: 9). Starting it again…");
+  EXPECT_EQ(win_->root().engine_outage->text, said);
   EXPECT_FALSE(running()) << "the answer is closed";
   EXPECT_FALSE(w().bounds("live-row")) << "and its live row goes";
   ASSERT_TRUE(model().banner);
@@ -133,6 +149,7 @@ TEST_F(WindowEngineRestart, AKilledEngineIsSaidStartedAgainAndTheWindowGoesOnWit
   const auto second_pid = app::engine_pid();
   ASSERT_TRUE(second_pid);
   EXPECT_NE(*second_pid, *first_pid);
+  EXPECT_TRUE(platform_test::process_gone(*first_pid)) << "nothing of the old engine runs on";
   win_->draw();
   EXPECT_FALSE(w().bounds("engine-banner"));
   EXPECT_EQ(model().composer.text, "After the restart") << "the composer kept its text";
@@ -163,6 +180,15 @@ TEST_F(WindowEngineRestart, AKilledEngineIsSaidStartedAgainAndTheWindowGoesOnWit
   EXPECT_EQ(std::count_if(model().sessions.begin(), model().sessions.end(),
                           [&](const app::SessionEntry& s) { return s.id == session; }),
             1);
+}
+
+TEST_F(WindowEngineRestart, AKilledEngineIsSaidStartedAgainAndTheWindowGoesOnWithoutDoubles) {
+  play(EngineEnd::Killed, "The engine stopped unexpectedly (signal: 9). Starting it again…");
+}
+
+TEST_F(WindowEngineRestart, AnEngineRefusingConnectionsIsSaidStartedAgainAndTheWindowGoesOn) {
+  play(EngineEnd::RefusesConnections,
+       "The engine stopped unexpectedly (it refuses connections). Starting it again…");
 }
 
 TEST(WindowEngineBanner, CapturedWhileTheEngineIsStartedAgainAndOnceGivenUpInLightAndDark) {

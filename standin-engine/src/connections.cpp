@@ -214,6 +214,7 @@ bool Connections::run() {
         std::uint64_t ignored = 0;
         [[maybe_unused]] ssize_t n = ::read(wake_fd_, &ignored, sizeof(ignored));
         take_back();
+        drop_everything();
       } else if (static_cast<std::size_t>(fd) < open_.size() &&
                  open_[static_cast<std::size_t>(fd)]) {
         on_readable(*open_[static_cast<std::size_t>(fd)]);
@@ -258,6 +259,29 @@ void Connections::stop() {
     wake();
   }
   changed_.notify_all();
+}
+
+void Connections::refuse_all() {
+  std::lock_guard lock(mutex_);
+  refusing_ = true;
+  // A stream's thread closes its socket under the mutex, so each one here is still its own.
+  for (int fd : stream_fds_) { ::shutdown(fd, SHUT_RDWR); }
+  wake();
+}
+
+void Connections::drop_everything() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!refusing_) { return; }
+  }
+  if (listen_fd_ >= 0) {
+    ::epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, listen_fd_, nullptr);
+    ::close(listen_fd_);
+    listen_fd_ = -1;
+  }
+  for (auto& connection : open_) {
+    if (connection) { close_connection(connection->fd); }
+  }
 }
 
 void Connections::wake() {
@@ -396,6 +420,7 @@ void Connections::hand_off(std::unique_ptr<Connection> connection) {
     return;
   }
   ++streams_;
+  stream_fds_.push_back(connection->fd);
   std::thread([this, connection = std::move(connection)]() mutable {
     serve_one(std::move(connection));
     std::lock_guard lock(mutex_);
@@ -426,7 +451,8 @@ void Connections::serve_one(std::unique_ptr<Connection> connection) {
   connection->head.reset();
   connection->size = 0;
   std::lock_guard lock(mutex_);
-  if (!served || closed || stopping_) {
+  std::erase(stream_fds_, connection->fd);
+  if (!served || closed || stopping_ || refusing_) {
     ::close(connection->fd);
     return;
   }

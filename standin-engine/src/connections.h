@@ -49,6 +49,10 @@ class Connections {
   bool running() const;
   // Ends `run`: closes every connection and waits for the workers and streams.
   void stop();
+  // From now on no connection is taken: the listening socket is closed, so that connecting is
+  // refused, and every open connection (event streams too) is cut. For tests of a client that
+  // must notice an engine gone while its process lives.
+  void refuse_all();
   // The listening socket, while bound.
   int listening_socket() const { return listen_fd_; }
 
@@ -65,6 +69,7 @@ class Connections {
   void work();
   void serve_one(std::unique_ptr<Connection> connection);
   void take_back();
+  void drop_everything();  // the reader's part of refuse_all
   void close_connection(int fd);
   void wake();  // called with the mutex held
 
@@ -81,9 +86,11 @@ class Connections {
   std::condition_variable changed_;
   bool running_ = false;
   bool stopping_ = false;
+  bool refusing_ = false;
   std::deque<std::unique_ptr<Connection>> jobs_;      // complete requests for the workers
   std::deque<std::unique_ptr<Connection>> returned_;  // kept-alive connections back to the reader
   std::size_t streams_ = 0;                           // event streams being served
+  std::vector<int> stream_fds_;                       // their sockets
   std::vector<std::thread> workers_;
 };
 

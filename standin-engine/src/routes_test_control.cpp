@@ -8,14 +8,17 @@
 namespace standin {
 namespace {
 
-// Body: {"lateLists": n, "lateMs": ms, "refuseAborts": n, "lockWorktrees": bool}, each optional.
+// Body: {"lateLists": n, "lateMs": ms, "refuseAborts": n, "lockWorktrees": bool,
+// "refuseConnections": true}, each optional. Refusing connections answers this request first and
+// then takes none again for as long as the process lives.
 void set_test_control(Call& call) {
   Json body;
   if (!read_body(call, body)) return;
   if (auto problem = check_shape(body, {{"lateLists", Kind::Integer},
                                         {"lateMs", Kind::Integer},
                                         {"refuseAborts", Kind::Integer},
-                                        {"lockWorktrees", Kind::Boolean}})) {
+                                        {"lockWorktrees", Kind::Boolean},
+                                        {"refuseConnections", Kind::Boolean}})) {
     return reply_error(call, 400, "BadRequest", *problem);
   }
   TestControl& control = call.app.test_control;
@@ -24,6 +27,8 @@ void set_test_control(Call& call) {
                               std::chrono::milliseconds(body.value("lateMs", 0)));
   if (body.contains("refuseAborts")) control.refuse_aborts(body["refuseAborts"].get<int>());
   if (body.contains("lockWorktrees")) control.lock_worktrees(body["lockWorktrees"].get<bool>());
+  if (body.value("refuseConnections", false) && !control.refuse_connections())
+    return reply_error(call, 500, "UnknownError", "no server to refuse connections");
   reply_json(call, 200, true);
 }
 

@@ -285,6 +285,7 @@ struct HttpServer::Impl {
 };
 
 HttpServer::HttpServer(App& app) : impl_(std::make_unique<Impl>(app)) {
+  app.test_control.set_connection_refuser([impl = impl_.get()] { impl->connections.refuse_all(); });
   httplib::Server& server = impl_->server;
   server.set_keep_alive_max_count(1000);
   for (auto table : all_tables()) {
@@ -325,7 +326,7 @@ HttpServer::HttpServer(App& app) : impl_(std::make_unique<Impl>(app)) {
       });
 }
 
-HttpServer::~HttpServer() = default;
+HttpServer::~HttpServer() { impl_->app.test_control.set_connection_refuser(nullptr); }
 
 std::expected<int, std::string> HttpServer::bind() {
   const ServeOptions& options = impl_->app.options;

@@ -37,4 +37,20 @@ bool TestControl::locks_worktrees() const {
   return lock_worktrees_;
 }
 
+void TestControl::set_connection_refuser(std::function<void()> refuse) {
+  std::lock_guard guard(mutex_);
+  refuse_connections_ = std::move(refuse);
+}
+
+bool TestControl::refuse_connections() {
+  std::function<void()> refuse;
+  {
+    std::lock_guard guard(mutex_);
+    refuse = refuse_connections_;
+  }
+  if (!refuse) return false;
+  refuse();
+  return true;
+}
+
 }  // namespace standin

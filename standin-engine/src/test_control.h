@@ -1,8 +1,10 @@
 #pragma once
 // What a test may ask of the stand-in beyond an engine's usual behaviour, to show how the
 // application copes: a session list answered late, a stop refused, worktrees git will not
-// remove. Set through POST /standin/test-control and kept in memory only.
+// remove, connections refused while the process lives. Set through POST /standin/test-control and
+// kept in memory only.
 #include <chrono>
+#include <functional>
 #include <mutex>
 
 namespace standin {
@@ -23,12 +25,18 @@ class TestControl {
   void lock_worktrees(bool on);
   bool locks_worktrees() const;
 
+  // How the HTTP side stops taking connections while the process lives on; set by the server.
+  void set_connection_refuser(std::function<void()> refuse);
+  // Closes the listening socket and cuts every open connection; false when no server is there.
+  bool refuse_connections();
+
  private:
   mutable std::mutex mutex_;
   int late_lists_ = 0;
   std::chrono::milliseconds list_delay_{0};
   int refused_aborts_ = 0;
   bool lock_worktrees_ = false;
+  std::function<void()> refuse_connections_;
 };
 
 }  // namespace standin

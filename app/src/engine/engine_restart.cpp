@@ -1,5 +1,6 @@
 #include "app/src/engine/engine_restart.h"
 
+#include "app/src/engine/engine_reach.h"
 #include "quelvarine/src/events/backoff.h"
 
 #include <fmt/format.h>
@@ -26,23 +27,58 @@ bool pause_while_wanted(std::chrono::nanoseconds delay, const std::function<bool
   return wanted();
 }
 
-// Waits for the kept engine to end by itself; its end, or none when waiting is over for another
-// reason (the application gone, the engine stopped on purpose or replaced, no watch).
+// How long the engine's address has to answer when asked.
+constexpr std::chrono::milliseconds kReachLimit{2000};
+// Without an alarm the address is still asked this often, for a failure nobody saw.
+constexpr std::chrono::seconds kReachEvery{5};
+
+void tell_ended(const EndedEngine& ended) {
+  std::fputs(fmt::format("the engine ended by itself ({}); its last output:\n{}\n", ended.status,
+                         ended.output)
+                 .c_str(),
+             stderr);
+}
+
+// Waits for the kept engine to end by itself: its process ends, or its address refuses
+// connections. Its end, or none when waiting is over for another reason (the application gone,
+// the engine stopped on purpose or replaced).
 std::optional<EndedEngine> wait_for_end(const KeptEngine& kept,
                                         const std::function<bool()>& wanted) {
-  if (!kept.watch) {
-    std::fputs("the engine's end cannot be watched; it will not be started again\n", stderr);
-    return std::nullopt;
-  }
-  while (!kept.watch->ended_within(kWatchSlice))
+  bool process_watched = kept.watch.has_value();
+  if (!process_watched)
+    std::fputs("the engine's process cannot be watched; its connections are\n", stderr);
+  auto next_reach = Clock::now() + kReachEvery;
+  while (true) {
     if (!wanted()) return std::nullopt;
-  auto ended = take_ended_engine(kept.generation);
-  if (ended)
-    std::fputs(fmt::format("the engine ended by itself ({}); its last output:\n{}\n", ended->status,
-                           ended->output)
-                   .c_str(),
-               stderr);
-  return ended;
+    if (!process_watched) {
+      std::this_thread::sleep_for(kWatchSlice);
+    } else if (kept.watch->ended_within(kWatchSlice)) {
+      // The process started may have handed the serving to an engine that runs on (one already
+      // running, say): while the address answers, the engine is there.
+      if (reach_engine(kept.url, kReachLimit) != EngineReach::Answers) {
+        auto ended = take_ended_engine(kept.generation);
+        if (ended) tell_ended(*ended);
+        return ended;
+      }
+      std::fputs(fmt::format("the engine's process ended, but {} still answers; its connections "
+                             "are watched from now on\n",
+                             kept.url)
+                     .c_str(),
+                 stderr);
+      process_watched = false;
+      next_reach = Clock::now() + kReachEvery;
+      continue;
+    }
+    if (!take_engine_alarm() && Clock::now() < next_reach) continue;
+    next_reach = Clock::now() + kReachEvery;
+    if (connect_engine_address(kept.url, kReachLimit) != EngineReach::Refused) continue;
+    // Nobody listens where the engine did: whatever is left of it is stopped.
+    auto ended = take_ended_engine(kept.generation);
+    if (!ended) return ended;
+    ended->status = std::string(kRefusedStatus);
+    tell_ended(*ended);
+    return ended;
+  }
 }
 
 }  // namespace

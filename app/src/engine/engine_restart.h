@@ -1,13 +1,15 @@
 #pragma once
-// The engine starter's whole life: the first start, then, each time the engine ends by itself, a
-// word to the window and a new start after a growing pause, until the engine keeps running, the
-// starts fail too often, or the application is gone.
+// The engine starter's whole life: the first start, then, each time the engine ends by itself (its
+// process ends, or its address refuses connections), a word to the window and a new start after a
+// growing pause, until the engine keeps running, the starts fail too often, or the application is
+// gone.
 #include "app/src/engine/engine_starter.h"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace app {
 
@@ -23,6 +25,9 @@ struct RestartPolicy {
 
 // The pause before the `attempt`-th new start in a row (1 for the first).
 std::chrono::nanoseconds restart_delay(const RestartPolicy& policy, std::uint32_t attempt);
+
+// How an engine whose address refuses connections is said to have ended.
+inline constexpr std::string_view kRefusedStatus = "it refuses connections";
 
 // What the window says when the engine ended by itself with `status`, and when a new start failed
 // with `error`; `restarting` tells whether another start follows.

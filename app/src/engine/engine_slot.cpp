@@ -31,6 +31,7 @@ void stop(std::optional<quelvarine::StartedServer>& engine) {
 KeptEngine keep_engine(quelvarine::StartedServer engine) {
   std::optional<quelvarine::StartedServer> older;
   KeptEngine kept;
+  kept.url = engine.url;
   {
     std::lock_guard lock(slot().mutex);
     // Opened while the slot holds the engine unreaped, so the watch names this very process.

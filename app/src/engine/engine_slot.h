@@ -14,10 +14,11 @@ struct StartedServer;
 
 namespace app {
 
-// An engine put in the slot: which one it is, and a watch on its process (none when the system
-// gave none, and then its end goes unseen).
+// An engine put in the slot: which one it is, where it listens, and a watch on its process (none
+// when the system gave none; its connections are watched still).
 struct KeptEngine {
   std::uint64_t generation = 0;
+  std::string url;
   std::optional<platform::ExitWatch> watch;
 };
 

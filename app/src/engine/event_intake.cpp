@@ -1,5 +1,7 @@
 #include "app/src/engine/event_intake.h"
 
+#include "app/src/engine/engine_reach.h"
+
 #include "quelvarine/src/events/client_event_stream.h"
 
 #include <chrono>
@@ -22,7 +24,10 @@ quelvarine::EventStreamOptions engine_event_stream_options(
   options.max_delay = std::chrono::seconds(30);
   options.idle_timeout = std::chrono::seconds(45);
   options.max_elapsed = std::chrono::seconds(600);
-  options.on_error = nullptr;
+  // Whatever broke the stream, the engine starter asks the engine's address: one that refuses
+  // connections is taken for an engine gone.
+  options.on_error = std::make_shared<std::function<void(const quelvarine::StreamFailure&)>>(
+      [](const quelvarine::StreamFailure&) { raise_engine_alarm(); });
   return options;
 }
 

@@ -42,8 +42,8 @@ struct EventResume {
 };
 
 // The options of every stream run: resuming after `last_event_id`, no attempt limit, reconnects
-// after 3 s up to 30 s, a connection silent for 45 s dropped, and giving up after 600 s of
-// failures.
+// after 3 s up to 30 s, a connection silent for 45 s dropped, giving up after 600 s of failures,
+// and each failure raising the engine alarm.
 quelvarine::EventStreamOptions engine_event_stream_options(
     std::optional<std::string> last_event_id = std::nullopt);
 

@@ -1,6 +1,7 @@
 #include "app/src/work/prompt_requests.h"
 
 #include "app/src/core/root_command.h"
+#include "app/src/engine/engine_reach.h"
 #include "app/src/model/composer_text.h"
 
 #include <fmt/format.h>
@@ -46,6 +47,10 @@ void start_prompt_sender(PromptWork work) {
       answer(w.reply, ok_result());
       return;
     }
+    // No answer at all may mean the engine is gone: its starter asks its address.
+    if (const auto* client = sent.error().client_error();
+        client && client->as<quelvarine::ClientError::Transport>())
+      raise_engine_alarm();
     const std::string error = fmt::format("cannot send the prompt: {}", sent.error().full_text());
     std::fputs((error + "\n").c_str(), stderr);
     answer(w.reply, error_result(error));

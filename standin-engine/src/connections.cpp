@@ -329,6 +329,9 @@ void Connections::on_readable(Connection& connection) {
     ssize_t n = ::recv(connection.fd, buffer.data(), buffer.size(), 0);
     if (n > 0) {
       if (connection.phase == Connection::Phase::Reading) {
+        // A request gets its whole time from its first byte, also on a connection kept alive
+        // for long: a large one sent just before the idle limit is not cut.
+        if (connection.in.empty()) { connection.deadline = Clock::now() + limits_.request_time; }
         connection.in.append(buffer.data(), static_cast<std::size_t>(n));
       }
       // More than one largest request waiting is a client not waiting for its answers.

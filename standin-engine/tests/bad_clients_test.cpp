@@ -173,6 +173,26 @@ TEST(BadClients, ARequestMustArriveWithinTheTimeLimit) {
   }
 }
 
+// The limit counts a request's time from its first byte: one begun just before a kept-alive
+// connection's idle limit is not cut at that limit (a large prompt sent then was).
+TEST(BadClients, ARequestBegunLateOnAKeptAliveConnectionGetsItsWholeTime) {
+  TempDir home;
+  Engine engine(home.path, {{"QUELVARINE_STANDIN_REQUEST_MS", "600"}});
+  ASSERT_TRUE(engine.started());
+  RawSocket kept(engine.port);
+  const std::string request = "GET /global/health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  kept.send(request);
+  // The first answer whole; the connection stays open, idle from its end.
+  const std::string first = kept.read_to_close(300ms);
+  ASSERT_TRUE(first.starts_with("HTTP/1.1 200")) << first;
+  std::this_thread::sleep_for(200ms);
+  kept.send(request.substr(0, 10));
+  std::this_thread::sleep_for(400ms);  // past the idle limit, well within the request's own
+  kept.send(request.substr(10));
+  const std::string both = kept.read_to_close(1s);
+  EXPECT_TRUE(both.substr(first.size()).starts_with("HTTP/1.1 200")) << both;
+}
+
 // 1,000 idle sockets, 100 clients sending their request a byte at a time and 80 open event
 // streams at once: health still answers at once (before, the first two kept it waiting for
 // seconds and the streams took every worker).

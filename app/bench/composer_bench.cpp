@@ -1,8 +1,9 @@
 // The composer's speed in the application's window on the headless backend, with real text and
-// pixels: a keystroke to its painted frame in a composer holding 10 KB or 1 MB of prose and code
-// beside an empty one; and Enter to the first streamed delta of the answer painted, against the
-// stand-in engine. Each case times whole frames (built and rasterised, as the desktop backend
-// does each frame); p50/p95 are counters in milliseconds.
+// pixels: a keystroke to its painted frame in a composer holding 10 KB, 1 MB or 5 MB of prose and
+// code beside an empty one; Enter to the first streamed delta of the answer painted, against the
+// stand-in engine; and Enter with a long prompt to the frame that shows it sent. Each case times
+// whole frames (built and rasterised, as the desktop backend does each frame); p50/p95 are counters
+// in milliseconds.
 #include "app/bench/support/bench_standin.h"
 #include "app/bench/support/bench_window.h"
 #include "app/src/core/root.h"
@@ -115,6 +116,10 @@ class ComposerWindow {
     window_.draw();
     benchmark::DoNotOptimize(window_.capture());
   }
+  // Sleeps until something is posted to the window or `limit` passes.
+  void wait_for_work(std::chrono::milliseconds limit) {
+    test_app_.app().executor().waker()->wait(limit);
+  }
   // Draws, waking for each message posted, until `done` holds after a frame or the limit passes.
   bool paint_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
     const auto deadline = Clock::now() + limit;
@@ -194,6 +199,8 @@ BENCHMARK(KeystrokeToPaintedFrame)
     ->Args({10 * 1024, 1})
     ->Args({1024 * 1024, 1})
     ->Args({1024 * 1024, 0})
+    ->Args({5 * 1024 * 1024, 1})
+    ->Args({5 * 1024 * 1024, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
@@ -286,6 +293,89 @@ void SendToFirstDeltaPainted(benchmark::State& state) {
   report_percentiles(state, user_rows, "user_row_");
 }
 BENCHMARK(SendToFirstDeltaPainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Enter with a long prompt in the composer to the frame that shows the person's message, read
+// back from the engine. The window must not freeze on the way: `enter_frame` is Enter to its own
+// frame, `longest_frame` the longest single frame until the message shows, and `user_row` the
+// whole road (the request, the engine's events with the whole text, the intake and the frame).
+void SendLongPromptToUserRowPainted(benchmark::State& state) {
+  const size_t bytes = size_t(state.range(0));
+  appbench::BenchStandin s;
+  if (!s.engine) {
+    state.SkipWithError("the stand-in engine did not start");
+    return;
+  }
+  const std::string id =
+      qvtest::create_session(s.engine->url(), s.engine->token(), s.project.string());
+  ComposerWindow w(s.project);
+  const auto client = quelvarine::new_engine_client(s.engine->url(), s.engine->token());
+  w.post(app::message::ServerReady{app::EngineInfo{}, client, quelvarine::BlockingClient(client),
+                                   s.store()});
+  if (id.empty() || !w.paint_until([&] { return listed(w.model(), id); }) ||
+      !until_stream_connected(w, s, id) || !w.window().click("session-" + id) ||
+      !w.paint_until([&] { return w.model().active_session_id == id; })) {
+    state.SkipWithError("the session did not open");
+    return;
+  }
+  std::vector<double> enter_frames, longest_frames, user_rows;
+  int round = 0;
+  for (auto _ : state) {
+    const std::string head = fmt::format("Round {} ticks:1\n\n", ++round);
+    const std::string prompt = head + prompt_text(bytes);
+    w.update([&](app::Root& r) { r.model.composer.text = prompt; });
+    w.paint();
+    w.window().click("composer");
+    w.paint();
+    auto user_row_in = [&] {
+      return std::any_of(
+          w.model().transcript.begin(), w.model().transcript.end(), [&](const auto& m) {
+            if (m.role != "user" || m.parts.empty()) return false;
+            // Read in place: a copy of the whole text each frame would be timed.
+            const auto* text = std::get_if<app::TextPart>(&m.parts.front());
+            return text && text->text.size() == prompt.size() && text->text.starts_with(head);
+          });
+    };
+    const auto start = Clock::now();
+    w.window().keystrokes("enter");
+    w.paint();
+    enter_frames.push_back(ms_since(start));
+    double longest = enter_frames.back();
+    const auto deadline = Clock::now() + 60s;
+    bool shown = false;
+    while (Clock::now() < deadline) {
+      const auto frame = Clock::now();
+      w.paint();
+      longest = std::max(longest, ms_since(frame));
+      if ((shown = user_row_in())) break;
+      w.wait_for_work(1ms);
+    }
+    const double ms = ms_since(start);
+    state.SetIterationTime(ms / 1000);
+    if (!shown) {
+      state.SkipWithError("the prompt was never shown sent");
+      break;
+    }
+    user_rows.push_back(ms);
+    longest_frames.push_back(longest);
+    if (!w.paint_until([&] { return !app::running_active_session(w.model()); })) {
+      state.SkipWithError("the turn did not end");
+      break;
+    }
+  }
+  state.counters["bytes"] = double(bytes);
+  state.counters["resident_mb"] = resident_mb();
+  report_percentiles(state, enter_frames, "enter_frame_");
+  report_percentiles(state, longest_frames, "longest_frame_");
+  report_percentiles(state, user_rows, "user_row_");
+}
+BENCHMARK(SendLongPromptToUserRowPainted)
+    ->ArgNames({"bytes"})
+    ->Arg(10 * 1024)
+    ->Arg(1024 * 1024)
+    ->Arg(5 * 1024 * 1024)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "app/src/core/root.h"
 #include "app/src/model/display.h"
 #include "app/src/views/conversation/message_actions.h"
+#include "app/src/views/conversation/user_text.h"
 #include "app/tests/support/frame_ink.h"
 #include "app/tests/support/model_window.h"
 
@@ -117,6 +118,27 @@ TEST_F(WindowMessageRow, TheLastAnswerKeepsItsFooterWithRetryAndEarlierOnesShowI
   // Without an engine the retry is refused with a notice.
   ASSERT_TRUE(w().click("retry-message-msg_4"));
   EXPECT_TRUE(win_->root().view.notice);
+}
+
+// A prompt of megabytes was laid out whole once sent, holding the window for seconds: it is drawn
+// cut, says so, and is copied whole.
+TEST_F(WindowMessageRow, APersonsLongMessageIsDrawnCutSaysSoAndIsCopiedWhole) {
+  // A two-byte character across the cut: the shown text ends before it.
+  std::string text(app::kMaxShownUserBytes - 1, 'a');
+  text += "\xC3\xA9";
+  text += std::string(5 * 1024 * 1024, 'b');
+  model().transcript.push_back(TranscriptMessage{
+      "msg_5", "user", {part::TextPart{text}}, {"prt_6"}, app::now_unix_millis()});
+  redraw();
+  ASSERT_TRUE(shown("user-msg_5-0"));
+  EXPECT_TRUE(shown("user-msg_5-0-cut"));
+  EXPECT_FALSE(shown("user-msg_1-0-cut")) << "a short message is drawn whole";
+  EXPECT_EQ(app::user_text_cut_note(text.size()),
+            "Only the first 64 KB of this message (5.1 MB) are shown; Copy copies it whole.");
+  ASSERT_TRUE(w().move_to("message-msg_5"));
+  win_->draw();
+  ASSERT_TRUE(w().click("copy-message-msg_5"));
+  EXPECT_EQ(model().clipboard.text, text);
 }
 
 TEST_F(WindowMessageRow, EarlierButtonsShowOnlyWhileThePointerIsOverTheirMessage) {

@@ -276,10 +276,12 @@ class Script {
   void emit_user_message() {
     if (request_.user_shown) { return; }
     Json model = request_.model.is_object() ? request_.model : model_ref(kProviderId, kModelId);
-    emit_message(user_message(request_.user_message_id, request_.session_id, now_ms(),
-                              request_.agent, model));
-    // A ticks turn announces only its ticks as part updates, so a client can count them.
-    bool announce = !markers_.ticks.has_value();
+    // The parts are on disk before the message's event goes out: a client that reads the
+    // message back on that event finds it whole, however long its text took to write.
+    const Json info = user_message(request_.user_message_id, request_.session_id, now_ms(),
+                                   request_.agent, model);
+    context_.store.put_message(info);
+    std::vector<Json> parts;
     for (const auto& input : request_.parts) {
       std::string type = input.value("type", "");
       std::string id = input.contains("id") && input["id"].is_string() &&
@@ -298,8 +300,13 @@ class Script {
       } else {
         continue;
       }
-      emit_part(part, std::nullopt, announce);
+      context_.store.put_part(part);
+      parts.push_back(std::move(part));
     }
+    publish("message.updated", {{"info", info}});
+    // A ticks turn announces only its ticks as part updates, so a client can count them.
+    if (markers_.ticks.has_value()) { return; }
+    for (const auto& part : parts) { emit_part(part); }
   }
 
   // --- the agent's answer ------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // A prompt sent while a turn runs shows its message at once, before its own turn; a prompt sent
-// to a rewound session first drops the messages the rewind hid.
+// to a rewound session first drops the messages the rewind hid; a person's message read back on
+// its event is whole.
 #include "standin-engine/tests/support/engine_process.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,29 @@ TEST(QueuedPrompts, AQueuedPromptShowsAtOnceAndRunsAfterTheTurn) {
     if (event.type() == "message.updated" && event.properties()["info"]["role"] == "user")
       ++user_messages;
   EXPECT_EQ(user_messages, 2) << "each person's message goes out once";
+}
+
+// A client reads the person's message back when it is announced: its parts are there already,
+// however long the text (a ticks turn announces no part of it, so the read is all there is).
+TEST(QueuedPrompts, APersonsMessageReadBackOnItsEventHoldsItsParts) {
+  TempDir home;
+  Engine engine(home.path);
+  ASSERT_TRUE(engine.started());
+  EventReader reader(engine.port);
+  const std::string id = create_session(engine, home.path);
+  prompt(engine, id, "ticks:1 " + std::string(2 * 1024 * 1024, 'x'));
+  std::optional<Json> read_back;
+  ASSERT_TRUE(reader.wait_for([&](const StreamEvent& e) {
+    if (e.type() != "message.updated" || e.properties()["info"]["role"] != "user") return false;
+    // Read at once, as the event arrives.
+    if (!read_back) read_back = call(engine, "GET", "/session/" + id + "/message").body;
+    return true;
+  }));
+  ASSERT_TRUE(read_back && read_back->is_array() && !read_back->empty());
+  const Json& user = (*read_back)[0];
+  ASSERT_EQ(user["parts"].size(), 1u) << "the message stood without its text";
+  EXPECT_EQ(user["parts"][0]["text"].get<std::string>().size(), 8u + 2 * 1024 * 1024);
+  ASSERT_TRUE(reader.wait_count("session.idle", 1));
 }
 
 TEST(QueuedPrompts, APromptAfterARewindDropsWhatTheRewindHid) {

@@ -167,7 +167,13 @@ TEST_F(RunEngineStarter, AnEngineWhoseAddressRefusesConnectionsIsStoppedAndStart
                          client.shared->token, R"({"refuseConnections":true})")
                 .status,
             200);
-  ASSERT_EQ(app::reach_engine(client.shared->base_url, 1s), app::EngineReach::Refused);
+  // The stand-in closes its socket a moment after it answered.
+  bool refused = false;
+  for (int i = 0; i < 100 && !refused; ++i) {
+    refused = app::reach_engine(client.shared->base_url, 1s) == app::EngineReach::Refused;
+    if (!refused) std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_TRUE(refused);
   EXPECT_FALSE(platform_test::process_gone(*first));
   // What the event stream does when its connection breaks.
   app::raise_engine_alarm();

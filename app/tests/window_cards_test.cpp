@@ -365,8 +365,6 @@ TEST_F(WindowCards, ControlsOfWhatIsNotBuiltYetSaySoWhenPressed) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"context-ring"}, "The usage details are not available in this version yet."},
       {{"dictation"}, "Dictation is not available in this version yet."},
-      {{"model-pill", "model-picker-connect"},
-       "The providers overlay is not available in this version yet."},
       {{"plan-open-pane"}, "Showing a side pane is not available in this version yet."},
   };
   for (const auto& [presses, text] : cases) {
@@ -379,6 +377,13 @@ TEST_F(WindowCards, ControlsOfWhatIsNotBuiltYetSaySoWhenPressed) {
   }
   win_->draw();
   EXPECT_TRUE(shown("plan-card"));
+  // The picker's way to the providers opens their overlay, whose body says it is not built yet.
+  ASSERT_TRUE(win_->window().click("model-pill"));
+  win_->draw();
+  ASSERT_TRUE(win_->window().click("model-picker-connect"));
+  win_->draw();
+  EXPECT_TRUE(shown("providers-backdrop"));
+  EXPECT_FALSE(shown("model-picker"));
 }
 
 // Each card as it first shows, in a session of its own under a fixed title, in light and dark:

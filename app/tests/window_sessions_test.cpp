@@ -173,9 +173,9 @@ TEST_F(WindowSessions, TheHistoryOverlayListsAndOpensPastSessions) {
   ASSERT_TRUE(win_->window().click("history"));
   // The panel shares its id with the sidebar's History row, so the list stands for it.
   ASSERT_TRUE(shown("history-items"));
-  EXPECT_TRUE(win_->window().bounds("history-hit-" + a));
-  EXPECT_TRUE(win_->window().bounds("history-hit-" + b));
-  ASSERT_TRUE(win_->window().click("history-hit-" + a));
+  EXPECT_TRUE(win_->window().bounds("history-item-" + a));
+  EXPECT_TRUE(win_->window().bounds("history-item-" + b));
+  ASSERT_TRUE(win_->window().click("history-item-" + a));
   EXPECT_FALSE(shown("history-items"));
   EXPECT_EQ(win_->model().active_session_id, a);
 

@@ -118,6 +118,9 @@ TEST_F(WindowSidebar, MenusOpenFromTheirRowsAndAPressOutsideClosesThem) {
   ASSERT_TRUE(w().click("more-shortcuts"));
   w().draw();
   EXPECT_FALSE(w().bounds("more-menu"));
+  EXPECT_TRUE(w().bounds("shortcuts-backdrop")) << "and the row's command ran";
+  w().keystrokes("escape");
+  w().draw();
 
   ASSERT_TRUE(w().click("user-row"));
   w().draw();

@@ -130,8 +130,8 @@ TEST_F(WindowStartUp, ANoticeHidesAfterItsFullTimeAndANewOneRestartsIt) {
   EXPECT_FALSE(win_->window().bounds("notice"));
 
   // A command a view runs shows its error the same way.
-  ASSERT_TRUE(win_->window().click("plugins-row"));
-  EXPECT_EQ(shown_notice(), "Plugins and skills is not available in this version yet.");
+  ASSERT_TRUE(win_->window().click("dictation"));
+  EXPECT_EQ(shown_notice(), "Dictation is not available in this version yet.");
 }
 
 TEST(WindowTexts, SessionTitlesNamesAndTheThreadThatStopsTheEngine) {

@@ -9,5 +9,6 @@
 #include "app/src/views/conversation/steps/fold_commands.h"
 #include "app/src/views/markdown/markdown_actions.h"
 #include "app/src/views/overlays/history_commands.h"
+#include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/views/sidebar/sidebar_commands.h"
 #include "app/src/views/sidebar/sidebar_search.h"

@@ -3,6 +3,7 @@
 // sidebar's flags and list, the transcript's list, the person's name and the quit hook.
 #include "app/src/core/cards_state.h"
 #include "app/src/core/composer_view_state.h"
+#include "app/src/core/overlays_state.h"
 #include "app/src/core/perf_log.h"
 #include "app/src/core/pickers_state.h"
 #include "app/src/core/picture_cache.h"
@@ -94,6 +95,8 @@ struct RootViewState {
   std::shared_ptr<PictureCache> pictures = std::make_shared<PictureCache>();
   // The composer's field and the live turn row's ticker.
   ComposerView composer;
+  // The modal overlays' flags and focus slots.
+  OverlaysState overlays;
 
   std::optional<ui::Subscription> quit_hook;
   std::optional<ui::Subscription> appearance_observer;

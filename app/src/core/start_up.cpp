@@ -98,6 +98,7 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
   if (folder && !options.working_folder) work_from(*folder);
 
   install_text_field_key_bindings(app);
+  app.bind_keys(history_field_key_bindings());
   install_session_key_bindings(app);
   ui::WindowOptions window_options;
   window_options.title = std::string(kWindowTitle);

@@ -104,6 +104,9 @@ struct AppModel {
   // The last provider list; the context ring finds a model's limit in it.
   std::optional<blocking::ProviderList> provider_list;
   std::vector<blocking::CommandInfo> command_list;
+  PluginsPanelState plugins_panel;
+  McpPanelState mcp_panel;
+  bool schedules_open = false;
   SessionMap<double> task_start_times;
   SessionMap<std::vector<DiffFileEntry>> session_diffs;
   IdSet diff_stale;

@@ -182,6 +182,23 @@ struct McpState {
   std::vector<McpServerEntry> servers;
 };
 
+// The working state of the plugins and skills overlay and of the MCP servers overlay.
+struct PluginsPanelState {
+  std::string query;
+  std::optional<std::string> error;
+  std::optional<std::string> message;
+  bool open = false;
+  bool loaded = false;
+};
+
+struct McpPanelState {
+  std::optional<std::string> error;
+  std::optional<std::string> pending_server;
+  std::vector<std::string> auto_off;
+  bool open = false;
+  bool loaded = false;
+};
+
 struct MemoryHit {
   std::string text;
   std::optional<std::string> occurred_at;

@@ -193,6 +193,13 @@ std::vector<std::vector<ui::KeyBinding>> default_key_binding_batches() {
   return batches;
 }
 
+std::vector<ui::KeyBinding> history_field_key_bindings() {
+  return {key<history::HistoryUp>("up", "History > TextField"),
+          key<history::HistoryDown>("down", "History > TextField"),
+          key<history::HistoryConfirm>("enter", "History > TextField"),
+          key<history::HistoryDismiss>("escape", "History > TextField")};
+}
+
 void default_key_bindings(ui::App& app) {
   for (auto& batch : default_key_binding_batches()) app.bind_keys(std::move(batch));
 }

@@ -32,5 +32,8 @@ const std::vector<KeyCommand>& key_commands();
 std::vector<std::vector<ui::KeyBinding>> default_key_binding_batches();
 // Registers them with the application; called once, first thing when the launch finishes.
 void default_key_bindings(ui::App& app);
+// The history overlay's keys from inside its search field: bound after the text field's own
+// keys, so that they come first there.
+std::vector<ui::KeyBinding> history_field_key_bindings();
 
 }  // namespace app

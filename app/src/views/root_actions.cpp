@@ -6,6 +6,7 @@
 #include "app/src/model/running_state.h"
 #include "app/src/views/composer/choice_commands.h"
 #include "app/src/views/composer/composer_field.h"
+#include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/views/sidebar/delete_confirm.h"
 #include "app/src/widgets/text_field/text_field_actions.h"
 #include "ui/src/ui.h"
@@ -27,6 +28,14 @@ ui::Div on_command(ui::Div frame, ui::Context<Root>& cx, Make make) {
       cx.listener([make](Root& r, const A&, ui::Window& w, ui::Context<Root>& c) {
         run_root_command(r, make(r), w, c);
       }));
+}
+
+// The overlay's key opens it, or closes it when it is open.
+template <class A, class Open, class Close>
+ui::Div overlay_toggle(ui::Div frame, ui::Context<Root>& cx, Overlay overlay) {
+  return on_command<A>(std::move(frame), cx, [overlay](const Root& r) {
+    return overlay_open(r, overlay) ? RootCommand(Close{}) : RootCommand(Open{});
+  });
 }
 
 bool printable(std::string_view text) {
@@ -151,18 +160,18 @@ ui::Div root_listeners(ui::Div frame, Root& root, ui::Context<Root>& cx) {
     return r.model.palette.open ? RootCommand(command::ClosePalette{})
                                 : RootCommand(command::OpenPalette{});
   });
-  frame = on_command<sidebar::ShowSettings>(std::move(frame), cx,
-                                            [](const Root&) { return command::OpenSettings{}; });
-  frame = on_command<sidebar::ShowShortcuts>(std::move(frame), cx,
-                                             [](const Root&) { return command::OpenShortcuts{}; });
-  frame = on_command<sidebar::ShowPlugins>(std::move(frame), cx,
-                                           [](const Root&) { return command::OpenPlugins{}; });
-  frame = on_command<sidebar::ShowMcp>(std::move(frame), cx,
-                                       [](const Root&) { return command::OpenMcp{}; });
-  frame = on_command<sidebar::ShowSchedules>(std::move(frame), cx,
-                                             [](const Root&) { return command::OpenSchedules{}; });
-  frame = on_command<sidebar::ShowRemote>(std::move(frame), cx,
-                                          [](const Root&) { return command::OpenRemote{}; });
+  frame = overlay_toggle<sidebar::ShowSettings, command::OpenSettings, command::CloseSettings>(
+      std::move(frame), cx, Overlay::Settings);
+  frame = overlay_toggle<sidebar::ShowShortcuts, command::OpenShortcuts, command::CloseShortcuts>(
+      std::move(frame), cx, Overlay::Shortcuts);
+  frame = overlay_toggle<sidebar::ShowPlugins, command::OpenPlugins, command::ClosePlugins>(
+      std::move(frame), cx, Overlay::Plugins);
+  frame = overlay_toggle<sidebar::ShowMcp, command::OpenMcp, command::CloseMcp>(std::move(frame),
+                                                                                cx, Overlay::Mcp);
+  frame = overlay_toggle<sidebar::ShowSchedules, command::OpenSchedules, command::CloseSchedules>(
+      std::move(frame), cx, Overlay::Schedules);
+  frame = overlay_toggle<sidebar::ShowRemote, command::OpenRemote, command::CloseRemote>(
+      std::move(frame), cx, Overlay::Remote);
   frame = on_command<sidebar::OpenHistory>(std::move(frame), cx,
                                            [](const Root&) { return command::OpenHistory{}; });
   frame = on_command<sidebar::ToggleChapters>(std::move(frame), cx,

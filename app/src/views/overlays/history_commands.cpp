@@ -1,8 +1,10 @@
 #include "app/src/views/overlays/history_commands.h"
 
+#include "app/src/core/overlays_state.h"
 #include "app/src/core/root.h"
 #include "app/src/model/history_search.h"
 #include "app/src/model/text.h"
+#include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/work/history_search_request.h"
 #include "ui/src/ui.h"
 
@@ -48,8 +50,7 @@ void close_history_overlay(Root& root) {
   if (!root.model.history.open) return;
   root.model.history.open = false;
   root.sessions.history_field.reset();
-  // The field that held the keyboard is gone: the root takes it back.
-  root.view.composer.root_focus_requested = true;
+  root.view.overlays.slot(Overlay::History).request = OverlayFocusMove::Restore;
 }
 
 void show_history_field(Root& root, ui::Window& window, ui::Context<Root>& cx) {
@@ -63,19 +64,15 @@ void show_history_field(Root& root, ui::Window& window, ui::Context<Root>& cx) {
                                          .placeholder = "Search titles and messages",
                                          .text = query,
                                          .plain = true});
+  // Enter and escape reach the overlay as its own actions; the field reports its text.
   auto events = cx.subscribe_in(field, window,
                                 [](Root& r, const ui::Entity<TextField>&, const TextFieldEvent& e,
                                    ui::Window& w, ui::Context<Root>& cx) {
-                                  if (e.kind == TextFieldEvent::Changed) {
+                                  if (e.kind == TextFieldEvent::Changed)
                                     run_root_command(r, command::SearchHistory{e.text}, w, cx);
-                                  } else if (e.kind == TextFieldEvent::Submitted) {
-                                    confirm_history_selection(r, cx);
-                                  } else {
-                                    run_root_command(r, command::CloseHistory{}, w, cx);
-                                  }
                                 });
-  focus_text_field(field, window);
   root.sessions.history_field = HistoryField{field, std::move(events)};
+  root.view.overlays.slot(Overlay::History).request = OverlayFocusMove::Take;
 }
 
 void confirm_history_selection(Root& root, ui::Context<Root>& cx) {
@@ -85,7 +82,8 @@ void confirm_history_selection(Root& root, ui::Context<Root>& cx) {
   auto held = std::make_shared<std::optional<HistoryField>>(
       std::exchange(root.sessions.history_field, std::nullopt));
   cx.defer([held](Root&, ui::Context<Root>&) {});
-  open_history_session(root, history.results[history.selected].session_id);
+  const std::string id = history.results[history.selected].session_id;
+  open_history_session(root, id);
   refresh_state(root);
   cx.notify();
 }
@@ -99,6 +97,7 @@ void open_history_session(Root& root, const std::string& session_id) {
 }
 
 json::Value run_command(CommandFrame& f, command::OpenHistory&) {
+  close_composer_popups(f.root, f.cx);
   start_history_search(f.root, f.root.model.history.query, std::nullopt);
   show_history_field(f.root, f.window, f.cx);
   return ok_result();

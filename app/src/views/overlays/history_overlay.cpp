@@ -1,15 +1,15 @@
 #include "app/src/views/overlays/history_overlay.h"
 
+#include "app/src/core/actions.h"
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/model/display.h"
 #include "app/src/model/history_search.h"
 #include "app/src/model/text.h"
+#include "app/src/settings/theme.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/overlays/history_commands.h"
 #include "app/src/views/overlays/overlay_frame.h"
-#include "app/src/views/sidebar/session_title.h"
-#include "app/src/widgets/text_field/text_field_actions.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -28,9 +28,6 @@ void close_history(Root& root, ui::Window& window, ui::Context<Root>& cx) {
 }
 
 ui::AnyElement search_row(const Root& root, const ViewColors& c) {
-  const HistoryState& history = root.model.history;
-  const bool empty = history.query.empty();
-  const auto& held = root.sessions.history_field;
   return ui::div()
       .flex()
       .flex_none()
@@ -45,77 +42,107 @@ ui::AnyElement search_row(const Root& root, const ViewColors& c) {
       .border_color(c.border_subtle)
       .text_size(c.text_size(13))
       .child(icon(Icon::Search, 14, c.muted_text))
-      .child(ui::div()
-                 .flex_1()
-                 .min_w(ui::px(0))
-                 .overflow_hidden()
-                 .when(held.has_value(), [&](ui::Div d) { return std::move(d).child(held->field); })
-                 .when(!held, [&](ui::Div d) {
-                   return std::move(d)
-                       .id("history-search")
-                       .whitespace_nowrap()
-                       .text_color(empty ? c.faint_text : c.text)
-                       .child(ui::text(empty ? "Search titles and messages" : history.query));
-                 }));
+      .child(ui::div().flex_1().min_w(ui::px(0)).overflow_hidden().child(
+          root.sessions.history_field->field));
 }
 
-// Up and down move the highlight over the hits, taken before the search field would move its
-// caret.
-template <class Key>
-auto move_highlight(int step) {
-  return [step](Root& r, const Key&, ui::Window&, ui::Context<Root>& cx) {
-    cx.stop_propagation();
-    move_history_selection(r.model.history, step);
-    cx.notify();
-  };
+// The overlay's own keys: up and down move the highlight over the hits, wrapping; enter opens the
+// highlighted one; escape closes. They reach the panel before the search field's own keys.
+void on_history_step(Root& root, int step, ui::Context<Root>& cx) {
+  move_history_selection(root.model.history, step);
+  cx.notify();
 }
 
-ui::AnyElement history_item_row(const HistoryHit& hit, bool selected, const ViewColors& c,
-                                ui::Context<Root>& cx) {
+ui::Div history_keys(ui::Div panel, ui::Context<Root>& cx) {
+  return std::move(panel)
+      .on_action<history::HistoryUp>(
+          cx.listener([](Root& r, const auto&, ui::Window&, ui::Context<Root>& c) {
+            on_history_step(r, -1, c);
+          }))
+      .on_action<history::HistoryDown>(
+          cx.listener([](Root& r, const auto&, ui::Window&, ui::Context<Root>& c) {
+            on_history_step(r, 1, c);
+          }))
+      .on_action<history::HistoryConfirm>(
+          cx.listener([](Root& r, const auto&, ui::Window&, ui::Context<Root>& c) {
+            confirm_history_selection(r, c);
+          }))
+      .on_action<history::HistoryDismiss>(
+          cx.listener([](Root& r, const auto&, ui::Window& w, ui::Context<Root>& c) {
+            close_history(r, w, c);
+          }));
+}
+
+}  // namespace
+
+ui::AnyElement history_item_row(const HistoryHit& hit, std::size_t n, bool highlighted,
+                                const HistoryRowLook& look, ui::Context<Root>& cx) {
+  const ViewColors& c = look.colors;
   auto open = [id = hit.session_id](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
     open_history_session(r, id);
     refresh_state(r);
     cx.notify();
   };
-  ui::Div title_line = ui::div()
-                           .flex()
-                           .items_center()
-                           .gap(ui::px(10))
-                           .child(ui::div()
-                                      .flex_1()
-                                      .min_w(ui::px(0))
-                                      .overflow_hidden()
-                                      .whitespace_nowrap()
-                                      .text_size(c.text_size(14))
-                                      .text_color(c.text)
-                                      .child(ui::text(display_session_title(hit.title))))
-                           .child(ui::div()
-                                      .flex_none()
-                                      .text_size(c.text_size(12))
-                                      .text_color(c.faint_text)
-                                      .child(ui::text(folder_name(hit.directory))));
+  // Entering a row moves the highlight to it; leaving it changes nothing.
+  auto hover = [n](Root& r, const bool& inside, ui::Window&, ui::Context<Root>& cx) {
+    if (!inside || r.model.history.selected == n) return;
+    r.model.history.selected = n;
+    cx.notify();
+  };
+  auto line = [](ui::Div d) {
+    return std::move(d).overflow_hidden().whitespace_nowrap().text_ellipsis();
+  };
+  const std::string title(trim_unicode(hit.title));
+  ui::Div text = ui::div()
+                     .flex()
+                     .flex_col()
+                     .flex_1()
+                     .min_w(ui::px(0))
+                     .gap(ui::px(2))
+                     .child(line(ui::div()
+                                     .text_size(c.text_size(12.5f))
+                                     .font_weight(ui::FontWeight::Medium)
+                                     .text_color(c.text))
+                                .child(ui::text(title.empty() ? "Untitled session" : title)))
+                     .when(!hit.snippet.empty() && hit.snippet != hit.title,
+                           [&](ui::Div d) {
+                             return std::move(d).child(
+                                 line(ui::div().text_size(c.text_size(12)).text_color(c.muted_text))
+                                     .child(ui::text(hit.snippet)));
+                           })
+                     .child(line(ui::div()
+                                     .font_family(look.code_font)
+                                     .text_size(c.text_size(10.5f))
+                                     .text_color(c.faint_text))
+                                .child(ui::text(folder_name(hit.directory) + " · " +
+                                                relative_time_label(hit.updated, look.now_ms))));
   return ui::div()
-      .id("history-hit-" + hit.session_id)
+      .id("history-item-" + hit.session_id)
       .flex()
-      .flex_col()
-      .gap(ui::px(2))
-      .px(ui::px(12))
+      .flex_none()
+      .items_start()
+      .gap(ui::rems(0.75f))
+      .px(ui::px(10))
       .py(ui::px(8))
       .rounded(ui::px(8))
+      .border_1()
+      .border_color(ui::transparent_black())
       .cursor_pointer()
-      .hover([&](auto s) { return s.bg(c.hover_overlay); })
+      .when(
+          highlighted,
+          [&](ui::Div d) { return std::move(d).bg(c.hover_overlay).border_color(c.border_subtle); })
       .on_click(cx.listener(open))
-      .when(selected, [&](ui::Div d) { return std::move(d).bg(c.sidebar.selected); })
-      .child(std::move(title_line))
-      .when(!hit.snippet.empty() && hit.snippet != hit.title, [&](ui::Div d) {
-        return std::move(d).child(ui::div()
-                                      .text_size(c.text_size(12.5f))
-                                      .text_color(c.muted_text)
-                                      .overflow_hidden()
-                                      .whitespace_nowrap()
-                                      .child(ui::text(hit.snippet)));
-      });
+      .on_hover(cx.listener(hover))
+      .child(ui::div()
+                 .flex_none()
+                 .pt(ui::px(1))
+                 .text_size(c.text_size(13))
+                 .text_color(c.faint_text)
+                 .child(ui::text("↺")))
+      .child(std::move(text));
 }
+
+namespace {
 
 ui::AnyElement empty_state(const HistoryState& history, const ViewColors& c) {
   const char* line = history.loading                        ? "Searching…"
@@ -136,17 +163,20 @@ ui::AnyElement empty_state(const HistoryState& history, const ViewColors& c) {
 
 }  // namespace
 
-std::optional<ui::AnyElement> render_history_overlay(Root& root, ui::Window&, ui::Context<Root>& cx,
-                                                     const ViewColors& c) {
+std::optional<ui::AnyElement> render_history_overlay(Root& root, ui::Window& window,
+                                                     ui::Context<Root>& cx, const ViewColors& c) {
   const HistoryState& history = root.model.history;
-  if (!history.open) return std::nullopt;
+  if (!history.open || !root.sessions.history_field) return std::nullopt;
+  const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
+  const HistoryRowLook look{c, std::string(theme.mono_font), now_unix_millis()};
   std::vector<ui::AnyElement> rows;
   for (std::size_t i = 0; i < history.results.size(); ++i)
-    rows.push_back(history_item_row(history.results[i], i == history.selected, c, cx));
+    rows.push_back(history_item_row(history.results[i], i, i == history.selected, look, cx));
   ui::Div list = ui::div()
                      .id("history-items")
                      .flex()
                      .flex_col()
+                     .gap(ui::px(2))
                      .max_h(ui::px(420))
                      .px(ui::px(12))
                      .pb(ui::px(12))
@@ -155,10 +185,7 @@ std::optional<ui::AnyElement> render_history_overlay(Root& root, ui::Window&, ui
                      .when(history.results.empty(),
                            [&](ui::Div d) { return std::move(d).child(empty_state(history, c)); });
   ui::Div panel =
-      overlay_panel(kLook, close_history, c, cx)
-          .key_context("History")
-          .capture_action<text_field::Up>(cx.listener(move_highlight<text_field::Up>(-1)))
-          .capture_action<text_field::Down>(cx.listener(move_highlight<text_field::Down>(+1)))
+      history_keys(overlay_panel(kLook, close_history, c, cx).key_context("History"), cx)
           .child(search_row(root, c))
           .child(std::move(list));
   return overlay_backdrop(kLook, std::move(panel), close_history, cx);

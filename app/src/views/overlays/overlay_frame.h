@@ -21,10 +21,15 @@ struct Root;
 struct OverlayLook {
   std::string name;  // "history": the ids "history", "history-backdrop", "history-close"
   std::string title;
-  std::string description;
+  std::string description;  // none drawn when empty
   float width = 520;
   float top = 80;
   float header_bottom = 10;
+  // The larger panels (settings, memory) dim the window more, and settings sits in the middle.
+  float backdrop_alpha = 0.25f;
+  bool centred = false;
+  float height = 0;  // 0: as tall as its content
+  float radius = 12;
 };
 
 using OverlayClose = std::function<void(Root&, ui::Window&, ui::Context<Root>&)>;

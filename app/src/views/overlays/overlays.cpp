@@ -1,15 +1,192 @@
 #include "app/src/views/overlays/overlays.h"
 
+#include "app/src/core/actions.h"
+#include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
 #include "app/src/views/overlays/history_overlay.h"
+#include "app/src/views/overlays/overlay_commands.h"
+#include "app/src/views/overlays/overlay_focus.h"
+#include "app/src/views/overlays/overlay_frame.h"
 #include "ui/src/ui.h"
 
 namespace app {
 
+namespace {
+
+using enum Overlay;
+
+// An overlay whose frame opens and closes here while what it holds is built later: its body is
+// one line saying so.
+struct FrameRow {
+  Overlay overlay;
+  const char* context;
+  OverlayLook look;
+  const char* line;
+  RootCommand close;
+  ui::Div (*on_close)(ui::Div, ui::Context<Root>&);
+};
+
+// The close command runs as every view runs one; updates closes directly, then refreshes.
+void run_close(Root& root, Overlay o, const RootCommand& close, ui::Window& window,
+               ui::Context<Root>& cx) {
+  if (o == Updates) {
+    if (close_overlay(root, o)) cx.notify();
+    refresh_state(root);
+    return;
+  }
+  run_root_command(root, close, window, cx);
+}
+
+template <class Action, Overlay O, class Command>
+ui::Div close_on(ui::Div panel, ui::Context<Root>& cx) {
+  return std::move(panel).on_action<Action>(
+      cx.listener([](Root& r, const Action&, ui::Window& w, ui::Context<Root>& c) {
+        run_close(r, O, Command{}, w, c);
+      }));
+}
+
+const std::vector<FrameRow>& frame_rows() {
+  static const std::vector<FrameRow> rows = {
+      {Settings,
+       "Settings",
+       {.name = "settings",
+        .title = "Settings",
+        .width = 1000,
+        .header_bottom = 14,
+        .backdrop_alpha = 0.35f,
+        .centred = true,
+        .height = 800,
+        .radius = 14},
+       "The settings are not available in this version yet.",
+       command::CloseSettings{},
+       close_on<sidebar::CloseSettings, Settings, command::CloseSettings>},
+      {Shortcuts,
+       "Shortcuts",
+       {.name = "shortcuts",
+        .title = "Keyboard shortcuts",
+        .description = "Everything you can do without the mouse.",
+        .width = 520,
+        .top = 80,
+        .header_bottom = 6},
+       "The list of keyboard shortcuts is not available in this version yet.",
+       command::CloseShortcuts{},
+       close_on<sidebar::CloseShortcuts, Shortcuts, command::CloseShortcuts>},
+      {Plugins,
+       "Plugins",
+       {.name = "plugins",
+        .title = "Plugins and skills",
+        .description = "Installed plugins, and the skills the agent can use here.",
+        .width = 560,
+        .top = 72,
+        .header_bottom = 4},
+       "Plugins and skills are not available in this version yet.",
+       command::ClosePlugins{},
+       close_on<sidebar::ClosePlugins, Plugins, command::ClosePlugins>},
+      {Mcp,
+       "Mcp",
+       {.name = "mcp",
+        .title = "MCP servers",
+        .description = "The project's MCP servers, as the agent sees them.",
+        .width = 520,
+        .top = 80,
+        .header_bottom = 10},
+       "The MCP servers are not available in this version yet.",
+       command::CloseMcp{},
+       close_on<sidebar::CloseMcp, Mcp, command::CloseMcp>},
+      {Memory,
+       "Memory",
+       {.name = "memory",
+        .title = "Memory",
+        .description =
+            "What quelvarine remembers across sessions, brought in when it bears on a request.",
+        .width = 900,
+        .top = 60,
+        .header_bottom = 14,
+        .backdrop_alpha = 0.35f,
+        .radius = 14},
+       "The memory panel is not available in this version yet.",
+       command::CloseMemory{},
+       close_on<sidebar::CloseMemory, Memory, command::CloseMemory>},
+      {Updates,
+       "Updates",
+       {.name = "updates", .title = "Updates", .width = 480, .top = 80, .header_bottom = 10},
+       "Updates are not available in this version yet.",
+       command::CloseUpdates{},
+       close_on<sidebar::CloseUpdates, Updates, command::CloseUpdates>},
+      {Remote,
+       "Remote",
+       {.name = "remote",
+        .title = "Remote control",
+        .description = "Devices that can continue sessions from here",
+        .width = 520,
+        .top = 80,
+        .header_bottom = 10},
+       "Remote control is not available in this version yet.",
+       command::CloseRemote{},
+       close_on<sidebar::CloseRemote, Remote, command::CloseRemote>},
+      {Providers,
+       "Providers",
+       {.name = "providers",
+        .title = "Providers",
+        .description = "Connect a model provider with its API key.",
+        .width = 520,
+        .top = 72,
+        .header_bottom = 10},
+       "The providers are not available in this version yet.",
+       command::CloseProviders{},
+       close_on<sidebar::CloseProviders, Providers, command::CloseProviders>},
+      {Schedules,
+       "Schedules",
+       {.name = "schedules",
+        .title = "Scheduled tasks",
+        .description = "Prompts that run by themselves, once or on a repeat.",
+        .width = 560,
+        .top = 72,
+        .header_bottom = 10},
+       "The scheduled tasks are not available in this version yet.",
+       command::CloseSchedules{},
+       close_on<sidebar::CloseSchedules, Schedules, command::CloseSchedules>},
+  };
+  return rows;
+}
+
+ui::AnyElement render_frame_row(Root& root, const FrameRow& row, ui::Context<Root>& cx,
+                                const ViewColors& c) {
+  const OverlayClose close = [o = row.overlay, command = row.close](Root& r, ui::Window& w,
+                                                                    ui::Context<Root>& cx) {
+    run_close(r, o, command, w, cx);
+  };
+  ui::Div body = ui::div()
+                     .id(row.look.name + "-items")
+                     .flex()
+                     .flex_col()
+                     .px(ui::px(20))
+                     .pb(ui::px(18))
+                     .text_size(c.text_size(12.5f))
+                     .text_color(c.muted_text)
+                     .child(ui::text(row.line));
+  ui::Div panel = overlay_panel(row.look, close, c, cx)
+                      .key_context(row.context)
+                      .track_focus(root.view.overlays.slot(row.overlay).focus)
+                      .child(std::move(body));
+  return overlay_backdrop(row.look, row.on_close(std::move(panel), cx), close, cx);
+}
+
+}  // namespace
+
 std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::Context<Root>& cx,
                                             const ViewColors& colors) {
+  apply_overlay_focus(root, window);
+  // In the stacking order: a later overlay paints over an earlier one.
   std::vector<ui::AnyElement> out;
+  auto frame = [&](const FrameRow& row) {
+    if (overlay_open(root, row.overlay)) out.push_back(render_frame_row(root, row, cx, colors));
+  };
+  const std::vector<FrameRow>& rows = frame_rows();
+  frame(rows.front());  // settings, under the command palette
   if (auto history = render_history_overlay(root, window, cx, colors))
     out.push_back(std::move(*history));
+  for (std::size_t i = 1; i < rows.size(); ++i) frame(rows[i]);
   return out;
 }
 

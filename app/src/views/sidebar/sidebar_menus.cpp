@@ -84,7 +84,10 @@ ui::Div menu_frame(std::string id, const ViewColors& c) {
       .rounded(ui::px(10))
       .border_1()
       .border_color(c.sidebar.border)
-      .bg(c.background);
+      .bg(c.background)
+      // A press on a row must not also reach the backdrop under the menu, which would close the
+      // menu before the row's click lands.
+      .occlude();
 }
 
 ui::Div menu_row(const MenuRow& row, const ViewColors& c) {

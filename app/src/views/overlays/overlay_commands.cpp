@@ -1,0 +1,139 @@
+#include "app/src/views/overlays/overlay_commands.h"
+
+#include "app/src/core/root.h"
+#include "app/src/model/composer_text.h"
+#include "app/src/views/composer/choice_commands.h"
+#include "app/src/views/overlays/history_commands.h"
+#include "ui/src/ui.h"
+
+#include <cstdint>
+
+namespace app {
+
+namespace {
+
+using Mask = std::uint16_t;
+constexpr Mask bit(Overlay o) { return static_cast<Mask>(1u << static_cast<unsigned>(o)); }
+template <class... O>
+constexpr Mask bits(O... o) {
+  return (bit(o) | ...);
+}
+
+using enum Overlay;
+
+// What each opener closes before it opens. History and memory open over whatever is open.
+struct Opener {
+  bool closes_palette = true;
+  Mask closes = 0;
+};
+
+constexpr Opener opener_of(Overlay o) {
+  switch (o) {
+    case Settings: return {true, bits(History, Shortcuts, Plugins, Schedules, Mcp)};
+    case History: return {false, 0};
+    case Shortcuts: return {true, bits(History, Plugins, Schedules, Mcp)};
+    case Plugins: return {true, bits(History, Shortcuts, Schedules, Mcp)};
+    case Mcp: return {true, bits(History, Shortcuts, Plugins, Schedules, Updates, Remote)};
+    case Memory: return {false, 0};
+    case Updates: return {true, bits(History, Shortcuts, Plugins)};
+    case Remote: return {true, bits(History, Shortcuts, Plugins, Schedules, Updates, Mcp)};
+    case Providers: return {true, bits(History, Shortcuts, Plugins, Schedules, Updates, Remote)};
+    case Schedules: return {true, bits(History, Shortcuts, Plugins, Mcp)};
+  }
+  return {};
+}
+
+// The open flag, wherever the overlay keeps it.
+template <class R>
+auto* open_flag(R& root, Overlay o) {
+  auto& m = root.model;
+  auto& v = root.view.overlays;
+  switch (o) {
+    case Settings: return &v.settings_open;
+    case History: return &m.history.open;
+    case Shortcuts: return &v.shortcuts_open;
+    case Plugins: return &m.plugins_panel.open;
+    case Mcp: return &m.mcp_panel.open;
+    case Memory: return &m.memory.open;
+    case Updates: return &v.updates_open;
+    case Remote: return &m.remote.open;
+    case Providers: return &v.providers_open;
+    case Schedules: return &m.schedules_open;
+  }
+  return decltype(&v.settings_open){nullptr};
+}
+
+}  // namespace
+
+void close_composer_popups(Root& root, ui::Context<Root>& cx) {
+  PickersState& p = root.view.pickers;
+  const bool any = !root.model.composer.suggestions.empty() || p.agent_picker || p.model_picker ||
+                   p.mode_menu_open;
+  clear_suggestions(root.model);
+  close_agent_picker(root);
+  close_model_picker(root);
+  p.mode_menu_open = false;
+  if (any) cx.notify();
+}
+
+namespace {
+
+json::Value open_command(CommandFrame& f, Overlay o) {
+  open_overlay(f, o);
+  return ok_result();
+}
+
+json::Value close_command(CommandFrame& f, Overlay o) {
+  if (close_overlay(f.root, o)) f.cx.notify();
+  return ok_result();
+}
+
+}  // namespace
+
+bool overlay_open(const Root& root, Overlay o) { return *open_flag(root, o); }
+
+bool close_overlay(Root& root, Overlay o) {
+  if (!overlay_open(root, o)) return false;
+  if (o == History) {
+    close_history_overlay(root);
+    return true;
+  }
+  *open_flag(root, o) = false;
+  switch (o) {
+    case Plugins: root.model.plugins_panel.query.clear(); break;
+    case Memory: root.model.memory.forget.reset(); break;
+    default: break;
+  }
+  root.view.overlays.slot(o).request = OverlayFocusMove::Restore;
+  return true;
+}
+
+void open_overlay(CommandFrame& f, Overlay o) {
+  Root& root = f.root;
+  if (o != Memory) close_composer_popups(root, f.cx);
+  const Opener opener = opener_of(o);
+  if (opener.closes_palette && root.model.palette.open) {
+    RootCommand close = command::ClosePalette{};
+    (void)dispatch_in_frame(f, close);
+  }
+  for (std::size_t i = 0; i < kOverlayCount; ++i)
+    if (opener.closes & bit(static_cast<Overlay>(i)) &&
+        close_overlay(root, static_cast<Overlay>(i)))
+      f.cx.notify();
+  bool& open = *open_flag(root, o);
+  if (o == Mcp) root.model.mcp_panel.error.reset();
+  if (o == Memory) root.model.memory.searched = false;
+  // These three, already open, leave the keyboard where it is.
+  const bool once = o == Settings || o == Updates || o == Remote;
+  if (!open || !once) root.view.overlays.slot(o).request = OverlayFocusMove::Take;
+  open = true;
+  f.cx.notify();
+}
+
+#define QV_OVERLAY_COMMANDS(overlay, open, close)                                               \
+  json::Value run_command(CommandFrame& f, command::open&) { return open_command(f, overlay); } \
+  json::Value run_command(CommandFrame& f, command::close&) { return close_command(f, overlay); }
+QV_OVERLAY_COMMAND_ROWS(QV_OVERLAY_COMMANDS)
+#undef QV_OVERLAY_COMMANDS
+
+}  // namespace app

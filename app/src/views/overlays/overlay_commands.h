@@ -1,0 +1,39 @@
+#pragma once
+// Opening and closing the modal overlays. One at a time: each opener first closes the command
+// palette and the overlays it names, each with its own close effect, then opens its own and asks
+// the next frame to move the keyboard into it; closing asks the next frame to give it back.
+#include "app/src/core/command_frame.h"
+#include "app/src/core/overlays_state.h"
+
+namespace app {
+
+bool overlay_open(const Root& root, Overlay overlay);
+// Closes the overlay with its own close effect when it is open; false when it was closed.
+bool close_overlay(Root& root, Overlay overlay);
+// An opening closes the composer's suggestions, pickers and mode menu first; the overlay takes
+// the keyboard from them.
+void close_composer_popups(Root& root, ui::Context<Root>& cx);
+// Closes what the overlay's opener closes, then opens it (staying open when it already is).
+void open_overlay(CommandFrame& f, Overlay overlay);
+
+// X(overlay, its opening command, its closing command); history has commands of its own.
+// clang-format off
+#define QV_OVERLAY_COMMAND_ROWS(X) \
+  X(Overlay::Settings, OpenSettings, CloseSettings) \
+  X(Overlay::Shortcuts, OpenShortcuts, CloseShortcuts) \
+  X(Overlay::Plugins, OpenPlugins, ClosePlugins) \
+  X(Overlay::Mcp, OpenMcp, CloseMcp) \
+  X(Overlay::Memory, OpenMemory, CloseMemory) \
+  X(Overlay::Updates, OpenUpdates, CloseUpdates) \
+  X(Overlay::Remote, OpenRemote, CloseRemote) \
+  X(Overlay::Providers, OpenProviders, CloseProviders) \
+  X(Overlay::Schedules, OpenSchedules, CloseSchedules)
+// clang-format on
+
+#define QV_DECLARE_OVERLAY_COMMANDS(overlay, open, close)     \
+  json::Value run_command(CommandFrame& f, command::open& c); \
+  json::Value run_command(CommandFrame& f, command::close& c);
+QV_OVERLAY_COMMAND_ROWS(QV_DECLARE_OVERLAY_COMMANDS)
+#undef QV_DECLARE_OVERLAY_COMMANDS
+
+}  // namespace app

@@ -1,0 +1,107 @@
+// What the overlays' lists hold: the history hits as rows ("↺", the title or "Untitled session",
+// the snippet when it says more, "{folder} · {when}") whose highlight follows the pointer, and
+// the skills a filter keeps. Frames of the history overlay and of an overlay whose body comes
+// later, in light and dark.
+#include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
+#include "app/src/model/display.h"
+#include "app/src/views/overlays/skill_rows.h"
+#include "app/tests/support/model_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(VisibleSkills, KeepWhatTheTrimmedLowerCasedFilterFindsInNameOrDescription) {
+  const std::vector<app::SkillEntry> skills = {
+      {"pdf-tools", "Reads and fills PDF forms"},
+      {"Release", "Cuts a release and writes the notes"},
+      {"lint", ""},
+  };
+  struct Case {
+    const char* filter;
+    std::vector<std::string> kept;
+  } cases[] = {
+      {"", {"pdf-tools", "Release", "lint"}},
+      {"   ", {"pdf-tools", "Release", "lint"}},
+      {"  PDF ", {"pdf-tools"}},
+      {"release", {"Release"}},
+      {"NOTES", {"Release"}},
+      {"l", {"pdf-tools", "Release", "lint"}},
+      {"nothing", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> kept;
+    for (const app::SkillEntry& s : app::visible_skills(skills, c.filter)) kept.push_back(s.name);
+    EXPECT_EQ(kept, c.kept) << '"' << c.filter << '"';
+  }
+  EXPECT_EQ(&app::visible_skills(skills, "lint")[0].get(), &skills[2]) << "refers, copies nothing";
+}
+
+class OverlayRows : public apptest::ModelWindow {
+ protected:
+  void fill(app::AppModel& m) override {
+    const std::string dir = project_.string();
+    const double now = app::now_unix_millis();
+    m.sessions = {
+        app::SessionEntry{
+            .id = "ses_a", .title = "Fix the flaky upload test", .directory = dir, .updated = now},
+        app::SessionEntry{.id = "ses_b", .title = "   ", .directory = dir, .updated = now - 1},
+        app::SessionEntry{
+            .id = "ses_c", .title = "  Padded title  ", .directory = dir, .updated = now - 2},
+    };
+  }
+  void run(app::RootCommand command) {
+    auto entity = ui::root_view<app::Root>(w().window());
+    (void)entity->update(win_->test_app().app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
+      app::run_root_command(r, std::move(command), w().window(), cx);
+    });
+    redraw();
+  }
+  void expect_frame(const std::string& name) {
+    w().move_to(ui::Point{ui::px(1270), ui::px(810)});
+    redraw();
+    const std::string path = std::string(QV_TEST_DATA) + "/" + name;
+    auto same = ui::headless::match_reference(w().capture(), path, 48, 20000);
+    EXPECT_TRUE(same.has_value()) << name << ": " << same.error();
+  }
+};
+
+TEST_F(OverlayRows, TheHistoryHighlightFollowsThePointer) {
+  run(app::command::OpenHistory{});
+  for (const char* id : {"ses_a", "ses_b", "ses_c"})
+    EXPECT_TRUE(shown(std::string("history-item-") + id)) << id;
+  EXPECT_EQ(model().history.selected, 0u);
+  ASSERT_TRUE(w().move_to("history-item-ses_c"));
+  redraw();
+  EXPECT_EQ(model().history.selected, 2u);
+  ASSERT_TRUE(w().move_to("history-item-ses_b"));
+  redraw();
+  EXPECT_EQ(model().history.selected, 1u);
+  w().move_to(ui::Point{ui::px(1270), ui::px(810)});
+  redraw();
+  EXPECT_EQ(model().history.selected, 1u) << "leaving a row changes nothing";
+  w().keystrokes("down");
+  EXPECT_EQ(model().history.selected, 2u);
+  w().keystrokes("enter");
+  EXPECT_FALSE(model().history.open);
+  EXPECT_EQ(model().active_session_id, "ses_c");
+}
+
+TEST_F(OverlayRows, CapturedFramesInLightAndDark) {
+  for (auto [appearance, suffix] :
+       {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {
+    open(ui::headless::Rendering::Pixels, appearance);
+    run(app::command::OpenHistory{});
+    expect_frame(std::string("overlays_history_") + suffix + ".png");
+    run(app::command::OpenMcp{});
+    expect_frame(std::string("overlays_mcp_") + suffix + ".png");
+    run(app::command::OpenSettings{});
+    expect_frame(std::string("overlays_settings_") + suffix + ".png");
+  }
+}
+
+}  // namespace

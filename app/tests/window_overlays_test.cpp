@@ -1,0 +1,252 @@
+// The modal overlays in the window against the stand-in engine, driven as a person drives them:
+// each opens over a dimmed backdrop with the keyboard inside it, closes by escape, by its "×" and
+// by a press on the backdrop, and gives the keyboard back to the element that had it (else the
+// root; the settings panel, to the composer). An opener closes the overlays it names; two open
+// at once are stacked in their fixed order; a press on the backdrop reaches nothing under it.
+#include "app/src/core/root_command.h"
+#include "app/src/views/overlays/overlay_commands.h"
+#include "app/src/widgets/text_field/text_field.h"
+#include "app/tests/support/standin_window.h"
+#include "app/tests/support/window_app.h"
+#include "quelvarine/tests/support/standin.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using app::Overlay;
+
+struct OverlayCase {
+  const char* name;
+  Overlay overlay;
+  // The key that opens it, or none for the overlays opened from a menu or a pane.
+  const char* keys;
+  app::RootCommand open;
+};
+
+const OverlayCase kOverlays[] = {
+    {"settings", Overlay::Settings, "ctrl-,", app::command::OpenSettings{}},
+    {"history", Overlay::History, "ctrl-shift-h", app::command::OpenHistory{}},
+    {"shortcuts", Overlay::Shortcuts, "ctrl-/", app::command::OpenShortcuts{}},
+    {"plugins", Overlay::Plugins, "ctrl-shift-l", app::command::OpenPlugins{}},
+    {"mcp", Overlay::Mcp, "ctrl-shift-m", app::command::OpenMcp{}},
+    {"memory", Overlay::Memory, nullptr, app::command::OpenMemory{}},
+    {"updates", Overlay::Updates, nullptr, app::command::OpenUpdates{}},
+    {"remote", Overlay::Remote, "ctrl-shift-r", app::command::OpenRemote{}},
+    {"providers", Overlay::Providers, nullptr, app::command::OpenProviders{}},
+    {"schedules", Overlay::Schedules, "ctrl-shift-s", app::command::OpenSchedules{}},
+};
+
+class WindowOverlays : public apptest::StandinWindow {
+ protected:
+  void SetUp() override {
+    StandinWindow::SetUp();
+    open_window();
+    win_->draw();
+  }
+  ui::headless::TestWindow& w() { return win_->window(); }
+  app::Root& root() { return win_->root(); }
+  bool shown(const std::string& id) {
+    win_->draw();
+    return w().bounds(id).has_value();
+  }
+  void run(app::RootCommand command) {
+    auto entity = ui::root_view<app::Root>(w().window());
+    (void)entity->update(win_->test_app().app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
+      app::run_root_command(r, std::move(command), w().window(), cx);
+    });
+    win_->draw();
+  }
+  void open(const OverlayCase& c) {
+    if (c.keys)
+      w().keystrokes(c.keys);
+    else
+      run(c.open);
+    win_->draw();
+  }
+  bool open_now(Overlay o) { return app::overlay_open(root(), o); }
+  const ui::FocusHandle& composer() {
+    return root().view.composer.field->read(w().app()).focus_handle;
+  }
+  bool focused(const ui::FocusHandle& h) { return h.is_focused(w().window()); }
+  // Where the keyboard goes when the overlay opens: the history's search field, else the
+  // overlay's own handle.
+  bool keyboard_inside(Overlay o) {
+    if (o == Overlay::History)
+      return root().sessions.history_field &&
+             app::text_field_focused(root().sessions.history_field->field, w().window());
+    return focused(root().view.overlays.slot(o).focus);
+  }
+  // A point of the backdrop outside every panel: the bottom right corner of the window.
+  void press_backdrop(ui::MouseButton button = ui::MouseButton::Left) {
+    w().click(ui::Point{ui::px(1270), ui::px(810)}, button);
+    win_->draw();
+  }
+};
+
+TEST_F(WindowOverlays, EachOverlayClosesByEscapeItsCrossAndItsBackdropAndGivesTheKeyboardBack) {
+  ASSERT_TRUE(root().view.composer.field);
+  const std::pair<const char*, std::function<void(const std::string&)>> ways[] = {
+      {"escape", [&](const std::string&) { w().keystrokes("escape"); }},
+      {"cross", [&](const std::string& name) { ASSERT_TRUE(w().click(name + "-close")); }},
+      {"backdrop", [&](const std::string&) { press_backdrop(); }},
+  };
+  for (const OverlayCase& c : kOverlays) {
+    for (const auto& [way, close] : ways) {
+      SCOPED_TRACE(std::string(c.name) + " by " + way);
+      composer().focus(w().window());
+      win_->draw();
+      open(c);
+      ASSERT_TRUE(open_now(c.overlay));
+      EXPECT_TRUE(shown(std::string(c.name) + "-backdrop"));
+      EXPECT_TRUE(shown(std::string(c.name) + "-items"));
+      EXPECT_TRUE(keyboard_inside(c.overlay));
+      close(c.name);
+      win_->draw();
+      EXPECT_FALSE(open_now(c.overlay));
+      EXPECT_FALSE(shown(std::string(c.name) + "-backdrop"));
+      EXPECT_TRUE(focused(composer())) << "the keyboard goes back to the composer that had it";
+    }
+  }
+  EXPECT_FALSE(root().sessions.history_field) << "the search field goes with its overlay";
+}
+
+TEST_F(WindowOverlays, WithNothingRememberedTheKeyboardGoesToTheRootOrFromSettingsToTheComposer) {
+  for (const OverlayCase& c : kOverlays) {
+    SCOPED_TRACE(c.name);
+    // With nothing focused no key reaches the window, so the overlay opens from its command.
+    w().window().blur();
+    win_->draw();
+    run(c.open);
+    ASSERT_TRUE(keyboard_inside(c.overlay));
+    w().keystrokes("escape");
+    win_->draw();
+    ASSERT_FALSE(open_now(c.overlay));
+    if (c.overlay == Overlay::Settings)
+      EXPECT_TRUE(focused(composer()));
+    else
+      EXPECT_TRUE(focused(root().view.composer.root_focus));
+  }
+  // The overlay's own key closes it too, and a second close is harmless.
+  w().keystrokes("ctrl-/");
+  ASSERT_TRUE(open_now(Overlay::Shortcuts));
+  w().keystrokes("ctrl-/");
+  EXPECT_FALSE(open_now(Overlay::Shortcuts));
+  run(app::command::CloseShortcuts{});
+  EXPECT_FALSE(open_now(Overlay::Shortcuts));
+}
+
+TEST_F(WindowOverlays, EachOpenerClosesTheOverlaysItNamesAndTheRestStackInOrder) {
+  composer().focus(w().window());
+  w().keystrokes("ctrl-shift-h");
+  ASSERT_TRUE(open_now(Overlay::History));
+  w().keystrokes("ctrl-/");
+  EXPECT_FALSE(open_now(Overlay::History));
+  EXPECT_FALSE(root().sessions.history_field);
+  EXPECT_TRUE(open_now(Overlay::Shortcuts));
+  run(app::command::OpenUpdates{});
+  EXPECT_FALSE(open_now(Overlay::Shortcuts));
+  EXPECT_TRUE(open_now(Overlay::Updates));
+  w().keystrokes("ctrl-shift-m");
+  EXPECT_FALSE(open_now(Overlay::Updates)) << "MCP closes updates";
+  EXPECT_TRUE(keyboard_inside(Overlay::Mcp));
+  w().keystrokes("ctrl-,");
+  EXPECT_FALSE(open_now(Overlay::Mcp)) << "settings close MCP";
+  ASSERT_TRUE(open_now(Overlay::Settings));
+
+  // Settings leave updates open and updates leave settings: both show, updates on top, and
+  // escape closes only the one that has the keyboard.
+  run(app::command::OpenUpdates{});
+  ASSERT_TRUE(open_now(Overlay::Settings));
+  ASSERT_TRUE(open_now(Overlay::Updates));
+  EXPECT_TRUE(shown("settings-backdrop"));
+  ASSERT_TRUE(w().click("updates-close")) << "the later overlay takes the press";
+  win_->draw();
+  EXPECT_FALSE(open_now(Overlay::Updates));
+  EXPECT_TRUE(open_now(Overlay::Settings));
+  EXPECT_TRUE(keyboard_inside(Overlay::Settings)) << "back to the settings that had it";
+  run(app::command::OpenUpdates{});
+  w().keystrokes("escape");
+  EXPECT_FALSE(open_now(Overlay::Updates));
+  EXPECT_TRUE(open_now(Overlay::Settings));
+  w().keystrokes("escape");
+  EXPECT_FALSE(open_now(Overlay::Settings));
+  EXPECT_TRUE(focused(composer()));
+
+  // Remote control closes MCP; the providers close remote control.
+  w().keystrokes("ctrl-shift-m");
+  w().keystrokes("ctrl-shift-r");
+  EXPECT_FALSE(open_now(Overlay::Mcp));
+  EXPECT_TRUE(open_now(Overlay::Remote));
+  run(app::command::OpenProviders{});
+  EXPECT_FALSE(open_now(Overlay::Remote));
+  EXPECT_TRUE(open_now(Overlay::Providers));
+  w().keystrokes("escape");
+  EXPECT_TRUE(focused(composer()));
+}
+
+TEST_F(WindowOverlays, APressOnTheBackdropClosesItAndReachesNothingUnderIt) {
+  const std::string id =
+      qvtest::create_session(engine_->url(), engine_->token(), project_.string());
+  ASSERT_TRUE(win_->pump_until([&] { return w().bounds("session-" + id).has_value(); }));
+  const ui::Bounds row = *w().bounds("session-" + id);
+  // Over the row's left end, where no panel reaches.
+  const ui::Point over_row{row.origin.x + ui::px(12), row.center().y};
+  for (const char* keys : {"ctrl-/", "ctrl-shift-h", "ctrl-,"}) {
+    SCOPED_TRACE(keys);
+    w().keystrokes(keys);
+    win_->draw();
+    w().click(over_row, ui::MouseButton::Right);
+    win_->draw();
+    EXPECT_TRUE(w().bounds("shortcuts-backdrop") || w().bounds("history-backdrop") ||
+                w().bounds("settings-backdrop"))
+        << "the right button leaves it open";
+    w().click(over_row);
+    win_->draw();
+    EXPECT_FALSE(w().bounds("shortcuts-backdrop") || w().bounds("history-backdrop") ||
+                 w().bounds("settings-backdrop"));
+    EXPECT_FALSE(win_->model().active_session_id) << "the row under the backdrop stays shut";
+  }
+  // A press inside the panel, away from its controls, leaves it open.
+  w().keystrokes("ctrl-/");
+  win_->draw();
+  const ui::Bounds panel = *w().bounds("shortcuts-items");
+  w().click(ui::Point{panel.origin.x + ui::px(4), panel.origin.y + ui::px(4)});
+  EXPECT_TRUE(shown("shortcuts-backdrop"));
+}
+
+TEST_F(WindowOverlays, TheSidebarAndItsMenusOpenTheirOverlays) {
+  struct Case {
+    std::vector<std::string> presses;
+    Overlay overlay;
+  } cases[] = {
+      {{"history"}, Overlay::History},
+      {{"plugins-row"}, Overlay::Plugins},
+      {{"schedules"}, Overlay::Schedules},
+      {{"more-row", "more-mcp"}, Overlay::Mcp},
+      {{"more-row", "providers-row"}, Overlay::Providers},
+      {{"more-row", "remote-row"}, Overlay::Remote},
+      {{"more-row", "more-shortcuts"}, Overlay::Shortcuts},
+      {{"more-row", "more-updates"}, Overlay::Updates},
+      {{"user-row", "settings-row"}, Overlay::Settings},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.presses.back());
+    for (const std::string& id : c.presses) {
+      win_->draw();
+      ASSERT_TRUE(w().click(id));
+    }
+    win_->draw();
+    EXPECT_TRUE(open_now(c.overlay));
+    EXPECT_TRUE(keyboard_inside(c.overlay));
+    w().keystrokes("escape");
+    win_->draw();
+    EXPECT_FALSE(open_now(c.overlay));
+  }
+}
+
+}  // namespace

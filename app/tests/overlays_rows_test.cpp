@@ -91,6 +91,29 @@ TEST_F(OverlayRows, TheHistoryHighlightFollowsThePointer) {
   EXPECT_EQ(model().active_session_id, "ses_c");
 }
 
+TEST_F(OverlayRows, EnterOnAHighlightPastTheHitsOpensNothing) {
+  run(app::command::OpenHistory{});
+  model().history.selected = 3;
+  w().keystrokes("enter");
+  EXPECT_TRUE(model().history.open);
+  EXPECT_FALSE(model().active_session_id);
+  w().keystrokes("up");
+  EXPECT_EQ(model().history.selected, 2u) << "the highlight comes back into the list";
+}
+
+TEST_F(OverlayRows, OpeningMcpClearsItsErrorAndAnOpenSettingsPanelKeepsTheKeyboard) {
+  model().mcp_panel.error = "Could not load the MCP servers: refused";
+  run(app::command::OpenMcp{});
+  EXPECT_FALSE(model().mcp_panel.error);
+  run(app::command::OpenSettings{});
+  EXPECT_FALSE(model().mcp_panel.open);
+  const auto& settings = win_->root().view.overlays.slot(app::Overlay::Settings).focus;
+  ASSERT_TRUE(settings.is_focused(w().window()));
+  win_->root().view.composer.root_focus.focus(w().window());
+  run(app::command::OpenSettings{});
+  EXPECT_FALSE(settings.is_focused(w().window())) << "opening it again moves nothing";
+}
+
 TEST_F(OverlayRows, CapturedFramesInLightAndDark) {
   for (auto [appearance, suffix] :
        {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {

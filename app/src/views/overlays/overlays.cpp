@@ -103,6 +103,7 @@ const std::vector<FrameRow>& frame_rows() {
         .top = 60,
         .header_bottom = 14,
         .backdrop_alpha = 0.35f,
+        .height = 600,
         .radius = 14},
        "The memory panel is not available in this version yet.",
        command::CloseMemory{},

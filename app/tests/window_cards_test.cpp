@@ -1,6 +1,7 @@
 // The cards that wait for the person, against the stand-in engine on the headless backend: its
 // markers raise a permission, a question and a plan; the test answers each by element id or key
-// as a person would, the card goes at once and the turn goes on with the answer.
+// as a person would, the card goes at once and the turn goes on with the answer. The composer's
+// popovers (mode menu, agent and model pickers) are driven the same way, by pointer and by key.
 #include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -352,6 +354,68 @@ TEST_F(WindowCards, TheModelPickerFiltersAsOneTypesAndEnterChoosesTheFirstMatch)
   EXPECT_FALSE(shown("model-picker"));
 }
 
+// Each picker opened by its pill shows its rows one under the other inside its popover (and
+// inside the list that scrolls and clips them), and a press at a row's centre chooses it.
+TEST_F(WindowCards, APressOnAPickersRowChoosesIt) {
+  open_session();
+  struct Case {
+    const char* pill;
+    const char* popover;
+    const char* list;  // the scrolling list holding the rows, if any
+    std::vector<std::string> rows;
+    const char* press;
+    std::function<bool()> chosen;
+  };
+  const Case cases[] = {
+      {"mode-pill",
+       "mode-menu",
+       nullptr,
+       {"mode-auto", "mode-default", "mode-acceptEdits", "mode-plan", "mode-bypassPermissions"},
+       "mode-acceptEdits",
+       [&] {
+         return win_->model().active_permission_mode() == q::blocking::PermissionMode::AcceptEdits;
+       }},
+      {"agent-pill",
+       "agent-picker",
+       "agent-picker-list",
+       {"agent-build", "agent-plan", "agent-review"},
+       "agent-review",
+       [&] { return win_->model().active_session_agent() == "review"; }},
+      {"model-pill",
+       "model-picker",
+       "model-picker-list",
+       {"model-standin/scripted", "model-ardent/ardent-pro", "model-ardent/ardent-swift"},
+       "model-ardent/ardent-classic",
+       [&] { return win_->model().settings.model == "ardent/ardent-classic"; }},
+  };
+  const auto inside = [](const ui::Bounds& inner, const ui::Bounds& outer) {
+    return inner.left() >= outer.left() && inner.right() <= outer.right() &&
+           inner.top() >= outer.top() && inner.bottom() <= outer.bottom();
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(until_shown(c.pill)) << c.pill;
+    ASSERT_TRUE(win_->window().click(c.pill)) << c.pill;
+    win_->draw();
+    const auto popover = win_->window().bounds(c.popover);
+    ASSERT_TRUE(popover) << c.popover;
+    const auto list = c.list ? win_->window().bounds(c.list) : popover;
+    ASSERT_TRUE(list) << c.list;
+    ui::Pixels above = list->top();
+    for (const std::string& row : c.rows) {
+      const auto b = win_->window().bounds(row);
+      ASSERT_TRUE(b) << row;
+      EXPECT_GE(b->size.height.f(), 24) << row;
+      EXPECT_GE(b->top().f(), above.f() - 0.01f) << row << " lies below the row before it";
+      EXPECT_TRUE(inside(*b, *list) && inside(*b, *popover)) << row << " lies in its popover";
+      above = b->bottom();
+    }
+    ASSERT_TRUE(win_->window().click(c.press)) << c.press;
+    win_->draw();
+    EXPECT_TRUE(c.chosen()) << c.press;
+    EXPECT_FALSE(shown(c.popover)) << c.press << ": a choice closes the popover";
+  }
+}
+
 // The controls whose overlay, popover or pane is not built yet say so when pressed; the plan
 // card stays for its answer.
 TEST_F(WindowCards, ControlsOfWhatIsNotBuiltYetSaySoWhenPressed) {
@@ -433,6 +497,41 @@ TEST_F(WindowCards, CapturedCardsInLightAndDark) {
       ASSERT_TRUE(answered_with(c.reply)) << c.prompt;
       ASSERT_EQ(call("DELETE", "/session/" + id_).status, 200);
     }
+  }
+}
+
+// Each of the composer's popovers as its pill opens it, in light and dark, in a session of its
+// own under a fixed title, the pointer resting away from every control.
+TEST_F(WindowCards, CapturedPopoversInLightAndDark) {
+  struct Popover {
+    const char* pill;
+    const char* id;
+    const char* frame;
+  };
+  const Popover popovers[] = {{"mode-pill", "mode-menu", "mode_menu"},
+                              {"agent-pill", "agent-picker", "agent_picker"},
+                              {"model-pill", "model-picker", "model_picker"}};
+  for (auto [appearance, suffix] :
+       {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {
+    win_.reset();
+    open_session(ui::headless::Rendering::Pixels, appearance);
+    ASSERT_EQ(call("PATCH", "/session/" + id_, R"({"title":"Pickers"})").status, 200);
+    ASSERT_TRUE(win_->pump_until([&] { return session_title() == "Pickers"; }));
+    for (const auto& [pill, popover, frame] : popovers) {
+      ASSERT_TRUE(until_shown(pill)) << pill;
+      ASSERT_TRUE(win_->window().click(pill)) << pill;
+      win_->window().move_to(ui::Point{ui::px(5), ui::px(5)});
+      win_->draw();
+      ASSERT_TRUE(shown(popover)) << popover;
+      const std::string path =
+          std::string(QV_TEST_DATA) + "/pickers_" + frame + "_" + suffix + ".png";
+      auto matched = ui::headless::match_reference(win_->window().capture(), path, 32, 600);
+      EXPECT_TRUE(matched.has_value()) << path << ": " << matched.error();
+      ASSERT_TRUE(win_->window().click("transcript"));
+      win_->draw();
+      EXPECT_FALSE(shown(popover)) << "a press outside closes " << popover;
+    }
+    ASSERT_EQ(call("DELETE", "/session/" + id_).status, 200);
   }
 }
 

@@ -92,6 +92,38 @@ std::vector<Case> cases() {
              .child(box("flow", 10, 10));
        },
        {{"corner", 130, 10, 50, 30}, {"fill", 5, 0, 190, 100}, {"flow", 7, 7, 10, 10}}},
+      // Popovers hung above, below and at a short row: each keeps its rows one under the
+      // other at their own heights, the scrolling list among them too.
+      {"absolute columns with open heights take their content's",
+       [] {
+         auto rows = [](const char* a, const char* b) {
+           return div().flex_col().child(div().id(a).h(px(20))).child(div().id(b).h(px(20)));
+         };
+         return div().w(px(300)).pt(px(200)).child(
+             div()
+                 .relative()
+                 .h(px(28))
+                 .child(div()
+                            .id("above")
+                            .absolute()
+                            .bottom(px(36))
+                            .left(px(0))
+                            .w(px(80))
+                            .flex_col()
+                            .p(px(6))
+                            .child(div().id("label").h(px(20)))
+                            .child(rows("l0", "l1").id("list").max_h(px(100)).overflow_y_scroll()))
+                 .child(rows("b0", "b1").id("below").absolute().top(px(0)).right(px(0)).w(px(80)))
+                 .child(rows("n0", "n1").id("loose").absolute().w(px(50))));
+       },
+       {{"above", 0, 120, 80, 72},
+        {"label", 6, 126, 68, 20},
+        {"list", 6, 146, 68, 40},
+        {"l1", 6, 166, 68, 20},
+        {"below", 220, 200, 80, 40},
+        {"b1", 220, 220, 80, 20},
+        {"loose", 0, 200, 50, 40},
+        {"n1", 0, 220, 50, 20}}},
       {"auto margins centre and push",
        [] {
          return div()

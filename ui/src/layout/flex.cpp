@@ -130,7 +130,9 @@ LayoutEngine::Sz LayoutEngine::measure_leaf(const Node& n, float known_w, float 
 }
 
 // An absolutely positioned child, placed by its insets inside the parent's padding box (sized
-// `w` by `h` with the border); without insets it sits where the parent's content starts.
+// `w` by `h` with the border); without insets it sits where the parent's content starts. Its
+// width is fitted to the room the insets leave; its height is fixed by both vertical insets or
+// else taken from its content.
 void LayoutEngine::layout_absolute(NodeId parent, NodeId c, float w, float h) {
   const LayoutStyle& ps = *nodes_[parent].style;
   const LayoutStyle& cs = *nodes_[c].style;
@@ -156,10 +158,9 @@ void LayoutEngine::layout_absolute(NodeId parent, NodeId c, float w, float h) {
                        : definite(left)
                            ? block_w - left - m[0] - m[2] - (definite(right) ? right : 0)
                            : block_w;
-  const float room_h = definite(height) ? height
-                       : definite(top)
-                           ? block_h - top - m[1] - m[3] - (definite(bottom) ? bottom : 0)
-                           : block_h;
+  // A height the insets leave open is the content's: the containing block neither stretches
+  // nor squeezes it, so a popover hung from one edge of a short row keeps all its rows.
+  const float room_h = definite(height) ? height : kInf;
   const Sz content = layout(c, width, height, std::max(0.f, room_w), std::max(0.f, room_h), false);
   const float final_w = definite(width) ? width : content.w;
   const float final_h = definite(height) ? height : content.h;

@@ -1,16 +1,54 @@
 # One layer = one folder with src/, tests/ and bench/. Sources, tests and benchmarks are found by
 # globbing, so adding a file never needs an edit here.
 
-# qv_layer(NAME name DEPS dep...): the library target of a layer from <layer>/src/**.cpp.
+# qv_layer(NAME name DEPS dep... [EXCLUDE regex] [SPLIT]): the library target of a layer from
+# <layer>/src/**.cpp, less the files whose path matches EXCLUDE.
+#
+# SPLIT, in a build of shared libraries (the test build): one shared library per folder of src/
+# that holds sources (name_core, name_views_composer, ...), and `name` an interface target that
+# links them all. A single library of a large layer took the linker more memory than a laptop
+# spares a job (1.3 GB for the application's); a folder's library takes a fraction of it. Folders
+# may call each other both ways: a part leaves what its siblings define undefined, and every
+# program that links `name` links all the parts, so each reference finds its definition when the
+# program is linked and loaded. A new folder becomes a part of its own with no list to edit. In a
+# static build the layer stays one archive.
 function(qv_layer)
-  cmake_parse_arguments(L "" "NAME" "DEPS" ${ARGN})
+  cmake_parse_arguments(L "SPLIT" "NAME;EXCLUDE" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
-  if(sources)
-    add_library(${L_NAME} ${QV_LIBRARY_KIND} ${sources})
-    target_link_libraries(${L_NAME} PUBLIC ${L_DEPS})
-  else()
+  if(L_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${L_EXCLUDE}")
+  endif()
+  if(NOT sources)
     add_library(${L_NAME} INTERFACE)
     target_link_libraries(${L_NAME} INTERFACE ${L_DEPS})
+  elseif(L_SPLIT AND QV_LIBRARY_KIND STREQUAL "SHARED")
+    set(folders)
+    foreach(source ${sources})
+      get_filename_component(folder ${source} DIRECTORY)
+      list(APPEND folders ${folder})
+    endforeach()
+    list(REMOVE_DUPLICATES folders)
+    add_library(${L_NAME} INTERFACE)
+    foreach(folder ${folders})
+      file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR}/src ${folder})
+      string(MAKE_C_IDENTIFIER "${L_NAME}_${relative}" part)
+      if(relative STREQUAL "")
+        set(part ${L_NAME}_main)
+      endif()
+      set(part_sources)
+      foreach(source ${sources})
+        get_filename_component(source_folder ${source} DIRECTORY)
+        if(source_folder STREQUAL folder)
+          list(APPEND part_sources ${source})
+        endif()
+      endforeach()
+      add_library(${part} SHARED ${part_sources})
+      target_link_libraries(${part} PUBLIC ${L_DEPS})
+      target_link_libraries(${L_NAME} INTERFACE ${part})
+    endforeach()
+  else()
+    add_library(${L_NAME} ${QV_LIBRARY_KIND} ${sources})
+    target_link_libraries(${L_NAME} PUBLIC ${L_DEPS})
   endif()
 endfunction()
 

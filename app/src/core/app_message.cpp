@@ -4,42 +4,16 @@
 
 namespace app {
 
-// The record of a message with its kind.
-struct AppMessage::Held {
-  explicit Held(AppMessageKind k) : kind(k) {}
-  virtual ~Held() = default;
-  virtual void* payload() noexcept = 0;
-  const AppMessageKind kind;
-};
-
-namespace {
-
-template <class Kind>
-struct HeldKind final : AppMessage::Held {
-  explicit HeldKind(Kind m) : Held(AppMessageKindOf<Kind>::value), value(std::move(m)) {}
-  void* payload() noexcept override { return &value; }
-  Kind value;
-};
-
-}  // namespace
+template class KindHolder<AppMessageKind>;
 
 AppMessage::AppMessage() noexcept = default;
-#define QV_APP_MESSAGE_FROM(kind)         \
-  AppMessage::AppMessage(message::kind m) \
-      : held_(std::make_unique<HeldKind<message::kind>>(std::move(m))) {}
+#define QV_APP_MESSAGE_FROM(kind) \
+  AppMessage::AppMessage(message::kind m) : KindHolder(hold<AppMessage>(std::move(m))) {}
 QV_APP_MESSAGE_ROWS(QV_APP_MESSAGE_FROM)
 #undef QV_APP_MESSAGE_FROM
 AppMessage::AppMessage(AppMessage&& other) noexcept = default;
 AppMessage& AppMessage::operator=(AppMessage&& other) noexcept = default;
 AppMessage::~AppMessage() = default;
-
-AppMessageKind AppMessage::kind() const noexcept {
-  return held_ ? held_->kind : AppMessageKind::None;
-}
-
-void* AppMessage::payload() noexcept { return held_ ? held_->payload() : nullptr; }
-
-const void* AppMessage::payload() const noexcept { return held_ ? held_->payload() : nullptr; }
 
 namespace {
 

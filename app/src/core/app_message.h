@@ -3,6 +3,7 @@
 // engine event, a page or DevTools request, device progress, the engine's readiness. The kinds
 // are declared once in QV_APP_MESSAGE_ROWS, in dispatch order; the kinds, their constructors
 // and names are made from the rows. Payloads own what they carry.
+#include "app/src/core/kind_holder.h"
 #include "app/src/core/reply_slot.h"
 #include "app/src/core/root_command.h"
 #include "app/src/model/model_records.h"
@@ -405,10 +406,10 @@ struct PendingLoaded {};
 enum class AppMessageKind : std::uint8_t { QV_APP_MESSAGE_ROWS(QV_APP_MESSAGE_KIND) None };
 #undef QV_APP_MESSAGE_KIND
 
-// One message of any kind: its kind and, behind a pointer, its record. As with RootCommand, each
-// kind converts through a constructor of its own, defined in app_message.cpp, and the one switch
-// over the kinds is in handle_app_message.cpp.
-class AppMessage {
+// One message of any kind: its kind and, behind a pointer, its record (see kind_holder.h). As
+// with RootCommand, each kind converts through a constructor of its own, defined in
+// app_message.cpp, and the one switch over the kinds is in handle_app_message.cpp.
+class AppMessage : public KindHolder<AppMessageKind> {
  public:
   AppMessage() noexcept;
 #define QV_APP_MESSAGE_FROM(kind) AppMessage(message::kind m);
@@ -417,57 +418,16 @@ class AppMessage {
   AppMessage(AppMessage&& other) noexcept;
   AppMessage& operator=(AppMessage&& other) noexcept;
   ~AppMessage();
-
-  AppMessageKind kind() const noexcept;
-  // The message's own record, of the type its kind names; null for None.
-  void* payload() noexcept;
-  const void* payload() const noexcept;
-
-  // The record with its kind, defined in app_message.cpp.
-  struct Held;
-  Held* held() noexcept { return held_.get(); }
-
- private:
-  std::unique_ptr<Held> held_;
 };
+extern template class KindHolder<AppMessageKind>;
 
-// The kind of a message type: AppMessageKindOf<message::Event>::value.
-template <class Kind>
-struct AppMessageKindOf;
 #define QV_APP_MESSAGE_KIND_OF(kind)                              \
   template <>                                                     \
-  struct AppMessageKindOf<message::kind> {                        \
+  struct KindOf<AppMessage, message::kind> {                      \
     static constexpr AppMessageKind value = AppMessageKind::kind; \
   };
 QV_APP_MESSAGE_ROWS(QV_APP_MESSAGE_KIND_OF)
 #undef QV_APP_MESSAGE_KIND_OF
-
-// Typed access, as std::get_if and std::holds_alternative give it on a variant.
-template <class Kind>
-Kind* get_if(AppMessage* message) noexcept {
-  if (message == nullptr || message->kind() != AppMessageKindOf<Kind>::value) return nullptr;
-  return static_cast<Kind*>(message->payload());
-}
-template <class Kind>
-const Kind* get_if(const AppMessage* message) noexcept {
-  if (message == nullptr || message->kind() != AppMessageKindOf<Kind>::value) return nullptr;
-  return static_cast<const Kind*>(message->payload());
-}
-// The record of the kind; std::bad_variant_access when the message is of another kind.
-template <class Kind>
-Kind& get(AppMessage& message) {
-  if (Kind* k = get_if<Kind>(&message)) return *k;
-  throw std::bad_variant_access();
-}
-template <class Kind>
-const Kind& get(const AppMessage& message) {
-  if (const Kind* k = get_if<Kind>(&message)) return *k;
-  throw std::bad_variant_access();
-}
-template <class Kind>
-bool holds_alternative(const AppMessage& message) noexcept {
-  return message.kind() == AppMessageKindOf<Kind>::value;
-}
 
 using AppMessageSender = ui::Sender<AppMessage>;
 using AppMessageReceiver = ui::Receiver<AppMessage>;

@@ -12,50 +12,18 @@
 
 namespace app {
 
-// The record of a command with its kind; copies are made through the record's own type.
-struct RootCommand::Held {
-  explicit Held(RootCommandKind k) : kind(k) {}
-  virtual ~Held() = default;
-  virtual std::unique_ptr<Held> clone() const = 0;
-  virtual void* payload() noexcept = 0;
-  const RootCommandKind kind;
-};
-
-namespace {
-
-template <class Kind>
-struct HeldKind final : RootCommand::Held {
-  explicit HeldKind(Kind c) : Held(RootCommandKindOf<Kind>::value), value(std::move(c)) {}
-  std::unique_ptr<Held> clone() const override { return std::make_unique<HeldKind>(value); }
-  void* payload() noexcept override { return &value; }
-  Kind value;
-};
-
-}  // namespace
+template class KindHolder<RootCommandKind>;
 
 RootCommand::RootCommand() noexcept = default;
-#define QV_ROOT_COMMAND_FROM(kind, what)    \
-  RootCommand::RootCommand(command::kind c) \
-      : held_(std::make_unique<HeldKind<command::kind>>(std::move(c))) {}
+#define QV_ROOT_COMMAND_FROM(kind, what) \
+  RootCommand::RootCommand(command::kind c) : KindHolder(hold<RootCommand>(std::move(c))) {}
 QV_ROOT_COMMAND_ROWS(QV_ROOT_COMMAND_FROM)
 #undef QV_ROOT_COMMAND_FROM
-RootCommand::RootCommand(const RootCommand& other)
-    : held_(other.held_ ? other.held_->clone() : nullptr) {}
+RootCommand::RootCommand(const RootCommand& other) = default;
 RootCommand::RootCommand(RootCommand&& other) noexcept = default;
-RootCommand& RootCommand::operator=(const RootCommand& other) {
-  if (this != &other) held_ = other.held_ ? other.held_->clone() : nullptr;
-  return *this;
-}
+RootCommand& RootCommand::operator=(const RootCommand& other) = default;
 RootCommand& RootCommand::operator=(RootCommand&& other) noexcept = default;
 RootCommand::~RootCommand() = default;
-
-RootCommandKind RootCommand::kind() const noexcept {
-  return held_ ? held_->kind : RootCommandKind::None;
-}
-
-void* RootCommand::payload() noexcept { return held_ ? held_->payload() : nullptr; }
-
-const void* RootCommand::payload() const noexcept { return held_ ? held_->payload() : nullptr; }
 
 namespace {
 

@@ -4,10 +4,10 @@
 // QV_ROOT_COMMAND_ROWS, in declaration order, with the name each is known by; the kinds, their
 // constructors and names are made from the rows. A command answers {"ok": true} or
 // {"ok": false, "error": "<one plain sentence>"}.
+#include "app/src/core/kind_holder.h"
 #include "json/src/value.h"
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -397,11 +397,10 @@ struct Unsupported {
 enum class RootCommandKind : std::uint8_t { QV_ROOT_COMMAND_ROWS(QV_ROOT_COMMAND_KIND) None };
 #undef QV_ROOT_COMMAND_KIND
 
-// One command of any kind: its kind and, behind a pointer, its record. Each kind converts through
-// a constructor of its own, defined in root_command.cpp beside the one switch over the kinds. (A
-// std::variant of a hundred kinds made every file that sent a command compile its constructors,
-// destructor and visit tables again, under names that grow with the square of the kinds.)
-class RootCommand {
+// One command of any kind: its kind and, behind a pointer, its record (see kind_holder.h). Each
+// kind converts through a constructor of its own, defined in root_command.cpp beside the one
+// switch over the kinds; typed access is app::get_if, app::get and app::holds_alternative.
+class RootCommand : public KindHolder<RootCommandKind> {
  public:
   RootCommand() noexcept;
 #define QV_ROOT_COMMAND_FROM(kind, what) RootCommand(command::kind c);
@@ -412,57 +411,16 @@ class RootCommand {
   RootCommand& operator=(const RootCommand& other);
   RootCommand& operator=(RootCommand&& other) noexcept;
   ~RootCommand();
-
-  RootCommandKind kind() const noexcept;
-  // The command's own record, of the type its kind names; null for None.
-  void* payload() noexcept;
-  const void* payload() const noexcept;
-
-  // The record with its kind, defined in root_command.cpp.
-  struct Held;
-  Held* held() noexcept { return held_.get(); }
-
- private:
-  std::unique_ptr<Held> held_;
 };
+extern template class KindHolder<RootCommandKind>;
 
-// The kind of a command type: RootCommandKindOf<command::OpenSession>::value.
-template <class Kind>
-struct RootCommandKindOf;
 #define QV_ROOT_COMMAND_KIND_OF(kind, what)                         \
   template <>                                                       \
-  struct RootCommandKindOf<command::kind> {                         \
+  struct KindOf<RootCommand, command::kind> {                       \
     static constexpr RootCommandKind value = RootCommandKind::kind; \
   };
 QV_ROOT_COMMAND_ROWS(QV_ROOT_COMMAND_KIND_OF)
 #undef QV_ROOT_COMMAND_KIND_OF
-
-// Typed access, as std::get_if and std::holds_alternative give it on a variant.
-template <class Kind>
-Kind* get_if(RootCommand* command) noexcept {
-  if (command == nullptr || command->kind() != RootCommandKindOf<Kind>::value) return nullptr;
-  return static_cast<Kind*>(command->payload());
-}
-template <class Kind>
-const Kind* get_if(const RootCommand* command) noexcept {
-  if (command == nullptr || command->kind() != RootCommandKindOf<Kind>::value) return nullptr;
-  return static_cast<const Kind*>(command->payload());
-}
-// The record of the kind; std::bad_variant_access when the command is of another kind.
-template <class Kind>
-Kind& get(RootCommand& command) {
-  if (Kind* k = get_if<Kind>(&command)) return *k;
-  throw std::bad_variant_access();
-}
-template <class Kind>
-const Kind& get(const RootCommand& command) {
-  if (const Kind* k = get_if<Kind>(&command)) return *k;
-  throw std::bad_variant_access();
-}
-template <class Kind>
-bool holds_alternative(const RootCommand& command) noexcept {
-  return command.kind() == RootCommandKindOf<Kind>::value;
-}
 
 // The kind's name as the rows declare it ("OpenSession").
 std::string_view root_command_kind(const RootCommand& command);

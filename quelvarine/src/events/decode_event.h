@@ -12,10 +12,21 @@
 
 namespace quelvarine {
 
+// Its constructors, assignments, destructor and comparison are defined in decode_event.cpp:
+// made inline, every file that kept or passed one along compiled the copies and destructors of
+// every event's record again, and a test of the stream took the compiler 1.7 GB.
 struct StreamEvent {
+  StreamEvent();
+  StreamEvent(Event event, std::string directory);
+  StreamEvent(const StreamEvent& other);
+  StreamEvent(StreamEvent&& other) noexcept;
+  StreamEvent& operator=(const StreamEvent& other);
+  StreamEvent& operator=(StreamEvent&& other) noexcept;
+  ~StreamEvent();
+
   Event event;
   std::string directory;  // empty when the envelope names no folder
-  friend bool operator==(const StreamEvent&, const StreamEvent&) = default;
+  friend bool operator==(const StreamEvent&, const StreamEvent&);
 };
 
 // The event of one data text; none for a heartbeat; the reader's error for text that is not

@@ -4,10 +4,7 @@
 
 namespace quelvarine {
 
-#define QV_EVENT_RECORD_DEF(W, name, P) QV_RECORD(W, field<&W::properties>("properties"))
-QV_EVENT_ROWS(QV_EVENT_RECORD_DEF)
-#undef QV_EVENT_RECORD_DEF
-
+// The events' own records are defined in event_records.cpp.
 #define QV_EVENT_TAG(W, name, P) variant<W>(name),
 QV_TAGGED_UNION(Event, "type",
                 QV_EVENT_ROWS(QV_EVENT_TAG) variant<EventServerReset>("server.reset"));

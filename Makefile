@@ -23,7 +23,7 @@ test: setup
 bench: setup
 	@cmake -S . -B $(BUILD_DIR)/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQV_BENCH=ON >/dev/null
 	@cmake --build $(BUILD_DIR)/bench -j $(JOBS)
-	@for b in $(BUILD_DIR)/bench/bench/*; do [ -x "$$b" ] && { echo "== $$b"; "$$b"; }; done; true
+	@scripts/run-benchmarks $(BUILD_DIR)/bench/bench
 
 clean:
 	rm -rf $(BUILD_DIR)

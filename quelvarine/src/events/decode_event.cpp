@@ -6,15 +6,6 @@
 
 namespace quelvarine {
 
-StreamEvent::StreamEvent() = default;
-StreamEvent::StreamEvent(Event e, std::string d) : event(std::move(e)), directory(std::move(d)) {}
-StreamEvent::StreamEvent(const StreamEvent& other) = default;
-StreamEvent::StreamEvent(StreamEvent&& other) noexcept = default;
-StreamEvent& StreamEvent::operator=(const StreamEvent& other) = default;
-StreamEvent& StreamEvent::operator=(StreamEvent&& other) noexcept = default;
-StreamEvent::~StreamEvent() = default;
-bool operator==(const StreamEvent& a, const StreamEvent& b) = default;
-
 namespace {
 
 constexpr std::string_view kHeartbeat = "server.heartbeat";

@@ -12,9 +12,9 @@
 
 namespace quelvarine {
 
-// Its constructors, assignments, destructor and comparison are defined in decode_event.cpp:
-// made inline, every file that kept or passed one along compiled the copies and destructors of
-// every event's record again, and a test of the stream took the compiler 1.7 GB.
+// Its constructors, assignments, destructor and comparison are defined in stream_event.cpp and
+// stream_event_copy.cpp: made inline, every file that kept or passed one along compiled the copies
+// and destructors of every event's record again, and a test of the stream took the compiler 1.7 GB.
 struct StreamEvent {
   StreamEvent();
   StreamEvent(Event event, std::string directory);

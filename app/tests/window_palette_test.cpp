@@ -2,11 +2,13 @@
 // headless backend, driven by keys and by element id as a person would: the palette opens over
 // the window, filters as the person types, moves, runs the chosen entry and hands the keyboard
 // on; the shortcuts overlay lists the key table and closes three ways. Frames in light and dark.
+#include "app/src/core/root_command.h"
 #include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/views/palette/palette_model.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/support/standin_window.h"
 #include "quelvarine/tests/support/standin.h"
+#include "ui/src/ui.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,16 @@ class WindowPalette : public apptest::StandinWindow {
     win_->draw();
     EXPECT_FALSE(palette().open);
     EXPECT_FALSE(shown("palette"));
+  }
+
+  json::Value dispatch(app::RootCommand command) {
+    json::Value out;
+    auto view = ui::root_view<app::Root>(w().window());
+    (void)view->update(win_->test_app().app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
+      out = app::dispatch_command(r, std::move(command), w().window(), cx);
+    });
+    win_->draw();
+    return out;
   }
 
   std::string id_;
@@ -112,6 +124,31 @@ TEST_F(WindowPalette, TheKeyboardAloneOpensFiltersMovesAndRunsTheChosenEntry) {
   const auto sessions = win_->model().sessions.size();
   run_entry("New session");
   EXPECT_TRUE(win_->pump_until([&] { return win_->model().sessions.size() == sessions + 1; }));
+}
+
+TEST_F(WindowPalette, ThePaletteCommandsOpenOnceCloseOnceAndRunEntriesByTheirId) {
+  open();
+  EXPECT_FALSE(app::result_error(dispatch(app::command::ClosePalette{})));
+  EXPECT_FALSE(palette().open) << "closing a closed palette changes nothing";
+  dispatch(app::command::OpenPalette{});
+  const auto field = root().view.palette.field->field;
+  w().type_text("gi");
+  dispatch(app::command::OpenPalette{});
+  ASSERT_TRUE(root().view.palette.field.has_value());
+  EXPECT_TRUE(root().view.palette.field->field == field) << "one field, kept with its text";
+  EXPECT_TRUE(palette().query.empty());
+  EXPECT_EQ(palette().items.size(), app::palette_commands(win_->model()).size());
+
+  EXPECT_EQ(app::result_error(dispatch(app::command::RunPaletteEntry{"no_such"})),
+            "no such palette item: no_such");
+  EXPECT_TRUE(palette().open) << "an unknown id leaves the palette as it was";
+  dispatch(app::command::ClosePalette{});
+
+  // Run while closed, an entry acts without touching the palette.
+  EXPECT_FALSE(app::result_error(dispatch(app::command::RunPaletteEntry{"show_shortcuts"})));
+  EXPECT_TRUE(app::overlay_open(root(), app::Overlay::Shortcuts));
+  EXPECT_FALSE(palette().open);
+  EXPECT_FALSE(root().view.palette.field.has_value());
 }
 
 TEST_F(WindowPalette, RenameSearchAndDeleteCloseThePaletteAndHandTheKeyboardOn) {

@@ -240,21 +240,19 @@ std::optional<ui::AnyElement> render_palette(Root& root, ui::Window& window, ui:
           .child(std::move(header))
           .child(std::move(list))
           .child(footer(c, cap));
-  return ui::AnyElement(ui::div()
-                            .id("palette-backdrop")
-                            .absolute()
-                            .top(ui::px(0))
-                            .left(ui::px(0))
-                            .right(ui::px(0))
-                            .bottom(ui::px(0))
-                            .flex()
-                            .flex_col()
-                            .items_center()
-                            .bg(ui::hsla(0, 0, 0, 0.35f))
-                            .occlude()
-                            .on_mouse_down(ui::MouseButton::Left, cx.listener(close))
-                            .child(ui::div().flex_none().h(ui::relative(0.2f)))
-                            .child(std::move(card)));
+  ui::Div backdrop = ui::div()
+                         .id("palette-backdrop")
+                         .absolute()
+                         .inset(ui::px(0))
+                         .flex()
+                         .flex_col()
+                         .items_center()
+                         .bg(ui::hsla(0, 0, 0, 0.35f))
+                         .occlude()
+                         .on_mouse_down(ui::MouseButton::Left, cx.listener(close))
+                         .child(ui::div().flex_none().h(ui::relative(0.2f)))
+                         .child(std::move(card));
+  return ui::AnyElement(std::move(backdrop));
 }
 
 }  // namespace app

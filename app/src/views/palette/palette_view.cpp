@@ -74,8 +74,9 @@ ui::AnyElement palette_row(const PaletteItem& item, std::size_t n, bool selected
                  .whitespace_nowrap()
                  .text_color(c.text)
                  .child(ui::text(item.title)))
-      .when(item.keystroke.has_value(),
-            [&](ui::Div d) { return std::move(d).child(key_cap(*item.keystroke, cap)); });
+      .when_some(item.keystroke, [&](ui::Div d, const std::string& keys) {
+        return std::move(d).child(key_cap(keys, cap));
+      });
 }
 
 ui::AnyElement empty_line(const PaletteState& state, const ViewColors& c) {

@@ -12,3 +12,5 @@
 #include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/views/sidebar/sidebar_commands.h"
 #include "app/src/views/sidebar/sidebar_search.h"
+
+#include "app/src/views/palette/palette_commands.h"

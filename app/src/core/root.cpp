@@ -7,6 +7,7 @@
 #include "app/src/core/split_view.h"
 #include "app/src/model/session_bookkeeping.h"
 #include "app/src/model/session_selection.h"
+#include "app/src/views/palette/palette_commands.h"
 #include "app/src/views/root_view.h"
 #include "app/src/work/catalogue_requests.h"
 #include "app/src/work/session_list_request.h"
@@ -54,6 +55,7 @@ std::string rail_folder(const AppModel& model) {
 }
 
 void refresh_state(Root& root) {
+  refilter_open_palette(root);
   load_commands(root);
   load_rail(root);
   root.dirty = true;

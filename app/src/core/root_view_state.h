@@ -8,6 +8,7 @@
 #include "app/src/core/pickers_state.h"
 #include "app/src/core/picture_cache.h"
 #include "app/src/markdown/markdown_document.h"
+#include "app/src/views/palette/palette_state.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "ui/src/entity.h"
 #include "ui/src/executor.h"
@@ -97,6 +98,9 @@ struct RootViewState {
   ComposerView composer;
   // The modal overlays' flags and focus slots.
   OverlaysState overlays;
+
+  // The command palette.
+  PaletteView palette;
 
   std::optional<ui::Subscription> quit_hook;
   std::optional<ui::Subscription> appearance_observer;

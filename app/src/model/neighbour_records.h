@@ -46,6 +46,10 @@ struct BrowserTab {
 struct PaletteItem {
   std::string id;
   std::string title;
+  // Not in the snapshot: the keystroke label shown at the row's end, and the row's icon (an
+  // index into the icon set).
+  std::optional<std::string> keystroke;
+  std::uint8_t icon = 0;
 };
 
 struct PaletteState {

@@ -14,6 +14,7 @@
 #include "app/src/views/conversation/transcript.h"
 #include "app/src/views/markdown/markdown_actions.h"
 #include "app/src/views/overlays/overlays.h"
+#include "app/src/views/palette/palette_commands.h"
 #include "app/src/views/root_actions.h"
 #include "app/src/views/sidebar/session_title.h"
 #include "app/src/views/sidebar/sidebar.h"
@@ -137,6 +138,7 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
   frame = root_listeners(std::move(frame), root, cx);
   if (std::exchange(root.view.composer.root_focus_requested, false))
     root.view.composer.root_focus.focus(window);
+  apply_palette_requests(root, window, cx);
   if (root.view.sidebar_shown) std::move(frame).child(render_sidebar(root, window, cx, c));
   std::move(frame).child(ui::div()
                              .id("main")

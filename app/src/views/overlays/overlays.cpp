@@ -3,10 +3,13 @@
 #include "app/src/core/actions.h"
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
+#include "app/src/settings/theme.h"
 #include "app/src/views/overlays/history_overlay.h"
 #include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/views/overlays/overlay_focus.h"
 #include "app/src/views/overlays/overlay_frame.h"
+#include "app/src/views/overlays/shortcuts_overlay.h"
+#include "app/src/views/palette/palette_view.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -152,7 +155,7 @@ const std::vector<FrameRow>& frame_rows() {
 }
 
 ui::AnyElement render_frame_row(Root& root, const FrameRow& row, ui::Context<Root>& cx,
-                                const ViewColors& c) {
+                                const ViewColors& c, std::string_view code_font) {
   const OverlayClose close = [o = row.overlay, command = row.close](Root& r, ui::Window& w,
                                                                     ui::Context<Root>& cx) {
     run_close(r, o, command, w, cx);
@@ -166,10 +169,14 @@ ui::AnyElement render_frame_row(Root& root, const FrameRow& row, ui::Context<Roo
                      .text_size(c.text_size(12.5f))
                      .text_color(c.muted_text)
                      .child(ui::text(row.line));
-  ui::Div panel = overlay_panel(row.look, close, c, cx)
-                      .key_context(row.context)
-                      .track_focus(root.view.overlays.slot(row.overlay).focus)
-                      .child(std::move(body));
+  ui::Div panel =
+      overlay_panel(row.look, close, c, cx)
+          .key_context(row.context)
+          .track_focus(root.view.overlays.slot(row.overlay).focus)
+          .when(row.overlay == Shortcuts,
+                [&](ui::Div d) { return std::move(d).child(shortcuts_items(c, code_font)); })
+          .when(row.overlay != Shortcuts,
+                [&](ui::Div d) { return std::move(d).child(std::move(body)); });
   return overlay_backdrop(row.look, row.on_close(std::move(panel), cx), close, cx);
 }
 
@@ -178,13 +185,16 @@ ui::AnyElement render_frame_row(Root& root, const FrameRow& row, ui::Context<Roo
 std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::Context<Root>& cx,
                                             const ViewColors& colors) {
   apply_overlay_focus(root, window);
+  const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
   // In the stacking order: a later overlay paints over an earlier one.
   std::vector<ui::AnyElement> out;
   auto frame = [&](const FrameRow& row) {
-    if (overlay_open(root, row.overlay)) out.push_back(render_frame_row(root, row, cx, colors));
+    if (overlay_open(root, row.overlay))
+      out.push_back(render_frame_row(root, row, cx, colors, theme.mono_font));
   };
   const std::vector<FrameRow>& rows = frame_rows();
   frame(rows.front());  // settings, under the command palette
+  if (auto palette = render_palette(root, window, cx, colors)) out.push_back(std::move(*palette));
   if (auto history = render_history_overlay(root, window, cx, colors))
     out.push_back(std::move(*history));
   for (std::size_t i = 1; i < rows.size(); ++i) frame(rows[i]);

@@ -56,6 +56,8 @@ std::optional<std::string> take_edit(Root& root, EditSlot slot, ui::Window& wind
   auto held = std::make_shared<SessionFieldEdit>(std::move(*taken));
   cx.defer([held](Root&, ui::Context<Root>&) {});
   window.blur();
+  // With its field gone the keyboard goes back to the window, whose keys would else reach nothing.
+  root.view.composer.root_focus_requested = true;
   return id;
 }
 

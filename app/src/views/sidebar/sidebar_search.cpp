@@ -17,6 +17,8 @@ void close_search(Root& r, ui::Window& window, ui::Context<Root>& cx) {
   r.view.session_search.reset();
   r.view.session_search_events.reset();
   r.view.session_search_field.reset();
+  // The field that held the keyboard is gone: the window takes it back.
+  r.view.composer.root_focus_requested = true;
   run_root_command(r, command::SetSessionSearch{""}, window, cx);
 }
 
@@ -94,6 +96,10 @@ ui::AnyElement render_search_row(Root& root, const ViewColors& c, ui::Context<Ro
       .gap(ui::px(2))
       .child(std::move(row))
       .child(search_query(root, c, cx));
+}
+
+void open_session_search(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  open_search(root, window, cx);
 }
 
 json::Value run_command(CommandFrame& f, command::SetSessionSearch& c) {

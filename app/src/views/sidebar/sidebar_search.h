@@ -12,4 +12,7 @@ ui::AnyElement render_search_row(Root& root, const ViewColors& colors, ui::Conte
 
 json::Value run_command(CommandFrame& f, command::SetSessionSearch& c);
 
+// Opens the search under the Search row with the keyboard in its field.
+void open_session_search(Root& root, ui::Window& window, ui::Context<Root>& cx);
+
 }  // namespace app

@@ -1,0 +1,79 @@
+#include "app/src/views/overlays/shortcuts_overlay.h"
+
+#include "app/src/settings/key_labels.h"
+#include "app/src/views/palette/key_cap.h"
+#include "ui/src/ui.h"
+
+namespace app {
+
+ui::AnyElement shortcut_row(const KeyCommand& command, std::size_t n, const ViewColors& c,
+                            const KeyCapLook& cap) {
+  std::vector<ui::AnyElement> caps;
+  for (std::string& label : keystroke_labels(command.ctrl_keys.front()))
+    caps.push_back(key_cap(std::move(label), cap));
+  return ui::div()
+      .id("shortcut-" + std::string(command.id))
+      .flex()
+      .flex_none()
+      .items_center()
+      .justify_between()
+      .gap(ui::rems(0.75f))
+      .h(ui::px(36))
+      .px(ui::px(12))
+      .when(n > 0,
+            [&](ui::Div d) { return std::move(d).border_t_1().border_color(c.border_subtle); })
+      .child(ui::div()
+                 .flex_1()
+                 .min_w(ui::px(0))
+                 .overflow_hidden()
+                 .whitespace_nowrap()
+                 .text_size(c.text_size(13))
+                 .text_color(c.text)
+                 .child(ui::text(std::string(command.title))))
+      .child(ui::div().flex().items_center().gap(ui::rems(0.25f)).children(std::move(caps)));
+}
+
+ui::AnyElement shortcuts_section(std::string_view title, KeyCommandGroup group, const ViewColors& c,
+                                 const KeyCapLook& cap) {
+  std::vector<ui::AnyElement> rows;
+  for (const KeyCommand& command : key_commands())
+    if (command.group == group) rows.push_back(shortcut_row(command, rows.size(), c, cap));
+  return ui::div()
+      .flex()
+      .flex_col()
+      .flex_none()
+      .pt(ui::px(12))
+      .px(ui::px(12))
+      .pb(ui::px(6))
+      .child(ui::div()
+                 .pb(ui::px(6))
+                 .text_size(c.text_size(11))
+                 .font_weight(ui::FontWeight::Medium)
+                 .text_color(c.faint_text)
+                 .child(ui::text(std::string(title))))
+      .child(ui::div()
+                 .flex()
+                 .flex_col()
+                 .rounded(ui::px(8))
+                 .border_1()
+                 .border_color(c.border_subtle)
+                 .overflow_hidden()
+                 .children(std::move(rows)));
+}
+
+ui::AnyElement shortcuts_items(const ViewColors& c, std::string_view code_font) {
+  const KeyCapLook cap = shortcut_key_cap_look(c, code_font);
+  return ui::div()
+      .id("shortcuts-items")
+      .flex()
+      .flex_col()
+      .max_h(ui::px(480))
+      .px(ui::px(20))
+      .pb(ui::px(18))
+      .overflow_y_scroll()
+      .child(shortcuts_section("Anywhere", KeyCommandGroup::Anywhere, c, cap))
+      .child(shortcuts_section("In the composer", KeyCommandGroup::Composer, c, cap))
+      .child(shortcuts_section("On a focused control", KeyCommandGroup::FocusedControl, c, cap));
+}
+
+}  // namespace app

@@ -1,0 +1,206 @@
+#include "app/src/views/palette/palette_commands.h"
+
+#include "app/src/core/composer_commands.h"
+#include "app/src/core/notices.h"
+#include "app/src/core/root.h"
+#include "app/src/model/app_model.h"
+#include "app/src/views/palette/palette_model.h"
+#include "app/src/views/sidebar/delete_confirm.h"
+#include "app/src/views/sidebar/rename_field.h"
+#include "app/src/views/sidebar/sidebar_search.h"
+#include "app/src/widgets/text_field/text_field.h"
+#include "ui/src/ui.h"
+
+#include <memory>
+#include <utility>
+
+namespace app {
+
+namespace {
+
+constexpr std::string_view kNoSuchItem = "no such palette item: ";
+
+ui::Entity<TextField> new_palette_search_field(ui::App& app) {
+  return new_text_field(
+      app, {.id = "palette-search", .placeholder = "Search sessions and actions…", .plain = true});
+}
+
+std::string selected_id(const PaletteState& state) {
+  return state.selected < state.items.size() ? state.items[state.selected].id : std::string();
+}
+
+void on_palette_field_event(Root& r, const TextFieldEvent& e, ui::Window& window,
+                            ui::Context<Root>& cx) {
+  switch (e.kind) {
+    case TextFieldEvent::Changed:
+      palette_set_query(r.model.palette, palette_items(palette_commands(r.model)), e.text);
+      refresh_state(r);
+      cx.notify();
+      return;
+    case TextFieldEvent::Submitted: return confirm_palette_selection(r, window, cx);
+    case TextFieldEvent::Cancelled: return dismiss_palette(r, window, cx);
+    case TextFieldEvent::PasteFailed: show_notice(r, e.text, cx); return;
+  }
+}
+
+}  // namespace
+
+void apply_focus_transition(FocusTransition& transition, const ui::FocusHandle& target,
+                            const ui::FocusHandle& fallback, ui::Window& window) {
+  const auto step = std::exchange(transition.step, FocusTransition::None);
+  if (step == FocusTransition::Take) {
+    const std::optional<ui::FocusHandle> focused = window.focused();
+    if (focused && *focused != target) transition.previous = focused;
+    target.focus(window);
+  } else if (step == FocusTransition::GiveBack) {
+    auto previous = std::exchange(transition.previous, std::nullopt);
+    (previous ? *previous : fallback).focus(window);
+  }
+}
+
+void open_command_palette(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  PaletteState& state = root.model.palette;
+  state.open = true;
+  state.query.clear();
+  state.selected = 0;
+  state.items = filter_palette_entries(palette_items(palette_commands(root.model)), "");
+  PaletteView& view = root.view.palette;
+  if (!view.field) {
+    auto field = new_palette_search_field(cx.app());
+    auto events = cx.subscribe_in(
+        field, window,
+        [](Root& r, const ui::Entity<TextField>&, const TextFieldEvent& e, ui::Window& w,
+           ui::Context<Root>& cx) { on_palette_field_event(r, e, w, cx); });
+    view.field = PaletteField{std::move(field), std::move(events)};
+  }
+  view.focus.step = FocusTransition::Take;
+  cx.notify();
+}
+
+void close_command_palette(Root& root, ui::Context<Root>& cx) {
+  PaletteState& state = root.model.palette;
+  if (!state.open) return;
+  state.open = false;
+  state.query.clear();
+  state.items.clear();
+  state.selected = 0;
+  PaletteView& view = root.view.palette;
+  // Closed from the field's own Enter or Escape: it goes once that event is delivered.
+  auto held =
+      std::make_shared<std::optional<PaletteField>>(std::exchange(view.field, std::nullopt));
+  cx.defer([held](Root&, ui::Context<Root>&) {});
+  if (std::exchange(view.scroll_target, std::nullopt)) view.scroll.set_offset({});
+  view.focus.step = FocusTransition::GiveBack;
+  cx.notify();
+}
+
+json::Value run_palette_entry(Root& root, const std::string& id, ui::Window& window,
+                              ui::Context<Root>& cx) {
+  std::optional<PaletteAction> action = palette_action_for(root.model, id);
+  if (!action) return error_result(std::string(kNoSuchItem) + id);
+  close_command_palette(root, cx);
+  json::Value result = ok_result();
+  std::visit(
+      [&](auto& a) {
+        using A = std::decay_t<decltype(a)>;
+        if constexpr (std::is_same_v<A, RootCommand>) {
+          const std::optional<ui::FocusHandle> before = window.focused();
+          result = dispatch_command(root, std::move(a), window, cx);
+          // What the command focused keeps the keyboard (the history's search field, say).
+          if (window.focused() != before) root.view.palette.focus = {};
+        } else if constexpr (std::is_same_v<A, palette_action::DeleteSession>) {
+          // The confirmation holds the keyboard now, so Enter answers it.
+          root.view.palette.focus.step = FocusTransition::None;
+          ask_delete(root, a.session_id, window);
+        } else if constexpr (std::is_same_v<A, palette_action::CopyText>) {
+          copy_to_clipboard(root, a.text, window);
+        } else if constexpr (std::is_same_v<A, palette_action::CheckForUpdates>) {
+          (void)dispatch_command(root, command::OpenUpdates{}, window, cx);
+          result = dispatch_command(root, command::CheckForUpdates{std::nullopt}, window, cx);
+        } else if constexpr (std::is_same_v<A, palette_action::CommitAll>) {
+          // A pane that cannot be shown says so rather than leaving the entry doing nothing.
+          if (root.model.panes.right != "diff") {
+            json::Value shown = dispatch_command(root, command::ShowSidePane{"diff"}, window, cx);
+            if (result_error(shown)) result = std::move(shown);
+          }
+          root.view.palette.focus_commit_field = true;
+        } else {
+          root.view.palette.pending = PendingPaletteAction(std::move(a));
+        }
+      },
+      *action);
+  cx.notify();
+  return result;
+}
+
+void run_palette_command(Root& root, RootCommand command, ui::Window& window,
+                         ui::Context<Root>& cx) {
+  const json::Value result = dispatch_command(root, std::move(command), window, cx);
+  if (auto text = std::exchange(root.view.notice_to_show, std::nullopt))
+    show_notice(root, std::move(*text), cx);
+  if (auto error = result_error(result); error && !error->starts_with(kNoSuchItem))
+    show_notice(root, std::move(*error), cx);
+  refresh_state(root);
+  cx.notify();
+}
+
+void toggle_command_palette(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  if (root.model.palette.open)
+    run_palette_command(root, command::ClosePalette{}, window, cx);
+  else
+    run_palette_command(root, command::OpenPalette{}, window, cx);
+}
+
+void confirm_palette_selection(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  run_palette_command(root, command::RunPaletteEntry{selected_id(root.model.palette)}, window, cx);
+}
+
+void dismiss_palette(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  run_palette_command(root, command::ClosePalette{}, window, cx);
+}
+
+void refilter_open_palette(Root& root) {
+  PaletteState& state = root.model.palette;
+  if (!state.open) return;
+  std::string query = state.query;
+  palette_set_query(state, palette_items(palette_commands(root.model)), std::move(query));
+}
+
+void apply_palette_requests(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  PaletteView& view = root.view.palette;
+  const ui::FocusHandle& root_focus = root.view.composer.root_focus;
+  if (view.field)
+    apply_focus_transition(view.focus, view.field->field.read(cx.app()).focus_handle, root_focus,
+                           window);
+  else if (view.focus.step == FocusTransition::GiveBack)
+    apply_focus_transition(view.focus, root_focus, root_focus, window);
+  auto pending = std::exchange(view.pending, std::nullopt);
+  if (!pending) return;
+  std::visit(
+      [&](auto& a) {
+        using A = std::decay_t<decltype(a)>;
+        if constexpr (std::is_same_v<A, palette_action::RenameSession>)
+          open_rename_field(root, a.session_id, window, cx);
+        else if constexpr (std::is_same_v<A, palette_action::SearchSessions>)
+          open_session_search(root, window, cx);
+        else
+          show_notice(root, not_available_text(command::OpenProject{}), cx);
+      },
+      *pending);
+}
+
+json::Value run_command(CommandFrame& f, command::OpenPalette&) {
+  open_command_palette(f.root, f.window, f.cx);
+  return ok_result();
+}
+
+json::Value run_command(CommandFrame& f, command::ClosePalette&) {
+  close_command_palette(f.root, f.cx);
+  return ok_result();
+}
+
+json::Value run_command(CommandFrame& f, command::RunPaletteEntry& c) {
+  return run_palette_entry(f.root, c.entry_id, f.window, f.cx);
+}
+
+}  // namespace app

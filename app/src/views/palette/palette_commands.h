@@ -1,0 +1,47 @@
+#pragma once
+// The command palette's operations on the root: opening, closing and toggling it, running an
+// entry by its id, the selection keys, the search field's events, the re-filter after every
+// change of the root while it is open, and what the next frame carries out for it.
+#include "app/src/core/command_frame.h"
+
+#include <string>
+#include <string_view>
+
+namespace ui {
+class FocusHandle;
+}
+
+namespace app {
+
+struct FocusTransition;
+
+json::Value run_command(CommandFrame& f, command::OpenPalette& c);
+json::Value run_command(CommandFrame& f, command::ClosePalette& c);
+json::Value run_command(CommandFrame& f, command::RunPaletteEntry& c);
+
+void open_command_palette(Root& root, ui::Window& window, ui::Context<Root>& cx);
+// Nothing when the palette is closed.
+void close_command_palette(Root& root, ui::Context<Root>& cx);
+// Runs the entry's action, closing the palette first when it is open; an unknown id changes
+// nothing and answers "no such palette item: {id}".
+json::Value run_palette_entry(Root& root, const std::string& id, ui::Window& window,
+                              ui::Context<Root>& cx);
+
+// How the palette's own controls and keys run its commands: an error of the command an entry ran
+// shows as a notice; an entry that is gone (or Enter on an empty list) does nothing visible.
+void run_palette_command(Root& root, RootCommand command, ui::Window& window,
+                         ui::Context<Root>& cx);
+void toggle_command_palette(Root& root, ui::Window& window, ui::Context<Root>& cx);
+void confirm_palette_selection(Root& root, ui::Window& window, ui::Context<Root>& cx);
+void dismiss_palette(Root& root, ui::Window& window, ui::Context<Root>& cx);
+
+// While the palette is open its rows follow the model, with the same query.
+void refilter_open_palette(Root& root);
+// At the start of each frame: the palette's focus request, then its pending action.
+void apply_palette_requests(Root& root, ui::Window& window, ui::Context<Root>& cx);
+// Carries out a focus request: `target` takes the focus (what had it is remembered), or the
+// remembered element (else `fallback`) gets it back.
+void apply_focus_transition(FocusTransition& transition, const ui::FocusHandle& target,
+                            const ui::FocusHandle& fallback, ui::Window& window);
+
+}  // namespace app

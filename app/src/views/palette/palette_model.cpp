@@ -1,0 +1,365 @@
+#include "app/src/views/palette/palette_model.h"
+
+#include "app/src/model/app_model.h"
+#include "app/src/model/display.h"
+#include "app/src/model/text.h"
+#include "app/src/settings/app_settings.h"
+#include "app/src/settings/key_labels.h"
+#include "icons/src/embedded_assets.h"
+#include "platform/src/utf8.h"
+
+#include <algorithm>
+#include <compare>
+
+namespace app {
+
+namespace {
+
+using ViewWord = command::TranscriptView;
+
+struct IconRow {
+  std::string_view id;
+  Icon icon;
+};
+
+// The icon of each fixed id; "session", "project" and "transcript_view_" ids are chosen by their
+// prefix, and every other id takes the command icon.
+constexpr IconRow kIcons[] = {
+    {"new_session", Icon::Plus},
+    {"new_worktree_session", Icon::GitBranch},
+    {"delete_session", Icon::Close},
+    {"fork_session", Icon::GitBranch},
+    {"rewind", Icon::RotateCcw},
+    {"undo_rewind", Icon::RotateCcw},
+    {"open_split", Icon::FileDiff},
+    {"close_split", Icon::Close},
+    {"retry", Icon::RotateCcw},
+    {"send_review", Icon::FileDiff},
+    {"search_sessions", Icon::Search},
+    {"open_project", Icon::Folder},
+    {"show_changes", Icon::FileDiff},
+    {"toggle_dictation", Icon::Mic},
+    {"toggle_tasks", Icon::ListChecks},
+    {"open_browser", Icon::Monitor},
+    {"git_commit", Icon::GitBranch},
+    {"git_push", Icon::GitBranch},
+    {"search_history", Icon::History},
+    {"open_settings", Icon::Settings},
+    {"show_shortcuts", Icon::Keyboard},
+    {"open_plugins", Icon::Puzzle},
+    {"open_mcp", Icon::Server},
+    {"open_remote", Icon::Server},
+    {"open_providers", Icon::KeyRound},
+    {"check_update", Icon::RotateCcw},
+    {"open_schedules", Icon::History},
+    {"play_intro", Icon::Sparkles},
+    {"switch_model", Icon::Sparkles},
+    {"switch_agent", Icon::Sparkles},
+    {"frame_timing", Icon::Activity},
+    {"show_plan", Icon::ListTree},
+    {"jump_chapter", Icon::ListTree},
+    {"theme_system", Icon::Monitor},
+    {"theme_light", Icon::Sun},
+    {"theme_dark", Icon::Moon},
+    {"toggle_keep_awake", Icon::Zap},
+    {"font_size_increase", Icon::SlidersHorizontal},
+    {"font_size_decrease", Icon::SlidersHorizontal},
+    {"copy_last_reply", Icon::Copy},
+    {"close_pane", Icon::Close},
+};
+
+Icon icon_for_id(std::string_view id) {
+  const std::string_view head = id.substr(0, id.find(':'));
+  if (head == "session" || head == "project") return Icon::Folder;
+  if (id.starts_with("transcript_view_")) return Icon::SlidersHorizontal;
+  for (const IconRow& row : kIcons)
+    if (row.id == id) return row.icon;
+  return Icon::Command;
+}
+
+// The settings the palette changes, by their index among the setting keys.
+std::uint32_t setting_index(std::string_view key) {
+  for (std::size_t i = 0; i < kSettingKeys.size(); ++i)
+    if (kSettingKeys[i] == key) return static_cast<std::uint32_t>(i);
+  return 0;
+}
+
+RootCommand set_setting(std::string_view key, std::uint8_t value) {
+  return command::SetSetting{setting_index(key), value};
+}
+
+const SessionEntry* find_session(const AppModel& m, const std::string& id) {
+  auto it = std::ranges::find(m.sessions, id, &SessionEntry::id);
+  return it == m.sessions.end() ? nullptr : &*it;
+}
+
+// The newest top-level session other than the active one and the one already split beside it.
+const SessionEntry* split_candidate(const AppModel& m) {
+  if (!m.active_session_id) return nullptr;
+  const SessionEntry* best = nullptr;
+  for (const SessionEntry& s : m.sessions) {
+    if (s.parent_id || s.id == *m.active_session_id || s.id == m.split.session_id) continue;
+    if (best == nullptr || std::strong_order(s.updated, best->updated) > 0) best = &s;
+  }
+  return best;
+}
+
+// The text of the last assistant message, its text parts joined; empty when it has none.
+std::string last_reply_text(const AppModel& m) {
+  auto it = std::find_if(m.transcript.rbegin(), m.transcript.rend(),
+                         [](const TranscriptMessage& t) { return t.role == "assistant"; });
+  if (it == m.transcript.rend()) return {};
+  std::string text;
+  bool first = true;
+  for (const auto& part : it->parts) {
+    const auto* t = std::get_if<TextPart>(&part);
+    if (t == nullptr) continue;
+    if (!first) text += "\n\n";
+    text += t->text;
+    first = false;
+  }
+  return text;
+}
+
+bool retry_reported(const AppModel& m) {
+  if (!m.active_session_id) return false;
+  auto it = m.banners.find(*m.active_session_id);
+  return it != m.banners.end() && it->second.kind != BannerKind::Error;
+}
+
+bool has_review_comments(const AppModel& m) {
+  if (!m.active_session_id) return false;
+  auto it = m.review_comments.find(*m.active_session_id);
+  return it != m.review_comments.end() && !it->second.empty();
+}
+
+ViewWord current_view(const AppModel& m) {
+  if (m.settings.transcript_view == "thinking") return ViewWord::Thinking;
+  if (m.settings.transcript_view == "verbose") return ViewWord::Verbose;
+  return ViewWord::Normal;
+}
+
+void push_session_rows(std::vector<PaletteCommand>& out, const AppModel& m) {
+  const std::string& active = *m.active_session_id;
+  const SessionEntry* session = find_session(m, active);
+  if (session == nullptr) return;
+  push_palette_command(out, "rename_session", "Rename session",
+                       keystroke_for_command("rename_session"),
+                       palette_action::RenameSession{active});
+  push_palette_command(out, "delete_session", "Delete session",
+                       keystroke_for_command("delete_session"),
+                       palette_action::DeleteSession{active});
+  push_palette_command(out, session->pinned ? "unpin_session" : "pin_session",
+                       session->pinned ? "Unpin session" : "Pin session", std::nullopt,
+                       RootCommand(command::SetPinned{active, !session->pinned}));
+  push_palette_command(out, "fork_session", "Fork session from last message", std::nullopt,
+                       RootCommand(command::ForkSession{std::nullopt}));
+  auto user = std::find_if(m.transcript.rbegin(), m.transcript.rend(),
+                           [](const TranscriptMessage& t) { return t.role == "user"; });
+  if (user != m.transcript.rend())
+    push_palette_command(out, "rewind", "Rewind last turn", std::nullopt,
+                         RootCommand(command::Rewind{user->id}));
+  if (m.reverted_messages > 0)
+    push_palette_command(out, "undo_rewind", "Undo rewind", std::nullopt,
+                         RootCommand(command::UndoRewind{}));
+}
+
+RootCommand pane(std::string name) { return command::ShowSidePane{std::move(name)}; }
+
+std::size_t code_points(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t pos = 0; pos < text.size(); ++count) (void)platform::next_code_point(text, pos);
+  return count;
+}
+
+}  // namespace
+
+void push_palette_command(std::vector<PaletteCommand>& list, std::string id, std::string title,
+                          std::optional<std::string> keystroke, PaletteAction action) {
+  const auto icon = static_cast<std::uint8_t>(icon_for_id(id));
+  list.push_back({PaletteItem{std::move(id), std::move(title), std::move(keystroke), icon},
+                  std::move(action)});
+}
+
+std::vector<PaletteCommand> palette_commands(const AppModel& m) {
+  std::vector<PaletteCommand> out;
+  out.reserve(48 + m.projects.size() + m.sessions.size());
+  auto run = [&](std::string id, std::string title, std::optional<std::string> keys,
+                 RootCommand c) {
+    push_palette_command(out, std::move(id), std::move(title), std::move(keys), std::move(c));
+  };
+  auto keys = [](std::string_view id) { return keystroke_for_command(id); };
+  const std::string& side = m.panes.right;
+
+  run("new_session", "New session", keys("new_session"), command::NewSession{false});
+  run("new_worktree_session", "New session in a git worktree", keys("new_worktree_session"),
+      command::NewSession{true});
+  if (m.active_session_id) push_session_rows(out, m);
+  if (const SessionEntry* candidate = split_candidate(m))
+    run("open_split", "Open in split view: " + candidate->title, std::nullopt,
+        command::OpenSplit{candidate->id});
+  if (m.split.session_id)
+    run("close_split", "Close split view", std::nullopt, command::CloseSplit{});
+  if (retry_reported(m)) run("retry", "Retry last turn", std::nullopt, command::Retry{});
+  if (has_review_comments(m))
+    run("send_review", "Send review", std::nullopt, command::SendReview{});
+  push_palette_command(out, "search_sessions", "Search sessions", std::nullopt,
+                       palette_action::SearchSessions{});
+  push_palette_command(out, "open_project", "Open folder…", std::nullopt,
+                       palette_action::OpenFolder{});
+  for (const ProjectEntry& p : m.projects) {
+    if (p.path == m.active_project) continue;
+    run("project:" + p.path, "Switch to project: " + folder_name(p.path), std::nullopt,
+        command::OpenProject{p.path});
+  }
+  if (m.active_session_id && side != "diff")
+    run("show_changes", "Show changes", keys("toggle_diff"), pane("diff"));
+  run("toggle_dictation", m.dictation.active ? "Stop dictation" : "Start dictation",
+      keys("toggle_dictation"), command::ToggleDictation{});
+  run("toggle_tasks", "Toggle tasks pane", keys("toggle_tasks"),
+      pane(side == "tasks" ? "none" : "tasks"));
+  if (side != "browser")
+    run("open_browser", "Open browser pane", keys("toggle_browser"), pane("browser"));
+  if (!m.active_project.empty()) {
+    push_palette_command(out, "git_commit", "Git: Commit all changes…", std::nullopt,
+                         palette_action::CommitAll{});
+    run("git_push", "Git: Push", std::nullopt, command::GitPush{});
+  }
+  run("search_history", "Search history", keys("open_history"), command::OpenHistory{});
+  run("open_settings", "Open settings", keys("open_settings"), command::OpenSettings{});
+  run("show_shortcuts", "Keyboard shortcuts", keys("show_shortcuts"), command::OpenShortcuts{});
+  run("open_plugins", "Plugins and skills", keys("open_plugins"), command::OpenPlugins{});
+  run("open_mcp", "MCP servers…", keys("open_mcp"), command::OpenMcp{});
+  run("open_remote", "Remote control…", keys("open_remote"), command::OpenRemote{});
+  run("open_providers", "Connect a provider…", std::nullopt, command::OpenProviders{});
+  push_palette_command(out, "check_update", "Check for updates", std::nullopt,
+                       palette_action::CheckForUpdates{});
+  run("open_schedules", "Scheduled tasks", keys("open_schedules"), command::OpenSchedules{});
+  run("play_intro", "Play the intro", std::nullopt, command::PlayIntro{});
+  if (!m.settings.models.empty())
+    run("switch_model", "Switch model", std::nullopt, command::OpenModelPicker{});
+  if (m.active_session_id && !m.settings.agents.empty())
+    run("switch_agent", "Switch agent", std::nullopt, command::OpenAgentPicker{});
+  run("frame_timing", m.settings.frame_timing ? "Hide frame timing" : "Show frame timing",
+      std::nullopt, set_setting("frameTiming", !m.settings.frame_timing));
+  if (m.plan && side != "plan") run("show_plan", "Show plan", std::nullopt, pane("plan"));
+  if (!m.chapters.empty())
+    run("jump_chapter", "Jump to chapter…", keys("toggle_chapters"), command::OpenChapters{});
+  constexpr std::pair<ThemeMode, const char*> themes[] = {
+      {ThemeMode::System, "System"}, {ThemeMode::Light, "Light"}, {ThemeMode::Dark, "Dark"}};
+  for (const auto& [mode, label] : themes)
+    run("theme_" + std::string(theme_mode_word(mode)), std::string("Theme: ") + label, std::nullopt,
+        set_setting("theme", static_cast<std::uint8_t>(mode)));
+  // The view after the current one in the cycle carries the cycling keystroke.
+  const auto view = current_view(m);
+  const auto next = static_cast<ViewWord>((static_cast<int>(view) + 1) % 3);
+  for (const ViewWord v : {ViewWord::Normal, ViewWord::Thinking, ViewWord::Verbose}) {
+    if (v == view) continue;
+    const std::string word(transcript_view_word(static_cast<TranscriptView>(v)));
+    run("transcript_view_" + word, "Transcript view: " + word,
+        v == next ? keys("cycle_transcript_view") : std::nullopt, command::SetTranscriptView{v});
+  }
+  run("toggle_keep_awake", "Toggle keep computer awake", std::nullopt,
+      set_setting("keepAwake", !m.settings.keep_awake));
+  const std::uint8_t size = m.settings.font_size;
+  if (size < 20)
+    run("font_size_increase", "Increase font size", std::nullopt,
+        set_setting("fontSize", static_cast<std::uint8_t>(size + 1)));
+  if (size > 12)
+    run("font_size_decrease", "Decrease font size", std::nullopt,
+        set_setting("fontSize", static_cast<std::uint8_t>(size - 1)));
+  std::string reply = last_reply_text(m);
+  if (!trim_unicode(reply).empty())
+    push_palette_command(out, "copy_last_reply", "Copy last reply", std::nullopt,
+                         palette_action::CopyText{std::move(reply)});
+  if (side != "none") run("close_pane", "Close file pane", std::string("Esc"), pane("none"));
+  for (const SessionEntry& s : m.sessions) {
+    if (s.id == m.active_session_id) continue;
+    run("session:" + s.id, "Go to session: " + (s.title.empty() ? "Untitled session" : s.title),
+        std::nullopt, command::OpenSession{s.id});
+  }
+  return out;
+}
+
+std::optional<std::pair<std::uint8_t, std::size_t>> palette_match_score(std::string_view title,
+                                                                        std::string_view query) {
+  const std::string q = lower_unicode(trim_unicode(query));
+  if (q.empty()) return std::pair<std::uint8_t, std::size_t>{0, 0};
+  const std::string t = lower_unicode(title);
+  if (const std::size_t at = t.find(q); at != std::string::npos)
+    return std::pair<std::uint8_t, std::size_t>{0, code_points(std::string_view(t).substr(0, at))};
+  std::size_t tpos = 0, index = 0, first = 0, last = 0;
+  bool matched_any = false;
+  for (std::size_t qpos = 0; qpos < q.size();) {
+    const char32_t want = platform::next_code_point(q, qpos);
+    if (platform::is_unicode_space(want)) continue;
+    for (;;) {
+      if (tpos >= t.size()) return std::nullopt;
+      const char32_t have = platform::next_code_point(t, tpos);
+      const std::size_t here = index++;
+      if (have != want) continue;
+      if (!matched_any) first = here;
+      last = here;
+      matched_any = true;
+      break;
+    }
+  }
+  return std::pair<std::uint8_t, std::size_t>{1, last - first};
+}
+
+std::vector<PaletteItem> filter_palette_entries(const std::vector<PaletteItem>& items,
+                                                std::string_view query) {
+  struct Scored {
+    std::pair<std::uint8_t, std::size_t> score;
+    const PaletteItem* item;
+  };
+  std::vector<Scored> scored;
+  scored.reserve(items.size());
+  for (const PaletteItem& item : items)
+    if (auto score = palette_match_score(item.title, query)) scored.push_back({*score, &item});
+  std::ranges::stable_sort(scored, {}, &Scored::score);
+  std::vector<PaletteItem> out;
+  out.reserve(scored.size());
+  std::size_t sessions = 0;
+  for (const Scored& s : scored) {
+    if (s.item->id.starts_with("session:") && ++sessions > 8) continue;
+    out.push_back(*s.item);
+  }
+  return out;
+}
+
+std::vector<PaletteItem> palette_items(const std::vector<PaletteCommand>& commands) {
+  std::vector<PaletteItem> items;
+  items.reserve(commands.size());
+  for (const PaletteCommand& c : commands) items.push_back(c.item);
+  return items;
+}
+
+void palette_set_query(PaletteState& state, const std::vector<PaletteItem>& items,
+                       std::string query) {
+  std::optional<std::string> kept;
+  if (query == state.query && state.selected < state.items.size())
+    kept = state.items[state.selected].id;
+  state.query = std::move(query);
+  state.items = filter_palette_entries(items, state.query);
+  state.selected = 0;
+  if (!kept) return;
+  auto it = std::ranges::find(state.items, *kept, &PaletteItem::id);
+  if (it != state.items.end())
+    state.selected = static_cast<std::uint64_t>(it - state.items.begin());
+}
+
+std::optional<PaletteAction> palette_action_for(const AppModel& model, std::string_view id) {
+  for (PaletteCommand& c : palette_commands(model))
+    if (c.item.id == id) return std::move(c.action);
+  return std::nullopt;
+}
+
+void move_palette_selection(PaletteState& state, int step) {
+  const auto n = static_cast<std::int64_t>(state.items.size());
+  if (n == 0) return;
+  const std::int64_t next = (static_cast<std::int64_t>(state.selected) + step) % n;
+  state.selected = static_cast<std::uint64_t>(next < 0 ? next + n : next);
+}
+
+}  // namespace app

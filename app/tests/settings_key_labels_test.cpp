@@ -1,0 +1,108 @@
+// How keystrokes are shown: one key's label, a keystroke split into its keys, a command's
+// keystroke as one text, and the model's list of commands with their first keystroke.
+#include "app/src/settings/key_labels.h"
+#include "app/src/settings/keymap.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Labels = std::vector<std::string>;
+
+TEST(KeyLabels, EachNameHasItsWordAndGlyph) {
+  struct Case {
+    const char* name;
+    const char* word;
+    const char* glyph;
+  };
+  const Case cases[] = {{"", "", ""},
+                        {"up", "↑", "↑"},
+                        {"down", "↓", "↓"},
+                        {"left", "←", "←"},
+                        {"right", "→", "→"},
+                        {"tab", "Tab", "Tab"},
+                        {"space", "Space", "Space"},
+                        {"escape", "Esc", "Esc"},
+                        {"enter", "Enter", "⏎"},
+                        {"backspace", "Backspace", "⌫"},
+                        {"shift", "Shift", "⇧"},
+                        {"alt", "Alt", "⌥"},
+                        {"ctrl", "Ctrl", "⌃"},
+                        {"cmd", "Super", "⌘"},
+                        {"f2", "F2", "F2"},
+                        {"n", "N", "N"},
+                        {",", ",", ","},
+                        {"`", "`", "`"},
+                        {"delete", "Delete", "Delete"},
+                        // Names match exactly: a capital letter is no known name.
+                        {"Enter", "Enter", "Enter"},
+                        {"ß", "SS", "SS"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(app::key_label(c.name, false), c.word) << c.name;
+    EXPECT_EQ(app::key_label(c.name, true), c.glyph) << c.name;
+  }
+}
+
+TEST(KeyLabels, AKeystrokeSplitsAtEachDashButAMinusKey) {
+  struct Case {
+    const char* keys;
+    Labels labels;
+  };
+  const Case cases[] = {
+      {"ctrl-shift-m", {"Ctrl", "Shift", "M"}},
+      {"ctrl-shift-p", {"Ctrl", "Shift", "P"}},
+      {"ctrl-`", {"Ctrl", "`"}},
+      {"ctrl-shift-space", {"Ctrl", "Shift", "Space"}},
+      {"shift-tab", {"Shift", "Tab"}},
+      {"escape", {"Esc"}},
+      {"ctrl-backspace", {"Ctrl", "Backspace"}},
+      {"f2", {"F2"}},
+      {"ctrl--", {"Ctrl", "-"}},
+      {"-", {"-"}},
+      {"", {""}},
+      {"ctrl-", {"Ctrl-"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(app::keystroke_labels(c.keys), c.labels) << c.keys;
+}
+
+TEST(KeyLabels, ACommandShowsItsFirstKeystroke) {
+  struct Case {
+    const char* id;
+    const char* shown;
+  };
+  const Case cases[] = {{"new_session", "Ctrl+N"},
+                        {"new_worktree_session", "Ctrl+Shift+N"},
+                        {"open_palette", "Ctrl+K"},
+                        {"open_settings", "Ctrl+,"},
+                        {"show_shortcuts", "Ctrl+/"},
+                        {"toggle_dictation", "Ctrl+Shift+Space"},
+                        {"rename_session", "F2"},
+                        {"delete_session", "Ctrl+Backspace"},
+                        {"cycle_permission_mode", "Shift+Tab"},
+                        {"stop", "Esc"},
+                        {"focus_next", "Tab"},
+                        {"send", "Enter"},
+                        {"newline", "Shift+Enter"},
+                        {"activate", "Enter"}};
+  for (const Case& c : cases) EXPECT_EQ(app::keystroke_for_command(c.id), c.shown) << c.id;
+  EXPECT_EQ(app::keystroke_for_command("open_project"), std::nullopt);
+  for (const app::KeyCommand& command : app::key_commands())
+    EXPECT_TRUE(app::keystroke_for_command(command.id).has_value()) << command.id;
+}
+
+TEST(KeyLabels, TheModelListHasEveryCommandInTableOrder) {
+  const auto list = app::command_key_list(false);
+  ASSERT_EQ(list.size(), 26u);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    EXPECT_EQ(list[i].action, app::key_commands()[i].id);
+    EXPECT_EQ(list[i].keys, app::key_commands()[i].ctrl_keys.front());
+  }
+  EXPECT_EQ(list[2].action, "open_palette");
+  EXPECT_EQ(list[2].keys, "ctrl-k");
+  EXPECT_EQ(app::command_key_list(true)[0].keys, "cmd-n");
+}
+
+}  // namespace

@@ -48,8 +48,8 @@ void close_history_overlay(Root& root) {
   if (!root.model.history.open) return;
   root.model.history.open = false;
   root.sessions.history_field.reset();
-  // The field that held the keyboard is gone: the root takes it back.
-  root.view.composer.root_focus_requested = true;
+  // The field that held the keyboard is gone: the element that had it before takes it back.
+  request_overlay_focus(root, OverlayFocus::History, FocusRequest::Restore);
 }
 
 void show_history_field(Root& root, ui::Window& window, ui::Context<Root>& cx) {
@@ -74,8 +74,9 @@ void show_history_field(Root& root, ui::Window& window, ui::Context<Root>& cx) {
                                     run_root_command(r, command::CloseHistory{}, w, cx);
                                   }
                                 });
-  focus_text_field(field, window);
   root.sessions.history_field = HistoryField{field, std::move(events)};
+  request_overlay_focus(root, OverlayFocus::History, FocusRequest::Take);
+  cx.notify();
 }
 
 void confirm_history_selection(Root& root, ui::Context<Root>& cx) {

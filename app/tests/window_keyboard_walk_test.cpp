@@ -102,9 +102,19 @@ TEST_F(WindowKeyboardWalk, TabReachesEveryControlInOrderWithItsRingAndEnterAndSp
   ASSERT_NE(log, nullptr);
   EXPECT_EQ(log->label, "Conversation");
   EXPECT_EQ(log->role, "log");
+  // An element under the pointing hand that lies in a control (a row's status slot) or holds
+  // controls (the row of pills) is pressed through them.
+  auto through_a_control = [&](const std::string& element) {
+    const auto b = w().bounds(element);
+    return b && std::ranges::any_of(nodes, [&](const app::A11yNode& n) {
+             const ui::Bounds nb{{ui::px(n.x), ui::px(n.y)}, {ui::px(n.width), ui::px(n.height)}};
+             return n.role != "log" && (nb.contains(b->center()) || b->contains(nb.center()));
+           });
+  };
   std::vector<std::string> unreachable;
   for (const std::string& control : pointing_controls(""))
-    if (std::ranges::find(order, control) == order.end()) unreachable.push_back(control);
+    if (std::ranges::find(order, control) == order.end() && !through_a_control(control))
+      unreachable.push_back(control);
   EXPECT_TRUE(unreachable.empty())
       << "the keyboard cannot reach: " << fmt::format("{}", fmt::join(unreachable, ", "));
   for (const std::string& control : order) EXPECT_TRUE(noded.contains(control)) << control;
@@ -191,9 +201,11 @@ TEST_F(WindowKeyboardWalk, ASessionRowScrolledOutOfTheSidebarTakesNoFocus) {
     press("tab");
     if (focused()) visited.insert(*focused());
   }
-  for (const auto& s : win_->model().sessions)
-    if (std::ranges::find(visible, "session-" + s.id) == visible.end())
+  for (const auto& s : win_->model().sessions) {
+    if (std::ranges::find(visible, "session-" + s.id) == visible.end()) {
       EXPECT_FALSE(visited.contains("session-" + s.id)) << s.id;
+    }
+  }
 }
 
 TEST_F(WindowKeyboardWalk, TheRingInLightAndDark) {

@@ -45,8 +45,9 @@ class DesktopPrograms : public ::testing::Test {
 };
 
 TEST_F(DesktopPrograms, AnErrorBoxThroughZenityShowsTheTextAsItStands) {
-  EXPECT_EQ(show_error_dialog("Quelvarine", "no display"),
-            std::expected<void, DesktopError>(std::unexpected(DesktopError::CannotShow)));
+  const auto missing = show_error_dialog("Quelvarine", "no display");
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error(), DesktopError::CannotShow);
   program("zenity", "exit 0");
   const std::string text = "Quelvarine could not open its window.\n\n<b>no</b> display & more";
   EXPECT_TRUE(show_error_dialog("Quelvarine", text).has_value());

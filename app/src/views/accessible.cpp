@@ -17,6 +17,11 @@ ui::Div register_control(ui::Div element, Root& root, const ViewColors& colors,
       .key_context("A11yControl");
 }
 
+std::optional<std::string> keyboard_focus(const Root& root) {
+  if (!*root.view.a11y.focus_ring_visible) return std::nullopt;
+  return root.model.focus.id;
+}
+
 ui::Div accessible_field(ui::Div element, Root& root, const ViewColors& colors,
                          const ControlInfo& info, const ui::FocusHandle& handle) {
   A11yRegistry& registry = root.view.a11y;

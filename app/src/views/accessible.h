@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,10 @@ ui::Div accessible_control(ui::Div element, Root& root, ui::Context<Root>& cx,
   std::move(control).template on_action<a11y::Activate>(cx.listener(call));
   return control;
 }
+
+// The control the keyboard moved the focus to, while its ring shows; none after a click, so that
+// what the keyboard reveals (a row's hidden buttons) is not left shown by the pointer.
+std::optional<std::string> keyboard_focus(const Root& root);
 
 // A text field's steps: registered with its own focus handle, its node without a handler.
 ui::Div accessible_field(ui::Div element, Root& root, const ViewColors& colors,

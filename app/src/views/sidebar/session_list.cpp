@@ -62,7 +62,7 @@ ui::AnyElement render_header(Root& root, const SidebarHeaderItem& header, bool h
     });
   };
   // The keyboard on the header or its button shows the button, as the pointer does.
-  const std::optional<std::string>& focused = root.model.focus.id;
+  const std::optional<std::string> focused = keyboard_focus(root);
   const bool keyboard = focused == "section-" + key || focused == "section-new-" + key;
   return ui::div()
       .pt(ui::px(18))

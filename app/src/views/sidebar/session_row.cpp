@@ -30,8 +30,8 @@ ui::AnyElement render_session_row(Root& root, const SessionEntry& session, ui::W
   const bool menu_open = root.sessions.row_menu == id;
   const bool hovered = root.view.hovered_session == id;
   // The keyboard on the row or its menu button shows the button, so the keyboard reaches it.
-  const bool keyboard =
-      root.model.focus.id == "session-" + id || root.model.focus.id == "menu-" + id;
+  const std::optional<std::string> focused = keyboard_focus(root);
+  const bool keyboard = focused == "session-" + id || focused == "menu-" + id;
   const bool highlighted = active || menu_open || hovered || keyboard;
   const bool busy = session.running || session_needs_you(root.model, id);
   const auto worktree = root.model.worktrees.find(id);

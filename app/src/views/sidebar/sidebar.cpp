@@ -59,7 +59,7 @@ ui::AnyElement new_worktree_button(Root& root, const ViewColors& c, ui::Context<
     run_root_command(r, command::NewSession{true}, window, cx);
   };
   // Shown while the pointer is over its row, or while the keyboard is on it.
-  const bool focused = root.model.focus.id == "new-worktree-session";
+  const bool focused = keyboard_focus(root) == "new-worktree-session";
   return accessible_control(square_button("new-worktree-session", 22)
                                 .absolute()
                                 .top(ui::px(5))

@@ -163,7 +163,7 @@ ui::AnyElement command_box(const StepFrame& f, const std::string& key, const Too
       .child(bounded_scroll_box(f, "cmd-scroll-" + key, 220, std::move(inner)))
       .child(ui::div().absolute().top(ui::px(5)).right(ui::px(6)).child(
           hover_reveal(group, copy_button("copy-cmd-" + key, std::string(given), f),
-                       f.root.model.focus.id == "copy-cmd-" + key)));
+                       keyboard_focus(f.root) == "copy-cmd-" + key)));
 }
 
 // Moves the command that runs in the foreground to the background, where the engine can.

@@ -44,6 +44,18 @@ class DesktopPrograms : public ::testing::Test {
   std::string saved_path_;
 };
 
+TEST_F(DesktopPrograms, AnErrorBoxThroughZenityShowsTheTextAsItStands) {
+  const auto missing = show_error_dialog("Quelvarine", "no display");
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error(), DesktopError::CannotShow);
+  program("zenity", "exit 0");
+  const std::string text = "Quelvarine could not open its window.\n\n<b>no</b> display & more";
+  EXPECT_TRUE(show_error_dialog("Quelvarine", text).has_value());
+  EXPECT_EQ(args_of("zenity"), "--error\n--no-markup\n--title=Quelvarine\n--text=" + text + "\n");
+  program("zenity", "exit 255");
+  EXPECT_FALSE(show_error_dialog("Quelvarine", text).has_value()) << "not shown";
+}
+
 TEST_F(DesktopPrograms, FileDialogsThroughZenity) {
   FileDialogOptions options;
   options.title = "Attach \"files\"; rm -rf $HOME";

@@ -1,5 +1,6 @@
 #pragma once
 // Every area's command handlers, so that the dispatcher sees them all. One line per area.
+#include "app/src/core/a11y_commands.h"
 #include "app/src/core/composer_commands.h"
 #include "app/src/core/core_commands.h"
 #include "app/src/core/fork_rewind_commands.h"

@@ -25,8 +25,6 @@ struct ComposerView {
   ui::FocusHandle root_focus = ui::FocusHandle::create();
   // The next render gives the window focus back to the root (an overlay closed).
   bool root_focus_requested = false;
-  // Focus handles of the controls drawn here ("send-now-…"), kept across frames by control id.
-  std::map<std::string, ui::FocusHandle> control_focus;
 };
 
 }  // namespace app

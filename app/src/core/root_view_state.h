@@ -9,6 +9,7 @@
 #include "app/src/core/picture_cache.h"
 #include "app/src/markdown/markdown_document.h"
 #include "app/src/views/palette/palette_state.h"
+#include "app/src/widgets/a11y/a11y_registry.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "ui/src/entity.h"
 #include "ui/src/executor.h"
@@ -104,6 +105,12 @@ struct RootViewState {
 
   std::optional<ui::Subscription> quit_hook;
   std::optional<ui::Subscription> appearance_observer;
+
+  // The keyboard-reachable controls of the window, and the control a focus move asked for,
+  // focused at the start of the next frame.
+  A11yRegistry a11y;
+  std::optional<std::string> pending_focus;
+  OverlayFocusTable overlay_focus;
 };
 
 }  // namespace app

@@ -26,9 +26,17 @@ ui::Div square_button(std::string id, float size) {
 }
 
 ui::Div icon_button(std::string id, Icon which, const ViewColors& c) {
-  return square_button(std::move(id), 28)
-      .hover([&](auto s) { return s.bg(c.sidebar.hover); })
-      .child(icon(which, 16, c.sidebar.text_muted));
+  return ui::div()
+      .id(std::move(id))
+      .w(ui::px(26))
+      .h(ui::px(26))
+      .flex()
+      .items_center()
+      .justify_center()
+      .rounded(ui::px(6))
+      .cursor_pointer()
+      .hover([&](auto s) { return s.bg(c.hover_overlay); })
+      .child(icon(which, 16, c.muted_text));
 }
 
 ui::Div sidebar_row_base(std::string id) {

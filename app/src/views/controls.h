@@ -14,7 +14,8 @@ ui::AnyElement icon(Icon which, float size, ui::Rgba color);
 // A square button, `size` wide, rounded, its content centred; the caller adds the rest.
 ui::Div square_button(std::string id, float size);
 
-// A 28 × 28 button holding a 16 × 16 icon, filled under the pointer; the caller adds the click.
+// The close and back buttons of panels and overlays: 26 × 26 holding a 16 × 16 icon, the hover
+// overlay under the pointer; the caller adds the press.
 ui::Div icon_button(std::string id, Icon which, const ViewColors& colors);
 
 // The base of a sidebar list row (a section header or a session): 32 high, rounded, the

@@ -111,10 +111,12 @@ void type_to_compose(Root& root, const ui::KeyDownEvent& event, ui::Window& wind
   // A key that types a character of its own name counts as that text when the platform gave none.
   const std::string text = key.key_char ? *key.key_char : key.key.size() == 1 ? key.key : "";
   if (!printable(text)) return;
-  // Only the root itself (or nothing) having the focus counts: a focused control or field
-  // keeps its own keys.
+  // Only the root itself, nothing, or a button the keyboard or a click left the focus on counts:
+  // a focused field, menu or card keeps its own keys.
   const std::optional<ui::FocusHandle> focused = window.focused();
-  if (focused && *focused != root.view.composer.root_focus) return;
+  const bool on_button = focused && !window.focused_input_handler() &&
+                         a11y_control_id_for_focus(root.view.a11y, focused->id());
+  if (focused && *focused != root.view.composer.root_focus && !on_button) return;
   if (window_covered(root)) return;
   if (!insert_into_composer(root, text, window, cx)) return;
   cx.stop_propagation();

@@ -1,9 +1,12 @@
 #include "app/src/views/root_view.h"
 
 #include "app/src/core/frame_timing.h"
+#include "app/src/core/picture_messages.h"
 #include "app/src/core/root.h"
 #include "app/src/core/save_state.h"
 #include "app/src/settings/theme.h"
+#include "app/src/views/a11y_frame.h"
+#include "app/src/views/accessible.h"
 #include "app/src/views/banners/engine_banner.h"
 #include "app/src/views/banners/notice_toast.h"
 #include "app/src/views/banners/rewind_bar.h"
@@ -37,8 +40,8 @@ ui::AnyElement render_toolbar(Root& root, ui::Window& window, ui::Context<Root>&
       r.view.sidebar_shown = true;
       cx.notify();
     };
-    children.push_back(
-        icon_button("expand-sidebar", Icon::PanelLeft, c).on_click(cx.listener(expand)));
+    children.push_back(accessible_control(icon_button("expand-sidebar", Icon::PanelLeft, c), root,
+                                          cx, c, {"expand-sidebar", "Show sidebar", 400}, expand));
   }
   children.push_back(ui::div()
                          .id("session-title")
@@ -121,6 +124,8 @@ std::string active_session_title(const AppModel& model) {
 ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   begin_frame_timing(root);
   begin_selection_frame(window);
+  prune_pictures_for_frame(root, cx);
+  begin_root_a11y_frame(root, window);
   const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
   const ViewColors c = view_colors(theme);
   ui::Div frame = ui::div()
@@ -136,6 +141,7 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
   frame = follow_sidebar_drag(std::move(frame), cx);
   std::move(frame).child(root_selection_listeners(cx.weak_entity()));
   frame = root_listeners(std::move(frame), root, cx);
+  frame = root_a11y_hooks(std::move(frame), root, cx);
   if (std::exchange(root.view.composer.root_focus_requested, false))
     root.view.composer.root_focus.focus(window);
   apply_palette_requests(root, window, cx);

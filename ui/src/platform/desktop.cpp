@@ -211,4 +211,20 @@ std::expected<void, DesktopError> open_url(const std::string& url) {
   return {};
 }
 
+std::expected<void, DesktopError> show_error_dialog(const std::string& caption,
+                                                    const std::string& text) {
+  auto zenity = find_program("zenity");
+  if (!zenity) return std::unexpected(DesktopError::CannotShow);
+  // The text is shown as it stands: markup in an error message is not the desktop's to read.
+  auto child = spawn(
+      *zenity, {"zenity", "--error", "--no-markup", "--title=" + caption, "--text=" + text}, false);
+  if (!child) return std::unexpected(DesktopError::CannotShow);
+  int status = 0;
+  while (waitpid(child->pid, &status, 0) < 0 && errno == EINTR) {}
+  // zenity answers 0 or 1 once the person has closed the box; anything else means it was not seen.
+  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
+    return std::unexpected(DesktopError::CannotShow);
+  return {};
+}
+
 }  // namespace ui

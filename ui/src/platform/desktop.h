@@ -67,6 +67,11 @@ class DialogRun {
 // Hands the URL to the desktop's opener as one argument, without waiting for it.
 std::expected<void, DesktopError> open_url(const std::string& url);
 
+// An error message box through zenity, waiting until the person closes it; CannotShow when there
+// is no zenity or it could not show the box.
+std::expected<void, DesktopError> show_error_dialog(const std::string& caption,
+                                                    const std::string& text);
+
 // An executable of that name on PATH, if any.
 std::optional<std::filesystem::path> find_program(const std::string& name);
 

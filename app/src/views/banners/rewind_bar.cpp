@@ -3,6 +3,7 @@
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
+#include "app/src/views/accessible.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>
@@ -51,17 +52,18 @@ ui::AnyElement render_rewind_bar(Root& root, ui::Context<Root>& cx, const ViewCo
                  .text_color(c.muted_text)
                  .child(ui::text("↶ " + rewind_summary(messages)))
                  .child(ui::text("·"))
-                 .child(ui::div()
-                            .id("rewind-undo")
-                            .px(ui::px(8))
-                            .py(ui::px(2))
-                            .rounded(ui::px(6))
-                            .text_color(c.accent)
-                            .font_weight(ui::FontWeight::Medium)
-                            .cursor_pointer()
-                            .hover([h = c.hover_overlay](auto s) { return s.bg(h); })
-                            .on_click(cx.listener(undo))
-                            .child(ui::text("Undo"))))
+                 .child(accessible_control(
+                     ui::div()
+                         .id("rewind-undo")
+                         .px(ui::px(8))
+                         .py(ui::px(2))
+                         .rounded(ui::px(6))
+                         .text_color(c.accent)
+                         .font_weight(ui::FontWeight::Medium)
+                         .cursor_pointer()
+                         .hover([h = c.hover_overlay](auto s) { return s.bg(h); })
+                         .child(ui::text("Undo")),
+                     root, cx, c, {"rewind-undo", "Undo", 400}, undo)))
       .when(!note.empty(), [&](ui::Div d) {
         return std::move(d).child(ui::div()
                                       .id("rewind-note")

@@ -3,6 +3,7 @@
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
+#include "app/src/views/accessible.h"
 #include "app/src/views/banners/banner_strip.h"
 #include "app/src/views/controls.h"
 #include "ui/src/ui.h"
@@ -48,32 +49,33 @@ ui::AnyElement render_session_banner(Root& root, ui::Context<Root>& cx, const Vi
     refresh_state(r);
     cx.notify();
   };
-  return banner_row(banner_strip("banner", retrying ? Icon::RotateCcw : Icon::TriangleAlert, tint,
-                                 banner->text, c)
-                        .when_some(countdown,
-                                   [&](ui::Div d, const std::string& left) {
-                                     return std::move(d).child(ui::div()
-                                                                   .id("banner-countdown")
-                                                                   .flex_shrink_0()
-                                                                   .text_size(c.text_size(11.5f))
-                                                                   .text_color(c.muted_text)
-                                                                   .child(ui::text(left)));
-                                   })
-                        .child(ui::div()
-                                   .id("banner-retry")
-                                   .flex_shrink_0()
-                                   .px(ui::px(10))
-                                   .py(ui::px(3))
-                                   .rounded(ui::px(8))
-                                   .border_1()
-                                   .border_color(tint.opacity(0.5f))
-                                   .text_size(c.text_size(12))
-                                   .font_weight(ui::FontWeight::Medium)
-                                   .text_color(tint)
-                                   .cursor_pointer()
-                                   .hover([tint](auto s) { return s.bg(tint.opacity(0.12f)); })
-                                   .on_click(cx.listener(retry))
-                                   .child(ui::text("Retry"))));
+  return banner_row(
+      banner_strip("banner", retrying ? Icon::RotateCcw : Icon::TriangleAlert, tint, banner->text,
+                   c)
+          .when_some(countdown,
+                     [&](ui::Div d, const std::string& left) {
+                       return std::move(d).child(ui::div()
+                                                     .id("banner-countdown")
+                                                     .flex_shrink_0()
+                                                     .text_size(c.text_size(11.5f))
+                                                     .text_color(c.muted_text)
+                                                     .child(ui::text(left)));
+                     })
+          .child(accessible_control(ui::div()
+                                        .id("banner-retry")
+                                        .flex_shrink_0()
+                                        .px(ui::px(10))
+                                        .py(ui::px(3))
+                                        .rounded(ui::px(8))
+                                        .border_1()
+                                        .border_color(tint.opacity(0.5f))
+                                        .text_size(c.text_size(12))
+                                        .font_weight(ui::FontWeight::Medium)
+                                        .text_color(tint)
+                                        .cursor_pointer()
+                                        .hover([tint](auto s) { return s.bg(tint.opacity(0.12f)); })
+                                        .child(ui::text("Retry")),
+                                    root, cx, c, {"banner-retry", "Retry", 400}, retry)));
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/model/permission_prompt.h"
+#include "app/src/views/accessible.h"
 #include "app/src/views/cards/card_actions.h"
 #include "app/src/views/cards/card_elements.h"
 #include "app/src/views/cards/card_focus.h"
@@ -84,52 +85,56 @@ ui::AnyElement body(const blocking::PermissionRequest& request, const Permission
       .child(scroll_box(app, "permission-request", std::move(box), c.muted_text.opacity(0.45f)));
 }
 
-ui::AnyElement reply_button(std::string id, std::string label, RootCommand command,
+ui::AnyElement reply_button(Root& root, std::string id, std::string label, RootCommand command,
                             const Theme& theme, const ViewColors& c, bool filled,
                             ui::Context<Root>& cx) {
-  return card_button(std::move(id), std::move(label), theme)
-      .when(filled,
-            [&](ui::Div d) {
-              return std::move(d).bg(c.text).text_color(c.background).hover([](auto s) {
-                return std::move(s).opacity(0.88f);
-              });
-            })
-      .when(!filled,
-            [&](ui::Div d) {
-              return std::move(d).border_1().border_color(c.border).text_color(c.text).hover(
-                  [h = c.hover_overlay](auto s) { return std::move(s).bg(h); });
-            })
-      .on_click(cx.listener([command = std::move(command)](Root& r, const auto&, ui::Window& w,
-                                                           ui::Context<Root>& cx) {
+  const ControlInfo info{id, label, 400};
+  return accessible_control(
+      card_button(std::move(id), std::move(label), theme)
+          .when(filled,
+                [&](ui::Div d) {
+                  return std::move(d).bg(c.text).text_color(c.background).hover([](auto s) {
+                    return std::move(s).opacity(0.88f);
+                  });
+                })
+          .when(!filled,
+                [&](ui::Div d) {
+                  return std::move(d).border_1().border_color(c.border).text_color(c.text).hover(
+                      [h = c.hover_overlay](auto s) { return std::move(s).bg(h); });
+                }),
+      root, cx, c, info,
+      [command = std::move(command)](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
         run_card_command(r, command, w, cx);
-      }));
+      });
 }
 
-std::vector<ui::AnyElement> buttons(const blocking::PermissionRequest& request, const Theme& theme,
-                                    const ViewColors& c, ui::Context<Root>& cx) {
+std::vector<ui::AnyElement> buttons(Root& root, const blocking::PermissionRequest& request,
+                                    const Theme& theme, const ViewColors& c,
+                                    ui::Context<Root>& cx) {
   using command::PermissionReply;
   const std::string id = request.id;
   std::vector<ui::AnyElement> row;
-  row.push_back(
+  row.push_back(accessible_control(
       card_button("permission-deny", "Deny", theme)
           .bg(c.hover_overlay)
           .text_color(c.text)
-          .hover([](auto s) { return std::move(s).opacity(0.85f); })
-          .on_click(cx.listener([id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-            run_card_command(r, command::AnswerPermission{PermissionReply::Reject, id}, w, cx);
-          })));
+          .hover([](auto s) { return std::move(s).opacity(0.85f); }),
+      root, cx, c, {"permission-deny", "Deny", 400},
+      [id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+        run_card_command(r, command::AnswerPermission{PermissionReply::Reject, id}, w, cx);
+      }));
   if (request.permission == "browser") {
-    row.push_back(reply_button("permission-all-sites", "Allow all sites",
+    row.push_back(reply_button(root, "permission-all-sites", "Allow all sites",
                                command::AllowBrowserAllSites{id}, theme, c, false, cx));
-    row.push_back(reply_button("permission-always", "Allow for this site",
+    row.push_back(reply_button(root, "permission-always", "Allow for this site",
                                command::AnswerPermission{PermissionReply::Always, id}, theme, c,
                                false, cx));
   } else if (!request.always.empty()) {
-    row.push_back(reply_button("permission-always", "Always allow",
+    row.push_back(reply_button(root, "permission-always", "Always allow",
                                command::AnswerPermission{PermissionReply::Always, id}, theme, c,
                                false, cx));
   }
-  row.push_back(reply_button("permission-once", "Allow once",
+  row.push_back(reply_button(root, "permission-once", "Allow once",
                              command::AnswerPermission{PermissionReply::Once, id}, theme, c, true,
                              cx));
   return row;
@@ -215,7 +220,7 @@ std::optional<ui::AnyElement> render_permission_card(Root& root, ui::Window& win
                                 .gap(ui::px(8))
                                 .py(ui::px(12))
                                 .px(ui::px(14))
-                                .children(buttons(request, theme, c, cx)));
+                                .children(buttons(root, request, theme, c, cx)));
   return under_input_banner(std::move(card), theme);
 }
 

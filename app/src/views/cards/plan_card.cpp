@@ -2,9 +2,11 @@
 
 #include "app/src/core/root.h"
 #include "app/src/model/text.h"
+#include "app/src/views/accessible.h"
 #include "app/src/views/cards/card_elements.h"
 #include "app/src/views/conversation/panel_markdown.h"
 #include "app/src/widgets/scroll_box/scroll_box.h"
+#include "app/src/widgets/text_field/field_instances.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -52,10 +54,7 @@ const ui::Entity<TextField>& feedback_field(Root& root, const std::string& id, u
   // starts with an empty one that answers it.
   if (feedback && feedback->request_id != id) feedback.reset();
   if (!feedback) {
-    auto field =
-        new_text_field(cx.app(), {.id = "plan-feedback-field",
-                                  .placeholder = "Tell the agent what to change (optional)",
-                                  .plain = true});
+    auto field = new_plan_feedback_field(cx.app());
     auto events = cx.subscribe_in(
         field, window,
         [id](Root& r, const ui::Entity<TextField>&, const TextFieldEvent& e, ui::Window& w,
@@ -115,18 +114,19 @@ std::optional<ui::AnyElement> render_plan_card(Root& root, ui::Window& window,
                              .text_size(em15(theme, 13))
                              .font_weight(ui::FontWeight::Medium)
                              .child(ui::text("Plan ready for review")))
-                  .child(ui::div()
-                             .id("plan-open-pane")
-                             .px(ui::px(6))
-                             .rounded(ui::px(6))
-                             .text_size(em15(theme, 11.5f))
-                             .text_color(c.muted_text)
-                             .cursor_pointer()
-                             .hover([h = c.hover_overlay, t = c.text](auto s) {
-                               return std::move(s).bg(h).text_color(t);
-                             })
-                             .on_click(cx.listener(open_pane))
-                             .child(ui::text("Open in pane"))))
+                  .child(accessible_control(ui::div()
+                                                .id("plan-open-pane")
+                                                .px(ui::px(6))
+                                                .rounded(ui::px(6))
+                                                .text_size(em15(theme, 11.5f))
+                                                .text_color(c.muted_text)
+                                                .cursor_pointer()
+                                                .hover([h = c.hover_overlay, t = c.text](auto s) {
+                                                  return std::move(s).bg(h).text_color(t);
+                                                })
+                                                .child(ui::text("Open in pane")),
+                                            root, cx, c, {"plan-open-pane", "Open in pane", 400},
+                                            open_pane)))
           .child(
               ui::div().px(ui::px(14)).pb(ui::px(10)).child(plan_body(root, text, c, window, cx)))
           .child(ui::div()
@@ -142,7 +142,13 @@ std::optional<ui::AnyElement> render_plan_card(Root& root, ui::Window& window,
                                 .border_1()
                                 .border_color(c.border_subtle)
                                 .text_size(em15(theme, 12.5f))
-                                .child(ui::div().flex_1().min_w(ui::px(0)).child(field))))
+                                .child(accessible_text_field(
+                                           root, cx.app(), c,
+                                           {"plan-feedback-field",
+                                            "Tell the agent what to change (optional)", 400},
+                                           field)
+                                           .flex_1()
+                                           .min_w(ui::px(0)))))
           .child(ui::div()
                      .flex()
                      .items_center()
@@ -151,17 +157,19 @@ std::optional<ui::AnyElement> render_plan_card(Root& root, ui::Window& window,
                      .px(ui::px(14))
                      .pt(ui::px(2))
                      .pb(ui::px(12))
-                     .child(plan_card_button("plan-reject", "Keep planning", theme)
-                                .border_1()
-                                .border_color(c.border)
-                                .text_color(c.text)
-                                .hover([h = c.hover_overlay](auto s) { return std::move(s).bg(h); })
-                                .on_click(cx.listener(keep_planning)))
-                     .child(plan_card_button("plan-approve", "Approve plan", theme)
-                                .bg(c.text)
-                                .text_color(c.background)
-                                .hover([](auto s) { return std::move(s).opacity(0.88f); })
-                                .on_click(cx.listener(approve))));
+                     .child(accessible_control(
+                         plan_card_button("plan-reject", "Keep planning", theme)
+                             .border_1()
+                             .border_color(c.border)
+                             .text_color(c.text)
+                             .hover([h = c.hover_overlay](auto s) { return std::move(s).bg(h); }),
+                         root, cx, c, {"plan-reject", "Keep planning", 400}, keep_planning))
+                     .child(accessible_control(
+                         plan_card_button("plan-approve", "Approve plan", theme)
+                             .bg(c.text)
+                             .text_color(c.background)
+                             .hover([](auto s) { return std::move(s).opacity(0.88f); }),
+                         root, cx, c, {"plan-approve", "Approve plan", 400}, approve)));
   return under_input_banner(std::move(card), theme);
 }
 

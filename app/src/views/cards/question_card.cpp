@@ -4,9 +4,11 @@
 #include "app/src/core/root.h"
 #include "app/src/model/display.h"
 #include "app/src/model/text.h"
+#include "app/src/views/accessible.h"
 #include "app/src/views/cards/card_actions.h"
 #include "app/src/views/cards/card_elements.h"
 #include "app/src/views/cards/card_focus.h"
+#include "app/src/widgets/text_field/field_instances.h"
 #include "ui/src/ui.h"
 
 #include <algorithm>
@@ -66,9 +68,7 @@ AnswerSheet& upkeep_sheets(Root& root, const b::QuestionRequest& request, ui::Wi
   AnswerSheet& sheet = it->second;
   sheet.selections.resize(request.questions.size());
   for (std::size_t q = 0; q < request.questions.size(); ++q) {
-    auto field = new_text_field(cx.app(), {.id = "question-" + std::to_string(q) + "-other-field",
-                                           .placeholder = "Other…",
-                                           .plain = true});
+    auto field = new_question_other_field(cx.app(), q);
     sheet.subscriptions.push_back(cx.subscribe_in(
         field, window,
         [id = request.id, q, multiple = request.questions[q].multiple](
@@ -129,7 +129,7 @@ ui::AnyElement indicator(bool chosen, bool multiple, const ViewColors& c) {
       });
 }
 
-std::vector<ui::AnyElement> question_rows(const b::QuestionRequest& request,
+std::vector<ui::AnyElement> question_rows(Root& root, const b::QuestionRequest& request,
                                           const AnswerSheet& sheet, const Theme& theme,
                                           const ViewColors& c, ui::Context<Root>& cx) {
   std::vector<ui::AnyElement> rows;
@@ -163,49 +163,57 @@ std::vector<ui::AnyElement> question_rows(const b::QuestionRequest& request,
                        Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
         choose_question_option(r, id, q, label, multiple, w, cx);
       };
-      rows.push_back(ui::div()
-                         .id("question-" + std::to_string(q) + "-option-" + std::to_string(i))
-                         .relative()
-                         .py(ui::px(10))
-                         .pr(ui::px(14))
-                         .pl(ui::px(44))
-                         .border_t_1()
-                         .border_color(c.border_subtle)
-                         .cursor_pointer()
-                         .hover([h = c.hover_overlay](auto s) { return std::move(s).bg(h); })
-                         .on_click(cx.listener(click))
-                         .child(indicator(on, info.multiple, c))
-                         .child(ui::div().text_size(em15(theme, 14)).child(ui::text(option.label)))
-                         .when(!option.description.empty(), [&](ui::Div d) {
-                           return std::move(d).child(ui::div()
-                                                         .pt(ui::px(3))
-                                                         .text_size(em15(theme, 13))
-                                                         .text_color(c.muted_text)
-                                                         .child(ui::text(option.description)));
-                         }));
+      const std::string option_id =
+          "question-" + std::to_string(q) + "-option-" + std::to_string(i);
+      rows.push_back(accessible_control(
+          ui::div()
+              .id(option_id)
+              .relative()
+              .py(ui::px(10))
+              .pr(ui::px(14))
+              .pl(ui::px(44))
+              .border_t_1()
+              .border_color(c.border_subtle)
+              .cursor_pointer()
+              .hover([h = c.hover_overlay](auto s) { return std::move(s).bg(h); })
+              .child(indicator(on, info.multiple, c))
+              .child(ui::div().text_size(em15(theme, 14)).child(ui::text(option.label)))
+              .when(!option.description.empty(),
+                    [&](ui::Div d) {
+                      return std::move(d).child(ui::div()
+                                                    .pt(ui::px(3))
+                                                    .text_size(em15(theme, 13))
+                                                    .text_color(c.muted_text)
+                                                    .child(ui::text(option.description)));
+                    }),
+          root, cx, c, {option_id, option.label, 400}, click));
     }
-    rows.push_back(ui::div()
-                       .id("question-" + std::to_string(q) + "-other")
-                       .flex()
-                       .items_center()
-                       .gap(ui::px(12))
-                       .py(ui::px(8))
-                       .px(ui::px(14))
-                       .border_t_1()
-                       .border_color(c.border_subtle)
-                       .child(ui::div()
-                                  .w(ui::px(18))
-                                  .h(ui::px(18))
-                                  .flex_shrink_0()
-                                  .rounded_full()
-                                  .border_1()
-                                  .border_color(c.border))
-                       .child(ui::div()
-                                  .flex_1()
-                                  .flex_basis(ui::px(0))
-                                  .min_w(ui::px(0))
-                                  .text_size(em15(theme, 14))
-                                  .child(sheet.other_fields[q])));
+    rows.push_back(
+        ui::div()
+            .id("question-" + std::to_string(q) + "-other")
+            .flex()
+            .items_center()
+            .gap(ui::px(12))
+            .py(ui::px(8))
+            .px(ui::px(14))
+            .border_t_1()
+            .border_color(c.border_subtle)
+            .child(ui::div()
+                       .w(ui::px(18))
+                       .h(ui::px(18))
+                       .flex_shrink_0()
+                       .rounded_full()
+                       .border_1()
+                       .border_color(c.border))
+            .child(ui::div()
+                       .flex_1()
+                       .flex_basis(ui::px(0))
+                       .min_w(ui::px(0))
+                       .text_size(em15(theme, 14))
+                       .child(accessible_text_field(
+                           root, cx.app(), c,
+                           {"question-" + std::to_string(q) + "-other-field", "Other…", 400},
+                           sheet.other_fields[q]))));
   }
   return rows;
 }
@@ -264,26 +272,27 @@ std::optional<ui::AnyElement> render_question_card(Root& root, ui::Window& windo
   auto skip = [id = request.id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
     run_card_command(r, command::RejectQuestion{id}, w, cx);
   };
-  ui::AnyElement footer = ui::div()
-                              .flex()
-                              .items_center()
-                              .justify_end()
-                              .gap(ui::px(8))
-                              .pt(ui::px(4))
-                              .pr(ui::px(14))
-                              .pb(ui::px(12))
-                              .pl(ui::px(14))
-                              .child(card_button("question-dismiss", "Skip", theme)
-                                         .bg(c.hover_overlay)
-                                         .text_color(c.text)
-                                         .hover([](auto s) { return std::move(s).opacity(0.85f); })
-                                         .on_click(cx.listener(skip)))
-                              .child(card_button("question-submit", "Submit", theme)
-                                         .bg(c.text)
-                                         .text_color(c.background)
-                                         .opacity(complete ? 1.0f : 0.45f)
-                                         .hover([](auto s) { return std::move(s).opacity(0.88f); })
-                                         .on_click(cx.listener(submit)));
+  ui::AnyElement footer =
+      ui::div()
+          .flex()
+          .items_center()
+          .justify_end()
+          .gap(ui::px(8))
+          .pt(ui::px(4))
+          .pr(ui::px(14))
+          .pb(ui::px(12))
+          .pl(ui::px(14))
+          .child(accessible_control(card_button("question-dismiss", "Skip", theme)
+                                        .bg(c.hover_overlay)
+                                        .text_color(c.text)
+                                        .hover([](auto s) { return std::move(s).opacity(0.85f); }),
+                                    root, cx, c, {"question-dismiss", "Skip", 400}, skip))
+          .child(accessible_control(card_button("question-submit", "Submit", theme)
+                                        .bg(c.text)
+                                        .text_color(c.background)
+                                        .opacity(complete ? 1.0f : 0.45f)
+                                        .hover([](auto s) { return std::move(s).opacity(0.88f); }),
+                                    root, cx, c, {"question-submit", "Submit", 400}, submit));
   ui::Div card = ui::div()
                      .id("question-card")
                      .track_focus(cards.question_focus)
@@ -300,7 +309,7 @@ std::optional<ui::AnyElement> render_question_card(Root& root, ui::Window& windo
                      .border_1()
                      .border_color(c.border_subtle)
                      .line_height(ui::relative(1.4f))
-                     .children(question_rows(request, sheet, theme, c, cx))
+                     .children(question_rows(root, request, sheet, theme, c, cx))
                      .child(std::move(footer));
   return ui::div()
       .flex()

@@ -1,6 +1,7 @@
 #include "app/src/views/composer/agent_picker.h"
 
 #include "app/src/core/root.h"
+#include "app/src/views/accessible.h"
 #include "app/src/views/cards/card_elements.h"
 #include "app/src/views/composer/choice_commands.h"
 #include "app/src/views/composer/picker_elements.h"
@@ -11,43 +12,46 @@ namespace app {
 
 namespace {
 
-ui::AnyElement agent_row(const SkillEntry& agent, std::size_t n, bool highlighted,
+ui::AnyElement agent_row(Root& root, const SkillEntry& agent, std::size_t n, bool highlighted,
                          const std::string& current, const ViewColors& c, ui::Context<Root>& cx) {
   auto choose = [name = agent.name](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
     run_card_command(r, command::ChooseAgent{name}, w, cx);
   };
   (void)n;
-  return picker_row("agent-" + agent.name, highlighted, c)
-      .py(ui::px(5))
-      .on_click(cx.listener(choose))
-      .child(ui::div()
-                 .flex()
-                 .flex_col()
-                 .flex_1()
-                 .flex_basis(ui::px(0))
-                 .min_w(ui::px(0))
-                 .overflow_hidden()
-                 .child(ui::div().whitespace_nowrap().overflow_hidden().child(ui::text(agent.name)))
-                 .when(!agent.description.empty(),
-                       [&](ui::Div d) {
-                         return std::move(d).child(ui::div()
-                                                       .whitespace_nowrap()
-                                                       .overflow_hidden()
-                                                       .text_size(c.text_size(13))
-                                                       .text_color(c.muted_text)
-                                                       .child(ui::text(agent.description)));
-                       }))
-      .when(agent.name == current,
-            [&](ui::Div d) { return std::move(d).child(icon(Icon::Check, 16, c.text)); });
+  return accessible_control(
+      picker_row("agent-" + agent.name, highlighted, c)
+          .py(ui::px(5))
+          .child(ui::div()
+                     .flex()
+                     .flex_col()
+                     .flex_1()
+                     .flex_basis(ui::px(0))
+                     .min_w(ui::px(0))
+                     .overflow_hidden()
+                     .child(ui::div().whitespace_nowrap().overflow_hidden().child(
+                         ui::text(agent.name)))
+                     .when(!agent.description.empty(),
+                           [&](ui::Div d) {
+                             return std::move(d).child(ui::div()
+                                                           .whitespace_nowrap()
+                                                           .overflow_hidden()
+                                                           .text_size(c.text_size(13))
+                                                           .text_color(c.muted_text)
+                                                           .child(ui::text(agent.description)));
+                           }))
+          .when(agent.name == current,
+                [&](ui::Div d) { return std::move(d).child(icon(Icon::Check, 16, c.text)); }),
+      root, cx, c, {"agent-" + agent.name, agent.name, 600}, choose);
 }
 
 ui::AnyElement agent_popover(Root& root, const Theme& theme, const ViewColors& c,
                              ui::Context<Root>& cx) {
-  const PickersState& p = root.view.pickers;
+  PickersState& p = root.view.pickers;
   const auto& agents = root.model.settings.agents;
   std::vector<ui::AnyElement> rows;
   for (std::size_t n = 0; n < agents.size(); ++n)
-    rows.push_back(agent_row(agents[n], n, p.agent_picker == n, root.model.settings.agent, c, cx));
+    rows.push_back(
+        agent_row(root, agents[n], n, p.agent_picker == n, root.model.settings.agent, c, cx));
   auto up = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
     move_agent_highlight(r, -1);
     cx.notify();
@@ -129,20 +133,21 @@ std::optional<ui::AnyElement> render_agent_pill(Root& root, ui::Window& window,
       .relative()
       .flex()
       .items_center()
-      .child(menu_row("agent-pill", open, c)
-                 .on_click(cx.listener(toggle))
-                 .when(planning && !open,
-                       [&](ui::Div d) {
-                         return std::move(d).bg(theme.colors.accent_soft).text_color(c.accent);
-                       })
-                 .child(icon(planning ? Icon::ListTree : Icon::Sparkles, 15,
-                             planning ? c.accent : c.text))
-                 .child(ui::div()
-                            .max_w(ui::px(140))
-                            .overflow_hidden()
-                            .whitespace_nowrap()
-                            .child(ui::text(agent)))
-                 .child(icon(Icon::ChevronDown, 12, c.muted_text)))
+      .child(accessible_control(
+          menu_row("agent-pill", open, c)
+              .when(planning && !open,
+                    [&](ui::Div d) {
+                      return std::move(d).bg(theme.colors.accent_soft).text_color(c.accent);
+                    })
+              .child(icon(planning ? Icon::ListTree : Icon::Sparkles, 15,
+                          planning ? c.accent : c.text))
+              .child(ui::div()
+                         .max_w(ui::px(140))
+                         .overflow_hidden()
+                         .whitespace_nowrap()
+                         .child(ui::text(agent)))
+              .child(icon(Icon::ChevronDown, 12, c.muted_text)),
+          root, cx, c, {"agent-pill", "Agent: " + agent, 600}, toggle))
       .when(open, [&](ui::Div d) { return std::move(d).child(agent_popover(root, theme, c, cx)); });
 }
 

@@ -3,6 +3,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/session_requests.h"
 #include "app/src/model/model_picker.h"
+#include "app/src/widgets/text_field/field_instances.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>
@@ -69,8 +70,7 @@ void on_model_query(Root& root, const TextFieldEvent& event, ui::Window& window,
 json::Value run_command(CommandFrame& f, command::OpenModelPicker&) {
   PickersState& p = f.root.view.pickers;
   if (!p.model_picker) {
-    auto query = new_text_field(
-        f.cx.app(), {.id = "model-picker-query", .placeholder = "Search models", .plain = true});
+    auto query = new_model_search_field(f.cx.app());
     auto events = f.cx.subscribe_in(
         query, f.window,
         [](Root& r, const ui::Entity<TextField>&, const TextFieldEvent& e, ui::Window& w,

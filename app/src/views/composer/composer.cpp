@@ -7,9 +7,11 @@
 #include "app/src/model/composer_text.h"
 #include "app/src/model/running_state.h"
 #include "app/src/settings/theme.h"
+#include "app/src/views/accessible.h"
 #include "app/src/views/composer/composer_field.h"
 #include "app/src/views/composer/pills.h"
 #include "app/src/views/controls.h"
+#include "app/src/views/elements.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>
@@ -37,37 +39,37 @@ ComposerColors composer_colors(ui::Window& window, ui::Context<Root>& cx) {
 
 // A 28 px square icon button, the composer's size of it.
 ui::Div composer_button(std::string id, Icon which, ui::Rgba tint, const ViewColors& c) {
-  return square_button(std::move(id), 28)
-      .rounded(ui::px(7))
-      .hover([&](auto s) { return s.bg(c.hover_overlay); })
-      .child(icon(which, 17, tint));
+  return composer_icon_button(std::move(id), c).child(icon(which, 17, tint));
 }
 
-ui::AnyElement attachment_row(const Root& root, ui::Context<Root>& cx, const ViewColors& c) {
+ui::AnyElement attachment_row(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
   std::vector<ui::AnyElement> chips;
   const auto& list = root.model.composer.attachments;
   for (std::size_t i = 0; i < list.size(); ++i) {
     const std::string name = std::filesystem::path(list[i].path).filename().string();
-    auto remove = [i](Root& r, const ui::ClickEvent&, ui::Window& w, ui::Context<Root>& x) {
+    auto remove = [i](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
       run_root_command(r, command::RemoveAttachment{i}, w, x);
     };
-    chips.push_back(ui::div()
-                        .id(fmt::format("attachment-{}", i))
-                        .flex()
-                        .items_center()
-                        .gap(ui::px(6))
-                        .h(ui::px(28))
-                        .px(ui::px(10))
-                        .rounded(ui::px(8))
-                        .bg(c.hover_overlay)
-                        .text_size(c.text_size(13))
-                        .child(ui::text(name))
-                        .child(ui::div()
-                                   .id(fmt::format("attachment-remove-{}", i))
-                                   .cursor_pointer()
-                                   .text_color(c.muted_text)
-                                   .on_click(cx.listener(remove))
-                                   .child(ui::text("×"))));
+    chips.push_back(
+        ui::div()
+            .id(fmt::format("attachment-{}", i))
+            .flex()
+            .items_center()
+            .gap(ui::px(6))
+            .h(ui::px(28))
+            .px(ui::px(10))
+            .rounded(ui::px(8))
+            .bg(c.hover_overlay)
+            .text_size(c.text_size(13))
+            .child(ui::text(name))
+            .child(accessible_control(
+                ui::div()
+                    .id(fmt::format("attachment-remove-{}", i))
+                    .cursor_pointer()
+                    .text_color(c.muted_text)
+                    .child(ui::text("×")),
+                root, cx, c, {fmt::format("attachment-remove-{}", i), "Remove " + name, 600},
+                remove)));
   }
   return ui::div()
       .flex()
@@ -89,18 +91,19 @@ ui::AnyElement send_or_stop(Root& root, ui::Context<Root>& cx, const ViewColors&
     auto stop = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
       run_root_command(r, command::Stop{}, w, x);
     };
-    return with_tooltip(ui::div()
-                            .id("stop")
-                            .size(ui::px(26))
-                            .rounded_full()
-                            .bg(c.text)
-                            .flex()
-                            .items_center()
-                            .justify_center()
-                            .cursor_pointer()
-                            .on_click(cx.listener(stop))
-                            .child(ui::div().size(ui::px(10)).rounded(ui::px(2.5f)).bg(cc.card)),
-                        "Stop (Esc)", c);
+    return with_tooltip(
+        accessible_control(ui::div()
+                               .id("stop")
+                               .size(ui::px(26))
+                               .rounded_full()
+                               .bg(c.text)
+                               .flex()
+                               .items_center()
+                               .justify_center()
+                               .cursor_pointer()
+                               .child(ui::div().size(ui::px(10)).rounded(ui::px(2.5f)).bg(cc.card)),
+                           root, cx, c, {"stop", "Stop (Esc)", 601}, stop),
+        "Stop (Esc)", c);
   }
   const bool disabled = (empty && !running) || (!model.active_session_id && !root.blocking);
   if (disabled)
@@ -112,9 +115,9 @@ ui::AnyElement send_or_stop(Root& root, ui::Context<Root>& cx, const ViewColors&
   auto send = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
     run_root_command(r, command::SendComposer{}, w, x);
   };
-  return with_tooltip(
-      composer_button("send", Icon::CornerDownLeft, c.text, c).on_click(cx.listener(send)),
-      "Send message", c);
+  return with_tooltip(accessible_control(composer_button("send", Icon::CornerDownLeft, c.text, c),
+                                         root, cx, c, {"send", "Send message", 601}, send),
+                      "Send message", c);
 }
 
 ui::AnyElement dictation_button(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
@@ -122,28 +125,28 @@ ui::AnyElement dictation_button(Root& root, ui::Context<Root>& cx, const ViewCol
   auto toggle = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
     run_root_command(r, command::ToggleDictation{}, w, x);
   };
+  const std::string tip = active ? "Stop dictation" : "Dictate";
   return with_tooltip(
-      square_button("dictation", 28)
-          .rounded(ui::px(7))
-          .hover([&](auto s) { return s.bg(c.hover_overlay); })
-          .on_click(cx.listener(toggle))
-          .child(icon(Icon::Mic, 17, active ? c.accent : c.text))
-          .when(active, [&](ui::Div d) { return std::move(d).bg(c.accent.opacity(0.12f)); }),
-      active ? "Stop dictation" : "Dictate", c);
+      accessible_control(
+          composer_icon_button("dictation", c)
+              .child(icon(Icon::Mic, 17, active ? c.accent : c.text))
+              .when(active, [&](ui::Div d) { return std::move(d).bg(c.accent.opacity(0.12f)); }),
+          root, cx, c, {"dictation", tip, 600}, toggle),
+      tip, c);
 }
 
-ui::AnyElement attach_button(ui::Context<Root>& cx, const ViewColors& c) {
+ui::AnyElement attach_button(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
   auto attach = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
     open_attach_dialog(r, w, x);
   };
-  return with_tooltip(
-      composer_button("attach", Icon::Plus, c.text, c).on_click(cx.listener(attach)),
-      "Add files or photos", c);
+  return with_tooltip(accessible_control(composer_button("attach", Icon::Plus, c.text, c), root, cx,
+                                         c, {"attach", "Add files or photos", 600}, attach),
+                      "Add files or photos", c);
 }
 
 // The share of the context window in use, as a ring: the arc drawn as a border that fills up.
 // The usage popover it opens is not built yet, so a press says so.
-ui::AnyElement context_ring(const Root& root, ui::Context<Root>& cx, const ViewColors& c) {
+ui::AnyElement context_ring(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
   const UsageFigures& usage = root.model.usage;
   const double window = static_cast<double>(usage.context_limit);
   const double used =
@@ -151,27 +154,29 @@ ui::AnyElement context_ring(const Root& root, ui::Context<Root>& cx, const ViewC
   auto press = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& x) {
     show_notice(r, "The usage details are not available in this version yet.", x);
   };
+  const std::string tip = fmt::format("Context: {}% used", static_cast<int>(std::lround(used)));
   return with_tooltip(
-      ui::div()
-          .id("context-ring")
-          .size(ui::px(28))
-          .rounded(ui::px(8))
-          .flex()
-          .items_center()
-          .justify_center()
-          .cursor_pointer()
-          .hover([&](auto s) { return s.bg(c.hover_overlay); })
-          .on_click(cx.listener(press))
-          .child(ui::div()
-                     .size(ui::px(14))
-                     .rounded_full()
-                     .border_2()
-                     .border_color(used > 0 ? c.accent.opacity(float(0.35 + used / 154))
-                                            : c.border_subtle)),
-      fmt::format("Context: {}% used", static_cast<int>(std::lround(used))), c);
+      accessible_control(
+          ui::div()
+              .id("context-ring")
+              .size(ui::px(28))
+              .rounded(ui::px(8))
+              .flex()
+              .items_center()
+              .justify_center()
+              .cursor_pointer()
+              .hover([&](auto s) { return s.bg(c.hover_overlay); })
+              .child(ui::div()
+                         .size(ui::px(14))
+                         .rounded_full()
+                         .border_2()
+                         .border_color(used > 0 ? c.accent.opacity(float(0.35 + used / 154))
+                                                : c.border_subtle)),
+          root, cx, c, {"context-ring", tip, 600}, press),
+      tip, c);
 }
 
-std::optional<ui::AnyElement> background_pill(const Root& root, ui::Context<Root>& cx,
+std::optional<ui::AnyElement> background_pill(Root& root, ui::Context<Root>& cx,
                                               const ViewColors& c, const ComposerColors& cc) {
   const auto& tasks = root.model.tasks;
   const auto count = std::count_if(tasks.begin(), tasks.end(), [](const TaskEntry& t) {
@@ -184,26 +189,26 @@ std::optional<ui::AnyElement> background_pill(const Root& root, ui::Context<Root
     run_root_command(r, command::ShowSidePane{"tasks"}, w, x);
   };
   const ui::Rgba info = cc.info;
-  return ui::div()
-      .id("background-pill")
-      .flex()
-      .flex_shrink_0()
-      .items_center()
-      .gap(ui::px(7))
-      .h(ui::px(26))
-      .px(ui::px(10))
-      .rounded_full()
-      .border_1()
-      .border_color(info.opacity(0.35f))
-      .bg(info.opacity(0.10f))
-      .hover([info](auto s) { return s.bg(info.opacity(0.18f)); })
-      .text_size(c.text_size(12.5f))
-      .font_weight(ui::FontWeight::Medium)
-      .text_color(info)
-      .cursor_pointer()
-      .on_click(cx.listener(show))
-      .child(icon(Icon::Terminal, 13, info))
-      .child(ui::text(label));
+  return accessible_control(ui::div()
+                                .id("background-pill")
+                                .flex()
+                                .flex_shrink_0()
+                                .items_center()
+                                .gap(ui::px(7))
+                                .h(ui::px(26))
+                                .px(ui::px(10))
+                                .rounded_full()
+                                .border_1()
+                                .border_color(info.opacity(0.35f))
+                                .bg(info.opacity(0.10f))
+                                .hover([info](auto s) { return s.bg(info.opacity(0.18f)); })
+                                .text_size(c.text_size(12.5f))
+                                .font_weight(ui::FontWeight::Medium)
+                                .text_color(info)
+                                .cursor_pointer()
+                                .child(icon(Icon::Terminal, 13, info))
+                                .child(ui::text(label)),
+                            root, cx, c, {"background-pill", label, 499}, show);
 }
 
 }  // namespace
@@ -223,49 +228,56 @@ ui::AnyElement render_composer(Root& root, ui::Window& window, ui::Context<Root>
       .mx_auto()
       .px(ui::px(20))
       .flex_shrink_0()
-      .child(ui::div()
-                 .id("composer-card")
-                 .flex()
-                 .flex_col()
-                 .px(ui::px(7))
-                 .py(ui::px(6.5f))
-                 .rounded(ui::px(12))
-                 .border_1()
-                 .border_color(focused ? cc.border_strong.opacity(0.6f) : c.border_subtle)
-                 .bg(cc.card)
-                 .on_drop(cx.listener([](Root& r, const ui::FileDropEvent& e, ui::Window& w,
-                                         ui::Context<Root>& x) { attach_paths(r, e.paths, w, x); }))
-                 .when(!root.model.composer.attachments.empty(),
-                       [&](ui::Div d) { return std::move(d).child(attachment_row(root, cx, c)); })
-                 .child(ui::div()
-                            .flex()
-                            .items_end()
-                            .gap(ui::px(8))
-                            .child(attach_button(cx, c))
-                            .child(with_composer_suggestions(
-                                ui::div()
-                                    .id("composer")
-                                    .flex_1()
-                                    .flex_basis(ui::px(0))
-                                    .min_w(ui::px(0))
-                                    .cursor_text()
-                                    .on_mouse_down(ui::MouseButton::Left, cx.listener(focus_field))
-                                    .child(ui::div()
-                                               .py(ui::px(3.5f))
-                                               .max_h(ui::px(240))
-                                               .overflow_y_scroll()
-                                               .text_size(c.text_size(15))
-                                               .line_height(ui::relative(1.4f))
-                                               .text_color(c.text)
-                                               .child(std::move(field))),
-                                root, cx))
-                            .child(ui::div()
-                                       .flex()
-                                       .flex_shrink_0()
-                                       .items_center()
-                                       .gap(ui::px(4))
-                                       .child(send_or_stop(root, cx, c, cc))
-                                       .child(dictation_button(root, cx, c)))))
+      .child(
+          ui::div()
+              .id("composer-card")
+              .flex()
+              .flex_col()
+              .px(ui::px(7))
+              .py(ui::px(6.5f))
+              .rounded(ui::px(12))
+              .border_1()
+              .border_color(focused ? cc.border_strong.opacity(0.6f) : c.border_subtle)
+              .bg(cc.card)
+              .on_drop(cx.listener([](Root& r, const ui::FileDropEvent& e, ui::Window& w,
+                                      ui::Context<Root>& x) { attach_paths(r, e.paths, w, x); }))
+              .when(!root.model.composer.attachments.empty(),
+                    [&](ui::Div d) { return std::move(d).child(attachment_row(root, cx, c)); })
+              .child(ui::div()
+                         .flex()
+                         .items_end()
+                         .gap(ui::px(8))
+                         .child(attach_button(root, cx, c))
+                         .child(with_composer_suggestions(
+                             ui::div()
+                                 .id("composer")
+                                 .flex_1()
+                                 .flex_basis(ui::px(0))
+                                 .min_w(ui::px(0))
+                                 .cursor_text()
+                                 .on_mouse_down(ui::MouseButton::Left, cx.listener(focus_field))
+                                 .child(ui::div()
+                                            .py(ui::px(3.5f))
+                                            .max_h(ui::px(240))
+                                            .overflow_y_scroll()
+                                            .text_size(c.text_size(15))
+                                            .line_height(ui::relative(1.4f))
+                                            .text_color(c.text)
+                                            .child(std::move(field)))
+                                 .when(root.view.composer.field.has_value(),
+                                       [&](ui::Div d) {
+                                         return accessible_field(
+                                             std::move(d), root, c, {"composer", "Message", 500},
+                                             root.view.composer.field->read(cx.app()).focus_handle);
+                                       }),
+                             root, cx))
+                         .child(ui::div()
+                                    .flex()
+                                    .flex_shrink_0()
+                                    .items_center()
+                                    .gap(ui::px(4))
+                                    .child(send_or_stop(root, cx, c, cc))
+                                    .child(dictation_button(root, cx, c)))))
       .child(ui::div()
                  .id("composer-footer")
                  .flex()

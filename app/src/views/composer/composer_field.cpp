@@ -6,6 +6,7 @@
 #include "app/src/core/root_command.h"
 #include "app/src/model/composer_text.h"
 #include "app/src/model/running_state.h"
+#include "app/src/widgets/text_field/field_instances.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "app/src/widgets/text_field/text_field_actions.h"
 #include "ui/src/ui.h"
@@ -20,9 +21,7 @@ constexpr std::string_view kReplyPlaceholder = "Reply to Quelvarine…";
 ui::Entity<TextField>& composer_field(Root& root, ui::Context<Root>& cx) {
   ComposerView& view = root.view.composer;
   if (!view.field) {
-    view.field = new_text_field(
-        cx.app(),
-        {.id = "composer-field", .multiline = true, .placeholder = std::string(kFirstPlaceholder)});
+    view.field = new_field(cx.app(), FieldKind::Composer);
     // Only edits are heard: Enter is the root's `send`, so the field's submit sends nothing.
     view.field_events = cx.subscribe(
         *view.field,

@@ -3,6 +3,7 @@
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/model/permission_mode_label.h"
+#include "app/src/views/accessible.h"
 #include "app/src/views/cards/card_elements.h"
 #include "app/src/views/composer/picker_elements.h"
 #include "app/src/views/controls.h"
@@ -20,66 +21,68 @@ void choose_mode(Root& root, b::PermissionMode mode, ui::Window& window, ui::Con
   run_card_command(root, command::SetPermissionMode{static_cast<std::uint8_t>(mode)}, window, cx);
 }
 
-ui::AnyElement mode_row(const PermissionModeRow& row, std::size_t n, bool current,
+ui::AnyElement mode_row(Root& root, const PermissionModeRow& row, std::size_t n, bool current,
                         const Theme& theme, const ViewColors& c, ui::Context<Root>& cx) {
   const ui::Rgba white{1, 1, 1, 1};
   const ui::Rgba blue = theme.colors.blue;
   auto click = [mode = row.mode](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
     choose_mode(r, mode, w, cx);
   };
-  return ui::div()
-      .id(fmt::format("mode-{}", b::permission_mode_name(row.mode)))
-      .flex()
-      .items_start()
-      .gap(ui::px(8))
-      .px(ui::px(8))
-      .py(ui::px(7))
-      .rounded(ui::px(8))
-      .cursor_pointer()
-      .on_click(cx.listener(click))
-      .when(current,
-            [&](ui::Div d) {
-              return std::move(d)
-                  .bg(blue)
-                  .border_1()
-                  .border_color(white.with_alpha(0.18f))
-                  .hover([blue](auto s) { return std::move(s).bg(blue); });
-            })
-      .when(
-          !current,
-          [&](ui::Div d) {
-            return std::move(d).hover([h = c.hover_overlay](auto s) { return std::move(s).bg(h); });
-          })
-      .child(ui::div()
-                 .flex()
-                 .flex_col()
-                 .gap(ui::px(2))
-                 .flex_1()
-                 .flex_basis(ui::px(0))
-                 .min_w(ui::px(0))
-                 .child(ui::div()
-                            .text_color(current ? white : c.text)
-                            .child(ui::text(std::string(row.label))))
-                 .child(ui::div()
-                            .text_size(c.text_size(13.5f))
-                            .line_height(ui::px(19))
-                            .text_color(current ? white.with_alpha(0.92f) : c.muted_text)
-                            .child(ui::text(std::string(row.description)))))
-      .when(
-          current,
-          [&](ui::Div d) {
-            return std::move(d).child(ui::div().mt(ui::px(1)).child(icon(Icon::Check, 17, white)));
-          })
-      .when(!current, [&](ui::Div d) {
-        return std::move(d).child(ui::div()
-                                      .w(ui::px(17))
-                                      .flex_shrink_0()
-                                      .flex()
-                                      .justify_end()
-                                      .text_size(c.text_size(13.5f))
-                                      .text_color(c.muted_text)
-                                      .child(ui::text(std::to_string(n + 1))));
-      });
+  const std::string id = fmt::format("mode-{}", b::permission_mode_name(row.mode));
+  ui::Div item =
+      ui::div()
+          .id(id)
+          .flex()
+          .items_start()
+          .gap(ui::px(8))
+          .px(ui::px(8))
+          .py(ui::px(7))
+          .rounded(ui::px(8))
+          .cursor_pointer()
+          .when(current,
+                [&](ui::Div d) {
+                  return std::move(d)
+                      .bg(blue)
+                      .border_1()
+                      .border_color(white.with_alpha(0.18f))
+                      .hover([blue](auto s) { return std::move(s).bg(blue); });
+                })
+          .when(!current,
+                [&](ui::Div d) {
+                  return std::move(d).hover(
+                      [h = c.hover_overlay](auto s) { return std::move(s).bg(h); });
+                })
+          .child(ui::div()
+                     .flex()
+                     .flex_col()
+                     .gap(ui::px(2))
+                     .flex_1()
+                     .flex_basis(ui::px(0))
+                     .min_w(ui::px(0))
+                     .child(ui::div()
+                                .text_color(current ? white : c.text)
+                                .child(ui::text(std::string(row.label))))
+                     .child(ui::div()
+                                .text_size(c.text_size(13.5f))
+                                .line_height(ui::px(19))
+                                .text_color(current ? white.with_alpha(0.92f) : c.muted_text)
+                                .child(ui::text(std::string(row.description)))))
+          .when(current,
+                [&](ui::Div d) {
+                  return std::move(d).child(
+                      ui::div().mt(ui::px(1)).child(icon(Icon::Check, 17, white)));
+                })
+          .when(!current, [&](ui::Div d) {
+            return std::move(d).child(ui::div()
+                                          .w(ui::px(17))
+                                          .flex_shrink_0()
+                                          .flex()
+                                          .justify_end()
+                                          .text_size(c.text_size(13.5f))
+                                          .text_color(c.muted_text)
+                                          .child(ui::text(std::to_string(n + 1))));
+          });
+  return accessible_control(std::move(item), root, cx, c, {id, std::string(row.label), 600}, click);
 }
 
 ui::AnyElement mode_menu(Root& root, const Theme& theme, const ViewColors& c,
@@ -88,7 +91,7 @@ ui::AnyElement mode_menu(Root& root, const Theme& theme, const ViewColors& c,
   std::vector<ui::AnyElement> rows;
   const auto modes = menu_permission_modes();
   for (std::size_t n = 0; n < modes.size(); ++n)
-    rows.push_back(mode_row(modes[n], n, modes[n].mode == current, theme, c, cx));
+    rows.push_back(mode_row(root, modes[n], n, modes[n].mode == current, theme, c, cx));
   auto outside = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
     r.view.pickers.mode_menu_open = false;
     cx.notify();
@@ -134,14 +137,16 @@ ui::AnyElement render_mode_pill(Root& root, ui::Window& window, ui::Context<Root
       .relative()
       .flex()
       .items_center()
-      .child(menu_row("mode-pill", open, c)
-                 .on_click(cx.listener(toggle))
-                 .when(mode == b::PermissionMode::BypassPermissions,
-                       [&](ui::Div d) {
-                         return std::move(d).text_color(c.danger).hover(
-                             [soft = c.danger_soft](auto s) { return std::move(s).bg(soft); });
-                       })
-                 .child(ui::text(std::string(permission_mode_label(mode)))))
+      .child(accessible_control(menu_row("mode-pill", open, c)
+                                    .when(mode == b::PermissionMode::BypassPermissions,
+                                          [&](ui::Div d) {
+                                            return std::move(d).text_color(c.danger).hover(
+                                                [soft = c.danger_soft](auto s) {
+                                                  return std::move(s).bg(soft);
+                                                });
+                                          })
+                                    .child(ui::text(std::string(permission_mode_label(mode)))),
+                                root, cx, c, {"mode-pill", "Permission mode", 600}, toggle))
       .when(open, [&](ui::Div d) { return std::move(d).child(mode_menu(root, theme, c, cx)); });
 }
 

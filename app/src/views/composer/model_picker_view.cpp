@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/model/model_picker.h"
+#include "app/src/views/accessible.h"
 #include "app/src/views/cards/card_elements.h"
 #include "app/src/views/composer/choice_commands.h"
 #include "app/src/views/composer/picker_elements.h"
@@ -30,14 +31,14 @@ std::vector<ui::AnyElement> model_rows(Root& root, const std::string& typed, con
     auto choose = [id = row.model->id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
       run_card_command(r, command::ChooseModel{id}, w, cx);
     };
-    rows.push_back(
+    rows.push_back(accessible_control(
         picker_row("model-" + row.model->id, row.selected, c)
             .h(ui::px(30))
-            .on_click(cx.listener(choose))
             .child(ui::div().flex_1().min_w(ui::px(0)).overflow_hidden().whitespace_nowrap().child(
                 ui::text(row.model->name)))
             .when(row.selected,
-                  [&](ui::Div d) { return std::move(d).child(icon(Icon::Check, 16, c.text)); }));
+                  [&](ui::Div d) { return std::move(d).child(icon(Icon::Check, 16, c.text)); }),
+        root, cx, c, {"model-" + row.model->id, row.model->name, 600}, choose));
   }
   if (rows.empty())
     rows.push_back(ui::div()
@@ -50,7 +51,7 @@ std::vector<ui::AnyElement> model_rows(Root& root, const std::string& typed, con
 
 ui::AnyElement model_popover(Root& root, const Theme& theme, const ViewColors& c,
                              ui::Context<Root>& cx) {
-  const ModelPickerState& picker = *root.view.pickers.model_picker;
+  ModelPickerState& picker = *root.view.pickers.model_picker;
   const std::string typed = text_field_text(picker.query, cx.app());
   auto outside = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
     if (!r.view.pickers.model_picker) return;
@@ -66,14 +67,18 @@ ui::AnyElement model_popover(Root& root, const Theme& theme, const ViewColors& c
           .w(ui::px(320))
           .on_mouse_down_out(cx.listener(outside))
           .child(pill_label("Model · this session", c))
-          .child(ui::div()
-                     .flex()
-                     .items_center()
-                     .gap(ui::px(6))
-                     .px(ui::px(8))
-                     .h(ui::px(30))
-                     .child(icon(Icon::Search, 14, c.muted_text))
-                     .child(ui::div().flex_1().min_w(ui::px(0)).child(picker.query)))
+          .child(
+              ui::div()
+                  .flex()
+                  .items_center()
+                  .gap(ui::px(6))
+                  .px(ui::px(8))
+                  .h(ui::px(30))
+                  .child(icon(Icon::Search, 14, c.muted_text))
+                  .child(accessible_text_field(root, cx.app(), c,
+                                               {"model-search", "Search models", 600}, picker.query)
+                             .flex_1()
+                             .min_w(ui::px(0))))
           .child(ui::div()
                      .id("model-picker-list")
                      .flex()
@@ -82,11 +87,12 @@ ui::AnyElement model_popover(Root& root, const Theme& theme, const ViewColors& c
                      .overflow_y_scroll()
                      .children(model_rows(root, typed, c, cx)))
           .child(ui::div().h(ui::px(1)).my(ui::px(4)).bg(c.border_subtle))
-          .child(picker_row("model-picker-connect", false, c)
-                     .h(ui::px(30))
-                     .on_click(cx.listener(connect))
-                     .child(icon(Icon::Plus, 14, c.muted_text))
-                     .child(ui::text("Connect provider…"))));
+          .child(accessible_control(picker_row("model-picker-connect", false, c)
+                                        .h(ui::px(30))
+                                        .child(icon(Icon::Plus, 14, c.muted_text))
+                                        .child(ui::text("Connect provider…")),
+                                    root, cx, c, {"model-picker-connect", "Connect provider…", 600},
+                                    connect)));
 }
 
 }  // namespace
@@ -111,10 +117,12 @@ std::optional<ui::AnyElement> render_model_picker(Root& root, ui::Window& window
       .flex()
       .items_center()
       .min_w(ui::px(0))
-      .child(menu_row("model-pill", open, c)
-                 .on_click(cx.listener(toggle))
-                 .child(ui::div().min_w(ui::px(0)).overflow_hidden().whitespace_nowrap().child(
-                     ui::text(root.model.model_display_name(*model)))))
+      .child(accessible_control(
+          menu_row("model-pill", open, c)
+              .child(ui::div().min_w(ui::px(0)).overflow_hidden().whitespace_nowrap().child(
+                  ui::text(root.model.model_display_name(*model)))),
+          root, cx, c, {"model-pill", "Model: " + root.model.model_display_name(*model), 600},
+          toggle))
       .when(open, [&](ui::Div d) { return std::move(d).child(model_popover(root, theme, c, cx)); });
 }
 

@@ -171,7 +171,8 @@ std::optional<ui::AnyElement> render_live_row(Root& root, ui::Window& window, ui
       shown_open(root.view, FoldMap::Steps, running->key, live_step_open_by_default(*call));
   return column()
       .child(toggles_fold(
-          std::move(row).cursor(ui::CursorStyle::PointingHand).child(expand_chevron(open, f)), cx,
+          std::move(row).cursor(ui::CursorStyle::PointingHand).child(expand_chevron(open, f)), root,
+          cx, c, "live-row", open ? "Hide the running step" : "Show the running step",
           FoldMap::Steps, running->key, open))
       .when_some(open ? render_tool_step(f, running->key, *call) : std::nullopt, add_child);
 }

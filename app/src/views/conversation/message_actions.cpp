@@ -5,6 +5,7 @@
 #include "app/src/core/root_command.h"
 #include "app/src/model/display.h"
 #include "app/src/model/running_state.h"
+#include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/conversation/steps/step_lookups.h"
 #include "app/src/views/markdown/markdown_render.h"
@@ -18,8 +19,7 @@ std::string group_of(const TranscriptMessage& message) { return "message-" + mes
 
 // Copies the text (the model keeps it, so the button shows it was copied) and refreshes.
 auto copy_on_click(std::string text) {
-  return [text = std::move(text)](Root& r, const ui::ClickEvent&, ui::Window& window,
-                                  ui::Context<Root>& cx) {
+  return [text = std::move(text)](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
     copy_to_clipboard(r, text, window);
     refresh_state(r);
     cx.notify();
@@ -31,25 +31,32 @@ bool copied(const Root& root, const std::string& text) {
 }
 
 // The copy button of a sent message: a check mark while its text is the one last copied.
-ui::AnyElement copy_button(std::string id, std::string text, const Root& root, const ViewColors& c,
+ui::AnyElement copy_button(std::string id, std::string text, Root& root, const ViewColors& c,
                            ui::Context<Root>& cx) {
   const bool done = copied(root, text);
-  return round_action_button(std::move(id), 26, c)
-      .on_click(cx.listener(copy_on_click(std::move(text))))
-      .child(copy_mark(done, c));
+  const ControlInfo info{id, "Copy message", 400};
+  return accessible_control(round_action_button(std::move(id), 26, c).child(copy_mark(done, c)),
+                            root, cx, c, info, copy_on_click(std::move(text)));
+}
+
+// The keyboard is on one of the message's buttons: they show as under the pointer.
+bool keyboard_on(const Root& root, const TranscriptMessage& message) {
+  const std::optional<std::string> focused = keyboard_focus(root);
+  return focused && focused->ends_with("-message-" + message.id);
 }
 
 // A button holding one glyph that runs a command; its refusal shows as a notice.
-ui::AnyElement glyph_button(std::string id, std::string_view glyph, RootCommand command,
-                            const ViewColors& c, ui::Context<Root>& cx) {
-  auto run = [command = std::move(command)](Root& r, const ui::ClickEvent&, ui::Window& window,
+ui::AnyElement glyph_button(Root& root, std::string id, std::string label, std::string_view glyph,
+                            RootCommand command, const ViewColors& c, ui::Context<Root>& cx) {
+  auto run = [command = std::move(command)](Root& r, const auto&, ui::Window& window,
                                             ui::Context<Root>& cx) {
     run_root_command(r, command, window, cx);
   };
-  return round_action_button(std::move(id), 26, c)
-      .text_size(ui::px(14))
-      .on_click(cx.listener(run))
-      .child(ui::text(std::string(glyph)));
+  const ControlInfo info{id, std::move(label), 400};
+  return accessible_control(round_action_button(std::move(id), 26, c)
+                                .text_size(ui::px(14))
+                                .child(ui::text(std::string(glyph))),
+                            root, cx, c, info, run);
 }
 
 // A turn of the active session runs and this is its last message: the answer is still coming.
@@ -78,13 +85,13 @@ std::vector<ui::AnyElement> user_message_actions(Root& root, const TranscriptMes
       ui::div()
           .flex()
           .mt(ui::px(5))
-          .opacity(0)
+          .opacity(keyboard_on(root, message) ? 1 : 0)
           .group_hover(group_of(message), [](auto s) { return s.opacity(1); })
           .child(copy_button("copy-message-" + message.id, message_copy_text(message), root, c, cx))
-          .child(glyph_button("fork-message-" + message.id, "\u2442",
+          .child(glyph_button(root, "fork-message-" + message.id, "Fork from here", "\u2442",
                               command::ForkSession{message.id}, c, cx))
-          .child(glyph_button("rewind-message-" + message.id, "\u21b6", command::Rewind{message.id},
-                              c, cx)));
+          .child(glyph_button(root, "rewind-message-" + message.id, "Rewind to here", "\u21b6",
+                              command::Rewind{message.id}, c, cx)));
   return out;
 }
 
@@ -96,7 +103,7 @@ std::vector<ui::AnyElement> assistant_message_footer(Root& root, const Transcrip
   if (!has_text || still_answering(root.model, message)) return out;
   const std::string text = message_copy_text(message);
   const bool retry_target = last_reply_id(root.model) == message.id;
-  auto retry = [](Root& r, const ui::ClickEvent&, ui::Window& window, ui::Context<Root>& cx) {
+  auto retry = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
     run_root_command(r, command::Retry{}, window, cx);
   };
   const auto small_icon = [&](Icon which) { return icon(which, 13, c.faint_text); };
@@ -107,21 +114,23 @@ std::vector<ui::AnyElement> assistant_message_footer(Root& root, const Transcrip
                     .mt(ui::px(6))
                     .text_size(c.text_size(11))
                     .text_color(c.faint_text)
-                    .when(!retry_target,
+                    .when(!retry_target && !keyboard_on(root, message),
                           [&](ui::Div d) {
                             return std::move(d).opacity(0).group_hover(
                                 group_of(message), [](auto s) { return s.opacity(1); });
                           })
-                    .child(round_action_button("copy-message-" + message.id, 24, c)
-                               .on_click(cx.listener(copy_on_click(text)))
-                               .child(small_icon(copied(root, text) ? Icon::Check : Icon::Copy)))
+                    .child(accessible_control(
+                        round_action_button("copy-message-" + message.id, 24, c)
+                            .child(small_icon(copied(root, text) ? Icon::Check : Icon::Copy)),
+                        root, cx, c, {"copy-message-" + message.id, "Copy message", 400},
+                        copy_on_click(text)))
                     .when(retry_target,
                           [&](ui::Div d) {
-                            return std::move(d).child(
+                            return std::move(d).child(accessible_control(
                                 round_action_button("retry-message-" + message.id, 24, c)
                                     .flex_none()
-                                    .on_click(cx.listener(retry))
-                                    .child(small_icon(Icon::RotateCcw)));
+                                    .child(small_icon(Icon::RotateCcw)),
+                                root, cx, c, {"retry-message-" + message.id, "Retry", 400}, retry));
                           })
                     .when(message.time > 0, [&](ui::Div d) {
                       return std::move(d).child(ui::div().ml(ui::px(3)).child(

@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/markdown/markdown_block.h"
+#include "app/src/views/accessible.h"
 #include "app/src/views/markdown/markdown_actions.h"
 #include "app/src/views/markdown/markdown_render.h"
 #include "ui/src/ui.h"
@@ -12,7 +13,11 @@ ui::AnyElement render_panel_markdown(const StepFrame& f, const std::string& id_p
                                      std::string_view text, ui::Rgba colour, bool accent_style) {
   const MarkdownBlocks blocks = parse_markdown(text);
   const ViewColors colors = view_colors(f.theme);
-  const MarkdownHandlers handlers = panel_markdown_handlers(f.cx.weak_entity(), std::string(text));
+  MarkdownHandlers handlers = panel_markdown_handlers(f.cx.weak_entity(), std::string(text));
+  handlers.register_control = [&f, &colors](ui::Div button, const std::string& id,
+                                            const std::string& label) {
+    return register_control(std::move(button), f.root, colors, {id, label, 400});
+  };
   MarkdownContext mcx{.app = f.cx.app(),
                       .id_prefix = id_prefix,
                       .theme = f.theme,

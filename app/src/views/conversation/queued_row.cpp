@@ -4,6 +4,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/model/running_state.h"
+#include "app/src/views/accessible.h"
 #include "ui/src/ui.h"
 
 #include <algorithm>
@@ -30,26 +31,20 @@ std::optional<ui::AnyElement> render_send_now(Root& root, std::string_view messa
   const auto queued = active_session_queued_messages(root.model);
   if (queued.empty() || queued.front()->id != message_id) return std::nullopt;
   const std::string id = "send-now-" + std::string(message_id);
-  auto& handles = root.view.composer.control_focus;
-  auto handle = handles.try_emplace(id, ui::FocusHandle::create()).first->second;
   const ui::Rgba hover_text = c.text;
-  return ui::div()
-      .id(id)
-      .key_context("A11yControl")
-      .track_focus(handle)
-      .mt(ui::px(6))
-      .px(ui::px(2))
-      .text_size(c.text_size(13))
-      .text_color(c.muted_text)
-      .hover([hover_text](auto s) { return s.text_color(hover_text); })
-      .cursor(ui::CursorStyle::PointingHand)
-      .on_click(cx.listener([](Root& r, const ui::ClickEvent&, ui::Window& w,
-                               ui::Context<Root>& x) { send_queued_now(r, w, x); }))
-      .on_action<a11y::Activate>(
-          cx.listener([](Root& r, const a11y::Activate&, ui::Window& w, ui::Context<Root>& x) {
-            send_queued_now(r, w, x);
-          }))
-      .child(ui::text("Send now"));
+  auto press = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
+    send_queued_now(r, w, x);
+  };
+  return accessible_control(ui::div()
+                                .id(id)
+                                .mt(ui::px(6))
+                                .px(ui::px(2))
+                                .text_size(c.text_size(13))
+                                .text_color(c.muted_text)
+                                .hover([hover_text](auto s) { return s.text_color(hover_text); })
+                                .cursor(ui::CursorStyle::PointingHand)
+                                .child(ui::text("Send now")),
+                            root, cx, c, {id, "Send now", 600}, press);
 }
 
 std::vector<ui::AnyElement> queued_row_extras(Root& root, const TranscriptMessage& message,

@@ -35,7 +35,8 @@ ui::AnyElement render_thinking_row(const StepFrame& f, const TranscriptMessage& 
       .flex()
       .flex_col()
       .items_start()
-      .child(toggles_fold(std::move(header), f.cx, FoldMap::Thinking, key, open))
+      .child(toggles_fold(std::move(header), f.root, f.cx, f.c, "thinking-" + key,
+                          open ? "Hide thinking" : "Show thinking", FoldMap::Thinking, key, open))
       .when(open, [&](ui::Div d) {
         return std::move(d).child(
             ui::div()

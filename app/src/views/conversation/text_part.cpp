@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/settings/theme.h"
+#include "app/src/views/accessible.h"
 #include "app/src/views/markdown/markdown_actions.h"
 #include "app/src/views/markdown/markdown_render.h"
 #include "ui/src/ui.h"
@@ -35,8 +36,11 @@ std::vector<ui::AnyElement> render_text_part(Root& root, const TranscriptMessage
 
   const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
   const ViewColors colors = view_colors(theme);
-  const MarkdownHandlers handlers =
-      message_markdown_handlers(cx.weak_entity(), message.id, part_index);
+  MarkdownHandlers handlers = message_markdown_handlers(cx.weak_entity(), message.id, part_index);
+  handlers.register_control = [&root, &colors](ui::Div button, const std::string& id,
+                                               const std::string& label) {
+    return register_control(std::move(button), root, colors, {id, label, 400});
+  };
   MarkdownContext mcx{.app = cx.app(),
                       .id_prefix = text_part_id_prefix(message.id, part_index),
                       .theme = theme,

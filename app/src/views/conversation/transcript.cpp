@@ -2,6 +2,7 @@
 
 #include "app/src/core/earlier_messages.h"
 #include "app/src/core/root.h"
+#include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/conversation/message_row.h"
 #include "app/src/views/conversation/transcript_rows_cache.h"
@@ -41,16 +42,17 @@ ui::AnyElement load_earlier_row(Root& root, ui::Context<Root>& cx, const ViewCol
     load_earlier_messages(r);
     cx.notify();
   };
-  return ui::div()
-      .id("load-earlier")
-      .flex()
-      .justify_center()
-      .py(ui::px(10))
-      .text_size(c.text_size(12.5f))
-      .text_color(c.muted_text)
-      .cursor_pointer()
-      .on_click(cx.listener(click))
-      .child(ui::text(loading ? "Loading earlier messages…" : "Load earlier messages"));
+  return accessible_control(
+      ui::div()
+          .id("load-earlier")
+          .flex()
+          .justify_center()
+          .py(ui::px(10))
+          .text_size(c.text_size(12.5f))
+          .text_color(c.muted_text)
+          .cursor_pointer()
+          .child(ui::text(loading ? "Loading earlier messages…" : "Load earlier messages")),
+      root, cx, c, {"load-earlier", "Load earlier messages", 400}, click);
 }
 
 ui::AnyElement render_transcript_item(Root& root, std::size_t i, ui::Window& window,
@@ -172,14 +174,18 @@ ui::AnyElement render_transcript_frame(Root& root, ui::Window&, ui::Context<Root
     });
     return element ? std::move(*element) : ui::AnyElement(ui::div());
   };
-  return ui::div()
-      .id("transcript")
-      .flex()
-      .flex_col()
-      .flex_1()
-      .flex_basis(ui::px(0))
-      .min_h(ui::px(0))
-      .child(ui::list(view.transcript_list.state, std::move(render_item)).size_full());
+  // The list comes first, so the node laid over it is its last child.
+  return accessible_region(
+      ui::div()
+          .id("transcript")
+          .relative()
+          .flex()
+          .flex_col()
+          .flex_1()
+          .flex_basis(ui::px(0))
+          .min_h(ui::px(0))
+          .child(ui::list(view.transcript_list.state, std::move(render_item)).size_full()),
+      root, {"transcript", "Conversation", 0, "log"});
 }
 
 }  // namespace app

@@ -1,3 +1,4 @@
+#include "app/src/core/actions.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/markdown/markdown_render.h"
 #include "app/src/widgets/scroll_box/scroll_box.h"
@@ -83,17 +84,22 @@ ui::AnyElement render_code_block(MarkdownContext& cx, const block::CodeBlock& bl
   const bool copied = cx.copied_text == block.code;
 
   // Built before the code text: the ids are handed out in this order.
-  ui::Div button = round_action_button(cx.next_id("copy"), 22, cx.colors)
+  const std::string button_id = cx.next_id("copy");
+  auto press = [prefix = cx.id_prefix, k, copy = cx.handlers.copy_code](const auto&, ui::Window& w,
+                                                                        ui::App& a) {
+    if (copy) copy(prefix, k, w, a);
+  };
+  ui::Div button = round_action_button(button_id, 22, cx.colors)
                        .absolute()
                        .top(ui::px(8))
                        .right(ui::px(8))
                        .opacity(0.7f)
                        .group_hover(group, [](auto s) { return s.opacity(1.f); })
-                       .on_click([prefix = cx.id_prefix, k, copy = cx.handlers.copy_code](
-                                     const ui::ClickEvent&, ui::Window& w, ui::App& a) {
-                         if (copy) copy(prefix, k, w, a);
-                       })
+                       .on_click(press)
+                       .on_action<a11y::Activate>(press)
                        .child(copy_mark(copied, cx.colors));
+  if (cx.handlers.register_control)
+    button = cx.handlers.register_control(std::move(button), button_id, "Copy code");
 
   ui::AnyElement code = selectable_text_from_shared(
       std::make_shared<const std::string>(cx.next_id("code-text")), cx.selection_scope,

@@ -4,6 +4,7 @@
 #include "app/src/markdown/growing_state.h"
 #include "app/src/views/view_colors.h"
 #include "ui/src/color.h"
+#include "ui/src/div.h"
 
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,10 @@ struct MarkdownHandlers {
       copy_code;
   std::function<void(const std::string& path, std::uint32_t line, ui::Window&, ui::App&)> open_path;
   std::function<void(const std::string& url, ui::Window&, ui::App&)> open_url;
+  // Makes a button keyboard-reachable (registered under its element id, with its node), where
+  // the view that draws the markdown keeps a registry; the press itself is the button's own.
+  std::function<ui::Div(ui::Div button, const std::string& id, const std::string& label)>
+      register_control;
 };
 
 struct MarkdownContext {

@@ -8,6 +8,7 @@
 #include "app/src/views/sidebar/delete_confirm.h"
 #include "app/src/views/sidebar/rename_field.h"
 #include "app/src/views/sidebar/sidebar_search.h"
+#include "app/src/widgets/text_field/field_instances.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "ui/src/ui.h"
 
@@ -19,11 +20,6 @@ namespace app {
 namespace {
 
 constexpr std::string_view kNoSuchItem = "no such palette item: ";
-
-ui::Entity<TextField> new_palette_search_field(ui::App& app) {
-  return new_text_field(
-      app, {.id = "palette-search", .placeholder = "Search sessions and actions…", .plain = true});
-}
 
 std::string selected_id(const PaletteState& state) {
   return state.selected < state.items.size() ? state.items[state.selected].id : std::string();

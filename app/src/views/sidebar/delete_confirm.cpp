@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
+#include "app/src/views/accessible.h"
 #include "ui/src/keymap.h"
 #include "ui/src/ui.h"
 
@@ -46,6 +47,7 @@ ui::AnyElement render_delete_confirm(Root& root, const SessionEntry& session, co
     cx.notify();
   };
   const bool has_worktree = root.model.worktrees.contains(id);
+  const std::string yes = has_worktree ? "With worktree" : "Yes";
   auto confirm = [](Root& r, const sidebar::ConfirmDelete&, ui::Window& window,
                     ui::Context<Root>& cx) { confirm_delete(r, window, cx); };
   auto dismiss = [](Root& r, const sidebar::CancelDelete&, ui::Window&, ui::Context<Root>& cx) {
@@ -69,17 +71,16 @@ ui::AnyElement render_delete_confirm(Root& root, const SessionEntry& session, co
                  .text_size(c.text_size(13))
                  .text_color(c.text)
                  .child(ui::text("Delete?")))
-      .child(confirm_button("delete-yes-" + id, has_worktree ? "With worktree" : "Yes", c.danger,
-                            ui::white(), c)
-                 .on_click(cx.listener(remove(true))))
+      .child(accessible_control(confirm_button("delete-yes-" + id, yes, c.danger, ui::white(), c),
+                                root, cx, c, {"delete-yes-" + id, yes, 200}, remove(true)))
       .when(has_worktree,
             [&](ui::Div d) {
-              return std::move(d).child(
-                  confirm_button("delete-keep-" + id, "Keep it", c.sidebar.tint, c.text, c)
-                      .on_click(cx.listener(remove(false))));
+              return std::move(d).child(accessible_control(
+                  confirm_button("delete-keep-" + id, "Keep it", c.sidebar.tint, c.text, c), root,
+                  cx, c, {"delete-keep-" + id, "Keep it", 200}, remove(false)));
             })
-      .child(confirm_button("delete-no-" + id, "No", c.sidebar.tint, c.text, c)
-                 .on_click(cx.listener(keep)));
+      .child(accessible_control(confirm_button("delete-no-" + id, "No", c.sidebar.tint, c.text, c),
+                                root, cx, c, {"delete-no-" + id, "No", 200}, keep));
 }
 
 void ask_delete(Root& root, const std::string& session_id, ui::Window& window) {

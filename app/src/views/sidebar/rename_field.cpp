@@ -4,6 +4,7 @@
 #include "app/src/core/root_command.h"
 #include "app/src/model/session_edits.h"
 #include "app/src/model/text.h"
+#include "app/src/widgets/text_field/field_instances.h"
 #include "ui/src/ui.h"
 
 #include <algorithm>
@@ -24,8 +25,7 @@ const SessionEntry* find_session(const AppModel& model, const std::string& id) {
 
 // Makes the field, ends the edit at its first submit, cancel or loss of focus, and focuses it.
 void open_edit(Root& root, EditSlot slot, Submit submit, std::string session_id,
-               TextFieldOptions options, ui::Window& window, ui::Context<Root>& cx) {
-  auto field = new_text_field(cx.app(), std::move(options));
+               ui::Entity<TextField> field, ui::Window& window, ui::Context<Root>& cx) {
   std::vector<ui::Subscription> subscriptions;
   subscriptions.push_back(
       cx.subscribe_in(field, window,
@@ -69,7 +69,7 @@ void open_rename_field(Root& root, const std::string& session_id, ui::Window& wi
   if (session == nullptr) return;
   root.sessions.delete_confirm.reset();
   open_edit(root, &SessionControls::renaming, submit_session_rename, session_id,
-            {.id = "rename-field", .text = session->title}, window, cx);
+            new_rename_field(cx.app(), session->title), window, cx);
 }
 
 void submit_session_rename(Root& root, std::optional<std::string> title, ui::Window& window,
@@ -89,7 +89,7 @@ void open_group_name_field(Root& root, const std::string& session_id, ui::Window
                            ui::Context<Root>& cx) {
   root.sessions.row_menu.reset();
   open_edit(root, &SessionControls::group_name, submit_group_name, session_id,
-            {.id = "group-name-field", .placeholder = "Group name"}, window, cx);
+            new_group_name_field(cx.app()), window, cx);
 }
 
 void submit_group_name(Root& root, std::optional<std::string> name, ui::Window& window,

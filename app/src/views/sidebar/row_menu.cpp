@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
+#include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/sidebar/delete_confirm.h"
 #include "app/src/views/sidebar/rename_field.h"
@@ -74,7 +75,7 @@ std::vector<Item> menu_items(const AppModel& model, const std::string& id) {
 
 }  // namespace
 
-ui::AnyElement render_row_menu_button(const SessionEntry& session, const ViewColors& c,
+ui::AnyElement render_row_menu_button(Root& root, const SessionEntry& session, const ViewColors& c,
                                       ui::Context<Root>& cx) {
   auto flip = [id = session.id](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
     cx.stop_propagation();
@@ -85,10 +86,10 @@ ui::AnyElement render_row_menu_button(const SessionEntry& session, const ViewCol
     }
     cx.notify();
   };
-  return square_button("menu-" + session.id, 24)
-      .hover([&](auto s) { return s.bg(c.sidebar.tint); })
-      .on_click(cx.listener(flip))
-      .child(icon(Icon::Ellipsis, 16, c.sidebar.text_muted));
+  return accessible_control(square_button("menu-" + session.id, 24)
+                                .hover([&](auto s) { return s.bg(c.sidebar.tint); })
+                                .child(icon(Icon::Ellipsis, 16, c.sidebar.text_muted)),
+                            root, cx, c, {"menu-" + session.id, "Session actions", 200}, flip);
 }
 
 std::vector<ui::AnyElement> render_row_menu(Root& root, const SessionEntry& session,
@@ -114,11 +115,11 @@ std::vector<ui::AnyElement> render_row_menu(Root& root, const SessionEntry& sess
     if (item.separated)
       std::move(menu).child(
           ui::div().h(ui::px(1)).my(ui::px(4)).mx(ui::px(9)).bg(c.sidebar.border));
-    std::move(menu).child(
+    std::move(menu).child(accessible_control(
         menu_row({element_id, std::nullopt, item.label}, c)
             .flex_none()
-            .when(item.danger, [&](ui::Div d) { return std::move(d).text_color(c.danger); })
-            .on_click(cx.listener(choose)));
+            .when(item.danger, [&](ui::Div d) { return std::move(d).text_color(c.danger); }),
+        root, cx, c, {element_id, item.label, 200}, std::move(choose)));
   }
   out.push_back(ui::deferred(menu_backdrop(
       "row-menu-backdrop", [](Root& r) { r.sessions.row_menu.reset(); }, cx)));

@@ -17,8 +17,8 @@ struct Root;
 struct SessionEntry;
 
 // The row's ellipsis button, which opens and closes its menu.
-ui::AnyElement render_row_menu_button(const SessionEntry& session, const ViewColors& colors,
-                                      ui::Context<Root>& cx);
+ui::AnyElement render_row_menu_button(Root& root, const SessionEntry& session,
+                                      const ViewColors& colors, ui::Context<Root>& cx);
 // The menu and its backdrop, to be children of the row's box, while this row's menu is open.
 std::vector<ui::AnyElement> render_row_menu(Root& root, const SessionEntry& session,
                                             const ViewColors& colors, ui::Context<Root>& cx);

@@ -3,6 +3,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/model/session_edits.h"
+#include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/keyed_list.h"
 #include "app/src/views/sidebar/session_row.h"
@@ -25,7 +26,7 @@ std::optional<std::string> section_folder(const SessionSection& section) {
 
 // The button of a folder header that starts a session in that folder; there while the pointer
 // is over its header.
-ui::AnyElement new_session_button(const SidebarHeaderItem& header, const ViewColors& c,
+ui::AnyElement new_session_button(Root& root, const SidebarHeaderItem& header, const ViewColors& c,
                                   ui::Context<Root>& cx) {
   auto start = [folder = *header.folder](Root& r, const auto&, ui::Window& window,
                                          ui::Context<Root>& cx) {
@@ -34,15 +35,16 @@ ui::AnyElement new_session_button(const SidebarHeaderItem& header, const ViewCol
     run_root_command(r, command::NewSession{false}, window, cx);
   };
   const std::string tip = "New session in " + header.title;
-  return square_button("section-new-" + header.key, 24)
-      .hover([&](auto s) { return s.bg(c.sidebar.tint); })
-      .tooltip([tip, c](ui::Window&, ui::App&) { return tooltip_box(tip, c); })
-      .on_click(cx.listener(start))
-      .child(icon(Icon::Plus, 16, c.text));
+  return accessible_control(
+      square_button("section-new-" + header.key, 24)
+          .hover([&](auto s) { return s.bg(c.sidebar.tint); })
+          .tooltip([tip, c](ui::Window&, ui::App&) { return tooltip_box(tip, c); })
+          .child(icon(Icon::Plus, 16, c.text)),
+      root, cx, c, {"section-new-" + header.key, tip, 200}, start);
 }
 
-ui::AnyElement render_header(const SidebarHeaderItem& header, bool hovered, const ViewColors& c,
-                             ui::Context<Root>& cx) {
+ui::AnyElement render_header(Root& root, const SidebarHeaderItem& header, bool hovered,
+                             const ViewColors& c, ui::Context<Root>& cx) {
   const std::string key = header.key;
   auto toggle = [key](Root& root, const auto&, ui::Window&, ui::Context<Root>& cx) {
     auto& collapsed = root.view.collapsed_sections;
@@ -59,15 +61,17 @@ ui::AnyElement render_header(const SidebarHeaderItem& header, bool hovered, cons
       cx.notify();
     });
   };
+  // The keyboard on the header or its button shows the button, as the pointer does.
+  const std::optional<std::string> focused = keyboard_focus(root);
+  const bool keyboard = focused == "section-" + key || focused == "section-new-" + key;
   return ui::div()
       .pt(ui::px(18))
-      .child(
+      .child(accessible_control(
           sidebar_row_base("section-" + key)
               .group("section-" + key)
               .text_size(c.text_size(12.5f))
               .text_color(c.sidebar.text_muted)
               .hover([&](auto s) { return s.bg(c.sidebar.hover); })
-              .on_click(cx.listener(toggle))
               .on_hover(std::move(hover))
               .child(ui::div()
                          .max_w(ui::px(190))
@@ -78,9 +82,11 @@ ui::AnyElement render_header(const SidebarHeaderItem& header, bool hovered, cons
               .child(icon(header.collapsed ? Icon::ChevronRight : Icon::ChevronDown, 12,
                           c.sidebar.text_muted))
               .child(ui::div().flex_1())
-              .when(header.folder && hovered, [&](ui::Div d) {
-                return std::move(d).child(new_session_button(header, c, cx));
-              }));
+              .when(header.folder && (hovered || keyboard),
+                    [&](ui::Div d) {
+                      return std::move(d).child(new_session_button(root, header, c, cx));
+                    }),
+          root, cx, c, {"section-" + key, header.title, 200}, toggle));
 }
 
 }  // namespace
@@ -118,7 +124,7 @@ ui::AnyElement render_session_list(Root& root, ui::Window&, ui::Context<Root>& c
       ui::Div box = ui::div().px(ui::px(8)).pb(ui::px(last ? 8 : 0));
       if (const auto* header = std::get_if<SidebarHeaderItem>(&r.view.sidebar_items[i]))
         return std::move(box).child(
-            render_header(*header, r.view.hovered_section == header->key, colors, cx));
+            render_header(r, *header, r.view.hovered_section == header->key, colors, cx));
       const std::size_t index = std::get<SidebarSessionItem>(r.view.sidebar_items[i]).index;
       if (index >= r.model.sessions.size()) return box;
       return std::move(box).child(ui::div().pt(ui::px(2)).child(

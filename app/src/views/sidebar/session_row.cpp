@@ -3,6 +3,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/model/session_bookkeeping.h"
+#include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/sidebar/delete_confirm.h"
 #include "app/src/views/sidebar/rename_field.h"
@@ -28,7 +29,10 @@ ui::AnyElement render_session_row(Root& root, const SessionEntry& session, ui::W
   const bool active = root.model.active_session_id == id;
   const bool menu_open = root.sessions.row_menu == id;
   const bool hovered = root.view.hovered_session == id;
-  const bool highlighted = active || menu_open || hovered;
+  // The keyboard on the row or its menu button shows the button, so the keyboard reaches it.
+  const std::optional<std::string> focused = keyboard_focus(root);
+  const bool keyboard = focused == "session-" + id || focused == "menu-" + id;
+  const bool highlighted = active || menu_open || hovered || keyboard;
   const bool busy = session.running || session_needs_you(root.model, id);
   const auto worktree = root.model.worktrees.find(id);
   auto open = [id](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
@@ -44,7 +48,7 @@ ui::AnyElement render_session_row(Root& root, const SessionEntry& session, ui::W
       cx.notify();
     });
   };
-  ui::AnyElement row =
+  ui::AnyElement row = accessible_control(
       sidebar_row_base("session-" + id)
           .text_size(c.text_size(14))
           .text_color(c.text)
@@ -52,7 +56,6 @@ ui::AnyElement render_session_row(Root& root, const SessionEntry& session, ui::W
           .when(!active && (menu_open || hovered),
                 [&](ui::Div d) { return std::move(d).bg(c.sidebar.hover); })
           .on_hover(std::move(hover))
-          .on_click(cx.listener(open))
           .child(ui::div().flex_1().min_w(ui::px(0)).overflow_hidden().whitespace_nowrap().child(
               ui::text(display_session_title(session.title))))
           .when(worktree != root.model.worktrees.end(),
@@ -73,16 +76,19 @@ ui::AnyElement render_session_row(Root& root, const SessionEntry& session, ui::W
                      .justify_center()
                      .when(highlighted,
                            [&](ui::Div d) {
-                             return std::move(d).child(render_row_menu_button(session, c, cx));
+                             return std::move(d).child(
+                                 render_row_menu_button(root, session, c, cx));
                            })
-                     .when(busy && !highlighted, [&](ui::Div d) {
-                       return std::move(d).child(ui::div()
-                                                     .id("running-" + id)
-                                                     .w(ui::px(6))
-                                                     .h(ui::px(6))
-                                                     .rounded_full()
-                                                     .bg(c.accent));
-                     }));
+                     .when(busy && !highlighted,
+                           [&](ui::Div d) {
+                             return std::move(d).child(ui::div()
+                                                           .id("running-" + id)
+                                                           .w(ui::px(6))
+                                                           .h(ui::px(6))
+                                                           .rounded_full()
+                                                           .bg(c.accent));
+                           })),
+      root, cx, c, {"session-" + id, display_session_title(session.title), 200, "row"}, open);
   if (!menu_open) return row;
   return ui::div().relative().child(std::move(row)).children(render_row_menu(root, session, c, cx));
 }

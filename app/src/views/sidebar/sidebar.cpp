@@ -3,7 +3,9 @@
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/model/text.h"
+#include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
+#include "app/src/views/elements.h"
 #include "app/src/views/sidebar/session_list.h"
 #include "app/src/views/sidebar/sidebar_menus.h"
 #include "app/src/views/sidebar/sidebar_search.h"
@@ -22,9 +24,10 @@ struct NavRow {
   Icon icon;
   std::string_view label;
   std::function<RootCommand()> command;  // none for rows that flip a flag of their own
+  std::uint32_t group = 0;               // its place in the keyboard order
 };
 
-ui::AnyElement header(const ViewColors& c, ui::Context<Root>& cx) {
+ui::AnyElement header(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
   auto collapse = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
     r.view.sidebar_shown = false;
     cx.notify();
@@ -38,28 +41,35 @@ ui::AnyElement header(const ViewColors& c, ui::Context<Root>& cx) {
       .gap(ui::px(6))
       .h(ui::px(44))
       .px(ui::px(10))
-      .child(icon_button("collapse-sidebar", Icon::PanelLeft, c).on_click(cx.listener(collapse)))
+      .child(accessible_control(sidebar_icon_button("collapse-sidebar", c)
+                                    .child(icon(Icon::PanelLeft, 16, c.sidebar.text_muted)),
+                                root, cx, c, {"collapse-sidebar", "Hide sidebar", 100}, collapse))
       .child(ui::div().id("brand").child(icon(Icon::BrandMark, 22, c.accent)))
       .child(ui::div().flex_1())
-      .child(icon_button("open-folder", Icon::FolderPlus, c).on_click(cx.listener(open_folder)));
+      .child(accessible_control(sidebar_icon_button("open-folder", c)
+                                    .child(icon(Icon::FolderPlus, 16, c.sidebar.text_muted)),
+                                root, cx, c, {"open-folder", "Open folder", 102}, open_folder));
 }
 
 // The corner button of the New session row, shown while the pointer is over the row: a new
 // session in a git worktree of its own, and never also the plain one under it.
-ui::AnyElement new_worktree_button(const ViewColors& c, ui::Context<Root>& cx) {
-  auto click = [](Root& r, const ui::ClickEvent&, ui::Window& window, ui::Context<Root>& cx) {
+ui::AnyElement new_worktree_button(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
+  auto click = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
     cx.stop_propagation();
     run_root_command(r, command::NewSession{true}, window, cx);
   };
-  return square_button("new-worktree-session", 22)
-      .absolute()
-      .top(ui::px(5))
-      .right(ui::px(5))
-      .opacity(0)
-      .group_hover("new-session-row", [](auto s) { return s.opacity(1); })
-      .hover([&](auto s) { return s.bg(c.sidebar.tint); })
-      .on_click(cx.listener(click))
-      .child(icon(Icon::GitBranch, 14, c.sidebar.text_muted));
+  // Shown while the pointer is over its row, or while the keyboard is on it.
+  const bool focused = keyboard_focus(root) == "new-worktree-session";
+  return accessible_control(square_button("new-worktree-session", 22)
+                                .absolute()
+                                .top(ui::px(5))
+                                .right(ui::px(5))
+                                .opacity(focused ? 1 : 0)
+                                .group_hover("new-session-row", [](auto s) { return s.opacity(1); })
+                                .hover([&](auto s) { return s.bg(c.sidebar.tint); })
+                                .child(icon(Icon::GitBranch, 14, c.sidebar.text_muted)),
+                            root, cx, c,
+                            {"new-worktree-session", "New session in a git worktree", 101}, click);
 }
 
 ui::AnyElement user_row(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
@@ -78,7 +88,6 @@ ui::AnyElement user_row(Root& root, const ViewColors& c, ui::Context<Root>& cx) 
                     .rounded(ui::px(8))
                     .cursor_pointer()
                     .hover([&](auto s) { return s.bg(c.sidebar.hover); })
-                    .on_click(cx.listener(flip))
                     .when(open, [&](ui::Div d) { return std::move(d).bg(c.sidebar.hover); })
                     .child(ui::div()
                                .w(ui::px(20))
@@ -107,7 +116,8 @@ ui::AnyElement user_row(Root& root, const ViewColors& c, ui::Context<Root>& cx) 
       .border_color(c.sidebar.border)
       .px(ui::px(8))
       .py(ui::px(5))
-      .child(std::move(row))
+      .child(accessible_control(std::move(row), root, cx, c,
+                                {"user-row", root.view.user_label, 300}, flip))
       .children(open ? render_account_menu(root, c, cx) : std::vector<ui::AnyElement>{});
 }
 
@@ -172,10 +182,13 @@ ui::AnyElement render_sidebar(Root& root, ui::Window& window, ui::Context<Root>&
                               const ViewColors& c) {
   const NavRow rows[] = {
       {"new-session", Icon::Plus, "New session",
-       [] { return RootCommand(command::NewSession{false}); }},
-      {"history", Icon::History, "History", [] { return RootCommand(command::OpenHistory{}); }},
-      {"plugins-row", Icon::Plug, "Plugins", [] { return RootCommand(command::OpenPlugins{}); }},
-      {"schedules", Icon::Clock, "Scheduled", [] { return RootCommand(command::OpenSchedules{}); }},
+       [] { return RootCommand(command::NewSession{false}); }, 101},
+      {"history", Icon::History, "History", [] { return RootCommand(command::OpenHistory{}); },
+       104},
+      {"plugins-row", Icon::Plug, "Plugins", [] { return RootCommand(command::OpenPlugins{}); },
+       105},
+      {"schedules", Icon::Clock, "Scheduled", [] { return RootCommand(command::OpenSchedules{}); },
+       106},
   };
   std::vector<ui::AnyElement> nav;
   nav.push_back(render_search_row(root, c, cx));
@@ -185,17 +198,19 @@ ui::AnyElement render_sidebar(Root& root, ui::Window& window, ui::Context<Root>&
       run_root_command(r, command(), window, cx);
     };
     const bool new_session = row.id == "new-session";
-    nav.push_back(
-        sidebar_nav_row(std::string(row.id), row.label, icon(row.icon, 16, c.sidebar.text_muted), c)
-            .on_click(cx.listener(click))
-            .when(new_session && !root.model.active_session_id,
-                  [&](ui::Div d) { return std::move(d).bg(c.sidebar.selected); })
-            .when(new_session, [&](ui::Div d) {
-              return std::move(d)
-                  .relative()
-                  .group("new-session-row")
-                  .child(new_worktree_button(c, cx));
-            }));
+    const std::uint32_t group = new_session ? 101 : row.group;
+    nav.push_back(accessible_control(sidebar_nav_row(std::string(row.id), row.label,
+                                                     icon(row.icon, 16, c.sidebar.text_muted), c),
+                                     root, cx, c,
+                                     {std::string(row.id), std::string(row.label), group}, click)
+                      .when(new_session && !root.model.active_session_id,
+                            [&](ui::Div d) { return std::move(d).bg(c.sidebar.selected); })
+                      .when(new_session, [&](ui::Div d) {
+                        return std::move(d)
+                            .relative()
+                            .group("new-session-row")
+                            .child(new_worktree_button(root, c, cx));
+                      }));
   }
   nav.push_back(render_more_row(root, c, cx));
   const float width = root.model.layout.sidebar.value_or(kSidebarWidth);
@@ -210,7 +225,7 @@ ui::AnyElement render_sidebar(Root& root, ui::Window& window, ui::Context<Root>&
       .bg(c.sidebar.background)
       .border_r_1()
       .border_color(c.sidebar.border)
-      .child(header(c, cx))
+      .child(header(root, c, cx))
       .child(ui::div().flex().flex_col().px(ui::px(8)).pt(ui::px(5)).gap(ui::px(2)).children(
           std::move(nav)))
       .child(render_session_list(root, window, cx, c))

@@ -3,6 +3,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/settings/app_settings.h"
+#include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/sidebar/sidebar.h"
 #include "ui/src/ui.h"
@@ -38,7 +39,8 @@ ui::AnyElement switch_pill(std::string id, bool on, const ViewColors& c) {
       .child(ui::text(on ? "On" : "Off"));
 }
 
-ui::AnyElement theme_toggle(std::string_view current, const ViewColors& c, ui::Context<Root>& cx) {
+ui::AnyElement theme_toggle(Root& root, std::string_view current, const ViewColors& c,
+                            ui::Context<Root>& cx) {
   constexpr std::array<std::pair<ThemeMode, std::string_view>, 3> options = {
       std::pair{ThemeMode::System, "System"}, std::pair{ThemeMode::Light, "Light"},
       std::pair{ThemeMode::Dark, "Dark"}};
@@ -48,19 +50,21 @@ ui::AnyElement theme_toggle(std::string_view current, const ViewColors& c, ui::C
       run_root_command(r, command::SetSetting{kThemeSetting, static_cast<std::uint8_t>(mode)},
                        window, cx);
     };
-    buttons.push_back(ui::div()
-                          .id("theme-" + std::string(theme_mode_word(mode)))
-                          .flex_1()
-                          .flex()
-                          .justify_center()
-                          .py(ui::px(4))
-                          .rounded(ui::px(6))
-                          .cursor_pointer()
-                          .text_size(c.text_size(12.5f))
-                          .on_click(cx.listener(choose))
-                          .when(theme_mode_word(mode) == current,
-                                [&](ui::Div d) { return std::move(d).bg(c.sidebar.selected); })
-                          .child(ui::text(std::string(label))));
+    const std::string id = "theme-" + std::string(theme_mode_word(mode));
+    buttons.push_back(
+        accessible_control(ui::div()
+                               .id(id)
+                               .flex_1()
+                               .flex()
+                               .justify_center()
+                               .py(ui::px(4))
+                               .rounded(ui::px(6))
+                               .cursor_pointer()
+                               .text_size(c.text_size(12.5f))
+                               .when(theme_mode_word(mode) == current,
+                                     [&](ui::Div d) { return std::move(d).bg(c.sidebar.selected); })
+                               .child(ui::text(std::string(label))),
+                           root, cx, c, {id, std::string(label), 300}, choose));
   }
   return ui::div().flex_shrink_0().px(ui::px(5)).py(ui::px(4)).child(
       ui::div().id("theme-toggle").flex().gap(ui::px(2)).children(std::move(buttons)));
@@ -136,8 +140,9 @@ ui::AnyElement render_more_row(Root& root, const ViewColors& c, ui::Context<Root
   };
   const bool open = root.view.more_menu_open;
   ui::Div row =
-      sidebar_nav_row("more-row", "More", icon(Icon::Ellipsis, 16, c.sidebar.text_muted), c)
-          .on_click(cx.listener(flip))
+      accessible_control(
+          sidebar_nav_row("more-row", "More", icon(Icon::Ellipsis, 16, c.sidebar.text_muted), c),
+          root, cx, c, {"more-row", "More", 107}, flip)
           .when(open, [&](ui::Div d) { return std::move(d).bg(c.sidebar.hover); });
   if (!open) return row;
 
@@ -162,7 +167,9 @@ ui::AnyElement render_more_row(Root& root, const ViewColors& c, ui::Context<Root
       r.view.more_menu_open = false;
       run_root_command(r, command, window, cx);
     };
-    std::move(menu).child(menu_row(item.row, c).on_click(cx.listener(choose)));
+    std::move(menu).child(
+        accessible_control(menu_row(item.row, c), root, cx, c,
+                           {std::string(item.row.id), std::string(item.row.label), 107}, choose));
   }
   return ui::div()
       .relative()
@@ -187,18 +194,22 @@ std::vector<ui::AnyElement> render_account_menu(Root& root, const ViewColors& c,
   const bool notifications = settings.notifications;
   const bool keep_awake = settings.keep_awake;
   const float width = root.model.layout.sidebar.value_or(kSidebarWidth) - 2 * 8;
-  ui::Div menu =
-      menu_frame("account-menu", c)
-          .w(ui::px(width))
-          .child(menu_row({"settings-row", Icon::SlidersHorizontal, "Settings"}, c)
-                     .on_click(cx.listener(open_settings)))
-          .child(menu_row({"notifications-row", std::nullopt, "Notifications"}, c)
-                     .on_click(cx.listener(toggle(kNotificationsSetting, notifications)))
-                     .child(switch_pill("notifications-switch", notifications, c)))
-          .child(menu_row({"keep-awake-row", std::nullopt, "Keep awake while working"}, c)
-                     .on_click(cx.listener(toggle(kKeepAwakeSetting, keep_awake)))
-                     .child(switch_pill("keep-awake-switch", keep_awake, c)))
-          .child(theme_toggle(settings.theme, c, cx));
+  ui::Div menu = menu_frame("account-menu", c)
+                     .w(ui::px(width))
+                     .child(accessible_control(
+                         menu_row({"settings-row", Icon::SlidersHorizontal, "Settings"}, c), root,
+                         cx, c, {"settings-row", "Settings", 300}, open_settings))
+                     .child(accessible_control(
+                         menu_row({"notifications-row", std::nullopt, "Notifications"}, c)
+                             .child(switch_pill("notifications-switch", notifications, c)),
+                         root, cx, c, {"notifications-row", "Notifications", 300},
+                         toggle(kNotificationsSetting, notifications)))
+                     .child(accessible_control(
+                         menu_row({"keep-awake-row", std::nullopt, "Keep awake while working"}, c)
+                             .child(switch_pill("keep-awake-switch", keep_awake, c)),
+                         root, cx, c, {"keep-awake-row", "Keep awake while working", 300},
+                         toggle(kKeepAwakeSetting, keep_awake)))
+                     .child(theme_toggle(root, settings.theme, c, cx));
   std::vector<ui::AnyElement> out;
   out.push_back(
       ui::deferred(backdrop("account-menu-backdrop", &RootViewState::account_menu_open, cx)));

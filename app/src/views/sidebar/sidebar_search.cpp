@@ -2,8 +2,11 @@
 
 #include "app/src/core/root.h"
 #include "app/src/model/session_bookkeeping.h"
+#include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
+#include "app/src/views/elements.h"
 #include "app/src/views/sidebar/sidebar.h"
+#include "app/src/widgets/text_field/field_instances.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "ui/src/ui.h"
 
@@ -26,10 +29,7 @@ void close_search(Root& r, ui::Window& window, ui::Context<Root>& cx) {
 void open_search(Root& r, ui::Window& window, ui::Context<Root>& cx) {
   if (!r.view.session_search) r.view.session_search = r.model.sidebar.search;
   if (!r.view.session_search_field) {
-    auto field = new_text_field(cx.app(), {.id = "sidebar-search-input",
-                                           .placeholder = std::string(kSearchPlaceholder),
-                                           .text = *r.view.session_search,
-                                           .plain = true});
+    auto field = new_session_search_field(cx.app(), *r.view.session_search);
     r.view.session_search_events = cx.subscribe_in(
         field, window,
         [](Root& r, const auto&, const TextFieldEvent& e, ui::Window& w, ui::Context<Root>& cx) {
@@ -43,14 +43,16 @@ void open_search(Root& r, ui::Window& window, ui::Context<Root>& cx) {
   cx.notify();
 }
 
-ui::AnyElement search_query(const Root& root, const ViewColors& c, ui::Context<Root>& cx) {
+ui::AnyElement search_query(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
   auto close = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
     close_search(r, window, cx);
   };
   const std::string& query = *root.view.session_search;
   ui::AnyElement input =
       root.view.session_search_field
-          ? ui::AnyElement(*root.view.session_search_field)
+          ? ui::AnyElement(accessible_text_field(root, cx.app(), c,
+                                                 {"sidebar-search-input", "Search sessions", 103},
+                                                 *root.view.session_search_field))
           : ui::AnyElement(
                 ui::div()
                     .text_color(query.empty() ? c.sidebar.text_faint : c.text)
@@ -75,7 +77,9 @@ ui::AnyElement search_query(const Root& root, const ViewColors& c, ui::Context<R
                  .whitespace_nowrap()
                  .text_size(c.text_size(13.5f))
                  .child(std::move(input)))
-      .child(icon_button("sidebar-search-close", Icon::Close, c).on_click(cx.listener(close)));
+      .child(accessible_control(sidebar_icon_button("sidebar-search-close", c)
+                                    .child(icon(Icon::Close, 16, c.sidebar.text_muted)),
+                                root, cx, c, {"sidebar-search-close", "Close search", 103}, close));
 }
 
 }  // namespace
@@ -86,8 +90,9 @@ ui::AnyElement render_search_row(Root& root, const ViewColors& c, ui::Context<Ro
   };
   const bool searching = root.view.session_search.has_value();
   ui::Div row =
-      sidebar_nav_row("search", "Search", icon(Icon::Search, 16, c.sidebar.text_muted), c)
-          .on_click(cx.listener(open))
+      accessible_control(
+          sidebar_nav_row("search", "Search", icon(Icon::Search, 16, c.sidebar.text_muted), c),
+          root, cx, c, {"search", "Search sessions", 103}, open)
           .when(searching, [&](ui::Div d) { return std::move(d).bg(c.sidebar.selected); });
   if (!searching) return row;
   return ui::div()

@@ -169,7 +169,9 @@ void SdlPlatform::open_url(const std::string& url) {
 }
 
 void SdlPlatform::show_error_box(const std::string& caption, const std::string& text) {
-  // Without a display SDL cannot show it; the caller has said the same on standard error.
+  // zenity when it is installed; else SDL's own box, which without a display shows nothing (the
+  // caller has said the same on standard error).
+  if (ui::show_error_dialog(caption, text)) return;
   (void)SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
 }
 

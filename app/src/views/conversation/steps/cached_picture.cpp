@@ -12,10 +12,11 @@ namespace app {
 std::optional<ui::ImageId> cached_picture(Root& root, const PictureHandle& picture, bool full) {
   if (!picture) return std::nullopt;
   const std::string key = fmt::format("{}:{}", picture->number, full ? 1 : 0);
-  auto [entry, added] = root.view.pictures->entries.try_emplace(key);
+  bool added = false;
+  const CachedPicture& entry = use_cached_picture(*root.view.pictures, key, added);
   if (added) start_picture_decode(picture, key, root.sender);
-  if (entry->second.state != CachedPicture::State::Ready) return std::nullopt;
-  return entry->second.image;
+  if (entry.state != CachedPicture::State::Ready) return std::nullopt;
+  return entry.image;
 }
 
 ui::Div picture_box(const StepFrame& f, const PictureHandle& picture, bool full, PictureSize size,

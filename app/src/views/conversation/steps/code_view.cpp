@@ -1,4 +1,6 @@
 #include "app/src/views/conversation/steps/code_view.h"
+#include "app/src/core/root.h"
+#include "app/src/views/accessible.h"
 
 #include "app/src/markdown/highlight.h"
 #include "app/src/views/conversation/steps/output_block.h"
@@ -118,7 +120,8 @@ ui::AnyElement render_code_view(const StepFrame& f, const std::string& key, std:
                      .whitespace_nowrap()
                      .text_ellipsis()
                      .child(ui::text(std::string(path))))
-          .child(hover_reveal(area_id, copy_button("copy-code-" + key, code_copy_text(lines), f)));
+          .child(hover_reveal(area_id, copy_button("copy-code-" + key, code_copy_text(lines), f),
+                              keyboard_focus(f.root) == "copy-code-" + key));
   return ui::div()
       .flex()
       .flex_col()

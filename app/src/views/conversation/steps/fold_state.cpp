@@ -1,6 +1,7 @@
 #include "app/src/views/conversation/steps/fold_state.h"
 
 #include "app/src/core/root.h"
+#include "app/src/views/accessible.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -23,14 +24,16 @@ void toggle_fold(RootViewState& view, FoldMap map, const std::string& key, bool 
   map_of(view, map)[key] = !was_open;
 }
 
-ui::Div toggles_fold(ui::Div header, ui::Context<Root>& cx, FoldMap map, std::string key,
+ui::Div toggles_fold(ui::Div header, Root& root, ui::Context<Root>& cx, const ViewColors& colors,
+                     std::string id, std::string label, FoldMap map, std::string key,
                      bool was_open) {
-  return std::move(header).on_click(
-      cx.listener([map, key = std::move(key), was_open](Root& r, const ui::ClickEvent&, ui::Window&,
-                                                        ui::Context<Root>& cx) {
-        toggle_fold(r.view, map, key, was_open);
-        cx.notify();
-      }));
+  auto press = [map, key = std::move(key), was_open](Root& r, const auto&, ui::Window&,
+                                                     ui::Context<Root>& cx) {
+    toggle_fold(r.view, map, key, was_open);
+    cx.notify();
+  };
+  return accessible_control(std::move(header), root, cx, colors,
+                            {std::move(id), std::move(label), 400}, press);
 }
 
 bool transcript_view_is(const AppModel& model, std::string_view word) {

@@ -16,13 +16,16 @@ namespace app {
 struct Root;
 struct AppModel;
 struct RootViewState;
+struct ViewColors;
 
 enum class FoldMap { Steps, Thinking };  // `expanded_steps`, `thinking_expanded`
 
 bool shown_open(const RootViewState& view, FoldMap map, const std::string& key, bool fallback);
 void toggle_fold(RootViewState& view, FoldMap map, const std::string& key, bool was_open);
-// A header whose click toggles the row and repaints; no command is dispatched.
-ui::Div toggles_fold(ui::Div header, ui::Context<Root>& cx, FoldMap map, std::string key,
+// A header whose press (a click, or Enter or Space with the keyboard on it) toggles the row and
+// repaints; no command is dispatched. `id` is the header's element id, `label` its name.
+ui::Div toggles_fold(ui::Div header, Root& root, ui::Context<Root>& cx, const ViewColors& colors,
+                     std::string id, std::string label, FoldMap map, std::string key,
                      bool was_open);
 
 // The `transcriptView` setting is exactly this word.

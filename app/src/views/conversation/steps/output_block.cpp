@@ -1,4 +1,6 @@
 #include "app/src/views/conversation/steps/output_block.h"
+#include "app/src/core/root.h"
+#include "app/src/views/accessible.h"
 
 #include "app/src/views/conversation/steps/output_text.h"
 #include "app/src/views/conversation/steps/step_elements.h"
@@ -48,7 +50,8 @@ std::optional<ui::AnyElement> render_output_block(const StepFrame& f, const std:
                  .absolute()
                  .top(ui::px(-4))
                  .right(ui::px(0))
-                 .child(hover_reveal(group, copy_button("copy-" + key, std::string(text), f))));
+                 .child(hover_reveal(group, copy_button("copy-" + key, std::string(text), f),
+                                     keyboard_focus(f.root) == "copy-" + key)));
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/src/views/conversation/steps/step_elements.h"
 
 #include "app/src/core/root.h"
+#include "app/src/views/accessible.h"
 #include "app/src/views/conversation/steps/cached_picture.h"
 #include "app/src/views/conversation/steps/picture_fit.h"
 #include "app/src/widgets/scroll_box/scroll_box.h"
@@ -39,9 +40,9 @@ std::string count_phrase(std::uint64_t count, std::string_view singular, std::st
   return std::to_string(count) + " " + std::string(plural);
 }
 
-ui::Div hover_reveal(std::string group, ui::AnyElement element) {
+ui::Div hover_reveal(std::string group, ui::AnyElement element, bool keyboard) {
   return ui::div()
-      .opacity(0)
+      .opacity(keyboard ? 1 : 0)
       .group_hover(std::move(group), [](auto s) { return std::move(s).opacity(1); })
       .child(std::move(element));
 }
@@ -137,27 +138,30 @@ ui::AnyElement step_icon_element(std::string_view icon, ui::Rgba colour) {
 
 ui::AnyElement copy_button(std::string id, std::string text, const StepFrame& f) {
   const bool copied = !text.empty() && f.root.model.clipboard.text == text;
-  return ui::div()
-      .id(std::move(id))
-      .w(ui::px(24))
-      .h(ui::px(24))
-      .flex()
-      .items_center()
-      .justify_center()
-      .flex_none()
-      .rounded(ui::px(6))
-      .cursor_pointer()
-      .text_color(f.c.faint_text)
-      .hover([&](auto s) { return std::move(s).bg(f.c.hover_overlay); })
-      .on_click(f.cx.listener([text = std::move(text)](Root& r, const ui::ClickEvent&, ui::Window&,
-                                                       ui::Context<Root>& cx) {
-        cx.app().write_clipboard(ui::ClipboardItem{text, std::nullopt});
-        r.model.clipboard.text = text;
-        r.model.clipboard.secret = false;
-        r.dirty = true;
-        cx.notify();
-      }))
-      .child(ui::svg(copied ? "icons/check.svg" : "icons/copy.svg").w(ui::px(13)).h(ui::px(13)));
+  const ControlInfo info{id, "Copy", 400};
+  auto press = [text = std::move(text)](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
+    cx.app().write_clipboard(ui::ClipboardItem{text, std::nullopt});
+    r.model.clipboard.text = text;
+    r.model.clipboard.secret = false;
+    r.dirty = true;
+    cx.notify();
+  };
+  return accessible_control(
+      ui::div()
+          .id(std::move(id))
+          .w(ui::px(24))
+          .h(ui::px(24))
+          .flex()
+          .items_center()
+          .justify_center()
+          .flex_none()
+          .rounded(ui::px(6))
+          .cursor_pointer()
+          .text_color(f.c.faint_text)
+          .hover([&](auto s) { return std::move(s).bg(f.c.hover_overlay); })
+          .child(
+              ui::svg(copied ? "icons/check.svg" : "icons/copy.svg").w(ui::px(13)).h(ui::px(13))),
+      f.root, f.cx, f.c, info, std::move(press));
 }
 
 ui::AnyElement bounded_scroll_box(const StepFrame& f, std::string id, float max_height,

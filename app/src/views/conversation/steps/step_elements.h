@@ -21,7 +21,8 @@ ui::AnyElement expand_chevron(bool open, const StepFrame& f);
 ui::Div step_header_row(std::string id, const StepFrame& f);
 std::string count_phrase(std::uint64_t count, std::string_view singular, std::string_view plural);
 // Transparent until the pointer is over the element of the group.
-ui::Div hover_reveal(std::string group, ui::AnyElement element);
+// Shown while the pointer is over `group`, and while `keyboard` (the keyboard is on it).
+ui::Div hover_reveal(std::string group, ui::AnyElement element, bool keyboard = false);
 
 enum class StatusRole { Accent, Muted, Error };
 struct StatusMark {

@@ -59,7 +59,8 @@ ui::AnyElement group_element(const StepFrame& f, const std::string& key,
   return ui::div()
       .flex()
       .flex_col()
-      .child(toggles_fold(std::move(header), f.cx, FoldMap::Steps, key, open))
+      .child(toggles_fold(std::move(header), f.root, f.cx, f.c, "tools-" + key,
+                          open ? "Hide steps" : "Show steps", FoldMap::Steps, key, open))
       .when(open, [&](ui::Div d) {
         return std::move(d).child(ui::div()
                                       .flex()

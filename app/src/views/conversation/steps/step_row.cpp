@@ -79,7 +79,8 @@ ui::AnyElement render_step_row(const StepFrame& f, const std::string& key, const
                 [&](ui::Div d) { return std::move(d).child(expand_chevron(s.open, f)); })
           .when_some(s.open ? std::nullopt : call_thumbnails(call, 3, f), add_child)
           .when(s.can_open, [&](ui::Div d) {
-            return toggles_fold(std::move(d), f.cx, FoldMap::Steps, key, s.open);
+            return toggles_fold(std::move(d), f.root, f.cx, f.c, "tool-" + key,
+                                s.open ? "Hide step" : "Show step", FoldMap::Steps, key, s.open);
           });
   return ui::div()
       .flex()

@@ -42,7 +42,8 @@ std::optional<ui::AnyElement> render_subagent_report(const StepFrame& f, const s
   return ui::div()
       .flex()
       .flex_col()
-      .child(toggles_fold(std::move(header), f.cx, FoldMap::Steps, fold_key, open))
+      .child(toggles_fold(std::move(header), f.root, f.cx, f.c, "report-" + key,
+                          open ? "Hide report" : "Show report", FoldMap::Steps, fold_key, open))
       .when(open, [&](ui::Div d) {
         return std::move(d).child(ui::div().mt(ui::px(6)).child(
             render_panel_markdown(f, "report-" + key, report, f.c.text, true)));

@@ -3,6 +3,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/model/display.h"
+#include "app/src/views/accessible.h"
 #include "app/src/views/conversation/steps/cached_picture.h"
 #include "app/src/views/conversation/steps/code_view.h"
 #include "app/src/views/conversation/steps/file_edits.h"
@@ -88,12 +89,13 @@ ui::AnyElement subagent_card(const StepFrame& f, const std::string& key, const T
           .cursor_pointer()
           .child(ui::text(std::string(description)))
           .when_some(session, [&](ui::Div d, const std::string& id) {
-            return std::move(d).on_click(
-                f.cx.listener([session = id](Root& r, const ui::ClickEvent&, ui::Window& window,
-                                             ui::Context<Root>& cx) {
+            return accessible_control(
+                std::move(d), f.root, f.cx, f.c,
+                {"subagent-link-" + key, std::string(description), 400},
+                [session = id](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
                   cx.stop_propagation();
                   run_root_command(r, command::ShowSessionInTasksPane{session}, window, cx);
-                }));
+                });
           });
   return ui::div()
       .flex()
@@ -160,7 +162,8 @@ ui::AnyElement command_box(const StepFrame& f, const std::string& key, const Too
       .border_color(f.c.border_subtle)
       .child(bounded_scroll_box(f, "cmd-scroll-" + key, 220, std::move(inner)))
       .child(ui::div().absolute().top(ui::px(5)).right(ui::px(6)).child(
-          hover_reveal(group, copy_button("copy-cmd-" + key, std::string(given), f))));
+          hover_reveal(group, copy_button("copy-cmd-" + key, std::string(given), f),
+                       keyboard_focus(f.root) == "copy-cmd-" + key)));
 }
 
 // Moves the command that runs in the foreground to the background, where the engine can.
@@ -186,10 +189,13 @@ ui::AnyElement background_button(const StepFrame& f, const std::string& key,
                     "This quelvarine engine can't move a running command to the background yet"));
               });
             })
-      .on_click(f.cx.listener([id = task.id](Root& r, const ui::ClickEvent&, ui::Window& window,
-                                             ui::Context<Root>& cx) {
-        run_root_command(r, command::MoveCommandToBackground{id}, window, cx);
-      }));
+      .map([&](ui::Div d) {
+        return accessible_control(
+            std::move(d), f.root, f.cx, f.c, {"background-" + key, "Run in background", 400},
+            [id = task.id](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
+              run_root_command(r, command::MoveCommandToBackground{id}, window, cx);
+            });
+      });
 }
 
 std::optional<ui::AnyElement> running_row(const StepFrame& f, const std::string& key,
@@ -208,14 +214,17 @@ std::optional<ui::AnyElement> running_row(const StepFrame& f, const std::string&
           .child(ui::text(std::string(live_output_pill_text(live_open, task != nullptr))))
           .when(task != nullptr,
                 [&](ui::Div d) {
-                  return std::move(d).on_click(
-                      f.cx.listener([id = task->id](Root& r, const ui::ClickEvent&,
-                                                    ui::Window& window, ui::Context<Root>& cx) {
+                  return accessible_control(
+                      std::move(d), f.root, f.cx, f.c,
+                      {"live-toggle-" + key, "Show the background command", 400},
+                      [id = task->id](Root& r, const auto&, ui::Window& window,
+                                      ui::Context<Root>& cx) {
                         run_root_command(r, command::ShowBackgroundTask{id}, window, cx);
-                      }));
+                      });
                 })
           .when(task == nullptr, [&](ui::Div d) {
-            return toggles_fold(std::move(d), f.cx, FoldMap::Steps, "live-" + key, live_open);
+            return toggles_fold(std::move(d), f.root, f.cx, f.c, "live-toggle-" + key,
+                                "Live output", FoldMap::Steps, "live-" + key, live_open);
           });
   return ui::div()
       .flex()

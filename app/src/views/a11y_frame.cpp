@@ -1,0 +1,40 @@
+#include "app/src/views/a11y_frame.h"
+
+#include "app/src/core/root.h"
+#include "app/src/widgets/a11y/a11y_node.h"
+#include "ui/src/ui.h"
+
+namespace app {
+
+std::optional<std::string> focused_control_id(const Root& root, ui::Window& window) {
+  const std::optional<ui::FocusHandle> focused = window.focused();
+  if (!focused) return std::nullopt;
+  if (auto id = a11y_control_id_for_focus(root.view.a11y, focused->id())) return id;
+  const auto& composer = root.view.composer.field;
+  if (composer && text_field_focused(*composer, window)) return "composer";
+  return std::nullopt;
+}
+
+void begin_root_a11y_frame(Root& root, ui::Window& window) {
+  apply_overlay_focus_requests(root, window);
+  begin_a11y_frame(root.view.a11y);
+  apply_pending_focus(root.view.a11y, root.view.pending_focus, window);
+  std::optional<std::string> focused = focused_control_id(root, window);
+  if (focused != root.model.focus.id) {
+    root.model.focus.id = std::move(focused);
+    root.dirty = true;
+  }
+}
+
+ui::Div root_a11y_hooks(ui::Div frame, Root& root, ui::Context<Root>& cx) {
+  // A press of any button anywhere ends the keyboard's turn: the ring goes until the next move.
+  auto hide_ring = [](Root& r, const ui::MouseDownEvent&, ui::Window&, ui::Context<Root>& c) {
+    if (!std::exchange(*r.view.a11y.focus_ring_visible, false)) return;
+    c.notify();
+  };
+  return std::move(frame)
+      .capture_any_mouse_down(cx.listener(hide_ring))
+      .child(a11y_publisher(root.view.a11y));
+}
+
+}  // namespace app

@@ -1,0 +1,45 @@
+#include "app/src/views/accessible.h"
+
+#include "app/src/core/root.h"
+#include "app/src/widgets/a11y/a11y_node.h"
+#include "app/src/widgets/text_field/text_field.h"
+#include "ui/src/ui.h"
+
+namespace app {
+
+ui::Div register_control(ui::Div element, Root& root, const ViewColors& colors,
+                         const ControlInfo& info) {
+  A11yRegistry& registry = root.view.a11y;
+  const ui::FocusHandle handle = register_a11y_control(registry, info.id, info.group);
+  return attach_a11y_node(std::move(element), registry, info.id, info.label, info.role, handle,
+                          colors.accent)
+      .track_focus(handle)
+      .key_context("A11yControl");
+}
+
+std::optional<std::string> keyboard_focus(const Root& root) {
+  if (!*root.view.a11y.focus_ring_visible) return std::nullopt;
+  return root.model.focus.id;
+}
+
+ui::Div accessible_field(ui::Div element, Root& root, const ViewColors& colors,
+                         const ControlInfo& info, const ui::FocusHandle& handle) {
+  A11yRegistry& registry = root.view.a11y;
+  register_a11y_control_with_focus(registry, info.id, info.group, handle);
+  return attach_a11y_node(std::move(element), registry, info.id, info.label, a11y_role::kInput,
+                          handle, colors.accent);
+}
+
+ui::Div accessible_text_field(Root& root, ui::App& app, const ViewColors& colors,
+                              const ControlInfo& info, const ui::Entity<TextField>& field) {
+  const ui::FocusHandle handle = field.read(app).focus_handle;
+  return accessible_field(ui::div().relative().child(ui::AnyElement(field)), root, colors, info,
+                          handle);
+}
+
+ui::Div accessible_region(ui::Div element, Root& root, const ControlInfo& info) {
+  return attach_a11y_node_without_focus(std::move(element), root.view.a11y, info.id, info.label,
+                                        info.role);
+}
+
+}  // namespace app

@@ -1,0 +1,136 @@
+#include "app/src/views/elements.h"
+
+#include "app/src/views/controls.h"
+#include "ui/src/ui.h"
+
+namespace app {
+
+namespace {
+
+ui::Div centred_square(std::string id, float size, float radius) {
+  return ui::div()
+      .id(std::move(id))
+      .w(ui::px(size))
+      .h(ui::px(size))
+      .flex()
+      .flex_row()
+      .items_center()
+      .justify_center()
+      .rounded(ui::px(radius))
+      .cursor_pointer();
+}
+
+ui::Div fixed_square(std::string id, float size, float radius, ui::Rgba hover) {
+  return centred_square(std::move(id), size, radius)
+      .flex_grow(0)
+      .flex_shrink_0()
+      .hover([hover](auto s) { return s.bg(hover); });
+}
+
+}  // namespace
+
+ui::Div sidebar_icon_button(std::string id, const ViewColors& c) {
+  return fixed_square(std::move(id), 28, 7, c.sidebar.hover);
+}
+
+ui::Div toolbar_icon_button(std::string id, const ViewColors& c) {
+  return fixed_square(std::move(id), 30, 7, c.hover_overlay);
+}
+
+ui::Div composer_icon_button(std::string id, const ViewColors& c) {
+  return fixed_square(std::move(id), 28, 6, c.hover_overlay);
+}
+
+ui::Div glyph_icon_button(std::string id, Icon which, float icon_size, const ViewColors& c) {
+  return fixed_square(std::move(id), 28, 7, c.hover_overlay)
+      .child(icon(which, icon_size, c.muted_text));
+}
+
+ui::Div sized_icon_button(std::string id, float size, const ViewColors& c) {
+  return fixed_square(std::move(id), size, 6, c.hover_overlay);
+}
+
+ui::Div toolbar_pill(std::string id, bool selected, const ViewColors& c) {
+  return ui::div()
+      .id(std::move(id))
+      .flex()
+      .flex_row()
+      .flex_grow(0)
+      .flex_shrink_0()
+      .items_center()
+      .gap(ui::px(6))
+      .h(ui::px(28))
+      .px(ui::px(8))
+      .rounded(ui::px(7))
+      .cursor_pointer()
+      .text_size(c.text_size(14))
+      .text_color(c.text)
+      .when(selected, [&](ui::Div d) { return std::move(d).bg(c.hover_overlay); })
+      .hover([h = c.hover_overlay](auto s) { return s.bg(h); });
+}
+
+ui::AnyElement popover_heading(std::string text, const ViewColors& c) {
+  return ui::div()
+      .flex_grow(0)
+      .flex_shrink_0()
+      .px(ui::px(10))
+      .py(ui::px(4))
+      .text_size(c.text_size(13))
+      .text_color(c.muted_text)
+      .child(ui::text(std::move(text)));
+}
+
+ui::Div sidebar_menu_frame(std::string id, const ViewColors& c) {
+  return ui::div()
+      .id(std::move(id))
+      .flex()
+      .flex_col()
+      .p(ui::px(5))
+      .rounded(ui::px(10))
+      .border_1()
+      .border_color(c.sidebar.border)
+      .bg(c.background);
+}
+
+ui::Div sidebar_item_row(std::string id, ui::AnyElement row_icon, std::string label,
+                         const ViewColors& c) {
+  return ui::div()
+      .id(std::move(id))
+      .flex()
+      .flex_row()
+      .flex_grow(0)
+      .flex_shrink_0()
+      .items_center()
+      .gap(ui::px(10))
+      .h(ui::px(30))
+      .px(ui::px(9))
+      .rounded(ui::px(6))
+      .text_size(c.text_size(14))
+      .text_color(c.sidebar.text)
+      .cursor_pointer()
+      .hover([h = c.sidebar.hover](auto s) { return s.bg(h); })
+      .child(std::move(row_icon))
+      .child(ui::div()
+                 .flex_grow()
+                 .flex_shrink()
+                 .flex_basis(ui::relative(0))
+                 .min_w(ui::px(0))
+                 .overflow_hidden()
+                 .whitespace_nowrap()
+                 .text_ellipsis()
+                 .child(ui::text(std::move(label))));
+}
+
+ui::Div small_text_button(std::string id, std::string label, const ViewColors& c) {
+  return ui::div()
+      .id(std::move(id))
+      .px(ui::rems(0.25f))
+      .rounded(ui::px(4))
+      .text_size(ui::px(11))
+      .text_color(c.muted_text)
+      .cursor_pointer()
+      .hover([t = c.text, h = c.hover_overlay](auto s) { return s.text_color(t).bg(h); })
+      .child(ui::text(std::move(label)));
+}
+
+}  // namespace app

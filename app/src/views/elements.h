@@ -1,0 +1,40 @@
+#pragma once
+// The shared builders that make one kind of control look the same in every view: square icon
+// buttons in the sizes the window uses, the toolbar's pill, a popover's heading, the sidebar's
+// menu frame and row, and the small text button. Each fixes only the look: the caller adds its
+// children and its press (through accessible_control where the keyboard reaches it).
+#include "app/src/views/view_colors.h"
+#include "icons/src/embedded_assets.h"
+#include "ui/src/div.h"
+
+#include <string>
+
+namespace app {
+
+// 28 square, corner 7, fixed, the sidebar's hover: "collapse-sidebar", "open-folder", the
+// search's close button.
+ui::Div sidebar_icon_button(std::string id, const ViewColors& colors);
+// 30 square, corner 7, fixed, the hover overlay: the toolbar's toggles.
+ui::Div toolbar_icon_button(std::string id, const ViewColors& colors);
+// 28 square, corner 6, fixed, the hover overlay: "attach", "dictation", "send".
+ui::Div composer_icon_button(std::string id, const ViewColors& colors);
+// 28 square, corner 7, fixed, holding one icon of `icon_size` in the muted text colour.
+ui::Div glyph_icon_button(std::string id, Icon which, float icon_size, const ViewColors& colors);
+// `size` square, corner 6, fixed, the hover overlay: the remove buttons of list rows and chips.
+ui::Div sized_icon_button(std::string id, float size, const ViewColors& colors);
+
+// 28 high, padding 8 at the sides, corner 7, text 14/15; selected and hovered it takes the hover
+// overlay: the composer's pills.
+ui::Div toolbar_pill(std::string id, bool selected, const ViewColors& colors);
+// The heading line of a popover: 13/15 in the muted text colour.
+ui::AnyElement popover_heading(std::string text, const ViewColors& colors);
+// The frame of a sidebar menu or card: padding 5, corner 10, a border of the sidebar's.
+ui::Div sidebar_menu_frame(std::string id, const ViewColors& colors);
+// A 30 high sidebar row: the icon, then the label, cut with "…" when too long for the row.
+ui::Div sidebar_item_row(std::string id, ui::AnyElement row_icon, std::string label,
+                         const ViewColors& colors);
+// A small text button: 11 px muted text that takes the text colour and the hover overlay under
+// the pointer.
+ui::Div small_text_button(std::string id, std::string label, const ViewColors& colors);
+
+}  // namespace app

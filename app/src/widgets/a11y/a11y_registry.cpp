@@ -1,0 +1,103 @@
+#include "app/src/widgets/a11y/a11y_registry.h"
+
+#include "ui/src/window.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace app {
+
+ui::FocusHandle register_a11y_control(A11yRegistry& registry, std::string_view id,
+                                      std::uint32_t group) {
+  auto [it, added] = registry.handles.try_emplace(std::string(id));
+  if (added) it->second = ui::FocusHandle::create();
+  push_a11y_focus_order(registry, id, group);
+  return it->second;
+}
+
+void register_a11y_control_with_focus(A11yRegistry& registry, std::string_view id,
+                                      std::uint32_t group, const ui::FocusHandle& handle) {
+  registry.handles.insert_or_assign(std::string(id), handle);
+  push_a11y_focus_order(registry, id, group);
+}
+
+void push_a11y_focus_order(A11yRegistry& registry, std::string_view id, std::uint32_t group) {
+  registry.order.push_back(FocusOrderEntry{registry.order.size(), group, std::string(id)});
+}
+
+std::vector<std::string> a11y_focus_order(const A11yRegistry& registry) {
+  std::vector<const FocusOrderEntry*> sorted;
+  sorted.reserve(registry.order.size());
+  for (const FocusOrderEntry& e : registry.order) sorted.push_back(&e);
+  std::ranges::stable_sort(sorted, [](const FocusOrderEntry* a, const FocusOrderEntry* b) {
+    return a->group != b->group ? a->group < b->group : a->seq < b->seq;
+  });
+  std::unordered_set<std::string_view> seen;
+  std::vector<std::string> ids;
+  ids.reserve(sorted.size());
+  for (const FocusOrderEntry* e : sorted)
+    if (seen.insert(e->id).second) ids.push_back(e->id);
+  return ids;
+}
+
+std::vector<std::string> visible_focus_order(const A11yRegistry& registry) {
+  std::unordered_set<std::string> seen;
+  {
+    std::lock_guard lock(registry.published_nodes->mutex);
+    for (const A11yNode& node : registry.published_nodes->nodes) seen.insert(node.id);
+  }
+  std::vector<std::string> ids = a11y_focus_order(registry);
+  std::erase_if(ids, [&](const std::string& id) { return !seen.contains(id); });
+  return ids;
+}
+
+std::optional<std::string> next_focus_id(const std::vector<std::string>& ids,
+                                         const std::optional<std::string>& current, bool forward) {
+  const std::size_t n = ids.size();
+  if (n == 0) return std::nullopt;
+  const auto at = current ? std::ranges::find(ids, *current) : ids.end();
+  if (at == ids.end()) return forward ? ids.front() : ids.back();
+  const std::size_t k = static_cast<std::size_t>(at - ids.begin());
+  return forward ? ids[(k + 1) % n] : ids[(k + n - 1) % n];
+}
+
+std::optional<std::string> a11y_control_id_for_focus(const A11yRegistry& registry,
+                                                     ui::FocusId focus) {
+  for (const auto& [id, handle] : registry.handles)
+    if (handle.id() == focus) return id;
+  return std::nullopt;
+}
+
+void begin_a11y_frame(A11yRegistry& registry) {
+  const std::vector<FocusOrderEntry> taken = std::exchange(registry.order, {});
+  std::unordered_set<std::string_view> registered;
+  for (const FocusOrderEntry& e : taken) registered.insert(e.id);
+  std::erase_if(registry.handles,
+                [&](const auto& kept) { return !registered.contains(kept.first); });
+}
+
+void apply_pending_focus(A11yRegistry& registry, std::optional<std::string>& pending_focus,
+                         ui::Window& window) {
+  const std::optional<std::string> id = std::exchange(pending_focus, std::nullopt);
+  if (!id) return;
+  const auto kept = registry.handles.find(*id);
+  if (kept == registry.handles.end()) return;
+  if (!kept->second.is_focused(window)) kept->second.focus(window);
+}
+
+void publish_recorded_nodes(std::vector<A11yNode>& recorded, PublishedA11yNodes& published) {
+  std::vector<A11yNode> taken = std::exchange(recorded, {});
+  std::lock_guard lock(published.mutex);
+  if (taken != published.nodes) published.nodes = std::move(taken);
+}
+
+void publish_a11y_nodes(A11yRegistry& registry) {
+  publish_recorded_nodes(*registry.frame_nodes, *registry.published_nodes);
+}
+
+std::vector<A11yNode> published_a11y_nodes(const A11yRegistry& registry) {
+  std::lock_guard lock(registry.published_nodes->mutex);
+  return registry.published_nodes->nodes;
+}
+
+}  // namespace app

@@ -1,0 +1,91 @@
+#pragma once
+// The keyboard-reachable controls of a window: each registers once per frame under its element
+// id and a focus-order group; the registry keeps one focus handle per id across frames, builds
+// the keyboard order, and gathers the accessibility nodes the controls lay out, publishing them
+// as one list that other threads may read.
+#include "ui/src/focus.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace ui {
+class Window;
+}  // namespace ui
+
+namespace app {
+
+// A node of the accessibility tree: the control's id, its accessible name, its role and where
+// it was laid out in window coordinates.
+struct A11yNode {
+  std::string id;
+  std::string label;
+  std::string_view role;
+  float x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const A11yNode&, const A11yNode&) = default;
+};
+
+struct FocusOrderEntry {
+  std::uint64_t seq = 0;
+  std::uint32_t group = 0;
+  std::string id;
+};
+
+// The published node list: the one value another thread may read (lock, copy, unlock).
+struct PublishedA11yNodes {
+  std::mutex mutex;
+  std::vector<A11yNode> nodes;  // guarded by mutex
+};
+
+struct A11yRegistry {
+  // Nodes recorded since the publisher last took them; shared with the node elements, which
+  // record after the render returned.
+  std::shared_ptr<std::vector<A11yNode>> frame_nodes = std::make_shared<std::vector<A11yNode>>();
+  std::shared_ptr<PublishedA11yNodes> published_nodes = std::make_shared<PublishedA11yNodes>();
+  // True while the person moves the focus with the keyboard: only then is the ring painted.
+  std::shared_ptr<bool> focus_ring_visible = std::make_shared<bool>(false);
+  std::unordered_map<std::string, ui::FocusHandle> handles;
+  std::vector<FocusOrderEntry> order;
+};
+
+// The control's kept focus handle (made at its first registration), its place appended to the
+// frame's order.
+ui::FocusHandle register_a11y_control(A11yRegistry& registry, std::string_view id,
+                                      std::uint32_t group);
+// For a control that owns its handle (a text field): kept under the id in place of any other.
+void register_a11y_control_with_focus(A11yRegistry& registry, std::string_view id,
+                                      std::uint32_t group, const ui::FocusHandle& handle);
+void push_a11y_focus_order(A11yRegistry& registry, std::string_view id, std::uint32_t group);
+
+// The frame's control ids in keyboard order: by group, then registration; each id once, at its
+// first place.
+std::vector<std::string> a11y_focus_order(const A11yRegistry& registry);
+// The id after (or before) `current` in `ids`, wrapping at both ends; the first (or last) when
+// `current` is none or not listed; none when `ids` is empty.
+// The keyboard order without the controls the last layout found out of sight (a row scrolled out
+// of its list, a control under a clipped edge): those take no focus.
+std::vector<std::string> visible_focus_order(const A11yRegistry& registry);
+std::optional<std::string> next_focus_id(const std::vector<std::string>& ids,
+                                         const std::optional<std::string>& current, bool forward);
+std::optional<std::string> a11y_control_id_for_focus(const A11yRegistry& registry,
+                                                     ui::FocusId focus);
+
+// Frame start: the last frame's registrations are taken, and every handle of an id not
+// registered in it is released.
+void begin_a11y_frame(A11yRegistry& registry);
+// The control asked for by a focus move takes the window focus, when its handle is still kept.
+void apply_pending_focus(A11yRegistry& registry, std::optional<std::string>& pending_focus,
+                         ui::Window& window);
+
+// What the publisher does after layout: the recorded nodes replace the published list when they
+// differ from it.
+void publish_recorded_nodes(std::vector<A11yNode>& recorded, PublishedA11yNodes& published);
+void publish_a11y_nodes(A11yRegistry& registry);
+std::vector<A11yNode> published_a11y_nodes(const A11yRegistry& registry);
+
+}  // namespace app

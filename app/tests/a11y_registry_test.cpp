@@ -1,0 +1,175 @@
+// The accessibility registry: the keyboard order of a frame's registrations, the next control
+// either way, handles kept only while registered, and the nodes the controls lay out: recorded
+// only where they can be seen, published when they change, and the ring painted around the
+// focused one while the keyboard moves the focus.
+#include "app/src/widgets/a11y/a11y_registry.h"
+#include "app/src/widgets/a11y/a11y_node.h"
+#include "ui/src/platform/headless/headless.h"
+#include "ui/src/ui.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using app::A11yRegistry;
+using Ids = std::vector<std::string>;
+
+TEST(A11yFocusOrder, GroupsFirstThenRegistrationEachIdOnceAtItsFirstPlace) {
+  A11yRegistry r;
+  app::push_a11y_focus_order(r, "send", 601);
+  app::push_a11y_focus_order(r, "composer", 500);
+  app::push_a11y_focus_order(r, "attach", 600);
+  app::push_a11y_focus_order(r, "new-session", 101);
+  app::push_a11y_focus_order(r, "model-pill", 600);
+  // Registered twice: it comes once, where its lowest group puts it.
+  app::push_a11y_focus_order(r, "send", 100);
+  EXPECT_EQ(app::a11y_focus_order(r),
+            (Ids{"send", "new-session", "composer", "attach", "model-pill"}));
+  EXPECT_EQ(r.order[3].seq, 3u);
+  EXPECT_TRUE(app::a11y_focus_order(A11yRegistry{}).empty());
+}
+
+TEST(A11yFocusOrder, NextAndPreviousWrapAndStartAtTheEnds) {
+  const Ids ids{"a", "b", "c"};
+  struct Case {
+    Ids ids;
+    std::optional<std::string> current;
+    bool forward;
+    std::optional<std::string> next;
+  } cases[] = {
+      {ids, "a", true, "b"},
+      {ids, "c", true, "a"},
+      {ids, "a", false, "c"},
+      {ids, "b", false, "a"},
+      {ids, std::nullopt, true, "a"},
+      {ids, std::nullopt, false, "c"},
+      {ids, "gone", true, "a"},
+      {ids, "gone", false, "c"},
+      {{"only"}, "only", true, "only"},
+      {{"only"}, "only", false, "only"},
+      {{}, "a", true, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(app::next_focus_id(c.ids, c.current, c.forward), c.next)
+        << c.current.value_or("none") << (c.forward ? " forward" : " backward");
+}
+
+TEST(A11yRegistryFrames, AHandleLastsWhileItsIdIsRegisteredEveryFrame) {
+  A11yRegistry r;
+  const ui::FocusHandle first = app::register_a11y_control(r, "rail-toggle", 400);
+  const ui::FocusHandle other = app::register_a11y_control(r, "history", 104);
+  EXPECT_EQ(app::register_a11y_control(r, "rail-toggle", 400), first) << "one handle per id";
+  app::begin_a11y_frame(r);
+  EXPECT_TRUE(r.order.empty());
+  EXPECT_EQ(app::register_a11y_control(r, "rail-toggle", 400), first);
+  EXPECT_EQ(app::a11y_control_id_for_focus(r, other.id()), "history");
+  // "history" was not drawn in this frame: the next frame start releases its handle.
+  app::begin_a11y_frame(r);
+  EXPECT_EQ(app::a11y_control_id_for_focus(r, other.id()), std::nullopt);
+  EXPECT_EQ(app::a11y_control_id_for_focus(r, first.id()), "rail-toggle");
+  EXPECT_NE(app::register_a11y_control(r, "history", 104), other) << "it comes back anew";
+  // A field's own handle replaces any other kept under its id.
+  const ui::FocusHandle field = ui::FocusHandle::create();
+  app::register_a11y_control_with_focus(r, "rail-toggle", 400, field);
+  EXPECT_EQ(app::a11y_control_id_for_focus(r, field.id()), "rail-toggle");
+  app::begin_a11y_frame(r);
+  app::begin_a11y_frame(r);
+  EXPECT_TRUE(r.handles.empty());
+}
+
+TEST(A11yNodes, OnlyANodeThatOverlapsTheVisibleRectangleStrictlyIsRecorded) {
+  const ui::Bounds m{{ui::px(0), ui::px(100)}, {ui::px(200), ui::px(100)}};
+  auto at = [](float x, float y, float w, float h) {
+    return ui::Bounds{{ui::px(x), ui::px(y)}, {ui::px(w), ui::px(h)}};
+  };
+  EXPECT_TRUE(app::a11y_node_visible(at(10, 150, 20, 20), m));
+  EXPECT_TRUE(app::a11y_node_visible(at(-10, 90, 11, 11), m)) << "one pixel in at the corner";
+  EXPECT_FALSE(app::a11y_node_visible(at(-20, 150, 20, 20), m)) << "touches the left edge";
+  EXPECT_FALSE(app::a11y_node_visible(at(200, 150, 20, 20), m)) << "touches the right edge";
+  EXPECT_FALSE(app::a11y_node_visible(at(10, 80, 20, 20), m)) << "touches the top";
+  EXPECT_FALSE(app::a11y_node_visible(at(10, 200, 20, 20), m)) << "touches the bottom";
+  EXPECT_FALSE(app::a11y_node_visible(at(10, 150, 0, 0), at(10, 150, 0, 0)));
+  EXPECT_EQ(app::focus_ring_bounds(at(10, 20, 30, 40)), at(8, 18, 34, 44));
+}
+
+// A panel of three rows in a list clipped to 60 px (rows 40 high: the third is out of sight),
+// each registered as a control, and the publisher.
+struct Panel {
+  std::shared_ptr<A11yRegistry> registry = std::make_shared<A11yRegistry>();
+  ui::ScrollHandle scroll;
+  ui::AnyElement render(ui::Window&, ui::Context<Panel>&) {
+    app::begin_a11y_frame(*registry);
+    std::vector<ui::AnyElement> rows;
+    for (int i = 0; i < 3; ++i) {
+      const std::string id = "row-" + std::to_string(i);
+      const ui::FocusHandle handle = app::register_a11y_control(*registry, id, 200);
+      rows.push_back(app::attach_a11y_node(
+          ui::div().id(id).relative().h(ui::px(40)).track_focus(handle), *registry, id,
+          "Row " + std::to_string(i), "row", handle, ui::Rgba{1, 0, 0, 1}));
+    }
+    return ui::div()
+        .id("panel")
+        .size_full()
+        .child(ui::div()
+                   .id("clip")
+                   .h(ui::px(60))
+                   .overflow_y_scroll()
+                   .track_scroll(scroll)
+                   .flex()
+                   .flex_col()
+                   .children(std::move(rows)))
+        .child(app::a11y_publisher(*registry));
+  }
+};
+
+TEST(A11yNodes, ARowOutOfItsClippedListIsNotPublishedAndTheRingFollowsTheKeyboard) {
+  ui::headless::TestApp t;
+  auto win = t.open_window<Panel>([&](ui::Window&, ui::Context<Panel>&) { return Panel{}; });
+  win.draw();
+  const Panel& panel = ui::root_view<Panel>(win.window())->read(t.app());
+  A11yRegistry& r = *panel.registry;
+  std::vector<app::A11yNode> nodes = app::published_a11y_nodes(r);
+  ASSERT_EQ(nodes.size(), 2u) << "row-2 lies below the clip";
+  EXPECT_EQ(nodes[0], (app::A11yNode{"row-0", "Row 0", "row", 0, 0, 800, 40}));
+  EXPECT_EQ(nodes[1].id, "row-1");
+  EXPECT_EQ(app::visible_focus_order(r), (Ids{"row-0", "row-1"}));
+  EXPECT_EQ(app::a11y_focus_order(r), (Ids{"row-0", "row-1", "row-2"}));
+
+  // The ring: a quad 2 px outside row-1 on every side.
+  const ui::Bounds ring = app::focus_ring_bounds(*win.bounds("row-1"));
+  auto rings = [&] {
+    std::size_t n = 0;
+    for (const ui::headless::PaintOp& op : win.painted())
+      if (op.kind == ui::headless::PaintOp::Quad && op.bounds == ring) ++n;
+    return n;
+  };
+  // A focus move asks for row-1; the next frame start gives it the window's focus.
+  std::optional<std::string> pending = "row-1";
+  app::apply_pending_focus(r, pending, win.window());
+  EXPECT_FALSE(pending);
+  win.window().refresh();
+  win.draw();
+  EXPECT_EQ(app::a11y_control_id_for_focus(r, win.window().focused()->id()), "row-1");
+  EXPECT_EQ(rings(), 0u) << "no ring before the keyboard moved the focus";
+  *r.focus_ring_visible = true;
+  win.window().refresh();
+  win.draw();
+  EXPECT_EQ(rings(), 1u);
+  // An id whose control was not drawn is dropped without effect.
+  pending = "row-9";
+  app::apply_pending_focus(r, pending, win.window());
+  EXPECT_EQ(app::a11y_control_id_for_focus(r, win.window().focused()->id()), "row-1");
+
+  // Scrolled by one row: row-0 leaves, row-2 comes; an unchanged frame leaves the list as it is.
+  ui::ScrollHandle scroll = panel.scroll;
+  scroll.set_offset(ui::Point{ui::px(0), ui::px(-40)});
+  win.window().refresh();
+  win.draw();
+  nodes = app::published_a11y_nodes(r);
+  ASSERT_EQ(nodes.size(), 2u);
+  EXPECT_EQ(nodes[0].id, "row-1");
+  EXPECT_EQ(nodes[1].id, "row-2");
+  EXPECT_TRUE(r.frame_nodes->empty()) << "the publisher took what was recorded";
+}
+
+}  // namespace

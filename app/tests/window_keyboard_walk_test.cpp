@@ -1,0 +1,243 @@
+// The keyboard alone walks the window. Against the stand-in on the headless backend: every
+// control that shows the pointing hand is registered with its node (id, role, label, bounds);
+// Tab visits each once in the frame's order and wraps, Shift+Tab goes back, with the ring drawn
+// around the control that has the focus; Enter and Space press the focused control; a session
+// row scrolled out of the sidebar's list takes no focus; and with nothing registered a move says
+// that nothing can take focus.
+#include "app/src/core/a11y_commands.h"
+#include "app/src/core/root.h"
+#include "app/src/widgets/a11y/a11y_node.h"
+#include "app/tests/support/standin_window.h"
+#include "app/tests/support/window_app.h"
+#include "quelvarine/tests/support/standin.h"
+#include "quelvarine/tests/support/test_env.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class WindowKeyboardWalk : public apptest::StandinWindow {
+ protected:
+  ui::headless::TestWindow& w() { return win_->window(); }
+  app::A11yRegistry& registry() { return win_->root().view.a11y; }
+
+  std::string session(const std::string& title) {
+    const std::string id =
+        qvtest::create_session(engine_->url(), engine_->token(), project_.string());
+    EXPECT_EQ(call("PATCH", "/session/" + id, R"({"title":")" + title + R"("})").status, 200);
+    return id;
+  }
+  // The window with session `id` listed, the pointer away from every control.
+  void open_listing(const std::string& id,
+                    ui::headless::Rendering rendering = ui::headless::Rendering::Recorded,
+                    ui::Appearance appearance = ui::Appearance::Light) {
+    win_.reset();
+    open_window(rendering, appearance);
+    ASSERT_TRUE(win_->pump_until([&] {
+      win_->draw();
+      return w().bounds("session-" + id).has_value();
+    }));
+    w().move_to(ui::Point{ui::px(1270), ui::px(5)});
+    win_->draw();
+  }
+  void press(std::string_view keys) {
+    w().keystrokes(keys);
+    win_->draw();
+    win_->draw();  // the focus a move asked for lands at the next frame start
+  }
+  std::optional<std::string> focused() { return win_->model().focus.id; }
+  bool ring_around(const std::string& id) {
+    const auto bounds = w().bounds(id);
+    if (!bounds) return false;
+    const ui::Bounds ring = app::focus_ring_bounds(*bounds);
+    return std::ranges::any_of(w().painted(), [&](const ui::headless::PaintOp& op) {
+      return op.kind == ui::headless::PaintOp::Quad && op.bounds == ring;
+    });
+  }
+  // The ids of the controls under a pointing hand in the last frame, within `region`.
+  std::set<std::string> pointing_controls(std::string_view region) {
+    std::set<std::string> out;
+    std::vector<std::string> leaves;
+    for (const auto& [path, b] : w().window().all_element_bounds()) {
+      if (b.empty() || path.find(region) == std::string::npos) continue;
+      const std::size_t slash = path.rfind('/');
+      leaves.push_back(slash == std::string::npos ? path : path.substr(slash + 1));
+    }
+    for (const std::string& id : leaves) {
+      if (!w().move_to(id)) continue;
+      win_->draw();
+      if (w().platform_window().cursor == ui::CursorStyle::PointingHand) out.insert(id);
+    }
+    w().move_to(ui::Point{ui::px(1270), ui::px(5)});
+    win_->draw();
+    return out;
+  }
+};
+
+TEST_F(WindowKeyboardWalk, TabReachesEveryControlInOrderWithItsRingAndEnterAndSpacePressIt) {
+  const std::string id = session("Walk with the keys");
+  open_listing(id);
+  const std::vector<std::string> order = app::visible_focus_order(registry());
+  ASSERT_GT(order.size(), 8u) << fmt::format("{}", fmt::join(order, " "));
+
+  // Every control registered its node, and every control the pointer can press is among them.
+  const std::vector<app::A11yNode> nodes = app::published_a11y_nodes(registry());
+  std::set<std::string> noded;
+  for (const app::A11yNode& n : nodes) {
+    EXPECT_FALSE(n.label.empty()) << n.id;
+    EXPECT_FALSE(n.role.empty()) << n.id;
+    EXPECT_GT(n.width * n.height, 0) << n.id;
+    noded.insert(n.id);
+  }
+  const app::A11yNode* log = nullptr;
+  for (const app::A11yNode& n : nodes)
+    if (n.id == "transcript") log = &n;
+  ASSERT_NE(log, nullptr);
+  EXPECT_EQ(log->label, "Conversation");
+  EXPECT_EQ(log->role, "log");
+  // An element under the pointing hand that lies in a control (a row's status slot) or holds
+  // controls (the row of pills) is pressed through them.
+  auto through_a_control = [&](const std::string& element) {
+    const auto b = w().bounds(element);
+    return b && std::ranges::any_of(nodes, [&](const app::A11yNode& n) {
+             const ui::Bounds nb{{ui::px(n.x), ui::px(n.y)}, {ui::px(n.width), ui::px(n.height)}};
+             return n.role != "log" && (nb.contains(b->center()) || b->contains(nb.center()));
+           });
+  };
+  std::vector<std::string> unreachable;
+  for (const std::string& control : pointing_controls(""))
+    if (std::ranges::find(order, control) == order.end() && !through_a_control(control))
+      unreachable.push_back(control);
+  EXPECT_TRUE(unreachable.empty())
+      << "the keyboard cannot reach: " << fmt::format("{}", fmt::join(unreachable, ", "));
+  for (const std::string& control : order) EXPECT_TRUE(noded.contains(control)) << control;
+
+  // The sidebar comes before the main area, the composer before its buttons.
+  auto place = [&](const std::string& c) { return std::ranges::find(order, c) - order.begin(); };
+  EXPECT_LT(place("collapse-sidebar"), place("new-session"));
+  EXPECT_LT(place("new-session"), place("session-" + id));
+  EXPECT_LT(place("session-" + id), place("user-row"));
+  EXPECT_LT(place("user-row"), place("composer"));
+  EXPECT_LT(place("composer"), place("attach"));
+
+  // Tab walks the order round and wraps; the ring follows it. A control the keyboard shows
+  // (a row's menu button while the row has the focus) joins the order while it is shown.
+  ASSERT_FALSE(focused());
+  std::set<std::string> visited;
+  bool wrapped = false;
+  for (std::size_t i = 0; i < 2 * order.size() && !wrapped; ++i) {
+    const auto expected = app::next_focus_id(app::visible_focus_order(registry()), focused(), true);
+    ASSERT_TRUE(expected);
+    press("tab");
+    ASSERT_EQ(focused(), expected) << "tab " << i;
+    if (*expected != "composer") {
+      EXPECT_EQ(app::a11y_control_id_for_focus(registry(), w().window().focused()->id()), expected);
+      EXPECT_TRUE(ring_around(*expected)) << *expected;
+    }
+    visited.insert(*expected);
+    wrapped = i > 0 && *expected == order.front();
+  }
+  EXPECT_TRUE(wrapped) << "the last control is followed by the first";
+  for (const std::string& control : order) EXPECT_TRUE(visited.contains(control)) << control;
+  // Shift+Tab on a control goes back: from the first past the end to the last, then one back.
+  ASSERT_EQ(focused(), order.front());
+  std::vector<std::string> now = app::visible_focus_order(registry());
+  press("shift-tab");
+  EXPECT_EQ(focused(), now.back());
+  press("shift-tab");
+  EXPECT_EQ(focused(), now[now.size() - 2]);
+
+  // A press of the mouse anywhere ends the ring.
+  EXPECT_TRUE(*registry().focus_ring_visible);
+  w().click(ui::Point{ui::px(1270), ui::px(300)});
+  win_->draw();
+  EXPECT_FALSE(*registry().focus_ring_visible);
+
+  // Enter presses the focused control: the session row opens its session.
+  auto tab_to = [&](const std::string& control) {
+    for (std::size_t i = 0; i < 3 * order.size() && focused() != control; ++i) press("tab");
+    ASSERT_EQ(focused(), control);
+  };
+  tab_to("session-" + id);
+  press("enter");
+  ASSERT_TRUE(win_->pump_until([&] { return win_->model().active_session_id == id; }));
+  // Enter on "History" opens the overlay with the keyboard in its search field; Escape closes it
+  // and the keyboard is back on "History".
+  tab_to("history");
+  press("enter");
+  ASSERT_TRUE(w().bounds("history-search"));
+  EXPECT_TRUE(app::text_field_focused(win_->root().sessions.history_field->field, w().window()));
+  press("escape");
+  EXPECT_FALSE(w().bounds("history-search"));
+  EXPECT_EQ(focused(), "history");
+  // Space presses it too: "More" opens its menu, whose rows the keyboard then reaches.
+  tab_to("more-row");
+  press("space");
+  ASSERT_TRUE(w().bounds("more-menu"));
+  press("tab");
+  EXPECT_EQ(focused(), "more-mcp");
+}
+
+TEST_F(WindowKeyboardWalk, ASessionRowScrolledOutOfTheSidebarTakesNoFocus) {
+  std::string last;
+  for (int i = 0; i < 40; ++i) last = session(fmt::format("Session {:02}", i));
+  open_listing(last);
+  ASSERT_TRUE(win_->pump_until([&] { return win_->model().sessions.size() >= 40; }));
+  win_->draw();
+  const std::vector<std::string> visible = app::visible_focus_order(registry());
+  std::size_t rows = 0;
+  for (const std::string& id : visible) rows += id.starts_with("session-");
+  EXPECT_GT(rows, 3u);
+  EXPECT_LT(rows, 40u) << "the list is taller than the window";
+  std::set<std::string> visited;
+  for (std::size_t i = 0; i < visible.size() + 2; ++i) {
+    press("tab");
+    if (focused()) visited.insert(*focused());
+  }
+  for (const auto& s : win_->model().sessions) {
+    if (std::ranges::find(visible, "session-" + s.id) == visible.end()) {
+      EXPECT_FALSE(visited.contains("session-" + s.id)) << s.id;
+    }
+  }
+}
+
+TEST_F(WindowKeyboardWalk, TheRingInLightAndDark) {
+  const std::string id = session("The ring");
+  for (auto [appearance, suffix] :
+       {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {
+    open_listing(id, ui::headless::Rendering::Pixels, appearance);
+    for (int i = 0; i < 20 && focused() != "new-session"; ++i) press("tab");
+    ASSERT_EQ(focused(), "new-session");
+    w().move_to(ui::Point{ui::px(5), ui::px(590)});
+    win_->draw();
+    const std::string path = std::string(QV_TEST_DATA) + "/keyboard_ring_" + suffix + ".png";
+    auto matched = ui::headless::match_reference(w().capture(), path, 32, 600);
+    EXPECT_TRUE(matched.has_value()) << path << ": " << matched.error();
+  }
+}
+
+TEST(KeyboardFocusMove, WithNothingRegisteredItSaysSoAndStillShowsTheRing) {
+  qvtest::TempDir project;
+  apptest::WindowApp win(project.path(), ui::headless::Rendering::Recorded);
+  win.draw();
+  app::Root& root = win.root();
+  root.view.a11y.order.clear();
+  ui::Window& window = win.window().window();
+  const json::Value answer =
+      ui::root_view<app::Root>(window)->update(win.test_app().app(), [&](app::Root& r, auto& cx) {
+        *r.view.a11y.focus_ring_visible = false;
+        return app::dispatch_command(r, app::command::FocusNext{}, window, cx);
+      });
+  EXPECT_EQ(app::result_error(answer), "nothing can take focus");
+  EXPECT_TRUE(*root.view.a11y.focus_ring_visible);
+  EXPECT_FALSE(root.view.pending_focus);
+}
+
+}  // namespace

@@ -110,7 +110,6 @@ struct RootViewState {
   // focused at the start of the next frame.
   A11yRegistry a11y;
   std::optional<std::string> pending_focus;
-  OverlayFocusTable overlay_focus;
 };
 
 }  // namespace app

@@ -16,7 +16,6 @@ std::optional<std::string> focused_control_id(const Root& root, ui::Window& wind
 }
 
 void begin_root_a11y_frame(Root& root, ui::Window& window) {
-  apply_overlay_focus_requests(root, window);
   begin_a11y_frame(root.view.a11y);
   apply_pending_focus(root.view.a11y, root.view.pending_focus, window);
   std::optional<std::string> focused = focused_control_id(root, window);

@@ -8,6 +8,7 @@
 #include "app/src/core/pickers_state.h"
 #include "app/src/core/picture_cache.h"
 #include "app/src/markdown/markdown_document.h"
+#include "app/src/settings/theme.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "ui/src/entity.h"
 #include "ui/src/executor.h"
@@ -100,6 +101,23 @@ struct RootViewState {
 
   std::optional<ui::Subscription> quit_hook;
   std::optional<ui::Subscription> appearance_observer;
+
+  // The header's chapter list is open; the keyboard moved the focus last (a pointer press
+  // clears it), shared with whatever draws the focus ring; the desktop's light or dark
+  // appearance as the window last reported it.
+  bool chapter_list_open = false;
+  std::shared_ptr<bool> keyboard_focus_visible = std::make_shared<bool>(false);
+  Appearance window_appearance = Appearance::Light;
+  // The one-second ticker of the window.
+  std::optional<ui::Task> ticker;
+  // The drag of a side pane's or the rail's edge: which, and the pointer's x and the width when
+  // it began.
+  struct PaneResizeDrag {
+    std::string pane;
+    float start_x = 0;
+    float start_width = 0;
+  };
+  std::optional<PaneResizeDrag> pane_resize_drag;
 };
 
 }  // namespace app

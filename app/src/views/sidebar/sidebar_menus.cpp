@@ -3,6 +3,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/settings/app_settings.h"
+#include "app/src/settings/key_labels.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/sidebar/sidebar.h"
 #include "ui/src/ui.h"
@@ -75,8 +76,11 @@ ui::AnyElement backdrop(std::string id, bool RootViewState::*open, ui::Context<R
 }  // namespace
 
 ui::Div menu_frame(std::string id, const ViewColors& c) {
+  // The menu hides the backdrop under it from the pointer: a press on a row is the row's, not
+  // the backdrop's (which would close the menu before the row's click).
   return ui::div()
       .id(std::move(id))
+      .occlude()
       .flex()
       .flex_col()
       .flex_shrink_0()
@@ -191,7 +195,15 @@ std::vector<ui::AnyElement> render_account_menu(Root& root, const ViewColors& c,
       menu_frame("account-menu", c)
           .w(ui::px(width))
           .child(menu_row({"settings-row", Icon::SlidersHorizontal, "Settings"}, c)
-                     .on_click(cx.listener(open_settings)))
+                     .on_click(cx.listener(open_settings))
+                     .when_some(keystroke_for_command("open_settings"),
+                                [&](ui::Div d, std::string keys) {
+                                  return std::move(d).child(ui::div()
+                                                                .id("settings-row-keys")
+                                                                .text_size(c.text_size(12))
+                                                                .text_color(c.faint_text)
+                                                                .child(ui::text(std::move(keys))));
+                                }))
           .child(menu_row({"notifications-row", std::nullopt, "Notifications"}, c)
                      .on_click(cx.listener(toggle(kNotificationsSetting, notifications)))
                      .child(switch_pill("notifications-switch", notifications, c)))

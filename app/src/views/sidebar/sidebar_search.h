@@ -5,11 +5,19 @@
 #include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
 
+#include <optional>
+#include <string>
+
 namespace app {
 
 // The Search row and, while the search is open, the query below it with its close button.
 ui::AnyElement render_search_row(Root& root, const ViewColors& colors, ui::Context<Root>& cx);
 
 json::Value run_command(CommandFrame& f, command::SetSessionSearch& c);
+
+// Closes the search (its query cleared), opens the given session, and gives the keyboard back
+// to the window.
+void open_session_from_list(Root& root, std::optional<std::string> session_id, ui::Window& window,
+                            ui::Context<Root>& cx);
 
 }  // namespace app

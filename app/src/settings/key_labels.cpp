@@ -1,0 +1,77 @@
+#include "app/src/settings/key_labels.h"
+
+#include "app/src/model/text.h"
+#include "app/src/settings/keymap.h"
+
+#include <array>
+
+namespace app {
+
+namespace {
+
+struct KeyName {
+  std::string_view name, word, glyph;
+};
+
+constexpr std::array<KeyName, 14> kKeyNames = {{
+    {"", "", ""},
+    {"up", "↑", "↑"},
+    {"down", "↓", "↓"},
+    {"left", "←", "←"},
+    {"right", "→", "→"},
+    {"tab", "Tab", "Tab"},
+    {"space", "Space", "Space"},
+    {"escape", "Esc", "Esc"},
+    {"enter", "Enter", "⏎"},
+    {"backspace", "Backspace", "⌫"},
+    {"shift", "Shift", "⇧"},
+    {"alt", "Alt", "⌥"},
+    {"ctrl", "Ctrl", "⌃"},
+    {"cmd", "Super", "⌘"},
+}};
+
+}  // namespace
+
+std::string key_label(std::string_view name, bool glyphs) {
+  for (const KeyName& k : kKeyNames)
+    if (k.name == name) return std::string(glyphs ? k.glyph : k.word);
+  return upper_first(name);
+}
+
+std::vector<std::string> keystroke_labels(std::string_view keystroke) {
+  std::vector<std::string> labels;
+  std::string_view rest = keystroke;
+  for (;;) {
+    const std::size_t dash = rest.find('-');
+    // A "-" first or last in what is left is the minus key itself, not a separator.
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == rest.size()) break;
+    labels.push_back(key_label(rest.substr(0, dash), cmd_platform));
+    rest.remove_prefix(dash + 1);
+  }
+  labels.push_back(key_label(rest, cmd_platform));
+  return labels;
+}
+
+std::optional<std::string> keystroke_for_command(std::string_view id) {
+  for (const KeyCommand& command : key_commands()) {
+    if (command.id != id) continue;
+    std::string text;
+    for (const std::string& label : keystroke_labels(command.ctrl_keys.front())) {
+      if (!text.empty()) text += '+';
+      text += label;
+    }
+    return text;
+  }
+  return std::nullopt;
+}
+
+std::vector<KeyBindingEntry> command_key_list(bool cmd_platform_on) {
+  std::vector<KeyBindingEntry> list;
+  for (const KeyCommand& command : key_commands())
+    list.push_back(
+        {std::string(command.id),
+         std::string(cmd_platform_on ? command.cmd_keys.front() : command.ctrl_keys.front())});
+  return list;
+}
+
+}  // namespace app

@@ -343,6 +343,16 @@ TEST_F(WindowHeader, TheThemeFollowsTheDesktopAppearanceAndTheHeaderIsDrawnInBot
   keys("escape");
   ASSERT_TRUE(click("terminal-toggle"));
   write("side-pane-dark.png");
+
+  // A theme chosen after the window opened stays when the desktop changes again.
+  ASSERT_TRUE(click("user-row"));
+  ASSERT_TRUE(click("theme-light"));
+  w().platform_window().set_appearance(ui::Appearance::Light);
+  w().window().refresh_appearance();
+  w().platform_window().set_appearance(ui::Appearance::Dark);
+  w().window().refresh_appearance();
+  redraw();
+  EXPECT_FALSE(app::current_theme(w().app()).dark) << "the light theme chosen holds";
 }
 
 class WindowHeaderSessions : public apptest::StandinWindow {

@@ -56,11 +56,15 @@ ui::AnyElement theme_toggle(std::string_view current, const ViewColors& c, ui::C
                           .justify_center()
                           .py(ui::px(4))
                           .rounded(ui::px(6))
-                          .cursor_pointer()
                           .text_size(c.text_size(12.5f))
-                          .on_click(cx.listener(choose))
+                          // The theme in force is shown chosen; only the others are pressed.
                           .when(theme_mode_word(mode) == current,
                                 [&](ui::Div d) { return std::move(d).bg(c.sidebar.selected); })
+                          .when(theme_mode_word(mode) != current,
+                                [&](ui::Div d) {
+                                  return std::move(d).cursor_pointer().on_click(
+                                      cx.listener(choose));
+                                })
                           .child(ui::text(std::string(label))));
   }
   return ui::div().flex_shrink_0().px(ui::px(5)).py(ui::px(4)).child(

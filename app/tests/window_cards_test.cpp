@@ -429,7 +429,6 @@ TEST_F(WindowCards, ControlsOfWhatIsNotBuiltYetSaySoWhenPressed) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"context-ring"}, "The usage details are not available in this version yet."},
       {{"dictation"}, "Dictation is not available in this version yet."},
-      {{"plan-open-pane"}, "Showing a side pane is not available in this version yet."},
   };
   for (const auto& [presses, text] : cases) {
     win_->root().view.notice.reset();
@@ -439,7 +438,12 @@ TEST_F(WindowCards, ControlsOfWhatIsNotBuiltYetSaySoWhenPressed) {
     }
     EXPECT_EQ(notice(), text) << presses.back();
   }
+  // The plan pane's slot opens, saying in one line that the pane is not built yet.
   win_->draw();
+  ASSERT_TRUE(win_->window().click("plan-open-pane"));
+  win_->draw();
+  EXPECT_EQ(win_->model().panes.right, "plan");
+  EXPECT_TRUE(shown("side-pane-note"));
   EXPECT_TRUE(shown("plan-card"));
   // The picker's way to the providers opens their overlay, whose body says it is not built yet.
   ASSERT_TRUE(win_->window().click("model-pill"));

@@ -14,4 +14,6 @@
 #include "app/src/views/sidebar/sidebar_commands.h"
 #include "app/src/views/sidebar/sidebar_search.h"
 
+#include "app/src/views/header/display_settings.h"
+#include "app/src/views/header/header_commands.h"
 #include "app/src/views/palette/palette_commands.h"

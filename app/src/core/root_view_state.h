@@ -8,6 +8,7 @@
 #include "app/src/core/pickers_state.h"
 #include "app/src/core/picture_cache.h"
 #include "app/src/markdown/markdown_document.h"
+#include "app/src/settings/theme.h"
 #include "app/src/views/palette/palette_state.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
 #include "app/src/widgets/text_field/text_field.h"
@@ -110,6 +111,20 @@ struct RootViewState {
   // focused at the start of the next frame.
   A11yRegistry a11y;
   std::optional<std::string> pending_focus;
+  // The header's chapter list is open; the desktop's light or dark appearance as the window last
+  // reported it.
+  bool chapter_list_open = false;
+  Appearance window_appearance = Appearance::Light;
+  // The one-second ticker of the window.
+  std::optional<ui::Task> ticker;
+  // The drag of a side pane's or the rail's edge: which, and the pointer's x and the width when
+  // it began.
+  struct PaneResizeDrag {
+    std::string pane;
+    float start_x = 0;
+    float start_width = 0;
+  };
+  std::optional<PaneResizeDrag> pane_resize_drag;
 };
 
 }  // namespace app

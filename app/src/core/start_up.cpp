@@ -15,6 +15,7 @@
 #include "app/src/settings/theme.h"
 #include "app/src/views/cards/card_actions.h"
 #include "app/src/views/composer/agent_picker.h"
+#include "app/src/views/header/window_observers.h"
 #include "app/src/views/sidebar/delete_confirm.h"
 #include "app/src/widgets/text_field/text_field_actions.h"
 #include "app/src/work/engine_start.h"
@@ -126,15 +127,19 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
               if (helper) helper->stop();
               stop_engine();
             });
-        // The theme follows the desktop's light or dark appearance.
-        root.view.appearance_observer =
-            window.observe_appearance([chosen = settings.settings](ui::Window& w, ui::App& a) {
-              apply_theme(a, chosen, appearance_of(w.appearance()));
-            });
+        // The theme follows the desktop's light or dark appearance; the ticker keeps what changes
+        // by itself drawn.
+        observe_window_appearance(root, window, cx);
+        start_ticker(root, cx);
         return root;
       });
   ui::Window* opened = app.window(window.id);
   if (auto error = opened->platform_window().open_error()) show_window_error(app, *error);
+  // The appearance is read again once the window is up, so that a theme following the system is
+  // right from the first frames.
+  app.defer([id = window.id](ui::App& a) {
+    if (ui::Window* w = a.window(id)) w->refresh_appearance();
+  });
   auto root = ui::root_view<Root>(*opened);
   (void)root->update(app, [&](Root& r, ui::Context<Root>& cx) {
     if (settings_read.notice) show_notice(r, *settings_read.notice, cx);

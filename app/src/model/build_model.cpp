@@ -1,5 +1,6 @@
 #include "app/src/model/build_model.h"
 
+#include "app/src/model/collect_settings.h"
 #include "app/src/settings/key_labels.h"
 
 namespace app {
@@ -8,14 +9,7 @@ AppModel build_model(SettingsFile settings) {
   AppModel model;
   model.update.current = std::string(kAppVersion);
   const AppSettings& values = settings.settings;
-  model.settings.theme = theme_mode_word(values.theme);
-  model.settings.font_size = values.font_size;
-  model.settings.transcript_view = transcript_view_word(values.transcript_view);
-  model.settings.notifications = values.notifications;
-  model.settings.frame_timing = values.frame_timing;
-  model.settings.keep_awake = values.keep_awake;
-  model.settings.agent_browser = agent_browser_word(values.agent_browser);
-  model.settings.check_updates = values.check_updates;
+  show_app_settings(model.settings, values);
   model.pinned = std::move(settings.pinned);
   model.groups = std::move(settings.groups);
   model.worktrees = std::move(settings.worktrees);

@@ -31,4 +31,15 @@ SettingsFile collect_settings_file(const AppModel& model) {
   return file;
 }
 
+void show_app_settings(SettingsView& shown, const AppSettings& values) {
+  shown.theme = theme_mode_word(values.theme);
+  shown.font_size = values.font_size;
+  shown.transcript_view = transcript_view_word(values.transcript_view);
+  shown.notifications = values.notifications;
+  shown.frame_timing = values.frame_timing;
+  shown.keep_awake = values.keep_awake;
+  shown.agent_browser = agent_browser_word(values.agent_browser);
+  shown.check_updates = values.check_updates;
+}
+
 }  // namespace app

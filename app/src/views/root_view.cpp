@@ -11,15 +11,15 @@
 #include "app/src/views/banners/notice_toast.h"
 #include "app/src/views/banners/rewind_bar.h"
 #include "app/src/views/banners/session_banner.h"
-#include "app/src/views/cards/cards.h"
 #include "app/src/views/composer/composer.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/conversation/transcript.h"
+#include "app/src/views/header/conversation_header.h"
+#include "app/src/views/header/side_pane_slot.h"
 #include "app/src/views/markdown/markdown_actions.h"
 #include "app/src/views/overlays/overlays.h"
 #include "app/src/views/palette/palette_commands.h"
 #include "app/src/views/root_actions.h"
-#include "app/src/views/sidebar/session_title.h"
 #include "app/src/views/sidebar/sidebar.h"
 #include "app/src/views/view_colors.h"
 #include "app/src/widgets/selectable_text/selection_registry.h"
@@ -31,49 +31,6 @@
 namespace app {
 
 namespace {
-
-ui::AnyElement render_toolbar(Root& root, ui::Window& window, ui::Context<Root>& cx,
-                              const ViewColors& c) {
-  std::vector<ui::AnyElement> children;
-  if (!root.view.sidebar_shown) {
-    auto expand = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
-      r.view.sidebar_shown = true;
-      cx.notify();
-    };
-    children.push_back(accessible_control(icon_button("expand-sidebar", Icon::PanelLeft, c), root,
-                                          cx, c, {"expand-sidebar", "Show sidebar", 400}, expand));
-  }
-  children.push_back(ui::div()
-                         .id("session-title")
-                         .flex_1()
-                         .min_w(ui::px(0))
-                         .overflow_hidden()
-                         .whitespace_nowrap()
-                         .font_weight(ui::FontWeight::Semibold)
-                         .text_size(c.text_size(14))
-                         .child(ui::text(active_session_title(root.model))));
-  if (auto badge = render_needs_you_badge(root, window, cx)) children.push_back(std::move(*badge));
-  if (root.model.server.status != ServerStatus::Ready) {
-    const bool failed = root.model.server.status == ServerStatus::Error;
-    children.push_back(ui::div()
-                           .id("engine-status")
-                           .flex_shrink_0()
-                           .text_size(c.text_size(13))
-                           .text_color(failed ? c.danger : c.muted_text)
-                           .child(ui::text(engine_status_text(root.model))));
-  }
-  return ui::div()
-      .id("toolbar")
-      .flex()
-      .items_center()
-      .gap(ui::px(8))
-      .h(ui::px(44))
-      .px(ui::px(14))
-      .flex_shrink_0()
-      .border_b_1()
-      .border_color(c.border_subtle)
-      .children(std::move(children));
-}
 
 // While the sidebar's edge is held, its width follows the pointer; letting go ends the drag.
 ui::Div follow_sidebar_drag(ui::Div frame, ui::Context<Root>& cx) {
@@ -102,24 +59,6 @@ ui::Div follow_sidebar_drag(ui::Div frame, ui::Context<Root>& cx) {
 }
 
 }  // namespace
-
-std::string engine_status_text(const AppModel& model) {
-  switch (model.server.status) {
-    case ServerStatus::Starting: return "Starting quelvarine…";
-    case ServerStatus::Ready: return "Connected";
-    case ServerStatus::Error: break;
-  }
-  return "Server error: " + model.server.error.value_or("");
-}
-
-std::string active_session_title(const AppModel& model) {
-  if (model.active_session_id) {
-    auto it = std::find_if(model.sessions.begin(), model.sessions.end(),
-                           [&](const SessionEntry& s) { return s.id == *model.active_session_id; });
-    if (it != model.sessions.end()) return display_session_title(it->title);
-  }
-  return "New session";
-}
 
 ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   begin_frame_timing(root);
@@ -153,13 +92,16 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
                              .flex_1()
                              .min_w(ui::px(0))
                              .h_full()
-                             .child(render_toolbar(root, window, cx, c))
+                             .child(render_conversation_header(root, window, cx, c))
                              .child(render_transcript_frame(root, window, cx, c))
                              .child(render_rewind_bar(root, cx, c))
                              .child(render_engine_banner(root, c))
                              .child(render_session_banner(root, cx, c))
                              .child(render_notice(root, cx, c))
                              .child(render_composer(root, window, cx, c)));
+
+  if (auto pane = render_side_pane_slot(root, c, cx)) std::move(frame).child(std::move(*pane));
+
   return std::move(frame)
       .children(render_overlays(root, window, cx, c))
       .child(frame_timing_probe(root, {c.background, c.border_subtle, c.muted_text}));

@@ -1,6 +1,7 @@
 #pragma once
 // The whole window in one render: the sidebar, then the main column with the toolbar, the
 // transcript and the notice.
+#include "app/src/views/header/conversation_header.h"
 #include "ui/src/element.h"
 
 #include <string>
@@ -15,11 +16,6 @@ namespace app {
 
 struct AppModel;
 struct Root;
-
-// What the toolbar says about the engine: starting, connected or the start's failure.
-std::string engine_status_text(const AppModel& model);
-// The open session's shown title, or "New session".
-std::string active_session_title(const AppModel& model);
 
 ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx);
 

@@ -3,6 +3,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/views/accessible.h"
+#include "app/src/views/header/root_keys.h"
 #include "ui/src/keymap.h"
 #include "ui/src/ui.h"
 
@@ -50,9 +51,8 @@ ui::AnyElement render_delete_confirm(Root& root, const SessionEntry& session, co
   const std::string yes = has_worktree ? "With worktree" : "Yes";
   auto confirm = [](Root& r, const sidebar::ConfirmDelete&, ui::Window& window,
                     ui::Context<Root>& cx) { confirm_delete(r, window, cx); };
-  auto dismiss = [](Root& r, const sidebar::CancelDelete&, ui::Window&, ui::Context<Root>& cx) {
-    dismiss_step(r, cx);
-  };
+  auto dismiss = [](Root& r, const sidebar::CancelDelete&, ui::Window& window,
+                    ui::Context<Root>& cx) { dismiss_step(r, window, cx); };
   return ui::div()
       .id("delete-confirm-" + id)
       .track_focus(root.sessions.delete_focus)
@@ -100,13 +100,6 @@ void confirm_delete(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   auto id = std::exchange(root.sessions.delete_confirm, std::nullopt);
   if (!id) return;
   run_root_command(root, command::DeleteSession{*id, false}, window, cx);
-}
-
-void dismiss_step(Root& root, ui::Context<Root>& cx) {
-  const bool open = root.sessions.delete_confirm || root.sessions.row_menu;
-  root.sessions.delete_confirm.reset();
-  root.sessions.row_menu.reset();
-  if (open) cx.notify();
 }
 
 }  // namespace app

@@ -26,10 +26,9 @@ struct SessionEntry;
 ui::AnyElement render_delete_confirm(Root& root, const SessionEntry& session,
                                      const ViewColors& colors, ui::Context<Root>& cx);
 
-// The confirmation's keys: Enter deletes the session keeping its worktree; Escape closes the
-// innermost small pop-up (a row menu, the confirmation).
+// The confirmation's Enter, here and in the window: the session is deleted keeping its worktree.
+// (Its Escape is the window's one escape chain, `dismiss_step`.)
 void confirm_delete(Root& root, ui::Window& window, ui::Context<Root>& cx);
-void dismiss_step(Root& root, ui::Context<Root>& cx);
 // Shows the confirmation in the session's row and gives it the keys.
 void ask_delete(Root& root, const std::string& session_id, ui::Window& window);
 

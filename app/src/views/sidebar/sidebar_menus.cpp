@@ -3,6 +3,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/settings/app_settings.h"
+#include "app/src/settings/key_labels.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/sidebar/sidebar.h"
@@ -51,20 +52,22 @@ ui::AnyElement theme_toggle(Root& root, std::string_view current, const ViewColo
                        window, cx);
     };
     const std::string id = "theme-" + std::string(theme_mode_word(mode));
-    buttons.push_back(
-        accessible_control(ui::div()
-                               .id(id)
-                               .flex_1()
-                               .flex()
-                               .justify_center()
-                               .py(ui::px(4))
-                               .rounded(ui::px(6))
-                               .cursor_pointer()
-                               .text_size(c.text_size(12.5f))
-                               .when(theme_mode_word(mode) == current,
-                                     [&](ui::Div d) { return std::move(d).bg(c.sidebar.selected); })
-                               .child(ui::text(std::string(label))),
-                           root, cx, c, {id, std::string(label), 300}, choose));
+    const bool chosen = theme_mode_word(mode) == current;
+    ui::Div button =
+        ui::div()
+            .id(id)
+            .flex_1()
+            .flex()
+            .justify_center()
+            .py(ui::px(4))
+            .rounded(ui::px(6))
+            .text_size(c.text_size(12.5f))
+            .when(chosen, [&](ui::Div d) { return std::move(d).bg(c.sidebar.selected); })
+            .child(ui::text(std::string(label)));
+    // The theme in force is shown chosen; only the others are pressed.
+    buttons.push_back(chosen ? std::move(button)
+                             : accessible_control(std::move(button).cursor_pointer(), root, cx, c,
+                                                  {id, std::string(label), 300}, choose));
   }
   return ui::div().flex_shrink_0().px(ui::px(5)).py(ui::px(4)).child(
       ui::div().id("theme-toggle").flex().gap(ui::px(2)).children(std::move(buttons)));
@@ -79,6 +82,8 @@ ui::AnyElement backdrop(std::string id, bool RootViewState::*open, ui::Context<R
 }  // namespace
 
 ui::Div menu_frame(std::string id, const ViewColors& c) {
+  // The menu hides the backdrop under it from the pointer: a press on a row is the row's, not
+  // the backdrop's (which would close the menu before the row's click).
   return ui::div()
       .id(std::move(id))
       .flex()
@@ -194,22 +199,31 @@ std::vector<ui::AnyElement> render_account_menu(Root& root, const ViewColors& c,
   const bool notifications = settings.notifications;
   const bool keep_awake = settings.keep_awake;
   const float width = root.model.layout.sidebar.value_or(kSidebarWidth) - 2 * 8;
-  ui::Div menu = menu_frame("account-menu", c)
-                     .w(ui::px(width))
-                     .child(accessible_control(
-                         menu_row({"settings-row", Icon::SlidersHorizontal, "Settings"}, c), root,
-                         cx, c, {"settings-row", "Settings", 300}, open_settings))
-                     .child(accessible_control(
-                         menu_row({"notifications-row", std::nullopt, "Notifications"}, c)
-                             .child(switch_pill("notifications-switch", notifications, c)),
-                         root, cx, c, {"notifications-row", "Notifications", 300},
-                         toggle(kNotificationsSetting, notifications)))
-                     .child(accessible_control(
-                         menu_row({"keep-awake-row", std::nullopt, "Keep awake while working"}, c)
-                             .child(switch_pill("keep-awake-switch", keep_awake, c)),
-                         root, cx, c, {"keep-awake-row", "Keep awake while working", 300},
-                         toggle(kKeepAwakeSetting, keep_awake)))
-                     .child(theme_toggle(root, settings.theme, c, cx));
+  ui::Div menu =
+      menu_frame("account-menu", c)
+          .w(ui::px(width))
+          .child(accessible_control(
+              menu_row({"settings-row", Icon::SlidersHorizontal, "Settings"}, c)
+                  .when_some(keystroke_for_command("open_settings"),
+                             [&](ui::Div d, std::string keys) {
+                               return std::move(d).child(ui::div()
+                                                             .id("settings-row-keys")
+                                                             .text_size(c.text_size(12))
+                                                             .text_color(c.faint_text)
+                                                             .child(ui::text(std::move(keys))));
+                             }),
+              root, cx, c, {"settings-row", "Settings", 300}, open_settings))
+          .child(
+              accessible_control(menu_row({"notifications-row", std::nullopt, "Notifications"}, c)
+                                     .child(switch_pill("notifications-switch", notifications, c)),
+                                 root, cx, c, {"notifications-row", "Notifications", 300},
+                                 toggle(kNotificationsSetting, notifications)))
+          .child(accessible_control(
+              menu_row({"keep-awake-row", std::nullopt, "Keep awake while working"}, c)
+                  .child(switch_pill("keep-awake-switch", keep_awake, c)),
+              root, cx, c, {"keep-awake-row", "Keep awake while working", 300},
+              toggle(kKeepAwakeSetting, keep_awake)))
+          .child(theme_toggle(root, settings.theme, c, cx));
   std::vector<ui::AnyElement> out;
   out.push_back(
       ui::deferred(backdrop("account-menu-backdrop", &RootViewState::account_menu_open, cx)));

@@ -25,6 +25,23 @@ void close_search(Root& r, ui::Window& window, ui::Context<Root>& cx) {
   run_root_command(r, command::SetSessionSearch{""}, window, cx);
 }
 
+}  // namespace
+
+void open_session_from_list(Root& r, std::optional<std::string> session_id, ui::Window& window,
+                            ui::Context<Root>& cx) {
+  r.view.session_search.reset();
+  r.view.session_search_events.reset();
+  r.view.session_search_field.reset();
+  (void)dispatch_command(r, command::SetSessionSearch{""}, window, cx);
+  if (session_id)
+    (void)dispatch_command(r, command::OpenSession{std::move(*session_id)}, window, cx);
+  if (window.focused() != r.view.composer.root_focus) r.view.composer.root_focus.focus(window);
+  refresh_state(r);
+  cx.notify();
+}
+
+namespace {
+
 // The field the query is typed into; every edit filters the list, escape closes the search.
 void open_search(Root& r, ui::Window& window, ui::Context<Root>& cx) {
   if (!r.view.session_search) r.view.session_search = r.model.sidebar.search;
@@ -34,6 +51,13 @@ void open_search(Root& r, ui::Window& window, ui::Context<Root>& cx) {
         field, window,
         [](Root& r, const auto&, const TextFieldEvent& e, ui::Window& w, ui::Context<Root>& cx) {
           if (e.kind == TextFieldEvent::Cancelled) return close_search(r, w, cx);
+          if (e.kind == TextFieldEvent::Submitted) {
+            // Enter opens the first session the search lists, and the search closes.
+            const auto& listed = r.model.sidebar.visible_ids;
+            return open_session_from_list(
+                r, listed.empty() ? std::nullopt : std::optional<std::string>(listed.front()), w,
+                cx);
+          }
           if (e.kind == TextFieldEvent::Changed)
             run_root_command(r, command::SetSessionSearch{e.text}, w, cx);
         });

@@ -5,6 +5,9 @@
 #include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
 
+#include <optional>
+#include <string>
+
 namespace app {
 
 // The Search row and, while the search is open, the query below it with its close button.
@@ -14,5 +17,9 @@ json::Value run_command(CommandFrame& f, command::SetSessionSearch& c);
 
 // Opens the search under the Search row with the keyboard in its field.
 void open_session_search(Root& root, ui::Window& window, ui::Context<Root>& cx);
+// Closes the search (its query cleared), opens the given session, and gives the keyboard back
+// to the window.
+void open_session_from_list(Root& root, std::optional<std::string> session_id, ui::Window& window,
+                            ui::Context<Root>& cx);
 
 }  // namespace app

@@ -1,0 +1,114 @@
+#include "app/src/views/header/chapter_list.h"
+
+#include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
+#include "app/src/views/composer/picker_elements.h"
+#include "ui/src/ui.h"
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+constexpr float kChapterRowHeight = 28;
+constexpr float kRowsMaxHeight = 380;
+
+}  // namespace
+
+std::optional<std::size_t> current_chapter(const std::vector<Chapter>& chapters,
+                                           const std::vector<std::string>& row_keys,
+                                           std::size_t top_row) {
+  for (std::size_t k = chapters.size(); k-- > 0;) {
+    const auto row = std::find(row_keys.begin(), row_keys.end(), chapters[k].message_id);
+    if (row != row_keys.end() && static_cast<std::size_t>(row - row_keys.begin()) <= top_row)
+      return k;
+  }
+  return std::nullopt;
+}
+
+ui::AnyElement chapter_row(const Chapter& chapter, std::size_t n, bool current, const ViewColors& c,
+                           ui::Context<Root>& cx) {
+  auto jump = [n](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
+    // A chapter gone since the list was drawn says so: "no chapter {n}".
+    run_root_command(r, command::JumpToChapter{n}, window, cx);
+  };
+  return ui::div()
+      .id("chapter-" + std::to_string(n))
+      .flex()
+      .items_center()
+      .gap(ui::px(8))
+      .h(ui::px(kChapterRowHeight))
+      .flex_none()
+      .px(ui::px(8))
+      .rounded(ui::px(6))
+      .cursor_pointer()
+      .text_size(c.text_size(13))
+      .hover([h = c.hover_overlay](auto s) { return s.bg(h); })
+      .when(current, [&](ui::Div d) { return std::move(d).bg(c.hover_overlay); })
+      .on_click(cx.listener(jump))
+      .child(ui::div()
+                 .w(ui::px(20))
+                 .flex_shrink_0()
+                 .text_size(c.text_size(11.5f))
+                 .text_color(current ? c.accent : c.faint_text)
+                 .child(ui::text(std::to_string(n + 1))))
+      .child(ui::div()
+                 .flex_1()
+                 .flex_basis(ui::px(0))
+                 .min_w(ui::px(0))
+                 .overflow_hidden()
+                 .whitespace_nowrap()
+                 .text_color(current ? c.text : c.muted_text)
+                 .child(ui::text(chapter.title)));
+}
+
+ui::AnyElement render_chapter_list(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
+  const RootViewState& view = root.view;
+  // The top row: where the list's scroll rests, or its end while it follows the newest output.
+  const std::size_t top_row = view.follow_tail
+                                  ? view.transcript_list.keys.size()
+                                  : view.transcript_list.state.logical_scroll_top().item_ix;
+  const auto current = current_chapter(root.model.chapters, view.transcript_list.keys, top_row);
+  std::vector<ui::AnyElement> rows;
+  const float count = static_cast<float>(root.model.chapters.size());
+  for (std::size_t n = 0; n < root.model.chapters.size(); ++n)
+    rows.push_back(chapter_row(root.model.chapters[n], n, current == n, c, cx));
+  auto outside = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
+    r.view.chapter_list_open = false;
+    cx.notify();
+  };
+  ui::Div frame = ui::div()
+                      .id("chapters")
+                      .occlude()
+                      .flex_none()
+                      .w(ui::px(320))
+                      .flex()
+                      .flex_col()
+                      .p(ui::px(6))
+                      .rounded(ui::px(12))
+                      .border_1()
+                      .border_color(c.border)
+                      .bg(c.surface_raised)
+                      .on_mouse_down_out(cx.listener(outside))
+                      .child(ui::div().flex_none().child(pill_label("Chapters", c)))
+                      // The frame is at most 420 high: its rows scroll below the label. A
+                      // scrolling list takes no height of its own, so it is given its rows'.
+                      .child(ui::div()
+                                 .id("chapter-rows")
+                                 .flex_none()
+                                 .flex()
+                                 .flex_col()
+                                 .h(ui::px(std::min(kRowsMaxHeight, kChapterRowHeight * count)))
+                                 .overflow_y_scroll()
+                                 .children(std::move(rows)));
+  // Its top right corner 32 below the top of the 30 px toggle, at the toggle's right edge.
+  return ui::div().absolute().top(ui::px(0)).left(ui::px(0)).child(
+      ui::deferred(ui::anchored()
+                       .anchor(ui::Corner::TopRight)
+                       .offset(ui::Point{ui::px(30), ui::px(32)})
+                       .child(std::move(frame)))
+          .priority(1));
+}
+
+}  // namespace app

@@ -1,0 +1,44 @@
+#include "app/src/views/header/header_commands.h"
+
+#include "app/src/core/root.h"
+#include "ui/src/ui.h"
+
+#include <string>
+
+namespace app {
+
+json::Value run_command(CommandFrame& f, command::ShowSidePane& c) {
+  f.root.model.panes.right = c.pane.empty() ? "none" : c.pane;
+  f.root.dirty = true;
+  f.cx.notify();
+  return ok_result();
+}
+
+json::Value run_command(CommandFrame& f, command::OpenChapters&) {
+  if (f.root.model.chapters.empty()) return error_result("this session has no prompts yet");
+  f.root.view.chapter_list_open = true;
+  f.cx.notify();
+  return ok_result();
+}
+
+void toggle_side_pane(Root& root, std::string_view pane, ui::Window& window,
+                      ui::Context<Root>& cx) {
+  const std::string next = root.model.panes.right == pane ? "none" : std::string(pane);
+  run_root_command(root, command::ShowSidePane{next}, window, cx);
+}
+
+void toggle_rail(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  run_root_command(root, command::SetRailVisible{!root.model.panes.rail}, window, cx);
+}
+
+void on_toggle_chapters(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  if (root.view.chapter_list_open) {
+    root.view.chapter_list_open = false;
+    refresh_state(root);
+    cx.notify();
+    return;
+  }
+  run_root_command(root, command::OpenChapters{}, window, cx);
+}
+
+}  // namespace app

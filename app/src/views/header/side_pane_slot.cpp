@@ -1,0 +1,75 @@
+#include "app/src/views/header/side_pane_slot.h"
+
+#include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
+#include "app/src/settings/saved_records.h"
+#include "app/src/views/controls.h"
+#include "app/src/views/header/pane_resize.h"
+#include "ui/src/ui.h"
+
+#include <fmt/format.h>
+
+namespace app {
+
+namespace {
+
+struct PaneName {
+  std::string_view pane;
+  std::string_view subject;
+};
+
+const PaneName kPaneNames[] = {
+    {"terminal", "The terminal is"},        {"diff", "The changes pane is"},
+    {"browser", "The built-in browser is"}, {"tasks", "The background tasks pane is"},
+    {"plan", "The plan pane is"},           {"file", "The file pane is"},
+};
+
+}  // namespace
+
+std::string side_pane_unavailable_text(std::string_view pane) {
+  for (const PaneName& p : kPaneNames)
+    if (p.pane == pane) return fmt::format("{} not available in this version yet.", p.subject);
+  return fmt::format("The {} pane is not available in this version yet.", pane);
+}
+
+std::optional<ui::AnyElement> render_side_pane_slot(Root& root, const ViewColors& c,
+                                                    ui::Context<Root>& cx) {
+  const std::string& pane = root.model.panes.right;
+  if (pane == "none" || pane.empty()) return std::nullopt;
+  auto close = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
+    run_root_command(r, command::ShowSidePane{"none"}, window, cx);
+  };
+  return ui::div()
+      .id("side-pane")
+      .relative()
+      .flex()
+      .flex_col()
+      .flex_none()
+      .w(ui::px(pane_width(root.model.layout, pane)))
+      .h_full()
+      .border_l_1()
+      .border_color(c.border)
+      .bg(c.background)
+      .child(pane_resize_handle(root, pane, cx))
+      .child(ui::div()
+                 .flex()
+                 .flex_none()
+                 .items_center()
+                 .justify_end()
+                 .h(ui::px(44))
+                 .px(ui::px(8))
+                 .child(with_tooltip(square_button("side-pane-close", 26)
+                                         .hover([h = c.hover_overlay](auto s) { return s.bg(h); })
+                                         .text_color(c.muted_text)
+                                         .child(ui::text("×"))
+                                         .on_click(cx.listener(close)),
+                                     "Close", c)))
+      .child(ui::div()
+                 .id("side-pane-note")
+                 .px(ui::px(16))
+                 .text_size(c.text_size(13))
+                 .text_color(c.muted_text)
+                 .child(ui::text(side_pane_unavailable_text(pane))));
+}
+
+}  // namespace app

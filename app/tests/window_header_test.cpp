@@ -1,0 +1,432 @@
+// The conversation header and the window-wide keys, driven by element id and keystroke on the
+// headless backend: the pane toggles and the side-pane slot, the rail toggle, the chapter list,
+// the one escape chain, the permission-mode and transcript-view cycles, typing from a focused
+// toolbar button, the settings row's key, the pointer ending keyboard navigation, the ticker,
+// and the theme following the desktop's appearance; against the stand-in, F2 and its focus loss,
+// Ctrl+Backspace with Enter, and Enter in the session search. Frames of the header in light and
+// dark.
+#include "app/src/core/root.h"
+#include "app/src/settings/key_labels.h"
+#include "app/src/settings/theme.h"
+#include "app/src/views/header/chapter_list.h"
+#include "app/src/views/header/conversation_header.h"
+#include "app/src/views/header/pane_resize.h"
+#include "app/src/views/header/root_keys.h"
+#include "app/src/views/header/side_pane_slot.h"
+#include "app/src/views/header/window_observers.h"
+#include "app/tests/support/model_window.h"
+#include "app/tests/support/standin_window.h"
+#include "json/src/reader.h"
+#include "quelvarine/tests/support/standin.h"
+#include "ui/src/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using app::TranscriptMessage;
+using quelvarine::blocking::PermissionMode;
+namespace part = quelvarine::transcript;
+using namespace std::chrono_literals;
+
+TEST(ChapterList, CurrentChapterIsTheLastOneAtOrAboveTheTopRow) {
+  const std::vector<app::Chapter> chapters = {{"m0", "one"}, {"m2", "two"}, {"m4", "three"}};
+  const std::vector<std::string> keys = {"m0", "m1", "m2", "m3", "m4", std::string("\0tail", 5)};
+  struct Case {
+    std::size_t top;
+    std::optional<std::size_t> current;
+  };
+  for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{3, 1}, Case{4, 2}, Case{5, 2}})
+    EXPECT_EQ(app::current_chapter(chapters, keys, c.top), c.current) << c.top;
+  EXPECT_EQ(app::current_chapter(chapters, {"m1"}, 0), std::nullopt) << "no chapter has a row";
+  EXPECT_EQ(app::current_chapter({}, keys, 3), std::nullopt);
+}
+
+TEST(SidePaneSlot, SaysItsPaneIsNotAvailableYet) {
+  EXPECT_EQ(app::side_pane_unavailable_text("terminal"),
+            "The terminal is not available in this version yet.");
+  EXPECT_EQ(app::side_pane_unavailable_text("diff"),
+            "The changes pane is not available in this version yet.");
+  EXPECT_EQ(app::side_pane_unavailable_text("tasks"),
+            "The background tasks pane is not available in this version yet.");
+  EXPECT_EQ(app::next_transcript_view("normal"), "thinking");
+  EXPECT_EQ(app::next_transcript_view("verbose"), "normal");
+}
+
+TEST(PaneResize, WidthFollowsThePointerWithinItsLimitsAndWhatTheWindowLeaves) {
+  app::AppModel m;
+  m.layout.sidebar = 284;
+  m.panes.rail = true;
+  m.layout.rail = 320;
+  m.panes.right = "terminal";
+  struct Case {
+    std::string_view pane;
+    float start, moved;
+    std::optional<float> window;
+    float width;
+  };
+  const Case cases[] = {
+      {"terminal", 560, 100, 2000, 660},   {"terminal", 560, 1000, 2000, 1016},
+      {"terminal", 560, -1000, 2000, 320}, {"terminal", 560, 100, 1000, 320},
+      {"terminal", 560, 2000, 0, 1200},    {"terminal", 560, 2000, std::nullopt, 1200},
+      {"rail", 320, 100, 2000, 420},       {"rail", 320, 500, 2000, 480},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(app::pane_drag_width(m, c.pane, c.start, c.moved, c.window), c.width)
+        << c.pane << " " << c.moved << " " << c.window.value_or(-1);
+}
+
+class WindowHeader : public apptest::ModelWindow {
+ protected:
+  void fill(app::AppModel& m) override {
+    if (!with_session_) return;
+    m.sessions = {app::SessionEntry{
+        .id = "ses_1", .title = "Tidy the parser", .directory = project_.string()}};
+    m.active_session_id = "ses_1";
+    for (int n = 0; n < prompts_; ++n) {
+      const std::string k = std::to_string(n);
+      m.transcript.push_back(TranscriptMessage{
+          "msg_u" + k, "user", {part::TextPart{"Prompt " + k}}, {"prt_u" + k}, 1000.0 + n});
+      m.transcript.push_back(TranscriptMessage{
+          "msg_a" + k, "assistant", {part::TextPart{"Answer " + k}}, {"prt_a" + k}, 1500.0 + n});
+    }
+    m.rebuild_chapters();
+  }
+  template <class F>
+  void with_root(F f) {
+    auto root = ui::root_view<app::Root>(w().window());
+    (void)root->update(w().app(), [&](app::Root& r, ui::Context<app::Root>& cx) { f(r, cx); });
+    redraw();
+  }
+  void keys(std::string_view k) {
+    w().keystrokes(k);
+    redraw();
+  }
+  bool click(const std::string& id) {
+    const bool hit = w().click(id);
+    redraw();
+    return hit;
+  }
+  std::string notice() {
+    const auto& n = win_->root().view.notice;
+    return n && *n ? **n : "";
+  }
+  app::Root& root() { return win_->root(); }
+
+  bool with_session_ = true;
+  int prompts_ = 2;
+};
+
+TEST_F(WindowHeader, PaneTogglesShowOnePaneAtATimeAndTheSlotSaysItIsNotBuilt) {
+  EXPECT_EQ(model().panes.right, "none");
+  EXPECT_FALSE(shown("side-pane"));
+  ASSERT_TRUE(click("terminal-toggle"));
+  EXPECT_EQ(model().panes.right, "terminal");
+  EXPECT_TRUE(shown("side-pane-note"));
+  ASSERT_TRUE(click("diff-toggle"));
+  EXPECT_EQ(model().panes.right, "diff") << "another pane's toggle switches to it";
+  ASSERT_TRUE(click("diff-toggle"));
+  EXPECT_EQ(model().panes.right, "none") << "the shown pane's toggle hides the side pane";
+  EXPECT_FALSE(shown("side-pane"));
+  ASSERT_TRUE(click("tasks-toggle"));
+  ASSERT_TRUE(click("side-pane-close"));
+  EXPECT_EQ(model().panes.right, "none");
+
+  struct Key {
+    std::string_view keys, pane;
+  };
+  for (const Key& k :
+       {Key{"ctrl-shift-d", "diff"}, Key{"ctrl-`", "terminal"}, Key{"ctrl-shift-t", "tasks"},
+        Key{"ctrl-shift-b", "browser"}, Key{"ctrl-shift-b", "none"}}) {
+    keys(k.keys);
+    EXPECT_EQ(model().panes.right, k.pane) << k.keys;
+  }
+
+  ASSERT_TRUE(click("terminal-toggle"));
+  const auto edge = w().bounds("resize-terminal");
+  ASSERT_TRUE(edge);
+  const float before = app::pane_width(model().layout, "terminal");
+  w().mouse_down(edge->center());
+  w().drag_to({edge->center().x - ui::px(40), edge->center().y});
+  EXPECT_TRUE(root().view.pane_resize_drag);
+  w().mouse_up({edge->center().x - ui::px(40), edge->center().y});
+  redraw();
+  EXPECT_FALSE(root().view.pane_resize_drag) << "the release ends the drag";
+  EXPECT_NE(app::pane_width(model().layout, "terminal"), before);
+  ASSERT_TRUE(click("terminal-toggle"));
+
+  const bool rail = model().panes.rail;
+  ASSERT_TRUE(click("rail-toggle"));
+  EXPECT_EQ(model().panes.rail, !rail);
+  ASSERT_TRUE(click("rail-toggle"));
+  EXPECT_EQ(model().panes.rail, rail);
+}
+
+TEST_F(WindowHeader, TitleReadsNewSessionWithoutOneAndTheSidebarComesBack) {
+  EXPECT_FALSE(shown("expand-sidebar")) << "the sidebar shows";
+  with_root([](app::Root& r, auto&) { r.view.sidebar_shown = false; });
+  ASSERT_TRUE(click("expand-sidebar"));
+  EXPECT_TRUE(root().view.sidebar_shown);
+  EXPECT_FALSE(shown("expand-sidebar"));
+  EXPECT_EQ(app::active_session_title(model()), "Tidy the parser");
+  EXPECT_FALSE(app::active_session_empty(model()));
+  with_session_ = false;
+  open(ui::headless::Rendering::Recorded, ui::Appearance::Light);
+  EXPECT_EQ(app::active_session_title(model()), "New session");
+  EXPECT_TRUE(app::active_session_empty(model()));
+}
+
+TEST_F(WindowHeader, ChapterListOpensFromItsToggleAndKeyAndJumps) {
+  ASSERT_TRUE(shown("chapters-toggle")) << "two prompts make two chapters";
+  ASSERT_TRUE(click("chapters-toggle"));
+  ASSERT_TRUE(shown("chapters"));
+  EXPECT_TRUE(shown("chapter-0"));
+  ASSERT_TRUE(click("chapter-1"));
+  EXPECT_EQ(model().scroll.message_id, "msg_u1");
+  EXPECT_EQ(notice(), "");
+
+  keys("ctrl-shift-j");
+  EXPECT_FALSE(root().view.chapter_list_open) << "the key closes the open list";
+  keys("ctrl-shift-j");
+  EXPECT_TRUE(root().view.chapter_list_open);
+  keys("escape");
+  EXPECT_FALSE(root().view.chapter_list_open) << "escape closes the list first";
+  keys("ctrl-shift-j");
+  const auto title = w().bounds("session-title");
+  ASSERT_TRUE(title);
+  w().mouse_down(title->center());
+  w().mouse_up(title->center());
+  redraw();
+  EXPECT_FALSE(root().view.chapter_list_open) << "a press outside closes it";
+
+  prompts_ = 1;
+  open(ui::headless::Rendering::Recorded, ui::Appearance::Light);
+  EXPECT_FALSE(shown("chapters-toggle")) << "one chapter shows no toggle";
+  prompts_ = 0;
+  open(ui::headless::Rendering::Recorded, ui::Appearance::Light);
+  keys("ctrl-shift-j");
+  EXPECT_FALSE(root().view.chapter_list_open);
+  EXPECT_EQ(notice(), "this session has no prompts yet");
+}
+
+TEST_F(WindowHeader, EscapeClosesOneThingAtATimeInTheTablesOrder) {
+  with_root([&](app::Root& r, auto&) {
+    r.sessions.delete_confirm = "ses_1";
+    r.sessions.row_menu = "ses_1";
+    r.view.pickers.model_picker.emplace(
+        app::ModelPickerState{app::new_text_field(w().app(), {.id = "model-query"}), {}});
+    r.view.pickers.agent_picker = 0;
+    r.model.panes.right = "terminal";
+  });
+  keys("escape");
+  EXPECT_FALSE(root().sessions.delete_confirm);
+  EXPECT_FALSE(root().sessions.row_menu) << "the confirmation and the row menu go together";
+  EXPECT_TRUE(root().view.pickers.model_picker);
+  keys("escape");
+  EXPECT_FALSE(root().view.pickers.model_picker);
+  EXPECT_TRUE(root().view.pickers.agent_picker);
+  keys("escape");
+  EXPECT_FALSE(root().view.pickers.agent_picker);
+  EXPECT_EQ(model().panes.right, "terminal");
+  keys("escape");
+  EXPECT_EQ(model().panes.right, "none") << "the side pane goes last";
+  const std::string before = model().panes.right;
+  keys("escape");
+  EXPECT_EQ(model().panes.right, before) << "with nothing open escape changes nothing";
+}
+
+TEST_F(WindowHeader, ShiftTabAndCtrlOCycleWithANotice) {
+  with_session_ = false;
+  open(ui::headless::Rendering::Recorded, ui::Appearance::Light);
+  struct Case {
+    PermissionMode from;
+    std::string_view notice;
+    PermissionMode to;
+  };
+  for (const Case& c :
+       {Case{PermissionMode::DontAsk, "Permission mode: Manual", PermissionMode::Default},
+        Case{PermissionMode::BypassPermissions, "Permission mode: Auto", PermissionMode::Auto},
+        Case{PermissionMode::Plan, "Permission mode: Bypass permissions",
+             PermissionMode::BypassPermissions},
+        Case{PermissionMode::Auto, "Permission mode: Manual", PermissionMode::Default}}) {
+    with_root([&](app::Root& r, auto&) { r.model.default_permission_mode = c.from; });
+    keys("shift-tab");
+    EXPECT_EQ(notice(), c.notice);
+    EXPECT_EQ(model().active_permission_mode(), c.to);
+  }
+  for (std::string_view view : {"thinking", "verbose", "normal"}) {
+    keys("ctrl-o");
+    EXPECT_EQ(model().settings.transcript_view, view);
+    EXPECT_EQ(notice(), "Transcript view: " + std::string(view));
+  }
+}
+
+TEST_F(WindowHeader, TypingWhileAToggleHasTheKeyboardComposesAndSpacePressesIt) {
+  auto focus_toggle = [&] {
+    with_root([&](app::Root& r, auto&) {
+      r.view.a11y.handles.at("terminal-toggle").focus(w().window());
+    });
+  };
+  focus_toggle();
+  keys("a");
+  EXPECT_EQ(model().composer.text, "a") << "a letter goes to the composer";
+  focus_toggle();
+  keys("space");
+  EXPECT_EQ(model().panes.right, "terminal") << "space presses the focused toggle";
+  EXPECT_EQ(model().composer.text, "a");
+  focus_toggle();
+  keys("enter");
+  EXPECT_EQ(model().panes.right, "none") << "enter presses it too";
+  with_root([](app::Root& r, auto&) { r.view.pickers.mode_menu_open = true; });
+  root().view.composer.root_focus.focus(w().window());
+  keys("b");
+  EXPECT_EQ(model().composer.text, "a") << "an open menu keeps typed text";
+}
+
+TEST_F(WindowHeader, SettingsRowShowsItsKeyAndThemeChoicesSetTheTheme) {
+  EXPECT_EQ(app::keystroke_for_command("open_settings"), "Ctrl+,");
+  ASSERT_TRUE(click("user-row"));
+  EXPECT_TRUE(shown("settings-row-keys"));
+  ASSERT_TRUE(click("theme-dark"));
+  EXPECT_EQ(model().settings.theme, "dark") << "a press on a menu row is the row's";
+  ASSERT_TRUE(root().view.account_menu_open);
+  EXPECT_TRUE(app::current_theme(w().app()).dark);
+  ASSERT_TRUE(click("theme-system"));
+  EXPECT_FALSE(app::current_theme(w().app()).dark) << "the window is light";
+}
+
+TEST_F(WindowHeader, APointerPressEndsKeyboardNavigation) {
+  *root().view.a11y.focus_ring_visible = true;
+  const auto title = w().bounds("session-title");
+  ASSERT_TRUE(title);
+  w().click(title->center());
+  redraw();
+  EXPECT_FALSE(*root().view.a11y.focus_ring_visible);
+}
+
+TEST_F(WindowHeader, TickerRepaintsOnlyForRunningTasksInTheirPane) {
+  struct Case {
+    std::string pane;
+    app::TaskStatus status;
+    bool repaint;
+  };
+  for (const Case& c : {Case{"tasks", app::TaskStatus::Running, true},
+                        Case{"tasks", app::TaskStatus::Completed, false},
+                        Case{"none", app::TaskStatus::Running, false}}) {
+    with_root([&](app::Root& r, ui::Context<app::Root>& cx) {
+      r.model.panes.right = c.pane;
+      r.model.tasks = {app::TaskEntry{.id = "t", .status = c.status}};
+      EXPECT_EQ(app::tick_every_second(r, cx), c.repaint) << c.pane;
+    });
+  }
+}
+
+TEST_F(WindowHeader, TheThemeFollowsTheDesktopAppearanceAndTheHeaderIsDrawnInBoth) {
+  open(ui::headless::Rendering::Pixels, ui::Appearance::Light);
+  ASSERT_EQ(model().settings.theme, "system");
+  ASSERT_TRUE(click("chapters-toggle"));
+  const auto write = [&](const char* name) {
+    const auto bar = w().bounds("toolbar");
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(w().write_png(std::string(QV_BUILD_DIR) + "/" + name));
+  };
+  write("header-light.png");
+  EXPECT_FALSE(app::current_theme(w().app()).dark);
+  w().platform_window().set_appearance(ui::Appearance::Dark);
+  w().window().refresh_appearance();
+  redraw();
+  EXPECT_EQ(root().view.window_appearance, app::Appearance::Dark);
+  EXPECT_TRUE(app::current_theme(w().app()).dark) << "no other input than the desktop's change";
+  write("header-dark.png");
+  keys("escape");
+  ASSERT_TRUE(click("terminal-toggle"));
+  write("side-pane-dark.png");
+
+  // A theme chosen after the window opened stays when the desktop changes again.
+  ASSERT_TRUE(click("user-row"));
+  ASSERT_TRUE(click("theme-light"));
+  w().platform_window().set_appearance(ui::Appearance::Light);
+  w().window().refresh_appearance();
+  w().platform_window().set_appearance(ui::Appearance::Dark);
+  w().window().refresh_appearance();
+  redraw();
+  EXPECT_FALSE(app::current_theme(w().app()).dark) << "the light theme chosen holds";
+}
+
+class WindowHeaderSessions : public apptest::StandinWindow {
+ protected:
+  ui::headless::TestWindow& w() { return win_->window(); }
+  std::string session(const std::string& title) {
+    const std::string id =
+        qvtest::create_session(engine_->url(), engine_->token(), project_.string());
+    EXPECT_EQ(call("PATCH", "/session/" + id, R"({"title":")" + title + R"("})").status, 200);
+    return id;
+  }
+  std::string engine_title(const std::string& id) {
+    const auto s = json::parse(call("GET", "/session/" + id).body);
+    const json::Value* t = s ? s->find("title") : nullptr;
+    return t && t->is_string() ? t->as_string() : "";
+  }
+  bool listed(const std::string& id) {
+    return std::ranges::any_of(win_->model().sessions,
+                               [&](const app::SessionEntry& s) { return s.id == id; });
+  }
+  void open_and_activate(const std::string& id) {
+    open_window();
+    ASSERT_TRUE(win_->pump_until([&] { return w().bounds("session-" + id).has_value(); }));
+    ASSERT_TRUE(w().click("session-" + id));
+    ASSERT_TRUE(win_->pump_until([&] { return win_->model().active_session_id == id; }));
+  }
+};
+
+TEST_F(WindowHeaderSessions, F2RenamesTheActiveSessionAndLeavingTheFieldSavesIt) {
+  const std::string id = session("Old title");
+  open_and_activate(id);
+  w().keystrokes("f2");
+  win_->draw();
+  ASSERT_TRUE(win_->root().sessions.renaming);
+  w().keystrokes("ctrl-a");
+  w().type_text("New title");
+  win_->draw();
+  const auto composer = w().bounds("composer-field");
+  ASSERT_TRUE(composer);
+  w().click(composer->center());
+  EXPECT_TRUE(win_->pump_until([&] { return engine_title(id) == "New title"; }))
+      << "the focus leaving the field commits it";
+  EXPECT_FALSE(win_->root().sessions.renaming);
+}
+
+TEST_F(WindowHeaderSessions, CtrlBackspaceAsksAndEnterDeletes) {
+  const std::string keep = session("Keep me");
+  const std::string gone = session("Delete me");
+  open_and_activate(gone);
+  // In the composer the key deletes a word; with the keyboard on the window it asks.
+  (void)ui::root_view<app::Root>(w().window())->update(w().app(), [&](app::Root& r, auto&) {
+    r.view.composer.root_focus.focus(w().window());
+  });
+  w().keystrokes("ctrl-backspace");
+  win_->draw();
+  ASSERT_EQ(win_->root().sessions.delete_confirm, gone);
+  w().keystrokes("enter");
+  EXPECT_TRUE(win_->pump_until([&] { return !listed(gone); }));
+  EXPECT_TRUE(listed(keep));
+}
+
+TEST_F(WindowHeaderSessions, EnterInTheSessionSearchOpensTheFirstListed) {
+  const std::string other = session("Other work");
+  const std::string wanted = session("Parser fixes");
+  open_window();
+  ASSERT_TRUE(win_->pump_until([&] { return w().bounds("session-" + wanted).has_value(); }));
+  ASSERT_TRUE(w().click("search"));
+  win_->draw();
+  w().type_text("parser");
+  win_->draw();
+  w().keystrokes("enter");
+  EXPECT_TRUE(win_->pump_until([&] { return win_->model().active_session_id == wanted; }));
+  EXPECT_FALSE(win_->root().view.session_search) << "the search closes";
+  EXPECT_TRUE(listed(other));
+}
+
+}  // namespace

@@ -185,7 +185,7 @@ std::optional<ui::AnyElement> render_history_overlay(Root& root, ui::Window& win
                      .when(history.results.empty(),
                            [&](ui::Div d) { return std::move(d).child(empty_state(history, c)); });
   ui::Div panel =
-      history_keys(overlay_panel(kLook, close_history, c, cx).key_context("History"), cx)
+      history_keys(overlay_panel(root, kLook, close_history, c, cx).key_context("History"), cx)
           .child(search_row(root, c))
           .child(std::move(list));
   return overlay_backdrop(kLook, std::move(panel), close_history, cx);

@@ -1,6 +1,7 @@
 #include "app/src/views/overlays/overlay_frame.h"
 
 #include "app/src/core/root.h"
+#include "app/src/views/accessible.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -16,8 +17,8 @@ auto close_listener(const OverlayClose& close) {
 
 }  // namespace
 
-ui::Div overlay_panel(const OverlayLook& look, const OverlayClose& close, const ViewColors& c,
-                      ui::Context<Root>& cx) {
+ui::Div overlay_panel(Root& root, const OverlayLook& look, const OverlayClose& close,
+                      const ViewColors& c, ui::Context<Root>& cx) {
   auto keep = [](Root&, const auto&, ui::Window&, ui::Context<Root>& cx) { cx.stop_propagation(); };
   ui::Div header =
       ui::div()
@@ -43,19 +44,20 @@ ui::Div overlay_panel(const OverlayLook& look, const OverlayClose& close, const 
                                                            .text_color(c.muted_text)
                                                            .child(ui::text(look.description)));
                            }))
-          .child(ui::div()
-                     .id(look.name + "-close")
-                     .w(ui::px(26))
-                     .h(ui::px(26))
-                     .flex()
-                     .items_center()
-                     .justify_center()
-                     .rounded(ui::px(6))
-                     .cursor_pointer()
-                     .text_color(c.muted_text)
-                     .hover([&](auto s) { return s.bg(c.hover_overlay); })
-                     .on_click(cx.listener(close_listener(close)))
-                     .child(ui::text("×")));
+          .child(accessible_control(ui::div()
+                                        .id(look.name + "-close")
+                                        .w(ui::px(26))
+                                        .h(ui::px(26))
+                                        .flex()
+                                        .items_center()
+                                        .justify_center()
+                                        .rounded(ui::px(6))
+                                        .cursor_pointer()
+                                        .text_color(c.muted_text)
+                                        .hover([&](auto s) { return s.bg(c.hover_overlay); })
+                                        .child(ui::text("×")),
+                                    root, cx, c, {look.name + "-close", "Close", 400},
+                                    close_listener(close)));
   return ui::div()
       .id(look.name)
       .flex()

@@ -35,8 +35,8 @@ struct OverlayLook {
 using OverlayClose = std::function<void(Root&, ui::Window&, ui::Context<Root>&)>;
 
 // The panel (id `name`, to be filled by the caller) with its header already in it.
-ui::Div overlay_panel(const OverlayLook& look, const OverlayClose& close, const ViewColors& c,
-                      ui::Context<Root>& cx);
+ui::Div overlay_panel(Root& root, const OverlayLook& look, const OverlayClose& close,
+                      const ViewColors& c, ui::Context<Root>& cx);
 // The backdrop holding the finished panel.
 ui::AnyElement overlay_backdrop(const OverlayLook& look, ui::Div panel, const OverlayClose& close,
                                 ui::Context<Root>& cx);

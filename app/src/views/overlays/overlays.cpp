@@ -170,7 +170,7 @@ ui::AnyElement render_frame_row(Root& root, const FrameRow& row, ui::Context<Roo
                      .text_color(c.muted_text)
                      .child(ui::text(row.line));
   ui::Div panel =
-      overlay_panel(row.look, close, c, cx)
+      overlay_panel(root, row.look, close, c, cx)
           .key_context(row.context)
           .track_focus(root.view.overlays.slot(row.overlay).focus)
           .when(row.overlay == Shortcuts,

@@ -4,6 +4,7 @@
 #include "app/src/core/root.h"
 #include "app/src/model/text.h"
 #include "app/src/settings/theme.h"
+#include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/palette/key_cap.h"
 #include "app/src/views/palette/palette_commands.h"
@@ -183,22 +184,23 @@ std::optional<ui::AnyElement> render_palette(Root& root, ui::Window& window, ui:
   auto close = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
     run_palette_command(r, command::ClosePalette{}, window, cx);
   };
-  ui::Div header = ui::div()
-                       .flex()
-                       .flex_none()
-                       .items_center()
-                       .gap(ui::px(8))
-                       .h(ui::px(54))
-                       .px(ui::px(24))
-                       .border_b_1()
-                       .border_color(c.border)
-                       .child(ui::div().flex_1().min_w(ui::px(0)).child(view.field->field))
-                       .child(square_button("palette-close", 28)
-                                  .rounded(ui::px(7))
-                                  .cursor_pointer()
-                                  .hover([&](auto s) { return s.bg(c.hover_overlay); })
-                                  .on_click(cx.listener(close))
-                                  .child(icon(Icon::Close, 18, c.text)));
+  ui::Div header =
+      ui::div()
+          .flex()
+          .flex_none()
+          .items_center()
+          .gap(ui::px(8))
+          .h(ui::px(54))
+          .px(ui::px(24))
+          .border_b_1()
+          .border_color(c.border)
+          .child(ui::div().flex_1().min_w(ui::px(0)).child(view.field->field))
+          .child(accessible_control(square_button("palette-close", 28)
+                                        .rounded(ui::px(7))
+                                        .cursor_pointer()
+                                        .hover([&](auto s) { return s.bg(c.hover_overlay); })
+                                        .child(icon(Icon::Close, 18, c.text)),
+                                    root, cx, c, {"palette-close", "Close", 400}, close));
   ui::Div list = ui::div()
                      .id("palette-items")
                      .flex()

@@ -1,9 +1,9 @@
 // The composer's speed in the application's window on the headless backend, with real text and
 // pixels: a keystroke to its painted frame in a composer holding 10 KB, 1 MB or 5 MB of prose and
-// code beside an empty one; Enter to the first streamed delta of the answer painted, against the
-// stand-in engine; and Enter with a long prompt to the frame that shows it sent. Each case times
-// whole frames (built and rasterised, as the desktop backend does each frame); p50/p95 are counters
-// in milliseconds.
+// code, in lines or as one line, beside an empty one; Enter to the first streamed delta of the
+// answer painted, against the stand-in engine; and Enter with a long prompt to the frame that shows
+// it sent. Each case times whole frames (built and rasterised, as the desktop backend does each
+// frame); p50/p95 are counters in milliseconds.
 #include "app/bench/support/bench_standin.h"
 #include "app/bench/support/bench_window.h"
 #include "app/src/core/root.h"
@@ -197,6 +197,7 @@ BENCHMARK(KeystrokeToPaintedFrame)
     ->ArgNames({"bytes", "lines"})
     ->Args({0, 1})
     ->Args({10 * 1024, 1})
+    ->Args({10 * 1024, 0})
     ->Args({1024 * 1024, 1})
     ->Args({1024 * 1024, 0})
     ->Args({5 * 1024 * 1024, 1})

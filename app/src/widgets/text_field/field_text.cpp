@@ -129,21 +129,28 @@ size_t piece_end(std::string_view text, size_t start, size_t line_end) {
 
 }  // namespace
 
+FieldPiece FieldPieceCursor::next() {
+  if (!line_known_) {
+    newline_ = text_.find('\n', start_);
+    line_end_ = newline_ == std::string_view::npos ? text_.size() : newline_;
+    line_known_ = true;
+  }
+  const size_t end = piece_end(text_, start_, line_end_);
+  const FieldPiece piece{start_, end - start_, end < line_end_};
+  if (piece.continues) {
+    start_ = end;
+  } else if (newline_ == std::string_view::npos) {
+    done_ = true;
+  } else {
+    start_ = newline_ + 1;
+    line_known_ = false;
+  }
+  return piece;
+}
+
 std::vector<FieldPiece> field_pieces(std::string_view text) {
   std::vector<FieldPiece> pieces;
-  size_t start = 0;
-  for (;;) {
-    const size_t nl = text.find('\n', start);
-    const size_t line_end = nl == std::string_view::npos ? text.size() : nl;
-    for (;;) {
-      const size_t end = piece_end(text, start, line_end);
-      pieces.push_back({start, end - start, end < line_end});
-      start = end;
-      if (end == line_end) break;
-    }
-    if (nl == std::string_view::npos) break;
-    start = nl + 1;
-  }
+  for (FieldPieceCursor cursor(text, 0); !cursor.done();) pieces.push_back(cursor.next());
   return pieces;
 }
 

@@ -50,6 +50,23 @@ struct FieldPiece {
 inline constexpr size_t kFieldPieceBytes = 2048;
 std::vector<FieldPiece> field_pieces(std::string_view text);
 
+// Cuts those pieces one at a time from the start of any piece: what it cuts from a place depends
+// only on the text from there on.
+class FieldPieceCursor {
+ public:
+  FieldPieceCursor(std::string_view text, size_t start) : text_(text), start_(start) {}
+  bool done() const { return done_; }
+  // Where the next piece starts.
+  size_t start() const { return start_; }
+  FieldPiece next();
+
+ private:
+  std::string_view text_;
+  size_t start_ = 0;
+  size_t line_end_ = 0, newline_ = 0;
+  bool line_known_ = false, done_ = false;
+};
+
 // Line breaks of pasted or typed text as the field keeps them: "\r\n" and "\r" become "\n" in a
 // multi-line field; every "\r" and "\n" becomes a space in a single-line one.
 std::string normalize_line_breaks(std::string_view text, bool multiline);

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/src/widgets/text_field/field_shapes.h"
 #include "app/src/widgets/text_field/field_state.h"
 #include "ui/src/element.h"
 #include "ui/src/entity.h"
@@ -54,6 +55,8 @@ struct TextField : TextFieldState {
 
   std::string element_id;
   ui::FocusHandle focus_handle = ui::FocusHandle::create();
+  // The shaped lines its element keeps from one frame to the next (multi-line).
+  std::shared_ptr<FieldShapeCache> kept_shapes = std::make_shared<FieldShapeCache>();
 
   ui::AnyElement render(ui::Window& window, ui::Context<TextField>& cx);
 

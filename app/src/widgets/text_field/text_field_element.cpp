@@ -7,6 +7,7 @@
 
 #include "app/src/settings/theme.h"
 #include "app/src/widgets/text_field/field_ops.h"
+#include "app/src/widgets/text_field/field_shapes.h"
 #include "ui/src/app.h"
 #include "ui/src/element_input_handler.h"
 #include "ui/src/paint.h"
@@ -41,10 +42,11 @@ TextFieldColors text_field_colors(ui::App& app) {
 // The display text and its style, captured at layout so that measure and prepaint shape the
 // same thing.
 struct TextFieldElement::Shaping {
-  std::string text;
+  std::shared_ptr<const std::string> text;
   ui::TextRun run;
   float line_height = 0;
   ui::TextMeasurer* measurer = nullptr;
+  std::shared_ptr<FieldShapeCache> kept;  // the field's, from one frame to the next
 
   std::shared_ptr<const ui::TextLayout> shape(std::string_view piece,
                                               std::optional<ui::Pixels> wrap) const {
@@ -59,21 +61,13 @@ struct TextFieldElement::Shaping {
   }
 
   // One layout per logical line of the display text, a long line in pieces of its own (see
-  // field_pieces), shaped once per wrap width however often layout asks.
+  // field_pieces). The field keeps them between frames, so an edit shapes only the pieces it
+  // touched and a frame without one shapes nothing.
   const std::vector<FieldLine>& shape_lines(std::optional<ui::Pixels> wrap) {
-    if (shaped && shaped_wrap == wrap) return lines;
-    std::vector<FieldLine> out;
-    for (const FieldPiece& piece : field_pieces(text))
-      out.push_back({shape(std::string_view(text).substr(piece.start, piece.len), wrap), piece.len,
-                     piece.continues});
-    lines = std::move(out);
-    shaped_wrap = wrap;
-    shaped = true;
-    return lines;
+    FieldShapes& shapes = kept->at(run, line_height, wrap);
+    reshape_field_lines(shapes, text, [&](std::string_view piece) { return shape(piece, wrap); });
+    return shapes.lines;
   }
-  bool shaped = false;
-  std::optional<ui::Pixels> shaped_wrap;
-  std::vector<FieldLine> lines;
 
   float height_of(const std::vector<FieldLine>& lines) const {
     float rows = 0;
@@ -87,13 +81,15 @@ ui::layout::NodeId TextFieldElement::request_layout(ui::Window& window, ui::App&
   const ui::TextStyle& style = window.text_style();
   shaping_ = std::make_shared<Shaping>();
   Shaping& sh = *shaping_;
-  sh.text = display_text(field);
-  sh.run = style.run(sh.text.size());
+  sh.text = std::make_shared<const std::string>(display_text(field));
+  sh.run = style.run(sh.text->size());
   sh.run.underline = sh.run.strikethrough = false;
   sh.run.background.reset();
   if (field.text.empty()) sh.run.color = text_field_colors(app).placeholder;
   sh.line_height = window.line_height().f();
   sh.measurer = &app.text_measurer();
+  sh.kept = field.kept_shapes;
+  if (field.multiline) sh.kept->begin_frame();
 
   style_ = ui::LayoutStyle{};
   style_.width = ui::relative(1);
@@ -145,7 +141,7 @@ void TextFieldElement::prepaint(const ui::Bounds& bounds, ui::Window&, ui::App& 
     return;
   }
 
-  prepaint_.line = sh.shape(sh.text, std::nullopt);
+  prepaint_.line = sh.shape(*sh.text, std::nullopt);
   const ui::TextLayout& line = *prepaint_.line;
   auto x_of = [&](size_t o) { return line.point_for_index(display_offset(field, o)).x.f(); };
   float scroll = 0;
@@ -211,7 +207,8 @@ void TextFieldElement::paint(const ui::Bounds& bounds, ui::Window& window, ui::A
     FieldLayout& cache = f.layout;
     cache.last_bounds = bounds;
     if (multiline) {
-      cache.line_layouts = f.text.empty() ? std::vector<FieldLine>{} : prepaint_.lines;
+      // Nothing reads this frame's lines after its paint.
+      cache.line_layouts = f.text.empty() ? std::vector<FieldLine>{} : std::move(prepaint_.lines);
       cache.line_height = lh;
       cache.scroll_x = 0;
     } else {

@@ -1,0 +1,126 @@
+#include "app/src/widgets/text_field/field_shapes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "app/src/widgets/text_field/field_text.h"
+
+namespace app {
+
+namespace {
+
+// Long texts are compared a block at a time, at the speed of memory, then byte by byte.
+constexpr size_t kCompareBlock = 4096;
+
+size_t common_prefix(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  size_t i = 0;
+  while (i + kCompareBlock <= n && std::memcmp(a.data() + i, b.data() + i, kCompareBlock) == 0)
+    i += kCompareBlock;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+// The common end of a and b, at most `limit` bytes long.
+size_t common_suffix(std::string_view a, std::string_view b, size_t limit) {
+  size_t i = 0;
+  while (i + kCompareBlock <= limit &&
+         std::memcmp(a.data() + a.size() - i - kCompareBlock,
+                     b.data() + b.size() - i - kCompareBlock, kCompareBlock) == 0)
+    i += kCompareBlock;
+  while (i < limit && a[a.size() - 1 - i] == b[b.size() - 1 - i]) ++i;
+  return i;
+}
+
+size_t next_start(size_t start, const FieldLine& line) {
+  return start + line.len + (line.continues ? 0 : 1);
+}
+
+}  // namespace
+
+void reshape_field_lines(FieldShapes& shapes, std::shared_ptr<const std::string> text,
+                         const ShapePiece& shape) {
+  if (shapes.text == text) return;
+  std::vector<FieldLine>& lines = shapes.lines;
+  if (!shapes.text) lines.clear();
+  const std::string_view was = shapes.text ? std::string_view(*shapes.text) : std::string_view{};
+  const std::string_view now = *text;
+  const size_t prefix = common_prefix(was, now);
+  if (shapes.text && prefix == was.size() && prefix == now.size()) {
+    shapes.text = std::move(text);
+    return;
+  }
+  const size_t suffix = common_suffix(was, now, std::min(was.size(), now.size()) - prefix);
+  // From here to the end the new text is the old one's end.
+  const size_t tail = now.size() - suffix;
+  auto in_old = [&](size_t at) { return at + was.size() - now.size(); };
+
+  // The old pieces whose cut read only the unchanged start stay as they are (a piece's cut looks
+  // at most kFieldPieceBytes ahead); the last old piece never does, so `start` is a piece's start
+  // in both texts.
+  size_t keep = 0, start = 0;
+  while (keep < lines.size() && start + kFieldPieceBytes < prefix)
+    start = next_start(start, lines[keep++]);
+
+  // The new pieces are cut from there, the old ones walked beside them: a piece of unchanged text
+  // at the same place keeps its layout, and once a new piece starts in the unchanged end where an
+  // old one started, every piece from there on is the old one.
+  size_t old_index = keep, old_start = start;
+  auto old_piece_at = [&](size_t at) -> const FieldLine* {
+    while (old_index < lines.size() && old_start < at)
+      old_start = next_start(old_start, lines[old_index++]);
+    return old_index < lines.size() && old_start == at ? &lines[old_index] : nullptr;
+  };
+  std::vector<FieldLine> fresh;
+  FieldPieceCursor cursor(now, start);
+  bool rejoined = false;
+  while (!cursor.done()) {
+    if (cursor.start() >= tail && old_piece_at(in_old(cursor.start()))) {
+      rejoined = true;
+      break;
+    }
+    const FieldPiece piece = cursor.next();
+    const FieldLine* old = nullptr;
+    if (piece.start + piece.len <= prefix)
+      old = old_piece_at(piece.start);
+    else if (piece.start >= tail)
+      old = old_piece_at(in_old(piece.start));
+    std::shared_ptr<const ui::TextLayout> layout;
+    if (old && old->len == piece.len) layout = old->layout;
+    if (!layout) layout = shape(now.substr(piece.start, piece.len));
+    fresh.push_back({std::move(layout), piece.len, piece.continues});
+  }
+  const auto first = lines.begin() + std::ptrdiff_t(keep);
+  const auto last = rejoined ? lines.begin() + std::ptrdiff_t(old_index) : lines.end();
+  const auto at = lines.erase(first, last);
+  lines.insert(at, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+  shapes.text = std::move(text);
+}
+
+void FieldShapeCache::begin_frame() {
+  ++frame_;
+  std::erase_if(entries_, [&](const Entry& e) { return e.used + 1 < frame_; });
+}
+
+FieldShapes& FieldShapeCache::at(const ui::TextRun& run, float line_height,
+                                 std::optional<ui::Pixels> wrap) {
+  ui::TextRun key = run;
+  key.length = 0;
+  for (Entry& e : entries_) {
+    if (e.run == key && e.line_height == line_height && e.wrap == wrap) {
+      e.used = frame_;
+      return e.shapes;
+    }
+  }
+  if (entries_.size() < kEntries) {
+    entries_.push_back({key, line_height, wrap, {}, frame_});
+    return entries_.back().shapes;
+  }
+  Entry& oldest = *std::min_element(entries_.begin(), entries_.end(),
+                                    [](const Entry& a, const Entry& b) { return a.used < b.used; });
+  oldest = Entry{key, line_height, wrap, {}, frame_};
+  return oldest.shapes;
+}
+
+}  // namespace app

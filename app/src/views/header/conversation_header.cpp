@@ -80,11 +80,12 @@ void show_sidebar(Root& r, ui::Window&, ui::Context<Root>& cx) {
 
 ui::AnyElement chapters_toggle(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
   const bool open = root.view.chapter_list_open;
-  ui::Div holder = ui::div().relative().child(accessible(
-      with_tooltip(toolbar_button("chapters-toggle", Icon::ListOrdered, open, c), "Chapters", c),
-      root, {"chapters-toggle", "Chapters", 400}, on_toggle_chapters, c, cx));
-  if (open) std::move(holder).child(render_chapter_list(root, c, cx));
-  return holder;
+  return ui::div()
+      .relative()
+      .child(accessible(with_tooltip(toolbar_button("chapters-toggle", Icon::ListOrdered, open, c),
+                                     "Chapters", c),
+                        root, {"chapters-toggle", "Chapters", 400}, on_toggle_chapters, c, cx))
+      .when(open, [&](ui::Div d) { return std::move(d).child(render_chapter_list(root, c, cx)); });
 }
 
 }  // namespace
@@ -114,43 +115,56 @@ bool active_session_empty(const AppModel& model) {
 ui::AnyElement render_conversation_header(Root& root, ui::Window& window, ui::Context<Root>& cx,
                                           const ViewColors& c) {
   const bool empty = active_session_empty(root.model);
-  ui::Div left =
-      ui::div().flex().flex_1().flex_basis(ui::px(0)).min_w(ui::px(0)).items_center().gap(
-          ui::rems(0.5f));
-  if (!root.view.sidebar_shown)
-    std::move(left).child(accessible(square_button("expand-sidebar", 26)
-                                         .hover([h = c.hover_overlay](auto s) { return s.bg(h); })
-                                         .child(icon(Icon::PanelLeft, 15, c.muted_text)),
-                                     root, {"expand-sidebar", "Show sidebar", 400}, show_sidebar, c,
-                                     cx));
   const std::string title = active_session_title(root.model);
-  std::move(left).child(accessible_region(ui::div()
-                                              .id("session-title")
-                                              .min_w(ui::px(0))
-                                              .px(ui::px(8))
-                                              .overflow_hidden()
-                                              .whitespace_nowrap()
-                                              .text_size(c.text_size(14))
-                                              .text_color(empty ? c.muted_text : c.text)
-                                              .child(ui::text(title)),
-                                          root, {"session-title", title, 400, "heading"}));
+  ui::Div left =
+      ui::div()
+          .flex()
+          .flex_1()
+          .flex_basis(ui::px(0))
+          .min_w(ui::px(0))
+          .items_center()
+          .gap(ui::rems(0.5f))
+          .when(!root.view.sidebar_shown,
+                [&](ui::Div d) {
+                  return std::move(d).child(accessible(
+                      square_button("expand-sidebar", 26)
+                          .hover([h = c.hover_overlay](auto s) { return s.bg(h); })
+                          .child(icon(Icon::PanelLeft, 15, c.muted_text)),
+                      root, {"expand-sidebar", "Show sidebar", 400}, show_sidebar, c, cx));
+                })
+          .child(accessible_region(ui::div()
+                                       .id("session-title")
+                                       .min_w(ui::px(0))
+                                       .px(ui::px(8))
+                                       .overflow_hidden()
+                                       .whitespace_nowrap()
+                                       .text_size(c.text_size(14))
+                                       .text_color(empty ? c.muted_text : c.text)
+                                       .child(ui::text(title)),
+                                   root, {"session-title", title, 400, "heading"}));
 
-  ui::Div right = ui::div().flex().flex_none().items_center().gap(ui::px(4));
-  if (auto badge = render_needs_you_badge(root, window, cx))
-    std::move(right).child(std::move(*badge));
-  if (root.model.server.status != ServerStatus::Ready) {
-    const bool failed = root.model.server.status == ServerStatus::Error;
-    std::move(right).child(ui::div()
-                               .id("engine-status")
-                               .max_w(ui::px(320))
-                               .overflow_hidden()
-                               .whitespace_nowrap()
-                               .mr(ui::px(4))
-                               .text_size(c.text_size(11.5f))
-                               .text_color(failed ? c.danger : c.muted_text)
-                               .child(ui::text(engine_status_text(root.model))));
-  }
-  if (root.model.chapters.size() > 1) std::move(right).child(chapters_toggle(root, c, cx));
+  const bool failed = root.model.server.status == ServerStatus::Error;
+  ui::Div right =
+      ui::div()
+          .flex()
+          .flex_none()
+          .items_center()
+          .gap(ui::px(4))
+          .when_some(render_needs_you_badge(root, window, cx), add_child)
+          .when(root.model.server.status != ServerStatus::Ready,
+                [&](ui::Div d) {
+                  return std::move(d).child(ui::div()
+                                                .id("engine-status")
+                                                .max_w(ui::px(320))
+                                                .overflow_hidden()
+                                                .whitespace_nowrap()
+                                                .mr(ui::px(4))
+                                                .text_size(c.text_size(11.5f))
+                                                .text_color(failed ? c.danger : c.muted_text)
+                                                .child(ui::text(engine_status_text(root.model))));
+                })
+          .when(root.model.chapters.size() > 1,
+                [&](ui::Div d) { return std::move(d).child(chapters_toggle(root, c, cx)); });
   for (const HeaderToggle& t : kToggles)
     std::move(right).child(accessible(
         with_tooltip(toolbar_button(t.id, t.icon, t.active(root), c), std::string(t.tooltip), c),

@@ -288,7 +288,7 @@ TEST_F(WindowPalette, FramesOfThePaletteWithAFilterAndOfTheShortcuts) {
   for (auto [appearance, suffix] :
        {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {
     win_.reset();
-    if (!id_.empty()) ASSERT_EQ(call("DELETE", "/session/" + id_).status, 200);
+    if (!id_.empty()) { ASSERT_EQ(call("DELETE", "/session/" + id_).status, 200); }
     open(ui::headless::Rendering::Pixels, appearance);
     w().move_to(ui::Point{ui::px(5), ui::px(5)});
     w().keystrokes("ctrl-k");

@@ -5,6 +5,9 @@
 // while a scripted answer streams in (all messages loaded), the stream's recorded events decoded
 // and applied to a model holding the session beside decode alone, and the peak resident memory.
 // The summary at the end gives each long session's figures as ratios of the empty session's.
+// The peak resident memory is the process's: for one case's own, run that case alone, e.g.
+//   bench_app_transcript_scale_bench --benchmark_filter='/5000_messages/'
+// and for the select figure beside the empty session, '^Select/'.
 #include "app/bench/support/bench_standin.h"
 #include "app/bench/support/long_session.h"
 #include "app/src/core/engine_events.h"

@@ -151,9 +151,9 @@ TEST_F(StoreFaults, TheFirstReadOpensAFramesWorthAndTellsWhatTheLoadLeavesOut) {
     ASSERT_TRUE(run_until_engine_answer(nullptr, &seen)) << files;
     ASSERT_EQ(seen.size(), 2u) << files;
     ASSERT_TRUE(seen[0].from_store && seen[0].messages) << files;
-    const auto& first = seen[0].messages->as_array();
+    const auto& first = seen[0].messages->messages;
     ASSERT_EQ(first.size(), app::kStoreFirstFrameMessages) << files;
-    EXPECT_EQ(first.back().pointer("/info/id")->as_string(), fmt::format("m{:03}", files - 1));
+    EXPECT_EQ(first.back().id, fmt::format("m{:03}", files - 1));
     // Only what the load of 200 leaves out counts as earlier messages.
     EXPECT_EQ(seen[0].has_earlier, files > 200) << files;
   }

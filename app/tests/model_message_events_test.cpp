@@ -2,8 +2,10 @@
 // banner of a failed turn.
 #include "app/src/model/app_model.h"
 #include "app/src/model/build_model.h"
+#include "app/src/model/usage_totals.h"
 #include "json/src/reader.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -149,6 +151,37 @@ TEST(MessageUpdated, OneRecordPerMessageWhereItWasFirstReported) {
   EXPECT_DOUBLE_EQ(model.usage.session_cost, 1.25);
   EXPECT_FALSE(model.on_message_updated(
       parse(R"({"type":"message.updated","properties":{"info":{"role":"user"}}})")));
+}
+
+// The usage kept across reports is the usage read from every record, to the bit: costs whose sum
+// depends on its order, the context from a settled record or a new one, and records changed
+// before, within and after the settled ones.
+TEST(MessageUpdated, UsageKeptAcrossReportsEqualsAReadOfEveryRecord) {
+  app::AppModel model = app::build_model({});
+  model.active_session_id = "s";
+  const auto report = [&](int n, std::string_view role, double cost, int input) {
+    const std::string id = fmt::format("m{:03}", n);
+    model.on_message_updated(parse(fmt::format(
+        R"({{"type":"message.updated","properties":{{"info":{{"id":"{}","sessionID":"s","role":"{}","providerID":"p","modelID":"x","cost":{},"tokens":{{"input":{}}}}}}}}})",
+        id, role, cost, input)));
+    EXPECT_EQ(model.usage, app::usage_of(&model.message_infos.at("s"), model.provider_list))
+        << "after the report of " << id;
+  };
+  const double costs[] = {1e16, 0.1, -1e16, 0.3, 1.0 / 3, 2.5e-17};
+  for (int n = 0; n < 80; ++n)
+    report(n, n % 2 ? "assistant" : "user", costs[n % 6], n == 7 ? 1234 : 0);
+  report(3, "assistant", 7.0, 0);      // settled, changed in place
+  report(5, "assistant", 0.7, 99);     // settled, now counting tokens
+  report(77, "assistant", 1e16, 0);    // among the newest
+  report(90, "assistant", 0.1, 4321);  // a new one
+  report(5, "user", 0, 0);             // settled, no longer an answer
+  // A list read anew from the engine's answer: fewer records than the totals were made from.
+  model.apply_transcript(parse(
+      R"([{"info":{"id":"m001","sessionID":"s","role":"assistant","cost":0.5,"tokens":{"input":5}},"parts":[]}])"));
+  EXPECT_EQ(model.usage, app::usage_of(&model.message_infos.at("s"), model.provider_list));
+  EXPECT_EQ(model.usage.context_tokens, 5u);
+  report(2, "assistant", 0.25, 0);
+  EXPECT_DOUBLE_EQ(model.usage.session_cost, 0.75);
 }
 
 }  // namespace

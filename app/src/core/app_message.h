@@ -8,6 +8,7 @@
 #include "app/src/core/root_command.h"
 #include "app/src/model/model_records.h"
 #include "app/src/model/neighbour_records.h"
+#include "app/src/model/read_messages.h"
 #include "json/src/value.h"
 #include "quelvarine/src/blocking/blocking_client.h"
 #include "quelvarine/src/blocking/records/installed_plugin.h"
@@ -86,7 +87,7 @@ struct Transcript {
 };
 struct TranscriptLoaded {
   std::string session_id;
-  std::optional<json::Value> messages;
+  std::optional<ReadMessages> messages;
   bool from_store = false;
   bool has_earlier = false;
 };

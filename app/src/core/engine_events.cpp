@@ -67,7 +67,7 @@ void handle_engine_event(Root& root, const json::Value& event) {
 }
 
 bool apply_loaded_transcript(Root& root, const std::string& session_id,
-                             const std::optional<json::Value>& messages, bool final_answer) {
+                             std::optional<ReadMessages>& messages, bool final_answer) {
   AppModel& model = root.model;
   const bool active = model.active_session_id == session_id;
   if (!final_answer) {
@@ -75,11 +75,11 @@ bool apply_loaded_transcript(Root& root, const std::string& session_id,
     // meanwhile, an earlier load) is as new as the disk or newer, and the view never steps back.
     if (root.store_load != session_id || !active || !messages || !model.transcript.empty())
       return false;
-    model.apply_transcript(*messages);
+    model.apply_transcript(std::move(*messages));
     return true;
   }
   if (root.store_load == session_id) root.store_load.reset();
-  if (active && messages) model.apply_transcript(*messages);
+  if (active && messages) model.apply_transcript(std::move(*messages));
   const auto finished = root.transcript_load.finish_transcript_load(session_id);
   if (!finished.matched) return active && messages;
   auto held = std::move(root.held_events);

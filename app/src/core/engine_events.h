@@ -1,5 +1,6 @@
 #pragma once
 // Engine events and loaded transcripts applied to the root.
+#include "app/src/model/read_messages.h"
 #include "json/src/value.h"
 
 #include <optional>
@@ -14,8 +15,8 @@ struct Root;
 void apply_model_event_handlers(AppModel& model, const json::Value& event);
 void handle_engine_event(Root& root, const json::Value& event);
 // A transcript load's answer; `final_answer` is the engine's (the store's, when it comes, comes
-// first). Whether it became the shown transcript.
+// first), moved into the model when shown. Whether it became the shown transcript.
 bool apply_loaded_transcript(Root& root, const std::string& session_id,
-                             const std::optional<json::Value>& messages, bool final_answer);
+                             std::optional<ReadMessages>& messages, bool final_answer);
 
 }  // namespace app

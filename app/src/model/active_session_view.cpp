@@ -1,30 +1,20 @@
 // The visible fields that mirror the active session's entries of the per-session stores.
 #include "app/src/model/app_model.h"
 #include "app/src/model/display.h"
+#include "app/src/model/usage_totals.h"
 #include "quelvarine/src/blocking/records/provider_entry.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace app {
 
 namespace {
-
-constexpr std::uint64_t kFallbackContextLimit = 200000;
 
 template <class Map>
 const typename Map::mapped_type* entry_of(const Map& map, const std::optional<std::string>& id) {
   if (!id) return nullptr;
   const auto it = map.find(*id);
   return it == map.end() ? nullptr : &it->second;
-}
-
-std::uint64_t rounded_tokens(const blocking::Tokens& t) {
-  const double sum = std::max(t.input + t.output + t.reasoning + t.cache.read + t.cache.write, 0.0);
-  const double rounded = std::round(sum);
-  if (!(rounded < 1.8446744073709552e19)) return std::numeric_limits<std::uint64_t>::max();
-  return static_cast<std::uint64_t>(rounded);
 }
 
 // Whether `id` is `ancestor` or one of its descendants along the sessions' parents.
@@ -39,33 +29,6 @@ bool is_session_within(const std::vector<SessionEntry>& sessions, const std::str
     current = *entry->parent_id;
   }
   return false;
-}
-
-UsageFigures usage_of(const std::vector<blocking::MessageInfo>* infos,
-                      const std::optional<blocking::ProviderList>& providers) {
-  UsageFigures usage{0, kFallbackContextLimit, 0};
-  if (!infos || infos->empty()) return usage;
-  const blocking::MessageInfo* chosen = nullptr;
-  std::uint64_t tokens = 0;
-  for (auto it = infos->rbegin(); it != infos->rend(); ++it) {
-    if (it->role != "assistant") continue;
-    if (!chosen) chosen = &*it;
-    if (const std::uint64_t t = rounded_tokens(it->tokens); t != 0) {
-      chosen = &*it;
-      tokens = t;
-      break;
-    }
-  }
-  if (chosen && providers)
-    if (auto limit = blocking::model_context_limit(providers->providers, chosen->provider_id,
-                                                   chosen->model_id))
-      usage.context_limit = *limit;
-  usage.context_tokens = tokens;
-  double cost = -0.0;
-  for (const auto& m : *infos)
-    if (m.role == "assistant") cost += m.cost;
-  usage.session_cost = cost;
-  return usage;
 }
 
 }  // namespace
@@ -103,7 +66,8 @@ bool AppModel::rebuild_active_session_view() {
     const auto* mode = entry_of(permission_modes, active);
     settings.permission_mode = mode ? *mode : blocking::PermissionMode::Default;
   }
-  usage = usage_of(entry_of(message_infos, active), provider_list);
+  usage = usage_of(entry_of(message_infos, active), provider_list,
+                   active ? &usage_totals[*active] : nullptr);
   refresh_banner();
   settings.model = effective_session_model();
   return rebuild_tasks();

@@ -4,7 +4,9 @@
 // The first 46 fields are the state snapshot's keys, in its order; the rest are hidden.
 #include "app/src/model/model_records.h"
 #include "app/src/model/neighbour_records.h"
+#include "app/src/model/read_messages.h"
 #include "app/src/model/transcript.h"
+#include "app/src/model/usage_totals.h"
 #include "json/src/value.h"
 #include "quelvarine/src/blocking/records/agent.h"
 #include "quelvarine/src/blocking/records/message_info.h"
@@ -132,6 +134,8 @@ struct AppModel {
   IdSet notified_idle;
   std::uint64_t reverted_messages = 0;
   std::uint64_t reverted_steps = 0;
+  // What each session's settled message records add up to, for `usage`.
+  SessionMap<UsageTotals> usage_totals;
 
   // ---- projects (model_projects.cpp) ----
   bool add_project(std::string_view path);
@@ -199,7 +203,7 @@ struct AppModel {
   void forget_session(const std::string& id);
 
   // ---- whole transcripts (transcript_loading.cpp) ----
-  void apply_transcript(const json::Value& messages);
+  void apply_transcript(ReadMessages read);
   void apply_revert(const std::string& session_id, std::optional<blocking::SessionRevert> revert);
   void rebuild_chapters();
   std::expected<std::string, std::string> jump_to_chapter(std::uint64_t n);

@@ -130,10 +130,12 @@ bool AppModel::on_message_updated(const json::Value& event) {
   const auto same = std::find_if(list.rbegin(), list.rend(), [&](const blocking::MessageInfo& m) {
     return m.id == record->id;
   });
-  if (same != list.rend())
+  if (same != list.rend()) {
+    usage_totals[record->session_id].forget_from(static_cast<std::size_t>(list.rend() - same) - 1);
     *same = std::move(*record);
-  else
+  } else {
     list.push_back(std::move(*record));
+  }
   const UsageFigures before = usage;
   rebuild_active_session_view();
   return !(before == usage);

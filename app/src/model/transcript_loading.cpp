@@ -59,13 +59,14 @@ void keep_decoded_pictures(std::vector<TranscriptMessage>& fresh,
 
 }  // namespace
 
-void AppModel::apply_transcript(const json::Value& messages) {
-  if (!messages.is_array()) return;
+void AppModel::apply_transcript(ReadMessages read) {
+  if (!read.answered) return;
   if (active_session_id) {
-    message_infos.insert_or_assign(*active_session_id, parse_message_infos(messages));
+    message_infos.insert_or_assign(*active_session_id, std::move(read.infos));
+    usage_totals.erase(*active_session_id);
     rebuild_active_session_view();
   }
-  auto fresh = append_transcript_messages(messages);
+  auto fresh = std::move(read.messages);
   keep_decoded_pictures(fresh, transcript);
   transcript = std::move(fresh);
   reverted_messages = 0;

@@ -28,12 +28,13 @@ void restore_composer_draft(AppModel& model, ComposerDraft draft) {
 }
 
 void apply_split_transcript(AppModel& model, const std::string& session_id,
-                            const json::Value& messages) {
+                            const ReadMessages& messages) {
   if (model.split.session_id != session_id) return;
   std::vector<TranscriptMessage> list;
-  if (messages.is_array()) {
-    model.message_infos.insert_or_assign(session_id, parse_message_infos(messages));
-    list = append_transcript_messages(messages);
+  if (messages.answered) {
+    model.message_infos.insert_or_assign(session_id, messages.infos);
+    model.usage_totals.erase(session_id);
+    list = messages.messages;
   }
   if (auto revert = model.revert_points.find(session_id); revert != model.revert_points.end()) {
     cut_at_revert(list, revert->second);

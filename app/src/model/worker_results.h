@@ -18,9 +18,10 @@ struct ComposerDraft {
 // attached replaces that one.
 void restore_composer_draft(AppModel& model, ComposerDraft draft);
 
-// `messages` is the stored transcript as a JSON array, or another value when the load failed.
+// `messages` is the stored transcript, read from a JSON array (or from another value when the
+// load failed).
 void apply_split_transcript(AppModel& model, const std::string& session_id,
-                            const json::Value& messages);
+                            const ReadMessages& messages);
 
 void apply_session_diff(AppModel& model, const std::string& session_id,
                         std::vector<DiffFileEntry> files);

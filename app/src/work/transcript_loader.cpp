@@ -46,25 +46,26 @@ void start_transcript_loader(const quelvarine::BlockingClient& client,
   if (store)
     std::thread([race, store = std::move(store), id = session_id, limit, sender] {
       post_stored_transcript(store, id, limit, [&](api::StoredMessages stored) {
-        json::Array list(std::make_move_iterator(stored.messages.begin()),
-                         std::make_move_iterator(stored.messages.end()));
+        ReadMessages read(json::Value(json::Array(std::make_move_iterator(stored.messages.begin()),
+                                                  std::make_move_iterator(stored.messages.end()))));
         // Earlier messages are those the whole load leaves out, not the ones only this first
         // read does: the engine's answer brings those.
         const bool earlier = limit ? stored.files > *limit : false;
         const std::lock_guard lock(race->mutex);
         if (race->engine_answered) return;
-        send_app_message(
-            sender, message::TranscriptLoaded{id, json::Value(std::move(list)), true, earlier});
+        send_app_message(sender, message::TranscriptLoaded{id, std::move(read), true, earlier});
       });
     }).detach();
   std::thread([race, client, id = std::move(session_id), limit, sender = std::move(sender)] {
     auto messages = read_session_messages(client, id, limit);
     const bool earlier = messages && engine_answer_has_earlier(*messages, limit);
+    // Read here, so that the UI thread only moves the records into place.
+    std::optional<ReadMessages> read;
+    if (messages) read.emplace(*messages);
+    messages.reset();
     const std::lock_guard lock(race->mutex);
     race->engine_answered = true;
-    send_app_message(sender, message::TranscriptLoaded{
-                                 id, messages ? std::optional(std::move(*messages)) : std::nullopt,
-                                 false, earlier});
+    send_app_message(sender, message::TranscriptLoaded{id, std::move(read), false, earlier});
   }).detach();
 }
 

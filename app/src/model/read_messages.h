@@ -1,0 +1,24 @@
+#pragma once
+// A session's messages as an answer gave them, read into the model's records: the transcript's
+// messages and the message records. A loader reads them on its own thread, so that applying an
+// answer on the UI thread only moves them into place.
+#include "app/src/model/transcript.h"
+#include "json/src/value.h"
+#include "quelvarine/src/blocking/records/message_info.h"
+
+#include <vector>
+
+namespace app {
+
+struct ReadMessages {
+  ReadMessages() = default;
+  // Reads an array of engine messages ({info, parts}); any other value is no answer. Not
+  // explicit: wherever an answer is handed on as JSON it is read there, as it always was.
+  ReadMessages(const json::Value& messages);  // NOLINT(google-explicit-constructor)
+
+  bool answered = false;  // whether the answer was an array of messages
+  std::vector<TranscriptMessage> messages;
+  std::vector<quelvarine::blocking::MessageInfo> infos;
+};
+
+}  // namespace app

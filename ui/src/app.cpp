@@ -187,7 +187,10 @@ Task App::repeat(Duration first, std::function<std::optional<Duration>(App&)> st
 
 void App::run_until_parked() {
   if (pending_updates_ == 0) closed_windows_.clear();
-  for (int round = 0; round < 64; ++round) {
+  // A frame's listeners can ask for another frame, so a few rounds settle what they started. A
+  // stream of events from other threads would never settle: past these rounds what keeps
+  // arriving waits for the next turn, and the window takes its input in between.
+  for (int round = 0; round < 4; ++round) {
     bool ran = executor_->run_ready();
     bool drew = false;
     for (size_t i = 0; i < windows_.size(); ++i) {

@@ -142,4 +142,30 @@ TEST(Executor, AStoppedReceiverDropsLaterSends) {
   EXPECT_FALSE(tx.send(4));
 }
 
+TEST(Executor, EventsThatKeepArrivingLeaveTheLoopAfterAFewFrames) {
+  // An answer streaming in sends more events while each frame draws; the loop must hand back to
+  // the window's input within a few frames rather than settle only once the stream ends.
+  headless::TestApp t;
+  auto [tx, rx] = channel<int>();
+  int renders = 0;
+  struct View {
+    int* renders;
+    Sender<int>* tx;
+    AnyElement render(Window&, Context<View>&) {
+      ++*renders;
+      tx->send(*renders);
+      return div();
+    }
+  };
+  auto win = t.open_window<View>([&](Window&, Context<View>&) { return View{&renders, &tx}; });
+  Task loop = t.app().receive(std::move(rx), [&](int, App& app) {
+    win.handle().update(app, [](Window& w, App&) { w.refresh(); });
+    return true;
+  });
+  renders = 0;
+  t.run_until_parked();
+  EXPECT_GE(renders, 1);
+  EXPECT_LE(renders, 4);
+}
+
 }  // namespace

@@ -141,6 +141,29 @@ TEST_F(WindowMessageRow, APersonsLongMessageIsDrawnCutSaysSoAndIsCopiedWhole) {
   EXPECT_EQ(model().clipboard.text, text);
 }
 
+// A long message wraps into many rows: its text is as tall as it is drawn, inside its bubble.
+TEST_F(WindowMessageRow, APersonsLongWrappedMessageIsDrawnInsideItsBubble) {
+  for (const std::size_t bytes : {std::size_t(8 * 1024), std::size_t(60 * 1024)}) {
+    std::string text;
+    while (text.size() < bytes) text += "the upload test fails now and then on the build machines ";
+    model().transcript.push_back(TranscriptMessage{
+        "msg_long", "user", {part::TextPart{text}}, {"prt_long"}, app::now_unix_millis()});
+    redraw();
+    const auto shown_text = w().bounds("user-msg_long-0");
+    const auto row = w().bounds("message-msg_long");
+    ASSERT_TRUE(shown_text && row) << bytes;
+    float drawn_bottom = 0;
+    for (const ui::headless::PaintOp& op : w().painted())
+      if (op.kind == ui::headless::PaintOp::Text && op.bounds.origin == shown_text->origin)
+        drawn_bottom = op.bounds.bottom().f();
+    ASSERT_GT(drawn_bottom, 0) << bytes;
+    EXPECT_LE(drawn_bottom, shown_text->bottom().f() + 0.5f)
+        << bytes << " bytes: drawn past its box";
+    EXPECT_LE(shown_text->bottom().f(), row->bottom().f()) << bytes;
+    model().transcript.pop_back();
+  }
+}
+
 TEST_F(WindowMessageRow, EarlierButtonsShowOnlyWhileThePointerIsOverTheirMessage) {
   open(ui::headless::Rendering::Pixels, ui::Appearance::Light);
   w().move_to(ui::Point{ui::px(1000), ui::px(5)});

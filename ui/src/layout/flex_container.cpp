@@ -226,8 +226,11 @@ void LayoutEngine::determine_flex_base_sizes(FlexContainer& box) {
       const float known_cross = box.known_cross(it);
       const float main_room =
           box.scroll[main] ? kInf : box.inner_available[main] - box.main_margins(it);
-      const float cross_room =
+      float cross_room =
           definite(known_cross) ? known_cross : box.inner_available[cross] - box.cross_margins(it);
+      // An item no wider than its limit is measured at that width: text wrapped wider would
+      // come out shorter than the item that shows it.
+      if (definite(it.max[cross])) cross_room = std::min(cross_room, it.max[cross]);
       base = layout_item(box, it.id, {NAN, known_cross}, {main_room, cross_room}, false).main;
     }
     Item& sized = box.item(i);

@@ -5,8 +5,10 @@
 // and the theme following the desktop's appearance; against the stand-in, F2 and its focus loss,
 // Ctrl+Backspace with Enter, and Enter in the session search. Frames of the header in light and
 // dark.
+#include "app/src/core/actions.h"
 #include "app/src/core/root.h"
 #include "app/src/settings/key_labels.h"
+#include "app/src/settings/keymap.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/header/chapter_list.h"
 #include "app/src/views/header/conversation_header.h"
@@ -118,6 +120,25 @@ class WindowHeader : public apptest::ModelWindow {
   bool with_session_ = true;
   int prompts_ = 2;
 };
+
+TEST_F(WindowHeader, EveryKeyBoundWithTheKeyboardOnTheWindowHasItsListener) {
+  // A binding whose action no listener takes would swallow its key and do nothing.
+  w().window().focus(root().view.composer.root_focus);
+  redraw();
+  const std::vector<ui::KeyContext> stack = {ui::KeyContext::parse("Root")};
+  std::size_t checked = 0;
+  for (const auto& batch : app::default_key_binding_batches())
+    for (const ui::KeyBinding& b : batch) {
+      if (!b.action || b.is_no_action()) continue;
+      if (b.context && !b.context->eval(stack.data(), stack.size())) continue;
+      ++checked;
+      EXPECT_TRUE(w().window().action_available(b.action->type_id()))
+          << b.action->name() << " (" << (b.context ? b.context->to_string() : "everywhere") << ")";
+    }
+  EXPECT_GT(checked, 20u) << "the window-wide bindings were read";
+  EXPECT_FALSE(w().window().action_available(app::palette::PaletteUp{}.type_id()))
+      << "the palette's keys have no listener while it is closed";
+}
 
 TEST_F(WindowHeader, PaneTogglesShowOnePaneAtATimeAndTheSlotSaysItIsNotBuilt) {
   EXPECT_EQ(model().panes.right, "none");

@@ -149,6 +149,11 @@ Subscription App::on_global_action(ActionTypeId type, std::function<void(const A
   });
 }
 
+bool App::has_global_action(ActionTypeId type) const {
+  return std::any_of(global_actions_.begin(), global_actions_.end(),
+                     [&](const auto& entry) { return entry.first == type; });
+}
+
 bool App::dispatch_global_action(const Action& action) {
   auto list = global_actions_;
   for (auto it = list.rbegin(); it != list.rend(); ++it) {

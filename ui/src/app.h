@@ -134,6 +134,7 @@ class App {
   // Actions dispatched with no window focus path reach these.
   Subscription on_global_action(ActionTypeId type, std::function<void(const Action&, App&)> fn);
   bool dispatch_global_action(const Action& action);
+  bool has_global_action(ActionTypeId type) const;
 
   // ---- executor ----
   Executor& executor() { return *executor_; }

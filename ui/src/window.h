@@ -103,6 +103,8 @@ class Window {
   void dispatch_key_up(const Keystroke& keystroke);
   // Along the focus path; unhandled ones go to the application's global action listeners.
   bool dispatch_action(const Action& action);
+  // Whether a listener on the focus path of the last frame, or the application's, takes `type`.
+  bool action_available(ActionTypeId type) const;
   void dispatch_mouse(const MouseEvent& event);
   void dispatch_modifiers(Modifiers modifiers) { modifiers_ = modifiers; }
   // Platform text input (committed text) into the focused element's input handler.

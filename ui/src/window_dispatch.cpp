@@ -60,6 +60,13 @@ bool Window::dispatch_action(const Action& action) {
   return dispatch_action_on_path(action, focus_path()) || app_.dispatch_global_action(action);
 }
 
+bool Window::action_available(ActionTypeId type) const {
+  for (int n : focus_path())
+    for (const auto& e : frame_.nodes[size_t(n)].actions)
+      if (e.type == type) return true;
+  return app_.has_global_action(type);
+}
+
 bool Window::dispatch_keystroke(const Keystroke& keystroke, bool is_held) {
   DispatchScope scope(*this);
   modifiers_ = keystroke.modifiers;

@@ -92,7 +92,7 @@ ui::Div sidebar_menu_frame(std::string id, const ViewColors& c) {
       .bg(c.background);
 }
 
-ui::Div sidebar_item_row(std::string id, ui::AnyElement row_icon, std::string label,
+ui::Div sidebar_item_row(std::string id, std::optional<ui::AnyElement> row_icon, std::string label,
                          const ViewColors& c) {
   return ui::div()
       .id(std::move(id))
@@ -109,7 +109,7 @@ ui::Div sidebar_item_row(std::string id, ui::AnyElement row_icon, std::string la
       .text_color(c.sidebar.text)
       .cursor_pointer()
       .hover([h = c.sidebar.hover](auto s) { return s.bg(h); })
-      .child(std::move(row_icon))
+      .when_some(std::move(row_icon), add_child)
       .child(ui::div()
                  .flex_grow()
                  .flex_shrink()

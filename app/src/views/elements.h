@@ -7,6 +7,7 @@
 #include "icons/src/embedded_assets.h"
 #include "ui/src/div.h"
 
+#include <optional>
 #include <string>
 
 namespace app {
@@ -30,8 +31,8 @@ ui::Div toolbar_pill(std::string id, bool selected, const ViewColors& colors);
 ui::AnyElement popover_heading(std::string text, const ViewColors& colors);
 // The frame of a sidebar menu or card: padding 5, corner 10, a border of the sidebar's.
 ui::Div sidebar_menu_frame(std::string id, const ViewColors& colors);
-// A 30 high sidebar row: the icon, then the label, cut with "…" when too long for the row.
-ui::Div sidebar_item_row(std::string id, ui::AnyElement row_icon, std::string label,
+// A 30 high sidebar row: the icon, if any, then the label, cut with "…" when too long for the row.
+ui::Div sidebar_item_row(std::string id, std::optional<ui::AnyElement> row_icon, std::string label,
                          const ViewColors& colors);
 // A small text button: 11 px muted text that takes the text colour and the hover overlay under
 // the pointer.

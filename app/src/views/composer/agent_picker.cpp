@@ -86,7 +86,7 @@ ui::AnyElement agent_popover(Root& root, const Theme& theme, const ViewColors& c
                           .on_action<agent_picker::AgentConfirm>(cx.listener(confirm))
                           .on_action<agent_picker::AgentDismiss>(cx.listener(dismiss))
                           .on_mouse_down_out(cx.listener(outside))
-                          .child(pill_label("Agent · this session", c))
+                          .child(popover_heading("Agent · this session", c))
                           .child(ui::div()
                                      .id("agent-picker-list")
                                      .flex()
@@ -134,7 +134,7 @@ std::optional<ui::AnyElement> render_agent_pill(Root& root, ui::Window& window,
       .flex()
       .items_center()
       .child(accessible_control(
-          menu_row("agent-pill", open, c)
+          toolbar_pill("agent-pill", open, c)
               .when(planning && !open,
                     [&](ui::Div d) {
                       return std::move(d).bg(theme.colors.accent_soft).text_color(c.accent);

@@ -110,7 +110,7 @@ ui::AnyElement mode_menu(Root& root, const Theme& theme, const ViewColors& c,
                           .track_focus(root.view.pickers.mode_menu_focus)
                           .on_mouse_down_out(cx.listener(outside))
                           .on_key_down(cx.listener(digit))
-                          .child(pill_label("Permissions · this session", c))
+                          .child(popover_heading("Permissions · this session", c))
                           .children(std::move(rows)));
 }
 
@@ -137,7 +137,7 @@ ui::AnyElement render_mode_pill(Root& root, ui::Window& window, ui::Context<Root
       .relative()
       .flex()
       .items_center()
-      .child(accessible_control(menu_row("mode-pill", open, c)
+      .child(accessible_control(toolbar_pill("mode-pill", open, c)
                                     .when(mode == b::PermissionMode::BypassPermissions,
                                           [&](ui::Div d) {
                                             return std::move(d).text_color(c.danger).hover(

@@ -66,7 +66,7 @@ ui::AnyElement model_popover(Root& root, const Theme& theme, const ViewColors& c
           .left(ui::px(0))
           .w(ui::px(320))
           .on_mouse_down_out(cx.listener(outside))
-          .child(pill_label("Model · this session", c))
+          .child(popover_heading("Model · this session", c))
           .child(
               ui::div()
                   .flex()
@@ -118,7 +118,7 @@ std::optional<ui::AnyElement> render_model_picker(Root& root, ui::Window& window
       .items_center()
       .min_w(ui::px(0))
       .child(accessible_control(
-          menu_row("model-pill", open, c)
+          toolbar_pill("model-pill", open, c)
               .child(ui::div().min_w(ui::px(0)).overflow_hidden().whitespace_nowrap().child(
                   ui::text(root.model.model_display_name(*model)))),
           root, cx, c, {"model-pill", "Model: " + root.model.model_display_name(*model), 600},

@@ -5,24 +5,6 @@
 
 namespace app {
 
-ui::Div menu_row(std::string id, bool selected, const ViewColors& c) {
-  return ui::div()
-      .id(std::move(id))
-      .flex()
-      .items_center()
-      .gap(ui::px(6))
-      .h(ui::px(28))
-      .px(ui::px(8))
-      .rounded(ui::px(7))
-      .text_size(c.text_size(14))
-      .cursor_pointer()
-      .min_w(ui::px(0))
-      .when(selected, [&](ui::Div d) { return std::move(d).bg(c.sidebar.selected); })
-      .when(!selected, [&](ui::Div d) {
-        return std::move(d).hover([h = c.hover_overlay](auto s) { return s.bg(h); });
-      });
-}
-
 ui::Div popover_frame(std::string id, const Theme& theme) {
   const ThemeColors& t = theme.colors;
   return ui::div()
@@ -41,17 +23,6 @@ ui::Div popover_frame(std::string id, const Theme& theme) {
                               ui::px(0)},
                 ui::BoxShadow{ui::Rgba{0, 0, 0, 0.06f}, ui::Point{ui::px(0), ui::px(2)}, ui::px(8),
                               ui::px(0)}});
-}
-
-ui::AnyElement pill_label(std::string text, const ViewColors& c) {
-  return ui::div()
-      .px(ui::px(8))
-      .pt(ui::px(4))
-      .pb(ui::px(6))
-      .text_size(c.text_size(11.5f))
-      .font_weight(ui::FontWeight::Medium)
-      .text_color(c.faint_text)
-      .child(ui::text(std::move(text)));
 }
 
 ui::Div picker_row(std::string id, bool selected, const ViewColors& c) {

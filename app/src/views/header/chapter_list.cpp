@@ -91,7 +91,7 @@ ui::AnyElement render_chapter_list(Root& root, const ViewColors& c, ui::Context<
                       .border_color(c.border)
                       .bg(c.surface_raised)
                       .on_mouse_down_out(cx.listener(outside))
-                      .child(ui::div().flex_none().child(pill_label("Chapters", c)))
+                      .child(ui::div().flex_none().child(popover_heading("Chapters", c)))
                       // The frame is at most 420 high: its rows scroll below the label. A
                       // scrolling list takes no height of its own, so it is given its rows'.
                       .child(ui::div()

@@ -6,6 +6,7 @@
 #include "app/src/settings/key_labels.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
+#include "app/src/views/elements.h"
 #include "app/src/views/sidebar/sidebar.h"
 #include "ui/src/ui.h"
 
@@ -82,42 +83,15 @@ ui::AnyElement backdrop(std::string id, bool RootViewState::*open, ui::Context<R
 }  // namespace
 
 ui::Div menu_frame(std::string id, const ViewColors& c) {
-  // The menu hides the backdrop under it from the pointer: a press on a row is the row's, not
-  // the backdrop's (which would close the menu before the row's click).
-  return ui::div()
-      .id(std::move(id))
-      .flex()
-      .flex_col()
-      .flex_shrink_0()
-      .p(ui::px(5))
-      .rounded(ui::px(10))
-      .border_1()
-      .border_color(c.sidebar.border)
-      .bg(c.background)
-      // A press on a row must not also reach the backdrop under the menu, which would close the
-      // menu before the row's click lands.
-      .occlude();
+  // A press on a row must not also reach the backdrop under the menu, which would close the
+  // menu before the row's click lands.
+  return sidebar_menu_frame(std::move(id), c).flex_shrink_0().occlude();
 }
 
 ui::Div menu_row(const MenuRow& row, const ViewColors& c) {
-  return ui::div()
-      .id(std::string(row.id))
-      .flex()
-      .items_center()
-      .gap(ui::px(10))
-      .h(ui::px(30))
-      .flex_shrink_0()
-      .px(ui::px(9))
-      .rounded(ui::px(6))
-      .cursor_pointer()
-      .text_size(c.text_size(14))
-      .text_color(c.text)
-      .hover([&](auto s) { return s.bg(c.sidebar.hover); })
-      .when_some(row.icon,
-                 [&](ui::Div d, Icon which) {
-                   return std::move(d).child(icon(which, 16, c.sidebar.text_muted));
-                 })
-      .child(ui::div().flex_1().whitespace_nowrap().child(ui::text(std::string(row.label))));
+  std::optional<ui::AnyElement> row_icon;
+  if (row.icon) row_icon = icon(*row.icon, 16, c.sidebar.text_muted);
+  return sidebar_item_row(std::string(row.id), std::move(row_icon), std::string(row.label), c);
 }
 
 ui::AnyElement menu_backdrop(std::string id, std::function<void(Root&)> close_menu,

@@ -1,5 +1,6 @@
 #include "app/src/views/controls.h"
 
+#include "app/src/views/elements.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -26,17 +27,7 @@ ui::Div square_button(std::string id, float size) {
 }
 
 ui::Div icon_button(std::string id, Icon which, const ViewColors& c) {
-  return ui::div()
-      .id(std::move(id))
-      .w(ui::px(26))
-      .h(ui::px(26))
-      .flex()
-      .items_center()
-      .justify_center()
-      .rounded(ui::px(6))
-      .cursor_pointer()
-      .hover([&](auto s) { return s.bg(c.hover_overlay); })
-      .child(icon(which, 16, c.muted_text));
+  return sized_icon_button(std::move(id), 26, c).child(icon(which, 16, c.muted_text));
 }
 
 ui::Div sidebar_row_base(std::string id) {

@@ -27,6 +27,24 @@ ui::Div fixed_square(std::string id, float size, float radius, ui::Rgba hover) {
       .hover([hover](auto s) { return s.bg(hover); });
 }
 
+// A row that keeps its size in its parent, its content centred across: pills and list rows.
+ui::Div fixed_row(std::string id, float gap, float side_padding, float radius, ui::Rgba text,
+                  float text_size) {
+  return ui::div()
+      .id(std::move(id))
+      .flex()
+      .flex_row()
+      .flex_grow(0)
+      .flex_shrink_0()
+      .items_center()
+      .gap(ui::px(gap))
+      .px(ui::px(side_padding))
+      .rounded(ui::px(radius))
+      .text_size(ui::px(text_size))
+      .text_color(text)
+      .cursor_pointer();
+}
+
 }  // namespace
 
 ui::Div sidebar_icon_button(std::string id, const ViewColors& c) {
@@ -51,20 +69,15 @@ ui::Div sized_icon_button(std::string id, float size, const ViewColors& c) {
 }
 
 ui::Div toolbar_pill(std::string id, bool selected, const ViewColors& c) {
-  return ui::div()
-      .id(std::move(id))
-      .flex()
-      .flex_row()
-      .flex_grow(0)
-      .flex_shrink_0()
-      .items_center()
-      .gap(ui::px(6))
+  return fixed_row(std::move(id), 6, 8, 7, c.text, c.text_size(14).f())
       .h(ui::px(28))
-      .px(ui::px(8))
-      .rounded(ui::px(7))
-      .cursor_pointer()
-      .text_size(c.text_size(14))
-      .text_color(c.text)
+      .when(selected, [&](ui::Div d) { return std::move(d).bg(c.hover_overlay); })
+      .hover([h = c.hover_overlay](auto s) { return s.bg(h); });
+}
+
+ui::Div picker_row(std::string id, bool selected, const ViewColors& c) {
+  return fixed_row(std::move(id), 10, 10, 7, c.text, c.text_size(14.5f).f())
+      .min_h(ui::px(30))
       .when(selected, [&](ui::Div d) { return std::move(d).bg(c.hover_overlay); })
       .hover([h = c.hover_overlay](auto s) { return s.bg(h); });
 }
@@ -94,20 +107,8 @@ ui::Div sidebar_menu_frame(std::string id, const ViewColors& c) {
 
 ui::Div sidebar_item_row(std::string id, std::optional<ui::AnyElement> row_icon, std::string label,
                          const ViewColors& c) {
-  return ui::div()
-      .id(std::move(id))
-      .flex()
-      .flex_row()
-      .flex_grow(0)
-      .flex_shrink_0()
-      .items_center()
-      .gap(ui::px(10))
+  return fixed_row(std::move(id), 10, 9, 6, c.sidebar.text, c.text_size(14).f())
       .h(ui::px(30))
-      .px(ui::px(9))
-      .rounded(ui::px(6))
-      .text_size(c.text_size(14))
-      .text_color(c.sidebar.text)
-      .cursor_pointer()
       .hover([h = c.sidebar.hover](auto s) { return s.bg(h); })
       .when_some(std::move(row_icon), add_child)
       .child(ui::div()

@@ -27,6 +27,9 @@ ui::Div sized_icon_button(std::string id, float size, const ViewColors& colors);
 // 28 high, padding 8 at the sides, corner 7, text 14/15; selected and hovered it takes the hover
 // overlay: the composer's pills.
 ui::Div toolbar_pill(std::string id, bool selected, const ViewColors& colors);
+// At least 30 high, padding 10 at the sides, corner 7, text 14.5/15; selected and hovered it takes
+// the hover overlay: the rows of the pickers' lists.
+ui::Div picker_row(std::string id, bool selected, const ViewColors& colors);
 // The heading line of a popover: 13/15 in the muted text colour.
 ui::AnyElement popover_heading(std::string text, const ViewColors& colors);
 // The frame of a sidebar menu or card: padding 5, corner 10, a border of the sidebar's.

@@ -25,23 +25,4 @@ ui::Div popover_frame(std::string id, const Theme& theme) {
                               ui::px(0)}});
 }
 
-ui::Div picker_row(std::string id, bool selected, const ViewColors& c) {
-  return ui::div()
-      .id(std::move(id))
-      .flex()
-      .flex_row()
-      .flex_grow(0)
-      .flex_shrink_0()
-      .items_center()
-      .gap(ui::px(10))
-      .min_h(ui::px(30))
-      .px(ui::px(10))
-      .rounded(ui::px(7))
-      .text_size(c.text_size(14.5f))
-      .text_color(c.text)
-      .cursor_pointer()
-      .when(selected, [&](ui::Div d) { return std::move(d).bg(c.hover_overlay); })
-      .hover([h = c.hover_overlay](auto s) { return s.bg(h); });
-}
-
 }  // namespace app

@@ -13,6 +13,5 @@ struct Theme;
 
 // A frame floating over the row that holds its pill, its bottom edge 36 px above that row's.
 ui::Div popover_frame(std::string id, const Theme& theme);
-ui::Div picker_row(std::string id, bool selected, const ViewColors& c);
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/views/accessible.h"
+#include "app/src/views/elements.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -44,17 +45,8 @@ ui::Div overlay_panel(Root& root, const OverlayLook& look, const OverlayClose& c
                                                            .text_color(c.muted_text)
                                                            .child(ui::text(look.description)));
                            }))
-          .child(accessible_control(ui::div()
-                                        .id(look.name + "-close")
-                                        .w(ui::px(26))
-                                        .h(ui::px(26))
-                                        .flex()
-                                        .items_center()
-                                        .justify_center()
-                                        .rounded(ui::px(6))
-                                        .cursor_pointer()
+          .child(accessible_control(sized_icon_button(look.name + "-close", 26, c)
                                         .text_color(c.muted_text)
-                                        .hover([&](auto s) { return s.bg(c.hover_overlay); })
                                         .child(ui::text("×")),
                                     root, cx, c, {look.name + "-close", "Close", 400},
                                     close_listener(close)));

@@ -37,7 +37,8 @@ constexpr std::array<std::int8_t, 256> kBase64Digits = [] {
   return t;
 }();
 
-// Standard Base64: whole groups of four, "=" only as the padding of the last group.
+}  // namespace
+
 std::optional<std::string> decode_base64(std::string_view text) {
   if (text.size() % 4 != 0) return std::nullopt;
   std::size_t padding = 0;
@@ -64,8 +65,6 @@ std::optional<std::string> decode_base64(std::string_view text) {
   }
   return out;
 }
-
-}  // namespace
 
 std::optional<ImageFormat> image_format_for_mime(std::string_view mime) {
   for (const auto& [name, format] : kImageMimes)

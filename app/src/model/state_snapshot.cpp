@@ -208,6 +208,11 @@ std::string_view word(TaskStatus s) {
   static constexpr std::string_view k[] = {"running", "completed", "error"};
   return k[static_cast<int>(s)];
 }
+std::string_view word(UpdateState s) {
+  static constexpr std::string_view k[] = {"idle",        "checking", "up_to_date", "available",
+                                           "downloading", "ready",    "installing", "error"};
+  return k[static_cast<int>(s)];
+}
 std::string_view word(Pick::Kind k) { return k == Pick::Kind::Rule ? "rule" : "hit"; }
 std::string_view word(blocking::PermissionMode m) { return blocking::permission_mode_name(m); }
 

@@ -114,7 +114,7 @@ ui::AnyElement file_section(Root& root, std::size_t n, const DiffFileEntry& file
                      .child(ui::text(folder)))
           .child(diff_stat(c, file.additions, file.deletions))
           .on_click(cx.listener(toggle)));
-  if (!collapsed) section = std::move(section).child(render_diff_rows(root, n, file, c, cx));
+  if (!collapsed) std::move(section).child(render_diff_rows(root, n, file, c, cx));
   return section;
 }
 
@@ -146,10 +146,10 @@ ui::AnyElement header(Root& root, const ViewColors& c, ui::Window& window, ui::C
                                .text_size(c.text_size(11.5f))
                                .text_color(c.muted_text)
                                .child(ui::text(plural(files.size(), "file"))));
-  if (!files.empty()) row = std::move(row).child(diff_stat(c, additions, deletions));
-  row = std::move(row).child(ui::div().flex_1());
+  if (!files.empty()) std::move(row).child(diff_stat(c, additions, deletions));
+  std::move(row).child(ui::div().flex_1());
   if (!comments.empty())
-    row = std::move(row).child(with_tooltip(
+    std::move(row).child(with_tooltip(
         ui::div()
             .id("diff-send-review")
             .px(ui::rems(0.5f))
@@ -241,34 +241,33 @@ ui::AnyElement git_box(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
                                                       : reading ? "Reading git status…"
                                                                 : "Not a git repository")));
   if (git)
-    branch_row =
-        std::move(branch_row)
-            .child(ui::div()
-                       .flex_none()
-                       .text_size(c.text_size(11))
-                       .text_color(c.faint_text)
-                       .child(ui::text(git->dirty ? "Uncommitted changes" : "Nothing to commit")));
-  branch_row = std::move(branch_row)
-                   .child(ui::div().flex_1())
-                   .child(ui::div()
-                              .id("git-push")
-                              .flex_none()
-                              .px(ui::rems(0.5f))
-                              .py(ui::px(2))
-                              .rounded(ui::px(6))
-                              .border_1()
-                              .border_color(c.border)
-                              .text_color(c.muted_text)
-                              .text_size(c.text_size(11.5f))
-                              .when(can_push,
-                                    [&](ui::Div d) {
-                                      return std::move(d).cursor_pointer().hover([&](auto s) {
-                                        return std::move(s).bg(c.hover_overlay).text_color(c.text);
-                                      });
-                                    })
-                              .when(!can_push, [](ui::Div d) { return std::move(d).opacity(0.5f); })
-                              .child(ui::text(push_label(root)))
-                              .on_click(cx.listener(push)));
+    std::move(branch_row)
+        .child(ui::div()
+                   .flex_none()
+                   .text_size(c.text_size(11))
+                   .text_color(c.faint_text)
+                   .child(ui::text(git->dirty ? "Uncommitted changes" : "Nothing to commit")));
+  std::move(branch_row)
+      .child(ui::div().flex_1())
+      .child(ui::div()
+                 .id("git-push")
+                 .flex_none()
+                 .px(ui::rems(0.5f))
+                 .py(ui::px(2))
+                 .rounded(ui::px(6))
+                 .border_1()
+                 .border_color(c.border)
+                 .text_color(c.muted_text)
+                 .text_size(c.text_size(11.5f))
+                 .when(can_push,
+                       [&](ui::Div d) {
+                         return std::move(d).cursor_pointer().hover([&](auto s) {
+                           return std::move(s).bg(c.hover_overlay).text_color(c.text);
+                         });
+                       })
+                 .when(!can_push, [](ui::Div d) { return std::move(d).opacity(0.5f); })
+                 .child(ui::text(push_label(root)))
+                 .on_click(cx.listener(push)));
   return ui::div()
       .flex()
       .flex_col()

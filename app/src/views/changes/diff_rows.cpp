@@ -176,7 +176,7 @@ ui::AnyElement render_diff_rows(Root& root, std::size_t file_index, const DiffFi
                                                      ui::Context<Root>& cx) {
         start_review_comment(r, path, line, removed, w, cx);
       };
-      add_cell = std::move(add_cell).child(
+      std::move(add_cell).child(
           ui::div()
               .id(fmt::format("diff-comment-add-{}-{}", file_index, i))
               .absolute()

@@ -4,6 +4,7 @@
 #include "app/src/core/root_command.h"
 #include "app/src/settings/saved_records.h"
 #include "app/src/views/changes/changes_pane.h"
+#include "app/src/views/changes/plan_pane.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/header/pane_resize.h"
 #include "ui/src/ui.h"
@@ -34,6 +35,7 @@ struct BuiltPane {
 
 const BuiltPane kBuiltPanes[] = {
     {"diff", render_diff_pane},
+    {"plan", render_plan_pane},
 };
 
 }  // namespace

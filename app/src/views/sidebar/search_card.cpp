@@ -55,21 +55,21 @@ ui::AnyElement hit_row(std::size_t i, const SessionEntry& entry, const ViewColor
           .when(i == 0, [&](ui::Div d) { return std::move(d).bg(c.sidebar.hover); })
           .on_click(cx.listener(open));
   if (const std::string folder = folder_name(entry.directory); !folder.empty())
-    row = std::move(row).child(ui::div()
-                                   .flex_none()
-                                   .text_size(c.text_size(12.5f))
-                                   .text_color(c.sidebar.text_faint)
-                                   .child(ui::text(folder)));
+    std::move(row).child(ui::div()
+                             .flex_none()
+                             .text_size(c.text_size(12.5f))
+                             .text_color(c.sidebar.text_faint)
+                             .child(ui::text(folder)));
   if (i == 0)
-    row = std::move(row).child(ui::div()
-                                   .flex_none()
-                                   .px(ui::px(5))
-                                   .rounded(ui::px(4))
-                                   .border_1()
-                                   .border_color(c.sidebar.border)
-                                   .text_size(c.text_size(11.5f))
-                                   .text_color(c.sidebar.text_muted)
-                                   .child(ui::text("↵")));
+    std::move(row).child(ui::div()
+                             .flex_none()
+                             .px(ui::px(5))
+                             .rounded(ui::px(4))
+                             .border_1()
+                             .border_color(c.sidebar.border)
+                             .text_size(c.text_size(11.5f))
+                             .text_color(c.sidebar.text_muted)
+                             .child(ui::text("↵")));
   return row;
 }
 

@@ -1,9 +1,12 @@
 // The changes pane against the stand-in engine in a real git repository: the agent's edits show
 // as line diffs, a comment on a line is sent as the review prompt, the working tree is committed
 // and pushed to a local bare repository; frames captured in light and dark.
+#include "app/src/views/changes/changes_actions.h"
 #include "app/src/views/changes/changes_pane.h"
+#include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/support/standin_window.h"
 #include "quelvarine/tests/support/standin.h"
+#include "ui/src/ui.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,34 @@ TEST_F(ChangesWindow, ACommentIsSentAsTheReviewPromptAndTheTreeIsCommittedAndPus
   ASSERT_TRUE(win_->pump_until(
       [&] { return model().git && model().git->ahead == 0 && !win_->root().changes.git_running; }));
   EXPECT_EQ(git_out("--git-dir=../remote.git log -1 --format=%s main"), "Return 0 from main\n");
+}
+
+TEST_F(ChangesWindow, ARefusedCommentKeepsItsEditorAndAnEmptySendSaysSo) {
+  open_edited_session(ui::Appearance::Light);
+  auto& w = win_->window();
+  auto root = ui::root_view<app::Root>(w.window());
+  // A file the agent did not change: the model refuses the comment, and its text stays.
+  (void)root->update(win_->test_app().app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
+    app::start_review_comment(r, "other.cpp", 1, false, w.window(), cx);
+  });
+  w.draw();
+  w.type_text("Keep me");
+  ASSERT_TRUE(w.click("diff-comment-save"));
+  ASSERT_TRUE(win_->root().changes.pending_comment);
+  EXPECT_EQ(
+      app::text_field_text(win_->root().changes.pending_comment->field, win_->test_app().app()),
+      "Keep me");
+  ASSERT_TRUE(win_->root().view.notice);
+  EXPECT_EQ(**win_->root().view.notice, "not a changed file: other.cpp");
+  EXPECT_TRUE(model().diff.comments.empty());
+
+  // Ctrl+Enter in an empty editor closes it and finds nothing to send.
+  ASSERT_TRUE(w.click("diff-comment-add-0-3"));
+  w.keystrokes("ctrl-enter");
+  w.draw();
+  EXPECT_FALSE(win_->root().changes.pending_comment);
+  ASSERT_TRUE(win_->root().view.notice);
+  EXPECT_EQ(**win_->root().view.notice, "no review comments");
 }
 
 TEST_F(ChangesWindow, CapturedFramesInLightAndDark) {

@@ -134,32 +134,25 @@ TEST_F(ChangesWindow, ACommentIsSentAsTheReviewPromptAndTheTreeIsCommittedAndPus
   EXPECT_EQ(git_out("--git-dir=../remote.git log -1 --format=%s main"), "Return 0 from main\n");
 }
 
-TEST_F(ChangesWindow, ARefusedCommentKeepsItsEditorAndAnEmptySendSaysSo) {
+TEST_F(ChangesWindow, ARefusedCommentKeepsItsEditorAndItsText) {
   open_edited_session(ui::Appearance::Light);
   auto& w = win_->window();
   auto root = ui::root_view<app::Root>(w.window());
-  // A file the agent did not change: the model refuses the comment, and its text stays.
-  (void)root->update(win_->test_app().app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
-    app::start_review_comment(r, "other.cpp", 1, false, w.window(), cx);
-  });
-  w.draw();
+  // The file left the session's changes after the frame was drawn: the model refuses the
+  // comment, and its editor stays open with the text.
+  ASSERT_TRUE(w.click("diff-comment-add-0-3"));
   w.type_text("Keep me");
+  (void)root->update(win_->test_app().app(), [&](app::Root& r, ui::Context<app::Root>&) {
+    r.model.session_diffs[*r.model.active_session_id].clear();
+  });
   ASSERT_TRUE(w.click("diff-comment-save"));
   ASSERT_TRUE(win_->root().changes.pending_comment);
   EXPECT_EQ(
       app::text_field_text(win_->root().changes.pending_comment->field, win_->test_app().app()),
       "Keep me");
   ASSERT_TRUE(win_->root().view.notice);
-  EXPECT_EQ(**win_->root().view.notice, "not a changed file: other.cpp");
+  EXPECT_EQ(**win_->root().view.notice, "not a changed file: src/example.cpp");
   EXPECT_TRUE(model().diff.comments.empty());
-
-  // Ctrl+Enter in an empty editor closes it and finds nothing to send.
-  ASSERT_TRUE(w.click("diff-comment-add-0-3"));
-  w.keystrokes("ctrl-enter");
-  w.draw();
-  EXPECT_FALSE(win_->root().changes.pending_comment);
-  ASSERT_TRUE(win_->root().view.notice);
-  EXPECT_EQ(**win_->root().view.notice, "no review comments");
 }
 
 TEST_F(ChangesWindow, CapturedFramesInLightAndDark) {

@@ -214,7 +214,11 @@ TEST_F(ModelEndToEnd, ARetriedTurnShowsItsRetryBannersAndRemovedPartsLeaveTheTra
     return m.notified_idle.contains(id) && !root_->root().transcript_load.session_id;
   }));
   EXPECT_FALSE(root_->model().banner) << "new content cleared the retry banner";
-  EXPECT_TRUE(root_->model().diff_stale.contains(id));
+  // The diff the turn reported marks the changes stale, and the refresh loads them again.
+  EXPECT_TRUE(root_->pump_until([&](const app::AppModel& m) {
+    const auto it = m.session_diffs.find(id);
+    return !m.diff_stale.contains(id) && it != m.session_diffs.end() && !it->second.empty();
+  }));
   // What the engine removed is gone from the transcript, which now matches the engine's.
   const auto shown = root_->model().transcript;
   app::load_active_transcript(root_->root());

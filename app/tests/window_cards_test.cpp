@@ -438,12 +438,12 @@ TEST_F(WindowCards, ControlsOfWhatIsNotBuiltYetSaySoWhenPressed) {
     }
     EXPECT_EQ(notice(), text) << presses.back();
   }
-  // The plan pane's slot opens, saying in one line that the pane is not built yet.
+  // The plan pane opens in the slot.
   win_->draw();
   ASSERT_TRUE(win_->window().click("plan-open-pane"));
   win_->draw();
   EXPECT_EQ(win_->model().panes.right, "plan");
-  EXPECT_TRUE(shown("side-pane-note"));
+  EXPECT_TRUE(shown("plan-pane-body"));
   EXPECT_TRUE(shown("plan-card"));
   // The picker's way to the providers opens their overlay, whose body says it is not built yet.
   ASSERT_TRUE(win_->window().click("model-pill"));

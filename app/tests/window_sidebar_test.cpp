@@ -150,26 +150,31 @@ TEST_F(WindowSidebar, TheSearchFiltersTheListByTitle) {
   });
   w().draw();
   ASSERT_TRUE(w().bounds("session-a") && w().bounds("session-b"));
-  EXPECT_FALSE(w().bounds("sidebar-search-field"));
+  EXPECT_FALSE(w().bounds("search-card"));
   ASSERT_TRUE(w().click("search"));
   w().draw();
-  ASSERT_TRUE(w().bounds("sidebar-search-field"));
+  ASSERT_TRUE(w().bounds("search-card"));
 
   // Typing goes to the search's field, and every edit filters the list.
   w().type_text("  PARSER ");
   w().draw();
   EXPECT_TRUE(w().bounds("session-a"));
   EXPECT_FALSE(w().bounds("session-b"));
+  EXPECT_TRUE(w().bounds("search-hit-a"));
+  EXPECT_FALSE(w().bounds("search-hit-b"));
   EXPECT_EQ(win_->root().view.session_search, "  PARSER ");
   EXPECT_EQ(win_->root().model.sidebar.search, "  PARSER ");
   run(app::command::SetSessionSearch{"notes"});
   w().draw();
   EXPECT_FALSE(w().bounds("session-a"));
   EXPECT_TRUE(w().bounds("session-b"));
-
-  ASSERT_TRUE(w().click("sidebar-search-close"));
+  run(app::command::SetSessionSearch{"nothing like it"});
   w().draw();
-  EXPECT_FALSE(w().bounds("sidebar-search-field"));
+  EXPECT_TRUE(w().bounds("search-no-match"));
+
+  ASSERT_TRUE(w().click("search-close"));
+  w().draw();
+  EXPECT_FALSE(w().bounds("search-card"));
   EXPECT_TRUE(w().bounds("session-b"));
   EXPECT_EQ(win_->root().model.sidebar.search, "");
 
@@ -180,8 +185,17 @@ TEST_F(WindowSidebar, TheSearchFiltersTheListByTitle) {
   EXPECT_FALSE(w().bounds("session-b"));
   w().keystrokes("escape");
   w().draw();
-  EXPECT_FALSE(w().bounds("sidebar-search-field"));
+  EXPECT_FALSE(w().bounds("search-card"));
   EXPECT_TRUE(w().bounds("session-b"));
+
+  // Enter opens the first hit and closes the card.
+  ASSERT_TRUE(w().click("search"));
+  w().type_text("notes");
+  w().keystrokes("enter");
+  w().draw();
+  EXPECT_FALSE(w().bounds("search-card"));
+  EXPECT_EQ(win_->root().model.active_session_id, "b");
+  EXPECT_EQ(win_->root().model.sidebar.search, "");
 }
 
 TEST_F(WindowSidebar, AFolderHeadersButtonShowsUnderThePointerAndDoesNotCollapse) {

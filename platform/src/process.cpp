@@ -156,6 +156,7 @@ std::expected<ChildProcess, IoError> spawn_process(const ChildCommand& command) 
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   // Descriptors another thread opened without close-on-exec must not leak into the child.
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  if (command.cwd) posix_spawn_file_actions_addchdir_np(&actions, command.cwd->c_str());
 
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
@@ -165,7 +166,12 @@ std::expected<ChildProcess, IoError> spawn_process(const ChildCommand& command) 
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  if (command.own_group) {
+    posix_spawnattr_setpgroup(&attr, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&attr, flags);
 
   pid_t pid = -1;
   const int rc =
@@ -176,7 +182,10 @@ std::expected<ChildProcess, IoError> spawn_process(const ChildCommand& command) 
   return ChildProcess(pid, std::move(out_read), std::move(err_read));
 }
 
-std::expected<CompletedProcess, IoError> run_process(const ChildCommand& command) {
+std::expected<CompletedProcess, IoError> run_process(
+    const ChildCommand& command, std::optional<std::chrono::milliseconds> limit) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + limit.value_or(std::chrono::milliseconds(0));
   ChildCommand captured = command;
   captured.out = Stdio::Pipe;
   captured.err = Stdio::Pipe;
@@ -189,10 +198,25 @@ std::expected<CompletedProcess, IoError> run_process(const ChildCommand& command
   int open = 2;
   char buffer[8192];
   while (open > 0) {
-    if (::poll(fds, 2, -1) < 0) {
+    int wait_ms = -1;
+    if (limit) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        // The group first: a grandchild holding the pipes open would keep the reads waiting.
+        if (command.own_group) ::kill(-child.pid(), SIGKILL);
+        child.kill();
+        result.timed_out = true;
+        break;
+      }
+      wait_ms = static_cast<int>(left.count());
+    }
+    const int ready = ::poll(fds, 2, wait_ms);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       break;
     }
+    if (ready == 0) continue;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
@@ -204,6 +228,16 @@ std::expected<CompletedProcess, IoError> run_process(const ChildCommand& command
       }
     }
   }
+  if (limit && !result.timed_out) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (!child.wait_for(std::max(left, std::chrono::milliseconds(0)))) {
+      if (command.own_group) ::kill(-child.pid(), SIGKILL);
+      child.kill();
+      result.timed_out = true;
+    }
+  }
+  if (result.timed_out && command.own_group) ::kill(-child.pid(), SIGKILL);
   result.status = TRY(child.wait());
   return result;
 }

@@ -25,6 +25,9 @@ struct ChildCommand {
   Stdio out = Stdio::Pipe;
   Stdio err = Stdio::Pipe;
   // Standard input is always the null device.
+  std::optional<std::filesystem::path> cwd = std::nullopt;  // none: ours
+  // The child leads a process group of its own, so that ending it ends what it started.
+  bool own_group = false;
 };
 
 struct ExitStatus {
@@ -79,9 +82,12 @@ struct CompletedProcess {
   ExitStatus status;
   std::string out;
   std::string err;
+  bool timed_out = false;
 };
 
-// Starts a child with both outputs captured, drains them and waits for it to end.
-std::expected<CompletedProcess, IoError> run_process(const ChildCommand& command);
+// Starts a child with both outputs captured, drains them and waits for it to end. Past `limit`
+// the child (with its group, when it leads one) is killed and the result says it timed out.
+std::expected<CompletedProcess, IoError> run_process(
+    const ChildCommand& command, std::optional<std::chrono::milliseconds> limit = std::nullopt);
 
 }  // namespace platform

@@ -16,6 +16,7 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <regex>
 
@@ -41,6 +42,7 @@ struct Markers {
   bool retry = false;
   bool remove = false;
   bool diff = false;
+  bool apply = false;
   bool tools = false;
   std::optional<std::string> read_path;
 };
@@ -67,6 +69,7 @@ Markers find_markers(const std::string& text) {
   markers.retry = lower.find("retry") != std::string::npos;
   markers.remove = lower.find("remove") != std::string::npos;
   markers.diff = lower.find("diff") != std::string::npos;
+  markers.apply = lower.find("diff:apply") != std::string::npos;
   markers.tools = lower.find("tools") != std::string::npos;
   if (std::regex_search(text, match, std::regex("read:([^\\s]+)"))) {
     markers.read_path = match[1].str();
@@ -267,8 +270,29 @@ class Script {
     change["additions"] = 1;
     change["deletions"] = 1;
     Json diff = Json::array({std::move(change)});
+    if (markers_.apply) { apply_edits(diff); }
     context_.store.put_diff(request_.session_id, diff);
     publish_list("session.diff", "diff", std::move(diff));
+  }
+
+  // The one turn that really changes the folder: a second file is written beside the first,
+  // and both are written with their new texts (only these two fixed names, inside the folder).
+  void apply_edits(Json& diff) {
+    Json notes = Json::object();
+    notes["file"] = "NOTES.md";
+    notes["before"] = "";
+    notes["after"] = "# Notes\n\n- looked at the folder\n- returned 0\n";
+    notes["additions"] = 0;
+    notes["deletions"] = 0;
+    diff.push_back(std::move(notes));
+    const std::filesystem::path folder(request_.directory);
+    if (folder.empty()) { return; }
+    for (const auto& change : diff) {
+      const std::filesystem::path path = folder / change["file"].get<std::string>();
+      std::error_code error;
+      std::filesystem::create_directories(path.parent_path(), error);
+      std::ofstream(path, std::ios::binary) << change["after"].get<std::string>();
+    }
   }
 
   // --- the person's message ----------------------------------------------------------------

@@ -31,6 +31,8 @@ class BenchWindow {
     auto entity = ui::root_view<app::Root>(window_.window());
     return const_cast<app::Root&>(entity->read(test_app_.app()));
   }
+  ui::headless::TestWindow& window() { return window_; }
+  ui::App& app() { return test_app_.app(); }
   // Draws one frame again; its time in milliseconds.
   double frame() {
     const auto start = std::chrono::steady_clock::now();

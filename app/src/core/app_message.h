@@ -6,6 +6,7 @@
 #include "app/src/core/kind_holder.h"
 #include "app/src/core/reply_slot.h"
 #include "app/src/core/root_command.h"
+#include "app/src/model/git_records.h"
 #include "app/src/model/model_records.h"
 #include "app/src/model/neighbour_records.h"
 #include "app/src/model/read_messages.h"
@@ -255,10 +256,10 @@ struct Attached {
   std::string session_id;
   Result<json::Value> attachments;
 };
+// A session's changed files, or why the engine could not say.
 struct Diff {
   std::string session_id;
-  bool failed = false;
-  Result<json::Value> files;
+  std::expected<std::vector<DiffFileEntry>, std::string> files;
 };
 // What one history search on the engine found; Superseded when a newer search started first.
 struct HistorySuperseded {};
@@ -286,8 +287,13 @@ struct BrowserLoaded {
   std::uint64_t tab = 0;
   Result<std::string> page;
 };
+// One git request's outcome: for the folder and numbered request it was made for.
 struct Git {
-  json::Value outcome;
+  std::string folder;
+  GitAction action;
+  std::uint64_t request = 0;
+  GitOutcome outcome;
+  std::optional<ReplySlot> reply;
 };
 struct DictationStarted {
   std::uint64_t generation = 0;
@@ -308,6 +314,11 @@ struct Web {
 struct FileMedia {
   std::string path;
   json::Value media;
+};
+// The engine took a review prompt: the comments it was made of leave the session's list.
+struct ReviewSent {
+  std::string session_id;
+  std::vector<ReviewComment> comments;
 };
 // A prompt the engine refused: the composer gets its text and files back.
 struct PromptFailed {
@@ -398,7 +409,9 @@ struct PendingLoaded {};
   X(EventStreamFailed) \
   X(EventStreamGap) \
   X(PendingLoaded) \
-  X(PromptFailed)
+  X(PromptFailed) \
+\
+  X(ReviewSent)
 // clang-format on
 
 // The kinds, numbered as the rows list them; None is a message that holds no kind (made by the

@@ -1,6 +1,7 @@
 #pragma once
 // Every area's command handlers, so that the dispatcher sees them all. One line per area.
 #include "app/src/core/a11y_commands.h"
+#include "app/src/core/changes_commands.h"
 #include "app/src/core/composer_commands.h"
 #include "app/src/core/core_commands.h"
 #include "app/src/core/fork_rewind_commands.h"
@@ -17,3 +18,5 @@
 #include "app/src/views/header/display_settings.h"
 #include "app/src/views/header/header_commands.h"
 #include "app/src/views/palette/palette_commands.h"
+
+#include "app/src/views/folder/open_folder.h"

@@ -2,6 +2,7 @@
 // event handlers in their fixed order.
 #include "app/src/core/engine_events.h"
 
+#include "app/src/core/changes_commands.h"
 #include "app/src/core/root.h"
 #include "app/src/core/session_messages.h"
 #include "app/src/core/session_requests.h"
@@ -64,6 +65,8 @@ void handle_engine_event(Root& root, const json::Value& event) {
   if (auto note = model.decide_event_notification(event, now_for_notification()))
     start_notification_shower(std::move(*note));
   apply_model_event_handlers(model, event);
+
+  git_status_after_idle(root, event);
 }
 
 bool apply_loaded_transcript(Root& root, const std::string& session_id,

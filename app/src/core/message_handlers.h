@@ -1,6 +1,7 @@
 #pragma once
 // Every module's AppMessage handlers, so that the dispatcher sees them all. One line per module.
 #include "app/src/core/catalogue_messages.h"
+#include "app/src/core/changes_commands.h"
 #include "app/src/core/core_messages.h"
 #include "app/src/core/engine_catalogue_messages.h"
 #include "app/src/core/engine_outage.h"
@@ -9,3 +10,5 @@
 #include "app/src/core/turn_messages.h"
 #include "app/src/views/cards/request_messages.h"
 #include "app/src/views/overlays/history_commands.h"
+
+#include "app/src/views/folder/open_folder.h"

@@ -32,13 +32,14 @@ std::optional<std::pair<quelvarine::BlockingClient, std::string>> active_session
 
 void submit_prompt(Root& root, quelvarine::BlockingClient client, std::string session_id,
                    std::string text, std::vector<Attachment> attachments,
-                   std::optional<ReplySlot> reply) {
+                   std::optional<ReplySlot> reply, std::function<void()> on_sent) {
   std::optional<quelvarine::blocking::ModelRef> model;
   if (auto chosen = root.model.active_session_model())
     model = quelvarine::blocking::parse_model_ref(*chosen);
   start_prompt_sender(PromptWork{std::move(client), std::move(session_id), std::move(text),
                                  std::move(attachments), std::move(model),
-                                 root.model.active_session_agent(), std::move(reply), root.sender});
+                                 root.model.active_session_agent(), std::move(reply), root.sender,
+                                 std::move(on_sent)});
 }
 
 json::Value engine_not_ready(Root& root) {

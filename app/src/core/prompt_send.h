@@ -4,6 +4,7 @@
 #include "app/src/core/app_message.h"
 #include "app/src/work/session_starter.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,7 +24,7 @@ std::optional<std::pair<quelvarine::BlockingClient, std::string>> active_session
 // Hands the prompt to a worker with the active session's model and agent.
 void submit_prompt(Root& root, quelvarine::BlockingClient client, std::string session_id,
                    std::string text, std::vector<Attachment> attachments,
-                   std::optional<ReplySlot> reply);
+                   std::optional<ReplySlot> reply, std::function<void()> on_sent = {});
 
 // The answer of a control that needs the engine while there is none: "server not ready", also
 // shown as a notice.

@@ -1,6 +1,7 @@
 #include "app/src/core/root.h"
 
 #include "app/src/core/catalogue_messages.h"
+#include "app/src/core/changes_commands.h"
 #include "app/src/core/earlier_messages.h"
 #include "app/src/core/keep_awake_rule.h"
 #include "app/src/core/session_requests.h"
@@ -58,6 +59,8 @@ void refresh_state(Root& root) {
   refilter_open_palette(root);
   load_commands(root);
   load_rail(root);
+  load_active_session_changes(root);
+  refresh_git_status(root);
   root.dirty = true;
   follow_keep_awake(root.model, root.keep_awake.get());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The root view's state: the model first, then what the root keeps beside it to apply messages.
 #include "app/src/core/app_message.h"
+#include "app/src/core/changes_state.h"
 #include "app/src/core/engine_outage.h"
 #include "app/src/core/root_view_state.h"
 #include "app/src/core/session_controls.h"
@@ -75,6 +76,9 @@ struct Root {
   std::optional<SettingsSender> settings;
   std::shared_ptr<platform::KeepAwakeHelper> keep_awake;
   SessionControls sessions;
+
+  // The changes pane's fields, git requests and changes load.
+  ChangesState changes;
 
   ui::AnyElement render(ui::Window& window, ui::Context<Root>& cx);
 };

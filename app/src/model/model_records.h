@@ -1,6 +1,7 @@
 #pragma once
 // The records of the application model's visible fields, in the order the state snapshot writes
 // their members.
+#include "app/src/model/line_diff.h"
 #include "app/src/model/transcript.h"
 #include "json/src/value.h"
 #include "quelvarine/src/blocking/records/permission_request.h"
@@ -8,6 +9,7 @@
 #include "quelvarine/src/blocking/records/session.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -118,6 +120,8 @@ struct DiffFileEntry {
   std::string path;
   std::uint64_t additions = 0;
   std::uint64_t deletions = 0;
+  // The file's hunks, shared so that a frame draws them without copying.
+  std::shared_ptr<const std::vector<DiffLine>> lines;
   friend bool operator==(const DiffFileEntry&, const DiffFileEntry&) = default;
 };
 

@@ -136,13 +136,15 @@ struct RemoteState {
 struct GitCommit {
   std::string sha;
   std::string message;
+  friend bool operator==(const GitCommit&, const GitCommit&) = default;
 };
 
 struct GitStatus {
   std::string branch;
   bool dirty = false;
-  std::uint32_t ahead = 0;
+  std::uint64_t ahead = 0;
   std::optional<GitCommit> last_commit;
+  friend bool operator==(const GitStatus&, const GitStatus&) = default;
 };
 
 struct Schedule {

@@ -20,6 +20,7 @@
 #include "app/src/views/overlays/overlays.h"
 #include "app/src/views/palette/palette_commands.h"
 #include "app/src/views/root_actions.h"
+#include "app/src/views/sidebar/search_card.h"
 #include "app/src/views/sidebar/sidebar.h"
 #include "app/src/views/view_colors.h"
 #include "app/src/widgets/selectable_text/selection_registry.h"
@@ -100,7 +101,10 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
                              .child(render_notice(root, cx, c))
                              .child(render_composer(root, window, cx, c)));
 
-  if (auto pane = render_side_pane_slot(root, c, cx)) std::move(frame).child(std::move(*pane));
+  if (auto pane = render_side_pane_slot(root, c, window, cx))
+    std::move(frame).child(std::move(*pane));
+
+  if (auto card = render_search_card(root, c, window, cx)) std::move(frame).child(std::move(*card));
 
   return std::move(frame)
       .children(render_overlays(root, window, cx, c))

@@ -44,6 +44,7 @@ void start_prompt_sender(PromptWork work) {
   std::thread([w = std::move(work)]() mutable {
     auto sent = send_prompt(w);
     if (sent) {
+      if (w.on_sent) w.on_sent();
       answer(w.reply, ok_result());
       return;
     }

@@ -6,6 +6,7 @@
 #include "quelvarine/src/blocking/records/attachment.h"
 #include "quelvarine/src/blocking/records/provider.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ struct PromptWork {
   std::optional<std::string> agent;
   std::optional<ReplySlot> reply;
   std::optional<AppMessageSender> sender;
+  // Run on the worker once the engine took the prompt.
+  std::function<void()> on_sent = {};
 };
 
 // prompt_async; a failure writes "cannot send the prompt: {error}", answers the reply with it and

@@ -1,5 +1,6 @@
 #include "app/src/views/header/header_commands.h"
 
+#include "app/src/core/changes_commands.h"
 #include "app/src/core/root.h"
 #include "ui/src/ui.h"
 
@@ -9,6 +10,7 @@ namespace app {
 
 json::Value run_command(CommandFrame& f, command::ShowSidePane& c) {
   f.root.model.panes.right = c.pane.empty() ? "none" : c.pane;
+  if (f.root.model.panes.right == "diff") show_changes_pane(f.root);
   f.root.dirty = true;
   f.cx.notify();
   return ok_result();

@@ -3,6 +3,8 @@
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/settings/saved_records.h"
+#include "app/src/views/changes/changes_pane.h"
+#include "app/src/views/changes/plan_pane.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/header/pane_resize.h"
 #include "ui/src/ui.h"
@@ -24,6 +26,18 @@ const PaneName kPaneNames[] = {
     {"plan", "The plan pane is"},           {"file", "The file pane is"},
 };
 
+// The panes whose body is built, one entry each; the others say they are not.
+using PaneBody = ui::AnyElement (*)(Root&, const ViewColors&, ui::Window&, ui::Context<Root>&);
+struct BuiltPane {
+  std::string_view pane;
+  PaneBody body;
+};
+
+const BuiltPane kBuiltPanes[] = {
+    {"diff", render_diff_pane},
+    {"plan", render_plan_pane},
+};
+
 }  // namespace
 
 std::string side_pane_unavailable_text(std::string_view pane) {
@@ -33,9 +47,25 @@ std::string side_pane_unavailable_text(std::string_view pane) {
 }
 
 std::optional<ui::AnyElement> render_side_pane_slot(Root& root, const ViewColors& c,
-                                                    ui::Context<Root>& cx) {
+                                                    ui::Window& window, ui::Context<Root>& cx) {
   const std::string& pane = root.model.panes.right;
   if (pane == "none" || pane.empty()) return std::nullopt;
+  for (const BuiltPane& built : kBuiltPanes) {
+    if (built.pane != pane) continue;
+    return ui::div()
+        .id("side-pane")
+        .relative()
+        .flex()
+        .flex_col()
+        .flex_none()
+        .w(ui::px(pane_width(root.model.layout, pane)))
+        .h_full()
+        .border_l_1()
+        .border_color(c.border)
+        .bg(c.background)
+        .child(pane_resize_handle(root, pane, cx))
+        .child(built.body(root, c, window, cx));
+  }
   auto close = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
     run_root_command(r, command::ShowSidePane{"none"}, window, cx);
   };

@@ -4,6 +4,7 @@
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/model/app_model.h"
+#include "app/src/views/folder/open_folder.h"
 #include "app/src/views/palette/palette_model.h"
 #include "app/src/views/sidebar/delete_confirm.h"
 #include "app/src/views/sidebar/rename_field.h"
@@ -179,6 +180,8 @@ void apply_palette_requests(Root& root, ui::Window& window, ui::Context<Root>& c
           open_rename_field(root, a.session_id, window, cx);
         else if constexpr (std::is_same_v<A, palette_action::SearchSessions>)
           open_session_search(root, window, cx);
+        else if constexpr (std::is_same_v<A, palette_action::OpenFolder>)
+          choose_project_folder(root, window, cx);
         else
           show_notice(root, not_available_text(command::OpenProject{}), cx);
       },

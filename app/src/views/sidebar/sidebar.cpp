@@ -6,6 +6,7 @@
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/elements.h"
+#include "app/src/views/folder/open_folder.h"
 #include "app/src/views/sidebar/session_list.h"
 #include "app/src/views/sidebar/sidebar_menus.h"
 #include "app/src/views/sidebar/sidebar_search.h"
@@ -192,6 +193,7 @@ ui::AnyElement render_sidebar(Root& root, ui::Window& window, ui::Context<Root>&
   };
   std::vector<ui::AnyElement> nav;
   nav.push_back(render_search_row(root, c, cx));
+  if (auto folder = render_folder_field(root, c, cx)) nav.push_back(std::move(*folder));
   for (const NavRow& row : rows) {
     auto click = [command = row.command](Root& r, const auto&, ui::Window& window,
                                          ui::Context<Root>& cx) {

@@ -14,8 +14,6 @@ namespace app {
 
 namespace {
 
-constexpr std::string_view kSearchPlaceholder = "Search sessions";
-
 void close_search(Root& r, ui::Window& window, ui::Context<Root>& cx) {
   r.view.session_search.reset();
   r.view.session_search_events.reset();
@@ -67,45 +65,6 @@ void open_search(Root& r, ui::Window& window, ui::Context<Root>& cx) {
   cx.notify();
 }
 
-ui::AnyElement search_query(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
-  auto close = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
-    close_search(r, window, cx);
-  };
-  const std::string& query = *root.view.session_search;
-  ui::AnyElement input =
-      root.view.session_search_field
-          ? ui::AnyElement(accessible_text_field(root, cx.app(), c,
-                                                 {"sidebar-search-input", "Search sessions", 103},
-                                                 *root.view.session_search_field))
-          : ui::AnyElement(
-                ui::div()
-                    .text_color(query.empty() ? c.sidebar.text_faint : c.text)
-                    .child(ui::text(query.empty() ? std::string(kSearchPlaceholder) : query)));
-  return ui::div()
-      .id("sidebar-search-field")
-      .flex()
-      .items_center()
-      .gap(ui::px(6))
-      .h(ui::px(30))
-      .pl(ui::px(12))
-      .pr(ui::px(2))
-      .mx(ui::px(2))
-      .rounded(ui::px(8))
-      .border_1()
-      .border_color(c.sidebar.border)
-      .bg(c.background)
-      .child(ui::div()
-                 .flex_1()
-                 .min_w(ui::px(0))
-                 .overflow_hidden()
-                 .whitespace_nowrap()
-                 .text_size(c.text_size(13.5f))
-                 .child(std::move(input)))
-      .child(accessible_control(sidebar_icon_button("sidebar-search-close", c)
-                                    .child(icon(Icon::Close, 16, c.sidebar.text_muted)),
-                                root, cx, c, {"sidebar-search-close", "Close search", 103}, close));
-}
-
 }  // namespace
 
 ui::AnyElement render_search_row(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
@@ -118,13 +77,8 @@ ui::AnyElement render_search_row(Root& root, const ViewColors& c, ui::Context<Ro
           sidebar_nav_row("search", "Search", icon(Icon::Search, 16, c.sidebar.text_muted), c),
           root, cx, c, {"search", "Search sessions", 103}, open)
           .when(searching, [&](ui::Div d) { return std::move(d).bg(c.sidebar.selected); });
-  if (!searching) return row;
-  return ui::div()
-      .flex()
-      .flex_col()
-      .gap(ui::px(2))
-      .child(std::move(row))
-      .child(search_query(root, c, cx));
+  // While searching, the query and its hits are in the card over the window.
+  return row;
 }
 
 void open_session_search(Root& root, ui::Window& window, ui::Context<Root>& cx) {

@@ -10,7 +10,7 @@
 
 namespace app {
 
-// The Search row and, while the search is open, the query below it with its close button.
+// The Search row, marked while the search card is open.
 ui::AnyElement render_search_row(Root& root, const ViewColors& colors, ui::Context<Root>& cx);
 
 json::Value run_command(CommandFrame& f, command::SetSessionSearch& c);

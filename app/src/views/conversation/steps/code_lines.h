@@ -2,7 +2,7 @@
 // The lines of a code view: a file read with its own line numbers, a written file numbered from
 // 1, the change of an edit with gaps between its hunks; and the few values the view takes from
 // them (language, number column, number label, copy text).
-#include "app/src/views/conversation/steps/line_diff.h"
+#include "app/src/model/line_diff.h"
 #include "app/src/views/conversation/steps/output_text.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 // What a write or edit call changed, in whatever form the engine reported it (before and after
 // texts, a unified diff, a list of edits, one old and new string): its diff lines, its added and
 // removed line counts, and the files a list of messages changed.
+#include "app/src/model/line_diff.h"
 #include "app/src/model/transcript.h"
-#include "app/src/views/conversation/steps/line_diff.h"
 #include "app/src/views/conversation/steps/tool_call.h"
 
 #include <cstdint>

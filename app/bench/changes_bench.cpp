@@ -1,0 +1,127 @@
+// The changes pane's costs: the line diff at its table bound and on a large file with a few
+// changes, beside two equal texts; a pane frame of 20 files of 600 rows at rest and while a
+// comment is typed; the status read of a 10,000-file repository beside `git status --porcelain`
+// alone in the same run.
+#include "app/bench/support/bench_window.h"
+#include "app/src/model/line_diff.h"
+#include "app/src/model/session_changes.h"
+#include "app/src/views/changes/changes_actions.h"
+#include "app/src/work/git_commands.h"
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string lines(int count, int every_changed = 0, const char* mark = "x") {
+  std::string text;
+  for (int i = 0; i < count; ++i)
+    text += (every_changed && i % every_changed == every_changed / 2 ? std::string(mark)
+                                                                     : fmt::format("line {}", i)) +
+            "\n";
+  return text;
+}
+
+// 2,000 × 2,000 middle lines: the table holds 4,000,000 cells, its bound.
+void BM_DiffLines_AtTheTableBound(benchmark::State& state) {
+  std::string old_text, new_text;
+  for (int i = 0; i < 2000; ++i) old_text += fmt::format("old {}\n", i);
+  for (int i = 0; i < 2000; ++i) new_text += fmt::format("{} {}\n", i % 3 ? "old" : "new", i);
+  for (auto _ : state) benchmark::DoNotOptimize(app::diff_lines(old_text, new_text));
+}
+BENCHMARK(BM_DiffLines_AtTheTableBound)->Unit(benchmark::kMillisecond);
+
+void BM_DiffLines_TwentyThousandLinesTenChanges(benchmark::State& state) {
+  const std::string old_text = lines(20000), new_text = lines(20000, 2000);
+  for (auto _ : state) benchmark::DoNotOptimize(app::diff_lines(old_text, new_text));
+}
+BENCHMARK(BM_DiffLines_TwentyThousandLinesTenChanges)->Unit(benchmark::kMillisecond);
+
+void BM_DiffLines_TwentyThousandEqualLines(benchmark::State& state) {
+  const std::string text = lines(20000);
+  for (auto _ : state) benchmark::DoNotOptimize(app::diff_lines(text, text));
+}
+BENCHMARK(BM_DiffLines_TwentyThousandEqualLines)->Unit(benchmark::kMillisecond);
+
+// A window showing the changes pane with 20 files whose diffs hold 600 rows each.
+struct PaneWindow : appbench::BenchWindow {
+  PaneWindow() {
+    app::AppModel& m = root().model;
+    appbench::open_short_exchange(m, "ses_bench", "Changes", "Edit the files.", "Done.");
+    std::vector<app::FileTexts> records;
+    for (int f = 0; f < 20; ++f)
+      records.push_back({.file = fmt::format("src/file_{}.cpp", f),
+                         .before = lines(600, 4, "old"),
+                         .after = lines(600, 4, "new")});
+    m.session_diffs["ses_bench"] = app::file_changes_from_session_diff(std::move(records), "");
+    m.rebuild_active_session_view();
+    m.panes.right = "diff";
+    m.git = app::GitStatus{.branch = "main", .dirty = true, .ahead = 2};
+    for (int i = 0; i < 5; ++i) frame();
+  }
+};
+
+void BM_ChangesPaneFrame_AtRest(benchmark::State& state) {
+  PaneWindow w;
+  std::vector<double> frames;
+  for (auto _ : state) frames.push_back(w.frame());
+  appbench::report_p95(state, frames);
+}
+BENCHMARK(BM_ChangesPaneFrame_AtRest)->Unit(benchmark::kMillisecond);
+
+void BM_ChangesPaneFrame_TypingAComment(benchmark::State& state) {
+  PaneWindow w;
+  auto root = ui::root_view<app::Root>(w.window().window());
+  (void)root->update(w.app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
+    app::start_review_comment(r, "src/file_0.cpp", 2, false, w.window().window(), cx);
+  });
+  std::vector<double> frames;
+  for (auto _ : state) {
+    w.window().type_text("a");
+    frames.push_back(w.frame());
+  }
+  appbench::report_p95(state, frames);
+}
+BENCHMARK(BM_ChangesPaneFrame_TypingAComment)->Unit(benchmark::kMillisecond);
+
+// A repository of 10,000 committed files, one of them changed, made once for the run.
+const std::filesystem::path& big_repository() {
+  static const std::filesystem::path folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qv-bench-git-XXXXXX").string();
+    std::filesystem::path root = ::mkdtemp(pattern.data());
+    for (int d = 0; d < 100; ++d) {
+      std::filesystem::create_directories(root / fmt::format("d{}", d));
+      for (int f = 0; f < 100; ++f)
+        std::ofstream(root / fmt::format("d{}/f{}.txt", d, f)) << d << " " << f << "\n";
+    }
+    (void)std::system(fmt::format("cd '{}' && git init -q -b main && git add -A && git -c "
+                                  "user.name=b -c user.email=b@b commit -q -m init && echo x >> "
+                                  "d0/f0.txt",
+                                  root.string())
+                          .c_str());
+    return root;
+  }();
+  return folder;
+}
+
+void BM_GitStatusRead_TenThousandFiles(benchmark::State& state) {
+  const auto& folder = big_repository();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(app::git_commit_and_push(folder, app::git_action::Status{}));
+}
+BENCHMARK(BM_GitStatusRead_TenThousandFiles)->Unit(benchmark::kMillisecond);
+
+void BM_GitStatusPorcelainAlone_TenThousandFiles(benchmark::State& state) {
+  const auto& folder = big_repository();
+  for (auto _ : state) benchmark::DoNotOptimize(app::run_git(folder, {"status", "--porcelain"}));
+}
+BENCHMARK(BM_GitStatusPorcelainAlone_TenThousandFiles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,45 @@
+#pragma once
+// The root's side of the changes pane: the active session's changes loaded in the background,
+// git requests started and their outcomes applied, review comments added, removed and sent.
+#include "app/src/core/command_frame.h"
+#include "app/src/core/message_frame.h"
+
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct AppModel;
+
+// The folder the active session works in: its worktree, else its directory, else the project.
+std::string changes_working_folder(const AppModel& model);
+
+// Starts the active session's changes load when they are due and none runs.
+void load_active_session_changes(Root& root);
+// While the changes pane shows: a status read when the working folder changed.
+void refresh_git_status(Root& root);
+// The active session went idle while the changes pane shows: what it did may have changed the
+// working tree, so its status is read again.
+void git_status_after_idle(Root& root, const json::Value& event);
+// The pane was asked for: its session's changes load again, and the status is read.
+void show_changes_pane(Root& root);
+
+// A status read (no action) is skipped while one for the same folder is unanswered; a commit or
+// push is refused while one runs ("a git command is still running").
+std::optional<std::string> start_git_request(Root& root, std::optional<GitAction> action,
+                                             std::optional<ReplySlot> reply);
+// The first line of git's words that is not blank, without "fatal: " or "error: ".
+std::string git_error_line(std::string_view error);
+
+void handle_message(Root& root, message::Diff& m);
+void handle_message(Root& root, message::Git& m);
+void handle_message(Root& root, message::ReviewSent& m);
+
+json::Value run_command(CommandFrame& f, command::GitCommit& c);
+json::Value run_command(CommandFrame& f, command::GitPush& c);
+json::Value run_command(CommandFrame& f, command::RefreshGitStatus& c);
+json::Value run_command(CommandFrame& f, command::AddReviewComment& c);
+json::Value run_command(CommandFrame& f, command::RemoveReviewComment& c);
+json::Value run_command(CommandFrame& f, command::SendReview& c);
+
+}  // namespace app

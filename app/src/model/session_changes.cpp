@@ -1,0 +1,126 @@
+#include "app/src/model/session_changes.h"
+
+#include "app/src/model/display.h"
+#include "app/src/model/line_diff.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace app {
+namespace {
+
+const std::string* string_at(const json::Value& base, std::string_view pointer) {
+  const json::Value* v = base.pointer(pointer);
+  return v && v->is_string() ? &v->as_string() : nullptr;
+}
+
+std::string string_or_empty(const json::Value& base, std::string_view pointer) {
+  const std::string* s = string_at(base, pointer);
+  return s ? *s : std::string();
+}
+
+// The texts of one completed tool step, none when it changed no file this way.
+std::optional<FileTexts> texts_of_part(const json::Value& part) {
+  const std::string* type = string_at(part, "/type");
+  const std::string* status = string_at(part, "/state/status");
+  if (!type || *type != "tool" || !status || *status != "completed") return std::nullopt;
+  static const json::Value kNull;
+  const json::Value* found = part.find("state");
+  const json::Value& state = found ? *found : kNull;
+  const json::Value* meta = state.pointer("/metadata/filediff");
+  const bool has_meta = meta && string_at(*meta, "/file") && string_at(*meta, "/before") &&
+                        string_at(*meta, "/after");
+  FileTexts texts;
+  if (const std::string* path = string_at(state, "/input/filePath")) {
+    texts.file = *path;
+  } else if (has_meta) {
+    texts.file = *string_at(*meta, "/file");
+  } else {
+    return std::nullopt;
+  }
+  if (has_meta) {
+    texts.before = *string_at(*meta, "/before");
+    texts.after = *string_at(*meta, "/after");
+    return texts;
+  }
+  const std::string tool = string_or_empty(part, "/tool");
+  if (tool == "edit") {
+    texts.before = string_or_empty(state, "/input/oldString");
+    texts.after = string_or_empty(state, "/input/newString");
+    texts.fragment = true;
+  } else if (tool == "write") {
+    texts.after = string_or_empty(state, "/input/content");
+  } else {
+    return std::nullopt;
+  }
+  return texts;
+}
+
+}  // namespace
+
+std::vector<FileTexts> file_changes_from_messages(const json::Value& messages,
+                                                  const std::optional<std::string>& rewind_point) {
+  std::vector<FileTexts> records;
+  if (!messages.is_array()) return records;
+  for (const json::Value& message : messages.as_array()) {
+    if (rewind_point) {
+      const std::string* id = string_at(message, "/info/id");
+      if (id && *id == *rewind_point) break;
+    }
+    const json::Value* parts = message.is_object() ? message.find("parts") : nullptr;
+    if (!parts || !parts->is_array()) continue;
+    for (const json::Value& part : parts->as_array()) {
+      std::optional<FileTexts> texts = texts_of_part(part);
+      if (!texts) continue;
+      auto newest = std::find_if(records.rbegin(), records.rend(),
+                                 [&](const FileTexts& r) { return r.file == texts->file; });
+      if (newest != records.rend() && newest->after == texts->before) {
+        newest->after = std::move(texts->after);
+        newest->fragment = newest->fragment || texts->fragment;
+      } else {
+        records.push_back(std::move(*texts));
+      }
+    }
+  }
+  std::erase_if(records, [](const FileTexts& r) { return r.before == r.after; });
+  return records;
+}
+
+std::optional<std::uint64_t> fragment_line(std::string_view file_text, std::string_view fragment) {
+  const std::size_t at = file_text.find(fragment);
+  if (at == std::string_view::npos || fragment.empty()) return std::nullopt;
+  if (file_text.find(fragment, at + 1) != std::string_view::npos) return std::nullopt;
+  return 1 + static_cast<std::uint64_t>(std::count(
+                 file_text.begin(), file_text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+std::vector<DiffFileEntry> file_changes_from_session_diff(std::vector<FileTexts> records,
+                                                          std::string_view folder) {
+  std::vector<DiffFileEntry> out;
+  for (FileTexts& r : records) {
+    auto lines =
+        std::make_shared<std::vector<DiffLine>>(diff_lines(r.before, r.after, r.first_line));
+    std::uint64_t additions = r.additions, deletions = r.deletions;
+    if (additions == 0 && deletions == 0) {
+      for (const DiffLine& line : *lines) {
+        additions += line.kind == DiffLineKind::Added;
+        deletions += line.kind == DiffLineKind::Removed;
+      }
+    }
+    std::string path = relative_path(r.file, folder);
+    auto same = std::ranges::find(out, path, &DiffFileEntry::path);
+    if (same == out.end()) {
+      out.push_back({std::move(path), additions, deletions, std::move(lines)});
+      continue;
+    }
+    same->additions += additions;
+    same->deletions += deletions;
+    auto joined = std::make_shared<std::vector<DiffLine>>(same->lines ? *same->lines
+                                                                      : std::vector<DiffLine>{});
+    joined->insert(joined->end(), lines->begin(), lines->end());
+    same->lines = std::move(joined);
+  }
+  return out;
+}
+
+}  // namespace app

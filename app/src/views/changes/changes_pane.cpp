@@ -1,0 +1,388 @@
+#include "app/src/views/changes/changes_pane.h"
+
+#include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
+#include "app/src/settings/saved_records.h"
+#include "app/src/settings/theme.h"
+#include "app/src/views/changes/changes_actions.h"
+#include "app/src/views/changes/diff_rows.h"
+#include "app/src/views/controls.h"
+#include "app/src/widgets/text_field/text_field.h"
+#include "platform/src/utf8.h"
+#include "ui/src/ui.h"
+
+#include <fmt/format.h>
+
+namespace app {
+namespace {
+
+std::string mono_font() { return std::string(Theme{}.mono_font); }
+
+std::string plural(std::size_t n, std::string_view word) {
+  return fmt::format("{} {}{}", n, word, n == 1 ? "" : "s");
+}
+
+ui::AnyElement diff_stat(const ViewColors& c, std::uint64_t additions, std::uint64_t deletions) {
+  return ui::div()
+      .flex()
+      .flex_row()
+      .flex_none()
+      .gap(ui::rems(0.25f))
+      .font_family(mono_font())
+      .text_size(c.text_size(11))
+      .child(ui::div().text_color(c.added_text).child(ui::text(fmt::format("+{}", additions))))
+      .child(ui::div().text_color(c.removed_text).child(ui::text(fmt::format("−{}", deletions))));
+}
+
+std::string section_key(const Root& root, const std::string& path) {
+  return root.model.active_session_id.value_or("") + "\n" + path;
+}
+
+ui::AnyElement file_row(std::size_t i, const DiffFileEntry& file, const ViewColors& c,
+                        ui::Context<Root>& cx) {
+  auto jump = [i](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
+    r.changes.diff_scroll.scroll_to_item(i + 1);
+    cx.notify();
+  };
+  return ui::div()
+      .id(fmt::format("diff-file-{}", i))
+      .flex()
+      .flex_row()
+      .items_center()
+      .gap(ui::rems(0.5f))
+      .px(ui::rems(0.5f))
+      .py(ui::px(3))
+      .rounded(ui::px(6))
+      .cursor_pointer()
+      .hover([&](auto s) { return std::move(s).bg(c.hover_overlay); })
+      .child(ui::div()
+                 .flex_1()
+                 .min_w(ui::px(0))
+                 .overflow_hidden()
+                 .whitespace_nowrap()
+                 .font_family(mono_font())
+                 .text_size(c.text_size(11.5f))
+                 .child(ui::text(file.path)))
+      .child(diff_stat(c, file.additions, file.deletions))
+      .on_click(cx.listener(jump));
+}
+
+ui::AnyElement file_section(Root& root, std::size_t n, const DiffFileEntry& file,
+                            const ViewColors& c, ui::Context<Root>& cx) {
+  const std::string key = section_key(root, file.path);
+  const bool collapsed = root.changes.collapsed_files.contains(key);
+  const std::size_t cut = file.path.find_last_of("/\\");
+  const std::string folder = cut == std::string::npos ? std::string() : file.path.substr(0, cut);
+  const std::string name = cut == std::string::npos ? file.path : file.path.substr(cut + 1);
+  auto toggle = [key](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
+    if (!r.changes.collapsed_files.erase(key)) r.changes.collapsed_files.insert(key);
+    cx.notify();
+  };
+  ui::Div section = ui::div().flex().flex_col().child(
+      ui::div()
+          .id(fmt::format("diff-section-{}", n))
+          .flex()
+          .flex_row()
+          .items_center()
+          .gap(ui::rems(0.5f))
+          .py(ui::px(6))
+          .px(ui::rems(0.75f))
+          .bg(c.surface_subtle)
+          .border_b_1()
+          .border_color(c.border)
+          .cursor_pointer()
+          .hover([&](auto s) { return std::move(s).bg(c.hover_overlay); })
+          .child(ui::div()
+                     .flex_none()
+                     .w(ui::px(10))
+                     .text_color(c.faint_text)
+                     .child(ui::text(collapsed ? "▸" : "▾")))
+          .child(ui::div()
+                     .flex_none()
+                     .font_family(mono_font())
+                     .text_size(c.text_size(11.5f))
+                     .child(ui::text(name)))
+          .child(ui::div()
+                     .flex_1()
+                     .min_w(ui::px(0))
+                     .overflow_hidden()
+                     .whitespace_nowrap()
+                     .text_ellipsis()
+                     .font_family(mono_font())
+                     .text_size(c.text_size(10.5f))
+                     .text_color(c.faint_text)
+                     .child(ui::text(folder)))
+          .child(diff_stat(c, file.additions, file.deletions))
+          .on_click(cx.listener(toggle)));
+  if (!collapsed) std::move(section).child(render_diff_rows(root, n, file, c, cx));
+  return section;
+}
+
+ui::AnyElement header(Root& root, const ViewColors& c, ui::Window& window, ui::Context<Root>& cx) {
+  const auto& files = root.model.diff.files;
+  const auto& comments = root.model.diff.comments;
+  std::uint64_t additions = 0, deletions = 0;
+  for (const DiffFileEntry& f : files) additions += f.additions, deletions += f.deletions;
+  auto close = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+    run_root_command(r, command::ShowSidePane{"none"}, w, cx);
+  };
+  auto send = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+    submit_review(r, w, cx);
+  };
+  (void)window;
+  ui::Div row = ui::div()
+                    .flex()
+                    .flex_row()
+                    .flex_none()
+                    .items_center()
+                    .h(ui::px(36))
+                    .gap(ui::rems(0.5f))
+                    .px(ui::rems(0.75f))
+                    .border_b_1()
+                    .border_color(c.border)
+                    .text_size(c.text_size(12.5f))
+                    .child(ui::div().font_weight(ui::FontWeight::Medium).child(ui::text("Changes")))
+                    .child(ui::div()
+                               .text_size(c.text_size(11.5f))
+                               .text_color(c.muted_text)
+                               .child(ui::text(plural(files.size(), "file"))));
+  if (!files.empty()) std::move(row).child(diff_stat(c, additions, deletions));
+  std::move(row).child(ui::div().flex_1());
+  if (!comments.empty())
+    std::move(row).child(with_tooltip(
+        ui::div()
+            .id("diff-send-review")
+            .px(ui::rems(0.5f))
+            .py(ui::px(3))
+            .rounded(ui::px(6))
+            .bg(c.accent)
+            .text_color(c.background)
+            .text_size(c.text_size(11.5f))
+            .font_weight(ui::FontWeight::Medium)
+            .cursor_pointer()
+            .hover([&](auto s) { return std::move(s).bg(c.accent_strong); })
+            .child(ui::text(fmt::format("{} · Send review", plural(comments.size(), "comment"))))
+            .on_click(cx.listener(send)),
+        "Send the comments to the agent (Ctrl+Enter in a comment)", c));
+  return std::move(row).child(
+      ui::div()
+          .id("diff-pane-close")
+          .px(ui::px(6))
+          .rounded(ui::px(6))
+          .text_color(c.muted_text)
+          .cursor_pointer()
+          .hover([&](auto s) { return std::move(s).bg(c.hover_overlay).text_color(c.text); })
+          .child(ui::text("✕"))
+          .on_click(cx.listener(close)));
+}
+
+ui::AnyElement empty_state(const Root& root, const ViewColors& c) {
+  const auto& active = root.model.active_session_id;
+  const bool loaded = !active || root.model.session_diffs.contains(*active);
+  return ui::div()
+      .id("diff-empty")
+      .flex()
+      .flex_col()
+      .flex_1()
+      .items_center()
+      .gap(ui::rems(0.25f))
+      .px(ui::rems(1.5f))
+      .py(ui::px(48))
+      .child(ui::div()
+                 .text_size(c.text_size(12.5f))
+                 .font_weight(ui::FontWeight::Medium)
+                 .child(ui::text(loaded ? "No changes yet" : "Loading changes…")))
+      .child(ui::div()
+                 .text_size(c.text_size(11.5f))
+                 .text_color(c.muted_text)
+                 .child(ui::text(
+                     loaded ? "Edits quelvarine makes in this session show up here with real diffs."
+                            : "")));
+}
+
+ui::AnyElement git_box(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
+  const auto& git = root.model.git;
+  const ChangesState& s = root.changes;
+  const std::string message =
+      s.commit_field ? text_field_text(s.commit_field->field, cx.app()) : std::string();
+  const bool can_commit = commit_enabled(root, message);
+  const bool can_push = push_enabled(root);
+  const bool reading = !git && s.git_requested > s.git_answered;
+  auto push = [can_push](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+    if (!can_push) return;
+    (void)dispatch_command(r, command::GitPush{}, w, cx);
+    refresh_state(r);
+  };
+  auto commit = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+    const std::string text = r.changes.commit_field
+                                 ? text_field_text(r.changes.commit_field->field, cx.app())
+                                 : std::string();
+    submit_commit_message(r, text, w, cx);
+  };
+  ui::Div branch_row = ui::div()
+                           .flex()
+                           .flex_row()
+                           .items_center()
+                           .h(ui::px(24))
+                           .gap(ui::rems(0.5f))
+                           .px(ui::px(2))
+                           .mb(ui::px(6))
+                           .child(ui::div()
+                                      .flex_none()
+                                      .text_size(c.text_size(10.5f))
+                                      .text_color(c.faint_text)
+                                      .child(ui::text("⎇")))
+                           .child(ui::div()
+                                      .id("git-branch")
+                                      .font_family(mono_font())
+                                      .text_size(c.text_size(10.5f))
+                                      .text_color(c.muted_text)
+                                      .child(ui::text(git       ? git->branch
+                                                      : reading ? "Reading git status…"
+                                                                : "Not a git repository")));
+  if (git)
+    std::move(branch_row)
+        .child(ui::div()
+                   .flex_none()
+                   .text_size(c.text_size(11))
+                   .text_color(c.faint_text)
+                   .child(ui::text(git->dirty ? "Uncommitted changes" : "Nothing to commit")));
+  std::move(branch_row)
+      .child(ui::div().flex_1())
+      .child(ui::div()
+                 .id("git-push")
+                 .flex_none()
+                 .px(ui::rems(0.5f))
+                 .py(ui::px(2))
+                 .rounded(ui::px(6))
+                 .border_1()
+                 .border_color(c.border)
+                 .text_color(c.muted_text)
+                 .text_size(c.text_size(11.5f))
+                 .when(can_push,
+                       [&](ui::Div d) {
+                         return std::move(d).cursor_pointer().hover([&](auto s) {
+                           return std::move(s).bg(c.hover_overlay).text_color(c.text);
+                         });
+                       })
+                 .when(!can_push, [](ui::Div d) { return std::move(d).opacity(0.5f); })
+                 .child(ui::text(push_label(root)))
+                 .on_click(cx.listener(push)));
+  return ui::div()
+      .flex()
+      .flex_col()
+      .flex_none()
+      .p(ui::px(10))
+      .border_t_1()
+      .border_color(c.border)
+      .child(std::move(branch_row))
+      .child(ui::div()
+                 .id("git-commit-box")
+                 .flex()
+                 .flex_row()
+                 .items_center()
+                 .gap(ui::rems(0.25f))
+                 .pl(ui::px(10))
+                 .pr(ui::px(4))
+                 .rounded(ui::px(8))
+                 .border_1()
+                 .border_color(c.border)
+                 .bg(c.surface_raised)
+                 .child(ui::div()
+                            .flex()
+                            .items_center()
+                            .flex_1()
+                            .min_w(ui::px(0))
+                            .h(ui::px(32))
+                            .text_size(c.text_size(12))
+                            .child(s.commit_field->field))
+                 .child(ui::div()
+                            .id("git-commit")
+                            .flex()
+                            .flex_none()
+                            .items_center()
+                            .h(ui::px(24))
+                            .my(ui::px(4))
+                            .px(ui::rems(0.5f))
+                            .rounded(ui::px(6))
+                            .bg(c.accent)
+                            .text_color(c.background)
+                            .text_size(c.text_size(11.5f))
+                            .font_weight(ui::FontWeight::Medium)
+                            .when(can_commit,
+                                  [&](ui::Div d) {
+                                    return std::move(d).cursor_pointer().hover(
+                                        [&](auto s) { return std::move(s).bg(c.accent_strong); });
+                                  })
+                            .when(!can_commit, [](ui::Div d) { return std::move(d).opacity(0.5f); })
+                            .child(ui::text(commit_label(root)))
+                            .on_click(cx.listener(commit))));
+}
+
+}  // namespace
+
+std::string commit_label(const Root& root) {
+  const auto& running = root.changes.git_running;
+  return running && std::holds_alternative<git_action::Commit>(*running) ? "Committing…" : "Commit";
+}
+
+std::string push_label(const Root& root) {
+  const auto& running = root.changes.git_running;
+  if (running && std::holds_alternative<git_action::Push>(*running)) return "Pushing…";
+  const std::uint64_t ahead = root.model.git ? root.model.git->ahead : 0;
+  return ahead > 0 ? fmt::format("Push ↑{}", ahead) : "Push";
+}
+
+bool commit_enabled(const Root& root, const std::string& message) {
+  const auto& git = root.model.git;
+  return git && git->dirty && !root.changes.git_running &&
+         !platform::trim_ascii_space(message).empty();
+}
+
+bool push_enabled(const Root& root) {
+  const auto& git = root.model.git;
+  return git && !root.changes.git_running && git->branch != "HEAD";
+}
+
+ui::AnyElement render_diff_pane(Root& root, const ViewColors& c, ui::Window& window,
+                                ui::Context<Root>& cx) {
+  ensure_commit_field(root, window, cx);
+  const auto& files = root.model.diff.files;
+  ui::AnyElement body = empty_state(root, c);
+  if (!files.empty()) {
+    std::vector<ui::AnyElement> list;
+    for (std::size_t i = 0; i < files.size(); ++i) list.push_back(file_row(i, files[i], c, cx));
+    std::vector<ui::AnyElement> children;
+    children.push_back(ui::div()
+                           .flex()
+                           .flex_col()
+                           .p(ui::rems(0.5f))
+                           .border_b_1()
+                           .border_color(c.border)
+                           .children(std::move(list)));
+    for (std::size_t i = 0; i < files.size(); ++i)
+      children.push_back(file_section(root, i, files[i], c, cx));
+    body = ui::div()
+               .id("diff-scroll")
+               .flex()
+               .flex_col()
+               .flex_1()
+               .min_h(ui::px(0))
+               .overflow_y_scroll()
+               .track_scroll(root.changes.diff_scroll)
+               .children(std::move(children));
+  }
+  return ui::div()
+      .id("diff-pane")
+      .flex()
+      .flex_col()
+      .flex_1()
+      .min_h(ui::px(0))
+      .bg(c.surface_raised)
+      .text_color(c.text)
+      .child(header(root, c, window, cx))
+      .child(std::move(body))
+      .child(git_box(root, c, cx));
+}
+
+}  // namespace app

@@ -1,0 +1,249 @@
+#include "app/src/views/changes/diff_rows.h"
+
+#include "app/src/core/actions.h"
+#include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
+#include "app/src/settings/theme.h"
+#include "app/src/views/changes/changes_actions.h"
+#include "ui/src/ui.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace app {
+namespace {
+
+std::string mono_font() { return std::string(Theme{}.mono_font); }
+
+ui::AnyElement line_number(ui::Rgba color, float gutter, std::optional<std::uint64_t> number) {
+  return ui::div()
+      .flex()
+      .flex_none()
+      .justify_end()
+      .w(ui::px(gutter))
+      .pr(ui::px(6))
+      .text_color(color)
+      .child(ui::text(number ? std::to_string(*number) : std::string()));
+}
+
+ui::Div comment_button(const ViewColors& c, std::string id, std::string label, bool primary) {
+  return ui::div()
+      .id(std::move(id))
+      .px(ui::rems(0.5f))
+      .py(ui::px(2))
+      .rounded(ui::px(6))
+      .text_size(c.text_size(11.5f))
+      .cursor_pointer()
+      .when(primary,
+            [&](ui::Div d) {
+              return std::move(d).bg(c.accent).text_color(c.background).hover([&](auto s) {
+                return std::move(s).bg(c.accent_strong);
+              });
+            })
+      .when(!primary,
+            [&](ui::Div d) {
+              return std::move(d).text_color(c.muted_text).hover([&](auto s) {
+                return std::move(s).text_color(c.text).bg(c.hover_overlay);
+              });
+            })
+      .child(ui::text(std::move(label)));
+}
+
+ui::AnyElement comment_box(const ReviewComment& comment, std::size_t index, const ViewColors& c,
+                           ui::Context<Root>& cx) {
+  auto remove = [index](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+    (void)dispatch_command(r, command::RemoveReviewComment{index}, w, cx);
+    refresh_state(r);
+  };
+  return ui::div()
+      .mx(ui::rems(0.75f))
+      .my(ui::rems(0.25f))
+      .px(ui::rems(0.75f))
+      .py(ui::rems(0.5f))
+      .flex()
+      .flex_row()
+      .items_start()
+      .gap(ui::rems(0.5f))
+      .rounded(ui::px(8))
+      .border_1()
+      .border_color(c.border)
+      .bg(c.background)
+      .font_family(std::string(Theme{}.ui_font))
+      .text_size(c.text_size(12.5f))
+      .child(ui::div()
+                 .flex()
+                 .flex_col()
+                 .flex_1()
+                 .min_w(ui::px(0))
+                 .child(ui::div()
+                            .text_size(c.text_size(11))
+                            .text_color(c.muted_text)
+                            .child(ui::text(fmt::format("Comment · line {}", comment.line))))
+                 .child(ui::div().text_color(c.text).child(ui::text(comment.text))))
+      .child(comment_button(c, fmt::format("diff-comment-remove-{}", index), "Remove", false)
+                 .on_click(cx.listener(remove)));
+}
+
+ui::AnyElement comment_editor(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
+  auto cancel = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+    submit_review_comment(r, false, w, cx);
+  };
+  auto save = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+    submit_review_comment(r, true, w, cx);
+  };
+  auto send = [](Root& r, const diff_review::SendReview&, ui::Window& w, ui::Context<Root>& cx) {
+    submit_review_comment(r, true, w, cx);
+    submit_review(r, w, cx);
+  };
+  return ui::div()
+      .id("diff-comment-editor")
+      .key_context("DiffComment")
+      .on_action<diff_review::SendReview>(cx.listener(send))
+      .mx(ui::rems(0.75f))
+      .my(ui::rems(0.25f))
+      .p(ui::rems(0.5f))
+      .flex()
+      .flex_col()
+      .gap(ui::rems(0.5f))
+      .rounded(ui::px(8))
+      .border_1()
+      .border_color(c.accent)
+      .bg(c.background)
+      .font_family(std::string(Theme{}.ui_font))
+      .text_size(c.text_size(12.5f))
+      .child(ui::div()
+                 .px(ui::rems(0.5f))
+                 .py(ui::rems(0.25f))
+                 .rounded(ui::px(6))
+                 .border_1()
+                 .border_color(c.border)
+                 .child(root.changes.pending_comment->field))
+      .child(ui::div()
+                 .flex()
+                 .flex_row()
+                 .justify_end()
+                 .gap(ui::rems(0.25f))
+                 .child(comment_button(c, "diff-comment-cancel", "Cancel", false)
+                            .on_click(cx.listener(cancel)))
+                 .child(comment_button(c, "diff-comment-save", "Add comment", true)
+                            .on_click(cx.listener(save))));
+}
+
+}  // namespace
+
+float diff_gutter_width(const std::vector<DiffLine>& rows) {
+  std::uint64_t largest = 1;
+  for (const DiffLine& r : rows)
+    largest = std::max({largest, r.old_line.value_or(0), r.new_line.value_or(0)});
+  return static_cast<float>(std::to_string(largest).size()) * 7.5f + 10;
+}
+
+ui::AnyElement render_diff_rows(Root& root, std::size_t file_index, const DiffFileEntry& file,
+                                const ViewColors& c, ui::Context<Root>& cx) {
+  static const std::vector<DiffLine> kNone;
+  const std::vector<DiffLine>& rows = file.lines ? *file.lines : kNone;
+  const float gutter = diff_gutter_width(rows);
+  const std::vector<ReviewComment>& comments = root.model.diff.comments;
+  const PendingComment* pending =
+      root.changes.pending_comment && root.changes.pending_comment->path == file.path
+          ? &*root.changes.pending_comment
+          : nullptr;
+  std::vector<ui::AnyElement> out;
+  const std::size_t drawn = std::min(rows.size(), kDrawnDiffRows);
+  for (std::size_t i = 0; i < drawn; ++i) {
+    const DiffLine& row = rows[i];
+    if (row.kind == DiffLineKind::Hunk) {
+      out.push_back(ui::div()
+                        .px(ui::rems(0.75f))
+                        .py(ui::px(2))
+                        .bg(c.code_background)
+                        .text_size(c.text_size(10.5f))
+                        .text_color(c.faint_text)
+                        .child(ui::text(row.text)));
+      continue;
+    }
+    const bool removed = row.kind == DiffLineKind::Removed;
+    const bool added = row.kind == DiffLineKind::Added;
+    const std::string mark = removed ? "−" : added ? "+" : " ";
+    const ui::Rgba mark_color = removed ? c.removed_text : added ? c.added_text : c.faint_text;
+    const std::uint32_t line =
+        static_cast<std::uint32_t>((removed ? row.old_line : row.new_line).value_or(0));
+    const std::string group = fmt::format("diff-row-{}-{}", file_index, i);
+    ui::Div add_cell = ui::div().relative().flex_none().w(ui::px(20));
+    if (line > 0) {
+      auto start = [path = file.path, line, removed](Root& r, const auto&, ui::Window& w,
+                                                     ui::Context<Root>& cx) {
+        start_review_comment(r, path, line, removed, w, cx);
+      };
+      std::move(add_cell).child(
+          ui::div()
+              .id(fmt::format("diff-comment-add-{}-{}", file_index, i))
+              .absolute()
+              .top(ui::px(1))
+              .left(ui::px(2))
+              .w(ui::px(16))
+              .h(ui::px(16))
+              .flex()
+              .items_center()
+              .justify_center()
+              .rounded(ui::px(4))
+              .bg(c.accent)
+              .text_color(c.background)
+              .text_size(c.text_size(11))
+              .cursor_pointer()
+              .opacity(0)
+              .group_hover(group, [](auto s) { return std::move(s).opacity(1); })
+              .child(ui::text("+"))
+              .on_click(cx.listener(start)));
+    }
+    out.push_back(
+        ui::div()
+            .flex()
+            .flex_row()
+            .group(group)
+            .when(removed, [&](ui::Div d) { return std::move(d).bg(c.removed_background); })
+            .when(added, [&](ui::Div d) { return std::move(d).bg(c.added_background); })
+            .child(std::move(add_cell))
+            .child(line_number(c.faint_text, gutter, row.old_line))
+            .child(line_number(c.faint_text, gutter, row.new_line))
+            .child(ui::div()
+                       .flex()
+                       .flex_none()
+                       .justify_center()
+                       .w(ui::px(14))
+                       .text_color(mark_color)
+                       .child(ui::text(mark)))
+            .child(ui::div()
+                       .flex_1()
+                       .min_w(ui::px(0))
+                       .overflow_hidden()
+                       .whitespace_nowrap()
+                       .pr(ui::rems(0.75f))
+                       .child(ui::text(row.text.empty() ? std::string(" ") : row.text))));
+    if (line == 0) continue;
+    for (std::size_t k = 0; k < comments.size(); ++k)
+      if (comments[k].path == file.path && comments[k].line == line &&
+          comments[k].removed == removed)
+        out.push_back(comment_box(comments[k], k, c, cx));
+    if (pending && pending->line == line && pending->removed == removed)
+      out.push_back(comment_editor(root, c, cx));
+  }
+  if (rows.size() > kDrawnDiffRows)
+    out.push_back(
+        ui::div()
+            .px(ui::rems(0.75f))
+            .py(ui::rems(0.25f))
+            .text_color(c.muted_text)
+            .child(ui::text(fmt::format("{} more lines not shown", rows.size() - kDrawnDiffRows))));
+  return ui::div()
+      .flex()
+      .flex_col()
+      .py(ui::rems(0.25f))
+      .font_family(mono_font())
+      .text_size(c.text_size(11.5f))
+      .line_height(ui::relative(1.55f))
+      .children(std::move(out));
+}
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#pragma once
+// The rows of one changed file in the changes pane: hunks, numbered lines with their marks, the
+// comments under the rows they are about, the comment editor and the 600-row cut.
+#include "app/src/model/model_records.h"
+#include "app/src/views/view_colors.h"
+#include "ui/src/element.h"
+
+#include <optional>
+
+namespace ui {
+template <class T>
+class Context;
+}  // namespace ui
+
+namespace app {
+
+struct Root;
+
+inline constexpr std::size_t kDrawnDiffRows = 600;
+
+// d × 7.5 + 10 px for a largest line number of d digits (1 when no row has a number).
+float diff_gutter_width(const std::vector<DiffLine>& rows);
+
+ui::AnyElement render_diff_rows(Root& root, std::size_t file_index, const DiffFileEntry& file,
+                                const ViewColors& colors, ui::Context<Root>& cx);
+
+}  // namespace app

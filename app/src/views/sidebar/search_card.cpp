@@ -1,0 +1,213 @@
+#include "app/src/views/sidebar/search_card.h"
+
+#include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
+#include "app/src/model/display.h"
+#include "app/src/views/accessible.h"
+#include "app/src/views/controls.h"
+#include "app/src/views/elements.h"
+#include "app/src/views/folder/open_folder.h"
+#include "app/src/views/sidebar/session_title.h"
+#include "app/src/views/sidebar/sidebar_search.h"
+#include "ui/src/ui.h"
+
+#include <algorithm>
+
+namespace app {
+namespace {
+
+ui::AnyElement caption(std::string text, const ViewColors& c) {
+  return ui::div()
+      .px(ui::px(12))
+      .pt(ui::px(10))
+      .pb(ui::px(4))
+      .text_size(c.text_size(12.5f))
+      .text_color(c.sidebar.text_muted)
+      .child(ui::text(std::move(text)));
+}
+
+ui::AnyElement key_hint(std::string key, std::string label, const ViewColors& c) {
+  return ui::div()
+      .flex()
+      .flex_row()
+      .items_center()
+      .gap(ui::px(6))
+      .child(ui::div()
+                 .px(ui::px(5))
+                 .rounded(ui::px(4))
+                 .border_1()
+                 .border_color(c.sidebar.border)
+                 .child(ui::text(std::move(key))))
+      .child(ui::text(std::move(label)));
+}
+
+ui::AnyElement hit_row(std::size_t i, const SessionEntry& entry, const ViewColors& c,
+                       ui::Context<Root>& cx) {
+  auto open = [id = entry.id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+    open_session_from_list(r, id, w, cx);
+  };
+  ui::Div row =
+      sidebar_item_row("search-hit-" + entry.id, icon(Icon::Folder, 16, c.sidebar.text_muted),
+                       display_session_title(entry.title), c)
+          .h(ui::px(32))
+          .px(ui::px(12))
+          .rounded(ui::px(8))
+          .when(i == 0, [&](ui::Div d) { return std::move(d).bg(c.sidebar.hover); })
+          .on_click(cx.listener(open));
+  if (const std::string folder = folder_name(entry.directory); !folder.empty())
+    std::move(row).child(ui::div()
+                             .flex_none()
+                             .text_size(c.text_size(12.5f))
+                             .text_color(c.sidebar.text_faint)
+                             .child(ui::text(folder)));
+  if (i == 0)
+    std::move(row).child(ui::div()
+                             .flex_none()
+                             .px(ui::px(5))
+                             .rounded(ui::px(4))
+                             .border_1()
+                             .border_color(c.sidebar.border)
+                             .text_size(c.text_size(11.5f))
+                             .text_color(c.sidebar.text_muted)
+                             .child(ui::text("↵")));
+  return row;
+}
+
+using Then = void (*)(Root&, ui::Window&, ui::Context<Root>&);
+
+ui::AnyElement action_row(std::string id, Icon which, std::string label, Then then,
+                          const ViewColors& c, ui::Context<Root>& cx) {
+  auto click = [then](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+    open_session_from_list(r, std::nullopt, w, cx);
+    then(r, w, cx);
+  };
+  return sidebar_item_row(std::move(id), icon(which, 16, c.sidebar.text_muted), std::move(label), c)
+      .h(ui::px(32))
+      .px(ui::px(12))
+      .rounded(ui::px(8))
+      .on_click(cx.listener(click));
+}
+
+}  // namespace
+
+std::vector<SessionEntry> search_card_sessions(const AppModel& model) {
+  std::vector<SessionEntry> out;
+  for (const std::string& id : model.sidebar.visible_ids) {
+    if (out.size() == kSearchCardHits) break;
+    auto it = std::ranges::find(model.sessions, id, &SessionEntry::id);
+    if (it != model.sessions.end()) out.push_back(*it);
+  }
+  return out;
+}
+
+SearchCardPlace search_card_place(float window_width, float window_height) {
+  SearchCardPlace place;
+  place.width = std::clamp(window_width - 80, 320.0f, 640.0f);
+  place.top = std::max(window_height * 0.18f, 40.0f);
+  place.left = std::max((window_width - place.width) / 2, 0.0f);
+  return place;
+}
+
+std::optional<ui::AnyElement> render_search_card(Root& root, const ViewColors& c,
+                                                 ui::Window& window, ui::Context<Root>& cx) {
+  if (!root.view.session_search_field) return std::nullopt;
+  const ui::Size size = window.viewport_size();
+  const SearchCardPlace place = search_card_place(size.width.f(), size.height.f());
+  auto close = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+    open_session_from_list(r, std::nullopt, w, cx);
+  };
+  auto keep = [](Root&, const auto&, ui::Window&, ui::Context<Root>& cx) { cx.stop_propagation(); };
+  std::vector<ui::AnyElement> results;
+  results.push_back(caption("Sessions", c));
+  const std::vector<SessionEntry> hits = search_card_sessions(root.model);
+  if (hits.empty())
+    results.push_back(ui::div()
+                          .id("search-no-match")
+                          .px(ui::px(12))
+                          .py(ui::px(6))
+                          .text_size(c.text_size(14))
+                          .text_color(c.sidebar.text_faint)
+                          .child(ui::text("No sessions match")));
+  for (std::size_t i = 0; i < hits.size(); ++i) results.push_back(hit_row(i, hits[i], c, cx));
+  results.push_back(caption("Actions", c));
+  results.push_back(action_row(
+      "search-new", Icon::Plus, "New session",
+      [](Root& r, ui::Window& w, ui::Context<Root>& cx) {
+        run_root_command(r, command::NewSession{false}, w, cx);
+      },
+      c, cx));
+  results.push_back(action_row("search-open-folder", Icon::FolderPlus, "Open folder…",
+                               choose_project_folder, c, cx));
+  results.push_back(action_row(
+      "search-history", Icon::History, "Search history",
+      [](Root& r, ui::Window& w, ui::Context<Root>& cx) {
+        run_root_command(r, command::OpenHistory{}, w, cx);
+      },
+      c, cx));
+  auto line = [&] { return ui::div().flex_none().h(ui::px(1)).bg(c.sidebar.fill); };
+  ui::Div card =
+      ui::div()
+          .id("search-card")
+          .absolute()
+          .left(ui::px(place.left))
+          .top(ui::px(place.top))
+          .w(ui::px(place.width))
+          .flex()
+          .flex_col()
+          .rounded(ui::px(14))
+          .border_1()
+          .border_color(c.sidebar.border)
+          .bg(c.sidebar.background)
+          .overflow_hidden()
+          .on_mouse_down(ui::MouseButton::Left, cx.listener(keep))
+          .child(ui::div()
+                     .flex()
+                     .flex_row()
+                     .items_center()
+                     .h(ui::px(48))
+                     .px(ui::px(20))
+                     .gap(ui::px(10))
+                     .text_size(c.text_size(15))
+                     .child(ui::div().flex_1().min_w(ui::px(0)).child(accessible_text_field(
+                         root, cx.app(), c, {"search-field", "Search sessions", 103},
+                         *root.view.session_search_field)))
+                     .child(accessible_control(
+                         sidebar_icon_button("search-close", c)
+                             .child(icon(Icon::Close, 16, c.sidebar.text_muted)),
+                         root, cx, c, {"search-close", "Close search", 103}, close)))
+          .child(line())
+          .child(ui::div()
+                     .id("search-results")
+                     .flex()
+                     .flex_col()
+                     .max_h(ui::px(420))
+                     .overflow_y_scroll()
+                     .px(ui::px(10))
+                     .pb(ui::px(8))
+                     .children(std::move(results)))
+          .child(line())
+          .child(ui::div()
+                     .flex()
+                     .flex_row()
+                     .items_center()
+                     .h(ui::px(40))
+                     .px(ui::px(20))
+                     .gap(ui::px(18))
+                     .text_size(c.text_size(12.5f))
+                     .text_color(c.sidebar.text_faint)
+                     .child(key_hint("Esc", "Close", c))
+                     .child(key_hint("↵", "Open", c)));
+  return ui::AnyElement(ui::div()
+                            .id("search-backdrop")
+                            .absolute()
+                            .left(ui::px(0))
+                            .top(ui::px(0))
+                            .w(size.width)
+                            .h(size.height)
+                            .bg(ui::hsla(0, 0, 0, 0.45f))
+                            .occlude()
+                            .on_mouse_down(ui::MouseButton::Left, cx.listener(close))
+                            .child(std::move(card)));
+}
+
+}  // namespace app

@@ -1,0 +1,61 @@
+#include "app/src/work/changes_workers.h"
+
+#include "app/src/model/session_changes.h"
+#include "app/src/work/git_commands.h"
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace app {
+namespace {
+
+// A file of the session as it is now; a relative path is taken within the folder.
+std::optional<std::string> read_session_file(const std::string& folder, const std::string& file) {
+  std::filesystem::path path(file);
+  if (path.is_relative()) path = std::filesystem::path(folder) / path;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+void start_session_diff_request(quelvarine::BlockingClient client, std::string session_id,
+                                std::string folder, std::optional<std::string> mark,
+                                AppMessageSender sender) {
+  std::thread([client = std::move(client), id = std::move(session_id), folder = std::move(folder),
+               mark = std::move(mark), sender = std::move(sender)] {
+    auto diff = client.blocking_session_diff(id);
+    if (!diff) {
+      send_app_message(sender, message::Diff{id, std::unexpected(diff.error().full_text())});
+      return;
+    }
+    std::vector<FileTexts> records;
+    for (quelvarine::blocking::FileDiff& d : *diff)
+      records.push_back(
+          {std::move(d.file), std::move(d.before), std::move(d.after), d.additions, d.deletions});
+    if (records.empty()) {
+      auto messages = client.blocking_session_messages(id);
+      records = file_changes_from_messages(messages ? *messages : json::Value(), mark);
+      anchor_fragments(records,
+                       [&](const std::string& file) { return read_session_file(folder, file); });
+    }
+    send_app_message(sender,
+                     message::Diff{id, file_changes_from_session_diff(std::move(records), folder)});
+  }).detach();
+}
+
+void start_git_worker(std::string folder, GitAction action, std::uint64_t request,
+                      std::optional<ReplySlot> reply, AppMessageSender sender) {
+  std::thread([folder = std::move(folder), action = std::move(action), request,
+               reply = std::move(reply), sender = std::move(sender)]() mutable {
+    GitOutcome outcome = git_commit_and_push(folder, action);
+    send_app_message(sender, message::Git{std::move(folder), std::move(action), request,
+                                          std::move(outcome), std::move(reply)});
+  }).detach();
+}
+
+}  // namespace app

@@ -1,0 +1,14 @@
+#pragma once
+// Opening a typed or chosen folder as a project, off the UI thread.
+#include "app/src/core/app_message.h"
+
+#include <filesystem>
+#include <string>
+
+namespace app {
+
+// Posts ProjectOpened with the folder ("~/" expanded, relative to `base`) or why it cannot be.
+void start_open_project_worker(std::string typed, std::filesystem::path base, ReplySlot reply,
+                               AppMessageSender sender);
+
+}  // namespace app

@@ -1,0 +1,214 @@
+// The git command lines with the real git in temporary repositories: status, commit (with the
+// identity retry), push to a local bare repository, the detached head, the time limit.
+#include "app/src/core/changes_commands.h"
+#include "app/src/work/git_commands.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using app::GitOutcome;
+namespace git_action = app::git_action;
+
+// git here reads no configuration but the repository's own.
+class GitEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    ::setenv("GIT_CONFIG_GLOBAL", "/dev/null", 1);
+    ::setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
+    for (const char* name : {"GIT_AUTHOR_NAME", "GIT_AUTHOR_EMAIL", "GIT_COMMITTER_NAME",
+                             "GIT_COMMITTER_EMAIL", "EMAIL"})
+      ::unsetenv(name);
+  }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GitEnvironment);
+
+class Repo {
+ public:
+  Repo() {
+    std::string pattern = (fs::temp_directory_path() / "qv-changes-git-XXXXXX").string();
+    root_ = ::mkdtemp(pattern.data());
+  }
+  ~Repo() { fs::remove_all(root_); }
+  fs::path dir() const { return root_ / "repo"; }
+  fs::path root() const { return root_; }
+  // Test set-up only: the code under test never goes through a shell.
+  void run(const std::string& script) const {
+    ASSERT_EQ(
+        std::system(("cd '" + root_.string() + "' && " + script + " >/dev/null 2>&1").c_str()), 0)
+        << script;
+  }
+  void init(bool identity = true) const {
+    run("git init -q -b main repo");
+    if (identity) run("cd repo && git config user.name Tester && git config user.email t@t");
+  }
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir() / name) << text;
+  }
+  std::string git_out(const std::string& args) const {
+    const fs::path out = root_ / "out.txt";
+    (void)std::system(
+        ("git -C '" + dir().string() + "' " + args + " > '" + out.string() + "' 2>&1").c_str());
+    std::ifstream in(out);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+ private:
+  fs::path root_;
+};
+
+TEST(GitCommitAndPush, OutsideAWorkTreeThereIsNoStatusAndNoError) {
+  Repo r;
+  fs::create_directories(r.dir());
+  const GitOutcome outcome = app::git_commit_and_push(r.dir(), git_action::Status{});
+  EXPECT_FALSE(outcome.error);
+  EXPECT_FALSE(outcome.status);
+}
+
+TEST(GitCommitAndPush, ARepositoryWithoutCommitsReadsItsBranchAndNoLastCommit) {
+  Repo r;
+  r.init();
+  r.write("a.txt", "a\n");
+  const GitOutcome outcome = app::git_commit_and_push(r.dir(), git_action::Status{});
+  ASSERT_TRUE(outcome.status);
+  EXPECT_EQ(outcome.status->branch, "main");
+  EXPECT_TRUE(outcome.status->dirty);
+  EXPECT_FALSE(outcome.status->last_commit);
+}
+
+TEST(GitCommitAndPush, CommitsEveryChangeAndPushesTheBranchToItsRemote) {
+  Repo r;
+  r.init();
+  r.run("git init -q --bare remote.git && cd repo && git remote add origin ../remote.git");
+  r.write("a.txt", "a\n");
+  GitOutcome committed = app::git_commit_and_push(r.dir(), git_action::Commit{"Add a"});
+  ASSERT_FALSE(committed.error) << *committed.error;
+  ASSERT_TRUE(committed.status);
+  EXPECT_FALSE(committed.status->dirty);
+  EXPECT_EQ(committed.status->ahead, 1u);  // on no remote branch yet
+  ASSERT_TRUE(committed.status->last_commit);
+  EXPECT_EQ(committed.status->last_commit->message, "Add a");
+  EXPECT_EQ(committed.status->last_commit->sha.size(), 40u);
+  EXPECT_EQ(r.git_out("log -1 --format=%s"), "Add a\n");
+
+  // Without an upstream the branch is pushed with one set; later pushes use it.
+  GitOutcome pushed = app::git_commit_and_push(r.dir(), git_action::Push{});
+  ASSERT_FALSE(pushed.error) << *pushed.error;
+  EXPECT_EQ(pushed.status->ahead, 0u);
+  EXPECT_EQ(r.git_out("rev-parse --abbrev-ref main@{u}"), "origin/main\n");
+  r.write("a.txt", "b\n");
+  ASSERT_FALSE(app::git_commit_and_push(r.dir(), git_action::Commit{"Change a"}).error);
+  EXPECT_EQ(app::git_commit_and_push(r.dir(), git_action::Status{}).status->ahead, 1u);
+  EXPECT_FALSE(app::git_commit_and_push(r.dir(), git_action::Push{}).error);
+
+  // Nothing left to commit: git's own words, from its standard output.
+  GitOutcome nothing = app::git_commit_and_push(r.dir(), git_action::Commit{"Again"});
+  ASSERT_TRUE(nothing.error);
+  EXPECT_NE(nothing.error->find("nothing to commit"), std::string::npos) << *nothing.error;
+}
+
+TEST(GitCommitAndPush, ADetachedHeadIsNotPushed) {
+  Repo r;
+  r.init();
+  r.run(
+      "git init -q --bare remote.git && cd repo && git remote add origin ../remote.git && "
+      "git commit -q --allow-empty -m one && git checkout -q --detach");
+  const GitOutcome outcome = app::git_commit_and_push(r.dir(), git_action::Push{});
+  EXPECT_EQ(outcome.error, "cannot push a detached HEAD: check out a branch first");
+  ASSERT_TRUE(outcome.status);
+  EXPECT_EQ(outcome.status->branch, "HEAD");
+  EXPECT_EQ(std::distance(fs::directory_iterator(r.root() / "remote.git" / "refs" / "heads"),
+                          fs::directory_iterator()),
+            0);
+}
+
+TEST(GitCommitAndPush, ACommitWithoutAnIdentityIsRetriedWithTheFallbackOne) {
+  Repo r;
+  r.init(false);
+  r.run("cd repo && git config user.useConfigOnly true");
+  r.write("a.txt", "a\n");
+  const GitOutcome outcome = app::git_commit_and_push(r.dir(), git_action::Commit{"First"});
+  ASSERT_FALSE(outcome.error) << *outcome.error;
+  const char* user = std::getenv("USER");
+  const std::string name = user && *user ? user : "user";
+  EXPECT_EQ(r.git_out("log -1 --format=%an"), name + "\n");
+  // Nothing was written to the repository's configuration.
+  EXPECT_EQ(r.git_out("config --local --get user.name"), "");
+}
+
+TEST(RunGit, AGitPastItsTimeLimitIsEndedWithWhatItStarted) {
+  Repo r;
+  r.init();
+  r.run(
+      "cd repo && printf '#!/bin/sh\\nsleep 30\\n' > .git/hooks/pre-commit && "
+      "chmod +x .git/hooks/pre-commit");
+  r.write("a.txt", "a\n");
+  r.run("cd repo && git add -A");
+  auto ran = app::run_git(r.dir(), {"commit", "-m", "slow"}, std::chrono::milliseconds(300));
+  ASSERT_FALSE(ran);
+  EXPECT_EQ(ran.error(), "git commit timed out");
+  EXPECT_EQ(r.git_out("log --oneline").find("slow"), std::string::npos);
+}
+
+TEST(RunGit, FailureTexts) {
+  Repo r;
+  fs::create_directories(r.dir());
+  auto outside = app::run_git(r.dir(), {"status", "--porcelain"});
+  ASSERT_FALSE(outside);
+  EXPECT_NE(outside.error().find("not a git repository"), std::string::npos);
+  EXPECT_FALSE(outside.error().ends_with("\n"));
+  // Nothing on either stream: the first argument names what failed.
+  auto silent = app::run_git(r.dir(), {"-c", "alias.q=!false", "q"});
+  ASSERT_FALSE(silent);
+  EXPECT_EQ(silent.error(), "git -c failed");
+}
+
+TEST(ParseGitCount, UnsignedDecimalsOnly) {
+  const std::pair<const char*, std::uint64_t> cases[] = {
+      {"3", 3},
+      {"+5", 5},
+      {"-1", 0},
+      {"abc", 0},
+      {"", 0},
+      {"+", 0},
+      {"-", 0},
+      {"18446744073709551616", 0},
+      {"18446744073709551615", 18446744073709551615u}};
+  for (const auto& [text, value] : cases) EXPECT_EQ(app::parse_git_count(text), value) << text;
+}
+
+TEST(FallbackGitIdentity, NameAndHostByTheirSources) {
+  struct Case {
+    std::optional<std::string> user, username, hostname, computername;
+    std::string name, host;
+  };
+  const Case cases[] = {
+      {"ann", "bob", "box\n", "pc", "ann", "box"},
+      {std::nullopt, "bob", std::nullopt, " pc ", "bob", "pc"},
+      {"  ", "bob", "   ", "pc", "user", "localhost"},
+      {std::nullopt, std::nullopt, std::nullopt, std::nullopt, "user", "localhost"},
+  };
+  for (const Case& c : cases) {
+    const app::GitIdentity who =
+        app::fallback_git_identity(c.user, c.username, c.hostname, c.computername);
+    EXPECT_EQ(who.name, c.name);
+    EXPECT_EQ(who.host, c.host);
+  }
+}
+
+TEST(GitErrorLine, TheFirstLineWithoutItsPrefix) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"\n  error: failed to push some refs\nhint: more", "failed to push some refs"},
+      {"fatal: not a git repository", "not a git repository"},
+      {"nothing to commit", "nothing to commit"},
+      {"\n \n", "\n \n"},
+  };
+  for (const auto& [text, line] : cases) EXPECT_EQ(app::git_error_line(text), line);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+// A session's changed files: the line diff, changes collected from edit and write steps, and
+// the engine's per-file texts made into the pane's files.
+#include "app/src/model/line_diff.h"
+#include "app/src/model/session_changes.h"
+
+#include "json/src/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace {
+
+using app::DiffLine;
+using app::DiffLineKind;
+using app::FileTexts;
+
+// Lines "1" to "{to}", those in `changed` read "x".
+std::string numbered(int from, int to, std::initializer_list<int> changed = {}) {
+  std::string text;
+  for (int i = from; i <= to; ++i)
+    text += (std::ranges::find(changed, i) != changed.end() ? "x" : std::to_string(i)) + "\n";
+  return text;
+}
+
+std::vector<std::string> hunks(const std::vector<DiffLine>& rows) {
+  std::vector<std::string> out;
+  for (const DiffLine& r : rows)
+    if (r.kind == DiffLineKind::Hunk) out.push_back(r.text);
+  return out;
+}
+
+TEST(DiffLines, HunksAsAUnifiedDiffCutsThem) {
+  struct Case {
+    const char* name;
+    std::string old_text, new_text;
+    std::vector<std::string> hunks;
+  };
+  const Case cases[] = {
+      {"equal", "a\nb\n", "a\nb", {}},
+      {"from nothing", "", "a\nb\nc\n", {"@@ -0,0 +1,3 @@"}},
+      {"to nothing", "a\nb\nc\n", "", {"@@ -1,3 +0,0 @@"}},
+      {"line 11 of 20", numbered(1, 20), numbered(1, 20, {11}), {"@@ -8,7 +8,7 @@"}},
+      {"six lines between", numbered(1, 20), numbered(1, 20, {3, 10}), {"@@ -1,13 +1,13 @@"}},
+      {"seven lines between",
+       numbered(1, 20),
+       numbered(1, 20, {3, 11}),
+       {"@@ -1,6 +1,6 @@", "@@ -8,7 +8,7 @@"}},
+      {"carriage return", "a\r\n", "a\n", {"@@ -1,1 +1,1 @@"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(hunks(app::diff_lines(c.old_text, c.new_text)), c.hunks) << c.name;
+  }
+}
+
+TEST(DiffLines, RowsAreNumberedAndARemovalComesFirst) {
+  const auto rows = app::diff_lines(numbered(1, 20), numbered(1, 20, {11}));
+  ASSERT_EQ(rows.size(), 9u);
+  EXPECT_EQ(rows[1], (DiffLine{8, 8, "8", DiffLineKind::Context}));
+  EXPECT_EQ(rows[4], (DiffLine{11, std::nullopt, "11", DiffLineKind::Removed}));
+  EXPECT_EQ(rows[5], (DiffLine{std::nullopt, 11, "x", DiffLineKind::Added}));
+  EXPECT_EQ(rows[8], (DiffLine{14, 14, "14", DiffLineKind::Context}));
+  const auto added = app::diff_lines("", "a\nb\nc\n");
+  EXPECT_EQ(added.back(), (DiffLine{std::nullopt, 3, "c", DiffLineKind::Added}));
+  // A fragment found at line 40 of its file is numbered from there.
+  EXPECT_EQ(app::diff_lines("a\n", "b\n", 40).front().text, "@@ -40,1 +40,1 @@");
+}
+
+TEST(DiffLines, PastTheTableBoundTheMiddleIsRemovedThenAdded) {
+  std::string old_text, new_text;
+  for (int i = 0; i < 2001; ++i) old_text += "o" + std::to_string(i) + "\n";
+  for (int i = 0; i < 2001; ++i) new_text += (i % 2 ? "o" : "n") + std::to_string(i) + "\n";
+  const auto rows = app::diff_lines(old_text, new_text);
+  // 2001 × 2001 cells is past the bound: nothing is matched, so no context row comes between.
+  ASSERT_EQ(rows.size(), 1u + 2001 + 2001);
+  EXPECT_EQ(rows[2001].kind, DiffLineKind::Removed);
+  EXPECT_EQ(rows[2002].kind, DiffLineKind::Added);
+}
+
+json::Value parse(const std::string& text) { return *json::parse(text); }
+
+std::string tool(const std::string& name, const std::string& input,
+                 const std::string& status = "completed") {
+  return R"({"type":"tool","tool":")" + name + R"(","state":{"status":")" + status +
+         R"(","input":)" + input + "}}";
+}
+
+std::string message(const std::string& id, const std::vector<std::string>& parts) {
+  std::string joined;
+  for (const std::string& p : parts) joined += (joined.empty() ? "" : ",") + p;
+  return R"({"info":{"id":")" + id + R"("},"parts":[)" + joined + "]}";
+}
+
+TEST(FileChangesFromMessages, ChainsEditsOfOneFileAndDropsWhatCameBack) {
+  const std::string one =
+      tool("edit", R"({"filePath":"/p/a.cpp","oldString":"x","newString":"y"})");
+  const std::string two =
+      tool("edit", R"({"filePath":"/p/a.cpp","oldString":"y","newString":"z"})");
+  const std::string back =
+      tool("edit", R"({"filePath":"/p/a.cpp","oldString":"z","newString":"x"})");
+  const std::string write = tool("write", R"({"filePath":"/p/n.md","content":"# N\n"})");
+  const std::string running =
+      tool("edit", R"({"filePath":"/p/b.cpp","oldString":"1","newString":"2"})", "running");
+  const std::string read = tool("read", R"({"filePath":"/p/a.cpp"})");
+  const json::Value messages =
+      parse("[" + message("m1", {one, read}) + "," + message("m2", {two, write, running}) + "]");
+  const auto records = app::file_changes_from_messages(messages, std::nullopt);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].file, "/p/a.cpp");
+  EXPECT_EQ(records[0].before, "x");
+  EXPECT_EQ(records[0].after, "z");
+  EXPECT_TRUE(records[0].fragment);
+  EXPECT_EQ(records[1].after, "# N\n");
+  EXPECT_FALSE(records[1].fragment);
+
+  const json::Value round = parse("[" + message("m1", {one, two, back}) + "]");
+  EXPECT_TRUE(app::file_changes_from_messages(round, std::nullopt).empty());
+  EXPECT_TRUE(app::file_changes_from_messages(messages, std::string("m1")).empty());
+  EXPECT_EQ(app::file_changes_from_messages(messages, std::string("m2")).size(), 1u);
+}
+
+TEST(FileChangesFromMessages, TheEnginesFileTextsWinOverTheInput) {
+  const json::Value messages = parse(R"([{"parts":[{"type":"tool","tool":"patch","state":{
+      "status":"completed","metadata":{"filediff":{"file":"/p/c.txt","before":"a\n",
+      "after":"b\n"}}}}]}])");
+  const auto records = app::file_changes_from_messages(messages, std::nullopt);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].file, "/p/c.txt");
+  EXPECT_FALSE(records[0].fragment);
+}
+
+TEST(FileChangesFromSessionDiff, OneEntryPerRelativePathWithSummedCounts) {
+  std::vector<FileTexts> records = {
+      {.file = "/p/src/a.cpp", .before = "1\n", .after = "2\n", .additions = 4, .deletions = 1},
+      {.file = "src/a.cpp", .before = "3\n", .after = "3\n4\n"},
+      {.file = "/p/b.cpp", .before = "x\n", .after = "x\n"},
+  };
+  const auto files = app::file_changes_from_session_diff(std::move(records), "/p/");
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].path, "src/a.cpp");
+  EXPECT_EQ(files[0].additions, 5u);  // the engine's 4, and 1 counted from the second diff
+  EXPECT_EQ(files[0].deletions, 1u);
+  EXPECT_EQ(hunks(*files[0].lines),
+            (std::vector<std::string>{"@@ -1,1 +1,1 @@", "@@ -1,1 +1,2 @@"}));
+  EXPECT_EQ(files[1].path, "b.cpp");
+  EXPECT_TRUE(files[1].lines->empty());
+}
+
+TEST(AnchorFragments, AFragmentFoundOnceTakesItsLineInTheFile) {
+  const std::string file = "a\nb\nc\nreturn 0;\nd\n";
+  std::vector<FileTexts> records = {
+      {.file = "f", .before = "return 1;\n", .after = "return 0;\n", .fragment = true},
+      {.file = "twice", .before = "p", .after = "q", .fragment = true},
+      {.file = "gone", .before = "p", .after = "q", .fragment = true},
+  };
+  app::anchor_fragments(records, [&](const std::string& path) -> std::optional<std::string> {
+    if (path == "f") return file;
+    if (path == "twice") return "q\nq\n";
+    return std::nullopt;
+  });
+  EXPECT_EQ(records[0].first_line, 4u);
+  EXPECT_EQ(records[1].first_line, 1u);
+  EXPECT_EQ(records[2].first_line, 1u);
+  const auto files = app::file_changes_from_session_diff(records, "");
+  EXPECT_EQ(files[0].lines->front().text, "@@ -4,1 +4,1 @@");
+}
+
+}  // namespace

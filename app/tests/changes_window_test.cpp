@@ -1,0 +1,179 @@
+// The changes pane against the stand-in engine in a real git repository: the agent's edits show
+// as line diffs, a comment on a line is sent as the review prompt, the working tree is committed
+// and pushed to a local bare repository; frames captured in light and dark.
+#include "app/src/views/changes/changes_actions.h"
+#include "app/src/views/changes/changes_pane.h"
+#include "app/src/widgets/text_field/text_field.h"
+#include "app/tests/support/standin_window.h"
+#include "quelvarine/tests/support/standin.h"
+#include "ui/src/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class ChangesWindow : public apptest::StandinWindow {
+ protected:
+  void SetUp() override {
+    StandinWindow::SetUp();
+    ::setenv("GIT_CONFIG_GLOBAL", "/dev/null", 1);
+    ::setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
+    std::filesystem::create_directories(project_ / "src");
+    std::ofstream(project_ / "src" / "example.cpp") << "int main() {\n  return 1;\n}\n";
+    shell(
+        "git init -q -b main && git config user.name Tester && git config user.email t@t && "
+        "git add -A && git commit -q -m init && git init -q --bare ../remote.git && "
+        "git remote add origin ../remote.git");
+  }
+  // Test set-up only: the application runs git with separate arguments.
+  void shell(const std::string& script) {
+    ASSERT_EQ(
+        std::system(("cd '" + project_.string() + "' && " + script + " >/dev/null 2>&1").c_str()),
+        0)
+        << script;
+  }
+  std::string git_out(const std::string& args) {
+    const auto out = home_.path() / "git-out.txt";
+    (void)std::system(
+        ("git -C '" + project_.string() + "' " + args + " > '" + out.string() + "' 2>&1").c_str());
+    std::ifstream in(out);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool listed(const std::string& id) {
+    const auto& s = win_->model().sessions;
+    return std::ranges::any_of(s, [&](const app::SessionEntry& e) { return e.id == id; });
+  }
+  // Renames until the window shows the title: events sent before the stream connected are lost.
+  bool until_stream_connected(const std::string& id) {
+    for (int attempt = 0; attempt < 80; ++attempt) {
+      const std::string title = "Listening " + std::to_string(attempt);
+      if (call("PATCH", "/session/" + id, R"({"title":")" + title + R"("})").status != 200)
+        return false;
+      if (win_->pump_until(
+              [&] {
+                const auto& s = win_->model().sessions;
+                return std::ranges::any_of(
+                    s, [&](const auto& e) { return e.id == id && e.title == title; });
+              },
+              250ms))
+        return true;
+    }
+    return false;
+  }
+  // A session whose turn edited the two files, open with the changes pane showing them.
+  std::string open_edited_session(ui::Appearance appearance) {
+    const std::string id =
+        qvtest::create_session(engine_->url(), engine_->token(), project_.string());
+    open_window(ui::headless::Rendering::Pixels, appearance);
+    EXPECT_TRUE(win_->pump_until([&] { return listed(id); }));
+    EXPECT_TRUE(until_stream_connected(id));
+    EXPECT_EQ(call("PATCH", "/session/" + id, R"({"title":"Return 0 from main"})").status, 200);
+    EXPECT_TRUE(win_->pump_until([&] {
+      return std::ranges::any_of(model().sessions, [&](const auto& e) {
+        return e.id == id && e.title == "Return 0 from main";
+      });
+    }));
+    EXPECT_TRUE(win_->window().click("session-" + id));
+    win_->window().keystrokes("ctrl-shift-d");
+    EXPECT_EQ(
+        qvtest::send_prompt(engine_->url(), engine_->token(), project_.string(), id, "diff:apply"),
+        204);
+    EXPECT_TRUE(win_->pump_until([&] {
+      const auto& m = win_->model();
+      return m.diff.files.size() == 2 && m.git && m.git->dirty &&
+             std::ranges::none_of(m.sessions, [](const auto& s) { return s.running; });
+    }));
+    return id;
+  }
+  const app::AppModel& model() { return win_->model(); }
+};
+
+TEST_F(ChangesWindow, ACommentIsSentAsTheReviewPromptAndTheTreeIsCommittedAndPushed) {
+  open_edited_session(ui::Appearance::Light);
+  auto& w = win_->window();
+  ASSERT_EQ(model().diff.files[0].path, "src/example.cpp");
+  ASSERT_TRUE(w.bounds("diff-file-1"));
+  EXPECT_EQ(model().git->branch, "main");
+
+  // Row 3 of the first file is the added "  return 0;".
+  ASSERT_TRUE(w.click("diff-comment-add-0-3"));
+  w.type_text("Say why it returns 0");
+  ASSERT_TRUE(w.click("diff-comment-save"));
+  ASSERT_EQ(model().diff.comments.size(), 1u);
+  EXPECT_EQ(model().diff.comments[0].line, 2u);
+  w.draw();
+  ASSERT_TRUE(w.bounds("diff-send-review"));
+
+  ASSERT_TRUE(w.click("diff-send-review"));
+  ASSERT_TRUE(win_->pump_until([&] {
+    if (!model().diff.comments.empty()) return false;
+    for (const auto& m : model().transcript)
+      for (const auto& p : m.parts)
+        if (const auto* text = std::get_if<app::TextPart>(&p);
+            text && text->text.starts_with("Please address these review comments"))
+          return true;
+    return false;
+  }));
+
+  ASSERT_TRUE(w.click("git-commit-message"));
+  w.type_text("Return 0 from main");
+  ASSERT_TRUE(w.click("git-commit"));
+  ASSERT_TRUE(win_->pump_until([&] { return model().git && !model().git->dirty; }));
+  EXPECT_EQ(git_out("log -1 --format=%s"), "Return 0 from main\n");
+  EXPECT_EQ(git_out("show HEAD:NOTES.md").substr(0, 7), "# Notes");
+
+  w.draw();
+  ASSERT_TRUE(w.click("git-push"));
+  ASSERT_TRUE(win_->pump_until(
+      [&] { return model().git && model().git->ahead == 0 && !win_->root().changes.git_running; }));
+  EXPECT_EQ(git_out("--git-dir=../remote.git log -1 --format=%s main"), "Return 0 from main\n");
+}
+
+TEST_F(ChangesWindow, ARefusedCommentKeepsItsEditorAndItsText) {
+  open_edited_session(ui::Appearance::Light);
+  auto& w = win_->window();
+  auto root = ui::root_view<app::Root>(w.window());
+  // The file left the session's changes after the frame was drawn: the model refuses the
+  // comment, and its editor stays open with the text.
+  ASSERT_TRUE(w.click("diff-comment-add-0-3"));
+  w.type_text("Keep me");
+  (void)root->update(win_->test_app().app(), [&](app::Root& r, ui::Context<app::Root>&) {
+    r.model.session_diffs[*r.model.active_session_id].clear();
+  });
+  ASSERT_TRUE(w.click("diff-comment-save"));
+  ASSERT_TRUE(win_->root().changes.pending_comment);
+  EXPECT_EQ(
+      app::text_field_text(win_->root().changes.pending_comment->field, win_->test_app().app()),
+      "Keep me");
+  ASSERT_TRUE(win_->root().view.notice);
+  EXPECT_EQ(**win_->root().view.notice, "not a changed file: src/example.cpp");
+  EXPECT_TRUE(model().diff.comments.empty());
+}
+
+TEST_F(ChangesWindow, CapturedFramesInLightAndDark) {
+  for (auto [appearance, name] : {std::pair{ui::Appearance::Light, "changes_pane_light.png"},
+                                  std::pair{ui::Appearance::Dark, "changes_pane_dark.png"}}) {
+    win_.reset();
+    shell("git checkout -q -- . && git clean -qfd");
+    open_edited_session(appearance);
+    auto& w = win_->window();
+    ASSERT_TRUE(w.click("diff-comment-add-0-3"));
+    w.type_text("Say why it returns 0");
+    ASSERT_TRUE(w.click("diff-comment-save"));
+    ASSERT_EQ(model().diff.comments.size(), 1u);
+    w.move_to(ui::Point{ui::px(20), ui::px(800)});
+    w.draw();
+    if (const char* keep = std::getenv("QV_KEEP_FRAMES"))
+      (void)w.write_png(std::string(keep) + "/" + name);
+    const std::string path = std::string(QV_TEST_DATA) + "/" + name;
+    auto same = ui::headless::match_reference(w.capture(), path, 48, 20000);
+    EXPECT_TRUE(same.has_value()) << name << ": " << same.error();
+  }
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "app/src/core/split_view.h"
 #include "app/src/model/session_bookkeeping.h"
 #include "app/src/model/session_selection.h"
+#include "app/src/terminal/terminal_root.h"
 #include "app/src/views/palette/palette_commands.h"
 #include "app/src/views/root_view.h"
 #include "app/src/work/catalogue_requests.h"
@@ -58,6 +59,7 @@ void refresh_state(Root& root) {
   refilter_open_palette(root);
   load_commands(root);
   load_rail(root);
+  ensure_terminal(root);
   root.dirty = true;
   follow_keep_awake(root.model, root.keep_awake.get());
 }
@@ -65,7 +67,8 @@ void refresh_state(Root& root) {
 void publish_state_snapshot(Root& root) {
   if (!root.dirty) return;
   root.dirty = false;
-  root.model.terminal.text.clear();
+  TerminalSession* terminal = active_terminal(root);
+  root.model.terminal.text = terminal != nullptr ? terminal->screen_text() : std::string();
   root.snapshot->replace(serialize_state_snapshot(root.model));
 }
 

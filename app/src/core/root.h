@@ -8,6 +8,7 @@
 #include "app/src/model/state_snapshot.h"
 #include "app/src/model/transcript_load_tracker.h"
 #include "app/src/settings/settings_saver.h"
+#include "app/src/terminal/terminal_state.h"
 #include "platform/src/keep_awake.h"
 #include "quelvarine/src/blocking/blocking_client.h"
 
@@ -75,6 +76,9 @@ struct Root {
   std::optional<SettingsSender> settings;
   std::shared_ptr<platform::KeepAwakeHelper> keep_awake;
   SessionControls sessions;
+
+  // The terminals, one a key, and the grid they share.
+  TerminalState terminal;
 
   ui::AnyElement render(ui::Window& window, ui::Context<Root>& cx);
 };

@@ -83,6 +83,8 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
   frame = root_a11y_hooks(std::move(frame), root, cx);
   if (std::exchange(root.view.composer.root_focus_requested, false))
     root.view.composer.root_focus.focus(window);
+  if (std::exchange(root.terminal.focus_requested, false) && root.model.panes.right == "terminal")
+    root.terminal.focus.focus(window);
   apply_palette_requests(root, window, cx);
   if (root.view.sidebar_shown) std::move(frame).child(render_sidebar(root, window, cx, c));
   std::move(frame).child(ui::div()
@@ -100,7 +102,8 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
                              .child(render_notice(root, cx, c))
                              .child(render_composer(root, window, cx, c)));
 
-  if (auto pane = render_side_pane_slot(root, c, cx)) std::move(frame).child(std::move(*pane));
+  if (auto pane = render_side_pane_slot(root, window, c, cx))
+    std::move(frame).child(std::move(*pane));
 
   return std::move(frame)
       .children(render_overlays(root, window, cx, c))

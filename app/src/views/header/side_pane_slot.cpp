@@ -5,6 +5,7 @@
 #include "app/src/settings/saved_records.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/header/pane_resize.h"
+#include "app/src/views/terminal/terminal_pane.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>
@@ -24,6 +25,29 @@ const PaneName kPaneNames[] = {
     {"plan", "The plan pane is"},           {"file", "The file pane is"},
 };
 
+// The panes that are built, by name: each draws its own body under the slot's header.
+using PaneBody = ui::AnyElement (*)(Root&, ui::Window&, const ViewColors&, ui::Context<Root>&);
+struct BuiltPane {
+  std::string_view pane;
+  PaneBody body;
+};
+
+const BuiltPane kBuiltPanes[] = {
+    {"terminal", render_terminal_pane},
+};
+
+ui::AnyElement pane_body(Root& root, ui::Window& window, const ViewColors& c,
+                         ui::Context<Root>& cx) {
+  for (const BuiltPane& p : kBuiltPanes)
+    if (p.pane == root.model.panes.right) return p.body(root, window, c, cx);
+  return ui::div()
+      .id("side-pane-note")
+      .px(ui::px(16))
+      .text_size(c.text_size(13))
+      .text_color(c.muted_text)
+      .child(ui::text(side_pane_unavailable_text(root.model.panes.right)));
+}
+
 }  // namespace
 
 std::string side_pane_unavailable_text(std::string_view pane) {
@@ -32,8 +56,8 @@ std::string side_pane_unavailable_text(std::string_view pane) {
   return fmt::format("The {} pane is not available in this version yet.", pane);
 }
 
-std::optional<ui::AnyElement> render_side_pane_slot(Root& root, const ViewColors& c,
-                                                    ui::Context<Root>& cx) {
+std::optional<ui::AnyElement> render_side_pane_slot(Root& root, ui::Window& window,
+                                                    const ViewColors& c, ui::Context<Root>& cx) {
   const std::string& pane = root.model.panes.right;
   if (pane == "none" || pane.empty()) return std::nullopt;
   auto close = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
@@ -64,12 +88,7 @@ std::optional<ui::AnyElement> render_side_pane_slot(Root& root, const ViewColors
                                          .child(ui::text("×"))
                                          .on_click(cx.listener(close)),
                                      "Close", c)))
-      .child(ui::div()
-                 .id("side-pane-note")
-                 .px(ui::px(16))
-                 .text_size(c.text_size(13))
-                 .text_color(c.muted_text)
-                 .child(ui::text(side_pane_unavailable_text(pane))));
+      .child(pane_body(root, window, c, cx));
 }
 
 }  // namespace app

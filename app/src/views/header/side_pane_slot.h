@@ -9,6 +9,7 @@
 #include <string_view>
 
 namespace ui {
+class Window;
 template <class T>
 class Context;
 }  // namespace ui
@@ -22,7 +23,8 @@ std::string side_pane_unavailable_text(std::string_view pane);
 
 // The slot ("side-pane"), while a pane shows: its width that of the pane, its close control
 // "side-pane-close" hiding it; none while the pane is "none".
-std::optional<ui::AnyElement> render_side_pane_slot(Root& root, const ViewColors& colors,
+std::optional<ui::AnyElement> render_side_pane_slot(Root& root, ui::Window& window,
+                                                    const ViewColors& colors,
                                                     ui::Context<Root>& cx);
 
 }  // namespace app

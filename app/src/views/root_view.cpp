@@ -85,6 +85,9 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
     root.view.composer.root_focus.focus(window);
   if (std::exchange(root.terminal.focus_requested, false) && root.model.panes.right == "terminal")
     root.terminal.focus.focus(window);
+  // A hidden terminal gives the keyboard back to the window, whose keys would else reach nothing.
+  if (root.model.panes.right != "terminal" && root.terminal.focus.is_focused(window))
+    root.view.composer.root_focus.focus(window);
   apply_palette_requests(root, window, cx);
   if (root.view.sidebar_shown) std::move(frame).child(render_sidebar(root, window, cx, c));
   std::move(frame).child(ui::div()

@@ -83,6 +83,7 @@ TEST(KeyBindings, KeystrokesResolveByContext) {
       {"ctrl-shift-p", {"Root"}, "palette::TogglePalette"},
       {"ctrl-`", {"Root"}, "sidebar::ToggleTerminal"},
       {"ctrl-n", {"Root", "Terminal"}, "unbound"},
+      {"ctrl-v", {"Root", "Terminal"}, "unbound"},
       {"ctrl-shift-b", {"Root", "Terminal"}, "sidebar::ToggleBrowser"},
       {"enter", {"Root", "TextField"}, "text_field::Submit"},
       {"shift-enter", {"Root", "TextField"}, "text_field::Newline"},

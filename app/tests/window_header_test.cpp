@@ -145,6 +145,8 @@ TEST_F(WindowHeader, PaneTogglesShowOnePaneAtATimeAndTheSlotSaysItIsNotBuilt) {
   EXPECT_FALSE(shown("side-pane"));
   ASSERT_TRUE(click("terminal-toggle"));
   EXPECT_EQ(model().panes.right, "terminal");
+  EXPECT_TRUE(shown("terminal-screen"));
+  ASSERT_TRUE(click("tasks-toggle"));
   EXPECT_TRUE(shown("side-pane-note"));
   ASSERT_TRUE(click("diff-toggle"));
   EXPECT_EQ(model().panes.right, "diff") << "another pane's toggle switches to it";
@@ -239,7 +241,8 @@ TEST_F(WindowHeader, EscapeClosesOneThingAtATimeInTheTablesOrder) {
     r.view.pickers.model_picker.emplace(
         app::ModelPickerState{app::new_text_field(w().app(), {.id = "model-query"}), {}});
     r.view.pickers.agent_picker = 0;
-    r.model.panes.right = "terminal";
+    // The terminal would take the keyboard, and Escape with it, for its shell.
+    r.model.panes.right = "diff";
   });
   keys("escape");
   EXPECT_FALSE(root().sessions.delete_confirm);
@@ -250,7 +253,7 @@ TEST_F(WindowHeader, EscapeClosesOneThingAtATimeInTheTablesOrder) {
   EXPECT_TRUE(root().view.pickers.agent_picker);
   keys("escape");
   EXPECT_FALSE(root().view.pickers.agent_picker);
-  EXPECT_EQ(model().panes.right, "terminal");
+  EXPECT_EQ(model().panes.right, "diff");
   keys("escape");
   EXPECT_EQ(model().panes.right, "none") << "the side pane goes last";
   const std::string before = model().panes.right;

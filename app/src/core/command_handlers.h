@@ -20,3 +20,4 @@
 #include "app/src/views/palette/palette_commands.h"
 
 #include "app/src/views/folder/open_folder.h"
+#include "app/src/terminal/terminal_commands.h"

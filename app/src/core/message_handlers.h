@@ -8,6 +8,7 @@
 #include "app/src/core/picture_messages.h"
 #include "app/src/core/session_messages.h"
 #include "app/src/core/turn_messages.h"
+#include "app/src/terminal/terminal_root.h"
 #include "app/src/views/cards/request_messages.h"
 #include "app/src/views/overlays/history_commands.h"
 

@@ -8,6 +8,7 @@
 #include "app/src/core/split_view.h"
 #include "app/src/model/session_bookkeeping.h"
 #include "app/src/model/session_selection.h"
+#include "app/src/terminal/terminal_root.h"
 #include "app/src/views/palette/palette_commands.h"
 #include "app/src/views/root_view.h"
 #include "app/src/work/catalogue_requests.h"
@@ -61,6 +62,7 @@ void refresh_state(Root& root) {
   load_rail(root);
   load_active_session_changes(root);
   refresh_git_status(root);
+  ensure_terminal(root);
   root.dirty = true;
   follow_keep_awake(root.model, root.keep_awake.get());
 }
@@ -68,7 +70,8 @@ void refresh_state(Root& root) {
 void publish_state_snapshot(Root& root) {
   if (!root.dirty) return;
   root.dirty = false;
-  root.model.terminal.text.clear();
+  TerminalSession* terminal = active_terminal(root);
+  root.model.terminal.text = terminal != nullptr ? terminal->screen_text() : std::string();
   root.snapshot->replace(serialize_state_snapshot(root.model));
 }
 

@@ -9,6 +9,7 @@
 #include "app/src/model/state_snapshot.h"
 #include "app/src/model/transcript_load_tracker.h"
 #include "app/src/settings/settings_saver.h"
+#include "app/src/terminal/terminal_state.h"
 #include "platform/src/keep_awake.h"
 #include "quelvarine/src/blocking/blocking_client.h"
 
@@ -79,6 +80,8 @@ struct Root {
 
   // The changes pane's fields, git requests and changes load.
   ChangesState changes;
+  // The terminals, one a key, and the grid they share.
+  TerminalState terminal;
 
   ui::AnyElement render(ui::Window& window, ui::Context<Root>& cx);
 };

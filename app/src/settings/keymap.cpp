@@ -182,6 +182,8 @@ std::vector<std::vector<ui::KeyBinding>> default_key_binding_batches() {
   for (std::string_view keys : {"enter", "escape", "f2", "ctrl-backspace", "ctrl-n", "ctrl-k",
                                 "tab", "shift-tab", "ctrl-o"})
     terminal.push_back(key<ui::NoAction>(keys, "Terminal"));
+  // Ctrl+V types its control byte in the shell; the window's paste would take it to the composer.
+  terminal.push_back(key<ui::NoAction>("ctrl-v", "Terminal"));
   batch(std::move(terminal));
   batch(text_field_key_bindings());
   batch({key<composer_suggestions::SuggestUp>("up", "ComposerSuggestions > TextField"),

@@ -84,6 +84,11 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
   frame = root_a11y_hooks(std::move(frame), root, cx);
   if (std::exchange(root.view.composer.root_focus_requested, false))
     root.view.composer.root_focus.focus(window);
+  if (std::exchange(root.terminal.focus_requested, false) && root.model.panes.right == "terminal")
+    root.terminal.focus.focus(window);
+  // A hidden terminal gives the keyboard back to the window, whose keys would else reach nothing.
+  if (root.model.panes.right != "terminal" && root.terminal.focus.is_focused(window))
+    root.view.composer.root_focus.focus(window);
   apply_palette_requests(root, window, cx);
   if (root.view.sidebar_shown) std::move(frame).child(render_sidebar(root, window, cx, c));
   std::move(frame).child(ui::div()

@@ -7,6 +7,7 @@
 #include "app/src/views/changes/plan_pane.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/header/pane_resize.h"
+#include "app/src/views/terminal/terminal_pane.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>
@@ -26,17 +27,41 @@ const PaneName kPaneNames[] = {
     {"plan", "The plan pane is"},           {"file", "The file pane is"},
 };
 
-// The panes whose body is built, one entry each; the others say they are not.
+// The panes whose body is built, one entry each; the others say they are not. A built pane draws
+// its own header and close control.
 using PaneBody = ui::AnyElement (*)(Root&, const ViewColors&, ui::Window&, ui::Context<Root>&);
 struct BuiltPane {
   std::string_view pane;
   PaneBody body;
 };
 
+ui::AnyElement terminal_body(Root& root, const ViewColors& c, ui::Window& window,
+                             ui::Context<Root>& cx) {
+  return render_terminal_pane(root, window, c, cx);
+}
+
 const BuiltPane kBuiltPanes[] = {
     {"diff", render_diff_pane},
     {"plan", render_plan_pane},
+    {"terminal", terminal_body},
 };
+
+// The slot's frame: the pane's width, its edge and the handle that resizes it.
+ui::Div slot_frame(Root& root, const std::string& pane, const ViewColors& c,
+                   ui::Context<Root>& cx) {
+  return ui::div()
+      .id("side-pane")
+      .relative()
+      .flex()
+      .flex_col()
+      .flex_none()
+      .w(ui::px(pane_width(root.model.layout, pane)))
+      .h_full()
+      .border_l_1()
+      .border_color(c.border)
+      .bg(c.background)
+      .child(pane_resize_handle(root, pane, cx));
+}
 
 }  // namespace
 
@@ -50,37 +75,13 @@ std::optional<ui::AnyElement> render_side_pane_slot(Root& root, const ViewColors
                                                     ui::Window& window, ui::Context<Root>& cx) {
   const std::string& pane = root.model.panes.right;
   if (pane == "none" || pane.empty()) return std::nullopt;
-  for (const BuiltPane& built : kBuiltPanes) {
-    if (built.pane != pane) continue;
-    return ui::div()
-        .id("side-pane")
-        .relative()
-        .flex()
-        .flex_col()
-        .flex_none()
-        .w(ui::px(pane_width(root.model.layout, pane)))
-        .h_full()
-        .border_l_1()
-        .border_color(c.border)
-        .bg(c.background)
-        .child(pane_resize_handle(root, pane, cx))
-        .child(built.body(root, c, window, cx));
-  }
+  for (const BuiltPane& built : kBuiltPanes)
+    if (built.pane == pane)
+      return slot_frame(root, pane, c, cx).child(built.body(root, c, window, cx));
   auto close = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
     run_root_command(r, command::ShowSidePane{"none"}, window, cx);
   };
-  return ui::div()
-      .id("side-pane")
-      .relative()
-      .flex()
-      .flex_col()
-      .flex_none()
-      .w(ui::px(pane_width(root.model.layout, pane)))
-      .h_full()
-      .border_l_1()
-      .border_color(c.border)
-      .bg(c.background)
-      .child(pane_resize_handle(root, pane, cx))
+  return slot_frame(root, pane, c, cx)
       .child(ui::div()
                  .flex()
                  .flex_none()

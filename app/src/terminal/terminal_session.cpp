@@ -1,0 +1,249 @@
+#include "app/src/terminal/terminal_session.h"
+
+#include "platform/src/env.h"
+#include "platform/src/pty.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+std::atomic<std::uint64_t> g_generation{0};
+
+void replace_all(std::string& s, std::string_view from, std::string_view to) {
+  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
+}
+
+template <class F>
+void start_named_thread(const char* name, F body) {
+  std::thread thread([name, body = std::move(body)]() mutable {
+    pthread_setname_np(pthread_self(), name);
+    body();
+  });
+  thread.detach();
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+void read_output(int fd, std::string key, AppMessageSender sender, std::uint64_t generation) {
+  std::vector<char> buffer(kTerminalReadChunk);
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    send_app_message(
+        sender, message::TerminalOutput{key, generation,
+                                        std::string(buffer.data(), static_cast<std::size_t>(n))});
+  }
+  ::close(fd);
+  send_app_message(sender, message::TerminalOutput{key, generation, std::nullopt});
+}
+
+void write_input(int fd, std::shared_ptr<ByteChannel> channel) {
+  while (auto chunk = channel->receive())
+    if (!write_all(fd, *chunk)) break;
+  channel->receiver_gone();
+  ::close(fd);
+}
+
+}  // namespace
+
+void ByteChannel::send(std::string chunk) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!receiver_ || closed_) return;
+    chunks_.push_back(std::move(chunk));
+  }
+  ready_.notify_one();
+}
+
+std::optional<std::string> ByteChannel::receive() {
+  std::unique_lock lock(mutex_);
+  ready_.wait(lock, [&] { return closed_ || !chunks_.empty(); });
+  if (chunks_.empty()) return std::nullopt;
+  std::string chunk = std::move(chunks_.front());
+  chunks_.pop_front();
+  return chunk;
+}
+
+void ByteChannel::close() {
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+  }
+  ready_.notify_all();
+}
+
+void ByteChannel::receiver_gone() {
+  std::lock_guard lock(mutex_);
+  receiver_ = false;
+  chunks_.clear();
+}
+
+ConsoleHolder::~ConsoleHolder() {
+  if (master) ::close(*master);
+}
+
+TerminalSession::TerminalSession(int rows, int columns, std::string folder)
+    : screen_(std::make_unique<TerminalScreen>(rows, columns, kTerminalScrollback)),
+      folder_(std::move(folder)) {}
+
+TerminalSession::~TerminalSession() {
+  if (input_) {
+    if (killer_) killer_->kill();
+    input_->close();
+  }
+}
+
+void TerminalSession::feed_output(std::string_view bytes) {
+  screen_->feed(bytes);
+  std::string answers = screen_->take_answers();
+  if (!answers.empty() && input_) channel_send(answers);
+}
+
+void TerminalSession::process_exited() {
+  if (input_) input_->close();
+  input_.reset();
+  screen_->feed("\r\n[process exited]\r\n");
+}
+
+void TerminalSession::resize(int rows, int columns) {
+  rows = std::max(rows, 2);
+  columns = std::max(columns, 10);
+  if (screen_->rows() == rows && screen_->columns() == columns) return;
+  screen_->set_size(rows, columns);
+  if (!input_ || !holder_) return;
+  std::lock_guard lock(holder_->mutex);
+  if (holder_->master)
+    (void)platform::resize_pty(*holder_->master, static_cast<std::uint16_t>(rows),
+                               static_cast<std::uint16_t>(columns));
+}
+
+std::string terminal_line_ends(std::string_view text) {
+  std::string out(text);
+  replace_all(out, "\r\n", "\r");
+  replace_all(out, "\n", "\r");
+  return out;
+}
+
+std::string terminal_paste_bytes(std::string_view text, bool bracketed) {
+  std::string out = terminal_line_ends(text);
+  if (!bracketed) return out;
+  // Taking one marker out can join the pieces of another: repeat until none is left.
+  for (bool again = true; again;) {
+    const std::size_t before = out.size();
+    replace_all(out, "\x1b[200~", "");
+    replace_all(out, "\x1b[201~", "");
+    again = out.size() != before;
+  }
+  return "\x1b[200~" + out + "\x1b[201~";
+}
+
+void TerminalSession::send_text(std::string_view text) {
+  screen_->set_scroll_offset(0);
+  if (input_) channel_send(terminal_line_ends(text));
+}
+
+void TerminalSession::paste_text(std::string_view text) {
+  const bool bracketed = screen_->bracketed_paste();
+  screen_->set_scroll_offset(0);
+  if (input_) channel_send(terminal_paste_bytes(text, bracketed));
+}
+
+void TerminalSession::channel_send(std::string_view bytes) {
+  if (input_) input_->send(std::string(bytes));
+}
+
+std::string TerminalSession::screen_text() const {
+  std::vector<std::string> rows = screen_->text_rows();
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  std::string out;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0) out += '\n';
+    out += rows[i];
+  }
+  return out;
+}
+
+std::filesystem::path terminal_start_folder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  if (!folder.empty() && std::filesystem::is_directory(folder, ec)) return folder;
+  for (const char* name : {"HOME", "USERPROFILE"})
+    if (auto value = platform::get_env(name)) return *value;
+  return "/";
+}
+
+std::unique_ptr<TerminalSession> start_terminal_session(const std::filesystem::path& folder,
+                                                        int rows, int columns,
+                                                        const std::string& key,
+                                                        const AppMessageSender& sender) {
+  rows = std::max(rows, 2);
+  columns = std::max(columns, 10);
+  auto session = std::make_unique<TerminalSession>(rows, columns, folder.string());
+  auto fail = [&](const std::string& error) {
+    session->screen_->feed(fmt::format("Cannot start a shell: {}\r\n", error));
+    return std::move(session);
+  };
+
+  platform::PtyCommand command;
+  const auto shell = platform::get_env("SHELL");
+  command.program = shell && !shell->empty() ? *shell : "/bin/bash";
+  command.folder = terminal_start_folder(folder);
+  command.env = platform::environment();
+  platform::put_env_pair(command.env, "TERM", "xterm-256color");
+  platform::put_env_pair(command.env, "COLORTERM", "truecolor");
+  auto child = platform::spawn_in_pty(command, static_cast<std::uint16_t>(rows),
+                                      static_cast<std::uint16_t>(columns));
+  if (!child) return fail(child.error().to_string());
+  const int read_fd = ::fcntl(child->master.get(), F_DUPFD_CLOEXEC, 0);
+  if (read_fd < 0) {
+    child->process->kill();
+    return fail(std::system_category().message(errno));
+  }
+  const int write_fd = ::fcntl(child->master.get(), F_DUPFD_CLOEXEC, 0);
+  if (write_fd < 0) {
+    ::close(read_fd);
+    child->process->kill();
+    return fail(std::system_category().message(errno));
+  }
+  auto holder = std::make_shared<ConsoleHolder>();
+  holder->master = child->master.release();
+  auto channel = std::make_shared<ByteChannel>();
+  session->generation_ = g_generation.fetch_add(1);
+
+  start_named_thread("terminal-wait", [process = child->process, holder] {
+    process->wait();
+    std::lock_guard lock(holder->mutex);
+    if (holder->master) ::close(*std::exchange(holder->master, std::nullopt));
+  });
+  start_named_thread("terminal-read", [read_fd, key, sender, generation = session->generation_] {
+    read_output(read_fd, key, sender, generation);
+  });
+  start_named_thread("terminal-write", [write_fd, channel] { write_input(write_fd, channel); });
+
+  session->input_ = std::move(channel);
+  session->holder_ = std::move(holder);
+  session->killer_ = std::move(child->process);
+  return session;
+}
+
+}  // namespace app

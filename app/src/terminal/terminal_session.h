@@ -1,0 +1,101 @@
+#pragma once
+// A terminal of one key (an agent session, or none): the person's shell in a pseudo terminal,
+// its screen, and the three threads that wait for the shell, read its output and write its
+// input. Everything but the threads lives on the UI thread.
+#include "app/src/core/app_message.h"
+#include "app/src/terminal/terminal_screen.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+class PtyProcess;
+}  // namespace platform
+
+namespace app {
+
+inline constexpr std::size_t kTerminalScrollback = 2000;
+inline constexpr std::size_t kTerminalReadChunk = 16384;
+
+// Byte chunks for the input writer: sending never blocks; once the writer has gone they are
+// dropped.
+class ByteChannel {
+ public:
+  void send(std::string chunk);
+  // Waits for the next chunk; none once the channel is closed.
+  std::optional<std::string> receive();
+  void close();
+  void receiver_gone();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::string> chunks_;
+  bool closed_ = false;
+  bool receiver_ = true;
+};
+
+// The master end of the pseudo terminal, emptied by the exit waiter when the shell has ended.
+struct ConsoleHolder {
+  std::mutex mutex;
+  std::optional<int> master;  // owned: closed when taken out
+  ~ConsoleHolder();
+};
+
+class TerminalSession {
+ public:
+  TerminalSession(int rows, int columns, std::string folder);
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // Whether the shell runs (its input is open).
+  bool running() const { return input_ != nullptr; }
+  std::uint64_t generation() const { return generation_; }
+  const std::string& folder() const { return folder_; }
+  TerminalScreen& screen() { return *screen_; }
+  const TerminalScreen& screen() const { return *screen_; }
+
+  void feed_output(std::string_view bytes);
+  void process_exited();
+  void resize(int rows, int columns);
+  void send_text(std::string_view text);
+  void paste_text(std::string_view text);
+  void channel_send(std::string_view bytes);
+  std::string screen_text() const;
+
+ private:
+  friend std::unique_ptr<TerminalSession> start_terminal_session(const std::filesystem::path&, int,
+                                                                 int, const std::string&,
+                                                                 const AppMessageSender&);
+  std::shared_ptr<ByteChannel> input_;
+  std::shared_ptr<ConsoleHolder> holder_;
+  std::shared_ptr<platform::PtyProcess> killer_;
+  std::uint64_t generation_ = 0;
+  std::unique_ptr<TerminalScreen> screen_;
+  std::string folder_;
+};
+
+// The folder a shell starts in: the given one when it is a folder (links followed), else HOME,
+// else USERPROFILE, else "/".
+std::filesystem::path terminal_start_folder(const std::filesystem::path& folder);
+// Every CR LF and then every lone LF become CR.
+std::string terminal_line_ends(std::string_view text);
+// What a paste sends: the line ends made CR; with bracketed paste, the paste markers taken out
+// of the text (so it cannot end paste mode early) and the whole wrapped once.
+std::string terminal_paste_bytes(std::string_view text, bool bracketed);
+
+// Never fails: a shell that cannot start leaves a session without input whose screen says why.
+std::unique_ptr<TerminalSession> start_terminal_session(const std::filesystem::path& folder,
+                                                        int rows, int columns,
+                                                        const std::string& key,
+                                                        const AppMessageSender& sender);
+
+}  // namespace app

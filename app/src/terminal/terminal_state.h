@@ -1,0 +1,29 @@
+#pragma once
+// What the root keeps of its terminals: one session per key (an agent session's id, or the
+// empty key with no session active), the grid size they all share, and the screen's focus.
+#include "app/src/terminal/terminal_session.h"
+#include "ui/src/focus.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct TerminalSize {
+  std::uint16_t rows = 24, columns = 80;
+  bool operator==(const TerminalSize&) const = default;
+};
+
+struct TerminalState {
+  std::map<std::string, std::unique_ptr<TerminalSession>> sessions;
+  TerminalSize size;
+  bool focus_requested = false;
+  ui::FocusHandle focus = ui::FocusHandle::create();
+  // The key the shown pane last made sure of a shell for; none while the pane is hidden.
+  std::optional<std::string> opened_for;
+};
+
+}  // namespace app

@@ -1,0 +1,166 @@
+// The terminal pane driven by keystroke and element id on the headless backend, with a real
+// shell: Ctrl+` shows it, pastes reach the shell (bracketed when the program asks), the grid
+// follows the pane and tells the shell, the wheel scrolls the history, an ended shell says so
+// and Enter starts another. Frames of coloured output in light and dark.
+#include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
+#include "app/src/terminal/terminal_root.h"
+#include "app/tests/support/model_window.h"
+#include "ui/src/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class TerminalPane : public apptest::ModelWindow {
+ protected:
+  void SetUp() override {
+    ::setenv("SHELL", "/bin/sh", 1);
+    ::setenv("PS1", "$ ", 1);
+    ModelWindow::SetUp();
+  }
+  void fill(app::AppModel& m) override {
+    m.sessions = {
+        app::SessionEntry{.id = "ses_1", .title = "Shell", .directory = project_.string()}};
+    m.active_session_id = "ses_1";
+  }
+  app::TerminalSession* session() { return app::active_terminal(win_->root()); }
+  std::string text() { return session() ? session()->screen_text() : std::string(); }
+  bool wait_for(const std::function<bool()>& done) {
+    return win_->pump_until(done, std::chrono::seconds(20));
+  }
+  bool wait_for_text(const std::string& needle) {
+    return wait_for([&] { return text().find(needle) != std::string::npos; });
+  }
+  void paste(const std::string& s) {
+    w().app().write_clipboard(ui::ClipboardItem{s, std::nullopt});
+    w().keystrokes("ctrl-shift-v");
+    redraw();
+  }
+  void open_pane() {
+    w().keystrokes("ctrl-`");
+    redraw();
+    ASSERT_TRUE(shown("terminal-screen"));
+    ASSERT_NE(session(), nullptr);
+    // The prompt "$ ", whose trailing blank the screen's text drops.
+    ASSERT_TRUE(wait_for([&] { return text().ends_with("$"); })) << text();
+  }
+};
+
+TEST_F(TerminalPane, AShellTakesPastesAndFollowsThePaneSize) {
+  open_pane();
+  EXPECT_EQ(session()->folder(), project_.string());
+  const app::TerminalSize size = win_->root().terminal.size;
+  EXPECT_EQ(session()->screen().columns(), size.columns) << "the grid follows the pane";
+  EXPECT_NE(size, app::TerminalSize{}) << "measured, not the starting size";
+
+  paste("pwd; tput cols\r\n");
+  ASSERT_TRUE(wait_for_text("\n" + std::to_string(size.columns) + "\n")) << text();
+  EXPECT_NE(text().find(project_.string()), std::string::npos);
+
+  // A program that asks for bracketed paste reads the paste wrapped once, its line end a CR.
+  paste(
+      "stty raw -echo; printf '\\033[?2004h'; dd bs=1 count=15 2>/dev/null | od -An -tx1; "
+      "stty sane; printf '\\033[?2004l'\n");
+  ASSERT_TRUE(wait_for([&] { return session()->screen().bracketed_paste(); }));
+  paste("ls\n");
+  EXPECT_TRUE(wait_for_text("1b 5b 32 30 30 7e 6c 73 0d 1b 5b 32 30 31 7e")) << text();
+
+  // Ctrl+V without Shift is no paste: its control byte reaches the program.
+  paste(
+      "stty raw -echo; printf '%s%s\\n' rea dy; dd bs=1 count=1 2>/dev/null | od -An -tx1; "
+      "stty sane\n");
+  ASSERT_TRUE(wait_for_text("ready")) << text();
+  w().keystrokes("ctrl-v");
+  EXPECT_TRUE(wait_for_text(" 16")) << text();
+
+  // Typed keys go to the shell, not the window's bindings (Enter would send the composer).
+  paste("clear\n");
+  w().keystrokes("e c h o space o k enter");
+  EXPECT_TRUE(wait_for_text("\nok")) << text();
+}
+
+TEST_F(TerminalPane, TheWheelScrollsTheHistoryAndTypingReturnsToTheNewestRows) {
+  open_pane();
+  paste("seq 1 200\n");
+  ASSERT_TRUE(wait_for_text("\n200\n"));
+  ASSERT_TRUE(w().scroll("terminal-screen", ui::Point{ui::px(0), ui::px(3 * 100)}));
+  redraw();
+  EXPECT_GT(session()->screen().scroll_offset(), 2u);
+  ASSERT_TRUE(w().scroll("terminal-screen", ui::Point{ui::px(40), ui::px(0)}));
+  redraw();
+  const std::size_t kept = session()->screen().scroll_offset();
+  EXPECT_GT(kept, 2u) << "a sideways swipe does not scroll";
+  w().keystrokes("x");
+  EXPECT_EQ(session()->screen().scroll_offset(), 0u);
+
+  ASSERT_TRUE(w().click("terminal-clear"));
+  redraw();
+  EXPECT_EQ(session()->screen().scrollback_rows(), 0u);
+}
+
+TEST_F(TerminalPane, AnEndedShellSaysSoAndEnterStartsAnotherInTheSameFolder) {
+  open_pane();
+  const std::uint64_t first = session()->generation();
+  paste("exit\n");
+  ASSERT_TRUE(wait_for([&] { return !session()->running(); }));
+  EXPECT_NE(text().find("\n[process exited]"), std::string::npos);
+  w().keystrokes("a");
+  EXPECT_FALSE(session()->running()) << "other keys leave the ended terminal alone";
+  w().keystrokes("enter");
+  redraw();
+  ASSERT_TRUE(session()->running());
+  EXPECT_NE(session()->generation(), first);
+  EXPECT_EQ(session()->folder(), project_.string());
+
+  // The close button hides the pane and the shell keeps running.
+  ASSERT_TRUE(w().click("terminal-close"));
+  redraw();
+  EXPECT_FALSE(shown("terminal-screen"));
+  EXPECT_TRUE(session()->running());
+
+  // Typing by command shows the pane again and starts a shell when the last one ended.
+  session()->send_text("exit\n");
+  ASSERT_TRUE(wait_for([&] { return !session()->running(); }));
+  auto root = ui::root_view<app::Root>(w().window());
+  json::Value result;
+  (void)root->update(w().app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
+    result = app::dispatch_command(r, app::command::TerminalInput{"echo typed-$((6*7))\n"},
+                                   w().window(), cx);
+  });
+  redraw();
+  EXPECT_EQ(app::result_error(result), std::nullopt);
+  EXPECT_TRUE(shown("terminal-screen"));
+  EXPECT_TRUE(wait_for_text("typed-42")) << text();
+}
+
+TEST_F(TerminalPane, ColouredOutputIsDrawnInLightAndDark) {
+  for (auto appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {
+    open(ui::headless::Rendering::Pixels, appearance);
+    open_pane();
+    paste(
+        "clear; printf '\\033[31mred \\033[1;32mbold green\\033[0m \\033[44;97m on blue "
+        "\\033[0m \\033[38;5;208morange\\033[0m \\033[7minverse\\033[0m\\n'\n");
+    ASSERT_TRUE(wait_for_text("orange inverse")) << text();
+    redraw();
+    const char* name =
+        appearance == ui::Appearance::Light ? "terminal-light.png" : "terminal-dark.png";
+    EXPECT_TRUE(w().write_png(std::string(QV_BUILD_DIR) + "/" + name));
+  }
+}
+
+TEST(TerminalGrid, TheGridFitsThePaneWithinItsLimits) {
+  struct Case {
+    float width, height;
+    std::uint16_t rows, columns;
+  };
+  for (const Case& c : {Case{80, 20, 2, 10}, Case{100000, 100000, 300, 500},
+                        Case{750, 180, 10, 100}, Case{0, 0, 2, 10}})
+    EXPECT_EQ(app::terminal_grid_for(c.width, c.height, 7.5f, 18),
+              (std::pair<std::uint16_t, std::uint16_t>{c.rows, c.columns}))
+        << c.width << "x" << c.height;
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// Ending a process with every process it started, for a process another program (the engine)
+// told us about: only one that descends from that program is touched.
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// The parent of a process, from /proc; none when the process is gone or cannot be read.
+std::optional<pid_t> parent_process(pid_t pid);
+// Whether `ancestor` is `pid`'s parent, grandparent, and so on.
+bool descends_from(pid_t pid, pid_t ancestor);
+
+// SIGTERM to `pid` and its descendants now, and SIGKILL to those still running 2 s later, from
+// a thread of its own so that the caller never waits. A process that does not descend from
+// `owner` is left alone: the answer is "could not stop process {pid}" and the reason goes to
+// standard error. None when the signals were sent.
+std::optional<std::string> kill_process_tree(pid_t pid, pid_t owner);
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+// A process tree is stopped only when it descends from the program that reported it, and then
+// wholly, children and grandchildren alike.
+#include "platform/src/process_tree.h"
+#include "platform/src/process.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+// Gone, or ended and waiting to be reaped.
+bool ended(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!in || !std::getline(in, line)) return true;
+  const auto close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+bool ends_within(pid_t pid, std::chrono::seconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!ended(pid)) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+TEST(ProcessTree, StopsADescendantWithItsChildrenAndRefusesAnyOtherProcess) {
+  // A shell that ignores SIGTERM, so the later SIGKILL must end it, with a child of its own.
+  auto child = platform::spawn_process(
+      {.program = "/bin/sh", .args = {"-c", "trap '' TERM; sleep 30 & echo $!; wait; wait"}});
+  ASSERT_TRUE(child.has_value()) << child.error().to_string();
+  platform::UniqueFd out = child->take_stdout();
+  std::string line;
+  char c;
+  while (::read(out.get(), &c, 1) == 1 && c != '\n') line += c;
+  const pid_t grandchild = static_cast<pid_t>(std::stol(line));
+  EXPECT_TRUE(platform::descends_from(grandchild, ::getpid()));
+  EXPECT_EQ(platform::parent_process(grandchild), child->pid());
+
+  EXPECT_EQ(platform::kill_process_tree(::getppid(), ::getpid()),
+            "could not stop process " + std::to_string(::getppid()))
+      << "our own parent is no child of ours";
+  EXPECT_FALSE(ended(child->pid()));
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(platform::kill_process_tree(child->pid(), ::getpid()), std::nullopt);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1))
+      << "the caller does not wait for the SIGKILL";
+  EXPECT_TRUE(ends_within(grandchild, std::chrono::seconds(10)));
+  EXPECT_TRUE(child->wait_for(std::chrono::seconds(10)).has_value())
+      << "the shell that ignores SIGTERM ends by the SIGKILL";
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "app/src/model/session_bookkeeping.h"
 #include "app/src/model/session_selection.h"
 #include "app/src/views/palette/palette_commands.h"
+#include "app/src/views/plugins/panel_commands.h"
 #include "app/src/views/root_view.h"
 #include "app/src/work/catalogue_requests.h"
 #include "app/src/work/session_list_request.h"
@@ -58,6 +59,7 @@ void refresh_state(Root& root) {
   refilter_open_palette(root);
   load_commands(root);
   load_rail(root);
+  follow_mcp_folder(root);
   root.dirty = true;
   follow_keep_awake(root.model, root.keep_awake.get());
 }

@@ -478,6 +478,15 @@ TEST(TextFieldModel, PasteNormalisesLineBreaksAndCopyRefusesMaskedText) {
   EXPECT_EQ(one.text, "a  b c");
   EXPECT_EQ(clip->text, "a\r\nb\rc");
 
+  // Nor does it answer the platform's range queries with the secret or keep it for undo.
+  TextFieldState key = single_line_field_state("");
+  key.masked = true;
+  insert_field_text(key, "sk-1", env);
+  EXPECT_EQ(text_for_range(key, {1, 3}).text, "\u2022\u2022");
+  EXPECT_EQ(undo(key, env), EditResult::Nothing);
+  EXPECT_EQ(key.text, "sk-1");
+  EXPECT_TRUE(key.history.undo_stack.empty());
+
   clip = ui::ClipboardItem{std::nullopt, ui::ClipboardImage{"png", {}}};
   EXPECT_EQ(paste(m, env), EditResult::Propagate);
   EXPECT_EQ(newline(one, env), EditResult::Propagate);

@@ -73,12 +73,19 @@ class WindowOverlays : public apptest::StandinWindow {
     return root().view.composer.field->read(w().app()).focus_handle;
   }
   bool focused(const ui::FocusHandle& h) { return h.is_focused(w().window()); }
-  // Where the keyboard goes when the overlay opens: the history's search field, else the
-  // overlay's own handle.
+  // Where the keyboard goes when the overlay opens: the search or filter field of the history,
+  // the plugins panel and the providers, else the overlay's own handle.
   bool keyboard_inside(Overlay o) {
     if (o == Overlay::History)
       return root().sessions.history_field &&
              app::text_field_focused(root().sessions.history_field->field, w().window());
+    const app::PanelFields& panels = root().view.panels;
+    if (o == Overlay::Plugins)
+      return panels.skills_filter &&
+             app::text_field_focused(panels.skills_filter->field, w().window());
+    if (o == Overlay::Providers)
+      return panels.provider_search &&
+             app::text_field_focused(panels.provider_search->field, w().window());
     return focused(root().view.overlays.slot(o).focus);
   }
   // A point of the backdrop outside every panel: the bottom right corner of the window.
@@ -103,7 +110,8 @@ TEST_F(WindowOverlays, EachOverlayClosesByEscapeItsCrossAndItsBackdropAndGivesTh
       open(c);
       ASSERT_TRUE(open_now(c.overlay));
       EXPECT_TRUE(shown(std::string(c.name) + "-backdrop"));
-      EXPECT_TRUE(shown(std::string(c.name) + "-items"));
+      EXPECT_TRUE(
+          shown(std::string(c.name) + (c.overlay == Overlay::Providers ? "-list" : "-items")));
       EXPECT_TRUE(keyboard_inside(c.overlay));
       close(c.name);
       win_->draw();

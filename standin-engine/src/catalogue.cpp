@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <mutex>
+#include <set>
 
 namespace standin {
 namespace {
@@ -69,6 +71,24 @@ constexpr std::array<ProviderRow, 4> kProviders{{
     {"brightline", "Brightline", "api", "BRIGHTLINE_KEY", false, "bright-4"},
     {"fieldstone", "Fieldstone Local", "config", "", false, "stone-8b"},
 }};
+
+// The providers that were given a key while the process runs; the key itself is not kept.
+struct Keyed {
+  std::mutex lock;
+  std::set<std::string, std::less<>> ids;
+};
+
+Keyed& keyed() {
+  static Keyed state;
+  return state;
+}
+
+bool is_connected(const ProviderRow& row) {
+  if (row.connected) return true;
+  Keyed& k = keyed();
+  std::lock_guard guard(k.lock);
+  return k.ids.contains(row.id);
+}
 
 // interleaved: "" for false, "true", or the field that carries the reasoning.
 struct ModelRow {
@@ -194,7 +214,7 @@ Json provider_record(const ProviderRow& row) {
 Json provider_records(bool connected_only) {
   Json providers = Json::array();
   for (const auto& row : kProviders) {
-    if (row.connected || !connected_only) { providers.push_back(provider_record(row)); }
+    if (is_connected(row) || !connected_only) { providers.push_back(provider_record(row)); }
   }
   return providers;
 }
@@ -263,15 +283,26 @@ Json connected_provider_records() { return provider_records(true); }
 Json connected_provider_ids() {
   Json ids = Json::array();
   for (const auto& row : kProviders) {
-    if (row.connected) { ids.push_back(std::string(row.id)); }
+    if (is_connected(row)) { ids.push_back(std::string(row.id)); }
   }
   return ids;
+}
+
+bool connect_provider(std::string_view id) {
+  for (const auto& row : kProviders) {
+    if (row.id != id) { continue; }
+    Keyed& k = keyed();
+    std::lock_guard guard(k.lock);
+    k.ids.emplace(row.id);
+    return true;
+  }
+  return false;
 }
 
 Json default_models(bool connected_only) {
   Json defaults = Json::object();
   for (const auto& row : kProviders) {
-    if (connected_only && !row.connected) { continue; }
+    if (connected_only && !is_connected(row)) { continue; }
     defaults[std::string(row.id)] = std::string(row.default_model);
   }
   return defaults;

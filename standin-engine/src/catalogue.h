@@ -20,5 +20,7 @@ Json connected_provider_records();
 Json connected_provider_ids();
 // Provider id to the id of its default model, for every provider or only the connected ones.
 Json default_models(bool connected_only);
+// Marks a provider the stand-in knows as connected; false for an id it does not know.
+bool connect_provider(std::string_view id);
 
 }  // namespace standin

@@ -1,6 +1,7 @@
 // What the engine offers as a whole: agents, commands, configuration and providers.
 #include "standin-engine/src/app.h"
 #include "standin-engine/src/catalogue.h"
+#include "standin-engine/src/mcp_servers.h"
 #include "standin-engine/src/records.h"
 #include "standin-engine/src/routes.h"
 #include "standin-engine/src/shape.h"
@@ -19,6 +20,7 @@ void commands(Call& call) { reply_json(call, 200, command_list()); }
 void config(Call& call) {
   Json config = call.app.config.is_object() ? call.app.config : Json::object();
   if (!config.contains("model")) { config["model"] = fmt::format("{}/{}", kProviderId, kModelId); }
+  if (!config.contains("mcp")) { config["mcp"] = mcp_config(); }
   reply_json(call, 200, config);
 }
 
@@ -37,20 +39,28 @@ void providers(Call& call) {
   reply_json(call, 200, answer);
 }
 
-// A credential is taken but neither kept nor shown: the scripted model needs none.
+// A credential is taken but neither kept nor shown: the scripted model needs none, and the
+// provider counts as connected from then on. A key beginning "bad-" is refused with an answer
+// that repeats it, as an engine quoting what it was sent would.
 void set_credential(Call& call) {
   Json body;
   if (!read_body(call, body)) { return; }
   if (auto problem = check_shape(body, {{"type", Kind::String, true}})) {
     return reply_error(call, 400, "BadRequest", *problem);
   }
+  const Json* key = body.contains("key") ? &body["key"] : nullptr;
+  if (key && key->is_string() && key->get<std::string>().starts_with("bad-")) {
+    return reply_error(call, 400, "BadRequest",
+                       fmt::format("the key {} was refused", key->get<std::string>()));
+  }
+  if (!connect_provider(call.arg(1))) {
+    return reply_error(call, 404, "NotFound", fmt::format("no provider {}", call.arg(1)));
+  }
   reply_json(call, 200, true);
 }
 void remove_credential(Call& call) { reply_json(call, 200, true); }
-// The stand-in's MCP servers are fixed: the engine refuses to switch them.
-void connect_mcp(Call& call) { reply_json(call, 200, false); }
 
-constexpr std::array<Route, 9> kRoutes{{
+constexpr std::array<Route, 7> kRoutes{{
     {"GET", "/agent", agents},
     {"GET", "/command", commands},
     {"GET", "/config", config},
@@ -58,8 +68,6 @@ constexpr std::array<Route, 9> kRoutes{{
     {"GET", "/provider", providers},
     {"PUT", "/auth/{providerID}", set_credential},
     {"DELETE", "/auth/{providerID}", remove_credential},
-    {"POST", "/mcp/{name}/connect", connect_mcp},
-    {"POST", "/mcp/{name}/disconnect", connect_mcp},
 }};
 
 }  // namespace

@@ -1,27 +1,80 @@
 // The MCP servers the stand-in reports: a fixed few, one in each state the panel shows, one of
-// them failed, so the MCP readers and the panel meet every kind the engine can answer.
+// them failed, so the MCP readers and the panel meet every kind the engine can answer. A
+// disconnect disables a server and a connect connects it, except the failed one, whose connect
+// the engine refuses; each change is announced as "mcp.status.changed".
+#include "standin-engine/src/app.h"
+#include "standin-engine/src/mcp_servers.h"
+#include "standin-engine/src/records.h"
 #include "standin-engine/src/routes.h"
 
 #include <array>
+#include <mutex>
 
 namespace standin {
 namespace {
 
-void mcp_status(Call& call) {
-  Json answer = Json::object();
-  answer["docs"] = {{"status", "connected"}};
-  answer["search"] = {{"status", "failed"}, {"error", "connection refused by 127.0.0.1:7001"}};
-  answer["tracker"] = {{"status", "needs_auth"}};
-  answer["notes"] = {{"status", "disabled"}};
-  answer["Archive"] = {{"status", "pending"}, {"attempt", 2}};
-  reply_json(call, 200, answer);
+constexpr const char* kRefused = "search";
+
+struct Servers {
+  std::mutex lock;
+  Json statuses = {
+      {"docs", {{"status", "connected"}}},
+      {"search", {{"status", "failed"}, {"error", "connection refused by 127.0.0.1:7001"}}},
+      {"tracker", {{"status", "needs_auth"}}},
+      {"notes", {{"status", "disabled"}}},
+      {"Archive", {{"status", "pending"}, {"attempt", 2}}},
+  };
+};
+
+Servers& servers() {
+  static Servers state;
+  return state;
 }
 
-constexpr std::array<Route, 1> kRoutes{{
+void mcp_status(Call& call) {
+  Servers& s = servers();
+  std::lock_guard guard(s.lock);
+  reply_json(call, 200, s.statuses);
+}
+
+void switch_server(Call& call, bool connect) {
+  const std::string name = call.arg(1);
+  bool done = false;
+  {
+    Servers& s = servers();
+    std::lock_guard guard(s.lock);
+    if (s.statuses.contains(name) && !(connect && name == kRefused)) {
+      s.statuses[name] = {{"status", connect ? "connected" : "disabled"}};
+      done = true;
+    }
+  }
+  if (done) {
+    call.app.bus.publish(event_payload("mcp.status.changed", {{"server", name}}),
+                         call.directory.value_or(""));
+  }
+  reply_json(call, 200, done);
+}
+
+void connect_server(Call& call) { switch_server(call, true); }
+void disconnect_server(Call& call) { switch_server(call, false); }
+
+constexpr std::array<Route, 3> kRoutes{{
     {"GET", "/mcp", mcp_status},
+    {"POST", "/mcp/{name}/connect", connect_server},
+    {"POST", "/mcp/{name}/disconnect", disconnect_server},
 }};
 
 }  // namespace
+
+Json mcp_config() {
+  Json config = Json::object();
+  config["docs"] = {{"type", "remote"}, {"url", "http://127.0.0.1:7000/mcp"}, {"enabled", true}};
+  config["search"] = {{"type", "remote"}, {"url", "http://127.0.0.1:7001/mcp"}, {"enabled", true}};
+  config["tracker"] = {{"type", "remote"}, {"url", "http://127.0.0.1:7002/mcp"}, {"enabled", true}};
+  config["notes"] = {{"type", "local"}, {"command", {"notes-mcp", "--stdio"}}, {"enabled", false}};
+  config["Archive"] = {{"type", "local"}, {"command", {"archive-mcp"}}, {"enabled", true}};
+  return config;
+}
 
 std::span<const Route> mcp_routes() { return kRoutes; }
 

@@ -241,7 +241,7 @@ struct McpChanged {
   std::string server;
   bool connect = false;
   Outcome outcome;
-  Result<json::Value> servers;
+  Result<quelvarine::blocking::McpStatusMap> servers;
   std::optional<ReplySlot> reply;
 };
 struct FileSuggestions {
@@ -277,8 +277,14 @@ struct ProjectOpened {
 struct Remote {
   Result<json::Value> outcome;
 };
+// The list form answers the overlay's list request of `generation`; the key form (`provider`
+// set) tells how saving that provider's key went and, after a saved key, the list read again.
+// Neither holds the key.
 struct ProviderAuth {
-  Result<json::Value> providers;
+  std::uint64_t generation = 0;
+  std::optional<std::string> provider;
+  std::optional<std::string> error;
+  std::optional<Result<std::vector<quelvarine::blocking::ProviderEntry>>> providers;
 };
 struct Update {
   json::Value change;

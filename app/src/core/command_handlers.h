@@ -21,3 +21,4 @@
 
 #include "app/src/views/folder/open_folder.h"
 #include "app/src/terminal/terminal_commands.h"
+#include "app/src/views/plugins/panel_commands.h"

@@ -2,10 +2,6 @@
 
 #include "app/src/core/root.h"
 
-#include <fmt/format.h>
-
-#include <cstdio>
-
 namespace app {
 
 namespace {
@@ -25,10 +21,6 @@ McpServerEntry mcp_entry(const std::string& name, const quelvarine::blocking::Mc
   return entry;
 }
 
-void say_failed(std::string_view what, const std::string& error) {
-  std::fputs(fmt::format("cannot load {}: {}\n", what, error).c_str(), stderr);
-}
-
 }  // namespace
 
 std::vector<McpServerEntry> mcp_entries(const quelvarine::blocking::McpStatusMap& statuses) {
@@ -38,27 +30,8 @@ std::vector<McpServerEntry> mcp_entries(const quelvarine::blocking::McpStatusMap
   return entries;
 }
 
-std::vector<PluginEntry> plugin_entries(
-    const std::vector<quelvarine::blocking::InstalledPlugin>& plugins) {
-  std::vector<PluginEntry> entries;
-  entries.reserve(plugins.size());
-  for (const auto& p : plugins)
-    entries.push_back({p.name, p.version.value_or(""), p.description.value_or(""), p.enabled});
-  return entries;
-}
-
 void handle_message(Root& root, message::Providers& m) {
   root.model.apply_providers(m.catalogue, m.configured_model);
-}
-
-void handle_message(Root& root, message::Mcp& m) {
-  if (!m.servers) return say_failed("the MCP servers", m.servers.error());
-  root.model.mcp.servers = mcp_entries(*m.servers);
-}
-
-void handle_message(Root& root, message::Plugins& m) {
-  if (!m.plugins) return say_failed("the plugins", m.plugins.error());
-  root.model.plugins = plugin_entries(*m.plugins);
 }
 
 void handle_message(Root& root, message::EngineBackgrounds& m) {

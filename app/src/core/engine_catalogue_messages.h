@@ -8,14 +8,10 @@
 namespace app {
 
 void handle_message(Root& root, message::Providers& m);
-void handle_message(Root& root, message::Mcp& m);
-void handle_message(Root& root, message::Plugins& m);
 void handle_message(Root& root, message::EngineBackgrounds& m);
 
 // The MCP list the window shows: by name, each with its status word and, for a failure or a
 // registration it needs, the error.
 std::vector<McpServerEntry> mcp_entries(const quelvarine::blocking::McpStatusMap& statuses);
-std::vector<PluginEntry> plugin_entries(
-    const std::vector<quelvarine::blocking::InstalledPlugin>& plugins);
 
 }  // namespace app

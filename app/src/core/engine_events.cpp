@@ -12,6 +12,7 @@
 #include "app/src/model/json_read.h"
 #include "app/src/model/transcript_events.h"
 #include "app/src/model/transcript_parts.h"
+#include "app/src/views/plugins/panel_commands.h"
 #include "app/src/work/notification_shower.h"
 
 #include <algorithm>
@@ -50,6 +51,7 @@ void handle_engine_event(Root& root, const json::Value& event) {
   const bool known = info_id && knows_session(model, *info_id);
   if (type == "session.created" || (type == "session.updated" && info_id && !known))
     request_session_list(root);
+  if (type == "mcp.status.changed") reload_mcp_status(root);
   if (type.starts_with("message.") || type.starts_with("session.")) {
     const bool taken = model.apply_active_part_update(event);
     if (taken && root.transcript_load.session_id) root.held_events.push_back(event);

@@ -13,3 +13,4 @@
 #include "app/src/views/overlays/history_commands.h"
 
 #include "app/src/views/folder/open_folder.h"
+#include "app/src/views/plugins/panel_commands.h"

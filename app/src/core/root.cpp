@@ -10,6 +10,7 @@
 #include "app/src/model/session_selection.h"
 #include "app/src/terminal/terminal_root.h"
 #include "app/src/views/palette/palette_commands.h"
+#include "app/src/views/plugins/panel_commands.h"
 #include "app/src/views/root_view.h"
 #include "app/src/work/catalogue_requests.h"
 #include "app/src/work/session_list_request.h"
@@ -63,6 +64,7 @@ void refresh_state(Root& root) {
   load_active_session_changes(root);
   refresh_git_status(root);
   ensure_terminal(root);
+  follow_mcp_folder(root);
   root.dirty = true;
   follow_keep_awake(root.model, root.keep_awake.get());
 }

@@ -4,6 +4,7 @@
 #include "app/src/core/cards_state.h"
 #include "app/src/core/composer_view_state.h"
 #include "app/src/core/overlays_state.h"
+#include "app/src/core/panel_fields.h"
 #include "app/src/core/perf_log.h"
 #include "app/src/core/pickers_state.h"
 #include "app/src/core/picture_cache.h"
@@ -100,6 +101,9 @@ struct RootViewState {
   ComposerView composer;
   // The modal overlays' flags and focus slots.
   OverlaysState overlays;
+
+  // The fields of the providers overlay and the plugins panel.
+  PanelFields panels;
 
   // The command palette.
   PaletteView palette;

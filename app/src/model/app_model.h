@@ -108,6 +108,7 @@ struct AppModel {
   std::vector<blocking::CommandInfo> command_list;
   PluginsPanelState plugins_panel;
   McpPanelState mcp_panel;
+  ProvidersPanelState providers_panel;
   bool schedules_open = false;
   SessionMap<double> task_start_times;
   SessionMap<std::vector<DiffFileEntry>> session_diffs;

@@ -193,6 +193,8 @@ struct PluginsPanelState {
   std::optional<std::string> message;
   bool open = false;
   bool loaded = false;
+  // The plugin whose row asks to confirm its removal.
+  std::optional<std::string> pending_removal;
 };
 
 struct McpPanelState {
@@ -201,6 +203,8 @@ struct McpPanelState {
   std::vector<std::string> auto_off;
   bool open = false;
   bool loaded = false;
+  // The project folder the statuses were last asked for.
+  std::optional<std::string> folder;
 };
 
 struct MemoryHit {
@@ -243,6 +247,19 @@ struct ProviderEntry {
   std::string id;
   std::string name;
   bool connected = false;
+};
+
+// The providers overlay beside its list. No field ever holds a key: it lives in the key field
+// while its entry is open and goes from there to the engine.
+struct ProvidersPanelState {
+  std::string query;
+  std::optional<std::string> error;
+  std::optional<std::string> key_for;  // the provider whose key entry is open
+  std::optional<std::string> saving;   // the provider whose key is on its way to the engine
+  std::optional<std::string> notice;
+  std::uint64_t generation = 0;
+  bool loading = false;
+  bool loaded = false;
 };
 
 struct BannerState {

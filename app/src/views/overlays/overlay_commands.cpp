@@ -4,6 +4,7 @@
 #include "app/src/model/composer_text.h"
 #include "app/src/views/composer/choice_commands.h"
 #include "app/src/views/overlays/history_commands.h"
+#include "app/src/views/plugins/panel_commands.h"
 #include "ui/src/ui.h"
 
 #include <cstdint>
@@ -100,7 +101,8 @@ bool close_overlay(Root& root, Overlay o) {
   }
   *open_flag(root, o) = false;
   switch (o) {
-    case Plugins: root.model.plugins_panel.query.clear(); break;
+    case Plugins: close_plugins_state(root); break;
+    case Providers: close_providers_state(root); break;
     case Memory: root.model.memory.forget.reset(); break;
     default: break;
   }

@@ -1,6 +1,7 @@
 #include "app/src/views/overlays/overlay_focus.h"
 
 #include "app/src/core/root.h"
+#include "app/src/views/plugins/panel_commands.h"
 #include "ui/src/ui.h"
 
 #include <utility>
@@ -14,6 +15,7 @@ namespace {
 ui::FocusHandle take_target(Root& root, Overlay o, ui::Window& window) {
   if (o == Overlay::History && root.sessions.history_field)
     return root.sessions.history_field->field.read(window.app()).focus_handle;
+  if (auto field = panel_focus_target(root, o, window)) return *field;
   return root.view.overlays.slot(o).focus;
 }
 

@@ -10,6 +10,7 @@
 #include "app/src/views/overlays/overlay_frame.h"
 #include "app/src/views/overlays/shortcuts_overlay.h"
 #include "app/src/views/palette/palette_view.h"
+#include "app/src/views/plugins/plugin_overlays.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -74,28 +75,6 @@ const std::vector<FrameRow>& frame_rows() {
        "The list of keyboard shortcuts is not available in this version yet.",
        command::CloseShortcuts{},
        close_on<sidebar::CloseShortcuts, Shortcuts, command::CloseShortcuts>},
-      {Plugins,
-       "Plugins",
-       {.name = "plugins",
-        .title = "Plugins and skills",
-        .description = "Installed plugins, and the skills the agent can use here.",
-        .width = 560,
-        .top = 72,
-        .header_bottom = 4},
-       "Plugins and skills are not available in this version yet.",
-       command::ClosePlugins{},
-       close_on<sidebar::ClosePlugins, Plugins, command::ClosePlugins>},
-      {Mcp,
-       "Mcp",
-       {.name = "mcp",
-        .title = "MCP servers",
-        .description = "The project's MCP servers, as the agent sees them.",
-        .width = 520,
-        .top = 80,
-        .header_bottom = 10},
-       "The MCP servers are not available in this version yet.",
-       command::CloseMcp{},
-       close_on<sidebar::CloseMcp, Mcp, command::CloseMcp>},
       {Memory,
        "Memory",
        {.name = "memory",
@@ -128,17 +107,6 @@ const std::vector<FrameRow>& frame_rows() {
        "Remote control is not available in this version yet.",
        command::CloseRemote{},
        close_on<sidebar::CloseRemote, Remote, command::CloseRemote>},
-      {Providers,
-       "Providers",
-       {.name = "providers",
-        .title = "Providers",
-        .description = "Connect a model provider with its API key.",
-        .width = 520,
-        .top = 72,
-        .header_bottom = 10},
-       "The providers are not available in this version yet.",
-       command::CloseProviders{},
-       close_on<sidebar::CloseProviders, Providers, command::CloseProviders>},
       {Schedules,
        "Schedules",
        {.name = "schedules",
@@ -197,7 +165,17 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
   if (auto palette = render_palette(root, window, cx, colors)) out.push_back(std::move(*palette));
   if (auto history = render_history_overlay(root, window, cx, colors))
     out.push_back(std::move(*history));
-  for (std::size_t i = 1; i < rows.size(); ++i) frame(rows[i]);
+  auto add = [&](std::optional<ui::AnyElement> e) {
+    if (e) out.push_back(std::move(*e));
+  };
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    frame(rows[i]);
+    if (rows[i].overlay == Shortcuts) {
+      add(render_plugins_panel(root, window, cx, colors));
+      add(render_mcp_overlay(root, window, cx, colors));
+    }
+    if (rows[i].overlay == Remote) add(render_providers_overlay(root, window, cx, colors));
+  }
   return out;
 }
 

@@ -2,40 +2,12 @@
 
 #include "app/src/model/app_model.h"
 #include "app/src/model/text.h"
+#include "app/src/views/plugins/panel_controls.h"
 #include "ui/src/ui.h"
 
 #include <string>
 
 namespace app {
-
-namespace {
-
-ui::AnyElement name_and_description(const std::string& name, const std::string& description,
-                                    const ViewColors& c) {
-  return ui::div()
-      .flex()
-      .flex_col()
-      .flex_1()
-      .min_w(ui::px(0))
-      .gap(ui::px(1))
-      .child(ui::div()
-                 .overflow_hidden()
-                 .whitespace_nowrap()
-                 .text_size(c.text_size(13))
-                 .text_color(c.text)
-                 .child(ui::text(name)))
-      .when(!description.empty(), [&](ui::Div d) {
-        return std::move(d).child(ui::div()
-                                      .overflow_hidden()
-                                      .whitespace_nowrap()
-                                      .text_ellipsis()
-                                      .text_size(c.text_size(12))
-                                      .text_color(c.muted_text)
-                                      .child(ui::text(description)));
-      });
-}
-
-}  // namespace
 
 std::vector<std::reference_wrapper<const SkillEntry>> visible_skills(
     const std::vector<SkillEntry>& skills, std::string_view filter) {
@@ -60,7 +32,7 @@ ui::AnyElement skill_row(const SkillEntry& skill, std::size_t n, const ViewColor
       .py(ui::px(6))
       .when(n > 0,
             [&](ui::Div d) { return std::move(d).border_t_1().border_color(c.border_subtle); })
-      .child(name_and_description(skill.name, skill.description, c));
+      .child(name_and_line("/" + skill.name, skill.description, c.muted_text, c));
 }
 
 }  // namespace app

@@ -87,8 +87,10 @@ void replace_range(TextFieldState& s, size_t start, size_t end, std::string_view
   // neither empty redo nor push the history out.
   const bool changes = end - start != text.size() || s.text.compare(start, end - start, text) != 0;
   if (changes) {
-    record_edit(s.history, now, classify(s.text, start, end, text), s.selected_range,
-                s.selection_reversed);
+    // A masked field keeps no history: its old texts are secrets nothing else may hold.
+    if (!s.masked)
+      record_edit(s.history, now, classify(s.text, start, end, text), s.selected_range,
+                  s.selection_reversed);
     apply_edit(s, start, end, text);
   }
   const size_t caret = start + text.size();

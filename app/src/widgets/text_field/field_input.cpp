@@ -34,7 +34,15 @@ float single_line_x(const ui::TextLayout& line, size_t display_offset) {
 
 TextForRange text_for_range(const TextFieldState& s, Utf16Span range) {
   const ByteRange bytes = to_bytes(s.text, range);
-  return {s.text.substr(bytes.start, bytes.end - bytes.start), byte_range_to_utf16(s.text, bytes)};
+  const Utf16Span used = byte_range_to_utf16(s.text, bytes);
+  // The platform asks a masked field for what it shows, never for the secret itself.
+  if (shows_bullets(s)) {
+    std::string bullets;
+    for (size_t i = char_count(s.text, bytes.start); i < char_count(s.text, bytes.end); ++i)
+      bullets += kBullet;
+    return {std::move(bullets), used};
+  }
+  return {s.text.substr(bytes.start, bytes.end - bytes.start), used};
 }
 
 Utf16Span selected_utf16_range(const TextFieldState& s) {

@@ -1,0 +1,207 @@
+// The providers overlay, the plugins and skills panel and the MCP servers overlay in the window
+// against the stand-in engine, driven by element id as a person drives them: a key saved (and
+// found nowhere after), a refused key shown masked, a plugin switched and removed after its
+// confirmation, the skills filtered, an MCP server switched off (and remembered) and a refused
+// connect shown; frames of each in light and dark.
+#include "app/src/core/root_command.h"
+#include "app/src/model/collect_settings.h"
+#include "app/src/model/state_snapshot.h"
+#include "app/src/settings/settings_file.h"
+#include "app/src/views/overlays/overlay_commands.h"
+#include "app/src/widgets/text_field/text_field.h"
+#include "app/tests/support/standin_window.h"
+#include "json/src/reader.h"
+#include "json/src/writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+namespace {
+
+using app::Overlay;
+
+class WindowPluginPanels : public apptest::StandinWindow {
+ protected:
+  void open(ui::Appearance appearance = ui::Appearance::Light,
+            ui::headless::Rendering rendering = ui::headless::Rendering::Recorded) {
+    win_.reset();
+    open_window(rendering, appearance);
+    win_->draw();
+  }
+  ui::headless::TestWindow& w() { return win_->window(); }
+  app::Root& root() { return win_->root(); }
+  const app::AppModel& model() { return win_->model(); }
+  bool shown(const std::string& id) {
+    win_->draw();
+    return w().bounds(id).has_value();
+  }
+  bool until(const std::function<bool()>& done) { return win_->pump_until(done); }
+  bool until_shown(const std::string& id) {
+    return until([&] { return shown(id); });
+  }
+  void run(app::RootCommand command) {
+    auto entity = ui::root_view<app::Root>(w().window());
+    (void)entity->update(win_->test_app().app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
+      app::run_root_command(r, std::move(command), w().window(), cx);
+    });
+    win_->draw();
+  }
+  // What the engine answers at `path`, read at `pointer`; null when it is not there.
+  json::Value engine_at(const std::string& path, const std::string& pointer) {
+    auto value = json::parse(call("GET", path).body);
+    const json::Value* at = value ? value->pointer(pointer) : nullptr;
+    return at ? *at : json::Value();
+  }
+  std::string snapshot_text() { return json::write(app::serialize_state_snapshot(model())); }
+  void capture(const std::string& frame, const char* suffix) {
+    w().move_to(ui::Point{ui::px(5), ui::px(5)});
+    win_->draw();
+    const std::string path = std::string(QV_TEST_DATA) + "/panels_" + frame + "_" + suffix + ".png";
+    auto matched = ui::headless::match_reference(w().capture(), path, 32, 600);
+    EXPECT_TRUE(matched.has_value()) << path << ": " << matched.error();
+  }
+};
+
+TEST_F(WindowPluginPanels, AKeyIsSavedOnceAndKeptNowhereAndARefusedOneShowsItsMask) {
+  open();
+  run(app::command::OpenProviders{});
+  ASSERT_TRUE(until_shown("provider-brightline"));
+  EXPECT_TRUE(shown("provider-rekey-ardent"));
+  // The search keeps what its name or id holds.
+  w().type_text("  BRIGHT ");
+  win_->draw();
+  EXPECT_TRUE(shown("provider-brightline"));
+  EXPECT_FALSE(shown("provider-ardent"));
+  w().keystrokes("enter");  // the first provider shown that is not connected
+  ASSERT_TRUE(until_shown("provider-key-brightline"));
+  w().keystrokes("enter");
+  win_->draw();
+  EXPECT_EQ(model().providers_panel.error, "Paste an API key first.");
+
+  const std::string key = "sk-secret-4711";
+  w().type_text("  " + key + " ");
+  ASSERT_TRUE(w().click("provider-save-brightline"));
+  ASSERT_TRUE(until([&] { return model().providers_panel.notice == "Brightline connected"; }))
+      << model().providers_panel.error.value_or("no error");
+  EXPECT_FALSE(shown("provider-key-brightline")) << "the entry closes";
+  EXPECT_TRUE(shown("provider-rekey-brightline"));
+  EXPECT_EQ(snapshot_text().find(key), std::string::npos);
+  EXPECT_EQ(app::settings_text(app::collect_settings_file(model())).find(key), std::string::npos);
+
+  // A key the engine refuses with an answer that repeats it: shown with the key masked.
+  // The search still holds its text: the overlay opened afresh shows every provider.
+  run(app::command::CloseProviders{});
+  run(app::command::OpenProviders{});
+  ASSERT_TRUE(until_shown("provider-connect-fieldstone"));
+  ASSERT_TRUE(w().click("provider-connect-fieldstone"));
+  win_->draw();
+  w().type_text("bad-9999");
+  w().keystrokes("enter");
+  ASSERT_TRUE(until([&] { return model().providers_panel.error.has_value(); }));
+  const std::string error = *model().providers_panel.error;
+  EXPECT_TRUE(error.starts_with("Could not save the key: ")) << error;
+  EXPECT_EQ(error.find("bad-9999"), std::string::npos) << error;
+  EXPECT_NE(error.find("••••••••"), std::string::npos) << error;
+  EXPECT_TRUE(shown("provider-key-fieldstone")) << "the entry stays for another try";
+  EXPECT_EQ(snapshot_text().find("bad-9999"), std::string::npos);
+
+  w().keystrokes("escape");  // the key field's own escape ends the entry
+  win_->draw();
+  EXPECT_FALSE(shown("provider-key-fieldstone"));
+  EXPECT_TRUE(app::overlay_open(root(), Overlay::Providers));
+  w().keystrokes("escape");
+  win_->draw();
+  EXPECT_FALSE(app::overlay_open(root(), Overlay::Providers));
+}
+
+TEST_F(WindowPluginPanels, APluginIsSwitchedAndRemovedAfterItsConfirmationAndSkillsFiltered) {
+  open();
+  run(app::command::OpenPlugins{});
+  ASSERT_TRUE(until_shown("plugin-notes"));
+  ASSERT_TRUE(until_shown("skill-changelog"));
+  ASSERT_TRUE(w().click("plugin-toggle-notes"));
+  EXPECT_TRUE(model().plugins[1].enabled) << "the switch moves before the engine answers";
+  ASSERT_TRUE(
+      until([&] { return engine_at("/plugin/installed", "/1/enabled") == json::Value(true); }));
+
+  ASSERT_TRUE(w().click("plugin-trash-review-helper"));
+  win_->draw();
+  EXPECT_TRUE(shown("plugin-remove-review-helper"));
+  ASSERT_TRUE(w().click("plugin-trash-notes"));
+  win_->draw();
+  EXPECT_FALSE(shown("plugin-remove-review-helper")) << "the confirmation moves";
+  ASSERT_TRUE(w().click("plugin-cancel-notes"));
+  win_->draw();
+  EXPECT_TRUE(shown("plugin-toggle-notes"));
+  ASSERT_TRUE(w().click("plugin-trash-review-helper"));
+  win_->draw();
+  ASSERT_TRUE(w().click("plugin-remove-review-helper"));
+  win_->draw();
+  EXPECT_FALSE(shown("plugin-review-helper"));
+  ASSERT_TRUE(until([&] { return engine_at("/plugin/installed", "/1").is_null(); }));
+  ASSERT_TRUE(until([&] { return model().plugins.size() == 1 && model().plugins_panel.loaded; }));
+
+  ASSERT_TRUE(w().click("plugins-filter-field"));
+  w().type_text(" CHANGE ");
+  win_->draw();
+  EXPECT_TRUE(shown("skill-changelog"));
+  w().type_text("zzz");
+  win_->draw();
+  EXPECT_FALSE(shown("skill-changelog"));
+  w().keystrokes("escape");
+  win_->draw();
+  EXPECT_FALSE(app::overlay_open(root(), Overlay::Plugins));
+  w().keystrokes("ctrl-shift-l");
+  ASSERT_TRUE(until_shown("skill-changelog")) << "a new opening shows every skill again";
+}
+
+TEST_F(WindowPluginPanels, AnMcpServerSwitchedOffStaysInMcpOffAndARefusedConnectIsShown) {
+  open();
+  run(app::command::OpenMcp{});
+  ASSERT_TRUE(until_shown("mcp-docs"));
+  EXPECT_TRUE(shown("mcp-toggle-search"));
+  ASSERT_TRUE(w().click("mcp-toggle-docs"));
+  EXPECT_EQ(model().mcp_off, std::vector<std::string>{"docs"});
+  ASSERT_TRUE(until([&] { return !model().mcp_panel.pending_server; }));
+  const auto status = [&](const std::string& name) {
+    for (const auto& s : model().mcp.servers)
+      if (s.name == name) return s.status;
+    return std::string();
+  };
+  EXPECT_EQ(status("docs"), "disabled");
+  EXPECT_EQ(engine_at("/mcp", "/docs/status"), json::Value(std::string("disabled")));
+
+  ASSERT_TRUE(w().click("mcp-toggle-search"));
+  ASSERT_TRUE(until([&] { return model().mcp_panel.error.has_value(); }));
+  EXPECT_EQ(*model().mcp_panel.error,
+            "Could not connect search: POST /mcp/search/connect: the server refused it");
+
+  ASSERT_TRUE(w().click("mcp-toggle-docs"));
+  ASSERT_TRUE(until([&] { return status("docs") == "connected"; }));
+  EXPECT_TRUE(model().mcp_off.empty());
+}
+
+TEST_F(WindowPluginPanels, CapturedOverlaysInLightAndDark) {
+  for (auto [appearance, suffix] :
+       {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {
+    open(appearance, ui::headless::Rendering::Pixels);
+    run(app::command::OpenProviders{});
+    ASSERT_TRUE(until_shown("provider-connect-brightline"));
+    ASSERT_TRUE(w().click("provider-connect-brightline"));
+    win_->draw();
+    w().type_text("sk-1234");
+    capture("providers_key", suffix);
+    run(app::command::CloseProviders{});
+    run(app::command::OpenPlugins{});
+    ASSERT_TRUE(until([&] { return shown("plugin-notes") && shown("skill-changelog"); }));
+    capture("plugins", suffix);
+    run(app::command::OpenMcp{});
+    ASSERT_TRUE(until_shown("mcp-search"));
+    capture("mcp", suffix);
+  }
+}
+
+}  // namespace

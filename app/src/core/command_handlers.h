@@ -2,6 +2,7 @@
 // Every area's command handlers, so that the dispatcher sees them all. One line per area.
 #include "app/src/core/a11y_commands.h"
 #include "app/src/core/composer_commands.h"
+#include "app/src/core/composer_suggestion_commands.h"
 #include "app/src/core/core_commands.h"
 #include "app/src/core/fork_rewind_commands.h"
 #include "app/src/core/split_view.h"

@@ -7,6 +7,7 @@
 #include "app/src/core/perf_log.h"
 #include "app/src/core/pickers_state.h"
 #include "app/src/core/picture_cache.h"
+#include "app/src/core/split_view_state.h"
 #include "app/src/markdown/markdown_document.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/palette/palette_state.h"
@@ -125,6 +126,9 @@ struct RootViewState {
     float start_width = 0;
   };
   std::optional<PaneResizeDrag> pane_resize_drag;
+
+  // The split view's scroll and markdown.
+  SplitViewState split;
 };
 
 }  // namespace app

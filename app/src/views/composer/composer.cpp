@@ -270,7 +270,7 @@ ui::AnyElement render_composer(Root& root, ui::Window& window, ui::Context<Root>
                                              std::move(d), root, c, {"composer", "Message", 500},
                                              root.view.composer.field->read(cx.app()).focus_handle);
                                        }),
-                             root, cx))
+                             root, window, cx, c))
                          .child(ui::div()
                                     .flex()
                                     .flex_shrink_0()

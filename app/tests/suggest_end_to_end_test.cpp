@@ -6,6 +6,7 @@
 #include "app/src/model/running_state.h"
 #include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
+#include "json/src/reader.h"
 #include "quelvarine/tests/support/standin.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,7 @@ TEST_F(SuggestEndToEnd, AtListsTheProjectsFilesAndTabWritesTheChosenPath) {
   const std::string second = labels()[1];
   w().keystrokes("down");
   EXPECT_EQ(model().composer.suggestion_index, 1u);
+  EXPECT_EQ(labels()[1], second);
   w().keystrokes("tab");
   EXPECT_EQ(model().composer.text, "look at @" + second + " ");
   EXPECT_TRUE(model().composer.suggestions.empty());
@@ -84,7 +86,7 @@ TEST_F(SuggestEndToEnd, SlashListsClearFirstAndEnterOnItStartsOneSession) {
   EXPECT_EQ(labels()[0], "/clear");
   EXPECT_EQ(labels()[1], "/" + model().command_list[0].name.substr(
                                    model().command_list[0].name.starts_with('/') ? 1 : 0));
-  type("cl");
+  w().type_text("cl");
   EXPECT_EQ(labels(), std::vector<std::string>{"/clear"});
   w().keystrokes("enter");
   ASSERT_TRUE(win_->pump_until([&] { return model().active_session_id.has_value(); }));
@@ -117,8 +119,11 @@ TEST_F(SuggestEndToEnd, AStartChipFillsTheComposerWithItsPromptFromAClickOrTheKe
   win_->draw();
   EXPECT_EQ(model().focus.id, std::optional<std::string>("composer"));
   win_->root().view.pending_focus = "start-chip-0";
+  w().window().refresh();
   win_->draw();
+  w().window().refresh();
   win_->draw();
+  ASSERT_EQ(model().focus.id, std::optional<std::string>("start-chip-0"));
   w().keystrokes("enter");
   EXPECT_EQ(model().composer.text,
             "Find and fix the most likely bug in this project. Explain what you changed.");
@@ -158,9 +163,14 @@ class SplitEndToEnd : public SuggestEndToEnd {
     auto view = ui::root_view<app::Root>(w().window());
     (void)view->update(win_->test_app().app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
       out = app::dispatch_command(r, std::move(command), w().window(), cx);
+      cx.notify();
     });
     win_->draw();
     return out;
+  }
+  std::string memory_search(const std::string& query) {
+    return qvtest::http("GET", engine_->url() + "/memory/search?query=" + query, engine_->token())
+        .body;
   }
   bool listed(const std::string& id) {
     return std::ranges::any_of(model().sessions, [&](const auto& e) { return e.id == id; });
@@ -230,6 +240,7 @@ TEST_F(SplitEndToEnd, CapturedSplitViewInLightAndDark) {
   ASSERT_EQ(qvtest::send_prompt(engine_->url(), engine_->token(), project_.string(), b,
                                 "Explain the build"),
             204);
+  ASSERT_EQ(call("PATCH", "/session/" + a, R"({"title":"Main work"})").status, 200);
   for (auto [appearance, suffix] :
        {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {
     open_two(a, b, ui::headless::Rendering::Pixels, appearance);
@@ -239,10 +250,43 @@ TEST_F(SplitEndToEnd, CapturedSplitViewInLightAndDark) {
     }));
     win_->draw();
     auto frame = ui::headless::match_reference(
-        w().capture(), std::string(QV_TEST_DATA) + "/split_view_" + suffix + ".png");
+        w().capture(), std::string(QV_TEST_DATA) + "/split_view_" + suffix + ".png", 48, 600);
     EXPECT_TRUE(frame.has_value()) << frame.error();
     win_.reset();
   }
+}
+
+// The memory panel against the stand-in's memory: a search lists its hits with the rules, and
+// forgetting one shows what a dry run would remove before anything goes.
+TEST_F(SplitEndToEnd, TheMemoryPanelSearchesAndForgetsOneMemoryAfterItsDryRun) {
+  open();
+  ASSERT_EQ(dispatch(app::command::SearchMemory{"  sanitizer "}), app::ok_result());
+  const app::MemoryPanelState& memory = model().memory;
+  ASSERT_TRUE(win_->pump_until([&] { return memory.open && !memory.loading; }));
+  win_->draw();
+  EXPECT_TRUE(memory.searched);
+  EXPECT_EQ(memory.query, "sanitizer");
+  ASSERT_EQ(memory.hits.size(), 1u);
+  EXPECT_EQ(memory.hits[0].text, "Tests run under the address sanitizer.");
+  ASSERT_TRUE(w().bounds("memory-hit-0"));
+  ASSERT_TRUE(w().click("memory-hit-0"));
+  ASSERT_TRUE(w().click("memory-forget"));
+  ASSERT_TRUE(win_->pump_until([&] { return memory.forget && !memory.forget->busy; }));
+  EXPECT_EQ(memory.forget->preview,
+            std::vector<std::string>{"Tests run under the address sanitizer."});
+  win_->draw();
+  ASSERT_TRUE(w().bounds("memory-forget-confirm")) << "nothing goes before the person confirms";
+  auto kept = json::parse(memory_search("sanitizer"));
+  ASSERT_TRUE(kept && kept->is_array());
+  EXPECT_EQ(kept->as_array().size(), 1u);
+  ASSERT_TRUE(w().click("memory-forget-confirm"));
+  ASSERT_TRUE(win_->pump_until([&] { return !memory.forget && !memory.loading; }));
+  EXPECT_TRUE(memory.hits.empty());
+  auto gone = json::parse(memory_search("sanitizer"));
+  ASSERT_TRUE(gone && gone->is_array());
+  EXPECT_TRUE(gone->as_array().empty());
+  ASSERT_TRUE(win_->root().view.notice);
+  EXPECT_EQ(**win_->root().view.notice, "Forgot 1 memory");
 }
 
 }  // namespace

@@ -11,3 +11,4 @@
 #include "app/src/views/overlays/history_commands.h"
 
 #include "app/src/core/composer_suggestion_commands.h"
+#include "app/src/core/memory_panel_commands.h"

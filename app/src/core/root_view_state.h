@@ -3,6 +3,7 @@
 // sidebar's flags and list, the transcript's list, the person's name and the quit hook.
 #include "app/src/core/cards_state.h"
 #include "app/src/core/composer_view_state.h"
+#include "app/src/core/memory_view_state.h"
 #include "app/src/core/overlays_state.h"
 #include "app/src/core/perf_log.h"
 #include "app/src/core/pickers_state.h"
@@ -127,8 +128,9 @@ struct RootViewState {
   };
   std::optional<PaneResizeDrag> pane_resize_drag;
 
-  // The split view's scroll and markdown.
+  // The split view's scroll and markdown, and the memory panel's search field.
   SplitViewState split;
+  MemoryPanelView memory;
 };
 
 }  // namespace app

@@ -7,8 +7,6 @@
 #include "app/src/core/root_command.h"
 #include "app/src/model/composer_text.h"
 #include "app/src/model/running_state.h"
-#include "app/src/views/cards/card_elements.h"
-#include "app/src/views/suggest/suggestion_popover.h"
 #include "app/src/widgets/text_field/field_instances.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "app/src/widgets/text_field/text_field_actions.h"
@@ -103,8 +101,7 @@ ui::Div attach_composer_send(ui::Div frame, ui::Context<Root>& cx) {
       }));
 }
 
-ui::Div with_composer_suggestions(ui::Div area, Root& root, ui::Window& window,
-                                  ui::Context<Root>& cx, const ViewColors& c) {
+ui::Div with_composer_suggestions(ui::Div area, Root& root, ui::Context<Root>& cx) {
   if (root.model.composer.suggestions.empty()) return area;
   auto step = [](int by) {
     return [by](Root& r, const auto&, ui::Window&, ui::Context<Root>& c) {
@@ -114,8 +111,6 @@ ui::Div with_composer_suggestions(ui::Div area, Root& root, ui::Window& window,
     };
   };
   return std::move(area)
-      .relative()
-      .child(render_suggestion_popover(root, view_theme(window, cx), c, window, cx))
       .key_context("ComposerSuggestions")
       .on_action<composer_suggestions::SuggestUp>(cx.listener(step(-1)))
       .on_action<composer_suggestions::SuggestDown>(cx.listener(step(1)))

@@ -3,7 +3,6 @@
 // model's composer text, focused on request, and the one place Enter sends from. Also what the
 // composer's controls do that is not a plain command: the attach dialog, dropped files and the
 // suggestion keys.
-#include "app/src/views/view_colors.h"
 #include "ui/src/div.h"
 
 #include <filesystem>
@@ -38,8 +37,7 @@ ui::Div attach_composer_send(ui::Div frame, ui::Context<Root>& cx);
 
 // While suggestions are listed: the key context "ComposerSuggestions", its four actions and the
 // list above the text area.
-ui::Div with_composer_suggestions(ui::Div area, Root& root, ui::Window& window,
-                                  ui::Context<Root>& cx, const ViewColors& c);
+ui::Div with_composer_suggestions(ui::Div area, Root& root, ui::Context<Root>& cx);
 
 // Attaches each path in order, then refreshes once.
 void attach_paths(Root& root, const std::vector<std::filesystem::path>& paths, ui::Window& window,

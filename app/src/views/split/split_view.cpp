@@ -5,6 +5,7 @@
 #include "app/src/model/display.h"
 #include "app/src/model/part_labels.h"
 #include "app/src/settings/theme.h"
+#include "app/src/views/accessible.h"
 #include "app/src/views/conversation/steps/step_lookups.h"
 #include "app/src/views/markdown/markdown_actions.h"
 #include "app/src/views/markdown/markdown_render.h"
@@ -145,12 +146,12 @@ std::optional<ui::AnyElement> render_split_view(Root& root, ui::Window& window,
   for (const TranscriptMessage& m : split.transcript)
     if (auto shown = split_message(frame, m)) messages.push_back(std::move(*shown));
 
-  auto open = [id](Root& r, const ui::ClickEvent&, ui::Window& w, ui::Context<Root>& x) {
+  auto open = [id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
     (void)dispatch_command(r, command::OpenSession{id}, w, x);
     refresh_state(r);
     x.notify();
   };
-  auto close = [](Root& r, const ui::ClickEvent&, ui::Window& w, ui::Context<Root>& x) {
+  auto close = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
     x.stop_propagation();
     (void)dispatch_command(r, command::CloseSplit{}, w, x);
     refresh_state(r);
@@ -168,48 +169,50 @@ std::optional<ui::AnyElement> render_split_view(Root& root, ui::Window& window,
       .h_full()
       .border_l_1()
       .border_color(c.border_subtle)
-      .child(ui::div()
-                 .id("split-header")
-                 .flex()
-                 .flex_none()
-                 .items_center()
-                 .gap(ui::rems(0.5f))
-                 .h(ui::px(36))
-                 .px(ui::rems(0.75f))
-                 .border_b_1()
-                 .border_color(c.border_subtle)
-                 .cursor_pointer()
-                 .hover([h = c.hover_overlay](auto s) { return s.bg(h); })
-                 .on_click(cx.listener(open))
-                 .child(ui::div().flex_none().size(ui::px(7)).rounded_full().bg(
-                     working ? c.accent : theme.colors.border_strong))
-                 .child(ui::div()
-                            .flex_1()
-                            .flex_basis(ui::px(0))
-                            .min_w(ui::px(0))
-                            .overflow_hidden()
-                            .whitespace_nowrap()
-                            .text_ellipsis()
-                            .text_size(c.text_size(13))
-                            .font_weight(ui::FontWeight::Medium)
-                            .text_color(c.text)
-                            .child(ui::text(title)))
-                 .child(ui::div()
-                            .text_size(c.text_size(11))
-                            .text_color(c.faint_text)
-                            .child(ui::text(working ? "Working…" : "Read-only")))
-                 .child(ui::div()
-                            .id("split-close")
-                            .flex()
-                            .flex_none()
-                            .items_center()
-                            .justify_center()
-                            .size(ui::px(24))
-                            .rounded(ui::px(6))
-                            .text_color(c.muted_text)
-                            .hover([text, subtle](auto s) { return s.bg(subtle).text_color(text); })
-                            .on_click(cx.listener(close))
-                            .child(ui::text("×"))))
+      .child(accessible_control(
+          ui::div()
+              .id("split-header")
+              .flex()
+              .flex_none()
+              .items_center()
+              .gap(ui::rems(0.5f))
+              .h(ui::px(36))
+              .px(ui::rems(0.75f))
+              .border_b_1()
+              .border_color(c.border_subtle)
+              .cursor_pointer()
+              .hover([h = c.hover_overlay](auto s) { return s.bg(h); })
+              .child(ui::div().flex_none().size(ui::px(7)).rounded_full().bg(
+                  working ? c.accent : theme.colors.border_strong))
+              .child(ui::div()
+                         .flex_1()
+                         .flex_basis(ui::px(0))
+                         .min_w(ui::px(0))
+                         .overflow_hidden()
+                         .whitespace_nowrap()
+                         .text_ellipsis()
+                         .text_size(c.text_size(13))
+                         .font_weight(ui::FontWeight::Medium)
+                         .text_color(c.text)
+                         .child(ui::text(title)))
+              .child(ui::div()
+                         .text_size(c.text_size(11))
+                         .text_color(c.faint_text)
+                         .child(ui::text(working ? "Working…" : "Read-only")))
+              .child(accessible_control(
+                  ui::div()
+                      .id("split-close")
+                      .flex()
+                      .flex_none()
+                      .items_center()
+                      .justify_center()
+                      .size(ui::px(24))
+                      .rounded(ui::px(6))
+                      .text_color(c.muted_text)
+                      .hover([text, subtle](auto s) { return s.bg(subtle).text_color(text); })
+                      .child(ui::text("×")),
+                  root, cx, c, {"split-close", "Close the split view", 451}, close)),
+          root, cx, c, {"split-header", "Open " + title, 450}, open))
       .child(ui::div()
                  .id("split-transcript")
                  .flex()

@@ -5,6 +5,7 @@
 #include "app/src/settings/theme.h"
 #include "app/src/views/composer/picker_elements.h"
 #include "app/src/views/controls.h"
+#include "platform/src/utf8.h"
 #include "ui/src/ui.h"
 
 #include <algorithm>
@@ -12,6 +13,13 @@
 namespace app {
 
 namespace {
+
+// An absolute box takes no width from its text here: it is given one, about the text's, at most
+// 360 (the text is clipped past that).
+float detail_width(const std::string& text, const ViewColors& c) {
+  const float chars = static_cast<float>(platform::utf16_length(text));
+  return std::min(360.0f, 20 + chars * c.text_size(14).f() * 0.52f);
+}
 
 float list_height(std::size_t count) {
   return std::min(kSuggestionRowHeight * static_cast<float>(count) + 2 * kSuggestionListPadding,
@@ -78,7 +86,7 @@ ui::AnyElement render_suggestion_popover(Root& root, const Theme& theme, const V
   const auto wanted = std::pair{selected, count};
   if (view.suggestion_scrolled != wanted) {
     view.suggestion_scrolled = wanted;
-    const float y = suggestion_scroll_for(view.suggestion_scroll.offset().y, selected, count);
+    const float y = suggestion_scroll_for(view.suggestion_scroll.offset().y.f(), selected, count);
     view.suggestion_scroll.set_offset(ui::Point{ui::px(0), ui::px(y)});
     window.request_animation_frame();
   }
@@ -89,7 +97,7 @@ ui::AnyElement render_suggestion_popover(Root& root, const Theme& theme, const V
   const std::string& detail = composer.suggestions[selected].detail;
   const std::optional<float> detail_top =
       commands && !detail.empty()
-          ? suggestion_detail_top(view.suggestion_scroll.offset().y, selected, count)
+          ? suggestion_detail_top(view.suggestion_scroll.offset().y.f(), selected, count)
           : std::nullopt;
   return ui::deferred(popover_frame("composer-suggestions", theme)
                           .bottom(ui::relative(1.0f))
@@ -121,8 +129,9 @@ ui::AnyElement render_suggestion_popover(Root& root, const Theme& theme, const V
                                                           .border_1()
                                                           .border_color(theme.colors.border)
                                                           .bg(theme.colors.surface_raised)
-                                                          .whitespace_nowrap()
+                                                          .w(ui::px(detail_width(detail, c)))
                                                           .overflow_hidden()
+                                                          .whitespace_nowrap()
                                                           .text_size(c.text_size(14))
                                                           .text_color(c.text)
                                                           .child(ui::text(detail)));

@@ -79,6 +79,10 @@ class WindowOverlays : public apptest::StandinWindow {
     if (o == Overlay::History)
       return root().sessions.history_field &&
              app::text_field_focused(root().sessions.history_field->field, w().window());
+    // The memory panel gives its search field the keyboard as it opens.
+    if (o == Overlay::Memory)
+      return root().view.memory.search_field &&
+             app::text_field_focused(*root().view.memory.search_field, w().window());
     return focused(root().view.overlays.slot(o).focus);
   }
   // A point of the backdrop outside every panel: the bottom right corner of the window.

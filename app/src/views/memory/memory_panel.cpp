@@ -321,7 +321,7 @@ ui::AnyElement render_memory_body(Root& root, ui::Window& window, ui::Context<Ro
     std::move(search).child(
         ui::div().flex_1().min_w(ui::px(0)).child(ui::AnyElement(*root.view.memory.search_field)));
   return ui::div()
-      .id("memory-panel-body")
+      .id("memory-items")
       .flex()
       .flex_col()
       .flex_1()

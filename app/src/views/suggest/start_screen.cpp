@@ -111,8 +111,7 @@ ui::AnyElement render_start_screen(Root& root, ui::Window&, ui::Context<Root>& c
                              .cursor_pointer()
                              .hover([h = c.hover_overlay](auto s) { return s.bg(h); })
                              .child(icon(Icon::Folder, 14, c.muted_text))
-                             .child(ui::text(folder_label(root)))
-                             .child(icon(Icon::ChevronDown, 12, c.muted_text)),
+                             .child(ui::text(folder_label(root))),
                          root, cx, c, {"empty-folder", folder_label(root), 609}, choose_folder))
                      .child(ui::div()
                                 .id("start-chips")

@@ -86,6 +86,10 @@ class WindowOverlays : public apptest::StandinWindow {
     if (o == Overlay::Providers)
       return panels.provider_search &&
              app::text_field_focused(panels.provider_search->field, w().window());
+    // The memory panel gives its search field the keyboard as it opens.
+    if (o == Overlay::Memory)
+      return root().view.memory.search_field &&
+             app::text_field_focused(*root().view.memory.search_field, w().window());
     return focused(root().view.overlays.slot(o).focus);
   }
   // A point of the backdrop outside every panel: the bottom right corner of the window.

@@ -1,5 +1,6 @@
 #include "app/src/core/composer_commands.h"
 
+#include "app/src/core/composer_suggestion_commands.h"
 #include "app/src/core/prompt_send.h"
 #include "app/src/core/root.h"
 #include "app/src/core/session_client.h"
@@ -13,6 +14,7 @@ namespace app {
 
 json::Value run_command(CommandFrame& f, command::SetComposerText& c) {
   f.root.model.composer.text = std::move(c.text);
+  composer_text_changed(f.root);
   return ok_result();
 }
 

@@ -5,9 +5,13 @@
 #include "ui/src/entity.h"
 #include "ui/src/executor.h"
 #include "ui/src/focus.h"
+#include "ui/src/scroll.h"
 #include "ui/src/subscription.h"
 
+#include <atomic>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,6 +29,14 @@ struct ComposerView {
   ui::FocusHandle root_focus = ui::FocusHandle::create();
   // The next render gives the window focus back to the root (an overlay closed).
   bool root_focus_requested = false;
+
+  // The newest file search for an "@" mention, shared with the search workers: an older one
+  // gives up before asking the engine, or drops its answer.
+  std::shared_ptr<std::atomic<std::uint64_t>> file_search_generation =
+      std::make_shared<std::atomic<std::uint64_t>>(0);
+  // The suggestion list's scroll, and the (selected row, row count) it was last scrolled for.
+  ui::ScrollHandle suggestion_scroll;
+  std::optional<std::pair<std::size_t, std::size_t>> suggestion_scrolled;
 };
 
 }  // namespace app

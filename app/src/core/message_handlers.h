@@ -14,3 +14,5 @@
 
 #include "app/src/views/folder/open_folder.h"
 #include "app/src/views/plugins/panel_commands.h"
+#include "app/src/core/composer_suggestion_commands.h"
+#include "app/src/core/memory_panel_commands.h"

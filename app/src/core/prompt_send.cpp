@@ -51,7 +51,13 @@ json::Value engine_not_ready(Root& root) {
 json::Value send_composer(Root& root) {
   if (!root.blocking) return engine_not_ready(root);
   auto scoped = active_session_client(root);
-  if (!scoped) return start_session_from_composer(root, unheard_reply());
+  if (!scoped) {
+    // "/clear" starts the one new session itself: made the new session's draft, it would run
+    // again there and start a second one.
+    if (auto slash = composer_slash_command(root.model); slash && slash->name == "clear")
+      return run_session_command(root, slash->name, std::move(slash->arguments));
+    return start_session_from_composer(root, unheard_reply());
+  }
   if (composer_is_blank(root.model.composer)) return error_result("composer is empty");
   if (auto slash = composer_slash_command(root.model))
     return run_session_command(root, slash->name, std::move(slash->arguments));

@@ -4,6 +4,7 @@
 #include "app/src/core/changes_commands.h"
 #include "app/src/core/earlier_messages.h"
 #include "app/src/core/keep_awake_rule.h"
+#include "app/src/core/memory_panel_commands.h"
 #include "app/src/core/session_requests.h"
 #include "app/src/core/split_view.h"
 #include "app/src/model/session_bookkeeping.h"
@@ -59,6 +60,7 @@ std::string rail_folder(const AppModel& model) {
 
 void refresh_state(Root& root) {
   refilter_open_palette(root);
+  keep_related_memory_current(root);
   load_commands(root);
   load_rail(root);
   load_active_session_changes(root);

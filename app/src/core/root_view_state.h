@@ -3,11 +3,13 @@
 // sidebar's flags and list, the transcript's list, the person's name and the quit hook.
 #include "app/src/core/cards_state.h"
 #include "app/src/core/composer_view_state.h"
+#include "app/src/core/memory_view_state.h"
 #include "app/src/core/overlays_state.h"
 #include "app/src/core/panel_fields.h"
 #include "app/src/core/perf_log.h"
 #include "app/src/core/pickers_state.h"
 #include "app/src/core/picture_cache.h"
+#include "app/src/core/split_view_state.h"
 #include "app/src/markdown/markdown_document.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/palette/palette_state.h"
@@ -129,6 +131,10 @@ struct RootViewState {
     float start_width = 0;
   };
   std::optional<PaneResizeDrag> pane_resize_drag;
+
+  // The split view's scroll and markdown, and the memory panel's search field.
+  SplitViewState split;
+  MemoryPanelView memory;
 };
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/src/core/start_up.h"
 
+#include "app/src/core/actions.h"
 #include "app/src/core/app_message_loop.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
@@ -99,6 +100,12 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
   if (folder && !options.working_folder) work_from(*folder);
 
   install_text_field_key_bindings(app);
+  // Bound after the field's own arrows, so that they move the composer's suggestions while
+  // the list is open.
+  app.bind_keys(
+      {ui::KeyBinding::of<composer_suggestions::SuggestUp>("up", "ComposerSuggestions > TextField"),
+       ui::KeyBinding::of<composer_suggestions::SuggestDown>("down",
+                                                             "ComposerSuggestions > TextField")});
   app.bind_keys(history_field_key_bindings());
   install_session_key_bindings(app);
   ui::WindowOptions window_options;

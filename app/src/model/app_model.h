@@ -106,6 +106,9 @@ struct AppModel {
   // The last provider list; the context ring finds a model's limit in it.
   std::optional<blocking::ProviderList> provider_list;
   std::vector<blocking::CommandInfo> command_list;
+  // The composer's suggestions: what the text asked for, and the last file search's paths.
+  SuggestionTrigger suggestion_trigger;
+  std::vector<std::string> file_matches;
   PluginsPanelState plugins_panel;
   McpPanelState mcp_panel;
   ProvidersPanelState providers_panel;

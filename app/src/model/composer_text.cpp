@@ -14,6 +14,7 @@ namespace app {
 void clear_suggestions(AppModel& model) {
   model.composer.suggestions.clear();
   model.composer.suggestion_index = 0;
+  model.suggestion_trigger = std::monostate{};
 }
 
 void move_suggestion(AppModel& model, int step) {

@@ -1,6 +1,7 @@
 // The engine's catalogues of models, agents and commands as the pickers and lists offer them,
 // and the lookup of a background task to stop.
 #include "app/src/model/app_model.h"
+#include "app/src/model/composer_suggestions.h"
 #include "app/src/model/text.h"
 
 #include <algorithm>
@@ -81,6 +82,8 @@ void AppModel::apply_commands(const std::vector<blocking::CommandInfo>& list) {
     skills.push_back({std::string(name), command.description.value_or("")});
   }
   command_list = list;
+  // A slash command being typed shows the engine's commands as soon as they arrive.
+  if (std::holds_alternative<SlashTrigger>(suggestion_trigger)) (void)update_suggestions(*this);
 }
 
 std::expected<TaskEntry, std::string> AppModel::find_task(const std::string& id) const {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace app {
@@ -75,6 +76,19 @@ struct Suggestion {
   std::string detail;
   friend bool operator==(const Suggestion&, const Suggestion&) = default;
 };
+
+// What the composer text asked suggestions for when they were last worked out: nothing, a slash
+// command (the text after a leading "/") or a file mention (the text after an "@" at byte `at`).
+struct SlashTrigger {
+  std::string query;
+  friend bool operator==(const SlashTrigger&, const SlashTrigger&) = default;
+};
+struct MentionTrigger {
+  std::string query;
+  std::size_t at = 0;
+  friend bool operator==(const MentionTrigger&, const MentionTrigger&) = default;
+};
+using SuggestionTrigger = std::variant<std::monostate, SlashTrigger, MentionTrigger>;
 
 struct Attachment {
   std::string path;

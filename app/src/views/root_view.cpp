@@ -22,6 +22,8 @@
 #include "app/src/views/root_actions.h"
 #include "app/src/views/sidebar/search_card.h"
 #include "app/src/views/sidebar/sidebar.h"
+#include "app/src/views/split/split_view.h"
+#include "app/src/views/suggest/start_screen.h"
 #include "app/src/views/view_colors.h"
 #include "app/src/widgets/selectable_text/selection_registry.h"
 #include "ui/src/ui.h"
@@ -99,13 +101,17 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
                              .min_w(ui::px(0))
                              .h_full()
                              .child(render_conversation_header(root, window, cx, c))
-                             .child(render_transcript_frame(root, window, cx, c))
+                             .child(start_screen_shown(root.model)
+                                        ? render_start_screen(root, window, cx, c)
+                                        : render_transcript_frame(root, window, cx, c))
                              .child(render_rewind_bar(root, cx, c))
                              .child(render_engine_banner(root, c))
                              .child(render_session_banner(root, cx, c))
                              .child(render_notice(root, cx, c))
                              .child(render_composer(root, window, cx, c)));
 
+  if (auto split = render_split_view(root, window, cx, c))
+    std::move(frame).child(std::move(*split));
   if (auto pane = render_side_pane_slot(root, c, window, cx))
     std::move(frame).child(std::move(*pane));
 

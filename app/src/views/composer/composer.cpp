@@ -8,10 +8,12 @@
 #include "app/src/model/running_state.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
+#include "app/src/views/cards/card_elements.h"
 #include "app/src/views/composer/composer_field.h"
 #include "app/src/views/composer/pills.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/elements.h"
+#include "app/src/views/suggest/suggestion_popover.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>
@@ -241,6 +243,13 @@ ui::AnyElement render_composer(Root& root, ui::Window& window, ui::Context<Root>
               .bg(cc.card)
               .on_drop(cx.listener([](Root& r, const ui::FileDropEvent& e, ui::Window& w,
                                       ui::Context<Root>& x) { attach_paths(r, e.paths, w, x); }))
+              .relative()
+              // Beside the text area, not in it: the list floats above the card.
+              .when(!root.model.composer.suggestions.empty(),
+                    [&](ui::Div d) {
+                      return std::move(d).child(
+                          render_suggestion_popover(root, view_theme(window, cx), c, window, cx));
+                    })
               .when(!root.model.composer.attachments.empty(),
                     [&](ui::Div d) { return std::move(d).child(attachment_row(root, cx, c)); })
               .child(ui::div()

@@ -1,6 +1,7 @@
 #include "app/src/views/composer/composer_field.h"
 
 #include "app/src/core/actions.h"
+#include "app/src/core/composer_suggestion_commands.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
@@ -32,6 +33,7 @@ ui::Entity<TextField>& composer_field(Root& root, ui::Context<Root>& cx) {
           }
           if (e.kind != TextFieldEvent::Changed) return;
           r.model.composer.text = e.text;
+          composer_text_changed(r);
           refresh_state(r);
           c.notify();
         });

@@ -1,5 +1,6 @@
 #include "app/src/views/overlays/overlay_commands.h"
 
+#include "app/src/core/memory_panel_commands.h"
 #include "app/src/core/root.h"
 #include "app/src/model/composer_text.h"
 #include "app/src/views/composer/choice_commands.h"
@@ -103,7 +104,7 @@ bool close_overlay(Root& root, Overlay o) {
   switch (o) {
     case Plugins: close_plugins_state(root); break;
     case Providers: close_providers_state(root); break;
-    case Memory: root.model.memory.forget.reset(); break;
+    case Memory: hide_memory_panel(root); break;
     default: break;
   }
   root.view.overlays.slot(o).request = OverlayFocusMove::Restore;
@@ -124,11 +125,12 @@ void open_overlay(CommandFrame& f, Overlay o) {
       f.cx.notify();
   bool& open = *open_flag(root, o);
   if (o == Mcp) root.model.mcp_panel.error.reset();
-  if (o == Memory) root.model.memory.searched = false;
+  const bool was_open = open;
   // These three, already open, leave the keyboard where it is.
   const bool once = o == Settings || o == Updates || o == Remote;
   if (!open || !once) root.view.overlays.slot(o).request = OverlayFocusMove::Take;
   open = true;
+  if (o == Memory && !was_open) open_memory_panel(root);
   f.cx.notify();
 }
 

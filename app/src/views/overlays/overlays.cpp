@@ -4,6 +4,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/settings/theme.h"
+#include "app/src/views/memory/memory_panel.h"
 #include "app/src/views/overlays/history_overlay.h"
 #include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/views/overlays/overlay_focus.h"
@@ -122,8 +123,9 @@ const std::vector<FrameRow>& frame_rows() {
   return rows;
 }
 
-ui::AnyElement render_frame_row(Root& root, const FrameRow& row, ui::Context<Root>& cx,
-                                const ViewColors& c, std::string_view code_font) {
+ui::AnyElement render_frame_row(Root& root, const FrameRow& row, ui::Window& window,
+                                ui::Context<Root>& cx, const ViewColors& c,
+                                std::string_view code_font) {
   const OverlayClose close = [o = row.overlay, command = row.close](Root& r, ui::Window& w,
                                                                     ui::Context<Root>& cx) {
     run_close(r, o, command, w, cx);
@@ -143,7 +145,11 @@ ui::AnyElement render_frame_row(Root& root, const FrameRow& row, ui::Context<Roo
           .track_focus(root.view.overlays.slot(row.overlay).focus)
           .when(row.overlay == Shortcuts,
                 [&](ui::Div d) { return std::move(d).child(shortcuts_items(c, code_font)); })
-          .when(row.overlay != Shortcuts,
+          .when(row.overlay == Memory,
+                [&](ui::Div d) {
+                  return std::move(d).child(render_memory_body(root, window, cx, c));
+                })
+          .when(row.overlay != Shortcuts && row.overlay != Memory,
                 [&](ui::Div d) { return std::move(d).child(std::move(body)); });
   return overlay_backdrop(row.look, row.on_close(std::move(panel), cx), close, cx);
 }
@@ -158,7 +164,7 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
   std::vector<ui::AnyElement> out;
   auto frame = [&](const FrameRow& row) {
     if (overlay_open(root, row.overlay))
-      out.push_back(render_frame_row(root, row, cx, colors, theme.mono_font));
+      out.push_back(render_frame_row(root, row, window, cx, colors, theme.mono_font));
   };
   const std::vector<FrameRow>& rows = frame_rows();
   frame(rows.front());  // settings, under the command palette

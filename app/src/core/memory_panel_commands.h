@@ -1,0 +1,30 @@
+#pragma once
+// The memory panel at the root: opening starts the search related to the active session, a
+// submitted text searches the engine's memory, and forgetting a hit asks for a dry run before
+// the real forget. Each request runs on a worker; its answer lands here.
+#include "app/src/core/command_frame.h"
+#include "app/src/core/message_frame.h"
+#include "app/src/model/app_model.h"
+
+#include <string>
+
+namespace app {
+
+// What the opener and the closer of the memory overlay add to their flag.
+void open_memory_panel(Root& root);
+void hide_memory_panel(Root& root);
+// The related search's query: the active session's own title, else its folder's name.
+std::string related_memory_query(const AppModel& model);
+void start_memory_search(Root& root, std::string text, bool searched);
+void select_memory(Root& root, Pick pick);
+void begin_forget_memory(Root& root, std::string text);
+void confirm_forget_memory(Root& root);
+void cancel_forget_memory(Root& root);
+// Inside the root's refresh: the related list follows the active session.
+void keep_related_memory_current(Root& root);
+
+json::Value run_command(CommandFrame& f, command::SearchMemory& c);
+void handle_message(Root& root, message::MemoryHits& m);
+void handle_message(Root& root, message::MemoryForgot& m);
+
+}  // namespace app

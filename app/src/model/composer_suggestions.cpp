@@ -1,0 +1,143 @@
+#include "app/src/model/composer_suggestions.h"
+
+#include "app/src/model/composer_text.h"
+#include "app/src/model/text.h"
+#include "platform/src/utf8.h"
+
+#include <algorithm>
+#include <set>
+
+namespace app {
+
+namespace {
+
+struct BuiltinCommand {
+  std::string_view name;
+  std::string_view detail;
+};
+constexpr BuiltinCommand kBuiltinCommands[] = {{"clear", "Start a new session"}};
+
+bool holds_space(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size())
+    if (platform::is_unicode_space(platform::next_code_point(text, pos))) return true;
+  return false;
+}
+
+std::string_view without_leading_slashes(std::string_view name) {
+  while (name.starts_with('/')) name.remove_prefix(1);
+  return name;
+}
+
+std::string command_detail(const blocking::CommandInfo& command) {
+  const std::string hint = command.argument_hint.value_or("");
+  const std::string description = command.description.value_or("");
+  if (hint.empty()) return description;
+  if (description.empty()) return hint;
+  return hint + "  " + description;
+}
+
+// The open mention's "@": at the start or after white space, with no white space after it.
+std::optional<std::size_t> open_mention(std::string_view text) {
+  const std::size_t at = text.rfind('@');
+  if (at == std::string_view::npos) return std::nullopt;
+  if (at > 0) {
+    std::size_t before = platform::previous_code_point_start(text, at);
+    if (!platform::is_unicode_space(platform::next_code_point(text, before))) return std::nullopt;
+  }
+  if (holds_space(text.substr(at + 1))) return std::nullopt;
+  return at;
+}
+
+std::vector<Suggestion> file_rows(const std::vector<std::string>& paths, std::string_view query) {
+  const std::string q = lower_unicode(query);
+  std::vector<Suggestion> rows;
+  for (const std::string& path : paths) {
+    if (rows.size() == kSuggestionRows) break;
+    if (lower_unicode(path).find(q) != std::string::npos)
+      rows.push_back(Suggestion{SuggestionKind::File, path, path, ""});
+  }
+  return rows;
+}
+
+void limit_selection(ComposerState& composer) {
+  const std::size_t n = composer.suggestions.size();
+  composer.suggestion_index = n == 0 ? 0 : std::min(composer.suggestion_index, n - 1);
+}
+
+}  // namespace
+
+SuggestionTrigger suggestion_trigger_of(std::string_view text) {
+  if (auto at = open_mention(text)) return MentionTrigger{std::string(text.substr(*at + 1)), *at};
+  if (text.starts_with('/') && !holds_space(text.substr(1)))
+    return SlashTrigger{std::string(text.substr(1))};
+  return std::monostate{};
+}
+
+std::vector<Suggestion> command_suggestions(std::string_view prefix,
+                                            const std::vector<blocking::CommandInfo>& commands,
+                                            std::size_t limit) {
+  std::vector<Suggestion> rows;
+  std::set<std::string, std::less<>> seen;
+  auto offer = [&](std::string_view name, std::string detail) {
+    if (rows.size() == limit || !lower_unicode(name).starts_with(prefix)) return;
+    if (!seen.emplace(name).second) return;
+    const std::string value = "/" + std::string(name);
+    rows.push_back(Suggestion{SuggestionKind::Command, value, value, std::move(detail)});
+  };
+  for (const BuiltinCommand& builtin : kBuiltinCommands)
+    offer(builtin.name, std::string(builtin.detail));
+  for (const blocking::CommandInfo& command : commands)
+    offer(without_leading_slashes(command.name), command_detail(command));
+  return rows;
+}
+
+std::optional<std::string> update_suggestions(AppModel& model) {
+  ComposerState& composer = model.composer;
+  SuggestionTrigger trigger = suggestion_trigger_of(composer.text);
+  if (trigger != model.suggestion_trigger) composer.suggestion_index = 0;
+  model.suggestion_trigger = trigger;
+  std::optional<std::string> search;
+  if (const auto* slash = std::get_if<SlashTrigger>(&trigger)) {
+    composer.suggestions =
+        command_suggestions(lower_unicode(slash->query), model.command_list, kSuggestionRows);
+  } else if (const auto* mention = std::get_if<MentionTrigger>(&trigger)) {
+    composer.suggestions = file_rows(model.file_matches, mention->query);
+    search = mention->query;
+  } else {
+    composer.suggestions.clear();
+  }
+  limit_selection(composer);
+  return search;
+}
+
+void apply_file_matches(AppModel& model, const std::string& query, std::vector<std::string> paths) {
+  const auto* mention = std::get_if<MentionTrigger>(&model.suggestion_trigger);
+  if (mention == nullptr || mention->query != query) return;
+  model.file_matches = std::move(paths);
+  std::vector<Suggestion> rows;
+  for (std::size_t n = 0; n < model.file_matches.size() && n < kSuggestionRows; ++n)
+    rows.push_back(
+        Suggestion{SuggestionKind::File, model.file_matches[n], model.file_matches[n], ""});
+  model.composer.suggestions = std::move(rows);
+  limit_selection(model.composer);
+}
+
+AcceptedSuggestion accept_suggestion(AppModel& model, std::optional<std::size_t> index) {
+  const std::size_t n = index.value_or(model.composer.suggestion_index);
+  if (n >= model.composer.suggestions.size()) return SuggestionError{"no suggestion to accept"};
+  const Suggestion row = model.composer.suggestions[n];
+  const SuggestionTrigger trigger = model.suggestion_trigger;
+  clear_suggestions(model);
+  if (row.kind == SuggestionKind::Command)
+    return RunSlashCommand{std::string(without_leading_slashes(row.value))};
+  // The text may have changed since the rows were made: cutting where no "@" stands any more
+  // could split a character in two. An "@" byte always starts a character.
+  const auto* mention = std::get_if<MentionTrigger>(&trigger);
+  const std::string& text = model.composer.text;
+  if (mention == nullptr || mention->at >= text.size() || text[mention->at] != '@')
+    return SuggestionError{"the suggestion no longer matches the text"};
+  return ReplaceComposerText{text.substr(0, mention->at) + "@" + row.value + " "};
+}
+
+}  // namespace app

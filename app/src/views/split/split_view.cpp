@@ -1,0 +1,233 @@
+#include "app/src/views/split/split_view.h"
+
+#include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
+#include "app/src/model/display.h"
+#include "app/src/model/part_labels.h"
+#include "app/src/settings/theme.h"
+#include "app/src/views/accessible.h"
+#include "app/src/views/conversation/steps/step_lookups.h"
+#include "app/src/views/markdown/markdown_actions.h"
+#include "app/src/views/markdown/markdown_render.h"
+#include "ui/src/ui.h"
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+using quelvarine::transcript::FilePart;
+using quelvarine::transcript::ReasoningPart;
+using quelvarine::transcript::TextPart;
+using quelvarine::transcript::ToolPart;
+
+struct SplitFrame {
+  Root& root;
+  ui::Context<Root>& cx;
+  const Theme& theme;
+  const ViewColors& c;
+  std::string folder;
+  std::map<std::string, MarkdownDocument>& old_docs;
+  std::map<std::string, MarkdownDocument>& new_docs;
+};
+
+ui::AnyElement small_line(std::string text, const ViewColors& c) {
+  return ui::div()
+      .whitespace_nowrap()
+      .overflow_hidden()
+      .text_ellipsis()
+      .text_size(c.text_size(12.5f))
+      .text_color(c.muted_text)
+      .child(ui::text(std::move(text)));
+}
+
+// The part's markdown, parsed again only when its text changed since the last frame.
+ui::AnyElement text_markdown(SplitFrame& f, const TranscriptMessage& m, std::size_t i,
+                             const TextPart& part) {
+  const std::string key = m.id + ":" + std::to_string(i);
+  auto old = f.old_docs.find(key);
+  MarkdownDocument document =
+      old != f.old_docs.end() ? std::move(old->second) : new_markdown_document();
+  if (old == f.old_docs.end() || document.source != part.text)
+    markdown_set_source(document, part.text);
+  MarkdownDocument& kept = f.new_docs.insert_or_assign(key, std::move(document)).first->second;
+  MarkdownHandlers handlers = message_markdown_handlers(f.cx.weak_entity(), m.id, i);
+  MarkdownContext mcx{.app = f.cx.app(),
+                      .id_prefix = "split-" + m.id + "-" + std::to_string(i),
+                      .theme = f.theme,
+                      .colors = f.c,
+                      .handlers = handlers,
+                      .copied_text = f.root.model.clipboard.text,
+                      .selection_scope = "transcript",
+                      .text_color = f.c.text,
+                      .accent_style = true};
+  return render_streaming_markdown(mcx, kept);
+}
+
+std::optional<ui::AnyElement> split_message(SplitFrame& f, const TranscriptMessage& m) {
+  if (m.role == "user") {
+    std::vector<ui::AnyElement> lines;
+    for (const TranscriptPart& part : m.parts)
+      if (!std::holds_alternative<FilePart>(part))
+        lines.push_back(ui::div().child(ui::text(message_part_text(part))));
+    if (lines.empty()) return std::nullopt;
+    return ui::div().flex().flex_col().items_end().gap(ui::px(8)).child(
+        ui::div()
+            .max_w(ui::relative(0.85f))
+            .py(ui::px(8))
+            .px(ui::px(14))
+            .rounded(ui::px(16))
+            .bg(f.c.code_background)
+            .flex()
+            .flex_col()
+            .gap(ui::px(6))
+            .children(std::move(lines)));
+  }
+  std::vector<ui::AnyElement> parts;
+  for (std::size_t i = 0; i < m.parts.size(); ++i) {
+    const TranscriptPart& part = m.parts[i];
+    if (const auto* text = std::get_if<TextPart>(&part)) {
+      parts.push_back(text_markdown(f, m, i, *text));
+    } else if (std::holds_alternative<ReasoningPart>(part)) {
+      parts.push_back(small_line(reasoning_label(part, false), f.c));
+    } else if (const auto* tool = std::get_if<ToolPart>(&part)) {
+      parts.push_back(small_line(split_tool_line(*tool, f.folder), f.c));
+    }
+  }
+  if (parts.empty()) return std::nullopt;
+  return ui::div()
+      .w_full()
+      .min_w(ui::px(0))
+      .flex()
+      .flex_col()
+      .gap(ui::px(10))
+      .children(std::move(parts));
+}
+
+}  // namespace
+
+std::string split_tool_line(const ToolPart& tool, std::string_view folder) {
+  const std::string_view mark = tool.status == "completed" ? "✓"
+                                : tool.status == "error"   ? "✕"
+                                                           : "…";
+  static const json::Value kNoInput;
+  const std::string subject =
+      tool_call_subject(tool.tool, tool.input ? *tool.input : kNoInput, tool.title, folder);
+  std::string line = std::string(mark) + " " + tool_display_name(tool.tool);
+  if (!subject.empty()) line += " " + subject;
+  return line;
+}
+
+std::optional<ui::AnyElement> render_split_view(Root& root, ui::Window& window,
+                                                ui::Context<Root>& cx, const ViewColors& c) {
+  const SplitState& split = root.model.split;
+  if (split.docked || !split.session_id) return std::nullopt;
+  const std::string id = *split.session_id;
+  const auto& sessions = root.model.sessions;
+  const auto entry = std::ranges::find(sessions, id, &SessionEntry::id);
+  const bool working = entry != sessions.end() && entry->running;
+  const std::string title =
+      entry != sessions.end() && !entry->title.empty() ? entry->title : "New session";
+
+  SplitViewState& view = root.view.split;
+  const auto seen = std::pair{id, split.transcript.size()};
+  if (view.seen != seen) {
+    view.seen = seen;
+    view.scroll.set_offset(ui::Point{ui::px(0), ui::px(-1e9f)});
+    window.request_animation_frame();
+  }
+
+  const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
+  std::map<std::string, MarkdownDocument> old_docs = std::exchange(view.markdown, {});
+  SplitFrame frame{root,     cx,           theme, c, active_working_directory(root.model),
+                   old_docs, view.markdown};
+  std::vector<ui::AnyElement> messages;
+  for (const TranscriptMessage& m : split.transcript)
+    if (auto shown = split_message(frame, m)) messages.push_back(std::move(*shown));
+
+  auto open = [id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
+    (void)dispatch_command(r, command::OpenSession{id}, w, x);
+    refresh_state(r);
+    x.notify();
+  };
+  auto close = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
+    x.stop_propagation();
+    (void)dispatch_command(r, command::CloseSplit{}, w, x);
+    refresh_state(r);
+    x.notify();
+  };
+  const ui::Rgba text = c.text;
+  const ui::Rgba subtle = theme.colors.surface_subtle;
+  return ui::div()
+      .id("split-view")
+      .flex()
+      .flex_col()
+      .flex_1()
+      .flex_basis(ui::px(0))
+      .min_w(ui::px(0))
+      .h_full()
+      .border_l_1()
+      .border_color(c.border_subtle)
+      .child(accessible_control(
+          ui::div()
+              .id("split-header")
+              .flex()
+              .flex_none()
+              .items_center()
+              .gap(ui::rems(0.5f))
+              .h(ui::px(36))
+              .px(ui::rems(0.75f))
+              .border_b_1()
+              .border_color(c.border_subtle)
+              .cursor_pointer()
+              .hover([h = c.hover_overlay](auto s) { return s.bg(h); })
+              .child(ui::div().flex_none().size(ui::px(7)).rounded_full().bg(
+                  working ? c.accent : theme.colors.border_strong))
+              .child(ui::div()
+                         .flex_1()
+                         .flex_basis(ui::px(0))
+                         .min_w(ui::px(0))
+                         .overflow_hidden()
+                         .whitespace_nowrap()
+                         .text_ellipsis()
+                         .text_size(c.text_size(13))
+                         .font_weight(ui::FontWeight::Medium)
+                         .text_color(c.text)
+                         .child(ui::text(title)))
+              .child(ui::div()
+                         .text_size(c.text_size(11))
+                         .text_color(c.faint_text)
+                         .child(ui::text(working ? "Working…" : "Read-only")))
+              .child(accessible_control(
+                  ui::div()
+                      .id("split-close")
+                      .flex()
+                      .flex_none()
+                      .items_center()
+                      .justify_center()
+                      .size(ui::px(24))
+                      .rounded(ui::px(6))
+                      .text_color(c.muted_text)
+                      .hover([text, subtle](auto s) { return s.bg(subtle).text_color(text); })
+                      .child(ui::text("×")),
+                  root, cx, c, {"split-close", "Close the split view", 451}, close)),
+          root, cx, c, {"split-header", "Open " + title, 450}, open))
+      .child(ui::div()
+                 .id("split-transcript")
+                 .flex()
+                 .flex_col()
+                 .flex_1()
+                 .flex_basis(ui::px(0))
+                 .min_h(ui::px(0))
+                 .overflow_y_scroll()
+                 .track_scroll(view.scroll)
+                 .pt(ui::px(20))
+                 .px(ui::px(20))
+                 .pb(ui::rems(1))
+                 .gap(ui::px(20))
+                 .line_height(ui::relative(1.65f))
+                 .children(std::move(messages)));
+}
+
+}  // namespace app

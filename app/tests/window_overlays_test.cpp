@@ -103,7 +103,8 @@ TEST_F(WindowOverlays, EachOverlayClosesByEscapeItsCrossAndItsBackdropAndGivesTh
       open(c);
       ASSERT_TRUE(open_now(c.overlay));
       EXPECT_TRUE(shown(std::string(c.name) + "-backdrop"));
-      EXPECT_TRUE(shown(std::string(c.name) + "-items"));
+      EXPECT_TRUE(shown(c.overlay == Overlay::Settings ? std::string("settings-content")
+                                                       : std::string(c.name) + "-items"));
       EXPECT_TRUE(keyboard_inside(c.overlay));
       close(c.name);
       win_->draw();

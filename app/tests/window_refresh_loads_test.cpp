@@ -58,21 +58,22 @@ TEST_F(WindowRefreshLoads, TheEnginesCataloguesAndTheRailLoadAndARailForAnotherF
                                        quelvarine::BlockingClient(client), store()});
   ASSERT_TRUE(win_->pump_until([&] {
     const app::Root& r = win_->root();
-    return r.model.engine_version && !r.model.settings.agents.empty() && r.rail.is_object() &&
+    return r.model.engine_version && !r.model.settings.agents.empty() && r.rail.info &&
            !r.model.command_list.empty();
   }));
   const app::Root& r = win_->root();
   EXPECT_EQ(r.commands_folder, project_.string());
-  ASSERT_TRUE(r.context_folder);
-  EXPECT_TRUE(app::same_folder(*r.context_folder, project_.string()));
-  EXPECT_TRUE(r.rail.find("memories"));
-  EXPECT_TRUE(r.rail.find("compaction"));
+  ASSERT_TRUE(r.rail.folder);
+  EXPECT_TRUE(app::same_folder(*r.rail.folder, project_.string()));
+  EXPECT_TRUE(app::same_folder(r.rail.info->folder, project_.string()));
 
   // An answer for a folder the rail no longer shows is dropped.
-  win_->post(app::message::Rail{"/somewhere/else", json::Value("stale")});
-  win_->post(app::message::Rail{project_.string() + "/", json::Value("fresh")});
-  ASSERT_TRUE(win_->pump_until([&] { return win_->root().rail.is_string(); }));
-  EXPECT_EQ(win_->root().rail.as_string(), "fresh");
+  app::RailInfo stale{.folder = "/somewhere/else", .instructions = "stale.md"};
+  app::RailInfo fresh{.folder = project_.string() + "/", .instructions = "fresh.md"};
+  win_->post(app::message::Rail{stale});
+  win_->post(app::message::Rail{fresh});
+  ASSERT_TRUE(win_->pump_until([&] { return win_->root().rail.info->instructions.has_value(); }));
+  EXPECT_EQ(win_->root().rail.info->instructions, "fresh.md");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What the engine offers as a whole: agents, commands, configuration and providers.
 #include "standin-engine/src/app.h"
 #include "standin-engine/src/catalogue.h"
+#include "standin-engine/src/compaction.h"
 #include "standin-engine/src/records.h"
 #include "standin-engine/src/routes.h"
 #include "standin-engine/src/shape.h"
@@ -19,6 +20,8 @@ void commands(Call& call) { reply_json(call, 200, command_list()); }
 void config(Call& call) {
   Json config = call.app.config.is_object() ? call.app.config : Json::object();
   if (!config.contains("model")) { config["model"] = fmt::format("{}/{}", kProviderId, kModelId); }
+
+  if (!config.contains("compaction")) { config["compaction"] = default_compaction(); }
   reply_json(call, 200, config);
 }
 

@@ -27,6 +27,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include "app/src/model/rail_context.h"
+
 #include <string>
 #include <string_view>
 #include <variant>
@@ -42,8 +44,7 @@ using Outcome = Result<std::monostate>;
 namespace message {
 
 struct Rail {
-  std::string folder;
-  json::Value data;
+  RailInfo info;
 };
 struct MemoryHits {
   std::uint64_t request = 0;

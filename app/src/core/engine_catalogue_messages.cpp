@@ -52,6 +52,7 @@ void handle_message(Root& root, message::Providers& m) {
 }
 
 void handle_message(Root& root, message::Mcp& m) {
+  root.model.mcp_panel.loaded = true;
   if (!m.servers) return say_failed("the MCP servers", m.servers.error());
   root.model.mcp.servers = mcp_entries(*m.servers);
 }

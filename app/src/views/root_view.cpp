@@ -19,6 +19,7 @@
 #include "app/src/views/markdown/markdown_actions.h"
 #include "app/src/views/overlays/overlays.h"
 #include "app/src/views/palette/palette_commands.h"
+#include "app/src/views/rail/rail.h"
 #include "app/src/views/root_actions.h"
 #include "app/src/views/sidebar/sidebar.h"
 #include "app/src/views/view_colors.h"
@@ -101,6 +102,8 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
                              .child(render_composer(root, window, cx, c)));
 
   if (auto pane = render_side_pane_slot(root, c, cx)) std::move(frame).child(std::move(*pane));
+
+  if (auto rail = render_rail(root, window, cx, c, theme)) std::move(frame).child(std::move(*rail));
 
   return std::move(frame)
       .children(render_overlays(root, window, cx, c))

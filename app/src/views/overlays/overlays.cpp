@@ -10,6 +10,7 @@
 #include "app/src/views/overlays/overlay_frame.h"
 #include "app/src/views/overlays/shortcuts_overlay.h"
 #include "app/src/views/palette/palette_view.h"
+#include "app/src/views/settings/settings_panel.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -50,19 +51,6 @@ ui::Div close_on(ui::Div panel, ui::Context<Root>& cx) {
 
 const std::vector<FrameRow>& frame_rows() {
   static const std::vector<FrameRow> rows = {
-      {Settings,
-       "Settings",
-       {.name = "settings",
-        .title = "Settings",
-        .width = 1000,
-        .header_bottom = 14,
-        .backdrop_alpha = 0.35f,
-        .centred = true,
-        .height = 800,
-        .radius = 14},
-       "The settings are not available in this version yet.",
-       command::CloseSettings{},
-       close_on<sidebar::CloseSettings, Settings, command::CloseSettings>},
       {Shortcuts,
        "Shortcuts",
        {.name = "shortcuts",
@@ -192,12 +180,13 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
     if (overlay_open(root, row.overlay))
       out.push_back(render_frame_row(root, row, cx, colors, theme.mono_font));
   };
-  const std::vector<FrameRow>& rows = frame_rows();
-  frame(rows.front());  // settings, under the command palette
+  // Settings lies under the command palette.
+  if (auto settings = render_settings(root, window, cx, colors))
+    out.push_back(std::move(*settings));
   if (auto palette = render_palette(root, window, cx, colors)) out.push_back(std::move(*palette));
   if (auto history = render_history_overlay(root, window, cx, colors))
     out.push_back(std::move(*history));
-  for (std::size_t i = 1; i < rows.size(); ++i) frame(rows[i]);
+  for (const FrameRow& row : frame_rows()) frame(row);
   return out;
 }
 

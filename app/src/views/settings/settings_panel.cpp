@@ -90,10 +90,10 @@ ui::AnyElement general(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
     };
   };
   return rows_list()
-      .child(std::move(settings_row(c, "Theme", "Follow the system, or pin a theme.", true))
-                 .child(segmented_choice(
-                     "settings-theme", {{1, "Light"}, {2, "Dark"}, {0, "System"}},
-                     theme_value(s.theme), c, cx, pick(kThemeSetting, 0))))
+      .child(
+          std::move(settings_row(c, "Theme", "Follow the system, or pin a theme.", true))
+              .child(segmented_choice("settings-theme", {{1, "Light"}, {2, "Dark"}, {0, "System"}},
+                                      theme_value(s.theme), c, cx, pick(kThemeSetting, 0))))
       .child(std::move(settings_row(c, "Font size", "Scales the whole interface.", false))
                  .child(segmented_choice("settings-font", {{0, "S"}, {1, "M"}, {2, "L"}},
                                          font_size_choice(s.font_size), c, cx,
@@ -364,7 +364,7 @@ ui::AnyElement settings_tab_button(Root& root, std::size_t n, ui::Context<Root>&
                   return std::move(d).hover([h = c.hover_overlay](auto s) { return s.bg(h); });
                 })
           .child(icon(row.icon, 16, current ? c.text : c.muted_text))
-          .child(ui::text(std::string(row.label))),
+          .child(ui::div().whitespace_nowrap().child(ui::text(std::string(row.label)))),
       root, cx, c, {id, std::string(row.label), 400, "tab"}, select);
 }
 

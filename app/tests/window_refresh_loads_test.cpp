@@ -26,16 +26,17 @@ TEST(SameFolder, IgnoresSeparatorsDotsAndATrailingSeparator) {
   for (const Case& c : cases) EXPECT_EQ(app::same_folder(c.a, c.b), c.same) << c.a << " " << c.b;
 }
 
-TEST(RailFolder, IsTheOpenSessionsProject) {
+TEST(RailFolder, IsTheActiveSessionsWorkingFolder) {
   app::AppModel model;
   model.active_project = "/work/active";
   EXPECT_EQ(app::rail_folder(model), "/work/active");
-  model.sessions = {app::SessionEntry{.id = "plain", .directory = "/work/plain"},
-                    app::SessionEntry{.id = "wt", .directory = "/trees/wt"},
-                    app::SessionEntry{.id = "nowhere"}};
+  model.sessions = {
+      app::SessionEntry{.id = "plain", .directory = "/work/plain"},
+      app::SessionEntry{.id = "wt", .directory = "/work/project", .worktree = "/trees/wt"},
+      app::SessionEntry{.id = "nowhere"}};
   model.worktrees["wt"] = app::SavedWorktree{"/work/project", "/trees/wt", "quelvarine/wt"};
   const std::pair<std::string, std::string> cases[] = {
-      {"plain", "/work/plain"}, {"wt", "/work/project"}, {"nowhere", "/work/active"}};
+      {"plain", "/work/plain"}, {"wt", "/trees/wt"}, {"nowhere", "/work/active"}};
   for (const auto& [id, folder] : cases) {
     model.active_session_id = id;
     EXPECT_EQ(app::rail_folder(model), folder) << id;

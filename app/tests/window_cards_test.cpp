@@ -427,7 +427,6 @@ TEST_F(WindowCards, ControlsOfWhatIsNotBuiltYetSaySoWhenPressed) {
     return n ? std::string(**n) : std::string();
   };
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"context-ring"}, "The usage details are not available in this version yet."},
       {{"dictation"}, "Dictation is not available in this version yet."},
   };
   for (const auto& [presses, text] : cases) {

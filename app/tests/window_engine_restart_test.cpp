@@ -205,6 +205,8 @@ TEST(WindowEngineBanner, CapturedWhileTheEngineIsStartedAgainAndOnceGivenUpInLig
         "", app::BannerState{app::BannerKind::Error, std::string(app::kAnswerInterruptedText), 0,
                              std::nullopt});
     root.model.refresh_banner();
+    // The rail names the test's temporary folder, which differs from run to run.
+    root.model.panes.rail = false;
     win.window().window().refresh();
     win.draw();
     const auto engine = win.window().bounds("engine-banner");

@@ -114,8 +114,9 @@ TEST_F(WindowOverlays, EachOverlayClosesByEscapeItsCrossAndItsBackdropAndGivesTh
       open(c);
       ASSERT_TRUE(open_now(c.overlay));
       EXPECT_TRUE(shown(std::string(c.name) + "-backdrop"));
-      EXPECT_TRUE(
-          shown(std::string(c.name) + (c.overlay == Overlay::Providers ? "-list" : "-items")));
+      EXPECT_TRUE(shown(c.overlay == Overlay::Settings    ? std::string("settings-content")
+                        : c.overlay == Overlay::Providers ? std::string("providers-list")
+                                                          : std::string(c.name) + "-items"));
       EXPECT_TRUE(keyboard_inside(c.overlay));
       close(c.name);
       win_->draw();

@@ -26,16 +26,17 @@ TEST(SameFolder, IgnoresSeparatorsDotsAndATrailingSeparator) {
   for (const Case& c : cases) EXPECT_EQ(app::same_folder(c.a, c.b), c.same) << c.a << " " << c.b;
 }
 
-TEST(RailFolder, IsTheOpenSessionsProject) {
+TEST(RailFolder, IsTheActiveSessionsWorkingFolder) {
   app::AppModel model;
   model.active_project = "/work/active";
   EXPECT_EQ(app::rail_folder(model), "/work/active");
-  model.sessions = {app::SessionEntry{.id = "plain", .directory = "/work/plain"},
-                    app::SessionEntry{.id = "wt", .directory = "/trees/wt"},
-                    app::SessionEntry{.id = "nowhere"}};
+  model.sessions = {
+      app::SessionEntry{.id = "plain", .directory = "/work/plain"},
+      app::SessionEntry{.id = "wt", .directory = "/work/project", .worktree = "/trees/wt"},
+      app::SessionEntry{.id = "nowhere"}};
   model.worktrees["wt"] = app::SavedWorktree{"/work/project", "/trees/wt", "quelvarine/wt"};
   const std::pair<std::string, std::string> cases[] = {
-      {"plain", "/work/plain"}, {"wt", "/work/project"}, {"nowhere", "/work/active"}};
+      {"plain", "/work/plain"}, {"wt", "/trees/wt"}, {"nowhere", "/work/active"}};
   for (const auto& [id, folder] : cases) {
     model.active_session_id = id;
     EXPECT_EQ(app::rail_folder(model), folder) << id;
@@ -58,21 +59,22 @@ TEST_F(WindowRefreshLoads, TheEnginesCataloguesAndTheRailLoadAndARailForAnotherF
                                        quelvarine::BlockingClient(client), store()});
   ASSERT_TRUE(win_->pump_until([&] {
     const app::Root& r = win_->root();
-    return r.model.engine_version && !r.model.settings.agents.empty() && r.rail.is_object() &&
+    return r.model.engine_version && !r.model.settings.agents.empty() && r.rail.info &&
            !r.model.command_list.empty();
   }));
   const app::Root& r = win_->root();
   EXPECT_EQ(r.commands_folder, project_.string());
-  ASSERT_TRUE(r.context_folder);
-  EXPECT_TRUE(app::same_folder(*r.context_folder, project_.string()));
-  EXPECT_TRUE(r.rail.find("memories"));
-  EXPECT_TRUE(r.rail.find("compaction"));
+  ASSERT_TRUE(r.rail.folder);
+  EXPECT_TRUE(app::same_folder(*r.rail.folder, project_.string()));
+  EXPECT_TRUE(app::same_folder(r.rail.info->folder, project_.string()));
 
   // An answer for a folder the rail no longer shows is dropped.
-  win_->post(app::message::Rail{"/somewhere/else", json::Value("stale")});
-  win_->post(app::message::Rail{project_.string() + "/", json::Value("fresh")});
-  ASSERT_TRUE(win_->pump_until([&] { return win_->root().rail.is_string(); }));
-  EXPECT_EQ(win_->root().rail.as_string(), "fresh");
+  app::RailInfo stale{.folder = "/somewhere/else", .instructions = "stale.md"};
+  app::RailInfo fresh{.folder = project_.string() + "/", .instructions = "fresh.md"};
+  win_->post(app::message::Rail{stale});
+  win_->post(app::message::Rail{fresh});
+  ASSERT_TRUE(win_->pump_until([&] { return win_->root().rail.info->instructions.has_value(); }));
+  EXPECT_EQ(win_->root().rail.info->instructions, "fresh.md");
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ TEST_F(WindowSidebar, RowsAndButtonsDrawTheIconsOfTheEmbeddedSet) {
   ASSERT_TRUE(w().click("section-folder:" + project_.string()));
   w().draw();
   EXPECT_EQ(icons_painted("icons/chevron-down.svg"), 1u) << "only the user row's";
-  EXPECT_EQ(icons_painted("icons/chevron-right.svg"), 1u);
+  EXPECT_EQ(icons_painted("icons/chevron-right.svg"), 3u)
+      << "and the rail's Context and Connectors";
   ASSERT_TRUE(w().click("collapse-sidebar"));
   w().draw();
   EXPECT_FALSE(w().bounds("sidebar"));

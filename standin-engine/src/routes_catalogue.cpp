@@ -2,6 +2,7 @@
 #include "standin-engine/src/app.h"
 #include "standin-engine/src/catalogue.h"
 #include "standin-engine/src/mcp_servers.h"
+#include "standin-engine/src/compaction.h"
 #include "standin-engine/src/records.h"
 #include "standin-engine/src/routes.h"
 #include "standin-engine/src/shape.h"
@@ -21,6 +22,8 @@ void config(Call& call) {
   Json config = call.app.config.is_object() ? call.app.config : Json::object();
   if (!config.contains("model")) { config["model"] = fmt::format("{}/{}", kProviderId, kModelId); }
   if (!config.contains("mcp")) { config["mcp"] = mcp_config(); }
+
+  if (!config.contains("compaction")) { config["compaction"] = default_compaction(); }
   reply_json(call, 200, config);
 }
 

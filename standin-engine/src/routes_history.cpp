@@ -1,5 +1,6 @@
 // Forking a session, rewinding it and undoing the rewind, and compacting it.
 #include "standin-engine/src/app.h"
+#include "standin-engine/src/compaction.h"
 #include "standin-engine/src/ids.h"
 #include "standin-engine/src/records.h"
 #include "standin-engine/src/routes.h"
@@ -102,16 +103,18 @@ void unrevert_session(Call& call) {
   reply_json(call, 200, *session);
 }
 
-// There is nothing to compact in a scripted session; the request is taken all the same.
+// There is nothing to compact in a scripted session; the request is taken and reported.
 void summarize_session(Call& call) {
   Json body;
-  if (!find_session(call) || !read_body(call, body)) { return; }
+  auto session = find_session(call);
+  if (!session || !read_body(call, body)) { return; }
   if (auto problem = check_shape(body, {{"providerID", Kind::String, true},
                                         {"modelID", Kind::String, true},
                                         {"auto", Kind::Boolean},
                                         {"customInstructions", Kind::String}})) {
     return reply_error(call, 400, "BadRequest", *problem);
   }
+  publish_compacted(call, *session);
   reply_json(call, 200, true);
 }
 

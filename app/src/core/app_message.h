@@ -28,6 +28,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include "app/src/model/rail_context.h"
+
 #include <string>
 #include <string_view>
 #include <variant>
@@ -43,8 +45,7 @@ using Outcome = Result<std::monostate>;
 namespace message {
 
 struct Rail {
-  std::string folder;
-  json::Value data;
+  RailInfo info;
 };
 struct MemoryHits {
   std::uint64_t request = 0;

@@ -33,9 +33,4 @@ void handle_message(Root& root, message::Agents& m) {
     root.model.apply_agents(*list);
 }
 
-void handle_message(Root& root, message::Rail& m) {
-  if (!root.context_folder || !same_folder(*root.context_folder, m.folder)) return;
-  root.rail = std::move(m.data);
-}
-
 }  // namespace app

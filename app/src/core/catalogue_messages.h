@@ -1,6 +1,6 @@
 #pragma once
 // What the root keeps from the engine's catalogues: its agents and a folder's commands for the
-// model, and the session rail's data of the folder it last asked about.
+// model.
 #include "app/src/core/message_frame.h"
 
 #include <string_view>
@@ -9,7 +9,6 @@ namespace app {
 
 void handle_message(Root& root, message::Commands& m);
 void handle_message(Root& root, message::Agents& m);
-void handle_message(Root& root, message::Rail& m);
 
 // Whether two written forms name one folder: compared component by component, so that
 // separators, "." steps and a trailing separator do not tell them apart.

@@ -7,6 +7,7 @@
 #include "app/src/core/core_commands.h"
 #include "app/src/core/fork_rewind_commands.h"
 #include "app/src/core/memory_panel_commands.h"
+#include "app/src/core/rail_commands.h"
 #include "app/src/core/split_view.h"
 #include "app/src/views/cards/request_answers.h"
 #include "app/src/views/composer/choice_commands.h"

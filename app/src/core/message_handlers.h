@@ -6,6 +6,7 @@
 #include "app/src/core/engine_catalogue_messages.h"
 #include "app/src/core/engine_outage.h"
 #include "app/src/core/picture_messages.h"
+#include "app/src/core/rail_commands.h"
 #include "app/src/core/session_messages.h"
 #include "app/src/core/turn_messages.h"
 #include "app/src/terminal/terminal_root.h"

@@ -40,6 +40,8 @@ struct OverlaysState {
   bool settings_open = false;
   bool updates_open = false;
   bool providers_open = false;
+  // The settings panel's section (a SettingsSection), kept across closing and opening.
+  std::uint8_t settings_section = 0;
   std::array<OverlaySlot, kOverlayCount> slots;
 
   OverlaySlot& slot(Overlay o) { return slots[static_cast<std::size_t>(o)]; }

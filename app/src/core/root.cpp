@@ -10,10 +10,13 @@
 #include "app/src/model/session_bookkeeping.h"
 #include "app/src/model/session_selection.h"
 #include "app/src/terminal/terminal_root.h"
+#include "app/src/views/conversation/steps/step_lookups.h"
 #include "app/src/views/palette/palette_commands.h"
 #include "app/src/views/plugins/panel_commands.h"
 #include "app/src/views/root_view.h"
 #include "app/src/work/catalogue_requests.h"
+#include "app/src/work/engine_catalogue_requests.h"
+#include "app/src/work/rail_requests.h"
 #include "app/src/work/session_list_request.h"
 #include "app/src/work/transcript_loader.h"
 #include "ui/src/ui.h"
@@ -39,24 +42,15 @@ void load_commands(Root& root) {
 void load_rail(Root& root) {
   if (!root.model.panes.rail || !root.blocking) return;
   const std::string folder = rail_folder(root.model);
-  if (root.context_folder && same_folder(*root.context_folder, folder)) return;
-  root.context_folder = folder;
-  start_rail_request(root.blocking->with_directory(folder), folder, root.sender);
+  if (root.rail.folder && same_folder(*root.rail.folder, folder)) return;
+  root.rail.folder = folder;
+  start_mcp_status_request(root.blocking->with_directory(folder), root.sender);
+  start_compaction_settings_request(root.blocking->with_directory(folder), folder, root.sender);
 }
 
 }  // namespace
 
-std::string rail_folder(const AppModel& model) {
-  if (model.active_session_id) {
-    const std::string& id = *model.active_session_id;
-    if (auto it = model.worktrees.find(id);
-        it != model.worktrees.end() && !it->second.project.empty())
-      return it->second.project;
-    for (const SessionEntry& s : model.sessions)
-      if (s.id == id && !s.directory.empty()) return s.directory;
-  }
-  return model.active_project;
-}
+std::string rail_folder(const AppModel& model) { return active_working_directory(model); }
 
 void refresh_state(Root& root) {
   refilter_open_palette(root);

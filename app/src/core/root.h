@@ -3,6 +3,7 @@
 #include "app/src/core/app_message.h"
 #include "app/src/core/changes_state.h"
 #include "app/src/core/engine_outage.h"
+#include "app/src/core/rail_state.h"
 #include "app/src/core/root_view_state.h"
 #include "app/src/core/session_controls.h"
 #include "app/src/model/app_model.h"
@@ -65,11 +66,9 @@ struct Root {
   bool loading_earlier_messages = false;
   bool earlier_load_failed = false;
   std::map<std::string, std::optional<std::size_t>> transcript_limits;
-  // The folders whose commands and rail data were last asked for, and the rail's data (the
-  // folder's auto-compaction settings and memories).
+  // The folder whose commands were last asked for, and the session rail's state.
   std::optional<std::string> commands_folder;
-  std::optional<std::string> context_folder;
-  json::Value rail;
+  RailState rail;
   // What the window keeps beside the model: notices, the sidebar, the transcript list.
   RootViewState view;
   // Sessions: the settings saver's channel (none saves nothing), the keep-awake helper (shared
@@ -104,8 +103,8 @@ void note_session_list_newer(Root& root);
 void load_active_transcript(Root& root);
 // Makes a session active and loads its transcript.
 void open_session(Root& root, const std::string& session_id);
-// The project folder the rail shows: the open session's project (the one its worktree was made
-// from, else its own folder), else the active project.
+// The folder the rail shows: the active session's worktree, else its folder, else the active
+// project's.
 std::string rail_folder(const AppModel& model);
 
 }  // namespace app

@@ -19,6 +19,7 @@
 #include "app/src/views/markdown/markdown_actions.h"
 #include "app/src/views/overlays/overlays.h"
 #include "app/src/views/palette/palette_commands.h"
+#include "app/src/views/rail/rail.h"
 #include "app/src/views/root_actions.h"
 #include "app/src/views/sidebar/search_card.h"
 #include "app/src/views/sidebar/sidebar.h"
@@ -116,6 +117,8 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
     std::move(frame).child(std::move(*pane));
 
   if (auto card = render_search_card(root, c, window, cx)) std::move(frame).child(std::move(*card));
+
+  if (auto rail = render_rail(root, window, cx, c, theme)) std::move(frame).child(std::move(*rail));
 
   return std::move(frame)
       .children(render_overlays(root, window, cx, c))

@@ -44,25 +44,4 @@ void start_commands_request(quelvarine::BlockingClient client, std::string folde
   }).detach();
 }
 
-void start_rail_request(quelvarine::BlockingClient client, std::string folder,
-                        AppMessageSender sender) {
-  std::thread([client = std::move(client), folder = std::move(folder), sender = std::move(sender)] {
-    json::Object data;
-    if (auto config = client.blocking_get_config()) {
-      const json::Value* compaction = config->pointer("/compaction");
-      data.set("compaction", compaction ? *compaction : json::Value());
-    } else {
-      report("the folder's settings", config.error());
-      data.set("compaction", json::Value());
-    }
-    if (auto memories = client.blocking_list_memories()) {
-      data.set("memories", std::move(*memories));
-    } else {
-      report("the folder's memories", memories.error());
-      data.set("memories", json::Value());
-    }
-    send_app_message(sender, message::Rail{folder, json::Value(std::move(data))});
-  }).detach();
-}
-
 }  // namespace app

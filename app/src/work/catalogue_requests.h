@@ -1,7 +1,6 @@
 #pragma once
 // Workers that fill what the window shows about the engine, each posting its own result: the
-// engine's version, its agents, the commands of a project folder, and the session rail's data
-// of a folder (its auto-compaction settings and its memories).
+// engine's version, its agents and the commands of a project folder.
 #include "app/src/core/app_message.h"
 
 #include <string>
@@ -12,8 +11,5 @@ void start_version_request(quelvarine::BlockingClient client, AppMessageSender s
 void start_agents_request(quelvarine::BlockingClient client, AppMessageSender sender);
 void start_commands_request(quelvarine::BlockingClient client, std::string folder,
                             AppMessageSender sender);
-// `client` is bound to `folder` already; the answer names the folder it is for.
-void start_rail_request(quelvarine::BlockingClient client, std::string folder,
-                        AppMessageSender sender);
 
 }  // namespace app

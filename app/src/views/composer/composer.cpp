@@ -14,6 +14,8 @@
 #include "app/src/views/controls.h"
 #include "app/src/views/elements.h"
 #include "app/src/views/suggest/suggestion_popover.h"
+#include "app/src/views/rail/rail.h"
+#include "app/src/views/rail/usage_popover.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>
@@ -146,36 +148,34 @@ ui::AnyElement attach_button(Root& root, ui::Context<Root>& cx, const ViewColors
                       "Add files or photos", c);
 }
 
-// The share of the context window in use, as a ring: the arc drawn as a border that fills up.
-// The usage popover it opens is not built yet, so a press says so.
-ui::AnyElement context_ring(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
+// The share of the context window in use, as a ring; a press opens or closes the usage popover.
+ui::AnyElement context_ring(Root& root, ui::Context<Root>& cx, const ViewColors& c,
+                            const Theme& theme) {
   const UsageFigures& usage = root.model.usage;
   const double window = static_cast<double>(usage.context_limit);
   const double used =
       window > 0 ? std::min(100.0, static_cast<double>(usage.context_tokens) / window * 100) : 0;
   auto press = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& x) {
-    show_notice(r, "The usage details are not available in this version yet.", x);
+    r.rail.usage_open = !r.rail.usage_open;
+    x.notify();
   };
   const std::string tip = fmt::format("Context: {}% used", static_cast<int>(std::lround(used)));
-  return with_tooltip(
-      accessible_control(
-          ui::div()
-              .id("context-ring")
-              .size(ui::px(28))
-              .rounded(ui::px(8))
-              .flex()
-              .items_center()
-              .justify_center()
-              .cursor_pointer()
-              .hover([&](auto s) { return s.bg(c.hover_overlay); })
-              .child(ui::div()
-                         .size(ui::px(14))
-                         .rounded_full()
-                         .border_2()
-                         .border_color(used > 0 ? c.accent.opacity(float(0.35 + used / 154))
-                                                : c.border_subtle)),
-          root, cx, c, {"context-ring", tip, 600}, press),
-      tip, c);
+  return ui::div()
+      .relative()
+      .child(
+          with_tooltip(accessible_control(ui::div()
+                                              .id("context-ring")
+                                              .size(ui::px(28))
+                                              .rounded(ui::px(8))
+                                              .flex()
+                                              .items_center()
+                                              .justify_center()
+                                              .cursor_pointer()
+                                              .hover([&](auto s) { return s.bg(c.hover_overlay); })
+                                              .child(usage_ring(static_cast<float>(used), c)),
+                                          root, cx, c, {"context-ring", tip, 600}, press),
+                       tip, c))
+      .when_some(render_usage_popover(root, cx, c, theme), add_child);
 }
 
 std::optional<ui::AnyElement> background_pill(Root& root, ui::Context<Root>& cx,
@@ -300,7 +300,9 @@ ui::AnyElement render_composer(Root& root, ui::Window& window, ui::Context<Root>
                             .flex()
                             .items_center()
                             .gap(ui::px(8))
-                            .child(context_ring(root, cx, c))
+                            .child(context_ring(
+                                root, cx, c,
+                                theme_or_default(cx.app(), appearance_of(window.appearance()))))
                             .when_some(background_pill(root, cx, c, cc), add_child)));
 }
 

@@ -12,6 +12,7 @@
 #include "app/src/views/overlays/shortcuts_overlay.h"
 #include "app/src/views/palette/palette_view.h"
 #include "app/src/views/plugins/plugin_overlays.h"
+#include "app/src/views/settings/settings_panel.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -52,19 +53,6 @@ ui::Div close_on(ui::Div panel, ui::Context<Root>& cx) {
 
 const std::vector<FrameRow>& frame_rows() {
   static const std::vector<FrameRow> rows = {
-      {Settings,
-       "Settings",
-       {.name = "settings",
-        .title = "Settings",
-        .width = 1000,
-        .header_bottom = 14,
-        .backdrop_alpha = 0.35f,
-        .centred = true,
-        .height = 800,
-        .radius = 14},
-       "The settings are not available in this version yet.",
-       command::CloseSettings{},
-       close_on<sidebar::CloseSettings, Settings, command::CloseSettings>},
       {Shortcuts,
        "Shortcuts",
        {.name = "shortcuts",
@@ -166,21 +154,22 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
     if (overlay_open(root, row.overlay))
       out.push_back(render_frame_row(root, row, window, cx, colors, theme.mono_font));
   };
-  const std::vector<FrameRow>& rows = frame_rows();
-  frame(rows.front());  // settings, under the command palette
+  // Settings lies under the command palette.
+  if (auto settings = render_settings(root, window, cx, colors))
+    out.push_back(std::move(*settings));
   if (auto palette = render_palette(root, window, cx, colors)) out.push_back(std::move(*palette));
   if (auto history = render_history_overlay(root, window, cx, colors))
     out.push_back(std::move(*history));
   auto add = [&](std::optional<ui::AnyElement> e) {
     if (e) out.push_back(std::move(*e));
   };
-  for (std::size_t i = 1; i < rows.size(); ++i) {
-    frame(rows[i]);
-    if (rows[i].overlay == Shortcuts) {
+  for (const FrameRow& row : frame_rows()) {
+    frame(row);
+    if (row.overlay == Shortcuts) {
       add(render_plugins_panel(root, window, cx, colors));
       add(render_mcp_overlay(root, window, cx, colors));
     }
-    if (rows[i].overlay == Remote) add(render_providers_overlay(root, window, cx, colors));
+    if (row.overlay == Remote) add(render_providers_overlay(root, window, cx, colors));
   }
   return out;
 }

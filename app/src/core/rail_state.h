@@ -1,0 +1,20 @@
+#pragma once
+// What the root keeps for the session rail beside the model: the folder whose rail record was
+// last asked for (none asks again at the next refresh) and the record accepted for it, the
+// session being compacted, and whether the context section and the usage popover are open.
+#include "app/src/model/rail_context.h"
+
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct RailState {
+  std::optional<std::string> folder;
+  std::optional<RailInfo> info;
+  std::optional<std::string> compacting_session;
+  bool context_open = false;
+  bool usage_open = false;
+};
+
+}  // namespace app

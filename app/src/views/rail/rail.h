@@ -1,0 +1,40 @@
+#pragma once
+// The session rail: the column at the window's right edge that sums up the active session's
+// surroundings (its environment, how full its context is, the MCP connectors, the files it
+// changed and created). It keeps no state of its own; each control runs one root command.
+#include "app/src/settings/theme.h"
+#include "app/src/views/view_colors.h"
+#include "ui/src/div.h"
+
+#include <optional>
+#include <string>
+
+namespace ui {
+class Window;
+template <class T>
+class Context;
+}  // namespace ui
+
+namespace app {
+
+struct Root;
+struct McpServerEntry;
+
+// Nothing while the rail is hidden.
+std::optional<ui::AnyElement> render_rail(Root& root, ui::Window& window, ui::Context<Root>& cx,
+                                          const ViewColors& c, const Theme& theme);
+ui::AnyElement render_rail_sections(Root& root, ui::Context<Root>& cx, const ViewColors& c);
+ui::AnyElement render_rail_context(Root& root, ui::Context<Root>& cx, const ViewColors& c,
+                                   const Theme& theme);
+
+// The Connectors value: "…" until the list came, then what needs reconnecting or is connected.
+struct ConnectorsValue {
+  std::string text;
+  bool attention = false;
+};
+ConnectorsValue connectors_value(const std::vector<McpServerEntry>& servers, bool loaded);
+
+// The 16 px ring the composer's meter draws the share of the context in use with.
+ui::AnyElement usage_ring(float percent, const ViewColors& c);
+
+}  // namespace app

@@ -1,0 +1,491 @@
+#include "app/src/views/settings/settings_panel.h"
+
+#include "app/src/core/actions.h"
+#include "app/src/core/root.h"
+#include "app/src/model/permission_mode_label.h"
+#include "app/src/settings/key_labels.h"
+#include "app/src/settings/keymap.h"
+#include "app/src/settings/theme.h"
+#include "app/src/views/accessible.h"
+#include "app/src/views/controls.h"
+#include "app/src/views/palette/key_cap.h"
+#include "app/src/views/settings/settings_rows.h"
+#include "ui/src/ui.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace app {
+
+namespace {
+
+struct SectionRow {
+  std::string_view key, label;
+  Icon icon;
+  std::string_view description;
+};
+
+constexpr std::array<SectionRow, kSettingsSectionCount> kSections = {{
+    {"general", "General", Icon::SlidersHorizontal, "Appearance, type and how the app behaves."},
+    {"account", "Account", Icon::KeyRound, "The model providers the Quelvarine server can use."},
+    {"models", "Models", Icon::Sparkles, "The model for the next turn, served by Quelvarine."},
+    {"permissions", "Permissions", Icon::Shield,
+     "What Quelvarine can do without asking, in this session."},
+    {"mcp", "MCP servers", Icon::Server, "Tools from MCP servers, as the server reports them."},
+    {"plugins", "Plugins", Icon::Puzzle, "Installed Quelvarine plugins."},
+    {"status", "Status", Icon::Activity, "The Quelvarine server this app started."},
+    {"shortcuts", "Keyboard shortcuts", Icon::Keyboard, "Everything you can do without the mouse."},
+    {"about", "About", Icon::Info, "The quelvarine desktop app."},
+}};
+
+constexpr std::uint32_t kThemeSetting = 0, kFontSetting = 1, kNotificationsSetting = 3,
+                        kKeepAwakeSetting = 5, kUpdatesSetting = 7;
+
+// Every press of the panel runs one command the way the window's views do, its answer dropped.
+void run(Root& r, RootCommand command, ui::Window& w, ui::Context<Root>& cx) {
+  dispatch_command(r, std::move(command), w, cx);
+  refresh_state(r);
+  cx.notify();
+}
+
+auto runs(RootCommand command) {
+  return [command = std::move(command)](Root& r, const auto&, ui::Window& w,
+                                        ui::Context<Root>& cx) { run(r, command, w, cx); };
+}
+
+// Closes the panel, then opens the overlay the button leads to: never both open.
+auto hands_over(RootCommand open) {
+  return [open = std::move(open)](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+    dispatch_command(r, command::CloseSettings{}, w, cx);
+    dispatch_command(r, open, w, cx);
+    refresh_state(r);
+    cx.notify();
+  };
+}
+
+ui::Div rows_list() { return ui::div().flex().flex_col(); }
+
+// The theme as the settings hold it, as its choice's value: 0 system, 1 light, 2 dark.
+std::uint8_t theme_value(std::string_view theme) {
+  return theme == "light" ? 1 : theme == "dark" ? 2 : 0;
+}
+
+ui::Div switch_row(Root& root, ui::Context<Root>& cx, const ViewColors& c, std::string title,
+                   std::string description, std::string id, std::uint32_t setting, bool on) {
+  const ControlInfo info{id, title, 400, "switch"};
+  return std::move(settings_row(c, std::move(title), std::move(description), false))
+      .child(
+          accessible_control(settings_toggle(id, on, c), root, cx, c, info,
+                             runs(command::SetSetting{setting, static_cast<std::uint8_t>(!on)})));
+}
+
+ui::AnyElement general(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
+  const SettingsView& s = root.model.settings;
+  auto pick = [](std::uint32_t setting, std::uint8_t offset) {
+    return [setting, offset](Root& r, std::uint8_t value, ui::Window& w, ui::Context<Root>& x) {
+      run(r, command::SetSetting{setting, static_cast<std::uint8_t>(value + offset)}, w, x);
+    };
+  };
+  return rows_list()
+      .child(
+          std::move(settings_row(c, "Theme", "Follow the system, or pin a theme.", true))
+              .child(segmented_choice("settings-theme", {{1, "Light"}, {2, "Dark"}, {0, "System"}},
+                                      theme_value(s.theme), c, cx, pick(kThemeSetting, 0))))
+      .child(std::move(settings_row(c, "Font size", "Scales the whole interface.", false))
+                 .child(segmented_choice("settings-font", {{0, "S"}, {1, "M"}, {2, "L"}},
+                                         font_size_choice(s.font_size), c, cx,
+                                         pick(kFontSetting, 14))))
+      .child(switch_row(root, cx, c, "Notifications",
+                        "Tell me when a turn finishes or needs an answer.",
+                        "settings-notifications", kNotificationsSetting, s.notifications))
+      .child(switch_row(root, cx, c, "Keep computer awake",
+                        "While a turn is running, the computer doesn't sleep.",
+                        "settings-keep-awake", kKeepAwakeSetting, s.keep_awake))
+      .child(switch_row(root, cx, c, "Check for updates",
+                        "Look for a new version when the app starts and once a day.",
+                        "settings-check-updates", kUpdatesSetting, s.check_updates));
+}
+
+ui::AnyElement account(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
+  ui::Div list = rows_list();
+  const auto& providers = root.model.providers;
+  for (std::size_t n = 0; n < providers.size(); ++n)
+    std::move(list).child(
+        std::move(settings_row(c, providers[n].name, providers[n].id, n == 0))
+            .child(choice_pill(c, providers[n].connected ? "Connected" : "Not connected",
+                               providers[n].connected)));
+  if (providers.empty())
+    std::move(list).child(settings_empty_text(c, "No providers reported yet."));
+  return ui::div()
+      .flex()
+      .flex_col()
+      .gap(ui::rems(1))
+      .child(ui::div()
+                 .flex()
+                 .items_center()
+                 .justify_between()
+                 .child(ui::div()
+                            .text_size(c.text_size(13))
+                            .font_weight(ui::FontWeight::Medium)
+                            .child(ui::text("Providers")))
+                 .child(accessible_control(
+                     settings_button("settings-providers", "Connect a provider…", c), root, cx, c,
+                     {"settings-providers", "Connect a provider…"},
+                     hands_over(command::OpenProviders{}))))
+      .child(std::move(list));
+}
+
+ui::Div clickable(ui::Div row, std::string id, const ViewColors& c) {
+  return std::move(row).id(std::move(id)).cursor_pointer().hover([h = c.hover_overlay](auto s) {
+    return s.bg(h);
+  });
+}
+
+ui::AnyElement models(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
+  const SettingsView& s = root.model.settings;
+  if (s.models.empty()) return settings_empty_text(c, "No models reported yet.");
+  ui::Div list = rows_list();
+  for (std::size_t n = 0; n < s.models.size(); ++n) {
+    const ModelEntry& m = s.models[n];
+    const std::string id = "settings-model-" + m.id;
+    std::move(list).child(accessible_control(
+        clickable(settings_row(c, m.name, fmt::format("{} · {}", m.provider, m.id), n == 0), id, c)
+            .when(s.model && *s.model == m.id,
+                  [&](ui::Div d) { return std::move(d).child(choice_pill(c, "Current", true)); }),
+        root, cx, c, {id, m.name}, runs(command::ChooseModel{m.id})));
+  }
+  return list;
+}
+
+ui::AnyElement permissions(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
+  ui::Div list = rows_list();
+  bool first = true;
+  for (const PermissionModeRow& mode : menu_permission_modes()) {
+    const auto value = static_cast<std::uint8_t>(mode.mode);
+    const std::string id = fmt::format("settings-mode-{}", blocking::kPermissionModeNames[value]);
+    std::move(list).child(accessible_control(
+        clickable(settings_row(c, std::string(mode.label), std::string(mode.description), first),
+                  id, c)
+            .when(root.model.settings.permission_mode == mode.mode,
+                  [&](ui::Div d) { return std::move(d).child(choice_pill(c, "Current", true)); }),
+        root, cx, c, {id, std::string(mode.label)}, runs(command::SetPermissionMode{value})));
+    first = false;
+  }
+  return list;
+}
+
+ui::AnyElement mcp(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
+  ui::Div list = rows_list();
+  const auto& servers = root.model.mcp.servers;
+  for (std::size_t n = 0; n < servers.size(); ++n) {
+    std::string status = servers[n].status;
+    std::replace(status.begin(), status.end(), '_', ' ');
+    std::move(list).child(std::move(settings_row(c, servers[n].name, servers[n].error, n == 0))
+                              .child(choice_pill(c, status, servers[n].status == "connected")));
+  }
+  if (servers.empty()) std::move(list).child(settings_empty_text(c, "No MCP servers configured."));
+  return ui::div()
+      .flex()
+      .flex_col()
+      .gap(ui::rems(1))
+      .child(std::move(list))
+      .child(ui::div().flex().child(
+          accessible_control(settings_button("settings-mcp", "Manage servers…", c), root, cx, c,
+                             {"settings-mcp", "Manage servers…"}, hands_over(command::OpenMcp{}))));
+}
+
+ui::AnyElement plugins(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
+  ui::Div list = rows_list();
+  const auto& installed = root.model.plugins;
+  for (std::size_t n = 0; n < installed.size(); ++n) {
+    std::string subtitle = plugin_subtitle(installed[n]);
+    std::optional<std::string> description;
+    if (!subtitle.empty()) description = std::move(subtitle);
+    std::move(list).child(
+        std::move(settings_row(c, installed[n].name, std::move(description), n == 0))
+            .child(choice_pill(c, installed[n].enabled ? "Enabled" : "Disabled",
+                               installed[n].enabled)));
+  }
+  if (installed.empty()) std::move(list).child(settings_empty_text(c, "No plugins installed."));
+  return ui::div()
+      .flex()
+      .flex_col()
+      .gap(ui::rems(1))
+      .child(std::move(list))
+      .child(ui::div().flex().child(accessible_control(
+          settings_button("settings-plugins", "Plugins and skills…", c), root, cx, c,
+          {"settings-plugins", "Plugins and skills…"}, hands_over(command::OpenPlugins{}))));
+}
+
+ui::AnyElement status(Root& root, const ViewColors& c) {
+  const ServerState& server = root.model.server;
+  static constexpr std::array<std::string_view, 3> kServer = {"Starting", "Running", "Not running"};
+  static constexpr std::array<std::string_view, 3> kSource = {"From KVO_CLI_BIN", "Bundled",
+                                                              "Installed CLI"};
+  const auto& engine = server.engine;
+  const auto& servers = root.model.mcp.servers;
+  const auto connected = std::count_if(servers.begin(), servers.end(), [](const McpServerEntry& s) {
+    return s.status == "connected";
+  });
+  const auto providers = std::count_if(root.model.providers.begin(), root.model.providers.end(),
+                                       [](const ProviderEntry& p) { return p.connected; });
+  const auto status_index = static_cast<std::size_t>(server.status);
+  return rows_list()
+      .child(std::move(settings_row(c, "Server", server.error, true))
+                 .child(choice_pill(c, std::string(kServer[status_index]), status_index == 1)))
+      .child(
+          std::move(settings_row(c, "Engine",
+                                 engine && engine->path ? *engine->path : "No engine found", false))
+              .when(engine.has_value(),
+                    [&](ui::Div d) {
+                      return std::move(d).child(choice_pill(
+                          c, std::string(kSource[static_cast<std::size_t>(engine->source)]),
+                          false));
+                    }))
+      .child(std::move(settings_row(c, "MCP servers", std::nullopt, false))
+                 .child(choice_pill(c, fmt::format("{} of {} connected", connected, servers.size()),
+                                    connected >= 1)))
+      .child(std::move(settings_row(c, "Providers", std::nullopt, false))
+                 .child(choice_pill(c, fmt::format("{} connected", providers), false)));
+}
+
+ui::AnyElement shortcuts(Root&, const ViewColors& c, const Theme& theme) {
+  const KeyCapLook look = shortcut_key_cap_look(c, theme.mono_font);
+  ui::Div list = rows_list();
+  bool first = true;
+  for (const KeyCommand& command : key_commands()) {
+    if (command.group == KeyCommandGroup::FocusedControl) continue;
+    ui::Div caps = ui::div().flex().items_center().gap(ui::rems(0.25f));
+    if (!command.ctrl_keys.empty())
+      for (std::string& label : keystroke_labels(command.ctrl_keys.front()))
+        std::move(caps).child(key_cap(std::move(label), look));
+    std::move(list).child(
+        ui::div()
+            .flex()
+            .flex_none()
+            .items_center()
+            .justify_between()
+            .gap(ui::rems(0.75f))
+            .h(ui::px(38))
+            .px(ui::px(15))
+            .when(
+                !first,
+                [&](ui::Div d) { return std::move(d).border_t_1().border_color(c.border_subtle); })
+            .child(ui::div()
+                       .flex_1()
+                       .min_w_0()
+                       .truncate()
+                       .text_size(c.text_size(13))
+                       .child(ui::text(std::string(command.title))))
+            .child(std::move(caps)));
+    first = false;
+  }
+  return list;
+}
+
+ui::AnyElement about(Root& root, const ViewColors& c, const Theme& theme) {
+  const auto& engine = root.model.server.engine;
+  const std::string backend = !engine ? "Quelvarine"
+                              : engine->source == EngineSource::Bundled
+                                  ? "Bundled Quelvarine engine"
+                                  : "Quelvarine CLI";
+  return ui::div()
+      .flex()
+      .flex_col()
+      .gap(ui::rems(1))
+      .p(ui::px(20))
+      .child(ui::div()
+                 .flex()
+                 .flex_col()
+                 .child(ui::div()
+                            .font_family(std::string(theme.serif_font))
+                            .text_size(c.text_size(19))
+                            .child(ui::text("quelvarine")))
+                 .child(ui::div()
+                            .text_size(c.text_size(11.5f))
+                            .text_color(c.muted_text)
+                            .child(ui::text("Desktop app · version 0.1.3"))))
+      .child(ui::div()
+                 .text_size(c.text_size(12.5f))
+                 .text_color(c.muted_text)
+                 .child(ui::text("Every turn runs through the Quelvarine server, in the folder you "
+                                 "pick. Permissions, edits, worktrees and usage are real.")))
+      .child(ui::div()
+                 .flex()
+                 .gap(ui::rems(0.5f))
+                 .child(info_chip(c, "Runtime", "C++20 · our own GPU-style UI toolkit"))
+                 .child(info_chip(c, "Backend", backend)));
+}
+
+ui::AnyElement section_body(Root& root, SettingsSection section, ui::Context<Root>& cx,
+                            const ViewColors& c, const Theme& theme) {
+  switch (section) {
+    case SettingsSection::General: return general(root, cx, c);
+    case SettingsSection::Account: return account(root, cx, c);
+    case SettingsSection::Models: return models(root, cx, c);
+    case SettingsSection::Permissions: return permissions(root, cx, c);
+    case SettingsSection::Mcp: return mcp(root, cx, c);
+    case SettingsSection::Plugins: return plugins(root, cx, c);
+    case SettingsSection::Status: return status(root, c);
+    case SettingsSection::Shortcuts: return shortcuts(root, c, theme);
+    case SettingsSection::About: return about(root, c, theme);
+  }
+  return general(root, cx, c);
+}
+
+ui::AnyElement settings_tab_button(Root& root, std::size_t n, ui::Context<Root>& cx,
+                                   const ViewColors& c) {
+  const SectionRow& row = kSections[n];
+  const bool current = root.view.overlays.settings_section == n;
+  const std::string id = fmt::format("settings-tab-{}", row.key);
+  auto select = [n](Root& r, const auto&, ui::Window&, ui::Context<Root>& x) {
+    r.view.overlays.settings_section = static_cast<std::uint8_t>(n);
+    x.notify();
+  };
+  return accessible_control(
+      ui::div()
+          .id(id)
+          .flex()
+          .flex_none()
+          .items_center()
+          .gap(ui::px(10))
+          .h(ui::px(33))
+          .px(ui::px(10))
+          .rounded(ui::px(8))
+          .text_size(c.text_size(15))
+          .text_color(c.text)
+          .cursor_pointer()
+          .when(current, [&](ui::Div d) { return std::move(d).bg(c.border); })
+          .when(!current,
+                [&](ui::Div d) {
+                  return std::move(d).hover([h = c.hover_overlay](auto s) { return s.bg(h); });
+                })
+          .child(icon(row.icon, 16, current ? c.text : c.muted_text))
+          .child(ui::div().whitespace_nowrap().child(ui::text(std::string(row.label)))),
+      root, cx, c, {id, std::string(row.label), 400, "tab"}, select);
+}
+
+}  // namespace
+
+std::string plugin_subtitle(const PluginEntry& plugin) {
+  std::string out;
+  if (!plugin.version.empty()) out = "v" + plugin.version;
+  if (!plugin.description.empty()) out += (out.empty() ? "" : " · ") + plugin.description;
+  return out;
+}
+
+std::uint8_t font_size_choice(std::uint8_t font_size) {
+  return font_size < 15 ? 0 : font_size == 15 ? 1 : 2;
+}
+
+std::optional<ui::AnyElement> render_settings(Root& root, ui::Window& window, ui::Context<Root>& cx,
+                                              const ViewColors& c) {
+  if (!root.view.overlays.settings_open) return std::nullopt;
+  const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
+  const std::size_t current =
+      std::min<std::size_t>(root.view.overlays.settings_section, kSettingsSectionCount - 1);
+  const SectionRow& row = kSections[current];
+  auto close = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
+    run(r, command::CloseSettings{}, w, x);
+  };
+  auto keep = [](Root&, const auto&, ui::Window&, ui::Context<Root>& x) { x.stop_propagation(); };
+
+  ui::Div nav = ui::div()
+                    .flex()
+                    .flex_col()
+                    .flex_none()
+                    .w(ui::px(212))
+                    .h_full()
+                    .py(ui::px(12))
+                    .px(ui::px(14))
+                    .gap(ui::px(1))
+                    .border_r_1()
+                    .border_color(c.border)
+                    .bg(c.background)
+                    .rounded_bl(ui::px(13));
+  for (std::size_t n = 0; n < kSettingsSectionCount; ++n)
+    std::move(nav).child(settings_tab_button(root, n, cx, c));
+
+  ui::Div panel =
+      ui::div()
+          .id("settings")
+          .key_context("Settings")
+          .track_focus(root.view.overlays.slot(Overlay::Settings).focus)
+          .flex()
+          .flex_col()
+          .w(ui::px(1000))
+          .h(ui::px(800))
+          .max_w(ui::relative(0.82f))
+          .max_h(ui::relative(0.84f))
+          .rounded(ui::px(14))
+          .border_1()
+          .border_color(c.border_subtle)
+          .overflow_hidden()
+          .bg(theme.dark ? c.surface_subtle : c.surface_raised)
+          .shadow(ui::BoxShadow{
+              ui::black().with_alpha(0.28f), {ui::px(0), ui::px(24)}, ui::px(70), ui::px(0)})
+          .on_action<sidebar::CloseSettings>(cx.listener(close))
+          .on_mouse_down(ui::MouseButton::Left, cx.listener(keep))
+          .child(ui::div()
+                     .flex()
+                     .flex_none()
+                     .items_center()
+                     .justify_between()
+                     .h(ui::px(44))
+                     .px(ui::px(16))
+                     .border_b_1()
+                     .border_color(c.border)
+                     .child(ui::div()
+                                .text_size(c.text_size(16))
+                                .font_weight(ui::FontWeight::Semibold)
+                                .child(ui::text("Settings")))
+                     .child(accessible_control(icon_button("settings-close", Icon::Close, c), root,
+                                               cx, c, {"settings-close", "Close"}, close)))
+          .child(ui::div()
+                     .flex()
+                     .flex_row()
+                     .flex_1()
+                     .min_h_0()
+                     .child(std::move(nav))
+                     .child(ui::div()
+                                .id("settings-content")
+                                .flex()
+                                .flex_col()
+                                .flex_1()
+                                .min_w_0()
+                                .h_full()
+                                .pt(ui::px(14))
+                                .pr(ui::px(24))
+                                .pb(ui::px(16))
+                                .pl(ui::px(16))
+                                .overflow_y_scroll()
+                                .child(ui::div()
+                                           .text_size(c.text_size(16))
+                                           .font_weight(ui::FontWeight::Semibold)
+                                           .line_height(ui::relative(1.5f))
+                                           .child(ui::text(std::string(row.label))))
+                                .child(ui::div()
+                                           .mb(ui::px(6))
+                                           .text_size(c.text_size(13.5f))
+                                           .line_height(ui::relative(1.4f))
+                                           .text_color(c.muted_text)
+                                           .child(ui::text(std::string(row.description))))
+                                .child(section_body(root, static_cast<SettingsSection>(current), cx,
+                                                    c, theme))));
+  return ui::div()
+      .id("settings-backdrop")
+      .absolute()
+      .inset(ui::px(0))
+      .flex()
+      .items_center()
+      .justify_center()
+      .bg(ui::black().with_alpha(0.35f))
+      .occlude()
+      .on_mouse_down(ui::MouseButton::Left, cx.listener(close))
+      .child(std::move(panel));
+}
+
+}  // namespace app

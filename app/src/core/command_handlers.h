@@ -17,3 +17,6 @@
 #include "app/src/views/header/display_settings.h"
 #include "app/src/views/header/header_commands.h"
 #include "app/src/views/palette/palette_commands.h"
+
+#include "app/src/views/remote/remote_commands.h"
+#include "app/src/views/schedules/schedule_commands.h"

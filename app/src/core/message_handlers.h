@@ -9,3 +9,6 @@
 #include "app/src/core/turn_messages.h"
 #include "app/src/views/cards/request_messages.h"
 #include "app/src/views/overlays/history_commands.h"
+
+#include "app/src/views/remote/remote_commands.h"
+#include "app/src/views/schedules/schedule_commands.h"

@@ -7,6 +7,7 @@
 #include "app/src/model/app_model.h"
 #include "app/src/model/state_snapshot.h"
 #include "app/src/model/transcript_load_tracker.h"
+#include "app/src/schedule/schedules_state.h"
 #include "app/src/settings/settings_saver.h"
 #include "platform/src/keep_awake.h"
 #include "quelvarine/src/blocking/blocking_client.h"
@@ -75,6 +76,11 @@ struct Root {
   std::optional<SettingsSender> settings;
   std::shared_ptr<platform::KeepAwakeHelper> keep_awake;
   SessionControls sessions;
+
+  // The scheduled prompts' saver, clock and form.
+  SchedulesState schedules;
+  // The last remote-control pairing offer's token: a secret, so never in the model.
+  std::string remote_token;
 
   ui::AnyElement render(ui::Window& window, ui::Context<Root>& cx);
 };

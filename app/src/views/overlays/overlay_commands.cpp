@@ -102,6 +102,7 @@ bool close_overlay(Root& root, Overlay o) {
   switch (o) {
     case Plugins: root.model.plugins_panel.query.clear(); break;
     case Memory: root.model.memory.forget.reset(); break;
+    case Schedules: root.schedules.fields.clear(); break;
     default: break;
   }
   root.view.overlays.slot(o).request = OverlayFocusMove::Restore;

@@ -16,7 +16,8 @@ void close_composer_popups(Root& root, ui::Context<Root>& cx);
 // Closes what the overlay's opener closes, then opens it (staying open when it already is).
 void open_overlay(CommandFrame& f, Overlay overlay);
 
-// X(overlay, its opening command, its closing command); history has commands of its own.
+// X(overlay, its opening command, its closing command); history, remote control and the
+// scheduled tasks have commands of their own.
 // clang-format off
 #define QV_OVERLAY_COMMAND_ROWS(X) \
   X(Overlay::Settings, OpenSettings, CloseSettings) \
@@ -25,9 +26,7 @@ void open_overlay(CommandFrame& f, Overlay overlay);
   X(Overlay::Mcp, OpenMcp, CloseMcp) \
   X(Overlay::Memory, OpenMemory, CloseMemory) \
   X(Overlay::Updates, OpenUpdates, CloseUpdates) \
-  X(Overlay::Remote, OpenRemote, CloseRemote) \
-  X(Overlay::Providers, OpenProviders, CloseProviders) \
-  X(Overlay::Schedules, OpenSchedules, CloseSchedules)
+  X(Overlay::Providers, OpenProviders, CloseProviders)
 // clang-format on
 
 #define QV_DECLARE_OVERLAY_COMMANDS(overlay, open, close)     \

@@ -10,6 +10,8 @@
 #include "app/src/views/overlays/overlay_frame.h"
 #include "app/src/views/overlays/shortcuts_overlay.h"
 #include "app/src/views/palette/palette_view.h"
+#include "app/src/views/remote/remote_dialog.h"
+#include "app/src/views/schedules/schedules_overlay.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -175,7 +177,11 @@ ui::AnyElement render_frame_row(Root& root, const FrameRow& row, ui::Context<Roo
           .track_focus(root.view.overlays.slot(row.overlay).focus)
           .when(row.overlay == Shortcuts,
                 [&](ui::Div d) { return std::move(d).child(shortcuts_items(c, code_font)); })
-          .when(row.overlay != Shortcuts,
+          .when(row.overlay == Schedules,
+                [&](ui::Div d) { return std::move(d).child(schedules_items(root, c, cx)); })
+          .when(row.overlay == Remote,
+                [&](ui::Div d) { return std::move(d).child(remote_items(root, c, cx)); })
+          .when(row.overlay != Shortcuts && row.overlay != Schedules && row.overlay != Remote,
                 [&](ui::Div d) { return std::move(d).child(std::move(body)); });
   return overlay_backdrop(row.look, row.on_close(std::move(panel), cx), close, cx);
 }

@@ -73,12 +73,15 @@ class WindowOverlays : public apptest::StandinWindow {
     return root().view.composer.field->read(w().app()).focus_handle;
   }
   bool focused(const ui::FocusHandle& h) { return h.is_focused(w().window()); }
-  // Where the keyboard goes when the overlay opens: the history's search field, else the
-  // overlay's own handle.
+  // Where the keyboard goes when the overlay opens: the history's search field, the scheduled
+  // tasks' When field, else the overlay's own handle.
   bool keyboard_inside(Overlay o) {
     if (o == Overlay::History)
       return root().sessions.history_field &&
              app::text_field_focused(root().sessions.history_field->field, w().window());
+    if (o == Overlay::Schedules)
+      return !root().schedules.fields.empty() &&
+             app::text_field_focused(root().schedules.fields.front().field, w().window());
     return focused(root().view.overlays.slot(o).focus);
   }
   // A point of the backdrop outside every panel: the bottom right corner of the window.

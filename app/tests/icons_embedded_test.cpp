@@ -12,12 +12,13 @@ std::string_view text_of(std::span<const std::uint8_t> bytes) {
 }
 
 TEST(IconPath, NamesEachIconByNumber) {
-  EXPECT_EQ(app::kIconCount, 67u);
+  EXPECT_EQ(app::kIconCount, 68u);
   EXPECT_EQ(app::icon_path(app::Icon::BrandMark), "icons/brand-mark.svg");
   EXPECT_EQ(app::icon_path(app::Icon::Close), "icons/x.svg");
   EXPECT_EQ(app::icon_path(app::Icon::MessageCircleQuestion), "icons/message-circle-question.svg");
   EXPECT_EQ(app::icon_path(app::Icon::Terminal), "icons/terminal.svg");
   EXPECT_EQ(static_cast<int>(app::Icon::Terminal), 66);
+  EXPECT_EQ(app::icon_path(app::Icon::Trash), "icons/trash.svg");
 }
 
 TEST(LoadAsset, FindsExactlyThePath) {
@@ -36,9 +37,9 @@ TEST(ListAssets, KeepsIconOrderForAPrefix) {
                                       "icons/chevron-right.svg", "icons/chevron-left.svg"}));
   EXPECT_TRUE(app::EmbeddedAssets::list_assets("icons/nothing").empty());
   const auto all = app::EmbeddedAssets::list_assets("");
-  ASSERT_EQ(all.size(), 67u);
+  ASSERT_EQ(all.size(), 68u);
   EXPECT_EQ(all.front(), "icons/brand-mark.svg");
-  EXPECT_EQ(all.back(), "icons/terminal.svg");
+  EXPECT_EQ(all.back(), "icons/trash.svg");
 }
 
 TEST(EmbeddedIcons, AreLineDrawingsInTheTextColourThatTheIconSetParses) {

@@ -39,7 +39,7 @@ TEST(BuildModel, ProjectsKeyBindingsAndStartingValues) {
   EXPECT_EQ(model.update.current, "0.1.3");
   EXPECT_EQ(model.settings.agent, "build");
   EXPECT_EQ(model.panes.right, "none");
-  EXPECT_EQ(model.remote.status, "signed_out");
+  EXPECT_EQ(model.remote.status, app::RemoteStatus::SignedOut);
   EXPECT_FALSE(model.add_project("A"));
   EXPECT_TRUE(model.add_project("a"));
   EXPECT_TRUE(model.add_project("A/"));

@@ -91,12 +91,15 @@ TEST(StateSnapshot, RecordsWrittenByTheirOwnForms) {
 TEST(StateSnapshot, NeverHoldsASecret) {
   app::AppModel model = app::build_model({});
   model.clipboard = {"token-123", true};
-  model.remote.pairing = app::RemotePairing{"ABCD", "https://pair", "secret-token"};
+  // The pairing offer's token is kept beside the model, so the snapshot cannot hold it.
+  model.remote.pairing = app::RemotePairing{"ABCD", "/remote-bridge/connect", 1, 1.5};
   const std::string text = json::write(app::serialize_state_snapshot(model));
   EXPECT_EQ(text.find("token-123"), std::string::npos);
-  EXPECT_EQ(text.find("secret-token"), std::string::npos);
   EXPECT_NE(text.find(R"("clipboard":null)"), std::string::npos);
-  EXPECT_NE(text.find(R"("pairing":{"code":"ABCD","url":"https://pair"})"), std::string::npos);
+  EXPECT_NE(
+      text.find(
+          R"("pairing":{"deviceId":"ABCD","path":"/remote-bridge/connect","protocol":1,"expiresAt":1.5})"),
+      std::string::npos);
   model.clipboard = {"plain", false};
   EXPECT_NE(
       json::write(app::serialize_state_snapshot(model)).find(R"("clipboard":{"text":"plain"})"),

@@ -74,7 +74,8 @@ class WindowOverlays : public apptest::StandinWindow {
   }
   bool focused(const ui::FocusHandle& h) { return h.is_focused(w().window()); }
   // Where the keyboard goes when the overlay opens: the search or filter field of the history,
-  // the plugins panel and the providers, else the overlay's own handle.
+  // the plugins panel, the providers and the memory panel, the scheduled tasks' When field, else
+  // the overlay's own handle.
   bool keyboard_inside(Overlay o) {
     if (o == Overlay::History)
       return root().sessions.history_field &&
@@ -90,6 +91,9 @@ class WindowOverlays : public apptest::StandinWindow {
     if (o == Overlay::Memory)
       return root().view.memory.search_field &&
              app::text_field_focused(*root().view.memory.search_field, w().window());
+    if (o == Overlay::Schedules)
+      return !root().schedules.fields.empty() &&
+             app::text_field_focused(root().schedules.fields.front().field, w().window());
     return focused(root().view.overlays.slot(o).focus);
   }
   // A point of the backdrop outside every panel: the bottom right corner of the window.

@@ -70,4 +70,5 @@
   X(ExternalLink, "external-link")                    \
   X(ListOrdered, "list-ordered")                      \
   X(PanelRight, "panel-right")                        \
-  X(Terminal, "terminal")
+  X(Terminal, "terminal")                             \
+  X(Trash, "trash")

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,6 +94,11 @@ TEST(BlockingRemoteRecords, MinutesLeftRoundUpAndAnOfferPastItsTimeHasNone) {
     EXPECT_EQ(blocking::pairing_minutes_left(offer, now), minutes) << now;
   offer.expires_at = std::nan("");
   EXPECT_EQ(blocking::pairing_minutes_left(offer, 0), std::nullopt);
+  // Beyond what 64 bits count, the offer holds the largest count rather than an undefined cast.
+  for (const double far : {1e300, std::numeric_limits<double>::infinity()}) {
+    offer.expires_at = far;
+    EXPECT_EQ(blocking::pairing_minutes_left(offer, 0), std::numeric_limits<std::int64_t>::max());
+  }
 }
 
 TEST(BlockingPluginRecords, InstalledPlugins) {

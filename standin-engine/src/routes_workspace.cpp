@@ -193,7 +193,13 @@ void enroll_remote(Call& call) {
   std::lock_guard guard(w.lock);
   Json entry = {{"id", id}, {"createdAt", now}};
   if (device.contains("name")) entry["name"] = device["name"];
-  w.devices.push_back(entry);
+  // Pairing a device again gives it a fresh pairing in its old place, not a second entry.
+  auto same = std::find_if(w.devices.begin(), w.devices.end(),
+                           [&](const Json& d) { return d["id"] == id; });
+  if (same != w.devices.end())
+    *same = entry;
+  else
+    w.devices.push_back(entry);
   reply_json(call, 200,
              {{"token", pairing_token()},
               {"deviceID", id},

@@ -17,6 +17,7 @@
 #include "quelvarine/src/blocking/records/permission_request.h"
 #include "quelvarine/src/blocking/records/provider.h"
 #include "quelvarine/src/blocking/records/question.h"
+#include "quelvarine/src/blocking/records/remote.h"
 #include "quelvarine/src/blocking/records/session.h"
 #include "quelvarine/src/blocking/records/todo.h"
 #include "quelvarine/src/client/engine_client.h"
@@ -275,8 +276,22 @@ struct ProjectOpened {
   bool from_terminal = false;
   ReplySlot reply;
 };
+// One answer of the engine's remote bridge: a pairing offer, a device list (numbered, with the
+// device id it was read for), or a revocation.
+struct RemoteEnrolled {
+  Result<quelvarine::blocking::RemoteEnrollment> offer;
+};
+struct RemoteDevices {
+  std::uint64_t request = 0;
+  std::string device_id;
+  Result<std::vector<quelvarine::blocking::RemoteDevice>> list;
+};
+struct RemoteRevoked {
+  std::string device_id;
+  Outcome outcome;
+};
 struct Remote {
-  Result<json::Value> outcome;
+  std::variant<RemoteEnrolled, RemoteDevices, RemoteRevoked> answer;
 };
 // The list form answers the overlay's list request of `generation`; the key form (`provider`
 // set) tells how saving that provider's key went and, after a saved key, the list read again.

@@ -25,3 +25,5 @@
 #include "app/src/views/folder/open_folder.h"
 #include "app/src/terminal/terminal_commands.h"
 #include "app/src/views/plugins/panel_commands.h"
+#include "app/src/views/remote/remote_commands.h"
+#include "app/src/views/schedules/schedule_commands.h"

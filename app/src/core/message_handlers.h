@@ -17,3 +17,5 @@
 #include "app/src/views/plugins/panel_commands.h"
 #include "app/src/core/composer_suggestion_commands.h"
 #include "app/src/core/memory_panel_commands.h"
+#include "app/src/views/remote/remote_commands.h"
+#include "app/src/views/schedules/schedule_commands.h"

@@ -9,6 +9,7 @@
 #include "app/src/model/app_model.h"
 #include "app/src/model/state_snapshot.h"
 #include "app/src/model/transcript_load_tracker.h"
+#include "app/src/schedule/schedules_state.h"
 #include "app/src/settings/settings_saver.h"
 #include "app/src/terminal/terminal_state.h"
 #include "platform/src/keep_awake.h"
@@ -81,6 +82,10 @@ struct Root {
   ChangesState changes;
   // The terminals, one a key, and the grid they share.
   TerminalState terminal;
+  // The scheduled prompts' saver, clock and form.
+  SchedulesState schedules;
+  // The last remote-control pairing offer's token: a secret, so never in the model.
+  std::string remote_token;
 
   ui::AnyElement render(ui::Window& window, ui::Context<Root>& cx);
 };

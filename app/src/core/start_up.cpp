@@ -10,6 +10,7 @@
 #include "app/src/model/display.h"
 #include "app/src/model/event_lookups.h"
 #include "app/src/model/text.h"
+#include "app/src/schedule/schedules_file.h"
 #include "app/src/settings/keymap.h"
 #include "app/src/settings/settings_file.h"
 #include "app/src/settings/settings_saver.h"
@@ -17,6 +18,7 @@
 #include "app/src/views/cards/card_actions.h"
 #include "app/src/views/composer/agent_picker.h"
 #include "app/src/views/header/window_observers.h"
+#include "app/src/views/schedules/schedule_commands.h"
 #include "app/src/views/sidebar/delete_confirm.h"
 #include "app/src/widgets/text_field/text_field_actions.h"
 #include "app/src/work/engine_start.h"
@@ -137,6 +139,10 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
         // The theme follows the desktop's light or dark appearance; the ticker keeps what changes
         // by itself drawn.
         observe_window_appearance(root, window, cx);
+        start_schedules(root, cx.app(),
+                        options.schedules_file  ? options.schedules_file
+                        : options.read_settings ? schedules_file_path()
+                                                : std::nullopt);
         start_ticker(root, cx);
         return root;
       });

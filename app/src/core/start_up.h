@@ -22,6 +22,9 @@ struct StartUpOptions {
   bool start_engine = true;
   // Off in tests, so that no settings file of the person's own is read.
   bool read_settings = true;
+  // The schedules file, when the caller chose one; else the data folder's, read and saved only
+  // with the settings.
+  std::optional<std::filesystem::path> schedules_file;
   // The working folder, when the caller chose it; else it is chosen from the process's folders.
   std::optional<std::filesystem::path> working_folder;
   // Off in tests, so that no helper process keeps the test machine awake.

@@ -112,25 +112,39 @@ struct UpdateStatus {
   bool dismissed = false;
 };
 
+// A device paired with the engine's remote bridge, as the remote-control dialog lists it. Times
+// are milliseconds since 1970.
 struct RemoteDevice {
   std::string id;
-  std::string name;
+  std::optional<std::string> name;
+  double created_at = 0;
+  std::optional<double> last_seen_at;  // none: never connected
+  std::optional<double> revoked_at;    // none: the pairing holds
+  bool this_device = false;
 };
 
-// A pairing offer; its token is a secret and never leaves the model.
+// The last pairing offer of this desktop. Its token is a secret kept beside the model (the
+// root's remote secrets): the model and so the snapshot never hold it.
 struct RemotePairing {
-  std::string code;
-  std::string url;
-  std::string token;
+  std::string device_id;
+  std::string path;
+  std::int64_t protocol = 0;
+  double expires_at = 0;
 };
+
+enum class RemoteStatus : std::uint8_t { SignedOut, Enrolled, Error };
 
 struct RemoteState {
-  std::string status = "signed_out";
+  RemoteStatus status = RemoteStatus::SignedOut;
   std::optional<std::string> message;
   std::vector<RemoteDevice> devices;
   bool open = false;
   bool loading = false;
   std::optional<RemotePairing> pairing;
+  // Not in the snapshot: this desktop's id as the last device list used it, and the number of
+  // the latest device-list request (older answers are dropped).
+  std::optional<std::string> device_id;
+  std::uint64_t request = 0;
 };
 
 struct GitCommit {
@@ -152,8 +166,9 @@ struct Schedule {
   std::string at;
   std::string prompt;
   std::string project;
-  std::optional<double> last_run;
-  std::optional<double> next_run;
+  std::optional<std::int64_t> last_run;  // Unix seconds
+  std::optional<std::int64_t> next_run;  // none: it never runs
+  friend bool operator==(const Schedule&, const Schedule&) = default;
 };
 
 struct PerfSummary {

@@ -1,6 +1,7 @@
 #include "app/src/model/state_snapshot.h"
 
 #include "app/src/model/app_model.h"
+#include "app/src/schedule/schedules_file.h"
 
 #include <tuple>
 #include <type_traits>
@@ -137,9 +138,14 @@ QV_SNAPSHOT_FIELDS(UpdateStatus, F<&UpdateStatus::status>{"status"},
                    F<&UpdateStatus::error>{"error"}, F<&UpdateStatus::progress>{"progress"},
                    F<&UpdateStatus::installable>{"installable"}, F<&UpdateStatus::manual>{"manual"},
                    F<&UpdateStatus::dismissed>{"dismissed"});
-QV_SNAPSHOT_FIELDS(RemoteDevice, F<&RemoteDevice::id>{"id"}, F<&RemoteDevice::name>{"name"});
-// The pairing token is a secret: the snapshot never holds it.
-QV_SNAPSHOT_FIELDS(RemotePairing, F<&RemotePairing::code>{"code"}, F<&RemotePairing::url>{"url"});
+QV_SNAPSHOT_FIELDS(RemoteDevice, F<&RemoteDevice::id>{"id"}, F<&RemoteDevice::name>{"name"},
+                   F<&RemoteDevice::created_at>{"createdAt"},
+                   F<&RemoteDevice::last_seen_at>{"lastSeenAt"},
+                   F<&RemoteDevice::revoked_at>{"revokedAt"},
+                   F<&RemoteDevice::this_device>{"thisDevice"});
+QV_SNAPSHOT_FIELDS(RemotePairing, F<&RemotePairing::device_id>{"deviceId"},
+                   F<&RemotePairing::path>{"path"}, F<&RemotePairing::protocol>{"protocol"},
+                   F<&RemotePairing::expires_at>{"expiresAt"});
 QV_SNAPSHOT_FIELDS(RemoteState, F<&RemoteState::status>{"status"},
                    F<&RemoteState::message>{"message"}, F<&RemoteState::devices>{"devices"},
                    F<&RemoteState::open>{"open"}, F<&RemoteState::loading>{"loading"},
@@ -147,9 +153,6 @@ QV_SNAPSHOT_FIELDS(RemoteState, F<&RemoteState::status>{"status"},
 QV_SNAPSHOT_FIELDS(GitCommit, F<&GitCommit::sha>{"sha"}, F<&GitCommit::message>{"message"});
 QV_SNAPSHOT_FIELDS(GitStatus, F<&GitStatus::branch>{"branch"}, F<&GitStatus::dirty>{"dirty"},
                    F<&GitStatus::ahead>{"ahead"}, F<&GitStatus::last_commit>{"lastCommit"});
-QV_SNAPSHOT_FIELDS(Schedule, F<&Schedule::id>{"id"}, F<&Schedule::at>{"at"},
-                   F<&Schedule::prompt>{"prompt"}, F<&Schedule::project>{"project"},
-                   F<&Schedule::last_run>{"lastRun"}, F<&Schedule::next_run>{"nextRun"});
 QV_SNAPSHOT_FIELDS(UsageFigures, F<&UsageFigures::context_tokens>{"contextTokens"},
                    F<&UsageFigures::context_limit>{"contextLimit"},
                    F<&UsageFigures::session_cost>{"sessionCost"});
@@ -214,6 +217,10 @@ std::string_view word(UpdateState s) {
   return k[static_cast<int>(s)];
 }
 std::string_view word(Pick::Kind k) { return k == Pick::Kind::Rule ? "rule" : "hit"; }
+std::string_view word(RemoteStatus s) {
+  static constexpr std::string_view k[] = {"signed_out", "enrolled", "error"};
+  return k[static_cast<int>(s)];
+}
 std::string_view word(blocking::PermissionMode m) { return blocking::permission_mode_name(m); }
 
 template <class T>
@@ -288,6 +295,8 @@ json::Value write(const T& v) {
     return json::Value(v);
   } else if constexpr (std::is_enum_v<T>) {
     return json::Value(word(v));
+  } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+    return json::Value(static_cast<std::int64_t>(v));
   } else if constexpr (std::is_integral_v<T>) {
     return json::Value(static_cast<std::uint64_t>(v));
   } else if constexpr (std::is_same_v<T, double>) {
@@ -303,6 +312,8 @@ json::Value write(const T& v) {
     return layout_value(v);
   } else if constexpr (std::is_same_v<T, TranscriptPart>) {
     return write_part(v);
+  } else if constexpr (std::is_same_v<T, Schedule>) {
+    return schedule_to_value(v);  // the file's own form
   } else if constexpr (std::is_same_v<T, ClipboardState>) {
     // A copied secret is not written out.
     if (v.secret) return json::Value();

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -84,6 +86,15 @@ std::expected<void, std::error_code> write_file_whole(const std::filesystem::pat
     if (errno != EINTR) return std::unexpected(last_error());
   if (std::error_code ec = write_and_rename(path, text, folder.get())) return std::unexpected(ec);
   return {};
+}
+
+std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(text).str();
 }
 
 }  // namespace app

@@ -62,4 +62,21 @@ ui::Div with_tooltip(ui::Div d, std::string tip, const ViewColors& c) {
 
 ui::Div add_child(ui::Div d, ui::AnyElement e) { return std::move(d).child(std::move(e)); }
 
+ui::Div title_over_detail(std::string title, std::string detail, const ViewColors& c) {
+  return ui::div()
+      .flex()
+      .flex_col()
+      .flex_1()
+      .min_w_0()
+      .child(ui::div()
+                 .text_size(c.text_size(13))
+                 .text_color(c.text)
+                 .truncate()
+                 .child(ui::text(std::move(title))))
+      .child(ui::div()
+                 .text_size(c.text_size(12))
+                 .text_color(c.muted_text)
+                 .child(ui::text(std::move(detail))));
+}
+
 }  // namespace app

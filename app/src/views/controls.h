@@ -29,4 +29,8 @@ ui::Div with_tooltip(ui::Div d, std::string tip, const ViewColors& colors);
 // Adds `e` as the last child, for `.when_some(element_or_nothing, add_child)`.
 ui::Div add_child(ui::Div d, ui::AnyElement e);
 
+// The left side of a list row: a title (13/15, cut with "…") above a detail line (12/15, muted),
+// growing to fill the row.
+ui::Div title_over_detail(std::string title, std::string detail, const ViewColors& colors);
+
 }  // namespace app

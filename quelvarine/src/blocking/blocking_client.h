@@ -168,6 +168,7 @@ class BlockingClient {
       std::string_view device_id, std::string_view device_name,
       std::optional<std::string_view> session_id) const;
   BlockingResult<std::vector<blocking::RemoteDevice>> blocking_list_remote_devices() const;
+  BlockingResult<void> blocking_revoke_remote_device(std::string_view device_id) const;
   BlockingResult<blocking::Worktree> blocking_create_worktree() const;
 
  private:

@@ -87,6 +87,11 @@ BlockingResult<std::vector<blocking::RemoteDevice>> BlockingClient::blocking_lis
   return convert_to_record<std::vector<blocking::RemoteDevice>>(remote_bridge_devices(client_));
 }
 
+BlockingResult<void> BlockingClient::blocking_revoke_remote_device(
+    std::string_view device_id) const {
+  return accept_any_success(remote_bridge_revoke(client_, device_id));
+}
+
 BlockingResult<blocking::Worktree> BlockingClient::blocking_create_worktree() const {
   return convert_to_record<blocking::Worktree>(worktree_create(client_, WorktreeCreateRequest{}));
 }

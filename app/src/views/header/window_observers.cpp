@@ -3,6 +3,7 @@
 #include "app/src/core/root.h"
 #include "app/src/model/collect_settings.h"
 #include "app/src/settings/theme.h"
+#include "app/src/views/schedules/schedule_commands.h"
 #include "ui/src/ui.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ void on_window_appearance(Root& root, ui::Window& window, ui::Context<Root>& cx)
 }
 
 bool tick_every_second(Root& root, ui::Context<Root>& cx) {
+  run_due_schedules(root, schedules_now(root, cx.app()), cx);
   const AppModel& m = root.model;
   const bool tasks_run = m.panes.right == "tasks" &&
                          std::any_of(m.tasks.begin(), m.tasks.end(), [](const TaskEntry& t) {

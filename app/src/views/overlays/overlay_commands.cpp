@@ -105,6 +105,7 @@ bool close_overlay(Root& root, Overlay o) {
     case Plugins: close_plugins_state(root); break;
     case Providers: close_providers_state(root); break;
     case Memory: hide_memory_panel(root); break;
+    case Schedules: root.schedules.fields.clear(); break;
     default: break;
   }
   root.view.overlays.slot(o).request = OverlayFocusMove::Restore;

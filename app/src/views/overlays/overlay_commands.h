@@ -16,16 +16,14 @@ void close_composer_popups(Root& root, ui::Context<Root>& cx);
 // Closes what the overlay's opener closes, then opens it (staying open when it already is).
 void open_overlay(CommandFrame& f, Overlay overlay);
 
-// X(overlay, its opening command, its closing command); history, plugins, MCP and providers have
-// commands of their own.
+// X(overlay, its opening command, its closing command); history, plugins, MCP, providers, remote
+// control and the scheduled tasks have commands of their own.
 // clang-format off
 #define QV_OVERLAY_COMMAND_ROWS(X) \
   X(Overlay::Settings, OpenSettings, CloseSettings) \
   X(Overlay::Shortcuts, OpenShortcuts, CloseShortcuts) \
   X(Overlay::Memory, OpenMemory, CloseMemory) \
-  X(Overlay::Updates, OpenUpdates, CloseUpdates) \
-  X(Overlay::Remote, OpenRemote, CloseRemote) \
-  X(Overlay::Schedules, OpenSchedules, CloseSchedules)
+  X(Overlay::Updates, OpenUpdates, CloseUpdates)
 // clang-format on
 
 #define QV_DECLARE_OVERLAY_COMMANDS(overlay, open, close)     \

@@ -16,6 +16,8 @@ ui::FocusHandle take_target(Root& root, Overlay o, ui::Window& window) {
   if (o == Overlay::History && root.sessions.history_field)
     return root.sessions.history_field->field.read(window.app()).focus_handle;
   if (auto field = panel_focus_target(root, o, window)) return *field;
+  if (o == Overlay::Schedules && !root.schedules.fields.empty())
+    return root.schedules.fields.front().field.read(window.app()).focus_handle;
   return root.view.overlays.slot(o).focus;
 }
 

@@ -13,6 +13,8 @@
 #include "app/src/views/palette/palette_view.h"
 #include "app/src/views/plugins/plugin_overlays.h"
 #include "app/src/views/settings/settings_panel.h"
+#include "app/src/views/remote/remote_dialog.h"
+#include "app/src/views/schedules/schedules_overlay.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -137,7 +139,12 @@ ui::AnyElement render_frame_row(Root& root, const FrameRow& row, ui::Window& win
                 [&](ui::Div d) {
                   return std::move(d).child(render_memory_body(root, window, cx, c));
                 })
-          .when(row.overlay != Shortcuts && row.overlay != Memory,
+          .when(row.overlay == Schedules,
+                [&](ui::Div d) { return std::move(d).child(schedules_items(root, c, cx)); })
+          .when(row.overlay == Remote,
+                [&](ui::Div d) { return std::move(d).child(remote_items(root, c, cx)); })
+          .when(row.overlay != Shortcuts && row.overlay != Memory && row.overlay != Schedules &&
+                    row.overlay != Remote,
                 [&](ui::Div d) { return std::move(d).child(std::move(body)); });
   return overlay_backdrop(row.look, row.on_close(std::move(panel), cx), close, cx);
 }

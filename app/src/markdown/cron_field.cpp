@@ -1,0 +1,98 @@
+#include "app/src/markdown/cron_field.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <optional>
+
+namespace app {
+
+namespace {
+
+// Decimal digits with an optional leading "+"; nothing else, not even a space.
+std::optional<std::uint32_t> read_number(std::string_view s) {
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty() || s.front() < '0' || s.front() > '9') return std::nullopt;
+  std::uint32_t n = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return n;
+}
+
+struct Range {
+  std::uint32_t first;
+  std::uint32_t last;
+};
+
+std::optional<Range> read_range(std::string_view s, std::uint32_t lo, std::uint32_t hi,
+                                bool stepped) {
+  if (s == "*") return Range{lo, hi};
+  auto within = [&](std::optional<std::uint32_t> n) { return n && *n >= lo && *n <= hi; };
+  if (const auto dash = s.find('-'); dash != std::string_view::npos) {
+    const auto a = read_number(s.substr(0, dash));
+    const auto b = read_number(s.substr(dash + 1));
+    if (!within(a) || !within(b) || *a > *b) return std::nullopt;
+    return Range{*a, *b};
+  }
+  const auto n = read_number(s);
+  if (!within(n)) return std::nullopt;
+  return Range{*n, stepped ? hi : *n};
+}
+
+// The values one item allows, or none when it is not valid.
+std::optional<std::uint64_t> read_item(std::string_view item, std::uint32_t lo, std::uint32_t hi) {
+  if (item.empty()) return std::nullopt;
+  std::uint32_t step = 1;
+  std::string_view range_text = item;
+  const auto slash = item.find('/');
+  if (slash != std::string_view::npos) {
+    const auto s = read_number(item.substr(slash + 1));
+    if (!s || *s == 0) return std::nullopt;
+    step = *s;
+    range_text = item.substr(0, slash);
+  }
+  const auto range = read_range(range_text, lo, hi, slash != std::string_view::npos);
+  if (!range) return std::nullopt;
+  std::uint64_t mask = 0;
+  for (std::uint64_t v = range->first; v <= range->last; v += step)
+    if (v < 64) mask |= std::uint64_t{1} << v;
+  return mask;
+}
+
+}  // namespace
+
+std::expected<std::uint64_t, std::string> parse_cron_field(std::string_view text, std::uint32_t lo,
+                                                           std::uint32_t hi,
+                                                           std::string_view name) {
+  std::uint64_t mask = 0;
+  std::string_view rest = text;
+  for (;;) {
+    const auto comma = rest.find(',');
+    const auto item = read_item(rest.substr(0, comma), lo, hi);
+    if (!item)
+      return std::unexpected(fmt::format(
+          "cron {} \"{}\" is not valid ({}-{}, *, lists, ranges, */n)", name, text, lo, hi));
+    mask |= *item;
+    if (comma == std::string_view::npos) return mask;
+    rest.remove_prefix(comma + 1);
+  }
+}
+
+std::string format_utc_timestamp(std::int64_t seconds) {
+  const std::int64_t days = seconds / 86400 - (seconds % 86400 < 0 ? 1 : 0);
+  const std::int64_t second_of_day = seconds - days * 86400;
+  // Days to a civil date, counting from 0000-03-01 in eras of 400 years.
+  const std::int64_t z = days + 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
+  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", year, month, day, second_of_day / 3600,
+                     second_of_day / 60 % 60, second_of_day % 60);
+}
+
+}  // namespace app

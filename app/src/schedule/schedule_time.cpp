@@ -1,0 +1,229 @@
+#include "app/src/schedule/schedule_time.h"
+
+#include "app/src/markdown/cron_field.h"
+#include "app/src/model/text.h"
+#include "platform/src/utf8.h"
+
+#include <fmt/format.h>
+
+#include <ctime>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+constexpr int kCandidateLimit = 100000;
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - (a % b < 0 ? 1 : 0); }
+
+// Days from 1970-01-01 to the first of the month; the caller adds the day.
+std::int64_t days_from_civil(std::int64_t y, int m) {
+  y -= m <= 2 ? 1 : 0;
+  const std::int64_t era = floor_div(y, 400);
+  const std::int64_t yoe = y - era * 400;
+  const std::int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5;
+  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+TimeFields utc_fields(std::int64_t t) {
+  const std::int64_t days = floor_div(t, 86400);
+  const std::int64_t sod = t - days * 86400;
+  const std::int64_t z = days + 719468;
+  const std::int64_t era = floor_div(z, 146097);
+  const std::int64_t doe = z - era * 146097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  TimeFields f;
+  f.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  f.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  f.year = yoe + era * 400 + (f.month <= 2 ? 1 : 0);
+  f.hour = static_cast<int>(sod / 3600);
+  f.minute = static_cast<int>(sod / 60 % 60);
+  f.second = static_cast<int>(sod % 60);
+  f.weekday = static_cast<int>(((days + 4) % 7 + 7) % 7);
+  return f;
+}
+
+bool leap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int month_length(std::int64_t y, int m) {
+  if (m == 4 || m == 6 || m == 9 || m == 11) return 30;
+  if (m == 2) return leap(y) ? 29 : 28;
+  return 31;
+}
+
+bool ascii_digits(std::string_view s) {
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return !s.empty();
+}
+
+// Two bytes read as a signed decimal number: "09", "+9", "-1".
+std::optional<int> signed_pair(std::string_view s) {
+  if (s.size() != 2) return std::nullopt;
+  if (ascii_digits(s)) return (s[0] - '0') * 10 + (s[1] - '0');
+  if ((s[0] == '+' || s[0] == '-') && ascii_digits(s.substr(1)))
+    return s[0] == '-' ? -(s[1] - '0') : s[1] - '0';
+  return std::nullopt;
+}
+
+bool has(std::uint64_t mask, int v) { return v >= 0 && v < 64 && (mask >> v & 1) != 0; }
+
+bool day_matches(const CronSpec& s, const TimeFields& f) {
+  const bool day = has(s.days, f.day);
+  const bool weekday = has(s.weekdays, f.weekday);
+  if (!s.days_any) return day || (!s.weekdays_any && weekday);
+  // Both fields open ("*" or "*/n"): each must allow the day, so "*/2" in either still thins it.
+  if (s.weekdays_any) return day && weekday;
+  return weekday;
+}
+
+}  // namespace
+
+TimeFields break_down_time(bool utc, std::int64_t instant) {
+  if (!utc) {
+    const std::time_t t = static_cast<std::time_t>(instant);
+    std::tm tm{};
+    if (localtime_r(&t, &tm) != nullptr)
+      return TimeFields{tm.tm_year + std::int64_t{1900},
+                        tm.tm_mon + 1,
+                        tm.tm_mday,
+                        tm.tm_hour,
+                        tm.tm_min,
+                        tm.tm_sec,
+                        tm.tm_wday};
+  }
+  return utc_fields(instant);
+}
+
+std::int64_t make_time(bool utc, std::int64_t year, int month, int day, int hour, int minute,
+                       int second) {
+  if (!utc) {
+    std::tm tm{};
+    tm.tm_year = static_cast<int>(year - 1900);
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = -1;
+    if (const std::time_t t = std::mktime(&tm); t != -1) return t;
+  }
+  return (days_from_civil(year, month) + day - 1) * 86400 + std::int64_t{hour} * 3600 +
+         std::int64_t{minute} * 60 + second;
+}
+
+std::expected<std::int64_t, std::string> parse_schedule_time(std::string_view text, bool utc) {
+  const std::string_view t = trim_unicode(text);
+  const auto not_a_time = [&] {
+    return std::unexpected(fmt::format("not a time: \"{}\"; {}", t, kScheduleHelp));
+  };
+  if (t.size() < 16 || t[4] != '-' || t[7] != '-' ||
+      (t[10] != ' ' && t[10] != 'T' && t[10] != 't') || t[13] != ':')
+    return not_a_time();
+  if (!ascii_digits(t.substr(0, 4)) || !ascii_digits(t.substr(5, 2))) return not_a_time();
+  const std::int64_t year = std::stoi(std::string(t.substr(0, 4)));
+  const int month = (t[5] - '0') * 10 + (t[6] - '0');
+  const auto day = signed_pair(t.substr(8, 2));
+  const auto hour = signed_pair(t.substr(11, 2));
+  const auto minute = signed_pair(t.substr(14, 2));
+  if (!day || !hour || !minute) return not_a_time();
+  std::size_t rest = 16;
+  int second = 0;
+  if (t.size() > 16 && t[16] == ':') {
+    const auto s = t.size() >= 19 ? signed_pair(t.substr(17, 2)) : std::nullopt;
+    if (!s) return not_a_time();
+    second = *s;
+    rest = 19;
+    if (rest < t.size() && (t[rest] == '.' || t[rest] == ',')) {
+      ++rest;
+      while (rest < t.size() && t[rest] >= '0' && t[rest] <= '9') ++rest;
+    }
+  }
+  const std::string_view zone = t.substr(rest);
+  std::optional<std::int64_t> offset;
+  if (zone == "Z" || zone == "z") {
+    offset = 0;
+  } else if (!zone.empty()) {
+    if (zone[0] != '+' && zone[0] != '-') return not_a_time();
+    std::string digits;
+    for (char c : zone.substr(1))
+      if (c != ':') digits.push_back(c);
+    if (digits.size() != 4 || !ascii_digits(digits)) return not_a_time();
+    const int hh = (digits[0] - '0') * 10 + (digits[1] - '0');
+    const int mm = (digits[2] - '0') * 10 + (digits[3] - '0');
+    if (hh > 23 || mm > 59) return not_a_time();
+    offset = (zone[0] == '+' ? 1 : -1) * (std::int64_t{hh} * 3600 + mm * 60);
+  }
+  if (month < 1 || month > 12 || *day < 1 || *day > month_length(year, month) || *hour < 0 ||
+      *hour > 23 || *minute < 0 || *minute > 59 || second < 0 || second > 60)
+    return std::unexpected(fmt::format("no such time: \"{}\"", t));
+  if (offset) return make_time(true, year, month, *day, *hour, *minute, second) - *offset;
+  return make_time(utc, year, month, *day, *hour, *minute, second);
+}
+
+std::expected<ScheduleWhen, std::string> parse_cron_expression(std::string_view text, bool utc) {
+  const std::string_view t = trim_unicode(text);
+  if (t.empty()) return std::unexpected(fmt::format("a schedule needs a time; {}", kScheduleHelp));
+  std::vector<std::string_view> pieces;
+  platform::for_each_word(t, [&](std::string_view w) {
+    pieces.push_back(w);
+    return pieces.size() <= 5;
+  });
+  if (pieces.size() != 5) {
+    auto once = parse_schedule_time(t, utc);
+    if (!once) return std::unexpected(std::move(once.error()));
+    return Once{*once};
+  }
+  CronSpec spec;
+  struct Field {
+    std::size_t piece;
+    std::uint32_t lo, hi;
+    std::string_view name;
+    std::uint64_t CronSpec::*mask;
+  };
+  // The weekday is read first, so that of several bad fields it is the one reported.
+  static constexpr Field kFields[] = {
+      {4, 0, 7, "weekday", &CronSpec::weekdays}, {0, 0, 59, "minute", &CronSpec::minutes},
+      {1, 0, 23, "hour", &CronSpec::hours},      {2, 1, 31, "day of month", &CronSpec::days},
+      {3, 1, 12, "month", &CronSpec::months},
+  };
+  for (const Field& f : kFields) {
+    auto mask = parse_cron_field(pieces[f.piece], f.lo, f.hi, f.name);
+    if (!mask) return std::unexpected(std::move(mask.error()));
+    spec.*f.mask = *mask;
+  }
+  if (spec.weekdays >> 7 & 1) spec.weekdays = (spec.weekdays & ~(std::uint64_t{1} << 7)) | 1;
+  spec.days_any = pieces[2].front() == '*';
+  spec.weekdays_any = pieces[4].front() == '*';
+  return spec;
+}
+
+std::optional<std::int64_t> next_cron_run(const CronSpec& spec, std::int64_t now, bool utc) {
+  std::int64_t c = floor_div(now, 60) * 60 + 60;
+  for (int i = 0; i < kCandidateLimit; ++i) {
+    const TimeFields f = break_down_time(utc, c);
+    if (f.second != 0) {
+      c = c - f.second + 60;
+      continue;
+    }
+    std::int64_t next = c + 60;
+    const auto jump = [&](std::int64_t to) { next = to > c ? to : c + 60; };
+    if (!has(spec.months, f.month)) {
+      jump(make_time(utc, f.year, f.month, f.day + 1, 0, 0, 0));
+    } else if (!day_matches(spec, f)) {
+      jump(make_time(utc, f.year, f.month, f.day + 1, 0, 0, 0));
+    } else if (!has(spec.hours, f.hour)) {
+      jump(make_time(utc, f.year, f.month, f.day, f.hour + 1, 0, 0));
+    } else if (has(spec.minutes, f.minute)) {
+      return c;
+    }
+    c = next;
+  }
+  return std::nullopt;
+}
+
+}  // namespace app

@@ -1,0 +1,169 @@
+#include "app/src/schedule/schedules_file.h"
+
+#include "app/src/markdown/cron_field.h"
+#include "app/src/schedule/schedule_time.h"
+#include "app/src/settings/indented_json.h"
+#include "app/src/settings/settings_file.h"
+#include "json/src/reader.h"
+#include "platform/src/utf8.h"
+
+#include "app/src/settings/whole_file.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+
+namespace app {
+
+namespace {
+
+json::Value time_value(const std::optional<std::int64_t>& t) {
+  return t ? json::Value(format_utc_timestamp(*t)) : json::Value();
+}
+
+// A run time: null is none, a text that is no time is none too; any other type is an error.
+bool read_time(const json::Value& v, std::optional<std::int64_t>& out) {
+  if (v.is_null()) return true;
+  if (!v.is_string()) return false;
+  if (auto t = parse_schedule_time(v.as_string(), true)) out = *t;
+  return true;
+}
+
+bool read_text(const json::Value& v, std::string& out) {
+  if (!v.is_string()) return false;
+  out = v.as_string();
+  return true;
+}
+
+constexpr std::array<std::string_view, 6> kKeys = {"id",      "at",      "prompt",
+                                                   "project", "lastRun", "nextRun"};
+
+bool read_member(Schedule& s, std::size_t index, const json::Value& v) {
+  switch (index) {
+    case 0: return read_text(v, s.id);
+    case 1: return read_text(v, s.at);
+    case 2: return read_text(v, s.prompt);
+    case 3: return read_text(v, s.project);
+    case 4: return read_time(v, s.last_run);
+    default: return read_time(v, s.next_run);
+  }
+}
+
+std::optional<Schedule> read_schedule(const json::Value& v) {
+  Schedule s;
+  std::array<bool, 6> seen{};
+  if (v.is_array()) {
+    const json::Array& items = v.as_array();
+    if (items.size() < 3 || items.size() > kKeys.size()) return std::nullopt;
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (!read_member(s, i, items[i])) return std::nullopt;
+    return s;
+  }
+  if (!v.is_object()) return std::nullopt;
+  for (const auto& [key, member] : v.as_object().entries()) {
+    const auto at = std::find(kKeys.begin(), kKeys.end(), key);
+    if (at == kKeys.end()) continue;
+    const auto index = static_cast<std::size_t>(at - kKeys.begin());
+    if (seen[index] || !read_member(s, index, member)) return std::nullopt;
+    seen[index] = true;
+  }
+  if (!seen[0] || !seen[1] || !seen[2]) return std::nullopt;
+  return s;
+}
+
+void keep_bad_copy(const std::filesystem::path& path) {
+  std::filesystem::path bad = path;
+  bad += ".bad";
+  std::error_code ec;
+  std::filesystem::copy_file(path, bad, std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec)
+    std::fputs(fmt::format("schedules: {} could not be read; cannot keep a copy as {}: {}\n",
+                           path.string(), bad.string(), ec.message())
+                   .c_str(),
+               stderr);
+  else
+    std::fputs(fmt::format("schedules: {} could not be read; kept a copy as {}\n", path.string(),
+                           bad.string())
+                   .c_str(),
+               stderr);
+}
+
+}  // namespace
+
+json::Value schedule_to_value(const Schedule& s) {
+  json::Object o;
+  o.reserve(6);
+  o.set("id", s.id);
+  o.set("at", s.at);
+  o.set("prompt", s.prompt);
+  o.set("project", s.project);
+  o.set("lastRun", time_value(s.last_run));
+  o.set("nextRun", time_value(s.next_run));
+  return json::Value(std::move(o));
+}
+
+std::string schedules_text(const std::vector<Schedule>& list) {
+  json::Array items;
+  items.reserve(list.size());
+  for (const Schedule& s : list) items.push_back(schedule_to_value(s));
+  return indented_json(json::Value(std::move(items)));
+}
+
+std::optional<std::vector<Schedule>> parse_schedules_text(std::string_view text) {
+  if (!platform::is_valid_utf8(text)) return std::nullopt;
+  json::Reader reader(text);
+  // Repeated keys stay apart, so that a schedule naming a key twice is seen as malformed.
+  auto value = reader.read_buffered_value();
+  if (!value || !reader.finish() || !value->is_array()) return std::nullopt;
+  std::vector<Schedule> list;
+  list.reserve(value->as_array().size());
+  for (const json::Value& item : value->as_array()) {
+    auto s = read_schedule(item);
+    if (!s) return std::nullopt;
+    list.push_back(std::move(*s));
+  }
+  return list;
+}
+
+std::optional<std::filesystem::path> schedules_file_path() {
+  auto dir = app_data_dir();
+  if (!dir) return std::nullopt;
+  return *dir / "schedules.json";
+}
+
+std::vector<Schedule> read_schedules_file(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec) && !ec) return {};
+  if (auto text = read_whole_file(path))
+    if (auto list = parse_schedules_text(*text)) return std::move(*list);
+  keep_bad_copy(path);
+  return {};
+}
+
+std::expected<void, std::error_code> save_schedules_file(const std::vector<Schedule>& list,
+                                                         const std::filesystem::path& path) {
+  std::error_code ec;
+  if (path.has_parent_path()) {
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec) return std::unexpected(ec);
+  }
+  const std::string text = schedules_text(list);
+  std::filesystem::path temporary = path;
+  temporary.replace_extension("json.tmp");
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return std::unexpected(std::error_code(errno, std::generic_category()));
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (!out) return std::unexpected(std::error_code(errno ? errno : EIO, std::generic_category()));
+  }
+  std::filesystem::rename(temporary, path, ec);
+  if (ec) return std::unexpected(ec);
+  return {};
+}
+
+}  // namespace app

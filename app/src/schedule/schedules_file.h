@@ -1,0 +1,31 @@
+#pragma once
+// The person's scheduled prompts in `schedules.json` in the data folder: read once at start-up,
+// written whole (pretty-printed, through "schedules.json.tmp" and a rename) by the saver thread.
+#include "app/src/model/neighbour_records.h"
+#include "json/src/value.h"
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace app {
+
+// The JSON form of one schedule, for the file and the state snapshot alike: `lastRun` and
+// `nextRun` as UTC time stamps, or null.
+json::Value schedule_to_value(const Schedule& schedule);
+std::string schedules_text(const std::vector<Schedule>& list);
+// None when any schedule is malformed: one bad schedule makes the whole text unreadable.
+std::optional<std::vector<Schedule>> parse_schedules_text(std::string_view text);
+
+std::optional<std::filesystem::path> schedules_file_path();
+// A missing, unreadable or malformed file reads as an empty list. One that existed but did not
+// read is first copied to "schedules.json.bad" (replacing an older copy), said on standard error,
+// so the next save does not take the person's schedules with it unseen.
+std::vector<Schedule> read_schedules_file(const std::filesystem::path& path);
+std::expected<void, std::error_code> save_schedules_file(const std::vector<Schedule>& list,
+                                                         const std::filesystem::path& path);
+
+}  // namespace app

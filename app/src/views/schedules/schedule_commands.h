@@ -1,0 +1,34 @@
+#pragma once
+// The scheduled prompts as the root runs them: the overlay's form opened and closed, a schedule
+// added from it or removed from its row, the due ones started once a second, and a scheduled
+// session's prompt sent once the session exists.
+#include "app/src/core/app_message.h"
+#include "app/src/core/command_frame.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+namespace ui {
+class App;
+}  // namespace ui
+
+namespace app {
+
+json::Value run_command(CommandFrame& f, command::OpenSchedules& c);
+json::Value run_command(CommandFrame& f, command::CloseSchedules& c);
+json::Value run_command(CommandFrame& f, command::AddSchedule& c);
+json::Value run_command(CommandFrame& f, command::RemoveSchedule& c);
+void handle_message(Root& root, message::SchedulePrompt& m);
+
+// Start-up: the list read from schedules.json, the saver started, the clock set.
+// Without a path nothing is read and nothing saved.
+void start_schedules(Root& root, ui::App& app, std::optional<std::filesystem::path> path);
+// "Add" and Enter in either field: adds from the two texts; on success empties both fields.
+void submit_schedule(Root& root, ui::Window& window, ui::Context<Root>& cx);
+// Called once a second: starts a new session for each schedule due at `now`.
+void run_due_schedules(Root& root, std::int64_t now, ui::Context<Root>& cx);
+// The schedules' current time in Unix seconds.
+std::int64_t schedules_now(const Root& root, const ui::App& app);
+
+}  // namespace app

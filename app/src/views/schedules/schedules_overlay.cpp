@@ -1,0 +1,163 @@
+#include "app/src/views/schedules/schedules_overlay.h"
+
+#include "app/src/core/prompt_send.h"
+#include "app/src/core/root.h"
+#include "app/src/schedule/schedule_time.h"
+#include "app/src/views/accessible.h"
+#include "app/src/views/controls.h"
+#include "app/src/views/schedules/schedule_commands.h"
+#include "ui/src/ui.h"
+
+#include <fmt/format.h>
+
+namespace app {
+
+namespace {
+
+std::string local_minute(std::int64_t t) {
+  const TimeFields f = break_down_time(false, t);
+  return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}", f.year, f.month, f.day, f.hour, f.minute);
+}
+
+ui::AnyElement empty_line(const ViewColors& c) {
+  return ui::div()
+      .px(ui::px(12))
+      .py(ui::px(10))
+      .text_size(c.text_size(12.5f))
+      .text_color(c.muted_text)
+      .child(ui::text("No scheduled tasks yet."));
+}
+
+ui::Div form_field(Root& root, const ScheduleFormField& f, const ViewColors& c,
+                   ui::Context<Root>& cx) {
+  const bool when = f.kind == FieldKind::ScheduleTime;
+  return ui::div()
+      .flex_none()
+      .text_size(c.text_size(13))
+      .child(accessible_text_field(
+          root, cx.app(), c,
+          {when ? "schedule-when" : "schedule-prompt", when ? "When" : "Prompt", 402}, f.field));
+}
+
+ui::Div add_button(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
+  return accessible_control(ui::div()
+                                .id("schedule-add")
+                                .flex()
+                                .items_center()
+                                .h(ui::px(24))
+                                .px(ui::px(8))
+                                .rounded(ui::px(6))
+                                .border_1()
+                                .border_color(c.border)
+                                .text_size(ui::px(12))
+                                .text_color(c.text)
+                                .cursor_pointer()
+                                .hover([h = c.hover_overlay](auto s) { return std::move(s).bg(h); })
+                                .child(ui::text("Add")),
+                            root, cx, c, {"schedule-add", "Add", 402},
+                            [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+                              submit_schedule(r, w, cx);
+                            });
+}
+
+}  // namespace
+
+std::string schedule_status_line(const Schedule& s) {
+  std::string status = s.next_run   ? "Next: " + local_minute(*s.next_run)
+                       : s.last_run ? "Ran: " + local_minute(*s.last_run)
+                                    : std::string("Not scheduled");
+  if (auto when = parse_cron_expression(s.at, false);
+      when && std::holds_alternative<CronSpec>(*when))
+    status += fmt::format(" · repeats ({})", s.at);
+  return status;
+}
+
+ui::Div render_schedule_row(Root& root, std::size_t index, const Schedule& s, const ViewColors& c,
+                            ui::Context<Root>& cx) {
+  const std::string remove_id = "schedule-remove-" + s.id;
+  return ui::div()
+      .id("schedule-" + s.id)
+      .flex()
+      .flex_row()
+      .items_center()
+      .gap(ui::px(8))
+      .min_h(ui::px(48))
+      .py(ui::px(6))
+      .px(ui::px(12))
+      .when(index > 0, [&](ui::Div d) { return std::move(d).border_t_1().border_color(c.border); })
+      .child(title_over_detail(session_title_from_prompt(s.prompt), schedule_status_line(s), c))
+      .child(accessible_control(
+          ui::div()
+              .id(remove_id)
+              .flex_none()
+              .w(ui::px(26))
+              .h(ui::px(26))
+              .flex()
+              .items_center()
+              .justify_center()
+              .rounded_full()
+              .cursor_pointer()
+              .hover([h = c.hover_overlay](auto st) { return std::move(st).bg(h); })
+              .child(icon(Icon::Trash, 14, c.muted_text)),
+          root, cx, c, {remove_id, "Remove", 401},
+          [id = s.id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+            // A row already removed by an earlier click answers an error nobody needs to see.
+            (void)dispatch_command(r, command::RemoveSchedule{id}, w, cx);
+            refresh_state(r);
+            cx.notify();
+          }));
+}
+
+ui::AnyElement schedules_items(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
+  ui::Div list = ui::div()
+                     .flex()
+                     .flex_col()
+                     .flex_none()
+                     .rounded(ui::px(8))
+                     .border_1()
+                     .border_color(c.border)
+                     .overflow_hidden();
+  if (root.model.schedules.empty()) {
+    std::move(list).child(empty_line(c));
+  } else {
+    for (std::size_t i = 0; i < root.model.schedules.size(); ++i)
+      std::move(list).child(render_schedule_row(root, i, root.model.schedules[i], c, cx));
+  }
+  ui::Div form = ui::div().flex().flex_col().gap(ui::rems(0.5f)).pt(ui::px(14));
+  for (const ScheduleFormField& f : root.schedules.fields)
+    std::move(form).child(form_field(root, f, c, cx));
+  std::move(form).child(
+      ui::div()
+          .flex()
+          .flex_row()
+          .items_center()
+          .justify_between()
+          .gap(ui::rems(0.75f))
+          .child(
+              ui::div()
+                  .flex_grow()
+                  .flex_basis(ui::px(0))
+                  .text_size(c.text_size(12))
+                  .text_color(c.muted_text)
+                  .child(ui::text("Runs in a new session in this project. Cron uses local time.")))
+          .child(add_button(root, c, cx)));
+  return ui::div()
+      .id("schedules-items")
+      .flex()
+      .flex_col()
+      .px(ui::px(20))
+      .pb(ui::px(18))
+      .max_h(ui::px(520))
+      .overflow_y_scroll()
+      .child(std::move(list))
+      .child(std::move(form))
+      .when_some(root.schedules.error, [&](ui::Div d, const std::string& error) {
+        return std::move(d).child(ui::div()
+                                      .pt(ui::px(6))
+                                      .text_size(c.text_size(12))
+                                      .text_color(c.error_text)
+                                      .child(ui::text(error)));
+      });
+}
+
+}  // namespace app

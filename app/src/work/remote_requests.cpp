@@ -1,0 +1,125 @@
+#include "app/src/work/remote_requests.h"
+
+#include "app/src/core/random_id.h"
+#include "app/src/model/text.h"
+#include "app/src/settings/settings_file.h"
+#include "platform/src/utf8.h"
+
+#include "app/src/settings/whole_file.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+namespace app {
+
+namespace {
+
+bool usable_id(std::string_view id) {
+  if (id.empty() || id.size() > 128) return false;
+  bool spaced = false;
+  platform::for_each_word(id, [&](std::string_view word) {
+    spaced = word.size() != id.size();
+    return false;
+  });
+  return !spaced;
+}
+
+// The answer, or its error with every cause, as the window shows it.
+template <class T>
+Result<T> as_text_result(quelvarine::BlockingResult<T> result) {
+  if (result) return std::move(*result);
+  return std::unexpected(result.error().full_text());
+}
+
+std::string resolve_id(const std::optional<std::string>& stored) {
+  return stored ? *stored : load_or_create_device_id(remote_device_id_path());
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> remote_device_id_path() {
+  auto dir = app_data_dir();
+  if (!dir) return std::nullopt;
+  return *dir / "remote-device-id";
+}
+
+std::string load_or_create_device_id(const std::optional<std::filesystem::path>& path) {
+  if (path)
+    if (auto text = read_whole_file(*path); text && platform::is_valid_utf8(*text))
+      if (const std::string_view id = trim_unicode(*text); usable_id(id)) return std::string(id);
+  std::string id = "desktop-" + random_device_id();
+  if (path) {
+    std::error_code ec;
+    if (path->has_parent_path()) std::filesystem::create_directories(path->parent_path(), ec);
+    std::ofstream out(*path, std::ios::binary | std::ios::trunc);
+    out << id;
+    out.flush();
+    if (!out)
+      std::fputs(fmt::format("cannot save the remote device id: {}: {}\n", path->string(),
+                             std::error_code(errno, std::generic_category()).message())
+                     .c_str(),
+                 stderr);
+  }
+  return id;
+}
+
+std::optional<std::string> host_name() {
+  std::optional<std::string> found;
+  for (const char* name : {"HOSTNAME", "COMPUTERNAME"})
+    if (const char* v = std::getenv(name); v != nullptr && platform::is_valid_utf8(v)) {
+      found = v;
+      break;
+    }
+  if (!found) found = read_whole_file("/etc/hostname");
+  if (!found) return std::nullopt;
+  const std::string_view trimmed = trim_unicode(*found);
+  if (trimmed.empty()) return std::nullopt;
+  return std::string(trimmed);
+}
+
+std::string remote_device_name(const std::optional<std::string>& host) {
+  return host ? fmt::format("quelvarine desktop on {}", *host) : std::string("quelvarine desktop");
+}
+
+void remote_enroll_request(quelvarine::BlockingClient client, AppMessageSender sender,
+                           std::optional<std::string> device_id,
+                           std::optional<std::string> session_id) {
+  std::thread([client = std::move(client), sender = std::move(sender), device_id,
+               session_id = std::move(session_id)] {
+    const std::string id = resolve_id(device_id);
+    auto offer = client.blocking_enroll_remote(
+        id, remote_device_name(host_name()),
+        session_id ? std::optional<std::string_view>(*session_id) : std::nullopt);
+    send_app_message(sender,
+                     message::Remote{message::RemoteEnrolled{as_text_result(std::move(offer))}});
+  }).detach();
+}
+
+void remote_devices_request(quelvarine::BlockingClient client, AppMessageSender sender,
+                            std::uint64_t request, std::optional<std::string> device_id) {
+  std::thread([client = std::move(client), sender = std::move(sender), request, device_id] {
+    std::string id = resolve_id(device_id);
+    send_app_message(sender, message::Remote{message::RemoteDevices{
+                                 request, std::move(id),
+                                 as_text_result(client.blocking_list_remote_devices())}});
+  }).detach();
+}
+
+void remote_revoke_request(quelvarine::BlockingClient client, AppMessageSender sender,
+                           std::string device_id) {
+  std::thread([client = std::move(client), sender = std::move(sender),
+               device_id = std::move(device_id)] {
+    Outcome outcome;
+    if (auto done = client.blocking_revoke_remote_device(device_id); !done)
+      outcome = std::unexpected(done.error().full_text());
+    send_app_message(sender,
+                     message::Remote{message::RemoteRevoked{device_id, std::move(outcome)}});
+  }).detach();
+}
+
+}  // namespace app

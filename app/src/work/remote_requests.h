@@ -1,0 +1,31 @@
+#pragma once
+// The remote bridge's requests, each on a worker thread that posts one AppMessage::Remote: a
+// pairing offer for this desktop, the device list, a revocation. This desktop's device id lives
+// in `remote-device-id` in the data folder, made once.
+#include "app/src/core/app_message.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace app {
+
+std::optional<std::filesystem::path> remote_device_id_path();
+// The id the file holds (trimmed, 1 to 128 bytes, no white space), else a new "desktop-" id,
+// written to the file when there is one.
+std::string load_or_create_device_id(const std::optional<std::filesystem::path>& path);
+// HOSTNAME, else COMPUTERNAME, else /etc/hostname; the first source found decides, trimmed.
+std::optional<std::string> host_name();
+// "quelvarine desktop on {host}", or "quelvarine desktop" without a host name.
+std::string remote_device_name(const std::optional<std::string>& host);
+
+void remote_enroll_request(quelvarine::BlockingClient client, AppMessageSender sender,
+                           std::optional<std::string> device_id,
+                           std::optional<std::string> session_id);
+void remote_devices_request(quelvarine::BlockingClient client, AppMessageSender sender,
+                            std::uint64_t request, std::optional<std::string> device_id);
+void remote_revoke_request(quelvarine::BlockingClient client, AppMessageSender sender,
+                           std::string device_id);
+
+}  // namespace app

@@ -1,0 +1,229 @@
+// The scheduled tasks overlay and the remote-control dialog in the window against the stand-in
+// engine, driven by element id: a schedule added (a bad line keeps the form's text), listed and
+// removed; a due schedule run on the virtual clock in its own project folder, its prompt reaching
+// the engine; this desktop paired, its token copied but never drawn nor kept, a device revoked;
+// both overlays' frames in light and dark.
+#include "app/src/model/state_snapshot.h"
+#include "app/src/schedule/schedule_time.h"
+#include "app/src/views/schedules/schedule_commands.h"
+#include "app/src/views/schedules/schedules_overlay.h"
+#include "app/src/widgets/text_field/text_field.h"
+#include "app/tests/support/standin_window.h"
+#include "json/src/writer.h"
+#include "quelvarine/tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class SchedulesRemoteWindow : public apptest::StandinWindow {
+ protected:
+  ui::headless::TestWindow& w() { return win_->window(); }
+  app::Root& root() { return win_->root(); }
+  const std::string& field_text(std::size_t i) {
+    return app::text_field_text(root().schedules.fields.at(i).field, win_->test_app().app());
+  }
+  void redraw() {
+    win_->draw();
+    w().draw();
+  }
+  void expect_frame(const std::string& name) {
+    w().move_to(ui::Point{ui::px(1270), ui::px(810)});
+    redraw();
+    const std::string path = std::string(QV_TEST_DATA) + "/" + name;
+    auto same = ui::headless::match_reference(w().capture(), path, 48, 20000);
+    EXPECT_TRUE(same.has_value()) << name << ": " << same.error();
+  }
+  const app::SessionEntry* session_in(const std::string& folder) {
+    const auto& s = win_->model().sessions;
+    auto it = std::find_if(s.begin(), s.end(),
+                           [&](const app::SessionEntry& e) { return e.directory == folder; });
+    return it == s.end() ? nullptr : &*it;
+  }
+  bool transcript_holds(const std::string& text) {
+    for (const auto& m : win_->model().transcript)
+      for (const auto& p : m.parts)
+        if (const auto* t = std::get_if<app::TextPart>(&p); t && t->text == text) return true;
+    return false;
+  }
+
+  qvtest::ScopedEnv desktop_env_{{"XDG_CONFIG_HOME", (home_.path() / "config").string()},
+                                 {"HOSTNAME", "testbox"}};
+};
+
+TEST_F(SchedulesRemoteWindow, ASchedulesAddedFromTheFormListedAndRemoved) {
+  open_window();
+  ASSERT_TRUE(win_->pump_until([&] { return root().blocking.has_value(); }));
+  w().keystrokes("ctrl-shift-s");
+  redraw();
+  ASSERT_TRUE(win_->model().schedules_open);
+  ASSERT_TRUE(w().bounds("schedules-items"));
+  EXPECT_TRUE(w().bounds("schedule-when"));
+  EXPECT_TRUE(root()
+                  .schedules.fields.at(0)
+                  .field.read(win_->test_app().app())
+                  .focus_handle.is_focused(w().window()))
+      << "the keyboard lands in the When field";
+
+  w().type_text("*/0 9 * * 1-5");
+  ASSERT_TRUE(w().click("schedule-prompt"));
+  w().type_text("Summarise yesterday's commits");
+  w().keystrokes("enter");
+  redraw();
+  EXPECT_EQ(root().schedules.error,
+            "cron minute \"*/0\" is not valid (0-59, *, lists, ranges, */n)");
+  EXPECT_EQ(field_text(0), "*/0 9 * * 1-5") << "a failed add keeps the text";
+  EXPECT_EQ(field_text(1), "Summarise yesterday's commits");
+  EXPECT_TRUE(win_->model().schedules.empty());
+
+  ASSERT_TRUE(w().click("schedule-when"));
+  w().keystrokes("ctrl-a");
+  w().type_text("0 0 31 2 *");
+  ASSERT_TRUE(w().click("schedule-add"));
+  redraw();
+  EXPECT_EQ(root().schedules.error, "the cron line \"0 0 31 2 *\" never runs");
+
+  ASSERT_TRUE(w().click("schedule-when"));
+  w().keystrokes("ctrl-a");
+  w().type_text("0 9 * * 1-5");
+  ASSERT_TRUE(w().click("schedule-add"));
+  redraw();
+  ASSERT_EQ(win_->model().schedules.size(), 1u);
+  const app::Schedule s = win_->model().schedules[0];
+  EXPECT_FALSE(root().schedules.error);
+  EXPECT_EQ(field_text(0), "");
+  EXPECT_EQ(field_text(1), "");
+  EXPECT_EQ(s.project, project_.string());
+  ASSERT_TRUE(w().bounds("schedule-" + s.id));
+  EXPECT_NE(app::schedule_status_line(s).find(" · repeats (0 9 * * 1-5)"), std::string::npos);
+
+  ASSERT_TRUE(w().click("schedule-remove-" + s.id));
+  redraw();
+  EXPECT_TRUE(win_->model().schedules.empty());
+  EXPECT_FALSE(w().bounds("schedule-" + s.id));
+
+  ASSERT_TRUE(w().click("schedule-prompt"));
+  w().type_text("left unsent");
+  w().keystrokes("escape");
+  redraw();
+  EXPECT_FALSE(win_->model().schedules_open) << "escape in a field closes the overlay";
+  EXPECT_TRUE(root().schedules.fields.empty());
+  w().keystrokes("ctrl-shift-s");
+  redraw();
+  EXPECT_EQ(field_text(1), "") << "reopening starts with an empty form";
+}
+
+TEST_F(SchedulesRemoteWindow, ADueScheduleRunsInItsOwnFolderOnTheVirtualClock) {
+  const auto second = home_.path() / "second";
+  std::filesystem::create_directories(second);
+  open_window();
+  ASSERT_TRUE(win_->pump_until([&] { return root().blocking.has_value(); }));
+  const std::int64_t now = app::schedules_now(root(), win_->test_app().app());
+  auto& list = root().model.schedules;
+  list.push_back({"gone", "2020-01-01T00:00Z", "Nothing", (home_.path() / "gone").string(),
+                  std::nullopt, now + 23});
+  list.push_back(
+      {"due", "0 9 * * 1-5", "Scheduled hello", second.string(), std::nullopt, now + 30});
+  win_->test_app().advance_clock(24s);  // the notice shows for 2.5 s
+  EXPECT_EQ(list[0].last_run.has_value(), true);
+  EXPECT_FALSE(list[0].next_run);
+  ASSERT_TRUE(root().view.notice);
+  EXPECT_EQ(**root().view.notice,
+            "Skipped the schedule: " + (home_.path() / "gone").string() + " no longer exists");
+  EXPECT_FALSE(list[1].last_run) << "not due yet";
+  win_->test_app().advance_clock(10s);
+  ASSERT_TRUE(list[1].last_run);
+  EXPECT_GT(*list[1].next_run, *list[1].last_run);
+  ASSERT_TRUE(win_->pump_until([&] { return session_in(second.string()) != nullptr; }))
+      << "the session is made in the schedule's folder, not the open project";
+  ASSERT_TRUE(win_->pump_until([&] { return transcript_holds("Scheduled hello"); }))
+      << "the prompt reached the engine and streams like a typed one";
+}
+
+TEST_F(SchedulesRemoteWindow, PairingCopiesTheTokenWithoutShowingItAndRevokes) {
+  open_window();
+  ASSERT_TRUE(win_->pump_until([&] { return root().blocking.has_value(); }));
+  w().keystrokes("ctrl-shift-r");
+  ASSERT_TRUE(win_->pump_until([&] { return !win_->model().remote.loading; }));
+  redraw();
+  EXPECT_TRUE(w().bounds("remote-status"));
+  EXPECT_EQ(win_->model().remote.message, "This desktop is not paired");
+
+  // While a request is under way a click on the pair button does nothing at all.
+  root().model.remote.loading = true;
+  redraw();
+  ASSERT_TRUE(w().click("remote-pair"));
+  EXPECT_FALSE(win_->pump_until([&] { return win_->model().remote.pairing.has_value(); }, 300ms));
+  root().model.remote.loading = false;
+  ASSERT_TRUE(w().click("remote-status"));  // so the next press is a click of its own
+  redraw();
+
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(w().click("remote-pair"));
+  ASSERT_TRUE(win_->pump_until([&] {
+    return win_->model().remote.status == app::RemoteStatus::Enrolled &&
+           !win_->model().remote.loading;
+  })) << win_->model().remote.message.value_or("");
+  redraw();
+  ASSERT_TRUE(w().bounds("remote-pairing"));
+  const std::string token = root().remote_token;
+  ASSERT_FALSE(token.empty());
+  ASSERT_TRUE(w().click("remote-copy-token"));
+  auto copied = win_->test_app().platform().read_clipboard();
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(copied->text, token);
+  const std::string snapshot = json::write(app::serialize_state_snapshot(win_->model()));
+  EXPECT_EQ(snapshot.find(token), std::string::npos);
+  EXPECT_EQ(win_->model().clipboard.text, "");
+
+  const auto& devices = win_->model().remote.devices;
+  ASSERT_FALSE(devices.empty());
+  const std::string mine = devices[0].id;
+  EXPECT_TRUE(devices[0].this_device);
+  EXPECT_EQ(devices[0].name, "quelvarine desktop on testbox");
+  ASSERT_TRUE(w().click("remote-revoke-" + mine));
+  ASSERT_TRUE(win_->pump_until([&] {
+    return !win_->model().remote.loading &&
+           win_->model().remote.message == "This desktop's pairing was revoked";
+  }));
+  EXPECT_FALSE(win_->model().remote.pairing);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.find(token), std::string::npos);
+  redraw();
+  EXPECT_FALSE(w().bounds("remote-revoke-" + mine)) << "a revoked device has no button";
+}
+
+TEST_F(SchedulesRemoteWindow, CapturedFramesInLightAndDark) {
+  for (const auto& [appearance, suffix] :
+       {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {
+    win_.reset();
+    open_window(ui::headless::Rendering::Pixels, appearance);
+    ASSERT_TRUE(win_->pump_until([&] { return root().blocking.has_value(); }));
+    // Fixed local times, so that the rows read the same on every run.
+    root().model.schedules = {
+        {"a", "0 9 * * 1-5", "Summarise yesterday's commits and open questions", "", std::nullopt,
+         app::make_time(false, 2030, 1, 7, 9, 0, 0)},
+        {"b", "2026-01-01T09:00", "A one-off that already ran", "",
+         app::make_time(false, 2026, 1, 1, 9, 0, 0), std::nullopt},
+    };
+    w().keystrokes("ctrl-shift-s");
+    redraw();
+    root().schedules.error = "a schedule needs a prompt";
+    redraw();
+    expect_frame(std::string("schedules_overlay_") + suffix + ".png");
+    w().keystrokes("escape");
+    w().keystrokes("ctrl-shift-r");
+    ASSERT_TRUE(win_->pump_until([&] { return !win_->model().remote.loading; }));
+    redraw();
+    ASSERT_TRUE(w().click("remote-pair"));
+    ASSERT_TRUE(win_->pump_until([&] { return win_->model().remote.pairing.has_value(); }));
+    redraw();
+    expect_frame(std::string("remote_dialog_") + suffix + ".png");
+  }
+}
+
+}  // namespace

@@ -17,3 +17,5 @@
 #include "app/src/views/header/display_settings.h"
 #include "app/src/views/header/header_commands.h"
 #include "app/src/views/palette/palette_commands.h"
+
+#include "app/src/browser/browser_commands.h"

@@ -9,3 +9,5 @@
 #include "app/src/core/turn_messages.h"
 #include "app/src/views/cards/request_messages.h"
 #include "app/src/views/overlays/history_commands.h"
+
+#include "app/src/browser/browser_commands.h"

@@ -58,6 +58,7 @@ void refresh_state(Root& root) {
   refilter_open_palette(root);
   load_commands(root);
   load_rail(root);
+  root.model.browser_tabs = browser_tab_infos(root);
   root.dirty = true;
   follow_keep_awake(root.model, root.keep_awake.get());
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The root view's state: the model first, then what the root keeps beside it to apply messages.
+#include "app/src/browser/browser_tabs.h"
 #include "app/src/core/app_message.h"
 #include "app/src/core/engine_outage.h"
 #include "app/src/core/root_view_state.h"
@@ -75,6 +76,9 @@ struct Root {
   std::optional<SettingsSender> settings;
   std::shared_ptr<platform::KeepAwakeHelper> keep_awake;
   SessionControls sessions;
+
+  // The built-in browser's tabs and pages.
+  BrowserTabs browser;
 
   ui::AnyElement render(ui::Window& window, ui::Context<Root>& cx);
 };

@@ -3,6 +3,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/settings/saved_records.h"
+#include "app/src/views/browser/browser_pane.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/header/pane_resize.h"
 #include "ui/src/ui.h"
@@ -36,6 +37,7 @@ std::optional<ui::AnyElement> render_side_pane_slot(Root& root, const ViewColors
                                                     ui::Context<Root>& cx) {
   const std::string& pane = root.model.panes.right;
   if (pane == "none" || pane.empty()) return std::nullopt;
+  if (pane == "browser" && cx.window()) return render_browser_pane(root, c, *cx.window(), cx);
   auto close = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
     run_root_command(r, command::ShowSidePane{"none"}, window, cx);
   };

@@ -38,9 +38,9 @@ class PageFetch : public ::testing::Test {
       r.set_content(q.get_header_value("Accept") + "|" + q.get_header_value("User-Agent"),
                     "text/plain");
     });
+    // Bound is listening: a request made before the accept loop runs waits in the backlog.
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    server_.wait_until_ready();
   }
   void TearDown() override {
     server_.stop();

@@ -26,9 +26,9 @@ class WindowBrowser : public apptest::ModelWindow {
       r.set_content("<title>Raised beds</title><p>Cedar lasts longest.</p>", "text/html");
     });
     server_.Get("/missing", [](const httplib::Request&, httplib::Response& r) { r.status = 404; });
+    // Bound is listening: a request made before the accept loop runs waits in the backlog.
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    server_.wait_until_ready();
     ModelWindow::SetUp();
   }
   void TearDown() override {

@@ -300,7 +300,9 @@ void apply_made_page(Root& root, std::uint64_t tab, std::expected<PageHandle, st
 
 void sync_browser_to_active_session(Root& root) {
   BrowserTabs& b = root.browser;
-  const std::string& key = root.model.active_session_id ? *root.model.active_session_id : "";
+  static const std::string kNoSession;
+  const std::string& key =
+      root.model.active_session_id ? *root.model.active_session_id : kNoSession;
   if (key == b.browser_session) return;
   std::string previous = std::exchange(b.browser_session, key);
   b.remembered_tabs[previous] = b.current_tab;

@@ -1,5 +1,7 @@
 #include "app/src/browser/page_devtools.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace app {

@@ -11,6 +11,7 @@
 #include "app/src/views/banners/notice_toast.h"
 #include "app/src/views/banners/rewind_bar.h"
 #include "app/src/views/banners/session_banner.h"
+#include "app/src/views/browser/browser_pane.h"
 #include "app/src/views/composer/composer.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/conversation/transcript.h"
@@ -101,6 +102,7 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
                              .child(render_composer(root, window, cx, c)));
 
   if (auto pane = render_side_pane_slot(root, c, cx)) std::move(frame).child(std::move(*pane));
+  hide_browser_page_unless_shown(root);
 
   return std::move(frame)
       .children(render_overlays(root, window, cx, c))

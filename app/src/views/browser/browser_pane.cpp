@@ -77,23 +77,23 @@ void take_address_field(Root& root, ui::Window& window, ui::Context<Root>& cx) {
 
 ui::Div icon_control(Root& root, ui::Context<Root>& cx, const ViewColors& c,
                      const ControlInfo& info, Icon which, bool enabled, auto press) {
-  ui::Div button =
-      ui::div()
-          .id(info.id)
-          .flex()
-          .flex_none()
-          .items_center()
-          .justify_center()
-          .w(ui::px(30))
-          .h(ui::px(30))
-          .rounded(ui::px(7))
-          .when(enabled,
-                [&](ui::Div d) {
-                  return std::move(d).cursor_pointer().hover(
-                      [h = c.hover_overlay](auto s) { return s.bg(h); });
-                })
-          .child(enabled ? icon(which, 16, c.muted_text)
-                         : ui::div().opacity(0.5f).child(icon(which, 16, c.faint_text)));
+  ui::Div button = ui::div()
+                       .id(info.id)
+                       .flex()
+                       .flex_none()
+                       .items_center()
+                       .justify_center()
+                       .w(ui::px(30))
+                       .h(ui::px(30))
+                       .rounded(ui::px(7))
+                       .when(enabled,
+                             [&](ui::Div d) {
+                               return std::move(d).cursor_pointer().hover(
+                                   [h = c.hover_overlay](auto s) { return s.bg(h); });
+                             })
+                       .child(enabled ? icon(which, 16, c.muted_text)
+                                      : ui::AnyElement(ui::div().opacity(0.5f).child(
+                                            icon(which, 16, c.faint_text))));
   return accessible_control(std::move(button), root, cx, c, info, std::move(press));
 }
 
@@ -453,6 +453,11 @@ bool browser_page_covered(const Root& root) {
   for (std::size_t i = 0; i < kOverlayCount; ++i)
     if (overlay_open(root, static_cast<Overlay>(i))) return true;
   return root.model.palette.open || root.view.chapter_list_open;
+}
+
+void hide_browser_page_unless_shown(Root& root) {
+  if (root.browser.current_page && root.model.panes.right != "browser")
+    place_browser_page(*root.browser.current_page, std::nullopt, false);
 }
 
 std::string browser_pane_label(const Root& root) {

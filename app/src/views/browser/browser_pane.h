@@ -19,6 +19,8 @@ ui::AnyElement render_browser_pane(Root& root, const ViewColors& colors, ui::Win
 // Something of the root view covers the panes (an overlay, the palette, the chapter list): the
 // page is hidden meanwhile.
 bool browser_page_covered(const Root& root);
+// The frame's part outside the pane: the current page is hidden while the pane is not shown.
+void hide_browser_page_unless_shown(Root& root);
 // What the region "browser-pane" is labelled.
 std::string browser_pane_label(const Root& root);
 // "375 × 812", and " · 86%" after it while the page is shown smaller.

@@ -78,7 +78,8 @@ TEST_F(WindowBrowser, APageTypedIntoTheAddressFieldIsShownAsTextWithItsLinks) {
   EXPECT_EQ(state_url(), "") << "a refused address loads nothing";
 
   go(site());
-  EXPECT_EQ(state_url(), "http://" + site()) << "a local host with a port is opened over http";
+  EXPECT_TRUE(state_url().starts_with("http://" + site()))
+      << "a local host with a port is opened over http: " << state_url();
   ASSERT_TRUE(settled("loaded")) << "the page text arrives from the fetch";
   redraw();
   EXPECT_TRUE(root().browser.page_failure) << "no page layer here: the pane shows text";

@@ -119,8 +119,10 @@ void show_browser_tab(Root& root, std::uint64_t tab) {
   root.dirty = true;
 }
 
-std::optional<std::uint64_t> current_tab_of_session(const BrowserTabs& tabs, std::string_view key) {
-  if (key == tabs.browser_session) return tabs.current_tab;
+namespace {
+
+// The tab a session key shows when it comes into view: the one it last showed, else its last.
+std::optional<std::uint64_t> remembered_or_last(const BrowserTabs& tabs, std::string_view key) {
   const std::vector<std::uint64_t> candidates = tabs_of_session(tabs, key);
   if (const auto it = tabs.remembered_tabs.find(std::string(key));
       it != tabs.remembered_tabs.end() &&
@@ -128,6 +130,13 @@ std::optional<std::uint64_t> current_tab_of_session(const BrowserTabs& tabs, std
     return it->second;
   if (candidates.empty()) return std::nullopt;
   return candidates.back();
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> current_tab_of_session(const BrowserTabs& tabs, std::string_view key) {
+  if (key == tabs.browser_session) return tabs.current_tab;
+  return remembered_or_last(tabs, key);
 }
 
 PageHandle browser_page_of_tab(const Root& root, std::uint64_t tab) {
@@ -306,7 +315,7 @@ void sync_browser_to_active_session(Root& root) {
   if (key == b.browser_session) return;
   std::string previous = std::exchange(b.browser_session, key);
   b.remembered_tabs[previous] = b.current_tab;
-  const std::optional<std::uint64_t> shown = current_tab_of_session(b, key);
+  const std::optional<std::uint64_t> shown = remembered_or_last(b, key);
   park_current_tab(root);
   show_browser_tab(root, shown ? *shown : add_browser_tab(b, key));
   const std::vector<std::uint64_t> left = tabs_of_session(b, previous);

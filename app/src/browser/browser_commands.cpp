@@ -8,6 +8,8 @@ namespace app {
 
 namespace {
 
+// Every browser command first brings the browser in step with the active session, whoever
+// dispatched it: a command meant for the session in view never lands on a tab about to be parked.
 json::Value answer(Root& root, ui::Context<Root>& cx, const std::expected<void, std::string>& r) {
   root.dirty = true;
   cx.notify();
@@ -17,18 +19,22 @@ json::Value answer(Root& root, ui::Context<Root>& cx, const std::expected<void, 
 }  // namespace
 
 json::Value run_command(CommandFrame& f, command::OpenBrowserTab& c) {
+  sync_browser_to_active_session(f.root);
   return answer(f.root, f.cx, open_browser_tab(f.root, c.url));
 }
 
 json::Value run_command(CommandFrame& f, command::SwitchBrowserTab& c) {
+  sync_browser_to_active_session(f.root);
   return answer(f.root, f.cx, switch_browser_tab(f.root, c.tab));
 }
 
 json::Value run_command(CommandFrame& f, command::CloseBrowserTab& c) {
+  sync_browser_to_active_session(f.root);
   return answer(f.root, f.cx, close_browser_tab(f.root, c.tab));
 }
 
 json::Value run_command(CommandFrame& f, command::NavigateBrowser& c) {
+  sync_browser_to_active_session(f.root);
   return answer(f.root, f.cx, navigate_browser_tab(f.root, c.url));
 }
 
@@ -41,6 +47,7 @@ json::Value run_command(CommandFrame& f, command::SetBrowserViewport& c) {
     if (!(*c.width > 0 && *c.height > 0)) return error_result("a viewport needs a size above 0");
     viewport = TabViewport{*c.width, *c.height, false};
   }
+  sync_browser_to_active_session(f.root);
   set_tab_viewport(f.root, f.root.browser.current_tab, viewport);
   return answer(f.root, f.cx, {});
 }

@@ -1,6 +1,6 @@
-// Clicking links in an answer: web addresses reach the desktop's opener (a stand-in xdg-open on
-// PATH records its arguments), file paths go to the file pane's command, anything else opens
-// nothing and says so.
+// Clicking links in an answer: web addresses open in the built-in browser and never reach the
+// desktop's opener (a stand-in xdg-open on PATH records its arguments), file paths go to the
+// file pane's command, anything else opens nothing and says so.
 #include "app/tests/support/markdown_window.h"
 
 #include <gtest/gtest.h>
@@ -45,10 +45,18 @@ class MarkdownLinkOpen : public MarkdownWindow {
   qvtest::ScopedEnv env_;
 };
 
-TEST_F(MarkdownLinkOpen, AWebLinkGoesToTheDesktopOpenerAsOneArgument) {
-  show({text("[docs](https://example.com/a?b=1&c=$HOME)")});
+TEST_F(MarkdownLinkOpen, AWebLinkOpensInTheBuiltInBrowserAndNotOnTheDesktop) {
+  show({text("[docs](https://example.com/a?b=1&c=$HOME)\n\n[more](https://example.com/more)")});
   press(at("m1-0-text-1", 1));
-  EXPECT_EQ(opened(), "1\nhttps://example.com/a?b=1&c=$HOME\n");
+  const app::AppModel& m = win_->root().model;
+  EXPECT_EQ(m.panes.right, "browser");
+  ASSERT_TRUE(m.browser);
+  EXPECT_EQ(m.browser->url, "https://example.com/a?b=1&c=$HOME");
+  press(at("m1-0-text-2", 1));
+  EXPECT_EQ(win_->root().browser.tab_order.size(), 2u)
+      << "the tab shows a page: the second link opens in a new tab beside it";
+  EXPECT_EQ(win_->root().model.browser->url, "https://example.com/more");
+  EXPECT_FALSE(opened()) << "nothing leaves the window";
   EXPECT_FALSE(notice());
 }
 

@@ -3,6 +3,7 @@
 // engine event, a page or DevTools request, device progress, the engine's readiness. The kinds
 // are declared once in QV_APP_MESSAGE_ROWS, in dispatch order; the kinds, their constructors
 // and names are made from the rows. Payloads own what they carry.
+#include "app/src/browser/page_fetch.h"
 #include "app/src/core/kind_holder.h"
 #include "app/src/core/reply_slot.h"
 #include "app/src/core/root_command.h"
@@ -305,9 +306,10 @@ struct ProviderAuth {
 struct Update {
   json::Value change;
 };
+// The page text fetched for a tab's navigation number.
 struct BrowserLoaded {
-  std::uint64_t tab = 0;
-  Result<std::string> page;
+  std::uint64_t navigation = 0;
+  FetchResult page;
 };
 // One git request's outcome: for the folder and numbered request it was made for.
 struct Git {

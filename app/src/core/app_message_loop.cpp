@@ -63,7 +63,10 @@ bool deliver_automation(ui::App& app, const ui::WeakEntity<Root>& root, ui::Wind
 }  // namespace
 
 void handle_app_message_timed(Root& root, AppMessage message) {
-  timed(app_message_name(message), [&] { handle_app_message(root, std::move(message)); });
+  timed(app_message_name(message), [&] {
+    handle_app_message(root, std::move(message));
+    sync_browser_to_active_session(root);
+  });
 }
 
 ui::Task run_app_message_loop(ui::App& app, AppMessageReceiver receiver, ui::WeakEntity<Root> root,
@@ -75,8 +78,6 @@ ui::Task run_app_message_loop(ui::App& app, AppMessageReceiver receiver, ui::Wea
       (void)window.update(app, [&](ui::Window& w, ui::App&) { w.dispatch_keystroke(*keystroke); });
       return true;
     }
-    // Pages of the built-in browser are made by its host, which this window does not run.
-    if (holds_alternative<message::MakeWeb>(message)) return !root.released();
     if (auto* automation = get_if<message::Automation>(&message))
       return deliver_automation(app, root, window, std::move(*automation));
     auto handled = root.update(app, [&](Root& r, ui::Context<Root>& cx) {

@@ -27,3 +27,4 @@
 #include "app/src/views/plugins/panel_commands.h"
 #include "app/src/views/remote/remote_commands.h"
 #include "app/src/views/schedules/schedule_commands.h"
+#include "app/src/browser/browser_commands.h"

@@ -19,7 +19,6 @@ struct Dispatch {
 
   // The loop carries these out itself.
   void operator()(message::PageShortcut&) {}
-  void operator()(message::MakeWeb&) {}
   template <class Kind>
   void operator()(Kind& m) {
     if constexpr (requires { handle_message(root, m); })

@@ -19,3 +19,4 @@
 #include "app/src/core/memory_panel_commands.h"
 #include "app/src/views/remote/remote_commands.h"
 #include "app/src/views/schedules/schedule_commands.h"
+#include "app/src/browser/browser_commands.h"

@@ -61,6 +61,7 @@ void refresh_state(Root& root) {
   refresh_git_status(root);
   ensure_terminal(root);
   follow_mcp_folder(root);
+  root.model.browser_tabs = browser_tab_infos(root);
   root.dirty = true;
   follow_keep_awake(root.model, root.keep_awake.get());
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The root view's state: the model first, then what the root keeps beside it to apply messages.
+#include "app/src/browser/browser_tabs.h"
 #include "app/src/core/app_message.h"
 #include "app/src/core/changes_state.h"
 #include "app/src/core/engine_outage.h"
@@ -86,6 +87,8 @@ struct Root {
   SchedulesState schedules;
   // The last remote-control pairing offer's token: a secret, so never in the model.
   std::string remote_token;
+  // The built-in browser's tabs and pages.
+  BrowserTabs browser;
 
   ui::AnyElement render(ui::Window& window, ui::Context<Root>& cx);
 };

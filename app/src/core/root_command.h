@@ -138,8 +138,9 @@ struct SetContextExpanded {
 struct StopBackgroundTask {
   std::string task_id;
 };
+// Without an address the new tab shows the start page, the focus in its address field.
 struct OpenBrowserTab {
-  std::string url;
+  std::optional<std::string> url;
 };
 struct SwitchBrowserTab {
   std::uint64_t tab = 0;
@@ -158,7 +159,7 @@ struct MoveCommandToBackground {
   std::string task_id;
 };
 struct NavigateBrowser {
-  std::string url;
+  std::optional<std::string> url;
 };
 struct TerminalInput {
   std::string text;

@@ -117,6 +117,10 @@ struct RootViewState {
   // focused at the start of the next frame.
   A11yRegistry a11y;
   std::optional<std::string> pending_focus;
+
+  // The browser pane's address field and the root's subscription to it, made on its first frame.
+  std::optional<ui::Entity<TextField>> browser_address;
+  std::optional<ui::Subscription> browser_address_events;
   // The header's chapter list is open; the desktop's light or dark appearance as the window last
   // reported it.
   bool chapter_list_open = false;

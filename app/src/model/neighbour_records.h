@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/src/browser/page_text.h"
 #include "app/src/settings/saved_records.h"
 
 namespace app {
@@ -28,11 +29,18 @@ struct TaskEntry {
   friend bool operator==(const TaskEntry&, const TaskEntry&) = default;
 };
 
+// One browser tab's state. The snapshot shows its address, title, status ("loading", "loaded",
+// "error") and message; the page text, the histories and the navigation number stay inside.
 struct BrowserState {
   std::string url;
   std::string title;
   std::string status = "loading";
   std::optional<std::string> message;
+  std::vector<TextBlock> blocks;
+  std::vector<std::string> back_history;
+  std::vector<std::string> forward_history;
+  // Raised on every load of an address: a page-text result counts only while it still matches.
+  std::uint64_t navigation = 0;
 };
 
 struct BrowserTab {

@@ -11,6 +11,7 @@
 #include "app/src/views/banners/notice_toast.h"
 #include "app/src/views/banners/rewind_bar.h"
 #include "app/src/views/banners/session_banner.h"
+#include "app/src/views/browser/browser_pane.h"
 #include "app/src/views/composer/composer.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/conversation/transcript.h"
@@ -119,6 +120,7 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
   if (auto card = render_search_card(root, c, window, cx)) std::move(frame).child(std::move(*card));
 
   if (auto rail = render_rail(root, window, cx, c, theme)) std::move(frame).child(std::move(*rail));
+  hide_browser_page_unless_shown(root);
 
   return std::move(frame)
       .children(render_overlays(root, window, cx, c))

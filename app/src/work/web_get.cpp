@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <memory>
 
 namespace app {
@@ -25,6 +26,34 @@ std::size_t take_body(char* data, std::size_t size, std::size_t count, void* use
   }
   body.append(data, n);
   return n;
+}
+
+std::string trimmed(std::string_view s) {
+  const std::size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string_view::npos) return {};
+  return std::string(s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1));
+}
+
+bool named(std::string_view line, std::string_view name) {
+  if (line.size() <= name.size() || line[name.size()] != ':') return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(line[i])) != name[i]) return false;
+  return true;
+}
+
+std::size_t take_header(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* answer = static_cast<WebAnswer*>(user);
+  const std::string_view line(data, size * count);
+  if (line.starts_with("HTTP/")) {
+    // Each answer of a redirect chain starts over: only the last one's headers count.
+    answer->content_type.reset();
+    const std::size_t first = line.find(' ');
+    const std::size_t second = first == std::string_view::npos ? first : line.find(' ', first + 1);
+    answer->reason = second == std::string_view::npos ? "" : trimmed(line.substr(second + 1));
+  } else if (named(line, "content-type")) {
+    answer->content_type = trimmed(line.substr(13));
+  }
+  return size * count;
 }
 
 struct CurlDeleter {
@@ -57,8 +86,13 @@ std::expected<WebAnswer, WebGetError> web_get(const WebGet& request) {
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, take_body);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, take_header);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &answer);
   const CURLcode code = curl_easy_perform(c);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &answer.status);
+  char* last = nullptr;
+  curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &last);
+  answer.url = last ? last : url;
   if (code == CURLE_WRITE_ERROR && answer.too_large) return answer;
   // A redirect that leads on past the limit never reached an answer.
   if (code != CURLE_OK)

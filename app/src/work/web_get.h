@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,11 @@ struct WebAnswer {
   long status = 0;
   std::string body;        // at most `max_bytes`
   bool too_large = false;  // more than `max_bytes` arrived; the rest was not read
+  // Of the last answer (after redirects): its address, the reason phrase of its status line and
+  // its Content-Type value (none without the header).
+  std::string url;
+  std::string reason;
+  std::optional<std::string> content_type;
 };
 
 // Why a GET gave no answer: before any status came (`reached` false) or while the body came.

@@ -1,5 +1,6 @@
 #include "app/src/views/header/root_keys.h"
 
+#include "app/src/browser/browser_commands.h"
 #include "app/src/core/actions.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
@@ -208,9 +209,7 @@ ui::Div root_key_listeners(ui::Div frame, ui::Context<Root>& cx) {
   frame = on<sidebar::ToggleTasks>(
       std::move(frame), cx,
       [](Root& r, ui::Window& w, ui::Context<Root>& c) { toggle_side_pane(r, "tasks", w, c); });
-  frame = on<sidebar::ToggleBrowser>(
-      std::move(frame), cx,
-      [](Root& r, ui::Window& w, ui::Context<Root>& c) { toggle_side_pane(r, "browser", w, c); });
+  frame = on<sidebar::ToggleBrowser>(std::move(frame), cx, toggle_browser_pane);
   frame = follow_pane_drag(std::move(frame), cx);
   return std::move(frame).on_key_down(
       cx.listener([](Root& r, const ui::KeyDownEvent& e, ui::Window& w, ui::Context<Root>& c) {

@@ -5,6 +5,7 @@
 #include "app/src/settings/saved_records.h"
 #include "app/src/views/changes/changes_pane.h"
 #include "app/src/views/changes/plan_pane.h"
+#include "app/src/views/browser/browser_pane.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/header/pane_resize.h"
 #include "app/src/views/terminal/terminal_pane.h"
@@ -75,6 +76,8 @@ std::optional<ui::AnyElement> render_side_pane_slot(Root& root, const ViewColors
                                                     ui::Window& window, ui::Context<Root>& cx) {
   const std::string& pane = root.model.panes.right;
   if (pane == "none" || pane.empty()) return std::nullopt;
+  // The browser pane is its own frame: it sizes itself and carries its handle.
+  if (pane == "browser") return render_browser_pane(root, c, window, cx);
   for (const BuiltPane& built : kBuiltPanes)
     if (built.pane == pane)
       return slot_frame(root, pane, c, cx).child(built.body(root, c, window, cx));

@@ -67,8 +67,10 @@ void open_link(Root& root, std::string url, ui::Window& window, ui::Context<Root
     cx.notify();
     return;
   }
-  RootCommand command = root.model.browser_tabs.empty() ? RootCommand(command::NavigateBrowser{url})
-                                                        : RootCommand(command::OpenBrowserTab{url});
+  // A page the current tab shows stays: the link opens beside it.
+  const bool showing = root.model.browser && !root.model.browser->url.empty();
+  RootCommand command = showing ? RootCommand(command::OpenBrowserTab{url})
+                                : RootCommand(command::NavigateBrowser{url});
   const json::Value answer = dispatch_command(root, std::move(command), window, cx);
   if (answer.find("error") != nullptr)
     if (auto opened = platform::open_with_desktop(url); !opened)

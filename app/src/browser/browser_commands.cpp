@@ -1,0 +1,90 @@
+#include "app/src/browser/browser_commands.h"
+
+#include "app/src/browser/browser_tabs.h"
+#include "app/src/core/root.h"
+#include "ui/src/ui.h"
+
+namespace app {
+
+namespace {
+
+// Every browser command first brings the browser in step with the active session, whoever
+// dispatched it: a command meant for the session in view never lands on a tab about to be parked.
+json::Value answer(Root& root, ui::Context<Root>& cx, const std::expected<void, std::string>& r) {
+  root.dirty = true;
+  cx.notify();
+  return r ? ok_result() : error_result(r.error());
+}
+
+}  // namespace
+
+json::Value run_command(CommandFrame& f, command::OpenBrowserTab& c) {
+  sync_browser_to_active_session(f.root);
+  return answer(f.root, f.cx, open_browser_tab(f.root, c.url));
+}
+
+json::Value run_command(CommandFrame& f, command::SwitchBrowserTab& c) {
+  sync_browser_to_active_session(f.root);
+  return answer(f.root, f.cx, switch_browser_tab(f.root, c.tab));
+}
+
+json::Value run_command(CommandFrame& f, command::CloseBrowserTab& c) {
+  sync_browser_to_active_session(f.root);
+  return answer(f.root, f.cx, close_browser_tab(f.root, c.tab));
+}
+
+json::Value run_command(CommandFrame& f, command::NavigateBrowser& c) {
+  sync_browser_to_active_session(f.root);
+  return answer(f.root, f.cx, navigate_browser_tab(f.root, c.url));
+}
+
+json::Value run_command(CommandFrame& f, command::SetBrowserViewport& c) {
+  std::optional<TabViewport> viewport;
+  if (c.preset && !c.preset->empty() && *c.preset != "fit") {
+    viewport = viewport_preset(*c.preset);
+    if (!viewport) return error_result("no viewport preset " + *c.preset);
+  } else if (!c.preset && c.width && c.height) {
+    if (!(*c.width > 0 && *c.height > 0)) return error_result("a viewport needs a size above 0");
+    viewport = TabViewport{*c.width, *c.height, false};
+  }
+  sync_browser_to_active_session(f.root);
+  set_tab_viewport(f.root, f.root.browser.current_tab, viewport);
+  return answer(f.root, f.cx, {});
+}
+
+void handle_message(Root& root, message::MakeWeb& m) {
+  BrowserTabs& b = root.browser;
+  const BrowserState* state =
+      m.tab == b.current_tab && root.model.browser ? &*root.model.browser : nullptr;
+  if (const auto it = b.parked_tabs.find(m.tab); !state && it != b.parked_tabs.end())
+    state = &it->second.state;
+  if (!state || state->url.empty() || browser_page_of_tab(root, m.tab)) {
+    b.pending_pages.erase(m.tab);
+    return;
+  }
+  std::expected<PageHandle, std::string> made =
+      b.make_page ? b.make_page(state->url)
+                  : std::unexpected(std::string("no page layer is available"));
+  apply_made_page(root, m.tab, std::move(made));
+}
+
+void handle_message(Root& root, message::BrowserLoaded& m) {
+  apply_page_text(root, m.navigation, std::move(m.page));
+}
+
+json::Value run_browser_command(Root& root, RootCommand command, ui::Window& window,
+                                ui::Context<Root>& cx) {
+  sync_browser_to_active_session(root);
+  json::Value answer = dispatch_command(root, std::move(command), window, cx);
+  sync_browser_to_active_session(root);
+  refresh_state(root);
+  cx.notify();
+  return answer;
+}
+
+void toggle_browser_pane(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  const std::string pane = root.model.panes.right == "browser" ? "none" : "browser";
+  (void)run_browser_command(root, command::ShowSidePane{pane}, window, cx);
+}
+
+}  // namespace app

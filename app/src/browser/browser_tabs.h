@@ -1,0 +1,86 @@
+#pragma once
+// The built-in browser's tabs: every tab belongs to one session key (a session's id, or "" for
+// tabs opened while none was active), and the browser shows one key's tabs at a time. The
+// current tab's state is the model's `browser`; tabs shown before and left are parked with their
+// state and page.
+#include "app/src/browser/page_bridge.h"
+#include "app/src/model/neighbour_records.h"
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Root;
+
+struct ParkedTab {
+  BrowserState state;
+  PageHandle page;
+};
+
+enum class HistoryStep : std::uint8_t { Back, Forward, Reload };
+
+struct BrowserTabs {
+  std::vector<std::uint64_t> tab_order{0};
+  std::map<std::uint64_t, std::string> tab_sessions{{0, ""}};
+  std::uint64_t current_tab = 0;
+  PageHandle current_page;
+  std::map<std::uint64_t, ParkedTab> parked_tabs;
+  std::map<std::string, std::uint64_t> remembered_tabs;
+  std::map<std::uint64_t, TabViewport> tab_viewports;
+  std::string browser_session;
+  std::uint64_t next_tab_id = 1;
+  std::set<std::uint64_t> pending_pages;
+  // Why no page could be made; while set the browser shows pages as text fetched over HTTP.
+  std::optional<std::string> page_failure;
+  // The pane's address field shows the current tab's address.
+  bool address_synced = false;
+  // Makes the page of an address (the page layer's; tests give their own).
+  std::function<std::expected<PageHandle, std::string>(const std::string& url)> make_page;
+};
+
+// One tab's state and history; each gives the new navigation number.
+std::uint64_t browser_tab_load_url(BrowserState& state, std::string url);
+std::uint64_t browser_tab_navigate(BrowserState& state, std::string url);
+std::optional<std::uint64_t> browser_tab_go_back(BrowserState& state);
+std::optional<std::uint64_t> browser_tab_go_forward(BrowserState& state);
+
+// The tabs of a session key, in tab order.
+std::vector<std::uint64_t> tabs_of_session(const BrowserTabs& tabs, std::string_view key);
+std::uint64_t add_browser_tab(BrowserTabs& tabs, const std::string& key);
+void park_current_tab(Root& root);
+void show_browser_tab(Root& root, std::uint64_t tab);
+std::optional<std::uint64_t> current_tab_of_session(const BrowserTabs& tabs, std::string_view key);
+PageHandle browser_page_of_tab(const Root& root, std::uint64_t tab);
+
+// The root's browser operations; an error is the text a command answers with.
+std::expected<void, std::string> navigate_browser_tab(Root& root, std::optional<std::string> url);
+std::expected<void, std::string> open_browser_tab(Root& root, std::optional<std::string> url);
+std::expected<void, std::string> switch_browser_tab(Root& root, std::uint64_t tab);
+std::expected<void, std::string> close_browser_tab(Root& root, std::uint64_t tab);
+void set_tab_viewport(Root& root, std::uint64_t tab, std::optional<TabViewport> viewport);
+void browser_go_back_or_forward(Root& root, HistoryStep step);
+
+// Asks for the current tab's page once, when it has an address and none is made or asked for.
+void ensure_current_page(Root& root);
+// The page-made outcome for a tab: stored, or the browser turns to page text for good.
+void apply_made_page(Root& root, std::uint64_t tab, std::expected<PageHandle, std::string> made);
+
+// The browser shows the active session's tabs (one comparison when nothing changed).
+void sync_browser_to_active_session(Root& root);
+// Tabs opened while no session was active move into the session the application started.
+void adopt_sessionless_tabs(Root& root, const std::string& session_id);
+
+// The summaries of the shown session's tabs, as the snapshot and the pane read them.
+std::vector<BrowserTab> browser_tab_infos(const Root& root);
+// "375 × 812".
+std::string viewport_size_label(double width, double height);
+std::optional<TabViewport> viewport_preset(std::string_view name);
+
+}  // namespace app

@@ -1,0 +1,86 @@
+#pragma once
+// One tab's live page and the few things the browser does to it: place it over the pane's page
+// area, show or hide it, zoom it, reload it, load an address, run a script with an answer. The
+// page layer underneath (a headless page process reached over its DevTools pipe, or a fake in
+// tests) carries the calls out; the bridge keeps what was last applied so that a frame that
+// changes nothing calls nothing.
+#include "json/src/value.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace app {
+
+struct PageBounds {
+  float x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const PageBounds&, const PageBounds&) = default;
+};
+
+struct TabViewport {
+  double width = 0, height = 0;
+  bool phone = false;
+  friend bool operator==(const TabViewport&, const TabViewport&) = default;
+};
+
+// A DevTools answer: the result object, or the error's text.
+struct DevToolsAnswer {
+  std::optional<json::Value> result;
+  std::string error;
+};
+using DevToolsReply = std::function<void(DevToolsAnswer)>;
+
+// What a page layer does for one page. Every call answers later, on the UI thread; a layer that
+// cannot take a call says so with false and drops the reply uncalled.
+class PageLayer {
+ public:
+  virtual ~PageLayer() = default;
+  virtual bool set_bounds(const PageBounds& bounds) = 0;
+  virtual bool set_visible(bool visible) = 0;
+  virtual bool set_zoom(double zoom) = 0;
+  virtual void load(std::string_view url) = 0;
+  virtual void reload() = 0;
+  // Runs the script in the page's main world; the reply gets the result as JSON text.
+  virtual bool run_script(std::string_view script, std::function<void(std::string)> reply,
+                          std::string& error) = 0;
+  virtual void call(std::string_view method, json::Value params, DevToolsReply reply) = 0;
+};
+
+struct BrowserPage {
+  explicit BrowserPage(std::shared_ptr<PageLayer> layer) : layer(std::move(layer)) {}
+  std::shared_ptr<PageLayer> layer;
+  std::optional<TabViewport> viewport;
+  double zoom = 1.0;
+  bool bounds_applied = false;
+  PageBounds applied_bounds;
+  std::optional<PageBounds> pane_bounds;
+  bool visible = false;
+  bool parked = false;
+};
+using PageHandle = std::shared_ptr<BrowserPage>;
+
+// Places the page over `bounds` (none: keeps it where it is) and shows or hides it.
+void place_browser_page(BrowserPage& page, const std::optional<PageBounds>& bounds, bool show);
+void set_page_bounds_and_zoom(BrowserPage& page, PageBounds bounds, double zoom);
+// The bounds and zoom a page with `viewport` gets in an area: shown whole, centred, top-aligned.
+std::pair<PageBounds, double> fit_viewport(const PageBounds& area,
+                                           const std::optional<TabViewport>& viewport);
+// Runs a script with an answer; a refused call writes one line on standard error and drops the
+// reply uncalled.
+void run_script_in_page(BrowserPage& page, std::string_view script,
+                        std::function<void(std::string)> reply);
+void reload_page(BrowserPage& page);
+
+// The isolated worlds made in pages, by page and world name.
+std::optional<std::int64_t> world_context_of_page(const BrowserPage& page, std::string_view world);
+void remember_world_context(const BrowserPage& page, std::string_view world, std::int64_t id);
+bool forget_world_context(const BrowserPage& page, std::string_view world);
+// The last page area any page was placed in.
+std::optional<PageBounds> last_pane_bounds();
+
+}  // namespace app

@@ -1,0 +1,129 @@
+#include "app/src/browser/page_fetch.h"
+
+#include "app/src/core/root.h"
+#include "app/src/work/web_get.h"
+#include "platform/src/utf8.h"
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <thread>
+
+namespace app {
+
+namespace {
+
+constexpr std::size_t kMaxBody = 2097152;
+constexpr std::size_t kMaxLines = 3000;
+
+std::string lower_ascii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+bool looks_like_markup(std::string_view body) {
+  const std::string head = platform::utf8_lossy(body.substr(0, 512));
+  std::size_t at = 0;
+  while (at < head.size()) {
+    std::size_t next = at;
+    if (!platform::is_unicode_space(platform::next_code_point(head, next))) break;
+    at = next;
+  }
+  return at < head.size() && head[at] == '<';
+}
+
+}  // namespace
+
+FetchedPage read_fetched_body(std::string url, std::string_view content_type,
+                              std::string_view body) {
+  const bool html =
+      content_type.find("html") != std::string_view::npos ||
+      ((content_type.empty() || content_type == "text/plain") && looks_like_markup(body));
+  if (html) {
+    PageText text = html_to_page_text(platform::utf8_lossy(body), url);
+    return FetchedPage{std::move(url), std::move(text.title), std::move(text.blocks)};
+  }
+  if (!content_type.empty() && !content_type.starts_with("text/") &&
+      content_type.find("json") == std::string_view::npos &&
+      content_type.find("javascript") == std::string_view::npos) {
+    return FetchedPage{
+        std::move(url),
+        "",
+        {TextBlock{{TextSpan{fmt::format("{}, {} bytes. Open it in the system browser to view it.",
+                                         content_type, body.size()),
+                             std::nullopt}},
+                   TextBlockKind::Paragraph,
+                   0}}};
+  }
+  const std::string text = platform::utf8_lossy(body);
+  std::string joined;
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at <= text.size() && lines < kMaxLines; ++lines) {
+    const std::size_t nl = std::min(text.find('\n', at), text.size());
+    std::string_view line(text.data() + at, nl - at);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (lines > 0) joined += '\n';
+    joined += line;
+    if (nl == text.size()) break;
+    at = nl + 1;
+  }
+  return FetchedPage{
+      std::move(url),
+      "",
+      {TextBlock{{TextSpan{std::move(joined), std::nullopt}}, TextBlockKind::Preformatted, 0}}};
+}
+
+FetchResult fetch_page_text(const std::string& url) {
+  auto got = web_get(WebGet{.url = url,
+                            .headers = {"Accept: text/html,application/xhtml+xml;q=0.9,*/*;q=0.8",
+                                        "User-Agent: quelvarine-desktop/0.1.3"},
+                            .max_bytes = kMaxBody});
+  if (!got)
+    return std::unexpected(got.error().reached
+                               ? fmt::format("Cannot read {}: {}", url, got.error().text)
+                               : fmt::format("Cannot load {}: {}", url, got.error().text));
+  if (got->status >= 400)
+    return std::unexpected(
+        fmt::format("{} answered HTTP {} {}", got->url, got->status, got->reason));
+  const std::string type =
+      got->content_type
+          ? lower_ascii(platform::trim_ascii_space(
+                std::string_view(*got->content_type).substr(0, got->content_type->find(';'))))
+          : "text/plain";
+  return read_fetched_body(got->url, type, got->body);
+}
+
+void start_page_text_fetch(Root& root, std::uint64_t navigation) {
+  if (!root.model.browser) return;
+  std::string url = root.model.browser->url;
+  root.browser.address_synced = false;
+  std::thread([sender = root.sender, url = std::move(url), navigation] {
+    send_app_message(sender, message::BrowserLoaded{navigation, fetch_page_text(url)});
+  }).detach();
+}
+
+bool apply_fetched_page(BrowserState& state, std::uint64_t navigation, FetchResult result) {
+  if (navigation != state.navigation) return false;
+  if (result) {
+    state.url = std::move(result->url);
+    state.title = std::move(result->title);
+    state.blocks = std::move(result->blocks);
+    state.status = "loaded";
+  } else {
+    state.status = "error";
+    state.message = std::move(result.error());
+  }
+  return true;
+}
+
+void apply_page_text(Root& root, std::uint64_t navigation, FetchResult result) {
+  if (!root.model.browser) return;
+  if (apply_fetched_page(*root.model.browser, navigation, std::move(result))) {
+    root.browser.address_synced = false;
+    root.dirty = true;
+  }
+}
+
+}  // namespace app

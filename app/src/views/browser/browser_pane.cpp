@@ -1,0 +1,515 @@
+#include "app/src/views/browser/browser_pane.h"
+
+#include "app/src/browser/browser_commands.h"
+#include "app/src/browser/browser_url.h"
+#include "app/src/core/root.h"
+#include "app/src/settings/saved_records.h"
+#include "app/src/settings/theme.h"
+#include "app/src/views/accessible.h"
+#include "app/src/views/controls.h"
+#include "app/src/views/header/pane_resize.h"
+#include "app/src/views/overlays/overlay_commands.h"
+#include "app/src/widgets/selectable_text/selectable_text.h"
+#include "app/src/widgets/text_field/field_instances.h"
+#include "app/src/widgets/text_field/text_field.h"
+#include "platform/src/desktop_open.h"
+#include "platform/src/utf8.h"
+#include "ui/src/canvas.h"
+#include "ui/src/ui.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+constexpr std::size_t kShownBlocks = 600;
+
+const BrowserState& shown_state(const Root& root) {
+  static const BrowserState blank;
+  return root.model.browser ? *root.model.browser : blank;
+}
+
+void run(Root& r, RootCommand command, ui::Window& w, ui::Context<Root>& cx) {
+  (void)run_browser_command(r, std::move(command), w, cx);
+}
+
+void step(Root& r, HistoryStep s, ui::Context<Root>& cx) {
+  browser_go_back_or_forward(r, s);
+  refresh_state(r);
+  cx.notify();
+}
+
+void on_address(Root& r, const TextFieldEvent& e, ui::Window& w, ui::Context<Root>& cx) {
+  if (e.kind == TextFieldEvent::Cancelled) {
+    r.browser.address_synced = false;
+    cx.notify();
+    return;
+  }
+  if (e.kind != TextFieldEvent::Submitted) return;
+  auto address = normalize_browser_url(e.text);
+  if (address) return run(r, command::NavigateBrowser{*address}, w, cx);
+  if (!r.model.browser) r.model.browser = BrowserState{};
+  r.model.browser->message = address.error();
+  r.model.browser->status = "error";
+  refresh_state(r);
+  cx.notify();
+}
+
+void take_address_field(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  RootViewState& v = root.view;
+  const std::string& url = shown_state(root).url;
+  if (!v.browser_address) {
+    auto field = new_browser_address_field(cx.app(), url);
+    v.browser_address_events =
+        cx.subscribe_in(field, window,
+                        [](Root& r, const auto&, const TextFieldEvent& e, ui::Window& w,
+                           ui::Context<Root>& cx) { on_address(r, e, w, cx); });
+    v.browser_address = std::move(field);
+    root.browser.address_synced = true;
+  } else if (!root.browser.address_synced) {
+    set_text_field_text(*v.browser_address, cx.app(), url);
+    root.browser.address_synced = true;
+  }
+}
+
+ui::Div icon_control(Root& root, ui::Context<Root>& cx, const ViewColors& c,
+                     const ControlInfo& info, Icon which, bool enabled, auto press) {
+  ui::Div button = ui::div()
+                       .id(info.id)
+                       .flex()
+                       .flex_none()
+                       .items_center()
+                       .justify_center()
+                       .w(ui::px(30))
+                       .h(ui::px(30))
+                       .rounded(ui::px(7))
+                       .when(enabled,
+                             [&](ui::Div d) {
+                               return std::move(d).cursor_pointer().hover(
+                                   [h = c.hover_overlay](auto s) { return s.bg(h); });
+                             })
+                       .child(enabled ? icon(which, 16, c.muted_text)
+                                      : ui::AnyElement(ui::div().opacity(0.5f).child(
+                                            icon(which, 16, c.faint_text))));
+  return accessible_control(std::move(button), root, cx, c, info, std::move(press));
+}
+
+ui::AnyElement tab_row(Root& root, const BrowserTab& tab, bool one_tab, const ViewColors& c,
+                       ui::Context<Root>& cx) {
+  const std::string label = tab.title.empty() ? tab.url : tab.title;
+  const std::string id = fmt::format("browser-tab-{}", tab.id);
+  const std::uint64_t tab_id = tab.id;
+  ui::Div close = ui::div()
+                      .id(fmt::format("browser-tab-close-{}", tab.id))
+                      .flex()
+                      .flex_none()
+                      .items_center()
+                      .justify_center()
+                      .w(ui::px(20))
+                      .h(ui::px(20))
+                      .rounded(ui::px(5))
+                      .cursor_pointer()
+                      .hover([h = c.hover_overlay](auto s) { return s.bg(h); })
+                      .when(!tab.active,
+                            [&](ui::Div d) {
+                              return std::move(d).opacity(0).group_hover(
+                                  id, [](auto s) { return s.opacity(1); });
+                            })
+                      .child(icon(Icon::Close, 12, c.muted_text))
+                      .on_click(cx.listener(
+                          [tab_id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
+                            run(r, command::CloseBrowserTab{tab_id}, w, x);
+                          }));
+  return with_tooltip(
+      ui::div()
+          .id(id)
+          .group(id)
+          .flex()
+          .flex_none()
+          .items_center()
+          .gap(ui::px(4))
+          .h(ui::px(30))
+          .max_w(ui::px(one_tab ? 300 : 190))
+          .pl(ui::px(10))
+          .pr(ui::px(5))
+          .rounded(ui::px(7))
+          .cursor_pointer()
+          .when(tab.active, [&](ui::Div d) { return std::move(d).bg(c.surface_raised); })
+          .when(!tab.active,
+                [&](ui::Div d) {
+                  return std::move(d).hover([h = c.hover_overlay](auto s) { return s.bg(h); });
+                })
+          .child(ui::div()
+                     .min_w(ui::px(0))
+                     .overflow_hidden()
+                     .whitespace_nowrap()
+                     .text_ellipsis()
+                     .text_size(c.text_size(13.5f))
+                     .text_color(tab.active ? c.text : c.muted_text)
+                     .child(ui::text(label)))
+          .child(std::move(close))
+          .on_click(
+              cx.listener([tab_id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
+                run(r, command::SwitchBrowserTab{tab_id}, w, x);
+              })),
+      label, c);
+}
+
+ui::AnyElement tab_strip(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
+  const std::string& url = shown_state(root).url;
+  const bool one = root.model.browser_tabs.size() == 1;
+  ui::Div tabs = ui::div()
+                     .id("browser-tabs")
+                     .flex()
+                     .flex_1()
+                     .min_w(ui::px(0))
+                     .items_center()
+                     .gap(ui::px(2))
+                     .overflow_x_scroll();
+  for (const BrowserTab& tab : root.model.browser_tabs)
+    std::move(tabs).child(tab_row(root, tab, one, c, cx));
+  std::move(tabs).child(with_tooltip(
+      ui::div()
+          .id("browser-new-tab")
+          .flex()
+          .flex_none()
+          .items_center()
+          .justify_center()
+          .w(ui::px(28))
+          .h(ui::px(28))
+          .rounded(ui::px(7))
+          .cursor_pointer()
+          .hover([h = c.hover_overlay](auto s) { return s.bg(h); })
+          .child(icon(Icon::Plus, 15, c.muted_text))
+          .on_click(cx.listener([](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
+            run(r, command::OpenBrowserTab{}, w, x);
+          })),
+      "New tab", c));
+  auto external = [](Root& r, const auto&, ui::Window&, ui::Context<Root>&) {
+    const std::string& address = shown_state(r).url;
+    if (address.empty()) return;
+    if (auto opened = platform::open_with_desktop(address); !opened)
+      std::fprintf(stderr, "the page could not be opened: %s\n",
+                   opened.error().to_string().c_str());
+  };
+  auto close = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
+    run(r, command::ShowSidePane{"none"}, w, x);
+  };
+  return ui::div()
+      .flex()
+      .flex_none()
+      .items_center()
+      .gap(ui::px(2))
+      .h(ui::px(44))
+      .px(ui::px(8))
+      .border_b_1()
+      .border_color(c.border.opacity(0.8f))
+      .child(std::move(tabs))
+      .child(
+          with_tooltip(icon_control(root, cx, c, {"browser-external", "Open in your browser", 704},
+                                    Icon::ExternalLink, !url.empty(), external),
+                       "Open in your browser", c))
+      .child(icon_control(root, cx, c, {"browser-close", "Close browser pane", 706}, Icon::Close,
+                          true, close));
+}
+
+ui::AnyElement address_row(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
+  const BrowserState& s = shown_state(root);
+  const bool text_mode = root.browser.page_failure.has_value();
+  const bool has_url = !s.url.empty();
+  const bool back = text_mode ? !s.back_history.empty() : has_url;
+  const bool forward = text_mode ? !s.forward_history.empty() : has_url;
+  auto on = [](HistoryStep st) {
+    return [st](Root& r, const auto&, ui::Window&, ui::Context<Root>& x) { step(r, st, x); };
+  };
+  ui::Div row =
+      ui::div()
+          .flex()
+          .flex_none()
+          .items_center()
+          .gap(ui::px(2))
+          .h(ui::px(48))
+          .px(ui::px(8))
+          .border_b_1()
+          .border_color(c.border.opacity(0.8f))
+          .child(icon_control(root, cx, c, {"browser-back", "Back", 700}, Icon::ArrowLeft, back,
+                              on(HistoryStep::Back)))
+          .child(icon_control(root, cx, c, {"browser-forward", "Forward", 701}, Icon::ArrowRight,
+                              forward, on(HistoryStep::Forward)))
+          .child(icon_control(root, cx, c, {"browser-reload", "Reload", 702}, Icon::RotateCw,
+                              has_url, on(HistoryStep::Reload)))
+          .child(ui::div().flex_none().w(ui::px(4)))
+          .child(ui::div()
+                     .id("browser-address")
+                     .flex()
+                     .flex_1()
+                     .min_w(ui::px(0))
+                     .items_center()
+                     .gap(ui::px(8))
+                     .h(ui::px(32))
+                     .px(ui::px(12))
+                     .rounded(ui::px(8))
+                     .bg(c.surface_raised)
+                     .text_size(c.text_size(13.5f))
+                     .text_color(c.text)
+                     .cursor_text()
+                     .child(icon(Icon::Globe, 14, c.faint_text))
+                     .child(ui::div()
+                                .flex_1()
+                                .min_w(ui::px(0))
+                                .overflow_hidden()
+                                .whitespace_nowrap()
+                                .child(accessible_text_field(
+                                    root, cx.app(), c, {"browser-url", "Address", 703, "input"},
+                                    *root.view.browser_address))));
+  const auto v = root.browser.tab_viewports.find(root.browser.current_tab);
+  if (v == root.browser.tab_viewports.end()) return row;
+  const std::optional<double> zoom = root.browser.current_page
+                                         ? std::optional<double>(root.browser.current_page->zoom)
+                                         : std::nullopt;
+  return std::move(row).child(with_tooltip(
+      ui::div()
+          .id("browser-viewport")
+          .flex()
+          .flex_none()
+          .items_center()
+          .gap(ui::px(5))
+          .h(ui::px(30))
+          .ml(ui::px(6))
+          .px(ui::px(6))
+          .text_size(c.text_size(12.5f))
+          .text_color(c.muted_text)
+          .child(icon(Icon::Monitor, 14, c.faint_text))
+          .child(ui::text(viewport_note_text(v->second.width, v->second.height, zoom))),
+      "The agent set this page's size; it is shown smaller when it is larger than the pane", c));
+}
+
+ui::AnyElement start_page(const ViewColors& c) {
+  return ui::div()
+      .id("browser-start")
+      .flex()
+      .flex_col()
+      .flex_1()
+      .min_h(ui::px(0))
+      .items_center()
+      .justify_center()
+      .gap(ui::px(6))
+      .child(icon(Icon::Globe, 28, c.faint_text))
+      .child(
+          ui::div().text_size(c.text_size(15)).text_color(c.text).child(ui::text("Browse the web")))
+      .child(ui::div()
+                 .text_size(c.text_size(13))
+                 .text_color(c.muted_text)
+                 .child(ui::text("Search, or type a URL to open a site.")));
+}
+
+ui::AnyElement text_block(Root& root, const TextBlock& block, std::size_t i, const ViewColors& c,
+                          const Theme& theme, ui::Context<Root>& cx) {
+  std::string joined;
+  std::vector<ui::TextRun> runs;
+  std::vector<std::string> links;
+  TextLinks ranges;
+  for (const TextSpan& span : block.spans) {
+    const std::size_t start = joined.size();
+    joined += span.text;
+    ui::TextRun run;
+    run.length = span.text.size();
+    run.font_size = ui::px(0);
+    run.color = span.link ? c.accent : c.text;
+    run.underline = span.link.has_value();
+    if (block.kind == TextBlockKind::Preformatted)
+      run.font = ui::Font{std::string(theme.mono_font), ui::FontWeight::Normal, false, true};
+    else
+      run.font = ui::Font{
+          std::string(theme.ui_font),
+          block.kind == TextBlockKind::Heading ? ui::FontWeight::Semibold : ui::FontWeight::Normal,
+          false, false};
+    runs.push_back(run);
+    if (span.link) {
+      ranges.ranges.push_back({start, joined.size()});
+      links.push_back(*span.link);
+    }
+  }
+  if (!links.empty()) {
+    ranges.on_click = [root = cx.weak_entity(), links](std::size_t k, ui::Window& w, ui::App& a) {
+      if (k >= links.size()) return;
+      (void)root.update(a, [&](Root& r, ui::Context<Root>& x) {
+        run(r, command::NavigateBrowser{links[k]}, w, x);
+      });
+    };
+  }
+  const std::string id =
+      links.empty() ? fmt::format("browser-text-{}", i) : fmt::format("browser-block-{}", i);
+  ui::AnyElement text = selectable_text_from_shared(
+      std::make_shared<const std::string>(id), "browser",
+      std::make_shared<const std::string>(joined), std::move(runs), c.selection, std::move(ranges));
+  float size = 13.5f;
+  if (block.kind == TextBlockKind::Heading)
+    size = block.level == 1 ? 18 : block.level == 2 ? 16 : 14;
+  if (block.kind == TextBlockKind::Preformatted) size = 12;
+  const ui::Pixels px = c.text_size(size);
+  ui::Div box = ui::div().id(id + "-box").text_size(px).line_height(ui::px(px.value * 1.5f));
+  switch (block.kind) {
+    case TextBlockKind::Heading:
+      return std::move(box).mt(ui::rems(0.25f)).text_color(c.text).child(std::move(text));
+    case TextBlockKind::ListItem:
+      return std::move(box)
+          .flex()
+          .gap(ui::rems(0.5f))
+          .child(ui::div().flex_none().text_color(c.muted_text).child(ui::text("•")))
+          .child(ui::div().flex_1().min_w(ui::px(0)).child(std::move(text)));
+    case TextBlockKind::Preformatted:
+      return std::move(box)
+          .p(ui::rems(0.5f))
+          .rounded(ui::px(6))
+          .bg(c.code_background)
+          .font_family(std::string(theme.mono_font))
+          .child(std::move(text));
+    case TextBlockKind::Paragraph: break;
+  }
+  return std::move(box).child(std::move(text));
+}
+
+ui::AnyElement text_page(Root& root, const ViewColors& c, const Theme& theme,
+                         ui::Context<Root>& cx) {
+  const BrowserState& s = shown_state(root);
+  const std::string host = url_host(s.url);
+  ui::Div page = ui::div()
+                     .id("browser-page")
+                     .flex()
+                     .flex_col()
+                     .flex_1()
+                     .min_h(ui::px(0))
+                     .overflow_y_scroll()
+                     .py(ui::px(20))
+                     .px(ui::px(24))
+                     .gap(ui::px(10))
+                     .child(ui::div()
+                                .text_size(c.text_size(12.5f))
+                                .text_color(c.faint_text)
+                                .child(ui::text(host)));
+  auto status_line = [&](std::string text, ui::Rgba color) {
+    return ui::div()
+        .id("browser-status")
+        .text_size(c.text_size(13))
+        .text_color(color)
+        .child(ui::text(std::move(text)));
+  };
+  if (s.status == "loading")
+    std::move(page).child(status_line(fmt::format("Loading {}…", host), c.muted_text));
+  else if (s.status == "error")
+    std::move(page).child(status_line(s.message.value_or(""), c.danger));
+  else if (s.blocks.empty())
+    std::move(page).child(status_line("This page has no readable text.", c.muted_text));
+  if (s.status == "loaded" && !s.title.empty()) {
+    const ui::Pixels size = c.text_size(22);
+    std::move(page).child(ui::div()
+                              .id("browser-title")
+                              .text_size(size)
+                              .font_weight(ui::FontWeight::Semibold)
+                              .line_height(ui::px(size.value * 1.3f))
+                              .text_color(c.text)
+                              .child(ui::text(s.title)));
+  }
+  for (std::size_t i = 0; i < s.blocks.size() && i < kShownBlocks; ++i)
+    std::move(page).child(text_block(root, s.blocks[i], i, c, theme, cx));
+  if (s.blocks.size() > kShownBlocks)
+    std::move(page).child(
+        ui::div()
+            .id("browser-more")
+            .text_size(c.text_size(12))
+            .text_color(c.muted_text)
+            .child(ui::text("The rest of this page is not shown; open it in your browser.")));
+  return page;
+}
+
+ui::AnyElement page_area(Root& root, bool show, const ViewColors& c) {
+  PageHandle page = root.browser.current_page;
+  return ui::div()
+      .id("browser-page")
+      .flex()
+      .flex_col()
+      .flex_1()
+      .min_h(ui::px(0))
+      .w_full()
+      .bg(c.background)
+      .child(ui::canvas({}, [page, show](const ui::Bounds& b, ui::Window& w, ui::App&) {
+               if (!page) return;
+               const double before = page->zoom;
+               place_browser_page(*page,
+                                  PageBounds{b.origin.x.value, b.origin.y.value, b.size.width.value,
+                                             b.size.height.value},
+                                  show);
+               if (std::abs(page->zoom - before) > 0.000001) w.refresh();
+             }).size_full());
+}
+
+}  // namespace
+
+bool browser_page_covered(const Root& root) {
+  for (std::size_t i = 0; i < kOverlayCount; ++i)
+    if (overlay_open(root, static_cast<Overlay>(i))) return true;
+  return root.model.palette.open || root.view.chapter_list_open;
+}
+
+void hide_browser_page_unless_shown(Root& root) {
+  if (root.browser.current_page && root.model.panes.right != "browser")
+    place_browser_page(*root.browser.current_page, std::nullopt, false);
+}
+
+std::string browser_pane_label(const Root& root) {
+  const BrowserState& s = shown_state(root);
+  std::string name = platform::trim_ascii_space(s.title);
+  if (name.empty()) name = url_host(s.url);
+  if (name.empty()) name = "New tab";
+  return "Browser: " + name;
+}
+
+std::string viewport_note_text(double width, double height, std::optional<double> zoom) {
+  std::string text = viewport_size_label(width, height);
+  if (zoom && *zoom < 0.995)
+    text += fmt::format(" · {}%", static_cast<long long>(std::round(*zoom * 100)));
+  return text;
+}
+
+ui::AnyElement render_browser_pane(Root& root, const ViewColors& c, ui::Window& window,
+                                   ui::Context<Root>& cx) {
+  ensure_current_page(root);
+  take_address_field(root, window, cx);
+  const Theme& theme = current_theme(cx.app());
+  const BrowserState& s = shown_state(root);
+  ui::Div pane = ui::div()
+                     .id("browser-pane")
+                     .relative()
+                     .flex()
+                     .flex_col()
+                     .flex_none()
+                     .w(ui::px(pane_width(root.model.layout, "browser")))
+                     .h_full()
+                     .border_l_1()
+                     .border_color(c.border.opacity(0.8f))
+                     .bg(c.background)
+                     .child(pane_resize_handle(root, "browser", cx))
+                     .child(tab_strip(root, c, cx))
+                     .child(address_row(root, c, cx));
+  if (!s.url.empty() && s.status == "loading")
+    std::move(pane).child(ui::div()
+                              .id("browser-loading")
+                              .flex_none()
+                              .h(ui::px(2))
+                              .w_full()
+                              .bg(c.accent.opacity(0.8f)));
+  if (s.url.empty())
+    std::move(pane).child(start_page(c));
+  else if (root.browser.page_failure)
+    std::move(pane).child(text_page(root, c, theme, cx));
+  else
+    std::move(pane).child(page_area(root, !browser_page_covered(root), c));
+  return accessible_region(std::move(pane), root,
+                           {"browser-pane", browser_pane_label(root), 700, "region"});
+}
+
+}  // namespace app

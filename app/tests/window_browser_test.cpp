@@ -1,0 +1,160 @@
+// The browser pane on the headless backend, driven by element id and keystroke: Ctrl+Shift+B,
+// the address field, tabs, history buttons and links of a page's text fetched from a loopback
+// server (no page layer here, so pages are shown as text). Frames in light and dark.
+#include "app/src/core/root.h"
+#include "app/src/views/browser/browser_pane.h"
+#include "app/tests/support/model_window.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <thread>
+
+namespace {
+
+class WindowBrowser : public apptest::ModelWindow {
+ protected:
+  void SetUp() override {
+    server_.Get("/", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(
+          "<title>Garden notes</title><h1>Garden notes</h1><p>Plant in spring. Read the "
+          "<a href='/beds'>raised beds</a> page.</p><ul><li>Water daily</li><li>Mulch</li></ul>"
+          "<pre>soil: loam\nph: 6.5</pre>",
+          "text/html");
+    });
+    server_.Get("/beds", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content("<title>Raised beds</title><p>Cedar lasts longest.</p>", "text/html");
+    });
+    server_.Get("/missing", [](const httplib::Request&, httplib::Response& r) { r.status = 404; });
+    // Bound is listening: a request made before the accept loop runs waits in the backlog.
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    ModelWindow::SetUp();
+  }
+  void TearDown() override {
+    ModelWindow::TearDown();
+    server_.stop();
+    thread_.join();
+  }
+  void fill(app::AppModel&) override {}
+
+  std::string site() { return "127.0.0.1:" + std::to_string(port_); }
+  app::Root& root() { return win_->root(); }
+  bool click(const std::string& id) {
+    const bool hit = w().click(id);
+    redraw();
+    return hit;
+  }
+  void keys(std::string_view k) {
+    w().keystrokes(k);
+    redraw();
+  }
+  void go(std::string_view typed) {
+    ASSERT_TRUE(click("browser-url"));
+    keys("ctrl-a");
+    w().type_text(typed);
+    keys("enter");
+  }
+  bool settled(std::string_view status) {
+    return win_->pump_until([&] { return model().browser && model().browser->status == status; });
+  }
+  std::string state_url() { return model().browser ? model().browser->url : ""; }
+
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+TEST_F(WindowBrowser, APageTypedIntoTheAddressFieldIsShownAsTextWithItsLinks) {
+  keys("ctrl-shift-b");
+  EXPECT_EQ(model().panes.right, "browser");
+  EXPECT_TRUE(shown("browser-start")) << "a blank tab shows the start page";
+  EXPECT_TRUE(shown("browser-new-tab"));
+  EXPECT_FALSE(shown("browser-loading"));
+
+  go("ftp://files.example.org");
+  EXPECT_EQ(model().browser->status, "error");
+  EXPECT_EQ(model().browser->message, "only http and https pages can be shown, not ftp:");
+  EXPECT_EQ(state_url(), "") << "a refused address loads nothing";
+
+  go(site());
+  EXPECT_TRUE(state_url().starts_with("http://" + site()))
+      << "a local host with a port is opened over http: " << state_url();
+  ASSERT_TRUE(settled("loaded")) << "the page text arrives from the fetch";
+  redraw();
+  EXPECT_TRUE(root().browser.page_failure) << "no page layer here: the pane shows text";
+  EXPECT_TRUE(shown("browser-title"));
+  EXPECT_TRUE(shown("browser-block-1")) << "the paragraph with a link";
+  EXPECT_EQ(app::browser_pane_label(root()), "Browser: Garden notes");
+  ASSERT_EQ(model().browser_tabs.size(), 1u);
+  EXPECT_EQ(model().browser_tabs[0].title, "Garden notes");
+
+  // The link's text sits after "Plant in spring. Read the ": click its middle.
+  const auto block = w().bounds("browser-block-1");
+  ASSERT_TRUE(block);
+  bool opened = false;
+  for (float x = block->left().value + 4; x < block->right().value && !opened; x += 6) {
+    w().click(ui::Point{ui::px(x), block->origin.y + ui::px(8)});
+    redraw();
+    opened = state_url().ends_with("/beds");
+  }
+  ASSERT_TRUE(opened) << "a click on the link opens it in the tab";
+  ASSERT_TRUE(settled("loaded"));
+  EXPECT_EQ(model().browser->title, "Raised beds");
+
+  ASSERT_TRUE(click("browser-back"));
+  EXPECT_EQ(state_url(), "http://" + site() + "/");
+  ASSERT_TRUE(settled("loaded"));
+  ASSERT_TRUE(click("browser-forward"));
+  EXPECT_TRUE(state_url().ends_with("/beds"));
+  ASSERT_TRUE(settled("loaded"));
+
+  go(site() + "/missing");
+  ASSERT_TRUE(settled("error"));
+  redraw();
+  EXPECT_EQ(model().browser->message, "http://" + site() + "/missing answered HTTP 404 Not Found");
+  EXPECT_TRUE(shown("browser-status"));
+}
+
+TEST_F(WindowBrowser, TabsOpenSwitchAndCloseFromTheStrip) {
+  keys("ctrl-shift-b");
+  go(site());
+  ASSERT_TRUE(settled("loaded"));
+  ASSERT_TRUE(click("browser-new-tab"));
+  redraw();
+  ASSERT_EQ(model().browser_tabs.size(), 2u);
+  EXPECT_TRUE(shown("browser-start"));
+  EXPECT_EQ(state_url(), "");
+  w().type_text(site() + "/beds");
+  keys("enter");
+  EXPECT_TRUE(state_url().ends_with("/beds")) << "the new tab's address field has the keyboard";
+  ASSERT_TRUE(settled("loaded"));
+  redraw();
+
+  ASSERT_TRUE(click("browser-tab-0"));
+  EXPECT_EQ(root().browser.current_tab, 0u);
+  EXPECT_EQ(model().browser->title, "Garden notes");
+  ASSERT_TRUE(click("browser-tab-close-0"));
+  redraw();
+  ASSERT_EQ(model().browser_tabs.size(), 1u);
+  EXPECT_EQ(model().browser_tabs[0].id, 1u);
+  ASSERT_TRUE(click("browser-close"));
+  EXPECT_EQ(model().panes.right, "none");
+  keys("ctrl-shift-b");
+  EXPECT_EQ(root().browser.current_tab, 1u) << "the tab is still there when the pane comes back";
+}
+
+TEST_F(WindowBrowser, ThePaneIsDrawnInLightAndDark) {
+  for (const auto appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {
+    open(ui::headless::Rendering::Pixels, appearance);
+    keys("ctrl-shift-b");
+    go(site());
+    ASSERT_TRUE(settled("loaded"));
+    redraw();
+    const std::string name =
+        appearance == ui::Appearance::Dark ? "browser-pane-dark.png" : "browser-pane-light.png";
+    EXPECT_TRUE(w().write_png(std::string(QV_BUILD_DIR) + "/" + name));
+  }
+}
+
+}  // namespace

@@ -16,12 +16,8 @@ namespace app {
 namespace {
 
 std::size_t standing_rule_count(const Root& root) {
-  const json::Value* memory = root.rail.is_object() ? root.rail.find("memories") : nullptr;
-  if (memory == nullptr || !memory->is_object()) return 0;
-  const json::Value* status = memory->find("status");
-  const json::Value* rules = memory->find("rules");
-  if (!status || !status->is_string() || status->as_string() != "builtin") return 0;
-  return rules && rules->is_array() ? rules->as_array().size() : 0;
+  if (!root.rail.info || !root.rail.info->memory.builtin) return 0;
+  return root.rail.info->memory.rules.size();
 }
 
 std::optional<quelvarine::BlockingClient> memory_client(const Root& root) {
@@ -31,7 +27,7 @@ std::optional<quelvarine::BlockingClient> memory_client(const Root& root) {
 }
 
 // The rail reads the overview (counts and standing rules) again at the next refresh.
-void reread_rail(Root& root) { root.context_folder.reset(); }
+void reread_rail(Root& root) { root.rail.folder.reset(); }
 
 }  // namespace
 

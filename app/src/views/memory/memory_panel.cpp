@@ -23,32 +23,17 @@ namespace app {
 namespace {
 
 std::vector<std::string> standing_rules(const Root& root) {
-  std::vector<std::string> out;
-  const json::Value* memory = root.rail.is_object() ? root.rail.find("memories") : nullptr;
-  if (!memory || !memory->is_object()) return out;
-  const json::Value* status = memory->find("status");
-  const json::Value* rules = memory->find("rules");
-  if (!status || !status->is_string() || status->as_string() != "builtin") return out;
-  if (rules && rules->is_array())
-    for (const json::Value& rule : rules->as_array())
-      if (rule.is_string()) out.push_back(rule.as_string());
-  return out;
+  if (!root.rail.info || !root.rail.info->memory.builtin) return {};
+  return root.rail.info->memory.rules;
 }
 
 std::string status_line(const Root& root) {
-  const json::Value* memory = root.rail.is_object() ? root.rail.find("memories") : nullptr;
-  if (!memory || !memory->is_object()) return "Reading memory…";
-  const json::Value* status = memory->find("status");
-  if (status && status->is_string() && status->as_string() == "builtin") {
-    auto count = [&](const char* key) {
-      const json::Value* v = memory->find(key);
-      return v && v->is_number() ? static_cast<std::uint64_t>(v->to_f64()) : 0;
-    };
-    return fmt::format("Built-in memory is on · {} current memories, {} records", count("memories"),
-                       count("records"));
-  }
-  const json::Value* message = memory->find("message");
-  return message && message->is_string() ? message->as_string() : "";
+  if (!root.rail.info) return "Reading memory…";
+  const MemorySummary& memory = root.rail.info->memory;
+  if (memory.builtin)
+    return fmt::format("Built-in memory is on · {} current memories, {} records", memory.memories,
+                       memory.records);
+  return memory.message;
 }
 
 ui::AnyElement section_header(std::string text, const ViewColors& c) {

@@ -116,7 +116,7 @@ ui::AnyElement render_rail_sections(Root& root, ui::Context<Root>& cx, const Vie
         root, cx, c, {"rail-instructions", fmt::format("Open the instructions, {}", file)},
         run(command::OpenFile{file, 1})));
   }
-  const bool remote_on = m.remote.status == "enrolled";
+  const bool remote_on = m.remote.status == RemoteStatus::Enrolled;
   auto toggle_remote = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
     RootCommand command = r.model.remote.open ? RootCommand(command::CloseRemote{})
                                               : RootCommand(command::OpenRemote{});

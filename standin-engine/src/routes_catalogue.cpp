@@ -1,8 +1,8 @@
 // What the engine offers as a whole: agents, commands, configuration and providers.
 #include "standin-engine/src/app.h"
 #include "standin-engine/src/catalogue.h"
-#include "standin-engine/src/mcp_servers.h"
 #include "standin-engine/src/compaction.h"
+#include "standin-engine/src/mcp_servers.h"
 #include "standin-engine/src/records.h"
 #include "standin-engine/src/routes.h"
 #include "standin-engine/src/shape.h"

@@ -13,10 +13,10 @@
 #include "app/src/views/cards/request_messages.h"
 #include "app/src/views/overlays/history_commands.h"
 
-#include "app/src/views/folder/open_folder.h"
-#include "app/src/views/plugins/panel_commands.h"
+#include "app/src/browser/browser_commands.h"
 #include "app/src/core/composer_suggestion_commands.h"
 #include "app/src/core/memory_panel_commands.h"
+#include "app/src/views/folder/open_folder.h"
+#include "app/src/views/plugins/panel_commands.h"
 #include "app/src/views/remote/remote_commands.h"
 #include "app/src/views/schedules/schedule_commands.h"
-#include "app/src/browser/browser_commands.h"

@@ -13,9 +13,9 @@
 #include "app/src/views/composer/pills.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/elements.h"
-#include "app/src/views/suggest/suggestion_popover.h"
 #include "app/src/views/rail/rail.h"
 #include "app/src/views/rail/usage_popover.h"
+#include "app/src/views/suggest/suggestion_popover.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>

@@ -12,9 +12,9 @@
 #include "app/src/views/overlays/shortcuts_overlay.h"
 #include "app/src/views/palette/palette_view.h"
 #include "app/src/views/plugins/plugin_overlays.h"
-#include "app/src/views/settings/settings_panel.h"
 #include "app/src/views/remote/remote_dialog.h"
 #include "app/src/views/schedules/schedules_overlay.h"
+#include "app/src/views/settings/settings_panel.h"
 #include "ui/src/ui.h"
 
 namespace app {

@@ -155,7 +155,7 @@ std::uint64_t reference_siphash13(std::uint64_t k0, std::uint64_t k1, const std:
 }
 
 TEST(RandomIdChunk, SipHashOneThreeAndEveryCallDiffers) {
-  for (const std::string message : {std::string(), std::string("abc"), std::string(28, '\x7f')})
+  for (const std::string& message : {std::string(), std::string("abc"), std::string(28, '\x7f')})
     EXPECT_EQ(app::siphash13(0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL, message),
               reference_siphash13(0x0706050403020100ULL, 0x0f0e0d0c0b0a0908ULL, message));
   std::set<std::string> seen;

@@ -97,7 +97,7 @@ ui::Div icon_control(Root& root, ui::Context<Root>& cx, const ViewColors& c,
   return accessible_control(std::move(button), root, cx, c, info, std::move(press));
 }
 
-ui::AnyElement tab_row(Root& root, const BrowserTab& tab, bool one_tab, const ViewColors& c,
+ui::AnyElement tab_row(const BrowserTab& tab, bool one_tab, const ViewColors& c,
                        ui::Context<Root>& cx) {
   const std::string label = tab.title.empty() ? tab.url : tab.title;
   const std::string id = fmt::format("browser-tab-{}", tab.id);
@@ -170,7 +170,7 @@ ui::AnyElement tab_strip(Root& root, const ViewColors& c, ui::Context<Root>& cx)
                      .gap(ui::px(2))
                      .overflow_x_scroll();
   for (const BrowserTab& tab : root.model.browser_tabs)
-    std::move(tabs).child(tab_row(root, tab, one, c, cx));
+    std::move(tabs).child(tab_row(tab, one, c, cx));
   std::move(tabs).child(with_tooltip(
       ui::div()
           .id("browser-new-tab")
@@ -306,7 +306,7 @@ ui::AnyElement start_page(const ViewColors& c) {
                  .child(ui::text("Search, or type a URL to open a site.")));
 }
 
-ui::AnyElement text_block(Root& root, const TextBlock& block, std::size_t i, const ViewColors& c,
+ui::AnyElement text_block(const TextBlock& block, std::size_t i, const ViewColors& c,
                           const Theme& theme, ui::Context<Root>& cx) {
   std::string joined;
   std::vector<ui::TextRun> runs;
@@ -415,7 +415,7 @@ ui::AnyElement text_page(Root& root, const ViewColors& c, const Theme& theme,
                               .child(ui::text(s.title)));
   }
   for (std::size_t i = 0; i < s.blocks.size() && i < kShownBlocks; ++i)
-    std::move(page).child(text_block(root, s.blocks[i], i, c, theme, cx));
+    std::move(page).child(text_block(s.blocks[i], i, c, theme, cx));
   if (s.blocks.size() > kShownBlocks)
     std::move(page).child(
         ui::div()

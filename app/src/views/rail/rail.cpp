@@ -120,7 +120,7 @@ std::optional<ui::AnyElement> outputs_section(Root& root, ui::Context<Root>& cx,
                                         run(command::OpenFile{f.path, 1})),
                      f.path, c));
   }
-  return std::move(section);
+  return section;
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ ui::AnyElement render_rail_context(Root& root, ui::Context<Root>& cx, const View
                                 .bg(tone))),
       root, cx, c, {"rail-context", "Show or hide context"}, toggle);
   ui::Div section = ui::div().flex().flex_col().child(std::move(header));
-  if (!open) return std::move(section);
+  if (!open) return section;
 
   const ui::Rgba buffer_tone = c.faint_text.opacity(0.6f);
   ui::Div bar = ui::div()

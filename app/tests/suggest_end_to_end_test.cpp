@@ -133,6 +133,8 @@ TEST_F(SuggestEndToEnd, CapturedFileAndCommandListsInLightAndDark) {
   for (auto [appearance, suffix] :
        {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {
     open(ui::headless::Rendering::Pixels, appearance);
+    // The rail names the test's temporary folder, which differs from run to run.
+    win_->root().model.panes.rail = false;
     type("look at @s");
     ASSERT_TRUE(win_->pump_until([&] { return labels().size() == 2; }));
     win_->draw();

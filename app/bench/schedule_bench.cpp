@@ -12,21 +12,21 @@
 
 namespace {
 
-app::CronSpec spec_of(const char* line) {
-  return std::get<app::CronSpec>(*app::parse_cron_expression(line, true));
+app::CronFields fields_of(const char* line) {
+  return std::get<app::CronFields>(*app::parse_cron_expression(line, true));
 }
 
 constexpr std::int64_t kNow = 1796374800;  // 2026-12-04T09:00:00Z
 
 void BM_NextCronRunNeverRuns(benchmark::State& state) {
-  const app::CronSpec spec = spec_of("0 0 31 2 *");
-  for (auto _ : state) benchmark::DoNotOptimize(app::next_cron_run(spec, kNow, true));
+  const app::CronFields cron = fields_of("0 0 31 2 *");
+  for (auto _ : state) benchmark::DoNotOptimize(app::next_cron_run(cron, kNow, true));
 }
 BENCHMARK(BM_NextCronRunNeverRuns);
 
 void BM_NextCronRunNextMinute(benchmark::State& state) {
-  const app::CronSpec spec = spec_of("* * * * *");
-  for (auto _ : state) benchmark::DoNotOptimize(app::next_cron_run(spec, kNow, true));
+  const app::CronFields cron = fields_of("* * * * *");
+  for (auto _ : state) benchmark::DoNotOptimize(app::next_cron_run(cron, kNow, true));
 }
 BENCHMARK(BM_NextCronRunNextMinute);
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-using app::CronSpec;
+using app::CronFields;
 
 std::uint64_t bits(std::initializer_list<int> values) {
   std::uint64_t m = 0;
@@ -145,21 +145,21 @@ TEST(CronExpression, FiveFieldsAreALineAnythingElseAOneOffTime) {
     EXPECT_EQ(got.error(), error);
   }
   auto line = app::parse_cron_expression(" 0  9 * * 1-5 ", true);
-  ASSERT_TRUE(line && std::holds_alternative<CronSpec>(*line));
-  const CronSpec& spec = std::get<CronSpec>(*line);
-  EXPECT_EQ(spec.weekdays, bits({1, 2, 3, 4, 5}));
-  EXPECT_TRUE(spec.days_any);
-  EXPECT_FALSE(spec.weekdays_any);
+  ASSERT_TRUE(line && std::holds_alternative<CronFields>(*line));
+  const CronFields& cron = std::get<CronFields>(*line);
+  EXPECT_EQ(cron.weekdays, bits({1, 2, 3, 4, 5}));
+  EXPECT_TRUE(cron.days_any);
+  EXPECT_FALSE(cron.weekdays_any);
   auto sunday = app::parse_cron_expression("0 0 * * 7", true);
-  EXPECT_EQ(std::get<CronSpec>(*sunday).weekdays, bits({0}));
+  EXPECT_EQ(std::get<CronFields>(*sunday).weekdays, bits({0}));
   auto once = app::parse_cron_expression("2026-12-04T09:00Z", true);
   ASSERT_TRUE(once && std::holds_alternative<app::Once>(*once));
 }
 
 std::optional<std::int64_t> next(const char* line, std::int64_t from, bool in_utc = true) {
   auto when = app::parse_cron_expression(line, in_utc);
-  EXPECT_TRUE(when && std::holds_alternative<CronSpec>(*when)) << line;
-  return app::next_cron_run(std::get<CronSpec>(*when), from, in_utc);
+  EXPECT_TRUE(when && std::holds_alternative<CronFields>(*when)) << line;
+  return app::next_cron_run(std::get<CronFields>(*when), from, in_utc);
 }
 
 TEST(NextCronRun, WeekdaysDaysOfMonthAndLinesThatNeverRun) {

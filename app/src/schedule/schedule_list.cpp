@@ -30,7 +30,7 @@ std::expected<std::string, std::string> insert_schedule(std::vector<Schedule>& l
     if (once->at < now - 60) return std::unexpected(fmt::format("{} has already passed", at));
     next = once->at;
   } else {
-    auto run = next_cron_run(std::get<CronSpec>(*when), now, utc);
+    auto run = next_cron_run(std::get<CronFields>(*when), now, utc);
     if (!run) return std::unexpected(fmt::format("the cron line \"{}\" never runs", at));
     next = *run;
   }
@@ -51,7 +51,7 @@ std::vector<Schedule> take_due_schedules(std::vector<Schedule>& list, std::int64
     s.last_run = now;
     s.next_run.reset();
     if (auto when = parse_cron_expression(s.at, utc))
-      if (const auto* cron = std::get_if<CronSpec>(&*when))
+      if (const auto* cron = std::get_if<CronFields>(&*when))
         s.next_run = next_cron_run(*cron, now, utc);
     due.push_back(s);
   }

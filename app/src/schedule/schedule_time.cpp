@@ -72,7 +72,7 @@ std::optional<int> signed_pair(std::string_view s) {
 
 bool has(std::uint64_t mask, int v) { return v >= 0 && v < 64 && (mask >> v & 1) != 0; }
 
-bool day_matches(const CronSpec& s, const TimeFields& f) {
+bool day_matches(const CronFields& s, const TimeFields& f) {
   const bool day = has(s.days, f.day);
   const bool weekday = has(s.weekdays, f.weekday);
   if (!s.days_any) return day || (!s.weekdays_any && weekday);
@@ -178,31 +178,31 @@ std::expected<ScheduleWhen, std::string> parse_cron_expression(std::string_view 
     if (!once) return std::unexpected(std::move(once.error()));
     return Once{*once};
   }
-  CronSpec spec;
+  CronFields cron;
   struct Field {
     std::size_t piece;
     std::uint32_t lo, hi;
     std::string_view name;
-    std::uint64_t CronSpec::*mask;
+    std::uint64_t CronFields::*mask;
   };
   // The weekday is read first, so that of several bad fields it is the one reported.
   static constexpr Field kFields[] = {
-      {4, 0, 7, "weekday", &CronSpec::weekdays}, {0, 0, 59, "minute", &CronSpec::minutes},
-      {1, 0, 23, "hour", &CronSpec::hours},      {2, 1, 31, "day of month", &CronSpec::days},
-      {3, 1, 12, "month", &CronSpec::months},
+      {4, 0, 7, "weekday", &CronFields::weekdays}, {0, 0, 59, "minute", &CronFields::minutes},
+      {1, 0, 23, "hour", &CronFields::hours},      {2, 1, 31, "day of month", &CronFields::days},
+      {3, 1, 12, "month", &CronFields::months},
   };
   for (const Field& f : kFields) {
     auto mask = parse_cron_field(pieces[f.piece], f.lo, f.hi, f.name);
     if (!mask) return std::unexpected(std::move(mask.error()));
-    spec.*f.mask = *mask;
+    cron.*f.mask = *mask;
   }
-  if (spec.weekdays >> 7 & 1) spec.weekdays = (spec.weekdays & ~(std::uint64_t{1} << 7)) | 1;
-  spec.days_any = pieces[2].front() == '*';
-  spec.weekdays_any = pieces[4].front() == '*';
-  return spec;
+  if (cron.weekdays >> 7 & 1) cron.weekdays = (cron.weekdays & ~(std::uint64_t{1} << 7)) | 1;
+  cron.days_any = pieces[2].front() == '*';
+  cron.weekdays_any = pieces[4].front() == '*';
+  return cron;
 }
 
-std::optional<std::int64_t> next_cron_run(const CronSpec& spec, std::int64_t now, bool utc) {
+std::optional<std::int64_t> next_cron_run(const CronFields& cron, std::int64_t now, bool utc) {
   std::int64_t c = floor_div(now, 60) * 60 + 60;
   for (int i = 0; i < kCandidateLimit; ++i) {
     const TimeFields f = break_down_time(utc, c);
@@ -212,13 +212,13 @@ std::optional<std::int64_t> next_cron_run(const CronSpec& spec, std::int64_t now
     }
     std::int64_t next = c + 60;
     const auto jump = [&](std::int64_t to) { next = to > c ? to : c + 60; };
-    if (!has(spec.months, f.month)) {
+    if (!has(cron.months, f.month)) {
       jump(make_time(utc, f.year, f.month, f.day + 1, 0, 0, 0));
-    } else if (!day_matches(spec, f)) {
+    } else if (!day_matches(cron, f)) {
       jump(make_time(utc, f.year, f.month, f.day + 1, 0, 0, 0));
-    } else if (!has(spec.hours, f.hour)) {
+    } else if (!has(cron.hours, f.hour)) {
       jump(make_time(utc, f.year, f.month, f.day, f.hour + 1, 0, 0));
-    } else if (has(spec.minutes, f.minute)) {
+    } else if (has(cron.minutes, f.minute)) {
       return c;
     }
     c = next;

@@ -15,7 +15,7 @@ inline constexpr std::string_view kScheduleHelp =
     "use a time like 2026-12-04T09:00 (Z or +hh:mm for another zone) or a cron line like "
     "0 9 * * 1-5";
 
-struct CronSpec {
+struct CronFields {
   std::uint64_t minutes = 0;
   std::uint64_t hours = 0;
   std::uint64_t days = 0;
@@ -28,7 +28,7 @@ struct CronSpec {
 struct Once {
   std::int64_t at = 0;  // Unix seconds
 };
-using ScheduleWhen = std::variant<Once, CronSpec>;
+using ScheduleWhen = std::variant<Once, CronFields>;
 
 struct TimeFields {
   std::int64_t year = 1970;
@@ -44,7 +44,7 @@ std::expected<ScheduleWhen, std::string> parse_cron_expression(std::string_view 
 std::expected<std::int64_t, std::string> parse_schedule_time(std::string_view text, bool utc);
 // The first matching minute strictly after the minute that holds `now`; none when 100,000
 // candidates found none.
-std::optional<std::int64_t> next_cron_run(const CronSpec& spec, std::int64_t now, bool utc);
+std::optional<std::int64_t> next_cron_run(const CronFields& cron, std::int64_t now, bool utc);
 TimeFields break_down_time(bool utc, std::int64_t instant);
 // A day past the month's end or an hour of 24 rolls over into the next larger unit.
 std::int64_t make_time(bool utc, std::int64_t year, int month, int day, int hour, int minute,

@@ -67,7 +67,7 @@ std::string schedule_status_line(const Schedule& s) {
                        : s.last_run ? "Ran: " + local_minute(*s.last_run)
                                     : std::string("Not scheduled");
   if (auto when = parse_cron_expression(s.at, false);
-      when && std::holds_alternative<CronSpec>(*when))
+      when && std::holds_alternative<CronFields>(*when))
     status += fmt::format(" · repeats ({})", s.at);
   return status;
 }

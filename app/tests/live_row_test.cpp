@@ -158,6 +158,8 @@ TEST_F(LiveRowWindow, CapturedRunningCommandAndADraftInLightAndDark) {
   for (auto [appearance, suffix] :
        {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {
     open(ui::headless::Rendering::Pixels, appearance);
+    // The rail names the test's own temporary folder, which differs from run to run.
+    win_->root().model.panes.rail = false;
     win_->root().model.composer.text = "Then run the linter\nand fix what it finds";
     running_with(
         tool("bash", "running", R"({"command":"make test","description":"Run the tests"})"));

@@ -52,7 +52,8 @@ function(qv_layer)
   endif()
 endfunction()
 
-# qv_tests(LAYER name [LIBS lib...]): one test executable per tests/*_test.cpp; files in
+# qv_tests(LAYER name [LIBS lib...]): one test executable per tests/*_test.cpp (one or more ctest
+# entries, see below); files in
 # tests/support/ are shared helpers, compiled once into a library every test of the layer links.
 function(qv_tests)
   cmake_parse_arguments(T "" "LAYER" "LIBS" ${ARGN})
@@ -76,7 +77,20 @@ function(qv_tests)
     add_executable(${target} ${test})
     target_link_libraries(${target} PRIVATE ${support_lib} ${T_LAYER} ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${target} PRIVATE ${defs})
-    add_test(NAME ${target} COMMAND ${target})
+    # A long test file asks for shards with the line "// ctest shards: N": ctest then runs N
+    # entries side by side, each running every N-th test case (GoogleTest's own sharding).
+    file(STRINGS ${test} shard_line REGEX "^// ctest shards: [0-9]+$" LIMIT_COUNT 1)
+    if(shard_line)
+      string(REGEX REPLACE "^.*: " "" shards "${shard_line}")
+      math(EXPR last "${shards} - 1")
+      foreach(index RANGE ${last})
+        add_test(NAME ${target}_${index} COMMAND ${target})
+        set_tests_properties(${target}_${index} PROPERTIES
+          ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+      endforeach()
+    else()
+      add_test(NAME ${target} COMMAND ${target})
+    endif()
   endforeach()
 endfunction()
 

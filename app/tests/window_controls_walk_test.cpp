@@ -4,6 +4,10 @@
 // fresh window, and something must follow: the model or its snapshot, the frame, a notice, the
 // clipboard, a dialog or a page opened. Controls that a press shows (a menu's rows) are walked
 // the same way, one press deeper.
+//
+// Each control is pressed in a fresh window on a new answer, so the walk is long: it is cut into
+// parts, and ctest runs the parts in shards side by side.
+// ctest shards: 4
 #include "app/src/model/state_snapshot.h"
 #include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
@@ -255,13 +259,20 @@ class WindowControlsWalk : public apptest::StandinWindow {
     return win_->pump_until([&] { return seen() != before; }, 1500ms);
   }
 
-  // Walks every control of the scene `make` sets up, and one press deeper into what each shows.
-  void walk(const std::function<Scene()>& make, const Regions& regions) {
+  // Walks the scene's controls of part `part` of `parts` (every `parts`-th, in frame order) that
+  // the scene `make` sets up, and one press deeper into what each shows.
+  void walk(const std::function<Scene()>& make, const Regions& regions, int part = 0,
+            int parts = 1) {
     Scene scene = make();
+    std::vector<std::string> all;
+    for (const std::string& id : controls(regions)) all.push_back(generic(id, scene));
+    ASSERT_FALSE(all.empty());
     std::vector<std::string> first;
-    for (const std::string& id : controls(regions)) first.push_back(generic(id, scene));
-    ASSERT_FALSE(first.empty());
-    std::set<std::string> known(first.begin(), first.end());
+    for (std::size_t i = static_cast<std::size_t>(part); i < all.size();
+         i += static_cast<std::size_t>(parts))
+      first.push_back(all[i]);
+    // What the scene draws itself is walked by the part it falls to, not again one press deeper.
+    std::set<std::string> known(all.begin(), all.end());
     std::vector<std::string> idle;
     std::vector<std::pair<std::string, std::string>> deeper;
     for (const std::string& id : first) {
@@ -297,15 +308,28 @@ class WindowControlsWalk : public apptest::StandinWindow {
   }
 };
 
-TEST_F(WindowControlsWalk, EveryControlOfTheSidebarToolbarComposerAndMessagesActs) {
-  walk([&] { return idle_scene(); }, kWindowRegions);
+constexpr int kWindowParts = 6;
+
+class WindowControlsWalkPart : public WindowControlsWalk,
+                               public ::testing::WithParamInterface<int> {};
+
+TEST_P(WindowControlsWalkPart, EveryControlOfTheSidebarToolbarComposerAndMessagesActs) {
+  walk([&] { return idle_scene(); }, kWindowRegions, GetParam(), kWindowParts);
 }
 
-TEST_F(WindowControlsWalk, EveryControlOfTheWaitingCardsActs) {
+INSTANTIATE_TEST_SUITE_P(Parts, WindowControlsWalkPart, ::testing::Range(0, kWindowParts));
+
+TEST_F(WindowControlsWalk, EveryControlOfThePermissionCardActs) {
   walk([&] { return card_scene("Ask permission first", "/permission", "permission-card"); },
        {"permission-card"});
+}
+
+TEST_F(WindowControlsWalk, EveryControlOfTheQuestionCardActs) {
   walk([&] { return card_scene("Look around, then a question", "/question", "question-card"); },
        {"question-card"});
+}
+
+TEST_F(WindowControlsWalk, EveryControlOfThePlanCardActs) {
   walk([&] { return card_scene("plan:ready", "/permission", "plan-card"); }, {"plan-card"});
 }
 

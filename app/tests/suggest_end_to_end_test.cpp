@@ -187,6 +187,8 @@ class SplitEndToEnd : public SuggestEndToEnd {
     open(rendering, appearance);
     ASSERT_TRUE(win_->pump_until([&] { return listed(a) && listed(b); }));
     ASSERT_TRUE(w().click("session-" + a));
+    // Under load the click's frame may not have made the first session the active one yet.
+    ASSERT_TRUE(win_->pump_until([&] { return model().active_session_id == a; }));
     ASSERT_EQ(dispatch(app::command::OpenSplit{b}), app::ok_result());
   }
 };

@@ -65,6 +65,16 @@ std::string long_line(size_t bytes) {
   return text;
 }
 
+// One line of letters and digits with no space, as a pasted key or a minified file holds.
+std::string unbroken_line(size_t bytes) {
+  std::mt19937 rng(7);
+  const std::string_view chars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string text;
+  while (text.size() < bytes)
+    text += chars[std::uniform_int_distribution<size_t>(0, chars.size() - 1)(rng)];
+  return text;
+}
+
 void edit(FieldShapes& shapes, Shaper& shaper, std::string text) {
   reshape_field_lines(shapes, std::make_shared<const std::string>(std::move(text)), shaper.fn());
 }
@@ -85,6 +95,9 @@ TEST(TextFieldShapes, AKeystrokeShapesOnlyThePiecesItTouched) {
       {"at the very start", prose_lines(3000), 0, "x", 0, 1},
       {"at the very end", prose_lines(3000), prose_lines(3000).size(), "tail", 0, 1},
       {"in a long line", long_line(200000), 100001, "x", 0, 4},
+      {"in a long line with no space", unbroken_line(200000), 100001, "x", 0, 4},
+      {"a backspace there", unbroken_line(200000), 100001, "", 1, 4},
+      {"in a line of one letter", std::string(200000, 'q'), 100001, "x", 0, 4},
       {"a paste of lines", prose_lines(3000), 500, prose_lines(40), 0, 50},
   };
   for (const Case& c : cases) {
@@ -111,7 +124,8 @@ TEST(TextFieldShapes, AnyRunOfEditsEndsAsShapingWholeWould) {
   const std::vector<std::string> alphabet = {"a", "b", " ", " ", "\n", "\n", "é"};
   Shaper shaper;
   FieldShapes shapes;
-  std::string text = prose_lines(50) + long_line(6000) + "\n" + std::string(5000, 'z');
+  std::string text = prose_lines(50) + long_line(6000) + "\n" + std::string(5000, 'z') + "\n" +
+                     unbroken_line(12000);
   edit(shapes, shaper, text);
   for (int round = 0; round < 400; ++round) {
     // Edits start and end on character boundaries, as the field's do.

@@ -88,6 +88,12 @@ void reshape_field_lines(FieldShapes& shapes, std::shared_ptr<const std::string>
       old = old_piece_at(in_old(piece.start));
     std::shared_ptr<const ui::TextLayout> layout;
     if (old && old->len == piece.len) layout = old->layout;
+    // In a run that repeats itself no cut is marked, and the pieces after an edit start where
+    // no old one did; the old piece there of the same text has the same layout.
+    if (!layout && piece.start >= tail && old_piece_at(in_old(piece.start)) == nullptr &&
+        old_index < lines.size() && lines[old_index].len == piece.len &&
+        was.substr(old_start, piece.len) == now.substr(piece.start, piece.len))
+      layout = lines[old_index].layout;
     if (!layout) layout = shape(now.substr(piece.start, piece.len));
     fresh.push_back({std::move(layout), piece.len, piece.continues});
   }

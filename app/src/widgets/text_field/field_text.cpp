@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/src/utf8.h"
 
@@ -115,16 +116,42 @@ Utf16Span byte_range_to_utf16(std::string_view text, ByteRange range) {
 
 namespace {
 
+bool continues_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// A byte's own pseudo-random value, for the rolling hash below.
+std::uint64_t byte_hash(unsigned char c) {
+  std::uint64_t z = c + 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+// Where a run with no space is cut: in the second half of the limit, at the first character
+// boundary that the eight bytes before it mark (about one in 256 places does). The cut follows
+// the text, not the distance from the line's start, so a byte typed in the middle of a long line
+// moves the cuts after it along with the text and the pieces there keep their layouts; a run
+// marked nowhere is cut at the limit.
+size_t marked_cut(std::string_view text, size_t start, size_t limit) {
+  constexpr size_t kLooksBack = 8;
+  const size_t first = start + kFieldPieceBytes / 2;
+  std::uint64_t h = 0;
+  for (size_t i = first - kLooksBack; i < limit;) {
+    h = (h << 1) + byte_hash(static_cast<unsigned char>(text[i++]));
+    if (i >= first && (h & 0xFF) == 0 && !continues_character(text[i])) return i;
+  }
+  size_t cut = limit;
+  while (cut > start + 1 && continues_character(text[cut])) --cut;
+  return cut;
+}
+
 // Where a piece of a long line that starts at `start` ends: after the last space that keeps it
-// within the limit, else at the last character boundary that does.
+// within the limit, else at a character boundary that keeps it within the limit.
 size_t piece_end(std::string_view text, size_t start, size_t line_end) {
   const size_t limit = start + kFieldPieceBytes;
   if (line_end <= limit) return line_end;
   const size_t space = text.substr(start, kFieldPieceBytes).rfind(' ');
   if (space != std::string_view::npos && space > 0) return start + space + 1;
-  size_t cut = limit;
-  while (cut > start + 1 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return cut;
+  return marked_cut(text, start, limit);
 }
 
 }  // namespace

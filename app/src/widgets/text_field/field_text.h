@@ -40,8 +40,8 @@ Utf16Span byte_range_to_utf16(std::string_view text, ByteRange range);
 
 // The pieces a multi-line field lays out: each logical line, and a line longer than
 // kFieldPieceBytes cut into pieces of at most that (after its last space when it has one, else
-// at a character boundary), since shaping a line costs more than its length. `continues`: the
-// next piece goes on with the same line.
+// at a character boundary the text around it marks, else at the limit), since shaping a line
+// costs more than its length. `continues`: the next piece goes on with the same line.
 struct FieldPiece {
   size_t start = 0, len = 0;
   bool continues = false;

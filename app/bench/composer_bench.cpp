@@ -1,9 +1,9 @@
 // The composer's speed in the application's window on the headless backend, with real text and
 // pixels: a keystroke to its painted frame in a composer holding 10 KB, 1 MB or 5 MB of prose and
-// code, in lines or as one line, beside an empty one; Enter to the first streamed delta of the
-// answer painted, against the stand-in engine; and Enter with a long prompt to the frame that shows
-// it sent. Each case times whole frames (built and rasterised, as the desktop backend does each
-// frame); p50/p95 are counters in milliseconds.
+// code, in lines, as one line or as one line with no space, beside an empty one; Enter to the
+// first streamed delta of the answer painted, against the stand-in engine; and Enter with a long
+// prompt to the frame that shows it sent. Each case times whole frames (built and rasterised, as
+// the desktop backend does each frame); p50/p95 are counters in milliseconds.
 #include "app/bench/support/bench_standin.h"
 #include "app/bench/support/bench_window.h"
 #include "app/src/core/root.h"
@@ -152,9 +152,13 @@ void KeystrokeToPaintedFrame(benchmark::State& state) {
                                   "Why does the upload test fail now and then?",
                                   "Paste the client's `send` and I will have a look.");
     r.model.composer.text = prompt_text(bytes);
-    // The second argument 0: the same prompt as one line, as a pasted log or minified file.
+    // The second argument 0: the same prompt as one line, as a pasted log; 2: one line with no
+    // space, as a minified file or an encoded blob.
     if (state.range(1) == 0)
       std::replace(r.model.composer.text.begin(), r.model.composer.text.end(), '\n', ' ');
+    if (state.range(1) == 2)
+      for (char& c : r.model.composer.text)
+        if (c == '\n' || c == ' ') c = '_';
   });
   w.paint();
   if (!w.window().click("composer")) {
@@ -202,6 +206,8 @@ BENCHMARK(KeystrokeToPaintedFrame)
     ->Args({1024 * 1024, 0})
     ->Args({5 * 1024 * 1024, 1})
     ->Args({5 * 1024 * 1024, 0})
+    ->Args({1024 * 1024, 2})
+    ->Args({5 * 1024 * 1024, 2})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);

@@ -184,6 +184,9 @@ TEST(ChangedFiles, AddsUpPerPathInFirstTouchedOrder) {
       {".quelvarine\\w.md", 1, 0, true},
   };
   EXPECT_EQ(app::changed_files(messages, "/p"), expected);
+  // The created ones alone, as the rail lists them, without counting any lines.
+  EXPECT_EQ(app::created_file_paths(messages, "/p"),
+            (std::vector<std::string>{"new.txt", ".quelvarine\\w.md"}));
 }
 
 }  // namespace

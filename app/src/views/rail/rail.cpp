@@ -103,22 +103,23 @@ std::optional<ui::AnyElement> changes_section(Root& root, ui::Context<Root>& cx,
 
 std::optional<ui::AnyElement> outputs_section(Root& root, ui::Context<Root>& cx,
                                               const ViewColors& c) {
-  std::vector<ChangedFile> created;
-  for (ChangedFile& f : changed_files(root.model.transcript, active_working_directory(root.model)))
-    if (f.created && !own_folder(f.path)) created.push_back(std::move(f));
+  std::vector<std::string> created;
+  for (std::string& path :
+       created_file_paths(root.model.transcript, active_working_directory(root.model)))
+    if (!own_folder(path)) created.push_back(std::move(path));
   if (created.empty()) return std::nullopt;
   ui::Div section = ui::div().flex().flex_col().child(rail_section_header("Outputs", c));
   for (std::size_t n = 0; n < std::min(created.size(), kListedOutputs); ++n) {
-    const ChangedFile& f = created[n];
+    const std::string& path = created[n];
     const std::string id = fmt::format("rail-output-{}", n);
     std::move(section).child(
         with_tooltip(accessible_control(rail_row(id, c)
                                             .child(icon(Icon::CodeXml, 16, c.muted_text))
                                             .child(ui::div().flex_1().min_w_0().truncate().child(
-                                                ui::text(path_display_name(f.path)))),
-                                        root, cx, c, {id, fmt::format("Open {}", f.path)},
-                                        run(command::OpenFile{f.path, 1})),
-                     f.path, c));
+                                                ui::text(path_display_name(path)))),
+                                        root, cx, c, {id, fmt::format("Open {}", path)},
+                                        run(command::OpenFile{path, 1})),
+                     path, c));
   }
   return section;
 }

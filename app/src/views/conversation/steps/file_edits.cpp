@@ -3,6 +3,7 @@
 #include "app/src/views/conversation/steps/output_text.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace app {
 namespace {
@@ -131,6 +132,26 @@ std::optional<ToolCall> keep_successful_tool_call(const TranscriptPart& part) {
   std::optional<ToolCall> call = effective_tool_call(part);
   if (call && call_failed(*call)) return std::nullopt;
   return call;
+}
+
+std::vector<std::string> created_file_paths(const std::vector<TranscriptMessage>& messages,
+                                            std::string_view base) {
+  // A file is created when the first change to it, in transcript order, writes it anew.
+  std::vector<std::string> created;
+  std::unordered_set<std::string> seen;
+  for (const TranscriptMessage& message : messages) {
+    for (const TranscriptPart& part : message.parts) {
+      if (!std::holds_alternative<ToolPart>(part)) continue;
+      const std::optional<ToolCall> call = keep_successful_tool_call(part);
+      if (!call) continue;
+      const StepKind kind = classify_tool(*call);
+      if (kind != StepKind::Write && kind != StepKind::Edit) continue;
+      std::optional<std::string> path = tool_input_path(*call, base);
+      if (!path || in_app_folder(*path) || !seen.insert(*path).second) continue;
+      if (kind == StepKind::Write) created.push_back(std::move(*path));
+    }
+  }
+  return created;
 }
 
 std::vector<ChangedFile> changed_files(const std::vector<TranscriptMessage>& messages,

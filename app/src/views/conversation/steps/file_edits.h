@@ -37,5 +37,9 @@ std::optional<LineCounts> edit_line_counts(const ToolCall& call);
 std::optional<ToolCall> keep_successful_tool_call(const TranscriptPart& part);
 std::vector<ChangedFile> changed_files(const std::vector<TranscriptMessage>& messages,
                                        std::string_view base);
+// The paths of the files that changed_files gives as created, in its order, without counting
+// the lines of any change.
+std::vector<std::string> created_file_paths(const std::vector<TranscriptMessage>& messages,
+                                            std::string_view base);
 
 }  // namespace app

@@ -243,7 +243,8 @@ ui::AnyElement render_composer(Root& root, ui::Window& window, ui::Context<Root>
                     })
               .capture_action<text_field::Paste>(cx.listener(
                   [](Root& r, const text_field::Paste&, ui::Window& w, ui::Context<Root>& x) {
-                    if (!attach_pasted_image(r, w, x)) x.propagate();
+                    // A capture listener lets the key go on unless it stops it.
+                    if (attach_pasted_image(r, w, x)) x.stop_propagation();
                   }))
               .when(!root.model.composer.attachments.empty(),
                     [&](ui::Div d) { return std::move(d).child(attachment_row(root, cx, c)); })

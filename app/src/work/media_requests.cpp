@@ -9,7 +9,8 @@ namespace app {
 
 void start_attachment_load(std::string path, std::uint64_t order, std::optional<ReplySlot> reply,
                            AppMessageSender sender) {
-  std::thread([path = std::move(path), reply = std::move(reply), sender = std::move(sender)] {
+  std::thread([path = std::move(path), order, reply = std::move(reply),
+               sender = std::move(sender)] {
     send_app_message(sender, message::Attached{order, reply, load_attachment(path)});
   }).detach();
 }

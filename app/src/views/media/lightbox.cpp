@@ -89,6 +89,7 @@ std::optional<ui::AnyElement> render_lightbox(Root& root, ui::Window& window, ui
   ui::Div picture =
       ui::div()
           .id("lightbox-image")
+          .occlude()
           .flex_none()
           .w(ui::px(w * scale))
           .h(ui::px(h * scale))

@@ -27,5 +27,10 @@ float file_gutter_width(std::size_t line_count);
 float file_page_height(const std::optional<PixelSize>& size);
 
 ui::AnyElement render_file_pane(Root& root, ui::Context<Root>& cx, const ViewColors& c);
+// The same, as the side-pane slot's body.
+inline ui::AnyElement render_file_pane_body(Root& root, const ViewColors& c, ui::Window&,
+                                            ui::Context<Root>& cx) {
+  return render_file_pane(root, cx, c);
+}
 
 }  // namespace app

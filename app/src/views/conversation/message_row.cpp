@@ -69,30 +69,33 @@ std::optional<ui::AnyElement> user_row(Root& root, const TranscriptMessage& mess
   std::vector<ui::AnyElement> shown = user_part_texts(message, c.selection);
   std::optional<ui::AnyElement> files = render_sent_files(root, message, cx, c);
   if (shown.empty() && !files) return std::nullopt;
-  ui::Div row = ui::div()
-                    .id("message-" + message.id)
-                    .group("message-" + message.id)
-                    .w_full()
-                    .flex()
-                    .flex_col()
-                    .items_end()
-                    .gap(ui::px(6));
-  if (files) std::move(row).child(std::move(*files));
+  // The sent files sit above the bubble in a column of their own, so the button row keeps its
+  // place under the bubble.
+  ui::Div column = ui::div().w_full().flex().flex_col().items_end().gap(ui::px(8));
+  if (files) std::move(column).child(std::move(*files));
   if (!shown.empty())
-    std::move(row).child(ui::div()
-                             .max_w(ui::relative(0.85f))
-                             .py(ui::px(10))
-                             .px(ui::px(16))
-                             .rounded(ui::px(12))
-                             .bg(c.code_background)
-                             .line_height(ui::px(21))
-                             .flex()
-                             .flex_col()
-                             .gap(ui::px(6))
-                             .children(std::move(shown)));
-  return std::move(row).children(is_queued_message(root.model, message.id)
-                                     ? queued_row_extras(root, message, cx, c)
-                                     : user_message_actions(root, message, cx, c));
+    std::move(column).child(ui::div()
+                                .max_w(ui::relative(0.85f))
+                                .py(ui::px(10))
+                                .px(ui::px(16))
+                                .rounded(ui::px(12))
+                                .bg(c.code_background)
+                                .line_height(ui::px(21))
+                                .flex()
+                                .flex_col()
+                                .gap(ui::px(6))
+                                .children(std::move(shown)));
+  return ui::div()
+      .id("message-" + message.id)
+      .group("message-" + message.id)
+      .w_full()
+      .flex()
+      .flex_col()
+      .items_end()
+      .child(std::move(column))
+      .children(is_queued_message(root.model, message.id)
+                    ? queued_row_extras(root, message, cx, c)
+                    : user_message_actions(root, message, cx, c));
 }
 
 }  // namespace

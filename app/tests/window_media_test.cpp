@@ -137,7 +137,12 @@ TEST_F(WindowMedia, DroppedFilesBecomeChipsAndTravelWithThePromptAsFileParts) {
   ASSERT_TRUE(root().view.media.lightbox.has_value());
   EXPECT_EQ(root().view.media.lightbox->name, "shot.png");
   EXPECT_EQ(root().view.media.lightbox->zoom, 0);
-  root().view.media.lightbox.reset();
+  // "+" zooms and keeps it open; the close button closes it.
+  ASSERT_TRUE(w().click("lightbox-in"));
+  ASSERT_TRUE(root().view.media.lightbox.has_value());
+  EXPECT_EQ(root().view.media.lightbox->zoom, 1);
+  ASSERT_TRUE(w().click("lightbox-close"));
+  EXPECT_FALSE(root().view.media.lightbox.has_value());
   // A sent file chip opens the file in the pane at line 1.
   ASSERT_TRUE(w().click(fmt::format("sent-file-{}-3", sent->id)));
   ASSERT_TRUE(model().file.has_value());
@@ -227,6 +232,9 @@ TEST_F(WindowMedia, APdfsPagesOpenInTheLightbox) {
   EXPECT_EQ(root().view.media.lightbox->zoom, 0);
   ASSERT_TRUE(w().click("lightbox-image"));
   EXPECT_EQ(root().view.media.lightbox->zoom, 1) << "a click on the picture goes to 100 %";
+  // A press beside the picture, on the backdrop, closes it.
+  w().click(ui::Point{ui::px(8), ui::px(300)});
+  EXPECT_FALSE(root().view.media.lightbox.has_value());
 }
 
 TEST_F(WindowMedia, CapturedChipsPaneAndLightboxInLightAndDark) {
@@ -234,6 +242,8 @@ TEST_F(WindowMedia, CapturedChipsPaneAndLightboxInLightAndDark) {
        {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {
     win_.reset();
     open_session(ui::headless::Rendering::Pixels, appearance);
+    // The rail names the test's own temporary folder, which differs from run to run.
+    root().model.panes.rail = false;
     drop_on_composer({write("shot.png", apptest::png_bytes(64, 48)),
                       write("a-rather-long-report-for-the-team.txt", "words\n")});
     ASSERT_TRUE(win_->pump_until([&] { return model().composer.attachments.size() == 2; }));

@@ -86,6 +86,7 @@ std::optional<ui::AnyElement> render_lightbox(Root& root, ui::Window& window, ui
     close_lightbox(r, x);
   };
   auto click = zoom_handler([next](float) { return next; });
+  // The bar and the picture take their own presses; a press anywhere else reaches the backdrop.
   ui::Div picture =
       ui::div()
           .id("lightbox-image")
@@ -126,6 +127,7 @@ std::optional<ui::AnyElement> render_lightbox(Root& root, ui::Window& window, ui
               .child(
                   ui::div()
                       .id("lightbox-bar")
+                      .occlude()
                       .flex()
                       .flex_row()
                       .flex_none()
@@ -171,7 +173,6 @@ std::optional<ui::AnyElement> render_lightbox(Root& root, ui::Window& window, ui
                       .overflow_scroll()
                       .when(fitting,
                             [](ui::Div d) { return std::move(d).items_center().justify_center(); })
-                      .on_click(cx.listener(click))
                       .child(std::move(picture))));
 }
 

@@ -38,6 +38,8 @@ class WindowMedia : public apptest::StandinWindow {
                            ui::Appearance appearance = ui::Appearance::Light) {
     const std::string id =
         qvtest::create_session(engine_->url(), engine_->token(), project_.string());
+    // A fixed title: the engine's own names the minute the session was made.
+    call("PATCH", "/session/" + id, R"({"title":"Pictures and files"})");
     open_window(rendering, appearance);
     EXPECT_TRUE(win_->pump_until([&] {
       return std::ranges::any_of(model().sessions, [&](const auto& s) { return s.id == id; });
@@ -241,6 +243,8 @@ TEST_F(WindowMedia, CapturedChipsPaneAndLightboxInLightAndDark) {
   for (auto [appearance, suffix] :
        {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {
     win_.reset();
+    // The file pane shows the path under the home as "~", not the test's temporary folder.
+    qvtest::ScopedEnv home{{"HOME", home_.path().string()}};
     open_session(ui::headless::Rendering::Pixels, appearance);
     // The rail names the test's own temporary folder, which differs from run to run.
     root().model.panes.rail = false;

@@ -14,10 +14,10 @@
 #include "app/src/views/composer/pills.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/elements.h"
+#include "app/src/views/media/attachment_chip.h"
 #include "app/src/views/rail/rail.h"
 #include "app/src/views/rail/usage_popover.h"
 #include "app/src/views/suggest/suggestion_popover.h"
-#include "app/src/views/media/attachment_chip.h"
 #include "app/src/widgets/text_field/text_field_actions.h"
 #include "ui/src/ui.h"
 

@@ -4,6 +4,7 @@
 // of one piece of a text.
 #include "app/src/model/rail_context.h"
 #include "app/src/model/neighbour_records.h"
+#include "app/src/model/plugin_list.h"
 #include "app/src/settings/text_runs.h"
 #include "app/src/views/rail/rail.h"
 #include "app/src/views/rail/usage_popover.h"

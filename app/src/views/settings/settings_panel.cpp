@@ -3,6 +3,7 @@
 #include "app/src/core/actions.h"
 #include "app/src/core/root.h"
 #include "app/src/model/permission_mode_label.h"
+#include "app/src/model/plugin_list.h"
 #include "app/src/settings/key_labels.h"
 #include "app/src/settings/keymap.h"
 #include "app/src/settings/theme.h"
@@ -369,13 +370,6 @@ ui::AnyElement settings_tab_button(Root& root, std::size_t n, ui::Context<Root>&
 }
 
 }  // namespace
-
-std::string plugin_subtitle(const PluginEntry& plugin) {
-  std::string out;
-  if (!plugin.version.empty()) out = "v" + plugin.version;
-  if (!plugin.description.empty()) out += (out.empty() ? "" : " · ") + plugin.description;
-  return out;
-}
 
 std::uint8_t font_size_choice(std::uint8_t font_size) {
   return font_size < 15 ? 0 : font_size == 15 ? 1 : 2;

@@ -18,7 +18,6 @@ class Context;
 namespace app {
 
 struct Root;
-struct PluginEntry;
 
 enum class SettingsSection : std::uint8_t {
   General,
@@ -37,8 +36,6 @@ inline constexpr std::size_t kSettingsSectionCount = 9;
 std::optional<ui::AnyElement> render_settings(Root& root, ui::Window& window, ui::Context<Root>& cx,
                                               const ViewColors& c);
 
-// "v1.2 · what it does": the parts present and not empty.
-std::string plugin_subtitle(const PluginEntry& plugin);
 // The font size choice shown as selected: 0 "S" below 15, 1 "M" at 15, 2 "L" above.
 std::uint8_t font_size_choice(std::uint8_t font_size);
 

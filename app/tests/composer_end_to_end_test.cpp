@@ -253,24 +253,24 @@ TEST_F(ComposerEndToEnd, SendNowWhoseStopIsRefusedSaysSoAndSendsNothing) {
   EXPECT_EQ(user_messages_reading("Then look at the tests"), 1u) << "sent once, not again";
 }
 
-// Files chosen in the attach dialog or dropped on the composer are answered, not lost without a
-// word: attaching is not built yet, and the window says so.
-TEST_F(ComposerEndToEnd, FilesToAttachAreAnsweredWithANotice) {
+// Files chosen in the attach dialog or dropped on the composer attach: each becomes a chip.
+TEST_F(ComposerEndToEnd, FilesChosenInTheDialogOrDroppedAttach) {
   open_session();
-  const std::string text = "Attaching a file is not available in this version yet.";
   const std::filesystem::path file = project_ / "notes.txt";
   qvtest::write_file(file, "notes");
   win_->test_app().platform().scripted_answers.push_back(std::vector<std::filesystem::path>{file});
   ASSERT_TRUE(w().click("attach"));
-  ASSERT_TRUE(win_->pump_until([&] { return win_->root().view.notice.has_value(); }, 2s));
-  EXPECT_EQ(**win_->root().view.notice, text);
+  ASSERT_TRUE(win_->pump_until([&] { return model().composer.attachments.size() == 1; }, 5s));
+  EXPECT_EQ(model().composer.attachments[0].name, "notes.txt");
 
-  win_->root().view.notice.reset();
+  const std::filesystem::path other = project_ / "other.txt";
+  qvtest::write_file(other, "more");
   const auto composer = w().bounds("composer");
   ASSERT_TRUE(composer);
-  w().drop_files(composer->center(), {file});
-  ASSERT_TRUE(win_->pump_until([&] { return win_->root().view.notice.has_value(); }, 2s));
-  EXPECT_EQ(**win_->root().view.notice, text);
+  w().drop_files(composer->center(), {other});
+  ASSERT_TRUE(win_->pump_until([&] { return model().composer.attachments.size() == 2; }, 5s));
+  EXPECT_EQ(model().composer.attachments[1].name, "other.txt");
+  EXPECT_TRUE(w().bounds("attachment-1"));
 }
 
 }  // namespace

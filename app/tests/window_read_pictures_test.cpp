@@ -52,10 +52,8 @@ class WindowReadPictures : public ::testing::Test {
     draw();
     // The first frame asks for the pictures; the loop then delivers every decoding.
     ASSERT_TRUE(win_->pump_until([&] {
-      const auto& entries = win_->root().view.pictures->entries;
-      return !entries.empty() && std::ranges::none_of(entries, [](const auto& e) {
-        return e.second.state == app::CachedPicture::State::Decoding;
-      });
+      const app::PictureCache& cache = *win_->root().view.pictures;
+      return cache.pending.empty() && cache.decoded.size() + cache.failed.size() >= pictures.size();
     }));
     draw();
   }
@@ -83,14 +81,26 @@ TEST_F(WindowReadPictures, ADecodedPictureIsDrawnAndABrokenOneKeepsItsPlaceholde
   EXPECT_EQ(images_in("picture-msg_a:0-0"), 1u);
   EXPECT_EQ(images_in("picture-msg_a:0-1"), 0u) << "a picture that cannot be read stays a box";
   // Each picture is decoded once, and a later frame asks for none again.
-  const auto& entries = win_->root().view.pictures->entries;
-  EXPECT_EQ(entries.size(), 2u);
-  EXPECT_EQ(std::ranges::count_if(
-                entries,
-                [](const auto& e) { return e.second.state == app::CachedPicture::State::Failed; }),
-            1);
+  const app::PictureCache& cache = *win_->root().view.pictures;
+  EXPECT_EQ(cache.decoded.size(), 1u);
+  EXPECT_EQ(cache.failed.size(), 1u);
   draw();
-  EXPECT_EQ(entries.size(), 2u);
+  EXPECT_TRUE(cache.pending.empty());
+  EXPECT_EQ(cache.decoded.size(), 1u);
+}
+
+TEST_F(WindowReadPictures, AClickOnAReadPictureOpensItInTheLightboxAtFit) {
+  show({kPng});
+  ASSERT_TRUE(win_->window().click("picture-msg_a:0-0"));
+  const auto& lightbox = win_->root().view.media.lightbox;
+  ASSERT_TRUE(lightbox.has_value());
+  EXPECT_EQ(lightbox->name, "dot.png");
+  EXPECT_EQ(lightbox->natural_size, (app::PixelSize{8, 6}));
+  EXPECT_EQ(lightbox->zoom, 0);
+  draw();
+  EXPECT_TRUE(win_->window().bounds("lightbox-image"));
+  ASSERT_TRUE(win_->window().click("lightbox-close"));
+  EXPECT_FALSE(lightbox.has_value());
 }
 
 TEST_F(WindowReadPictures, CapturedReadPictureInLightAndDark) {

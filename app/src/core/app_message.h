@@ -7,6 +7,8 @@
 #include "app/src/core/kind_holder.h"
 #include "app/src/core/reply_slot.h"
 #include "app/src/core/root_command.h"
+#include "app/src/media/media_records.h"
+#include "app/src/media/picture_decoder_thread.h"
 #include "app/src/model/git_records.h"
 #include "app/src/model/model_records.h"
 #include "app/src/model/neighbour_records.h"
@@ -161,9 +163,7 @@ struct EngineVersion {
   std::string version;
 };
 struct PictureDecoded {
-  std::string key;
-  json::Value picture;
-  std::optional<ui::Picture> decoded;  // none when the bytes are no readable picture
+  PictureDecodeResult result;
 };
 struct Backgrounded {
   Outcome outcome;
@@ -255,9 +255,9 @@ struct CommandFailed {
   std::string notice;
 };
 struct Attached {
-  ReplySlot reply;
-  std::string session_id;
-  Result<json::Value> attachments;
+  std::uint64_t order = 0;  // the attach request's place in line
+  std::optional<ReplySlot> reply;
+  Result<Attachment> attachment;  // the error is the sentence the notice shows
 };
 // A session's changed files, or why the engine could not say.
 struct Diff {
@@ -329,7 +329,7 @@ struct DictationText {
 };
 struct FileLoaded {
   std::string path;
-  Result<std::string> text;
+  Result<FilePreview> preview;
 };
 struct Web {
   std::uint64_t tab = 0;
@@ -337,7 +337,7 @@ struct Web {
 };
 struct FileMedia {
   std::string path;
-  json::Value media;
+  Result<std::vector<MediaPage>> media;
 };
 // The engine took a review prompt: the comments it was made of leave the session's list.
 struct ReviewSent {

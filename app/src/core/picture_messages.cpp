@@ -7,24 +7,18 @@
 
 namespace app {
 
+void PostDecodedPicture::operator()(PictureDecodeResult result) const {
+  send_app_message(sender, message::PictureDecoded{std::move(result)});
+}
+
 void handle_message(Root& root, message::PictureDecoded& m) {
-  auto found = root.view.pictures->entries.find(m.key);
-  // Only an entry still waiting takes the result; a picture that cannot be read stays failed,
-  // and its views keep their placeholder.
-  if (found == root.view.pictures->entries.end() ||
-      found->second.state != CachedPicture::State::Decoding)
-    return;
-  if (!m.decoded) {
-    found->second.state = CachedPicture::State::Failed;
-    return;
-  }
-  found->second.image = ui::ImageStore::shared().add(std::move(*m.decoded));
-  found->second.state = CachedPicture::State::Ready;
+  store_decoded_picture(*root.view.pictures, std::move(m.result));
 }
 
 void prune_pictures_for_frame(Root& root, ui::Context<Root>& cx) {
   PictureCache& cache = *root.view.pictures;
-  if (!prune_picture_cache(cache, cx.app().now()) || cache.repaint_pending) return;
+  if (!cache.notifier) cache.notifier = PostDecodedPicture{root.sender};
+  if (!evict_pictures(cache, cx.app().now()) || cache.repaint_pending) return;
   cache.repaint_pending = true;
   cx.timer(std::chrono::seconds(21), [](Root& r, ui::Context<Root>& c) {
       r.view.pictures->repaint_pending = false;

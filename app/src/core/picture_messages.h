@@ -4,9 +4,16 @@
 
 namespace app {
 
+// The decoder's notifier: posts each result as PictureDecoded; a result after the window has
+// gone is dropped.
+struct PostDecodedPicture {
+  AppMessageSender sender;
+  void operator()(PictureDecodeResult result) const;
+};
+
 void handle_message(Root& root, message::PictureDecoded& m);
 
-// The root render's first step with the pictures: the cache is pruned, and while pictures remain
+// The root render's first step with the pictures: the cache evicts, and while pictures remain
 // a repaint comes 21 seconds later (one at a time), so an idle window still lets old ones go.
 void prune_pictures_for_frame(Root& root, ui::Context<Root>& cx);
 

@@ -3,6 +3,7 @@
 // sidebar's flags and list, the transcript's list, the person's name and the quit hook.
 #include "app/src/core/cards_state.h"
 #include "app/src/core/composer_view_state.h"
+#include "app/src/core/media_view_state.h"
 #include "app/src/core/memory_view_state.h"
 #include "app/src/core/overlays_state.h"
 #include "app/src/core/panel_fields.h"
@@ -99,6 +100,8 @@ struct RootViewState {
   PickersState pickers;
   // The pictures that tool calls returned, decoded once each, by picture number and view kind.
   std::shared_ptr<PictureCache> pictures = std::make_shared<PictureCache>();
+  // The picture lightbox and the file pane's view state.
+  MediaView media;
   // The composer's field and the live turn row's ticker.
   ComposerView composer;
   // The modal overlays' flags and focus slots.

@@ -1,6 +1,7 @@
 #pragma once
 // The records of the application model's visible fields, in the order the state snapshot writes
 // their members.
+#include "app/src/media/media_records.h"
 #include "app/src/model/line_diff.h"
 #include "app/src/model/transcript.h"
 #include "json/src/value.h"
@@ -94,6 +95,9 @@ struct Attachment {
   std::string path;
   std::string mime;
   std::string url;
+  // The file's name as the chip shows it, and what the chip draws (size, picture, pixel size).
+  std::string name;
+  AttachmentMedia media;
 };
 
 struct ComposerState {

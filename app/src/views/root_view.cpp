@@ -18,6 +18,7 @@
 #include "app/src/views/header/conversation_header.h"
 #include "app/src/views/header/side_pane_slot.h"
 #include "app/src/views/markdown/markdown_actions.h"
+#include "app/src/views/media/lightbox.h"
 #include "app/src/views/overlays/overlays.h"
 #include "app/src/views/palette/palette_commands.h"
 #include "app/src/views/rail/rail.h"
@@ -122,9 +123,15 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
   if (auto rail = render_rail(root, window, cx, c, theme)) std::move(frame).child(std::move(*rail));
   hide_browser_page_unless_shown(root);
 
-  return std::move(frame)
-      .children(render_overlays(root, window, cx, c))
-      .child(frame_timing_probe(root, {c.background, c.border_subtle, c.muted_text}));
+  std::move(frame).children(render_overlays(root, window, cx, c));
+
+  // The lightbox is drawn with the sidebar: hiding it hides an open picture too.
+  if (root.view.sidebar_shown)
+    if (auto lightbox = render_lightbox(root, window, cx, c))
+      std::move(frame).child(std::move(*lightbox));
+
+  return std::move(frame).child(
+      frame_timing_probe(root, {c.background, c.border_subtle, c.muted_text}));
 }
 
 }  // namespace app

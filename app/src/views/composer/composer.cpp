@@ -4,6 +4,7 @@
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
+#include "app/src/media/pasted_picture.h"
 #include "app/src/model/composer_text.h"
 #include "app/src/model/running_state.h"
 #include "app/src/settings/theme.h"
@@ -13,9 +14,11 @@
 #include "app/src/views/composer/pills.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/elements.h"
+#include "app/src/views/media/attachment_chip.h"
 #include "app/src/views/rail/rail.h"
 #include "app/src/views/rail/usage_popover.h"
 #include "app/src/views/suggest/suggestion_popover.h"
+#include "app/src/widgets/text_field/text_field_actions.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>
@@ -50,32 +53,20 @@ ui::AnyElement attachment_row(Root& root, ui::Context<Root>& cx, const ViewColor
   std::vector<ui::AnyElement> chips;
   const auto& list = root.model.composer.attachments;
   for (std::size_t i = 0; i < list.size(); ++i) {
-    const std::string name = std::filesystem::path(list[i].path).filename().string();
-    auto remove = [i](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-      run_root_command(r, command::RemoveAttachment{i}, w, x);
-    };
-    chips.push_back(
-        ui::div()
-            .id(fmt::format("attachment-{}", i))
-            .flex()
-            .items_center()
-            .gap(ui::px(6))
-            .h(ui::px(28))
-            .px(ui::px(10))
-            .rounded(ui::px(8))
-            .bg(c.hover_overlay)
-            .text_size(c.text_size(13))
-            .child(ui::text(name))
-            .child(accessible_control(
-                ui::div()
-                    .id(fmt::format("attachment-remove-{}", i))
-                    .cursor_pointer()
-                    .text_color(c.muted_text)
-                    .child(ui::text("×")),
-                root, cx, c, {fmt::format("attachment-remove-{}", i), "Remove " + name, 600},
-                remove)));
+    const Attachment& a = list[i];
+    ChipInput chip{fmt::format("attachment-{}", i),
+                   a.mime,
+                   a.name.empty() ? std::filesystem::path(a.path).filename().string() : a.name,
+                   a.media,
+                   a.path,
+                   [i](Root& r, ui::Window& w, ui::Context<Root>& x) {
+                     run_root_command(r, command::RemoveAttachment{i}, w, x);
+                   },
+                   false};
+    chips.push_back(render_attachment_chip(root, std::move(chip), cx, c));
   }
   return ui::div()
+      .id("attachments")
       .flex()
       .flex_wrap()
       .items_center()
@@ -250,6 +241,11 @@ ui::AnyElement render_composer(Root& root, ui::Window& window, ui::Context<Root>
                       return std::move(d).child(
                           render_suggestion_popover(root, view_theme(window, cx), c, window, cx));
                     })
+              .capture_action<text_field::Paste>(cx.listener(
+                  [](Root& r, const text_field::Paste&, ui::Window& w, ui::Context<Root>& x) {
+                    // A capture listener lets the key go on unless it stops it.
+                    if (attach_pasted_image(r, w, x)) x.stop_propagation();
+                  }))
               .when(!root.model.composer.attachments.empty(),
                     [&](ui::Div d) { return std::move(d).child(attachment_row(root, cx, c)); })
               .child(ui::div()

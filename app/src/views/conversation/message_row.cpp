@@ -13,6 +13,7 @@
 #include "app/src/views/conversation/todo_list.h"
 #include "app/src/views/conversation/transcript_rows_cache.h"
 #include "app/src/views/conversation/user_text.h"
+#include "app/src/views/media/attachment_chip.h"
 #include "ui/src/ui.h"
 
 #include <algorithm>
@@ -66,7 +67,24 @@ std::vector<TranscriptRow> rows_of(Root& root, std::size_t index) {
 std::optional<ui::AnyElement> user_row(Root& root, const TranscriptMessage& message,
                                        ui::Context<Root>& cx, const ViewColors& c) {
   std::vector<ui::AnyElement> shown = user_part_texts(message, c.selection);
-  if (shown.empty()) return std::nullopt;
+  std::optional<ui::AnyElement> files = render_sent_files(root, message, cx, c);
+  if (shown.empty() && !files) return std::nullopt;
+  // The sent files sit above the bubble in a column of their own, so the button row keeps its
+  // place under the bubble.
+  ui::Div column = ui::div().w_full().flex().flex_col().items_end().gap(ui::px(8));
+  if (files) std::move(column).child(std::move(*files));
+  if (!shown.empty())
+    std::move(column).child(ui::div()
+                                .max_w(ui::relative(0.85f))
+                                .py(ui::px(10))
+                                .px(ui::px(16))
+                                .rounded(ui::px(12))
+                                .bg(c.code_background)
+                                .line_height(ui::px(21))
+                                .flex()
+                                .flex_col()
+                                .gap(ui::px(6))
+                                .children(std::move(shown)));
   return ui::div()
       .id("message-" + message.id)
       .group("message-" + message.id)
@@ -74,17 +92,7 @@ std::optional<ui::AnyElement> user_row(Root& root, const TranscriptMessage& mess
       .flex()
       .flex_col()
       .items_end()
-      .child(ui::div()
-                 .max_w(ui::relative(0.85f))
-                 .py(ui::px(10))
-                 .px(ui::px(16))
-                 .rounded(ui::px(12))
-                 .bg(c.code_background)
-                 .line_height(ui::px(21))
-                 .flex()
-                 .flex_col()
-                 .gap(ui::px(6))
-                 .children(std::move(shown)))
+      .child(std::move(column))
       .children(is_queued_message(root.model, message.id)
                     ? queued_row_extras(root, message, cx, c)
                     : user_message_actions(root, message, cx, c));

@@ -18,7 +18,6 @@ class Context;
 namespace app {
 
 struct Root;
-struct PluginEntry;
 
 enum class SettingsSection : std::uint8_t {
   General,

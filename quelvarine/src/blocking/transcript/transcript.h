@@ -80,6 +80,9 @@ struct TranscriptMessage {
   friend bool operator==(const TranscriptMessage&, const TranscriptMessage&) = default;
 };
 
+// A picture of these bytes with the next id of the process.
+PictureHandle make_picture(std::string mime, std::string bytes);
+
 // A picture from a data URL when `mime` names a picture format; null otherwise.
 PictureHandle decode_data_url_image(std::string_view mime, std::string_view url);
 

@@ -34,12 +34,16 @@ std::optional<json::Value> copy_at(const json::Value& value, std::string_view po
 
 }  // namespace
 
+PictureHandle make_picture(std::string mime, std::string bytes) {
+  return std::make_shared<const Picture>(
+      Picture{std::move(mime), std::move(bytes), next_picture_id()});
+}
+
 PictureHandle decode_data_url_image(std::string_view mime, std::string_view url) {
   if (!image_format_for_mime(mime)) return nullptr;
   auto bytes = decode_data_url(url);
   if (!bytes) return nullptr;
-  return std::make_shared<const Picture>(
-      Picture{std::string(mime), std::move(*bytes), next_picture_id()});
+  return make_picture(std::string(mime), std::move(*bytes));
 }
 
 std::string string_field(const json::Value& value, std::string_view key) {

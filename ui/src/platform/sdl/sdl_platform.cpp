@@ -143,6 +143,12 @@ void SdlPlatform::write_clipboard(ClipboardItem item) {
 
 std::optional<ClipboardItem> SdlPlatform::read_clipboard() {
   ClipboardItem item;
+  const char* video = SDL_GetCurrentVideoDriver();
+  // A picture is read from the X server beside the text; a paste that wants no picture ignores
+  // it, and one that fails to read leaves the text.
+  if (video != nullptr && std::string_view(video) == "x11")
+    if (auto png = x11_clipboard_png(); png && *png)
+      item.image = ClipboardImage{"png", std::vector<uint8_t>((*png)->begin(), (*png)->end())};
   if (auto text = clipboard_text(); text && !text->empty()) {
     item.text = std::move(*text);
     return item;
@@ -153,10 +159,11 @@ std::optional<ClipboardItem> SdlPlatform::read_clipboard() {
   if (driver == nullptr || std::string_view(driver) != "x11") return std::nullopt;
   auto read = x11_clipboard_text();
   if (!read) {
+    if (item.image) return item;
     item.error = std::move(read.error());
     return item;
   }
-  if (!*read) return std::nullopt;
+  if (!*read) return item.image ? std::optional<ClipboardItem>(std::move(item)) : std::nullopt;
   item.text = std::move(**read);
   return item;
 }

@@ -5,6 +5,9 @@
 #include <chrono>
 #include <climits>
 #include <memory>
+#include <string_view>
+
+#include <fmt/format.h>
 
 // Last: Xlib's macros (None, Bool, Status) would rewrite names in the headers above.
 #include <X11/Xatom.h>
@@ -77,33 +80,51 @@ Property take_property(Connection& c, Atom property) {
 
 }  // namespace
 
-std::expected<std::optional<std::string>, std::string> x11_clipboard_text() {
+namespace {
+
+// The clipboard's value in `target`, taken whole even from an owner that sends it in pieces.
+std::expected<std::optional<std::string>, std::string> clipboard_target(const char* target_name,
+                                                                        std::string_view what) {
   Connection c;
   if (!c.display) return std::unexpected("the X display cannot be reached");
-  const Atom clipboard = c.atom("CLIPBOARD"), utf8 = c.atom("UTF8_STRING"), incr = c.atom("INCR"),
+  const Atom clipboard = c.atom("CLIPBOARD"), wanted = c.atom(target_name), incr = c.atom("INCR"),
              target = c.atom("QUELVARINE_CLIPBOARD");
   if (XGetSelectionOwner(c.display, clipboard) == None) return std::nullopt;
-  XConvertSelection(c.display, clipboard, utf8, target, c.window, CurrentTime);
+  XConvertSelection(c.display, clipboard, wanted, target, c.window, CurrentTime);
   XEvent event;
   if (!c.next_event(event, [](const XEvent& e) { return e.type == SelectionNotify; }))
     return std::unexpected("the clipboard's owner did not answer");
   if (event.xselection.property == None) return std::nullopt;
   Property first = take_property(c, target);
-  if (first.type != incr) return std::move(first.bytes);
+  if (first.type != incr) {
+    if (first.bytes.size() > kClipboardMaxBytes)
+      return std::unexpected(fmt::format("the clipboard's {} is larger than 64 MB", what));
+    return std::move(first.bytes);
+  }
   // The incremental transfer: each piece is a new value of the property, an empty one the end.
-  std::string text;
+  std::string bytes;
   for (;;) {
     if (!c.next_event(event, [&](const XEvent& e) {
           return e.type == PropertyNotify && e.xproperty.atom == target &&
                  e.xproperty.state == PropertyNewValue;
         }))
-      return std::unexpected("the clipboard's owner stopped sending its text");
+      return std::unexpected(fmt::format("the clipboard's owner stopped sending its {}", what));
     Property piece = take_property(c, target);
-    if (piece.bytes.empty()) return text;
-    if (text.size() + piece.bytes.size() > kClipboardMaxBytes)
-      return std::unexpected("the clipboard's text is larger than 64 MB");
-    text += piece.bytes;
+    if (piece.bytes.empty()) return bytes;
+    if (bytes.size() + piece.bytes.size() > kClipboardMaxBytes)
+      return std::unexpected(fmt::format("the clipboard's {} is larger than 64 MB", what));
+    bytes += piece.bytes;
   }
+}
+
+}  // namespace
+
+std::expected<std::optional<std::string>, std::string> x11_clipboard_text() {
+  return clipboard_target("UTF8_STRING", "text");
+}
+
+std::expected<std::optional<std::string>, std::string> x11_clipboard_png() {
+  return clipboard_target("image/png", "picture");
 }
 
 }  // namespace ui::sdl

@@ -15,5 +15,8 @@ inline constexpr std::size_t kClipboardMaxBytes = 64u << 20;
 // text; an error text when the transfer fails (no display, an owner that stops answering, a
 // text past the cap). Blocks at most a second for each piece.
 std::expected<std::optional<std::string>, std::string> x11_clipboard_text();
+// The clipboard's picture in its "image/png" form (SDL's clipboard holds text only), under the
+// same limits; none when the owner offers no PNG.
+std::expected<std::optional<std::string>, std::string> x11_clipboard_png();
 
 }  // namespace ui::sdl

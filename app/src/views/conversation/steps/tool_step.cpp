@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
+#include "app/src/media/file_kinds.h"
 #include "app/src/model/display.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/conversation/steps/cached_picture.h"
@@ -13,10 +14,14 @@
 #include "app/src/views/conversation/steps/picture_fit.h"
 #include "app/src/views/conversation/steps/step_elements.h"
 #include "app/src/views/conversation/steps/step_lookups.h"
+#include "app/src/views/media/lightbox.h"
 #include "ui/src/ui.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 namespace app {
@@ -321,6 +326,26 @@ std::string_view live_output_pill_text(bool live_open, bool has_task) {
   return live_open && !has_task ? "Hide live output" : "View live output";
 }
 
+namespace {
+
+std::string read_picture_name(const ToolCall& call, std::size_t i) {
+  if (auto path = tool_input_path(call, ""))
+    return std::filesystem::path(*path).filename().string();
+  return fmt::format("Picture {}", i + 1);
+}
+
+// A read picture opens in the lightbox, named after the file the step read.
+auto open_read_picture(const ToolCall& call, std::size_t i) {
+  return [picture = call.pictures()[i], name = read_picture_name(call, i)](
+             Root& r, const ui::ClickEvent&, ui::Window&, ui::Context<Root>& x) {
+    open_lightbox(r, picture, name,
+                  picture ? picture_size_from_header(picture->bytes) : std::nullopt);
+    x.notify();
+  };
+}
+
+}  // namespace
+
 ui::AnyElement render_read_pictures(const StepFrame& f, const std::string& key,
                                     const ToolCall& call) {
   const PictureSize size = fit_picture_size(call.output, kReadPictureBox, kReadPictureBox);
@@ -328,7 +353,8 @@ ui::AnyElement render_read_pictures(const StepFrame& f, const std::string& key,
   for (std::size_t i = 0; i < call.pictures().size(); ++i)
     pictures.push_back(picture_box(f, call.pictures()[i], true, size, 8)
                            .id("picture-" + key + "-" + std::to_string(i))
-                           .cursor_pointer());
+                           .cursor_pointer()
+                           .on_click(f.cx.listener(open_read_picture(call, i))));
   return ui::div().flex().flex_row().flex_wrap().gap(ui::px(8)).children(std::move(pictures));
 }
 

@@ -1,0 +1,126 @@
+#include "app/src/core/media_commands.h"
+
+#include "app/src/core/root.h"
+#include "app/src/media/file_kinds.h"
+#include "app/src/model/composer_text.h"
+#include "app/src/work/media_requests.h"
+#include "platform/src/utf8.h"
+#include "ui/src/ui.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace app {
+
+std::string file_base_folder(const AppModel& model) {
+  if (model.active_session_id) {
+    auto s = std::ranges::find(model.sessions, *model.active_session_id, &SessionEntry::id);
+    if (s != model.sessions.end() && !s->directory.empty()) return s->directory;
+  }
+  if (!model.active_project.empty()) return model.active_project;
+  std::error_code ec;
+  return std::filesystem::current_path(ec).string();
+}
+
+std::string resolved_file_path(const AppModel& model, std::string_view path) {
+  return expand_tilde(file_base_folder(model), path);
+}
+
+std::string shown_file_path(std::string_view resolved) {
+  const std::string text = platform::utf8_lossy(resolved);
+  if (text != resolved) return {};
+  const char* home = std::getenv("HOME");
+  if (home && *home && platform::utf8_lossy(home) == home && text.starts_with(home))
+    return "~" + text.substr(std::string_view(home).size());
+  return text;
+}
+
+bool is_markdown_path(std::string_view path) {
+  const auto dot = path.rfind('.');
+  if (dot == std::string_view::npos || dot + 1 == path.size()) return false;
+  std::string ext(path.substr(dot + 1));
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return ext == "md" || ext == "mdx" || ext == "markdown";
+}
+
+json::Value run_command(CommandFrame& f, command::AttachFile& c) {
+  if (c.path.empty()) return error_result("no file to attach");
+  std::optional<ReplySlot> reply;
+  if (f.reply) reply = take_reply(f.reply);
+  MediaView& media = f.root.view.media;
+  const std::uint64_t order = media.next_attachment++;
+  media.attaching.push_back({order, std::nullopt});
+  start_attachment_load(c.path, order, std::move(reply), f.root.sender);
+  return ok_result();
+}
+
+json::Value run_command(CommandFrame& f, command::OpenFile& c) {
+  Root& root = f.root;
+  if (c.path.empty()) return error_result("no file to open");
+  root.model.file = FilePaneState{c.path, c.line, {}};
+  const std::string resolved = resolved_file_path(root.model, c.path);
+  const std::string shown = shown_file_path(resolved);
+  const FileKind kind = image_kind_from_extension(c.path);
+  FilePaneView& view = root.view.media.file;
+  view.preview = c.line < 2 && is_markdown_path(c.path);
+  view.text = file_text::NotLoaded{};
+  view.media = kind == FileKind::None ? FileMediaState(file_media::NotMedia{})
+                                      : FileMediaState(file_media::Loading{});
+  view.source_scroll = ui::ScrollHandle();
+  root.model.panes.right = "file";
+  root.dirty = true;
+  if (kind == FileKind::None)
+    start_file_preview(c.path, resolved, shown, root.sender);
+  else
+    start_file_media(c.path, resolved, kind, shown, root.sender);
+  f.cx.notify();
+  return ok_result();
+}
+
+void handle_message(Root& root, message::Attached& m) {
+  if (m.reply) (void)m.reply->send(m.attachment ? ok_result() : error_result(m.attachment.error()));
+  auto& line = root.view.media.attaching;
+  auto mine = std::ranges::find(line, m.order, &PendingAttachment::order);
+  if (mine == line.end()) return;
+  mine->result = std::move(m.attachment);
+  // The finished loads at the head of the line go in, in the order they were asked for.
+  while (!line.empty() && line.front().result) {
+    auto result = std::move(*line.front().result);
+    line.erase(line.begin());
+    if (result)
+      add_attachment(root.model, std::move(*result));
+    else
+      root.view.notice_to_show = result.error();
+  }
+}
+
+void handle_message(Root& root, message::FileLoaded& m) {
+  if (!root.model.file || root.model.file->path != m.path) return;
+  FilePaneView& view = root.view.media.file;
+  if (!m.preview) {
+    view.text = file_text::Error{m.preview.error()};
+    return;
+  }
+  root.model.file->text = std::move(m.preview->text);
+  const std::size_t count = m.preview->lines ? m.preview->lines->size() : 0;
+  view.text = file_text::Lines{std::move(m.preview->lines)};
+  // The line to show gets four lines above it.
+  const std::int64_t line = std::max<std::uint32_t>(root.model.file->line, 1);
+  const std::int64_t row =
+      std::min<std::int64_t>(std::int64_t(count) - 1, std::max<std::int64_t>(0, line - 5));
+  view.source_scroll.set_offset(
+      {ui::px(0), ui::px(-20.0f * float(std::max<std::int64_t>(row, 0)))});
+}
+
+void handle_message(Root& root, message::FileMedia& m) {
+  if (!root.model.file || root.model.file->path != m.path) return;
+  FilePaneView& view = root.view.media.file;
+  if (m.media)
+    view.media = file_media::Pages{std::move(*m.media)};
+  else
+    view.media = file_media::Error{m.media.error()};
+}
+
+}  // namespace app

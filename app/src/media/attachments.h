@@ -1,0 +1,36 @@
+#pragma once
+// A chosen path made into an attachment of a prompt: a picture travels inline as a base64 data
+// URL, a PDF or text file as the file:// URL of its canonical path. Loading reads the disk and
+// runs on a worker thread.
+#include "app/src/media/media_records.h"
+#include "app/src/model/model_records.h"
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace app {
+
+inline constexpr std::uint64_t kPictureAttachmentLimit = 5'242'880;
+inline constexpr std::uint64_t kPdfAttachmentLimit = 10'485'760;
+
+// The attachment, or the sentence that says why the file cannot be attached.
+std::expected<Attachment, std::string> load_attachment(std::string_view path);
+
+// Size, picture (when the MIME names a picture format) and pixel size (from the header) of bytes.
+AttachmentMedia picture_from_bytes(std::string_view mime, std::string bytes);
+
+// What a sent message's file part shows: a data URL's picture and size, a file URL's file and
+// size; empty where nothing can be read.
+AttachmentMedia decode_data_url_media(std::string_view mime, std::string_view url);
+
+// "file://" and the absolute path percent-encoded; none for a path that is not absolute.
+std::optional<std::string> file_url_for_path(std::string_view path);
+// The local path of a "file:" URL with an empty or "localhost" host; none otherwise.
+std::optional<std::string> path_for_file_url(std::string_view url);
+
+// Standard base64 with padding.
+std::string base64_encode(std::string_view bytes);
+
+}  // namespace app

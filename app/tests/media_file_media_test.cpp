@@ -1,0 +1,117 @@
+// What the file pane loads: a text file's highlighted lines within its limits, a picture as
+// one page, a PDF's pages from pdftoppm, and the pdftoppm search.
+#include "app/src/media/file_media.h"
+#include "app/src/media/private_folder.h"
+#include "app/tests/support/media_fixtures.h"
+#include "quelvarine/tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileMedia : public ::testing::Test {
+ protected:
+  std::string write(const std::string& name, const std::string& bytes) {
+    const fs::path p = dir_ / name;
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p.string();
+  }
+  qvtest::TempDir dir_;
+};
+
+TEST_F(FileMedia, TextIsShownUpToOneMebibyteUnlessItIsBinary) {
+  auto exact = app::load_file_preview(write("a.txt", std::string(1'048'576, 'a')), "~/a.txt");
+  EXPECT_TRUE(exact.has_value());
+  auto over = app::load_file_preview(write("b.txt", std::string(1'048'577, 'a')), "~/b.txt");
+  EXPECT_EQ(over.error(), "~/b.txt is too large to preview");
+  auto late_nul = app::load_file_preview(write("c.txt", std::string(8192, 'x') + '\0'), "c.txt");
+  EXPECT_TRUE(late_nul.has_value()) << "a NUL after the first 8,192 bytes is text";
+  auto binary = app::load_file_preview(write("d.bin", std::string("x\0y", 3)), "d.bin");
+  EXPECT_EQ(binary.error(), "d.bin is a binary file");
+  EXPECT_EQ(app::load_file_preview(dir_.path().string(), "dir").error(), "dir is a folder");
+  EXPECT_TRUE(app::load_file_preview((dir_ / "none").string(), "none")
+                  .error()
+                  .starts_with("Cannot open none: No such file or directory"));
+}
+
+TEST_F(FileMedia, SourceIsHighlightedLineByLine) {
+  auto got =
+      app::load_file_preview(write("main.rs", "fn main() {\n    let x = 1;\n}\n"), "main.rs");
+  ASSERT_TRUE(got.has_value());
+  ASSERT_EQ(got->lines->size(), 3u);
+  EXPECT_EQ((*got->lines)[1].text, "    let x = 1;");
+  EXPECT_FALSE((*got->lines)[0].spans.empty()) << "\"fn\" is a keyword of rs";
+}
+
+TEST_F(FileMedia, APictureIsOnePageWithItsSize) {
+  auto got =
+      app::load_file_media(write("p.png", apptest::png_bytes(80, 40)), app::FileKind::Png, "p.png");
+  ASSERT_TRUE(got.has_value());
+  ASSERT_EQ(got->size(), 1u);
+  EXPECT_EQ((*got)[0].pixel_size, (app::PixelSize{80, 40}));
+  EXPECT_EQ((*got)[0].picture->mime, "image/png");
+}
+
+TEST_F(FileMedia, APdfShowsItsFirstSixtyPagesInOrderAndLeavesNoWorkFolder) {
+  if (!app::find_pdftoppm()) GTEST_SKIP() << "pdftoppm is not installed";
+  const std::string two = (fs::path(QV_TEST_DATA) / "two-pages.pdf").string();
+  auto pages = app::load_file_media(two, app::FileKind::Pdf, "two-pages.pdf");
+  ASSERT_TRUE(pages.has_value()) << pages.error();
+  ASSERT_EQ(pages->size(), 2u);
+  // 72 × 96 points at 110 dpi.
+  EXPECT_EQ((*pages)[0].pixel_size, (app::PixelSize{110, 147}));
+  auto many = app::load_file_media(write("many.pdf", apptest::pdf_bytes(75)), app::FileKind::Pdf,
+                                   "many.pdf");
+  ASSERT_TRUE(many.has_value()) << many.error();
+  EXPECT_EQ(many->size(), 60u);
+  auto folder = app::private_run_folder();
+  ASSERT_TRUE(folder.has_value());
+  EXPECT_TRUE(app::folder_entry_paths(*folder).empty()) << "each run's work folder is removed";
+  struct stat st {};
+  ASSERT_EQ(::stat(folder->c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u) << "nobody else reads the renders";
+  auto broken =
+      app::load_file_media(write("broken.pdf", "not a pdf"), app::FileKind::Pdf, "broken.pdf");
+  ASSERT_FALSE(broken.has_value());
+  EXPECT_TRUE(broken.error().starts_with("Cannot draw broken.pdf: ")) << broken.error();
+}
+
+TEST_F(FileMedia, WithoutPdftoppmTheMessageNamesTheFileAndTheProgram) {
+  qvtest::ScopedEnv path{{"PATH", dir_.path().string()}};
+  if (app::find_pdftoppm()) GTEST_SKIP() << "pdftoppm is installed in a fixed place";
+  EXPECT_EQ(app::load_file_media(write("x.pdf", "%PDF"), app::FileKind::Pdf, "x.pdf").error(),
+            "Showing x.pdf needs poppler's pdftoppm (apt install poppler-utils); Open shows it in "
+            "your PDF app");
+}
+
+TEST_F(FileMedia, PdftoppmIsLookedForOnlyInAbsoluteFoldersAndOnlyAsAFile) {
+  EXPECT_EQ(app::pdftoppm_candidates("/a:.:bin::/b/c"),
+            (std::vector<fs::path>{"/a/pdftoppm", "/b/c/pdftoppm"}));
+  EXPECT_TRUE(app::pdftoppm_candidates("").empty());
+  fs::create_directories(dir_ / "folder" / "pdftoppm");
+  write("real", "#!/bin/sh\n");
+  fs::create_symlink(dir_ / "real", dir_ / "link");
+  EXPECT_EQ(app::first_existing_file(
+                {dir_ / "missing", dir_ / "folder" / "pdftoppm", dir_ / "link", dir_ / "real"}),
+            dir_ / "real");
+  EXPECT_FALSE(app::first_existing_file({dir_ / "link"}));
+}
+
+TEST_F(FileMedia, PrivateFilesAreNeverWrittenThroughALink) {
+  const fs::path target = dir_ / "target";
+  write("target", "keep");
+  fs::create_symlink(target, dir_ / "planted");
+  ASSERT_TRUE(app::write_new_file(dir_ / "planted", "new").has_value());
+  std::ifstream in(target);
+  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "keep") << "the link is replaced, its target left alone";
+  EXPECT_FALSE(fs::is_symlink(dir_ / "planted"));
+}
+
+}  // namespace

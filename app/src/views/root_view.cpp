@@ -17,6 +17,7 @@
 #include "app/src/views/conversation/transcript.h"
 #include "app/src/views/header/conversation_header.h"
 #include "app/src/views/header/side_pane_slot.h"
+#include "app/src/views/intro/intro.h"
 #include "app/src/views/markdown/markdown_actions.h"
 #include "app/src/views/overlays/overlays.h"
 #include "app/src/views/palette/palette_commands.h"
@@ -72,6 +73,11 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
   begin_root_a11y_frame(root, window);
   const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
   const ViewColors c = view_colors(theme);
+  // While the intro plays it is the whole window.
+  if (auto intro = render_intro_if_playing(root, window, cx))
+    return root_a11y_hooks(ui::div().id("root").size_full(), root, cx)
+        .child(std::move(*intro))
+        .child(frame_timing_probe(root, {c.background, c.border_subtle, c.muted_text}));
   ui::Div frame = ui::div()
                       .id("root")
                       .key_context("Root")
@@ -122,9 +128,10 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
   if (auto rail = render_rail(root, window, cx, c, theme)) std::move(frame).child(std::move(*rail));
   hide_browser_page_unless_shown(root);
 
-  return std::move(frame)
-      .children(render_overlays(root, window, cx, c))
-      .child(frame_timing_probe(root, {c.background, c.border_subtle, c.muted_text}));
+  std::move(frame).children(render_overlays(root, window, cx, c));
+  if (auto leave = render_intro_leave(root, window, cx)) std::move(frame).child(std::move(*leave));
+  return std::move(frame).child(
+      frame_timing_probe(root, {c.background, c.border_subtle, c.muted_text}));
 }
 
 }  // namespace app

@@ -102,8 +102,9 @@ TEST_F(WindowTurnChanges, TheCardListsTheFilesAndItsRowsOpenTheFileAndTheChanges
   // Opening the file belongs to the file pane; the row hands it the path at line 1.
   const bool opened = model().panes.right == "file";
   const auto& notice = win_->root().view.notice;
-  EXPECT_TRUE(opened || (notice && (*notice)->find("opening a file") != std::string::npos))
-      << "the press either opens the file or says why not";
+  EXPECT_TRUE(opened || (notice && (*notice)->starts_with("Opening a file")))
+      << "the press either opens the file or says why not: " << model().panes.right << " "
+      << (notice ? **notice : "(no notice)");
 }
 
 TEST_F(WindowTurnChanges, ARunningTurnHasNoCardUntilItEnds) {

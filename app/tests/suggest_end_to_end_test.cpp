@@ -299,7 +299,8 @@ TEST_F(SplitEndToEnd, CapturedMemoryPanelInLightAndDark) {
     open(ui::headless::Rendering::Pixels, appearance);
     // The rail names the test's temporary folder.
     ASSERT_EQ(dispatch(app::command::SetRailVisible{false}), app::ok_result());
-    ASSERT_EQ(dispatch(app::command::SearchMemory{""}), app::ok_result());
+    // A memory with no date: a date shows as how long ago, which the clock moves on.
+    ASSERT_EQ(dispatch(app::command::SearchMemory{"commit subjects"}), app::ok_result());
     const app::MemoryPanelState& memory = model().memory;
     ASSERT_TRUE(win_->pump_until([&] { return memory.open && !memory.loading; }));
     ASSERT_FALSE(memory.hits.empty());

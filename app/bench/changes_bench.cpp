@@ -89,9 +89,18 @@ void BM_ChangesPaneFrame_TypingAComment(benchmark::State& state) {
 }
 BENCHMARK(BM_ChangesPaneFrame_TypingAComment)->Unit(benchmark::kMillisecond);
 
+// A folder removed with everything in it when the run ends.
+struct RunFolder {
+  std::filesystem::path path;
+  ~RunFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
 // A repository of 10,000 committed files, one of them changed, made once for the run.
 const std::filesystem::path& big_repository() {
-  static const std::filesystem::path folder = [] {
+  static const RunFolder folder{[] {
     std::string pattern = (std::filesystem::temp_directory_path() / "qv-bench-git-XXXXXX").string();
     std::filesystem::path root = ::mkdtemp(pattern.data());
     for (int d = 0; d < 100; ++d) {
@@ -105,8 +114,8 @@ const std::filesystem::path& big_repository() {
                                   root.string())
                           .c_str());
     return root;
-  }();
-  return folder;
+  }()};
+  return folder.path;
 }
 
 void BM_GitStatusRead_TenThousandFiles(benchmark::State& state) {

@@ -134,6 +134,25 @@ TEST_F(ChangesWindow, ACommentIsSentAsTheReviewPromptAndTheTreeIsCommittedAndPus
   EXPECT_EQ(git_out("--git-dir=../remote.git log -1 --format=%s main"), "Return 0 from main\n");
 }
 
+TEST_F(ChangesWindow, CtrlEnterInTheCommentEditorKeepsTheCommentAndSendsTheReview) {
+  open_edited_session(ui::Appearance::Light);
+  auto& w = win_->window();
+  ASSERT_TRUE(w.click("diff-comment-add-0-3"));
+  w.type_text("Why 0?");
+  w.keystrokes("ctrl-enter");
+  ASSERT_TRUE(win_->pump_until([&] {
+    for (const auto& m : model().transcript)
+      for (const auto& p : m.parts)
+        if (const auto* text = std::get_if<app::TextPart>(&p);
+            text && text->text.starts_with("Please address these review comments") &&
+            text->text.find("Why 0?") != std::string::npos)
+          return true;
+    return false;
+  })) << "the typed comment went out in the review prompt";
+  EXPECT_FALSE(win_->root().changes.pending_comment) << "the editor closed";
+  EXPECT_TRUE(model().diff.comments.empty()) << "the sent comments left the store";
+}
+
 TEST_F(ChangesWindow, ARefusedCommentKeepsItsEditorAndItsText) {
   open_edited_session(ui::Appearance::Light);
   auto& w = win_->window();

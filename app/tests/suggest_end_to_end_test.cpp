@@ -293,4 +293,25 @@ TEST_F(SplitEndToEnd, TheMemoryPanelSearchesAndForgetsOneMemoryAfterItsDryRun) {
   EXPECT_EQ(**win_->root().view.notice, "Forgot 1 memory");
 }
 
+TEST_F(SplitEndToEnd, CapturedMemoryPanelInLightAndDark) {
+  for (auto [appearance, suffix] :
+       {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {
+    open(ui::headless::Rendering::Pixels, appearance);
+    // The rail names the test's temporary folder.
+    ASSERT_EQ(dispatch(app::command::SetRailVisible{false}), app::ok_result());
+    // A memory with no date: a date shows as how long ago, which the clock moves on.
+    ASSERT_EQ(dispatch(app::command::SearchMemory{"commit subjects"}), app::ok_result());
+    const app::MemoryPanelState& memory = model().memory;
+    ASSERT_TRUE(win_->pump_until([&] { return memory.open && !memory.loading; }));
+    ASSERT_FALSE(memory.hits.empty());
+    win_->draw();
+    ASSERT_TRUE(w().click("memory-hit-0"));
+    win_->draw();
+    auto frame = ui::headless::match_reference(
+        w().capture(), std::string(QV_TEST_DATA) + "/memory_panel_" + suffix + ".png", 48, 600);
+    EXPECT_TRUE(frame.has_value()) << frame.error();
+    win_.reset();
+  }
+}
+
 }  // namespace

@@ -71,10 +71,11 @@ TEST(PaneResize, WidthFollowsThePointerWithinItsLimitsAndWhatTheWindowLeaves) {
   };
   const Case cases[] = {
       {"terminal", 560, 100, 2000, 660},   {"terminal", 560, 1000, 2000, 1016},
-      {"terminal", 560, -1000, 2000, 320}, {"terminal", 560, 100, 1000, 320},
+      {"terminal", 560, -1000, 2000, 320}, {"terminal", 560, 100, 1000, 336},
       {"terminal", 560, 2000, 0, 1200},    {"terminal", 560, 2000, std::nullopt, 1200},
       {"rail", 320, 100, 2000, 420},       {"rail", 320, 500, 2000, 480},
   };
+  // At 1000 px the rail has given way to the terminal, so it takes none of the terminal's room.
   for (const Case& c : cases)
     EXPECT_EQ(app::pane_drag_width(m, c.pane, c.start, c.moved, c.window), c.width)
         << c.pane << " " << c.moved << " " << c.window.value_or(-1);

@@ -162,4 +162,29 @@ TEST_F(WindowStepBodies, ChangedLinesArePaintedWithTheirTints) {
       << "the removed line's tint";
 }
 
+TEST_F(WindowStepBodies, ACommandItsOutputAndACodeViewEachCopyTheirTextAndSaySo) {
+  show({{.tool = "bash", .input = R"({"command":"ls -la"})", .output = "a.txt\nb.txt"},
+        {.tool = "edit",
+         .input = R"({"filePath":"a.py","oldString":"x = 1\n","newString":"x = 2\n"})"}});
+  const auto checked = [&](const std::string& id) {
+    const auto b = win_.window().bounds(id);
+    return b && std::ranges::any_of(win_.window().painted(), [&](const ui::headless::PaintOp& op) {
+             return op.kind == ui::headless::PaintOp::Svg && op.source == "icons/check.svg" &&
+                    b->contains(op.bounds.center());
+           });
+  };
+  for (const auto& [button, text] :
+       std::vector<std::pair<std::string, std::string>>{{"copy-cmd-msg_a:0", "ls -la"},
+                                                        {"copy-out-msg_a:0", "a.txt\nb.txt"},
+                                                        {"copy-code-msg_a:1", "x = 2"}}) {
+    ASSERT_TRUE(win_.window().move_to(button)) << button;
+    ASSERT_TRUE(win_.window().click(button)) << button;
+    draw();
+    EXPECT_NE(win_.model().clipboard.text.find(text), std::string::npos)
+        << button << " copied " << win_.model().clipboard.text;
+    EXPECT_TRUE(checked(button)) << button << " shows it copied";
+  }
+  EXPECT_FALSE(checked("copy-cmd-msg_a:0")) << "another copy ends the first one's mark";
+}
+
 }  // namespace

@@ -30,3 +30,4 @@
 #include "app/src/views/schedules/schedule_commands.h"
 
 #include "app/src/core/media_commands.h"
+#include "app/src/views/intro/intro.h"

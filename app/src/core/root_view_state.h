@@ -13,6 +13,7 @@
 #include "app/src/core/split_view_state.h"
 #include "app/src/markdown/markdown_document.h"
 #include "app/src/settings/theme.h"
+#include "app/src/views/intro/intro_state.h"
 #include "app/src/views/palette/palette_state.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
 #include "app/src/widgets/text_field/text_field.h"
@@ -54,6 +55,7 @@ struct KeyedList {
 };
 
 struct RootViewState {
+  IntroRun intro;
   std::optional<std::shared_ptr<const std::string>> notice;
   std::optional<ui::Task> notice_timer;
   // A notice a message handler asks for; the message loop shows it once the handler returns.

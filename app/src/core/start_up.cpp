@@ -18,6 +18,7 @@
 #include "app/src/views/cards/card_actions.h"
 #include "app/src/views/composer/agent_picker.h"
 #include "app/src/views/header/window_observers.h"
+#include "app/src/views/intro/intro.h"
 #include "app/src/views/schedules/schedule_commands.h"
 #include "app/src/views/sidebar/delete_confirm.h"
 #include "app/src/widgets/text_field/text_field_actions.h"
@@ -59,6 +60,13 @@ void work_from(const std::filesystem::path& folder) {
   if (ec)
     std::fputs(fmt::format("cannot work from {}: {}\n", folder.string(), ec.message()).c_str(),
                stderr);
+}
+
+// `KVO_DESKTOP_INTRO`; unset or not valid text counts as unset.
+std::optional<std::string_view> intro_variable() {
+  const char* value = std::getenv("KVO_DESKTOP_INTRO");
+  if (value == nullptr || !platform::is_valid_utf8(value)) return std::nullopt;
+  return std::string_view(value);
 }
 
 }  // namespace
@@ -144,6 +152,9 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
                         : options.read_settings ? schedules_file_path()
                                                 : std::nullopt);
         start_ticker(root, cx);
+        if (options.intro && decide_intro(settings.intro_seen, intro_variable(),
+                                          std::getenv("KVO_DESKTOP_AUTOMATION") != nullptr))
+          start_intro_at_launch(root);
         return root;
       });
   ui::Window* opened = app.window(window.id);

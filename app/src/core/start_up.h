@@ -29,6 +29,9 @@ struct StartUpOptions {
   std::optional<std::filesystem::path> working_folder;
   // Off in tests, so that no helper process keeps the test machine awake.
   bool keep_awake = true;
+  // Whether the intro may play at start-up (as `decide_intro` says): only the application itself
+  // asks for it, so that test and benchmark windows open on their contents.
+  bool intro = false;
 };
 
 // The running window and the loop that feeds it; dropping it ends the loop.

@@ -17,6 +17,7 @@
 #include "app/src/views/conversation/transcript.h"
 #include "app/src/views/header/conversation_header.h"
 #include "app/src/views/header/side_pane_slot.h"
+#include "app/src/views/intro/intro.h"
 #include "app/src/views/markdown/markdown_actions.h"
 #include "app/src/views/media/lightbox.h"
 #include "app/src/views/overlays/overlays.h"
@@ -73,6 +74,11 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
   begin_root_a11y_frame(root, window);
   const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
   const ViewColors c = view_colors(theme);
+  // While the intro plays it is the whole window.
+  if (auto intro = render_intro_if_playing(root, window, cx))
+    return root_a11y_hooks(ui::div().id("root").size_full(), root, cx)
+        .child(std::move(*intro))
+        .child(frame_timing_probe(root, {c.background, c.border_subtle, c.muted_text}));
   ui::Div frame = ui::div()
                       .id("root")
                       .key_context("Root")
@@ -130,6 +136,7 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
     if (auto lightbox = render_lightbox(root, window, cx, c))
       std::move(frame).child(std::move(*lightbox));
 
+  if (auto leave = render_intro_leave(root, window, cx)) std::move(frame).child(std::move(*leave));
   return std::move(frame).child(
       frame_timing_probe(root, {c.background, c.border_subtle, c.muted_text}));
 }

@@ -3,6 +3,7 @@
 #include "app/src/core/root.h"
 #include "app/src/model/part_labels.h"
 #include "app/src/model/transcript_parts.h"
+#include "app/src/views/changes/turn_changes_card.h"
 #include "app/src/views/conversation/message_actions.h"
 #include "app/src/views/conversation/queued_row.h"
 #include "app/src/views/conversation/reasoning_row.h"
@@ -98,6 +99,17 @@ std::optional<ui::AnyElement> user_row(Root& root, const TranscriptMessage& mess
                     : user_message_actions(root, message, cx, c));
 }
 
+// Under the last answer of a finished turn, the card of the files the turn changed.
+std::optional<ui::AnyElement> turn_changes(const StepFrame& f,
+                                           const std::vector<TranscriptMessage>& transcript,
+                                           bool stored, std::size_t index, bool running) {
+  if (!stored) return std::nullopt;
+  std::optional<std::vector<ChangedFile>> files =
+      turn_changed_files(transcript, index, running, f.base);
+  if (!files) return std::nullopt;
+  return render_turn_changes_card(f, index, *files);
+}
+
 }  // namespace
 
 std::optional<ui::AnyElement> render_message_row(Root& root, const TranscriptMessage& message,
@@ -144,14 +156,17 @@ std::optional<ui::AnyElement> render_message_row(Root& root, const TranscriptMes
       }
     }
   }
-  return ui::div()
-      .id("message-" + message.id)
-      .group("message-" + message.id)
-      .w_full()
-      .flex()
-      .flex_col()
-      .child(ui::div().flex().flex_col().gap(ui::px(12)).children(std::move(items)))
-      .children(assistant_message_footer(root, message, cx, c));
+  ui::Div row = ui::div()
+                    .id("message-" + message.id)
+                    .group("message-" + message.id)
+                    .w_full()
+                    .flex()
+                    .flex_col()
+                    .child(ui::div().flex().flex_col().gap(ui::px(12)).children(std::move(items)))
+                    .children(assistant_message_footer(root, message, cx, c));
+  if (auto card = turn_changes(f, transcript, stored, index, running))
+    std::move(row).child(std::move(*card));
+  return row;
 }
 
 }  // namespace app

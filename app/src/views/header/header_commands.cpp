@@ -2,6 +2,7 @@
 
 #include "app/src/core/changes_commands.h"
 #include "app/src/core/root.h"
+#include "app/src/views/header/pane_resize.h"
 #include "ui/src/ui.h"
 
 #include <string>
@@ -34,6 +35,10 @@ void toggle_side_pane(Root& root, std::string_view pane, ui::Window& window,
 }
 
 void toggle_rail(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  // A rail that gave way to the side pane for room comes back by closing the pane.
+  if (root.model.panes.rail &&
+      !rail_has_room(root.model, root.view.sidebar_shown, window.viewport_size().width.f()))
+    return run_root_command(root, command::ShowSidePane{"none"}, window, cx);
   run_root_command(root, command::SetRailVisible{!root.model.panes.rail}, window, cx);
 }
 

@@ -33,12 +33,24 @@ float pane_drag_width(const AppModel& m, std::string_view pane, float start_widt
   float upper = limits.max;
   if (window_width && *window_width > 0) {
     const float sidebar = m.layout.sidebar.value_or(kSidebarWidth);
-    const float rail_width = m.panes.rail ? m.layout.rail.value_or(kRailWidth) : 0;
+    // A rail that already gave way to the side pane takes no room from it.
+    const float rail_width =
+        rail || rail_has_room(m, true, window_width) ? m.layout.rail.value_or(kRailWidth) : 0;
     const float side = m.panes.right != "none" ? pane_width(m.layout, m.panes.right) : 0;
     const float others = sidebar + (rail ? side : rail_width);
     upper = std::max(limits.min, std::min(upper, *window_width - others - kTranscriptMinWidth));
   }
   return std::clamp(start_width + moved_left, limits.min, upper);
+}
+
+bool rail_has_room(const AppModel& m, bool sidebar_shown, std::optional<float> window_width) {
+  if (!m.panes.rail) return false;
+  if (m.panes.right == "none" || m.panes.right.empty() || !window_width || *window_width <= 0)
+    return true;
+  const float sidebar = sidebar_shown ? m.layout.sidebar.value_or(kSidebarWidth) : 0;
+  const float left = *window_width - sidebar - pane_width(m.layout, m.panes.right) -
+                     m.layout.rail.value_or(kRailWidth);
+  return left >= kTranscriptMinWidth;
 }
 
 ui::AnyElement pane_resize_handle(const Root& root, std::string pane, ui::Context<Root>& cx) {

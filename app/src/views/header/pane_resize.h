@@ -26,6 +26,11 @@ struct Root;
 float pane_drag_width(const AppModel& model, std::string_view pane, float start_width,
                       float moved_left, std::optional<float> window_width);
 
+// Whether the rail is drawn: it is on and, beside an open side pane, still leaves the transcript
+// its least width in a window `window_width` wide (none or 0: not known, room is assumed). Else
+// it gives way to the side pane until that closes, narrows or the window widens.
+bool rail_has_room(const AppModel& model, bool sidebar_shown, std::optional<float> window_width);
+
 // The thin handle on the pane's left edge ("resize-{pane}").
 ui::AnyElement pane_resize_handle(const Root& root, std::string pane, ui::Context<Root>& cx);
 

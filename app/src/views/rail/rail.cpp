@@ -140,9 +140,10 @@ ConnectorsValue connectors_value(const std::vector<McpServerEntry>& servers, boo
   return {"None", false};
 }
 
-std::optional<ui::AnyElement> render_rail(Root& root, ui::Window&, ui::Context<Root>& cx,
+std::optional<ui::AnyElement> render_rail(Root& root, ui::Window& window, ui::Context<Root>& cx,
                                           const ViewColors& c, const Theme& theme) {
-  if (!root.model.panes.rail) return std::nullopt;
+  if (!rail_has_room(root.model, root.view.sidebar_shown, window.viewport_size().width.f()))
+    return std::nullopt;
   ui::Div column =
       ui::div()
           .id("session-rail")

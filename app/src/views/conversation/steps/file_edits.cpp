@@ -154,7 +154,7 @@ std::vector<std::string> created_file_paths(const std::vector<TranscriptMessage>
   return created;
 }
 
-std::vector<ChangedFile> changed_files(const std::vector<TranscriptMessage>& messages,
+std::vector<ChangedFile> changed_files(std::span<const TranscriptMessage> messages,
                                        std::string_view base) {
   std::vector<ChangedFile> files;
   for (const TranscriptMessage& message : messages) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,7 +36,7 @@ std::optional<std::uint64_t> parse_hunk_start(std::string_view range);
 std::optional<LineCounts> edit_line_counts(const ToolCall& call);
 // The effective call of a tool part unless it failed.
 std::optional<ToolCall> keep_successful_tool_call(const TranscriptPart& part);
-std::vector<ChangedFile> changed_files(const std::vector<TranscriptMessage>& messages,
+std::vector<ChangedFile> changed_files(std::span<const TranscriptMessage> messages,
                                        std::string_view base);
 // The paths of the files that changed_files gives as created, in its order, without counting
 // the lines of any change.

@@ -1,0 +1,52 @@
+#pragma once
+// The intro: whether it plays at start-up, playing it again, skipping it, the timers that move
+// it on, and the screen and leave overlay the root view draws while it runs.
+#include "json/src/value.h"
+#include "ui/src/div.h"
+
+#include <optional>
+#include <string_view>
+
+namespace ui {
+class Window;
+template <class T>
+class Context;
+}  // namespace ui
+
+namespace app {
+
+struct Root;
+
+// Whether the intro plays at start-up: by default on the first start outside automation;
+// `KVO_DESKTOP_INTRO` ("1", "on", "play", "always" / "0", "off", "skip", "never", any case,
+// blanks around) overrides it, any other text leaves the default.
+bool decide_intro(bool intro_seen, std::optional<std::string_view> intro_text, bool automation);
+
+// Starts a play from its first frame (`calm`: the quiet form, for a desktop asking for less
+// motion). A play already running is replaced; its timers then change nothing.
+void start_intro(Root& root, bool calm);
+// The palette's "Play the intro": a play that does not wait for anything.
+void replay_intro(Root& root, ui::Context<Root>& cx);
+// The play at start-up, when `decide_intro` says so; the desktop's wish for less motion is read
+// here, before the window shows.
+void start_intro_at_launch(Root& root);
+// Enter, Space, Escape, the skip button or a press on the intro: a short fade to the window.
+void skip_intro(Root& root, ui::Context<Root>& cx);
+// The end of the play phase: the fade to the window begins.
+void finish_intro_play(Root& root, ui::Context<Root>& cx);
+
+// Called early in every render: the intro screen while the intro owns the window (moving a
+// play that has not started yet into its play phase), else none.
+std::optional<ui::AnyElement> render_intro_if_playing(Root& root, ui::Window& window,
+                                                      ui::Context<Root>& cx);
+// The fading overlay above the window while the intro leaves, else none.
+std::optional<ui::AnyElement> render_intro_leave(Root& root, ui::Window& window,
+                                                 ui::Context<Root>& cx);
+
+struct CommandFrame;
+namespace command {
+struct PlayIntro;
+}
+json::Value run_command(CommandFrame& f, command::PlayIntro& c);
+
+}  // namespace app

@@ -4,66 +4,16 @@
 #include "app/src/update/feed.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <openssl/evp.h>
-#include <openssl/sha.h>
 
-#include <memory>
-#include <thread>
-
-#include "json/src/value.h"
-#include "json/src/writer.h"
+#include "app/tests/update_publisher.h"
 #include "quelvarine/tests/support/test_env.h"
 
 namespace {
 
-struct KeyFree {
-  void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
-};
-
-std::string base64(std::string_view bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-  EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                  reinterpret_cast<const unsigned char*>(bytes.data()),
-                  static_cast<int>(bytes.size()));
-  return out;
-}
-
-// A publisher of the test's own: its public key as the application holds it, and signatures.
-class Publisher {
- public:
-  Publisher() {
-    EVP_PKEY* raw = nullptr;
-    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(
-        EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr), EVP_PKEY_CTX_free);
-    EVP_PKEY_keygen_init(ctx.get());
-    EVP_PKEY_keygen(ctx.get(), &raw);
-    key_.reset(raw);
-    std::size_t n = 32;
-    public_.resize(n);
-    EVP_PKEY_get_raw_public_key(key_.get(), reinterpret_cast<unsigned char*>(public_.data()), &n);
-  }
-  std::string key() const { return base64(public_); }
-  std::string keyid() const {
-    std::string d(32, '\0');
-    SHA256(reinterpret_cast<const unsigned char*>(public_.data()), 32,
-           reinterpret_cast<unsigned char*>(d.data()));
-    return app::hex_encode(d);
-  }
-  std::string sign(std::string_view data) const {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key_.get());
-    std::string sig(64, '\0');
-    std::size_t n = sig.size();
-    EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(sig.data()), &n,
-                   reinterpret_cast<const unsigned char*>(data.data()), data.size());
-    return base64(sig);
-  }
-
- private:
-  std::unique_ptr<EVP_PKEY, KeyFree> key_;
-  std::string public_;
-};
+using updatetest::envelope;
+using updatetest::json_string;
+using updatetest::Publisher;
+using updatetest::signature;
 
 constexpr std::string_view kDigest =
     "ABCDEF0123456789abcdef0123456789abcdef0123456789abcdef0123456789";
@@ -84,22 +34,10 @@ std::string release(std::string_view fields_after_product =
          R"(,"files":[)" + list + "]}";
 }
 
-std::string json_string(std::string_view text) {
-  return json::write(json::Value(std::string(text)));
-}
-
-std::string envelope(const std::string& signed_text, const std::string& signatures) {
-  return R"({"signed":)" + json_string(signed_text) + R"(,"signatures":[)" + signatures + "]}";
-}
-
-std::string signature(const std::string& keyid, const std::string& sig) {
-  return R"({"keyid":")" + keyid + R"(","sig":")" + sig + R"("})";
-}
-
 class UpdateFeed : public ::testing::Test {
  protected:
   std::string signed_feed(const std::string& text) {
-    return envelope(text, signature(publisher_.keyid(), publisher_.sign(text)));
+    return updatetest::signed_feed(publisher_, text);
   }
   std::expected<app::FeedRelease, std::string> read(std::string_view body) {
     return app::read_update_feed(body, {"not base64", publisher_.key()});
@@ -217,6 +155,10 @@ TEST_F(UpdateFeed, TheGetKeepsItsStatusSizeAndRedirects) {
   server.Get("/gone", [](const auto&, httplib::Response& res) { res.status = 404; });
   server.Get("/moved", [](const auto&, httplib::Response& res) { res.set_redirect("/feed"); });
   server.Get("/loop", [](const auto&, httplib::Response& res) { res.set_redirect("/loop"); });
+  // A redirect may lead only where the feed itself may be.
+  server.Get("/away", [](const auto&, httplib::Response& res) {
+    res.set_redirect("http://example.org/feed");
+  });
   const int port = server.bind_to_any_port("127.0.0.1");
   std::thread thread([&] { server.listen_after_bind(); });
   while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -232,6 +174,9 @@ TEST_F(UpdateFeed, TheGetKeepsItsStatusSizeAndRedirects) {
   EXPECT_TRUE(app::fetch_update_feed(base + "/loop", keys)
                   .error()
                   .starts_with("Cannot reach the update feed: "));
+  EXPECT_EQ(app::fetch_update_feed(base + "/away", keys).error(),
+            "Cannot reach the update feed: a redirect to a refused address: "
+            "http://example.org/feed");
   EXPECT_EQ(app::fetch_update_feed("http://example.org/feed", keys).error(),
             "Unsupported update feed: http://example.org/feed");
   server.stop();

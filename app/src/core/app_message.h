@@ -13,6 +13,7 @@
 #include "app/src/model/model_records.h"
 #include "app/src/model/neighbour_records.h"
 #include "app/src/model/read_messages.h"
+#include "app/src/update/update_status.h"
 #include "json/src/value.h"
 #include "quelvarine/src/blocking/blocking_client.h"
 #include "quelvarine/src/blocking/records/installed_plugin.h"
@@ -304,7 +305,7 @@ struct ProviderAuth {
   std::optional<Result<std::vector<quelvarine::blocking::ProviderEntry>>> providers;
 };
 struct Update {
-  json::Value change;
+  UpdateEvent event;
 };
 // The page text fetched for a tab's navigation number.
 struct BrowserLoaded {

@@ -30,4 +30,5 @@
 #include "app/src/views/schedules/schedule_commands.h"
 
 #include "app/src/core/media_commands.h"
+#include "app/src/update/update_commands.h"
 #include "app/src/views/intro/intro.h"

@@ -22,3 +22,4 @@
 #include "app/src/views/schedules/schedule_commands.h"
 
 #include "app/src/core/media_commands.h"
+#include "app/src/update/update_commands.h"

@@ -15,6 +15,7 @@
 #include "app/src/settings/settings_file.h"
 #include "app/src/settings/settings_saver.h"
 #include "app/src/settings/theme.h"
+#include "app/src/update/update_commands.h"
 #include "app/src/views/cards/card_actions.h"
 #include "app/src/views/composer/agent_picker.h"
 #include "app/src/views/header/window_observers.h"
@@ -155,6 +156,7 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
         if (options.intro && decide_intro(settings.intro_seen, intro_variable(),
                                           std::getenv("KVO_DESKTOP_AUTOMATION") != nullptr))
           start_intro_at_launch(root);
+        start_update_checks(root, cx);
         return root;
       });
   ui::Window* opened = app.window(window.id);

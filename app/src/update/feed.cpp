@@ -9,7 +9,7 @@
 
 #include "app/src/model/text.h"
 #include "app/src/update/feed_records.h"
-#include "app/src/work/web_get.h"
+#include "app/src/work/update_http.h"
 #include "platform/src/env.h"
 #include "quelvarine/src/blocking/transcript/data_url.h"
 
@@ -186,20 +186,32 @@ std::expected<FeedRelease, std::string> fetch_update_feed(std::string_view url,
                                                           const std::vector<std::string>& keys) {
   if (!is_allowed_update_url(url))
     return std::unexpected("Unsupported update feed: " + std::string(url));
-  auto answer = web_get(WebGet{url,
-                               {"Accept: application/json", "Cache-Control: no-cache",
-                                "User-Agent: " + std::string(kUpdateUserAgent)},
-                               std::chrono::seconds(10),
-                               5,
-                               kMaxFeedBytes});
-  if (!answer)
-    return std::unexpected((answer.error().reached ? "Cannot read the update feed: "
-                                                   : "Cannot reach the update feed: ") +
-                           answer.error().text);
-  if (answer->status >= 400)
-    return std::unexpected("The update feed answered HTTP " + std::to_string(answer->status));
-  if (answer->too_large) return std::unexpected("The update feed is too large");
-  return read_update_feed(answer->body, keys);
+  std::string body;
+  UpdateGet get{.url = std::string(url),
+                .headers = {"Accept: application/json", "Cache-Control: no-cache",
+                            "User-Agent: " + std::string(kUpdateUserAgent)},
+                .connect_limit = std::chrono::seconds(10),
+                .read_limit = std::chrono::seconds(10),
+                .total_limit = std::chrono::seconds(10)};
+  get.on_answer = [](long status, std::optional<std::uint64_t>) -> std::optional<std::string> {
+    if (status >= 400) return "The update feed answered HTTP " + std::to_string(status);
+    return std::nullopt;
+  };
+  get.on_body = [&body](std::string_view piece) -> std::optional<std::string> {
+    if (piece.size() > kMaxFeedBytes - body.size()) return "The update feed is too large";
+    body.append(piece);
+    return std::nullopt;
+  };
+  if (auto done = update_get(get); !done) {
+    switch (done.error().kind) {
+      case UpdateGetError::Kind::Caller: return std::unexpected(done.error().text);
+      case UpdateGetError::Kind::Broken:
+        return std::unexpected("Cannot read the update feed: " + done.error().text);
+      case UpdateGetError::Kind::Unreached:
+        return std::unexpected("Cannot reach the update feed: " + done.error().text);
+    }
+  }
+  return read_update_feed(body, keys);
 }
 
 }  // namespace app

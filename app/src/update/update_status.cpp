@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/src/model/build_model.h"
+#include "app/src/update/update_install.h"
 #include "platform/src/folders.h"
 
 namespace app {
@@ -106,11 +107,7 @@ UpdateStatus status_from_release(std::string_view current, const FeedRelease& re
   s.url = release.page.value_or(std::string(kUpdateDownloadPage));
   // On this system the installer is a setup program for Linux.
   const bool installed = std::holds_alternative<InstalledCopy>(kind);
-  const bool fits =
-      installed &&
-      std::any_of(release.packages.begin(), release.packages.end(), [&](const FeedPackage& p) {
-        return p.os == "linux" && p.arch == arch && p.kind == PackageKind::Setup;
-      });
+  const bool fits = installed && fitting_package(release, arch) != nullptr;
   s.installable = fits;
   if (!fits)
     s.manual = installed ? "This release has no package for this computer."
@@ -160,6 +157,14 @@ UpdateFollowUp apply_update_event(UpdateTracker& tracker, UpdateStatus& status, 
     status.error = std::move(failed->error);
     status.progress.reset();
     status.dismissed = false;
+  } else if (auto* install = std::get_if<UpdateInstallFailed>(&event)) {
+    if (busy_with_a_package(status) || status.status == UpdateState::Checking)
+      return UpdateFollowUp::None;
+    status = initial_update_state();
+    status.status = UpdateState::Error;
+    status.version = install->version;
+    status.error = "The update to version " + install->version +
+                   " could not be installed. Its log: " + install->log;
   }
   return UpdateFollowUp::None;
 }

@@ -30,10 +30,16 @@ struct CannotUpdate {
 };
 using InstallKind = std::variant<InstalledCopy, CannotUpdate>;
 
-// A downloaded package waiting to be installed.
+// A downloaded and proved package waiting to be installed: the setup program, its digest (the
+// helper proves it once more just before running it), the executable to start afterwards, the
+// installer's log and the file the helper writes the installer's exit status to.
 struct InstallPlan {
   std::string package_path;
   std::string version;
+  std::string sha256;  // hexadecimal
+  std::string executable;
+  std::string log_path;
+  std::string status_path;
 };
 
 // The answers of the update workers.
@@ -54,7 +60,13 @@ struct UpdateFailed {
   std::string error;
   std::uint64_t generation = 0;
 };
-using UpdateEvent = std::variant<UpdateChecked, UpdateProgress, UpdateDownloaded, UpdateFailed>;
+// Found at start-up: the helper ran the installer of `version` and it failed.
+struct UpdateInstallFailed {
+  std::string version;
+  std::string log;
+};
+using UpdateEvent = std::variant<UpdateChecked, UpdateProgress, UpdateDownloaded, UpdateFailed,
+                                 UpdateInstallFailed>;
 
 struct UpdateTracker {
   std::optional<FeedRelease> release;  // of the last check that found a newer version

@@ -28,6 +28,7 @@
 #include "app/src/views/sidebar/sidebar.h"
 #include "app/src/views/split/split_view.h"
 #include "app/src/views/suggest/start_screen.h"
+#include "app/src/views/update/update_banner.h"
 #include "app/src/views/view_colors.h"
 #include "app/src/widgets/selectable_text/selection_registry.h"
 #include "ui/src/ui.h"
@@ -116,6 +117,10 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
                              .child(render_rewind_bar(root, cx, c))
                              .child(render_engine_banner(root, c))
                              .child(render_session_banner(root, cx, c))
+                             .when_some(render_update_banner(root, window, cx, c),
+                                        [](ui::Div d, ui::AnyElement banner) {
+                                          return std::move(d).child(std::move(banner));
+                                        })
                              .child(render_notice(root, cx, c))
                              .child(render_composer(root, window, cx, c)));
 

@@ -15,6 +15,7 @@
 #include "app/src/views/remote/remote_dialog.h"
 #include "app/src/views/schedules/schedules_overlay.h"
 #include "app/src/views/settings/settings_panel.h"
+#include "app/src/views/update/update_overlay.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -84,7 +85,7 @@ const std::vector<FrameRow>& frame_rows() {
       {Updates,
        "Updates",
        {.name = "updates", .title = "Updates", .width = 480, .top = 80, .header_bottom = 10},
-       "Updates are not available in this version yet.",
+       "",
        command::CloseUpdates{},
        close_on<sidebar::CloseUpdates, Updates, command::CloseUpdates>},
       {Remote,
@@ -143,8 +144,10 @@ ui::AnyElement render_frame_row(Root& root, const FrameRow& row, ui::Window& win
                 [&](ui::Div d) { return std::move(d).child(schedules_items(root, c, cx)); })
           .when(row.overlay == Remote,
                 [&](ui::Div d) { return std::move(d).child(remote_items(root, c, cx)); })
+          .when(row.overlay == Updates,
+                [&](ui::Div d) { return std::move(d).child(updates_items(root, c, cx)); })
           .when(row.overlay != Shortcuts && row.overlay != Memory && row.overlay != Schedules &&
-                    row.overlay != Remote,
+                    row.overlay != Remote && row.overlay != Updates,
                 [&](ui::Div d) { return std::move(d).child(std::move(body)); });
   return overlay_backdrop(row.look, row.on_close(std::move(panel), cx), close, cx);
 }

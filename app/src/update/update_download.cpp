@@ -1,0 +1,250 @@
+#include "app/src/update/update_download.h"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "app/src/model/text.h"
+#include "app/src/work/update_http.h"
+#include "platform/src/folders.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kChunk = 262'144;
+
+struct DigestFree {
+  void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+};
+
+class Digest {
+ public:
+  Digest() : ctx_(EVP_MD_CTX_new()) { EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr); }
+  void add(std::string_view bytes) { EVP_DigestUpdate(ctx_.get(), bytes.data(), bytes.size()); }
+  std::array<std::uint8_t, 32> finish() {
+    std::array<std::uint8_t, 32> out{};
+    unsigned int n = 0;
+    EVP_DigestFinal_ex(ctx_.get(), out.data(), &n);
+    return out;
+  }
+
+ private:
+  std::unique_ptr<EVP_MD_CTX, DigestFree> ctx_;
+};
+
+std::string os_error(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
+
+// Whether the file already holds exactly the package.
+bool holds_package(const fs::path& target, const FeedPackage& package) {
+  std::error_code ec;
+  if (!fs::is_regular_file(target, ec) || fs::file_size(target, ec) != package.size || ec)
+    return false;
+  std::ifstream in(target, std::ios::binary);
+  if (!in) return false;
+  Digest digest;
+  std::vector<char> buffer(kChunk);
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    digest.add(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
+  }
+  return !in.bad() && digest.finish() == package.sha256;
+}
+
+// The ".part" file: made private, never through a link; removed again unless it was kept.
+class PartFile {
+ public:
+  explicit PartFile(fs::path path) : path_(std::move(path)) {}
+  PartFile(const PartFile&) = delete;
+  PartFile& operator=(const PartFile&) = delete;
+  ~PartFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (made_ && !kept_) ::unlink(path_.c_str());
+  }
+  bool open() const { return fd_ >= 0; }
+  std::optional<std::string> create() {
+    ::unlink(path_.c_str());
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ < 0) return cannot_write(errno);
+    made_ = true;
+    return std::nullopt;
+  }
+  std::optional<std::string> write(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return cannot_write(n < 0 ? errno : EIO);
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return std::nullopt;
+  }
+  std::optional<std::string> keep_as(const fs::path& target) {
+    if (::fsync(fd_) != 0) return cannot_write(errno);
+    ::close(std::exchange(fd_, -1));
+    std::error_code ec;
+    fs::rename(path_, target, ec);
+    if (ec) return "Cannot keep the download: " + ec.message();
+    kept_ = true;
+    return std::nullopt;
+  }
+
+ private:
+  std::string cannot_write(int error) const {
+    return "Cannot write " + path_.string() + ": " + os_error(error);
+  }
+  fs::path path_;
+  int fd_ = -1;
+  bool made_ = false;
+  bool kept_ = false;
+};
+
+// Makes the folder and its missing parents, the ones made here readable by the user only.
+std::optional<std::string> make_private_folder(const fs::path& folder) {
+  std::error_code ec;
+  std::vector<fs::path> missing;
+  for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+    missing.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  fs::create_directories(folder, ec);
+  if (ec) return "Cannot make " + folder.string() + ": " + ec.message();
+  for (const fs::path& p : missing) fs::permissions(p, fs::perms::owner_all, ec);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<fs::path> update_download_folder() {
+  auto base = platform::local_app_data_dir();
+  if (!base || base->empty()) return std::nullopt;
+  return *base / "quelvarine-desktop" / "updates";
+}
+
+std::string download_file_name(std::string_view name) {
+  std::string out;
+  for (char ch : name)
+    if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+        ch == '-' || ch == '.' || ch == '_')
+      out.push_back(ch);
+  out.erase(0, out.find_first_not_of('.'));
+  return out.empty() ? "update.bin" : out;
+}
+
+std::optional<std::string> version_folder_name(std::string_view version) {
+  const auto v = parse_version(version);
+  if (!v) return std::nullopt;
+  return std::to_string(v->major) + "." + std::to_string(v->minor) + "." + std::to_string(v->patch);
+}
+
+std::expected<fs::path, std::string> download_update_package(const FeedPackage& package,
+                                                             const fs::path& folder,
+                                                             const ProgressSink& progress) {
+  const fs::path target = folder / download_file_name(package.name);
+  if (holds_package(target, package)) {
+    progress(package.size, package.size);
+    return target;
+  }
+  if (!is_allowed_update_url(package.url))
+    return std::unexpected("The update's URL is not HTTPS: " + package.url);
+  if (auto error = make_private_folder(folder)) return std::unexpected(*error);
+
+  PartFile part(fs::path(target.string() + ".part"));
+  Digest digest;
+  std::uint64_t total = 0;
+  UpdateGet get{.url = package.url, .headers = {"User-Agent: " + std::string(kUpdateUserAgent)}};
+  get.on_answer = [&](long status,
+                      std::optional<std::uint64_t> length) -> std::optional<std::string> {
+    if (status >= 400) return "The download answered HTTP " + std::to_string(status);
+    if (length && *length != package.size)
+      return "The download is " + std::to_string(*length) + " bytes, not the " +
+             std::to_string(package.size) + " the update feed says";
+    return part.create();
+  };
+  get.on_body = [&](std::string_view piece) -> std::optional<std::string> {
+    // Pieces come at most as large as the client's buffer, which is below one chunk.
+    if (piece.size() > package.size - total)
+      return std::string("The download is larger than the update feed says");
+    total += piece.size();
+    digest.add(piece);
+    if (auto error = part.write(piece)) return error;
+    progress(total, package.size);
+    return std::nullopt;
+  };
+  if (auto done = update_get(get); !done) {
+    switch (done.error().kind) {
+      case UpdateGetError::Kind::Caller: return std::unexpected(done.error().text);
+      case UpdateGetError::Kind::Broken:
+        return std::unexpected("The download stopped: " + done.error().text);
+      case UpdateGetError::Kind::Unreached:
+        return std::unexpected("Cannot download the update: " + done.error().text);
+    }
+  }
+  if (!part.open())
+    if (auto error = part.create()) return std::unexpected(*error);
+  if (total != package.size)
+    return std::unexpected("The download stopped after " + std::to_string(total) + " of " +
+                           std::to_string(package.size) + " bytes");
+  if (digest.finish() != package.sha256)
+    return std::unexpected(
+        "The download's SHA-256 doesn't match the update feed, so it was not installed");
+  if (auto error = part.keep_as(target)) return std::unexpected(*error);
+  return target;
+}
+
+std::optional<std::string> remove_path(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(path, ec);
+  if (ec) return std::nullopt;
+  if (fs::is_directory(status))
+    fs::remove_all(path, ec);
+  else
+    fs::remove(path, ec);
+  if (ec) return "Cannot remove " + path.string() + ": " + ec.message();
+  return std::nullopt;
+}
+
+std::optional<FailedInstall> check_update_downloads(const fs::path& folder,
+                                                    std::string_view current) {
+  const auto running = parse_version(current);
+  std::error_code ec;
+  fs::directory_iterator entries(folder, ec);
+  if (ec || !running) return std::nullopt;
+  std::optional<FailedInstall> failed;
+  for (const fs::directory_entry& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    const auto version = parse_version(name);
+    if (!version) continue;
+    if (*version <= *running) {
+      (void)remove_path(entry.path());
+      continue;
+    }
+    std::error_code inner;
+    for (const fs::directory_entry& file : fs::directory_iterator(entry.path(), inner)) {
+      const fs::path status = file.path();
+      if (status.extension() != ".status" || !fs::is_regular_file(file.symlink_status(inner)))
+        continue;
+      std::ifstream in(status);
+      std::string code;
+      std::getline(in, code);
+      in.close();
+      (void)remove_path(status);
+      if (trim_unicode(code) == "0") continue;
+      failed = FailedInstall{name, fs::path(status).replace_extension().replace_extension("log")};
+    }
+  }
+  return failed;
+}
+
+}  // namespace app

@@ -4,6 +4,7 @@
 #include "app/src/core/handle_app_message.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
+#include "app/src/dictation/dictation_commands.h"
 #include "ui/src/keystroke.h"
 #include "ui/src/ui.h"
 
@@ -82,6 +83,7 @@ ui::Task run_app_message_loop(ui::App& app, AppMessageReceiver receiver, ui::Wea
       return deliver_automation(app, root, window, std::move(*automation));
     auto handled = root.update(app, [&](Root& r, ui::Context<Root>& cx) {
       handle_app_message_timed(r, std::move(message));
+      put_waiting_dictation(r, cx.app());
       show_asked_notice(r, cx);
     });
     return handled.has_value();

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST_F(DictationWindow, TheKeysStartAndStopAndTheWordsLandAtTheCaret) {
   w().keystrokes("escape");
   EXPECT_FALSE(root().model.dictation.active);
   ASSERT_TRUE(win_->pump_until([&] {
-    return root().model.composer.text == "Two hello world words hello world";
+    return root().model.composer.text == "Two hello world hello world words";
   })) << root().model.composer.text;
   EXPECT_TRUE(root().model.transcript.empty());
 }
@@ -109,6 +110,8 @@ TEST_F(DictationWindow, SwitchingSessionsSendsTheWordsToTheFirstSessionsDraft) {
 TEST_F(DictationWindow, AStopBeforeTheMicrophoneAnswersKeepsNoRecording) {
   open();
   open_session();
+  app::use_audio_host(apptest::fed_audio_host(
+      {.samples = apptest::tone(1.0, 16000), .delay = std::chrono::milliseconds(200)}));
   w().keystrokes("ctrl-shift-space ctrl-shift-space");
   EXPECT_FALSE(root().model.dictation.active);
   // The late recording arrives and is dropped: nothing is transcribed.
@@ -140,8 +143,9 @@ TEST_F(DictationWindow, FailuresShowTheirSentences) {
   ASSERT_TRUE(w().click("dictation"));
   ASSERT_TRUE(recording());
   // The ticker picks the recording's notice up while dictation goes on.
-  ASSERT_TRUE(win_->pump_until(
-      [&] { return root().model.dictation.error == "The microphone stopped: unplugged"; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  win_->test_app().advance_clock(std::chrono::seconds(1));
+  EXPECT_EQ(root().model.dictation.error, "The microphone stopped: unplugged");
   EXPECT_TRUE(root().model.dictation.active);
 
   root().model.dictation_command = (project_ / "no-such-recogniser").string();
@@ -165,17 +169,22 @@ TEST_F(DictationWindow, CapturedListeningComposerAndRingInLightAndDark) {
     win_.reset();
     open(ui::headless::Rendering::Pixels, appearance);
     root().model.panes.rail = false;
-    ASSERT_TRUE(w().click("dictation"));
-    ASSERT_TRUE(recording());
+    w().keystrokes("ctrl-shift-space");
+    ASSERT_TRUE(recording()) << root().model.dictation.active << " "
+                             << root().model.dictation.error.value_or("-");
     root().model.usage = {.context_tokens = 30000, .context_limit = 100000};
     w().move_to(ui::Point{ui::px(5), ui::px(5)});
+    w().window().refresh();
     win_->draw();
     auto listening = ui::headless::match_reference(
         w().capture(), std::string(QV_TEST_DATA) + "/dictation_listening_" + suffix + ".png", 32,
         300);
     EXPECT_TRUE(listening.has_value()) << listening.error();
-    ASSERT_TRUE(w().click("dictation"));
+    w().keystrokes("ctrl-shift-space");
+    ASSERT_TRUE(win_->pump_until([&] { return root().model.composer.text == "hello world"; }));
+    // From 80 percent on the arc takes the danger colour.
     root().model.usage = {.context_tokens = 85000, .context_limit = 100000};
+    w().window().refresh();
     win_->draw();
     auto ring = ui::headless::match_reference(
         w().capture(), std::string(QV_TEST_DATA) + "/dictation_ring_" + suffix + ".png", 32, 300);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 namespace apptest {
 
@@ -28,6 +29,7 @@ class FedHost final : public app::AudioHost {
   explicit FedHost(FedAudio audio) : audio_(std::move(audio)) {}
   bool has_default_input() override { return audio_.device; }
   std::expected<app::InputConfig, std::string> default_input_config() override {
+    std::this_thread::sleep_for(audio_.delay);
     if (audio_.config_error) return std::unexpected(*audio_.config_error);
     return audio_.config;
   }

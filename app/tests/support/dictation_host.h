@@ -3,6 +3,7 @@
 // the samples it was given, in one buffer, so no test needs a microphone.
 #include "app/src/dictation/audio_host.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@ struct FedAudio {
   std::vector<float> samples;
   // Reported as the stream's failure once delivered.
   std::optional<std::string> failure;
+  // How long the device takes to tell its configuration (a microphone slow to open).
+  std::chrono::milliseconds delay{0};
 };
 
 std::shared_ptr<app::AudioHost> fed_audio_host(FedAudio audio);

@@ -39,6 +39,8 @@ class AudioHost {
   // A stream on the default input device that hands every buffer to `sink`; not yet playing.
   virtual std::expected<std::unique_ptr<CaptureStream>, std::string> build_input_stream(
       const InputConfig& config, std::shared_ptr<SampleSink> sink) = 0;
+  // The microphone thread ends: what the host keeps for that thread goes.
+  virtual void thread_ending() {}
 };
 
 // The host recordings use: the one put in with `use_audio_host`, else SDL2's.

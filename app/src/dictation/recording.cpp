@@ -25,8 +25,8 @@ struct RecordingLink {
 };
 
 std::expected<MicrophoneStream, std::string> open_microphone(
-    std::shared_ptr<SampleBuffer> buffer, std::shared_ptr<RecordingNotice> notice) {
-  std::shared_ptr<AudioHost> host = current_audio_host();
+    const std::shared_ptr<AudioHost>& host, std::shared_ptr<SampleBuffer> buffer,
+    std::shared_ptr<RecordingNotice> notice) {
   if (!host->has_default_input()) return std::unexpected(std::string("No microphone available"));
   auto config = host->default_input_config();
   if (!config) return std::unexpected(fmt::format("No microphone available: {}", config.error()));
@@ -44,15 +44,15 @@ std::expected<MicrophoneStream, std::string> open_microphone(
 
 namespace {
 
-void microphone_thread(std::shared_ptr<RecordingLink> link,
-                       std::shared_ptr<RecordingNotice> notice) {
+void capture(std::shared_ptr<AudioHost> host, std::shared_ptr<RecordingLink> link,
+             std::shared_ptr<RecordingNotice> notice) {
   // The system keeps 15 bytes of a thread's name.
   pthread_setname_np(pthread_self(), "dictation-micro");
   auto buffer = std::make_shared<SampleBuffer>();
   std::expected<MicrophoneStream, std::string> opened =
       std::unexpected(std::string("Cannot start recording"));
   try {
-    opened = open_microphone(buffer, notice);
+    opened = open_microphone(host, buffer, notice);
   } catch (const std::exception&) {
     // A host that throws is a thread that ended without its answer.
   }
@@ -80,6 +80,13 @@ void microphone_thread(std::shared_ptr<RecordingLink> link,
   audio.sample_rate = opened->sample_rate;
   hold.lock();
   link->result = std::move(audio);
+}
+
+void microphone_thread(std::shared_ptr<RecordingLink> link,
+                       std::shared_ptr<RecordingNotice> notice) {
+  std::shared_ptr<AudioHost> host = current_audio_host();
+  capture(host, std::move(link), std::move(notice));
+  host->thread_ending();
 }
 
 }  // namespace

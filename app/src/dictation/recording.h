@@ -22,10 +22,11 @@ struct MicrophoneStream {
   std::uint32_t sample_rate = 0;
 };
 
-// Opens the default input device of the current host into `buffer`, with the display texts of
-// each failure ("No microphone available", …).
+// Opens the host's default input device into `buffer`, with the display texts of each failure
+// ("No microphone available", …).
 std::expected<MicrophoneStream, std::string> open_microphone(
-    std::shared_ptr<SampleBuffer> buffer, std::shared_ptr<RecordingNotice> notice);
+    const std::shared_ptr<AudioHost>& host, std::shared_ptr<SampleBuffer> buffer,
+    std::shared_ptr<RecordingNotice> notice);
 
 // What a finished recording yields: the mono samples and their rate (0: nothing was captured).
 struct RecordedAudio {

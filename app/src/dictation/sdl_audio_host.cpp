@@ -114,12 +114,14 @@ class SdlAudioHost final : public AudioHost {
     if (!audio.ok()) return std::unexpected(std::string(SDL_GetError()));
     SDL_AudioSpec spec{};
     char* name = nullptr;
+    // A driver that cannot tell the device's own format (SDL's file-fed one among them) still
+    // opens it in the format asked for, converting to it.
     if (SDL_GetDefaultAudioInfo(&name, &spec, 1) != 0 && SDL_GetAudioDeviceSpec(0, 1, &spec) != 0)
-      return std::unexpected(std::string(SDL_GetError()));
+      spec = SDL_AudioSpec{};
     SDL_free(name);
     InputConfig config;
     config.sample_rate = spec.freq > 0 ? static_cast<std::uint32_t>(spec.freq) : 48000;
-    config.channels = spec.channels;
+    config.channels = spec.channels == 0 ? 1 : spec.channels;
     // A device that does not say its format is asked for floats, which SDL then converts to.
     config.format =
         spec.format == 0 ? SampleFormat::F32 : format_of(spec.format).value_or(SampleFormat::F32);
@@ -134,6 +136,9 @@ class SdlAudioHost final : public AudioHost {
     if (auto error = stream->open(config)) return std::unexpected(std::move(*error));
     return std::unique_ptr<CaptureStream>(std::move(stream));
   }
+
+  // SDL keeps its error texts per thread, freed only when asked on a thread it did not start.
+  void thread_ending() override { SDL_TLSCleanup(); }
 };
 
 std::mutex g_host_lock;

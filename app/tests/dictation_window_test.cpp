@@ -107,6 +107,16 @@ TEST_F(DictationWindow, SwitchingSessionsSendsTheWordsToTheFirstSessionsDraft) {
   EXPECT_EQ(root().model.composer.text, "");
 }
 
+TEST_F(DictationWindow, WordsBegunWithNoSessionGoToTheComposerOfTheSessionOpenedSince) {
+  open();
+  w().keystrokes("ctrl-shift-space");
+  ASSERT_TRUE(recording());
+  const std::string id = open_session();
+  EXPECT_FALSE(root().model.dictation.active);
+  ASSERT_TRUE(win_->pump_until([&] { return root().model.composer.text == "hello world"; }));
+  EXPECT_EQ(root().model.active_session_id, id);
+}
+
 TEST_F(DictationWindow, AStopBeforeTheMicrophoneAnswersKeepsNoRecording) {
   open();
   open_session();

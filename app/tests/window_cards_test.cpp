@@ -416,27 +416,11 @@ TEST_F(WindowCards, APressOnAPickersRowChoosesIt) {
   }
 }
 
-// The controls whose overlay, popover or pane is not built yet say so when pressed; the plan
-// card stays for its answer.
+// The plan card stays for its answer while its pane opens and the providers' overlay shows.
 TEST_F(WindowCards, ControlsOfWhatIsNotBuiltYetSaySoWhenPressed) {
   open_session();
   prompt("plan:ready");
   ASSERT_TRUE(until_shown("plan-card"));
-  const auto notice = [&]() -> std::string {
-    const auto& n = win_->root().view.notice;
-    return n ? std::string(**n) : std::string();
-  };
-  const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"dictation"}, "Dictation is not available in this version yet."},
-  };
-  for (const auto& [presses, text] : cases) {
-    win_->root().view.notice.reset();
-    for (const std::string& id : presses) {
-      win_->draw();
-      ASSERT_TRUE(win_->window().click(id)) << id;
-    }
-    EXPECT_EQ(notice(), text) << presses.back();
-  }
   // The plan pane opens in the slot.
   win_->draw();
   ASSERT_TRUE(win_->window().click("plan-open-pane"));

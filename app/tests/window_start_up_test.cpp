@@ -4,8 +4,10 @@
 #include "app/src/core/panic_hook.h"
 #include "app/src/core/root_command.h"
 #include "app/src/core/start_up_steps.h"
+#include "app/src/dictation/audio_host.h"
 #include "app/src/views/root_view.h"
 #include "app/src/views/sidebar/session_title.h"
+#include "app/tests/support/dictation_host.h"
 #include "app/tests/support/window_app.h"
 #include "json/src/writer.h"
 #include "quelvarine/tests/support/test_env.h"
@@ -106,8 +108,7 @@ TEST_F(WindowStartUp, CommandsAnswerOkOrOnePlainSentence) {
        R"({"ok":false,"error":"server not ready"})"},
       {app::command::RunPaletteEntry{"nowhere"},
        R"({"ok":false,"error":"no such palette item: nowhere"})"},
-      {app::command::ToggleDictation{},
-       R"({"ok":false,"error":"Dictation is not available in this version yet."})"},
+      {app::command::StopDictation{}, R"({"ok":true})"},
       {app::command::SetRailVisible{false}, R"({"ok":true})"},
       {app::command::CloseSplit{}, R"({"ok":true})"},
   };
@@ -129,9 +130,11 @@ TEST_F(WindowStartUp, ANoticeHidesAfterItsFullTimeAndANewOneRestartsIt) {
   EXPECT_EQ(shown_notice(), std::nullopt);
   EXPECT_FALSE(win_->window().bounds("notice"));
 
-  // A command a view runs shows its error the same way.
+  // A control's failure shows the same way: dictation on a machine without a microphone.
+  app::use_audio_host(apptest::fed_audio_host({.device = false}));
   ASSERT_TRUE(win_->window().click("dictation"));
-  EXPECT_EQ(shown_notice(), "Dictation is not available in this version yet.");
+  EXPECT_TRUE(win_->pump_until([&] { return shown_notice() == "No microphone available"; }));
+  app::use_audio_host(nullptr);
 }
 
 TEST(WindowTexts, SessionTitlesNamesAndTheThreadThatStopsTheEngine) {

@@ -42,6 +42,8 @@
 
 namespace app {
 
+class DictationRecording;
+
 // A worker's outcome: the value, or the display text of its error.
 template <class T>
 using Result = std::expected<T, std::string>;
@@ -320,13 +322,15 @@ struct Git {
   GitOutcome outcome;
   std::optional<ReplySlot> reply;
 };
+// The microphone of the numbered dictation start runs (its recording), or why it does not.
 struct DictationStarted {
   std::uint64_t generation = 0;
-  Result<json::Value> recording;
+  Result<std::shared_ptr<DictationRecording>> recording;
 };
+// The words of a recording, for the session that was active when it began (none: no session).
 struct DictationText {
+  std::optional<std::string> session;
   Result<std::string> text;
-  json::Value recording;
 };
 struct FileLoaded {
   std::string path;

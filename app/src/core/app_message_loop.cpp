@@ -5,6 +5,7 @@
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/update/update_commands.h"
+#include "app/src/dictation/dictation_commands.h"
 #include "ui/src/keystroke.h"
 #include "ui/src/ui.h"
 
@@ -84,6 +85,7 @@ ui::Task run_app_message_loop(ui::App& app, AppMessageReceiver receiver, ui::Wea
     auto handled = root.update(app, [&](Root& r, ui::Context<Root>& cx) {
       handle_app_message_timed(r, std::move(message));
       finish_update_install(r, cx.app());
+      put_waiting_dictation(r, cx.app());
       show_asked_notice(r, cx);
     });
     return handled.has_value();

@@ -32,3 +32,4 @@
 #include "app/src/core/media_commands.h"
 #include "app/src/update/update_commands.h"
 #include "app/src/views/intro/intro.h"
+#include "app/src/dictation/dictation_commands.h"

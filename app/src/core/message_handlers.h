@@ -23,3 +23,4 @@
 
 #include "app/src/core/media_commands.h"
 #include "app/src/update/update_commands.h"
+#include "app/src/dictation/dictation_commands.h"

@@ -7,6 +7,7 @@
 #include "app/src/core/memory_panel_commands.h"
 #include "app/src/core/session_requests.h"
 #include "app/src/core/split_view.h"
+#include "app/src/dictation/dictation_commands.h"
 #include "app/src/model/session_bookkeeping.h"
 #include "app/src/model/session_selection.h"
 #include "app/src/terminal/terminal_root.h"
@@ -62,6 +63,7 @@ void refresh_state(Root& root) {
   ensure_terminal(root);
   follow_mcp_folder(root);
   root.model.browser_tabs = browser_tab_infos(root);
+  stop_dictation_on_session_change(root);
   root.dirty = true;
   follow_keep_awake(root.model, root.keep_awake.get());
 }

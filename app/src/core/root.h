@@ -7,6 +7,7 @@
 #include "app/src/core/rail_state.h"
 #include "app/src/core/root_view_state.h"
 #include "app/src/core/session_controls.h"
+#include "app/src/dictation/dictation_run.h"
 #include "app/src/model/app_model.h"
 #include "app/src/model/state_snapshot.h"
 #include "app/src/model/transcript_load_tracker.h"
@@ -93,6 +94,8 @@ struct Root {
 
   // The updates' tracker, hourly check and installer hand-over.
   UpdatesState updates;
+  // Dictation's recording and where its words go.
+  DictationRun dictation;
 
   ui::AnyElement render(ui::Window& window, ui::Context<Root>& cx);
 };

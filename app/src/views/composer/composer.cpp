@@ -11,7 +11,9 @@
 #include "app/src/views/accessible.h"
 #include "app/src/views/cards/card_elements.h"
 #include "app/src/views/composer/composer_field.h"
+#include "app/src/views/composer/listening_row.h"
 #include "app/src/views/composer/pills.h"
+#include "app/src/views/composer/progress_ring.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/elements.h"
 #include "app/src/views/media/attachment_chip.h"
@@ -163,7 +165,7 @@ ui::AnyElement context_ring(Root& root, ui::Context<Root>& cx, const ViewColors&
                                               .justify_center()
                                               .cursor_pointer()
                                               .hover([&](auto s) { return s.bg(c.hover_overlay); })
-                                              .child(usage_ring(static_cast<float>(used), c)),
+                                              .child(progress_ring(static_cast<float>(used), c)),
                                           root, cx, c, {"context-ring", tip, 600}, press),
                        tip, c))
       .when_some(render_usage_popover(root, cx, c, theme), add_child);
@@ -235,6 +237,9 @@ ui::AnyElement render_composer(Root& root, ui::Window& window, ui::Context<Root>
               .on_drop(cx.listener([](Root& r, const ui::FileDropEvent& e, ui::Window& w,
                                       ui::Context<Root>& x) { attach_paths(r, e.paths, w, x); }))
               .relative()
+              .when(
+                  root.model.dictation.active,
+                  [&](ui::Div d) { return std::move(d).child(render_listening_row(root, cx, c)); })
               // Beside the text area, not in it: the list floats above the card.
               .when(!root.model.composer.suggestions.empty(),
                     [&](ui::Div d) {

@@ -1,6 +1,7 @@
 #include "app/src/views/header/window_observers.h"
 
 #include "app/src/core/root.h"
+#include "app/src/dictation/dictation_commands.h"
 #include "app/src/model/collect_settings.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/schedules/schedule_commands.h"
@@ -31,6 +32,7 @@ bool tick_every_second(Root& root, ui::Context<Root>& cx) {
                          std::any_of(m.tasks.begin(), m.tasks.end(), [](const TaskEntry& t) {
                            return t.status == TaskStatus::Running;
                          });
+  if (pick_up_recording_notice(root)) refresh_state(root);
   if (!tasks_run && !m.dictation.active) return false;
   cx.notify();
   return true;

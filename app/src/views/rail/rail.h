@@ -34,7 +34,4 @@ struct ConnectorsValue {
 };
 ConnectorsValue connectors_value(const std::vector<McpServerEntry>& servers, bool loaded);
 
-// The 16 px ring the composer's meter draws the share of the context in use with.
-ui::AnyElement usage_ring(float percent, const ViewColors& c);
-
 }  // namespace app

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace app {
 
@@ -158,32 +157,6 @@ ui::AnyElement render_rail_context(Root& root, ui::Context<Root>& cx, const View
                  .text_color(c.faint_text)
                  .child(ui::text("≈ estimated from the conversation's size")))
       .child(std::move(footer));
-}
-
-ui::AnyElement usage_ring(float percent, const ViewColors& c) {
-  const float fraction = std::clamp(percent, 0.0f, 100.0f) / 100;
-  const ui::Rgba track = c.border;
-  const ui::Rgba fill = percent >= 80 ? c.danger : c.accent;
-  auto paint = [fraction, track, fill](const ui::Bounds& b, ui::Window& window, ui::App&) {
-    if (!window.painting()) return;
-    const float cx = b.origin.x.f() + b.size.width.f() / 2;
-    const float cy = b.origin.y.f() + b.size.height.f() / 2;
-    constexpr float kRadius = 6;
-    auto point = [&](double angle) {
-      return ui::Point{ui::px(cx + kRadius * static_cast<float>(std::sin(angle))),
-                       ui::px(cy - kRadius * static_cast<float>(std::cos(angle)))};
-    };
-    ui::PathStroke ring{.closed = true, .width = ui::px(2), .color = track};
-    for (int i = 0; i < 64; ++i) ring.points.push_back(point(2 * std::numbers::pi * i / 64));
-    window.painter().path(ring);
-    if (fraction <= 0) return;
-    const int n = std::max(1, static_cast<int>(std::ceil(fraction * 64)));
-    ui::PathStroke arc{.closed = false, .width = ui::px(2), .color = fill};
-    for (int i = 0; i <= n; ++i)
-      arc.points.push_back(point(fraction * 2 * std::numbers::pi * i / n));
-    window.painter().path(arc);
-  };
-  return ui::canvas({}, paint).size(ui::px(16)).flex_shrink_0();
 }
 
 }  // namespace app

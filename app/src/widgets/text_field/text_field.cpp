@@ -5,6 +5,7 @@
 #include "app/src/widgets/text_field/text_field_element.h"
 #include "ui/src/ui.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace app {
@@ -166,6 +167,18 @@ const std::string& text_field_text(const ui::Entity<TextField>& field, const ui:
 void set_text_field_text(const ui::Entity<TextField>& field, ui::App& app, std::string text) {
   field.update(app, [&](TextField& f, ui::Context<TextField>& cx) {
     set_field_text(f, std::move(text));
+    cx.notify();
+  });
+}
+
+void put_dictation_text(const ui::Entity<TextField>& field, ui::App& app, std::string text,
+                        std::size_t caret) {
+  field.update(app, [&](TextField& f, ui::Context<TextField>& cx) {
+    set_field_text(f, std::move(text));
+    const std::size_t c = std::min(caret, f.text.size());
+    const bool boundary =
+        c == 0 || c == f.text.size() || (static_cast<unsigned char>(f.text[c]) & 0xC0) != 0x80;
+    if (caret < f.text.size() && boundary) f.selected_range = {c, c};
     cx.notify();
   });
 }

@@ -84,6 +84,10 @@ ui::Entity<TextField> new_text_field(ui::App& app, TextFieldOptions options);
 const std::string& text_field_text(const ui::Entity<TextField>& field, const ui::App& app);
 void set_text_field_text(const ui::Entity<TextField>& field, ui::App& app, std::string text);
 void clear_text_field(const ui::Entity<TextField>& field, ui::App& app);
+// Dictated words: the text replaced (history emptied) and the caret put at `caret` when that is a
+// character boundary of it, else at its end. Emits no event.
+void put_dictation_text(const ui::Entity<TextField>& field, ui::App& app, std::string text,
+                        std::size_t caret);
 void set_text_field_placeholder(const ui::Entity<TextField>& field, ui::App& app,
                                 std::string placeholder);
 // Replaces the composition, or else the selection, with `text` (line endings kept).

@@ -4,6 +4,7 @@
 #include "app/src/core/handle_app_message.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
+#include "app/src/devtools/cdp_events.h"
 #include "ui/src/keystroke.h"
 #include "ui/src/ui.h"
 
@@ -66,6 +67,8 @@ void handle_app_message_timed(Root& root, AppMessage message) {
   timed(app_message_name(message), [&] {
     handle_app_message(root, std::move(message));
     sync_browser_to_active_session(root);
+    // Tabs changed anywhere reach the DevTools clients that discover targets.
+    emit_target_events(root);
   });
 }
 

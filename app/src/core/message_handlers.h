@@ -22,3 +22,7 @@
 #include "app/src/views/schedules/schedule_commands.h"
 
 #include "app/src/core/media_commands.h"
+
+#include "app/src/browser/tools/page_events.h"
+#include "app/src/browser/tools/tool_runner.h"
+#include "app/src/devtools/cdp.h"

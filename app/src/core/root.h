@@ -1,12 +1,14 @@
 #pragma once
 // The root view's state: the model first, then what the root keeps beside it to apply messages.
 #include "app/src/browser/browser_tabs.h"
+#include "app/src/browser/tools/browser_tool_state.h"
 #include "app/src/core/app_message.h"
 #include "app/src/core/changes_state.h"
 #include "app/src/core/engine_outage.h"
 #include "app/src/core/rail_state.h"
 #include "app/src/core/root_view_state.h"
 #include "app/src/core/session_controls.h"
+#include "app/src/devtools/cdp_state.h"
 #include "app/src/model/app_model.h"
 #include "app/src/model/state_snapshot.h"
 #include "app/src/model/transcript_load_tracker.h"
@@ -89,6 +91,10 @@ struct Root {
   std::string remote_token;
   // The built-in browser's tabs and pages.
   BrowserTabs browser;
+
+  // The agent's browser tools between the steps of a call, and the DevTools endpoint's state.
+  BrowserToolState browser_tools;
+  DevToolsState devtools;
 
   ui::AnyElement render(ui::Window& window, ui::Context<Root>& cx);
 };

@@ -12,6 +12,7 @@
 #include "quelvarine/src/client/engine_client.h"
 #include "quelvarine/src/server/start_server.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -46,6 +47,8 @@ class SitePage : public AnsweringPageLayer {
     };
   }
   void opened(const std::string& url) {
+    app::send_app_message(sender_,
+                          app::page_event_message(tab_, app::PageEventKind::Title, "Site"));
     app::send_app_message(sender_,
                           app::page_event_message(tab_, app::PageEventKind::LoadFinished, url));
   }
@@ -122,10 +125,10 @@ class BrowserToolEndToEnd : public apptest::StandinWindow {
         std::chrono::seconds(60)));
   }
 
-  const app::transcript::ToolPart* tool_step(std::string_view tool) {
+  const quelvarine::transcript::ToolPart* tool_step(std::string_view tool) {
     for (const auto& m : win_->model().transcript)
       for (const auto& p : m.parts)
-        if (const auto* t = std::get_if<app::transcript::ToolPart>(&p);
+        if (const auto* t = std::get_if<quelvarine::transcript::ToolPart>(&p);
             t && t->tool == "mcp__builtin_browser__" + std::string(tool) &&
             (t->status == "completed" || t->status == "error"))
           return t;
@@ -139,20 +142,8 @@ class BrowserToolEndToEnd : public apptest::StandinWindow {
 };
 
 TEST_F(BrowserToolEndToEnd, TheAgentNavigatesReadsThePageAndClicksThroughTheEndpoint) {
-  const std::string id =
-      qvtest::create_session(engine_->url(), engine_->token(), project_.string());
-  ASSERT_FALSE(id.empty());
-  ASSERT_TRUE(win_->pump_until([&] {
-    const auto& s = win_->model().sessions;
-    return std::any_of(s.begin(), s.end(), [&](const auto& e) { return e.id == id; });
-  }));
-  ASSERT_TRUE(win_->window().click("session-" + id));
-  ASSERT_TRUE(win_->pump_until([&] { return win_->model().active_session_id == id; }));
-  ASSERT_EQ(qvtest::send_prompt(engine_->url(), engine_->token(), project_.string(), id,
-                                "browser:http://site.test/"),
-            204);
-  ASSERT_TRUE(win_->pump_until([&] { return tool_step("javascript") != nullptr; },
-                               std::chrono::seconds(60)));
+  open(ui::Appearance::Light, true);
+  play_browser_turn();
   struct Expect {
     std::string tool, status, output;
   };
@@ -182,6 +173,7 @@ TEST_F(BrowserToolEndToEnd, TheAgentNavigatesReadsThePageAndClicksThroughTheEndp
 
 }  // namespace
 
+// The window after the turn in light and dark, written out when QV_KEEP_FRAMES names a folder.
 TEST_F(BrowserToolEndToEnd, TheBrowserStepsInLightAndDark) {
   for (auto [appearance, name] : {std::pair{ui::Appearance::Light, "browser_steps_light.png"},
                                   std::pair{ui::Appearance::Dark, "browser_steps_dark.png"}}) {

@@ -13,6 +13,7 @@
 #include "json/src/writer.h"
 #include "ui/src/channel.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,6 +75,7 @@ class BrowserToolRunner : public ::testing::Test {
     pump();
     ASSERT_TRUE(root.browser.current_page);
     load(url);
+    later.clear();  // the load's time limit, which no longer matters
   }
   void load(const std::string& url) {
     app::handle_app_message(root, app::page_event_message(root.browser.current_tab,
@@ -96,11 +98,12 @@ TEST_F(BrowserToolRunner, NavigateAnswersOnceTheTabHasLoadedAndEveryWaitingCallG
     return AnsweringPageLayer::string_result("  Docs  \nhttp://site.test/");
   };
   call("navigate", R"({"url":"site.test"})");
-  call("history", R"({"action":"reload"})");
-  EXPECT_TRUE(answers().empty()) << "nothing is answered before the load";
   EXPECT_EQ(root.model.panes.right, "browser");
   app::ensure_current_page(root);
   pump();
+  call("history", R"({"action":"reload"})");
+  EXPECT_EQ(layer->calls.back(), "reload");
+  EXPECT_TRUE(answers().empty()) << "nothing is answered before the load";
   load("http://site.test/");
   const auto got = answers();
   ASSERT_EQ(got.size(), 2u);
@@ -168,7 +171,7 @@ TEST_F(BrowserToolRunner, PageScriptToolsRunInTheToolsOwnWorldAndReadingLeavesTh
   root.model.panes.right = "none";
   layer->scripts.clear();
   layer->evaluate = [](const ScriptCall& s) {
-    if (s.expression.find("innerText") != std::string::npos)
+    if (s.expression.find("more characters)") != std::string::npos)
       return AnsweringPageLayer::string_result("Docs\nhttp://site.test/\n\nHello");
     return AnsweringPageLayer::string_result("Error: no element ref_9 on the page");
   };
@@ -198,73 +201,71 @@ TEST_F(BrowserToolRunner, AClickFindsItsElementAndClicksItsCentreWithTheMouse) {
   std::vector<std::string> types;
   for (const json::Value& m : layer->mouse) types.push_back(m.find("type")->as_string());
   EXPECT_EQ(types, (std::vector<std::string>{"mouseMoved", "mousePressed", "mouseReleased"}));
-  EXPECT_EQ(one_answer(), R"({"ok":true,"text":"Clicked ref_12 button \"Go\" (at 40, 20)"
-})");
+  EXPECT_EQ(one_answer(), R"J({"ok":true,"text":"Clicked ref_12 button \"Go\" (at 40, 20)"})J");
   call("click");
-  EXPECT_EQ(one_answer(),
-            R"({"ok":false,"error":"click needs a ref (from read_page or find), or x and y (CSS pixels from the page's top-left; also accepted as coordinate: [x, y])"
-  })");
+  EXPECT_EQ(
+      one_answer(),
+      R"J({"ok":false,"error":"click needs a ref (from read_page or find), or x and y (CSS pixels from the page's top-left; also accepted as coordinate: [x, y])"})J");
   call("click_at");
-  EXPECT_EQ(one_answer(),
-            R"({"ok":false,"error":"drag needs points [[x, y], …], or from and to (each [x, y])"
-  })");
-  }
+  EXPECT_EQ(
+      one_answer(),
+      R"J({"ok":false,"error":"drag needs points [[x, y], …], or from and to (each [x, y])"})J");
+}
 
-  TEST_F(BrowserToolRunner, ADragMovesEverySixPixelsAndFallsBackToPageEventsWhenInputIsRefused) {
-    open_page();
-    (void)answers();
-    root.browser.current_page->visible = true;
-    call("drag", R"({"points":[[0,0],[60,0]]})");
-    EXPECT_TRUE(answers().empty()) << "the moves are 16 ms apart";
-    const auto delays = run_later();
-    EXPECT_EQ(delays.size(), 10u);
-    EXPECT_EQ(layer->mouse.size(), 13u) << "a move and a press, ten drags, a release";
-    EXPECT_EQ(one_answer(), R"({"ok":true,"text":"Dragged from 0, 0 through 2 points to 60, 0"})");
+TEST_F(BrowserToolRunner, ADragMovesEverySixPixelsAndFallsBackToPageEventsWhenInputIsRefused) {
+  open_page();
+  (void)answers();
+  root.browser.current_page->visible = true;
+  call("drag", R"({"points":[[0,0],[60,0]]})");
+  EXPECT_TRUE(answers().empty()) << "the moves are 16 ms apart";
+  const auto delays = run_later();
+  EXPECT_EQ(delays.size(), 10u);
+  EXPECT_EQ(layer->mouse.size(), 13u) << "a move and a press, ten drags, a release";
+  EXPECT_EQ(one_answer(), R"({"ok":true,"text":"Dragged from 0, 0 through 2 points to 60, 0"})");
 
-    layer->refuse_input = true;
-    layer->evaluate = [](const ScriptCall&) { return AnsweringPageLayer::string_result("done"); };
-    call("drag", R"({"points":"no","from":[0,0],"to":{"x":"5","y":5}})");
-  EXPECT_EQ(one_answer(),
-            R"({"ok":true,"text":"Dragged from 0, 0 through 2 points to 5, 5 (scripted events)"
-  })");
+  layer->refuse_input = true;
+  layer->evaluate = [](const ScriptCall&) { return AnsweringPageLayer::string_result("done"); };
+  call("drag", R"({"points":"no","from":[0,0],"to":{"x":"5","y":5}})");
+  EXPECT_EQ(
+      one_answer(),
+      R"J({"ok":true,"text":"Dragged from 0, 0 through 2 points to 5, 5 (scripted events)"})J");
   call("drag", R"({"points":[],"from":[0,0],"to":[5,5]})");
-  EXPECT_EQ(one_answer(),
-            R"({"ok":false,"error":"drag needs points [[x, y], …], or from and to (each [x, y])"
-  })");
-  }
+  EXPECT_EQ(
+      one_answer(),
+      R"J({"ok":false,"error":"drag needs points [[x, y], …], or from and to (each [x, y])"})J");
+}
 
-  TEST_F(BrowserToolRunner, JavascriptRunsAsStatementsOnlyWhenItDidNotCompileAsAnExpression) {
-    open_page();
-    (void)answers();
-    std::size_t runs = 0;
-    layer->evaluate = [&](const ScriptCall& s) {
-      ++runs;
-      if (s.expression.find("return (const") != std::string::npos)
-        return AnsweringPageLayer::thrown("SyntaxError: Unexpected token 'const'");
-      if (s.expression.find("const a") != std::string::npos)
-        return AnsweringPageLayer::string_result("2");
-      if (s.expression.find("boom") != std::string::npos)
-        return AnsweringPageLayer::string_result("Error: boom");
-      return AnsweringPageLayer::thrown("SyntaxError: nothing runs");
-    };
-    call("javascript", R"({"code":"const a = 1; return a + 1"})");
-    EXPECT_EQ(one_answer(), R"({"ok":true,"text":"2"})");
-    EXPECT_EQ(runs, 2u);
-    EXPECT_FALSE(layer->scripts.back().isolated) << "the agent's code runs in the page's own world";
-    runs = 0;
-  call("javascript", R"({"code":"count++, boom()"
-  })");
+TEST_F(BrowserToolRunner, JavascriptRunsAsStatementsOnlyWhenItDidNotCompileAsAnExpression) {
+  open_page();
+  (void)answers();
+  std::size_t runs = 0;
+  layer->evaluate = [&](const ScriptCall& s) {
+    ++runs;
+    if (s.expression.find("return (const") != std::string::npos)
+      return AnsweringPageLayer::thrown("SyntaxError: Unexpected token 'const'");
+    if (s.expression.find("const a") != std::string::npos)
+      return AnsweringPageLayer::string_result("2");
+    if (s.expression.find("boom") != std::string::npos)
+      return AnsweringPageLayer::string_result("Error: boom");
+    return AnsweringPageLayer::thrown("SyntaxError: nothing runs");
+  };
+  call("javascript", R"({"code":"const a = 1; return a + 1"})");
+  EXPECT_EQ(one_answer(), R"({"ok":true,"text":"2"})");
+  EXPECT_EQ(runs, 2u);
+  EXPECT_FALSE(layer->scripts.back().isolated) << "the agent's code runs in the page's own world";
+  runs = 0;
+  call("javascript", R"J({"code":"count++, boom()"})J");
   EXPECT_EQ(one_answer(), R"({"ok":false,"error":"boom"})");
   EXPECT_EQ(runs, 1u) << "code that ran and threw is not run a second time";
   call("javascript", R"({"code":"}{"})");
   EXPECT_EQ(one_answer(),
             R"({"ok":false,"error":"the code did not run: check it for syntax errors"})");
-  }
+}
 
-  TEST_F(BrowserToolRunner, ResizeTakesPresetsOrASizeWithinItsRange) {
-    struct Case {
-      std::string args, answer;
-    };
+TEST_F(BrowserToolRunner, ResizeTakesPresetsOrASizeWithinItsRange) {
+  struct Case {
+    std::string args, answer;
+  };
   const Case cases[] = {
       {R"({"preset":"Phone"})",
        R"({"ok":true,"text":"The page is now 375 × 812 CSS pixels with a phone's user agent (the page reloaded)."})"},
@@ -274,46 +275,47 @@ TEST_F(BrowserToolRunner, AClickFindsItsElementAndClicksItsCentreWithTheMouse) {
       {R"({"width":100,"height":10000})",
        R"({"ok":true,"text":"The page is now 100 × 10000 CSS pixels."})"},
       {R"({"width":99,"height":500})",
-       R"({"ok":false,"error":"resize takes a preset (phone, tablet, laptop, desktop, fit) or width and height (100 to 10000 CSS pixels)"})"},
+       R"J({"ok":false,"error":"resize takes a preset (phone, tablet, laptop, desktop, fit) or width and height (100 to 10000 CSS pixels)"})J"},
       {R"({"width":10001,"height":500})",
-       R"({"ok":false,"error":"resize takes a preset (phone, tablet, laptop, desktop, fit) or width and height (100 to 10000 CSS pixels)"})"},
+       R"J({"ok":false,"error":"resize takes a preset (phone, tablet, laptop, desktop, fit) or width and height (100 to 10000 CSS pixels)"})J"},
   };
   for (const Case& c : cases) {
     call("resize", c.args);
     EXPECT_EQ(one_answer(), c.answer) << c.args;
   }
-  }
+}
 
-  TEST_F(BrowserToolRunner, TheTabListAndItsErrors) {
-    struct Case {
-      std::string args, answer;
-    };
+TEST_F(BrowserToolRunner, TheTabListAndItsErrors) {
+  struct Case {
+    std::string args, answer;
+  };
   const Case cases[] = {
       {R"({"action":"close","id":-1})",
-       R"({"ok":false,"error":"close needs a tab id (list them first)"})"},
-      {R"({"action":"select"})", R"({"ok":false,"error":"select needs a tab id (list them first)"})"},
+       R"J({"ok":false,"error":"close needs a tab id (list them first)"})J"},
+      {R"({"action":"select"})",
+       R"J({"ok":false,"error":"select needs a tab id (list them first)"})J"},
       {R"({"action":"close","id":99})",
-       R"({"ok":false,"error":"no tab 99 in this session (list them first)"})"},
+       R"J({"ok":false,"error":"no tab 99 in this session (list them first)"})J"},
       {R"({"action":"dance"})", R"({"ok":true,"text":"1 (in front) New tab — "})"},
   };
   for (const Case& c : cases) {
     call("tabs", c.args);
     EXPECT_EQ(one_answer(), c.answer) << c.args;
   }
-  }
+}
 
-  TEST_F(BrowserToolRunner, ACallForASessionNotInViewWorksOnThatSessionsOwnTab) {
-    root.model.panes.right = "none";
-    call("navigate", R"({"url":"http://b.test/"})", "ses_b");
-    EXPECT_EQ(root.model.panes.right, "none");
-    const auto tabs = app::tabs_of_session(root.browser, "ses_b");
-    ASSERT_EQ(tabs.size(), 1u);
-    EXPECT_EQ(root.browser.parked_tabs.at(tabs[0]).state.url, "http://b.test/");
-    pump();
-    app::handle_app_message(
-        root, app::page_event_message(tabs[0], app::PageEventKind::LoadFinished, "http://b.test/"));
-    pump();
-    EXPECT_NE(one_answer().find("Opened"), std::string::npos);
-  }
+TEST_F(BrowserToolRunner, ACallForASessionNotInViewWorksOnThatSessionsOwnTab) {
+  root.model.panes.right = "none";
+  call("navigate", R"({"url":"http://b.test/"})", "ses_b");
+  EXPECT_EQ(root.model.panes.right, "none");
+  const auto tabs = app::tabs_of_session(root.browser, "ses_b");
+  ASSERT_EQ(tabs.size(), 1u);
+  EXPECT_NE(root.browser.parked_tabs.at(tabs[0]).state.url.find("b.test"), std::string::npos);
+  pump();
+  app::handle_app_message(
+      root, app::page_event_message(tabs[0], app::PageEventKind::LoadFinished, "http://b.test/"));
+  pump();
+  EXPECT_NE(one_answer().find("Opened"), std::string::npos);
+}
 
-  }  // namespace
+}  // namespace

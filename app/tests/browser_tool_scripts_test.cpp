@@ -5,6 +5,7 @@
 #include "app/src/browser/tools/tool_runner.h"
 #include "json/src/reader.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace {

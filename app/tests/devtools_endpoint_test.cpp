@@ -7,6 +7,7 @@
 #include "json/src/writer.h"
 #include "quelvarine/tests/support/test_env.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -54,53 +55,54 @@ TEST_F(DevToolsEndpointTest, TheAddressHasAFreshTokenOfFortyEightHexDigits) {
 }
 
 TEST_F(DevToolsEndpointTest, HttpAnswersAndRefusals) {
-  const std::string version = R"({"Browser":"quelvarine built-in browser (WebView2)","Protocol-Version":"1.3"})";
+  const std::string version =
+      R"J({"Browser":"quelvarine built-in browser (WebView2)","Protocol-Version":"1.3"})J";
   std::string wrong = endpoint.token;
-wrong[5] = wrong[5] == 'a' ? 'b' : 'a';
-struct Case {
-  std::string method, target, status, body;
-};
-const std::string route =
-    fmt::format(R"({{"serve":false,"endpoint":"{}/abc_1"}})", endpoint.address);
-const Case cases[] = {
-    {"GET", "/json/version", "200 OK", version},
-    {"POST", "/json/version?x=1", "200 OK", version},
-    {"GET", "/json/list", "404 Not Found", R"({"error":"not here"})"},
-    {"GET", "/json", "404 Not Found", R"({"error":"not here"})"},
-    {"GET", "/", "404 Not Found", R"({"error":"not here"})"},
-    {"GET", "/route/" + endpoint.token + "?session=abc_1", "200 OK", route},
-    {"GET", "/route/" + endpoint.token + "?x=1&session=a.b", "200 OK", R"({"serve":false})"},
-    {"GET", "/route/" + endpoint.token + "?session=" + std::string(128, 'a'), "200 OK",
-     fmt::format(R"({{"serve":false,"endpoint":"{}/{}"}})", endpoint.address,
-                 std::string(128, 'a'))},
-    {"GET", "/route/" + endpoint.token + "?session=" + std::string(129, 'a'), "200 OK",
-     R"({"serve":false})"},
-    {"GET", "/route/" + wrong + "?session=abc", "404 Not Found", R"({"error":"not here"})"},
-    {"GET", path(), "404 Not Found", R"({"error":"not here"})"},
-};
-for (const Case& c : cases) {
-  const std::string answer = DevToolsClient::http(endpoint.port, c.method, c.target);
-  EXPECT_TRUE(answer.starts_with("HTTP/1.1 " + c.status + "\r\n")) << c.target << "\n" << answer;
-  EXPECT_NE(answer.find(fmt::format("Content-Length: {}\r\n", c.body.size())), std::string::npos);
-  EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos);
-  EXPECT_EQ(body_of(answer), c.body) << c.target;
-}
-// A websocket with a wrong token, a name too long or with a dot is refused.
-for (const std::string& p : {"/devtools/browser/" + wrong, path() + "/" + std::string(129, 'a'),
-                             path() + "/a.b", "/devtools/browser/" + endpoint.token.substr(1)}) {
-  DevToolsClient c(endpoint.port);
-  EXPECT_TRUE(c.upgrade(p).starts_with("HTTP/1.1 404 Not Found")) << p;
-}
-EXPECT_FALSE(next(std::chrono::milliseconds(50))) << "nothing reached the UI thread";
+  wrong[5] = wrong[5] == 'a' ? 'b' : 'a';
+  struct Case {
+    std::string method, target, status, body;
+  };
+  const std::string route =
+      fmt::format(R"({{"serve":false,"endpoint":"{}/abc_1"}})", endpoint.address);
+  const Case cases[] = {
+      {"GET", "/json/version", "200 OK", version},
+      {"POST", "/json/version?x=1", "200 OK", version},
+      {"GET", "/json/list", "404 Not Found", R"({"error":"not here"})"},
+      {"GET", "/json", "404 Not Found", R"({"error":"not here"})"},
+      {"GET", "/", "404 Not Found", R"({"error":"not here"})"},
+      {"GET", "/route/" + endpoint.token + "?session=abc_1", "200 OK", route},
+      {"GET", "/route/" + endpoint.token + "?x=1&session=a.b", "200 OK", R"({"serve":false})"},
+      {"GET", "/route/" + endpoint.token + "?session=" + std::string(128, 'a'), "200 OK",
+       fmt::format(R"({{"serve":false,"endpoint":"{}/{}"}})", endpoint.address,
+                   std::string(128, 'a'))},
+      {"GET", "/route/" + endpoint.token + "?session=" + std::string(129, 'a'), "200 OK",
+       R"({"serve":false})"},
+      {"GET", "/route/" + wrong + "?session=abc", "404 Not Found", R"({"error":"not here"})"},
+      {"GET", path(), "404 Not Found", R"({"error":"not here"})"},
+  };
+  for (const Case& c : cases) {
+    const std::string answer = DevToolsClient::http(endpoint.port, c.method, c.target);
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 " + c.status + "\r\n")) << c.target << "\n" << answer;
+    EXPECT_NE(answer.find(fmt::format("Content-Length: {}\r\n", c.body.size())), std::string::npos);
+    EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos);
+    EXPECT_EQ(body_of(answer), c.body) << c.target;
+  }
+  // A websocket with a wrong token, a name too long or with a dot is refused.
+  for (const std::string& p : {"/devtools/browser/" + wrong, path() + "/" + std::string(129, 'a'),
+                               path() + "/a.b", "/devtools/browser/" + endpoint.token.substr(1)}) {
+    DevToolsClient c(endpoint.port);
+    EXPECT_TRUE(c.upgrade(p).starts_with("HTTP/1.1 404 Not Found")) << p;
+  }
+  EXPECT_FALSE(next(std::chrono::milliseconds(50))) << "nothing reached the UI thread";
 }
 
 TEST_F(DevToolsEndpointTest, TheUpgradeAnswersTheProtocolsAcceptValue) {
   EXPECT_EQ(app::websocket_accept_value("dGhlIHNhbXBsZSBub25jZQ=="),
-            "s3pPLMBiTxaQ9kYGSOEBdIqW+4Q=");
+            "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=");
   DevToolsClient c(endpoint.port);
   EXPECT_EQ(c.upgrade(path() + "/ses_1"),
             "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-            "Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGSOEBdIqW+4Q=\r\n\r\n");
+            "Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n\r\n");
 }
 
 TEST_F(DevToolsEndpointTest, MessagesReachTheUiThreadWholeAndAnswersComeBackInOrder) {

@@ -11,6 +11,7 @@
 #include "json/src/reader.h"
 #include "json/src/writer.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,13 +67,14 @@ TEST_F(DevToolsRequests, TheVersionAndTheErrorsOfUnknownMethodsAndSessions) {
   request(R"({"id":7,"method":"Page.navigate","params":{"url":"http://x.test/"}})");
   request(R"({"method":"Foo.bar"})");
   request(R"({"id":2,"sessionId":"S9-9","method":"Runtime.evaluate"})");
-  EXPECT_EQ(sent(), (std::vector<std::string>{
-    R"({"id":"a","result":{"protocolVersion":"1.3","product":"quelvarine built-in browser (WebView2)","revision":"0.1.3","userAgent":"Mozilla/5.0 (Macintosh; Intel Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) quelvarine","jsVersion":""}
-})",
-                        R"({"id":7,"error":{"code":-32601,"message":"'Page.navigate' wasn't found"}})",
-                        R"({"id":null,"error":{"code":-32601,"message":"'Foo.bar' wasn't found"}})",
-                        R"({"id":2,"error":{"code":-32000,"message":"Session with given id not found: S9-9"},"sessionId":"S9-9"})",
-}));
+  EXPECT_EQ(
+      sent(),
+      (std::vector<std::string>{
+          R"J({"id":"a","result":{"protocolVersion":"1.3","product":"quelvarine built-in browser (WebView2)","revision":"0.1.3","userAgent":"Mozilla/5.0 (Macintosh; Intel Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) quelvarine","jsVersion":""}})J",
+          R"({"id":7,"error":{"code":-32601,"message":"'Page.navigate' wasn't found"}})",
+          R"({"id":null,"error":{"code":-32601,"message":"'Foo.bar' wasn't found"}})",
+          R"({"id":2,"error":{"code":-32000,"message":"Session with given id not found: S9-9"},"sessionId":"S9-9"})",
+      }));
 }
 
 TEST_F(DevToolsRequests, AttachingGivesASessionThatEvaluatesInTheTabsPageOnceItIsMade) {

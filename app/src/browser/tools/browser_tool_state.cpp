@@ -37,8 +37,10 @@ void DelayedSender::run() {
     const auto first = std::ranges::min_element(due_, [](const Due& a, const Due& b) {
       return a.at != b.at ? a.at < b.at : a.order < b.order;
     });
-    if (std::chrono::steady_clock::now() < first->at) {
-      wake_.wait_until(lock, first->at);
+    // A copy: the list may grow while the lock is let go.
+    const auto at = first->at;
+    if (std::chrono::steady_clock::now() < at) {
+      wake_.wait_until(lock, at);
       continue;
     }
     std::shared_ptr<AppMessage> message = first->message;

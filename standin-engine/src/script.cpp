@@ -1,5 +1,6 @@
 // The scripted turn. Everything it does is decided by the prompt's text, so a prompt always
 // plays the same way; marker words ask for the extra steps every card of the application shows.
+#include "standin-engine/src/browser_steps.h"
 #include "standin-engine/src/event_bus.h"
 #include "standin-engine/src/ids.h"
 #include "standin-engine/src/pending.h"
@@ -45,6 +46,7 @@ struct Markers {
   bool apply = false;
   bool tools = false;
   std::optional<std::string> read_path;
+  std::optional<std::string> browser_url;
 };
 
 constexpr const char* kStandinPlan =
@@ -73,6 +75,9 @@ Markers find_markers(const std::string& text) {
   markers.tools = lower.find("tools") != std::string::npos;
   if (std::regex_search(text, match, std::regex("read:([^\\s]+)"))) {
     markers.read_path = match[1].str();
+  }
+  if (std::regex_search(text, match, std::regex("browser:([^\\s]+)"))) {
+    markers.browser_url = match[1].str();
   }
   return markers;
 }
@@ -365,6 +370,7 @@ class Script {
     if (markers_.todo) { set_todos(1); }
     ToolOutcome outcome = tool_step();
     if (markers_.tools) { play_tools(); }
+    if (markers_.browser_url) { play_browser(); }
     if (markers_.diff) { report_diff(); }
     if (markers_.todo) { set_todos(2); }
     stream_text(compose_answer(outcome, answer_line));
@@ -494,6 +500,18 @@ class Script {
                         return child["id"].get<std::string>();
                       }};
     play_tool_steps(player);
+  }
+
+  // The built-in browser's tools, through the application's endpoint.
+  void play_browser() {
+    StepPlayer player{request_.directory,
+                      [this](std::string_view type) { return new_part(type); },
+                      [this](const Json& part) { emit_part(part); },
+                      [this](std::chrono::milliseconds d) { pause(d); },
+                      {}};
+    static const Json kNoConfig = Json::object();
+    play_browser_steps(player, context_.config ? *context_.config : kNoConfig, request_.session_id,
+                       *markers_.browser_url);
   }
 
   // An open step ends with an error state and open text ends, so nothing stays "running".

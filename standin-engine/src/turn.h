@@ -44,6 +44,7 @@ struct AgentContext {
   EventBus& bus;
   Pending& pending;
   int pace_percent = 100;  // scales the turn's pauses (not the ticks), so tests can run faster
+  const Json* config = nullptr;  // the engine's configuration (its MCP servers)
 };
 
 // Plays the scripted turn for one prompt: the stored and emitted messages and parts, the

@@ -1,6 +1,7 @@
 #include "app/src/browser/browser_commands.h"
 
 #include "app/src/browser/browser_tabs.h"
+#include "app/src/browser/tools/page_events.h"
 #include "app/src/core/root.h"
 #include "ui/src/ui.h"
 
@@ -30,6 +31,7 @@ json::Value run_command(CommandFrame& f, command::SwitchBrowserTab& c) {
 
 json::Value run_command(CommandFrame& f, command::CloseBrowserTab& c) {
   sync_browser_to_active_session(f.root);
+  fail_load_waits_of_tab(f.root, c.tab);
   return answer(f.root, f.cx, close_browser_tab(f.root, c.tab));
 }
 

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include "app/src/model/rail_context.h"
@@ -43,6 +44,7 @@
 namespace app {
 
 class DictationRecording;
+struct Root;
 
 // A worker's outcome: the value, or the display text of its error.
 template <class T>
@@ -356,6 +358,13 @@ struct PromptFailed {
   std::vector<Attachment> attachments;
   std::string error;
 };
+
+// A timed step of the browser tools or the DevTools endpoint, run on the UI thread when its wait
+// is over.
+struct BrowserTask {
+  std::function<void(Root&)> run;
+};
+
 // The event stream will not be opened again: the engine refused it.
 struct EventStreamFailed {
   std::string error;
@@ -440,7 +449,9 @@ struct PendingLoaded {};
   X(PendingLoaded) \
   X(PromptFailed) \
 \
-  X(ReviewSent)
+  X(ReviewSent) \
+\
+  X(BrowserTask)
 // clang-format on
 
 // The kinds, numbered as the rows list them; None is a message that holds no kind (made by the

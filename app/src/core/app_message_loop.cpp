@@ -6,6 +6,7 @@
 #include "app/src/core/root.h"
 #include "app/src/update/update_commands.h"
 #include "app/src/dictation/dictation_commands.h"
+#include "app/src/devtools/cdp_events.h"
 #include "ui/src/keystroke.h"
 #include "ui/src/ui.h"
 
@@ -68,6 +69,8 @@ void handle_app_message_timed(Root& root, AppMessage message) {
   timed(app_message_name(message), [&] {
     handle_app_message(root, std::move(message));
     sync_browser_to_active_session(root);
+    // Tabs changed anywhere reach the DevTools clients that discover targets.
+    emit_target_events(root);
   });
 }
 

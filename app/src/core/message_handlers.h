@@ -24,3 +24,7 @@
 #include "app/src/core/media_commands.h"
 #include "app/src/update/update_commands.h"
 #include "app/src/dictation/dictation_commands.h"
+
+#include "app/src/browser/tools/page_events.h"
+#include "app/src/browser/tools/tool_runner.h"
+#include "app/src/devtools/cdp.h"

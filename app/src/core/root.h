@@ -1,6 +1,7 @@
 #pragma once
 // The root view's state: the model first, then what the root keeps beside it to apply messages.
 #include "app/src/browser/browser_tabs.h"
+#include "app/src/browser/tools/browser_tool_state.h"
 #include "app/src/core/app_message.h"
 #include "app/src/core/changes_state.h"
 #include "app/src/core/engine_outage.h"
@@ -8,6 +9,7 @@
 #include "app/src/core/root_view_state.h"
 #include "app/src/core/session_controls.h"
 #include "app/src/dictation/dictation_run.h"
+#include "app/src/devtools/cdp_state.h"
 #include "app/src/model/app_model.h"
 #include "app/src/model/state_snapshot.h"
 #include "app/src/model/transcript_load_tracker.h"
@@ -96,6 +98,9 @@ struct Root {
   UpdatesState updates;
   // Dictation's recording and where its words go.
   DictationRun dictation;
+  // The agent's browser tools between the steps of a call, and the DevTools endpoint's state.
+  BrowserToolState browser_tools;
+  DevToolsState devtools;
 
   ui::AnyElement render(ui::Window& window, ui::Context<Root>& cx);
 };

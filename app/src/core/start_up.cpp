@@ -5,6 +5,7 @@
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/start_up_steps.h"
+#include "app/src/devtools/cdp_server.h"
 #include "app/src/engine/engine_slot.h"
 #include "app/src/model/build_model.h"
 #include "app/src/model/display.h"
@@ -174,7 +175,15 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
   });
   Running running{window, sender,
                   run_app_message_loop(app, std::move(receiver), root->downgrade(), window)};
-  if (options.start_engine) start_engine_starter(sender);
+  // The DevTools endpoint listens before the engine starts, so the agent's configuration can
+  // name it.
+  std::optional<BrowserEndpoint> browser_endpoint;
+  if (const DevToolsEndpoint* endpoint = start_devtools_endpoint_from_env(sender)) {
+    (void)root->update(app,
+                       [&](Root& r, ui::Context<Root>&) { r.devtools.outbox = endpoint->outbox; });
+    browser_endpoint = BrowserEndpoint{endpoint->address, endpoint->token};
+  }
+  if (options.start_engine) start_engine_starter(sender, std::move(browser_endpoint));
   if (auto line = automation_hook_line(std::getenv("KVO_DESKTOP_AUTOMATION")))
     std::fputs((*line + "\n").c_str(), stderr);
   opened->platform_window().activate();

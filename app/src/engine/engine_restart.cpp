@@ -101,8 +101,9 @@ std::string restart_failed_text(const std::string& error, bool restarting) {
 }
 
 void run_engine_starter(const EngineStartSink& report, const std::function<bool()>& wanted,
-                        const RestartPolicy& policy) {
-  std::optional<KeptEngine> kept = connect_engine(report);
+                        const RestartPolicy& policy,
+                        const std::optional<BrowserEndpoint>& browser) {
+  std::optional<KeptEngine> kept = connect_engine(report, browser);
   std::uint32_t tries = 0;  // new starts in a row that failed or did not last
   while (kept) {
     const auto began = Clock::now();
@@ -118,12 +119,14 @@ void run_engine_starter(const EngineStartSink& report, const std::function<bool(
       if (!pause_while_wanted(restart_delay(policy, tries), wanted)) return;
       // A failed new start is said by the banner, not as a failed first start.
       std::optional<std::string> failed;
-      kept = connect_engine([&](EngineStartReport start) {
-        if (auto* error = std::get_if<EngineFailed>(&start))
-          failed = std::move(error->error);
-        else
-          report(std::move(start));
-      });
+      kept = connect_engine(
+          [&](EngineStartReport start) {
+            if (auto* error = std::get_if<EngineFailed>(&start))
+              failed = std::move(error->error);
+            else
+              report(std::move(start));
+          },
+          browser);
       if (!kept) text = restart_failed_text(failed.value_or(""), tries < policy.attempts);
     }
   }

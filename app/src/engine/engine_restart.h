@@ -36,7 +36,9 @@ std::string restart_failed_text(const std::string& error, bool restarting);
 
 // The body of the engine-starter thread. A failed first start stays failed. `wanted` is asked
 // often and ends the thread once false; an engine stopped on purpose (quit) ends it too.
+// `browser`: the DevTools endpoint the agent reaches the built-in browser through, when it runs.
 void run_engine_starter(const EngineStartSink& report, const std::function<bool()>& wanted,
-                        const RestartPolicy& policy = {});
+                        const RestartPolicy& policy = {},
+                        const std::optional<BrowserEndpoint>& browser = std::nullopt);
 
 }  // namespace app

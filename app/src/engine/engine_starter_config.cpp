@@ -5,6 +5,8 @@
 #include "platform/src/env.h"
 #include "platform/src/utf8.h"
 
+#include <cstdio>
+
 namespace app {
 
 std::string engine_config_text() {
@@ -15,9 +17,18 @@ std::string engine_config_text() {
 
 std::string add_builtin_browser_mcp(std::string_view config_text, const BrowserEndpoint& endpoint) {
   auto parsed = json::parse(config_text);
-  json::Value config = parsed && parsed->is_object() ? std::move(*parsed) : json::Value::object();
+  const bool usable = parsed && parsed->is_object();
+  // Both fall-backs keep the engine starting; the person hears why the browser is missing.
+  if (!usable)
+    std::fputs("the engine configuration is not a JSON object: starting from an empty one\n",
+               stderr);
+  json::Value config = usable ? std::move(*parsed) : json::Value::object();
   if (!config.find("mcp")) config.set("mcp", json::Value::object());
-  if (json::Value* mcp = config.find("mcp"); mcp->is_object()) {
+  if (json::Value* mcp = config.find("mcp"); !mcp->is_object()) {
+    std::fputs(
+        "the engine configuration's \"mcp\" is not an object: the built-in browser is left out\n",
+        stderr);
+  } else {
     json::Value headers = json::Value::object();
     headers.set("Authorization", "Bearer " + endpoint.token);
     json::Value entry = json::Value::object();

@@ -40,13 +40,13 @@ AppMessage engine_start_message(EngineStartReport report) {
   return std::visit(ToMessage{}, report);
 }
 
-void start_engine_starter(AppMessageSender sender) {
-  std::thread([sender = std::move(sender)] {
+void start_engine_starter(AppMessageSender sender, std::optional<BrowserEndpoint> browser) {
+  std::thread([sender = std::move(sender), browser = std::move(browser)] {
     run_engine_starter(
         [&](EngineStartReport report) {
           send_app_message(sender, engine_start_message(std::move(report)));
         },
-        [&] { return sender.is_open(); });
+        [&] { return sender.is_open(); }, {}, browser);
   }).detach();
 }
 

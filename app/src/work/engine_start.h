@@ -10,6 +10,8 @@ namespace app {
 AppMessage engine_start_message(EngineStartReport report);
 
 // Starts the detached thread; the UI never waits for it. It ends once the UI's receiver is gone.
-void start_engine_starter(AppMessageSender sender);
+// `browser`: the DevTools endpoint, added to the engine's configuration as `builtin_browser`.
+void start_engine_starter(AppMessageSender sender,
+                          std::optional<BrowserEndpoint> browser = std::nullopt);
 
 }  // namespace app

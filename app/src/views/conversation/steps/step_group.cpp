@@ -1,9 +1,12 @@
 #include "app/src/views/conversation/steps/step_group.h"
 
+#include "app/src/views/conversation/steps/browser_steps.h"
 #include "app/src/views/conversation/steps/step_lookups.h"
 #include "app/src/views/conversation/steps/step_title.h"
 
 #include <fmt/format.h>
+
+#include <algorithm>
 
 namespace app {
 namespace {
@@ -51,6 +54,13 @@ GroupSummary summarize_group(const std::vector<GroupStep>& steps, std::string_vi
     }
   }
   summary.text = group_title(calls, base);
+  // A run made only of browser work is summed up by its browser steps, when it has some.
+  if (!calls.empty() && std::ranges::all_of(calls, is_browser_call)) {
+    std::vector<BrowserStep> browser;
+    for (const ToolCall& call : calls)
+      for (BrowserStep& step : describe_browser_step(call)) browser.push_back(std::move(step));
+    if (!browser.empty()) summary.text = browser_group_summary(browser);
+  }
   summary.icon = group_icon(calls);
   return summary;
 }

@@ -2,6 +2,7 @@
 
 #include "app/src/model/display.h"
 #include "app/src/model/text.h"
+#include "app/src/views/conversation/steps/browser_steps.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -36,7 +37,9 @@ std::string search_subject(const ToolCall& call) {
 
 // Browser work is worded by the browser's own descriptions; without any step they give the
 // plain phrase.
-std::string browser_summary() { return "Used the browser"; }
+std::string browser_summary(const ToolCall& call) {
+  return summarize_browser_steps(describe_browser_step(call));
+}
 
 StepTitle shell_title(const ToolCall& call) {
   const json::Value* description = call.input_value().find("description");
@@ -44,6 +47,8 @@ StepTitle shell_title(const ToolCall& call) {
       is_non_blank(description->as_string())) {
     return {std::string(trim_unicode(description->as_string())), std::nullopt, false};
   }
+  if (const std::vector<BrowserStep> steps = describe_browser_step(call); !steps.empty())
+    return {summarize_browser_steps(steps), std::nullopt, false};
   const std::string command = non_blank_input_or_title(call, "command");
   const std::string_view first_line = std::string_view(command).substr(0, command.find('\n'));
   return make_step_title("Ran", std::string(trim_unicode(first_line)), true);
@@ -136,7 +141,7 @@ StepTitle step_title(const ToolCall& call, std::string_view base) {
     case StepKind::WebSearch:
       return make_step_title("Searched the web for", non_blank_input_or_title(call, "query"),
                              false);
-    case StepKind::Browser: return {browser_summary(), std::nullopt, false};
+    case StepKind::Browser: return {browser_summary(call), std::nullopt, false};
     case StepKind::Subagent:
       return make_step_title("Ran subagent", non_blank_input_or_title(call, "description"), false);
     case StepKind::Question: {

@@ -1,0 +1,161 @@
+#include "app/src/browser/tools/page_events.h"
+
+#include "app/src/browser/browser_tabs.h"
+#include "app/src/browser/browser_url.h"
+#include "app/src/browser/page_devtools.h"
+#include "app/src/browser/tools/browser_tool_state.h"
+#include "app/src/browser/tools/page_scripts.h"
+#include "app/src/browser/tools/tool_runner.h"
+#include "app/src/core/root.h"
+#include "app/src/devtools/cdp_events.h"
+#include "json/src/writer.h"
+#include "platform/src/utf8.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kLoadLimit = 30s;
+
+std::vector<ReplySlot> take_waits(Root& root, std::uint64_t tab) {
+  std::vector<ReplySlot> taken;
+  auto& list = root.browser_tools.pending_loads;
+  for (auto it = list.begin(); it != list.end();) {
+    if (it->tab == tab) {
+      taken.push_back(std::move(it->reply));
+      it = list.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return taken;
+}
+
+void expire_load_wait(Root& root, std::uint64_t wait) {
+  auto& list = root.browser_tools.pending_loads;
+  const auto it = std::ranges::find(list, wait, &PendingLoadReply::wait);
+  if (it == list.end()) return;
+  const bool gone =
+      std::ranges::find(root.browser.tab_order, it->tab) == root.browser.tab_order.end();
+  (void)it->reply.send(tool_error(gone ? "the tab was closed before the page loaded"
+                                       : "the page did not finish loading in 30 s"));
+  list.erase(it);
+}
+
+void answer_loaded(Root& root, std::uint64_t tab) {
+  std::vector<ReplySlot> taken = take_waits(root, tab);
+  if (taken.empty()) return;
+  PageHandle page = browser_page_of_tab(root, tab);
+  if (!page) {
+    for (ReplySlot& r : taken) (void)r.send(tool_text("Opened the page"));
+    return;
+  }
+  run_page_script(page, std::nullopt, "document.title + '\\n' + location.href",
+                  [taken = std::move(taken)](PageScriptResult result) {
+                    std::string text;
+                    if (const auto* v = std::get_if<json::Value>(&result)) text = json::write(*v);
+                    const std::string answer = load_answer_text(text);
+                    for (const ReplySlot& r : taken) (void)r.send(tool_text(answer));
+                  });
+}
+
+}  // namespace
+
+message::Web page_event_message(std::uint64_t tab, PageEventKind kind, std::string text) {
+  json::Value event = json::Value::object();
+  event.set("kind", static_cast<std::uint64_t>(kind));
+  event.set("text", std::move(text));
+  return message::Web{tab, std::move(event)};
+}
+
+std::string load_answer_text(const std::string& page_answer) {
+  auto read = page_answer_text(page_answer);
+  const std::string text = read ? *read : "";
+  const std::size_t cut = text.find('\n');
+  const std::string title =
+      platform::trim_ascii_space(cut == std::string::npos ? text : text.substr(0, cut));
+  const std::string url = cut == std::string::npos ? "" : text.substr(cut + 1);
+  const std::string opened =
+      title.empty() ? fmt::format("Opened {}", url) : fmt::format("Opened \"{}\" — {}", title, url);
+  return fmt::format("{}\nRead it with get_page_text or read_page.", opened);
+}
+
+void add_load_wait(Root& root, std::uint64_t tab, ReplySlot reply) {
+  BrowserToolState& s = root.browser_tools;
+  const std::uint64_t wait = ++s.next_wait;
+  s.pending_loads.push_back(PendingLoadReply{tab, std::move(reply), wait});
+  run_after(root, kLoadLimit, [wait](Root& r) { expire_load_wait(r, wait); });
+}
+
+void fail_load_waits_of_tab(Root& root, std::uint64_t tab) {
+  for (ReplySlot& r : take_waits(root, tab))
+    (void)r.send(tool_error("the tab was closed before the page loaded"));
+}
+
+void handle_message(Root& root, message::BrowserTask& m) {
+  if (m.run) m.run(root);
+}
+
+void handle_message(Root& root, message::Web& m) {
+  const json::Value* kind = m.event.is_object() ? m.event.find("kind") : nullptr;
+  const json::Value* text = m.event.is_object() ? m.event.find("text") : nullptr;
+  if (!kind || !kind->is_u64() || kind->as_u64() > 3) return;
+  handle_browser_page_event(root, m.tab, static_cast<PageEventKind>(kind->as_u64()),
+                            text && text->is_string() ? text->as_string() : "");
+}
+
+void handle_browser_page_event(Root& root, std::uint64_t tab, PageEventKind kind,
+                               const std::string& text) {
+  BrowserTabs& b = root.browser;
+  root.dirty = true;
+  if (kind == PageEventKind::NewWindow) {
+    root.browser_tools.openers[b.next_tab_id] = tab;
+    const auto owner = b.tab_sessions.find(tab);
+    const std::string session = owner == b.tab_sessions.end() ? "" : owner->second;
+    if (session == root.model.active_session_id.value_or("")) {
+      (void)open_browser_tab(root, text);
+    } else {
+      const std::uint64_t id = open_session_tab(root, session);
+      if (auto url = normalize_browser_url(text))
+        if (BrowserState* model = browser_tab_model(root, id)) browser_tab_navigate(*model, *url);
+    }
+    emit_target_events(root);
+    return;
+  }
+  BrowserState* model = nullptr;
+  if (tab == b.current_tab) {
+    model = browser_tab_model(root, tab);
+  } else if (const auto it = b.parked_tabs.find(tab); it != b.parked_tabs.end()) {
+    model = &it->second.state;
+  }
+  if (!model) return;
+  switch (kind) {
+    case PageEventKind::LoadStarted:
+      if (text != model->url) model->title.clear();
+      model->url = text;
+      model->status = "loading";
+      model->blocks.clear();
+      break;
+    case PageEventKind::LoadFinished:
+      model->url = text;
+      model->status = "loaded";
+      answer_loaded(root, tab);
+      break;
+    case PageEventKind::Title:
+      model->title = text;
+      emit_target_events(root);
+      return;
+    case PageEventKind::NewWindow: break;
+  }
+  if (tab == b.current_tab) b.address_synced = false;
+  send_page_load_events(root, tab, kind == PageEventKind::LoadFinished, text);
+  emit_target_events(root);
+}
+
+}  // namespace app

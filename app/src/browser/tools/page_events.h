@@ -1,0 +1,38 @@
+#pragma once
+// What a tab's page reports (a load started or finished, a new title, a new window asked for)
+// keeps the tab's model in step, answers the tool calls waiting for that tab's load, and tells
+// the DevTools clients attached to the tab.
+#include "app/src/core/app_message.h"
+
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+struct Root;
+
+enum class PageEventKind : std::uint8_t {
+  LoadStarted = 0,
+  LoadFinished = 1,
+  Title = 2,
+  NewWindow = 3
+};
+
+// The message a page layer posts for one of its page's events.
+message::Web page_event_message(std::uint64_t tab, PageEventKind kind, std::string text);
+
+void handle_message(Root& root, message::Web& m);
+void handle_message(Root& root, message::BrowserTask& m);
+void handle_browser_page_event(Root& root, std::uint64_t tab, PageEventKind kind,
+                               const std::string& text);
+
+// A tool call waits for the tab's next finished load, at most 30 s.
+void add_load_wait(Root& root, std::uint64_t tab, ReplySlot reply);
+// The calls waiting for a tab that is closing get their answer now.
+void fail_load_waits_of_tab(Root& root, std::uint64_t tab);
+
+// "Opened "Docs" — https://…\nRead it with get_page_text or read_page." from the page's answer
+// to "document.title + '\n' + location.href".
+std::string load_answer_text(const std::string& page_answer);
+
+}  // namespace app

@@ -1,0 +1,231 @@
+#include "app/src/devtools/cdp_events.h"
+
+#include "app/src/browser/browser_tabs.h"
+#include "app/src/browser/tools/browser_tool_state.h"
+#include "app/src/core/root.h"
+#include "app/src/devtools/cdp.h"
+#include "app/src/devtools/cdp_server.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+void send(Root& root, std::uint64_t connection, const json::Value& message) {
+  if (root.devtools.outbox) send_to_connection(*root.devtools.outbox, connection, message);
+}
+
+std::vector<CdpTarget> all_cdp_targets(Root& root) {
+  std::vector<CdpTarget> out;
+  const BrowserTabs& b = root.browser;
+  for (const std::uint64_t tab : b.tab_order) {
+    CdpTarget t{tab, "", "", ""};
+    if (const auto it = b.tab_sessions.find(tab); it != b.tab_sessions.end())
+      t.session = it->second;
+    const BrowserState* state = nullptr;
+    if (tab == b.current_tab && root.model.browser)
+      state = &*root.model.browser;
+    else if (const auto it = b.parked_tabs.find(tab); it != b.parked_tabs.end())
+      state = &it->second.state;
+    if (state) {
+      t.url = state->url;
+      t.title = state->title;
+    }
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
+json::Value info_of(Root& root, const CdpTarget& t, bool attached) {
+  std::optional<std::uint64_t> opener;
+  if (const auto it = root.browser_tools.openers.find(t.tab);
+      it != root.browser_tools.openers.end())
+    opener = it->second;
+  return target_info_json(t.tab, t.url, t.title, attached, opener);
+}
+
+void broadcast(Root& root, const std::string& owner, std::string_view method,
+               const json::Value& params) {
+  for (const std::uint64_t connection : root.devtools.discovering)
+    if (chat_session_of_connection(root, connection) == owner)
+      send_cdp_event(root, connection, method, params, std::nullopt);
+}
+
+}  // namespace
+
+json::Value cdp_response_message(const DevToolsReplyContext& context, CdpResult result) {
+  json::Value m = json::Value::object();
+  m.set("id", context.id);
+  if (result.value) {
+    m.set("result", std::move(*result.value));
+  } else {
+    json::Value error = json::Value::object();
+    error.set("code", -32000);
+    error.set("message", std::move(result.error));
+    m.set("error", std::move(error));
+  }
+  if (context.session_id) m.set("sessionId", *context.session_id);
+  return m;
+}
+
+json::Value cdp_error_message(const DevToolsReplyContext& context, std::string_view method) {
+  json::Value m = json::Value::object();
+  m.set("id", context.id);
+  json::Value error = json::Value::object();
+  error.set("code", -32601);
+  error.set("message", fmt::format("'{}' wasn't found", method));
+  m.set("error", std::move(error));
+  if (context.session_id) m.set("sessionId", *context.session_id);
+  return m;
+}
+
+json::Value cdp_event_message(std::string_view method, json::Value params,
+                              const std::optional<std::string>& session_id) {
+  json::Value m = json::Value::object();
+  m.set("method", std::string(method));
+  m.set("params", std::move(params));
+  if (session_id) m.set("sessionId", *session_id);
+  return m;
+}
+
+void send_cdp_response(Root& root, const DevToolsReplyContext& context, CdpResult result) {
+  send(root, context.connection, cdp_response_message(context, std::move(result)));
+}
+
+void send_cdp_error(Root& root, const DevToolsReplyContext& context, std::string_view method) {
+  send(root, context.connection, cdp_error_message(context, method));
+}
+
+void send_cdp_event(Root& root, std::uint64_t connection, std::string_view method,
+                    json::Value params, const std::optional<std::string>& session_id) {
+  send(root, connection, cdp_event_message(method, std::move(params), session_id));
+}
+
+json::Value target_info_json(std::uint64_t tab, const std::string& url, const std::string& title,
+                             bool attached, std::optional<std::uint64_t> opener) {
+  json::Value v = json::Value::object();
+  v.set("targetId", fmt::format("tab-{}", tab));
+  v.set("type", "page");
+  v.set("title", !title.empty() ? title : !url.empty() ? url : std::string("about:blank"));
+  v.set("url", url.empty() ? std::string("about:blank") : url);
+  v.set("attached", attached);
+  v.set("canAccessOpener", false);
+  v.set("browserContextId", "default");
+  if (opener) v.set("openerId", fmt::format("tab-{}", *opener));
+  return v;
+}
+
+json::Value frame_info_json(std::uint64_t tab, const std::string& url) {
+  const std::string u = url.empty() ? std::string("about:blank") : url;
+  std::string origin = u;
+  std::size_t slashes = 0, at = 0;
+  for (; at < u.size(); ++at)
+    if (u[at] == '/' && ++slashes == 3) break;
+  if (slashes == 3) origin = u.substr(0, at);
+  json::Value v = json::Value::object();
+  v.set("id", fmt::format("tab-{}", tab));
+  v.set("loaderId", fmt::format("L{}", tab));
+  v.set("url", u);
+  v.set("domainAndRegistry", "");
+  v.set("securityOrigin", origin);
+  v.set("mimeType", "text/html");
+  v.set("secureContextType", "Secure");
+  v.set("crossOriginIsolatedContextType", "NotIsolated");
+  v.set("gatedAPIFeatures", json::Value::array());
+  return v;
+}
+
+std::optional<std::uint64_t> parse_target_id(std::string_view text) {
+  if (!text.starts_with("tab-") || text.size() == 4) return std::nullopt;
+  std::string_view digits = text.substr(4);
+  if (digits.front() == '+') digits.remove_prefix(1);
+  if (digits.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (ec != std::errc() || ptr != digits.data() + digits.size()) return std::nullopt;
+  return value;
+}
+
+bool is_navigable_url(std::string_view url) {
+  std::string lower(url);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower == "about:blank" || lower.starts_with("http://") || lower.starts_with("https://");
+}
+
+void emit_target_events(Root& root) {
+  DevToolsState& d = root.devtools;
+  if (d.discovering.empty() && d.sessions.empty()) return;
+  std::vector<CdpTarget> now = all_cdp_targets(root);
+  if (now == d.known_targets) return;
+  std::vector<CdpTarget> old = std::exchange(d.known_targets, now);
+  for (const CdpTarget& t : now) {
+    const auto was = std::ranges::find(old, t.tab, &CdpTarget::tab);
+    if (was == old.end()) {
+      json::Value p = json::Value::object();
+      p.set("targetInfo", info_of(root, t, false));
+      broadcast(root, t.session, "Target.targetCreated", p);
+    } else if (was->url != t.url || was->title != t.title) {
+      json::Value p = json::Value::object();
+      p.set("targetInfo", info_of(root, t, false));
+      broadcast(root, t.session, "Target.targetInfoChanged", p);
+    }
+  }
+  for (const CdpTarget& t : old) {
+    if (std::ranges::find(now, t.tab, &CdpTarget::tab) != now.end()) continue;
+    for (auto it = d.sessions.begin(); it != d.sessions.end();) {
+      if (it->second.tab != t.tab) {
+        ++it;
+        continue;
+      }
+      json::Value p = json::Value::object();
+      p.set("sessionId", it->first);
+      p.set("targetId", fmt::format("tab-{}", t.tab));
+      send_cdp_event(root, it->second.connection, "Target.detachedFromTarget", std::move(p),
+                     std::nullopt);
+      it = d.sessions.erase(it);
+    }
+    std::erase_if(d.contexts, [&](const auto& c) { return c.second.tab == t.tab; });
+    root.browser_tools.openers.erase(t.tab);
+    json::Value p = json::Value::object();
+    p.set("targetId", fmt::format("tab-{}", t.tab));
+    broadcast(root, t.session, "Target.targetDestroyed", p);
+  }
+}
+
+void send_page_load_events(Root& root, std::uint64_t tab, bool finished, const std::string& url) {
+  std::vector<std::pair<std::string, std::uint64_t>> on_tab;
+  for (const auto& [id, s] : root.devtools.sessions)
+    if (s.tab == tab) on_tab.emplace_back(id, s.connection);
+  if (on_tab.empty()) return;
+  const std::string frame = fmt::format("tab-{}", tab);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const json::Value stamp =
+      std::isfinite(seconds) ? json::Value(std::max(seconds, 0.0)) : json::Value();
+  for (const auto& [id, connection] : on_tab) {
+    json::Value frame_only = json::Value::object();
+    frame_only.set("frameId", frame);
+    if (!finished) {
+      send_cdp_event(root, connection, "Page.frameStartedLoading", frame_only, id);
+      json::Value p = json::Value::object();
+      p.set("frame", frame_info_json(tab, url));
+      p.set("type", "Navigation");
+      send_cdp_event(root, connection, "Page.frameNavigated", std::move(p), id);
+      continue;
+    }
+    json::Value t = json::Value::object();
+    t.set("timestamp", stamp);
+    send_cdp_event(root, connection, "Page.domContentEventFired", t, id);
+    send_cdp_event(root, connection, "Page.loadEventFired", t, id);
+    send_cdp_event(root, connection, "Page.frameStoppedLoading", frame_only, id);
+  }
+}
+
+}  // namespace app

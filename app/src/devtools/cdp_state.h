@@ -1,0 +1,46 @@
+#pragma once
+// What the DevTools request handler keeps in the root between requests: the targets last
+// reported, the DevTools sessions on tabs, the execution contexts, the connections that
+// discover targets and the application session each connection works for.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct DevToolsOutbox;
+
+struct CdpTarget {
+  std::uint64_t tab = 0;
+  std::string session;
+  std::string url;
+  std::string title;
+  friend bool operator==(const CdpTarget&, const CdpTarget&) = default;
+};
+
+struct CdpSession {
+  std::uint64_t connection = 0;
+  std::uint64_t tab = 0;
+};
+
+struct CdpContext {
+  std::uint64_t tab = 0;
+  std::optional<std::string> world;
+};
+
+struct DevToolsState {
+  std::vector<CdpTarget> known_targets;
+  std::map<std::string, CdpSession> sessions;
+  std::map<std::uint64_t, CdpContext> contexts;
+  std::set<std::uint64_t> discovering;
+  std::map<std::uint64_t, std::string> connection_sessions;
+  std::uint64_t next_id = 0;
+  // Where answers and events go; none while no endpoint runs (they are dropped).
+  std::shared_ptr<DevToolsOutbox> outbox;
+};
+
+}  // namespace app

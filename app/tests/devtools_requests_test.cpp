@@ -1,0 +1,148 @@
+// DevTools requests on the UI thread, answered through the outbox of a connection the test
+// reads: the version, targets and sessions, the errors of unknown methods and sessions, a page
+// that is waited for, evaluation and pictures through the page, and closing only the tabs of
+// the session in view.
+#include "app/src/browser/browser_tabs.h"
+#include "app/src/core/handle_app_message.h"
+#include "app/src/core/root.h"
+#include "app/src/devtools/cdp.h"
+#include "app/src/devtools/cdp_server.h"
+#include "app/tests/browser_tool_fake_page.h"
+#include "json/src/reader.h"
+#include "json/src/writer.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using apptest::AnsweringPageLayer;
+
+class DevToolsRequests : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root.model.active_session_id = "ses_a";
+    app::sync_browser_to_active_session(root);
+    root.devtools.outbox = std::make_shared<app::DevToolsOutbox>();
+    root.devtools.outbox->connections[1] = queue;
+    root.browser.make_page =
+        [this](const std::string&) -> std::expected<app::PageHandle, std::string> {
+      return std::make_shared<app::BrowserPage>(layer);
+    };
+    root.browser_tools.post_later = [this](std::chrono::milliseconds, app::AppMessage m) {
+      later.push_back(std::move(m));
+    };
+  }
+  void request(std::string_view text, std::uint64_t connection = 1) {
+    app::handle_app_message(root, app::message::Cdp{connection, std::nullopt, *json::parse(text)});
+    while (auto m = channel.second.try_recv()) app::handle_app_message(root, std::move(*m));
+  }
+  std::vector<std::string> sent() {
+    queue->close();
+    std::vector<std::string> out;
+    while (auto t = queue->pop()) out.push_back(std::move(*t));
+    queue = std::make_shared<app::DevToolsQueue>();
+    root.devtools.outbox->connections[1] = queue;
+    return out;
+  }
+  std::string attach() {
+    request(fmt::format(
+        R"({{"id":1,"method":"Target.attachToTarget","params":{{"targetId":"tab-{}"}}}})",
+        root.browser.current_tab));
+    auto got = sent();
+    auto answer = json::parse(got.back());
+    return answer->pointer("/result/sessionId")->as_string();
+  }
+
+  std::pair<app::AppMessageSender, app::AppMessageReceiver> channel =
+      ui::channel<app::AppMessage>();
+  app::Root root{app::AppModel{}, channel.first};
+  std::shared_ptr<AnsweringPageLayer> layer = std::make_shared<AnsweringPageLayer>();
+  std::shared_ptr<app::DevToolsQueue> queue = std::make_shared<app::DevToolsQueue>();
+  std::vector<app::AppMessage> later;
+};
+
+TEST_F(DevToolsRequests, TheVersionAndTheErrorsOfUnknownMethodsAndSessions) {
+  request(R"({"id":"a","method":"Browser.getVersion"})");
+  request(R"({"id":7,"method":"Page.navigate","params":{"url":"http://x.test/"}})");
+  request(R"({"method":"Foo.bar"})");
+  request(R"({"id":2,"sessionId":"S9-9","method":"Runtime.evaluate"})");
+  EXPECT_EQ(
+      sent(),
+      (std::vector<std::string>{
+          R"J({"id":"a","result":{"protocolVersion":"1.3","product":"quelvarine built-in browser (WebView2)","revision":"0.1.3","userAgent":"Mozilla/5.0 (Macintosh; Intel Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) quelvarine","jsVersion":""}})J",
+          R"({"id":7,"error":{"code":-32601,"message":"'Page.navigate' wasn't found"}})",
+          R"({"id":null,"error":{"code":-32601,"message":"'Foo.bar' wasn't found"}})",
+          R"({"id":2,"error":{"code":-32000,"message":"Session with given id not found: S9-9"},"sessionId":"S9-9"})",
+      }));
+}
+
+TEST_F(DevToolsRequests, AttachingGivesASessionThatEvaluatesInTheTabsPageOnceItIsMade) {
+  root.model.browser->url = "http://site.test/";
+  request(R"({"id":1,"method":"Target.getTargets"})");
+  EXPECT_EQ(
+      sent(),
+      std::vector<std::string>{fmt::format(
+          R"({{"id":1,"result":{{"targetInfos":[{{"targetId":"tab-{0}","type":"page","title":"http://site.test/","url":"http://site.test/","attached":false,"canAccessOpener":false,"browserContextId":"default"}}]}}}})",
+          root.browser.current_tab)});
+  request(
+      fmt::format(R"({{"id":1,"method":"Target.attachToTarget","params":{{"targetId":"tab-{}"}}}})",
+                  root.browser.current_tab));
+  const auto attached = sent();
+  ASSERT_EQ(attached.size(), 2u);
+  EXPECT_TRUE(
+      attached[0].starts_with(R"({"method":"Target.attachedToTarget","params":{"sessionId":"S1-)"))
+      << "the event comes before the answer";
+  const std::string session = json::parse(attached[1])->pointer("/result/sessionId")->as_string();
+
+  request(fmt::format(R"({{"id":3,"sessionId":"{}","method":"Network.enable"}})", session));
+  EXPECT_EQ(sent(), std::vector<std::string>{
+                        fmt::format(R"({{"id":3,"result":{{}},"sessionId":"{}"}})", session)});
+
+  layer->evaluate = [](const apptest::ScriptCall&) {
+    return app::DevToolsAnswer{*json::parse(R"({"result":{"type":"number","value":3}})"), ""};
+  };
+  request(fmt::format(
+      R"({{"id":4,"sessionId":"{}","method":"Runtime.evaluate","params":{{"expression":"1 + 2"}}}})",
+      session));
+  EXPECT_TRUE(sent().empty()) << "the page is being made";
+  ASSERT_EQ(later.size(), 1u);
+  const auto* retry = get_if<app::message::Cdp>(&later[0]);
+  ASSERT_TRUE(retry);
+  EXPECT_EQ(json::write(*retry->request.find("_kvoRetry")), "1");
+  app::handle_app_message(root, std::move(later[0]));
+  EXPECT_EQ(
+      sent(),
+      std::vector<std::string>{fmt::format(
+          R"({{"id":4,"result":{{"result":{{"type":"number","value":3,"description":"3"}}}},"sessionId":"{}"}})",
+          session)});
+  request(fmt::format(R"({{"id":5,"sessionId":"{}","method":"Page.captureScreenshot"}})", session));
+  EXPECT_EQ(sent(),
+            std::vector<std::string>{fmt::format(
+                R"({{"id":5,"result":{{"data":"iVBORw0KGgo="}},"sessionId":"{}"}})", session)});
+
+  app::handle_app_message(root, app::message::CdpClosed{1});
+  request(fmt::format(R"({{"id":6,"sessionId":"{}","method":"Network.enable"}})", session));
+  EXPECT_NE(sent().at(0).find("Session with given id not found"), std::string::npos)
+      << "a closed connection leaves no session behind";
+}
+
+TEST_F(DevToolsRequests, OnlyATabOfTheSessionInViewCloses) {
+  const std::uint64_t other = app::add_browser_tab(root.browser, "ses_b");
+  root.browser.parked_tabs[other] = app::ParkedTab{app::BrowserState{}, nullptr};
+  app::handle_app_message(
+      root, app::message::Cdp{
+                2, std::string("ses_b"),
+                *json::parse(fmt::format(
+                    R"({{"id":1,"method":"Target.closeTarget","params":{{"targetId":"tab-{}"}}}})",
+                    other))});
+  EXPECT_NE(std::ranges::find(root.browser.tab_order, other), root.browser.tab_order.end());
+  request(fmt::format(
+      R"({{"id":2,"method":"Target.closeTarget","params":{{"targetId":"tab-{}"}}}})", other));
+  EXPECT_EQ(sent(),
+            std::vector<std::string>{
+                R"({"id":2,"error":{"code":-32000,"message":"No target with given id found"}})"})
+      << "connection 1 works for the session in view, which does not own the tab";
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#include "standin-engine/src/browser_steps.h"
+
+#include "standin-engine/src/browser_link.h"
+#include "standin-engine/src/ids.h"
+#include "standin-engine/src/records.h"
+
+#include <regex>
+
+namespace standin {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The first ref a find answer lists ("ref_3 button \"Sign in\"").
+std::string first_ref(const std::string& text) {
+  std::smatch match;
+  if (std::regex_search(text, match, std::regex("ref_[0-9]+"))) return match[0].str();
+  return "";
+}
+
+BrowserAnswer step(StepPlayer& player, BrowserLink* link, const std::string& tool,
+                   const Json& input, const std::string& unreachable) {
+  Json part = player.new_part("tool");
+  part["callID"] = new_id("call");
+  part["tool"] = "mcp__builtin_browser__" + tool;
+  part["state"] = tool_pending(input, input.dump());
+  player.emit_part(part);
+  const std::int64_t start = now_ms();
+  part["state"] = tool_running(input, tool, start);
+  player.emit_part(part);
+  BrowserAnswer answer =
+      link ? link->call(tool, input) : BrowserAnswer{false, unreachable, std::nullopt};
+  Json metadata = Json::object();
+  if (answer.picture) metadata["picture"] = *answer.picture;
+  part["state"] = answer.ok ? tool_completed(input, answer.text, tool, metadata, start, now_ms())
+                            : tool_error(input, answer.text, start, now_ms());
+  player.emit_part(part);
+  player.pause(30ms);
+  return answer;
+}
+
+}  // namespace
+
+void play_browser_steps(StepPlayer& player, const Json& config, const std::string& session,
+                        const std::string& url) {
+  const std::optional<BrowserEntry> entry = builtin_browser_entry(config);
+  BrowserLink link;
+  std::string error = "the engine has no builtin_browser server in its configuration";
+  const bool open = entry && link.open(*entry, session, error);
+  BrowserLink* through = open ? &link : nullptr;
+  if (!step(player, through, "navigate", {{"url", url}}, error).ok) return;
+  const BrowserAnswer found = step(player, through, "find", {{"query", "more"}}, error);
+  const std::string ref = first_ref(found.text);
+  if (!ref.empty()) step(player, through, "click", {{"ref", ref}}, error);
+  step(player, through, "type", {{"text", "hello"}}, error);
+  step(player, through, "read_page", Json::object(), error);
+  step(player, through, "get_page_text", Json::object(), error);
+  step(player, through, "screenshot", Json::object(), error);
+  step(player, through, "javascript", {{"code", "document.title"}}, error);
+}
+
+}  // namespace standin

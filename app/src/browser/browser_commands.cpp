@@ -63,7 +63,7 @@ void handle_message(Root& root, message::MakeWeb& m) {
     return;
   }
   std::expected<PageHandle, std::string> made =
-      b.make_page ? b.make_page(state->url)
+      b.make_page ? b.make_page(m.tab, state->url)
                   : std::unexpected(std::string("no page layer is available"));
   apply_made_page(root, m.tab, std::move(made));
 }

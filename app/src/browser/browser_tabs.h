@@ -41,8 +41,9 @@ struct BrowserTabs {
   std::optional<std::string> page_failure;
   // The pane's address field shows the current tab's address.
   bool address_synced = false;
-  // Makes the page of an address (the page layer's; tests give their own).
-  std::function<std::expected<PageHandle, std::string>(const std::string& url)> make_page;
+  // Makes the page of a tab at an address (the page layer's; tests give their own).
+  std::function<std::expected<PageHandle, std::string>(std::uint64_t tab, const std::string& url)>
+      make_page;
 };
 
 // One tab's state and history; each gives the new navigation number.

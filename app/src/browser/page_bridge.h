@@ -5,6 +5,7 @@
 // tests) carries the calls out; the bridge keeps what was last applied so that a frame that
 // changes nothing calls nothing.
 #include "json/src/value.h"
+#include "ui/src/img.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,15 @@ struct DevToolsAnswer {
 };
 using DevToolsReply = std::function<void(DevToolsAnswer)>;
 
+// One painted picture of a page (a screencast frame), decoded off the UI thread.
+struct PageFrame {
+  std::shared_ptr<const ui::Picture> picture;
+  // Grows with every new picture of the page, so that a painter swaps its picture only then.
+  std::uint64_t number = 0;
+  // The CSS pixels of the page's viewport the picture covers.
+  double css_width = 0, css_height = 0;
+};
+
 // What a page layer does for one page. Every call answers later, on the UI thread; a layer that
 // cannot take a call says so with false and drops the reply uncalled.
 class PageLayer {
@@ -49,6 +59,8 @@ class PageLayer {
   virtual bool run_script(std::string_view script, std::function<void(std::string)> reply,
                           std::string& error) = 0;
   virtual void call(std::string_view method, json::Value params, DevToolsReply reply) = 0;
+  // The page's latest picture; none before the first, or for a layer that paints none itself.
+  virtual std::shared_ptr<const PageFrame> latest_frame() const { return nullptr; }
 };
 
 struct BrowserPage {

@@ -65,6 +65,9 @@ class PageLayer {
 
 struct BrowserPage {
   explicit BrowserPage(std::shared_ptr<PageLayer> layer) : layer(std::move(layer)) {}
+  ~BrowserPage();
+  BrowserPage(const BrowserPage&) = delete;
+  BrowserPage& operator=(const BrowserPage&) = delete;
   std::shared_ptr<PageLayer> layer;
   std::optional<TabViewport> viewport;
   double zoom = 1.0;
@@ -73,6 +76,9 @@ struct BrowserPage {
   std::optional<PageBounds> pane_bounds;
   bool visible = false;
   bool parked = false;
+  // The picture the pane paints: the layer's latest frame, held in the image store under one id.
+  ui::ImageId frame_image = 0;
+  std::uint64_t frame_number = 0;
 };
 using PageHandle = std::shared_ptr<BrowserPage>;
 
@@ -82,6 +88,9 @@ void set_page_bounds_and_zoom(BrowserPage& page, PageBounds bounds, double zoom)
 // The bounds and zoom a page with `viewport` gets in an area: shown whole, centred, top-aligned.
 std::pair<PageBounds, double> fit_viewport(const PageBounds& area,
                                            const std::optional<TabViewport>& viewport);
+// The id of the page's latest picture in the image store, swapped in when the layer has a newer
+// one (UI thread); 0 before the first.
+ui::ImageId page_frame_image(BrowserPage& page);
 // Runs a script with an answer; a refused call writes one line on standard error and drops the
 // reply uncalled.
 void run_script_in_page(BrowserPage& page, std::string_view script,

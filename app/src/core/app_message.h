@@ -351,6 +351,10 @@ struct PromptFailed {
   std::vector<Attachment> attachments;
   std::string error;
 };
+
+// The page process's pipe has answers or page events to take (see chromium_browser.h).
+struct PagePipe {};
+
 // The event stream will not be opened again: the engine refused it.
 struct EventStreamFailed {
   std::string error;
@@ -435,7 +439,9 @@ struct PendingLoaded {};
   X(PendingLoaded) \
   X(PromptFailed) \
 \
-  X(ReviewSent)
+  X(ReviewSent) \
+\
+  X(PagePipe)
 // clang-format on
 
 // The kinds, numbered as the rows list them; None is a message that holds no kind (made by the

@@ -29,6 +29,9 @@ struct StartUpOptions {
   std::optional<std::filesystem::path> working_folder;
   // Off in tests, so that no helper process keeps the test machine awake.
   bool keep_awake = true;
+  // Pages from the page process (headless Chromium); off in tests, which show pages as text or
+  // bring a page layer of their own.
+  bool page_process = false;
 };
 
 // The running window and the loop that feeds it; dropping it ends the loop.

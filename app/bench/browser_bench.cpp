@@ -1,16 +1,106 @@
-// The browser's per-frame and per-page work: following the active session with 50 tabs over 10
-// sessions, when nothing changed and when the session changed; and a 2 MiB page turned into
-// text, beside scanning the same bytes as plain text.
+// The browser's per-frame and per-page work: a page's screencast frame at 1280 × 800 decoded,
+// swapped in and painted, beside painting a still picture of that size; following the active
+// session with 50 tabs over 10 sessions, when nothing changed and when the session changed; and
+// a 2 MiB page turned into text, beside scanning the same bytes as plain text.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 #include <fmt/format.h>
+#include <stb/stb_image_write.h>
 
 #include "app/src/browser/browser_tabs.h"
 #include "app/src/browser/page_fetch.h"
 #include "app/src/browser/page_text.h"
 #include "app/src/core/root.h"
+#include "app/src/work/picture_decode.h"
 #include "ui/src/channel.h"
+#include "ui/src/img.h"
+#include "ui/src/renderer/cairo.h"
+#include "ui/src/renderer/cairo_image.h"
+#include "ui/src/scene.h"
 
 namespace {
+
+constexpr int kFrameWidth = 1280, kFrameHeight = 800;
+
+// A page-like JPEG: bands of colour with some detail, as the page process sends them.
+std::string screencast_jpeg() {
+  std::vector<std::uint8_t> rgb(std::size_t(kFrameWidth) * kFrameHeight * 3);
+  for (int y = 0; y < kFrameHeight; ++y)
+    for (int x = 0; x < kFrameWidth; ++x) {
+      std::uint8_t* p = &rgb[(std::size_t(y) * kFrameWidth + x) * 3];
+      const bool text = (y / 18) % 2 == 0 && (x / 7) % 3 != 0 && x > 40 && x < 900;
+      p[0] = text ? 40 : std::uint8_t(240 - y / 8);
+      p[1] = text ? 40 : 242;
+      p[2] = text ? 50 : std::uint8_t(245 - x / 16);
+    }
+  std::string out;
+  stbi_write_jpg_to_func(
+      [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), size);
+      },
+      &out, kFrameWidth, kFrameHeight, 3, rgb.data(), 85);
+  return out;
+}
+
+void paint_picture(ui::CairoRenderer& renderer, ui::CairoImage& target, ui::ImageId id) {
+  ui::Scene scene;
+  scene.image(id, ui::Bounds{{ui::px(0), ui::px(0)}, {ui::px(kFrameWidth), ui::px(kFrameHeight)}},
+              ui::Corners<ui::Pixels>::all(ui::px(0)));
+  cairo_t* cr = cairo_create(target.surface());
+  renderer.render(scene, cr, 1);
+  cairo_destroy(cr);
+}
+
+// Each new frame: decoded (the pipe's reader thread does this), swapped in under the page's one
+// picture id and painted (the UI thread's share).
+void ScreencastFrameToPaintedPane(benchmark::State& state) {
+  const std::string jpeg = screencast_jpeg();
+  ui::CairoRenderer renderer;
+  ui::CairoImage target(kFrameWidth, kFrameHeight);
+  ui::ImageId id = 0;
+  for (auto _ : state) {
+    auto picture = app::decode_picture_bytes(jpeg);
+    id = ui::ImageStore::shared().put(id, std::make_shared<const ui::Picture>(std::move(*picture)));
+    paint_picture(renderer, target, id);
+  }
+  ui::ImageStore::shared().drop(id);
+  state.counters["frames/s"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(ScreencastFrameToPaintedPane)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The UI thread's share alone: a new frame swapped in and painted.
+void ScreencastFrameSwappedAndPainted(benchmark::State& state) {
+  auto picture = std::make_shared<const ui::Picture>(*app::decode_picture_bytes(screencast_jpeg()));
+  ui::CairoRenderer renderer;
+  ui::CairoImage target(kFrameWidth, kFrameHeight);
+  ui::ImageId id = 0;
+  for (auto _ : state) {
+    // A fresh copy stands for the next frame, so that the painter cannot keep its surface.
+    state.PauseTiming();
+    auto next = std::make_shared<const ui::Picture>(*picture);
+    state.ResumeTiming();
+    id = ui::ImageStore::shared().put(id, std::move(next));
+    paint_picture(renderer, target, id);
+  }
+  ui::ImageStore::shared().drop(id);
+  state.counters["frames/s"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(ScreencastFrameSwappedAndPainted)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void StillPicturePainted(benchmark::State& state) {
+  ui::CairoRenderer renderer;
+  ui::CairoImage target(kFrameWidth, kFrameHeight);
+  const ui::ImageId id =
+      ui::ImageStore::shared().add(*app::decode_picture_bytes(screencast_jpeg()));
+  for (auto _ : state) paint_picture(renderer, target, id);
+  ui::ImageStore::shared().drop(id);
+  state.counters["frames/s"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(StillPicturePainted)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 struct Tabs {
   std::pair<app::AppMessageSender, app::AppMessageReceiver> channel =

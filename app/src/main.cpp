@@ -9,7 +9,8 @@
 int main() {
   app::install_panic_hook(app::stop_engine);
   ui::App application(std::make_unique<ui::sdl::SdlPlatform>());
-  app::Running running = app::finish_launching(application, app::StartUpOptions{.intro = true});
+  app::Running running =
+      app::finish_launching(application, app::StartUpOptions{.intro = true, .page_process = true});
   ui::sdl::run(application);
   // The quit hook stopped it already when the window closed; a second stop does nothing.
   app::stop_engine();

@@ -119,14 +119,16 @@ TEST_F(BrowserTabs, TabsOpenedBeforeASessionMoveIntoTheOneTheApplicationStarts) 
 
 TEST_F(BrowserTabs, APageIsAskedForOnceAndParkedPagesAreHidden) {
   auto layer = std::make_shared<apptest::FakePageLayer>();
-  b.make_page = [&](const std::string&) { return std::make_shared<app::BrowserPage>(layer); };
+  b.make_page = [&](std::uint64_t, const std::string&) {
+    return std::make_shared<app::BrowserPage>(layer);
+  };
   app::ensure_current_page(root);
   EXPECT_TRUE(made_pages().empty()) << "a tab without an address has no page";
   ASSERT_TRUE(app::navigate_browser_tab(root, "a.test"));
   app::ensure_current_page(root);
   app::ensure_current_page(root);
   EXPECT_EQ(made_pages(), std::vector<std::uint64_t>{0});
-  app::apply_made_page(root, 0, b.make_page("https://a.test"));
+  app::apply_made_page(root, 0, b.make_page(0, "https://a.test"));
   ASSERT_TRUE(b.current_page);
   app::place_browser_page(*b.current_page, app::PageBounds{0, 0, 560, 700}, true);
   EXPECT_TRUE(b.current_page->visible);

@@ -46,6 +46,8 @@ namespace {
 
 struct ChildFds {
   int in, out, err, report;
+  const int* extra = nullptr;
+  std::size_t extra_count = 0;
 };
 
 // Runs in the forked child: only calls that are safe between fork and exec.
@@ -64,8 +66,23 @@ struct ChildFds {
   if (::dup2(fds.in, 0) < 0) child_fail(fds.report);
   if (fds.out >= 0 && ::dup2(fds.out, 1) < 0) child_fail(fds.report);
   if (fds.err >= 0 && ::dup2(fds.err, 2) < 0) child_fail(fds.report);
-  // Descriptors another thread opened without close-on-exec must not leak into the engine.
-  ::syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */);
+  // The handed descriptors move out of the way first, so that none is overwritten before it
+  // has been moved to its own number.
+  if (fds.extra_count > 0) {
+    const int report = ::fcntl(fds.report, F_DUPFD_CLOEXEC, 64);
+    if (report < 0) child_fail(fds.report);
+    fds.report = report;
+  }
+  int moved[16];
+  const std::size_t extra = fds.extra_count < 16 ? fds.extra_count : 16;
+  for (std::size_t i = 0; i < extra; ++i) {
+    moved[i] = ::fcntl(fds.extra[i], F_DUPFD_CLOEXEC, 64);
+    if (moved[i] < 0) child_fail(fds.report);
+  }
+  for (std::size_t i = 0; i < extra; ++i)
+    if (::dup2(moved[i], 3 + static_cast<int>(i)) < 0) child_fail(fds.report);
+  // Descriptors another thread opened without close-on-exec must not leak into the child.
+  ::syscall(SYS_close_range, 3u + static_cast<unsigned>(extra), ~0u, 4u /* CLOSE_RANGE_CLOEXEC */);
   ::execve(args.argv[0], args.argv.data(), args.env_or(environ));
   child_fail(fds.report);
 }
@@ -105,7 +122,8 @@ std::expected<JobChild, IoError> spawn_in_job(const ChildCommand& command) {
     pid = ::fork();
     if (pid == 0)
       exec_child(args, parent, watchdog,
-                 {null_in.get(), out_write.get(), err_write.get(), report_write.get()});
+                 {null_in.get(), out_write.get(), err_write.get(), report_write.get(),
+                  command.extra_fds.data(), command.extra_fds.size()});
     if (pid < 0) fork_errno = errno;
   });
   if (pid < 0) return std::unexpected(io_error_from_errno(fork_errno));

@@ -28,6 +28,8 @@ struct ChildCommand {
   std::optional<std::filesystem::path> cwd = std::nullopt;  // none: ours
   // The child leads a process group of its own, so that ending it ends what it started.
   bool own_group = false;
+  // Descriptors the child gets as 3, 4, … in this order (spawn_in_job only).
+  std::vector<int> extra_fds = {};
 };
 
 struct ExitStatus {

@@ -17,6 +17,12 @@ ImageId ImageStore::add(Picture picture) {
   return id;
 }
 
+ImageId ImageStore::put(ImageId id, std::shared_ptr<const Picture> picture) {
+  if (id == 0) id = next_++;
+  pictures_[id] = std::move(picture);
+  return id;
+}
+
 void ImageStore::drop(ImageId id) { pictures_.erase(id); }
 
 const Picture* ImageStore::get(ImageId id) const {

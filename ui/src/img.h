@@ -30,6 +30,9 @@ class ImageStore {
   static ImageStore& shared();
 
   ImageId add(Picture picture);
+  // Holds `picture` under `id` in place of what it held (id 0: under a new id), without a copy:
+  // a picture that changes often (a page's frames) keeps one id.
+  ImageId put(ImageId id, std::shared_ptr<const Picture> picture);
   // Frees the picture; painting its id afterwards draws nothing.
   void drop(ImageId id);
   const Picture* get(ImageId id) const;

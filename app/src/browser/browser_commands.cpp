@@ -2,6 +2,7 @@
 
 #include "app/src/browser/browser_tabs.h"
 #include "app/src/browser/tools/page_events.h"
+#include "app/src/browser/page_events.h"
 #include "app/src/core/root.h"
 #include "ui/src/ui.h"
 
@@ -65,8 +66,9 @@ void handle_message(Root& root, message::MakeWeb& m) {
     return;
   }
   std::expected<PageHandle, std::string> made =
-      b.make_page ? b.make_page(state->url)
-                  : std::unexpected(std::string("no page layer is available"));
+      b.make_page      ? b.make_page(m.tab, state->url)
+      : b.page_process ? make_process_page(root, m.tab, state->url)
+                       : std::unexpected(std::string("no page layer is available"));
   apply_made_page(root, m.tab, std::move(made));
 }
 

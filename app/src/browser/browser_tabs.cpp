@@ -2,6 +2,8 @@
 
 #include "app/src/browser/browser_url.h"
 #include "app/src/browser/page_fetch.h"
+#include "app/src/browser/page_history.h"
+#include "app/src/browser/page_viewport.h"
 #include "app/src/core/root.h"
 #include "platform/src/utf8.h"
 
@@ -243,13 +245,7 @@ void set_tab_viewport(Root& root, std::uint64_t tab, std::optional<TabViewport> 
   else
     root.browser.tab_viewports.erase(tab);
   root.dirty = true;
-  if (const PageHandle page = browser_page_of_tab(root, tab)) {
-    page->viewport = viewport;
-    if (page->pane_bounds) {
-      const auto [bounds, zoom] = fit_viewport(*page->pane_bounds, viewport);
-      set_page_bounds_and_zoom(*page, bounds, zoom);
-    }
-  }
+  if (const PageHandle page = browser_page_of_tab(root, tab)) apply_page_viewport(*page, viewport);
 }
 
 void browser_go_back_or_forward(Root& root, HistoryStep step) {
@@ -258,10 +254,10 @@ void browser_go_back_or_forward(Root& root, HistoryStep step) {
     BrowserPage& page = *b.current_page;
     if (step == HistoryStep::Reload) {
       reload_page(page);
+    } else if (step == HistoryStep::Back) {
+      page_history_back(page);
     } else {
-      std::string ignored;
-      (void)page.layer->run_script(
-          step == HistoryStep::Back ? "history.back()" : "history.forward()", nullptr, ignored);
+      page_history_forward(page);
     }
     return;
   }

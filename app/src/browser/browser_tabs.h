@@ -5,6 +5,7 @@
 // state and page.
 #include "app/src/browser/page_bridge.h"
 #include "app/src/model/neighbour_records.h"
+#include "ui/src/focus.h"
 
 #include <cstdint>
 #include <expected>
@@ -18,6 +19,7 @@
 namespace app {
 
 struct Root;
+class ChromiumBrowser;
 
 struct ParkedTab {
   BrowserState state;
@@ -41,8 +43,15 @@ struct BrowserTabs {
   std::optional<std::string> page_failure;
   // The pane's address field shows the current tab's address.
   bool address_synced = false;
-  // Makes the page of an address (the page layer's; tests give their own).
-  std::function<std::expected<PageHandle, std::string>(const std::string& url)> make_page;
+  // Makes the page of a tab at an address (the page layer's; tests give their own).
+  std::function<std::expected<PageHandle, std::string>(std::uint64_t tab, const std::string& url)>
+      make_page;
+  // Without `make_page`, pages come from the page process, started at the first page when the
+  // running application asked for it; the error says why it could not be started.
+  bool page_process = false;
+  std::shared_ptr<ChromiumBrowser> chromium;
+  // The page area's keyboard focus: keys pressed there go to the page.
+  ui::FocusHandle page_focus = ui::FocusHandle::create();
 };
 
 // One tab's state and history; each gives the new navigation number.

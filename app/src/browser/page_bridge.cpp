@@ -69,6 +69,20 @@ void place_browser_page(BrowserPage& page, const std::optional<PageBounds>& boun
   }
 }
 
+BrowserPage::~BrowserPage() {
+  if (frame_image != 0) ui::ImageStore::shared().drop(frame_image);
+}
+
+ui::ImageId page_frame_image(BrowserPage& page) {
+  const std::shared_ptr<const PageFrame> frame = page.layer->latest_frame();
+  if (!frame || !frame->picture) return page.frame_image;
+  if (frame->number != page.frame_number || page.frame_image == 0) {
+    page.frame_image = ui::ImageStore::shared().put(page.frame_image, frame->picture);
+    page.frame_number = frame->number;
+  }
+  return page.frame_image;
+}
+
 void run_script_in_page(BrowserPage& page, std::string_view script,
                         std::function<void(std::string)> reply) {
   std::string error;

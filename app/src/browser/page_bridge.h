@@ -5,6 +5,7 @@
 // tests) carries the calls out; the bridge keeps what was last applied so that a frame that
 // changes nothing calls nothing.
 #include "json/src/value.h"
+#include "ui/src/img.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,15 @@ struct DevToolsAnswer {
 };
 using DevToolsReply = std::function<void(DevToolsAnswer)>;
 
+// One painted picture of a page (a screencast frame), decoded off the UI thread.
+struct PageFrame {
+  std::shared_ptr<const ui::Picture> picture;
+  // Grows with every new picture of the page, so that a painter swaps its picture only then.
+  std::uint64_t number = 0;
+  // The CSS pixels of the page's viewport the picture covers.
+  double css_width = 0, css_height = 0;
+};
+
 // What a page layer does for one page. Every call answers later, on the UI thread; a layer that
 // cannot take a call says so with false and drops the reply uncalled.
 class PageLayer {
@@ -49,10 +59,15 @@ class PageLayer {
   virtual bool run_script(std::string_view script, std::function<void(std::string)> reply,
                           std::string& error) = 0;
   virtual void call(std::string_view method, json::Value params, DevToolsReply reply) = 0;
+  // The page's latest picture; none before the first, or for a layer that paints none itself.
+  virtual std::shared_ptr<const PageFrame> latest_frame() const { return nullptr; }
 };
 
 struct BrowserPage {
   explicit BrowserPage(std::shared_ptr<PageLayer> layer) : layer(std::move(layer)) {}
+  ~BrowserPage();
+  BrowserPage(const BrowserPage&) = delete;
+  BrowserPage& operator=(const BrowserPage&) = delete;
   std::shared_ptr<PageLayer> layer;
   std::optional<TabViewport> viewport;
   double zoom = 1.0;
@@ -61,6 +76,9 @@ struct BrowserPage {
   std::optional<PageBounds> pane_bounds;
   bool visible = false;
   bool parked = false;
+  // The picture the pane paints: the layer's latest frame, held in the image store under one id.
+  ui::ImageId frame_image = 0;
+  std::uint64_t frame_number = 0;
 };
 using PageHandle = std::shared_ptr<BrowserPage>;
 
@@ -70,6 +88,9 @@ void set_page_bounds_and_zoom(BrowserPage& page, PageBounds bounds, double zoom)
 // The bounds and zoom a page with `viewport` gets in an area: shown whole, centred, top-aligned.
 std::pair<PageBounds, double> fit_viewport(const PageBounds& area,
                                            const std::optional<TabViewport>& viewport);
+// The id of the page's latest picture in the image store, swapped in when the layer has a newer
+// one (UI thread); 0 before the first.
+ui::ImageId page_frame_image(BrowserPage& page);
 // Runs a script with an answer; a refused call writes one line on standard error and drops the
 // reply uncalled.
 void run_script_in_page(BrowserPage& page, std::string_view script,

@@ -140,10 +140,4 @@ json::Value mouse_event_params(MouseAction action, double x, double y, std::int6
                  {"modifiers", std::max<std::int64_t>(modifiers, 0)}});
 }
 
-void dispatch_mouse_input(BrowserPage& page, MouseAction action, double x, double y,
-                          std::int64_t clicks, std::int64_t modifiers) {
-  call_devtools_method(page, "Input.dispatchMouseEvent",
-                       mouse_event_params(action, x, y, clicks, modifiers), [](DevToolsAnswer) {});
-}
-
 }  // namespace app

@@ -29,7 +29,7 @@ void run_page_script(const PageHandle& page, std::optional<std::string> world, s
                      std::function<void(PageScriptResult)> reply);
 std::string exception_text(const json::Value& details);
 
-// The six mouse actions a page is sent, and one sent at CSS pixels of its viewport.
+// The six mouse actions a page is sent (page_input.h sends them), and their DevTools parameters.
 enum class MouseAction : std::uint8_t {
   LeftPress,
   LeftDrag,
@@ -40,7 +40,5 @@ enum class MouseAction : std::uint8_t {
 };
 json::Value mouse_event_params(MouseAction action, double x, double y, std::int64_t clicks,
                                std::int64_t modifiers);
-void dispatch_mouse_input(BrowserPage& page, MouseAction action, double x, double y,
-                          std::int64_t clicks, std::int64_t modifiers);
 
 }  // namespace app

@@ -364,6 +364,8 @@ struct PromptFailed {
 struct BrowserTask {
   std::function<void(Root&)> run;
 };
+// The page process's pipe has answers or page events to take (see chromium_browser.h).
+struct PagePipe {};
 
 // The event stream will not be opened again: the engine refused it.
 struct EventStreamFailed {
@@ -451,7 +453,8 @@ struct PendingLoaded {};
 \
   X(ReviewSent) \
 \
-  X(BrowserTask)
+  X(BrowserTask) \
+  X(PagePipe)
 // clang-format on
 
 // The kinds, numbered as the rows list them; None is a message that holds no kind (made by the

@@ -138,6 +138,7 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
           root.settings =
               spawn_settings_saver(settings_read.savable ? settings_file_path() : std::nullopt);
         if (options.keep_awake) root.keep_awake = std::make_shared<platform::KeepAwakeHelper>();
+        root.browser.page_process = options.page_process;
         // Closing the window quits the application: the last settings are written (waiting a
         // little for the saver), the keep-awake helper ends and the engine goes.
         root.view.quit_hook =

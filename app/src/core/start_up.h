@@ -32,6 +32,9 @@ struct StartUpOptions {
   // Whether the intro may play at start-up (as `decide_intro` says): only the application itself
   // asks for it, so that test and benchmark windows open on their contents.
   bool intro = false;
+  // Pages from the page process (headless Chromium); off in tests, which show pages as text or
+  // bring a page layer of their own.
+  bool page_process = false;
 };
 
 // The running window and the loop that feeds it; dropping it ends the loop.

@@ -192,6 +192,15 @@ std::vector<std::vector<ui::KeyBinding>> default_key_binding_batches() {
          key<permission::DenyPermission>("escape", "PermissionCard"),
          key<question::SubmitQuestion>("enter", "QuestionCard"),
          key<question::DismissQuestion>("escape", "QuestionCard")});
+
+  // Keys pressed in a page go to the page, not to the window's controls.
+  std::vector<ui::KeyBinding> page;
+  for (std::string_view keys :
+       {"enter", "escape", "space", "backspace", "tab", "shift-tab", "up", "down", "left", "right",
+        "ctrl-a", "ctrl-c", "ctrl-v", "ctrl-x", "ctrl-z"})
+    page.push_back(key<ui::NoAction>(keys, "BrowserPage"));
+  batch(std::move(page));
+
   return batches;
 }
 

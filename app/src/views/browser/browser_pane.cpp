@@ -2,6 +2,7 @@
 
 #include "app/src/browser/browser_commands.h"
 #include "app/src/browser/browser_url.h"
+#include "app/src/browser/page_input.h"
 #include "app/src/core/root.h"
 #include "app/src/settings/saved_records.h"
 #include "app/src/settings/theme.h"
@@ -387,6 +388,16 @@ ui::AnyElement text_page(Root& root, const ViewColors& c, const Theme& theme,
                      .py(ui::px(20))
                      .px(ui::px(24))
                      .gap(ui::px(10))
+                     .when(root.browser.page_process,
+                           [&](ui::Div d) {
+                             return std::move(d).child(
+                                 ui::div()
+                                     .id("browser-notice")
+                                     .text_size(c.text_size(12.5f))
+                                     .text_color(c.muted_text)
+                                     .child(ui::text(fmt::format("Shown as text: {}.",
+                                                                 *root.browser.page_failure))));
+                           })
                      .child(ui::div()
                                 .text_size(c.text_size(12.5f))
                                 .text_color(c.faint_text)
@@ -426,25 +437,94 @@ ui::AnyElement text_page(Root& root, const ViewColors& c, const Theme& theme,
   return page;
 }
 
+// The page's picture over the page area, and the person's pointer and keys sent to the page at
+// CSS pixels of its viewport.
 ui::AnyElement page_area(Root& root, bool show, const ViewColors& c) {
   PageHandle page = root.browser.current_page;
-  return ui::div()
-      .id("browser-page")
-      .flex()
-      .flex_col()
-      .flex_1()
-      .min_h(ui::px(0))
-      .w_full()
-      .bg(c.background)
-      .child(ui::canvas({}, [page, show](const ui::Bounds& b, ui::Window& w, ui::App&) {
-               if (!page) return;
-               const double before = page->zoom;
-               place_browser_page(*page,
-                                  PageBounds{b.origin.x.value, b.origin.y.value, b.size.width.value,
-                                             b.size.height.value},
-                                  show);
-               if (std::abs(page->zoom - before) > 0.000001) w.refresh();
-             }).size_full());
+  const ui::FocusHandle focus = root.browser.page_focus;
+  auto css = [page](ui::Point p) {
+    const double zoom = page && page->zoom > 0 ? page->zoom : 1.0;
+    const PageBounds& b = page ? page->applied_bounds : PageBounds{};
+    return std::pair<double, double>{(p.x.f() - b.x) / zoom, (p.y.f() - b.y) / zoom};
+  };
+  auto mods = [](const ui::Modifiers& m) {
+    return devtools_modifiers(m.alt, m.control, m.platform, m.shift);
+  };
+  auto press = [page, css, mods, focus](MouseAction action) {
+    return [=](const ui::MouseDownEvent& e, ui::Window& w, ui::App&) {
+      w.focus(focus);
+      if (!page) return;
+      const auto [x, y] = css(e.position);
+      (void)dispatch_mouse_input(*page, action, x, y, e.click_count, mods(e.modifiers));
+    };
+  };
+  auto release = [page, css, mods](MouseAction action) {
+    return [=](const ui::MouseUpEvent& e, ui::Window&, ui::App&) {
+      if (!page) return;
+      const auto [x, y] = css(e.position);
+      (void)dispatch_mouse_input(*page, action, x, y, e.click_count, mods(e.modifiers));
+    };
+  };
+  ui::Div area =
+      ui::div()
+          .id("browser-page")
+          .flex()
+          .flex_col()
+          .flex_1()
+          .min_h(ui::px(0))
+          .w_full()
+          .bg(c.background)
+          .key_context("BrowserPage")
+          .track_focus(focus)
+          .on_mouse_down(ui::MouseButton::Left, press(MouseAction::LeftPress))
+          .on_mouse_up(ui::MouseButton::Left, release(MouseAction::LeftRelease))
+          .on_mouse_down(ui::MouseButton::Right, press(MouseAction::RightPress))
+          .on_mouse_up(ui::MouseButton::Right, release(MouseAction::RightRelease))
+          .on_mouse_move([page, css, mods](const ui::MouseMoveEvent& e, ui::Window&, ui::App&) {
+            if (!page) return;
+            const auto [x, y] = css(e.position);
+            (void)dispatch_mouse_input(*page,
+                                       e.dragging() ? MouseAction::LeftDrag : MouseAction::Move, x,
+                                       y, 0, mods(e.modifiers));
+          })
+          .on_scroll_wheel([page, css, mods](const ui::ScrollWheelEvent& e, ui::Window&, ui::App&) {
+            if (!page) return;
+            const auto [x, y] = css(e.position);
+            const ui::Point d = e.delta.pixels(ui::px(40));
+            // The window's positive delta moves towards the content's start; the page's goes on.
+            (void)dispatch_wheel_input(*page, x, y, 0.0 - d.x.f(), 0.0 - d.y.f(),
+                                       mods(e.modifiers));
+          })
+          .on_key_down([page](const ui::KeyDownEvent& e, ui::Window&, ui::App&) {
+            if (!page) return;
+            const ui::Modifiers& m = e.keystroke.modifiers;
+            // The application's own shortcuts stay with the application.
+            if (page_shortcut_keystroke(e.keystroke.key, m.control, m.alt, m.shift)) return;
+            const std::int64_t bits = devtools_modifiers(m.alt, m.control, m.platform, m.shift);
+            if (auto key = page_key_params(e.keystroke.key, bits)) {
+              (void)dispatch_key_event(*page, key->down);
+              (void)dispatch_key_event(*page, key->up);
+            } else if (e.keystroke.key_char && !m.any_command()) {
+              (void)insert_page_text(*page, *e.keystroke.key_char);
+            }
+          });
+  return std::move(area).child(
+      ui::canvas({}, [page, show](const ui::Bounds& b, ui::Window& w, ui::App&) {
+        if (!page) return;
+        const double before = page->zoom;
+        place_browser_page(
+            *page,
+            PageBounds{b.origin.x.value, b.origin.y.value, b.size.width.value, b.size.height.value},
+            show);
+        if (std::abs(page->zoom - before) > 0.000001) w.refresh();
+        if (!show || !page->bounds_applied) return;
+        const ui::ImageId image = page_frame_image(*page);
+        if (image == 0) return;
+        const PageBounds& at = page->applied_bounds;
+        w.painter().image(
+            image, ui::Bounds{{ui::px(at.x), ui::px(at.y)}, {ui::px(at.width), ui::px(at.height)}},
+            ui::Corners<ui::Pixels>::all(ui::px(0)));
+      }).size_full());
 }
 
 }  // namespace

@@ -1,0 +1,382 @@
+#include "app/src/browser/chromium_browser.h"
+
+#include "app/src/work/picture_decode.h"
+#include "json/src/writer.h"
+#include "platform/src/search_path.h"
+#include "quelvarine/src/blocking/transcript/data_url.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+namespace app {
+
+struct ChromiumBrowser::FrameSlot {
+  std::mutex mutex;
+  std::shared_ptr<const PageFrame> frame;
+  std::uint64_t count = 0;
+};
+
+namespace {
+
+json::Value object(std::initializer_list<std::pair<std::string, json::Value>> members) {
+  json::Value v = json::Value::object();
+  for (const auto& [k, m] : members) v.set(k, m);
+  return v;
+}
+
+std::string string_at(const json::Value& v, std::string_view pointer) {
+  const json::Value* m = v.pointer(pointer);
+  return m && m->is_string() ? m->as_string() : std::string();
+}
+
+std::optional<std::filesystem::path> find_program(const std::filesystem::path& program) {
+  if (program.has_parent_path()) return program;
+  const char* path = std::getenv("PATH");
+  for (const std::filesystem::path& folder : platform::split_search_path(path ? path : "")) {
+    const std::filesystem::path candidate = folder / program;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+const std::string_view kTitleBinding = "quelvarineTitle";
+const std::string_view kTitleScript =
+    "(() => { const report = globalThis.quelvarineTitle; if (!report) return; let last = null;"
+    " const tell = () => { const t = document.title; if (t !== last) { last = t; report(t); } };"
+    " new MutationObserver(tell).observe(document, {subtree: true, childList: true,"
+    " characterData: true}); document.addEventListener('DOMContentLoaded', tell); })()";
+
+std::vector<std::string> chromium_arguments(const std::filesystem::path& profile, bool no_sandbox) {
+  std::vector<std::string> args = {"--headless=new",
+                                   "--remote-debugging-pipe",
+                                   "--user-data-dir=" + profile.string(),
+                                   "--no-first-run",
+                                   "--no-default-browser-check",
+                                   "--disable-background-networking",
+                                   "--disable-component-update",
+                                   "--disable-sync",
+                                   "--disable-extensions",
+                                   "--mute-audio",
+                                   "--hide-scrollbars"};
+  if (no_sandbox) args.push_back("--no-sandbox");
+  args.push_back("about:blank");
+  return args;
+}
+
+std::expected<std::shared_ptr<ChromiumBrowser>, std::string> ChromiumBrowser::start(
+    const ChromiumOptions& options, DevToolsPipe::Wake wake) {
+  const std::optional<std::filesystem::path> program = find_program(options.program);
+  if (!program)
+    return std::unexpected(fmt::format("{} is not installed", options.program.string()));
+  std::error_code ec;
+  std::string folder =
+      (std::filesystem::temp_directory_path(ec) / "quelvarine-pages-XXXXXX").string();
+  // mkdtemp makes the folder readable by this user alone (0700).
+  if (::mkdtemp(folder.data()) == nullptr)
+    return std::unexpected(fmt::format("cannot make the page profile folder: {}",
+                                       std::generic_category().message(errno)));
+  int sv[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) {
+    std::filesystem::remove_all(folder, ec);
+    return std::unexpected(std::string("cannot make the page pipe"));
+  }
+  platform::UniqueFd ours(sv[0]), theirs(sv[1]);
+  if (options.no_sandbox)
+    std::fputs("the page process runs without its sandbox, as this process runs as root\n", stderr);
+  platform::ChildCommand command{*program, chromium_arguments(folder, options.no_sandbox)};
+  command.out = platform::Stdio::Null;
+  command.err = platform::Stdio::Null;
+  // The page process reads its DevTools messages on descriptor 3 and writes on 4.
+  command.extra_fds = {theirs.get(), theirs.get()};
+  auto child = platform::spawn_in_job(command);
+  theirs.reset();
+  if (!child) {
+    std::filesystem::remove_all(folder, ec);
+    return std::unexpected(
+        fmt::format("cannot start {}: {}", program->string(), child.error().to_string()));
+  }
+  std::shared_ptr<ChromiumBrowser> browser(new ChromiumBrowser());
+  browser->child_ = std::move(*child);
+  browser->profile_ = folder;
+  platform::UniqueFd reading(::fcntl(ours.get(), F_DUPFD_CLOEXEC, 0));
+  browser->attach(std::move(ours), std::move(reading), std::move(wake));
+  return browser;
+}
+
+std::shared_ptr<ChromiumBrowser> ChromiumBrowser::over(platform::UniqueFd to_peer,
+                                                       platform::UniqueFd from_peer,
+                                                       DevToolsPipe::Wake wake) {
+  std::shared_ptr<ChromiumBrowser> browser(new ChromiumBrowser());
+  browser->attach(std::move(to_peer), std::move(from_peer), std::move(wake));
+  return browser;
+}
+
+void ChromiumBrowser::attach(platform::UniqueFd to_peer, platform::UniqueFd from_peer,
+                             DevToolsPipe::Wake wake) {
+  pipe_ = std::make_unique<DevToolsPipe>(std::move(to_peer), std::move(from_peer), std::move(wake),
+                                         [this](json::Value& m) { return take_frame(m); });
+}
+
+ChromiumBrowser::~ChromiumBrowser() {
+  // Our end closed first lets the page process end by itself; the job ends what is left.
+  pipe_.reset();
+  if (child_.job.open()) {
+    if (!child_.process.ended_within(std::chrono::milliseconds(500))) child_.job.close();
+    child_.job.close();
+    (void)child_.process.wait_for(std::chrono::milliseconds(2000));
+  }
+  std::error_code ec;
+  if (!profile_.empty()) std::filesystem::remove_all(profile_, ec);
+}
+
+bool ChromiumBrowser::take_frame(json::Value& message) {
+  const json::Value* method = message.find("method");
+  if (!method || !method->is_string() || method->as_string() != "Page.screencastFrame")
+    return false;
+  const std::string session = string_at(message, "/sessionId");
+  const json::Value* ack = message.pointer("/params/sessionId");
+  if (ack) pipe_->send("Page.screencastFrameAck", object({{"sessionId", *ack}}), session);
+  std::shared_ptr<FrameSlot> slot;
+  {
+    std::lock_guard lock(frames_mutex_);
+    if (const auto it = frames_.find(session); it != frames_.end()) slot = it->second;
+  }
+  if (!slot) return true;
+  std::optional<std::string> bytes = quelvarine::decode_base64(string_at(message, "/params/data"));
+  if (!bytes) return true;
+  auto picture = decode_picture_bytes(*bytes);
+  if (!picture) return true;
+  auto frame = std::make_shared<PageFrame>();
+  frame->picture = std::make_shared<const ui::Picture>(std::move(*picture));
+  const json::Value* w = message.pointer("/params/metadata/deviceWidth");
+  const json::Value* h = message.pointer("/params/metadata/deviceHeight");
+  frame->css_width = w && w->is_number() ? w->to_f64() : frame->picture->width;
+  frame->css_height = h && h->is_number() ? h->to_f64() : frame->picture->height;
+  {
+    std::lock_guard lock(slot->mutex);
+    frame->number = ++slot->count;
+    slot->frame = std::move(frame);
+  }
+  // Only the news of a new picture goes to the UI thread.
+  message = object({{"method", "Page.screencastFrame"}, {"sessionId", session}});
+  return false;
+}
+
+std::shared_ptr<ChromiumPage> ChromiumBrowser::make_page(std::uint64_t tab,
+                                                         const std::string& url) {
+  auto page = std::make_shared<ChromiumPage>(shared_from_this(), tab);
+  page->open(url);
+  return page;
+}
+
+void ChromiumBrowser::pump(const PageEventSink& sink) {
+  pipe_->pump([&](const json::Value& m) { on_event(m, sink); },
+              [&] {
+                sink(0, object({{"type", "ended"}}));
+              });
+}
+
+void ChromiumBrowser::on_event(const json::Value& message, const PageEventSink& sink) {
+  const std::string method = string_at(message, "/method");
+  const auto it = sessions_.find(string_at(message, "/sessionId"));
+  if (it == sessions_.end()) return;
+  const std::shared_ptr<ChromiumPage> page = it->second.lock();
+  if (!page) return;
+  const bool main_frame = string_at(message, "/params/frameId") == page->target_.value_or("");
+  if (method == "Page.screencastFrame") {
+    sink(page->tab(), object({{"type", "frame"}}));
+  } else if (method == "Runtime.bindingCalled") {
+    if (string_at(message, "/params/name") == kTitleBinding)
+      sink(page->tab(),
+           object({{"type", "title"}, {"title", string_at(message, "/params/payload")}}));
+  } else if (method == "Page.frameNavigated") {
+    if (message.pointer("/params/frame/parentId")) return;
+    page->url_ = string_at(message, "/params/frame/url");
+    sink(page->tab(), object({{"type", "loading"}, {"url", page->url_}}));
+    // A page taken back from the back-forward cache is whole already: no load event follows.
+    if (string_at(message, "/params/type") == "BackForwardCacheRestore")
+      sink(page->tab(), object({{"type", "loaded"}, {"url", page->url_}}));
+  } else if (method == "Page.navigatedWithinDocument") {
+    // A step within the document (an anchor, a history entry of the page's own) loads nothing.
+    if (!main_frame) return;
+    page->url_ = string_at(message, "/params/url");
+    sink(page->tab(), object({{"type", "loaded"}, {"url", page->url_}}));
+  } else if (method == "Page.loadEventFired") {
+    sink(page->tab(), object({{"type", "loaded"}, {"url", page->url_}}));
+  }
+}
+
+ChromiumPage::ChromiumPage(std::shared_ptr<ChromiumBrowser> browser, std::uint64_t tab)
+    : browser_(std::move(browser)),
+      tab_(tab),
+      frames_(std::make_shared<ChromiumBrowser::FrameSlot>()) {}
+
+ChromiumPage::~ChromiumPage() {
+  ChromiumBrowser& b = *browser_;
+  if (session_) {
+    b.sessions_.erase(*session_);
+    std::lock_guard lock(b.frames_mutex_);
+    b.frames_.erase(*session_);
+  }
+  if (target_) {
+    b.targets_.erase(*target_);
+    if (!b.ended())
+      b.pipe().send("Target.closeTarget", object({{"targetId", *target_}}), std::nullopt);
+  }
+}
+
+void ChromiumPage::open(const std::string& url) {
+  std::weak_ptr<ChromiumPage> weak = shared_from_this();
+  browser_->pipe().call(
+      "Target.createTarget", object({{"url", "about:blank"}}), std::nullopt,
+      [weak, url](DevToolsAnswer made) {
+        auto self = weak.lock();
+        if (!self) return;
+        const std::string target = made.result ? string_at(*made.result, "/targetId") : "";
+        if (target.empty()) {
+          self->failure_ = made.result ? "the page process made no page" : made.error;
+          for (Queued& q : std::exchange(self->queued_, {}))
+            q.reply(DevToolsAnswer{std::nullopt, *self->failure_});
+          return;
+        }
+        self->browser_->pipe().call(
+            "Target.attachToTarget", object({{"targetId", target}, {"flatten", true}}),
+            std::nullopt, [weak, target, url](DevToolsAnswer attached) {
+              auto page = weak.lock();
+              if (!page) return;
+              const std::string session =
+                  attached.result ? string_at(*attached.result, "/sessionId") : "";
+              if (session.empty()) {
+                page->failure_ = attached.result ? "the page could not be reached" : attached.error;
+                for (Queued& q : std::exchange(page->queued_, {}))
+                  q.reply(DevToolsAnswer{std::nullopt, *page->failure_});
+                return;
+              }
+              page->attached(target, session, url);
+            });
+      });
+}
+
+void ChromiumPage::attached(std::string target, std::string session, const std::string& url) {
+  target_ = target;
+  session_ = session;
+  ChromiumBrowser& b = *browser_;
+  b.sessions_[session] = weak_from_this();
+  b.targets_[target] = weak_from_this();
+  {
+    std::lock_guard lock(b.frames_mutex_);
+    b.frames_[session] = frames_;
+  }
+  auto ignore = [](DevToolsAnswer) {};
+  b.pipe().call("Page.enable", json::Value::object(), session_, ignore);
+  // The page tells its title through a binding, from a script in every document it loads; the
+  // first address loads only once that script is in place.
+  b.pipe().call("Runtime.enable", json::Value::object(), session_, ignore);
+  b.pipe().call("Runtime.addBinding", object({{"name", std::string(kTitleBinding)}}), session_,
+                ignore);
+  b.pipe().call("Page.addScriptToEvaluateOnNewDocument",
+                object({{"source", std::string(kTitleScript)}}), session_, ignore);
+  if (!url.empty() && url != "about:blank")
+    b.pipe().call("Page.navigate", object({{"url", url}}), session_, ignore);
+  if (bounds_.width > 0) send_metrics();
+  if (screencasting_) {
+    screencasting_ = false;
+    (void)set_visible(true);
+  }
+  for (Queued& q : std::exchange(queued_, {}))
+    b.pipe().call(q.method, std::move(q.params), session_, std::move(q.reply));
+}
+
+void ChromiumPage::call(std::string_view method, json::Value params, DevToolsReply reply) {
+  if (failure_) return reply(DevToolsAnswer{std::nullopt, *failure_});
+  if (!session_) {
+    queued_.push_back(Queued{std::string(method), std::move(params), std::move(reply)});
+    return;
+  }
+  browser_->pipe().call(method, std::move(params), session_, std::move(reply));
+}
+
+void ChromiumPage::send_metrics() {
+  if (!session_) return;
+  const double zoom = zoom_ > 0 ? zoom_ : 1.0;
+  const auto css = [&](float px) {
+    return static_cast<std::int64_t>(std::max(1.0, std::round(px / zoom)));
+  };
+  call("Emulation.setDeviceMetricsOverride",
+       object({{"width", css(bounds_.width)},
+               {"height", css(bounds_.height)},
+               {"deviceScaleFactor", 1},
+               {"mobile", false}}),
+       [](DevToolsAnswer) {});
+}
+
+bool ChromiumPage::set_bounds(const PageBounds& bounds) {
+  const bool resized = bounds.width != bounds_.width || bounds.height != bounds_.height;
+  bounds_ = bounds;
+  if (resized) send_metrics();
+  return true;
+}
+
+bool ChromiumPage::set_zoom(double zoom) {
+  zoom_ = zoom;
+  send_metrics();
+  return true;
+}
+
+bool ChromiumPage::set_visible(bool visible) {
+  if (visible == screencasting_) return true;
+  screencasting_ = visible;
+  if (!session_) return true;
+  if (visible)
+    call("Page.startScreencast",
+         object({{"format", "jpeg"},
+                 {"quality", 85},
+                 {"maxWidth", 4096},
+                 {"maxHeight", 4096},
+                 {"everyNthFrame", 1}}),
+         [](DevToolsAnswer) {});
+  else
+    call("Page.stopScreencast", json::Value::object(), [](DevToolsAnswer) {});
+  return true;
+}
+
+void ChromiumPage::load(std::string_view url) {
+  call("Page.navigate", object({{"url", std::string(url)}}), [](DevToolsAnswer) {});
+}
+
+void ChromiumPage::reload() {
+  call("Page.reload", json::Value::object(), [](DevToolsAnswer) {});
+}
+
+bool ChromiumPage::run_script(std::string_view script, std::function<void(std::string)> reply,
+                              std::string& error) {
+  if (failure_ || browser_->ended()) {
+    error = failure_.value_or(std::string(kPipeEnded));
+    return false;
+  }
+  call("Runtime.evaluate",
+       object(
+           {{"expression", std::string(script)}, {"returnByValue", true}, {"awaitPromise", true}}),
+       [reply = std::move(reply)](DevToolsAnswer a) {
+         if (!reply) return;
+         const json::Value* value = a.result ? a.result->pointer("/result/value") : nullptr;
+         reply(value ? json::write(*value) : std::string("null"));
+       });
+  return true;
+}
+
+std::shared_ptr<const PageFrame> ChromiumPage::latest_frame() const {
+  std::lock_guard lock(frames_->mutex);
+  return frames_->frame;
+}
+
+}  // namespace app

@@ -1,0 +1,117 @@
+#pragma once
+// The page layer of the built-in browser: one headless Chromium per run, driven over its
+// DevTools pipe, one target (with its own flat session) per page. Pages paint through
+// screencast frames, decoded on the pipe's reader thread; what a page tells on its own (a new
+// address or title, a load starting or ending, a new picture) reaches the browser as page
+// events in `pump`.
+#include "app/src/browser/devtools_pipe.h"
+#include "platform/src/job.h"
+
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace app {
+
+class ChromiumPage;
+
+// A page event: {"type": "loading", "url"} (a document is being loaded at the address),
+// {"type": "loaded", "url"}, {"type": "title", "title"} or {"type": "frame"} (a new picture);
+// {"type": "ended"} (tab 0) when the page process ended.
+using PageEventSink = std::function<void(std::uint64_t tab, const json::Value& event)>;
+
+struct ChromiumOptions {
+  std::filesystem::path program = "chromium";
+  // Added only when this process runs as root, where the sandbox cannot start.
+  bool no_sandbox = false;
+};
+
+class ChromiumBrowser : public std::enable_shared_from_this<ChromiumBrowser> {
+ public:
+  // Starts the page process in the kill-on-close job with a profile folder of its own; the
+  // error says why none could be started.
+  static std::expected<std::shared_ptr<ChromiumBrowser>, std::string> start(
+      const ChromiumOptions& options, DevToolsPipe::Wake wake);
+  // Over descriptors already joined to a peer (tests' own peer).
+  static std::shared_ptr<ChromiumBrowser> over(platform::UniqueFd to_peer,
+                                               platform::UniqueFd from_peer,
+                                               DevToolsPipe::Wake wake);
+  ~ChromiumBrowser();
+
+  // A page for a tab, opening `url`; its calls wait until its target is attached.
+  std::shared_ptr<ChromiumPage> make_page(std::uint64_t tab, const std::string& url);
+  // UI thread: answers what came, and hands page events to `sink`.
+  void pump(const PageEventSink& sink);
+  bool ended() const { return pipe_ && pipe_->ended(); }
+  DevToolsPipe& pipe() { return *pipe_; }
+
+  // Reader thread: a screencast frame, decoded and stored for its page, acknowledged.
+  bool take_frame(json::Value& message);
+
+ private:
+  ChromiumBrowser() = default;
+  void attach(platform::UniqueFd to_peer, platform::UniqueFd from_peer, DevToolsPipe::Wake wake);
+  void on_event(const json::Value& message, const PageEventSink& sink);
+
+  struct FrameSlot;
+  platform::JobChild child_;
+  std::filesystem::path profile_;
+  std::unique_ptr<DevToolsPipe> pipe_;
+  std::map<std::string, std::weak_ptr<ChromiumPage>> sessions_;
+  std::map<std::string, std::weak_ptr<ChromiumPage>> targets_;
+  std::mutex frames_mutex_;
+  std::map<std::string, std::shared_ptr<FrameSlot>> frames_;
+  friend class ChromiumPage;
+};
+
+class ChromiumPage final : public PageLayer, public std::enable_shared_from_this<ChromiumPage> {
+ public:
+  ChromiumPage(std::shared_ptr<ChromiumBrowser> browser, std::uint64_t tab);
+  // Closes the page's target: a page lives as long as its last holder.
+  ~ChromiumPage() override;
+  bool set_bounds(const PageBounds& bounds) override;
+  bool set_visible(bool visible) override;
+  bool set_zoom(double zoom) override;
+  void load(std::string_view url) override;
+  void reload() override;
+  bool run_script(std::string_view script, std::function<void(std::string)> reply,
+                  std::string& error) override;
+  void call(std::string_view method, json::Value params, DevToolsReply reply) override;
+  std::shared_ptr<const PageFrame> latest_frame() const override;
+
+  std::uint64_t tab() const { return tab_; }
+  const std::optional<std::string>& session() const { return session_; }
+
+ private:
+  friend class ChromiumBrowser;
+  void open(const std::string& url);
+  void attached(std::string target, std::string session, const std::string& url);
+  void send_metrics();
+
+  struct Queued {
+    std::string method;
+    json::Value params;
+    DevToolsReply reply;
+  };
+  std::shared_ptr<ChromiumBrowser> browser_;
+  std::uint64_t tab_ = 0;
+  std::optional<std::string> target_, session_;
+  std::string url_;
+  std::optional<std::string> failure_;
+  std::vector<Queued> queued_;
+  PageBounds bounds_;
+  double zoom_ = 1.0;
+  bool screencasting_ = false;
+  std::shared_ptr<ChromiumBrowser::FrameSlot> frames_;
+};
+
+// The binding through which a page tells its title, and the script every document runs for it.
+extern const std::string_view kTitleBinding;
+extern const std::string_view kTitleScript;
+
+// The arguments the page process starts with (after the program's name).
+std::vector<std::string> chromium_arguments(const std::filesystem::path& profile, bool no_sandbox);
+
+}  // namespace app

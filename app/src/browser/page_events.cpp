@@ -1,0 +1,71 @@
+#include "app/src/browser/page_events.h"
+
+#include "app/src/browser/browser_tabs.h"
+#include "app/src/browser/chromium_browser.h"
+#include "app/src/browser/page_fetch.h"
+#include "app/src/browser/tools/page_events.h"
+#include "app/src/core/root.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace app {
+
+namespace {
+
+std::string string_member(const json::Value& v, std::string_view key) {
+  const json::Value* m = v.find(key);
+  return m && m->is_string() ? m->as_string() : std::string();
+}
+
+}  // namespace
+
+std::expected<PageHandle, std::string> make_process_page(Root& root, std::uint64_t tab,
+                                                         const std::string& url) {
+  BrowserTabs& b = root.browser;
+  if (!b.chromium) {
+    json::Value pipe = json::Value::object();
+    pipe.set("type", "pipe");
+    auto started = ChromiumBrowser::start(ChromiumOptions{"chromium", ::geteuid() == 0},
+                                          [sender = root.sender, pipe] {
+                                            send_app_message(sender, message::Web{0, pipe});
+                                          });
+    if (!started) return std::unexpected(started.error());
+    b.chromium = std::move(*started);
+  }
+  if (b.chromium->ended()) return std::unexpected(std::string(kPipeEnded));
+  return std::make_shared<BrowserPage>(b.chromium->make_page(tab, url));
+}
+
+void handle_message(Root& root, message::PagePipe&) {
+  if (const std::shared_ptr<ChromiumBrowser> chromium = root.browser.chromium)
+    chromium->pump(
+        [&](std::uint64_t tab, const json::Value& e) { apply_page_event(root, tab, e); });
+}
+
+void apply_page_event(Root& root, std::uint64_t tab, const json::Value& event) {
+  BrowserTabs& b = root.browser;
+  const std::string type = string_member(event, "type");
+  root.dirty = true;
+  if (type == "ended") {
+    if (b.page_failure) return;
+    std::fputs("the page process ended; pages are shown as text\n", stderr);
+    b.page_failure = std::string(kPipeEnded);
+    if (root.model.browser && !root.model.browser->url.empty())
+      start_page_text_fetch(root,
+                            browser_tab_load_url(*root.model.browser, root.model.browser->url));
+    return;
+  }
+  if (type == "loading" || type == "loaded")
+    send_app_message(
+        root.sender,
+        page_event_message(
+            tab, type == "loading" ? PageEventKind::LoadStarted : PageEventKind::LoadFinished,
+            string_member(event, "url")));
+  else if (type == "title")
+    send_app_message(root.sender,
+                     page_event_message(tab, PageEventKind::Title, string_member(event, "title")));
+}
+
+}  // namespace app

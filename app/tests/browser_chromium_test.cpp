@@ -1,0 +1,106 @@
+// The page layer over the real page process: a page served from loopback is loaded, painted,
+// clicked (the page reports the click in its title), moved on from and back, and captured.
+#include "app/src/browser/chromium_browser.h"
+#include "app/src/browser/page_capture.h"
+#include "app/src/browser/page_history.h"
+#include "app/src/browser/page_input.h"
+#include "json/src/writer.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+bool chromium_installed() {
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path ? path : "";
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    const std::string folder(rest.substr(0, colon));
+    if (!folder.empty() && ::access((folder + "/chromium").c_str(), X_OK) == 0) return true;
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return false;
+}
+
+TEST(ChromiumPages, ALoopbackPageIsPaintedClickedLeftAndReturnedTo) {
+  if (!chromium_installed()) GTEST_SKIP() << "chromium is not installed";
+  httplib::Server server;
+  server.Get("/", [](const httplib::Request&, httplib::Response& r) {
+    r.set_content(
+        "<title>First</title><body style='margin:0'><button style='position:absolute;left:0;"
+        "top:0;width:200px;height:100px' onclick=\"document.title='Clicked'\">Press</button>",
+        "text/html");
+  });
+  server.Get("/second", [](const httplib::Request&, httplib::Response& r) {
+    r.set_content("<title>Second</title><p>Two</p>", "text/html");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { server.listen_after_bind(); });
+  struct Stop {
+    httplib::Server& server;
+    std::thread& thread;
+    ~Stop() {
+      server.stop();
+      thread.join();
+    }
+  } stop{server, serving};
+  const std::string site = "http://127.0.0.1:" + std::to_string(port);
+
+  std::atomic<bool> woken{false};
+  auto started =
+      app::ChromiumBrowser::start({"chromium", ::geteuid() == 0}, [&] { woken.store(true); });
+  ASSERT_TRUE(started) << started.error();
+  std::shared_ptr<app::ChromiumBrowser> browser = *started;
+  std::vector<std::string> titles, urls;
+  bool painted = false;
+  auto pump_until = [&](const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+      if (woken.exchange(false))
+        browser->pump([&](std::uint64_t, const json::Value& e) {
+          const std::string type = e.find("type")->as_string();
+          if (type == "title") titles.push_back(e.find("title")->as_string());
+          if (type == "loaded") urls.push_back(e.find("url")->as_string());
+          if (type == "frame") painted = true;
+        });
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  };
+  auto seen = [](const std::vector<std::string>& list, const std::string& text) {
+    return std::find(list.begin(), list.end(), text) != list.end();
+  };
+
+  auto page = std::make_shared<app::BrowserPage>(browser->make_page(1, site + "/"));
+  app::place_browser_page(*page, app::PageBounds{0, 0, 400, 300}, true);
+  ASSERT_TRUE(pump_until([&] { return seen(titles, "First") && painted; }));
+  ASSERT_TRUE(page->layer->latest_frame());
+  EXPECT_EQ(page->layer->latest_frame()->css_width, 400);
+
+  ASSERT_TRUE(app::dispatch_mouse_input(*page, app::MouseAction::LeftPress, 50, 50, 1, 0));
+  ASSERT_TRUE(app::dispatch_mouse_input(*page, app::MouseAction::LeftRelease, 50, 50, 1, 0));
+  ASSERT_TRUE(pump_until([&] { return seen(titles, "Clicked"); }));
+
+  page->layer->load(site + "/second");
+  ASSERT_TRUE(pump_until([&] { return seen(titles, "Second"); }));
+  urls.clear();
+  app::page_history_back(*page);
+  ASSERT_TRUE(pump_until([&] { return seen(urls, site + "/"); }));
+
+  std::optional<std::expected<std::string, std::string>> shot;
+  app::capture_page(page, {}, [&](std::expected<std::string, std::string> r) { shot = r; });
+  ASSERT_TRUE(pump_until([&] { return shot.has_value(); }));
+  ASSERT_TRUE(*shot) << shot->error();
+  EXPECT_EQ((*shot)->substr(1, 3), "PNG");
+}
+
+}  // namespace

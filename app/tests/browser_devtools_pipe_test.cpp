@@ -1,0 +1,252 @@
+// The page process's DevTools pipe against a peer of the test's own: NUL-ended JSON both ways,
+// answers matched to their calls, a page's target made and attached before its calls go out,
+// page events, screencast frames decoded and acknowledged, and the peer's end.
+#include "app/src/browser/chromium_browser.h"
+#include "json/src/reader.h"
+#include "json/src/writer.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+using namespace std::literals;
+
+namespace {
+
+// A 1 × 1 PNG.
+constexpr std::string_view kPixel =
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg"
+    "==";
+
+json::Value parse(std::string_view text) { return *json::parse(text); }
+
+// Reads the application's messages and answers each with what `answer` gives.
+class FakePeer {
+ public:
+  using Answer = std::function<std::vector<json::Value>(const json::Value& request)>;
+  explicit FakePeer(Answer answer) : answer_(std::move(answer)) {
+    int sv[2];
+    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+    theirs_ = sv[0];
+    ours_.reset(sv[1]);
+    thread_ = std::thread([this] { run(); });
+  }
+  ~FakePeer() {
+    close();
+    thread_.join();
+  }
+  platform::UniqueFd take_end() { return platform::UniqueFd(theirs_); }
+  void send(const json::Value& message) {
+    std::string text = json::write(message);
+    text.push_back('\0');
+    std::lock_guard lock(write_);
+    (void)::send(ours_.get(), text.data(), text.size(), MSG_NOSIGNAL);
+  }
+  void close() { ::shutdown(ours_.get(), SHUT_RDWR); }
+  std::vector<json::Value> received() {
+    std::lock_guard lock(seen_mutex_);
+    return seen_;
+  }
+
+ private:
+  void run() {
+    app::NulFramer framer;
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = ::read(ours_.get(), buffer, sizeof buffer);
+      if (n <= 0) return;
+      for (const std::string& text : framer.feed(std::string_view(buffer, std::size_t(n)))) {
+        json::Value request = parse(text);
+        {
+          std::lock_guard lock(seen_mutex_);
+          seen_.push_back(request);
+        }
+        for (const json::Value& m : answer_(request)) send(m);
+      }
+    }
+  }
+  Answer answer_;
+  int theirs_ = -1;
+  platform::UniqueFd ours_;
+  std::mutex write_, seen_mutex_;
+  std::vector<json::Value> seen_;
+  std::thread thread_;
+};
+
+json::Value reply(const json::Value& request, json::Value result) {
+  json::Value m = json::Value::object();
+  m.set("id", *request.find("id"));
+  m.set("result", std::move(result));
+  if (const json::Value* s = request.find("sessionId")) m.set("sessionId", *s);
+  return m;
+}
+
+std::string method_of(const json::Value& m) {
+  const json::Value* v = m.find("method");
+  return v && v->is_string() ? v->as_string() : "";
+}
+
+// Answers like the page process: targets, sessions, and {} for the rest.
+std::vector<json::Value> browser_like(const json::Value& request) {
+  const std::string method = method_of(request);
+  if (method == "Target.createTarget") return {reply(request, parse(R"({"targetId":"T1"})"))};
+  if (method == "Target.attachToTarget") return {reply(request, parse(R"({"sessionId":"S1"})"))};
+  if (method == "Page.screencastFrameAck") return {};
+  if (method == "Runtime.evaluate")
+    return {reply(request, parse(R"({"result":{"type":"number","value":42}})"))};
+  if (method == "Fail.please") {
+    json::Value m = parse(R"({"error":{"code":-32601,"message":"'Fail.please' wasn't found"}})");
+    m.set("id", *request.find("id"));
+    return {m};
+  }
+  return {reply(request, json::Value::object())};
+}
+
+class DevToolsPipeTest : public ::testing::Test {
+ protected:
+  void start(FakePeer::Answer answer) {
+    peer_.emplace(std::move(answer));
+    platform::UniqueFd end = peer_->take_end();
+    platform::UniqueFd reading(::fcntl(end.get(), F_DUPFD_CLOEXEC, 0));
+    browser_ = app::ChromiumBrowser::over(std::move(end), std::move(reading),
+                                          [this] { woken_.store(true); });
+  }
+  // Pumps until `done` holds, at most two seconds.
+  bool pump_until(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < until) {
+      if (woken_.exchange(false))
+        browser_->pump([this](std::uint64_t tab, const json::Value& e) {
+          events_.push_back(std::to_string(tab) + " " + json::write(e));
+        });
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  std::optional<FakePeer> peer_;
+  std::shared_ptr<app::ChromiumBrowser> browser_;
+  std::atomic<bool> woken_{false};
+  std::vector<std::string> events_;
+};
+
+TEST(NulFramer, SplitsMessagesWhereverTheBytesBreak) {
+  app::NulFramer framer;
+  EXPECT_TRUE(framer.feed("{\"a\"").empty());
+  EXPECT_EQ(framer.feed(":1}\0{}\0{\"b"sv), (std::vector<std::string>{"{\"a\":1}", "{}"}));
+  EXPECT_EQ(framer.feed("\":2}\0"sv), (std::vector<std::string>{"{\"b\":2}"}));
+  EXPECT_TRUE(framer.feed("").empty());
+}
+
+TEST_F(DevToolsPipeTest, AnswersReachTheirCallsAndErrorsCarryThePeersMessage) {
+  start(browser_like);
+  std::vector<std::string> answers;
+  auto record = [&](app::DevToolsAnswer a) {
+    answers.push_back(a.result ? json::write(*a.result) : "error " + a.error);
+  };
+  browser_->pipe().call("Browser.getVersion", json::Value::object(), std::nullopt, record);
+  browser_->pipe().call("Fail.please", json::Value::object(), std::nullopt, record);
+  ASSERT_TRUE(pump_until([&] { return answers.size() == 2; }));
+  EXPECT_EQ(answers, (std::vector<std::string>{"{}", "error 'Fail.please' wasn't found"}));
+  // Every message went out with its own id.
+  const auto seen = peer_->received();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(method_of(seen[0]), "Browser.getVersion");
+  EXPECT_NE(json::write(*seen[0].find("id")), json::write(*seen[1].find("id")));
+}
+
+TEST_F(DevToolsPipeTest, APagesCallsWaitForItsSessionAndItsEventsNameItsTab) {
+  start(browser_like);
+  std::shared_ptr<app::ChromiumPage> page = browser_->make_page(7, "http://127.0.0.1:1/a");
+  std::string script;
+  std::string error;
+  ASSERT_TRUE(page->run_script(
+      "6 * 7", [&](std::string r) { script = r; }, error));
+  ASSERT_TRUE(pump_until([&] { return !script.empty(); }));
+  EXPECT_EQ(script, "42");
+  std::vector<std::string> order;
+  for (const json::Value& m : peer_->received()) {
+    const json::Value* s = m.find("sessionId");
+    order.push_back(method_of(m) + (s ? " " + s->as_string() : ""));
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"Target.createTarget", "Target.attachToTarget",
+                                             "Page.enable S1", "Runtime.enable S1",
+                                             "Runtime.addBinding S1",
+                                             "Page.addScriptToEvaluateOnNewDocument S1",
+                                             "Page.navigate S1", "Runtime.evaluate S1"}))
+      << "the address loads only once the title script is in place";
+
+  peer_->send(parse(R"({"method":"Runtime.bindingCalled","sessionId":"S1","params":
+      {"name":"quelvarineTitle","payload":"Garden","executionContextId":1}})"));
+  peer_->send(parse(R"({"method":"Page.frameNavigated","sessionId":"S1","params":{"frame":
+      {"id":"T1","url":"http://127.0.0.1:1/b"}}})"));
+  peer_->send(parse(R"({"method":"Page.frameNavigated","sessionId":"S1","params":{"frame":
+      {"id":"F2","parentId":"T1","url":"http://ads.test/"}}})"));
+  peer_->send(parse(R"({"method":"Page.loadEventFired","sessionId":"S1","params":{}})"));
+  peer_->send(parse(R"({"method":"Page.loadEventFired","sessionId":"S9","params":{}})"));
+  ASSERT_TRUE(pump_until([&] { return events_.size() >= 3; }));
+  EXPECT_EQ(events_,
+            (std::vector<std::string>{R"(7 {"type":"title","title":"Garden"})",
+                                      R"(7 {"type":"loading","url":"http://127.0.0.1:1/b"})",
+                                      R"(7 {"type":"loaded","url":"http://127.0.0.1:1/b"})"}));
+}
+
+TEST_F(DevToolsPipeTest, ScreencastFramesAreDecodedOffTheUiThreadAndAcknowledged) {
+  start(browser_like);
+  std::shared_ptr<app::ChromiumPage> page = browser_->make_page(3, "about:blank");
+  ASSERT_TRUE(page->set_bounds({0, 0, 400, 300}));
+  ASSERT_TRUE(page->set_visible(true));
+  ASSERT_TRUE(pump_until([&] { return page->session().has_value(); }));
+  json::Value frame = parse(R"({"method":"Page.screencastFrame","sessionId":"S1","params":
+      {"sessionId":5,"metadata":{"deviceWidth":400,"deviceHeight":300}}})");
+  frame.find("params")->set("data", std::string(kPixel));
+  peer_->send(frame);
+  ASSERT_TRUE(pump_until([&] { return !events_.empty(); }));
+  EXPECT_EQ(events_.front(), R"(3 {"type":"frame"})");
+  const auto shown = page->latest_frame();
+  ASSERT_TRUE(shown && shown->picture);
+  EXPECT_EQ(shown->picture->width, 1u);
+  EXPECT_EQ(shown->number, 1u);
+  EXPECT_EQ(shown->css_width, 400);
+  bool acked = false, sized = false, cast = false;
+  // The acknowledgement goes out from the reader thread; the peer reads it in its own time.
+  EXPECT_TRUE(pump_until([&] {
+    for (const json::Value& m : peer_->received())
+      if (method_of(m) == "Page.screencastFrameAck")
+        acked = json::write(*m.find("params")) == R"({"sessionId":5})";
+    return acked;
+  }));
+  for (const json::Value& m : peer_->received()) {
+    if (method_of(m) == "Emulation.setDeviceMetricsOverride")
+      sized = json::write(*m.find("params")) ==
+              R"({"width":400,"height":300,"deviceScaleFactor":1,"mobile":false})";
+    cast = cast || method_of(m) == "Page.startScreencast";
+  }
+  EXPECT_TRUE(acked);
+  EXPECT_TRUE(sized);
+  EXPECT_TRUE(cast);
+}
+
+TEST_F(DevToolsPipeTest, WhenThePeerEndsEveryWaitingCallFailsAndTheEndIsToldOnce) {
+  start([](const json::Value&) { return std::vector<json::Value>{}; });
+  std::vector<std::string> errors;
+  browser_->pipe().call("Page.navigate", json::Value::object(), std::nullopt,
+                        [&](app::DevToolsAnswer a) { errors.push_back(a.error); });
+  peer_->close();
+  ASSERT_TRUE(pump_until([&] { return !errors.empty() && !events_.empty(); }));
+  EXPECT_EQ(errors, (std::vector<std::string>{std::string(app::kPipeEnded)}));
+  EXPECT_EQ(events_, (std::vector<std::string>{R"(0 {"type":"ended"})"}));
+  // A call after the end is answered too, and the end is not told again.
+  browser_->pipe().call("Page.reload", json::Value::object(), std::nullopt,
+                        [&](app::DevToolsAnswer a) { errors.push_back(a.error); });
+  ASSERT_TRUE(pump_until([&] { return errors.size() == 2; }));
+  EXPECT_EQ(events_.size(), 1u);
+}
+
+}  // namespace

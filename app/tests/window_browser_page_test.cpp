@@ -1,0 +1,177 @@
+// The browser pane in page mode on the headless backend, over a page layer of the test's own
+// that paints a fixed picture: the picture fills the page area (shown smaller and centred for a
+// larger viewport), the pointer, wheel and keys reach the page at CSS pixels, and without a page
+// process the page's text stands in with a notice. Frames in light and dark.
+#include "app/src/browser/browser_tabs.h"
+#include "app/src/core/root.h"
+#include "app/tests/browser_fake_page.h"
+#include "app/tests/support/model_window.h"
+#include "json/src/reader.h"
+#include "json/src/writer.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+// A page that paints one picture: a pale ground with a dark square at the top left.
+class PaintingPage : public apptest::FakePageLayer {
+ public:
+  PaintingPage() {
+    auto frame = std::make_shared<app::PageFrame>();
+    ui::Picture picture;
+    picture.width = 200;
+    picture.height = 120;
+    ui::PictureFrame pixels;
+    pixels.bgra.resize(200 * 120 * 4);
+    for (std::uint32_t y = 0; y < 120; ++y)
+      for (std::uint32_t x = 0; x < 200; ++x) {
+        std::uint8_t* p = &pixels.bgra[(y * 200 + x) * 4];
+        const bool square = x < 60 && y < 40;
+        p[0] = square ? 120 : 235;
+        p[1] = square ? 60 : 240;
+        p[2] = square ? 30 : 245;
+        p[3] = 255;
+      }
+    picture.frames.push_back(std::move(pixels));
+    frame->picture = std::make_shared<const ui::Picture>(std::move(picture));
+    frame->number = 1;
+    frame_ = frame;
+  }
+  std::shared_ptr<const app::PageFrame> latest_frame() const override { return frame_; }
+  std::vector<std::string> inputs() const {
+    std::vector<std::string> out;
+    // Pointer moves aside: a click moves the pointer there first.
+    for (const std::string& c : calls)
+      if (c.starts_with("Input.") && c.find("mouseMoved") == std::string::npos) out.push_back(c);
+    return out;
+  }
+
+ private:
+  std::shared_ptr<const app::PageFrame> frame_;
+};
+
+class WindowBrowserPage : public apptest::ModelWindow {
+ protected:
+  void fill(app::AppModel&) override {}
+  app::Root& root() { return win_->root(); }
+  void show_page(std::optional<app::TabViewport> viewport = std::nullopt) {
+    root().browser.make_page = [this](std::uint64_t, const std::string&) {
+      return std::make_shared<app::BrowserPage>(layer_);
+    };
+    w().keystrokes("ctrl-shift-b");
+    redraw();
+    ASSERT_TRUE(w().click("browser-url"));
+    w().type_text("http://127.0.0.1:9/garden");
+    w().keystrokes("enter");
+    ASSERT_TRUE(win_->pump_until([&] { return root().browser.current_page != nullptr; }));
+    if (viewport) app::set_tab_viewport(root(), root().browser.current_tab, viewport);
+    redraw();
+    redraw();
+  }
+  std::shared_ptr<PaintingPage> layer_ = std::make_shared<PaintingPage>();
+};
+
+TEST_F(WindowBrowserPage, ThePagesPictureFillsThePageAreaAndTakesPointerAndKeys) {
+  show_page();
+  const auto area = w().bounds("browser-page");
+  ASSERT_TRUE(area);
+  bool painted = false;
+  for (const auto& op : w().painted())
+    if (op.kind == ui::headless::PaintOp::Image && op.bounds.origin.x == area->origin.x &&
+        op.bounds.size.width == area->size.width)
+      painted = true;
+  EXPECT_TRUE(painted) << "the frame is painted over the whole page area";
+  EXPECT_TRUE(root().browser.current_page->visible);
+
+  layer_->calls.clear();
+  const ui::Point at{area->origin.x + ui::px(30), area->origin.y + ui::px(20)};
+  w().click(at);
+  w().scroll(at, ui::Point{ui::px(0), ui::px(-50)});
+  w().keystrokes("enter");
+  w().keystrokes("a");
+  redraw();
+  const std::vector<std::string> inputs = layer_->inputs();
+  ASSERT_EQ(inputs.size(), 6u) << ::testing::PrintToString(inputs);
+  EXPECT_EQ(inputs[0],
+            R"(Input.dispatchMouseEvent {"type":"mousePressed","x":30.0,"y":20.0,"button":"left",)"
+            R"("buttons":1,"clickCount":1,"modifiers":0})");
+  EXPECT_TRUE(inputs[1].starts_with(R"(Input.dispatchMouseEvent {"type":"mouseReleased")"));
+  EXPECT_EQ(inputs[2], R"(Input.dispatchMouseEvent {"type":"mouseWheel","x":30.0,"y":20.0,)"
+                       R"("deltaX":0.0,"deltaY":50.0,"modifiers":0})");
+  EXPECT_TRUE(inputs[3].starts_with(R"(Input.dispatchKeyEvent {"type":"keyDown","modifiers":0,)"
+                                    R"("key":"Enter")"));
+  EXPECT_TRUE(inputs[4].starts_with(R"(Input.dispatchKeyEvent {"type":"keyUp")"));
+  EXPECT_EQ(inputs[5], R"(Input.insertText {"text":"a"})");
+
+  // The application's own shortcut stays with the application.
+  layer_->calls.clear();
+  w().keystrokes("ctrl-shift-b");
+  redraw();
+  EXPECT_TRUE(layer_->inputs().empty());
+  EXPECT_EQ(model().panes.right, "none");
+}
+
+TEST_F(WindowBrowserPage, ALargerViewportIsShownWholeAtReducedZoomAndClicksScaleBack) {
+  show_page(app::TabViewport{1440, 900, false});
+  const auto area = w().bounds("browser-page");
+  ASSERT_TRUE(area);
+  const app::BrowserPage& page = *root().browser.current_page;
+  EXPECT_LT(page.zoom, 1.0);
+  EXPECT_NEAR(page.applied_bounds.width, 1440 * page.zoom, 0.01);
+  EXPECT_GE(page.applied_bounds.x, area->origin.x.value) << "centred in the area";
+  layer_->calls.clear();
+  w().click(ui::Point{ui::px(page.applied_bounds.x + 72 * page.zoom),
+                      ui::px(page.applied_bounds.y + 45 * page.zoom)});
+  redraw();
+  ASSERT_FALSE(layer_->inputs().empty());
+  const std::string sent = layer_->inputs()[0];
+  const auto params = json::parse(sent.substr(sent.find('{')));
+  ASSERT_TRUE(params);
+  EXPECT_NEAR(params->find("x")->to_f64(), 72, 0.01) << sent;
+  EXPECT_NEAR(params->find("y")->to_f64(), 45, 0.01) << sent;
+}
+
+TEST_F(WindowBrowserPage, ThePageModePaneIsDrawnInLightAndDark) {
+  for (const auto appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {
+    open(ui::headless::Rendering::Pixels, appearance);
+    model().panes.rail = false;
+    show_page();
+    const std::string name =
+        appearance == ui::Appearance::Dark ? "browser-page-dark.png" : "browser-page-light.png";
+    EXPECT_TRUE(w().write_png(std::string(QV_BUILD_DIR) + "/" + name));
+  }
+}
+
+TEST_F(WindowBrowserPage, WithoutAPageProcessThePagesTextStandsInWithANotice) {
+  httplib::Server server;
+  server.Get("/", [](const httplib::Request&, httplib::Response& r) {
+    r.set_content("<title>Garden notes</title><p>Plant in spring.</p>", "text/html");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { server.listen_after_bind(); });
+  const char* old_path = std::getenv("PATH");
+  const std::string kept = old_path ? old_path : "";
+  ::setenv("PATH", (base_ / "no-programs").c_str(), 1);
+  root().browser.page_process = true;
+  w().keystrokes("ctrl-shift-b");
+  redraw();
+  ASSERT_TRUE(w().click("browser-url"));
+  w().type_text("127.0.0.1:" + std::to_string(port));
+  w().keystrokes("enter");
+  const bool loaded =
+      win_->pump_until([&] { return model().browser && model().browser->status == "loaded"; });
+  ::setenv("PATH", kept.c_str(), 1);
+  ASSERT_TRUE(loaded);
+  redraw();
+  EXPECT_EQ(root().browser.page_failure, "chromium is not installed");
+  EXPECT_TRUE(shown("browser-notice"));
+  EXPECT_EQ(model().browser->title, "Garden notes");
+  server.stop();
+  serving.join();
+}
+
+}  // namespace

@@ -12,7 +12,7 @@
 #include "app/src/browser/page_fetch.h"
 #include "app/src/browser/page_text.h"
 #include "app/src/core/root.h"
-#include "app/src/work/picture_decode.h"
+#include "app/src/media/picture_decoder.h"
 #include "ui/src/channel.h"
 #include "ui/src/img.h"
 #include "ui/src/renderer/cairo.h"
@@ -60,7 +60,7 @@ void ScreencastFrameToPaintedPane(benchmark::State& state) {
   ui::CairoImage target(kFrameWidth, kFrameHeight);
   ui::ImageId id = 0;
   for (auto _ : state) {
-    auto picture = app::decode_picture_bytes(jpeg);
+    auto picture = app::decode_picture(jpeg, app::PictureSizeClass::Full);
     id = ui::ImageStore::shared().put(id, std::make_shared<const ui::Picture>(std::move(*picture)));
     paint_picture(renderer, target, id);
   }
@@ -72,7 +72,8 @@ BENCHMARK(ScreencastFrameToPaintedPane)->Unit(benchmark::kMillisecond)->UseRealT
 
 // The UI thread's share alone: a new frame swapped in and painted.
 void ScreencastFrameSwappedAndPainted(benchmark::State& state) {
-  auto picture = std::make_shared<const ui::Picture>(*app::decode_picture_bytes(screencast_jpeg()));
+  auto picture = std::make_shared<const ui::Picture>(
+      *app::decode_picture(screencast_jpeg(), app::PictureSizeClass::Full));
   ui::CairoRenderer renderer;
   ui::CairoImage target(kFrameWidth, kFrameHeight);
   ui::ImageId id = 0;
@@ -93,8 +94,8 @@ BENCHMARK(ScreencastFrameSwappedAndPainted)->Unit(benchmark::kMillisecond)->UseR
 void StillPicturePainted(benchmark::State& state) {
   ui::CairoRenderer renderer;
   ui::CairoImage target(kFrameWidth, kFrameHeight);
-  const ui::ImageId id =
-      ui::ImageStore::shared().add(*app::decode_picture_bytes(screencast_jpeg()));
+  const ui::ImageId id = ui::ImageStore::shared().add(
+      *app::decode_picture(screencast_jpeg(), app::PictureSizeClass::Full));
   for (auto _ : state) paint_picture(renderer, target, id);
   ui::ImageStore::shared().drop(id);
   state.counters["frames/s"] =

@@ -1,6 +1,6 @@
 #include "app/src/browser/chromium_browser.h"
 
-#include "app/src/work/picture_decode.h"
+#include "app/src/media/picture_decoder.h"
 #include "json/src/writer.h"
 #include "platform/src/search_path.h"
 #include "quelvarine/src/blocking/transcript/data_url.h"
@@ -153,7 +153,7 @@ bool ChromiumBrowser::take_frame(json::Value& message) {
   if (!slot) return true;
   std::optional<std::string> bytes = quelvarine::decode_base64(string_at(message, "/params/data"));
   if (!bytes) return true;
-  auto picture = decode_picture_bytes(*bytes);
+  auto picture = decode_picture(*bytes, PictureSizeClass::Full);
   if (!picture) return true;
   auto frame = std::make_shared<PageFrame>();
   frame->picture = std::make_shared<const ui::Picture>(std::move(*picture));

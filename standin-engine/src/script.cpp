@@ -5,6 +5,7 @@
 #include "standin-engine/src/pending.h"
 #include "standin-engine/src/records.h"
 #include "standin-engine/src/store.h"
+#include "standin-engine/src/task_script.h"
 #include "standin-engine/src/tool_steps.h"
 #include "standin-engine/src/tools.h"
 #include "standin-engine/src/turn.h"
@@ -44,6 +45,7 @@ struct Markers {
   bool diff = false;
   bool apply = false;
   bool tools = false;
+  bool background = false;
   std::optional<std::string> read_path;
 };
 
@@ -71,6 +73,7 @@ Markers find_markers(const std::string& text) {
   markers.diff = lower.find("diff") != std::string::npos;
   markers.apply = lower.find("diff:apply") != std::string::npos;
   markers.tools = lower.find("tools") != std::string::npos;
+  markers.background = lower.find("tasks:background") != std::string::npos;
   if (std::regex_search(text, match, std::regex("read:([^\\s]+)"))) {
     markers.read_path = match[1].str();
   }
@@ -133,6 +136,7 @@ class Script {
       } else {
         play_steps();
       }
+      if (request_.linger.count() > 0) { pause(request_.linger); }
       if (markers_.error) {
         fail(message_error("UnknownError",
                            "The scripted agent was asked to end this turn with an error."));
@@ -365,6 +369,7 @@ class Script {
     if (markers_.todo) { set_todos(1); }
     ToolOutcome outcome = tool_step();
     if (markers_.tools) { play_tools(); }
+    if (markers_.background) { play_background(); }
     if (markers_.diff) { report_diff(); }
     if (markers_.todo) { set_todos(2); }
     stream_text(compose_answer(outcome, answer_line));
@@ -486,14 +491,29 @@ class Script {
     StepPlayer player{request_.directory, [this](std::string_view type) { return new_part(type); },
                       [this](const Json& part) { emit_part(part); },
                       [this](std::chrono::milliseconds d) { pause(d); },
-                      [this](const std::string& title) {
-                        Json child = session_record(new_id("ses"), request_.directory, title,
-                                                    now_ms(), request_.session_id);
-                        context_.store.put_session(child);
-                        publish("session.created", {{"info", child}});
-                        return child["id"].get<std::string>();
-                      }};
+                      [this](const std::string& title) { return child_session(title); }};
     play_tool_steps(player);
+  }
+
+  void play_background() {
+    if (context_.tasks == nullptr || !context_.start_turn) { return; }
+    TaskPlayer player{request_.session_id,
+                      request_.directory,
+                      *context_.tasks,
+                      [this](std::string_view type) { return new_part(type); },
+                      [this](const Json& part) { emit_part(part); },
+                      [this](std::chrono::milliseconds d) { pause(d); },
+                      [this](const std::string& title) { return child_session(title); },
+                      context_.start_turn};
+    play_background_tasks(player);
+  }
+
+  std::string child_session(const std::string& title) {
+    Json child =
+        session_record(new_id("ses"), request_.directory, title, now_ms(), request_.session_id);
+    context_.store.put_session(child);
+    publish("session.created", {{"info", child}});
+    return child["id"].get<std::string>();
   }
 
   // An open step ends with an error state and open text ends, so nothing stays "running".

@@ -28,3 +28,5 @@
 #include "app/src/views/plugins/panel_commands.h"
 #include "app/src/views/remote/remote_commands.h"
 #include "app/src/views/schedules/schedule_commands.h"
+
+#include "app/src/views/tasks/task_commands.h"

@@ -13,6 +13,7 @@
 #include "app/src/schedule/schedules_state.h"
 #include "app/src/settings/settings_saver.h"
 #include "app/src/terminal/terminal_state.h"
+#include "app/src/views/tasks/tasks_state.h"
 #include "platform/src/keep_awake.h"
 #include "quelvarine/src/blocking/blocking_client.h"
 
@@ -89,6 +90,9 @@ struct Root {
   std::string remote_token;
   // The built-in browser's tabs and pages.
   BrowserTabs browser;
+
+  // The background tasks pane and the subagent pane.
+  TasksViewState task_panes;
 
   ui::AnyElement render(ui::Window& window, ui::Context<Root>& cx);
 };

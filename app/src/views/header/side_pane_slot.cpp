@@ -8,6 +8,7 @@
 #include "app/src/views/changes/plan_pane.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/header/pane_resize.h"
+#include "app/src/views/tasks/tasks_pane.h"
 #include "app/src/views/terminal/terminal_pane.h"
 #include "ui/src/ui.h"
 
@@ -45,6 +46,8 @@ const BuiltPane kBuiltPanes[] = {
     {"diff", render_diff_pane},
     {"plan", render_plan_pane},
     {"terminal", terminal_body},
+
+    {"tasks", render_tasks_slot},
 };
 
 // The slot's frame: the pane's width, its edge and the handle that resizes it.

@@ -140,6 +140,19 @@ TEST(TaskPaneTexts, RowTitlesAndLongBriefs) {
   EXPECT_TRUE(app::brief_is_long("1\n2\n3\n4\n5\n6\n7\n8"));
 }
 
+TEST(TaskList, ASubagentThatWentBusyBeforeTheListNamedItRuns) {
+  app::AppModel model;
+  model.sessions = {app::SessionEntry{.id = "ses_1", .title = "Main"}};
+  model.active_session_id = "ses_1";
+  model.apply_session_status(parsed(
+      R"({"type":"session.status","properties":{"sessionID":"ses_sub","status":{"type":"busy"}}})"));
+  model.apply_session_list(
+      {{.id = "ses_1", .title = "Main"},
+       {.id = "ses_sub", .title = "Look (@explore subagent)", .parent_id = "ses_1"}});
+  ASSERT_EQ(model.tasks.size(), 1u);
+  EXPECT_EQ(model.tasks[0].status, app::TaskStatus::Running);
+}
+
 class TasksPane : public apptest::ModelWindow {
  protected:
   void fill(app::AppModel& m) override {
@@ -283,6 +296,12 @@ TEST_F(TasksPane, ARowShowsItsCommandAndOutputInLightAndDark) {
 }
 
 TEST_F(TasksPane, ShowingATaskOpensThePaneOnItsRow) {
+  w().keystrokes("ctrl-shift-t");
+  redraw();
+  EXPECT_EQ(model().panes.right, "none") << "the key hides the pane";
+  w().keystrokes("ctrl-shift-t");
+  redraw();
+  EXPECT_EQ(model().panes.right, "tasks") << "and shows it";
   model().panes.right = "none";
   redraw();
   EXPECT_EQ(error_of(app::command::ShowBackgroundTask{"tsk_nopid"}), "");

@@ -93,7 +93,8 @@ class TasksWindow : public apptest::StandinWindow {
               204);
     EXPECT_TRUE(win_->pump_until([&] {
       const app::TaskEntry* build = shell_of("i=0; while [ $i -lt 300 ]");
-      return shell_of("printf 'serving") && subagent() && build && !build->background &&
+      return shell_of("printf 'serving") && subagent() &&
+             subagent()->status == app::TaskStatus::Running && build && !build->background &&
              model().background_support.value_or(false);
     })) << model().tasks.size();
     return id;
@@ -224,6 +225,11 @@ TEST_F(TasksWindow, BothPanesInDark) {
     return w().bounds("subagent-brief").has_value();
   }));
   EXPECT_TRUE(w().write_png(std::string(QV_BUILD_DIR) + "/subagent-dark.png"));
+
+  // Showing a task closes the subagent first.
+  run(app::command::ShowBackgroundTask{shell_of("printf 'serving")->id});
+  EXPECT_FALSE(model().split.docked);
+  EXPECT_TRUE(w().bounds("tasks-pane-body"));
 }
 
 }  // namespace

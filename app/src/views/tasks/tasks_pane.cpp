@@ -105,6 +105,8 @@ ui::AnyElement render_pane_header(Root& root, bool with_back, std::string title,
   };
   auto close = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
     if (r.model.split.docked) (void)dispatch_command(r, command::CloseSplit{}, w, x);
+    // The button that held the keyboard is gone: the window takes it back.
+    r.view.composer.root_focus_requested = true;
     run_root_command(r, command::ShowSidePane{"none"}, w, x);
   };
   return ui::div()

@@ -141,21 +141,21 @@ TEST_F(WindowHeader, EveryKeyBoundWithTheKeyboardOnTheWindowHasItsListener) {
       << "the palette's keys have no listener while it is closed";
 }
 
-TEST_F(WindowHeader, PaneTogglesShowOnePaneAtATimeAndTheSlotSaysItIsNotBuilt) {
+TEST_F(WindowHeader, PaneTogglesShowOnePaneAtATime) {
   EXPECT_EQ(model().panes.right, "none");
   EXPECT_FALSE(shown("side-pane"));
   ASSERT_TRUE(click("terminal-toggle"));
   EXPECT_EQ(model().panes.right, "terminal");
   EXPECT_TRUE(shown("terminal-screen"));
   ASSERT_TRUE(click("tasks-toggle"));
-  EXPECT_TRUE(shown("side-pane-note"));
+  EXPECT_TRUE(shown("tasks-pane-body"));
   ASSERT_TRUE(click("diff-toggle"));
   EXPECT_EQ(model().panes.right, "diff") << "another pane's toggle switches to it";
   ASSERT_TRUE(click("diff-toggle"));
   EXPECT_EQ(model().panes.right, "none") << "the shown pane's toggle hides the side pane";
   EXPECT_FALSE(shown("side-pane"));
   ASSERT_TRUE(click("tasks-toggle"));
-  ASSERT_TRUE(click("side-pane-close"));
+  ASSERT_TRUE(click("tasks-pane-close"));
   EXPECT_EQ(model().panes.right, "none");
 
   struct Key {

@@ -31,7 +31,9 @@ void TurnControl::stop() {
   wake_.notify_all();
 }
 
-Agent::Agent(AgentContext context) : context_(context) {}
+Agent::Agent(AgentContext context) : context_(std::move(context)) {
+  context_.start_turn = [this](TurnRequest request) { (void)enqueue(std::move(request)); };
+}
 
 Agent::~Agent() { shutdown(); }
 

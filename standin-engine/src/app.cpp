@@ -10,6 +10,6 @@ App::App(ServeOptions options, std::string token, Json config, const std::filesy
       home(home),
       store(home / "storage"),
       bus(kEventCapacity),
-      agent(AgentContext{store, bus, pending, pace_percent, &this->config}) {}
+      agent(AgentContext{store, bus, pending, pace_percent, &this->config, &tasks}) {}
 
 }  // namespace standin

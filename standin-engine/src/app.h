@@ -6,6 +6,7 @@
 #include "standin-engine/src/options.h"
 #include "standin-engine/src/pending.h"
 #include "standin-engine/src/store.h"
+#include "standin-engine/src/task_shells.h"
 #include "standin-engine/src/test_control.h"
 
 #include <chrono>
@@ -27,6 +28,7 @@ struct App {
   Store store;
   EventBus bus;
   Pending pending;
+  ShellTasks tasks{bus};
   Agent agent;
   std::chrono::milliseconds heartbeat{5000};
   // How long a client may take to send a whole request (from its connection being ready).

@@ -55,4 +55,6 @@ std::span<const Route> mcp_routes();
 std::span<const Route> workspace_routes();
 std::span<const Route> test_control_routes();
 
+std::span<const Route> task_routes();
+
 }  // namespace standin

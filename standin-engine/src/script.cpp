@@ -6,6 +6,7 @@
 #include "standin-engine/src/pending.h"
 #include "standin-engine/src/records.h"
 #include "standin-engine/src/store.h"
+#include "standin-engine/src/task_script.h"
 #include "standin-engine/src/tool_steps.h"
 #include "standin-engine/src/tools.h"
 #include "standin-engine/src/turn.h"
@@ -45,6 +46,7 @@ struct Markers {
   bool diff = false;
   bool apply = false;
   bool tools = false;
+  bool background = false;
   std::optional<std::string> read_path;
   std::optional<std::string> browser_url;
 };
@@ -73,6 +75,7 @@ Markers find_markers(const std::string& text) {
   markers.diff = lower.find("diff") != std::string::npos;
   markers.apply = lower.find("diff:apply") != std::string::npos;
   markers.tools = lower.find("tools") != std::string::npos;
+  markers.background = lower.find("tasks:background") != std::string::npos;
   if (std::regex_search(text, match, std::regex("read:([^\\s]+)"))) {
     markers.read_path = match[1].str();
   }
@@ -138,6 +141,7 @@ class Script {
       } else {
         play_steps();
       }
+      if (request_.linger.count() > 0) { pause(request_.linger); }
       if (markers_.error) {
         fail(message_error("UnknownError",
                            "The scripted agent was asked to end this turn with an error."));
@@ -371,6 +375,7 @@ class Script {
     ToolOutcome outcome = tool_step();
     if (markers_.tools) { play_tools(); }
     if (markers_.browser_url) { play_browser(); }
+    if (markers_.background) { play_background(); }
     if (markers_.diff) { report_diff(); }
     if (markers_.todo) { set_todos(2); }
     stream_text(compose_answer(outcome, answer_line));
@@ -492,13 +497,7 @@ class Script {
     StepPlayer player{request_.directory, [this](std::string_view type) { return new_part(type); },
                       [this](const Json& part) { emit_part(part); },
                       [this](std::chrono::milliseconds d) { pause(d); },
-                      [this](const std::string& title) {
-                        Json child = session_record(new_id("ses"), request_.directory, title,
-                                                    now_ms(), request_.session_id);
-                        context_.store.put_session(child);
-                        publish("session.created", {{"info", child}});
-                        return child["id"].get<std::string>();
-                      }};
+                      [this](const std::string& title) { return child_session(title); }};
     play_tool_steps(player);
   }
 
@@ -512,6 +511,27 @@ class Script {
     static const Json kNoConfig = Json::object();
     play_browser_steps(player, context_.config ? *context_.config : kNoConfig, request_.session_id,
                        *markers_.browser_url);
+  }
+
+  void play_background() {
+    if (context_.tasks == nullptr || !context_.start_turn) { return; }
+    TaskPlayer player{request_.session_id,
+                      request_.directory,
+                      *context_.tasks,
+                      [this](std::string_view type) { return new_part(type); },
+                      [this](const Json& part) { emit_part(part); },
+                      [this](std::chrono::milliseconds d) { pause(d); },
+                      [this](const std::string& title) { return child_session(title); },
+                      context_.start_turn};
+    play_background_tasks(player);
+  }
+
+  std::string child_session(const std::string& title) {
+    Json child =
+        session_record(new_id("ses"), request_.directory, title, now_ms(), request_.session_id);
+    context_.store.put_session(child);
+    publish("session.created", {{"info", child}});
+    return child["id"].get<std::string>();
   }
 
   // An open step ends with an error state and open text ends, so nothing stays "running".

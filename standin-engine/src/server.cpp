@@ -142,9 +142,9 @@ constexpr std::array<Route, 3> kGlobalRoutes{{
 }};
 
 std::vector<std::span<const Route>> all_tables() {
-  return {kGlobalRoutes,    session_routes(),   history_routes(),
-          request_routes(), catalogue_routes(), file_routes(),
-          mcp_routes(),     workspace_routes(), test_control_routes()};
+  return {kGlobalRoutes,         session_routes(), history_routes(), request_routes(),
+          catalogue_routes(),    file_routes(),    mcp_routes(),     workspace_routes(),
+          test_control_routes(), task_routes()};
 }
 
 // "/session/{sessionID}/abort" -> "/session/([^/]+)/abort"

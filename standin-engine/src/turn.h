@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -12,6 +13,7 @@ namespace standin {
 class Store;
 class EventBus;
 class Pending;
+class ShellTasks;
 
 struct TurnRequest {
   std::string session_id;
@@ -23,6 +25,8 @@ struct TurnRequest {
   Json model;
   bool no_reply = false;
   bool user_shown = false;  // the person's message went out when the prompt was queued
+
+  std::chrono::milliseconds linger{0};  // a subagent's turn stays running this long at its end
 };
 
 class TurnControl {
@@ -45,6 +49,10 @@ struct AgentContext {
   Pending& pending;
   int pace_percent = 100;  // scales the turn's pauses (not the ticks), so tests can run faster
   const Json* config = nullptr;  // the engine's configuration (its MCP servers)
+
+  ShellTasks* tasks = nullptr;  // the shells a turn leaves running
+  // Queues a turn of another session (a subagent's); set by the agent that runs the turns.
+  std::function<void(TurnRequest)> start_turn;
 };
 
 // Plays the scripted turn for one prompt: the stored and emitted messages and parts, the

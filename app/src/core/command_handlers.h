@@ -33,3 +33,4 @@
 #include "app/src/update/update_commands.h"
 #include "app/src/views/intro/intro.h"
 #include "app/src/dictation/dictation_commands.h"
+#include "app/src/views/tasks/task_commands.h"

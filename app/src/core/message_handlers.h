@@ -29,3 +29,4 @@
 #include "app/src/browser/tools/tool_runner.h"
 #include "app/src/devtools/cdp.h"
 #include "app/src/browser/page_events.h"
+#include "app/src/views/tasks/task_commands.h"

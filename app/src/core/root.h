@@ -17,6 +17,7 @@
 #include "app/src/settings/settings_saver.h"
 #include "app/src/terminal/terminal_state.h"
 #include "app/src/update/updates_state.h"
+#include "app/src/views/tasks/tasks_state.h"
 #include "platform/src/keep_awake.h"
 #include "quelvarine/src/blocking/blocking_client.h"
 
@@ -101,6 +102,8 @@ struct Root {
   // The agent's browser tools between the steps of a call, and the DevTools endpoint's state.
   BrowserToolState browser_tools;
   DevToolsState devtools;
+  // The background tasks pane and the subagent pane.
+  TasksViewState task_panes;
 
   ui::AnyElement render(ui::Window& window, ui::Context<Root>& cx);
 };

@@ -84,6 +84,8 @@ void AppModel::apply_session_list(const std::vector<blocking::Session>& listed) 
   IdSet running;
   for (const auto& e : sessions)
     if (e.running) running.insert(e.id);
+  // A session that went busy before any list named it (a subagent the agent just started) runs.
+  for (const auto& busy : busy_sessions) running.insert(busy.first);
   std::vector<SessionEntry> next;
   next.reserve(listed.size());
   for (const auto& s : listed) {

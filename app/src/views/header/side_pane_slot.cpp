@@ -9,6 +9,7 @@
 #include "app/src/views/controls.h"
 #include "app/src/views/header/pane_resize.h"
 #include "app/src/views/media/file_pane.h"
+#include "app/src/views/tasks/tasks_pane.h"
 #include "app/src/views/terminal/terminal_pane.h"
 #include "ui/src/ui.h"
 
@@ -48,6 +49,7 @@ const BuiltPane kBuiltPanes[] = {
     {"terminal", terminal_body},
 
     {"file", render_file_pane_body},
+    {"tasks", render_tasks_slot},
 };
 
 // The slot's frame: the pane's width, its edge and the handle that resizes it.

@@ -30,6 +30,7 @@ struct SplitFrame {
   std::string folder;
   std::map<std::string, MarkdownDocument>& old_docs;
   std::map<std::string, MarkdownDocument>& new_docs;
+  std::string prefix = "split-";
 };
 
 ui::AnyElement small_line(std::string text, const ViewColors& c) {
@@ -54,7 +55,7 @@ ui::AnyElement text_markdown(SplitFrame& f, const TranscriptMessage& m, std::siz
   MarkdownDocument& kept = f.new_docs.insert_or_assign(key, std::move(document)).first->second;
   MarkdownHandlers handlers = message_markdown_handlers(f.cx.weak_entity(), m.id, i);
   MarkdownContext mcx{.app = f.cx.app(),
-                      .id_prefix = "split-" + m.id + "-" + std::to_string(i),
+                      .id_prefix = f.prefix + m.id + "-" + std::to_string(i),
                       .theme = f.theme,
                       .colors = f.c,
                       .handlers = handlers,
@@ -107,6 +108,20 @@ std::optional<ui::AnyElement> split_message(SplitFrame& f, const TranscriptMessa
 
 }  // namespace
 
+std::vector<ui::AnyElement> render_session_messages(Root& root, ui::Context<Root>& cx,
+                                                    const Theme& theme, const ViewColors& c,
+                                                    std::span<const TranscriptMessage> messages,
+                                                    std::map<std::string, MarkdownDocument>& docs,
+                                                    std::string prefix) {
+  std::map<std::string, MarkdownDocument> old_docs = std::exchange(docs, {});
+  SplitFrame frame{
+      root, cx, theme, c, active_working_directory(root.model), old_docs, docs, std::move(prefix)};
+  std::vector<ui::AnyElement> shown;
+  for (const TranscriptMessage& m : messages)
+    if (auto row = split_message(frame, m)) shown.push_back(std::move(*row));
+  return shown;
+}
+
 std::string split_tool_line(const ToolPart& tool, std::string_view folder) {
   const std::string_view mark = tool.status == "completed" ? "✓"
                                 : tool.status == "error"   ? "✕"
@@ -139,12 +154,8 @@ std::optional<ui::AnyElement> render_split_view(Root& root, ui::Window& window,
   }
 
   const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
-  std::map<std::string, MarkdownDocument> old_docs = std::exchange(view.markdown, {});
-  SplitFrame frame{root,     cx,           theme, c, active_working_directory(root.model),
-                   old_docs, view.markdown};
-  std::vector<ui::AnyElement> messages;
-  for (const TranscriptMessage& m : split.transcript)
-    if (auto shown = split_message(frame, m)) messages.push_back(std::move(*shown));
+  std::vector<ui::AnyElement> messages =
+      render_session_messages(root, cx, theme, c, split.transcript, view.markdown, "split-");
 
   auto open = [id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
     (void)dispatch_command(r, command::OpenSession{id}, w, x);

@@ -5,7 +5,13 @@
 #include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
 
+#include "app/src/markdown/markdown_document.h"
+
+#include <map>
 #include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace ui {
 class Window;
@@ -16,9 +22,19 @@ class Context;
 namespace app {
 
 struct Root;
+struct Theme;
 
 // "✓ Read src/main.rs": the tool's mark ("✓" done, "✕" failed, "…" else), its name and subject.
 std::string split_tool_line(const quelvarine::transcript::ToolPart& tool, std::string_view folder);
+
+// A session's messages as the split view draws them (a person's text in a bubble, the agent's
+// text as markdown, its reasoning and calls as one line each), markdown ids under `prefix`; the
+// parsed markdown is kept in `docs` by "{message id}:{part index}" from frame to frame.
+std::vector<ui::AnyElement> render_session_messages(Root& root, ui::Context<Root>& cx,
+                                                    const Theme& theme, const ViewColors& c,
+                                                    std::span<const TranscriptMessage> messages,
+                                                    std::map<std::string, MarkdownDocument>& docs,
+                                                    std::string prefix);
 
 // None while no second session is shown, or while the subagent pane shows it.
 std::optional<ui::AnyElement> render_split_view(Root& root, ui::Window& window,

@@ -1,0 +1,236 @@
+#include "app/src/views/subagent/subagent_pane.h"
+
+#include "app/src/core/notices.h"
+#include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
+#include "app/src/model/display.h"
+#include "app/src/model/part_labels.h"
+#include "app/src/model/task_details.h"
+#include "app/src/model/task_labels.h"
+#include "app/src/settings/theme.h"
+#include "app/src/views/accessible.h"
+#include "app/src/views/split/split_view.h"
+#include "app/src/views/tasks/tasks_pane.h"
+#include "app/src/widgets/text_field/field_instances.h"
+#include "app/src/widgets/text_field/text_field.h"
+#include "ui/src/ui.h"
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+using quelvarine::transcript::TextPart;
+
+bool blank(std::string_view s) {
+  return std::ranges::all_of(s, [](unsigned char ch) { return std::isspace(ch) != 0; });
+}
+
+std::string trimmed(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return std::string(s);
+}
+
+std::string brief_text(const TranscriptMessage& m) {
+  std::string text;
+  for (const TranscriptPart& part : m.parts)
+    if (const auto* t = std::get_if<TextPart>(&part)) {
+      if (!text.empty()) text += "\n\n";
+      text += t->text;
+    }
+  return text;
+}
+
+void submit(Root& r, const std::string& text, ui::Window& w, ui::Context<Root>& cx) {
+  const std::string message = trimmed(text);
+  if (message.empty()) return;
+  const json::Value result = dispatch_command(r, command::MessageSubagent{message}, w, cx);
+  if (auto error = result_error(result))
+    show_notice(r, std::move(*error), cx);
+  else if (r.task_panes.message_field)
+    clear_text_field(*r.task_panes.message_field, cx.app());
+  refresh_state(r);
+  cx.notify();
+}
+
+void ensure_message_field(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  TasksViewState& view = root.task_panes;
+  if (view.message_field) return;
+  auto field = new_subagent_message_field(cx.app());
+  view.message_events = cx.subscribe_in(
+      field, window,
+      [](Root& r, const auto&, const TextFieldEvent& e, ui::Window& w, ui::Context<Root>& x) {
+        if (e.kind == TextFieldEvent::Submitted) submit(r, e.text, w, x);
+      });
+  view.message_field = std::move(field);
+}
+
+std::optional<std::string> model_line(const Root& root, const std::string& session_id) {
+  const auto infos = root.model.message_infos.find(session_id);
+  if (infos == root.model.message_infos.end()) return std::nullopt;
+  for (auto it = infos->second.rbegin(); it != infos->second.rend(); ++it)
+    if (it->role == "assistant" && !it->model_id.empty())
+      return root.model.model_display_name(it->provider_id + "/" + it->model_id);
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool brief_is_long(std::string_view brief) {
+  return brief.size() > 420 || std::ranges::count(brief, '\n') + 1 > 7;
+}
+
+ui::AnyElement render_subagent_pane(Root& root, const ViewColors& c, ui::Window& window,
+                                    ui::Context<Root>& cx) {
+  TasksViewState& view = root.task_panes;
+  const SplitState& split = root.model.split;
+  const std::string id = split.session_id.value_or("");
+  const auto& sessions = root.model.sessions;
+  const auto entry = std::ranges::find(sessions, id, &SessionEntry::id);
+  const bool running = entry != sessions.end() && entry->running;
+  std::string title = entry != sessions.end() ? clean_subagent_title(entry->title) : "";
+  if (title.empty()) title = "Subagent";
+
+  std::vector<ui::AnyElement> extra;
+  if (running) {
+    auto stop = [id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
+      (void)dispatch_command(r, command::StopBackgroundTask{id}, w, x);
+      refresh_state(r);
+      x.notify();
+    };
+    extra.push_back(
+        accessible_control(ui::div()
+                               .id("subagent-stop")
+                               .flex()
+                               .flex_none()
+                               .items_center()
+                               .justify_center()
+                               .size(ui::px(28))
+                               .rounded(ui::px(7))
+                               .cursor_pointer()
+                               .bg(c.hover_overlay)
+                               .hover([h = c.danger_soft](auto s) { return s.bg(h); })
+                               .child(ui::div().size(ui::px(10)).rounded(ui::px(2)).bg(c.danger)),
+                           root, cx, c, {"subagent-stop", "Stop the subagent", 700}, stop));
+  }
+
+  const auto seen = std::pair{id, split.transcript.size()};
+  if (view.seen != seen) {
+    view.seen = seen;
+    view.subagent_scroll.set_offset(ui::Point{ui::px(0), ui::px(-1e9f)});
+    window.request_animation_frame();
+  }
+
+  const auto& messages = split.transcript;
+  const auto first_user =
+      std::ranges::find(messages, std::string("user"), &TranscriptMessage::role);
+  std::size_t start = 0;
+  std::string brief;
+  if (first_user != messages.end()) {
+    brief = brief_text(*first_user);
+    start = static_cast<std::size_t>(first_user - messages.begin()) + 1;
+  }
+
+  std::vector<ui::AnyElement> content;
+  if (!blank(brief)) {
+    const bool long_brief = brief_is_long(brief);
+    const bool open = view.brief_open;
+    auto more = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& x) {
+      r.task_panes.brief_open = !r.task_panes.brief_open;
+      x.notify();
+    };
+    content.push_back(
+        ui::div()
+            .id("subagent-brief")
+            .flex()
+            .flex_col()
+            .rounded(ui::px(14))
+            .py(ui::px(16))
+            .px(ui::px(20))
+            .bg(c.surface_subtle)
+            .child(ui::div()
+                       .text_color(c.text)
+                       .when(long_brief && !open,
+                             [](ui::Div d) {
+                               return std::move(d).max_h(ui::px(170)).overflow_hidden();
+                             })
+                       .child(ui::text(brief)))
+            .when(long_brief, [&](ui::Div d) {
+              return std::move(d).child(accessible_control(
+                  ui::div()
+                      .id("subagent-brief-more")
+                      .mt(ui::px(8))
+                      .text_size(c.text_size(13))
+                      .text_color(c.accent)
+                      .cursor_pointer()
+                      .child(ui::text(open ? "Show less" : "Show more")),
+                  root, cx, c,
+                  {"subagent-brief-more",
+                   open ? "Show less of the brief" : "Show more of the brief", 703},
+                  more));
+            }));
+  }
+  if (auto model = model_line(root, id))
+    content.push_back(ui::div()
+                          .flex()
+                          .flex_row()
+                          .gap(ui::px(6))
+                          .text_size(c.text_size(14))
+                          .child(ui::div().text_color(c.muted_text).child(ui::text("Model")))
+                          .child(ui::div().text_color(c.text).child(ui::text(*model))));
+  const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
+  const std::span<const TranscriptMessage> rows =
+      std::span(messages).subspan(std::min(start, messages.size()));
+  for (auto& row : render_session_messages(root, cx, theme, c, rows, view.markdown, "sub-"))
+    content.push_back(std::move(row));
+  if (messages.empty())
+    content.push_back(ui::div().text_color(c.muted_text).child(ui::text("Loading…")));
+  if (running)
+    content.push_back(ui::div().id("subagent-spinner").size(ui::px(8)).rounded_full().bg(c.accent));
+
+  ensure_message_field(root, window, cx);
+  auto focus = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>&) {
+    if (r.task_panes.message_field) focus_text_field(*r.task_panes.message_field, w);
+  };
+  return ui::div()
+      .flex()
+      .flex_col()
+      .size_full()
+      .child(render_pane_header(root, true, title, std::move(extra), c, cx))
+      .child(ui::div()
+                 .id("subagent-body")
+                 .flex_1()
+                 .min_h(ui::px(0))
+                 .overflow_y_scroll()
+                 .track_scroll(view.subagent_scroll)
+                 .text_size(c.text_size(14))
+                 .line_height(ui::relative(1.55f))
+                 .child(ui::div()
+                            .flex()
+                            .flex_col()
+                            .gap(ui::px(16))
+                            .pt(ui::px(16))
+                            .px(ui::px(20))
+                            .pb(ui::px(24))
+                            .children(std::move(content))))
+      .child(ui::div()
+                 .id("subagent-composer")
+                 .mt(ui::px(6))
+                 .mx(ui::px(16))
+                 .mb(ui::px(14))
+                 .py(ui::px(10))
+                 .px(ui::px(14))
+                 .rounded(ui::px(14))
+                 .border_1()
+                 .border_color(c.border)
+                 .bg(c.surface_raised)
+                 .text_size(c.text_size(14))
+                 .on_click(cx.listener(focus))
+                 .child(accessible_text_field(root, cx.app(), c,
+                                              {"subagent-message", "Message the subagent", 704},
+                                              *view.message_field)));
+}
+
+}  // namespace app

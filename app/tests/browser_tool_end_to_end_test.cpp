@@ -92,8 +92,9 @@ class BrowserToolEndToEnd : public apptest::StandinWindow {
     ASSERT_TRUE(started) << started.error().to_string();
     engine_.emplace(std::move(*started));
     root.browser.make_page =
-        [this, &root](const std::string& url) -> std::expected<app::PageHandle, std::string> {
-      auto page = std::make_shared<SitePage>(root.sender, root.browser.current_tab);
+        [this, &root](std::uint64_t tab,
+                      const std::string& url) -> std::expected<app::PageHandle, std::string> {
+      auto page = std::make_shared<SitePage>(root.sender, tab);
       page->opened(url);
       pages_.push_back(page);
       return std::make_shared<app::BrowserPage>(page);

@@ -27,7 +27,7 @@ class BrowserToolRunner : public ::testing::Test {
     root.model.active_session_id = "ses_a";
     app::sync_browser_to_active_session(root);
     root.browser.make_page =
-        [this](const std::string&) -> std::expected<app::PageHandle, std::string> {
+        [this](std::uint64_t, const std::string&) -> std::expected<app::PageHandle, std::string> {
       return std::make_shared<app::BrowserPage>(layer);
     };
     root.browser_tools.post_later = [this](std::chrono::milliseconds delay, app::AppMessage m) {

@@ -26,7 +26,7 @@ class DevToolsRequests : public ::testing::Test {
     root.devtools.outbox = std::make_shared<app::DevToolsOutbox>();
     root.devtools.outbox->connections[1] = queue;
     root.browser.make_page =
-        [this](const std::string&) -> std::expected<app::PageHandle, std::string> {
+        [this](std::uint64_t, const std::string&) -> std::expected<app::PageHandle, std::string> {
       return std::make_shared<app::BrowserPage>(layer);
     };
     root.browser_tools.post_later = [this](std::chrono::milliseconds, app::AppMessage m) {

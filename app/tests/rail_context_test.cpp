@@ -198,6 +198,40 @@ TEST(RailContext, TheEstimateCountsOnlyWhatCameSinceTheLastCompaction) {
   EXPECT_EQ(small.system, 0u);
 }
 
+TEST(RailContext, TheKeptEstimateFollowsEveryChangeOfTheTranscript) {
+  ToolPart running{.tool = "bash", .status = "running"};
+  running.input = parse(R"({"command":"ls"})");
+  auto with_id = [](std::string id, TranscriptMessage m) {
+    m.id = std::move(id);
+    return m;
+  };
+  std::vector<TranscriptMessage> transcript = {
+      with_id("msg_1", message({TextPart{std::string(400, 'x')}})),
+      with_id("msg_2", message({running}))};
+  TranscriptEstimateCache cache;
+  auto same = [&](const char* what) {
+    EXPECT_EQ(transcript_estimate(transcript, &cache), transcript_estimate(transcript)) << what;
+  };
+  same("first frame");
+  same("nothing changed");
+  std::get<TextPart>(transcript[0].parts[0]).text += std::string(40, 'y');
+  same("a text grew");
+  auto& call = std::get<ToolPart>(transcript[1].parts[0]);
+  call.input = parse(R"({"command":"ls -la /a/longer/path"})");
+  same("a running call's input grew");
+  call.status = "completed";
+  call.output = std::string(1200, 'o');
+  same("the call finished");
+  call.input = parse(R"({"command":"ls -la /a/longer/path","timeout":5})");
+  same("a finished call's input changed shape");
+  transcript.push_back(with_id("msg_3", message({FilePart{.mime = "image/png"}})));
+  same("a picture came");
+  transcript.insert(transcript.begin() + 1, with_id("msg_4", message({OtherPart{"compaction"}})));
+  same("a compaction");
+  transcript.erase(transcript.begin() + 1);
+  same("the compaction went");
+}
+
 TEST(RailContext, ConnectorsValue) {
   using S = McpServerEntry;
   struct Case {

@@ -1,7 +1,8 @@
 #pragma once
 // What the root keeps for the session rail beside the model: the folder whose rail record was
 // last asked for (none asks again at the next refresh) and the record accepted for it, the
-// session being compacted, and whether the context section and the usage popover are open.
+// session being compacted, whether the context section and the usage popover are open, and what
+// each message adds to the context estimate.
 #include "app/src/model/rail_context.h"
 
 #include <optional>
@@ -15,6 +16,7 @@ struct RailState {
   std::optional<std::string> compacting_session;
   bool context_open = false;
   bool usage_open = false;
+  TranscriptEstimateCache estimate;
 };
 
 }  // namespace app

@@ -144,7 +144,61 @@ std::string auto_compact_text(const std::optional<CompactionSetting>& setting,
       *setting);
 }
 
-std::uint64_t transcript_estimate(const std::vector<TranscriptMessage>& transcript) {
+namespace {
+
+struct MessageEstimate {
+  std::uint64_t characters = 0;
+  std::uint64_t pictures = 0;
+};
+
+MessageEstimate message_estimate(const TranscriptMessage& message) {
+  MessageEstimate e;
+  for (const TranscriptPart& part : message.parts) {
+    if (const auto* text = std::get_if<TextPart>(&part)) {
+      e.characters += text->text.size();
+    } else if (const auto* tool = std::get_if<ToolPart>(&part)) {
+      if (tool->input) e.characters += json::write(*tool->input).size();
+      e.characters += tool->output.size();
+      e.pictures += tool->attachments.size();
+    } else if (const auto* file = std::get_if<FilePart>(&part)) {
+      if (file->mime.size() >= 6 && file->mime.starts_with("image/")) ++e.pictures;
+    }
+  }
+  return e;
+}
+
+// What the message's estimate depends on, cheaply; 0 when it must be measured again (a call
+// whose input may still grow).
+std::uint64_t estimate_fingerprint(const TranscriptMessage& message) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  mix(message.parts.size());
+  for (const TranscriptPart& part : message.parts) {
+    mix(part.index());
+    if (const auto* text = std::get_if<TextPart>(&part)) {
+      mix(text->text.size());
+    } else if (const auto* tool = std::get_if<ToolPart>(&part)) {
+      if (tool->status != "completed" && tool->status != "error") return 0;
+      mix(std::hash<std::string_view>{}(tool->status));
+      mix(tool->output.size());
+      mix(tool->attachments.size());
+      mix(tool->input.has_value());
+      if (tool->input && tool->input->is_object()) {
+        mix(tool->input->as_object().size());
+        for (const auto& member : tool->input->as_object())
+          mix(member.value.is_string() ? member.value.as_string().size() : member.key.size());
+      }
+    } else if (const auto* file = std::get_if<FilePart>(&part)) {
+      mix(std::hash<std::string_view>{}(file->mime));
+    }
+  }
+  return h == 0 ? 1 : h;
+}
+
+}  // namespace
+
+std::uint64_t transcript_estimate(const std::vector<TranscriptMessage>& transcript,
+                                  TranscriptEstimateCache* cache) {
   std::size_t from = 0;
   for (std::size_t i = transcript.size(); i-- > 0;) {
     const auto& parts = transcript[i].parts;
@@ -153,30 +207,38 @@ std::uint64_t transcript_estimate(const std::vector<TranscriptMessage>& transcri
       break;
     }
   }
+  // A cache that outgrew the transcript holds messages of other sessions: it starts again.
+  if (cache && cache->by_id.size() > 2 * transcript.size() + 64) cache->by_id.clear();
   std::uint64_t characters = 0, pictures = 0;
   for (std::size_t i = from; i < transcript.size(); ++i) {
-    for (const TranscriptPart& part : transcript[i].parts) {
-      if (const auto* text = std::get_if<TextPart>(&part)) {
-        characters += text->text.size();
-      } else if (const auto* tool = std::get_if<ToolPart>(&part)) {
-        if (tool->input) characters += json::write(*tool->input).size();
-        characters += tool->output.size();
-        pictures += tool->attachments.size();
-      } else if (const auto* file = std::get_if<FilePart>(&part)) {
-        if (file->mime.size() >= 6 && file->mime.starts_with("image/")) ++pictures;
-      }
+    const TranscriptMessage& message = transcript[i];
+    const std::uint64_t fingerprint = cache ? estimate_fingerprint(message) : 0;
+    const TranscriptEstimateCache::Entry* kept = nullptr;
+    if (fingerprint) {
+      const auto it = cache->by_id.find(message.id);
+      if (it != cache->by_id.end() && it->second.fingerprint == fingerprint) kept = &it->second;
     }
+    MessageEstimate e;
+    if (kept) {
+      e = {kept->characters, kept->pictures};
+    } else {
+      e = message_estimate(message);
+      if (fingerprint) cache->by_id[message.id] = {fingerprint, e.characters, e.pictures};
+    }
+    characters += e.characters;
+    pictures += e.pictures;
   }
   return pictures * 1500 + characters / 4;
 }
 
 ContextFigures context_figures(const UsageFigures& usage,
                                const std::vector<TranscriptMessage>& transcript,
-                               const std::optional<CompactionSetting>& setting) {
+                               const std::optional<CompactionSetting>& setting,
+                               TranscriptEstimateCache* cache) {
   ContextFigures f;
   f.used = usage.context_tokens;
   f.limit = std::max(usage.context_limit, f.used);
-  f.estimate = transcript_estimate(transcript);
+  f.estimate = transcript_estimate(transcript, cache);
   f.messages = std::min(f.estimate, f.used);
   f.system = f.used - f.messages;
   if (setting) {

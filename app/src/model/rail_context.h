@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -75,10 +76,25 @@ struct ContextFigures {
   bool alarming = false;
 };
 
+// What each message adds to the estimate, kept across frames: the rail draws the figures every
+// frame, and writing every tool input of a long transcript back to JSON to measure it took most
+// of a frame. An entry is taken again when its fingerprint (the parts' kinds and sizes, a call's
+// status) is the same; a call still running is measured every time.
+struct TranscriptEstimateCache {
+  struct Entry {
+    std::uint64_t fingerprint = 0;
+    std::uint64_t characters = 0;
+    std::uint64_t pictures = 0;
+  };
+  std::unordered_map<std::string, Entry> by_id;
+};
+
 // pictures × 1500 + characters / 4 over the messages since the last compaction.
-std::uint64_t transcript_estimate(const std::vector<TranscriptMessage>& transcript);
+std::uint64_t transcript_estimate(const std::vector<TranscriptMessage>& transcript,
+                                  TranscriptEstimateCache* cache = nullptr);
 ContextFigures context_figures(const UsageFigures& usage,
                                const std::vector<TranscriptMessage>& transcript,
-                               const std::optional<CompactionSetting>& setting);
+                               const std::optional<CompactionSetting>& setting,
+                               TranscriptEstimateCache* cache = nullptr);
 
 }  // namespace app

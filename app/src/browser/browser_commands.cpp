@@ -1,8 +1,8 @@
 #include "app/src/browser/browser_commands.h"
 
 #include "app/src/browser/browser_tabs.h"
-#include "app/src/browser/tools/page_events.h"
 #include "app/src/browser/page_events.h"
+#include "app/src/browser/tools/page_events.h"
 #include "app/src/core/root.h"
 #include "ui/src/ui.h"
 

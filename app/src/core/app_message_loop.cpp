@@ -4,9 +4,9 @@
 #include "app/src/core/handle_app_message.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
-#include "app/src/update/update_commands.h"
-#include "app/src/dictation/dictation_commands.h"
 #include "app/src/devtools/cdp_events.h"
+#include "app/src/dictation/dictation_commands.h"
+#include "app/src/update/update_commands.h"
 #include "ui/src/keystroke.h"
 #include "ui/src/ui.h"
 

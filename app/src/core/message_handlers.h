@@ -22,11 +22,11 @@
 #include "app/src/views/schedules/schedule_commands.h"
 
 #include "app/src/core/media_commands.h"
-#include "app/src/update/update_commands.h"
 #include "app/src/dictation/dictation_commands.h"
+#include "app/src/update/update_commands.h"
 
+#include "app/src/browser/page_events.h"
 #include "app/src/browser/tools/page_events.h"
 #include "app/src/browser/tools/tool_runner.h"
 #include "app/src/devtools/cdp.h"
-#include "app/src/browser/page_events.h"
 #include "app/src/views/tasks/task_commands.h"

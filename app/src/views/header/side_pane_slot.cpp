@@ -44,12 +44,9 @@ ui::AnyElement terminal_body(Root& root, const ViewColors& c, ui::Window& window
 }
 
 const BuiltPane kBuiltPanes[] = {
-    {"diff", render_diff_pane},
-    {"plan", render_plan_pane},
-    {"terminal", terminal_body},
+    {"diff", render_diff_pane},      {"plan", render_plan_pane},   {"terminal", terminal_body},
 
-    {"file", render_file_pane_body},
-    {"tasks", render_tasks_slot},
+    {"file", render_file_pane_body}, {"tasks", render_tasks_slot},
 };
 
 // The slot's frame: the pane's width, its edge and the handle that resizes it.

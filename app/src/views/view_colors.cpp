@@ -37,4 +37,15 @@ ViewColors view_colors(const Theme& theme) {
           .font_size = theme.font_size};
 }
 
+ui::Rgba token_colour(TokenKind kind, const ViewColors& c) {
+  switch (kind) {
+    case TokenKind::Keyword: return c.syntax_keyword;
+    case TokenKind::String: return c.syntax_string;
+    case TokenKind::Comment: return c.syntax_comment;
+    case TokenKind::Number: return c.syntax_number;
+    case TokenKind::Function: return c.syntax_function;
+  }
+  return c.text;
+}
+
 }  // namespace app

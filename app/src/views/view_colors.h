@@ -3,6 +3,7 @@
 // them: one projection of the installed theme, made once a frame and handed down. Texts are
 // sized as fractions of the theme's base size (n/15 of it for a text that is n px at the
 // default 15).
+#include "app/src/markdown/highlight.h"
 #include "app/src/settings/theme.h"
 #include "ui/src/color.h"
 #include "ui/src/geometry.h"
@@ -25,5 +26,8 @@ struct ViewColors {
 };
 
 ViewColors view_colors(const Theme& theme);
+
+// The colour highlighted code of kind `kind` is drawn in.
+ui::Rgba token_colour(TokenKind kind, const ViewColors& c);
 
 }  // namespace app

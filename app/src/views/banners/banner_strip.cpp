@@ -5,12 +5,11 @@
 
 namespace app {
 
-ui::Div banner_strip(const std::string& id, Icon which, ui::Rgba tint, std::string text,
-                     const ViewColors& c) {
+ui::Div banner_frame(const std::string& id, ui::Rgba tint, const ViewColors& c, float max_width) {
   return ui::div()
       .id(id)
       .w_full()
-      .max_w(ui::px(768))
+      .max_w(ui::px(max_width))
       .flex()
       .items_center()
       .gap(ui::px(10))
@@ -20,7 +19,12 @@ ui::Div banner_strip(const std::string& id, Icon which, ui::Rgba tint, std::stri
       .border_1()
       .border_color(tint.opacity(0.35f))
       .bg(tint.opacity(0.08f))
-      .text_size(c.text_size(13))
+      .text_size(c.text_size(13));
+}
+
+ui::Div banner_strip(const std::string& id, Icon which, ui::Rgba tint, std::string text,
+                     const ViewColors& c) {
+  return banner_frame(id, tint, c)
       .child(icon(which, 14, tint))
       .child(ui::div()
                  .id(id + "-text")

@@ -9,6 +9,9 @@
 
 namespace app {
 
+// The strip's rounded, tinted frame, for a banner that lays out its own contents.
+ui::Div banner_frame(const std::string& id, ui::Rgba tint, const ViewColors& c,
+                     float max_width = 768);
 // The strip `id` with `which` and `text` (its text element is `{id}-text`), tinted with `tint`.
 ui::Div banner_strip(const std::string& id, Icon which, ui::Rgba tint, std::string text,
                      const ViewColors& c);

@@ -7,20 +7,6 @@
 
 namespace app {
 
-namespace {
-
-ui::Rgba token_color(TokenKind kind, const ViewColors& c) {
-  switch (kind) {
-    case TokenKind::Keyword: return c.syntax_keyword;
-    case TokenKind::Comment: return c.syntax_comment;
-    case TokenKind::Number: return c.syntax_number;
-    case TokenKind::Function: return c.syntax_function;
-    default: return c.syntax_string;
-  }
-}
-
-}  // namespace
-
 std::vector<ui::TextRun> code_text_runs(std::size_t length, const std::vector<HighlightSpan>& spans,
                                         const Theme& theme, const ViewColors& colors) {
   ui::TextRun plain;
@@ -33,7 +19,7 @@ std::vector<ui::TextRun> code_text_runs(std::size_t length, const std::vector<Hi
     ui::TextRun run = plain;
     run.length = len;
     if (kind) {
-      run.color = token_color(*kind, colors);
+      run.color = token_colour(*kind, colors);
       run.font.italic = *kind == TokenKind::Comment;
     }
     out.push_back(run);

@@ -23,17 +23,6 @@ namespace app {
 
 namespace {
 
-ui::Rgba token_colour(TokenKind kind, const ViewColors& c) {
-  switch (kind) {
-    case TokenKind::Keyword: return c.syntax_keyword;
-    case TokenKind::String: return c.syntax_string;
-    case TokenKind::Comment: return c.syntax_comment;
-    case TokenKind::Number: return c.syntax_number;
-    case TokenKind::Function: return c.syntax_function;
-  }
-  return c.text;
-}
-
 std::vector<ui::TextRun> line_runs(const HighlightedLine& line, const ViewColors& c) {
   std::vector<ui::TextRun> runs;
   std::size_t at = 0;

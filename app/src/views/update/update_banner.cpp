@@ -96,21 +96,8 @@ std::optional<ui::AnyElement> render_update_banner(Root& root, ui::Window&, ui::
   if (s.status == UpdateState::Downloading)
     std::move(text).child(progress_bar(s.progress.value_or(0), tone));
 
-  ui::Div banner = accessible_region(ui::div()
-                                         .id("update-banner")
-                                         .w_full()
-                                         .max_w(ui::px(720))
-                                         .flex()
-                                         .items_center()
-                                         .gap(ui::px(10))
-                                         .px(ui::px(12))
-                                         .py(ui::px(8))
-                                         .rounded(ui::px(12))
-                                         .border_1()
-                                         .border_color(tone.opacity(0.35f))
-                                         .bg(tone.opacity(0.08f))
-                                         .text_size(c.text_size(13)),
-                                     root, {"update-banner", title, 460, "status"})
+  ui::Div banner = accessible_region(banner_frame("update-banner", tone, c, 720), root,
+                                     {"update-banner", title, 460, "status"})
                        .child(ui::div()
                                   .flex()
                                   .flex_none()

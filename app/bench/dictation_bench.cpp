@@ -32,3 +32,5 @@ void CopySamples(benchmark::State& state) {
 BENCHMARK(CopySamples)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

@@ -36,6 +36,16 @@ void ContextFigures(benchmark::State& state) {
 }
 BENCHMARK(ContextFigures)->Args({50, 0})->Args({5000, 0})->Args({5000, 1});
 
+// The rail draws the figures every frame: what each message adds is kept between frames.
+void ContextFiguresKept(benchmark::State& state) {
+  const auto transcript = session(static_cast<std::size_t>(state.range(0)), false);
+  const app::CompactionSetting setting = app::compaction::Tokens{150000};
+  app::TranscriptEstimateCache kept;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(app::context_figures({120000, 200000, 0}, transcript, setting, &kept));
+}
+BENCHMARK(ContextFiguresKept)->Arg(50)->Arg(5000);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -15,9 +15,11 @@ std::vector<app::TranscriptMessage> session(std::size_t messages, bool compacted
     app::TranscriptMessage m{.id = fmt::format("m{}", i), .role = i % 2 ? "assistant" : "user"};
     m.parts.emplace_back(app::TextPart{std::string(400, 'x')});
     if (i % 2) {
-      app::ToolPart tool{.tool = "read", .output = std::string(2000, 'o')};
+      app::ToolPart tool{.tool = "write", .status = "completed", .output = std::string(2000, 'o')};
       json::Object input;
       input.set("path", json::Value(fmt::format("src/file_{}.cpp", i)));
+      // A write carries the file it writes: most of a long session's characters are such inputs.
+      input.set("content", json::Value(std::string(2000, 'c')));
       tool.input = json::Value(std::move(input));
       m.parts.emplace_back(std::move(tool));
     }

@@ -112,19 +112,22 @@ class SdlAudioHost final : public AudioHost {
   std::expected<InputConfig, std::string> default_input_config() override {
     AudioSubsystem audio;
     if (!audio.ok()) return std::unexpected(std::string(SDL_GetError()));
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec device_format{};
     char* name = nullptr;
     // A driver that cannot tell the device's own format (SDL's file-fed one among them) still
     // opens it in the format asked for, converting to it.
-    if (SDL_GetDefaultAudioInfo(&name, &spec, 1) != 0 && SDL_GetAudioDeviceSpec(0, 1, &spec) != 0)
-      spec = SDL_AudioSpec{};
+    if (SDL_GetDefaultAudioInfo(&name, &device_format, 1) != 0 &&
+        SDL_GetAudioDeviceSpec(0, 1, &device_format) != 0)
+      device_format = SDL_AudioSpec{};
     SDL_free(name);
     InputConfig config;
-    config.sample_rate = spec.freq > 0 ? static_cast<std::uint32_t>(spec.freq) : 48000;
-    config.channels = spec.channels == 0 ? 1 : spec.channels;
+    config.sample_rate =
+        device_format.freq > 0 ? static_cast<std::uint32_t>(device_format.freq) : 48000;
+    config.channels = device_format.channels == 0 ? 1 : device_format.channels;
     // A device that does not say its format is asked for floats, which SDL then converts to.
-    config.format =
-        spec.format == 0 ? SampleFormat::F32 : format_of(spec.format).value_or(SampleFormat::F32);
+    config.format = device_format.format == 0
+                        ? SampleFormat::F32
+                        : format_of(device_format.format).value_or(SampleFormat::F32);
     return config;
   }
 

@@ -134,4 +134,36 @@ ui::Div small_text_button(std::string id, std::string label, const ViewColors& c
       .child(ui::text(std::move(label)));
 }
 
+ui::Div dialog_button(const std::string& id, const std::string& label, bool primary,
+                      const ViewColors& c) {
+  return ui::div()
+      .id(id)
+      .flex()
+      .flex_none()
+      .items_center()
+      .h(ui::px(30))
+      .px(ui::px(12))
+      .rounded(ui::px(6))
+      .border_1()
+      .text_size(c.text_size(12.5f))
+      .cursor_pointer()
+      .when(primary,
+            [&](ui::Div d) {
+              return std::move(d)
+                  .bg(c.accent)
+                  .border_color(c.accent_strong)
+                  .text_color(ui::white())
+                  .hover([h = c.accent_strong](auto s) { return std::move(s).bg(h); });
+            })
+      .when(!primary,
+            [&](ui::Div d) {
+              return std::move(d)
+                  .bg(c.surface_raised)
+                  .border_color(c.border)
+                  .text_color(c.text)
+                  .hover([h = c.hover_overlay](auto s) { return std::move(s).bg(h); });
+            })
+      .child(ui::text(label));
+}
+
 }  // namespace app

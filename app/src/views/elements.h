@@ -41,4 +41,8 @@ ui::Div sidebar_item_row(std::string id, std::optional<ui::AnyElement> row_icon,
 // the pointer.
 ui::Div small_text_button(std::string id, std::string label, const ViewColors& colors);
 
+// A dialog's text button: filled with the accent when it is the dialog's main one.
+ui::Div dialog_button(const std::string& id, const std::string& label, bool primary,
+                      const ViewColors& c);
+
 }  // namespace app

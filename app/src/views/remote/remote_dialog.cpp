@@ -5,6 +5,7 @@
 #include "app/src/model/remote_state.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
+#include "app/src/views/elements.h"
 #include "app/src/views/remote/remote_commands.h"
 #include "ui/src/ui.h"
 
@@ -17,34 +18,7 @@ namespace {
 template <class F>
 ui::Div remote_dialog_button(Root& root, ui::Context<Root>& cx, const ViewColors& c, std::string id,
                              std::string label, bool primary, F press) {
-  ui::Div button =
-      ui::div()
-          .id(id)
-          .flex()
-          .flex_none()
-          .items_center()
-          .h(ui::px(30))
-          .px(ui::px(12))
-          .rounded(ui::px(6))
-          .border_1()
-          .border_color(c.border)
-          .text_size(c.text_size(12.5f))
-          .cursor_pointer()
-          .when(primary,
-                [&](ui::Div d) {
-                  return std::move(d)
-                      .bg(c.accent)
-                      .text_color(ui::white())
-                      .hover([h = c.accent_strong](auto s) { return std::move(s).bg(h); });
-                })
-          .when(!primary,
-                [&](ui::Div d) {
-                  return std::move(d)
-                      .bg(c.surface_raised)
-                      .text_color(c.text)
-                      .hover([h = c.hover_overlay](auto s) { return std::move(s).bg(h); });
-                })
-          .child(ui::text(label));
+  ui::Div button = dialog_button(id, label, primary, c);
   return accessible_control(std::move(button), root, cx, c, {id, label, 430}, std::move(press));
 }
 

@@ -4,46 +4,13 @@
 #include "app/src/core/root_command.h"
 #include "app/src/update/update_commands.h"
 #include "app/src/views/accessible.h"
+#include "app/src/views/elements.h"
 #include "app/src/views/update/update_texts.h"
 #include "ui/src/ui.h"
 
 namespace app {
 
-namespace {
-
-ui::Div update_dialog_button(const std::string& id, const std::string& label, bool primary,
-                             const ViewColors& c) {
-  return ui::div()
-      .id(id)
-      .flex()
-      .flex_none()
-      .items_center()
-      .h(ui::px(30))
-      .px(ui::px(12))
-      .rounded(ui::px(6))
-      .border_1()
-      .text_size(c.text_size(12.5f))
-      .cursor_pointer()
-      .when(primary,
-            [&](ui::Div d) {
-              return std::move(d)
-                  .bg(c.accent)
-                  .border_color(c.accent_strong)
-                  .text_color(ui::white())
-                  .hover([h = c.accent_strong](auto s) { return std::move(s).bg(h); });
-            })
-      .when(!primary,
-            [&](ui::Div d) {
-              return std::move(d)
-                  .bg(c.surface_raised)
-                  .border_color(c.border)
-                  .text_color(c.text)
-                  .hover([h = c.hover_overlay](auto s) { return std::move(s).bg(h); });
-            })
-      .child(ui::text(label));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 ui::Rgba update_status_colour(UpdateState state, const ViewColors& c) {
   switch (state) {
@@ -64,13 +31,13 @@ ui::AnyElement updates_items(Root& root, const ViewColors& c, ui::Context<Root>&
   ui::Div buttons = ui::div().flex().flex_row().items_center().gap(ui::rems(0.5f));
   if (auto action = update_main_action(s, root.updates.tracker.release.has_value()))
     std::move(buttons).child(
-        accessible_control(update_dialog_button("update-dialog-install", action->label, true, c),
-                           root, cx, c, {"update-dialog-install", action->label, 430},
+        accessible_control(dialog_button("update-dialog-install", action->label, true, c), root, cx,
+                           c, {"update-dialog-install", action->label, 430},
                            [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
                              run_update_action(r, w, cx);
                            }));
   std::move(buttons).child(accessible_control(
-      update_dialog_button("update-check", "Check for updates", false, c)
+      dialog_button("update-check", "Check for updates", false, c)
           .when(!can_check, [](ui::Div d) { return std::move(d).opacity(0.5f); }),
       root, cx, c, {"update-check", "Check for updates", 430},
       [can_check](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {

@@ -10,6 +10,12 @@ namespace app {
 
 namespace {
 
+int step_status_rank(std::string_view status) {
+  if (status == "running") return 1;
+  if (status == "completed" || status == "error") return 2;
+  return 0;
+}
+
 bool is_text_like(const TranscriptPart& p) {
   return std::holds_alternative<TextPart>(p) || std::holds_alternative<ReasoningPart>(p);
 }
@@ -138,9 +144,16 @@ bool part_update_is_news(const std::vector<TranscriptMessage>& transcript,
   if (!message) return true;
   const auto found = find_part_position(transcript[*message], string_field(part, "id"));
   if (!found) return true;
+  const TranscriptPart& stored_part = transcript[*message].parts[*found];
+  // A step only moves forward (waiting, running, ended), so a later status is news and an
+  // earlier one is an answer that already knew more.
+  if (const auto* step = std::get_if<ToolPart>(&stored_part)) {
+    const auto status = string_at(part, "/state/status");
+    return status && step_status_rank(*status) > step_status_rank(step->status);
+  }
   const auto text = string_at(part, "/text");
   if (!text) return false;
-  const std::string* stored = text_of(transcript[*message].parts[*found]);
+  const std::string* stored = text_of(stored_part);
   return stored && stored->size() < text->size();
 }
 

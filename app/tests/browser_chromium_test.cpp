@@ -61,8 +61,10 @@ TEST(ChromiumPages, ALoopbackPageIsPaintedClickedLeftAndReturnedTo) {
   std::shared_ptr<app::ChromiumBrowser> browser = *started;
   std::vector<std::string> titles, urls;
   bool painted = false;
+  // A bound on waiting, not a speed check: a browser started on a loaded machine (the whole suite
+  // runs side by side) has taken over ten seconds to paint its first page.
   auto pump_until = [&](const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < until) {
       if (woken.exchange(false))
         browser->pump([&](std::uint64_t, const json::Value& e) {

@@ -1,6 +1,22 @@
 # One layer = one folder with src/, tests/ and bench/. Sources, tests and benchmarks are found by
 # globbing, so adding a file never needs an edit here.
 
+# A source file whose unoptimised code is mostly template instances over one large union (the
+# engine's events) asks to be compiled optimised in the debug build too, with the line
+# "// build: optimised". Unoptimised, each such file kept every copy, move and visit of every
+# alternative as its own function with a name kilobytes long: 45-70 MB an object, five times what
+# the optimiser leaves, for the same compile time. The warnings only an optimising build gives are
+# the ones the optimised builds leave off (see the top CMakeLists.txt).
+function(qv_compile_marked_optimised)
+  foreach(file ${ARGN})
+    file(STRINGS ${file} mark REGEX "^// build: optimised$" LIMIT_COUNT 1)
+    if(mark)
+      set_source_files_properties(${file} PROPERTIES COMPILE_OPTIONS
+        "$<$<CONFIG:Debug>:-O1;-Wno-maybe-uninitialized;-Wno-restrict>")
+    endif()
+  endforeach()
+endfunction()
+
 # qv_layer(NAME name DEPS dep... [EXCLUDE regex] [SPLIT]): the library target of a layer from
 # <layer>/src/**.cpp, less the files whose path matches EXCLUDE.
 #
@@ -18,6 +34,7 @@ function(qv_layer)
   if(L_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${L_EXCLUDE}")
   endif()
+  qv_compile_marked_optimised(${sources})
   if(NOT sources)
     add_library(${L_NAME} INTERFACE)
     target_link_libraries(${L_NAME} INTERFACE ${L_DEPS})
@@ -59,6 +76,7 @@ function(qv_tests)
   cmake_parse_arguments(T "" "LAYER" "LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
   file(GLOB_RECURSE support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
+  qv_compile_marked_optimised(${tests} ${support})
   set(defs
     QV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

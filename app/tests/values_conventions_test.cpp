@@ -1,3 +1,4 @@
+// build: optimised
 // How engine records become JSON values: the string and tag helpers, the three shapes of the
 // event JSON, number forms before and after the event thread's normalisation, and objects that
 // keep a key's first place.

@@ -1,3 +1,4 @@
+// build: optimised
 // The properties of each event type as the event thread hands them on: every row's keys in
 // order, optional keys only when held (false included), nested records, lists and maps whole.
 #include <gtest/gtest.h>

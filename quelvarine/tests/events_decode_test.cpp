@@ -1,3 +1,4 @@
+// build: optimised
 // The event decoder reads most texts in one pass; whatever the text, it must answer what the
 // whole-value road answers: the same event, folder, skip or error text.
 #include <gtest/gtest.h>

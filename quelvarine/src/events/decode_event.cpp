@@ -1,3 +1,4 @@
+// build: optimised
 #include "quelvarine/src/events/decode_event.h"
 
 #include "json/src/reader.h"

@@ -1,3 +1,4 @@
+// build: optimised
 // A stream event's constructors, moves, destructor and comparison, each over every event's record.
 // Its copies are in stream_event_copy.cpp: in one file with these, or with the decoder, they took
 // the compiler past 1.7 GB of memory.

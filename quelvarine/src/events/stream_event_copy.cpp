@@ -1,3 +1,4 @@
+// build: optimised
 // A stream event's copies, apart from its other members (stream_event.cpp) for the compiler's
 // memory.
 #include "quelvarine/src/events/decode_event.h"

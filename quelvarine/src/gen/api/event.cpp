@@ -1,3 +1,4 @@
+// build: optimised
 #include "quelvarine/src/gen/api/event.h"
 
 #include "quelvarine/src/gen/api/codec.h"

@@ -11,7 +11,8 @@ function(qv_compile_marked_optimised)
   foreach(file ${ARGN})
     file(STRINGS ${file} mark REGEX "^// build: optimised$" LIMIT_COUNT 1)
     if(mark)
-      set_source_files_properties(${file} PROPERTIES COMPILE_OPTIONS
+      # The precompiled standard headers were compiled unoptimised, which such a file cannot use.
+      set_source_files_properties(${file} PROPERTIES SKIP_PRECOMPILE_HEADERS ON COMPILE_OPTIONS
         "$<$<CONFIG:Debug>:-O1;-Wno-maybe-uninitialized;-Wno-restrict>")
     endif()
   endforeach()

@@ -110,6 +110,12 @@ function(qv_tests)
     else()
       add_test(NAME ${target} COMMAND ${target})
     endif()
+    # A test that drives an outside program which starves beside a full machine asks to run with
+    # no other test beside it, with the line "// ctest: run alone".
+    file(STRINGS ${test} alone_line REGEX "^// ctest: run alone$" LIMIT_COUNT 1)
+    if(alone_line)
+      set_tests_properties(${target} PROPERTIES RUN_SERIAL ON)
+    endif()
   endforeach()
 endfunction()
 

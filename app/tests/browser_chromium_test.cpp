@@ -1,5 +1,8 @@
 // The page layer over the real page process: a page served from loopback is loaded, painted,
 // clicked (the page reports the click in its title), moved on from and back, and captured.
+// With the whole suite beside it on a full machine, the page process painted its blank page but
+// loaded nothing for a minute; alone it takes two seconds.
+// ctest: run alone
 #include "app/src/browser/chromium_browser.h"
 #include "app/src/browser/page_capture.h"
 #include "app/src/browser/page_history.h"
@@ -7,6 +10,9 @@
 #include "json/src/writer.h"
 
 #include <gtest/gtest.h>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <httplib.h>
 #include <unistd.h>
 
@@ -84,7 +90,9 @@ TEST(ChromiumPages, ALoopbackPageIsPaintedClickedLeftAndReturnedTo) {
 
   auto page = std::make_shared<app::BrowserPage>(browser->make_page(1, site + "/"));
   app::place_browser_page(*page, app::PageBounds{0, 0, 400, 300}, true);
-  ASSERT_TRUE(pump_until([&] { return seen(titles, "First") && painted; }));
+  ASSERT_TRUE(pump_until([&] { return seen(titles, "First") && painted; }))
+      << "titles seen: " << fmt::format("{}", fmt::join(titles, ", "))
+      << "; urls loaded: " << fmt::format("{}", fmt::join(urls, ", ")) << "; painted: " << painted;
   ASSERT_TRUE(page->layer->latest_frame());
   EXPECT_EQ(page->layer->latest_frame()->css_width, 400);
 

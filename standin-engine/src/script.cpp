@@ -5,6 +5,7 @@
 #include "standin-engine/src/ids.h"
 #include "standin-engine/src/pending.h"
 #include "standin-engine/src/records.h"
+#include "standin-engine/src/schedule_script.h"
 #include "standin-engine/src/store.h"
 #include "standin-engine/src/task_script.h"
 #include "standin-engine/src/tool_steps.h"
@@ -47,6 +48,7 @@ struct Markers {
   bool apply = false;
   bool tools = false;
   bool background = false;
+  bool schedule = false;
   std::optional<std::string> read_path;
   std::optional<std::string> browser_url;
 };
@@ -76,6 +78,7 @@ Markers find_markers(const std::string& text) {
   markers.apply = lower.find("diff:apply") != std::string::npos;
   markers.tools = lower.find("tools") != std::string::npos;
   markers.background = lower.find("tasks:background") != std::string::npos;
+  markers.schedule = lower.find("schedule:once") != std::string::npos;
   if (std::regex_search(text, match, std::regex("read:([^\\s]+)"))) {
     markers.read_path = match[1].str();
   }
@@ -376,6 +379,7 @@ class Script {
     if (markers_.tools) { play_tools(); }
     if (markers_.browser_url) { play_browser(); }
     if (markers_.background) { play_background(); }
+    if (markers_.schedule) { play_schedule_once(); }
     if (markers_.diff) { report_diff(); }
     if (markers_.todo) { set_todos(2); }
     stream_text(compose_answer(outcome, answer_line));
@@ -524,6 +528,23 @@ class Script {
                       [this](const std::string& title) { return child_session(title); },
                       context_.start_turn};
     play_background_tasks(player);
+  }
+
+  void play_schedule_once() {
+    if (!context_.start_turn) { return; }
+    SchedulePlayer player{
+        request_.directory,
+        [this](std::string_view type, Json properties) { publish(type, std::move(properties)); },
+        [this](std::chrono::milliseconds d) { pause(d); },
+        [this](const std::string& title) {
+          Json session =
+              session_record(new_id("ses"), request_.directory, title, now_ms(), std::nullopt);
+          context_.store.put_session(session);
+          publish("session.created", {{"info", session}});
+          return session["id"].get<std::string>();
+        },
+        context_.start_turn};
+    play_schedule(player);
   }
 
   std::string child_session(const std::string& title) {

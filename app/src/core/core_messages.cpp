@@ -7,6 +7,7 @@
 #include "app/src/core/session_requests.h"
 #include "app/src/core/split_view.h"
 #include "app/src/model/worker_results.h"
+#include "app/src/views/intro/intro.h"
 #include "app/src/views/remote/remote_commands.h"
 #include "app/src/work/catalogue_requests.h"
 
@@ -25,10 +26,12 @@ void handle_message(Root& root, message::ServerReady& m) {
   load_engine_catalogues(root);
   note_engine_ready(root, m.client);
   if (root.model.remote.open) request_remote_devices(root);
+  end_intro_wait(root);
 }
 
 void handle_message(Root& root, message::ServerFailed& m) {
   root.model.server = ServerState{ServerStatus::Error, std::move(m.error), std::move(m.engine)};
+  end_intro_wait(root);
 }
 
 void handle_message(Root& root, message::Sessions& m) {

@@ -16,6 +16,11 @@ std::string elapsed_text(std::int64_t seconds) {
   return fmt::format("{}:{:02}", seconds / 60, seconds % 60);
 }
 
+std::string listening_text(std::int64_t seconds, const std::optional<std::string>& live) {
+  if (!live || live->empty()) return fmt::format("Listening… {}", elapsed_text(seconds));
+  return fmt::format("Listening… {} · {}", elapsed_text(seconds), *live);
+}
+
 ui::AnyElement render_listening_row(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
   const auto& started = root.dictation.started;
   const std::int64_t seconds =
@@ -41,7 +46,7 @@ ui::AnyElement render_listening_row(Root& root, ui::Context<Root>& cx, const Vie
                  .child(ui::div().size(ui::px(8)).rounded_full().bg(c.accent))
                  .child(ui::div()
                             .text_color(c.muted_text)
-                            .child(ui::text(fmt::format("Listening… {}", elapsed_text(seconds))))))
+                            .child(ui::text(listening_text(seconds, root.model.dictation.error)))))
       .child(accessible_control(ui::div()
                                     .id("dictation-stop")
                                     .px(ui::rems(0.5f))

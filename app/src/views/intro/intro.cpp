@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <thread>
 
 namespace app {
@@ -31,12 +32,27 @@ bool less_motion_now() {
   return g_less_motion.load() == 1;
 }
 
+// The plays that wait for the engine's start to end, by play number (UI thread only): whether it
+// has ended, and whether the play ran out before and holds its last frame. A play is in this
+// table from its start at launch until it fades; every other play never waits.
+struct EngineWait {
+  bool settled = false;
+  bool holding = false;
+};
+std::map<std::uint64_t, EngineWait> g_engine_waits;
+
+EngineWait* engine_wait(const Root& root) {
+  auto it = g_engine_waits.find(root.view.intro.generation);
+  return it == g_engine_waits.end() ? nullptr : &it->second;
+}
+
 ui::Duration seconds(float s) {
   return std::chrono::duration_cast<ui::Duration>(std::chrono::duration<float>(s));
 }
 
 void start_leave(Root& root, float fade, ui::Context<Root>& cx) {
   IntroRun& run = root.view.intro;
+  g_engine_waits.erase(run.generation);
   run.phase = IntroPhase::Leave;
   run.leave_seconds = fade;
   const std::uint64_t generation = run.generation;
@@ -162,10 +178,12 @@ bool decide_intro(bool intro_seen, std::optional<std::string_view> intro_text, b
   return by_default;
 }
 
-void start_intro(Root& root, bool calm) {
+void start_intro(Root& root, bool calm, bool wait_for_engine) {
+  g_engine_waits.erase(root.view.intro.generation);
   root.model.intro.playing = true;
   root.model.intro.calm = calm;
   root.view.intro = IntroRun{IntroPhase::NotStarted, 0, ++g_intro_generation, calm};
+  if (wait_for_engine) g_engine_waits[root.view.intro.generation] = {};
   root.dirty = true;
 }
 
@@ -173,7 +191,21 @@ void start_intro_at_launch(Root& root) {
   const bool calm = platform::desktop_wants_less_motion();
   g_less_motion = calm ? 1 : 0;
   g_less_motion_asked = true;
-  start_intro(root, calm);
+  start_intro(root, calm, root.model.server.status == ServerStatus::Starting);
+}
+
+void end_intro_wait(Root& root) {
+  if (EngineWait* wait = engine_wait(root)) wait->settled = true;
+}
+
+bool intro_holds(const Root& root) {
+  const EngineWait* wait = engine_wait(root);
+  return wait && wait->holding && root.view.intro.phase == IntroPhase::Play;
+}
+
+bool intro_waits_for_engine(const Root& root) {
+  const EngineWait* wait = engine_wait(root);
+  return wait && !wait->settled;
 }
 
 json::Value run_command(CommandFrame& f, command::PlayIntro&) {
@@ -193,8 +225,13 @@ void skip_intro(Root& root, ui::Context<Root>& cx) {
 }
 
 void finish_intro_play(Root& root, ui::Context<Root>& cx) {
-  if (root.view.intro.phase != IntroPhase::Play) return;
-  start_leave(root, root.view.intro.calm ? 0.35f : 0.7f, cx);
+  IntroRun& run = root.view.intro;
+  if (run.phase != IntroPhase::Play) return;
+  if (EngineWait* wait = engine_wait(root); wait && !wait->settled) {
+    wait->holding = true;
+    return;
+  }
+  start_leave(root, run.calm ? 0.35f : 0.7f, cx);
 }
 
 std::optional<ui::AnyElement> render_intro_if_playing(Root& root, ui::Window& window,
@@ -213,6 +250,10 @@ std::optional<ui::AnyElement> render_intro_if_playing(Root& root, ui::Window& wi
         finish_intro_play(r, c);
       }).detach();
   }
+  // The engine's answer came while the last frame held: the closing fade begins now, with the
+  // frame the message asked for.
+  if (intro_holds(root) && !intro_waits_for_engine(root))
+    start_leave(root, run.calm ? 0.35f : 0.7f, cx);
   if (run.phase != IntroPhase::Play) return std::nullopt;
   return intro_screen(root, window, cx);
 }

@@ -1,3 +1,4 @@
+#include "app/src/settings/text_runs.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/markdown/markdown_render.h"
 #include "app/src/widgets/selectable_text/selectable_text.h"
@@ -116,17 +117,17 @@ ui::AnyElement render_growing_text(MarkdownContext& cx, const InlineSpans& spans
   ui::Div box = ui::div().relative().flex().flex_col().w_full();
   std::size_t start = 0;
   for (std::size_t boundary : g.boundaries) {
-    std::move(box).child(
-        selectable_text_from_shared(shared(base + "-" + std::to_string(start)), cx.selection_scope,
-                                    shared(text.substr(start, boundary - start)),
-                                    cut_runs(built.runs, start, boundary), cx.colors.selection));
+    std::move(box).child(selectable_text_from_shared(
+        shared(base + "-" + std::to_string(start)), cx.selection_scope,
+        shared(text.substr(start, boundary - start)), runs_in_range(built.runs, start, boundary),
+        cx.colors.selection));
     start = boundary;
   }
   const std::size_t tail_start = start;
   const std::string live_id = base + "-live";
   std::move(box).child(selectable_text_from_shared(
       shared(live_id), cx.selection_scope, shared(text.substr(tail_start)),
-      cut_runs(built.runs, tail_start, text.size()), cx.colors.selection));
+      runs_in_range(built.runs, tail_start, text.size()), cx.colors.selection));
   auto whole = shared(std::move(built.text));
   // The live text is measured as it was laid out and painted (its own style and width): a
   // layout made here with other fonts would freeze chunks that end inside one of its rows.

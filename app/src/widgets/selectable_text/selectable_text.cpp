@@ -165,22 +165,6 @@ class SelectableText final : public ui::Element {
 
 }  // namespace
 
-std::vector<ui::TextRun> cut_runs(const std::vector<ui::TextRun>& runs, std::size_t start,
-                                  std::size_t end) {
-  std::vector<ui::TextRun> out;
-  std::size_t at = 0;
-  for (const ui::TextRun& run : runs) {
-    const std::size_t from = std::max(at, start), to = std::min(at + run.length, end);
-    if (to > from) {
-      ui::TextRun piece = run;
-      piece.length = to - from;
-      out.push_back(piece);
-    }
-    at += run.length;
-  }
-  return out;
-}
-
 std::vector<ui::TextRun> highlight_runs(const std::vector<ui::TextRun>& runs, ui::ByteRange range,
                                         ui::Rgba highlight) {
   std::vector<ui::TextRun> out;

@@ -38,9 +38,6 @@ ui::AnyElement selectable_text_from_shared(std::shared_ptr<const std::string> id
 ui::AnyElement selectable_text_from_str(std::string id, std::string_view group, std::string text,
                                         TextRuns runs, ui::Rgba highlight);
 
-// The runs cut to bytes [start, end) of the text they cover; runs outside are dropped.
-std::vector<ui::TextRun> cut_runs(const std::vector<ui::TextRun>& runs, std::size_t start,
-                                  std::size_t end);
 // The runs split at the ends of `range`, the covered pieces on the highlight background.
 std::vector<ui::TextRun> highlight_runs(const std::vector<ui::TextRun>& runs, ui::ByteRange range,
                                         ui::Rgba highlight);

@@ -84,9 +84,9 @@ TEST(RemoteTexts, StatusExpiryLabelsAndDetails) {
   EXPECT_EQ(far.rfind("expires in 2777", 0), 0u) << far;
   EXPECT_EQ(far.substr(far.size() - 6), " hours");
 
-  app::RemoteDeviceEntry unnamed{"dev-1", std::string("  "), 0, std::nullopt, std::nullopt, false};
+  app::RemoteDevice unnamed{"dev-1", std::string("  "), 0, std::nullopt, std::nullopt, false};
   EXPECT_EQ(app::remote_device_label(unnamed), "dev-1");
-  app::RemoteDeviceEntry mine{"me", std::string(" Desk "), 0, now, std::nullopt, true};
+  app::RemoteDevice mine{"me", std::string(" Desk "), 0, now, std::nullopt, true};
   EXPECT_EQ(app::remote_device_label(mine), "Desk (this desktop)");
   EXPECT_EQ(app::remote_device_detail(mine, now), "Last seen just now");
   EXPECT_EQ(app::remote_device_detail(unnamed, now), "Never connected");

@@ -122,7 +122,7 @@ struct UpdateStatus {
 
 // A device paired with the engine's remote bridge, as the remote-control dialog lists it. Times
 // are milliseconds since 1970.
-struct RemoteDeviceEntry {
+struct RemoteDevice {
   std::string id;
   std::optional<std::string> name;
   double created_at = 0;
@@ -145,7 +145,7 @@ enum class RemoteStatus : std::uint8_t { SignedOut, Enrolled, Error };
 struct RemoteState {
   RemoteStatus status = RemoteStatus::SignedOut;
   std::optional<std::string> message;
-  std::vector<RemoteDeviceEntry> devices;
+  std::vector<RemoteDevice> devices;
   bool open = false;
   bool loading = false;
   std::optional<RemotePairing> pairing;

@@ -10,9 +10,9 @@
 
 namespace app {
 
-std::vector<RemoteDeviceEntry> remote_device_entries(
+std::vector<RemoteDevice> remote_device_entries(
     const std::vector<quelvarine::blocking::RemoteDevice>& devices, std::string_view device_id) {
-  std::vector<RemoteDeviceEntry> entries;
+  std::vector<RemoteDevice> entries;
   entries.reserve(devices.size());
   for (const auto& d : devices)
     entries.push_back(
@@ -44,12 +44,11 @@ void apply_remote_devices(
   }
   state.devices = remote_device_entries(*result, device_id);
   // Revoked last; this desktop first among the rest; then the most recently seen.
-  std::ranges::stable_sort(
-      state.devices, [](const RemoteDeviceEntry& a, const RemoteDeviceEntry& b) {
-        if (a.revoked_at.has_value() != b.revoked_at.has_value()) return !a.revoked_at;
-        if (a.this_device != b.this_device) return a.this_device;
-        return a.last_seen_at.value_or(a.created_at) > b.last_seen_at.value_or(b.created_at);
-      });
+  std::ranges::stable_sort(state.devices, [](const RemoteDevice& a, const RemoteDevice& b) {
+    if (a.revoked_at.has_value() != b.revoked_at.has_value()) return !a.revoked_at;
+    if (a.this_device != b.this_device) return a.this_device;
+    return a.last_seen_at.value_or(a.created_at) > b.last_seen_at.value_or(b.created_at);
+  });
   if (state.status != RemoteStatus::Enrolled) state.pairing.reset();
 }
 
@@ -68,13 +67,13 @@ std::string pairing_expiry_text(double expires_at, double now) {
   return fmt::format("expires in {:.0f} hours", hours);
 }
 
-std::string remote_device_label(const RemoteDeviceEntry& device) {
+std::string remote_device_label(const RemoteDevice& device) {
   const std::string_view name = device.name ? trim_unicode(*device.name) : std::string_view();
   const std::string label = name.empty() ? device.id : std::string(name);
   return device.this_device ? label + " (this desktop)" : label;
 }
 
-std::string remote_device_detail(const RemoteDeviceEntry& device, double now) {
+std::string remote_device_detail(const RemoteDevice& device, double now) {
   if (device.revoked_at) return "Revoked";
   if (device.last_seen_at)
     return "Last seen " + lower_unicode(relative_time_label(*device.last_seen_at, now));

@@ -138,12 +138,11 @@ QV_SNAPSHOT_FIELDS(UpdateStatus, F<&UpdateStatus::status>{"status"},
                    F<&UpdateStatus::error>{"error"}, F<&UpdateStatus::progress>{"progress"},
                    F<&UpdateStatus::installable>{"installable"}, F<&UpdateStatus::manual>{"manual"},
                    F<&UpdateStatus::dismissed>{"dismissed"});
-QV_SNAPSHOT_FIELDS(RemoteDeviceEntry, F<&RemoteDeviceEntry::id>{"id"},
-                   F<&RemoteDeviceEntry::name>{"name"},
-                   F<&RemoteDeviceEntry::created_at>{"createdAt"},
-                   F<&RemoteDeviceEntry::last_seen_at>{"lastSeenAt"},
-                   F<&RemoteDeviceEntry::revoked_at>{"revokedAt"},
-                   F<&RemoteDeviceEntry::this_device>{"thisDevice"});
+QV_SNAPSHOT_FIELDS(RemoteDevice, F<&RemoteDevice::id>{"id"}, F<&RemoteDevice::name>{"name"},
+                   F<&RemoteDevice::created_at>{"createdAt"},
+                   F<&RemoteDevice::last_seen_at>{"lastSeenAt"},
+                   F<&RemoteDevice::revoked_at>{"revokedAt"},
+                   F<&RemoteDevice::this_device>{"thisDevice"});
 QV_SNAPSHOT_FIELDS(RemotePairing, F<&RemotePairing::device_id>{"deviceId"},
                    F<&RemotePairing::path>{"path"}, F<&RemotePairing::protocol>{"protocol"},
                    F<&RemotePairing::expires_at>{"expiresAt"});

@@ -39,7 +39,7 @@ struct Visit {
       state.message = a.outcome.error();
       return;
     }
-    for (RemoteDeviceEntry& d : state.devices)
+    for (RemoteDevice& d : state.devices)
       if (d.id == a.device_id && !d.revoked_at) d.revoked_at = now_unix_millis();
     request_remote_devices(root);
   }

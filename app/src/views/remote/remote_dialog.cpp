@@ -31,7 +31,7 @@ auto run_unless_loading(Command command) {
   };
 }
 
-ui::Div device_row(Root& root, const RemoteDeviceEntry& d, double now, const ViewColors& c,
+ui::Div device_row(Root& root, const RemoteDevice& d, double now, const ViewColors& c,
                    ui::Context<Root>& cx) {
   const std::string label = remote_device_label(d);
   const std::string detail = remote_device_detail(d, now);
@@ -72,7 +72,7 @@ ui::AnyElement remote_items(Root& root, const ViewColors& c, ui::Context<Root>& 
                                  .text_size(c.text_size(12.5f))
                                  .text_color(c.muted_text)
                                  .child(ui::text("No devices are paired yet.")));
-  for (const RemoteDeviceEntry& d : state.devices)
+  for (const RemoteDevice& d : state.devices)
     std::move(devices).child(device_row(root, d, now, c, cx));
   ui::Div body = ui::div()
                      .id("remote-items")

@@ -5,7 +5,8 @@
 #include "app/src/model/remote_state.h"
 #include "app/src/model/task_pipelines.h"
 #include "app/src/update/feed.h"
-#include "app/src/views/palette/palette_model.h"
+#include "app/src/update/feed_keys.h"
+#include "app/src/views/palette/palette_sessions.h"
 #include "app/src/views/split/split_view.h"
 
 #include <gtest/gtest.h>

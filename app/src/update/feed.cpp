@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/src/model/text.h"
+#include "app/src/update/feed_keys.h"
 #include "app/src/update/feed_records.h"
 #include "app/src/work/update_http.h"
 #include "platform/src/env.h"

@@ -50,13 +50,9 @@ std::string hex_encode(std::string_view bytes);
 // built-in address.
 std::string update_feed_url(const std::optional<std::string>& override_url);
 
-// The verification keys, each the 44-character base64 text of a 32-byte Ed25519 public key.
+// The verification keys, each the 44-character base64 text of a 32-byte Ed25519 public key;
+// entries that do not decode to 32 bytes are skipped.
 std::vector<std::string> built_in_update_keys();
-
-using FeedKey = std::array<std::uint8_t, 32>;
-// The keys a feed's signature must verify against: each text decoded as standard base64; texts
-// that do not decode, or not to exactly 32 bytes, are dropped.
-std::vector<FeedKey> trusted_feed_keys(const std::vector<std::string>& texts);
 
 // Proves and reads a feed body against `keys`; one sentence saying why the feed was not used.
 std::expected<FeedRelease, std::string> read_update_feed(std::string_view body,

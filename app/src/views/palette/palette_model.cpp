@@ -5,6 +5,7 @@
 #include "app/src/model/text.h"
 #include "app/src/settings/app_settings.h"
 #include "app/src/settings/key_labels.h"
+#include "app/src/views/palette/palette_sessions.h"
 #include "icons/src/embedded_assets.h"
 #include "platform/src/utf8.h"
 

@@ -54,8 +54,6 @@ void push_palette_command(std::vector<PaletteCommand>& list, std::string id, std
 // subsequence, none when it does not match. Both are lower-cased; the query is trimmed.
 std::optional<std::pair<std::uint8_t, std::size_t>> palette_match_score(std::string_view title,
                                                                         std::string_view query);
-// The ranked entries with only the eight best-placed sessions; every command entry is kept.
-std::vector<PaletteItem> limit_palette_sessions(std::vector<PaletteItem> ranked);
 // The matching items, best first, ties in table order; at most eight sessions.
 std::vector<PaletteItem> filter_palette_entries(const std::vector<PaletteItem>& items,
                                                 std::string_view query);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/src/core/posting_callbacks.h"
+
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -52,12 +54,16 @@ class UpdateDownload : public ::testing::Test {
         "linux",          "x64",       app::PackageKind::Setup, "../../quelvarine-setup.run", url,
         digest_of(body_), body_.size()};
   }
-  // Downloads from `path` of the server; the percentages reported go to `seen`.
+  // Downloads from `path` of the server; the percentages posted go to `seen`.
   std::expected<fs::path, std::string> get(const std::string& path) {
     seen_.clear();
-    return app::download_update_package(
-        package(server_.url(path)), folder_,
-        [&](std::uint64_t done, std::uint64_t all) { seen_.push_back(done * 100 / all); });
+    auto [sender, receiver] = ui::channel<app::AppMessage>();
+    app::ProgressSink sink(sender, 7);
+    auto path_got = app::download_update_package(package(server_.url(path)), folder_, sink);
+    while (auto m = receiver.try_recv())
+      seen_.push_back(
+          std::get<app::UpdateProgress>(app::get<app::message::Update>(*m).event).percent);
+    return path_got;
   }
   bool part_left() const {
     std::error_code ec;
@@ -145,7 +151,8 @@ TEST_F(UpdateDownload, EveryRefusalSaysWhyAndLeavesNoPart) {
     EXPECT_FALSE(fs::exists(folder_ / "quelvarine-setup.run")) << c.path;
   }
   auto plain = package("http://example.org/q");
-  EXPECT_EQ(app::download_update_package(plain, folder_, [](auto, auto) {}).error(),
+  app::ProgressSink unused(ui::channel<app::AppMessage>().first, 0);
+  EXPECT_EQ(app::download_update_package(plain, folder_, unused).error(),
             "The update's URL is not HTTPS: http://example.org/q");
   server_.stop();
   EXPECT_TRUE(get("/good").error().starts_with("Cannot download the update: "));

@@ -1,15 +1,13 @@
 #include "app/src/core/picture_messages.h"
 
+#include "app/src/core/posting_callbacks.h"
 #include "app/src/core/root.h"
 #include "ui/src/ui.h"
 
 #include <chrono>
+#include <functional>
 
 namespace app {
-
-void PostDecodedPicture::operator()(PictureDecodeResult result) const {
-  send_app_message(sender, message::PictureDecoded{std::move(result)});
-}
 
 void handle_message(Root& root, message::PictureDecoded& m) {
   store_decoded_picture(*root.view.pictures, std::move(m.result));
@@ -17,7 +15,7 @@ void handle_message(Root& root, message::PictureDecoded& m) {
 
 void prune_pictures_for_frame(Root& root, ui::Context<Root>& cx) {
   PictureCache& cache = *root.view.pictures;
-  if (!cache.notifier) cache.notifier = PostDecodedPicture{root.sender};
+  if (!cache.notifier) cache.notifier = std::bind_front(post_decoded_picture, root.sender);
   if (!evict_pictures(cache, cx.app().now()) || cache.repaint_pending) return;
   cache.repaint_pending = true;
   cx.timer(std::chrono::seconds(21), [](Root& r, ui::Context<Root>& c) {

@@ -4,13 +4,6 @@
 
 namespace app {
 
-// The decoder's notifier: posts each result as PictureDecoded; a result after the window has
-// gone is dropped.
-struct PostDecodedPicture {
-  AppMessageSender sender;
-  void operator()(PictureDecodeResult result) const;
-};
-
 void handle_message(Root& root, message::PictureDecoded& m);
 
 // The root render's first step with the pictures: the cache evicts, and while pictures remain

@@ -5,17 +5,10 @@
 #include "platform/src/utf8.h"
 
 #include <algorithm>
-#include <set>
 
 namespace app {
 
 namespace {
-
-struct BuiltinCommand {
-  std::string_view name;
-  std::string_view detail;
-};
-constexpr BuiltinCommand kBuiltinCommands[] = {{"clear", "Start a new session"}};
 
 bool holds_space(std::string_view text) {
   std::size_t pos = 0;
@@ -29,7 +22,7 @@ std::string_view without_leading_slashes(std::string_view name) {
   return name;
 }
 
-std::string command_detail(const blocking::CommandInfo& command) {
+std::string command_label(const blocking::CommandInfo& command) {
   const std::string hint = command.argument_hint.value_or("");
   const std::string description = command.description.value_or("");
   if (hint.empty()) return description;
@@ -74,21 +67,49 @@ SuggestionTrigger suggestion_trigger_of(std::string_view text) {
   return std::monostate{};
 }
 
+bool keep_new_prefix_match(const SuggestionPair& pair, std::string_view query,
+                           OfferedValues& offered) {
+  return lower_unicode(pair.value).starts_with(query) && offered.emplace(pair.value).second;
+}
+
+std::vector<SuggestionPair> builtin_command_suggestions(std::span<const BuiltinCommand> table,
+                                                        std::string_view query,
+                                                        OfferedValues& offered, std::size_t limit) {
+  std::vector<SuggestionPair> pairs;
+  for (const BuiltinCommand& row : table) {
+    if (pairs.size() == limit) break;
+    SuggestionPair pair{std::string(row.value), std::string(row.label)};
+    if (keep_new_prefix_match(pair, query, offered)) pairs.push_back(std::move(pair));
+  }
+  return pairs;
+}
+
+std::vector<SuggestionPair> engine_command_suggestions(
+    const std::vector<blocking::CommandInfo>& commands, std::string_view query,
+    OfferedValues& offered, std::size_t limit) {
+  std::vector<SuggestionPair> pairs;
+  for (const blocking::CommandInfo& command : commands) {
+    if (pairs.size() == limit) break;
+    SuggestionPair pair{std::string(without_leading_slashes(command.name)), command_label(command)};
+    if (keep_new_prefix_match(pair, query, offered)) pairs.push_back(std::move(pair));
+  }
+  return pairs;
+}
+
 std::vector<Suggestion> command_suggestions(std::string_view prefix,
                                             const std::vector<blocking::CommandInfo>& commands,
                                             std::size_t limit) {
+  OfferedValues offered;
+  std::vector<SuggestionPair> pairs =
+      builtin_command_suggestions(kBuiltinCommands, prefix, offered, limit);
+  for (SuggestionPair& pair :
+       engine_command_suggestions(commands, prefix, offered, limit - pairs.size()))
+    pairs.push_back(std::move(pair));
   std::vector<Suggestion> rows;
-  std::set<std::string, std::less<>> seen;
-  auto offer = [&](std::string_view name, std::string detail) {
-    if (rows.size() == limit || !lower_unicode(name).starts_with(prefix)) return;
-    if (!seen.emplace(name).second) return;
-    const std::string value = "/" + std::string(name);
-    rows.push_back(Suggestion{SuggestionKind::Command, value, value, std::move(detail)});
-  };
-  for (const BuiltinCommand& builtin : kBuiltinCommands)
-    offer(builtin.name, std::string(builtin.detail));
-  for (const blocking::CommandInfo& command : commands)
-    offer(without_leading_slashes(command.name), command_detail(command));
+  for (SuggestionPair& pair : pairs) {
+    const std::string value = "/" + pair.value;
+    rows.push_back(Suggestion{SuggestionKind::Command, value, value, std::move(pair.label)});
+  }
   return rows;
 }
 

@@ -10,6 +10,16 @@
 
 namespace app {
 
+std::vector<RemoteDevice> remote_device_entries(
+    const std::vector<quelvarine::blocking::RemoteDevice>& devices, std::string_view device_id) {
+  std::vector<RemoteDevice> entries;
+  entries.reserve(devices.size());
+  for (const auto& d : devices)
+    entries.push_back(
+        {d.id, d.name, d.created_at, d.last_seen_at, d.revoked_at, d.id == device_id});
+  return entries;
+}
+
 void apply_remote_devices(
     RemoteState& state, std::uint64_t request, const std::string& device_id,
     const std::expected<std::vector<quelvarine::blocking::RemoteDevice>, std::string>& result) {
@@ -32,10 +42,7 @@ void apply_remote_devices(
     state.status = RemoteStatus::Enrolled;
     state.message = "This desktop is paired for remote control";
   }
-  state.devices.clear();
-  for (const auto& d : *result)
-    state.devices.push_back(
-        RemoteDevice{d.id, d.name, d.created_at, d.last_seen_at, d.revoked_at, d.id == device_id});
+  state.devices = remote_device_entries(*result, device_id);
   // Revoked last; this desktop first among the rest; then the most recently seen.
   std::ranges::stable_sort(state.devices, [](const RemoteDevice& a, const RemoteDevice& b) {
     if (a.revoked_at.has_value() != b.revoked_at.has_value()) return !a.revoked_at;

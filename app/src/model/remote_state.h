@@ -7,10 +7,15 @@
 #include <cstdint>
 #include <expected>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
 
+// One entry per device of the engine's list, values copied, in the same order; thisDevice is
+// true exactly when the id equals this desktop's byte for byte.
+std::vector<RemoteDevice> remote_device_entries(
+    const std::vector<quelvarine::blocking::RemoteDevice>& devices, std::string_view device_id);
 void apply_remote_devices(
     RemoteState& state, std::uint64_t request, const std::string& device_id,
     const std::expected<std::vector<quelvarine::blocking::RemoteDevice>, std::string>& result);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/src/model/text.h"
+#include "app/src/update/feed_keys.h"
 #include "app/src/update/feed_records.h"
 #include "app/src/work/update_http.h"
 #include "platform/src/env.h"
@@ -67,15 +68,13 @@ std::optional<std::array<std::uint8_t, 32>> read_digest(std::string_view text) {
 }
 
 bool signed_by_a_key(const FeedEnvelope& envelope, const std::vector<std::string>& keys) {
-  std::vector<std::string> usable;
-  for (const std::string& text : keys)
-    if (auto key = quelvarine::decode_base64(text); key && key->size() == 32)
-      usable.push_back(std::move(*key));
+  const std::vector<FeedKey> trusted = trusted_feed_keys(keys);
   for (const FeedSignature& s : envelope.signatures) {
     const auto sig = quelvarine::decode_base64(trim_unicode(s.sig));
     if (!sig) continue;
-    for (const std::string& key : usable)
-      if (s.keyid == hex_encode(sha256_of(key)) &&
+    for (const FeedKey& bytes : trusted)
+      if (const std::string_view key(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+          s.keyid == hex_encode(sha256_of(key)) &&
           ed25519_verifies(key, *sig, envelope.signed_text))
         return true;
   }
@@ -155,6 +154,16 @@ std::string update_feed_url(const std::optional<std::string>& override_url) {
 }
 
 std::vector<std::string> built_in_update_keys() { return {std::string(kBuiltInKey)}; }
+
+std::vector<FeedKey> trusted_feed_keys(const std::vector<std::string>& texts) {
+  std::vector<FeedKey> keys;
+  for (const std::string& text : texts)
+    if (auto bytes = quelvarine::decode_base64(text); bytes && bytes->size() == FeedKey{}.size()) {
+      FeedKey& key = keys.emplace_back();
+      std::copy(bytes->begin(), bytes->end(), key.begin());
+    }
+  return keys;
+}
 
 std::expected<FeedRelease, std::string> read_update_feed(std::string_view body,
                                                          const std::vector<std::string>& keys) {

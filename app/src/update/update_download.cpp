@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/src/core/posting_callbacks.h"
 #include "app/src/model/text.h"
 #include "app/src/work/update_http.h"
 #include "platform/src/folders.h"
@@ -150,10 +151,10 @@ std::optional<std::string> version_folder_name(std::string_view version) {
 
 std::expected<fs::path, std::string> download_update_package(const FeedPackage& package,
                                                              const fs::path& folder,
-                                                             const ProgressSink& progress) {
+                                                             ProgressSink& progress) {
   const fs::path target = folder / download_file_name(package.name);
   if (holds_package(target, package)) {
-    progress(package.size, package.size);
+    progress.report_progress(package.size, package.size);
     return target;
   }
   if (!is_allowed_update_url(package.url))
@@ -179,7 +180,7 @@ std::expected<fs::path, std::string> download_update_package(const FeedPackage& 
     total += piece.size();
     digest.add(piece);
     if (auto error = part.write(piece)) return error;
-    progress(total, package.size);
+    progress.report_progress(total, package.size);
     return std::nullopt;
   };
   if (auto done = update_get(get); !done) {

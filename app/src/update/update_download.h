@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,8 +13,7 @@
 
 namespace app {
 
-// (bytes done, bytes in all).
-using ProgressSink = std::function<void(std::uint64_t, std::uint64_t)>;
+class ProgressSink;
 
 // "quelvarine-desktop/updates" in the user's local application data; none when that is unknown.
 std::optional<std::filesystem::path> update_download_folder();
@@ -26,9 +24,10 @@ std::string download_file_name(std::string_view name);
 // can name a folder elsewhere; none when the version does not parse.
 std::optional<std::string> version_folder_name(std::string_view version);
 
-// Blocking, on the install worker. The path of the proved package in `folder`.
+// Blocking, on the install worker, which reports the bytes proved so far to `progress`. The path
+// of the proved package in `folder`.
 std::expected<std::filesystem::path, std::string> download_update_package(
-    const FeedPackage& package, const std::filesystem::path& folder, const ProgressSink& progress);
+    const FeedPackage& package, const std::filesystem::path& folder, ProgressSink& progress);
 
 // A folder (not a link) with what it holds, else the file; nothing for a path that cannot be
 // looked at.

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "app/src/core/posting_callbacks.h"
 #include "app/src/model/build_model.h"
 #include "app/src/update/update_download.h"
 #include "app/src/update/update_install.h"
@@ -21,14 +22,7 @@ void start_update_install(const AppMessageSender& sender, std::filesystem::path 
                           std::uint64_t generation) {
   std::thread([sender, folder = std::move(folder), package = std::move(package),
                kind = std::move(kind), version = std::move(version), generation] {
-    int last = -1;
-    const ProgressSink progress = [&](std::uint64_t done, std::uint64_t all) {
-      const int percent = all == 0 ? 100 : static_cast<int>(done * 100 / all);
-      if (percent == last) return;
-      last = percent;
-      send_app_message(
-          sender, message::Update{UpdateProgress{generation, static_cast<std::uint8_t>(percent)}});
-    };
+    ProgressSink progress(sender, generation);
     auto path = download_update_package(package, folder, progress);
     if (!path) {
       send_app_message(sender, message::Update{UpdateFailed{std::move(path.error()), generation}});

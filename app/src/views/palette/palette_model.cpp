@@ -5,6 +5,7 @@
 #include "app/src/model/text.h"
 #include "app/src/settings/app_settings.h"
 #include "app/src/settings/key_labels.h"
+#include "app/src/views/palette/palette_sessions.h"
 #include "icons/src/embedded_assets.h"
 #include "platform/src/utf8.h"
 
@@ -307,6 +308,15 @@ std::optional<std::pair<std::uint8_t, std::size_t>> palette_match_score(std::str
   return std::pair<std::uint8_t, std::size_t>{1, last - first};
 }
 
+std::vector<PaletteItem> limit_palette_sessions(std::vector<PaletteItem> ranked) {
+  std::vector<PaletteItem> kept;
+  kept.reserve(ranked.size());
+  std::size_t sessions = 0;
+  for (PaletteItem& item : ranked)
+    if (!item.id.starts_with("session:") || ++sessions <= 8) kept.push_back(std::move(item));
+  return kept;
+}
+
 std::vector<PaletteItem> filter_palette_entries(const std::vector<PaletteItem>& items,
                                                 std::string_view query) {
   struct Scored {
@@ -318,14 +328,10 @@ std::vector<PaletteItem> filter_palette_entries(const std::vector<PaletteItem>& 
   for (const PaletteItem& item : items)
     if (auto score = palette_match_score(item.title, query)) scored.push_back({*score, &item});
   std::ranges::stable_sort(scored, {}, &Scored::score);
-  std::vector<PaletteItem> out;
-  out.reserve(scored.size());
-  std::size_t sessions = 0;
-  for (const Scored& s : scored) {
-    if (s.item->id.starts_with("session:") && ++sessions > 8) continue;
-    out.push_back(*s.item);
-  }
-  return out;
+  std::vector<PaletteItem> ranked;
+  ranked.reserve(scored.size());
+  for (const Scored& s : scored) ranked.push_back(*s.item);
+  return limit_palette_sessions(std::move(ranked));
 }
 
 std::vector<PaletteItem> palette_items(const std::vector<PaletteCommand>& commands) {

@@ -9,6 +9,7 @@
 #include "app/src/views/conversation/steps/step_lookups.h"
 #include "app/src/views/markdown/markdown_actions.h"
 #include "app/src/views/markdown/markdown_render.h"
+#include "app/src/views/media/attachment_chip.h"
 #include "ui/src/ui.h"
 
 #include <algorithm>
@@ -68,22 +69,29 @@ ui::AnyElement text_markdown(SplitFrame& f, const TranscriptMessage& m, std::siz
 
 std::optional<ui::AnyElement> split_message(SplitFrame& f, const TranscriptMessage& m) {
   if (m.role == "user") {
-    std::vector<ui::AnyElement> lines;
-    for (const TranscriptPart& part : m.parts)
-      if (!std::holds_alternative<FilePart>(part))
-        lines.push_back(ui::div().child(ui::text(message_part_text(part))));
-    if (lines.empty()) return std::nullopt;
-    return ui::div().flex().flex_col().items_end().gap(ui::px(8)).child(
-        ui::div()
-            .max_w(ui::relative(0.85f))
-            .py(ui::px(8))
-            .px(ui::px(14))
-            .rounded(ui::px(16))
-            .bg(f.c.code_background)
-            .flex()
-            .flex_col()
-            .gap(ui::px(6))
-            .children(std::move(lines)));
+    std::vector<ui::AnyElement> lines = split_message_body(m.parts);
+    std::optional<ui::AnyElement> files = render_sent_files(f.root, m, f.cx, f.c);
+    if (lines.empty() && !files) return std::nullopt;
+    const bool said = !lines.empty();
+    return ui::div()
+        .flex()
+        .flex_col()
+        .items_end()
+        .gap(ui::px(8))
+        .when(said,
+              [&](ui::Div d) {
+                return std::move(d).child(ui::div()
+                                              .max_w(ui::relative(0.85f))
+                                              .py(ui::px(8))
+                                              .px(ui::px(14))
+                                              .rounded(ui::px(16))
+                                              .bg(f.c.code_background)
+                                              .flex()
+                                              .flex_col()
+                                              .gap(ui::px(6))
+                                              .children(std::move(lines)));
+              })
+        .when(files.has_value(), [&](ui::Div d) { return std::move(d).child(std::move(*files)); });
   }
   std::vector<ui::AnyElement> parts;
   for (std::size_t i = 0; i < m.parts.size(); ++i) {
@@ -107,6 +115,14 @@ std::optional<ui::AnyElement> split_message(SplitFrame& f, const TranscriptMessa
 }
 
 }  // namespace
+
+std::vector<ui::AnyElement> split_message_body(const std::vector<TranscriptPart>& parts) {
+  std::vector<ui::AnyElement> boxes;
+  for (const TranscriptPart& part : parts)
+    if (!std::holds_alternative<FilePart>(part))
+      boxes.push_back(ui::div().child(ui::text(message_part_text(part))));
+  return boxes;
+}
 
 std::vector<ui::AnyElement> render_session_messages(Root& root, ui::Context<Root>& cx,
                                                     const Theme& theme, const ViewColors& c,

@@ -27,9 +27,14 @@ struct Theme;
 // "✓ Read src/main.rs": the tool's mark ("✓" done, "✕" failed, "…" else), its name and subject.
 std::string split_tool_line(const quelvarine::transcript::ToolPart& tool, std::string_view folder);
 
-// A session's messages as the split view draws them (a person's text in a bubble, the agent's
-// text as markdown, its reasoning and calls as one line each), markdown ids under `prefix`; the
-// parsed markdown is kept in `docs` by "{message id}:{part index}" from frame to frame.
+// A person's message in the split view: one plain box per part that is not a file, holding the
+// part's text (reasoning after "\nThinking: ", tool output).
+std::vector<ui::AnyElement> split_message_body(const std::vector<TranscriptPart>& parts);
+
+// A session's messages as the split view draws them (a person's text in a bubble with the chips
+// of the files sent, the agent's text as markdown, its reasoning and calls as one line each),
+// markdown ids under `prefix`; the parsed markdown is kept in `docs` by "{message id}:{part
+// index}" from frame to frame.
 std::vector<ui::AnyElement> render_session_messages(Root& root, ui::Context<Root>& cx,
                                                     const Theme& theme, const ViewColors& c,
                                                     std::span<const TranscriptMessage> messages,

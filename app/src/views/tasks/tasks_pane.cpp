@@ -6,6 +6,7 @@
 #include "app/src/model/task_details.h"
 #include "app/src/model/task_labels.h"
 #include "app/src/model/task_outputs.h"
+#include "app/src/model/task_pipelines.h"
 #include "app/src/model/text.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
@@ -240,18 +241,13 @@ ui::AnyElement render_tasks_pane(Root& root, const ViewColors& c, ui::Window& wi
                                  ui::Context<Root>& cx) {
   (void)window;
   const double now = tasks_now_ms();
-  std::vector<TaskEntry> running, finished;
-  for (const TaskEntry& t : root.model.tasks)
-    (t.status == TaskStatus::Running ? running : finished).push_back(t);
+  auto [running, finished] = split_tasks_by_status(root.model.tasks);
   request_task_output(root, now);
 
   std::vector<ui::AnyElement> content;
   if (!running.empty()) {
-    std::vector<std::string> ids;
-    for (const TaskEntry& t : running) ids.push_back(t.id);
-    auto all = [ids](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-      stop_all(r, ids, w, x);
-    };
+    auto all = [ids = running_task_ids(running)](Root& r, const auto&, ui::Window& w,
+                                                 ui::Context<Root>& x) { stop_all(r, ids, w, x); };
     content.push_back(ui::div()
                           .flex()
                           .flex_row()

@@ -1,0 +1,106 @@
+// The split view beside the active session, on the headless backend against the stand-in: a
+// person's message there shows its text and, below it, a chip for each file sent with it
+// ("sent-file-{message}-{n}", n counting every part). Frames in light and dark.
+#include "app/src/media/attachments.h"
+#include "app/tests/support/media_fixtures.h"
+#include "app/tests/support/standin_window.h"
+#include "json/src/writer.h"
+#include "quelvarine/tests/support/standin.h"
+#include "quelvarine/tests/support/test_env.h"
+#include "ui/src/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace {
+
+class PipelinesSplitWindow : public apptest::StandinWindow {
+ protected:
+  ui::headless::TestWindow& w() { return win_->window(); }
+  std::string session(const std::string& title) {
+    const std::string id =
+        qvtest::create_session(engine_->url(), engine_->token(), project_.string());
+    EXPECT_EQ(call("PATCH", "/session/" + id, R"({"title":")" + title + R"("})").status, 200);
+    return id;
+  }
+  // A prompt of text, a picture and a text file, as the composer sends them.
+  void send_with_files(const std::string& id) {
+    auto part = [](std::initializer_list<std::pair<const char*, std::string>> fields) {
+      json::Value p = json::Value::object();
+      for (const auto& [key, value] : fields) p.set(key, value);
+      return p;
+    };
+    json::Value body = json::Value::object();
+    body.set("parts",
+             json::Array{part({{"type", "text"}, {"text", "look at these"}}),
+                         part({{"type", "file"},
+                               {"mime", "image/png"},
+                               {"filename", "shot.png"},
+                               {"url", "data:image/png;base64," +
+                                           app::base64_encode(apptest::png_bytes(64, 48))}}),
+                         part({{"type", "file"},
+                               {"mime", "text/plain"},
+                               {"filename", "notes.txt"},
+                               {"url", "data:text/plain;base64," +
+                                           app::base64_encode("remember the milk\n")}})});
+    EXPECT_EQ(call("POST", "/session/" + id + "/prompt_async", json::write(body)).status, 204);
+  }
+  void split_beside(const std::string& active, const std::string& other) {
+    ASSERT_TRUE(win_->pump_until([&] {
+      const auto& s = win_->model().sessions;
+      return std::ranges::count_if(
+                 s, [&](const auto& e) { return e.id == active || e.id == other; }) == 2;
+    }));
+    ASSERT_TRUE(w().click("session-" + active));
+    ASSERT_TRUE(w().move_to("session-" + other));
+    win_->draw();
+    ASSERT_TRUE(w().click("menu-" + other));
+    ASSERT_TRUE(w().click("split-" + other));
+    ASSERT_TRUE(win_->pump_until([&] {
+      const auto& t = win_->model().split.transcript;
+      return !t.empty() && t[0].role == "user" && t[0].parts.size() == 3 &&
+             !win_->model().busy_sessions.contains(other);
+    }));
+  }
+  bool pictures_settled() {
+    return win_->pump_until([&] {
+      w().window().refresh();
+      w().draw();
+      return win_->root().view.pictures->pending.empty();
+    });
+  }
+};
+
+TEST_F(PipelinesSplitWindow, APersonsMessageShowsItsSentFilesAsChips) {
+  const std::string a = session("Active work"), b = session("Files beside");
+  send_with_files(b);
+  for (auto [appearance, suffix] :
+       {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {
+    win_.reset();
+    open_window(ui::headless::Rendering::Pixels, appearance, false);
+    // The rail names the test's own temporary folder, which differs from run to run.
+    win_->root().model.panes.rail = false;
+    split_beside(a, b);
+    const std::string message = win_->model().split.transcript[0].id;
+    ASSERT_TRUE(pictures_settled());
+    for (int n : {1, 2}) EXPECT_TRUE(w().bounds(fmt::format("sent-file-{}-{}", message, n))) << n;
+    EXPECT_FALSE(w().bounds(fmt::format("sent-file-{}-0", message))) << "the text is no file";
+    const auto split = w().bounds("split-view");
+    const auto chip = w().bounds(fmt::format("sent-file-{}-1", message));
+    ASSERT_TRUE(split && chip);
+    EXPECT_GE(chip->origin.x.f(), split->origin.x.f()) << "the chips are the split view's own";
+
+    w().move_to(ui::Point{ui::px(5), ui::px(5)});
+    w().window().refresh();
+    w().draw();
+    auto frame = ui::headless::match_reference(
+        w().capture(), std::string(QV_TEST_DATA) + "/pipelines_split_files_" + suffix + ".png", 48,
+        20000);
+    EXPECT_TRUE(frame.has_value()) << suffix << ": " << frame.error();
+  }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // and dropping them; and a signed feed proved with Ed25519 and read, beside reading its JSON.
 #include <benchmark/benchmark.h>
 
+#include "app/src/core/posting_callbacks.h"
 #include "app/src/update/feed.h"
 #include "app/src/update/update_download.h"
 #include "app/src/work/update_http.h"
@@ -57,12 +58,15 @@ app::FeedPackage package_entry() {
 void DownloadThroughDigest(benchmark::State& state) {
   const app::FeedPackage package = package_entry();
   const fs::path folder = fs::temp_directory_path() / "quelvarine-update-bench";
+  // The figures go nowhere but a channel nobody reads: at most a hundred a download.
+  auto channel = ui::channel<app::AppMessage>();
+  app::ProgressSink progress(channel.first, 0);
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(folder);  // else the complete earlier download is only proved again
     fs::create_directories(folder);
     state.ResumeTiming();
-    auto path = app::download_update_package(package, folder, [](std::uint64_t, std::uint64_t) {});
+    auto path = app::download_update_package(package, folder, progress);
     if (!path) state.SkipWithError(path.error().c_str());
   }
   fs::remove_all(folder);

@@ -1,0 +1,164 @@
+// The endpoint in front of the real page process: a client over loopback attaches to a tab whose
+// page Chromium draws, reads the page's history and layout, takes a picture of it and jumps back
+// in its history.
+#include "app/src/browser/browser_tabs.h"
+#include "app/src/browser/chromium_browser.h"
+#include "app/src/core/handle_app_message.h"
+#include "app/src/core/root.h"
+#include "app/src/devtools/cdp_server.h"
+#include "app/tests/devtools_client.h"
+#include "json/src/reader.h"
+#include "json/src/writer.h"
+#include "quelvarine/src/blocking/transcript/data_url.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+bool chromium_installed() {
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path ? path : "";
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    const std::string folder(rest.substr(0, colon));
+    if (!folder.empty() && ::access((folder + "/chromium").c_str(), X_OK) == 0) return true;
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return false;
+}
+
+TEST(DevToolsChromium, AClientReadsHistoryAndLayoutTakesAPictureAndGoesBack) {
+  if (!chromium_installed()) GTEST_SKIP() << "chromium is not installed";
+  httplib::Server server;
+  server.Get("/", [](const httplib::Request&, httplib::Response& r) {
+    r.set_content("<title>First</title><p>One</p>", "text/html");
+  });
+  server.Get("/second", [](const httplib::Request&, httplib::Response& r) {
+    r.set_content("<title>Second</title><p>Two</p>", "text/html");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { server.listen_after_bind(); });
+  struct Stop {
+    httplib::Server& server;
+    std::thread& thread;
+    ~Stop() {
+      server.stop();
+      thread.join();
+    }
+  } stop{server, serving};
+  const std::string site = "http://127.0.0.1:" + std::to_string(port);
+
+  std::atomic<bool> woken{false};
+  auto started =
+      app::ChromiumBrowser::start({"chromium", ::geteuid() == 0}, [&] { woken.store(true); });
+  ASSERT_TRUE(started) << started.error();
+  std::shared_ptr<app::ChromiumBrowser> browser = *started;
+
+  auto channel = ui::channel<app::AppMessage>();
+  app::Root root{app::AppModel{}, channel.first};
+  root.model.active_session_id = "ses_a";
+  app::sync_browser_to_active_session(root);
+  std::vector<app::AppMessage> later;
+  root.browser_tools.post_later = [&](std::chrono::milliseconds, app::AppMessage m) {
+    later.push_back(std::move(m));
+  };
+  auto endpoint = app::start_devtools_endpoint(root.sender);
+  ASSERT_TRUE(endpoint) << endpoint.error();
+  root.devtools.outbox = endpoint->outbox;
+
+  std::vector<std::string> titles, loaded;
+  const std::uint64_t tab = root.browser.current_tab;
+  root.model.browser->url = site + "/";
+  app::apply_made_page(root, tab,
+                       std::make_shared<app::BrowserPage>(browser->make_page(tab, site + "/")));
+  app::place_browser_page(*root.browser.current_page, app::PageBounds{0, 0, 400, 300}, true);
+  // The application's loop in small: page answers, messages, delayed messages.
+  auto turn = [&] {
+    if (woken.exchange(false))
+      browser->pump([&](std::uint64_t, const json::Value& e) {
+        const std::string type = e.find("type")->as_string();
+        if (type == "title") titles.push_back(e.find("title")->as_string());
+        if (type == "loaded") loaded.push_back(e.find("url")->as_string());
+      });
+    while (auto m = channel.second.try_recv()) app::handle_app_message(root, std::move(*m));
+    for (auto& m : std::exchange(later, {})) app::handle_app_message(root, std::move(m));
+  };
+  auto until = [&](const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+      turn();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  };
+  auto seen = [](const std::vector<std::string>& list, const std::string& text) {
+    return std::ranges::find(list, text) != list.end();
+  };
+  ASSERT_TRUE(until([&] { return seen(titles, "First"); }));
+  root.browser.current_page->layer->load(site + "/second");
+  ASSERT_TRUE(until([&] { return seen(titles, "Second"); }));
+
+  apptest::DevToolsClient client(endpoint->port);
+  ASSERT_TRUE(client.upgrade("/devtools/browser/" + endpoint->token).starts_with("HTTP/1.1 101"));
+  // Sends one request and gives its answer, reading past events.
+  auto ask = [&](const std::string& text) -> std::optional<json::Value> {
+    const json::Value sent = *json::parse(text);
+    if (!client.send_text(text)) return std::nullopt;
+    std::optional<json::Value> answer;
+    until([&] {
+      while (auto f = client.read_frame(std::chrono::milliseconds(1))) {
+        auto v = json::parse(f->payload);
+        if (v && v->find("id") && json::write(*v->find("id")) == json::write(*sent.find("id")))
+          answer = std::move(*v);
+      }
+      return answer.has_value();
+    });
+    return answer;
+  };
+  const auto attached = ask(fmt::format(
+      R"({{"id":1,"method":"Target.attachToTarget","params":{{"targetId":"tab-{}"}}}})", tab));
+  ASSERT_TRUE(attached && attached->pointer("/result/sessionId"));
+  const std::string session = attached->pointer("/result/sessionId")->as_string();
+  auto through = [&](int id, std::string_view method, std::string_view params = "{}") {
+    return ask(fmt::format(R"({{"id":{},"sessionId":"{}","method":"{}","params":{}}})", id, session,
+                           method, params));
+  };
+
+  const auto history = through(2, "Page.getNavigationHistory");
+  ASSERT_TRUE(history);
+  EXPECT_EQ(json::write(*history->pointer("/result/currentIndex")), "1") << json::write(*history);
+  const json::Value* entries = history->pointer("/result/entries");
+  ASSERT_TRUE(entries && entries->is_array() && entries->as_array().size() == 2)
+      << json::write(*history);
+  EXPECT_EQ(entries->as_array()[0].find("url")->as_string(), site + "/");
+  EXPECT_EQ(entries->as_array()[1].find("title")->as_string(), "Second");
+
+  const auto metrics = through(3, "Page.getLayoutMetrics");
+  ASSERT_TRUE(metrics && metrics->pointer("/result/cssVisualViewport/clientWidth"))
+      << (metrics ? json::write(*metrics) : "");
+  EXPECT_EQ(metrics->pointer("/result/cssVisualViewport/clientWidth")->to_f64(), 400);
+  EXPECT_EQ(metrics->pointer("/result/cssVisualViewport/clientHeight")->to_f64(), 300);
+
+  const auto shot = through(4, "Page.captureScreenshot");
+  ASSERT_TRUE(shot && shot->pointer("/result/data")) << (shot ? json::write(*shot) : "");
+  const auto png = quelvarine::decode_base64(shot->pointer("/result/data")->as_string());
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->substr(1, 3), "PNG");
+
+  loaded.clear();
+  const auto back = through(5, "Page.navigateToHistoryEntry", R"({"entryId":0})");
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->find("result")) << json::write(*back);
+  EXPECT_TRUE(until([&] { return seen(loaded, site + "/"); }));
+}
+
+}  // namespace

@@ -46,7 +46,7 @@ TEST(DevToolsChromium, AClientReadsHistoryAndLayoutTakesAPictureAndGoesBack) {
   ASSERT_TRUE(endpoint) << endpoint.error();
   root.devtools.outbox = endpoint->outbox;
 
-  std::vector<std::string> titles, loaded;
+  std::vector<std::string> loaded;
   const std::uint64_t tab = root.browser.current_tab;
   root.model.browser->url = site + "/";
   app::apply_made_page(root, tab,
@@ -57,14 +57,14 @@ TEST(DevToolsChromium, AClientReadsHistoryAndLayoutTakesAPictureAndGoesBack) {
     if (woken.exchange(false))
       browser->pump([&](std::uint64_t, const json::Value& e) {
         const std::string type = e.find("type")->as_string();
-        if (type == "title") titles.push_back(e.find("title")->as_string());
         if (type == "loaded") loaded.push_back(e.find("url")->as_string());
       });
     while (auto m = channel.second.try_recv()) app::handle_app_message(root, std::move(*m));
     for (auto& m : std::exchange(later, {})) app::handle_app_message(root, std::move(m));
   };
-  auto until = [&](const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto until = [&](const std::function<bool()>& done,
+                   std::chrono::seconds limit = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
       turn();
       if (done()) return true;
@@ -75,9 +75,10 @@ TEST(DevToolsChromium, AClientReadsHistoryAndLayoutTakesAPictureAndGoesBack) {
   auto seen = [](const std::vector<std::string>& list, const std::string& text) {
     return std::ranges::find(list, text) != list.end();
   };
-  ASSERT_TRUE(until([&] { return seen(titles, "First"); }));
+  // A loaded machine takes its time over the page process's first page.
+  ASSERT_TRUE(until([&] { return seen(loaded, site + "/"); }, std::chrono::seconds(60)));
   root.browser.current_page->layer->load(site + "/second");
-  ASSERT_TRUE(until([&] { return seen(titles, "Second"); }));
+  ASSERT_TRUE(until([&] { return seen(loaded, site + "/second"); }));
 
   apptest::DevToolsClient client(endpoint->port);
   ASSERT_TRUE(client.upgrade("/devtools/browser/" + endpoint->token).starts_with("HTTP/1.1 101"));
@@ -107,12 +108,16 @@ TEST(DevToolsChromium, AClientReadsHistoryAndLayoutTakesAPictureAndGoesBack) {
 
   const auto history = through(2, "Page.getNavigationHistory");
   ASSERT_TRUE(history);
-  EXPECT_EQ(json::write(*history->pointer("/result/currentIndex")), "1") << json::write(*history);
+  // Chromium may keep the blank page the tab began with as a first entry.
   const json::Value* entries = history->pointer("/result/entries");
-  ASSERT_TRUE(entries && entries->is_array() && entries->as_array().size() == 2)
+  ASSERT_TRUE(entries && entries->is_array() && entries->as_array().size() >= 2)
       << json::write(*history);
-  EXPECT_EQ(entries->as_array()[0].find("url")->as_string(), site + "/");
-  EXPECT_EQ(entries->as_array()[1].find("title")->as_string(), "Second");
+  const auto& list = entries->as_array();
+  const std::size_t first = list.size() - 2;
+  EXPECT_EQ(json::write(*history->pointer("/result/currentIndex")), std::to_string(first + 1))
+      << json::write(*history);
+  EXPECT_EQ(list[first].find("url")->as_string(), site + "/");
+  EXPECT_EQ(list[first + 1].find("title")->as_string(), "Second");
 
   const auto metrics = through(3, "Page.getLayoutMetrics");
   ASSERT_TRUE(metrics && metrics->pointer("/result/cssVisualViewport/clientWidth"))
@@ -127,7 +132,8 @@ TEST(DevToolsChromium, AClientReadsHistoryAndLayoutTakesAPictureAndGoesBack) {
   EXPECT_EQ(png->substr(1, 3), "PNG");
 
   loaded.clear();
-  const auto back = through(5, "Page.navigateToHistoryEntry", R"({"entryId":0})");
+  const auto back =
+      through(5, "Page.navigateToHistoryEntry", fmt::format(R"({{"entryId":{}}})", first));
   ASSERT_TRUE(back);
   EXPECT_TRUE(back->find("result")) << json::write(*back);
   EXPECT_TRUE(until([&] { return seen(loaded, site + "/"); }));

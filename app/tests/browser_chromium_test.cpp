@@ -1,19 +1,20 @@
 // The page layer over the real page process: a page served from loopback is loaded, painted,
 // clicked (the page reports the click in its title), moved on from and back, and captured.
-// With the whole suite beside it on a full machine, the page process painted its blank page but
-// loaded nothing for a minute; alone it takes two seconds.
+// With other page processes starting at the same time, the first page now and then painted its
+// blank document but never reported its load or title (about one run in seven); alone it never
+// did, so the real-browser tests run one at a time.
 // ctest: run alone
 #include "app/src/browser/chromium_browser.h"
 #include "app/src/browser/page_capture.h"
 #include "app/src/browser/page_history.h"
 #include "app/src/browser/page_input.h"
+#include "app/tests/chromium_site.h"
 #include "json/src/writer.h"
 
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
-#include <httplib.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,42 +24,13 @@
 
 namespace {
 
-bool chromium_installed() {
-  const char* path = std::getenv("PATH");
-  std::string_view rest = path ? path : "";
-  while (!rest.empty()) {
-    const std::size_t colon = rest.find(':');
-    const std::string folder(rest.substr(0, colon));
-    if (!folder.empty() && ::access((folder + "/chromium").c_str(), X_OK) == 0) return true;
-    if (colon == std::string_view::npos) break;
-    rest.remove_prefix(colon + 1);
-  }
-  return false;
-}
-
 TEST(ChromiumPages, ALoopbackPageIsPaintedClickedLeftAndReturnedTo) {
-  if (!chromium_installed()) GTEST_SKIP() << "chromium is not installed";
-  httplib::Server server;
-  server.Get("/", [](const httplib::Request&, httplib::Response& r) {
-    r.set_content(
-        "<title>First</title><body style='margin:0'><button style='position:absolute;left:0;"
-        "top:0;width:200px;height:100px' onclick=\"document.title='Clicked'\">Press</button>",
-        "text/html");
-  });
-  server.Get("/second", [](const httplib::Request&, httplib::Response& r) {
-    r.set_content("<title>Second</title><p>Two</p>", "text/html");
-  });
-  const int port = server.bind_to_any_port("127.0.0.1");
-  std::thread serving([&] { server.listen_after_bind(); });
-  struct Stop {
-    httplib::Server& server;
-    std::thread& thread;
-    ~Stop() {
-      server.stop();
-      thread.join();
-    }
-  } stop{server, serving};
-  const std::string site = "http://127.0.0.1:" + std::to_string(port);
+  if (!apptest::chromium_installed()) GTEST_SKIP() << "chromium is not installed";
+  const apptest::LoopbackSite served(
+      "<title>First</title><body style='margin:0'><button style='position:absolute;left:0;"
+      "top:0;width:200px;height:100px' onclick=\"document.title='Clicked'\">Press</button>",
+      "<title>Second</title><p>Two</p>");
+  const std::string& site = served.url();
 
   std::atomic<bool> woken{false};
   auto started =

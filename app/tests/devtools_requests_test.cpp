@@ -2,65 +2,13 @@
 // reads: the version, targets and sessions, the errors of unknown methods and sessions, a page
 // that is waited for, evaluation and pictures through the page, and closing only the tabs of
 // the session in view.
-#include "app/src/browser/browser_tabs.h"
-#include "app/src/core/handle_app_message.h"
-#include "app/src/core/root.h"
-#include "app/src/devtools/cdp.h"
-#include "app/src/devtools/cdp_server.h"
-#include "app/tests/browser_tool_fake_page.h"
-#include "json/src/reader.h"
-#include "json/src/writer.h"
-
-#include <fmt/format.h>
-#include <gtest/gtest.h>
+#include "app/tests/devtools_request_fixture.h"
 
 namespace {
 
 using apptest::AnsweringPageLayer;
 
-class DevToolsRequests : public ::testing::Test {
- protected:
-  void SetUp() override {
-    root.model.active_session_id = "ses_a";
-    app::sync_browser_to_active_session(root);
-    root.devtools.outbox = std::make_shared<app::DevToolsOutbox>();
-    root.devtools.outbox->connections[1] = queue;
-    root.browser.make_page =
-        [this](std::uint64_t, const std::string&) -> std::expected<app::PageHandle, std::string> {
-      return std::make_shared<app::BrowserPage>(layer);
-    };
-    root.browser_tools.post_later = [this](std::chrono::milliseconds, app::AppMessage m) {
-      later.push_back(std::move(m));
-    };
-  }
-  void request(std::string_view text, std::uint64_t connection = 1) {
-    app::handle_app_message(root, app::message::Cdp{connection, std::nullopt, *json::parse(text)});
-    while (auto m = channel.second.try_recv()) app::handle_app_message(root, std::move(*m));
-  }
-  std::vector<std::string> sent() {
-    queue->close();
-    std::vector<std::string> out;
-    while (auto t = queue->pop()) out.push_back(std::move(*t));
-    queue = std::make_shared<app::DevToolsQueue>();
-    root.devtools.outbox->connections[1] = queue;
-    return out;
-  }
-  std::string attach() {
-    request(fmt::format(
-        R"({{"id":1,"method":"Target.attachToTarget","params":{{"targetId":"tab-{}"}}}})",
-        root.browser.current_tab));
-    auto got = sent();
-    auto answer = json::parse(got.back());
-    return answer->pointer("/result/sessionId")->as_string();
-  }
-
-  std::pair<app::AppMessageSender, app::AppMessageReceiver> channel =
-      ui::channel<app::AppMessage>();
-  app::Root root{app::AppModel{}, channel.first};
-  std::shared_ptr<AnsweringPageLayer> layer = std::make_shared<AnsweringPageLayer>();
-  std::shared_ptr<app::DevToolsQueue> queue = std::make_shared<app::DevToolsQueue>();
-  std::vector<app::AppMessage> later;
-};
+class DevToolsRequests : public apptest::DevToolsRequestFixture<> {};
 
 TEST_F(DevToolsRequests, TheVersionAndTheErrorsOfUnknownMethodsAndSessions) {
   request(R"({"id":"a","method":"Browser.getVersion"})");
@@ -116,6 +64,8 @@ TEST_F(DevToolsRequests, AttachingGivesASessionThatEvaluatesInTheTabsPageOnceItI
       std::vector<std::string>{fmt::format(
           R"({{"id":4,"result":{{"result":{{"type":"number","value":3,"description":"3"}}}},"sessionId":"{}"}})",
           session)});
+  // A picture is taken of a page on screen.
+  app::place_browser_page(*root.browser.current_page, app::PageBounds{0, 0, 800, 600}, true);
   request(fmt::format(R"({{"id":5,"sessionId":"{}","method":"Page.captureScreenshot"}})", session));
   EXPECT_EQ(sent(),
             std::vector<std::string>{fmt::format(

@@ -4,6 +4,7 @@
 #include "app/src/browser/tools/browser_tool_state.h"
 #include "app/src/core/root.h"
 #include "app/src/devtools/cdp.h"
+#include "app/src/devtools/cdp_records.h"
 #include "app/src/devtools/cdp_server.h"
 
 #include <fmt/format.h>
@@ -21,40 +22,10 @@ void send(Root& root, std::uint64_t connection, const json::Value& message) {
   if (root.devtools.outbox) send_to_connection(*root.devtools.outbox, connection, message);
 }
 
-std::vector<CdpTarget> all_cdp_targets(Root& root) {
-  std::vector<CdpTarget> out;
-  const BrowserTabs& b = root.browser;
-  for (const std::uint64_t tab : b.tab_order) {
-    CdpTarget t{tab, "", "", ""};
-    if (const auto it = b.tab_sessions.find(tab); it != b.tab_sessions.end())
-      t.session = it->second;
-    const BrowserState* state = nullptr;
-    if (tab == b.current_tab && root.model.browser)
-      state = &*root.model.browser;
-    else if (const auto it = b.parked_tabs.find(tab); it != b.parked_tabs.end())
-      state = &it->second.state;
-    if (state) {
-      t.url = state->url;
-      t.title = state->title;
-    }
-    out.push_back(std::move(t));
-  }
-  return out;
-}
-
-json::Value info_of(Root& root, const CdpTarget& t, bool attached) {
-  std::optional<std::uint64_t> opener;
-  if (const auto it = root.browser_tools.openers.find(t.tab);
-      it != root.browser_tools.openers.end())
-    opener = it->second;
-  return target_info_json(t.tab, t.url, t.title, attached, opener);
-}
-
 void broadcast(Root& root, const std::string& owner, std::string_view method,
                const json::Value& params) {
-  for (const std::uint64_t connection : root.devtools.discovering)
-    if (chat_session_of_connection(root, connection) == owner)
-      send_cdp_event(root, connection, method, params, std::nullopt);
+  for (const auto& [connection, session] : discovering_connection_sessions(root))
+    if (session == owner) send_cdp_event(root, connection, method, params, std::nullopt);
 }
 
 }  // namespace
@@ -162,34 +133,27 @@ bool is_navigable_url(std::string_view url) {
 void emit_target_events(Root& root) {
   DevToolsState& d = root.devtools;
   if (d.discovering.empty() && d.sessions.empty()) return;
-  std::vector<CdpTarget> now = all_cdp_targets(root);
+  std::vector<DevToolsTarget> now = all_cdp_targets(root);
   if (now == d.known_targets) return;
-  std::vector<CdpTarget> old = std::exchange(d.known_targets, now);
-  for (const CdpTarget& t : now) {
-    const auto was = std::ranges::find(old, t.tab, &CdpTarget::tab);
-    if (was == old.end()) {
-      json::Value p = json::Value::object();
-      p.set("targetInfo", info_of(root, t, false));
-      broadcast(root, t.session, "Target.targetCreated", p);
-    } else if (was->url != t.url || was->title != t.title) {
-      json::Value p = json::Value::object();
-      p.set("targetInfo", info_of(root, t, false));
-      broadcast(root, t.session, "Target.targetInfoChanged", p);
-    }
+  std::vector<DevToolsTarget> old = std::exchange(d.known_targets, now);
+  for (const DevToolsTarget& t : now) {
+    const auto was = std::ranges::find(old, t.tab, &DevToolsTarget::tab);
+    const bool created = was == old.end();
+    if (!created && was->url == t.url && was->title == t.title) continue;
+    const std::optional<json::Value> info = target_info_of_page(root, t.tab);
+    if (!info) continue;
+    json::Value p = json::Value::object();
+    p.set("targetInfo", *info);
+    broadcast(root, t.session, created ? "Target.targetCreated" : "Target.targetInfoChanged", p);
   }
-  for (const CdpTarget& t : old) {
-    if (std::ranges::find(now, t.tab, &CdpTarget::tab) != now.end()) continue;
-    for (auto it = d.sessions.begin(); it != d.sessions.end();) {
-      if (it->second.tab != t.tab) {
-        ++it;
-        continue;
-      }
+  for (const DevToolsTarget& t : old) {
+    if (std::ranges::find(now, t.tab, &DevToolsTarget::tab) != now.end()) continue;
+    for (const auto& [id, connection] : cdp_sessions_of_target(d.sessions, t.tab)) {
       json::Value p = json::Value::object();
-      p.set("sessionId", it->first);
+      p.set("sessionId", id);
       p.set("targetId", fmt::format("tab-{}", t.tab));
-      send_cdp_event(root, it->second.connection, "Target.detachedFromTarget", std::move(p),
-                     std::nullopt);
-      it = d.sessions.erase(it);
+      send_cdp_event(root, connection, "Target.detachedFromTarget", std::move(p), std::nullopt);
+      d.sessions.erase(id);
     }
     std::erase_if(d.contexts, [&](const auto& c) { return c.second.tab == t.tab; });
     root.browser_tools.openers.erase(t.tab);
@@ -200,9 +164,7 @@ void emit_target_events(Root& root) {
 }
 
 void send_page_load_events(Root& root, std::uint64_t tab, bool finished, const std::string& url) {
-  std::vector<std::pair<std::string, std::uint64_t>> on_tab;
-  for (const auto& [id, s] : root.devtools.sessions)
-    if (s.tab == tab) on_tab.emplace_back(id, s.connection);
+  const auto on_tab = cdp_sessions_of_target(root.devtools.sessions, tab);
   if (on_tab.empty()) return;
   const std::string frame = fmt::format("tab-{}", tab);
   const double seconds =

@@ -14,12 +14,14 @@ namespace app {
 
 struct DevToolsOutbox;
 
-struct CdpTarget {
-  std::uint64_t tab = 0;
-  std::string session;
+// One tab as a DevTools target: its address ("about:blank" when it has none), its title, the
+// session that owns it ("" when none) and the tab.
+struct DevToolsTarget {
   std::string url;
   std::string title;
-  friend bool operator==(const CdpTarget&, const CdpTarget&) = default;
+  std::string session;
+  std::uint64_t tab = 0;
+  friend bool operator==(const DevToolsTarget&, const DevToolsTarget&) = default;
 };
 
 struct CdpSession {
@@ -33,7 +35,7 @@ struct CdpContext {
 };
 
 struct DevToolsState {
-  std::vector<CdpTarget> known_targets;
+  std::vector<DevToolsTarget> known_targets;
   std::map<std::string, CdpSession> sessions;
   std::map<std::uint64_t, CdpContext> contexts;
   std::set<std::uint64_t> discovering;

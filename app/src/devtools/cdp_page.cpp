@@ -1,0 +1,287 @@
+// The Page domain: navigating and reloading a tab, its one frame, isolated worlds, the page's own
+// history, layout metrics, screenshots, and dialogs (there are none to handle).
+#include "app/src/browser/browser_tabs.h"
+#include "app/src/browser/page_capture.h"
+#include "app/src/browser/page_history.h"
+#include "app/src/browser/tools/browser_tool_state.h"
+#include "app/src/core/root.h"
+#include "app/src/devtools/cdp_domains.h"
+#include "app/src/devtools/cdp_records.h"
+#include "app/src/media/attachments.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view kMetricsScript =
+    "(() => { const d = document.documentElement; const v = window.visualViewport; return { sx: "
+    "scrollX, sy: scrollY, w: (d && d.clientWidth) || innerWidth, h: (d && d.clientHeight) || "
+    "innerHeight, cw: Math.max(d ? d.scrollWidth : 0, innerWidth), ch: Math.max(d ? "
+    "d.scrollHeight : 0, innerHeight), vx: v ? v.offsetLeft : 0, vy: v ? v.offsetTop : 0, vw: v ? "
+    "v.width : innerWidth, vh: v ? v.height : innerHeight, z: v ? v.scale : 1 }; })()";
+
+std::string frame_id(std::uint64_t tab) { return fmt::format("tab-{}", tab); }
+
+std::string url_of_target(const Root& root, std::uint64_t tab) {
+  const std::optional<DevToolsTarget> t = find_target_of_page(all_cdp_targets(root), tab);
+  return t ? t->url : std::string();
+}
+
+// The context of a world of a tab: the one already given out, else a new id.
+std::uint64_t context_for_world(Root& root, std::uint64_t tab, const std::string& world) {
+  DevToolsState& d = root.devtools;
+  for (const auto& [id, c] : d.contexts)
+    if (c.tab == tab && c.world == world) return id;
+  const std::uint64_t id = ++d.next_id;
+  d.contexts[id] = CdpContext{tab, world};
+  return id;
+}
+
+double number_member(const json::Value& v, std::string_view key) {
+  const json::Value* m = v.is_object() ? v.find(key) : nullptr;
+  return m && m->is_number() ? m->to_f64() : 0.0;
+}
+
+std::uint32_t whole_pixels(double d) {
+  return static_cast<std::uint32_t>(std::clamp(std::round(d), 1.0, 4294967295.0));
+}
+
+struct ScreenshotRequest {
+  bool jpeg = false;
+  double quality = 0;
+  std::optional<json::Value> clip;
+};
+
+void answer_screenshot(Root& root, const DevToolsReplyContext& context,
+                       std::expected<std::string, std::string> picture) {
+  if (!picture) return send_cdp_response(root, context, fail(std::move(picture.error())));
+  send_cdp_response(root, context, ok(object_of({{"data", base64_encode(*picture)}})));
+}
+
+// The capture follows the page's metrics: a client's clip is in page pixels, the capture's in the
+// viewport's, and the picture has the clip's size times its scale (the viewport's without one).
+void on_screenshot_metrics(Root& root, const DevToolsReplyContext& context,
+                           const ScreenshotRequest& shot, const PageHandle& page,
+                           const PageScriptResult& result) {
+  if (const auto* e = std::get_if<ScriptError>(&result))
+    return send_cdp_response(root, context, fail(e->text));
+  const json::Value* value = std::get_if<json::Value>(&result);
+  const json::Value metrics = value ? *value : json::Value();
+  const double sx = number_member(metrics, "sx"), sy = number_member(metrics, "sy");
+  CaptureRequest capture;
+  capture.jpeg = shot.jpeg;
+  capture.quality = shot.quality;
+  if (shot.clip) {
+    const json::Value& c = *shot.clip;
+    const double width = number_member(c, "width"), height = number_member(c, "height");
+    const double scale = number_member(c, "scale");
+    const double f = scale > 0 ? scale : 1.0;
+    capture.clip =
+        CaptureClip{number_member(c, "x") - sx, number_member(c, "y") - sy, width, height};
+    capture.target = CaptureSize{whole_pixels(width * f), whole_pixels(height * f)};
+  } else {
+    capture.target = CaptureSize{whole_pixels(number_member(metrics, "vw")),
+                                 whole_pixels(number_member(metrics, "vh"))};
+  }
+  Root* at = &root;
+  capture_page(page, capture, [at, context](std::expected<std::string, std::string> picture) {
+    answer_screenshot(*at, context, std::move(picture));
+  });
+}
+
+void start_cdp_screenshot(Root& root, const PageHandle& page, const DevToolsRequest& r,
+                          const DevToolsReplyContext& context, bool retried) {
+  ScreenshotRequest shot;
+  if (const json::Value* f = param(r, "format"); f && f->is_string()) {
+    if (f->as_string() == "jpeg") {
+      const json::Value* q = param(r, "quality");
+      shot.jpeg = true;
+      shot.quality = (q && q->is_number() ? q->to_f64() : 80.0) / 100.0;
+    } else if (f->as_string() != "png") {
+      return send_cdp_response(
+          root, context,
+          fail(fmt::format("the built-in browser captures png and jpeg, not {}", f->as_string())));
+    }
+  }
+  if (const json::Value* c = param(r, "clip")) shot.clip = *c;
+  auto take = [page, context, shot](Root& at) {
+    Root* root_at = &at;
+    run_page_script(page, std::string(kDevtoolsWorld), std::string(kMetricsScript),
+                    [root_at, context, shot, page](PageScriptResult result) {
+                      on_screenshot_metrics(*root_at, context, shot, page, result);
+                    });
+  };
+  // A page just brought on screen gets time to paint first.
+  if (retried) return run_after(root, 150ms, std::move(take));
+  take(root);
+}
+
+void answer_layout_metrics(Root& root, const PageHandle& page, std::string world,
+                           std::string script, const DevToolsReplyContext& context) {
+  Root* at = &root;
+  run_page_script(page, std::move(world), std::move(script),
+                  [at, context](PageScriptResult result) {
+                    if (const auto* e = std::get_if<ScriptError>(&result))
+                      return send_cdp_response(*at, context, fail(e->text));
+                    const json::Value* v = std::get_if<json::Value>(&result);
+                    send_cdp_response(*at, context, ok(viewport_geometry(v ? *v : json::Value())));
+                  });
+}
+
+void answer_navigation_history(Root& root, BrowserPage& page, const DevToolsReplyContext& context) {
+  Root* at = &root;
+  query_navigation_history(page, [at, context](NavigationHistory h) {
+    send_cdp_response(*at, context,
+                      ok(object_of({{"currentIndex", h.current_index},
+                                    {"entries", history_entries_json(h.entries)}})));
+  });
+}
+
+struct HistoryJump {
+  std::optional<json::Value> entry_id;
+  std::vector<std::pair<std::string, std::uint64_t>> sessions;
+  DevToolsReplyContext context;
+  PageHandle page;
+  std::uint64_t tab = 0;
+};
+
+void jump_to_history_entry(Root& root, HistoryJump jump) {
+  Root* at = &root;
+  BrowserPage& page = *jump.page;
+  query_navigation_history(page, [at, jump = std::move(jump)](NavigationHistory h) {
+    const std::optional<std::int64_t> delta =
+        history_jump_delta(h, jump.entry_id ? &*jump.entry_id : nullptr);
+    if (!delta) return send_cdp_response(*at, jump.context, fail("No entry with passed id"));
+    page_history_go(*jump.page, *delta);
+    for (const auto& [id, connection] : jump.sessions)
+      send_cdp_event(*at, connection, "Page.frameStartedLoading",
+                     object_of({{"frameId", frame_id(jump.tab)}}), id);
+    send_cdp_response(*at, jump.context, ok());
+  });
+}
+
+// Ok(page), or the request is answered or re-posted and there is nothing more to do.
+std::optional<PageHandle> settle(Root& root, std::expected<PageHandle, std::string> page,
+                                 const DevToolsRequest& r, const DevToolsReplyContext& context,
+                                 const json::Value& request) {
+  if (!page) {
+    send_cdp_response(root, context, fail(std::move(page.error())));
+    return std::nullopt;
+  }
+  if (!*page) {
+    retry_cdp_request(root, context.connection, request, r.retry);
+    return std::nullopt;
+  }
+  return *page;
+}
+
+}  // namespace
+
+bool run_page_domain(Root& root, const DevToolsRequest& r, const DevToolsReplyContext& c,
+                     const json::Value& request, std::uint64_t tab) {
+  const std::string& m = r.method;
+  if (m == "Page.navigate") {
+    const json::Value* u = param(r, "url");
+    const std::string url = u && u->is_string() ? u->as_string() : "";
+    if (!is_navigable_url(url)) {
+      send_cdp_response(
+          root, c,
+          ok(object_of(
+              {{"frameId", frame_id(tab)},
+               {"errorText",
+                fmt::format("the built-in browser opens http and https pages, not {}", url)}})));
+      return true;
+    }
+    root.model.panes.right = "browser";
+    navigate_tab(root, tab, url);
+    root.dirty = true;
+    send_cdp_response(
+        root, c,
+        ok(object_of({{"frameId", frame_id(tab)}, {"loaderId", fmt::format("L{}", tab)}})));
+    return true;
+  }
+  if (m == "Page.reload") {
+    if (PageHandle page = browser_page_of_tab(root, tab)) {
+      reload_page(*page);
+      for (const auto& [id, connection] : cdp_sessions_of_target(root.devtools.sessions, tab))
+        send_cdp_event(root, connection, "Page.frameStartedLoading",
+                       object_of({{"frameId", frame_id(tab)}}), id);
+    } else {
+      navigate_tab(root, tab, url_of_target(root, tab));
+    }
+    send_cdp_response(root, c, ok());
+    return true;
+  }
+  if (m == "Page.getFrameTree") {
+    send_cdp_response(
+        root, c,
+        ok(object_of(
+            {{"frameTree", object_of({{"frame", frame_info_json(tab, url_of_target(root, tab))},
+                                      {"childFrames", json::Value::array()}})}})));
+    return true;
+  }
+  if (m == "Page.createIsolatedWorld") {
+    const json::Value* f = param(r, "frameId");
+    if (!f || !f->is_string() || f->as_string() != frame_id(tab)) {
+      send_cdp_response(root, c, fail("No frame for given id found"));
+      return true;
+    }
+    const json::Value* w = param(r, "worldName");
+    const std::string world =
+        w && w->is_string() && !w->as_string().empty() ? w->as_string() : "isolated";
+    send_cdp_response(root, c,
+                      ok(object_of({{"executionContextId", context_for_world(root, tab, world)}})));
+    return true;
+  }
+  if (m == "Page.getNavigationHistory") {
+    if (PageHandle page = browser_page_of_tab(root, tab)) {
+      answer_navigation_history(root, *page, c);
+    } else {
+      send_cdp_response(root, c,
+                        ok(object_of({{"currentIndex", 0},
+                                      {"entries", history_entries_json({{"about:blank", ""}})}})));
+    }
+    return true;
+  }
+  if (m == "Page.navigateToHistoryEntry") {
+    PageHandle page = browser_page_of_tab(root, tab);
+    if (!page) {
+      send_cdp_response(root, c, fail("No entry with passed id"));
+      return true;
+    }
+    HistoryJump jump{std::nullopt, cdp_sessions_of_target(root.devtools.sessions, tab), c, page,
+                     tab};
+    if (const json::Value* e = param(r, "entryId")) jump.entry_id = *e;
+    jump_to_history_entry(root, std::move(jump));
+    return true;
+  }
+  if (m == "Page.getLayoutMetrics") {
+    if (auto page = settle(root, page_for_tab(root, tab, r.retry), r, c, request))
+      answer_layout_metrics(root, *page, std::string(kDevtoolsWorld), std::string(kMetricsScript),
+                            c);
+    return true;
+  }
+  if (m == "Page.captureScreenshot") {
+    if (auto page = settle(root, ready_page_for_tab(root, tab, r.retry), r, c, request))
+      start_cdp_screenshot(root, *page, r, c, r.retry > 0);
+    return true;
+  }
+  if (m == "Page.handleJavaScriptDialog") {
+    send_cdp_response(root, c, fail("No dialog is showing"));
+    return true;
+  }
+  if (m == "Page.setLifecycleEventsEnabled") {
+    send_cdp_response(root, c, ok());
+    return true;
+  }
+  return false;
+}
+
+}  // namespace app

@@ -1,0 +1,120 @@
+#include "app/src/devtools/cdp_request.h"
+
+#include "app/src/browser/browser_tabs.h"
+#include "app/src/browser/page_viewport.h"
+#include "app/src/browser/tools/browser_tool_state.h"
+#include "app/src/browser/tools/tool_runner.h"
+#include "app/src/core/root.h"
+#include "app/src/views/browser/browser_pane.h"
+
+#include <algorithm>
+
+namespace app {
+
+using namespace std::chrono_literals;
+
+DevToolsRequest read_devtools_request(const json::Value& r) {
+  DevToolsRequest out;
+  out.params = json::Value::object();
+  if (!r.is_object()) return out;
+  if (const json::Value* v = r.find("id")) out.id = *v;
+  if (const json::Value* v = r.find("sessionId"); v && v->is_string())
+    out.session_id = v->as_string();
+  if (const json::Value* v = r.find("method"); v && v->is_string()) out.method = v->as_string();
+  if (const json::Value* v = r.find("params")) out.params = *v;
+  if (const json::Value* v = r.find("_kvoRetry"); v && v->is_u64()) out.retry = v->as_u64();
+  return out;
+}
+
+const json::Value* param(const DevToolsRequest& r, std::string_view key) {
+  return r.params.is_object() ? r.params.find(key) : nullptr;
+}
+
+json::Value object_of(std::initializer_list<std::pair<std::string, json::Value>> members) {
+  json::Value v = json::Value::object();
+  for (const auto& [k, m] : members) v.set(k, m);
+  return v;
+}
+
+bool tab_visible_to_session(const Root& root, std::uint64_t tab, const std::string& session) {
+  const BrowserTabs& b = root.browser;
+  if (std::ranges::find(b.tab_order, tab) == b.tab_order.end()) return false;
+  const auto it = b.tab_sessions.find(tab);
+  return it != b.tab_sessions.end() && it->second == session;
+}
+
+std::expected<PageHandle, std::string> page_for_tab(Root& root, std::uint64_t tab,
+                                                    std::uint64_t retry) {
+  if (PageHandle page = browser_page_of_tab(root, tab)) return page;
+  if (retry >= kPageRetries)
+    return std::unexpected(std::string("the built-in browser could not open a page in this tab"));
+  BrowserTabs& b = root.browser;
+  if (tab == b.current_tab) {
+    BrowserState* model = browser_tab_model(root, tab);
+    if (model->url.empty()) {
+      browser_tab_navigate(*model, "about:blank");
+      b.address_synced = false;
+    }
+    root.model.panes.right = "browser";
+    ensure_current_page(root);
+    show_page_in_pane(root);
+  } else if (const BrowserState* model = browser_tab_model(root, tab);
+             model && !model->url.empty() && b.pending_pages.insert(tab).second) {
+    send_app_message(root.sender, message::MakeWeb{tab});
+  }
+  root.dirty = true;
+  return browser_page_of_tab(root, tab);
+}
+
+std::expected<PageHandle, std::string> ready_page_for_tab(Root& root, std::uint64_t tab,
+                                                          std::uint64_t retry) {
+  auto page = page_for_tab(root, tab, retry);
+  if (!page || !*page) return page;
+  const PageHandle& p = *page;
+  if (p->visible && !p->parked) return page;
+  const auto owner = root.browser.tab_sessions.find(tab);
+  const std::string session = owner == root.browser.tab_sessions.end() ? "" : owner->second;
+  if (session == root.model.active_session_id.value_or("")) {
+    if (retry >= kPageRetries)
+      return std::unexpected(
+          std::string("the built-in browser's page is not showing (is something open over it?)"));
+    if (tab != root.browser.current_tab)
+      if (auto switched = switch_browser_tab(root, tab); !switched)
+        return std::unexpected(switched.error());
+    root.model.panes.right = "browser";
+    show_page_in_pane(root);
+    root.dirty = true;
+    return page_if_visible(browser_page_of_tab(root, tab));
+  }
+  // Another session's page keeps rendering where no one sees it.
+  park_page_offscreen(*p);
+  return page;
+}
+
+void show_page_in_pane(Root& root) {
+  const PageHandle& page = root.browser.current_page;
+  if (!page) return;
+  const bool show = root.model.panes.right == "browser" && !browser_page_covered(root);
+  std::optional<PageBounds> bounds = page->pane_bounds;
+  if (!bounds) bounds = last_pane_bounds();
+  if (bounds) place_browser_page(*page, bounds, show);
+}
+
+PageHandle page_if_visible(const PageHandle& page) {
+  return page && page->visible && !page->parked ? page : PageHandle{};
+}
+
+void retry_cdp_request(Root& root, std::uint64_t connection, json::Value request,
+                       std::uint64_t retry) {
+  if (request.is_object()) request.set("_kvoRetry", retry + 1);
+  post_after(root, 25ms, message::Cdp{connection, std::nullopt, std::move(request)});
+}
+
+void reply_after_frame(Root& root, DevToolsReplyContext context, CdpResult result) {
+  run_after(root, 16ms,
+            [context = std::move(context), result = std::move(result)](Root& r) mutable {
+              send_cdp_response(r, context, std::move(result));
+            });
+}
+
+}  // namespace app

@@ -1,0 +1,55 @@
+#pragma once
+// What the tests against the real page process share: whether `chromium` is on the PATH, and a
+// loopback site of two pages ("/" and "/second") served while the site lives.
+#include <httplib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace apptest {
+
+inline bool chromium_installed() {
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path ? path : "";
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    const std::string folder(rest.substr(0, colon));
+    if (!folder.empty() && ::access((folder + "/chromium").c_str(), X_OK) == 0) return true;
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return false;
+}
+
+class LoopbackSite {
+ public:
+  LoopbackSite(std::string first, std::string second) {
+    server_.Get("/", [first](const httplib::Request&, httplib::Response& r) {
+      r.set_content(first, "text/html");
+    });
+    server_.Get("/second", [second](const httplib::Request&, httplib::Response& r) {
+      r.set_content(second, "text/html");
+    });
+    const int port = server_.bind_to_any_port("127.0.0.1");
+    url_ = "http://127.0.0.1:" + std::to_string(port);
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~LoopbackSite() {
+    server_.stop();
+    thread_.join();
+  }
+  LoopbackSite(const LoopbackSite&) = delete;
+  LoopbackSite& operator=(const LoopbackSite&) = delete;
+  // "http://127.0.0.1:{port}", without a closing slash.
+  const std::string& url() const { return url_; }
+
+ private:
+  httplib::Server server_;
+  std::thread thread_;
+  std::string url_;
+};
+
+}  // namespace apptest

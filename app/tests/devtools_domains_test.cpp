@@ -1,0 +1,417 @@
+// The DevTools domains through the request handler: the Browser and Target table, targets in
+// their order with their events, the Page methods with and without a page (history, metrics,
+// screenshots), the DOM and data-clearing refusals, device emulation and the page wait's limits.
+#include "app/src/devtools/cdp_records.h"
+#include "app/src/devtools/cdp_request.h"
+#include "app/tests/devtools_request_fixture.h"
+
+namespace {
+
+// A page with a history of three entries at the last, scrolled by (0, 30) in an 800 × 600
+// viewport; the screenshots it is asked for are kept.
+class HistoryPage : public apptest::AnsweringPageLayer {
+ public:
+  std::vector<json::Value> captures;
+  HistoryPage() {
+    evaluate = [](const apptest::ScriptCall& s) -> app::DevToolsAnswer {
+      if (s.expression.starts_with("(() => { const d = document.documentElement;"))
+        return {
+            *json::parse(
+                R"({"result":{"type":"object","value":{"sx":10,"sy":30,"w":800,"h":600,"cw":800,"ch":2000,"vx":1,"vy":2,"vw":800,"vh":600,"z":0}}})"),
+            ""};
+      if (s.expression == "[scrollX, scrollY, innerWidth, innerHeight]")
+        return {*json::parse(R"({"result":{"type":"object","value":[10,30,800,600]}})"), ""};
+      return string_result("ok");
+    };
+  }
+  void call(std::string_view method, json::Value params, app::DevToolsReply reply) override {
+    if (method == "Page.getNavigationHistory") {
+      calls.emplace_back(method);
+      return reply(
+          {*json::parse(
+               R"({"currentIndex":2,"entries":[{"url":"http://a.test/","title":"A"},{"url":"http://b.test/"},{"url":"http://c.test/","title":"C"}]})"),
+           ""});
+    }
+    if (method == "Page.captureScreenshot") captures.push_back(params);
+    AnsweringPageLayer::call(method, std::move(params), std::move(reply));
+  }
+};
+
+class DevToolsDomains : public apptest::DevToolsRequestFixture<HistoryPage> {
+ protected:
+  std::string tab_id() const { return fmt::format("tab-{}", root.browser.current_tab); }
+  // The answers and events of one request through a session, with the session id left out.
+  std::vector<std::string> through(const std::string& session, std::string_view method,
+                                   std::string_view params = "{}") {
+    request(fmt::format(R"({{"id":9,"sessionId":"{}","method":"{}","params":{}}})", session, method,
+                        params));
+    std::vector<std::string> out = sent();
+    for (std::string& s : out)
+      if (const std::size_t at = s.find(fmt::format(R"(,"sessionId":"{}")", session));
+          at != std::string::npos)
+        s.erase(at, session.size() + 15);
+    return out;
+  }
+  // A page for the current tab, made and shown as the pane would.
+  void make_page() {
+    root.model.browser->url = "http://c.test/";
+    app::apply_made_page(root, root.browser.current_tab, std::make_shared<app::BrowserPage>(layer));
+    app::place_browser_page(*root.browser.current_page, app::PageBounds{0, 0, 800, 600}, true);
+  }
+};
+
+TEST_F(DevToolsDomains, BrowserAndTargetMethodsWithFixedAnswers) {
+  struct Case {
+    std::string request, answer;
+  };
+  const Case cases[] = {
+      {R"({"id":1,"method":"Browser.close"})", R"({"id":1,"result":{}})"},
+      {R"({"id":1,"method":"Browser.setDownloadBehavior","params":{"behavior":"deny"}})",
+       R"({"id":1,"result":{}})"},
+      {R"({"id":1,"method":"Browser.grantPermissions"})", R"({"id":1,"result":{}})"},
+      {R"({"id":1,"method":"Browser.resetPermissions"})", R"({"id":1,"result":{}})"},
+      {R"({"id":1,"method":"Target.setAutoAttach","params":{"autoAttach":true}})",
+       R"({"id":1,"result":{}})"},
+      {R"({"id":1,"method":"Runtime.runIfWaitingForDebugger"})", R"({"id":1,"result":{}})"},
+      {R"({"id":1,"method":"Target.getBrowserContexts"})",
+       R"({"id":1,"result":{"browserContextIds":[]}})"},
+      {R"({"id":1,"method":"Target.createBrowserContext"})",
+       R"({"id":1,"error":{"code":-32000,"message":"the built-in browser has one profile: the app's"}})"},
+      {R"({"id":1,"method":"Target.disposeBrowserContext"})",
+       R"({"id":1,"error":{"code":-32000,"message":"the built-in browser has one profile: the app's"}})"},
+      {R"({"id":1,"method":"Network.clearBrowserCache"})",
+       R"({"id":1,"error":{"code":-32000,"message":"the built-in browser's data is cleared from the app, not here"}})"},
+      {R"({"id":1,"method":"Storage.clearDataForOrigin"})",
+       R"({"id":1,"error":{"code":-32000,"message":"the built-in browser's data is cleared from the app, not here"}})"},
+      {R"({"id":1,"method":"Storage.clearDataForStorageKey"})",
+       R"({"id":1,"error":{"code":-32000,"message":"the built-in browser's data is cleared from the app, not here"}})"},
+      {R"({"id":1,"method":"Page.bringToFront"})",
+       R"({"id":1,"error":{"code":-32601,"message":"'Page.bringToFront' wasn't found"}})"},
+      {R"({"id":1,"method":"DOM.getDocument"})",
+       R"({"id":1,"error":{"code":-32601,"message":"'DOM.getDocument' wasn't found"}})"},
+      {R"({"id":1,"method":"Page.enable"})",
+       R"({"id":1,"error":{"code":-32601,"message":"'Page.enable' wasn't found"}})"},
+      {R"({"id":1,"method":"Target.getTargetInfo"})",
+       R"({"id":1,"error":{"code":-32000,"message":"No target with given id found"}})"},
+      {R"({"id":1,"method":"Target.attachToTarget","params":{"targetId":"tab-x"}})",
+       R"({"id":1,"error":{"code":-32000,"message":"No target with given id found"}})"},
+      {R"({"id":1,"method":"Target.detachFromTarget"})",
+       R"({"id":1,"error":{"code":-32000,"message":"No session with given id"}})"},
+      {R"({"id":1,"method":"Target.createTarget","params":{"url":"file:///etc/passwd"}})",
+       R"({"id":1,"error":{"code":-32000,"message":"the built-in browser opens http and https pages, not file:///etc/passwd"}})"},
+  };
+  for (const Case& c : cases) {
+    request(c.request);
+    EXPECT_EQ(sent(), std::vector<std::string>{c.answer}) << c.request;
+  }
+}
+
+TEST_F(DevToolsDomains, TargetsListTheShownTabLastAndCreatingOneInTheBackgroundKeepsItShown) {
+  const std::uint64_t first = root.browser.current_tab;
+  request(R"({"id":1,"method":"Target.createTarget","params":{"url":"HTTPS://two.test/"}})");
+  const std::uint64_t second = root.browser.current_tab;
+  ASSERT_NE(second, first);
+  EXPECT_EQ(sent(), std::vector<std::string>{
+                        fmt::format(R"({{"id":1,"result":{{"targetId":"tab-{}"}}}})", second)});
+  EXPECT_FALSE(root.view.pending_focus) << "a client's tab leaves the keyboard where it was";
+  request(R"({"id":2,"method":"Target.createTarget","params":{"background":true}})");
+  const auto third = json::parse(sent().at(0))->pointer("/result/targetId")->as_string();
+  EXPECT_EQ(root.browser.current_tab, second) << "a background tab is opened behind";
+
+  request(R"({"id":3,"method":"Target.getTargets"})");
+  const auto list = json::parse(sent().at(0));
+  std::vector<std::string> ids;
+  for (const json::Value& t : list->pointer("/result/targetInfos")->as_array())
+    ids.push_back(t.find("targetId")->as_string());
+  EXPECT_EQ(ids, (std::vector<std::string>{fmt::format("tab-{}", first), third,
+                                           fmt::format("tab-{}", second)}))
+      << "the shown tab comes after the others";
+
+  // Another session's connection makes its tab without showing it, and remembers it.
+  app::handle_app_message(
+      root,
+      app::message::Cdp{
+          1, std::string("ses_b"),
+          *json::parse(
+              R"({"id":4,"method":"Target.createTarget","params":{"url":"http://b.test/"}})")});
+  const auto other =
+      app::parse_target_id(json::parse(sent().at(0))->pointer("/result/targetId")->as_string());
+  ASSERT_TRUE(other);
+  EXPECT_EQ(root.browser.current_tab, second);
+  EXPECT_EQ(root.browser.remembered_tabs.at("ses_b"), *other);
+  EXPECT_EQ(root.browser.tab_sessions.at(*other), "ses_b");
+}
+
+TEST_F(DevToolsDomains, DiscoveryReportsChangesAndAClosedTabDetachesItsSessionsFirst) {
+  request(R"({"id":1,"method":"Target.setDiscoverTargets","params":{"discover":true}})");
+  const auto discovered = sent();
+  ASSERT_EQ(discovered.size(), 2u);
+  EXPECT_TRUE(discovered[0].starts_with(R"({"method":"Target.targetCreated")"));
+  EXPECT_EQ(discovered[1], R"({"id":1,"result":{}})");
+  // A second connection on another session hears nothing of this session's tabs.
+  auto other = std::make_shared<app::DevToolsQueue>();
+  root.devtools.outbox->connections[2] = other;
+  app::handle_app_message(
+      root, app::message::Cdp{2, std::string("ses_b"),
+                              *json::parse(R"({"id":1,"method":"Target.setDiscoverTargets",
+                                               "params":{"discover":true}})")});
+
+  root.model.browser->title = "Renamed";
+  app::emit_target_events(root);
+  app::emit_target_events(root);
+  const auto changed = sent();
+  ASSERT_EQ(changed.size(), 1u) << "one change, one event";
+  EXPECT_TRUE(changed[0].starts_with(R"({"method":"Target.targetInfoChanged")"));
+  EXPECT_NE(changed[0].find(R"("title":"Renamed")"), std::string::npos);
+
+  request(R"({"id":2,"method":"Target.createTarget","params":{"url":"http://two.test/"}})");
+  const std::uint64_t second = root.browser.current_tab;
+  const std::string session = attach(second);
+  (void)sent();
+  request(fmt::format(
+      R"({{"id":3,"method":"Target.closeTarget","params":{{"targetId":"tab-{}"}}}})", second));
+  EXPECT_EQ(
+      sent(),
+      (std::vector<std::string>{
+          fmt::format(
+              R"({{"method":"Target.detachedFromTarget","params":{{"sessionId":"{}","targetId":"tab-{}"}}}})",
+              session, second),
+          fmt::format(R"({{"method":"Target.targetDestroyed","params":{{"targetId":"tab-{}"}}}})",
+                      second),
+          R"({"id":3,"result":{"success":true}})"}));
+  other->close();
+  std::vector<std::string> heard;
+  while (auto t = other->pop()) heard.push_back(std::move(*t));
+  EXPECT_EQ(heard, std::vector<std::string>{R"({"id":1,"result":{}})"});
+}
+
+TEST_F(DevToolsDomains, PageMethodsWithoutAPage) {
+  const std::string s = attach();
+  const std::string tab = tab_id();
+  struct Case {
+    std::string method, params;
+    std::vector<std::string> answers;
+  };
+  const Case cases[] = {
+      {"Page.navigate",
+       R"J({"url":"javascript:alert(1)"})J",
+       {fmt::format(
+           R"J({{"id":9,"result":{{"frameId":"{}","errorText":"the built-in browser opens http and https pages, not javascript:alert(1)"}}}})J",
+           tab)}},
+      {"Page.navigate",
+       "{}",
+       {fmt::format(
+           R"({{"id":9,"result":{{"frameId":"{}","errorText":"the built-in browser opens http and https pages, not "}}}})",
+           tab)}},
+      {"Page.getNavigationHistory",
+       "{}",
+       {R"({"id":9,"result":{"currentIndex":0,"entries":[{"id":0,"url":"about:blank","userTypedURL":"about:blank","title":"","transitionType":"typed"}]}})"}},
+      {"Page.navigateToHistoryEntry",
+       R"({"entryId":0})",
+       {R"({"id":9,"error":{"code":-32000,"message":"No entry with passed id"}})"}},
+      {"Page.handleJavaScriptDialog",
+       R"({"accept":true})",
+       {R"({"id":9,"error":{"code":-32000,"message":"No dialog is showing"}})"}},
+      {"Page.setLifecycleEventsEnabled", R"({"enabled":true})", {R"({"id":9,"result":{}})"}},
+      {"Page.createIsolatedWorld",
+       R"({"frameId":"tab-999"})",
+       {R"({"id":9,"error":{"code":-32000,"message":"No frame for given id found"}})"}},
+      {"DOM.getDocument",
+       "{}",
+       {R"({"id":9,"error":{"code":-32000,"message":"frames inside a page are not reachable in the built-in browser"}})"}},
+      {"DOM.resolveNode",
+       "{}",
+       {R"({"id":9,"error":{"code":-32000,"message":"frames inside a page are not reachable in the built-in browser"}})"}},
+      {"DOM.setFileInputFiles",
+       R"({"files":["/etc/passwd"]})",
+       {R"({"id":9,"error":{"code":-32000,"message":"Not allowed: the built-in browser takes files through the page"}})"}},
+      {"Network.clearBrowserCache",
+       "{}",
+       {R"({"id":9,"error":{"code":-32000,"message":"the built-in browser's data is cleared from the app, not here"}})"}},
+      {"Page.getFrameTree",
+       "{}",
+       {fmt::format(
+           R"({{"id":9,"result":{{"frameTree":{{"frame":{{"id":"{0}","loaderId":"L{1}","url":"about:blank","domainAndRegistry":"","securityOrigin":"about:blank","mimeType":"text/html","secureContextType":"Secure","crossOriginIsolatedContextType":"NotIsolated","gatedAPIFeatures":[]}},"childFrames":[]}}}}}})",
+           tab, root.browser.current_tab)}},
+      // Reloading a tab without a page moves it to its own address and makes no page.
+      {"Page.reload",
+       "{}",
+       {fmt::format(R"({{"method":"Page.frameStartedLoading","params":{{"frameId":"{}"}}}})", tab),
+        R"({"id":9,"result":{}})"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(through(s, c.method, c.params), c.answers) << c.method << " " << c.params;
+  EXPECT_FALSE(root.browser.current_page);
+
+  const auto world = [&](std::string_view name) {
+    const auto got = through(s, "Page.createIsolatedWorld",
+                             fmt::format(R"({{"frameId":"{}","worldName":"{}"}})", tab, name));
+    return json::parse(got.at(0))->pointer("/result/executionContextId")->as_u64();
+  };
+  const std::uint64_t a = world("w"), again = world("w"), isolated = world("");
+  EXPECT_EQ(a, again);
+  EXPECT_NE(a, isolated);
+  EXPECT_EQ(root.devtools.contexts.at(isolated).world, "isolated");
+  // The counter is shared with sessions: the next session skips the contexts' numbers.
+  EXPECT_EQ(attach(), fmt::format("S{}-{}", isolated + 1, root.browser.current_tab));
+}
+
+TEST_F(DevToolsDomains, NavigatingShowsTheBrowserAndTellsTheSessionsOnTheTab) {
+  const std::string s = attach();
+  root.model.panes.right = "files";
+  EXPECT_EQ(
+      through(s, "Page.navigate", R"({"url":"http://a.test/"})"),
+      (std::vector<std::string>{
+          fmt::format(R"({{"method":"Page.frameStartedLoading","params":{{"frameId":"{}"}}}})",
+                      tab_id()),
+          fmt::format(R"({{"id":9,"result":{{"frameId":"{}","loaderId":"L{}"}}}})", tab_id(),
+                      root.browser.current_tab)}));
+  EXPECT_EQ(root.model.panes.right, "browser");
+  EXPECT_EQ(root.model.browser->url, "http://a.test/");
+  through(s, "Page.navigate", R"({"url":"http://b.test/"})");
+  EXPECT_EQ(through(s, "Page.navigate", R"({"url":"http://b.test/"})").size(), 2u)
+      << "the same address again is still announced";
+  EXPECT_EQ(root.model.browser->back_history, std::vector<std::string>{"http://a.test/"})
+      << "the same address again adds no history";
+}
+
+TEST_F(DevToolsDomains, HistoryMetricsAndScreenshotsComeFromThePage) {
+  make_page();
+  const std::string s = attach();
+  EXPECT_EQ(
+      through(s, "Page.getNavigationHistory"),
+      std::vector<std::string>{
+          R"({"id":9,"result":{"currentIndex":2,"entries":[{"id":0,"url":"http://a.test/","userTypedURL":"http://a.test/","title":"A","transitionType":"typed"},{"id":1,"url":"http://b.test/","userTypedURL":"http://b.test/","title":"","transitionType":"typed"},{"id":2,"url":"http://c.test/","userTypedURL":"http://c.test/","title":"C","transitionType":"typed"}]}})"});
+
+  EXPECT_EQ(
+      through(s, "Page.navigateToHistoryEntry", R"({"entryId":0})"),
+      (std::vector<std::string>{
+          fmt::format(R"({{"method":"Page.frameStartedLoading","params":{{"frameId":"{}"}}}})",
+                      tab_id()),
+          R"({"id":9,"result":{}})"}));
+  EXPECT_EQ(layer->calls.back(), "run_script history.go(-2)");
+  for (const std::string_view entry :
+       {R"({"entryId":3})", R"({"entryId":-1})", R"({"entryId":1.5})", "{}"})
+    EXPECT_EQ(through(s, "Page.navigateToHistoryEntry", entry),
+              std::vector<std::string>{
+                  R"({"id":9,"error":{"code":-32000,"message":"No entry with passed id"}})"})
+        << entry;
+
+  EXPECT_EQ(
+      through(s, "Page.getLayoutMetrics"),
+      std::vector<std::string>{
+          R"({"id":9,"result":{"layoutViewport":{"pageX":10.0,"pageY":30.0,"clientWidth":800.0,"clientHeight":600.0},"visualViewport":{"offsetX":1.0,"offsetY":2.0,"pageX":11.0,"pageY":32.0,"clientWidth":800.0,"clientHeight":600.0,"scale":1.0,"zoom":1},"contentSize":{"x":0,"y":0,"width":800.0,"height":2000.0},"cssLayoutViewport":{"pageX":10.0,"pageY":30.0,"clientWidth":800.0,"clientHeight":600.0},"cssVisualViewport":{"offsetX":1.0,"offsetY":2.0,"pageX":11.0,"pageY":32.0,"clientWidth":800.0,"clientHeight":600.0,"scale":1.0,"zoom":1},"cssContentSize":{"x":0,"y":0,"width":800.0,"height":2000.0}}})"});
+
+  struct Shot {
+    std::string params, sent;
+  };
+  const Shot shots[] = {
+      {"{}",
+       R"({"format":"png","clip":{"x":10.0,"y":30.0,"width":800.0,"height":600.0,"scale":1.0}})"},
+      // A client's clip is in page pixels; the capture takes the scroll out and puts it back.
+      {R"({"clip":{"x":10,"y":20,"width":100,"height":50,"scale":2}})",
+       R"({"format":"png","clip":{"x":10.0,"y":20.0,"width":100.0,"height":50.0,"scale":2.0}})"},
+      {R"({"clip":{"x":0,"y":0,"width":100,"height":50,"scale":0}})",
+       R"({"format":"png","clip":{"x":0.0,"y":0.0,"width":100.0,"height":50.0,"scale":1.0}})"},
+      {R"({"format":"jpeg"})",
+       R"({"format":"jpeg","clip":{"x":10.0,"y":30.0,"width":800.0,"height":600.0,"scale":1.0},"quality":80})"},
+      {R"({"format":"jpeg","quality":55})",
+       R"({"format":"jpeg","clip":{"x":10.0,"y":30.0,"width":800.0,"height":600.0,"scale":1.0},"quality":55})"},
+  };
+  for (const Shot& shot : shots) {
+    layer->captures.clear();
+    EXPECT_EQ(through(s, "Page.captureScreenshot", shot.params),
+              std::vector<std::string>{R"({"id":9,"result":{"data":"iVBORw0KGgo="}})"})
+        << shot.params;
+    ASSERT_EQ(layer->captures.size(), 1u) << shot.params;
+    EXPECT_EQ(json::write(layer->captures[0]), shot.sent) << shot.params;
+  }
+  EXPECT_EQ(
+      through(s, "Page.captureScreenshot", R"({"format":"webp"})"),
+      std::vector<std::string>{
+          R"({"id":9,"error":{"code":-32000,"message":"the built-in browser captures png and jpeg, not webp"}})"});
+}
+
+TEST_F(DevToolsDomains, EmulationSetsAndClearsTheTabsViewport) {
+  const std::string s = attach();
+  const std::uint64_t tab = root.browser.current_tab;
+  EXPECT_EQ(through(s, "Emulation.setDeviceMetricsOverride",
+                    R"({"width":390,"height":844,"mobile":true,"deviceScaleFactor":3})"),
+            std::vector<std::string>{R"({"id":9,"result":{}})"});
+  EXPECT_EQ(root.browser.tab_viewports.at(tab), (app::TabViewport{390, 844, true}));
+  through(s, "Emulation.setDeviceMetricsOverride", R"({"width":1024.5,"height":700,"mobile":1})");
+  EXPECT_EQ(root.browser.tab_viewports.at(tab), (app::TabViewport{1024.5, 700, false}));
+  through(s, "Emulation.setDeviceMetricsOverride", R"({"width":0,"height":700})");
+  EXPECT_FALSE(root.browser.tab_viewports.contains(tab)) << "a zero width removes the override";
+  through(s, "Emulation.setDeviceMetricsOverride", R"({"width":390,"height":844})");
+  EXPECT_EQ(through(s, "Emulation.clearDeviceMetricsOverride"),
+            std::vector<std::string>{R"({"id":9,"result":{}})"});
+  EXPECT_FALSE(root.browser.tab_viewports.contains(tab));
+}
+
+TEST_F(DevToolsDomains, APageThatNeverComesOrNeverShowsIsAnsweredAfterFourHundredRetries) {
+  const std::string s = attach();
+  root.browser.make_page = [](std::uint64_t,
+                              const std::string&) -> std::expected<app::PageHandle, std::string> {
+    return app::PageHandle{};
+  };
+  request(fmt::format(R"({{"id":9,"sessionId":"{}","method":"Page.getLayoutMetrics"}})", s));
+  post_later(401);
+  const auto answers = sent();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_NE(answers[0].find("the built-in browser could not open a page in this tab"),
+            std::string::npos);
+  EXPECT_EQ(answers[0].find("_kvoRetry"), std::string::npos);
+
+  // A page there but never on screen: the client's own retry count is honoured as it came.
+  make_page();
+  app::place_browser_page(*root.browser.current_page, std::nullopt, false);
+  root.view.chapter_list_open = true;  // something open over the pane
+  request(fmt::format(
+      R"({{"id":9,"sessionId":"{}","method":"Page.captureScreenshot","_kvoRetry":400}})", s));
+  EXPECT_EQ(
+      sent(),
+      std::vector<std::string>{fmt::format(
+          R"J({{"id":9,"error":{{"code":-32000,"message":"the built-in browser's page is not showing (is something open over it?)"}},"sessionId":"{}"}})J",
+          s)});
+}
+
+TEST(DevToolsRecords, TargetFrameAndHistoryRecordsAndTheirReaders) {
+  EXPECT_EQ(
+      json::write(app::target_info_json(3, "", "", false, std::nullopt)),
+      R"({"targetId":"tab-3","type":"page","title":"about:blank","url":"about:blank","attached":false,"canAccessOpener":false,"browserContextId":"default"})");
+  EXPECT_EQ(
+      json::write(app::target_info_json(3, "https://a.test/x", "", true, 2)),
+      R"({"targetId":"tab-3","type":"page","title":"https://a.test/x","url":"https://a.test/x","attached":true,"canAccessOpener":false,"browserContextId":"default","openerId":"tab-2"})");
+  struct Origin {
+    std::string url, origin;
+  };
+  for (const Origin& o : {Origin{"https://a.test:8443/path?q=1", "https://a.test:8443"},
+                          Origin{"", "about:blank"}, Origin{"file:///C:/x.html", "file://"}})
+    EXPECT_EQ(app::frame_info_json(1, o.url).find("securityOrigin")->as_string(), o.origin)
+        << o.url;
+  struct Id {
+    std::string text;
+    std::optional<std::uint64_t> tab;
+  };
+  for (const Id& id :
+       {Id{"tab-+7", 7}, Id{"tab-007", 7}, Id{"Tab-7", {}}, Id{"tab-", {}}, Id{"tab--1", {}},
+        Id{"tab-1a", {}}, Id{"tab-18446744073709551616", {}}, Id{"page-1", {}}})
+    EXPECT_EQ(app::parse_target_id(id.text), id.tab) << id.text;
+  for (const auto& [url, allowed] :
+       std::vector<std::pair<std::string, bool>>{{"HTTPS://a.test/", true},
+                                                 {"about:blank", true},
+                                                 {"about:blank#x", false},
+                                                 {"javascript:1", false},
+                                                 {"", false}})
+    EXPECT_EQ(app::is_navigable_url(url), allowed) << url;
+  EXPECT_EQ(
+      json::write(app::viewport_geometry(json::Value())),
+      R"({"layoutViewport":{"pageX":0.0,"pageY":0.0,"clientWidth":0.0,"clientHeight":0.0},"visualViewport":{"offsetX":0.0,"offsetY":0.0,"pageX":0.0,"pageY":0.0,"clientWidth":0.0,"clientHeight":0.0,"scale":1.0,"zoom":1},"contentSize":{"x":0,"y":0,"width":0.0,"height":0.0},"cssLayoutViewport":{"pageX":0.0,"pageY":0.0,"clientWidth":0.0,"clientHeight":0.0},"cssVisualViewport":{"offsetX":0.0,"offsetY":0.0,"pageX":0.0,"pageY":0.0,"clientWidth":0.0,"clientHeight":0.0,"scale":1.0,"zoom":1},"cssContentSize":{"x":0,"y":0,"width":0.0,"height":0.0}})");
+  EXPECT_EQ(app::viewport_geometry(*json::parse(R"({"z":1.5,"sx":"no"})"))
+                .pointer("/visualViewport/scale")
+                ->to_f64(),
+            1.5);
+}
+
+}  // namespace

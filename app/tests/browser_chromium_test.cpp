@@ -33,8 +33,7 @@ TEST(ChromiumPages, ALoopbackPageIsPaintedClickedLeftAndReturnedTo) {
   const std::string& site = served.url();
 
   std::atomic<bool> woken{false};
-  auto started =
-      app::ChromiumBrowser::start({"chromium", ::geteuid() == 0}, [&] { woken.store(true); });
+  auto started = apptest::start_chromium(woken);
   ASSERT_TRUE(started) << started.error();
   std::shared_ptr<app::ChromiumBrowser> browser = *started;
   std::vector<std::string> titles, urls;

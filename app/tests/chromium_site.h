@@ -1,10 +1,16 @@
 #pragma once
-// What the tests against the real page process share: whether `chromium` is on the PATH, and a
-// loopback site of two pages ("/" and "/second") served while the site lives.
+// What the tests against the real page process share: whether `chromium` is on the PATH, the
+// page process started as this user may start it, and a loopback site of two pages ("/" and
+// "/second") served while the site lives.
+#include "app/src/browser/chromium_browser.h"
+
 #include <httplib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <expected>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -22,6 +28,12 @@ inline bool chromium_installed() {
     rest.remove_prefix(colon + 1);
   }
   return false;
+}
+
+// The page process, which sets `woken` whenever it has something to pump.
+inline std::expected<std::shared_ptr<app::ChromiumBrowser>, std::string> start_chromium(
+    std::atomic<bool>& woken) {
+  return app::ChromiumBrowser::start({"chromium", ::geteuid() == 0}, [&] { woken.store(true); });
 }
 
 class LoopbackSite {

@@ -20,12 +20,7 @@ namespace {
 class PipelinesSplitWindow : public apptest::StandinWindow {
  protected:
   ui::headless::TestWindow& w() { return win_->window(); }
-  std::string session(const std::string& title) {
-    const std::string id =
-        qvtest::create_session(engine_->url(), engine_->token(), project_.string());
-    EXPECT_EQ(call("PATCH", "/session/" + id, R"({"title":")" + title + R"("})").status, 200);
-    return id;
-  }
+  std::string session(const std::string& title) { return titled_session(title); }
   // A prompt of text, a picture and a text file, as the composer sends them.
   void send_with_files(const std::string& id) {
     auto part = [](std::initializer_list<std::pair<const char*, std::string>> fields) {

@@ -82,12 +82,7 @@ class WindowControlsWalk : public apptest::StandinWindow {
  protected:
   ui::headless::TestWindow& w() { return win_->window(); }
 
-  std::string session(const std::string& title) {
-    const std::string id =
-        qvtest::create_session(engine_->url(), engine_->token(), project_.string());
-    EXPECT_EQ(call("PATCH", "/session/" + id, R"({"title":")" + title + R"("})").status, 200);
-    return id;
-  }
+  std::string session(const std::string& title) { return titled_session(title); }
   json::Value messages(const std::string& id) {
     return json::parse(call("GET", "/session/" + id + "/message").body).value_or(json::Value());
   }

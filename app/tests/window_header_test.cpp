@@ -383,12 +383,7 @@ TEST_F(WindowHeader, TheThemeFollowsTheDesktopAppearanceAndTheHeaderIsDrawnInBot
 class WindowHeaderSessions : public apptest::StandinWindow {
  protected:
   ui::headless::TestWindow& w() { return win_->window(); }
-  std::string session(const std::string& title) {
-    const std::string id =
-        qvtest::create_session(engine_->url(), engine_->token(), project_.string());
-    EXPECT_EQ(call("PATCH", "/session/" + id, R"({"title":")" + title + R"("})").status, 200);
-    return id;
-  }
+  std::string session(const std::string& title) { return titled_session(title); }
   std::string engine_title(const std::string& id) {
     const auto s = json::parse(call("GET", "/session/" + id).body);
     const json::Value* t = s ? s->find("title") : nullptr;

@@ -32,6 +32,13 @@ class StandinProject : public ::testing::Test {
     return qvtest::http(method, qvtest::with_directory(engine_->url() + path, project_.string()),
                         engine_->token(), body);
   }
+  // A new session of the project, named `title`.
+  std::string titled_session(const std::string& title) {
+    const std::string id =
+        qvtest::create_session(engine_->url(), engine_->token(), project_.string());
+    EXPECT_EQ(call("PATCH", "/session/" + id, R"({"title":")" + title + R"("})").status, 200);
+    return id;
+  }
   // Where the stand-in keeps its store under the home it was given.
   std::filesystem::path store() const { return home_.path() / ".local/share/quelvarine/storage"; }
 

@@ -6,6 +6,7 @@
 #include "app/src/core/root.h"
 #include "app/src/devtools/cdp_server.h"
 #include "app/src/engine/engine_starter_config.h"
+#include "app/src/views/conversation/steps/step_lookups.h"
 #include "app/tests/browser_tool_fake_page.h"
 #include "app/tests/support/standin_window.h"
 #include "json/src/reader.h"
@@ -184,6 +185,23 @@ TEST_F(BrowserToolEndToEnd, TheBrowserStepsInLightAndDark) {
     win_->root().model.panes.rail = false;
     auto& w = win_->window();
     w.draw();
+    // The group and the page script's step opened: its page calls as numbered rows.
+    const auto& m = win_->model().transcript.back();
+    std::string first, script;
+    for (std::size_t i = 0; i < m.parts.size(); ++i)
+      if (const auto* p = std::get_if<quelvarine::transcript::ToolPart>(&m.parts[i])) {
+        if (first.empty()) first = app::step_key(m.id, i);
+        if (p->tool == "browser_run") script = app::step_key(m.id, i);
+      }
+    ASSERT_FALSE(script.empty());
+    const std::string group =
+        first.substr(0, first.rfind(':')) + ":g" + first.substr(first.rfind(':') + 1);
+    ASSERT_TRUE(w.click("tools-" + group));
+    w.draw();
+    ASSERT_TRUE(w.click("tool-" + script));
+    w.draw();
+    const auto actions = w.bounds("browser-actions-" + script);
+    ASSERT_TRUE(actions) << "the page script lists its calls";
     if (const char* keep = std::getenv("QV_KEEP_FRAMES"))
       (void)w.write_png(std::string(keep) + "/" + name);
   }

@@ -47,8 +47,10 @@ TEST_F(DevToolsRequests, AttachingGivesASessionThatEvaluatesInTheTabsPageOnceItI
   EXPECT_EQ(sent(), std::vector<std::string>{
                         fmt::format(R"({{"id":3,"result":{{}},"sessionId":"{}"}})", session)});
 
+  // The page's answer to the evaluation script is the client's answer as a JSON text.
   layer->evaluate = [](const apptest::ScriptCall&) {
-    return app::DevToolsAnswer{*json::parse(R"({"result":{"type":"number","value":3}})"), ""};
+    return AnsweringPageLayer::string_result(
+        R"({"result":{"type":"number","value":3,"description":"3"}})");
   };
   request(fmt::format(
       R"({{"id":4,"sessionId":"{}","method":"Runtime.evaluate","params":{{"expression":"1 + 2"}}}})",

@@ -56,6 +56,15 @@ TEST(LiveStepSummary, FollowsTheLastPartOfTheAnswer) {
       {"unknown tool", tool("foo", "running", "{}"), false, "Using Foo"},
       {"unknown tool with a title", tool("foo", "running", "{}", "x.txt"), false,
        "Using Foo: x.txt"},
+
+      {"browser tool",
+       tool("mcp__builtin_browser__navigate", "running", R"({"url":"https://www.example.com/"})"),
+       false, "Opened example.com"},
+      {"page script",
+       tool("browser_run", "running",
+            R"J({"code":"await page.click('#a'); await page.type('x')"})J"),
+       false, "Clicked, typed in 2 steps"},
+      {"page script without code", tool("browser_run", "running", "{}"), false, "Used the browser"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(app::live_step_summary(answer_ending_in(c.last), "/p", c.hide_thinking), c.summary)

@@ -39,6 +39,25 @@ BrowserAnswer step(StepPlayer& player, BrowserLink* link, const std::string& too
   return answer;
 }
 
+// The engine's own page-script tool: the stand-in runs nothing, the transcript reads the code.
+void page_script_step(StepPlayer& player) {
+  const Json input = {{"code",
+                       "await page.goto('http://site.test/more');\n"
+                       "await page.click('#more'); // the second link\n"
+                       "await page.type('hello');\n"
+                       "sleep(1500);\n"
+                       "await page.screenshot();\n"}};
+  Json part = player.new_part("tool");
+  part["callID"] = new_id("call");
+  part["tool"] = "browser_run";
+  const std::int64_t start = now_ms();
+  part["state"] = tool_running(input, "browser_run", start);
+  player.emit_part(part);
+  part["state"] =
+      tool_completed(input, "ran 5 page calls", "browser_run", Json::object(), start, now_ms());
+  player.emit_part(part);
+}
+
 }  // namespace
 
 void play_browser_steps(StepPlayer& player, const Json& config, const std::string& session,
@@ -57,6 +76,7 @@ void play_browser_steps(StepPlayer& player, const Json& config, const std::strin
   step(player, through, "get_page_text", Json::object(), error);
   step(player, through, "screenshot", Json::object(), error);
   step(player, through, "javascript", {{"code", "document.title"}}, error);
+  page_script_step(player);
 }
 
 }  // namespace standin

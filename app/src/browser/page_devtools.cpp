@@ -30,13 +30,16 @@ void evaluate_in_context(std::shared_ptr<WorldRun> run, std::int64_t context, bo
                                {"returnByValue", true},
                                {"awaitPromise", run->await_promise}});
   BrowserPage& page = *run->page;
-  call_devtools_method(page, "Runtime.evaluate", std::move(params),
-                       [run, cached](DevToolsAnswer answer) {
-                         if (answer.result || !cached) return run->reply(std::move(answer));
-                         // The remembered world went with a navigation: make it again.
-                         forget_world_context(*run->page, run->world);
-                         evaluate_in_world(run);
-                       });
+  call_devtools_method(
+      page, "Runtime.evaluate", std::move(params), [run, cached](DevToolsAnswer answer) {
+        // Only a world that went with a navigation is made again; any other
+        // error may come after the script ran, which must not run twice.
+        const bool gone =
+            !answer.result && answer.error.contains("Cannot find context with specified id");
+        if (!cached || !gone) return run->reply(std::move(answer));
+        forget_world_context(*run->page, run->world);
+        evaluate_in_world(run);
+      });
 }
 
 void evaluate_in_world(std::shared_ptr<WorldRun> run) {

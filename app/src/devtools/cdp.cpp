@@ -9,6 +9,8 @@
 #include "app/src/core/root.h"
 #include "app/src/devtools/cdp_domains.h"
 #include "app/src/devtools/cdp_events.h"
+#include "app/src/devtools/cdp_input.h"
+#include "app/src/devtools/cdp_runtime.h"
 #include "app/src/devtools/cdp_server.h"
 #include "json/src/writer.h"
 
@@ -27,27 +29,6 @@ using Request = DevToolsRequest;
 
 void retry_request(Root& root, std::uint64_t connection, json::Value request, std::uint64_t retry) {
   retry_cdp_request(root, connection, std::move(request), retry);
-}
-
-json::Value remote_of(const json::Value& v) {
-  if (v.is_null()) return object_of({{"type", "object"}, {"subtype", "null"}, {"value", nullptr}});
-  if (v.is_bool()) return object_of({{"type", "boolean"}, {"value", v}});
-  if (v.is_number())
-    return object_of({{"type", "number"}, {"value", v}, {"description", json::write(v)}});
-  if (v.is_string()) return object_of({{"type", "string"}, {"value", v}});
-  if (v.is_array()) return object_of({{"type", "object"}, {"subtype", "array"}, {"value", v}});
-  return object_of({{"type", "object"}, {"value", v}});
-}
-
-json::Value exception_result(const std::string& text) {
-  json::Value x = object_of(
-      {{"type", "object"}, {"subtype", "error"}, {"className", "Error"}, {"description", text}});
-  return object_of({{"result", x},
-                    {"exceptionDetails", object_of({{"exceptionId", 1},
-                                                    {"text", "Uncaught"},
-                                                    {"lineNumber", 0},
-                                                    {"columnNumber", 0},
-                                                    {"exception", x}})}});
 }
 
 // Waits off the UI thread for a browser tool's one answer and sends it to the client as the
@@ -92,41 +73,34 @@ void run_tool_call(Root& root, const Request& r, const DevToolsReplyContext& con
                                                      std::move(reply), session));
 }
 
-void run_page_method(Root& root, const Request& r, const DevToolsReplyContext& context,
-                     std::uint64_t connection, json::Value request, std::uint64_t tab) {
+// Runtime and Input: where an evaluation runs and which page takes the input is decided here;
+// the work is cdp_runtime's and cdp_input's.
+void run_runtime_or_input(Root& root, const Request& r, const DevToolsReplyContext& context,
+                          std::uint64_t connection, json::Value request, std::uint64_t tab) {
   const std::string& m = r.method;
-  static constexpr std::string_view kPageCalls[] = {"Runtime.evaluate", "Input.dispatchMouseEvent",
-                                                    "Input.dispatchKeyEvent", "Input.insertText"};
-  if (std::ranges::find(kPageCalls, m) == std::end(kPageCalls))
-    return send_cdp_error(root, context, m);
+  if (m == "Runtime.releaseObject" || m == "Runtime.releaseObjectGroup")
+    return send_cdp_response(root, context, ok());
+  std::optional<EvaluationTarget> target;
+  if (is_runtime_method(m)) {
+    auto found = evaluation_target(root.devtools, r.params, tab);
+    if (!found) return send_cdp_response(root, context, fail(found.error()));
+    target = *found;
+    tab = target->tab;
+  }
   auto page = page_for_tab(root, tab, r.retry);
   if (!page) return send_cdp_response(root, context, fail(page.error()));
   if (!*page) return retry_request(root, connection, std::move(request), r.retry);
-  if (m == "Runtime.evaluate") {
-    const json::Value* e = param(r, "expression");
-    std::string expression = e && e->is_string() ? e->as_string() : "undefined";
-    std::optional<std::string> world;
-    if (const json::Value* c = param(r, "contextId"); c && c->is_u64())
-      if (const auto it = root.devtools.contexts.find(c->as_u64());
-          it != root.devtools.contexts.end())
-        world = it->second.world;
-    Root* at = &root;
-    run_page_script(*page, world, std::move(expression), [at, context](PageScriptResult result) {
-      if (const auto* v = std::get_if<json::Value>(&result))
-        return send_cdp_response(*at, context, ok(object_of({{"result", remote_of(*v)}})));
-      if (std::holds_alternative<ScriptUndefined>(result))
-        return send_cdp_response(*at, context,
-                                 ok(object_of({{"result", object_of({{"type", "undefined"}})}})));
-      send_cdp_response(*at, context, ok(exception_result(std::get<ScriptError>(result).text)));
-    });
-    return;
-  }
-  // Input goes to the page as it came; the page's answer is the client's.
   Root* at = &root;
-  call_devtools_method(**page, m, r.params, [at, context](DevToolsAnswer a) {
-    if (a.result) return send_cdp_response(*at, context, ok(std::move(*a.result)));
-    send_cdp_response(*at, context, fail(a.error));
-  });
+  if (target)
+    return evaluate_in_page(*page, m, r.params, target->world, target->context,
+                            [at, context](CdpResult a) { send_cdp_response(*at, context, a); });
+  if (m == "orvo.input") return play_input_events(root, *page, r.params, context);
+  auto done = dispatch_input(*page, m, r.params);
+  CdpResult answer = done ? ok() : fail(done.error());
+  const json::Value* type = param(r, "type");
+  if (type && type->is_string() && type->as_string() == "mouseMoved")
+    return reply_after_frame(root, context, std::move(answer));
+  send_cdp_response(root, context, std::move(answer));
 }
 
 }  // namespace
@@ -177,7 +151,9 @@ void handle_cdp_request(Root& root, std::uint64_t connection,
     return send_cdp_response(root, context, ok());
   if (run_page_domain(root, r, context, request, *tab)) return;
   if (run_dom_and_emulation(root, r, context, *tab)) return;
-  run_page_method(root, r, context, connection, std::move(request), *tab);
+  if (is_runtime_method(m) || is_input_method(m))
+    return run_runtime_or_input(root, r, context, connection, std::move(request), *tab);
+  send_cdp_error(root, context, m);
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "app/src/core/root.h"
 #include "app/src/devtools/cdp_domains.h"
 #include "app/src/devtools/cdp_records.h"
+#include "app/src/devtools/cdp_runtime.h"
 #include "app/src/media/attachments.h"
 
 #include <fmt/format.h>
@@ -32,16 +33,6 @@ std::string frame_id(std::uint64_t tab) { return fmt::format("tab-{}", tab); }
 std::string url_of_target(const Root& root, std::uint64_t tab) {
   const std::optional<DevToolsTarget> t = find_target_of_page(all_cdp_targets(root), tab);
   return t ? t->url : std::string();
-}
-
-// The context of a world of a tab: the one already given out, else a new id.
-std::uint64_t context_for_world(Root& root, std::uint64_t tab, const std::string& world) {
-  DevToolsState& d = root.devtools;
-  for (const auto& [id, c] : d.contexts)
-    if (c.tab == tab && c.world == world) return id;
-  const std::uint64_t id = ++d.next_id;
-  d.contexts[id] = CdpContext{tab, world};
-  return id;
 }
 
 double number_member(const json::Value& v, std::string_view key) {
@@ -236,8 +227,10 @@ bool run_page_domain(Root& root, const DevToolsRequest& r, const DevToolsReplyCo
     const json::Value* w = param(r, "worldName");
     const std::string world =
         w && w->is_string() && !w->as_string().empty() ? w->as_string() : "isolated";
-    send_cdp_response(root, c,
-                      ok(object_of({{"executionContextId", context_for_world(root, tab, world)}})));
+    send_cdp_response(
+        root, c,
+        ok(object_of({{"executionContextId", context_id_for(root.devtools.contexts,
+                                                            root.devtools.next_id, tab, world)}})));
     return true;
   }
   if (m == "Page.getNavigationHistory") {

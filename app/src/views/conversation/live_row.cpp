@@ -4,6 +4,7 @@
 #include "app/src/model/display.h"
 #include "app/src/model/text.h"
 #include "app/src/views/controls.h"
+#include "app/src/views/conversation/steps/browser_steps.h"
 #include "app/src/views/conversation/steps/fold_state.h"
 #include "app/src/views/conversation/steps/step_elements.h"
 #include "app/src/views/conversation/steps/step_frame.h"
@@ -47,6 +48,7 @@ std::string running_tool_text(const ToolPart& tool, std::string_view folder) {
       if (!trimmed.empty()) return std::string(trimmed);
     }
   }
+  if (auto sentence = live_browser_sentence(name, input)) return std::move(*sentence);
   const std::string label = tool_display_name(name);
   std::string verb(verb_for(label));
   if (verb.empty()) verb = "Using " + label + ":";

@@ -1,5 +1,6 @@
 #include "app/src/views/suggest/start_screen.h"
 
+#include "app/src/browser/browser_tabs.h"
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/model/starter_prompts.h"
@@ -53,8 +54,11 @@ bool start_screen_shown(const AppModel& model) {
 
 void run_start_prompt(Root& root, std::size_t index, ui::Window& window, ui::Context<Root>& cx) {
   if (index >= kStarterPrompts.size()) return;
+  // A root command may change the session in view; the browser follows it on both sides.
+  sync_browser_to_active_session(root);
   (void)dispatch_command(root, command::SetComposerText{std::string(kStarterPrompts[index].prompt)},
                          window, cx);
+  sync_browser_to_active_session(root);
   root.view.composer.focus_requested = true;
   refresh_state(root);
   cx.notify();

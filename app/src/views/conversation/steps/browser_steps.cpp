@@ -1,6 +1,7 @@
 #include "app/src/views/conversation/steps/browser_steps.h"
 
 #include "app/src/model/text.h"
+#include "app/src/views/conversation/steps/browser_action.h"
 #include "app/src/views/conversation/steps/step_group.h"
 #include "platform/src/utf8.h"
 
@@ -191,7 +192,16 @@ std::vector<BrowserStep> describe_browser_step(const ToolCall& call) {
     if (trim_unicode(command).empty()) return {};
     if (auto step = describe_browser_cli_command(command)) return {*step};
   }
+  if (call.name == "browser_run")
+    return describe_browser_action(input_text_field(call.input_value(), "code"));
   return {};
+}
+
+std::optional<std::string> live_browser_sentence(std::string_view name, const json::Value& input) {
+  if (auto step = describe_builtin_browser_call(name, input)) return std::move(step->sentence);
+  if (name == "browser_run")
+    return summarize_browser_steps(describe_browser_action(input_text_field(input, "code")));
+  return std::nullopt;
 }
 
 std::string summarize_browser_steps(const std::vector<BrowserStep>& steps) {

@@ -25,10 +25,14 @@ std::optional<BrowserStep> describe_builtin_browser_call(std::string_view name,
                                                          const json::Value& input);
 std::optional<BrowserStep> describe_browser_cli_command(std::string_view line);
 // The steps of one tool call: a built-in browser tool, an `agent-browser` command line in a
-// shell tool, or a page script (not yet read: it gives no steps).
+// shell tool, or a page script (one step per page call its text makes).
 std::vector<BrowserStep> describe_browser_step(const ToolCall& call);
 // Whether the call is browser work whatever its steps: `browser_run` or a built-in tool.
 bool is_browser_call(const ToolCall& call);
+
+// What the live row says of a running browser call: a built-in tool's sentence, or a page
+// script's actions summed up in one line; none for other calls.
+std::optional<std::string> live_browser_sentence(std::string_view name, const json::Value& input);
 
 std::string summarize_browser_steps(const std::vector<BrowserStep>& steps);
 std::string browser_group_summary(const std::vector<BrowserStep>& steps);

@@ -5,6 +5,7 @@
 #include "app/src/media/file_kinds.h"
 #include "app/src/model/display.h"
 #include "app/src/views/accessible.h"
+#include "app/src/views/conversation/steps/browser_action_rows.h"
 #include "app/src/views/conversation/steps/cached_picture.h"
 #include "app/src/views/conversation/steps/code_view.h"
 #include "app/src/views/conversation/steps/file_edits.h"
@@ -379,6 +380,8 @@ std::optional<ui::AnyElement> render_tool_step(const StepFrame& f, const std::st
       return code_or_output(f, key, call, read_code_lines(numbered_lines(call.output)));
     case StepBody::Browser: {
       std::vector<ui::AnyElement> parts;
+      if (auto actions = browser_action_rows(f, key, describe_browser_step(call)))
+        parts.push_back(std::move(*actions));
       if (auto block = output_or_none(f, key, clean_tool_output(call.output), false))
         parts.push_back(std::move(*block));
       if (!call.pictures().empty()) parts.push_back(render_read_pictures(f, key, call));

@@ -87,7 +87,8 @@ void run_runtime_or_input(Root& root, const Request& r, const DevToolsReplyConte
     target = *found;
     tab = target->tab;
   }
-  auto page = page_for_tab(root, tab, r.retry);
+  // An evaluation needs a page only; input needs it on screen, where the pointer lands.
+  auto page = target ? page_for_tab(root, tab, r.retry) : ready_page_for_tab(root, tab, r.retry);
   if (!page) return send_cdp_response(root, context, fail(page.error()));
   if (!*page) return retry_request(root, connection, std::move(request), r.retry);
   Root* at = &root;

@@ -17,23 +17,27 @@
 
 namespace app {
 
+std::pair<std::vector<PendingLoadReply>, std::vector<PendingLoadReply>> split_page_load_waiters(
+    std::vector<PendingLoadReply> waiters, std::uint64_t tab) {
+  std::pair<std::vector<PendingLoadReply>, std::vector<PendingLoadReply>> out;
+  for (PendingLoadReply& w : waiters)
+    (w.tab == tab ? out.first : out.second).push_back(std::move(w));
+  return out;
+}
+
 namespace {
 
 using namespace std::chrono_literals;
 
 constexpr auto kLoadLimit = 30s;
 
+// The tab's load waits taken out of the root, the others put back in their order.
 std::vector<ReplySlot> take_waits(Root& root, std::uint64_t tab) {
-  std::vector<ReplySlot> taken;
   auto& list = root.browser_tools.pending_loads;
-  for (auto it = list.begin(); it != list.end();) {
-    if (it->tab == tab) {
-      taken.push_back(std::move(it->reply));
-      it = list.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  auto [of_tab, others] = split_page_load_waiters(std::move(list), tab);
+  list = std::move(others);
+  std::vector<ReplySlot> taken;
+  for (PendingLoadReply& w : of_tab) taken.push_back(std::move(w.reply));
   return taken;
 }
 

@@ -2,10 +2,13 @@
 // What a tab's page reports (a load started or finished, a new title, a new window asked for)
 // keeps the tab's model in step, answers the tool calls waiting for that tab's load, and tells
 // the DevTools clients attached to the tab.
+#include "app/src/browser/tools/browser_tool_state.h"
 #include "app/src/core/app_message.h"
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace app {
 
@@ -26,6 +29,9 @@ void handle_message(Root& root, message::BrowserTask& m);
 void handle_browser_page_event(Root& root, std::uint64_t tab, PageEventKind kind,
                                const std::string& text);
 
+// The waiters of `tab` and all the others, each in the order they had.
+std::pair<std::vector<PendingLoadReply>, std::vector<PendingLoadReply>> split_page_load_waiters(
+    std::vector<PendingLoadReply> waiters, std::uint64_t tab);
 // A tool call waits for the tab's next finished load, at most 30 s.
 void add_load_wait(Root& root, std::uint64_t tab, ReplySlot reply);
 // The calls waiting for a tab that is closing get their answer now.

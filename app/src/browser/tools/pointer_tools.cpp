@@ -163,10 +163,12 @@ void run_gesture(Root& root, BrowserToolCall& call, const PageHandle& page) {
   if (!page) return answer(call.reply, tool_error(std::string(kNoPage)));
   const bool drag = call.tool == "drag";
   std::vector<DragPoint> points;
-  if (drag) {
-    points = read_drag_points(call.args);
-  } else if (auto p = read_point_argument(call.args)) {
-    points.push_back(*p);
+  if (!drag) {
+    points = click_point_list(read_point_argument(call.args));
+  } else if (const json::Value* list = arg(call.args, "points"); list && list->is_array()) {
+    points = drag_points_from_list(list->as_array());
+  } else {
+    points = drag_points_from_ends(arg(call.args, "from"), arg(call.args, "to"));
   }
   if (points.size() < (drag ? 2u : 1u))
     return answer(call.reply, tool_error(std::string(kDragNeeds)));
@@ -299,18 +301,23 @@ std::optional<DragPoint> read_point_argument(const json::Value& args) {
   return std::nullopt;
 }
 
-std::vector<DragPoint> read_drag_points(const json::Value& args) {
+std::vector<DragPoint> drag_points_from_list(const json::Array& points) {
   std::vector<DragPoint> out;
-  auto add = [&](const json::Value& v) {
-    if (auto p = point_of(&v)) out.push_back(*p);
-  };
-  if (const json::Value* points = arg(args, "points"); points && points->is_array()) {
-    for (const json::Value& item : points->as_array()) add(item);
-    return out;
-  }
-  for (const std::string_view key : {"from", "to"})
-    if (const json::Value* v = arg(args, key)) add(*v);
+  for (const json::Value& item : points)
+    if (auto p = point_of(&item)) out.push_back(*p);
   return out;
+}
+
+std::vector<DragPoint> drag_points_from_ends(const json::Value* from, const json::Value* to) {
+  std::vector<DragPoint> out;
+  for (const json::Value* v : {from, to})
+    if (auto p = point_of(v)) out.push_back(*p);
+  return out;
+}
+
+std::vector<DragPoint> click_point_list(std::optional<DragPoint> point) {
+  if (!point) return {};
+  return {*point};
 }
 
 std::vector<DragPoint> densify_drag_path(const std::vector<DragPoint>& points) {

@@ -17,6 +17,13 @@
 
 namespace app {
 
+std::vector<std::string_view> running_session_ids(const AppModel& model) {
+  std::vector<std::string_view> out;
+  for (const SessionEntry& entry : model.sessions)
+    if (session_is_running(model, entry.id)) out.push_back(entry.id);
+  return out;
+}
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -44,14 +51,8 @@ void answer(ReplySlot& reply, json::Value v) { (void)reply.send(std::move(v)); }
 std::string call_session(const Root& root, const json::Value& bookkeeping) {
   if (const json::Value* s = arg(bookkeeping, "_session"); s && s->is_string())
     return s->as_string();
-  std::optional<std::string> running;
-  std::size_t count = 0;
-  for (const SessionEntry& entry : root.model.sessions)
-    if (session_is_running(root.model, entry.id)) {
-      ++count;
-      running = entry.id;
-    }
-  if (count == 1) return *running;
+  if (const auto running = running_session_ids(root.model); running.size() == 1)
+    return std::string(running.front());
   return root.model.active_session_id.value_or("");
 }
 

@@ -6,6 +6,7 @@
 #include "app/src/browser/page_bridge.h"
 #include "app/src/browser/page_devtools.h"
 #include "app/src/core/app_message.h"
+#include "app/src/model/app_model.h"
 
 #include <cstdint>
 #include <optional>
@@ -49,12 +50,20 @@ std::uint64_t open_session_tab(Root& root, const std::string& session);
 void run_pointer_tool(Root& root, BrowserToolCall call, const PageHandle& page);
 bool is_pointer_tool(std::string_view tool);
 
+// The ids of the sessions with a turn running, in the list's order.
+std::vector<std::string_view> running_session_ids(const AppModel& model);
+
 struct DragPoint {
   double x = 0, y = 0;
 };
 std::optional<std::string> read_ref_argument(const json::Value& args);
 std::optional<DragPoint> read_point_argument(const json::Value& args);
-std::vector<DragPoint> read_drag_points(const json::Value& args);
+// The points of a drag: each element of its "points" that reads as a point; else its "from" and
+// "to" (either may be missing), in that order.
+std::vector<DragPoint> drag_points_from_list(const json::Array& points);
+std::vector<DragPoint> drag_points_from_ends(const json::Value* from, const json::Value* to);
+// The one point of a single-point tool as a list, empty when the call gave none.
+std::vector<DragPoint> click_point_list(std::optional<DragPoint> point);
 std::vector<DragPoint> densify_drag_path(const std::vector<DragPoint>& points);
 
 }  // namespace app

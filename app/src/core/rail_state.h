@@ -2,8 +2,9 @@
 // What the root keeps for the session rail beside the model: the folder whose rail record was
 // last asked for (none asks again at the next refresh) and the record accepted for it, the
 // session being compacted, whether the context section and the usage popover are open, and what
-// each message adds to the context estimate.
+// each message adds to the context estimate and the paths the transcript created.
 #include "app/src/model/rail_context.h"
+#include "app/src/views/conversation/steps/file_edits.h"
 
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@ struct RailState {
   bool context_open = false;
   bool usage_open = false;
   TranscriptEstimateCache estimate;
+  CreatedPathsCache created;
 };
 
 }  // namespace app

@@ -55,6 +55,9 @@ struct AppModel {
   SplitState split;
   std::optional<std::string> active_session_id;
   std::vector<TranscriptMessage> transcript;
+  // Counts the changes made to `transcript`, so that what a frame draws from it can be kept
+  // for as long as it stands.
+  std::uint64_t transcript_revision = 0;
   std::vector<Chapter> chapters;
   ScrollState scroll;
   ComposerState composer;

@@ -81,6 +81,7 @@ bool AppModel::apply_active_part_update(const json::Value& event) {
   const PartUpdate update = apply_part_update_where(
       transcript, *part, delta, infos == message_infos.end() ? nullptr : &infos->second);
   if (!update.changed) return false;
+  ++transcript_revision;
   if (transcript[update.message].role == "user")
     refresh_chapter_of(*this, update.message, update.added_message);
   return true;
@@ -148,6 +149,8 @@ bool apply_active_transcript_event(AppModel& model, const json::Value& event) {
   // The active transcript holds what it held: the event is about another session.
   if (*session != *model.active_session_id) return true;
   if (model.revert_points.contains(*model.active_session_id)) return false;
+  // Whatever follows may change the transcript where it stands.
+  ++model.transcript_revision;
   const std::string_view type = event_type(event);
   const json::Value& properties = event_properties(event);
   if (type == "message.updated") {

@@ -199,6 +199,7 @@ std::uint64_t estimate_fingerprint(const TranscriptMessage& message) {
 
 std::uint64_t transcript_estimate(const std::vector<TranscriptMessage>& transcript,
                                   TranscriptEstimateCache* cache) {
+  if (cache && cache->stamp && cache->kept_for == cache->stamp) return cache->kept;
   std::size_t from = 0;
   for (std::size_t i = transcript.size(); i-- > 0;) {
     const auto& parts = transcript[i].parts;
@@ -228,7 +229,12 @@ std::uint64_t transcript_estimate(const std::vector<TranscriptMessage>& transcri
     characters += e.characters;
     pictures += e.pictures;
   }
-  return pictures * 1500 + characters / 4;
+  const std::uint64_t estimate = pictures * 1500 + characters / 4;
+  if (cache) {
+    cache->kept_for = cache->stamp;
+    cache->kept = estimate;
+  }
+  return estimate;
 }
 
 ContextFigures context_figures(const UsageFigures& usage,

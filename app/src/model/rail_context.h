@@ -4,6 +4,7 @@
 // figures the context section draws, recomputed from the model on every frame.
 #include "app/src/model/model_records.h"
 #include "app/src/model/transcript.h"
+#include "app/src/model/transcript_stamp.h"
 #include "json/src/value.h"
 
 #include <cstdint>
@@ -87,6 +88,11 @@ struct TranscriptEstimateCache {
     std::uint64_t pictures = 0;
   };
   std::unordered_map<std::string, Entry> by_id;
+  // The transcript to measure, when its caller can tell; the whole estimate is kept for it and
+  // taken again while it stands, without a look at any message.
+  std::optional<TranscriptStamp> stamp;
+  std::optional<TranscriptStamp> kept_for;
+  std::uint64_t kept = 0;
 };
 
 // pictures × 1500 + characters / 4 over the messages since the last compaction.

@@ -47,6 +47,7 @@ void activate_session(AppModel& model, std::optional<std::string> id) {
   if (id && model.split.session_id == id) {
     model.split.session_id = old;
     model.split.transcript = std::exchange(model.transcript, {});
+    ++model.transcript_revision;
   }
   refresh_split_ids(model);
   model.composer.suggestions.clear();
@@ -56,6 +57,7 @@ void activate_session(AppModel& model, std::optional<std::string> id) {
 
 void clear_transcript(AppModel& model) {
   model.transcript.clear();
+  ++model.transcript_revision;
   model.chapters.clear();
   model.scroll.message_id.reset();
 }
@@ -78,6 +80,7 @@ ForgetResult forget_session(AppModel& model, const std::string& id) {
   if (model.active_session_id != id) return {};
 
   model.transcript.clear();
+  ++model.transcript_revision;
   model.rebuild_chapters();
   std::optional<std::string> successor;
   auto top = std::ranges::find_if(model.sessions,

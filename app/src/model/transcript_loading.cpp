@@ -69,6 +69,7 @@ void AppModel::apply_transcript(ReadMessages read) {
   auto fresh = std::move(read.messages);
   keep_decoded_pictures(fresh, transcript);
   transcript = std::move(fresh);
+  ++transcript_revision;
   reverted_messages = 0;
   reverted_steps = 0;
   if (active_session_id)
@@ -83,6 +84,7 @@ void AppModel::apply_revert(const std::string& session_id,
   if (active_session_id != session_id) return;
   if (const auto point = revert_points.find(session_id); point != revert_points.end()) {
     const auto [messages, steps] = cut_at_revert(transcript, point->second);
+    ++transcript_revision;
     reverted_messages += messages;
     reverted_steps += steps;
   }

@@ -104,9 +104,11 @@ std::optional<ui::AnyElement> changes_section(Root& root, ui::Context<Root>& cx,
 std::optional<ui::AnyElement> outputs_section(Root& root, ui::Context<Root>& cx,
                                               const ViewColors& c) {
   std::vector<std::string> created;
-  for (std::string& path :
-       created_file_paths(root.model.transcript, active_working_directory(root.model)))
-    if (!own_folder(path)) created.push_back(std::move(path));
+  const AppModel& m = root.model;
+  for (const std::string& path :
+       created_file_paths(m.transcript, active_working_directory(m),
+                          stamp_of(m.transcript, m.transcript_revision), root.rail.created))
+    if (!own_folder(path)) created.push_back(path);
   if (created.empty()) return std::nullopt;
   ui::Div section = ui::div().flex().flex_col().child(rail_section_header("Outputs", c));
   for (std::size_t n = 0; n < std::min(created.size(), kListedOutputs); ++n) {

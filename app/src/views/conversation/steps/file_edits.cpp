@@ -154,6 +154,18 @@ std::vector<std::string> created_file_paths(const std::vector<TranscriptMessage>
   return created;
 }
 
+const std::vector<std::string>& created_file_paths(const std::vector<TranscriptMessage>& messages,
+                                                   std::string_view base,
+                                                   const TranscriptStamp& stamp,
+                                                   CreatedPathsCache& cache) {
+  if (cache.kept_for != stamp || cache.base != base) {
+    cache.paths = created_file_paths(messages, base);
+    cache.kept_for = stamp;
+    cache.base = std::string(base);
+  }
+  return cache.paths;
+}
+
 std::vector<ChangedFile> changed_files(std::span<const TranscriptMessage> messages,
                                        std::string_view base) {
   std::vector<ChangedFile> files;

@@ -4,6 +4,7 @@
 // removed line counts, and the files a list of messages changed.
 #include "app/src/model/line_diff.h"
 #include "app/src/model/transcript.h"
+#include "app/src/model/transcript_stamp.h"
 #include "app/src/views/conversation/steps/tool_call.h"
 
 #include <cstdint>
@@ -42,5 +43,17 @@ std::vector<ChangedFile> changed_files(std::span<const TranscriptMessage> messag
 // the lines of any change.
 std::vector<std::string> created_file_paths(const std::vector<TranscriptMessage>& messages,
                                             std::string_view base);
+
+// The created paths of a transcript kept across frames: made again only when the transcript
+// (by its stamp) or the base folder changed.
+struct CreatedPathsCache {
+  std::optional<TranscriptStamp> kept_for;
+  std::string base;
+  std::vector<std::string> paths;
+};
+const std::vector<std::string>& created_file_paths(const std::vector<TranscriptMessage>& messages,
+                                                   std::string_view base,
+                                                   const TranscriptStamp& stamp,
+                                                   CreatedPathsCache& cache);
 
 }  // namespace app

@@ -154,16 +154,37 @@ TEST_F(SubagentPane, EveryKindOfMessageIsDrawnAsTheTranscriptDrawsIt) {
 }
 
 TEST_F(SubagentPane, ALongBriefIsCutShortUntilItIsOpened) {
+  model().split.transcript =
+      subagent_transcript(std::string(kLongBrief) + "\n\n1. Read them.\n2. Run them.\n3. Report.");
+  redraw();
   const float cut = w().bounds("subagent-brief")->size.height.value;
+  // From the first paragraph to the first item of the list under it.
+  auto spacing = [&] {
+    return w().bounds("subagent-brief-text-2")->origin.y.value -
+           w().bounds("subagent-brief-text-1")->origin.y.value;
+  };
+  const float gap = spacing();
   EXPECT_EQ(label_of("subagent-brief-more"), "Show more of the brief");
   ASSERT_TRUE(w().click("subagent-brief-more"));
   redraw();
   const float open = w().bounds("subagent-brief")->size.height.value;
   EXPECT_GT(open, cut);
   EXPECT_EQ(label_of("subagent-brief-more"), "Show less of the brief");
+  EXPECT_FLOAT_EQ(spacing(), gap) << "the cut hides lines and does not press them together";
   ASSERT_TRUE(w().click("subagent-brief-more"));
   redraw();
   EXPECT_FLOAT_EQ(w().bounds("subagent-brief")->size.height.value, cut);
+
+  // A brief long by its lines yet lower than the cut keeps its own height.
+  model().split.transcript = subagent_transcript("One.\n\nTwo.\n\nThree.\n\nFour.\n");
+  redraw();
+  redraw();
+  ASSERT_TRUE(shown("subagent-brief-more"));
+  const float low = w().bounds("subagent-brief")->size.height.value;
+  ASSERT_TRUE(w().click("subagent-brief-more"));
+  redraw();
+  EXPECT_FLOAT_EQ(w().bounds("subagent-brief")->size.height.value, low);
+  ASSERT_TRUE(w().click("subagent-brief-more"));
 
   // A short brief is shown whole, with no toggle.
   model().split.transcript = subagent_transcript("Look through the build scripts.");

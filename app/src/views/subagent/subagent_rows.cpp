@@ -134,6 +134,34 @@ std::optional<ui::AnyElement> answer_column(const StepFrame& f, KeptDocs& docs,
       .children(std::move(items));
 }
 
+constexpr float kBriefCut = 170;
+
+// A box that shows the top of the brief, at most 170 px of it. Held in the flow, the text would
+// be laid out in the box's room and have its blocks pressed together; it hangs from the box's
+// top instead, at its own height, and the box takes that height, as the last frame measured
+// it, up to the cut. A frame whose height differs from the last one's asks for one more.
+ui::AnyElement cut_brief(const StepFrame& f, ui::AnyElement text) {
+  const auto measured = f.window.element_bounds("subagent-brief-whole");
+  const float height = measured ? std::min(kBriefCut, measured->size.height.value) : kBriefCut;
+  float& last = f.root.task_panes.brief_cut_height;
+  if (height != last) {
+    last = height;
+    f.window.request_animation_frame();
+  }
+  return ui::div()
+      .relative()
+      .w_full()
+      .h(ui::px(height))
+      .overflow_hidden()
+      .child(ui::div()
+                 .id("subagent-brief-whole")
+                 .absolute()
+                 .top(ui::px(0))
+                 .left(ui::px(0))
+                 .right(ui::px(0))
+                 .child(std::move(text)));
+}
+
 }  // namespace
 
 SubagentBrief subagent_brief(const std::vector<TranscriptMessage>& messages) {
@@ -149,6 +177,7 @@ bool brief_is_long(std::string_view brief) {
 
 ui::AnyElement render_subagent_brief(const StepFrame& f, const std::string& brief, bool open) {
   const bool long_brief = brief_is_long(brief);
+  ui::AnyElement text = render_panel_markdown(f, "subagent-brief", brief, f.c.text, true);
   auto more = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& x) {
     r.task_panes.brief_open = !r.task_panes.brief_open;
     x.notify();
@@ -161,12 +190,7 @@ ui::AnyElement render_subagent_brief(const StepFrame& f, const std::string& brie
       .py(ui::px(16))
       .px(ui::px(20))
       .bg(f.c.surface_subtle)
-      .child(ui::div()
-                 .flex()
-                 .flex_col()
-                 .when(long_brief && !open,
-                       [](ui::Div d) { return std::move(d).max_h(ui::px(170)).overflow_hidden(); })
-                 .child(render_panel_markdown(f, "subagent-brief", brief, f.c.text, true)))
+      .child(long_brief && !open ? cut_brief(f, std::move(text)) : ui::AnyElement(std::move(text)))
       .when(long_brief, [&](ui::Div d) {
         return std::move(d).child(
             accessible_control(ui::div()

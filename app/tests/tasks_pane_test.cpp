@@ -7,7 +7,7 @@
 #include "app/src/core/root_command.h"
 #include "app/src/model/task_details.h"
 #include "app/src/model/task_outputs.h"
-#include "app/src/views/subagent/subagent_pane.h"
+#include "app/src/views/subagent/subagent_rows.h"
 #include "app/tests/support/model_window.h"
 #include "json/src/reader.h"
 #include "ui/src/ui.h"

@@ -16,9 +16,17 @@ constexpr const char* kServer =
     "printf 'request %s answered\\n' $i; sleep 1; done";
 constexpr const char* kBuild =
     "i=0; while [ $i -lt 300 ]; do i=$((i+1)); printf 'built %s of 300\\n' $i; sleep 0.2; done";
+// Written as markdown and long enough to be shown cut short; "todo" makes the subagent's turn
+// keep a to-do list.
 constexpr const char* kBrief =
-    "Look through the build scripts of the project folder and report what each one does. Keep "
-    "the report short.";
+    "Look through the **build scripts** of the project folder and report what each one does.\n"
+    "\n"
+    "- Keep a todo list of the scripts as you go.\n"
+    "- Name each script in `code`, with its folder.\n"
+    "- Say which ones the others call.\n"
+    "- Change nothing.\n"
+    "\n"
+    "Keep the report short: one line a script, then a sentence on the whole.";
 
 Json bash_input(const char* command, const char* description, bool background) {
   Json input = {{"command", command}, {"description", description}};

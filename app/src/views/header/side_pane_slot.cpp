@@ -9,6 +9,7 @@
 #include "app/src/views/controls.h"
 #include "app/src/views/header/pane_resize.h"
 #include "app/src/views/media/file_pane.h"
+#include "app/src/views/subagent/subagent_pane.h"
 #include "app/src/views/tasks/tasks_pane.h"
 #include "app/src/views/terminal/terminal_pane.h"
 #include "ui/src/ui.h"
@@ -77,6 +78,9 @@ std::string side_pane_unavailable_text(std::string_view pane) {
 std::optional<ui::AnyElement> render_side_pane_slot(Root& root, const ViewColors& c,
                                                     ui::Window& window, ui::Context<Root>& cx) {
   const std::string& pane = root.model.panes.right;
+
+  if (pane != "tasks") forget_subagent_message_field(root);
+
   if (pane == "none" || pane.empty()) return std::nullopt;
   // The browser pane is its own frame: it sizes itself and carries its handle.
   if (pane == "browser") return render_browser_pane(root, c, window, cx);

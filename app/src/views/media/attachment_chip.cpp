@@ -142,29 +142,36 @@ ui::AnyElement render_attachment_chip(Root& root, ChipInput chip, ui::Context<Ro
   return file_chip(chip, cx, c);
 }
 
+std::optional<ui::AnyElement> sent_file_chip(Root& root, const TranscriptMessage& message,
+                                             std::size_t n, std::string id, ui::Context<Root>& cx,
+                                             const ViewColors& c) {
+  const auto* file = std::get_if<quelvarine::transcript::FilePart>(&message.parts[n]);
+  if (!file) return std::nullopt;
+  ChipInput chip;
+  chip.id = std::move(id);
+  chip.mime = file->mime;
+  chip.name = file->filename;
+  // The part's picture already holds the decoded bytes (and the id the cache keys on), so a
+  // frame never decodes the URL again.
+  if (file->picture) {
+    chip.media.size = file->picture->bytes.size();
+    chip.media.pixel_size = picture_size_from_header(file->picture->bytes);
+    chip.media.picture = file->picture;
+  } else {
+    chip.media = decode_data_url_media(file->mime, file->url);
+  }
+  chip.source_path = chip.media.local_file;
+  chip.large = true;
+  return render_attachment_chip(root, std::move(chip), cx, c);
+}
+
 std::vector<ui::AnyElement> sent_file_chips(Root& root, const TranscriptMessage& message,
                                             ui::Context<Root>& cx, const ViewColors& c) {
   std::vector<ui::AnyElement> chips;
-  for (std::size_t n = 0; n < message.parts.size(); ++n) {
-    const auto* file = std::get_if<quelvarine::transcript::FilePart>(&message.parts[n]);
-    if (!file) continue;
-    ChipInput chip;
-    chip.id = fmt::format("sent-file-{}-{}", message.id, n);
-    chip.mime = file->mime;
-    chip.name = file->filename;
-    // The part's picture already holds the decoded bytes (and the id the cache keys on), so a
-    // frame never decodes the URL again.
-    if (file->picture) {
-      chip.media.size = file->picture->bytes.size();
-      chip.media.pixel_size = picture_size_from_header(file->picture->bytes);
-      chip.media.picture = file->picture;
-    } else {
-      chip.media = decode_data_url_media(file->mime, file->url);
-    }
-    chip.source_path = chip.media.local_file;
-    chip.large = true;
-    chips.push_back(render_attachment_chip(root, std::move(chip), cx, c));
-  }
+  for (std::size_t n = 0; n < message.parts.size(); ++n)
+    if (auto chip =
+            sent_file_chip(root, message, n, fmt::format("sent-file-{}-{}", message.id, n), cx, c))
+      chips.push_back(std::move(*chip));
   return chips;
 }
 

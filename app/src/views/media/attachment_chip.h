@@ -36,6 +36,10 @@ struct ChipInput {
 ui::AnyElement render_attachment_chip(Root& root, ChipInput chip, ui::Context<Root>& cx,
                                       const ViewColors& c);
 
+// The large chip of part `n` when it is a file part, under the element id `id`.
+std::optional<ui::AnyElement> sent_file_chip(Root& root, const TranscriptMessage& message,
+                                             std::size_t n, std::string id, ui::Context<Root>& cx,
+                                             const ViewColors& c);
 // One large chip per file part of a message, "sent-file-{message}-{n}" with n counting every
 // part.
 std::vector<ui::AnyElement> sent_file_chips(Root& root, const TranscriptMessage& message,

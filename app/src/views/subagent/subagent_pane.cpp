@@ -4,12 +4,13 @@
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/model/display.h"
-#include "app/src/model/part_labels.h"
 #include "app/src/model/task_details.h"
 #include "app/src/model/task_labels.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
-#include "app/src/views/split/split_view.h"
+#include "app/src/views/conversation/pulse_indicator.h"
+#include "app/src/views/conversation/steps/step_frame.h"
+#include "app/src/views/subagent/subagent_rows.h"
 #include "app/src/views/tasks/tasks_pane.h"
 #include "app/src/widgets/text_field/field_instances.h"
 #include "app/src/widgets/text_field/text_field.h"
@@ -21,8 +22,6 @@ namespace app {
 
 namespace {
 
-using quelvarine::transcript::TextPart;
-
 bool blank(std::string_view s) {
   return std::ranges::all_of(s, [](unsigned char ch) { return std::isspace(ch) != 0; });
 }
@@ -31,16 +30,6 @@ std::string trimmed(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
   return std::string(s);
-}
-
-std::string brief_text(const TranscriptMessage& m) {
-  std::string text;
-  for (const TranscriptPart& part : m.parts)
-    if (const auto* t = std::get_if<TextPart>(&part)) {
-      if (!text.empty()) text += "\n\n";
-      text += t->text;
-    }
-  return text;
 }
 
 void submit(Root& r, const std::string& text, ui::Window& w, ui::Context<Root>& cx) {
@@ -78,8 +67,9 @@ std::optional<std::string> model_line(const Root& root, const std::string& sessi
 
 }  // namespace
 
-bool brief_is_long(std::string_view brief) {
-  return brief.size() > 420 || std::ranges::count(brief, '\n') + 1 > 7;
+void forget_subagent_message_field(Root& root) {
+  root.task_panes.message_events.reset();
+  root.task_panes.message_field.reset();
 }
 
 ui::AnyElement render_subagent_pane(Root& root, const ViewColors& c, ui::Window& window,
@@ -124,54 +114,10 @@ ui::AnyElement render_subagent_pane(Root& root, const ViewColors& c, ui::Window&
   }
 
   const auto& messages = split.transcript;
-  const auto first_user =
-      std::ranges::find(messages, std::string("user"), &TranscriptMessage::role);
-  std::size_t start = 0;
-  std::string brief;
-  if (first_user != messages.end()) {
-    brief = brief_text(*first_user);
-    start = static_cast<std::size_t>(first_user - messages.begin()) + 1;
-  }
-
+  const SubagentBrief brief = subagent_brief(messages);
+  const StepFrame f = make_step_frame(root, window, cx);
   std::vector<ui::AnyElement> content;
-  if (!blank(brief)) {
-    const bool long_brief = brief_is_long(brief);
-    const bool open = view.brief_open;
-    auto more = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& x) {
-      r.task_panes.brief_open = !r.task_panes.brief_open;
-      x.notify();
-    };
-    content.push_back(
-        ui::div()
-            .id("subagent-brief")
-            .flex()
-            .flex_col()
-            .rounded(ui::px(14))
-            .py(ui::px(16))
-            .px(ui::px(20))
-            .bg(c.surface_subtle)
-            .child(ui::div()
-                       .text_color(c.text)
-                       .when(long_brief && !open,
-                             [](ui::Div d) {
-                               return std::move(d).max_h(ui::px(170)).overflow_hidden();
-                             })
-                       .child(ui::text(brief)))
-            .when(long_brief, [&](ui::Div d) {
-              return std::move(d).child(accessible_control(
-                  ui::div()
-                      .id("subagent-brief-more")
-                      .mt(ui::px(8))
-                      .text_size(c.text_size(13))
-                      .text_color(c.accent)
-                      .cursor_pointer()
-                      .child(ui::text(open ? "Show less" : "Show more")),
-                  root, cx, c,
-                  {"subagent-brief-more",
-                   open ? "Show less of the brief" : "Show more of the brief", 703},
-                  more));
-            }));
-  }
+  if (!blank(brief.text)) content.push_back(render_subagent_brief(f, brief.text, view.brief_open));
   if (auto model = model_line(root, id))
     content.push_back(ui::div()
                           .flex()
@@ -180,15 +126,11 @@ ui::AnyElement render_subagent_pane(Root& root, const ViewColors& c, ui::Window&
                           .text_size(c.text_size(14))
                           .child(ui::div().text_color(c.muted_text).child(ui::text("Model")))
                           .child(ui::div().text_color(c.text).child(ui::text(*model))));
-  const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
-  const std::span<const TranscriptMessage> rows =
-      std::span(messages).subspan(std::min(start, messages.size()));
-  for (auto& row : render_session_messages(root, cx, theme, c, rows, view.markdown, "sub-"))
+  for (auto& row : render_subagent_rows(f, messages, brief.start, running, view.markdown))
     content.push_back(std::move(row));
   if (messages.empty())
     content.push_back(ui::div().text_color(c.muted_text).child(ui::text("Loading…")));
-  if (running)
-    content.push_back(ui::div().id("subagent-spinner").size(ui::px(8)).rounded_full().bg(c.accent));
+  if (running) content.push_back(render_pulse_indicator("subagent-spinner", c));
 
   ensure_message_field(root, window, cx);
   auto focus = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>&) {

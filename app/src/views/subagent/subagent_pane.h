@@ -5,8 +5,6 @@
 #include "app/src/views/view_colors.h"
 #include "ui/src/div.h"
 
-#include <string_view>
-
 namespace ui {
 class Window;
 template <class T>
@@ -20,7 +18,8 @@ struct Root;
 ui::AnyElement render_subagent_pane(Root& root, const ViewColors& c, ui::Window& window,
                                     ui::Context<Root>& cx);
 
-// A brief is long beyond 420 bytes or 7 lines.
-bool brief_is_long(std::string_view brief);
+// The pane's message field and its subscription go away whenever the pane is not shown, and
+// with them any text typed into it.
+void forget_subagent_message_field(Root& root);
 
 }  // namespace app

@@ -338,9 +338,7 @@ ui::AnyElement render_tasks_slot(Root& root, const ViewColors& c, ui::Window& wi
                                  ui::Context<Root>& cx) {
   if (root.model.split.docked && root.model.split.session_id)
     return render_subagent_pane(root, c, window, cx);
-  // The subagent's message field lives only while its pane is shown.
-  root.task_panes.message_events.reset();
-  root.task_panes.message_field.reset();
+  forget_subagent_message_field(root);
   return render_tasks_pane(root, c, window, cx);
 }
 

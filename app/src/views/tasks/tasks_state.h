@@ -23,6 +23,7 @@ struct TasksViewState {
   TaskOutputs outputs;
 
   bool brief_open = false;
+  float brief_cut_height = 0;  // the height the cut brief's box took in the last frame
   std::optional<std::pair<std::string, std::size_t>> seen;  // session and message count followed
   ui::ScrollHandle subagent_scroll;
   std::optional<ui::Entity<TextField>> message_field;

@@ -1,0 +1,102 @@
+// The subagent pane against the stand-in engine: a turn starts a subagent in a child session,
+// and its row in the tasks pane opens the pane. Its brief is markdown, cut short until it is
+// opened; its messages are drawn as the transcript draws them, under a pulse while it works; its
+// stop button ends it, and a message written in its field starts another turn that it answers.
+// Frames in light and dark.
+#include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
+#include "app/src/widgets/text_field/text_field.h"
+#include "app/tests/support/tasks_window.h"
+#include "ui/src/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class SubagentWindow : public apptest::TasksWindow {
+ protected:
+  // The element id of the first paragraph of the subagent's answer that holds `words`.
+  std::optional<std::string> answer_row(const std::string& words) {
+    for (const app::TranscriptMessage& m : model().split.transcript) {
+      if (m.role != "assistant") continue;
+      for (std::size_t p = 0; p < m.parts.size(); ++p)
+        if (const auto* t = std::get_if<app::TextPart>(&m.parts[p]);
+            t && t->text.find(words) != std::string::npos)
+          return "sub-" + m.id + ":" + std::to_string(p) + "-text-1";
+    }
+    return std::nullopt;
+  }
+  // Draws until the subagent's answer holding `words` is in the pane; its row's id.
+  std::string until_answered(const std::string& words) {
+    std::string id;
+    EXPECT_TRUE(win_->pump_until([&] {
+      redraw();
+      auto row = answer_row(words);
+      if (row && w().bounds(*row)) id = *row;
+      return !id.empty();
+    })) << words;
+    return id;
+  }
+  bool subagent_running(const std::string& id) {
+    return std::ranges::any_of(model().sessions,
+                               [&](const auto& s) { return s.id == id && s.running; });
+  }
+};
+
+TEST_F(SubagentWindow, TheSubagentIsFollowedStoppedAndMessaged) {
+  start_turn(ui::Appearance::Light);
+  const app::TaskEntry sub = *subagent();
+  run(app::command::ShowSidePane{"tasks"});
+  ASSERT_TRUE(w().click("task-" + std::to_string(row_of(sub.id))));
+  redraw();
+  ASSERT_EQ(model().split.session_id, sub.id);
+
+  // The answer comes in under the brief, the subagent's call drawn as a step.
+  const std::string answer = until_answered("This is the scripted answer");
+  EXPECT_TRUE(w().bounds("subagent-brief-text-1")) << "the brief is markdown";
+  bool step = false;
+  for (const app::TranscriptMessage& m : model().split.transcript)
+    for (std::size_t p = 0; p < m.parts.size(); ++p)
+      if (std::holds_alternative<app::ToolPart>(m.parts[p]))
+        step = step || w().bounds("tool-" + m.id + ":" + std::to_string(p)).has_value();
+  EXPECT_TRUE(step) << "the list call is a step row";
+  EXPECT_TRUE(w().bounds("subagent-spinner")) << "it works on";
+
+  // The brief is long: it opens whole.
+  const float cut = w().bounds("subagent-brief")->size.height.value;
+  ASSERT_TRUE(w().click("subagent-brief-more"));
+  redraw();
+  EXPECT_GT(w().bounds("subagent-brief")->size.height.value, cut);
+  EXPECT_TRUE(w().write_png(std::string(QV_BUILD_DIR) + "/subagent-window-light.png"));
+
+  // Its stop button ends its turn; the pulse goes with it.
+  ASSERT_TRUE(w().click("subagent-stop"));
+  ASSERT_TRUE(win_->pump_until([&] { return !subagent_running(sub.id); }));
+  redraw();
+  EXPECT_FALSE(w().bounds("subagent-spinner"));
+
+  // A message goes to it through the field, which empties, and the subagent answers it.
+  ASSERT_TRUE(w().click("subagent-composer"));
+  w().type_text("Now list the tests too");
+  w().keystrokes("enter");
+  redraw();
+  ASSERT_TRUE(win_->root().task_panes.message_field);
+  EXPECT_EQ(app::text_field_text(*win_->root().task_panes.message_field, w().app()), "");
+  until_answered("Now list the tests too");
+  EXPECT_FALSE(win_->root().view.notice) << "nothing went wrong";
+}
+
+TEST_F(SubagentWindow, ThePaneInDark) {
+  start_turn(ui::Appearance::Dark);
+  run(app::command::ShowSessionInTasksPane{subagent()->id});
+  until_answered("This is the scripted answer");
+  EXPECT_TRUE(w().write_png(std::string(QV_BUILD_DIR) + "/subagent-window-dark.png"));
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#pragma once
+// The window on the stand-in engine with a session whose turn left its background tasks
+// running: a shell serving the project folder, a subagent in a child session that stays at
+// work until it is stopped, and a build still in the foreground. Driven by element id.
+#include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
+#include "app/tests/support/standin_window.h"
+#include "quelvarine/tests/support/standin.h"
+#include "ui/src/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace apptest {
+
+using namespace std::chrono_literals;
+
+class TasksWindow : public StandinWindow {
+ protected:
+  const app::AppModel& model() { return win_->model(); }
+  ui::headless::TestWindow& w() { return win_->window(); }
+  void redraw() {
+    w().window().refresh();
+    w().draw();
+  }
+  bool listed(const std::string& id) {
+    return std::ranges::any_of(model().sessions,
+                               [&](const app::SessionEntry& e) { return e.id == id; });
+  }
+  // Renames until the window shows the title: events sent before the stream connected are lost.
+  bool until_stream_connected(const std::string& id) {
+    for (int attempt = 0; attempt < 80; ++attempt) {
+      const std::string title = "Listening " + std::to_string(attempt);
+      if (call("PATCH", "/session/" + id, R"({"title":")" + title + R"("})").status != 200)
+        return false;
+      if (win_->pump_until(
+              [&] {
+                return std::ranges::any_of(model().sessions, [&](const auto& e) {
+                  return e.id == id && e.title == title;
+                });
+              },
+              250ms))
+        return true;
+    }
+    return false;
+  }
+  const app::TaskEntry* task(const std::function<bool(const app::TaskEntry&)>& which) {
+    auto found = std::ranges::find_if(model().tasks, which);
+    return found == model().tasks.end() ? nullptr : &*found;
+  }
+  const app::TaskEntry* shell_of(const std::string& command_start) {
+    return task([&](const app::TaskEntry& t) {
+      return t.kind == app::TaskKind::Shell && t.title.starts_with(command_start);
+    });
+  }
+  const app::TaskEntry* subagent() {
+    return task([](const app::TaskEntry& t) { return t.kind == app::TaskKind::Subagent; });
+  }
+  // The index of the row the pane gives a task: the running ones in list order.
+  std::size_t row_of(const std::string& id) {
+    std::size_t i = 0;
+    for (const app::TaskEntry& t : model().tasks)
+      if (t.status == app::TaskStatus::Running) {
+        if (t.id == id) return i;
+        ++i;
+      }
+    return 999;
+  }
+  void run(app::RootCommand command) {
+    auto root = ui::root_view<app::Root>(w().window());
+    (void)root->update(w().app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
+      (void)app::dispatch_command(r, std::move(command), w().window(), cx);
+    });
+    redraw();
+  }
+  // A session whose turn left its tasks running, the build still in the foreground.
+  std::string start_turn(ui::Appearance appearance) {
+    const std::string id =
+        qvtest::create_session(engine_->url(), engine_->token(), project_.string());
+    open_window(ui::headless::Rendering::Pixels, appearance);
+    EXPECT_TRUE(win_->pump_until([&] { return listed(id); }));
+    EXPECT_TRUE(until_stream_connected(id));
+    win_->root().model.panes.rail = false;
+    run(app::command::OpenSession{id});
+    EXPECT_EQ(qvtest::send_prompt(engine_->url(), engine_->token(), project_.string(), id,
+                                  "Start the tasks:background work"),
+              204);
+    EXPECT_TRUE(win_->pump_until([&] {
+      const app::TaskEntry* build = shell_of("i=0; while [ $i -lt 300 ]");
+      return shell_of("printf 'serving") && subagent() &&
+             subagent()->status == app::TaskStatus::Running && build && !build->background &&
+             model().background_support.value_or(false);
+    })) << model().tasks.size();
+    return id;
+  }
+};
+
+}  // namespace apptest

@@ -1,15 +1,16 @@
 // Evaluations and input of DevTools clients in a real page: remote objects by value and by
 // reference, an object found again by its id, statements, awaited promises, thrown errors; text
 // typed into the focused field and a wheel turn that scrolls the inner box, not the window.
+// ctest: run alone
 #include "app/src/browser/chromium_browser.h"
 #include "app/src/browser/page_devtools.h"
 #include "app/src/devtools/cdp_input.h"
 #include "app/src/devtools/cdp_runtime.h"
+#include "app/tests/chromium_site.h"
 #include "json/src/reader.h"
 #include "json/src/writer.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -19,46 +20,21 @@
 
 namespace {
 
-bool chromium_installed() {
-  const char* path = std::getenv("PATH");
-  std::string_view rest = path ? path : "";
-  while (!rest.empty()) {
-    const std::size_t colon = rest.find(':');
-    const std::string folder(rest.substr(0, colon));
-    if (!folder.empty() && ::access((folder + "/chromium").c_str(), X_OK) == 0) return true;
-    if (colon == std::string_view::npos) break;
-    rest.remove_prefix(colon + 1);
-  }
-  return false;
-}
-
 class RealPage : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!chromium_installed()) GTEST_SKIP() << "chromium is not installed";
-    server.Get("/", [](const httplib::Request&, httplib::Response& r) {
-      r.set_content(
-          "<title>Here</title><body style='margin:0;height:3000px'><input id=field>"
-          "<div id=box style='overflow:auto;height:100px;width:200px'>"
-          "<div style='height:1000px'>tall</div></div>",
-          "text/html");
-    });
-    port = server.bind_to_any_port("127.0.0.1");
-    serving = std::thread([this] { server.listen_after_bind(); });
-    auto started =
-        app::ChromiumBrowser::start({"chromium", ::geteuid() == 0}, [this] { woken.store(true); });
+    if (!apptest::chromium_installed()) GTEST_SKIP() << "chromium is not installed";
+    site.emplace(
+        "<title>Here</title><body style='margin:0;height:3000px'><input id=field>"
+        "<div id=box style='overflow:auto;height:100px;width:200px'>"
+        "<div style='height:1000px'>tall</div></div>",
+        "");
+    auto started = apptest::start_chromium(woken);
     ASSERT_TRUE(started) << started.error();
     browser = *started;
-    page = std::make_shared<app::BrowserPage>(
-        browser->make_page(1, "http://127.0.0.1:" + std::to_string(port) + "/"));
+    page = std::make_shared<app::BrowserPage>(browser->make_page(1, site->url() + "/"));
     app::place_browser_page(*page, app::PageBounds{0, 0, 400, 300}, true);
     ASSERT_TRUE(pump_until([&] { return title == "Here"; }));
-  }
-  void TearDown() override {
-    if (serving.joinable()) {
-      server.stop();
-      serving.join();
-    }
   }
   bool pump_until(const std::function<bool()>& done) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -89,9 +65,7 @@ class RealPage : public ::testing::Test {
     return v ? json::write(*v) : "not a value";
   }
 
-  httplib::Server server;
-  int port = 0;
-  std::thread serving;
+  std::optional<apptest::LoopbackSite> site;
   std::atomic<bool> woken{false};
   std::shared_ptr<app::ChromiumBrowser> browser;
   app::PageHandle page;

@@ -9,10 +9,8 @@
 
 #include <fmt/format.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <thread>
 
 namespace app {
@@ -56,12 +54,9 @@ std::string load_or_create_device_id(const std::optional<std::filesystem::path>&
   if (path) {
     std::error_code ec;
     if (path->has_parent_path()) std::filesystem::create_directories(path->parent_path(), ec);
-    std::ofstream out(*path, std::ios::binary | std::ios::trunc);
-    out << id;
-    out.flush();
-    if (!out)
+    if (auto written = write_file_whole(*path, id); !written)
       std::fputs(fmt::format("cannot save the remote device id: {}: {}\n", path->string(),
-                             std::error_code(errno, std::generic_category()).message())
+                             written.error().message())
                      .c_str(),
                  stderr);
   }

@@ -31,7 +31,7 @@ TEST(BrowserToolLists, PointsReadWhatReadsAsAPointAndSkipTheRest) {
 TEST(BrowserToolLists, ATabsWaitersSplitOffInTheirOrder) {
   auto channel = ui::channel<json::Value>();
   std::vector<app::PendingLoadReply> waiters;
-  for (const auto [tab, wait] : {std::pair{1u, 10u}, {2u, 11u}, {1u, 12u}, {3u, 13u}})
+  for (const auto& [tab, wait] : {std::pair{1u, 10u}, {2u, 11u}, {1u, 12u}, {3u, 13u}})
     waiters.push_back(app::PendingLoadReply{tab, channel.first, wait});
   auto [of_tab, others] = app::split_page_load_waiters(std::move(waiters), 1);
   auto waits = [](const std::vector<app::PendingLoadReply>& list) {

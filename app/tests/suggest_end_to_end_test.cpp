@@ -186,8 +186,11 @@ class SplitEndToEnd : public SuggestEndToEnd {
                 ui::Appearance appearance = ui::Appearance::Light) {
     open(rendering, appearance);
     ASSERT_TRUE(win_->pump_until([&] { return listed(a) && listed(b); }));
-    ASSERT_TRUE(w().click("session-" + a));
-    // Under load the click's frame may not have made the first session the active one yet.
+    // Opened by its command, not a click on its row: the list re-sorts while the second session
+    // streams, so under load a click at the bounds its row had can miss it.
+    if (model().active_session_id != a) {
+      ASSERT_EQ(dispatch(app::command::OpenSession{a}), app::ok_result());
+    }
     ASSERT_TRUE(win_->pump_until([&] { return model().active_session_id == a; }));
     ASSERT_EQ(dispatch(app::command::OpenSplit{b}), app::ok_result());
   }

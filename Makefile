@@ -16,7 +16,7 @@ run: setup
 test: setup
 	@cmake -S . -B $(BUILD_DIR)/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON >/dev/null
 	@cmake --build $(BUILD_DIR)/test -j $(JOBS)
-	@cd $(BUILD_DIR)/test && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	@cd $(BUILD_DIR)/test && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:handle_sigill=1 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)
 

@@ -8,9 +8,11 @@ CMAKE_GEN = -G Ninja
 setup:
 	@scripts/setup
 
+# The application and the stand-in engine it starts when no engine is installed; the tests
+# are the test build's.
 run: setup
 	@cmake -S . -B $(BUILD_DIR)/run $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD_DIR)/run -j $(JOBS)
+	@cmake --build $(BUILD_DIR)/run -j $(JOBS) --target quelvarine-desktop standin_engine
 	@exec $(BUILD_DIR)/run/quelvarine-desktop
 
 test: setup

@@ -7,8 +7,7 @@
 #include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/conversation/steps/step_lookups.h"
-#include "app/src/views/markdown/markdown_actions.h"
-#include "app/src/views/markdown/markdown_render.h"
+#include "app/src/views/markdown/message_markdown.h"
 #include "app/src/views/media/attachment_chip.h"
 #include "ui/src/ui.h"
 
@@ -44,27 +43,14 @@ ui::AnyElement small_line(std::string text, const ViewColors& c) {
       .child(ui::text(std::move(text)));
 }
 
-// The part's markdown, parsed again only when its text changed since the last frame.
 ui::AnyElement text_markdown(SplitFrame& f, const TranscriptMessage& m, std::size_t i,
                              const TextPart& part) {
-  const std::string key = m.id + ":" + std::to_string(i);
-  auto old = f.old_docs.find(key);
-  MarkdownDocument document =
-      old != f.old_docs.end() ? std::move(old->second) : new_markdown_document();
-  if (old == f.old_docs.end() || document.source != part.text)
-    markdown_set_source(document, part.text);
-  MarkdownDocument& kept = f.new_docs.insert_or_assign(key, std::move(document)).first->second;
-  MarkdownHandlers handlers = message_markdown_handlers(f.cx.weak_entity(), m.id, i);
-  MarkdownContext mcx{.app = f.cx.app(),
-                      .id_prefix = f.prefix + m.id + "-" + std::to_string(i),
-                      .theme = f.theme,
-                      .colors = f.c,
-                      .handlers = handlers,
-                      .copied_text = f.root.model.clipboard.text,
-                      .selection_scope = "transcript",
-                      .text_color = f.c.text,
-                      .accent_style = true};
-  return render_streaming_markdown(mcx, kept);
+  const MarkdownDocument& kept =
+      carry_markdown_document(f.old_docs, f.new_docs, m.id + ":" + std::to_string(i), part.text);
+  return render_message_markdown(
+      f.root, f.cx, f.theme, f.c,
+      {.message_id = m.id, .part = i, .id_prefix = f.prefix + m.id + "-" + std::to_string(i)},
+      kept);
 }
 
 std::optional<ui::AnyElement> split_message(SplitFrame& f, const TranscriptMessage& m) {

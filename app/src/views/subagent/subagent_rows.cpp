@@ -8,8 +8,7 @@
 #include "app/src/views/conversation/steps/fold_state.h"
 #include "app/src/views/conversation/steps/step_group_view.h"
 #include "app/src/views/conversation/todo_list.h"
-#include "app/src/views/markdown/markdown_actions.h"
-#include "app/src/views/markdown/markdown_render.h"
+#include "app/src/views/markdown/message_markdown.h"
 #include "app/src/views/media/attachment_chip.h"
 #include "ui/src/ui.h"
 
@@ -41,37 +40,19 @@ std::string joined_text_parts(const TranscriptMessage& m) {
   return text;
 }
 
-// A text part's markdown, its document taken over from the last frame and parsed again only
-// when the text changed, so a growing answer is not parsed whole on every frame.
+// A text part's documents: the last frame's, and this frame's, which it takes them over into.
 struct KeptDocs {
-  std::map<std::string, MarkdownDocument> old;
-  std::map<std::string, MarkdownDocument>& kept;
+  MarkdownDocuments old;
+  MarkdownDocuments& kept;
 };
 
 ui::AnyElement text_markdown(const StepFrame& f, KeptDocs& docs, const TranscriptMessage& m,
                              std::size_t i, const TextPart& part) {
   const std::string key = fmt::format("sub-{}:{}", m.id, i);
-  auto old = docs.old.find(key);
-  const bool made = old == docs.old.end();
-  MarkdownDocument document = made ? new_markdown_document() : std::move(old->second);
-  if (made || document.source != part.text) markdown_set_source(document, part.text);
-  const MarkdownDocument& shown =
-      docs.kept.insert_or_assign(key, std::move(document)).first->second;
-  MarkdownHandlers handlers = message_markdown_handlers(f.cx.weak_entity(), m.id, i);
-  handlers.register_control = [&f](ui::Div button, const std::string& id,
-                                   const std::string& label) {
-    return register_control(std::move(button), f.root, f.c, {id, label, 400});
-  };
-  MarkdownContext mcx{.app = f.cx.app(),
-                      .id_prefix = key,
-                      .theme = f.theme,
-                      .colors = f.c,
-                      .handlers = handlers,
-                      .copied_text = f.root.model.clipboard.text,
-                      .selection_scope = "transcript",
-                      .text_color = f.c.text,
-                      .accent_style = true};
-  return render_streaming_markdown(mcx, shown);
+  const MarkdownDocument& shown = carry_markdown_document(docs.old, docs.kept, key, part.text);
+  return render_message_markdown(
+      f.root, f.cx, f.theme, f.c,
+      {.message_id = m.id, .part = i, .id_prefix = key, .register_controls = true}, shown);
 }
 
 std::optional<ui::AnyElement> user_bubble(const StepFrame& f, const TranscriptMessage& m) {

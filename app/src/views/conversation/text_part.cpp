@@ -2,9 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/settings/theme.h"
-#include "app/src/views/accessible.h"
-#include "app/src/views/markdown/markdown_actions.h"
-#include "app/src/views/markdown/markdown_render.h"
+#include "app/src/views/markdown/message_markdown.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -36,23 +34,13 @@ std::vector<ui::AnyElement> render_text_part(Root& root, const TranscriptMessage
 
   const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
   const ViewColors colors = view_colors(theme);
-  MarkdownHandlers handlers = message_markdown_handlers(cx.weak_entity(), message.id, part_index);
-  handlers.register_control = [&root, &colors](ui::Div button, const std::string& id,
-                                               const std::string& label) {
-    return register_control(std::move(button), root, colors, {id, label, 400});
-  };
-  MarkdownContext mcx{.app = cx.app(),
-                      .id_prefix = text_part_id_prefix(message.id, part_index),
-                      .theme = theme,
-                      .colors = colors,
-                      .handlers = handlers,
-                      .copied_text = root.model.clipboard.text,
-                      .selection_scope = "transcript",
-                      .text_color = colors.text,
-                      .accent_style = true};
-  if (still_growing(root, message, part_index)) mcx.growing = document.growing;
+  MessageMarkdown what{.message_id = message.id,
+                       .part = part_index,
+                       .id_prefix = text_part_id_prefix(message.id, part_index),
+                       .register_controls = true};
+  if (still_growing(root, message, part_index)) what.growing = document.growing;
   std::vector<ui::AnyElement> out;
-  out.push_back(render_streaming_markdown(mcx, document));
+  out.push_back(render_message_markdown(root, cx, theme, colors, what, document));
   return out;
 }
 

@@ -34,8 +34,9 @@ ui::AnyElement render_message_markdown(Root& root, ui::Context<Root>& cx, const 
                       .colors = c,
                       .handlers = handlers,
                       .copied_text = root.model.clipboard.text,
-                      .selection_scope = "transcript",
+                      .selection_scope = what.selection_scope,
                       .text_color = c.text,
+                      .growing = what.growing,
                       .accent_style = true};
   return render_streaming_markdown(mcx, document);
 }

@@ -3,13 +3,16 @@
 // from the last frame: its code blocks copy through the message, its links open, and its text
 // selects with the transcript's.
 #include "app/src/markdown/markdown_document.h"
+#include "app/src/views/markdown/markdown_context.h"
 #include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
 #include "ui/src/entity.h"
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace app {
 
@@ -30,6 +33,9 @@ struct MessageMarkdown {
   std::string id_prefix;
   // The code blocks' buttons join the window's accessible controls.
   bool register_controls = false;
+  std::string_view selection_scope = "transcript";
+  // The answer's text still arriving, drawn with its growing end.
+  std::shared_ptr<GrowingState> growing;
 };
 
 ui::AnyElement render_message_markdown(Root& root, ui::Context<Root>& cx, const Theme& theme,

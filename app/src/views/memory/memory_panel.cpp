@@ -8,8 +8,7 @@
 #include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
-#include "app/src/views/markdown/markdown_actions.h"
-#include "app/src/views/markdown/markdown_render.h"
+#include "app/src/views/markdown/message_markdown.h"
 #include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/widgets/text_field/field_instances.h"
 #include "app/src/widgets/text_field/text_field_actions.h"
@@ -196,16 +195,6 @@ ui::AnyElement memory_detail(Root& root, const std::vector<std::string>& rules, 
       root.view.markdown_documents.try_emplace("memory-body", new_markdown_document());
   MarkdownDocument& document = it->second;
   if (made || document.source != body) markdown_set_source(document, body);
-  MarkdownHandlers handlers = message_markdown_handlers(cx.weak_entity(), "memory", 0);
-  MarkdownContext mcx{.app = cx.app(),
-                      .id_prefix = "memory-body",
-                      .theme = theme,
-                      .colors = c,
-                      .handlers = handlers,
-                      .copied_text = root.model.clipboard.text,
-                      .selection_scope = "memory",
-                      .text_color = c.text,
-                      .accent_style = true};
   ui::Div column =
       ui::div()
           .flex()
@@ -219,14 +208,18 @@ ui::AnyElement memory_detail(Root& root, const std::vector<std::string>& rules, 
           .child(
               ui::div().text_size(c.text_size(13)).text_color(c.muted_text).child(ui::text(meta)));
   if (!rule) std::move(column).child(forget_area(root, text, theme, c, cx));
-  return std::move(column).child(ui::div()
-                                     .id("memory-body")
-                                     .mt(ui::px(4))
-                                     .p(ui::px(20))
-                                     .rounded(ui::px(12))
-                                     .bg(c.code_background)
-                                     .text_size(c.text_size(14))
-                                     .child(render_streaming_markdown(mcx, document)));
+  return std::move(column).child(
+      ui::div()
+          .id("memory-body")
+          .mt(ui::px(4))
+          .p(ui::px(20))
+          .rounded(ui::px(12))
+          .bg(c.code_background)
+          .text_size(c.text_size(14))
+          .child(render_message_markdown(
+              root, cx, theme, c,
+              {.message_id = "memory", .id_prefix = "memory-body", .selection_scope = "memory"},
+              document)));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ test: setup
 
 bench: setup
 	@cmake -S . -B $(BUILD_DIR)/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQV_BENCH=ON >/dev/null
-	@cmake --build $(BUILD_DIR)/bench -j $(JOBS)
+	@cmake --build $(BUILD_DIR)/bench -j $(JOBS) --target benchmarks
 	@scripts/run-benchmarks $(BUILD_DIR)/bench/bench
 
 clean:

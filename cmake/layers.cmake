@@ -136,5 +136,10 @@ function(qv_benchmarks)
       QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       QV_BUILD_DIR="${CMAKE_BINARY_DIR}")
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+    # `make bench` builds this target alone: the benchmarks, not every test a second time.
+    if(NOT TARGET benchmarks)
+      add_custom_target(benchmarks)
+    endif()
+    add_dependencies(benchmarks ${target})
   endforeach()
 endfunction()

@@ -51,6 +51,12 @@ function(qv_precompile_standard_headers)
        OR target STREQUAL "qv_std_pch")
       continue()
     endif()
+    # In the static build a target compiled position-independent (the demo's view, which the
+    # shared test helpers take in) cannot use the header compiled without it.
+    get_target_property(pic ${target} POSITION_INDEPENDENT_CODE)
+    if(pic AND NOT QV_LIBRARY_KIND STREQUAL "SHARED")
+      continue()
+    endif()
     get_target_property(sources ${target} SOURCES)
     list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
     if(sources)

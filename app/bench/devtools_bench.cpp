@@ -185,7 +185,7 @@ void LoopbackEchoRoundTrip(benchmark::State& state) {
       buffer.append(chunk, static_cast<std::size_t>(n));
       // Short frames only: a 7-bit length, a 4-byte mask.
       while (buffer.size() >= 6 &&
-             buffer.size() >= 6 + (static_cast<unsigned char>(buffer[1]) & 0x7F)) {
+             buffer.size() >= 6u + (static_cast<unsigned char>(buffer[1]) & 0x7Fu)) {
         const std::size_t size = static_cast<unsigned char>(buffer[1]) & 0x7F;
         std::string payload = buffer.substr(6, size);
         for (std::size_t i = 0; i < size; ++i) payload[i] ^= buffer[2 + i % 4];

@@ -61,6 +61,19 @@ class TranscriptEvents : public ::testing::Test {
     app::handle_engine_event(root, event);
     return root.transcript_load.session_id.has_value();
   }
+  // Whether the event asked the engine for the newest messages: the read fails against the
+  // engine that is not there and posts its empty answer as a task for the UI thread.
+  bool reads_newest(const json::Value& event) {
+    root.transcript_load = {};
+    app::handle_engine_event(root, event);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (auto m = channel.second.try_recv(); m && m->kind() == app::AppMessageKind::BrowserTask)
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
 
   std::pair<app::AppMessageSender, app::AppMessageReceiver> channel =
       ui::channel<app::AppMessage>();
@@ -104,8 +117,9 @@ TEST_F(TranscriptEvents, ATurnAppliedWhereItStandsIsTheTranscriptAReloadGives) {
 }
 
 TEST_F(TranscriptEvents, OnlyWhatTheModelCannotSeeStartsAReload) {
-  EXPECT_TRUE(reloads(message_updated("m1", "user", 1000)))
-      << "a new prompt is read whole: its parts may come only in its record";
+  EXPECT_TRUE(reads_newest(message_updated("m1", "user", 1000)))
+      << "a new prompt's parts may come only in its record: the newest messages are read";
+  EXPECT_FALSE(root.transcript_load.session_id) << "and the session is not read whole";
   EXPECT_FALSE(reloads(message_updated("m1", "user", 1000))) << "a prompt it holds is not";
   EXPECT_FALSE(reloads(part_updated(text_part("m1", "p1", "Hi", 1001))));
   EXPECT_FALSE(
@@ -125,6 +139,51 @@ TEST_F(TranscriptEvents, OnlyWhatTheModelCannotSeeStartsAReload) {
   EXPECT_TRUE(reloads(parse(
       R"({"type":"session.updated","properties":{"info":{"id":"s","title":"Open","directory":"/p","time":{"created":1,"updated":2},"revert":{"messageID":"m1"}}}})")));
   EXPECT_TRUE(reloads(message_updated("m1", "user", 1000)));
+}
+
+TEST_F(TranscriptEvents, ANewPromptFilledFromTheNewestMessagesIsTheTranscriptAReloadGives) {
+  // The transcript holds an earlier turn; the newest messages are read while the answer
+  // streams, and come back older than what streamed since, and without the earlier turn.
+  const std::string first_turn = "{\"info\":" + info("m1", "user", 1000) + ",\"parts\":[" +
+                                 text_part("m1", "p1", "First", 1001) +
+                                 "]},{\"info\":" + info("m2", "assistant", 2000) + ",\"parts\":[" +
+                                 text_part("m2", "p2", "One", 2001) + "]}";
+  root.model.apply_transcript(parse("[" + first_turn + "]"));
+  const std::string prompt_parts = text_part("m3", "p3", "Second question", 3001) + "," +
+                                   text_part("m3", "p3b", "with more", 3002);
+  for (const auto& event :
+       {message_updated("m3", "user", 3000), message_updated("m4", "assistant", 4000),
+        part_updated(text_part("m4", "p4", "Wor", 4001), "Wor")}) {
+    root.transcript_load = {};
+    app::handle_engine_event(root, event);
+  }
+  const app::ReadMessages newest(parse(
+      "[{\"info\":" + info("m3", "user", 3000) + ",\"parts\":[" + prompt_parts + "]},{\"info\":" +
+      info("m4", "assistant", 4000) + ",\"parts\":[" + text_part("m4", "p4", "W", 4001) + "]}]"));
+  app::take_newest_messages(root, "s", newest, {"m3"});
+  EXPECT_FALSE(root.transcript_load.session_id) << "the answer reached back to the prompt";
+  app::handle_engine_event(root, part_updated(text_part("m4", "p4", "Words", 4001), "ds"));
+
+  app::AppModel reloaded = app::build_model({});
+  reloaded.active_session_id = "s";
+  reloaded.apply_transcript(parse("[" + first_turn + ",{\"info\":" + info("m3", "user", 3000) +
+                                  ",\"parts\":[" + prompt_parts +
+                                  "]},{\"info\":" + info("m4", "assistant", 4000) + ",\"parts\":[" +
+                                  text_part("m4", "p4", "Words", 4001) + "]}]"));
+  EXPECT_EQ(root.model.transcript, reloaded.transcript);
+  EXPECT_EQ(root.model.chapters, reloaded.chapters);
+
+  // An answer that does not reach back to a new prompt (more messages came than it was asked
+  // for), and a read that failed, leave the session to be read whole.
+  root.transcript_load = {};
+  app::handle_engine_event(root, message_updated("m5", "user", 5000));
+  app::take_newest_messages(
+      root, "s", app::ReadMessages(parse("[{\"info\":" + info("m6", "assistant", 6000) + "}]")),
+      {"m5"});
+  EXPECT_TRUE(root.transcript_load.session_id);
+  root.transcript_load = {};
+  app::take_newest_messages(root, "s", std::nullopt, {"m5"});
+  EXPECT_TRUE(root.transcript_load.session_id);
 }
 
 }  // namespace

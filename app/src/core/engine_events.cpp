@@ -13,6 +13,7 @@
 #include "app/src/model/transcript_events.h"
 #include "app/src/model/transcript_parts.h"
 #include "app/src/views/plugins/panel_commands.h"
+#include "app/src/work/newest_messages_request.h"
 #include "app/src/work/notification_shower.h"
 
 #include <algorithm>
@@ -24,6 +25,21 @@ namespace {
 bool knows_session(const AppModel& model, std::string_view id) {
   return std::any_of(model.sessions.begin(), model.sessions.end(),
                      [&](const SessionEntry& e) { return e.id == id; });
+}
+
+// The new message of a "message.updated" is read with the newest messages of the session, all
+// that a reload would add to what the transcript holds.
+void read_newest_messages(Root& root, const json::Value& event) {
+  if (!root.blocking || !root.model.active_session_id) return;
+  std::string id(string_at(event, "/properties/info/id").value_or(""));
+  const std::size_t limit = newest_limit_reaching(root.model, id);
+  std::string session = *root.model.active_session_id;
+  start_newest_messages_request(
+      *root.blocking, session, limit,
+      [session, id = std::move(id)](Root& r, std::optional<ReadMessages> read) {
+        take_newest_messages(r, session, read, {id});
+      },
+      root.sender);
 }
 
 std::uint64_t now_for_notification() {
@@ -58,9 +74,11 @@ void handle_engine_event(Root& root, const json::Value& event) {
     const auto session = event_session_id(event);
     // A load under way may answer with less than the event: it is asked for once more instead.
     const bool loading = root.transcript_load.session_id.has_value();
-    if (!taken && (type != "message.part.updated" || session == model.active_session_id) &&
-        (loading || !apply_active_transcript_event(model, event)))
-      load_active_transcript(root);
+    if (!taken && (type != "message.part.updated" || session == model.active_session_id)) {
+      const InPlace left = loading ? InPlace::reload : apply_active_transcript_event(model, event);
+      if (left == InPlace::reload) load_active_transcript(root);
+      if (left == InPlace::read_newest) read_newest_messages(root, event);
+    }
     if (!session || session == model.split.session_id) load_split_session(root);
   }
   if (type == "server.connected") note_stream_connected(root);
@@ -69,6 +87,14 @@ void handle_engine_event(Root& root, const json::Value& event) {
   apply_model_event_handlers(model, event);
 
   git_status_after_idle(root, event);
+}
+
+void take_newest_messages(Root& root, const std::string& session_id,
+                          const std::optional<ReadMessages>& messages,
+                          const std::vector<std::string>& wanted) {
+  if (root.model.active_session_id != session_id) return;
+  if (!messages || fill_from_newest(root.model, *messages, wanted) == InPlace::reload)
+    load_active_transcript(root);
 }
 
 bool apply_loaded_transcript(Root& root, const std::string& session_id,

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -14,6 +15,11 @@ struct Root;
 // The model's event handlers, each acting only on the types it knows, in their fixed order.
 void apply_model_event_handlers(AppModel& model, const json::Value& event);
 void handle_engine_event(Root& root, const json::Value& event);
+// The newest messages read for the active session's messages `wanted` (none when the read
+// failed): they fill in those messages, or the session is read whole when they cannot.
+void take_newest_messages(Root& root, const std::string& session_id,
+                          const std::optional<ReadMessages>& messages,
+                          const std::vector<std::string>& wanted);
 // A transcript load's answer; `final_answer` is the engine's (the store's, when it comes, comes
 // first), moved into the model when shown. Whether it became the shown transcript.
 bool apply_loaded_transcript(Root& root, const std::string& session_id,

@@ -142,20 +142,20 @@ bool AppModel::on_message_updated(const json::Value& event) {
   return !(before == usage);
 }
 
-bool apply_active_transcript_event(AppModel& model, const json::Value& event) {
-  if (!model.active_session_id) return false;
+InPlace apply_active_transcript_event(AppModel& model, const json::Value& event) {
+  if (!model.active_session_id) return InPlace::reload;
   const auto session = event_session_id(event);
-  if (!session) return false;
+  if (!session) return InPlace::reload;
   // The active transcript holds what it held: the event is about another session.
-  if (*session != *model.active_session_id) return true;
-  if (model.revert_points.contains(*model.active_session_id)) return false;
+  if (*session != *model.active_session_id) return InPlace::applied;
+  if (model.revert_points.contains(*model.active_session_id)) return InPlace::reload;
   // Whatever follows may change the transcript where it stands.
   ++model.transcript_revision;
   const std::string_view type = event_type(event);
   const json::Value& properties = event_properties(event);
   if (type == "message.updated") {
     const json::Value* info = properties.find("info");
-    if (!info || !info->is_object()) return false;
+    if (!info || !info->is_object()) return InPlace::reload;
     // The message as a reload would read it from the engine's record: its role and its time.
     const std::string id = string_field(*info, "id");
     std::string role = string_field(*info, "role");
@@ -163,27 +163,27 @@ bool apply_active_transcript_event(AppModel& model, const json::Value& event) {
     if (const auto held = find_message_position(model.transcript, id)) {
       TranscriptMessage& message = model.transcript[*held];
       message.time = time;
-      if (message.role == role) return true;
+      if (message.role == role) return InPlace::applied;
       const bool chapters_change = message.role == "user" || role == "user";
       message.role = std::move(role);
       if (chapters_change) model.rebuild_chapters();
-      return true;
+      return InPlace::applied;
     }
     const std::size_t at = insert_message_in_order(
         model.transcript, TranscriptMessage{id, std::move(role), {}, {}, time});
-    if (model.transcript[at].role != "user") return true;
+    if (model.transcript[at].role != "user") return InPlace::applied;
     refresh_chapter_of(model, at, true);
     // A prompt's parts may come only in its record, never as part events: a new user message
-    // shows where it stands and is read whole once more, or it could stand empty.
-    return false;
+    // shows where it stands and its record is read, or it could stand empty.
+    return InPlace::read_newest;
   }
   if (type == "message.part.updated") {
     // A part that shows nothing (a step marker, a synthetic part) of a message the transcript
     // holds: a reload would leave it out, and drop an earlier version of it.
     const json::Value* part = properties.find("part");
-    if (!part || part_from_json(*part)) return false;
+    if (!part || part_from_json(*part)) return InPlace::reload;
     const auto held = find_message_position(model.transcript, string_field(*part, "messageID"));
-    if (!held) return false;
+    if (!held) return InPlace::reload;
     TranscriptMessage& message = model.transcript[*held];
     if (const auto shown = find_part_position(message, string_field(*part, "id"));
         shown && *shown < message.parts.size()) {
@@ -191,36 +191,74 @@ bool apply_active_transcript_event(AppModel& model, const json::Value& event) {
       message.part_ids.erase(message.part_ids.begin() + static_cast<std::ptrdiff_t>(*shown));
       if (message.role == "user") refresh_chapter_of(model, *held, false);
     }
-    return true;
+    return InPlace::applied;
   }
   if (type == "message.removed") {
     const auto held =
         find_message_position(model.transcript, string_field(properties, "messageID"));
-    if (!held) return true;
+    if (!held) return InPlace::applied;
     const bool user = model.transcript[*held].role == "user";
     model.transcript.erase(model.transcript.begin() + static_cast<std::ptrdiff_t>(*held));
     if (user) model.rebuild_chapters();
-    return true;
+    return InPlace::applied;
   }
   if (type == "message.part.removed") {
     const auto held =
         find_message_position(model.transcript, string_field(properties, "messageID"));
-    if (!held) return true;
+    if (!held) return InPlace::applied;
     TranscriptMessage& message = model.transcript[*held];
     const auto part = find_part_position(message, string_field(properties, "partID"));
-    if (!part || *part >= message.parts.size()) return true;
+    if (!part || *part >= message.parts.size()) return InPlace::applied;
     message.parts.erase(message.parts.begin() + static_cast<std::ptrdiff_t>(*part));
     message.part_ids.erase(message.part_ids.begin() + static_cast<std::ptrdiff_t>(*part));
     if (message.role == "user") refresh_chapter_of(model, *held, false);
-    return true;
+    return InPlace::applied;
   }
   // A new revert point cuts the transcript where only the engine's messages tell.
   if (type == "session.updated") {
     const json::Value* revert = properties.pointer("/info/revert");
-    return !revert || revert->is_null();
+    return !revert || revert->is_null() ? InPlace::applied : InPlace::reload;
   }
-  return type == "session.status" || type == "session.idle" || type == "session.error" ||
-         type == "session.diff";
+  const bool nothing_shown = type == "session.status" || type == "session.idle" ||
+                             type == "session.error" || type == "session.diff";
+  return nothing_shown ? InPlace::applied : InPlace::reload;
+}
+
+std::size_t newest_limit_reaching(const AppModel& model, std::string_view id) {
+  // Room for the answer's and the tool calls' messages the engine may have made since.
+  constexpr std::size_t kRoom = 8;
+  const auto at = find_message_position(model.transcript, id);
+  return (at ? model.transcript.size() - *at : 1) + kRoom;
+}
+
+InPlace fill_from_newest(AppModel& model, const ReadMessages& newest,
+                         const std::vector<std::string>& wanted) {
+  if (!newest.answered || !model.active_session_id ||
+      model.revert_points.contains(*model.active_session_id))
+    return InPlace::reload;
+  for (const std::string& id : wanted) {
+    const auto held = find_message_position(model.transcript, id);
+    if (!held) continue;
+    const auto answer = std::find_if(newest.messages.begin(), newest.messages.end(),
+                                     [&](const TranscriptMessage& m) { return m.id == id; });
+    if (answer == newest.messages.end()) return InPlace::reload;
+    TranscriptMessage& message = model.transcript[*held];
+    bool changed = false;
+    const std::size_t n = std::min(answer->parts.size(), answer->part_ids.size());
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::string& part_id = answer->part_ids[i];
+      if (find_part_position(message, part_id)) continue;
+      const auto at = std::lower_bound(message.part_ids.begin(), message.part_ids.end(), part_id);
+      const auto position = at - message.part_ids.begin();
+      message.part_ids.insert(at, part_id);
+      message.parts.insert(message.parts.begin() + position, answer->parts[i]);
+      changed = true;
+    }
+    if (!changed) continue;
+    ++model.transcript_revision;
+    if (message.role == "user") refresh_chapter_of(model, *held, false);
+  }
+  return InPlace::applied;
 }
 
 }  // namespace app

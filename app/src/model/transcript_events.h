@@ -1,15 +1,44 @@
 #pragma once
 // Message and session events of the open session applied to its transcript where it stands.
+#include "app/src/model/read_messages.h"
 #include "json/src/value.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace app {
 
 struct AppModel;
 
+// What applying an event where it stands left to do.
+enum class InPlace : std::uint8_t {
+  // The transcript is what a reload of the engine's messages would make it.
+  applied,
+  // Only such a reload gives what the event changed (a part of a message the model has no
+  // record of, a rewind point, an event it does not know).
+  reload,
+  // A new user message shows where it stands, without its parts: they may come only in its
+  // record, so the newest messages are read to fill it in (`fill_from_newest`).
+  read_newest,
+};
+
 // A "message." or "session." event that the part path did not take, applied to the active
-// session's transcript as a reload of the engine's messages would change it; false when only
-// such a reload gives what the event changed (a part of a message the model has no record of,
-// a rewind point, an event it does not know).
-bool apply_active_transcript_event(AppModel& model, const json::Value& event);
+// session's transcript as a reload of the engine's messages would change it.
+InPlace apply_active_transcript_event(AppModel& model, const json::Value& event);
+
+// How many of the session's newest messages to read so that the answer reaches back to the
+// message `id` of the transcript, with room for messages the engine made since.
+std::size_t newest_limit_reaching(const AppModel& model, std::string_view id);
+
+// The active transcript's messages `wanted`, shown without their parts, filled in from the
+// newest messages as the engine answered them: each gains the parts it
+// lacks, and nothing else changes, as the events applied meanwhile are as new as the answer or
+// newer. A wanted message the transcript no longer holds is left out, as its removal came after
+// the answer. `reload` when the answer does not reach back to a wanted message it holds (more
+// messages came than the limit let through, or the engine no longer has it).
+InPlace fill_from_newest(AppModel& model, const ReadMessages& newest,
+                         const std::vector<std::string>& wanted);
 
 }  // namespace app

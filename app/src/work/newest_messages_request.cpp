@@ -1,0 +1,34 @@
+#include "app/src/work/newest_messages_request.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+namespace app {
+
+void start_newest_messages_request(const quelvarine::BlockingClient& client, std::string session_id,
+                                   std::size_t limit, NewestMessagesRead then,
+                                   AppMessageSender sender) {
+  std::thread([client, id = std::move(session_id), limit, then = std::move(then),
+               sender = std::move(sender)]() mutable {
+    auto answer = client.blocking_session_messages(id, static_cast<double>(limit));
+    // Read here, so that the UI thread only merges the records.
+    auto read = std::make_shared<std::optional<ReadMessages>>();
+    if (answer) {
+      read->emplace(*answer);
+    } else {
+      std::fputs(
+          fmt::format("cannot load the session's newest messages: {}\n", answer.error().full_text())
+              .c_str(),
+          stderr);
+    }
+    // The task message runs its step on the UI thread.
+    send_app_message(sender, message::BrowserTask{[then = std::move(then), read](Root& root) {
+                       then(root, std::move(*read));
+                     }});
+  }).detach();
+}
+
+}  // namespace app

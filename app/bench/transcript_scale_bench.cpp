@@ -5,8 +5,10 @@
 // while a scripted answer streams in (all messages loaded), the stream's recorded events decoded
 // and applied to a model holding the session beside decode alone, and the peak resident memory.
 // The summary at the end gives each long session's figures as ratios of the empty session's.
-// The peak resident memory is the process's: for one case's own, run that case alone, e.g.
-//   bench_app_transcript_scale_bench --benchmark_filter='/5000_messages/'
+// Each case's peak resident memory is its own: before it starts, the memory the cases before it
+// freed is handed back and the kernel's high-water mark is set to what the process holds then.
+// The summary's peak_rss_mb is the largest of a session's window cases (select, scroll, stream).
+// One case alone, e.g. bench_app_transcript_scale_bench --benchmark_filter='/5000_messages/',
 // and for the select figure beside the empty session, '^Select/'.
 #include "app/bench/support/bench_standin.h"
 #include "app/bench/support/long_session.h"
@@ -23,13 +25,17 @@
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
-#include <sys/resource.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -47,10 +53,17 @@ double percentile(std::vector<double> v, double q) {
   return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
 }
 
-double peak_resident_mb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+// Starts a case's own peak: what earlier cases freed goes back to the system, and the peak
+// resident size (VmHWM) is reset to the resident size now.
+void reset_peak_resident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// A line of /proc/self/status ("VmHWM", "VmRSS"), in MiB.
+double status_mb(std::string_view field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':')
+      return std::strtod(line.c_str() + field.size() + 1, nullptr) / 1024.0;
+  return 0;
 }
 
 // The sessions of the run, by case name.
@@ -166,17 +179,34 @@ class ScaleWindow {
   ui::headless::TestWindow window_;
 };
 
+// The fixture is made before the case's peak starts, so that no case counts it alone.
 bool usable(benchmark::State& state) {
-  if (fixture().ready) return true;
+  if (fixture().ready) {
+    reset_peak_resident();
+    return true;
+  }
   state.SkipWithError("the stand-in engine did not start or played no turn");
   return false;
 }
 
-void note(benchmark::State& state, const std::string& measure, const Case& c, double value) {
+// A window case's peak also counts towards the session's peak_rss_mb.
+void note(benchmark::State& state, const std::string& measure, const Case& c, double value,
+          bool window = true) {
   figures()[measure][c.name] = value;
   state.counters[measure] = value;
-  figures()["peak_rss_mb"][c.name] = peak_resident_mb();
-  state.counters["peak_rss_mb"] = peak_resident_mb();
+  const double peak = status_mb("VmHWM");
+  state.counters["peak_rss_mb"] = peak;
+  state.counters["rss_mb"] = status_mb("VmRSS");
+  const struct mallinfo2 heap = mallinfo2();
+  state.counters["heap_mb"] = static_cast<double>(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+  state.counters["free_mb"] = static_cast<double>(heap.fordblks) / (1024.0 * 1024.0);
+  state.counters["arena_mb"] = static_cast<double>(heap.arena) / (1024.0 * 1024.0);
+  const std::string kind = measure.substr(0, measure.find('_'));
+  figures()["peak_" + kind + "_mb"][c.name] = peak;
+  if (window) {
+    double& most = figures()["peak_rss_mb"][c.name];
+    most = std::max(most, peak);
+  }
 }
 
 void BM_Select(benchmark::State& state, const Case& c) {
@@ -280,7 +310,8 @@ void BM_DecodeAlone(benchmark::State& state, const Case& c) {
     seconds += ms_since(start) / 1000;
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(events.size()));
-  note(state, "decode_per_s", c, static_cast<double>(state.iterations() * events.size()) / seconds);
+  note(state, "decode_per_s", c, static_cast<double>(state.iterations() * events.size()) / seconds,
+       false);
 }
 
 void BM_DecodeAndApply(benchmark::State& state, const Case& c) {
@@ -312,8 +343,8 @@ void BM_DecodeAndApply(benchmark::State& state, const Case& c) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(events.size()));
-  note(state, "applied_per_s", c,
-       static_cast<double>(state.iterations() * events.size()) / seconds);
+  note(state, "applied_per_s", c, static_cast<double>(state.iterations() * events.size()) / seconds,
+       false);
 }
 
 void register_cases() {

@@ -2,6 +2,7 @@
 
 #include "app/src/model/session_changes.h"
 #include "app/src/work/git_commands.h"
+#include "app/src/work/long_read.h"
 
 #include <fstream>
 #include <sstream>
@@ -38,8 +39,12 @@ void start_session_diff_request(quelvarine::BlockingClient client, std::string s
       records.push_back(
           {std::move(d.file), std::move(d.before), std::move(d.after), d.additions, d.deletions});
     if (records.empty()) {
-      auto messages = client.blocking_session_messages(id);
-      records = file_changes_from_messages(messages ? *messages : json::Value(), mark);
+      {
+        LongRead one_at_a_time;
+        auto messages = client.blocking_session_messages(id);
+        if (messages && messages->is_array()) one_at_a_time.answered(messages->as_array().size());
+        records = file_changes_from_messages(messages ? *messages : json::Value(), mark);
+      }
       anchor_fragments(records,
                        [&](const std::string& file) { return read_session_file(folder, file); });
     }

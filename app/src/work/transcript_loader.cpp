@@ -1,13 +1,17 @@
 #include "app/src/work/transcript_loader.h"
 
+#include "app/src/work/long_read.h"
 #include "app/src/work/stored_transcript.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace app {
 
@@ -24,6 +28,25 @@ std::optional<json::Value> read_session_messages(const quelvarine::BlockingClien
       fmt::format("cannot load the session's messages: {}\n", messages.error().full_text()).c_str(),
       stderr);
   return std::nullopt;
+}
+
+// The answer read into records a message at a time, each message's JSON let go once read, so
+// that a long session is not held twice over, as JSON and as records.
+ReadMessages read_releasing(json::Value messages) {
+  if (!messages.is_array()) return ReadMessages(messages);
+  ReadMessages out;
+  out.answered = true;
+  json::Array& list = messages.as_array();
+  out.messages.reserve(list.size());
+  out.infos.reserve(list.size());
+  for (json::Value& element : list) {
+    json::Array one;
+    one.push_back(std::exchange(element, json::Value()));
+    ReadMessages read(json::Value(std::move(one)));
+    std::move(read.messages.begin(), read.messages.end(), std::back_inserter(out.messages));
+    std::move(read.infos.begin(), read.infos.end(), std::back_inserter(out.infos));
+  }
+  return out;
 }
 
 }  // namespace
@@ -46,8 +69,9 @@ void start_transcript_loader(const quelvarine::BlockingClient& client,
   if (store)
     std::thread([race, store = std::move(store), id = session_id, limit, sender] {
       post_stored_transcript(store, id, limit, [&](api::StoredMessages stored) {
-        ReadMessages read(json::Value(json::Array(std::make_move_iterator(stored.messages.begin()),
-                                                  std::make_move_iterator(stored.messages.end()))));
+        ReadMessages read = read_releasing(
+            json::Value(json::Array(std::make_move_iterator(stored.messages.begin()),
+                                    std::make_move_iterator(stored.messages.end()))));
         // Earlier messages are those the whole load leaves out, not the ones only this first
         // read does: the engine's answer brings those.
         const bool earlier = limit ? stored.files > *limit : false;
@@ -57,12 +81,16 @@ void start_transcript_loader(const quelvarine::BlockingClient& client,
       });
     }).detach();
   std::thread([race, client, id = std::move(session_id), limit, sender = std::move(sender)] {
-    auto messages = read_session_messages(client, id, limit);
-    const bool earlier = messages && engine_answer_has_earlier(*messages, limit);
     // Read here, so that the UI thread only moves the records into place.
     std::optional<ReadMessages> read;
-    if (messages) read.emplace(*messages);
-    messages.reset();
+    bool earlier = false;
+    {
+      LongRead one_at_a_time;
+      auto messages = read_session_messages(client, id, limit);
+      earlier = messages && engine_answer_has_earlier(*messages, limit);
+      if (messages) read.emplace(read_releasing(std::move(*messages)));
+      if (read) one_at_a_time.answered(read->messages.size());
+    }
     const std::lock_guard lock(race->mutex);
     race->engine_answered = true;
     send_app_message(sender, message::TranscriptLoaded{id, std::move(read), false, earlier});
@@ -72,7 +100,12 @@ void start_transcript_loader(const quelvarine::BlockingClient& client,
 void start_session_messages_request(const quelvarine::BlockingClient& client,
                                     std::string session_id, AppMessageSender sender) {
   std::thread([client, id = std::move(session_id), sender = std::move(sender)] {
-    auto messages = read_session_messages(client, id, std::nullopt);
+    std::optional<json::Value> messages;
+    {
+      LongRead one_at_a_time;
+      messages = read_session_messages(client, id, std::nullopt);
+      if (messages && messages->is_array()) one_at_a_time.answered(messages->as_array().size());
+    }
     send_app_message(sender, message::Transcript{id, std::move(messages).value_or(json::Value())});
   }).detach();
 }

@@ -4,6 +4,9 @@
 // refused read again from its text as the result; any other error converted.
 #include <expected>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "base/src/try.h"
 #include "json/src/reader.h"
@@ -18,6 +21,22 @@ namespace quelvarine {
 template <class Engine>
 json::Value normalized_value(const Engine& answer) {
   json::Value v = records::write_value(answer);
+  normalize_json_numbers(v);
+  return v;
+}
+
+// A list answer is written one element at a time, each record let go once written, so that a
+// long answer (a session's messages) is not held twice over, typed and as JSON.
+template <class T>
+requires(!std::is_same_v<T, bool>) json::Value normalized_value(std::vector<T>& answer) {
+  json::Array out;
+  out.reserve(answer.size());
+  for (T& element : answer) {
+    out.push_back(records::write_value(element));
+    element = T{};
+  }
+  answer = {};
+  json::Value v(std::move(out));
   normalize_json_numbers(v);
   return v;
 }

@@ -1,0 +1,29 @@
+#pragma once
+// Reads of a whole session's messages run one at a time, and what a long one freed is handed back
+// to the system when it ends. Such a read holds the answer as text, records and JSON for a moment,
+// tens of megabytes for a long session; two at once (the transcript and the changes read when a
+// session opens) would double the window's peak. Each worker thread allocates from an allocator
+// arena of its own, and the records it hands to the UI thread stay between the freed blocks, so
+// that arena never shrinks by itself.
+#include <cstddef>
+#include <mutex>
+
+namespace app {
+
+class LongRead {
+ public:
+  LongRead();
+  ~LongRead();
+  LongRead(const LongRead&) = delete;
+  LongRead& operator=(const LongRead&) = delete;
+
+  // The answer held this many messages. Giving memory back holds up every thread's allocations
+  // while it runs, so it is done only after an answer of hundreds of messages.
+  void answered(std::size_t messages) { long_ = messages >= 500; }
+
+ private:
+  std::unique_lock<std::mutex> lock_;
+  bool long_ = false;
+};
+
+}  // namespace app

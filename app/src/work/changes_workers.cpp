@@ -43,7 +43,9 @@ void start_session_diff_request(quelvarine::BlockingClient client, std::string s
         LongRead one_at_a_time;
         auto messages = client.blocking_session_messages(id);
         if (messages && messages->is_array()) one_at_a_time.answered(messages->as_array().size());
-        records = file_changes_from_messages(messages ? *messages : json::Value(), mark);
+        // Read where it stands: a conditional between it and a new empty value would copy it.
+        const json::Value none;
+        records = file_changes_from_messages(messages ? *messages : none, mark);
       }
       anchor_fragments(records,
                        [&](const std::string& file) { return read_session_file(folder, file); });

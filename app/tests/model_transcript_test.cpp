@@ -4,9 +4,14 @@
 #include "app/src/model/build_model.h"
 #include "app/src/model/transcript_load_tracker.h"
 #include "app/src/model/transcript_parts.h"
+#include "app/src/work/transcript_loader.h"
 #include "json/src/reader.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -157,6 +162,36 @@ const char* kMessages = R"([
   {"info":{"id":"m3","sessionID":"s","role":"user"},"parts":[{"id":"d","type":"file","mime":"image/png","url":"data:image/png;base64,aGk="}]},
   {"info":{"id":"m4","sessionID":"s","role":"assistant"},"parts":[{"id":"e","type":"tool","tool":"bash","state":{}}]}
 ])";
+
+TEST(ReadMessagesReleasing, ReadsEveryAnswerAsTheWholeAnswerIsRead) {
+  // Messages with and without their info, a part the transcript drops, an element that is no
+  // message, an empty list, and answers that are no list.
+  const std::vector<std::string> answers{
+      kMessages,
+      R"([{"id":"bare","role":"user"},{"info":{"id":"x","role":"assistant"},"parts":[{"id":"t",
+          "type":"text","text":"hi"},{"id":"s","type":"step-start"}]},7,{"parts":"none"}])",
+      "[]", R"({"info":{"id":"m"}})", "null"};
+  for (const std::string& text : answers) {
+    app::ReadMessages whole(parse(text));
+    app::ReadMessages released = app::read_messages_releasing(parse(text));
+    EXPECT_EQ(released.answered, whole.answered) << text;
+    // Each reading decodes a picture of its own: one with the same bytes counts as the same.
+    ASSERT_EQ(released.messages.size(), whole.messages.size()) << text;
+    for (std::size_t i = 0; i < whole.messages.size(); ++i) {
+      auto& mine = released.messages[i].parts;
+      const auto& theirs = whole.messages[i].parts;
+      for (std::size_t j = 0; j < std::min(mine.size(), theirs.size()); ++j) {
+        auto* x = std::get_if<app::FilePart>(&mine[j]);
+        const auto* y = std::get_if<app::FilePart>(&theirs[j]);
+        if (x && y && x->picture && y->picture && x->picture->bytes == y->picture->bytes &&
+            x->picture->mime == y->picture->mime)
+          x->picture = y->picture;
+      }
+    }
+    EXPECT_EQ(released.messages, whole.messages) << text;
+    EXPECT_EQ(released.infos, whole.infos) << text;
+  }
+}
 
 TEST(ApplyTranscript, MessagesInfosChaptersAndTheCutAtTheRewindPoint) {
   app::AppModel model = app::build_model({});

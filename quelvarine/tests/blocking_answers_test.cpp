@@ -13,10 +13,13 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "json/src/writer.h"
+#include "quelvarine/src/blocking/answer_conversion.h"
 #include "quelvarine/src/blocking/blocking_client.h"
 #include "quelvarine/src/blocking/load_session_messages.h"
+#include "quelvarine/src/gen/api/message.h"
 #include "quelvarine/tests/support/fake_engine.h"
 
 namespace {
@@ -109,6 +112,24 @@ TEST_F(BlockingAnswers, BadAnswersBecomeErrorTexts) {
     worker.join();
     EXPECT_TRUE(got.starts_with(c.want)) << c.name << ": " << got;
   }
+}
+
+TEST(ListAnswers, WrittenAnElementAtATimeAsTheWholeListIsWritten) {
+  // Whole numbers written as floating point, nested parts with kept values, an empty message.
+  auto typed = quelvarine::records::read_text<std::vector<quelvarine::MessageWithParts>>(R"([
+    {"info":{"id":"m1","sessionID":"s","role":"user","time":{"created":1.0}},
+     "parts":[{"id":"a","sessionID":"s","messageID":"m1","type":"text","text":"hi"}]},
+    {"info":{"id":"m2","sessionID":"s","role":"assistant","cost":0.5,"tokens":{"input":10.0}},
+     "parts":[{"id":"b","sessionID":"s","messageID":"m2","type":"tool","tool":"bash","callID":"c",
+               "state":{"status":"completed","input":{"n":2.0,"list":[1.0,"x"]},"output":"ok",
+                        "title":"t","metadata":{},"time":{"start":1,"end":2.0}}}]},
+    {"info":{"id":"m3","sessionID":"s","role":"user"},"parts":[]}
+  ])");
+  ASSERT_TRUE(typed.has_value()) << typed.error().message;
+  const json::Value whole = quelvarine::normalized_value(std::as_const(*typed));
+  const json::Value by_element = quelvarine::normalized_value(*typed);
+  EXPECT_EQ(json::write(by_element), json::write(whole));
+  EXPECT_TRUE(typed->empty()) << "each record is let go once written";
 }
 
 TEST_F(BlockingAnswers, FallbackKeepsTheNumbersAsWritten) {

@@ -30,9 +30,9 @@ std::optional<json::Value> read_session_messages(const quelvarine::BlockingClien
   return std::nullopt;
 }
 
-// The answer read into records a message at a time, each message's JSON let go once read, so
-// that a long session is not held twice over, as JSON and as records.
-ReadMessages read_releasing(json::Value messages) {
+}  // namespace
+
+ReadMessages read_messages_releasing(json::Value messages) {
   if (!messages.is_array()) return ReadMessages(messages);
   ReadMessages out;
   out.answered = true;
@@ -48,8 +48,6 @@ ReadMessages read_releasing(json::Value messages) {
   }
   return out;
 }
-
-}  // namespace
 
 bool engine_answer_has_earlier(const json::Value& messages, std::optional<std::size_t> limit) {
   return limit && messages.is_array() && messages.as_array().size() >= *limit;
@@ -69,7 +67,7 @@ void start_transcript_loader(const quelvarine::BlockingClient& client,
   if (store)
     std::thread([race, store = std::move(store), id = session_id, limit, sender] {
       post_stored_transcript(store, id, limit, [&](api::StoredMessages stored) {
-        ReadMessages read = read_releasing(
+        ReadMessages read = read_messages_releasing(
             json::Value(json::Array(std::make_move_iterator(stored.messages.begin()),
                                     std::make_move_iterator(stored.messages.end()))));
         // Earlier messages are those the whole load leaves out, not the ones only this first
@@ -88,7 +86,7 @@ void start_transcript_loader(const quelvarine::BlockingClient& client,
       LongRead one_at_a_time;
       auto messages = read_session_messages(client, id, limit);
       earlier = messages && engine_answer_has_earlier(*messages, limit);
-      if (messages) read.emplace(read_releasing(std::move(*messages)));
+      if (messages) read.emplace(read_messages_releasing(std::move(*messages)));
       if (read) one_at_a_time.answered(read->messages.size());
     }
     const std::lock_guard lock(race->mutex);

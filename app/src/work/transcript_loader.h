@@ -20,6 +20,10 @@ void start_transcript_loader(const quelvarine::BlockingClient& client,
 void start_session_messages_request(const quelvarine::BlockingClient& client,
                                     std::string session_id, AppMessageSender sender);
 
+// The answer read as ReadMessages reads it, a message at a time, each message's JSON let go once
+// read, so that a long session is not held twice over, as JSON and as records.
+ReadMessages read_messages_releasing(json::Value messages);
+
 // Whether an engine answer read with `limit` may leave earlier messages out: it is a list at
 // least as long as the limit.
 bool engine_answer_has_earlier(const json::Value& messages, std::optional<std::size_t> limit);

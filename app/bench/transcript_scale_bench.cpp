@@ -37,6 +37,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -347,8 +348,11 @@ void BM_DecodeAndApply(benchmark::State& state, const Case& c) {
        false);
 }
 
+// The window cases of every session run first: the decode cases keep each session's replayed
+// events for the rest of the run, which would count towards a later window case's peak.
 void register_cases() {
-  for (const Case* c : {&kEmpty, &kMessages, &kParts}) {
+  const std::vector<const Case*> cases{&kEmpty, &kMessages, &kParts};
+  for (const Case* c : cases) {
     const std::string n = c->name;
     benchmark::RegisterBenchmark(("Select/" + n).c_str(), BM_Select, *c)
         ->Unit(benchmark::kMillisecond)
@@ -359,6 +363,9 @@ void register_cases() {
     benchmark::RegisterBenchmark(("Stream/" + n).c_str(), BM_Stream, *c)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(2);
+  }
+  for (const Case* c : cases) {
+    const std::string n = c->name;
     benchmark::RegisterBenchmark(("DecodeAlone/" + n).c_str(), BM_DecodeAlone, *c)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);

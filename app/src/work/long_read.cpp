@@ -1,5 +1,7 @@
 #include "app/src/work/long_read.h"
 
+#include <chrono>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -8,8 +10,8 @@ namespace app {
 
 namespace {
 
-std::mutex& long_read_mutex() {
-  static std::mutex m;
+std::timed_mutex& long_read_mutex() {
+  static std::timed_mutex m;
   return m;
 }
 
@@ -21,7 +23,7 @@ void release_freed_memory() {
 
 }  // namespace
 
-LongRead::LongRead() : lock_(long_read_mutex()) {}
+LongRead::LongRead() : lock_(long_read_mutex(), std::chrono::seconds(2)) {}
 
 LongRead::~LongRead() {
   if (long_) release_freed_memory();

@@ -4,7 +4,8 @@
 // tens of megabytes for a long session; two at once (the transcript and the changes read when a
 // session opens) would double the window's peak. Each worker thread allocates from an allocator
 // arena of its own, and the records it hands to the UI thread stay between the freed blocks, so
-// that arena never shrinks by itself.
+// that arena never shrinks by itself. A read waits at most two seconds for the one before it, so
+// an engine slow to answer one request never holds up the others for longer.
 #include <cstddef>
 #include <mutex>
 
@@ -22,7 +23,7 @@ class LongRead {
   void answered(std::size_t messages) { long_ = messages >= 500; }
 
  private:
-  std::unique_lock<std::mutex> lock_;
+  std::unique_lock<std::timed_mutex> lock_;
   bool long_ = false;
 };
 

@@ -56,7 +56,10 @@ double percentile(std::vector<double> v, double q) {
 
 // Starts a case's own peak: what earlier cases freed goes back to the system, and the peak
 // resident size (VmHWM) is reset to the resident size now.
-void reset_peak_resident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void reset_peak_resident() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 // A line of /proc/self/status ("VmHWM", "VmRSS"), in MiB.
 double status_mb(std::string_view field) {
@@ -198,6 +201,7 @@ void note(benchmark::State& state, const std::string& measure, const Case& c, do
   const double peak = status_mb("VmHWM");
   state.counters["peak_rss_mb"] = peak;
   state.counters["rss_mb"] = status_mb("VmRSS");
+  // What the allocator has in use, what it keeps freed in its arenas, and the arenas' size.
   const struct mallinfo2 heap = mallinfo2();
   state.counters["heap_mb"] = static_cast<double>(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
   state.counters["free_mb"] = static_cast<double>(heap.fordblks) / (1024.0 * 1024.0);

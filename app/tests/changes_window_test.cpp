@@ -48,23 +48,6 @@ class ChangesWindow : public apptest::StandinWindow {
     const auto& s = win_->model().sessions;
     return std::ranges::any_of(s, [&](const app::SessionEntry& e) { return e.id == id; });
   }
-  // Renames until the window shows the title: events sent before the stream connected are lost.
-  bool until_stream_connected(const std::string& id) {
-    for (int attempt = 0; attempt < 80; ++attempt) {
-      const std::string title = "Listening " + std::to_string(attempt);
-      if (call("PATCH", "/session/" + id, R"({"title":")" + title + R"("})").status != 200)
-        return false;
-      if (win_->pump_until(
-              [&] {
-                const auto& s = win_->model().sessions;
-                return std::ranges::any_of(
-                    s, [&](const auto& e) { return e.id == id && e.title == title; });
-              },
-              250ms))
-        return true;
-    }
-    return false;
-  }
   // A session whose turn edited the two files, open with the changes pane showing them.
   std::string open_edited_session(ui::Appearance appearance) {
     const std::string id =

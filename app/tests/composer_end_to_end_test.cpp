@@ -30,22 +30,6 @@ class ComposerEndToEnd : public apptest::StandinWindow {
     const auto& s = model().sessions;
     return std::any_of(s.begin(), s.end(), [&](const auto& e) { return e.id == id; });
   }
-  // Renames until the window shows the title: events sent before the stream connected are lost.
-  bool until_stream_connected(const std::string& id) {
-    for (int attempt = 0; attempt < 80; ++attempt) {
-      const std::string title = "Listening " + std::to_string(attempt);
-      call("PATCH", "/session/" + id, R"({"title":")" + title + R"("})");
-      if (win_->pump_until(
-              [&] {
-                const auto& s = model().sessions;
-                return std::any_of(s.begin(), s.end(),
-                                   [&](const auto& e) { return e.id == id && e.title == title; });
-              },
-              250ms))
-        return true;
-    }
-    return false;
-  }
   // A session of the project, listed, open in the window and heard on the stream.
   std::string open_session() {
     const std::string id =

@@ -28,16 +28,6 @@ constexpr std::string_view kPrompt = "Look over the project folder once more";
 
 class ScheduleEvents : public apptest::StandinWindow {
  protected:
-  // Renames until the window shows the title: events sent before the stream connected are lost.
-  bool until_stream_connected(const std::string& id) {
-    for (int attempt = 0; attempt < 80; ++attempt) {
-      const std::string title = "Listening " + std::to_string(attempt);
-      if (call("PATCH", "/session/" + id, R"({"title":")" + title + R"("})").status != 200)
-        return false;
-      if (win_->pump_until([&] { return listed_titled(title) != nullptr; }, 250ms)) return true;
-    }
-    return false;
-  }
   const app::SessionEntry* listed_titled(std::string_view title) {
     const auto& s = win_->model().sessions;
     auto it = std::ranges::find_if(s, [&](const app::SessionEntry& e) { return e.title == title; });

@@ -37,17 +37,6 @@ class WindowEndToEnd : public apptest::StandinWindow {
         std::find_if(s.begin(), s.end(), [&](const app::SessionEntry& e) { return e.id == id; });
     return it == s.end() ? nullptr : &*it;
   }
-  // Renames until the window shows the title: events sent before the stream connected are lost.
-  bool until_stream_connected(const std::string& id) {
-    for (int attempt = 0; attempt < 80; ++attempt) {
-      const std::string title = "Listening " + std::to_string(attempt);
-      if (call("PATCH", "/session/" + id, R"({"title":")" + title + R"("})").status != 200)
-        return false;
-      if (win_->pump_until([&] { return entry(id) && entry(id)->title == title; }, 250ms))
-        return true;
-    }
-    return false;
-  }
   void prompt(const std::string& id, const std::string& text) {
     ASSERT_EQ(qvtest::send_prompt(engine_->url(), engine_->token(), project_.string(), id, text),
               204);

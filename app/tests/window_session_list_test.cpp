@@ -23,23 +23,6 @@ class WindowSessionList : public apptest::StandinWindow {
     std::filesystem::create_directories(folder);
     return qvtest::create_session(engine_->url(), engine_->token(), folder.string());
   }
-  // Renames until the window shows the title: events sent before the stream connected are lost.
-  bool until_stream_connected(const std::string& id) {
-    for (int attempt = 0; attempt < 80; ++attempt) {
-      const std::string title = "Listening " + std::to_string(attempt);
-      if (call("PATCH", "/session/" + id, R"({"title":")" + title + R"("})").status != 200)
-        return false;
-      if (win_->pump_until(
-              [&] {
-                const auto& s = win_->model().sessions;
-                auto it = std::ranges::find(s, id, &app::SessionEntry::id);
-                return it != s.end() && it->title == title;
-              },
-              250ms))
-        return true;
-    }
-    return false;
-  }
 };
 
 TEST_F(WindowSessionList, AFolderWithoutSessionsStillListsAndThePinnedSessionOfAnotherIsFetched) {

@@ -5,6 +5,7 @@
 #include "app/tests/support/window_app.h"
 
 #include <optional>
+#include <string>
 
 namespace apptest {
 
@@ -18,6 +19,9 @@ class StandinWindow : public StandinProject {
   // stand-in's store unless `with_store` is false.
   void open_window(ui::headless::Rendering rendering = ui::headless::Rendering::Recorded,
                    ui::Appearance appearance = ui::Appearance::Light, bool with_store = true);
+  // Renames the session until the window lists the new title: events sent before the stream
+  // connected are lost, so a test waits for this before it counts on them.
+  bool until_stream_connected(const std::string& id);
 
   std::optional<WindowApp> win_;
 };

@@ -31,23 +31,6 @@ class TasksWindow : public StandinWindow {
     return std::ranges::any_of(model().sessions,
                                [&](const app::SessionEntry& e) { return e.id == id; });
   }
-  // Renames until the window shows the title: events sent before the stream connected are lost.
-  bool until_stream_connected(const std::string& id) {
-    for (int attempt = 0; attempt < 80; ++attempt) {
-      const std::string title = "Listening " + std::to_string(attempt);
-      if (call("PATCH", "/session/" + id, R"({"title":")" + title + R"("})").status != 200)
-        return false;
-      if (win_->pump_until(
-              [&] {
-                return std::ranges::any_of(model().sessions, [&](const auto& e) {
-                  return e.id == id && e.title == title;
-                });
-              },
-              250ms))
-        return true;
-    }
-    return false;
-  }
   const app::TaskEntry* task(const std::function<bool(const app::TaskEntry&)>& which) {
     auto found = std::ranges::find_if(model().tasks, which);
     return found == model().tasks.end() ? nullptr : &*found;

@@ -42,7 +42,7 @@ void start_session_diff_request(quelvarine::BlockingClient client, std::string s
       {
         LongRead one_at_a_time;
         auto messages = client.blocking_session_messages(id);
-        if (messages && messages->is_array()) one_at_a_time.answered(messages->as_array().size());
+        if (messages) one_at_a_time.answered(*messages);
         // Read where it stands: a conditional between it and a new empty value would copy it.
         const json::Value none;
         records = file_changes_from_messages(messages ? *messages : none, mark);

@@ -6,6 +6,8 @@
 // arena of its own, and the records it hands to the UI thread stay between the freed blocks, so
 // that arena never shrinks by itself. A read waits at most two seconds for the one before it, so
 // an engine slow to answer one request never holds up the others for longer.
+#include "json/src/value.h"
+
 #include <cstddef>
 #include <mutex>
 
@@ -21,6 +23,10 @@ class LongRead {
   // The answer held this many messages. Giving memory back holds up every thread's allocations
   // while it runs, so it is done only after an answer of hundreds of messages.
   void answered(std::size_t messages) { long_ = messages >= 500; }
+  // The answer as the engine gave it, a list of messages.
+  void answered(const json::Value& messages) {
+    answered(messages.is_array() ? messages.as_array().size() : 0);
+  }
 
  private:
   std::unique_lock<std::timed_mutex> lock_;

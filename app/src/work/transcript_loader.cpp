@@ -102,7 +102,7 @@ void start_session_messages_request(const quelvarine::BlockingClient& client,
     {
       LongRead one_at_a_time;
       messages = read_session_messages(client, id, std::nullopt);
-      if (messages && messages->is_array()) one_at_a_time.answered(messages->as_array().size());
+      if (messages) one_at_a_time.answered(*messages);
     }
     send_app_message(sender, message::Transcript{id, std::move(messages).value_or(json::Value())});
   }).detach();

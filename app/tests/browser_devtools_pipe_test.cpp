@@ -233,6 +233,25 @@ TEST_F(DevToolsPipeTest, ScreencastFramesAreDecodedOffTheUiThreadAndAcknowledged
   EXPECT_TRUE(cast);
 }
 
+// Frames keep coming while the browser goes away: each is still acknowledged through the pipe
+// that read it, which lives until its reader has stopped.
+TEST_F(DevToolsPipeTest, FramesArrivingWhileTheBrowserGoesAwayAreAcknowledgedSafely) {
+  const json::Value frame =
+      parse(R"({"method":"Page.screencastFrame","sessionId":"S1","params":{"sessionId":5}})");
+  for (int round = 0; round < 20; ++round) {
+    start(browser_like);
+    std::atomic<bool> flooding{true};
+    std::thread flood([&] {
+      while (flooding.load()) peer_->send(frame);
+    });
+    ASSERT_TRUE(pump_until([&] { return peer_->received().size() > 2; }));
+    browser_.reset();
+    flooding.store(false);
+    flood.join();
+    peer_.reset();
+  }
+}
+
 TEST_F(DevToolsPipeTest, WhenThePeerEndsEveryWaitingCallFailsAndTheEndIsToldOnce) {
   start([](const json::Value&) { return std::vector<json::Value>{}; });
   std::vector<std::string> errors;

@@ -122,8 +122,9 @@ std::shared_ptr<ChromiumBrowser> ChromiumBrowser::over(platform::UniqueFd to_pee
 
 void ChromiumBrowser::attach(platform::UniqueFd to_peer, platform::UniqueFd from_peer,
                              DevToolsPipe::Wake wake) {
-  pipe_ = std::make_unique<DevToolsPipe>(std::move(to_peer), std::move(from_peer), std::move(wake),
-                                         [this](json::Value& m) { return take_frame(m); });
+  pipe_ = std::make_unique<DevToolsPipe>(
+      std::move(to_peer), std::move(from_peer), std::move(wake),
+      [this](DevToolsPipe& pipe, json::Value& m) { return take_frame(pipe, m); });
 }
 
 ChromiumBrowser::~ChromiumBrowser() {
@@ -138,13 +139,13 @@ ChromiumBrowser::~ChromiumBrowser() {
   if (!profile_.empty()) std::filesystem::remove_all(profile_, ec);
 }
 
-bool ChromiumBrowser::take_frame(json::Value& message) {
+bool ChromiumBrowser::take_frame(DevToolsPipe& pipe, json::Value& message) {
   const json::Value* method = message.find("method");
   if (!method || !method->is_string() || method->as_string() != "Page.screencastFrame")
     return false;
   const std::string session = string_at(message, "/sessionId");
   const json::Value* ack = message.pointer("/params/sessionId");
-  if (ack) pipe_->send("Page.screencastFrameAck", object({{"sessionId", *ack}}), session);
+  if (ack) pipe.send("Page.screencastFrameAck", object({{"sessionId", *ack}}), session);
   std::shared_ptr<FrameSlot> slot;
   {
     std::lock_guard lock(frames_mutex_);

@@ -47,8 +47,9 @@ class ChromiumBrowser : public std::enable_shared_from_this<ChromiumBrowser> {
   bool ended() const { return pipe_ && pipe_->ended(); }
   DevToolsPipe& pipe() { return *pipe_; }
 
-  // Reader thread: a screencast frame, decoded and stored for its page, acknowledged.
-  bool take_frame(json::Value& message);
+  // Reader thread: a screencast frame, decoded and stored for its page, acknowledged through
+  // the pipe that read it.
+  bool take_frame(DevToolsPipe& pipe, json::Value& message);
 
  private:
   ChromiumBrowser() = default;

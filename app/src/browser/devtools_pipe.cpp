@@ -127,7 +127,7 @@ void DevToolsPipe::read_loop() {
     for (std::string& text : framer.feed(std::string_view(buffer, static_cast<std::size_t>(n)))) {
       auto parsed = json::parse(text);
       if (!parsed || !parsed->is_object()) continue;
-      if (intercept_ && intercept_(*parsed)) continue;
+      if (intercept_ && intercept_(*this, *parsed)) continue;
       queue(std::move(*parsed));
     }
   }

@@ -37,8 +37,10 @@ class DevToolsPipe {
   // From the reader thread: there is something to pump. Called once until the next pump.
   using Wake = std::function<void()>;
   // On the reader thread, before a message is queued: true when it took the message itself.
-  // It may also replace the message with a smaller one that is queued instead.
-  using Intercept = std::function<bool(json::Value& message)>;
+  // It may also replace the message with a smaller one that is queued instead. It answers through
+  // the pipe it is given, the one that read the message, which outlives its reader: its owner
+  // may already have let go of it while a last message is read.
+  using Intercept = std::function<bool(DevToolsPipe& pipe, json::Value& message)>;
 
   DevToolsPipe(platform::UniqueFd to_peer, platform::UniqueFd from_peer, Wake wake,
                Intercept intercept = {});

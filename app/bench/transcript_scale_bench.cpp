@@ -3,7 +3,8 @@
 // written from real scripted turns (an empty one, one of 5,000 messages, one of 10,000 parts).
 // For each session: select to the first painted frame, frames while the wheel scrolls, frames
 // while a scripted answer streams in (all messages loaded), the stream's recorded events decoded
-// and applied to a model holding the session beside decode alone, and the peak resident memory.
+// on a stream thread and handled by the window holding the session (and both on one thread)
+// beside decode alone, and the peak resident memory.
 // The summary at the end gives each long session's figures as ratios of the empty session's.
 // Each case's peak resident memory is its own: before it starts, the memory the cases before it
 // freed is handed back and the kernel's high-water mark is set to what the process holds then.
@@ -12,11 +13,11 @@
 // and for the select figure beside the empty session, '^Select/'.
 #include "app/bench/support/bench_standin.h"
 #include "app/bench/support/long_session.h"
+#include "app/src/core/app_message_loop.h"
 #include "app/src/core/engine_events.h"
 #include "app/src/core/root.h"
 #include "app/src/core/start_up.h"
 #include "app/src/model/app_model.h"
-#include "app/src/model/build_model.h"
 #include "app/src/values/value_writer.h"
 #include "quelvarine/src/client/engine_client.h"
 #include "quelvarine/src/events/decode_event.h"
@@ -29,10 +30,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -272,21 +276,6 @@ void BM_Stream(benchmark::State& state, const Case& c) {
   state.counters["frames"] = static_cast<double>(frames.size());
 }
 
-// The stored messages of a session as the engine answers them: [{info, parts}].
-json::Value stored_session(const fs::path& store, const std::string& id) {
-  json::Array list;
-  for (const auto& file : appbench::sorted_files(store / "message" / id)) {
-    json::Value message = json::Value::object();
-    message.set("info", json::parse(appbench::read_text(file)).value_or(json::Value::object()));
-    json::Array parts;
-    for (const auto& part : appbench::sorted_files(store / "part" / file.stem().string()))
-      parts.push_back(json::parse(appbench::read_text(part)).value_or(json::Value::object()));
-    message.set("parts", json::Value(std::move(parts)));
-    list.push_back(std::move(message));
-  }
-  return json::Value(std::move(list));
-}
-
 // The recorded turns' events, played into session `id` again and again with fresh message ids,
 // about 20,000 of them.
 const std::vector<std::string>& replayed_events(const std::string& id) {
@@ -319,37 +308,96 @@ void BM_DecodeAlone(benchmark::State& state, const Case& c) {
        false);
 }
 
+// The stream thread's half of the road: each event decoded and written as the JSON the UI thread
+// reads.
+std::optional<json::Value> streamed(const std::string& text) {
+  auto decoded = quelvarine::decode_event(text);
+  if (!decoded || !*decoded) return std::nullopt;
+  auto event = app::event_json((*decoded)->event);
+  if (!event) return std::nullopt;
+  return std::move(*event);
+}
+
+// The UI thread's half: the message loop's handling of the stream's message.
+void handled(app::Root& r, json::Value event) {
+  app::handle_app_message_timed(r, app::message::Event{std::move(event)});
+}
+
+// Events in batches from the stream thread to the UI thread, as the application's channel
+// carries them.
+class EventQueue {
+ public:
+  void push(std::vector<json::Value> batch, bool last) {
+    const std::lock_guard lock(mutex_);
+    std::move(batch.begin(), batch.end(), std::back_inserter(queued_));
+    done_ = done_ || last;
+    ready_.notify_one();
+  }
+  // The events queued so far; empty once the stream has ended and all were taken.
+  std::vector<json::Value> take() {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [&] { return !queued_.empty() || done_; });
+    return std::exchange(queued_, {});
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::vector<json::Value> queued_;
+  bool done_ = false;
+};
+
+// The recorded events through the application's own road into a window holding the session: the
+// stream thread decodes each event and writes its JSON, the UI thread handles it as the message
+// loop does (the engine's requests left out: the replayed messages are not in its store), both at
+// once as in the application; and the same work on one thread beside it.
 void BM_DecodeAndApply(benchmark::State& state, const Case& c) {
   if (!usable(state)) return;
   const auto& events = replayed_events(c.id);
-  const json::Value stored = stored_session(fixture().standin.store(), c.id);
   double seconds = 0;
+  double one_thread_seconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto model = std::make_unique<app::AppModel>(app::build_model({}));
-    model->settings.notifications = false;
-    model->sessions.push_back(app::SessionEntry{.id = c.id, .title = "Bench"});
-    model->active_session_id = c.id;
-    model->apply_transcript(stored);
+    auto w = std::make_unique<ScaleWindow>(fixture());
+    w->open(c.id, true);
+    w->update([](app::Root& r) { r.blocking.reset(); });
     state.ResumeTiming();
     const auto start = Clock::now();
-    for (const auto& text : events) {
-      auto decoded = quelvarine::decode_event(text);
-      if (!decoded || !*decoded) continue;
-      auto event = app::event_json((*decoded)->event);
-      if (!event) continue;
-      model->apply_active_part_update(*event);
-      benchmark::DoNotOptimize(model->decide_event_notification(*event, 0));
-      app::apply_model_event_handlers(*model, *event);
-    }
+    w->update([&](app::Root& r) {
+      EventQueue queue;
+      std::thread stream([&] {
+        constexpr std::size_t kBatch = 64;
+        std::vector<json::Value> batch;
+        for (const auto& text : events)
+          if (auto event = streamed(text)) {
+            batch.push_back(std::move(*event));
+            if (batch.size() == kBatch) queue.push(std::exchange(batch, {}), false);
+          }
+        queue.push(std::move(batch), true);
+      });
+      for (auto batch = queue.take(); !batch.empty(); batch = queue.take())
+        for (auto& event : batch) handled(r, std::move(event));
+      stream.join();
+    });
     seconds += ms_since(start) / 1000;
     state.PauseTiming();
-    model.reset();
+    w.reset();
+    w = std::make_unique<ScaleWindow>(fixture());
+    w->open(c.id, true);
+    w->update([](app::Root& r) { r.blocking.reset(); });
+    const auto one_thread = Clock::now();
+    w->update([&](app::Root& r) {
+      for (const auto& text : events)
+        if (auto event = streamed(text)) handled(r, std::move(*event));
+    });
+    one_thread_seconds += ms_since(one_thread) / 1000;
+    w.reset();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(events.size()));
-  note(state, "applied_per_s", c, static_cast<double>(state.iterations() * events.size()) / seconds,
-       false);
+  const auto count = static_cast<double>(state.iterations() * events.size());
+  note(state, "one_thread_per_s", c, count / one_thread_seconds, false);
+  note(state, "applied_per_s", c, count / seconds, false);
 }
 
 // The window cases of every session run first: the decode cases keep each session's replayed

@@ -21,7 +21,11 @@ std::vector<std::string> components(std::string_view folder) {
 
 }  // namespace
 
-bool same_folder(std::string_view a, std::string_view b) { return components(a) == components(b); }
+// Asked after every handled message, mostly of a folder against itself: equal texts are the same
+// folder without splitting either.
+bool same_folder(std::string_view a, std::string_view b) {
+  return a == b || components(a) == components(b);
+}
 
 void handle_message(Root& root, message::Commands& m) {
   if (auto list = quelvarine::records::read_value<std::vector<blocking::CommandInfo>>(m.commands))

@@ -58,7 +58,9 @@ void handle_message(Root& root, message::TranscriptLoaded& m) {
     note_loaded_transcript(root, m);
 }
 
-void handle_message(Root& root, message::Event& m) { handle_engine_event(root, m.event); }
+void handle_message(Root& root, message::Event& m) {
+  handle_engine_event(root, std::move(m.event));
+}
 
 void handle_message(Root& root, message::Snapshot& m) {
   publish_state_snapshot(root);

@@ -59,8 +59,11 @@ void apply_model_event_handlers(AppModel& model, const json::Value& event) {
   model.on_task_event(event);
 }
 
-void handle_engine_event(Root& root, const json::Value& event) {
+void handle_engine_event(Root& root, json::Value event) {
   AppModel& model = root.model;
+  // A part taken while the transcript loads is kept for the loaded one; it is moved there once
+  // every handler has read it.
+  bool hold = false;
   if (auto deleted = deleted_session_id(event)) on_session_deleted_event(root, *deleted);
   const std::string_view type = event_type(event);
   const auto info_id = string_at(event, "/properties/info/id");
@@ -70,7 +73,7 @@ void handle_engine_event(Root& root, const json::Value& event) {
   if (type == "mcp.status.changed") reload_mcp_status(root);
   if (type.starts_with("message.") || type.starts_with("session.")) {
     const bool taken = model.apply_active_part_update(event);
-    if (taken && root.transcript_load.session_id) root.held_events.push_back(event);
+    hold = taken && root.transcript_load.session_id;
     const auto session = event_session_id(event);
     // A load under way may answer with less than the event: it is asked for once more instead.
     const bool loading = root.transcript_load.session_id.has_value();
@@ -87,6 +90,7 @@ void handle_engine_event(Root& root, const json::Value& event) {
   apply_model_event_handlers(model, event);
 
   git_status_after_idle(root, event);
+  if (hold) root.held_events.push_back(std::move(event));
 }
 
 void take_newest_messages(Root& root, const std::string& session_id,

@@ -14,7 +14,7 @@ struct Root;
 
 // The model's event handlers, each acting only on the types it knows, in their fixed order.
 void apply_model_event_handlers(AppModel& model, const json::Value& event);
-void handle_engine_event(Root& root, const json::Value& event);
+void handle_engine_event(Root& root, json::Value event);
 // The newest messages read for the active session's messages `wanted` (none when the read
 // failed): they fill in those messages, or the session is read whole when they cannot.
 void take_newest_messages(Root& root, const std::string& session_id,

@@ -129,7 +129,7 @@ bool AppModel::on_message_updated(const json::Value& event) {
   auto& list = message_infos[record->session_id];
   // A report is mostly of one of the newest messages, at the end of the list.
   const auto same = std::find_if(list.rbegin(), list.rend(), [&](const blocking::MessageInfo& m) {
-    return m.id == record->id;
+    return same_id(m.id, record->id);
   });
   if (same != list.rend()) {
     usage_totals[record->session_id].forget_from(static_cast<std::size_t>(list.rend() - same) - 1);

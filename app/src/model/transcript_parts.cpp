@@ -30,6 +30,16 @@ const std::string* text_of(const TranscriptPart& p) {
   return text_of(const_cast<TranscriptPart&>(p));
 }
 
+}  // namespace
+
+bool same_id(std::string_view a, std::string_view b) {
+  // The engine's ids share a long prefix and differ at the end: compared from there, a walk
+  // over a long session stops at the first character for nearly every message.
+  return a.size() == b.size() && (a.empty() || a.back() == b.back()) && a == b;
+}
+
+namespace {
+
 // Where `list` holds `id`: bisection as though the list were in id order, checked; else a walk
 // from the end.
 template <class List, class IdOf>
@@ -45,7 +55,7 @@ std::optional<std::size_t> find_by_id(const List& list, std::string_view id, IdO
   }
   if (low < list.size() && id_of(list[low]) == id) return low;
   for (std::size_t i = list.size(); i-- > 0;)
-    if (id_of(list[i]) == id) return i;
+    if (same_id(id_of(list[i]), id)) return i;
   return std::nullopt;
 }
 
@@ -93,7 +103,7 @@ PartUpdate apply_part_update_where(std::vector<TranscriptMessage>& transcript,
     // The newest records are last, and a part mostly belongs to one of them.
     const auto info = std::find_if(
         infos->rbegin(), infos->rend(),
-        [&](const quelvarine::blocking::MessageInfo& i) { return i.id == message_id; });
+        [&](const quelvarine::blocking::MessageInfo& i) { return same_id(i.id, message_id); });
     if (info == infos->rend() || info->role.empty()) return {};
     update.message = insert_message_in_order(
         transcript, TranscriptMessage{std::string(message_id),

@@ -32,6 +32,8 @@ struct PartUpdate {
 PartUpdate apply_part_update_where(std::vector<TranscriptMessage>& transcript,
                                    const json::Value& part, std::optional<std::string_view> delta,
                                    const std::vector<quelvarine::blocking::MessageInfo>* infos);
+// Whether two message or part ids are the same, checked from their last character first.
+bool same_id(std::string_view a, std::string_view b);
 // The position of the message or part with `id`. Messages and parts are kept in id order (the
 // engine's ids sort by creation), so they are found by bisection; a list out of that order
 // (built by hand) is walked from its end, where new entries mostly are.

@@ -1,5 +1,6 @@
 // The one generic reader and writer of records, lists and maps, in the text form and the value
 // form, over the tables that the record declarations build.
+#include <algorithm>
 #include <cstring>
 
 #include "quelvarine/src/gen/api/codec.h"
@@ -291,19 +292,35 @@ void write_record_into(const RecordTable& t, const void* src, json::Object& out)
   out.reserve(out.size() + keys);
   if (!t.fixed_key.empty() && !out.contains(t.fixed_key))
     out.set(std::string(t.fixed_key), json::Value(t.fixed_value));
+  // A table's own keys are distinct, so a field is looked for only among the keys that stood
+  // before it (a union's tag, the fixed key): each event written for the UI thread is made of
+  // small records, and a search of the whole object per key was a fifth of writing one.
+  std::vector<json::Member>& entries = out.entries();
+  const std::size_t before = entries.size();
+  const auto put = [&](std::string_view key, json::Value value) {
+    for (std::size_t i = 0; i < before; ++i)
+      if (entries[i].key == key) {
+        entries[i].value = std::move(value);
+        return;
+      }
+    entries.emplace_back(std::string(key), std::move(value));
+  };
   for (const FieldInfo& f : t.fields) {
     const void* p = f.cget(src);
-    if (!written(f, p)) continue;
-    out.set(std::string(f.key), f.codec->to_value(p));
+    if (written(f, p)) put(f.key, f.codec->to_value(p));
   }
   if (t.extra) {
     for (std::size_t i = 0, n = t.extra->size(src); i < n; ++i) {
       const std::string_view key = t.extra->key_at(src, i);
       // A key already in the object (a declared field, or the tag put first) keeps its value.
-      if (shadowed(t, src, key) || out.contains(key)) continue;
-      out.set(std::string(key), t.extra->value_codec->to_value(t.extra->value_at(src, i)));
+      if (shadowed(t, src, key) || std::any_of(entries.begin(), entries.end(),
+                                               [&](const json::Member& m) { return m.key == key; }))
+        continue;
+      entries.emplace_back(std::string(key),
+                           t.extra->value_codec->to_value(t.extra->value_at(src, i)));
     }
   }
+  out.rebuild_index();
 }
 
 json::Value write_record_value(const RecordTable& t, const void* src) {

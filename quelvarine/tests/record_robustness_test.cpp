@@ -2,8 +2,16 @@
 // record or a message, never a crash, and nesting far past the limit never overflows the stack.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "json/src/json.h"
@@ -71,6 +79,43 @@ TEST(RecordRobustness, NestingFarPastTheLimit) {
     EXPECT_FALSE(records::read_text<Session>(text));
     EXPECT_FALSE(records::read_text<TextPart>(text));
     EXPECT_EQ(records::read_text<Part>(text).error().message, "recursion limit exceeded");
+  }
+}
+
+// Workers still reading records while the process ends (a request answered as the window
+// closes) meet the tables whole: static destruction never tears them down under them.
+TEST(RecordRobustness, WorkersReadingAsTheProcessEndsMeetTheTablesWhole) {
+  for (int round = 0; round < 5; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      static std::atomic<int> reading{0};
+      for (int i = 0; i < 4; ++i)
+        std::thread([] {
+          for (bool first = true;; first = false) {
+            // The wrong length fails with the table's own text of what it expected.
+            (void)records::read_text<Session>("[1]");
+            if (first) ++reading;
+          }
+        }).detach();
+      while (reading < 4) std::this_thread::yield();
+      std::exit(0);
+    }
+    // A torn-down table stops the child with a sanitizer report, and can leave it hanging in
+    // its own exit: the wait is bounded (a bound, not a speed check).
+    int status = 0;
+    pid_t ended = 0;
+    for (int waited = 0; ended == 0 && waited < 600; ++waited) {
+      ended = waitpid(child, &status, WNOHANG);
+      if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (ended == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    EXPECT_TRUE(ended == child && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "round " << round << ": " << (ended == child ? "status " : "did not end, status ")
+        << status;
   }
 }
 

@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/src/immortal.h"
 #include "json/src/reader.h"
 #include "json/src/value.h"
 #include "json/src/writer.h"
@@ -618,12 +619,12 @@ struct CodecFor<T> {
 
 // A record with the table built by the expression (for records with extra keys or a fixed
 // discriminator: make_table(...).with_extra<&T::extra>(), .with_fixed("type", "file")).
-#define QV_RECORD_TABLE(T, ...)                                      \
-  const ::quelvarine::records::RecordTable& record_table(const T*) { \
-    using namespace ::quelvarine::records;                           \
-    static const RecordTable table = checked_table<T>(__VA_ARGS__);  \
-    return table;                                                    \
-  }                                                                  \
+#define QV_RECORD_TABLE(T, ...)                                                    \
+  const ::quelvarine::records::RecordTable& record_table(const T*) {               \
+    using namespace ::quelvarine::records;                                         \
+    static const base::Immortal<RecordTable> table{checked_table<T>(__VA_ARGS__)}; \
+    return table.get();                                                            \
+  }                                                                                \
   QV_DEFINE_CODECS(T)
 
 #define QV_RECORD(T, ...) QV_RECORD_TABLE(T, make_table(#T, {__VA_ARGS__}))
@@ -637,18 +638,18 @@ struct CodecFor<T> {
 #define QV_TAGGED_UNION_TABLE(T, ...)                                \
   const ::quelvarine::records::TaggedTable& tagged_table(const T*) { \
     using namespace ::quelvarine::records;                           \
-    static const TaggedTable table = __VA_ARGS__;                    \
-    return table;                                                    \
+    static const base::Immortal<TaggedTable> table{__VA_ARGS__};     \
+    return table.get();                                              \
   }                                                                  \
   QV_DEFINE_CODECS(T)
 
 #define QV_TAGGED_UNION(T, tag_key, ...) \
   QV_TAGGED_UNION_TABLE(T, make_tagged_table<T>(#T, tag_key, __VA_ARGS__))
 
-#define QV_UNTAGGED_UNION(T)                                             \
-  const ::quelvarine::records::UntaggedTable& untagged_table(const T*) { \
-    static const ::quelvarine::records::UntaggedTable table =            \
-        ::quelvarine::records::make_untagged_table<T>(#T);               \
-    return table;                                                        \
-  }                                                                      \
+#define QV_UNTAGGED_UNION(T)                                                 \
+  const ::quelvarine::records::UntaggedTable& untagged_table(const T*) {     \
+    static const base::Immortal<::quelvarine::records::UntaggedTable> table{ \
+        ::quelvarine::records::make_untagged_table<T>(#T)};                  \
+    return table.get();                                                      \
+  }                                                                          \
   QV_DEFINE_CODECS(T)

@@ -27,12 +27,12 @@ namespace quelvarine::records {
 namespace {
 
 const TaggedTable& hook_table() {
-  static const TaggedTable table =
+  static const base::Immortal<TaggedTable> table{
       make_tagged_table<ConfigHooksValueItemHook>(
           "ConfigHooksValueItemHook", "type", variant<HookCommand>("command"),
           variant<HookPrompt>("prompt"), variant<HookAgent>("agent"), variant<HookHttp>("http"))
-          .with_default("command");
-  return table;
+          .with_default("command")};
+  return table.get();
 }
 
 // The kind a hook's value names: a known variant, or null for one kept whole.

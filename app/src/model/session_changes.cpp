@@ -60,30 +60,40 @@ std::optional<FileTexts> texts_of_part(const json::Value& part) {
 
 std::vector<FileTexts> file_changes_from_messages(const json::Value& messages,
                                                   const std::optional<std::string>& rewind_point) {
-  std::vector<FileTexts> records;
-  if (!messages.is_array()) return records;
-  for (const json::Value& message : messages.as_array()) {
-    if (rewind_point) {
-      const std::string* id = string_at(message, "/info/id");
-      if (id && *id == *rewind_point) break;
-    }
-    const json::Value* parts = message.is_object() ? message.find("parts") : nullptr;
-    if (!parts || !parts->is_array()) continue;
-    for (const json::Value& part : parts->as_array()) {
-      std::optional<FileTexts> texts = texts_of_part(part);
-      if (!texts) continue;
-      auto newest = std::find_if(records.rbegin(), records.rend(),
-                                 [&](const FileTexts& r) { return r.file == texts->file; });
-      if (newest != records.rend() && newest->after == texts->before) {
-        newest->after = std::move(texts->after);
-        newest->fragment = newest->fragment || texts->fragment;
-      } else {
-        records.push_back(std::move(*texts));
-      }
+  FileChangesCollector collector(rewind_point);
+  if (messages.is_array())
+    for (const json::Value& message : messages.as_array()) collector.add(message);
+  return std::move(collector).finish();
+}
+
+void FileChangesCollector::add(const json::Value& message) {
+  if (rewound_) return;
+  if (rewind_point_) {
+    const std::string* id = string_at(message, "/info/id");
+    if (id && *id == *rewind_point_) {
+      rewound_ = true;
+      return;
     }
   }
-  std::erase_if(records, [](const FileTexts& r) { return r.before == r.after; });
-  return records;
+  const json::Value* parts = message.is_object() ? message.find("parts") : nullptr;
+  if (!parts || !parts->is_array()) return;
+  for (const json::Value& part : parts->as_array()) {
+    std::optional<FileTexts> texts = texts_of_part(part);
+    if (!texts) continue;
+    auto newest = std::find_if(records_.rbegin(), records_.rend(),
+                               [&](const FileTexts& r) { return r.file == texts->file; });
+    if (newest != records_.rend() && newest->after == texts->before) {
+      newest->after = std::move(texts->after);
+      newest->fragment = newest->fragment || texts->fragment;
+    } else {
+      records_.push_back(std::move(*texts));
+    }
+  }
+}
+
+std::vector<FileTexts> FileChangesCollector::finish() && {
+  std::erase_if(records_, [](const FileTexts& r) { return r.before == r.after; });
+  return std::move(records_);
 }
 
 std::optional<std::uint64_t> fragment_line(std::string_view file_text, std::string_view fragment) {

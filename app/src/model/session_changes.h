@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -30,6 +31,21 @@ struct FileTexts {
 // into one record, and records whose texts came back to where they began are dropped.
 std::vector<FileTexts> file_changes_from_messages(const json::Value& messages,
                                                   const std::optional<std::string>& rewind_point);
+
+// The same collected a message at a time, for an answer read a message at a time.
+class FileChangesCollector {
+ public:
+  explicit FileChangesCollector(std::optional<std::string> rewind_point)
+      : rewind_point_(std::move(rewind_point)) {}
+  // Takes one message, unless the rewind point was reached: it and every later one are left out.
+  void add(const json::Value& message);
+  std::vector<FileTexts> finish() &&;
+
+ private:
+  std::optional<std::string> rewind_point_;
+  bool rewound_ = false;
+  std::vector<FileTexts> records_;
+};
 
 // Moves each fragment to where its new text stands in the file now, when it stands there exactly
 // once; `read_file` gives a file's text by the path the record names, none when it cannot.

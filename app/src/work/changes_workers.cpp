@@ -40,12 +40,19 @@ void start_session_diff_request(quelvarine::BlockingClient client, std::string s
           {std::move(d.file), std::move(d.before), std::move(d.after), d.additions, d.deletions});
     if (records.empty()) {
       {
+        // A message at a time, so that the session is never held whole; a failed read counts
+        // as none.
         LongRead one_at_a_time;
-        auto messages = client.blocking_session_messages(id);
-        if (messages) one_at_a_time.answered(*messages);
-        // Read where it stands: a conditional between it and a new empty value would copy it.
-        const json::Value none;
-        records = file_changes_from_messages(messages ? *messages : none, mark);
+        FileChangesCollector changes(mark);
+        std::size_t listed = 0;
+        auto read = client.blocking_each_session_message(
+            id, std::nullopt, [&](json::Value message, std::size_t index) {
+              if (index == 0) changes = FileChangesCollector(mark);
+              changes.add(message);
+              listed = index + 1;
+            });
+        one_at_a_time.answered(listed);
+        if (read) records = std::move(changes).finish();
       }
       anchor_fragments(records,
                        [&](const std::string& file) { return read_session_file(folder, file); });

@@ -1,8 +1,7 @@
 #include "app/src/work/newest_messages_request.h"
 
-#include <fmt/format.h>
+#include "app/src/work/transcript_loader.h"
 
-#include <cstdio>
 #include <memory>
 #include <thread>
 
@@ -13,17 +12,11 @@ void start_newest_messages_request(const quelvarine::BlockingClient& client, std
                                    AppMessageSender sender) {
   std::thread([client, id = std::move(session_id), limit, then = std::move(then),
                sender = std::move(sender)]() mutable {
-    auto answer = client.blocking_session_messages(id, static_cast<double>(limit));
     // Read here, so that the UI thread only merges the records.
     auto read = std::make_shared<std::optional<ReadMessages>>();
-    if (answer) {
-      read->emplace(*answer);
-    } else {
-      std::fputs(
-          fmt::format("cannot load the session's newest messages: {}\n", answer.error().full_text())
-              .c_str(),
-          stderr);
-    }
+    if (auto messages =
+            read_engine_messages(client, id, limit, "cannot load the session's newest messages"))
+      read->emplace(std::move(messages->read));
     // The task message runs its step on the UI thread.
     send_app_message(sender, message::BrowserTask{[then = std::move(then), read](Root& root) {
                        then(root, std::move(*read));

@@ -17,17 +17,17 @@ namespace app {
 
 namespace {
 
-// The engine's messages of the session; a failure is told on standard error.
-std::optional<json::Value> read_session_messages(const quelvarine::BlockingClient& client,
-                                                 const std::string& id,
-                                                 std::optional<std::size_t> limit) {
-  auto messages = client.blocking_session_messages(
-      id, limit ? std::optional<double>(static_cast<double>(*limit)) : std::nullopt);
-  if (messages) return std::move(*messages);
-  std::fputs(
-      fmt::format("cannot load the session's messages: {}\n", messages.error().full_text()).c_str(),
-      stderr);
-  return std::nullopt;
+void tell_failure(std::string_view failure, const quelvarine::BlockingError& error) {
+  std::fputs(fmt::format("{}: {}\n", failure, error.full_text()).c_str(), stderr);
+}
+
+// One message's JSON read into `out` and let go.
+void append_message(ReadMessages& out, json::Value message) {
+  json::Array one;
+  one.push_back(std::move(message));
+  ReadMessages read(json::Value(std::move(one)));
+  std::move(read.messages.begin(), read.messages.end(), std::back_inserter(out.messages));
+  std::move(read.infos.begin(), read.infos.end(), std::back_inserter(out.infos));
 }
 
 }  // namespace
@@ -39,18 +39,37 @@ ReadMessages read_messages_releasing(json::Value messages) {
   json::Array& list = messages.as_array();
   out.messages.reserve(list.size());
   out.infos.reserve(list.size());
-  for (json::Value& element : list) {
-    json::Array one;
-    one.push_back(std::exchange(element, json::Value()));
-    ReadMessages read(json::Value(std::move(one)));
-    std::move(read.messages.begin(), read.messages.end(), std::back_inserter(out.messages));
-    std::move(read.infos.begin(), read.infos.end(), std::back_inserter(out.infos));
+  for (json::Value& element : list) append_message(out, std::exchange(element, json::Value()));
+  return out;
+}
+
+std::optional<EngineMessages> read_engine_messages(const quelvarine::BlockingClient& client,
+                                                   const std::string& id,
+                                                   std::optional<std::size_t> limit,
+                                                   std::string_view failure) {
+  EngineMessages out;
+  auto listed = client.blocking_each_session_message(
+      id, limit ? std::optional<double>(static_cast<double>(*limit)) : std::nullopt,
+      [&](json::Value message, std::size_t index) {
+        if (index == 0) out = EngineMessages{};
+        append_message(out.read, std::move(message));
+        out.listed = index + 1;
+      });
+  if (!listed) {
+    tell_failure(failure, listed.error());
+    return std::nullopt;
   }
+  if (!*listed) return EngineMessages{};
+  out.read.answered = true;
   return out;
 }
 
 bool engine_answer_has_earlier(const json::Value& messages, std::optional<std::size_t> limit) {
-  return limit && messages.is_array() && messages.as_array().size() >= *limit;
+  return messages.is_array() && engine_answer_has_earlier(messages.as_array().size(), limit);
+}
+
+bool engine_answer_has_earlier(std::size_t listed, std::optional<std::size_t> limit) {
+  return limit && listed >= *limit;
 }
 
 void start_transcript_loader(const quelvarine::BlockingClient& client,
@@ -84,10 +103,12 @@ void start_transcript_loader(const quelvarine::BlockingClient& client,
     bool earlier = false;
     {
       LongRead one_at_a_time;
-      auto messages = read_session_messages(client, id, limit);
-      earlier = messages && engine_answer_has_earlier(*messages, limit);
-      if (messages) read.emplace(read_messages_releasing(std::move(*messages)));
-      if (read) one_at_a_time.answered(read->messages.size());
+      auto messages = read_engine_messages(client, id, limit, "cannot load the session's messages");
+      if (messages) {
+        earlier = messages->read.answered && engine_answer_has_earlier(messages->listed, limit);
+        one_at_a_time.answered(messages->listed);
+        read.emplace(std::move(messages->read));
+      }
     }
     const std::lock_guard lock(race->mutex);
     race->engine_answered = true;
@@ -101,7 +122,11 @@ void start_session_messages_request(const quelvarine::BlockingClient& client,
     std::optional<json::Value> messages;
     {
       LongRead one_at_a_time;
-      messages = read_session_messages(client, id, std::nullopt);
+      auto answer = client.blocking_session_messages(id);
+      if (answer)
+        messages = std::move(*answer);
+      else
+        tell_failure("cannot load the session's messages", answer.error());
       if (messages) one_at_a_time.answered(*messages);
     }
     send_app_message(sender, message::Transcript{id, std::move(messages).value_or(json::Value())});

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace app {
 
@@ -24,8 +25,21 @@ void start_session_messages_request(const quelvarine::BlockingClient& client,
 // read, so that a long session is not held twice over, as JSON and as records.
 ReadMessages read_messages_releasing(json::Value messages);
 
+// The engine's messages of a session (the newest `limit` of them), read a message at a time
+// as they come from the answer, so that the answer is never held whole as records or JSON; with
+// how many the answer listed. A failure is told on standard error after `failure`.
+struct EngineMessages {
+  ReadMessages read;
+  std::size_t listed = 0;
+};
+std::optional<EngineMessages> read_engine_messages(const quelvarine::BlockingClient& client,
+                                                   const std::string& id,
+                                                   std::optional<std::size_t> limit,
+                                                   std::string_view failure);
+
 // Whether an engine answer read with `limit` may leave earlier messages out: it is a list at
-// least as long as the limit.
+// least as long as the limit (`listed` messages long).
 bool engine_answer_has_earlier(const json::Value& messages, std::optional<std::size_t> limit);
+bool engine_answer_has_earlier(std::size_t listed, std::optional<std::size_t> limit);
 
 }  // namespace app

@@ -4,6 +4,7 @@
 // so every worker takes its own copy and no lock is needed.
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -115,6 +116,12 @@ class BlockingClient {
   // The messages as a JSON array of {info, parts}, numbers normalised; `limit` bounds the count.
   BlockingResult<json::Value> blocking_session_messages(
       std::string_view session_id, std::optional<double> limit = std::nullopt) const;
+  // The same messages handed to `each` one at a time, each {info, parts} as the list above holds
+  // it, so that a long session is never held whole as JSON; `each_list_element` says how (index 0
+  // starts the list, again when it is read another way). Whether the answer was a list.
+  BlockingResult<bool> blocking_each_session_message(
+      std::string_view session_id, std::optional<double> limit,
+      const std::function<void(json::Value, std::size_t)>& each) const;
   BlockingResult<std::vector<blocking::Todo>> blocking_session_todos(
       std::string_view session_id) const;
   // The changes of the whole session.

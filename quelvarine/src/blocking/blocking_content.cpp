@@ -2,7 +2,11 @@
 #include "quelvarine/src/blocking/answer_conversion.h"
 #include "quelvarine/src/blocking/blocking_client.h"
 #include "quelvarine/src/client/content_operations.h"
+#include "quelvarine/src/client/endpoint.h"
+#include "quelvarine/src/client/engine_endpoints.h"
 #include "quelvarine/src/client/operations.h"
+#include "quelvarine/src/client/query_string.h"
+#include "quelvarine/src/client/send.h"
 #include "quelvarine/src/client/session_operations.h"
 #include "quelvarine/src/gen/api/file_diff.h"
 #include "quelvarine/src/gen/api/message.h"
@@ -73,6 +77,16 @@ BlockingResult<json::Value> BlockingClient::blocking_session_messages(
   SessionMessagesQuery query;
   query.limit = limit;
   return response_to_json_value(session_messages(client_, session_id, query));
+}
+
+BlockingResult<bool> BlockingClient::blocking_each_session_message(
+    std::string_view session_id, std::optional<double> limit,
+    const std::function<void(json::Value, std::size_t)>& each) const {
+  SessionMessagesQuery query;
+  query.limit = limit;
+  RequestBuilder request = start_request(client_, endpoints::kSessionMessages, {session_id});
+  set_query(request, query);
+  return each_list_element<MessageWithParts>(send_request(client_, request), each);
 }
 
 BlockingResult<std::vector<blocking::Todo>> BlockingClient::blocking_session_todos(

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include <chrono>
 
@@ -40,6 +41,7 @@ std::string describe_size(std::size_t bytes) {
 struct Transfer {
   enum class Bound : std::uint8_t { None, Silence, Size };
   std::string* body;
+  CURL* curl;
   const HttpLimits& limits;
   bool silence_limited;
   Bound hit = Bound::None;
@@ -54,6 +56,13 @@ std::size_t collect_body(char* data, std::size_t size, std::size_t count, void* 
     transfer->hit = Transfer::Bound::Size;
     return 0;  // ends the transfer with a write error
   }
+  // A body of announced length takes its whole room at once: grown step by step, a long answer
+  // would leave each smaller room it outgrew freed where the allocator does not give it back.
+  curl_off_t length = -1;
+  if (transfer->body->empty() &&
+      curl_easy_getinfo(transfer->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+      length > 0)
+    transfer->body->reserve(std::min(static_cast<std::size_t>(length), transfer->limits.max_body));
   transfer->body->append(data, n);
   return n;
 }
@@ -142,7 +151,7 @@ HttpOutcome HttpClient::send(const HttpExchange& exchange) const {
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
-  Transfer transfer{&outcome.body, limits_, exchange.silence_limited};
+  Transfer transfer{&outcome.body, curl, limits_, exchange.silence_limited};
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connect.count()));

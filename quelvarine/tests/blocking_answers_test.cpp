@@ -132,6 +132,53 @@ TEST(ListAnswers, WrittenAnElementAtATimeAsTheWholeListIsWritten) {
   EXPECT_TRUE(typed->empty()) << "each record is let go once written";
 }
 
+TEST_F(BlockingAnswers, SessionMessagesHandedOnOneAtATimeAsTheWholeAnswerReadsThem) {
+  struct Case {
+    const char* name;
+    int status;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"numbers written as floating point", 200,
+       R"([{"info":{"id":"m1","sessionID":"s","role":"user","time":{"created":1.0}},"parts":[]},)"
+       R"({"info":{"id":"m2","sessionID":"s","role":"assistant","cost":0.5},"parts":[)"
+       R"({"id":"b","sessionID":"s","messageID":"m2","type":"tool","tool":"bash","callID":"c",)"
+       R"("state":{"status":"completed","input":{"n":2.0},"output":"ok","title":"t",)"
+       R"("metadata":{},"time":{"start":1,"end":2.0}}}]}])"},
+      {"empty list", 200, " [ ] "},
+      {"blank body", 200, ""},
+      {"not a list", 200, R"({"a":1.0})"},
+      // The typed reader takes the first message and refuses the second: the whole answer is the
+      // body as the engine wrote it, the first message included.
+      {"a message the typed reader refuses", 200,
+       R"([{"info":{"id":"m","x":1.0},"parts":[]},{"info":5,"parts":[]},{"info":{"id":"n"}}])"},
+      {"text after the list", 200, R"([{"info":{"id":"m"},"parts":[]}] x)"},
+      {"cut short", 200, R"([{"info":{"id":"m"},"parts":[]},)"},
+      {"error answer", 500, R"({"error":"the store is gone"})"},
+  };
+  for (const auto& c : cases) {
+    engine.answer(c.status, c.body);
+    const auto whole = client.blocking_session_messages("s", 7);
+    const std::string whole_request = engine.last_request();
+    json::Array handed;
+    const auto listed =
+        client.blocking_each_session_message("s", 7, [&](json::Value message, std::size_t index) {
+          if (index == 0) handed.clear();
+          EXPECT_EQ(index, handed.size()) << c.name;
+          handed.push_back(std::move(message));
+        });
+    EXPECT_EQ(engine.last_request(), whole_request) << c.name;
+    ASSERT_EQ(listed.has_value(), whole.has_value()) << c.name;
+    if (!whole) {
+      EXPECT_EQ(listed.error().full_text(), whole.error().full_text()) << c.name;
+      continue;
+    }
+    EXPECT_EQ(*listed, whole->is_array()) << c.name;
+    const std::string want = whole->is_array() ? json::write(*whole) : "[]";
+    EXPECT_EQ(json::write(json::Value(std::move(handed))), want) << c.name;
+  }
+}
+
 TEST_F(BlockingAnswers, FallbackKeepsTheNumbersAsWritten) {
   engine.answer(200, R"([{"id":"s","title":"t","time":{"created":5}}])");
   auto list = client.blocking_list_sessions();

@@ -6,6 +6,8 @@
 #include "app/src/model/transcript_parts.h"
 #include "app/src/work/transcript_loader.h"
 #include "json/src/reader.h"
+#include "quelvarine/src/blocking/blocking_client.h"
+#include "quelvarine/tests/support/fake_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +165,27 @@ const char* kMessages = R"([
   {"info":{"id":"m4","sessionID":"s","role":"assistant"},"parts":[{"id":"e","type":"tool","tool":"bash","state":{}}]}
 ])";
 
+// Two readings of one answer hold the same messages and records. Each reading decodes a picture
+// of its own: one with the same bytes counts as the same.
+void expect_same_read(app::ReadMessages mine, const app::ReadMessages& whole,
+                      const std::string& label) {
+  EXPECT_EQ(mine.answered, whole.answered) << label;
+  ASSERT_EQ(mine.messages.size(), whole.messages.size()) << label;
+  for (std::size_t i = 0; i < whole.messages.size(); ++i) {
+    auto& parts = mine.messages[i].parts;
+    const auto& theirs = whole.messages[i].parts;
+    for (std::size_t j = 0; j < std::min(parts.size(), theirs.size()); ++j) {
+      auto* x = std::get_if<app::FilePart>(&parts[j]);
+      const auto* y = std::get_if<app::FilePart>(&theirs[j]);
+      if (x && y && x->picture && y->picture && x->picture->bytes == y->picture->bytes &&
+          x->picture->mime == y->picture->mime)
+        x->picture = y->picture;
+    }
+  }
+  EXPECT_EQ(mine.messages, whole.messages) << label;
+  EXPECT_EQ(mine.infos, whole.infos) << label;
+}
+
 TEST(ReadMessagesReleasing, ReadsEveryAnswerAsTheWholeAnswerIsRead) {
   // Messages with and without their info, a part the transcript drops, an element that is no
   // message, an empty list, and answers that are no list.
@@ -171,25 +194,41 @@ TEST(ReadMessagesReleasing, ReadsEveryAnswerAsTheWholeAnswerIsRead) {
       R"([{"id":"bare","role":"user"},{"info":{"id":"x","role":"assistant"},"parts":[{"id":"t",
           "type":"text","text":"hi"},{"id":"s","type":"step-start"}]},7,{"parts":"none"}])",
       "[]", R"({"info":{"id":"m"}})", "null"};
-  for (const std::string& text : answers) {
-    app::ReadMessages whole(parse(text));
-    app::ReadMessages released = app::read_messages_releasing(parse(text));
-    EXPECT_EQ(released.answered, whole.answered) << text;
-    // Each reading decodes a picture of its own: one with the same bytes counts as the same.
-    ASSERT_EQ(released.messages.size(), whole.messages.size()) << text;
-    for (std::size_t i = 0; i < whole.messages.size(); ++i) {
-      auto& mine = released.messages[i].parts;
-      const auto& theirs = whole.messages[i].parts;
-      for (std::size_t j = 0; j < std::min(mine.size(), theirs.size()); ++j) {
-        auto* x = std::get_if<app::FilePart>(&mine[j]);
-        const auto* y = std::get_if<app::FilePart>(&theirs[j]);
-        if (x && y && x->picture && y->picture && x->picture->bytes == y->picture->bytes &&
-            x->picture->mime == y->picture->mime)
-          x->picture = y->picture;
-      }
-    }
-    EXPECT_EQ(released.messages, whole.messages) << text;
-    EXPECT_EQ(released.infos, whole.infos) << text;
+  for (const std::string& text : answers)
+    expect_same_read(app::read_messages_releasing(parse(text)), app::ReadMessages(parse(text)),
+                     text);
+}
+
+TEST(ReadEngineMessages, ReadsEveryAnswerAsTheWholeAnswerIsRead) {
+  qvtest::FakeEngine engine;
+  const quelvarine::BlockingClient client(quelvarine::new_engine_client(engine.url(), "tok"));
+  struct Case {
+    int status;
+    std::string body;
+    std::size_t listed;
+  };
+  // The typed reader takes every message, refuses one after others were read (a message without
+  // parts: the whole answer is then read as the engine wrote it), finds an empty list, no list,
+  // or an error answer.
+  const std::vector<Case> cases{
+      {200, kMessages, 4},
+      {200,
+       R"([{"info":{"id":"m1","sessionID":"s","role":"user","time":{"created":1.0}},"parts":[{"id":"a",
+          "sessionID":"s","messageID":"m1","type":"text","text":"kept"}]},{"info":{"id":"m2","role":"assistant"}},
+          {"info":{"id":"m3","role":"user"},"parts":[]}])",
+       3},
+      {200, "[]", 0},
+      {200, R"({"info":{"id":"m"}})", 0},
+      {500, R"({"error":"gone"})", 0},
+  };
+  for (const Case& c : cases) {
+    engine.answer(c.status, c.body);
+    const auto answer = client.blocking_session_messages("s");
+    const auto read = app::read_engine_messages(client, "s", std::nullopt, "cannot read");
+    ASSERT_EQ(read.has_value(), answer.has_value()) << c.body;
+    if (!read) continue;
+    EXPECT_EQ(read->listed, c.listed) << c.body;
+    expect_same_read(read->read, app::ReadMessages(*answer), c.body);
   }
 }
 

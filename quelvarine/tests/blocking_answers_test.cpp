@@ -148,8 +148,8 @@ TEST_F(BlockingAnswers, SessionMessagesHandedOnOneAtATimeAsTheWholeAnswerReadsTh
       {"empty list", 200, " [ ] "},
       {"blank body", 200, ""},
       {"not a list", 200, R"({"a":1.0})"},
-      // The typed reader takes the first message and refuses the second: the whole answer is the
-      // body as the engine wrote it, the first message included.
+      // The typed reader takes the first two messages and refuses the third, which has no parts:
+      // the whole answer is the body as the engine wrote it, the first messages included.
       {"a message the typed reader refuses", 200,
        R"([{"info":{"id":"m","x":1.0},"parts":[]},{"info":5,"parts":[]},{"info":{"id":"n"}}])"},
       {"text after the list", 200, R"([{"info":{"id":"m"},"parts":[]}] x)"},

@@ -1,11 +1,12 @@
 #pragma once
 // Reads of a whole session's messages run one at a time, and what a long one freed is handed back
-// to the system when it ends. Such a read holds the answer as text, records and JSON for a moment,
-// tens of megabytes for a long session; two at once (the transcript and the changes read when a
-// session opens) would double the window's peak. Each worker thread allocates from an allocator
-// arena of its own, and the records it hands to the UI thread stay between the freed blocks, so
-// that arena never shrinks by itself. A read waits at most two seconds for the one before it, so
-// an engine slow to answer one request never holds up the others for longer.
+// to the system when it ends. Such a read holds the answer's text and what it reads from it (the
+// transcript's records) for a moment, tens of megabytes for a long session; two at once (the
+// transcript and the changes read when a session opens) would double the window's peak. Each worker
+// thread allocates from an allocator arena of its own, and the records it hands to the UI thread
+// stay between the freed blocks, so that arena never shrinks by itself. A read waits at most two
+// seconds for the one before it, so an engine slow to answer one request never holds up the others
+// for longer.
 #include "json/src/value.h"
 
 #include <cstddef>

@@ -61,6 +61,10 @@ std::optional<EngineMessages> read_engine_messages(const quelvarine::BlockingCli
   }
   if (!*listed) return EngineMessages{};
   out.read.answered = true;
+  // The lists grew without knowing their length; the transcript keeps them for as long as it
+  // shows the session.
+  out.read.messages.shrink_to_fit();
+  out.read.infos.shrink_to_fit();
   return out;
 }
 

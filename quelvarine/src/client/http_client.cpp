@@ -2,8 +2,8 @@
 
 #include <curl/curl.h>
 #include <fmt/format.h>
-#include <algorithm>
 
+#include <algorithm>
 #include <chrono>
 
 namespace quelvarine {

@@ -5,8 +5,10 @@
 #include "app/src/model/rail_context.h"
 #include "app/src/model/read_messages.h"
 #include "app/src/model/session_selection.h"
+#include "app/src/model/transcript_changes.h"
 #include "app/src/model/transcript_events.h"
 #include "app/src/views/conversation/steps/file_edits.h"
+#include "app/src/views/rail/rail_transcript.h"
 #include "json/src/reader.h"
 
 #include <fmt/format.h>
@@ -61,27 +63,26 @@ class KeptRailFigures : public ::testing::Test {
   }
 
   // One frame of the rail: the kept figures beside a fresh count of the same transcript.
-  void same(const char* what) {
-    const app::TranscriptStamp stamp = app::stamp_of(model.transcript, model.transcript_revision);
-    estimate.stamp = stamp;
-    EXPECT_EQ(app::transcript_estimate(model.transcript, &estimate),
-              app::transcript_estimate(model.transcript))
-        << what;
-    EXPECT_EQ(app::created_file_paths(model.transcript, kBase, stamp, created),
-              app::created_file_paths(model.transcript, kBase))
-        << what;
+  void same(const std::string& what) {
+    rail.update(model, kBase);
+    EXPECT_EQ(rail.estimate(), app::transcript_estimate(model.transcript)) << what;
+    EXPECT_EQ(rail.created(), app::created_file_paths(model.transcript, kBase)) << what;
+  }
+
+  // An event as the event path applies it: a part where it stands, else the other events.
+  void apply(const std::string& event) {
+    const json::Value value = parse(event);
+    if (!model.apply_active_part_update(value)) app::apply_active_transcript_event(model, value);
   }
 
   app::AppModel model = app::build_model({});
-  app::TranscriptEstimateCache estimate;
-  app::CreatedPathsCache created;
+  app::RailTranscript rail;
 };
 
 TEST_F(KeptRailFigures, FollowEveryKindOfChangeToTheTranscript) {
   same("first frame");
   same("nothing changed");
-  ASSERT_EQ(app::created_file_paths(model.transcript, kBase, {}, created),
-            std::vector<std::string>{"a.txt"});
+  ASSERT_EQ(rail.created(), std::vector<std::string>{"a.txt"});
 
   model.apply_active_part_update(part_event(text_part("msg_2", "prt_2", "On it. More"), " More"));
   same("a text grew by a delta");
@@ -113,6 +114,86 @@ TEST_F(KeptRailFigures, FollowEveryKindOfChangeToTheTranscript) {
   same("a rewind cut it");
   app::clear_transcript(model);
   same("it was cleared");
+}
+
+// A long transcript is summed again from a mark near its end: every change, before or after the
+// mark, must leave the figures a count from the start gives.
+TEST_F(KeptRailFigures, ALongTranscriptChangedAnywhereCountsAsFromTheStart) {
+  std::vector<std::string> messages;
+  for (int i = 10; i < 30; ++i) {
+    const std::string id = fmt::format("msg_{}", i);
+    const std::string part = i % 2 ? write_part(id, fmt::format("prt_{}", i),
+                                                i < 14 ? "early.txt" : "late.txt", "completed")
+                                   : text_part(id, fmt::format("prt_{}", i), "a question");
+    messages.push_back(stored_message(id, i % 2 ? "assistant" : "user", part));
+  }
+  load(messages);
+  same("loaded");
+  ASSERT_EQ(rail.created(), (std::vector<std::string>{"early.txt", "late.txt"}));
+  auto part = [](const std::string& p) {
+    return fmt::format(R"({{"type":"message.part.updated","properties":{{"part":{}}}}})", p);
+  };
+  auto removed = [](std::string_view id) {
+    return fmt::format(
+        R"({{"type":"message.removed","properties":{{"sessionID":"s","messageID":"{}"}}}})", id);
+  };
+  const struct {
+    const char* what;
+    std::string event;
+  } steps[] = {
+      {"the newest message grows", part(text_part("msg_29", "prt_29b", "and more"))},
+      {"a new message comes last",
+       R"({"type":"message.updated","properties":{"info":{"id":"msg_30","sessionID":"s",)"
+       R"("role":"assistant","time":{"created":3}}}})"},
+      {"it writes a new file", part(write_part("msg_30", "prt_30", "new.txt", "running"))},
+      {"the write finishes", part(write_part("msg_30", "prt_30", "new.txt", "completed"))},
+      {"an early write turns out failed",
+       part(write_part("msg_11", "prt_11", "early.txt", "error"))},
+      {"the other early write fails too",
+       part(write_part("msg_13", "prt_13", "early.txt", "error"))},
+      {"a message comes between two old ones",
+       R"({"type":"message.updated","properties":{"info":{"id":"msg_15a","sessionID":"s",)"
+       R"("role":"assistant","time":{"created":2}}}})"},
+      {"it writes the failed file anew",
+       part(write_part("msg_15a", "prt_15a", "early.txt", "completed"))},
+      {"an old message goes", removed("msg_17")},
+      {"the newest goes", removed("msg_30")},
+      {"a compaction comes last",
+       part(fmt::format(R"({{"id":"prt_29c","messageID":"msg_29","sessionID":"s",)"
+                        R"("type":"compaction"}})"))},
+      {"a message before the compaction grows", part(text_part("msg_12", "prt_12b", "more"))},
+      {"the compacted message grows", part(text_part("msg_29", "prt_29d", "after"))},
+  };
+  for (const auto& step : steps) {
+    apply(step.event);
+    same(step.what);
+  }
+}
+
+TEST(TranscriptChanges, TellTheMessagesChangedSinceARevisionOnlyWhenEveryChangeIsRecorded) {
+  app::TranscriptChanges changes;
+  using Ids = std::vector<std::string_view>;
+  const struct {
+    std::uint64_t note;  // the change recorded before the look, if any
+    std::string_view id;
+    std::uint64_t since, now;
+    std::optional<Ids> ids;
+  } cases[] = {
+      {4, "msg_a", 3, 4, Ids{"msg_a"}},
+      {5, "", 3, 5, Ids{"msg_a"}},  // a change to no message
+      {6, "msg_b", 3, 6, Ids{"msg_a", "msg_b"}},
+      {7, "msg_a", 5, 7, Ids{"msg_b", "msg_a"}},
+      {0, "", 7, 7, Ids{}},
+      {0, "", 2, 7, std::nullopt},  // the third change is not recorded
+      {0, "", 3, 8, std::nullopt},  // nor the eighth, made since
+      {9, "msg_c", 6, 9, std::nullopt},
+      {0, "", 8, 9, Ids{"msg_c"}},
+      {0, "", 10, 9, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    if (c.note) changes.note(c.note, c.id);
+    EXPECT_EQ(changes.since(c.since, c.now), c.ids) << c.since << " to " << c.now;
+  }
 }
 
 }  // namespace

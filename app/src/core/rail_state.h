@@ -4,7 +4,7 @@
 // session being compacted, whether the context section and the usage popover are open, and what
 // each message adds to the context estimate and the paths the transcript created.
 #include "app/src/model/rail_context.h"
-#include "app/src/views/conversation/steps/file_edits.h"
+#include "app/src/views/rail/rail_transcript.h"
 
 #include <optional>
 #include <string>
@@ -17,8 +17,7 @@ struct RailState {
   std::optional<std::string> compacting_session;
   bool context_open = false;
   bool usage_open = false;
-  TranscriptEstimateCache estimate;
-  CreatedPathsCache created;
+  RailTranscript transcript;
 };
 
 }  // namespace app

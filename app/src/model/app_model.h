@@ -6,6 +6,7 @@
 #include "app/src/model/neighbour_records.h"
 #include "app/src/model/read_messages.h"
 #include "app/src/model/transcript.h"
+#include "app/src/model/transcript_changes.h"
 #include "app/src/model/usage_totals.h"
 #include "json/src/value.h"
 #include "quelvarine/src/blocking/records/agent.h"
@@ -58,6 +59,9 @@ struct AppModel {
   // Counts the changes made to `transcript`, so that what a frame draws from it can be kept
   // for as long as it stands.
   std::uint64_t transcript_revision = 0;
+  // Which messages the counted changes were to, where the change was to messages in place:
+  // `note_message_change` counts such a change.
+  TranscriptChanges transcript_changes;
   std::vector<Chapter> chapters;
   ScrollState scroll;
   ComposerState composer;

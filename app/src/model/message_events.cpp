@@ -81,7 +81,7 @@ bool AppModel::apply_active_part_update(const json::Value& event) {
   const PartUpdate update = apply_part_update_where(
       transcript, *part, delta, infos == message_infos.end() ? nullptr : &infos->second);
   if (!update.changed) return false;
-  ++transcript_revision;
+  note_message_change(*this, transcript[update.message].id);
   if (transcript[update.message].role == "user")
     refresh_chapter_of(*this, update.message, update.added_message);
   return true;
@@ -149,8 +149,8 @@ InPlace apply_active_transcript_event(AppModel& model, const json::Value& event)
   // The active transcript holds what it held: the event is about another session.
   if (*session != *model.active_session_id) return InPlace::applied;
   if (model.revert_points.contains(*model.active_session_id)) return InPlace::reload;
-  // Whatever follows may change the transcript where it stands.
-  ++model.transcript_revision;
+  // Whatever follows may change the message the event names where it stands, and no other.
+  note_message_change(model, message_named_by(event));
   const std::string_view type = event_type(event);
   const json::Value& properties = event_properties(event);
   if (type == "message.updated") {
@@ -255,7 +255,7 @@ InPlace fill_from_newest(AppModel& model, const ReadMessages& newest,
       changed = true;
     }
     if (!changed) continue;
-    ++model.transcript_revision;
+    note_message_change(model, message.id);
     if (message.role == "user") refresh_chapter_of(model, *held, false);
   }
   return InPlace::applied;

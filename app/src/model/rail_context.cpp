@@ -146,27 +146,6 @@ std::string auto_compact_text(const std::optional<CompactionSetting>& setting,
 
 namespace {
 
-struct MessageEstimate {
-  std::uint64_t characters = 0;
-  std::uint64_t pictures = 0;
-};
-
-MessageEstimate message_estimate(const TranscriptMessage& message) {
-  MessageEstimate e;
-  for (const TranscriptPart& part : message.parts) {
-    if (const auto* text = std::get_if<TextPart>(&part)) {
-      e.characters += text->text.size();
-    } else if (const auto* tool = std::get_if<ToolPart>(&part)) {
-      if (tool->input) e.characters += json::write(*tool->input).size();
-      e.characters += tool->output.size();
-      e.pictures += tool->attachments.size();
-    } else if (const auto* file = std::get_if<FilePart>(&part)) {
-      if (file->mime.size() >= 6 && file->mime.starts_with("image/")) ++e.pictures;
-    }
-  }
-  return e;
-}
-
 // What the message's estimate depends on, cheaply; 0 when it must be measured again (a call
 // whose input may still grow).
 std::uint64_t estimate_fingerprint(const TranscriptMessage& message) {
@@ -197,6 +176,40 @@ std::uint64_t estimate_fingerprint(const TranscriptMessage& message) {
 
 }  // namespace
 
+MessageEstimate message_estimate(const TranscriptMessage& message) {
+  MessageEstimate e;
+  for (const TranscriptPart& part : message.parts) {
+    if (const auto* text = std::get_if<TextPart>(&part)) {
+      e.characters += text->text.size();
+    } else if (const auto* tool = std::get_if<ToolPart>(&part)) {
+      if (tool->input) e.characters += json::write(*tool->input).size();
+      e.characters += tool->output.size();
+      e.pictures += tool->attachments.size();
+    } else if (const auto* file = std::get_if<FilePart>(&part)) {
+      if (file->mime.size() >= 6 && file->mime.starts_with("image/")) ++e.pictures;
+    } else if (is_compaction(part)) {
+      e.compaction = true;
+    }
+  }
+  return e;
+}
+
+MessageEstimate message_estimate(const TranscriptMessage& message, TranscriptEstimateCache& cache) {
+  const std::uint64_t fingerprint = estimate_fingerprint(message);
+  if (fingerprint) {
+    const auto it = cache.by_id.find(message.id);
+    if (it != cache.by_id.end() && it->second.fingerprint == fingerprint)
+      return {it->second.characters, it->second.pictures, it->second.compaction};
+  }
+  const MessageEstimate e = message_estimate(message);
+  if (fingerprint) cache.by_id[message.id] = {fingerprint, e.characters, e.pictures, e.compaction};
+  return e;
+}
+
+std::uint64_t estimate_of(std::uint64_t characters, std::uint64_t pictures) {
+  return pictures * 1500 + characters / 4;
+}
+
 std::uint64_t transcript_estimate(const std::vector<TranscriptMessage>& transcript,
                                   TranscriptEstimateCache* cache) {
   if (cache && cache->stamp && cache->kept_for == cache->stamp) return cache->kept;
@@ -212,24 +225,12 @@ std::uint64_t transcript_estimate(const std::vector<TranscriptMessage>& transcri
   if (cache && cache->by_id.size() > 2 * transcript.size() + 64) cache->by_id.clear();
   std::uint64_t characters = 0, pictures = 0;
   for (std::size_t i = from; i < transcript.size(); ++i) {
-    const TranscriptMessage& message = transcript[i];
-    const std::uint64_t fingerprint = cache ? estimate_fingerprint(message) : 0;
-    const TranscriptEstimateCache::Entry* kept = nullptr;
-    if (fingerprint) {
-      const auto it = cache->by_id.find(message.id);
-      if (it != cache->by_id.end() && it->second.fingerprint == fingerprint) kept = &it->second;
-    }
-    MessageEstimate e;
-    if (kept) {
-      e = {kept->characters, kept->pictures};
-    } else {
-      e = message_estimate(message);
-      if (fingerprint) cache->by_id[message.id] = {fingerprint, e.characters, e.pictures};
-    }
+    const MessageEstimate e =
+        cache ? message_estimate(transcript[i], *cache) : message_estimate(transcript[i]);
     characters += e.characters;
     pictures += e.pictures;
   }
-  const std::uint64_t estimate = pictures * 1500 + characters / 4;
+  const std::uint64_t estimate = estimate_of(characters, pictures);
   if (cache) {
     cache->kept_for = cache->stamp;
     cache->kept = estimate;
@@ -241,10 +242,15 @@ ContextFigures context_figures(const UsageFigures& usage,
                                const std::vector<TranscriptMessage>& transcript,
                                const std::optional<CompactionSetting>& setting,
                                TranscriptEstimateCache* cache) {
+  return context_figures(usage, transcript_estimate(transcript, cache), setting);
+}
+
+ContextFigures context_figures(const UsageFigures& usage, std::uint64_t estimate,
+                               const std::optional<CompactionSetting>& setting) {
   ContextFigures f;
   f.used = usage.context_tokens;
   f.limit = std::max(usage.context_limit, f.used);
-  f.estimate = transcript_estimate(transcript, cache);
+  f.estimate = estimate;
   f.messages = std::min(f.estimate, f.used);
   f.system = f.used - f.messages;
   if (setting) {

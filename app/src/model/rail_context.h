@@ -86,6 +86,7 @@ struct TranscriptEstimateCache {
     std::uint64_t fingerprint = 0;
     std::uint64_t characters = 0;
     std::uint64_t pictures = 0;
+    bool compaction = false;
   };
   std::unordered_map<std::string, Entry> by_id;
   // The transcript to measure, when its caller can tell; the whole estimate is kept for it and
@@ -95,6 +96,19 @@ struct TranscriptEstimateCache {
   std::uint64_t kept = 0;
 };
 
+// What one message adds to the estimate, and whether the count starts again at it (a
+// compaction).
+struct MessageEstimate {
+  std::uint64_t characters = 0;
+  std::uint64_t pictures = 0;
+  bool compaction = false;
+};
+MessageEstimate message_estimate(const TranscriptMessage& message);
+// The same, taken from `cache` while the message's fingerprint stands.
+MessageEstimate message_estimate(const TranscriptMessage& message, TranscriptEstimateCache& cache);
+// pictures × 1500 + characters / 4.
+std::uint64_t estimate_of(std::uint64_t characters, std::uint64_t pictures);
+
 // pictures × 1500 + characters / 4 over the messages since the last compaction.
 std::uint64_t transcript_estimate(const std::vector<TranscriptMessage>& transcript,
                                   TranscriptEstimateCache* cache = nullptr);
@@ -102,5 +116,8 @@ ContextFigures context_figures(const UsageFigures& usage,
                                const std::vector<TranscriptMessage>& transcript,
                                const std::optional<CompactionSetting>& setting,
                                TranscriptEstimateCache* cache = nullptr);
+// The same from the transcript's estimate.
+ContextFigures context_figures(const UsageFigures& usage, std::uint64_t estimate,
+                               const std::optional<CompactionSetting>& setting);
 
 }  // namespace app

@@ -4,7 +4,6 @@
 #include "app/src/model/rail_context.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
-#include "app/src/views/conversation/steps/file_edits.h"
 #include "app/src/views/conversation/steps/step_lookups.h"
 #include "app/src/views/header/pane_resize.h"
 #include "app/src/views/rail/rail_elements.h"
@@ -104,10 +103,7 @@ std::optional<ui::AnyElement> changes_section(Root& root, ui::Context<Root>& cx,
 std::optional<ui::AnyElement> outputs_section(Root& root, ui::Context<Root>& cx,
                                               const ViewColors& c) {
   std::vector<std::string> created;
-  const AppModel& m = root.model;
-  for (const std::string& path :
-       created_file_paths(m.transcript, active_working_directory(m),
-                          stamp_of(m.transcript, m.transcript_revision), root.rail.created))
+  for (const std::string& path : rail_transcript(root).created())
     if (!own_folder(path)) created.push_back(path);
   if (created.empty()) return std::nullopt;
   ui::Div section = ui::div().flex().flex_col().child(rail_section_header("Outputs", c));
@@ -127,6 +123,11 @@ std::optional<ui::AnyElement> outputs_section(Root& root, ui::Context<Root>& cx,
 }
 
 }  // namespace
+
+const RailTranscript& rail_transcript(Root& root) {
+  root.rail.transcript.update(root.model, active_working_directory(root.model));
+  return root.rail.transcript;
+}
 
 ConnectorsValue connectors_value(const std::vector<McpServerEntry>& servers, bool loaded) {
   if (!loaded) return {"…", false};

@@ -19,6 +19,7 @@ namespace app {
 
 struct Root;
 struct McpServerEntry;
+class RailTranscript;
 
 // Nothing while the rail is hidden.
 std::optional<ui::AnyElement> render_rail(Root& root, ui::Window& window, ui::Context<Root>& cx,
@@ -26,6 +27,9 @@ std::optional<ui::AnyElement> render_rail(Root& root, ui::Window& window, ui::Co
 ui::AnyElement render_rail_sections(Root& root, ui::Context<Root>& cx, const ViewColors& c);
 ui::AnyElement render_rail_context(Root& root, ui::Context<Root>& cx, const ViewColors& c,
                                    const Theme& theme);
+
+// What the rail draws from the active transcript, brought up to date with it.
+const RailTranscript& rail_transcript(Root& root);
 
 // The Connectors value: "…" until the list came, then what needs reconnecting or is connected.
 struct ConnectorsValue {

@@ -49,8 +49,7 @@ ui::AnyElement render_rail_context(Root& root, ui::Context<Root>& cx, const View
   const std::string folder = rail_folder(m);
   std::optional<CompactionSetting> setting;
   if (root.rail.info) setting = root.rail.info->compaction;
-  root.rail.estimate.stamp = stamp_of(m.transcript, m.transcript_revision);
-  const ContextFigures f = context_figures(m.usage, m.transcript, setting, &root.rail.estimate);
+  const ContextFigures f = context_figures(m.usage, rail_transcript(root).estimate(), setting);
   const ui::Rgba tone = f.alarming ? c.danger : c.accent;
   const long rounded = std::lround(f.percent);
   const bool open = root.rail.context_open;

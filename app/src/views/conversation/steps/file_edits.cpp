@@ -134,36 +134,35 @@ std::optional<ToolCall> keep_successful_tool_call(const TranscriptPart& part) {
   return call;
 }
 
+std::vector<FileWrite> message_file_writes(const TranscriptMessage& message,
+                                           std::string_view base) {
+  std::vector<FileWrite> writes;
+  for (const TranscriptPart& part : message.parts) {
+    if (!std::holds_alternative<ToolPart>(part)) continue;
+    const std::optional<ToolCall> call = keep_successful_tool_call(part);
+    if (!call) continue;
+    const StepKind kind = classify_tool(*call);
+    if (kind != StepKind::Write && kind != StepKind::Edit) continue;
+    std::optional<std::string> path = tool_input_path(*call, base);
+    if (!path || in_app_folder(*path)) continue;
+    writes.push_back({std::move(*path), kind == StepKind::Write});
+  }
+  return writes;
+}
+
+void FirstWrites::add(const std::vector<FileWrite>& writes) {
+  for (const FileWrite& w : writes) {
+    if (!seen.insert(w.path).second) continue;
+    if (w.anew) created.push_back(w.path);
+  }
+}
+
 std::vector<std::string> created_file_paths(const std::vector<TranscriptMessage>& messages,
                                             std::string_view base) {
   // A file is created when the first change to it, in transcript order, writes it anew.
-  std::vector<std::string> created;
-  std::unordered_set<std::string> seen;
-  for (const TranscriptMessage& message : messages) {
-    for (const TranscriptPart& part : message.parts) {
-      if (!std::holds_alternative<ToolPart>(part)) continue;
-      const std::optional<ToolCall> call = keep_successful_tool_call(part);
-      if (!call) continue;
-      const StepKind kind = classify_tool(*call);
-      if (kind != StepKind::Write && kind != StepKind::Edit) continue;
-      std::optional<std::string> path = tool_input_path(*call, base);
-      if (!path || in_app_folder(*path) || !seen.insert(*path).second) continue;
-      if (kind == StepKind::Write) created.push_back(std::move(*path));
-    }
-  }
-  return created;
-}
-
-const std::vector<std::string>& created_file_paths(const std::vector<TranscriptMessage>& messages,
-                                                   std::string_view base,
-                                                   const TranscriptStamp& stamp,
-                                                   CreatedPathsCache& cache) {
-  if (cache.kept_for != stamp || cache.base != base) {
-    cache.paths = created_file_paths(messages, base);
-    cache.kept_for = stamp;
-    cache.base = std::string(base);
-  }
-  return cache.paths;
+  FirstWrites first;
+  for (const TranscriptMessage& message : messages) first.add(message_file_writes(message, base));
+  return std::move(first.created);
 }
 
 std::vector<ChangedFile> changed_files(std::span<const TranscriptMessage> messages,

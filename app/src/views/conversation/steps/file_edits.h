@@ -4,7 +4,6 @@
 // removed line counts, and the files a list of messages changed.
 #include "app/src/model/line_diff.h"
 #include "app/src/model/transcript.h"
-#include "app/src/model/transcript_stamp.h"
 #include "app/src/views/conversation/steps/tool_call.h"
 
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -44,16 +44,20 @@ std::vector<ChangedFile> changed_files(std::span<const TranscriptMessage> messag
 std::vector<std::string> created_file_paths(const std::vector<TranscriptMessage>& messages,
                                             std::string_view base);
 
-// The created paths of a transcript kept across frames: made again only when the transcript
-// (by its stamp) or the base folder changed.
-struct CreatedPathsCache {
-  std::optional<TranscriptStamp> kept_for;
-  std::string base;
-  std::vector<std::string> paths;
+// A successful write or edit of a message, outside the application's own folder: its path, and
+// whether it wrote the file anew.
+struct FileWrite {
+  std::string path;
+  bool anew = false;
+  friend bool operator==(const FileWrite&, const FileWrite&) = default;
 };
-const std::vector<std::string>& created_file_paths(const std::vector<TranscriptMessage>& messages,
-                                                   std::string_view base,
-                                                   const TranscriptStamp& stamp,
-                                                   CreatedPathsCache& cache);
+std::vector<FileWrite> message_file_writes(const TranscriptMessage& message, std::string_view base);
+// The writes of messages taken in transcript order: a file is created when the first change to
+// it writes it anew.
+struct FirstWrites {
+  std::unordered_set<std::string> seen;
+  std::vector<std::string> created;
+  void add(const std::vector<FileWrite>& writes);
+};
 
 }  // namespace app

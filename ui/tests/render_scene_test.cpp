@@ -1,6 +1,7 @@
 // Small scenes rendered headless and compared with reference pictures in tests/data/screens.
 // QV_UPDATE_SCREENSHOTS=1 rewrites the references from the current renderer.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -209,6 +210,61 @@ TEST(RenderScene, PrimitivesLandWhereTheyArePainted) {
   EXPECT_EQ(rgb_of(own.render_image(scene, {px(10), px(10)}, 1, white()).pixel(5, 5)), 0xff0000u);
   store.drop(id);
   EXPECT_EQ(rgb_of(own.render_image(scene, {px(10), px(10)}, 1, white()).pixel(5, 5)), 0xffffffu);
+}
+
+// A layer is drawn in a surface of its own area only, and one that shows nothing is left out:
+// the pixels must be those of the layer drawn over the whole target.
+TEST(RenderScene, LayersDrawAsOverTheWholeTarget) {
+  const Size size{px(120), px(90)};
+  const Bounds inner = rect(10.3f, 20.7f, 50.2f, 30.4f);
+  const Bounds outer = rect(55.5f, 5.25f, 40, 70);
+  for (float scale : {1.0f, 2.0f}) {
+    Scene scene;
+    scene.quad(box(rect(0, 0, 120, 90), rgb(0xf6f8fa)));
+    scene.push_layer(0.5f);
+    scene.quad(box(inner, rgb(0x0969da), 6));
+    scene.push_layer(0.4f);  // nested, and reaching out of the window
+    scene.quad(box(outer.offset({px(30), px(0)}), rgb(0xcf222e)));
+    scene.pop_layer();
+    scene.pop_layer();
+    // Wholly transparent, with a clip of its own: nothing of it shows, and what follows does.
+    scene.push_layer(0);
+    scene.push_clip(rect(0, 0, 20, 20), {});
+    scene.quad(box(rect(0, 0, 120, 90), rgb(0x000000)));
+    scene.pop_clip();
+    scene.pop_layer();
+    scene.quad(box(rect(100, 80, 10, 5), rgb(0x1a7f37)));
+    CairoRenderer renderer;
+    const CairoImage layered = renderer.render_image(scene, size, scale, white());
+
+    // The same drawn by hand, each layer a group the size of the whole image.
+    CairoImage expected(int(120 * scale), int(90 * scale));
+    cairo_t* cr = cairo_create(expected.surface());
+    cairo_scale(cr, scale, scale);
+    auto fill = [&](const Bounds& b, Rgba c, float radius) {
+      cairo_new_path(cr);
+      Scene one;
+      one.quad(box(b, c, radius));
+      CairoRenderer(nullptr, nullptr).render(one, cr, scale);
+    };
+    fill(rect(0, 0, 120, 90), white(), 0);
+    fill(rect(0, 0, 120, 90), rgb(0xf6f8fa), 0);
+    cairo_push_group(cr);
+    fill(inner, rgb(0x0969da), 6);
+    cairo_push_group(cr);
+    fill(outer.offset({px(30), px(0)}), rgb(0xcf222e), 0);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, 0.4);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, 0.5);
+    fill(rect(100, 80, 10, 5), rgb(0x1a7f37), 0);
+    cairo_destroy(cr);
+    cairo_surface_flush(expected.surface());
+
+    const ImageDiff diff = compare_images(layered, expected, 0);
+    EXPECT_TRUE(diff.matches()) << "at scale " << scale << ": " << diff.differing_pixels
+                                << " pixels differ, by up to " << diff.max_delta;
+  }
 }
 
 }  // namespace

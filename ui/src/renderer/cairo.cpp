@@ -185,6 +185,58 @@ std::optional<Bounds> extent_of(const scene::Primitive& primitive) {
       primitive);
 }
 
+// Where each layer of the scene ends and the area its contents can touch, by the index of the
+// layer's start: a layer is drawn into a surface of that area alone, not of the whole target.
+struct LayerSpan {
+  std::size_t end = 0;  // the index of the layer's end, or the scene's length when left open
+  std::optional<Bounds> extent;
+};
+
+std::vector<LayerSpan> layer_spans(const std::vector<scene::Primitive>& primitives) {
+  std::vector<LayerSpan> spans;
+  std::vector<std::size_t> open;
+  for (std::size_t i = 0; i < primitives.size(); ++i) {
+    const scene::Primitive& primitive = primitives[i];
+    if (std::holds_alternative<scene::PushLayer>(primitive)) {
+      if (spans.empty()) spans.resize(primitives.size());
+      open.push_back(i);
+    } else if (std::holds_alternative<scene::PopLayer>(primitive)) {
+      if (open.empty()) continue;
+      spans[open.back()].end = i;
+      open.pop_back();
+    } else if (!open.empty()) {
+      if (const std::optional<Bounds> extent = extent_of(primitive))
+        for (std::size_t layer : open) {
+          std::optional<Bounds>& area = spans[layer].extent;
+          area = area ? area->union_with(*extent) : *extent;
+        }
+    }
+  }
+  for (std::size_t layer : open) spans[layer].end = primitives.size();
+  return spans;
+}
+
+// Narrows the clip to `area`, grown to whole device pixels with a margin, so that what is drawn
+// inside it is drawn as without the clip.
+void clip_to_area(cairo_t* cr, const Bounds& area) {
+  double x1 = area.left().f(), y1 = area.top().f();
+  double x2 = area.right().f(), y2 = area.bottom().f();
+  cairo_user_to_device(cr, &x1, &y1);
+  cairo_user_to_device(cr, &x2, &y2);
+  constexpr double kMargin = 2;
+  const double left = std::floor(std::min(x1, x2)) - kMargin;
+  const double top = std::floor(std::min(y1, y2)) - kMargin;
+  const double right = std::ceil(std::max(x1, x2)) + kMargin;
+  const double bottom = std::ceil(std::max(y1, y2)) + kMargin;
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr, &matrix);
+  cairo_identity_matrix(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, left, top, right - left, bottom - top);
+  cairo_clip(cr);
+  cairo_set_matrix(cr, &matrix);
+}
+
 }  // namespace
 
 struct CairoRenderer::Impl {
@@ -312,14 +364,33 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
   ++im.frame;
   std::vector<float> layer_opacity;
   int open_clips = 0;
+  const std::vector<scene::Primitive>& primitives = scene.primitives();
+  const std::vector<LayerSpan> layers = layer_spans(primitives);
   // What is outside the visible area (the target, narrowed by each clip) is skipped whole:
   // a long transcript paints far more than the window shows.
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
   std::vector<Bounds> visible{
       Bounds::from_corners({px(float(x1)), px(float(y1))}, {px(float(x2)), px(float(y2))})};
-  for (const scene::Primitive& primitive : scene.primitives()) {
+  for (std::size_t index = 0; index < primitives.size(); ++index) {
+    const scene::Primitive& primitive = primitives[index];
     if (auto extent = extent_of(primitive); extent && !extent->intersects(visible.back())) continue;
+    if (const auto* layer = std::get_if<scene::PushLayer>(&primitive)) {
+      // A layer that shows nothing (wholly transparent, or drawing nowhere in view) is left
+      // out with all it holds; the rest are drawn in a surface of their own area.
+      const LayerSpan& span = layers[index];
+      const std::optional<Bounds> area =
+          span.extent ? std::optional(span.extent->intersect(visible.back())) : std::nullopt;
+      if (layer->opacity <= 0 || !area || area->empty()) {
+        index = span.end;
+        continue;
+      }
+      cairo_save(cr);
+      clip_to_area(cr, *area);
+      cairo_push_group(cr);
+      layer_opacity.push_back(std::clamp(layer->opacity, 0.0f, 1.0f));
+      continue;
+    }
     if (auto* clip = std::get_if<scene::PushClip>(&primitive)) {
       visible.push_back(visible.back().intersect(clip->bounds));
     } else if (std::holds_alternative<scene::PopClip>(primitive) && visible.size() > 1) {
@@ -379,13 +450,11 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
               cairo_restore(cr);
               --open_clips;
             }
-          } else if constexpr (std::is_same_v<T, scene::PushLayer>) {
-            cairo_push_group(cr);
-            layer_opacity.push_back(std::clamp(p.opacity, 0.0f, 1.0f));
           } else if constexpr (std::is_same_v<T, scene::PopLayer>) {
             if (!layer_opacity.empty()) {
               cairo_pop_group_to_source(cr);
               cairo_paint_with_alpha(cr, layer_opacity.back());
+              cairo_restore(cr);
               layer_opacity.pop_back();
             }
           }
@@ -396,6 +465,7 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
   while (!layer_opacity.empty()) {
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, layer_opacity.back());
+    cairo_restore(cr);
     layer_opacity.pop_back();
   }
   while (open_clips-- > 0) cairo_restore(cr);
@@ -406,7 +476,9 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
 
 CairoImage CairoRenderer::render_image(const Scene& scene, Size size, float scale,
                                        Rgba background) {
-  CairoImage image(int(std::ceil(size.width.f() * scale)), int(std::ceil(size.height.f() * scale)));
+  // The background is painted over every pixel, so the image need not be cleared first.
+  CairoImage image = CairoImage::unfilled(int(std::ceil(size.width.f() * scale)),
+                                          int(std::ceil(size.height.f() * scale)));
   cairo_t* cr = cairo_create(image.surface());
   set_color(cr, background);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);

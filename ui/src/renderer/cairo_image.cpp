@@ -5,12 +5,34 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 namespace ui {
 
 CairoImage::CairoImage(int width, int height)
     : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {}
+
+CairoImage CairoImage::unfilled(int width, int height) {
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+  if (width <= 0 || height <= 0 || stride <= 0) return CairoImage(width, height);
+  auto pixels = std::make_unique_for_overwrite<unsigned char[]>(std::size_t(stride) * height);
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(pixels.get(), CAIRO_FORMAT_ARGB32, width, height, stride);
+  // The surface owns its pixels from here, and lets go of them when it is destroyed.
+  static cairo_user_data_key_t kPixels;
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface, &kPixels, pixels.get(), [](void* data) {
+        std::unique_ptr<unsigned char[]>(static_cast<unsigned char*>(data));
+      }) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return CairoImage(width, height);
+  }
+  (void)pixels.release();
+  CairoImage image;
+  image.surface_ = surface;
+  return image;
+}
 
 CairoImage::~CairoImage() {
   if (surface_ != nullptr) cairo_surface_destroy(surface_);

@@ -13,7 +13,10 @@ namespace ui {
 class CairoImage {
  public:
   CairoImage() = default;
+  // Cleared to transparent.
   CairoImage(int width, int height);
+  // Its pixels left as the memory had them, for a caller that paints every one.
+  static CairoImage unfilled(int width, int height);
   ~CairoImage();
   CairoImage(CairoImage&& other) noexcept;
   CairoImage& operator=(CairoImage&& other) noexcept;

@@ -237,6 +237,20 @@ void clip_to_area(cairo_t* cr, const Bounds& area) {
   cairo_set_matrix(cr, &matrix);
 }
 
+// Whether the scene starts with an opaque box over every pixel of a width × height image, so
+// that nothing drawn under it could show.
+bool covered_by_first_box(const Scene& scene, int width, int height, float scale) {
+  if (scene.primitives().empty()) return false;
+  const auto* q = std::get_if<Quad>(&scene.primitives().front());
+  if (q == nullptr || q->background.gradient || q->background.color.a < 1) return false;
+  const Corners<Pixels>& r = q->radii;
+  if (r.top_left > px(0) || r.top_right > px(0) || r.bottom_right > px(0) || r.bottom_left > px(0))
+    return false;
+  return q->bounds.left().f() <= 0 && q->bounds.top().f() <= 0 &&
+         q->bounds.right().f() * scale >= float(width) &&
+         q->bounds.bottom().f() * scale >= float(height);
+}
+
 }  // namespace
 
 struct CairoRenderer::Impl {
@@ -476,14 +490,19 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
 
 CairoImage CairoRenderer::render_image(const Scene& scene, Size size, float scale,
                                        Rgba background) {
-  // The background is painted over every pixel, so the image need not be cleared first.
-  CairoImage image = CairoImage::unfilled(int(std::ceil(size.width.f() * scale)),
-                                          int(std::ceil(size.height.f() * scale)));
+  // Every pixel is painted over, by the background or the scene's first box, so the image need
+  // not be cleared first.
+  const int width = int(std::ceil(size.width.f() * scale));
+  const int height = int(std::ceil(size.height.f() * scale));
+  CairoImage image = CairoImage::unfilled(width, height);
   cairo_t* cr = cairo_create(image.surface());
-  set_color(cr, background);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  // A window's scene starts with its background box, which leaves nothing of this to see.
+  if (!covered_by_first_box(scene, width, height, scale)) {
+    set_color(cr, background);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  }
   cairo_scale(cr, scale, scale);
   render(scene, cr, scale);
   cairo_destroy(cr);

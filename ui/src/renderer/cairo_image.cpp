@@ -23,7 +23,7 @@ CairoImage CairoImage::unfilled(int width, int height) {
   static cairo_user_data_key_t kPixels;
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
       cairo_surface_set_user_data(surface, &kPixels, pixels.get(), [](void* data) {
-        std::unique_ptr<unsigned char[]>(static_cast<unsigned char*>(data));
+        std::default_delete<unsigned char[]>()(static_cast<unsigned char*>(data));
       }) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
     return CairoImage(width, height);

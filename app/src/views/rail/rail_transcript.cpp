@@ -16,6 +16,13 @@ constexpr std::size_t kSlack = 4;
 
 std::size_t mark_before(std::size_t position) { return position > kSlack ? position - kSlack : 0; }
 
+// The estimate's running sums: a compaction starts them again.
+void tally(std::uint64_t& characters, std::uint64_t& pictures, const MessageEstimate& e) {
+  if (e.compaction) characters = pictures = 0;
+  characters += e.characters;
+  pictures += e.pictures;
+}
+
 }  // namespace
 
 void RailTranscript::update(const AppModel& model, std::string_view base) {
@@ -87,9 +94,7 @@ bool RailTranscript::sum_after_mark(const std::vector<TranscriptMessage>& transc
     const auto it = shares_.find(transcript[i].id);
     if (it == shares_.end()) return false;
     const Share& share = it->second;
-    if (share.estimate.compaction) characters = pictures = 0;
-    characters += share.estimate.characters;
-    pictures += share.estimate.pictures;
+    tally(characters, pictures, share.estimate);
     for (const FileWrite& w : share.writes) {
       if (before_.writes.seen.contains(w.path) || !seen.insert(w.path).second) continue;
       if (w.anew) created.push_back(w.path);
@@ -117,9 +122,7 @@ void RailTranscript::sum_all(const std::vector<TranscriptMessage>& transcript, s
                                                    message_file_writes(message, base_)})
                .first;
     const Share& share = it->second;
-    if (share.estimate.compaction) characters = pictures = 0;
-    characters += share.estimate.characters;
-    pictures += share.estimate.pictures;
+    tally(characters, pictures, share.estimate);
     writes.add(share.writes);
   }
   estimate_ = estimate_of(characters, pictures);

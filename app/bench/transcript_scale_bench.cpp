@@ -17,8 +17,8 @@
 #include "app/src/core/engine_events.h"
 #include "app/src/core/root.h"
 #include "app/src/core/start_up.h"
+#include "app/src/core/streamed_events.h"
 #include "app/src/model/app_model.h"
-#include "app/src/values/value_writer.h"
 #include "quelvarine/src/client/engine_client.h"
 #include "quelvarine/src/events/decode_event.h"
 #include "ui/src/platform/headless/headless.h"
@@ -308,33 +308,32 @@ void BM_DecodeAlone(benchmark::State& state, const Case& c) {
        false);
 }
 
-// The stream thread's half of the road: each event decoded and written as the JSON the UI thread
-// reads.
-std::optional<json::Value> streamed(const std::string& text) {
+// The stream thread's half of the road: each event decoded and made the message the UI thread
+// reads, as the application's event sink makes it.
+std::optional<app::message::Event> streamed(app::DecodedEventPoster& poster,
+                                            const std::string& text) {
   auto decoded = quelvarine::decode_event(text);
   if (!decoded || !*decoded) return std::nullopt;
-  auto event = app::event_json((*decoded)->event);
-  if (!event) return std::nullopt;
-  return std::move(*event);
+  return poster.message(std::move(**decoded));
 }
 
 // The UI thread's half: the message loop's handling of the stream's message.
-void handled(app::Root& r, json::Value event) {
-  app::handle_app_message_timed(r, app::message::Event{std::move(event)});
+void handled(app::Root& r, app::message::Event event) {
+  app::handle_app_message_timed(r, std::move(event));
 }
 
 // Events in batches from the stream thread to the UI thread, as the application's channel
 // carries them.
 class EventQueue {
  public:
-  void push(std::vector<json::Value> batch, bool last) {
+  void push(std::vector<app::message::Event> batch, bool last) {
     const std::lock_guard lock(mutex_);
     std::move(batch.begin(), batch.end(), std::back_inserter(queued_));
     done_ = done_ || last;
     ready_.notify_one();
   }
   // The events queued so far; empty once the stream has ended and all were taken.
-  std::vector<json::Value> take() {
+  std::vector<app::message::Event> take() {
     std::unique_lock lock(mutex_);
     ready_.wait(lock, [&] { return !queued_.empty() || done_; });
     return std::exchange(queued_, {});
@@ -343,12 +342,12 @@ class EventQueue {
  private:
   std::mutex mutex_;
   std::condition_variable ready_;
-  std::vector<json::Value> queued_;
+  std::vector<app::message::Event> queued_;
   bool done_ = false;
 };
 
 // The recorded events through the application's own road into a window holding the session: the
-// stream thread decodes each event and writes its JSON, the UI thread handles it as the message
+// stream thread decodes each event, the UI thread handles it as the message
 // loop does (the engine's requests left out: the replayed messages are not in its store), both at
 // once as in the application; and the same work on one thread beside it.
 void BM_DecodeAndApply(benchmark::State& state, const Case& c) {
@@ -367,9 +366,10 @@ void BM_DecodeAndApply(benchmark::State& state, const Case& c) {
       EventQueue queue;
       std::thread stream([&] {
         constexpr std::size_t kBatch = 64;
-        std::vector<json::Value> batch;
+        app::DecodedEventPoster poster;
+        std::vector<app::message::Event> batch;
         for (const auto& text : events)
-          if (auto event = streamed(text)) {
+          if (auto event = streamed(poster, text)) {
             batch.push_back(std::move(*event));
             if (batch.size() == kBatch) queue.push(std::exchange(batch, {}), false);
           }
@@ -387,8 +387,9 @@ void BM_DecodeAndApply(benchmark::State& state, const Case& c) {
     w->update([](app::Root& r) { r.blocking.reset(); });
     const auto one_thread = Clock::now();
     w->update([&](app::Root& r) {
+      app::DecodedEventPoster poster;
       for (const auto& text : events)
-        if (auto event = streamed(text)) handled(r, std::move(*event));
+        if (auto event = streamed(poster, text)) handled(r, std::move(*event));
     });
     one_thread_seconds += ms_since(one_thread) / 1000;
     w.reset();

@@ -3,6 +3,7 @@
 // transcript; requests wait in the cards until answered; the snapshot shows it all.
 #include "app/src/core/engine_events.h"
 #include "app/src/core/event_stream_start.h"
+#include "app/src/core/streamed_events.h"
 #include "app/src/model/build_model.h"
 #include "app/src/model/event_lookups.h"
 #include "app/src/model/json_read.h"
@@ -201,7 +202,8 @@ TEST_F(ModelEndToEnd, ARetriedTurnShowsItsRetryBannersAndRemovedPartsLeaveTheTra
   app::start_engine_event_stream(q::new_engine_client(url(), token()), tx);
   std::vector<json::Value> events;
   auto take_events = [&, &rx = rx] {
-    while (auto m = rx.try_recv()) events.push_back(app::get<app::message::Event>(*m).event);
+    while (auto m = rx.try_recv())
+      events.push_back(*app::event_message_json(app::get<app::message::Event>(*m)));
   };
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (events.empty() && std::chrono::steady_clock::now() < deadline) {
@@ -261,7 +263,7 @@ TEST(EventThread, EveryStreamedEventReachesTheUiThreadAsEventJsonInStreamOrder) 
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (!done() && std::chrono::steady_clock::now() < deadline) {
       if (auto m = rx.try_recv())
-        events.push_back(app::get<app::message::Event>(*m).event);
+        events.push_back(*app::event_message_json(app::get<app::message::Event>(*m)));
       else
         std::this_thread::sleep_for(5ms);
     }

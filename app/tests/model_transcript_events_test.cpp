@@ -3,8 +3,10 @@
 // change the model cannot see start a reload.
 #include "app/src/core/engine_events.h"
 #include "app/src/core/root.h"
+#include "app/src/core/streamed_events.h"
 #include "app/src/model/build_model.h"
 #include "json/src/reader.h"
+#include "json/src/writer.h"
 #include "quelvarine/src/client/engine_client.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +41,10 @@ json::Value part_updated(const std::string& part, const std::string& delta = "")
 
 class TranscriptEvents : public ::testing::Test {
  protected:
+  // The event as the stream reads it: decoded, and handled as the stream's decoded events are.
+  void handle(const json::Value& event) {
+    app::handle_stream_text(root, R"({"directory":"/p","payload":)" + json::write(event) + "}");
+  }
   void SetUp() override {
     root.model = app::build_model({});
     root.model.settings.notifications = false;
@@ -58,14 +64,14 @@ class TranscriptEvents : public ::testing::Test {
   }
   bool reloads(const json::Value& event) {
     root.transcript_load = {};
-    app::handle_engine_event(root, event);
+    handle(event);
     return root.transcript_load.session_id.has_value();
   }
   // Whether the event asked the engine for the newest messages: the read fails against the
   // engine that is not there and posts its empty answer as a task for the UI thread.
   bool reads_newest(const json::Value& event) {
     root.transcript_load = {};
-    app::handle_engine_event(root, event);
+    handle(event);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
       if (auto m = channel.second.try_recv(); m && m->kind() == app::AppMessageKind::BrowserTask)
@@ -102,7 +108,7 @@ TEST_F(TranscriptEvents, ATurnAppliedWhereItStandsIsTheTranscriptAReloadGives) {
   };
   for (const auto& event : turn) {
     root.transcript_load = {};
-    app::handle_engine_event(root, event);
+    handle(event);
   }
   // What the engine then holds, loaded whole.
   app::AppModel reloaded = app::build_model({});
@@ -155,14 +161,14 @@ TEST_F(TranscriptEvents, ANewPromptFilledFromTheNewestMessagesIsTheTranscriptARe
        {message_updated("m3", "user", 3000), message_updated("m4", "assistant", 4000),
         part_updated(text_part("m4", "p4", "Wor", 4001), "Wor")}) {
     root.transcript_load = {};
-    app::handle_engine_event(root, event);
+    handle(event);
   }
   const app::ReadMessages newest(parse(
       "[{\"info\":" + info("m3", "user", 3000) + ",\"parts\":[" + prompt_parts + "]},{\"info\":" +
       info("m4", "assistant", 4000) + ",\"parts\":[" + text_part("m4", "p4", "W", 4001) + "]}]"));
   app::take_newest_messages(root, "s", newest, {"m3"});
   EXPECT_FALSE(root.transcript_load.session_id) << "the answer reached back to the prompt";
-  app::handle_engine_event(root, part_updated(text_part("m4", "p4", "Words", 4001), "ds"));
+  handle(part_updated(text_part("m4", "p4", "Words", 4001), "ds"));
 
   app::AppModel reloaded = app::build_model({});
   reloaded.active_session_id = "s";
@@ -176,7 +182,7 @@ TEST_F(TranscriptEvents, ANewPromptFilledFromTheNewestMessagesIsTheTranscriptARe
   // An answer that does not reach back to a new prompt (more messages came than it was asked
   // for), and a read that failed, leave the session to be read whole.
   root.transcript_load = {};
-  app::handle_engine_event(root, message_updated("m5", "user", 5000));
+  handle(message_updated("m5", "user", 5000));
   app::take_newest_messages(
       root, "s", app::ReadMessages(parse("[{\"info\":" + info("m6", "assistant", 6000) + "}]")),
       {"m5"});

@@ -1,5 +1,6 @@
 #include "app/src/core/app_message.h"
 
+#include "app/src/core/streamed_events.h"
 #include "app/src/model/json_read.h"
 
 namespace app {
@@ -34,9 +35,15 @@ std::string_view app_message_kind(const AppMessage& message) {
 
 std::string app_message_name(const AppMessage& message) {
   std::string name(app_message_kind(message));
-  if (const auto* event = get_if<message::Event>(&message))
-    name += " " + std::string(string_or_question_mark(event->event, "type"));
-  else if (const auto* tool = get_if<message::BrowserTool>(&message))
+  if (const auto* event = get_if<message::Event>(&message)) {
+    const std::string_view decoded =
+        event->decoded ? quelvarine::event_name(event->decoded->stream.event) : "";
+    if (!decoded.empty())
+      name += " " + std::string(decoded);
+    else
+      name += " " + std::string(string_or_question_mark(
+                        event_message_json(*event).value_or(json::Value()), "type"));
+  } else if (const auto* tool = get_if<message::BrowserTool>(&message))
     name += " " + tool->tool;
   else if (const auto* cdp = get_if<message::Cdp>(&message))
     name += " " + std::string(string_or_question_mark(cdp->request, "method"));

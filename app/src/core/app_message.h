@@ -102,8 +102,12 @@ struct TranscriptLoaded {
   bool from_store = false;
   bool has_earlier = false;
 };
+// An engine event: as the stream decoded it (`decoded`, defined in streamed_events.h), or as its
+// JSON (`event`) where it came so (an event the stream could not decode, a test's event).
+struct DecodedEvent;
 struct Event {
   json::Value event;
+  std::shared_ptr<DecodedEvent> decoded;
 };
 struct Renamed {
   std::string session_id;

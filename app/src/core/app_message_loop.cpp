@@ -33,11 +33,12 @@ std::optional<std::string> slow_message_line(std::string_view name,
 
 namespace {
 
-template <class F>
-void timed(const std::string& name, F&& handle) {
+// `name` makes the message's name, only for a message that was slow.
+template <class Name, class F>
+void timed(Name&& name, F&& handle) {
   const auto start = std::chrono::steady_clock::now();
   handle();
-  if (auto line = slow_message_line(name, std::chrono::steady_clock::now() - start))
+  if (auto line = slow_message_line(name(), std::chrono::steady_clock::now() - start))
     std::fputs((*line + "\n").c_str(), stderr);
 }
 
@@ -55,7 +56,8 @@ bool deliver_automation(ui::App& app, const ui::WeakEntity<Root>& root, ui::Wind
     return root
         .update(app,
                 [&](Root& r, ui::Context<Root>& cx) {
-                  timed("Automation", [&] { run_automation(r, automation, w, cx); });
+                  timed([] { return std::string("Automation"); },
+                        [&] { run_automation(r, automation, w, cx); });
                   show_asked_notice(r, cx);
                 })
         .has_value();
@@ -66,12 +68,22 @@ bool deliver_automation(ui::App& app, const ui::WeakEntity<Root>& root, ui::Wind
 }  // namespace
 
 void handle_app_message_timed(Root& root, AppMessage message) {
-  timed(app_message_name(message), [&] {
-    handle_app_message(root, std::move(message));
-    sync_browser_to_active_session(root);
-    // Tabs changed anywhere reach the DevTools clients that discover targets.
-    emit_target_events(root);
-  });
+  // An engine event the stream decoded keeps what names it until it is known whether it was
+  // slow: naming every event took a share of the stream's road.
+  const auto* event = get_if<message::Event>(&message);
+  message::Event kept;
+  std::string name;
+  if (event && event->decoded)
+    kept.decoded = event->decoded;
+  else
+    name = app_message_name(message);
+  timed([&] { return kept.decoded ? app_message_name(AppMessage(kept)) : name; },
+        [&] {
+          handle_app_message(root, std::move(message));
+          sync_browser_to_active_session(root);
+          // Tabs changed anywhere reach the DevTools clients that discover targets.
+          emit_target_events(root);
+        });
 }
 
 ui::Task run_app_message_loop(ui::App& app, AppMessageReceiver receiver, ui::WeakEntity<Root> root,

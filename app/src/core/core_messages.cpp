@@ -6,6 +6,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/session_requests.h"
 #include "app/src/core/split_view.h"
+#include "app/src/core/streamed_events.h"
 #include "app/src/model/worker_results.h"
 #include "app/src/views/intro/intro.h"
 #include "app/src/views/remote/remote_commands.h"
@@ -58,9 +59,7 @@ void handle_message(Root& root, message::TranscriptLoaded& m) {
     note_loaded_transcript(root, m);
 }
 
-void handle_message(Root& root, message::Event& m) {
-  handle_engine_event(root, std::move(m.event));
-}
+void handle_message(Root& root, message::Event& m) { handle_event_message(root, m); }
 
 void handle_message(Root& root, message::Snapshot& m) {
   publish_state_snapshot(root);

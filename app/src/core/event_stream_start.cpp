@@ -1,17 +1,15 @@
 #include "app/src/core/event_stream_start.h"
 
+#include "app/src/core/streamed_events.h"
 #include "app/src/engine/event_json.h"
-#include "app/src/values/value_writer.h"
 
 #include <thread>
 
 namespace app {
 
 bool AppMessageEventSink::post_event(quelvarine::StreamEvent event) {
-  auto json = event_json(event.event);
-  // A writer that fails ends the run (none of the engine's records does).
-  if (!json) return false;
-  return sender_.send(message::Event{std::move(*json)});
+  // The UI thread reads the decoded event, and writes its JSON where its handlers need one.
+  return sender_.send(poster_.message(std::move(event)));
 }
 
 bool AppMessageEventSink::post_undecoded(std::string body) {

@@ -2,6 +2,7 @@
 // Starting the event-stream thread, which posts every engine event to the UI thread as
 // AppMessage::Event.
 #include "app/src/core/app_message.h"
+#include "app/src/core/streamed_events.h"
 #include "app/src/engine/event_intake.h"
 
 #include "quelvarine/src/client/engine_client.h"
@@ -22,6 +23,7 @@ class AppMessageEventSink final : public EventSink {
 
  private:
   AppMessageSender sender_;
+  DecodedEventPoster poster_;
 };
 
 // Starts the thread; it is never joined and ends once the UI's receiver is gone. Replacing the

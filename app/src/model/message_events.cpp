@@ -70,21 +70,52 @@ std::string error_banner_text(const json::Value& error) {
 
 }  // namespace
 
+bool takes_active_part(const AppModel& model, std::string_view session_id) {
+  return model.active_session_id && session_id == *model.active_session_id &&
+         !model.revert_points.contains(*model.active_session_id);
+}
+
+bool apply_active_part(AppModel& model, PartFacts& part, std::optional<std::string_view> delta) {
+  const auto infos = model.message_infos.find(*model.active_session_id);
+  const PartUpdate update = apply_part_update_where(
+      model.transcript, part, delta, infos == model.message_infos.end() ? nullptr : &infos->second);
+  if (!update.changed) return false;
+  note_message_change(model, model.transcript[update.message].id);
+  if (model.transcript[update.message].role == "user")
+    refresh_chapter_of(model, update.message, update.added_message);
+  return true;
+}
+
 bool AppModel::apply_active_part_update(const json::Value& event) {
   if (event_type(event) != "message.part.updated") return false;
   const json::Value* part = event.pointer("/properties/part");
-  if (!part || !active_session_id) return false;
-  if (string_field(*part, "sessionID") != *active_session_id) return false;
-  if (revert_points.contains(*active_session_id)) return false;
+  if (!part || !takes_active_part(*this, string_field(*part, "sessionID"))) return false;
   const auto delta = string_at(event, "/properties/delta");
-  const auto infos = message_infos.find(*active_session_id);
-  const PartUpdate update = apply_part_update_where(
-      transcript, *part, delta, infos == message_infos.end() ? nullptr : &infos->second);
-  if (!update.changed) return false;
-  note_message_change(*this, transcript[update.message].id);
-  if (transcript[update.message].role == "user")
-    refresh_chapter_of(*this, update.message, update.added_message);
+  PartFacts facts = part_facts_from_json(*part);
+  return apply_active_part(*this, facts, delta);
+}
+
+bool clear_banner_for_part(AppModel& model, std::string_view part_type,
+                           std::string_view session_id) {
+  if (part_type != "text" && part_type != "reasoning" && part_type != "tool") return false;
+  if (model.banners.empty()) return false;
+  const auto banner = model.banners.find(std::string(session_id));
+  if (banner == model.banners.end() || banner->second.kind == BannerKind::Error) return false;
+  model.banners.erase(banner);
+  model.refresh_banner();
   return true;
+}
+
+void drop_hidden_part(AppModel& model, std::string_view message_id, std::string_view part_id) {
+  const auto held = find_message_position(model.transcript, message_id);
+  if (!held) return;
+  TranscriptMessage& message = model.transcript[*held];
+  if (const auto shown = find_part_position(message, part_id);
+      shown && *shown < message.parts.size()) {
+    message.parts.erase(message.parts.begin() + static_cast<std::ptrdiff_t>(*shown));
+    message.part_ids.erase(message.part_ids.begin() + static_cast<std::ptrdiff_t>(*shown));
+    if (message.role == "user") refresh_chapter_of(model, *held, false);
+  }
 }
 
 bool AppModel::apply_banner_event(const json::Value& event) {
@@ -109,13 +140,8 @@ bool AppModel::apply_banner_event(const json::Value& event) {
   if (type == "message.part.updated") {
     const json::Value* part = event.pointer("/properties/part");
     if (!part) return false;
-    const std::string part_type = string_field(*part, "type");
-    if (part_type != "text" && part_type != "reasoning" && part_type != "tool") return false;
-    const auto banner = banners.find(string_field(*part, "sessionID"));
-    if (banner == banners.end() || banner->second.kind == BannerKind::Error) return false;
-    banners.erase(banner);
-    refresh_banner();
-    return true;
+    return clear_banner_for_part(*this, string_field(*part, "type"),
+                                 string_field(*part, "sessionID"));
   }
   return false;
 }
@@ -182,15 +208,7 @@ InPlace apply_active_transcript_event(AppModel& model, const json::Value& event)
     // holds: a reload would leave it out, and drop an earlier version of it.
     const json::Value* part = properties.find("part");
     if (!part || part_from_json(*part)) return InPlace::reload;
-    const auto held = find_message_position(model.transcript, string_field(*part, "messageID"));
-    if (!held) return InPlace::reload;
-    TranscriptMessage& message = model.transcript[*held];
-    if (const auto shown = find_part_position(message, string_field(*part, "id"));
-        shown && *shown < message.parts.size()) {
-      message.parts.erase(message.parts.begin() + static_cast<std::ptrdiff_t>(*shown));
-      message.part_ids.erase(message.part_ids.begin() + static_cast<std::ptrdiff_t>(*shown));
-      if (message.role == "user") refresh_chapter_of(model, *held, false);
-    }
+    drop_hidden_part(model, string_field(*part, "messageID"), string_field(*part, "id"));
     return InPlace::applied;
   }
   if (type == "message.removed") {

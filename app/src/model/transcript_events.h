@@ -5,12 +5,28 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
 
 struct AppModel;
+struct PartFacts;
+
+// Whether a part of session `session_id` goes to the active transcript where it stands: the
+// session is the active one and no rewind point hides the end of it.
+bool takes_active_part(const AppModel& model, std::string_view session_id);
+// A part update of the active session applied to its transcript, the chapters kept; whether it
+// changed the transcript (when not, the part is left as it was given).
+bool apply_active_part(AppModel& model, PartFacts& part, std::optional<std::string_view> delta);
+// A part of a turn that is under way ends the banner of a retry (not an error's) of its session.
+bool clear_banner_for_part(AppModel& model, std::string_view part_type,
+                           std::string_view session_id);
+// A part that shows nothing, of a message the transcript holds, takes the place of what it showed
+// before: a reload would leave it out.
+void drop_hidden_part(AppModel& model, std::string_view message_id, std::string_view part_id);
 
 // What applying an event where it stands left to do.
 enum class InPlace : std::uint8_t {

@@ -83,18 +83,31 @@ std::size_t insert_message_in_order(std::vector<TranscriptMessage>& transcript,
   return index;
 }
 
+PartFacts part_facts_from_json(const json::Value& part) {
+  PartFacts facts;
+  if (const json::Value* id = part.find("messageID"); id && id->is_string())
+    facts.message_id = id->as_string();
+  if (const json::Value* id = part.find("id"); id && id->is_string())
+    facts.part_id = id->as_string();
+  facts.fresh = part_from_json(part);
+  facts.start = number_at(part, "/time/start");
+  return facts;
+}
+
 PartUpdate apply_part_update_where(std::vector<TranscriptMessage>& transcript,
                                    const json::Value& part, std::optional<std::string_view> delta,
                                    const std::vector<quelvarine::blocking::MessageInfo>* infos) {
-  const json::Value* message_member = part.find("messageID");
-  const json::Value* id_member = part.find("id");
-  if (!message_member || !message_member->is_string() || !id_member || !id_member->is_string())
-    return {};
-  const std::string_view message_id = message_member->as_string();
-  const std::string_view part_id = id_member->as_string();
-  if (message_id.empty() || part_id.empty()) return {};
-  auto fresh = part_from_json(part);
-  if (!fresh) return {};
+  PartFacts facts = part_facts_from_json(part);
+  return apply_part_update_where(transcript, facts, delta, infos);
+}
+
+PartUpdate apply_part_update_where(std::vector<TranscriptMessage>& transcript, PartFacts& facts,
+                                   std::optional<std::string_view> delta,
+                                   const std::vector<quelvarine::blocking::MessageInfo>* infos) {
+  const std::string_view message_id = facts.message_id;
+  const std::string_view part_id = facts.part_id;
+  if (message_id.empty() || part_id.empty() || !facts.fresh) return {};
+  auto& fresh = facts.fresh;
   PartUpdate update{true, 0, false};
   if (const auto found = find_message_position(transcript, message_id)) {
     update.message = *found;
@@ -106,11 +119,9 @@ PartUpdate apply_part_update_where(std::vector<TranscriptMessage>& transcript,
         [&](const quelvarine::blocking::MessageInfo& i) { return same_id(i.id, message_id); });
     if (info == infos->rend() || info->role.empty()) return {};
     update.message = insert_message_in_order(
-        transcript, TranscriptMessage{std::string(message_id),
-                                      info->role,
-                                      {},
-                                      {},
-                                      number_at(part, "/time/start").value_or(now_unix_millis())});
+        transcript,
+        TranscriptMessage{
+            std::string(message_id), info->role, {}, {}, facts.start.value_or(now_unix_millis())});
     update.added_message = true;
   }
   TranscriptMessage& message = transcript[update.message];

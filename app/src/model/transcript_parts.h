@@ -32,6 +32,20 @@ struct PartUpdate {
 PartUpdate apply_part_update_where(std::vector<TranscriptMessage>& transcript,
                                    const json::Value& part, std::optional<std::string_view> delta,
                                    const std::vector<quelvarine::blocking::MessageInfo>* infos);
+// What a part update reads of an engine part, from its JSON or from its record as the stream
+// decoded it: its ids ("" when missing; an update without both changes nothing), the part it
+// shows (none for a part that shows nothing) and its "/time/start".
+struct PartFacts {
+  std::string_view message_id;
+  std::string_view part_id;
+  std::optional<TranscriptPart> fresh;
+  std::optional<double> start;
+};
+PartFacts part_facts_from_json(const json::Value& part);
+// As above; the part shown is moved into the transcript when the update changed it.
+PartUpdate apply_part_update_where(std::vector<TranscriptMessage>& transcript, PartFacts& facts,
+                                   std::optional<std::string_view> delta,
+                                   const std::vector<quelvarine::blocking::MessageInfo>* infos);
 // Whether two message or part ids are the same, checked from their last character first.
 bool same_id(std::string_view a, std::string_view b);
 // The position of the message or part with `id`. Messages and parts are kept in id order (the

@@ -118,11 +118,12 @@ void load_active_transcript(Root& root) {
   const std::string id = *root.model.active_session_id;
   if (!root.transcript_load.begin_transcript_load(id)) return;
   root.held_events.clear();
-  // The store's copy can be older than what is on screen: it is read only to fill an empty one.
-  const bool from_store = root.store && root.model.transcript.empty();
-  root.store_load = from_store ? std::optional(id) : std::nullopt;
-  start_transcript_loader(*root.blocking, from_store ? root.store : std::nullopt, id,
-                          transcript_limit(root, id), root.sender);
+  // A first copy of the newest messages (the engine's, or the store's, which can be older than
+  // what is on screen) only fills an empty transcript; `store_load` names the load that shows one.
+  const bool first_copy = root.model.transcript.empty();
+  root.store_load = first_copy ? std::optional(id) : std::nullopt;
+  start_transcript_loader(*root.blocking, root.store, id, transcript_limit(root, id), first_copy,
+                          root.sender);
 }
 
 void open_session(Root& root, const std::string& session_id) {

@@ -25,6 +25,8 @@ void release_freed_memory() {
 
 LongRead::LongRead() : lock_(long_read_mutex(), std::chrono::seconds(2)) {}
 
+LongRead::LongRead(std::try_to_lock_t) : lock_(long_read_mutex(), std::try_to_lock) {}
+
 LongRead::~LongRead() {
   if (long_) release_freed_memory();
 }

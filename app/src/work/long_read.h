@@ -17,6 +17,8 @@ namespace app {
 class LongRead {
  public:
   LongRead();
+  // Takes the turn only when no other read holds it; held() tells whether it did.
+  explicit LongRead(std::try_to_lock_t);
   ~LongRead();
   LongRead(const LongRead&) = delete;
   LongRead& operator=(const LongRead&) = delete;
@@ -28,6 +30,7 @@ class LongRead {
   void answered(const json::Value& messages) {
     answered(messages.is_array() ? messages.as_array().size() : 0);
   }
+  bool held() const { return lock_.owns_lock(); }
 
  private:
   std::unique_lock<std::timed_mutex> lock_;

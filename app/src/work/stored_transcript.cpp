@@ -5,7 +5,7 @@
 namespace app {
 
 std::optional<std::size_t> store_read_limit(std::optional<std::size_t> limit) {
-  return std::min(limit.value_or(kStoreFirstFrameMessages), kStoreFirstFrameMessages);
+  return std::min(limit.value_or(kFirstFrameMessages), kFirstFrameMessages);
 }
 
 bool post_stored_transcript(const std::optional<std::filesystem::path>& store,

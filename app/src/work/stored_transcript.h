@@ -1,6 +1,6 @@
 #pragma once
-// The transcript worker's first step: a session's messages straight from the engine's store, so
-// that the transcript shows before the engine answers.
+// The transcript worker's first copy from the engine's store: a session's newest messages straight
+// from its files, so that the transcript shows before the engine answers.
 #include "api/src/store/stored_messages.h"
 
 #include <cstddef>
@@ -11,9 +11,10 @@
 
 namespace app {
 
-// How many of the newest messages the store read opens: what the first frame of a transcript
-// can show, with room to spare. The engine's answer brings the rest behind it.
-inline constexpr std::size_t kStoreFirstFrameMessages = 50;
+// How many of the newest messages a load's first copy holds (the store read and the engine's first
+// read): what the first frame of a transcript can show, with room to spare. The engine's answer
+// brings the rest behind it.
+inline constexpr std::size_t kFirstFrameMessages = 24;
 
 // The limit of the store read for a load of `limit` messages.
 std::optional<std::size_t> store_read_limit(std::optional<std::size_t> limit);

@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -76,48 +78,119 @@ bool engine_answer_has_earlier(std::size_t listed, std::optional<std::size_t> li
   return limit && listed >= *limit;
 }
 
+namespace {
+
+// How long a load waits for the engine's first read before it reads the store: an engine that
+// answers within it shows its own copy, and the store's files, hundreds of them for the newest
+// messages of a long session, are not opened for nothing.
+constexpr auto kStoreWaitsForTheEngine = std::chrono::milliseconds(10);
+
+// What a load's threads share: whether a first copy went out (the store's or the engine's first
+// read; one is enough) and whether the engine's whole answer did, after which no copy follows.
+struct LoadRace {
+  std::mutex mutex;
+  std::condition_variable posted;
+  bool copy_posted = false;
+  bool engine_answered = false;
+};
+
+// Posts a first copy while no copy and no whole answer went out before it.
+void post_first_copy(LoadRace& race, const AppMessageSender& sender, const std::string& id,
+                     ReadMessages read, bool earlier) {
+  {
+    const std::lock_guard lock(race.mutex);
+    if (race.copy_posted || race.engine_answered) return;
+    race.copy_posted = true;
+    send_app_message(sender, message::TranscriptLoaded{id, std::move(read), true, earlier});
+  }
+  race.posted.notify_all();
+}
+
+void post_engine_answer(LoadRace& race, const AppMessageSender& sender, const std::string& id,
+                        std::optional<EngineMessages> messages, std::optional<std::size_t> limit) {
+  std::optional<ReadMessages> read;
+  bool earlier = false;
+  if (messages) {
+    earlier = messages->read.answered && engine_answer_has_earlier(messages->listed, limit);
+    read.emplace(std::move(messages->read));
+  }
+  {
+    const std::lock_guard lock(race.mutex);
+    race.engine_answered = true;
+    send_app_message(sender, message::TranscriptLoaded{id, std::move(read), false, earlier});
+  }
+  race.posted.notify_all();
+}
+
+// The store's copy, read only when the engine has posted nothing within the wait.
+void post_store_copy(LoadRace& race, const AppMessageSender& sender,
+                     const std::optional<std::filesystem::path>& store, const std::string& id,
+                     std::optional<std::size_t> limit) {
+  {
+    std::unique_lock lock(race.mutex);
+    if (race.posted.wait_for(lock, kStoreWaitsForTheEngine,
+                             [&] { return race.copy_posted || race.engine_answered; }))
+      return;
+  }
+  post_stored_transcript(store, id, limit, [&](api::StoredMessages stored) {
+    ReadMessages read = read_messages_releasing(
+        json::Value(json::Array(std::make_move_iterator(stored.messages.begin()),
+                                std::make_move_iterator(stored.messages.end()))));
+    // Earlier messages are those the whole load leaves out, not the ones only this first read
+    // does: the engine's answer brings those.
+    const bool earlier = limit ? stored.files > *limit : false;
+    post_first_copy(race, sender, id, std::move(read), earlier);
+  });
+}
+
+// Whether a first read of what fills a window asks for fewer messages than the whole load.
+bool first_read_is_smaller(std::optional<std::size_t> limit) {
+  return !limit || *limit > kFirstFrameMessages;
+}
+
+}  // namespace
+
 void start_transcript_loader(const quelvarine::BlockingClient& client,
                              std::optional<std::filesystem::path> store, std::string session_id,
-                             std::optional<std::size_t> limit, AppMessageSender sender) {
-  // The store is read beside the engine's request, never before it: a store that is slow to
-  // read holds up nothing. Its copy goes out only while the engine has not answered, so it
-  // never follows (and steps back from) the engine's.
-  struct Race {
-    std::mutex mutex;
-    bool engine_answered = false;
-  };
-  auto race = std::make_shared<Race>();
-  if (store)
-    std::thread([race, store = std::move(store), id = session_id, limit, sender] {
-      post_stored_transcript(store, id, limit, [&](api::StoredMessages stored) {
-        ReadMessages read = read_messages_releasing(
-            json::Value(json::Array(std::make_move_iterator(stored.messages.begin()),
-                                    std::make_move_iterator(stored.messages.end()))));
-        // Earlier messages are those the whole load leaves out, not the ones only this first
-        // read does: the engine's answer brings those.
-        const bool earlier = limit ? stored.files > *limit : false;
-        const std::lock_guard lock(race->mutex);
-        if (race->engine_answered) return;
-        send_app_message(sender, message::TranscriptLoaded{id, std::move(read), true, earlier});
-      });
-    }).detach();
-  std::thread([race, client, id = std::move(session_id), limit, sender = std::move(sender)] {
+                             std::optional<std::size_t> limit, bool first_copy,
+                             AppMessageSender sender) {
+  auto race = std::make_shared<LoadRace>();
+  std::thread([race, client, id = session_id, limit, first_copy, sender] {
     // Read here, so that the UI thread only moves the records into place.
-    std::optional<ReadMessages> read;
-    bool earlier = false;
-    {
-      LongRead one_at_a_time;
-      auto messages = read_engine_messages(client, id, limit, "cannot load the session's messages");
-      if (messages) {
-        earlier = messages->read.answered && engine_answer_has_earlier(messages->listed, limit);
-        one_at_a_time.answered(messages->listed);
-        read.emplace(std::move(messages->read));
+    std::optional<LongRead> one_at_a_time;
+    if (first_copy && first_read_is_smaller(limit)) {
+      // The newest messages a window shows first, and the rest behind them. A session that
+      // holds fewer is read whole by this one request, and a failed read is the load's answer.
+      // The whole read's turn among the long reads is taken now, as it was when that read came
+      // first, so that one asked after this load (the changes pane's) waits for it; but this
+      // short read does not wait for one already under way.
+      one_at_a_time.emplace(std::try_to_lock);
+      auto first = read_engine_messages(client, id, kFirstFrameMessages,
+                                        "cannot load the session's messages");
+      if (!first || !first->read.answered || first->listed < kFirstFrameMessages) {
+        post_engine_answer(*race, sender, id, std::move(first), limit);
+        return;
       }
+      // Whether the whole load leaves messages out, only its answer tells.
+      post_first_copy(*race, sender, id, std::move(first->read), false);
     }
-    const std::lock_guard lock(race->mutex);
-    race->engine_answered = true;
-    send_app_message(sender, message::TranscriptLoaded{id, std::move(read), false, earlier});
+    if (!one_at_a_time || !one_at_a_time->held()) {
+      one_at_a_time.reset();
+      one_at_a_time.emplace();
+    }
+    auto messages = read_engine_messages(client, id, limit, "cannot load the session's messages");
+    if (messages) one_at_a_time->answered(messages->listed);
+    // What a long read freed goes back to the system before the UI thread takes the records.
+    one_at_a_time.reset();
+    post_engine_answer(*race, sender, id, std::move(messages), limit);
   }).detach();
+  // The store stands in for an engine slow to answer; its copy never follows (and steps back
+  // from) the engine's.
+  if (first_copy && store)
+    std::thread([race, store = std::move(store), id = std::move(session_id), limit,
+                 sender = std::move(sender)] {
+      post_store_copy(*race, sender, store, id, limit);
+    }).detach();
 }
 
 void start_session_messages_request(const quelvarine::BlockingClient& client,

@@ -1,8 +1,12 @@
 #pragma once
-// The worker that loads one session's transcript: the engine's store (the newest messages a first
-// frame shows), so that it shows at once, and the engine's own answer, asked at the same time;
-// the store's copy is posted only before the engine's. With a limit the engine is asked for only
-// that many of the newest messages, and each answer says whether earlier ones were left out.
+// The worker that loads one session's transcript. A load that starts on an empty transcript
+// (`first_copy`) first posts a copy of the newest messages a window shows, so that they show at
+// once: the engine's own first read of them, or the engine's store when the engine has not
+// answered within a few milliseconds; then the engine's whole answer, asked behind that first
+// read. A session that holds fewer messages than the first read asks for is answered by it
+// alone. A first copy goes out as the store's always did (TranscriptLoaded's `from_store`): it
+// only fills an empty transcript and does not end the load. With a limit the engine is asked for
+// only that many of the newest messages, and each answer says whether earlier ones were left out.
 #include "app/src/core/app_message.h"
 
 #include <filesystem>
@@ -14,7 +18,8 @@ namespace app {
 
 void start_transcript_loader(const quelvarine::BlockingClient& client,
                              std::optional<std::filesystem::path> store, std::string session_id,
-                             std::optional<std::size_t> limit, AppMessageSender sender);
+                             std::optional<std::size_t> limit, bool first_copy,
+                             AppMessageSender sender);
 
 // The worker that reads every message of a session the window shows beside the active one and
 // posts them as Transcript (a failed read posts null).

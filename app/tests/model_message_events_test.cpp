@@ -2,11 +2,17 @@
 // banner of a failed turn.
 #include "app/src/model/app_model.h"
 #include "app/src/model/build_model.h"
+#include "app/src/model/transcript_parts.h"
 #include "app/src/model/usage_totals.h"
 #include "json/src/reader.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -182,6 +188,88 @@ TEST(MessageUpdated, UsageKeptAcrossReportsEqualsAReadOfEveryRecord) {
   EXPECT_EQ(model.usage.context_tokens, 5u);
   report(2, "assistant", 0.25, 0);
   EXPECT_DOUBLE_EQ(model.usage.session_cost, 0.75);
+}
+
+// A list seen in id order is not walked for an id it lacks; whatever changes the list after that,
+// by the model's writers or by hand, each id is found where it stands, as a walk finds it.
+TEST(IdOrder, EveryIdIsFoundAsAWalkFindsItAfterAnyChangeToTheList) {
+  using Messages = std::vector<app::TranscriptMessage>;
+  const auto message = [](std::string id) { return app::TranscriptMessage{std::move(id), "user"}; };
+  const std::vector<std::pair<std::string, std::function<void(Messages&, app::IdOrder&)>>> changes =
+      {
+          {"placed in order",
+           [&](Messages& l, app::IdOrder& o) {
+             app::insert_message_in_order(l, message("m25"), &o);
+           }},
+          {"placed in order at the end",
+           [&](Messages& l, app::IdOrder& o) {
+             app::insert_message_in_order(l, message("m99"), &o);
+           }},
+          {"appended out of order by hand",
+           [&](Messages& l, app::IdOrder&) { l.push_back(message("m05")); }},
+          {"the last swapped by hand for a smaller id",
+           [&](Messages& l, app::IdOrder&) {
+             l.pop_back();
+             l.push_back(message("m15"));
+           }},
+          {"one erased and one appended out of order",
+           [&](Messages& l, app::IdOrder&) {
+             l.erase(l.begin());
+             l.push_back(message("m07"));
+           }},
+          {"replaced whole by a list out of order",
+           [&](Messages& l, app::IdOrder&) {
+             l = Messages{message("m40"), message("m30")};
+           }},
+          {"cleared and filled again out of order",
+           [&](Messages& l, app::IdOrder&) {
+             const std::size_t n = l.size();
+             const std::string last = l.back().id;
+             l.clear();
+             for (std::size_t i = 1; i < n; ++i)
+               l.push_back(message(fmt::format("m{:02}", 90 - i)));
+             l.push_back(message(last));
+           }},
+      };
+  const auto walked = [](const Messages& l, std::string_view id) -> std::optional<std::size_t> {
+    for (std::size_t i = 0; i < l.size(); ++i)
+      if (l[i].id == id) return i;
+    return std::nullopt;
+  };
+  for (const auto& [name, change] : changes) {
+    Messages list;
+    for (int n = 10; n < 60; n += 10) list.push_back(message(fmt::format("m{:02}", n)));
+    app::IdOrder order;
+    // A miss over the list in order: it is seen so from here on.
+    EXPECT_FALSE(app::find_message_position(list, "m33", &order)) << name;
+    ASSERT_EQ(order.size, list.size()) << name;
+    change(list, order);
+    for (int n = 0; n < 100; ++n) {
+      const std::string id = fmt::format("m{:02}", n);
+      EXPECT_EQ(app::find_message_position(list, id, &order), walked(list, id))
+          << name << ": " << id;
+    }
+  }
+}
+
+TEST(IdOrder, RecordsAppendedAfterTheLastStaySeenInOrder) {
+  using Info = quelvarine::blocking::MessageInfo;
+  std::vector<Info> infos;
+  app::IdOrder order;
+  const auto info = [](std::string id) {
+    Info i;
+    i.id = std::move(id);
+    return i;
+  };
+  for (const char* id : {"m1", "m2", "m3"}) {
+    EXPECT_FALSE(app::find_info_position(infos, id, &order));
+    app::append_info_in_order(infos, info(id), &order);
+  }
+  EXPECT_EQ(order.size, 3u) << "an append after the last kept the list seen in order";
+  app::append_info_in_order(infos, info("m0"), &order);
+  EXPECT_EQ(app::find_info_position(infos, "m0", &order), 3u);
+  EXPECT_EQ(app::find_info_position(infos, "m2", &order), 1u);
+  EXPECT_FALSE(app::find_info_position(infos, "m9", &order));
 }
 
 }  // namespace

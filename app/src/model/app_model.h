@@ -56,6 +56,10 @@ struct AppModel {
   SplitState split;
   std::optional<std::string> active_session_id;
   std::vector<TranscriptMessage> transcript;
+  // The transcript as last seen in id order, so that a new message's id is not looked for in
+  // every message it holds; and each session's message records likewise.
+  IdOrder transcript_order;
+  SessionMap<IdOrder> info_orders;
   // Counts the changes made to `transcript`, so that what a frame draws from it can be kept
   // for as long as it stands.
   std::uint64_t transcript_revision = 0;

@@ -153,15 +153,12 @@ bool AppModel::on_message_updated(const json::Value& event) {
   auto record = read_message_info_value(*info);
   if (!record) return false;
   auto& list = message_infos[record->session_id];
-  // A report is mostly of one of the newest messages, at the end of the list.
-  const auto same = std::find_if(list.rbegin(), list.rend(), [&](const blocking::MessageInfo& m) {
-    return same_id(m.id, record->id);
-  });
-  if (same != list.rend()) {
-    usage_totals[record->session_id].forget_from(static_cast<std::size_t>(list.rend() - same) - 1);
-    *same = std::move(*record);
+  IdOrder& order = info_orders[record->session_id];
+  if (const auto same = find_info_position(list, record->id, &order)) {
+    usage_totals[record->session_id].forget_from(*same);
+    list[*same] = std::move(*record);
   } else {
-    list.push_back(std::move(*record));
+    append_info_in_order(list, std::move(*record), &order);
   }
   const UsageFigures before = usage;
   rebuild_active_session_view();
@@ -186,7 +183,7 @@ InPlace apply_active_transcript_event(AppModel& model, const json::Value& event)
     const std::string id = string_field(*info, "id");
     std::string role = string_field(*info, "role");
     const double time = number_at(*info, "/time/created").value_or(0);
-    if (const auto held = find_message_position(model.transcript, id)) {
+    if (const auto held = find_message_position(model.transcript, id, &model.transcript_order)) {
       TranscriptMessage& message = model.transcript[*held];
       message.time = time;
       if (message.role == role) return InPlace::applied;
@@ -196,7 +193,8 @@ InPlace apply_active_transcript_event(AppModel& model, const json::Value& event)
       return InPlace::applied;
     }
     const std::size_t at = insert_message_in_order(
-        model.transcript, TranscriptMessage{id, std::move(role), {}, {}, time});
+        model.transcript, TranscriptMessage{id, std::move(role), {}, {}, time},
+        &model.transcript_order);
     if (model.transcript[at].role != "user") return InPlace::applied;
     refresh_chapter_of(model, at, true);
     // A prompt's parts may come only in its record, never as part events: a new user message

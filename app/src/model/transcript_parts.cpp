@@ -40,10 +40,25 @@ bool same_id(std::string_view a, std::string_view b) {
 
 namespace {
 
-// Where `list` holds `id`: bisection as though the list were in id order, checked; else a walk
-// from the end.
 template <class List, class IdOf>
-std::optional<std::size_t> find_by_id(const List& list, std::string_view id, IdOf id_of) {
+bool order_holds(const IdOrder& order, const List& list, IdOf id_of) {
+  return order.data == static_cast<const void*>(list.data()) && order.size == list.size() &&
+         (list.empty() || (order.first == id_of(list.front()) && order.last == id_of(list.back())));
+}
+
+template <class List, class IdOf>
+void note_order(IdOrder& order, const List& list, IdOf id_of) {
+  order.data = list.data();
+  order.size = list.size();
+  order.first = list.empty() ? std::string() : std::string(id_of(list.front()));
+  order.last = list.empty() ? std::string() : std::string(id_of(list.back()));
+}
+
+// Where `list` holds `id`: bisection as though the list were in id order, checked; else a walk
+// from the end, unless `order` says the list is in id order.
+template <class List, class IdOf>
+std::optional<std::size_t> find_by_id(const List& list, std::string_view id, IdOf id_of,
+                                      IdOrder* order = nullptr) {
   std::size_t low = 0;
   std::size_t high = list.size();
   while (low < high) {
@@ -54,17 +69,25 @@ std::optional<std::size_t> find_by_id(const List& list, std::string_view id, IdO
       high = mid;
   }
   if (low < list.size() && id_of(list[low]) == id) return low;
-  for (std::size_t i = list.size(); i-- > 0;)
+  if (order && order_holds(*order, list, id_of)) return std::nullopt;
+  bool ascending = true;
+  for (std::size_t i = list.size(); i-- > 0;) {
     if (same_id(id_of(list[i]), id)) return i;
+    if (order && ascending && i + 1 < list.size() && !(id_of(list[i]) < id_of(list[i + 1])))
+      ascending = false;
+  }
+  if (order && ascending) note_order(*order, list, id_of);
   return std::nullopt;
 }
+
+std::string_view message_id_of(const TranscriptMessage& m) { return m.id; }
+std::string_view info_id_of(const quelvarine::blocking::MessageInfo& m) { return m.id; }
 
 }  // namespace
 
 std::optional<std::size_t> find_message_position(const std::vector<TranscriptMessage>& transcript,
-                                                 std::string_view id) {
-  return find_by_id(transcript, id,
-                    [](const TranscriptMessage& m) -> std::string_view { return m.id; });
+                                                 std::string_view id, IdOrder* order) {
+  return find_by_id(transcript, id, message_id_of, order);
 }
 
 std::optional<std::size_t> find_part_position(const TranscriptMessage& message,
@@ -73,14 +96,30 @@ std::optional<std::size_t> find_part_position(const TranscriptMessage& message,
                     [](const std::string& p) -> std::string_view { return p; });
 }
 
+std::optional<std::size_t> find_info_position(
+    const std::vector<quelvarine::blocking::MessageInfo>& infos, std::string_view id,
+    IdOrder* order) {
+  return find_by_id(infos, id, info_id_of, order);
+}
+
 std::size_t insert_message_in_order(std::vector<TranscriptMessage>& transcript,
-                                    TranscriptMessage message) {
+                                    TranscriptMessage message, IdOrder* order) {
+  const bool in_order = order && order_holds(*order, transcript, message_id_of);
   const auto at =
       std::lower_bound(transcript.begin(), transcript.end(), message.id,
                        [](const TranscriptMessage& m, const std::string& id) { return m.id < id; });
   const auto index = static_cast<std::size_t>(at - transcript.begin());
   transcript.insert(at, std::move(message));
+  if (in_order) note_order(*order, transcript, message_id_of);
   return index;
+}
+
+void append_info_in_order(std::vector<quelvarine::blocking::MessageInfo>& infos,
+                          quelvarine::blocking::MessageInfo info, IdOrder* order) {
+  const bool in_order = order && order_holds(*order, infos, info_id_of) &&
+                        (infos.empty() || infos.back().id < info.id);
+  infos.push_back(std::move(info));
+  if (in_order) note_order(*order, infos, info_id_of);
 }
 
 PartFacts part_facts_from_json(const json::Value& part) {

@@ -50,14 +50,22 @@ PartUpdate apply_part_update_where(std::vector<TranscriptMessage>& transcript, P
 bool same_id(std::string_view a, std::string_view b);
 // The position of the message or part with `id`. Messages and parts are kept in id order (the
 // engine's ids sort by creation), so they are found by bisection; a list out of that order
-// (built by hand) is walked from its end, where new entries mostly are.
+// (built by hand) is walked from its end, where new entries mostly are. With `order`, a miss in
+// a list seen in order is not walked, and a walk that finds the list in order records it.
 std::optional<std::size_t> find_message_position(const std::vector<TranscriptMessage>& transcript,
-                                                 std::string_view id);
+                                                 std::string_view id, IdOrder* order = nullptr);
 std::optional<std::size_t> find_part_position(const TranscriptMessage& message,
                                               std::string_view id);
-// Places a message that is not in the transcript at its place in id order; its position.
+std::optional<std::size_t> find_info_position(
+    const std::vector<quelvarine::blocking::MessageInfo>& infos, std::string_view id,
+    IdOrder* order = nullptr);
+// Places a message that is not in the transcript at its place in id order; its position. A
+// transcript seen in order (`order`) stays so.
 std::size_t insert_message_in_order(std::vector<TranscriptMessage>& transcript,
-                                    TranscriptMessage message);
+                                    TranscriptMessage message, IdOrder* order = nullptr);
+// Appends a record to the list; a list seen in order stays so when the record's id sorts last.
+void append_info_in_order(std::vector<quelvarine::blocking::MessageInfo>& infos,
+                          quelvarine::blocking::MessageInfo info, IdOrder* order = nullptr);
 bool part_update_is_news(const std::vector<TranscriptMessage>& transcript, const json::Value& part);
 std::expected<std::string, std::string> user_message_text(
     const std::vector<TranscriptMessage>& transcript, std::string_view id);

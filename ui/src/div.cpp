@@ -30,14 +30,19 @@ const E* as(const MouseEvent& ev) {
   return std::get_if<E>(&ev);
 }
 
+// The properties that only paint reads.
+void copy_paint_properties(Style& target, const Style& from) {
+  target.background = from.background;
+  target.border_color = from.border_color;
+  target.opacity = from.opacity;
+  target.shadows = from.shadows;
+}
+
 // Paint-only properties that a hover or active style may change without a new layout.
 void apply_paint_refinement(Style& target, const StyleRefinement& r) {
   Style s = target;
   r.apply(s);
-  target.background = s.background;
-  target.border_color = s.border_color;
-  target.opacity = s.opacity;
-  target.shadows = s.shadows;
+  copy_paint_properties(target, s);
   target.cursor = s.cursor;
 }
 
@@ -234,15 +239,45 @@ bool Div::scrolls() const {
          style_.layout.overflow_y == Overflow::Scroll;
 }
 
+bool Div::refine_for_pointer(const StyleRefinement& r, bool on) {
+  Style refined = style_;
+  r.apply(refined);
+  Style beyond_paint = refined;
+  copy_paint_properties(beyond_paint, style_);
+  const bool changes_layout = !(beyond_paint == style_);
+  if (on) style_ = std::move(refined);
+  return changes_layout;
+}
+
+void Div::repaint_pointer_styles(Window& w) {
+  Style s = style_;
+  s.background = paint_base_->background;
+  s.border_color = paint_base_->border_color;
+  s.opacity = paint_base_->opacity;
+  s.shadows = paint_base_->shadows;
+  if (id_) {
+    const std::string& path = w.element_path();
+    if (hover_ && w.path_hovered(path)) hover_->apply(s);
+    if (active_ && w.path_pressed(path)) active_->apply(s);
+  }
+  for (auto& [group, r] : group_hover_)
+    if (w.group_hovered(group)) r.apply(s);
+  if (!id_ && hover_ && pointer_inside_) apply_paint_refinement(s, *hover_);
+  copy_paint_properties(style_, s);
+}
+
 layout::NodeId Div::request_layout(Window& w, App& app) {
+  if ((id_ && (hover_ || active_)) || !group_hover_.empty())
+    paint_base_ = PaintBase{style_.background, style_.border_color, style_.opacity, style_.shadows};
   if (id_) {
     w.push_element_id(*id_);
     const std::string& path = w.element_path();
-    if (hover_ && w.path_hovered(path)) hover_->apply(style_);
+    if (hover_ && refine_for_pointer(*hover_, w.path_hovered(path)))
+      w.layout_depends_on_hovered_path(path);
     if (active_ && w.path_pressed(path)) active_->apply(style_);
   }
   for (auto& [group, r] : group_hover_)
-    if (w.group_hovered(group)) r.apply(style_);
+    if (refine_for_pointer(r, w.group_hovered(group))) w.layout_depends_on_hovered_group(group);
   pushed_text_ = has_text_style(style_.text);
   if (pushed_text_) w.push_text_style(style_.text);
   layout::NodeId stack_ids[8];
@@ -273,6 +308,7 @@ void Div::prepaint(const Bounds& bounds, Window& w, App& app) {
     auto mask = w.content_mask();
     bool inside =
         bounds.contains(w.mouse_position()) && (!mask || mask->contains(w.mouse_position()));
+    pointer_inside_ = inside;
     if (hover_ && inside) apply_paint_refinement(style_, *hover_);
   }
   const bool scroll = scrolls();
@@ -393,6 +429,7 @@ void Div::paint(const Bounds& bounds, Window& w, App& app) {
   if (style_.layout.display == Display::None) return;
   if (!style_.visible) return;
   if (id_) w.push_element_id(*id_);
+  if (paint_base_ && w.hover_moved_before_paint()) repaint_pointer_styles(w);
   Painter& p = w.painter();
   const bool layer = style_.opacity < 1;
   if (layer) p.push_layer(style_.opacity);

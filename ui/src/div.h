@@ -149,6 +149,10 @@ class Div final : public Element, public Styled<Div> {
     return std::move(*this);
   }
   bool scrolls() const;
+  // Applies a pointer style when `on`, and says whether it changes more than paint.
+  bool refine_for_pointer(const StyleRefinement& r, bool on);
+  // Paints the pointer styles as the window's hover state stands at paint.
+  void repaint_pointer_styles(Window& w);
 
   Style style_;
   std::optional<std::string> id_;
@@ -166,6 +170,15 @@ class Div final : public Element, public Styled<Div> {
   std::vector<DispatchReg> dispatch_;
 
   // Per-frame results.
+  // The paint properties before any pointer style, kept while the box has one.
+  struct PaintBase {
+    Background background;
+    Rgba border_color;
+    float opacity = 1;
+    std::vector<BoxShadow> shadows;
+  };
+  std::optional<PaintBase> paint_base_;
+  bool pointer_inside_ = false;  // an id-less hover style's pointer, as prepaint saw it
   layout::NodeId node_ = 0;
   std::string anon_;
   Point scroll_offset_;

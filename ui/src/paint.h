@@ -17,6 +17,7 @@ class TextLayout;
 struct GradientStop {
   float position = 0;  // 0..1 along the gradient line
   Rgba color;
+  bool operator==(const GradientStop&) const = default;
 };
 
 // A CSS-style linear gradient: angle in degrees, 0 = towards the top, 90 = towards the right.
@@ -30,6 +31,7 @@ struct Background {
   Rgba color;  // painted when no gradient
   std::optional<LinearGradient> gradient;
   bool visible() const { return gradient || !color.transparent(); }
+  bool operator==(const Background&) const = default;
 };
 
 enum class BorderStyle : uint8_t { Solid, Dashed };

@@ -61,6 +61,7 @@ struct LayoutStyle {
   Position position = Position::Relative;
   Edges<Length> inset;  // auto unless set
   Overflow overflow_x = Overflow::Visible, overflow_y = Overflow::Visible;
+  bool operator==(const LayoutStyle&) const = default;
 };
 
 // Text style inherited by the children of a box: each field overrides the parent's when set.
@@ -77,6 +78,7 @@ struct TextStyleRefinement {
   std::optional<size_t> line_clamp;
   std::optional<bool> underline, strikethrough;
   std::optional<Rgba> background;
+  bool operator==(const TextStyleRefinement&) const = default;
 };
 
 struct TextStyle {
@@ -106,6 +108,7 @@ struct Style {
   std::optional<CursorStyle> cursor;
   TextStyleRefinement text;
   bool visible = true;
+  bool operator==(const Style&) const = default;
 };
 
 }  // namespace ui

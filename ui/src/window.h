@@ -128,6 +128,9 @@ class Window {
   bool group_hovered(std::string_view group) const {
     return hovered_groups_.count(std::string(group)) > 0;
   }
+  // Whether the hover state changed between the layout of the frame being painted and its
+  // paint: boxes then paint their pointer styles as the pointer lies over the new frame.
+  bool hover_moved_before_paint() const { return hover_moved_before_paint_; }
   // Default-prevention for the event being dispatched (focus on press uses it).
   void prevent_default() { default_prevented_ = true; }
   bool default_prevented() const { return default_prevented_; }
@@ -145,6 +148,14 @@ class Window {
   HitboxId insert_hitbox(const Bounds& bounds, bool occlude);
   void set_cursor_style(HitboxId hitbox, CursorStyle style);
   void register_group(const std::string& group, HitboxId hitbox);
+  // A box of the frame being built lays out (or prepaints) differently while the element at
+  // `path`, or any box of `group`, is hovered: a change of that hover state takes a new frame.
+  void layout_depends_on_hovered_path(const std::string& path) {
+    next_.layout_hover_paths.insert(path);
+  }
+  void layout_depends_on_hovered_group(const std::string& group) {
+    next_.layout_hover_groups.insert(group);
+  }
   void push_content_mask(const Bounds& mask);
   void pop_content_mask() { masks_.pop_back(); }
   std::optional<Bounds> content_mask() const {
@@ -243,7 +254,15 @@ class Window {
     std::unordered_map<std::string, Bounds> bounds_by_path;
     std::unordered_map<std::string, Bounds> bounds_by_id;
     std::vector<InputRegistration> inputs;
+    std::unordered_set<std::string> layout_hover_paths, layout_hover_groups;
   };
+  // What the pointer is over in a frame.
+  struct HoverState {
+    std::vector<HitboxId> hitboxes;
+    std::unordered_set<std::string> paths, groups;
+  };
+  HoverState hover_in(const Frame& frame) const;
+  bool settle_hover_before_paint();
   struct FocusObserver {
     FocusId id;
     bool on_in;
@@ -297,6 +316,7 @@ class Window {
   std::vector<HitboxId> hovered_;
   std::unordered_set<std::string> hovered_paths_, pressed_paths_, hovered_groups_;
   bool default_prevented_ = false;
+  bool hover_moved_before_paint_ = false;
   std::vector<Keystroke> pending_keys_;
   Task pending_timeout_;  // a started sequence is abandoned after a second
   // Click counting.

@@ -60,6 +60,7 @@ void Window::draw() {
     path_ = saved_path;
   }
 
+  hover_moved_before_paint_ = settle_hover_before_paint();
   painter_ = &platform_->begin_paint();
   masks_.clear();
   root.paint(*this, app_);
@@ -72,6 +73,7 @@ void Window::draw() {
   }
   platform_->end_paint();
   painter_ = nullptr;
+  hover_moved_before_paint_ = false;
 
   std::swap(frame_, next_);
   next_ = Frame{};

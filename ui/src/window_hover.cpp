@@ -7,19 +7,27 @@
 
 namespace ui {
 
-void Window::recompute_hover() {
-  hovered_.clear();
-  for (size_t i = frame_.hitboxes.size(); i-- > 0;) {
-    const Hitbox& h = frame_.hitboxes[i];
+Window::HoverState Window::hover_in(const Frame& frame) const {
+  HoverState hover;
+  for (size_t i = frame.hitboxes.size(); i-- > 0;) {
+    const Hitbox& h = frame.hitboxes[i];
     if (!h.bounds.contains(mouse_position_)) continue;
-    hovered_.push_back(HitboxId(i));
+    hover.hitboxes.push_back(HitboxId(i));
     if (h.occlude) break;
   }
-  std::unordered_set<std::string> paths, groups;
-  for (HitboxId id : hovered_) paths.insert(frame_.hitboxes[id].path);
-  for (auto& [name, ids] : frame_.groups)
+  for (HitboxId id : hover.hitboxes) hover.paths.insert(frame.hitboxes[id].path);
+  for (auto& [name, ids] : frame.groups)
     for (HitboxId id : ids)
-      if (hitbox_hovered(id)) groups.insert(name);
+      if (std::find(hover.hitboxes.begin(), hover.hitboxes.end(), id) != hover.hitboxes.end()) {
+        hover.groups.insert(name);
+        break;
+      }
+  return hover;
+}
+
+void Window::recompute_hover() {
+  HoverState hover = hover_in(frame_);
+  hovered_ = std::move(hover.hitboxes);
   CursorStyle cursor = CursorStyle::Arrow;
   // The topmost hovered hitbox that asks for a cursor wins.
   for (auto it = frame_.cursors.rbegin(); it != frame_.cursors.rend(); ++it) {
@@ -32,12 +40,33 @@ void Window::recompute_hover() {
     cursor_ = cursor;
     platform_->set_cursor(cursor);
   }
-  if (paths != hovered_paths_ || groups != hovered_groups_) {
-    hovered_paths_ = std::move(paths);
-    hovered_groups_ = std::move(groups);
+  if (hover.paths != hovered_paths_ || hover.groups != hovered_groups_) {
+    hovered_paths_ = std::move(hover.paths);
+    hovered_groups_ = std::move(hover.groups);
     // The frame just built used the old hover state; draw again with the new one.
     refresh();
   }
+}
+
+// A frame laid out under the pointer differently from the last one (a scroll moved another
+// element there) is painted with the new hover state when only paint styles follow that change,
+// rather than drawn once with the old state and again with the new.
+bool Window::settle_hover_before_paint() {
+  HoverState hover = hover_in(next_);
+  if (hover.paths == hovered_paths_ && hover.groups == hovered_groups_) return false;
+  auto layout_follows = [](const std::unordered_set<std::string>& before,
+                           const std::unordered_set<std::string>& after,
+                           const std::unordered_set<std::string>& depended) {
+    for (const std::string& key : depended)
+      if (before.contains(key) != after.contains(key)) return true;
+    return false;
+  };
+  if (layout_follows(hovered_paths_, hover.paths, next_.layout_hover_paths) ||
+      layout_follows(hovered_groups_, hover.groups, next_.layout_hover_groups))
+    return false;
+  hovered_paths_ = std::move(hover.paths);
+  hovered_groups_ = std::move(hover.groups);
+  return true;
 }
 
 bool Window::hitbox_hovered(HitboxId id) const {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "ui/tests/support/fixture.h"
 #include "ui/tests/support/text_recorder.h"
 
@@ -228,6 +230,53 @@ TEST(Events, HoverStylesEnterLeaveCursorsAndDrops) {
   EXPECT_EQ(win.bounds("card")->size.width, px(50));
   win.drop_files(point(px(5), px(5)), {"/tmp/a.png"});
   EXPECT_EQ(dropped, std::vector<std::filesystem::path>{"/tmp/a.png"});
+}
+
+// A wheel step brings another row under the resting pointer. A hover style of paint alone (the
+// opacity of a row's hidden actions) follows in the frame the step draws, painted as a frame
+// drawn again would paint it; one that changes the layout takes a second frame.
+TEST(Events, HoverStylesFollowAWheelStepUnderTheRestingPointer) {
+  for (bool changes_layout : {false, true}) {
+    SCOPED_TRACE(changes_layout ? "layout" : "paint");
+    headless::TestApp t;
+    ListState state(50, ListAlignment::Top, px(0));
+    auto win = open_tree(t, [&](Window&, Context<TreeView>&) {
+      return div().flex_col().w(px(200)).h(px(100)).child(
+          list(state, [&](size_t i, Window&, App&) {
+            const std::string row = "row-" + std::to_string(i);
+            return AnyElement(div().id(row).group(row).h(px(25)).child(
+                div()
+                    .h(px(10))
+                    .bg(rgb(0x336699))
+                    .opacity(0)
+                    .group_hover(row, [&](StyleRefinement s) {
+                      return changes_layout ? s.opacity(1).h(px(20)) : s.opacity(1);
+                    })));
+          }).size_full());
+    });
+    win.move_to(point(px(50), px(10)));
+    const uint64_t before = win.window().frame_count();
+    win.scroll(point(px(50), px(10)), point(px(0), px(-50)));
+    EXPECT_EQ(win.window().frame_count() - before, changes_layout ? 2u : 1u);
+    auto ops = [&] {
+      std::vector<std::tuple<int, Bounds, float, float, float, float>> out;
+      for (const headless::PaintOp& op : win.painted())
+        out.emplace_back(op.kind, op.bounds, op.color.r, op.color.g, op.color.b, op.color.a);
+      return out;
+    };
+    const auto stepped = ops();
+    win.window().refresh();
+    win.draw();
+    EXPECT_EQ(stepped, ops());
+    // The row under the pointer shows its actions, the others (in layers at opacity 0) do not.
+    size_t layers = 0, actions = 0;
+    for (const headless::PaintOp& op : win.painted()) {
+      layers += op.kind == headless::PaintOp::PushLayer;
+      actions += op.kind == headless::PaintOp::Quad && op.color == rgb(0x336699);
+    }
+    EXPECT_EQ(actions, 4u);
+    EXPECT_EQ(layers, 3u);
+  }
 }
 
 struct Themed {

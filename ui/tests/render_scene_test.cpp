@@ -267,5 +267,72 @@ TEST(RenderScene, LayersDrawAsOverTheWholeTarget) {
   }
 }
 
+// A panel that stays, and rows that scroll under a clip with a row under the pointer shown in
+// full: text, bordered boxes, a gradient, icons, layers and a picture, each frame a little
+// further on.
+void scrolled_scene(Scene& s, float dy, std::size_t hovered) {
+  auto& ts = TextSystem::shared();
+  IconSet::shared().add("check", std::string_view(kCheck));
+  s.quad(box(rect(0, 0, 240, 160), rgb(0xf6f8fa)));
+  Quad gradient = box(rect(20, 130, 90, 24), {}, 12);
+  gradient.background.gradient = LinearGradient{90, {{0, rgb(0xff7b72)}, {1, rgb(0x79c0ff)}}};
+  s.quad(gradient);
+  s.shadow(rect(16, 6, 90, 30), Corners<Pixels>::all(px(8)),
+           {rgba(0x00000060), {px(0), px(4)}, px(10), px(0)});
+  s.quad(box(rect(16, 6, 90, 30), rgb(0xffffff), 8, 1, rgb(0xd0d7de)));
+  Quad dashed = box(rect(130, 6, 90, 30), rgba(0, 0, 0, 0), 6, 2, rgb(0x8250df));
+  dashed.border_style = BorderStyle::Dashed;
+  s.quad(dashed);
+  Quad per_side = box(rect(120, 60, 110, 70), rgb(0xddf4ff));
+  per_side.border_widths = {px(1), px(3), px(6), px(0)};
+  per_side.border_color = rgb(0x0969da);
+  per_side.radii = {px(0), px(14), px(4), px(20)};
+  s.quad(per_side);
+  image_scene(s);
+  s.push_clip(rect(0, 40, 240, 100), Corners<Pixels>::all(px(6)));
+  for (std::size_t i = 0; i < 6; ++i) {
+    const float y = 40 + float(i) * 30 - dy;
+    s.shadow(rect(8, y + 4, 150, 22), Corners<Pixels>::all(px(4)),
+             {rgba(0x00000040), {px(0), px(2)}, px(6), px(0)});
+    s.quad(box(rect(8, y + 4, 150, 22), rgb(0xffffff), 4, 1, rgb(0xd0d7de)));
+    const std::string line = "Row " + std::to_string(i) + " of the scrolled list";
+    s.text(*ts.layout(TextRequest{line, text_runs(line, 13, rgb(0x1f2328)), px(18)}),
+           {px(14), px(y + 6)});
+    s.push_layer(i == hovered ? 1.0f : 0.3f);
+    s.svg("check", rect(170, y + 5, 20, 20), rgb(0x0969da));
+    s.quad(box(rect(196, y + 8, 30, 14), rgb(0x2da44e), 7));
+    s.pop_layer();
+  }
+  s.pop_clip();
+}
+
+TEST(RenderScene, AFramePaintedOverTheLastWhereItChangedIsTheFramePaintedWhole) {
+  struct Step {
+    float dy;
+    std::size_t hovered;
+    bool keep;  // the frame is still held when the next is made
+  };
+  const Step steps[] = {{0, 1, false},     {0, 1, false},      {7.5f, 1, true}, {30, 2, false},
+                        {31.25f, 2, true}, {31.25f, 3, false}, {60, 3, false},  {0, 0, false}};
+  for (float scale : {1.0f, 2.0f}) {
+    CairoRenderer kept;
+    CairoImage held;
+    for (const Step& step : steps) {
+      Scene scene;
+      scrolled_scene(scene, step.dy, step.hovered);
+      const Size size{px(240), px(160)};
+      CairoImage painted = kept.render_image(scene, size, scale, white());
+      const CairoImage whole = CairoRenderer().render_image(scene, size, scale, white());
+      // Under the clip of the changed tiles cairo may shade an antialiased edge pixel a level
+      // or two apart from the whole paint; nothing more may differ.
+      const ImageDiff diff = compare_images(painted, whole, 3);
+      EXPECT_TRUE(diff.matches()) << "at scale " << scale << ", scrolled " << step.dy << ": "
+                                  << diff.differing_pixels << " pixels differ, by up to "
+                                  << diff.max_delta;
+      held = step.keep ? std::move(painted) : CairoImage();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ui

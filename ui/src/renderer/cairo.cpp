@@ -13,6 +13,8 @@
 #include "ui/src/icons.h"
 #include "ui/src/img.h"
 #include "ui/src/renderer/cairo_shapes.h"
+#include "ui/src/renderer/scene_extent.h"
+#include "ui/src/renderer/scene_tiles.h"
 #include "ui/src/scene.h"
 #include "ui/src/text_system_layout.h"
 
@@ -153,38 +155,6 @@ cairo_surface_t* surface_for(const Picture& picture) {
   return s;
 }
 
-// The area a primitive can touch, or none for the ones that change state rather than draw.
-std::optional<Bounds> extent_of(const scene::Primitive& primitive) {
-  return std::visit(
-      [](const auto& p) -> std::optional<Bounds> {
-        using T = std::decay_t<decltype(p)>;
-        if constexpr (std::is_same_v<T, scene::Shadow>) {
-          Pixels reach = p.shadow.blur * 1.5f + max(p.shadow.spread, px(0)) + px(1);
-          return p.bounds.offset(p.shadow.offset).dilate(reach);
-        } else if constexpr (std::is_same_v<T, Quad> || std::is_same_v<T, scene::Image>) {
-          return p.bounds;
-        } else if constexpr (std::is_same_v<T, scene::Svg>) {
-          // Any rotation stays inside the circle around the box.
-          Pixels r = max(p.bounds.size.width, p.bounds.size.height) / 2;
-          return p.bounds.dilate(r);
-        } else if constexpr (std::is_same_v<T, scene::Text>) {
-          // Glyphs may reach a little past the layout box (italics, accents).
-          return Bounds{p.origin, p.layout->size()}.dilate(p.layout->line_height());
-        } else if constexpr (std::is_same_v<T, scene::Line> || std::is_same_v<T, scene::Wrapped>) {
-          Size size = {p.line->width(), p.line_height};
-          if constexpr (std::is_same_v<T, scene::Wrapped>) size = p.line->size(p.line_height);
-          return Bounds{p.origin, size}.dilate(p.line_height);
-        } else if constexpr (std::is_same_v<T, PathStroke>) {
-          Bounds box{p.points[0], {}};
-          for (const Point& q : p.points) box = box.union_with(Bounds{q, {}});
-          return box.dilate(p.width);
-        } else {
-          return std::nullopt;
-        }
-      },
-      primitive);
-}
-
 // Where each layer of the scene ends and the area its contents can touch, by the index of the
 // layer's start: a layer is drawn into a surface of that area alone, not of the whole target.
 struct LayerSpan {
@@ -205,7 +175,7 @@ std::vector<LayerSpan> layer_spans(const std::vector<scene::Primitive>& primitiv
       spans[open.back()].end = i;
       open.pop_back();
     } else if (!open.empty()) {
-      if (const std::optional<Bounds> extent = extent_of(primitive))
+      if (const std::optional<Bounds> extent = scene_extent(primitive))
         for (std::size_t layer : open) {
           std::optional<Bounds>& area = spans[layer].extent;
           area = area ? area->union_with(*extent) : *extent;
@@ -258,8 +228,14 @@ struct CairoRenderer::Impl {
   IconSet* icons;
   uint64_t frame = 0;
   std::unordered_map<std::string, SurfaceEntry> shadows, svgs, pictures;
+  // The last image render_image made, what each of its tiles showed and what it was drawn over.
+  cairo_surface_t* last = nullptr;
+  SceneTiles last_tiles;
+  float last_scale = 0;
+  Rgba last_background;
 
   ~Impl() {
+    if (last != nullptr) cairo_surface_destroy(last);
     destroy_all(shadows);
     destroy_all(svgs);
     destroy_all(pictures);
@@ -388,7 +364,8 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
       Bounds::from_corners({px(float(x1)), px(float(y1))}, {px(float(x2)), px(float(y2))})};
   for (std::size_t index = 0; index < primitives.size(); ++index) {
     const scene::Primitive& primitive = primitives[index];
-    if (auto extent = extent_of(primitive); extent && !extent->intersects(visible.back())) continue;
+    if (auto extent = scene_extent(primitive); extent && !extent->intersects(visible.back()))
+      continue;
     if (const auto* layer = std::get_if<scene::PushLayer>(&primitive)) {
       // A layer that shows nothing (wholly transparent, or drawing nowhere in view) is left
       // out with all it holds; the rest are drawn in a surface of their own area.
@@ -488,15 +465,23 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
   evict_unused(im.pictures, im.frame);
 }
 
-CairoImage CairoRenderer::render_image(const Scene& scene, Size size, float scale,
-                                       Rgba background) {
-  // Every pixel is painted over, by the background or the scene's first box, so the image need
-  // not be cleared first.
-  const int width = int(std::ceil(size.width.f() * scale));
-  const int height = int(std::ceil(size.height.f() * scale));
-  CairoImage image = CairoImage::unfilled(width, height);
-  cairo_t* cr = cairo_create(image.surface());
-  // A window's scene starts with its background box, which leaves nothing of this to see.
+namespace {
+
+// Copies the rectangle `r` of `from` into `to`, both of the same size.
+void copy_rect(cairo_surface_t* from, cairo_surface_t* to, const PixelRect& r) {
+  const int from_stride = cairo_image_surface_get_stride(from);
+  const int to_stride = cairo_image_surface_get_stride(to);
+  const unsigned char* src = cairo_image_surface_get_data(from);
+  unsigned char* dst = cairo_image_surface_get_data(to);
+  for (int y = r.y; y < r.y + r.height; ++y)
+    std::memcpy(dst + std::size_t(y) * to_stride + std::size_t(r.x) * 4,
+                src + std::size_t(y) * from_stride + std::size_t(r.x) * 4,
+                std::size_t(r.width) * 4);
+}
+
+// The background, unless the scene's first box hides it, then the scene.
+void paint_scene(CairoRenderer& renderer, cairo_t* cr, const Scene& scene, int width, int height,
+                 float scale, Rgba background) {
   if (!covered_by_first_box(scene, width, height, scale)) {
     set_color(cr, background);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -504,9 +489,53 @@ CairoImage CairoRenderer::render_image(const Scene& scene, Size size, float scal
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   }
   cairo_scale(cr, scale, scale);
-  render(scene, cr, scale);
-  cairo_destroy(cr);
+  renderer.render(scene, cr, scale);
+}
+
+}  // namespace
+
+CairoImage CairoRenderer::render_image(const Scene& scene, Size size, float scale,
+                                       Rgba background) {
+  Impl& im = *impl_;
+  const int width = int(std::ceil(size.width.f() * scale));
+  const int height = int(std::ceil(size.height.f() * scale));
+  SceneTiles tiles(scene, width, height, scale);
+  std::optional<std::vector<PixelRect>> changed;
+  if (im.last != nullptr && im.last_scale == scale && im.last_background == background)
+    changed = tiles.changed_since(im.last_tiles);
+  CairoImage image;
+  if (!changed) {
+    // Every pixel is painted over, by the background or the scene's first box, so the image
+    // need not be cleared first.
+    image = CairoImage::unfilled(width, height);
+    cairo_t* cr = cairo_create(image.surface());
+    paint_scene(*this, cr, scene, width, height, scale, background);
+    cairo_destroy(cr);
+  } else {
+    // Over the last image, only the tiles whose fingerprint changed are painted again: in place
+    // when no one holds that image any more, else over a copy of it.
+    cairo_surface_flush(im.last);
+    if (cairo_surface_get_reference_count(im.last) == 1) {
+      image = CairoImage::adopt(cairo_surface_reference(im.last));
+    } else {
+      image = CairoImage::unfilled(width, height);
+      copy_rect(im.last, image.surface(), {0, 0, width, height});
+    }
+    if (!changed->empty()) {
+      cairo_t* cr = cairo_create(image.surface());
+      for (const PixelRect& r : *changed) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+      cairo_clip(cr);
+      paint_scene(*this, cr, scene, width, height, scale, background);
+      cairo_destroy(cr);
+    }
+    cairo_surface_mark_dirty(image.surface());
+  }
   cairo_surface_flush(image.surface());
+  if (im.last != nullptr) cairo_surface_destroy(im.last);
+  im.last = cairo_surface_reference(image.surface());
+  im.last_tiles = std::move(tiles);
+  im.last_scale = scale;
+  im.last_background = background;
   return image;
 }
 

@@ -28,7 +28,8 @@ class CairoRenderer {
   // `cr` already applies (used to rasterise icons and shadows sharply).
   void render(const Scene& scene, cairo_t* cr, float scale);
 
-  // A new image of size × scale device pixels, cleared to `background`, with the scene drawn.
+  // An image of size × scale device pixels, cleared to `background`, with the scene drawn. Over
+  // the last image it made, only the tiles whose content changed are painted again.
   CairoImage render_image(const Scene& scene, Size size, float scale, Rgba background);
 
  private:

@@ -34,6 +34,12 @@ CairoImage CairoImage::unfilled(int width, int height) {
   return image;
 }
 
+CairoImage CairoImage::adopt(cairo_surface_t* surface) {
+  CairoImage image;
+  image.surface_ = surface;
+  return image;
+}
+
 CairoImage::~CairoImage() {
   if (surface_ != nullptr) cairo_surface_destroy(surface_);
 }

@@ -17,6 +17,8 @@ class CairoImage {
   CairoImage(int width, int height);
   // Its pixels left as the memory had them, for a caller that paints every one.
   static CairoImage unfilled(int width, int height);
+  // Owns the reference to `surface` it is given.
+  static CairoImage adopt(cairo_surface_t* surface);
   ~CairoImage();
   CairoImage(CairoImage&& other) noexcept;
   CairoImage& operator=(CairoImage&& other) noexcept;

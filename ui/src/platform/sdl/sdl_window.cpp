@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -378,23 +379,39 @@ void Window::present(const Scene& scene, Rgba background) {
       return;
     }
   }
+  // The renderer keeps the last frame and paints only what changed on it; the frame is then
+  // copied into the texture, whose pixels do not last from one lock to the next.
+  const float scale = scale_factor();
+  const Size logical{px(float(w) / scale), px(float(h) / scale)};
+  const bool fits = int(std::ceil(logical.width.f() * scale)) == w &&
+                    int(std::ceil(logical.height.f() * scale)) == h;
+  const CairoImage frame =
+      fits ? im.cairo.render_image(scene, logical, scale, background.with_alpha(1)) : CairoImage();
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(im.texture, nullptr, &pixels, &pitch) != 0) return;
-  // ARGB8888 in native order is cairo's ARGB32, so cairo draws straight into the texture.
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, w, h, pitch);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgba(cr, background.r, background.g, background.b, 1);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  float scale = scale_factor();
-  cairo_scale(cr, scale, scale);
-  im.cairo.render(scene, cr, scale);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  cairo_surface_destroy(surface);
+  if (fits) {
+    cairo_surface_flush(frame.surface());
+    const unsigned char* src = cairo_image_surface_get_data(frame.surface());
+    const int stride = cairo_image_surface_get_stride(frame.surface());
+    for (int y = 0; y < h; ++y)
+      std::memcpy(static_cast<unsigned char*>(pixels) + std::size_t(y) * pitch,
+                  src + std::size_t(y) * stride, std::size_t(w) * 4);
+  } else {
+    // ARGB8888 in native order is cairo's ARGB32, so cairo draws straight into the texture.
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, w, h, pitch);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgba(cr, background.r, background.g, background.b, 1);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_scale(cr, scale, scale);
+    im.cairo.render(scene, cr, scale);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+  }
   SDL_UnlockTexture(im.texture);
   SDL_RenderClear(im.renderer);
   SDL_RenderCopy(im.renderer, im.texture, nullptr, nullptr);

@@ -268,9 +268,9 @@ TEST(RenderScene, LayersDrawAsOverTheWholeTarget) {
 }
 
 // A panel that stays, and rows that scroll under a clip with a row under the pointer shown in
-// full: text, bordered boxes, a gradient, icons, layers and a picture, each frame a little
-// further on.
-void scrolled_scene(Scene& s, float dy, std::size_t hovered) {
+// full: text, bordered boxes, a gradient, icons and layers, each frame a little further on; a
+// picture shown beside them in some frames.
+void scrolled_scene(Scene& s, float dy, std::size_t hovered, bool picture) {
   auto& ts = TextSystem::shared();
   IconSet::shared().add("check", std::string_view(kCheck));
   s.quad(box(rect(0, 0, 240, 160), rgb(0xf6f8fa)));
@@ -288,7 +288,7 @@ void scrolled_scene(Scene& s, float dy, std::size_t hovered) {
   per_side.border_color = rgb(0x0969da);
   per_side.radii = {px(0), px(14), px(4), px(20)};
   s.quad(per_side);
-  image_scene(s);
+  if (picture) image_scene(s);
   s.push_clip(rect(0, 40, 240, 100), Corners<Pixels>::all(px(6)));
   for (std::size_t i = 0; i < 6; ++i) {
     const float y = 40 + float(i) * 30 - dy;
@@ -311,21 +311,21 @@ TEST(RenderScene, AFramePaintedOverTheLastWhereItChangedIsTheFramePaintedWhole) 
     float dy;
     std::size_t hovered;
     bool keep;  // the frame is still held when the next is made
+    bool picture = false;
   };
-  const Step steps[] = {{0, 1, false},     {0, 1, false},      {7.5f, 1, true}, {30, 2, false},
-                        {31.25f, 2, true}, {31.25f, 3, false}, {60, 3, false},  {0, 0, false}};
+  const Step steps[] = {{0, 1, false},        {0, 1, false},        {7.5f, 1, true},
+                        {30, 2, false},       {31.25f, 2, true},    {31.25f, 3, false},
+                        {60, 3, false, true}, {45, 3, false, true}, {0, 0, false}};
   for (float scale : {1.0f, 2.0f}) {
     CairoRenderer kept;
     CairoImage held;
     for (const Step& step : steps) {
       Scene scene;
-      scrolled_scene(scene, step.dy, step.hovered);
+      scrolled_scene(scene, step.dy, step.hovered, step.picture);
       const Size size{px(240), px(160)};
       CairoImage painted = kept.render_image(scene, size, scale, white());
       const CairoImage whole = CairoRenderer().render_image(scene, size, scale, white());
-      // Under the clip of the changed tiles cairo may shade an antialiased edge pixel a level
-      // or two apart from the whole paint; nothing more may differ.
-      const ImageDiff diff = compare_images(painted, whole, 3);
+      const ImageDiff diff = compare_images(painted, whole, 0);
       EXPECT_TRUE(diff.matches()) << "at scale " << scale << ", scrolled " << step.dy << ": "
                                   << diff.differing_pixels << " pixels differ, by up to "
                                   << diff.max_delta;

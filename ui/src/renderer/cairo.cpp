@@ -231,6 +231,7 @@ struct CairoRenderer::Impl {
   // The last image render_image made, what each of its tiles showed and what it was drawn over.
   cairo_surface_t* last = nullptr;
   SceneTiles last_tiles;
+  CairoImage scratch;  // where changed rectangles are painted before they are copied over
   float last_scale = 0;
   Rgba last_background;
 
@@ -501,7 +502,10 @@ CairoImage CairoRenderer::render_image(const Scene& scene, Size size, float scal
   const int height = int(std::ceil(size.height.f() * scale));
   SceneTiles tiles(scene, width, height, scale);
   std::optional<std::vector<PixelRect>> changed;
-  if (im.last != nullptr && im.last_scale == scale && im.last_background == background)
+  // Pictures are resampled a little differently into a part of the image, so a scene with
+  // one is painted whole.
+  if (im.last != nullptr && im.last_scale == scale && im.last_background == background &&
+      !tiles.has_picture())
     changed = tiles.changed_since(im.last_tiles);
   CairoImage image;
   if (!changed) {
@@ -522,11 +526,31 @@ CairoImage CairoRenderer::render_image(const Scene& scene, Size size, float scal
       copy_rect(im.last, image.surface(), {0, 0, width, height});
     }
     if (!changed->empty()) {
-      cairo_t* cr = cairo_create(image.surface());
-      for (const PixelRect& r : *changed) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-      cairo_clip(cr);
-      paint_scene(*this, cr, scene, width, height, scale, background);
-      cairo_destroy(cr);
+      // Each changed rectangle is painted unclipped into an image of its own, grown by a margin,
+      // over a scratch image's memory, and the rectangle alone is copied over: cairo shades the
+      // pixels next to where a clip, or an image's edge, cuts a slanted edge a little unlike the
+      // pixels of a shape that runs on.
+      constexpr int kMargin = 8;
+      if (im.scratch.width() != width || im.scratch.height() != height)
+        im.scratch = CairoImage::unfilled(width, height);
+      cairo_surface_flush(im.scratch.surface());
+      unsigned char* data = cairo_image_surface_get_data(im.scratch.surface());
+      const int stride = cairo_image_surface_get_stride(im.scratch.surface());
+      for (const PixelRect& r : *changed) {
+        const int x0 = std::max(0, r.x - kMargin), y0 = std::max(0, r.y - kMargin);
+        const int x1 = std::min(width, r.x + r.width + kMargin);
+        const int y1 = std::min(height, r.y + r.height + kMargin);
+        cairo_surface_t* part = cairo_image_surface_create_for_data(
+            data + std::size_t(y0) * stride + std::size_t(x0) * 4, CAIRO_FORMAT_ARGB32, x1 - x0,
+            y1 - y0, stride);
+        cairo_t* cr = cairo_create(part);
+        cairo_translate(cr, -x0, -y0);
+        paint_scene(*this, cr, scene, width, height, scale, background);
+        cairo_destroy(cr);
+        cairo_surface_flush(part);
+        cairo_surface_destroy(part);
+        copy_rect(im.scratch.surface(), image.surface(), r);
+      }
     }
     cairo_surface_mark_dirty(image.surface());
   }

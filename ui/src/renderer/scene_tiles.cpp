@@ -131,6 +131,7 @@ SceneTiles::SceneTiles(const Scene& scene, int width, int height, float scale)
   };
   std::vector<Clip> clips{{whole, 0}};
   std::vector<uint64_t> layers{0};
+  held_.reserve(scene.primitives().size());
   for (const scene::Primitive& primitive : scene.primitives()) {
     if (const auto* clip = std::get_if<scene::PushClip>(&primitive)) {
       Print p;
@@ -155,6 +156,7 @@ SceneTiles::SceneTiles(const Scene& scene, int width, int height, float scale)
       if (layers.size() > 1) layers.pop_back();
       continue;
     }
+    has_picture_ = has_picture_ || std::holds_alternative<scene::Image>(primitive);
     const std::optional<Bounds> extent = scene_extent(primitive);
     if (!extent) continue;
     const Bounds reach = extent->intersect(clips.back().area);
@@ -180,28 +182,53 @@ std::optional<std::vector<PixelRect>> SceneTiles::changed_since(const SceneTiles
   if (before.width_ != width_ || before.height_ != height_ ||
       before.prints_.size() != prints_.size())
     return std::nullopt;
-  std::vector<PixelRect> rects;
+  // Runs of changed tiles in a row join the rectangles of the row above that they overlap: a
+  // few larger rectangles cost less to paint than many small ones, and painting a tile that did
+  // not change paints it as it was.
+  std::vector<PixelRect> done, open;
   for (int y = 0; y < rows_; ++y) {
     const int top = y * kTile, bottom = std::min(height_, top + kTile);
+    std::vector<PixelRect> next;
+    const size_t at = size_t(y) * size_t(columns_);
     for (int x = 0; x < columns_;) {
-      const size_t at = size_t(y) * size_t(columns_);
       if (prints_[at + size_t(x)] == before.prints_[at + size_t(x)]) {
         ++x;
         continue;
       }
       int end = x + 1;
       while (end < columns_ && prints_[at + size_t(end)] != before.prints_[at + size_t(end)]) ++end;
-      const int left = x * kTile, right = std::min(width_, end * kTile);
-      // A run of the same columns as the row above's last run joins it.
-      if (!rects.empty() && rects.back().x == left && rects.back().width == right - left &&
-          rects.back().y + rects.back().height == top)
-        rects.back().height += bottom - top;
-      else
-        rects.push_back({left, top, right - left, bottom - top});
+      PixelRect run{x * kTile, top, std::min(width_, end * kTile) - x * kTile, bottom - top};
+      for (auto it = open.begin(); it != open.end();) {
+        if (it->x < run.x + run.width && run.x < it->x + it->width) {
+          const int left = std::min(it->x, run.x);
+          const int right = std::max(it->x + it->width, run.x + run.width);
+          const int first = std::min(it->y, run.y);
+          run = {left, first, right - left, bottom - first};
+          it = open.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      // A run grown over an earlier run of this row takes it in.
+      for (auto it = next.begin(); it != next.end();) {
+        if (it->x < run.x + run.width && run.x < it->x + it->width) {
+          const int left = std::min(it->x, run.x);
+          const int right = std::max(it->x + it->width, run.x + run.width);
+          const int first = std::min(it->y, run.y);
+          run = {left, first, right - left, bottom - first};
+          it = next.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      next.push_back(run);
       x = end;
     }
+    done.insert(done.end(), open.begin(), open.end());
+    open = std::move(next);
   }
-  return rects;
+  done.insert(done.end(), open.begin(), open.end());
+  return done;
 }
 
 }  // namespace ui

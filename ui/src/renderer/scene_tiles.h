@@ -30,10 +30,12 @@ class SceneTiles {
   // The rectangles, of whole tiles cut to the image, whose fingerprint differs from `before`'s;
   // none when `before` is of another image size.
   std::optional<std::vector<PixelRect>> changed_since(const SceneTiles& before) const;
+  bool has_picture() const { return has_picture_; }
 
  private:
   int width_ = 0, height_ = 0, columns_ = 0, rows_ = 0;
   std::vector<uint64_t> prints_;
+  bool has_picture_ = false;
   // Shaped text is named in the fingerprints by its address: held here, no other text can take
   // that address while the fingerprints are compared.
   std::vector<std::shared_ptr<const void>> held_;

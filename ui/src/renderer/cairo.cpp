@@ -231,7 +231,8 @@ struct CairoRenderer::Impl {
   // The last image render_image made, what each of its tiles showed and what it was drawn over.
   cairo_surface_t* last = nullptr;
   SceneTiles last_tiles;
-  CairoImage scratch;  // where changed rectangles are painted before they are copied over
+  CairoImage scratch;           // where changed rectangles are painted before they are copied over
+  bool painting_image = false;  // render_image's paints of one frame count as one
   float last_scale = 0;
   Rgba last_background;
 
@@ -240,6 +241,13 @@ struct CairoRenderer::Impl {
     destroy_all(shadows);
     destroy_all(svgs);
     destroy_all(pictures);
+  }
+
+  // What neither this frame nor the one before used is let go.
+  void evict_unused() {
+    ::ui::evict_unused(shadows, frame);
+    ::ui::evict_unused(svgs, frame);
+    ::ui::evict_unused(pictures, frame);
   }
 
   void paint(cairo_t* cr, float scale, const scene::Shadow& s);
@@ -352,7 +360,7 @@ CairoRenderer::~CairoRenderer() = default;
 
 void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
   Impl& im = *impl_;
-  ++im.frame;
+  if (!im.painting_image) ++im.frame;
   std::vector<float> layer_opacity;
   int open_clips = 0;
   const std::vector<scene::Primitive>& primitives = scene.primitives();
@@ -461,9 +469,7 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
     layer_opacity.pop_back();
   }
   while (open_clips-- > 0) cairo_restore(cr);
-  evict_unused(im.shadows, im.frame);
-  evict_unused(im.svgs, im.frame);
-  evict_unused(im.pictures, im.frame);
+  if (!im.painting_image) im.evict_unused();
 }
 
 namespace {
@@ -507,6 +513,11 @@ CairoImage CairoRenderer::render_image(const Scene& scene, Size size, float scal
   if (im.last != nullptr && im.last_scale == scale && im.last_background == background &&
       !tiles.has_picture())
     changed = tiles.changed_since(im.last_tiles);
+  // The paints of one image are one frame for the caches; an image with nothing to paint again
+  // leaves them as they are.
+  const bool paints = !changed || !changed->empty();
+  if (paints) ++im.frame;
+  im.painting_image = true;
   CairoImage image;
   if (!changed) {
     // Every pixel is painted over, by the background or the scene's first box, so the image
@@ -555,6 +566,8 @@ CairoImage CairoRenderer::render_image(const Scene& scene, Size size, float scal
     cairo_surface_mark_dirty(image.surface());
   }
   cairo_surface_flush(image.surface());
+  im.painting_image = false;
+  if (paints) im.evict_unused();
   if (im.last != nullptr) cairo_surface_destroy(im.last);
   im.last = cairo_surface_reference(image.surface());
   im.last_tiles = std::move(tiles);

@@ -57,13 +57,7 @@ ui::AnyElement composer_field_element(Root& root, ui::Window& window, ui::Contex
   ui::Entity<TextField>& field = composer_field(root, cx);
   if (text_field_text(field, cx.app()) != root.model.composer.text)
     set_text_field_text(field, cx.app(), root.model.composer.text);
-  // The field is drawn after this in the same frame, so a new placeholder (the first messages of
-  // a session came) needs no notify: one would draw the whole window once more.
-  field.update(cx.app(), [&](TextField& f, ui::Context<TextField>&) {
-    if (const std::string_view placeholder = placeholder_for(root.model);
-        f.placeholder != placeholder)
-      f.placeholder = placeholder;
-  });
+  set_text_field_placeholder(field, cx.app(), std::string(placeholder_for(root.model)));
   if (std::exchange(root.view.composer.focus_requested, false)) focus_text_field(field, window);
   return ui::AnyElement(field);
 }

@@ -189,12 +189,10 @@ void clear_text_field(const ui::Entity<TextField>& field, ui::App& app) {
 
 void set_text_field_placeholder(const ui::Entity<TextField>& field, ui::App& app,
                                 std::string placeholder) {
-  // Owners set it on every render: a notify for an unchanged text would draw the window again
-  // after every frame.
-  field.update(app, [&](TextField& f, ui::Context<TextField>& cx) {
-    if (f.placeholder == placeholder) return;
-    f.placeholder = std::move(placeholder);
-    cx.notify();
+  // Owners set it as they render, and the field is drawn after them in the same frame: a notify
+  // would draw the whole window once more.
+  field.update(app, [&](TextField& f, ui::Context<TextField>&) {
+    if (f.placeholder != placeholder) f.placeholder = std::move(placeholder);
   });
 }
 

@@ -88,6 +88,7 @@ void clear_text_field(const ui::Entity<TextField>& field, ui::App& app);
 // character boundary of it, else at its end. Emits no event.
 void put_dictation_text(const ui::Entity<TextField>& field, ui::App& app, std::string text,
                         std::size_t caret);
+// Set while the field's owner renders, before the field is drawn in the same frame.
 void set_text_field_placeholder(const ui::Entity<TextField>& field, ui::App& app,
                                 std::string placeholder);
 // Replaces the composition, or else the selection, with `text` (line endings kept).

@@ -178,6 +178,26 @@ SceneTiles::SceneTiles(const Scene& scene, int width, int height, float scale)
   }
 }
 
+namespace {
+
+// Grows `run` over every rectangle of `list` its columns overlap, down to `bottom`, and takes
+// those rectangles out of the list.
+void take_in_overlapping(std::vector<PixelRect>& list, PixelRect& run, int bottom) {
+  for (auto it = list.begin(); it != list.end();) {
+    if (it->x < run.x + run.width && run.x < it->x + it->width) {
+      const int left = std::min(it->x, run.x);
+      const int right = std::max(it->x + it->width, run.x + run.width);
+      const int first = std::min(it->y, run.y);
+      run = {left, first, right - left, bottom - first};
+      it = list.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace
+
 std::optional<std::vector<PixelRect>> SceneTiles::changed_since(const SceneTiles& before) const {
   if (before.width_ != width_ || before.height_ != height_ ||
       before.prints_.size() != prints_.size())
@@ -198,29 +218,9 @@ std::optional<std::vector<PixelRect>> SceneTiles::changed_since(const SceneTiles
       int end = x + 1;
       while (end < columns_ && prints_[at + size_t(end)] != before.prints_[at + size_t(end)]) ++end;
       PixelRect run{x * kTile, top, std::min(width_, end * kTile) - x * kTile, bottom - top};
-      for (auto it = open.begin(); it != open.end();) {
-        if (it->x < run.x + run.width && run.x < it->x + it->width) {
-          const int left = std::min(it->x, run.x);
-          const int right = std::max(it->x + it->width, run.x + run.width);
-          const int first = std::min(it->y, run.y);
-          run = {left, first, right - left, bottom - first};
-          it = open.erase(it);
-        } else {
-          ++it;
-        }
-      }
+      take_in_overlapping(open, run, bottom);
       // A run grown over an earlier run of this row takes it in.
-      for (auto it = next.begin(); it != next.end();) {
-        if (it->x < run.x + run.width && run.x < it->x + it->width) {
-          const int left = std::min(it->x, run.x);
-          const int right = std::max(it->x + it->width, run.x + run.width);
-          const int first = std::min(it->y, run.y);
-          run = {left, first, right - left, bottom - first};
-          it = next.erase(it);
-        } else {
-          ++it;
-        }
-      }
+      take_in_overlapping(next, run, bottom);
       next.push_back(run);
       x = end;
     }

@@ -185,11 +185,10 @@ Store::SessionRecords* Store::loaded_session(const std::string& id) const {
   return &records;
 }
 
-void Store::read_message(const SessionRecords& records, const std::string& message_id,
-                         MessageRecords& message) const {
-  if (!message.unread) { return; }
-  message.unread = false;
-  const std::string session_id = text_of(records.session.value, "id");
+Store::MessageRecords Store::read_message_files(const std::string& session_id,
+                                                const std::string& directory,
+                                                const std::string& message_id) const {
+  MessageRecords message;
   const auto file = root_ / "message" / session_id / (message_id + ".json");
   for (auto& part : load_sorted<Record>(
            root_ / "part" / message_id, [&](const std::filesystem::path&part_file,
@@ -206,12 +205,11 @@ void Store::read_message(const SessionRecords& records, const std::string& messa
   auto info = read_record<Record>(file);
   if (info) {
     message.info = std::move(*info);
-    return;
+    return message;
   }
   // The message's own record is gone: its parts stay, led by a text that says so.
   const std::int64_t time = modified_ms(file);
-  Json stand_in = assistant_message(message_id, session_id, "", time,
-                                    text_of(records.session.value, "directory"), "build");
+  Json stand_in = assistant_message(message_id, session_id, "", time, directory, "build");
   stand_in["time"]["completed"] = time;
   const std::string text = unreadable_text("message", file, info.error());
   stand_in["error"] = {{"name", "UnknownError"}, {"data", {{"message", text}}}};
@@ -220,6 +218,54 @@ void Store::read_message(const SessionRecords& records, const std::string& messa
   Json notice = text_part("prt_0", session_id, message_id, text, time);
   notice["time"]["end"] = time;
   message.parts.try_emplace("prt_0", Record{std::move(notice), {}});
+  return message;
+}
+
+void Store::take_read(MessageRecords& message, MessageRecords&& read) {
+  for (auto& [part_id, part] : read.parts) { message.parts.try_emplace(part_id, std::move(part)); }
+  message.info = std::move(read.info);
+  message.unread = false;
+}
+
+void Store::read_message(const SessionRecords& records, const std::string& message_id,
+                         MessageRecords& message) const {
+  if (!message.unread) { return; }
+  take_read(message, read_message_files(text_of(records.session.value, "id"),
+                                        text_of(records.session.value, "directory"), message_id));
+}
+
+void Store::read_ahead(std::unique_lock<std::mutex>& lock, const std::string& session_id,
+                       std::optional<std::size_t> limit) const {
+  SessionRecords* records = loaded_session(session_id);
+  if (!records) { return; }
+  // The same messages `last_messages` will take: every unread one gets a record when read.
+  std::vector<std::string> unread;
+  std::size_t taken = 0;
+  for (auto it = records->messages.rbegin(); it != records->messages.rend(); ++it) {
+    if (limit && taken >= *limit) { break; }
+    if (it->second.unread) { unread.push_back(it->first); }
+    if (it->second.unread || it->second.info) { ++taken; }
+  }
+  if (unread.empty()) { return; }
+  const std::string directory = text_of(records->session.value, "directory");
+  // Read with the lock let go, so that a long session's first whole read holds up no other
+  // request. Whatever a writer puts meanwhile has read the message itself under the lock and
+  // stands; a message or session removed meanwhile is not brought back.
+  lock.unlock();
+  std::vector<MessageRecords> read;
+  read.reserve(unread.size());
+  for (const auto& message_id : unread) {
+    read.push_back(read_message_files(session_id, directory, message_id));
+  }
+  lock.lock();
+  records = loaded_session(session_id);
+  if (!records) { return; }
+  for (std::size_t i = 0; i < unread.size(); ++i) {
+    auto it = records->messages.find(unread[i]);
+    if (it != records->messages.end() && it->second.unread) {
+      take_read(it->second, std::move(read[i]));
+    }
+  }
 }
 
 std::size_t Store::load_sessions() {
@@ -409,7 +455,8 @@ std::vector<Store::MessageRecords*> Store::last_messages(SessionRecords& records
 std::vector<Json> Store::messages(const std::string& session_id,
                                   std::optional<std::size_t> limit) const {
   std::vector<Json> result;
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  if (is_safe_id(session_id)) { read_ahead(lock, session_id, limit); }
   SessionRecords* records = is_safe_id(session_id) ? loaded_session(session_id) : nullptr;
   if (!records) { return result; }
   for (const MessageRecords* message : last_messages(*records, limit)) {
@@ -425,7 +472,8 @@ std::vector<Json> Store::messages(const std::string& session_id,
 std::string Store::messages_text(const std::string& session_id,
                                  std::optional<std::size_t> limit) const {
   std::string text = "[";
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  if (is_safe_id(session_id)) { read_ahead(lock, session_id, limit); }
   SessionRecords* records = is_safe_id(session_id) ? loaded_session(session_id) : nullptr;
   if (!records) { return "[]"; }
   bool first_message = true;

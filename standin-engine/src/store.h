@@ -96,6 +96,14 @@ class Store {
   // Reads a message known by name only, with its parts; with the mutex held.
   void read_message(const SessionRecords& records, const std::string& message_id,
                     MessageRecords& message) const;
+  // A message's files as they are on disk; touches nothing held in memory.
+  MessageRecords read_message_files(const std::string& session_id, const std::string& directory,
+                                    const std::string& message_id) const;
+  static void take_read(MessageRecords& message, MessageRecords&& read);
+  // Reads the files of the unread messages among the last `limit` with the mutex let go
+  // meanwhile; called and returning with it held.
+  void read_ahead(std::unique_lock<std::mutex>& lock, const std::string& session_id,
+                  std::optional<std::size_t> limit) const;
   void put_session_list(Json SessionRecords::*list, std::string_view folder,
                         const std::string& session_id, const Json& value);
   Json session_list(Json SessionRecords::*list, const std::string& session_id) const;

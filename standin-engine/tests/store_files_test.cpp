@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
+#include <future>
+#include <thread>
 
 namespace standin::test {
 namespace {
@@ -95,6 +102,42 @@ TEST_F(StoreFiles, FilesThatCannotBeReadSaySo) {
   // The files are left as they were.
   std::ifstream file(root / "message" / "ses_1" / "msg_b.json");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "[1,2]");
+}
+
+// A long session's first whole read reads its files with the store's lock let go: a write that
+// comes meanwhile is not held up behind it, and is not undone by what the read found on disk.
+TEST_F(StoreFiles, AWholeReadHoldsUpNoWriteAndUndoesNone) {
+  using namespace std::chrono_literals;
+  Store store(root);
+  ASSERT_EQ(store.load_sessions(), 1u);
+  ASSERT_EQ(store.messages("ses_1", 1).size(), 1u);  // the names are known, msg_a and msg_b unread
+  // msg_a's record becomes a pipe, so the whole read stops inside it until the test writes.
+  const auto pipe = root / "message" / "ses_1" / "msg_a.json";
+  std::filesystem::remove(pipe);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  auto whole =
+      std::async(std::launch::async, [&] { return store.messages("ses_1", std::nullopt); });
+  int fd = -1;  // opens once the read is waiting in the pipe
+  for (auto deadline = std::chrono::steady_clock::now() + 30s;
+       fd < 0 && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(1ms)) {
+    fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  }
+  ASSERT_GE(fd, 0) << "the whole read never reached msg_a";
+  Json newer = message("msg_b", "assistant");
+  newer["time"]["completed"] = 2;
+  auto write_b = std::async(std::launch::async, [&] { store.put_message(newer); });
+  const bool written = write_b.wait_for(30s) == std::future_status::ready;
+  const std::string a = message("msg_a", "user").dump();
+  EXPECT_EQ(::write(fd, a.data(), a.size()), static_cast<ssize_t>(a.size()));
+  ::close(fd);
+  ASSERT_TRUE(written) << "the write waited for the whole read";
+  write_b.get();
+  auto all = whole.get();
+  ASSERT_EQ(all.size(), 3u) << Json(all).dump();
+  EXPECT_EQ(all[0]["info"]["role"], "user");
+  EXPECT_EQ(all[1]["info"]["time"]["completed"], 2) << "the write stands";
+  EXPECT_EQ(all[1]["parts"][0]["text"], "text of msg_b");
+  EXPECT_EQ(store.messages("ses_1", std::nullopt), all);
 }
 
 }  // namespace

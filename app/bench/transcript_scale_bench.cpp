@@ -157,9 +157,11 @@ class ScaleWindow {
   }
   // One whole frame: pending work, layout, paint and the raster of the scene.
   void frame() {
-    window_.draw();
-    benchmark::DoNotOptimize(window_.capture());
+    draw();
+    raster();
   }
+  void draw() { window_.draw(); }
+  void raster() { benchmark::DoNotOptimize(window_.capture()); }
   bool pump_until(const std::function<bool()>& done,
                   std::chrono::milliseconds limit = std::chrono::seconds(60)) {
     const auto deadline = Clock::now() + limit;
@@ -237,17 +239,21 @@ void BM_Scroll(benchmark::State& state, const Case& c) {
   if (!usable(state)) return;
   ScaleWindow w(fixture());
   w.open(c.id, true);
-  std::vector<double> frames;
+  std::vector<double> frames, draws;
   int step = 0;
   for (auto _ : state) {
     // Up through the transcript in wheel steps, and down again.
     const float dy = (step++ / 60) % 2 ? -120.0f : 120.0f;
     const auto start = Clock::now();
     w.window().scroll("transcript", {ui::px(0), ui::px(dy)});
-    w.frame();
+    w.draw();
+    draws.push_back(ms_since(start));
+    w.raster();
     frames.push_back(ms_since(start));
   }
   note(state, "scroll_p95_ms", c, percentile(frames, 0.95));
+  // The wheel step and the draw alone, without the raster of the scene.
+  note(state, "scroll_draw_p95_ms", c, percentile(draws, 0.95));
 }
 
 void BM_Stream(benchmark::State& state, const Case& c) {

@@ -239,14 +239,16 @@ bool Div::scrolls() const {
          style_.layout.overflow_y == Overflow::Scroll;
 }
 
-bool Div::refine_for_pointer(const StyleRefinement& r, bool on) {
+template <class On>
+bool Div::refine_for_pointer(const StyleRefinement& r, On on) {
   Style refined = style_;
   r.apply(refined);
   Style beyond_paint = refined;
   copy_paint_properties(beyond_paint, style_);
-  const bool changes_layout = !(beyond_paint == style_);
-  if (on) style_ = std::move(refined);
-  return changes_layout;
+  // One that only paints is left to prepaint, which asks where the pointer is then.
+  if (beyond_paint == style_) return false;
+  if (on()) style_ = std::move(refined);
+  return true;
 }
 
 void Div::repaint_pointer_styles(Window& w) {
@@ -255,6 +257,8 @@ void Div::repaint_pointer_styles(Window& w) {
   s.border_color = paint_base_->border_color;
   s.opacity = paint_base_->opacity;
   s.shadows = paint_base_->shadows;
+  // Only an id-less hover style sets the cursor at paint time; the others did at layout.
+  if (!id_ && hover_) s.cursor = paint_base_->cursor;
   if (id_) {
     const std::string& path = w.element_path();
     if (hover_ && w.path_hovered(path)) hover_->apply(s);
@@ -264,20 +268,23 @@ void Div::repaint_pointer_styles(Window& w) {
     if (w.group_hovered(group)) r.apply(s);
   if (!id_ && hover_ && pointer_inside_) apply_paint_refinement(s, *hover_);
   copy_paint_properties(style_, s);
+  if (!id_ && hover_) style_.cursor = s.cursor;
 }
 
 layout::NodeId Div::request_layout(Window& w, App& app) {
-  if ((id_ && (hover_ || active_)) || !group_hover_.empty())
-    paint_base_ = PaintBase{style_.background, style_.border_color, style_.opacity, style_.shadows};
+  if (hover_ || active_ || !group_hover_.empty())
+    paint_base_ = PaintBase{style_.background, style_.border_color, style_.opacity, style_.shadows,
+                            style_.cursor};
   if (id_) {
     w.push_element_id(*id_);
     const std::string& path = w.element_path();
-    if (hover_ && refine_for_pointer(*hover_, w.path_hovered(path)))
+    if (hover_ && refine_for_pointer(*hover_, [&] { return w.path_hovered(path); }))
       w.layout_depends_on_hovered_path(path);
     if (active_ && w.path_pressed(path)) active_->apply(style_);
   }
   for (auto& [group, r] : group_hover_)
-    if (refine_for_pointer(r, w.group_hovered(group))) w.layout_depends_on_hovered_group(group);
+    if (refine_for_pointer(r, [&] { return w.group_hovered(group); }))
+      w.layout_depends_on_hovered_group(group);
   pushed_text_ = has_text_style(style_.text);
   if (pushed_text_) w.push_text_style(style_.text);
   layout::NodeId stack_ids[8];
@@ -306,11 +313,12 @@ void Div::prepaint(const Bounds& bounds, Window& w, App& app) {
   // Id-less hover styles follow the pointer within this frame, for paint properties only.
   if (!id_ && (hover_ || active_)) {
     auto mask = w.content_mask();
-    bool inside =
+    pointer_inside_ =
         bounds.contains(w.mouse_position()) && (!mask || mask->contains(w.mouse_position()));
-    pointer_inside_ = inside;
-    if (hover_ && inside) apply_paint_refinement(style_, *hover_);
   }
+  // The pointer styles that only paint start from the base in each prepaint, so a box kept
+  // from an earlier frame paints the hover state of now, as a box made in this frame does.
+  if (paint_base_) repaint_pointer_styles(w);
   const bool scroll = scrolls();
   const bool needs_hitbox = !mouse_.empty() || hover_ || active_ || style_.cursor || scroll ||
                             occlude_ || group_ || focus_ || tooltip_;
@@ -366,6 +374,8 @@ void Div::prepaint(const Bounds& bounds, Window& w, App& app) {
     if (state->visible) {
       // Laid out on its own, then drawn above everything near the pointer.
       tooltip_element_ = std::make_unique<AnyElement>(tooltip_(w, app));
+      // In the frame's engine: a kept box's own engine would grow by a tooltip each frame.
+      layout::LayoutEngine* engine = w.use_layout_engine(&w.frame_layout_engine());
       layout::NodeId n = tooltip_element_->request_layout(w, app);
       Size vp = w.viewport_size();
       w.layout_engine().compute(n, vp);
@@ -374,6 +384,7 @@ void Div::prepaint(const Bounds& bounds, Window& w, App& app) {
       at.x = clamp(at.x, ::ui::px(0), ::ui::max(vp.width - s.width, ::ui::px(0)));
       at.y = clamp(at.y, ::ui::px(0), ::ui::max(vp.height - s.height, ::ui::px(0)));
       w.defer_draw(tooltip_element_.get(), at, 1 << 20);
+      w.use_layout_engine(engine);
     }
   }
 

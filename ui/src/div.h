@@ -149,8 +149,9 @@ class Div final : public Element, public Styled<Div> {
     return std::move(*this);
   }
   bool scrolls() const;
-  // Applies a pointer style when `on`, and says whether it changes more than paint.
-  bool refine_for_pointer(const StyleRefinement& r, bool on);
+  // Applies a pointer style that changes more than paint, when `on()`; says whether it does.
+  template <class On>
+  bool refine_for_pointer(const StyleRefinement& r, On on);
   // Paints the pointer styles as the window's hover state stands at paint.
   void repaint_pointer_styles(Window& w);
 
@@ -176,6 +177,7 @@ class Div final : public Element, public Styled<Div> {
     Rgba border_color;
     float opacity = 1;
     std::vector<BoxShadow> shadows;
+    std::optional<CursorStyle> cursor;
   };
   std::optional<PaintBase> paint_base_;
   bool pointer_inside_ = false;  // an id-less hover style's pointer, as prepaint saw it

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "ui/src/app.h"
+#include "ui/src/kept_layout.h"
 
 namespace ui {
 
@@ -19,6 +20,20 @@ struct ListState::State {
   Bounds bounds;
   std::vector<std::pair<size_t, Bounds>> placed;
   ListScrollHandler handler;
+
+  // An item kept as it was rendered and laid out, in an engine of its own.
+  struct KeptItem {
+    uint64_t version = 0;
+    uint64_t epoch = 0;
+    float width = 0;
+    TextStyle style;
+    std::unique_ptr<layout::LayoutEngine> layout;
+    std::unique_ptr<AnyElement> element;
+    KeptLayoutReads reads;
+    float height = 0;
+    bool shown = false;  // in the frame being built
+  };
+  std::vector<KeptItem> kept;  // the items of the last frame, while they stay in view
 
   float estimate() const {
     float sum = 0;
@@ -162,6 +177,51 @@ std::optional<Bounds> ListState::bounds_for_item(size_t index) const {
 List::List(ListState state, ListItemRenderer render)
     : state_(std::move(state)), render_(std::move(render)) {}
 
+List::Shown List::item(size_t i, Pixels width, Window& w, App& app) {
+  ListState::State& s = *state_.state();
+  const uint64_t version = version_ ? version_(i, app) : 0;
+  if (version == 0) {
+    auto& el = items_.emplace_back(std::make_unique<AnyElement>(render_(i, w, app)));
+    layout::NodeId n = el->request_layout(w, app);
+    s.heights[i] = w.layout_engine().compute_at_width(n, width).height.f();
+    return {el.get(), nullptr};
+  }
+  auto k = std::find_if(s.kept.begin(), s.kept.end(),
+                        [&](const auto& kept) { return kept.version == version && !kept.shown; });
+  if (k != s.kept.end() && k->epoch == w.kept_layout_epoch() && k->width == width.f() &&
+      k->style == inherited_ && k->reads.hold(w)) {
+    k->shown = true;
+    k->reads.repeat(w);
+    s.heights[i] = k->height;
+    return {k->element.get(), k->layout.get()};
+  }
+  if (k == s.kept.end()) k = s.kept.emplace(s.kept.end());
+  ListState::State::KeptItem& made = *k;
+  made = {};
+  made.version = version;
+  made.epoch = w.kept_layout_epoch();
+  made.width = width.f();
+  made.style = inherited_;
+  made.layout = std::make_unique<layout::LayoutEngine>();
+  made.layout->set_rem_size(w.layout_engine().rem_size());
+  made.shown = true;
+  layout::LayoutEngine* frame_layout = w.use_layout_engine(made.layout.get());
+  // What asked for animation frames before stays asked; what asks while the item is made says
+  // the item follows the clock.
+  const bool animating = w.take_animation_request();
+  {
+    KeptLayoutRecording recording(made.reads);
+    made.element = std::make_unique<AnyElement>(render_(i, w, app));
+    layout::NodeId n = made.element->request_layout(w, app);
+    made.height = made.layout->compute_at_width(n, width).height.f();
+  }
+  made.reads.animated = w.take_animation_request();
+  if (animating || made.reads.animated) w.request_animation_frame();
+  w.use_layout_engine(frame_layout);
+  s.heights[i] = made.height;
+  return {made.element.get(), made.layout.get()};
+}
+
 layout::NodeId List::request_layout(Window& window, App&) {
   inherited_ = window.text_style();
   return window.layout_engine().add(&style_.layout, {});
@@ -176,28 +236,27 @@ void List::prepaint(const Bounds& bounds, Window& w, App& app) {
     w.pop_element_id();
   }
   items_.clear();
+  shown_.clear();
   s.placed.clear();
+  for (auto& kept : s.kept) kept.shown = false;
   if (bounds.size.width.f() != s.width) {
     s.heights.assign(s.count, std::nullopt);
     s.width = bounds.size.width.f();
   }
   s.viewport = bounds.size.height.f();
   s.bounds = bounds;
-  if (s.count == 0) return;
+  if (s.count == 0) {
+    s.kept.clear();
+    return;
+  }
 
   struct Placed {
     size_t ix;
     float y;
-    std::unique_ptr<AnyElement> el;
+    Shown el;
   };
   std::vector<Placed> placed;
-  auto measure = [&](size_t i) {
-    auto el = std::make_unique<AnyElement>(render_(i, w, app));
-    layout::NodeId n = el->request_layout(w, app);
-    Size sz = w.layout_engine().compute_at_width(n, bounds.size.width);
-    s.heights[i] = sz.height.f();
-    return el;
-  };
+  auto measure = [&](size_t i) { return item(i, bounds.size.width, w, app); };
   const float vp = s.viewport, over = s.overdraw;
   w.push_resolved_text_style(inherited_);
 
@@ -207,9 +266,9 @@ void List::prepaint(const Bounds& bounds, Window& w, App& app) {
     size_t i = s.count;
     while (i > 0 && acc < vp) {
       --i;
-      auto el = measure(i);
+      Shown el = measure(i);
       acc += *s.heights[i];
-      placed.push_back({i, 0, std::move(el)});
+      placed.push_back({i, 0, el});
     }
     std::reverse(placed.begin(), placed.end());
     float y = acc <= vp ? (s.alignment == ListAlignment::Bottom ? vp - acc : 0) : vp - acc;
@@ -224,8 +283,8 @@ void List::prepaint(const Bounds& bounds, Window& w, App& app) {
     float y = -s.top.offset_in_item.f();
     size_t i = s.top.item_ix;
     while (i < s.count && y < vp + over) {
-      auto el = measure(i);
-      placed.push_back({i, y, std::move(el)});
+      Shown el = measure(i);
+      placed.push_back({i, y, el});
       y += *s.heights[i];
       ++i;
     }
@@ -235,9 +294,9 @@ void List::prepaint(const Bounds& bounds, Window& w, App& app) {
       for (auto& p : placed) p.y += gap;
       while (!placed.empty() && placed.front().y > 0 && placed.front().ix > 0) {
         size_t k = placed.front().ix - 1;
-        auto el = measure(k);
+        Shown el = measure(k);
         float ky = placed.front().y - *s.heights[k];
-        placed.insert(placed.begin(), Placed{k, ky, std::move(el)});
+        placed.insert(placed.begin(), Placed{k, ky, el});
       }
       if (!placed.empty() && placed.front().y > 0) {
         float d = placed.front().y;
@@ -254,9 +313,9 @@ void List::prepaint(const Bounds& bounds, Window& w, App& app) {
     // The overdraw margin above.
     while (!placed.empty() && placed.front().ix > 0 && placed.front().y > -over) {
       size_t k = placed.front().ix - 1;
-      auto el = measure(k);
+      Shown el = measure(k);
       float ky = placed.front().y - *s.heights[k];
-      placed.insert(placed.begin(), Placed{k, ky, std::move(el)});
+      placed.insert(placed.begin(), Placed{k, ky, el});
     }
     if (s.alignment == ListAlignment::Bottom && placed.size() == s.count) {
       float total = 0;
@@ -271,11 +330,15 @@ void List::prepaint(const Bounds& bounds, Window& w, App& app) {
   HitboxId hb = w.insert_hitbox(bounds, false);
   for (auto& p : placed) {
     Point origin = bounds.origin + Point{::ui::px(0), ::ui::px(p.y)};
-    p.el->prepaint_with_origin(origin, w, app);
-    s.placed.emplace_back(p.ix, p.el->bounds());
-    items_.push_back(std::move(p.el));
+    layout::LayoutEngine* frame_layout = p.el.layout ? w.use_layout_engine(p.el.layout) : nullptr;
+    p.el.element->prepaint_with_origin(origin, w, app);
+    if (frame_layout) w.use_layout_engine(frame_layout);
+    s.placed.emplace_back(p.ix, p.el.element->bounds());
+    shown_.push_back(p.el.element);
   }
   w.pop_content_mask();
+  // Items out of view are let go; the frame's paint still reaches the ones shown.
+  std::erase_if(s.kept, [](const auto& kept) { return !kept.shown; });
 
   ListState handle = state_;
   w.on_mouse_event([handle, hb](const MouseEvent& ev, DispatchPhase ph, Window& win,
@@ -288,7 +351,7 @@ void List::prepaint(const Bounds& bounds, Window& w, App& app) {
     handle.scroll_by(-e->delta.pixels(win.line_height()).y);
     if (handle.scroll_top() == before && was_end == st.stick_end) return;
     a.stop_propagation();
-    win.refresh();
+    win.refresh_positions();
     if (st.handler) {
       ListScrollEvent se;
       std::tie(se.visible_start, se.visible_end) = st.visible_range();
@@ -303,7 +366,7 @@ void List::prepaint(const Bounds& bounds, Window& w, App& app) {
 void List::paint(const Bounds& bounds, Window& w, App& app) {
   w.painter().push_clip(bounds, {});
   w.push_content_mask(bounds);
-  for (auto& el : items_) el->paint(w, app);
+  for (AnyElement* el : shown_) el->paint(w, app);
   w.pop_content_mask();
   w.painter().pop_clip();
 }

@@ -64,6 +64,11 @@ class ListState {
 };
 
 using ListItemRenderer = std::function<AnyElement(size_t index, Window&, App&)>;
+// The version of an item: what it shows as it is now, its identity included. A later frame that
+// finds an item of the same version, at the same width, in the same epoch of the window (no
+// refresh since) and with nothing it read changed since, shows it as it was rendered and laid
+// out, moved to where it lies now, instead of rendering it again. 0: rendered in every frame.
+using ListItemVersion = std::function<uint64_t(size_t index, App&)>;
 
 class List final : public Element, public Styled<List> {
  public:
@@ -71,6 +76,10 @@ class List final : public Element, public Styled<List> {
   // Makes the list's bounds readable by id (Window::element_bounds) after a frame.
   List&& id(std::string id) {
     id_ = std::move(id);
+    return std::move(*this);
+  }
+  List&& keep_items(ListItemVersion version) {
+    version_ = std::move(version);
     return std::move(*this);
   }
   template <class F>
@@ -87,7 +96,15 @@ class List final : public Element, public Styled<List> {
   std::optional<std::string> id_;
   ListState state_;
   ListItemRenderer render_;
-  std::vector<std::unique_ptr<AnyElement>> items_;
+  ListItemVersion version_;
+  struct Shown {
+    AnyElement* element;
+    layout::LayoutEngine* layout;  // a kept item's own engine, or none: the frame's
+  };
+  // Renders item `index`, or finds it kept; its height goes into the state.
+  Shown item(size_t index, Pixels width, Window& window, App& app);
+  std::vector<std::unique_ptr<AnyElement>> items_;  // this frame's items that are not kept
+  std::vector<AnyElement*> shown_;                  // in paint order
   TextStyle inherited_;  // items are laid out after the tree, with the style found here
 };
 

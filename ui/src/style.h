@@ -91,6 +91,7 @@ struct TextStyle {
   std::optional<size_t> line_clamp;
   bool underline = false, strikethrough = false;
   std::optional<Rgba> background;
+  bool operator==(const TextStyle&) const = default;
 
   void refine(const TextStyleRefinement& r, Pixels rem_size);
   Pixels line_height_px(Pixels rem_size) const;

@@ -47,8 +47,36 @@ Subscription Window::observe_appearance(std::function<void(Window&, App&)> fn) {
 }
 
 void Window::refresh() {
+  // Whoever asks may have changed what elements render: none kept from before is shown again.
+  ++kept_epoch_;
+  refresh_positions();
+}
+
+void Window::refresh_positions() {
   if (!dirty_) platform_->request_frame();
   dirty_ = true;
+}
+
+uint64_t Window::kept_layout_epoch() {
+  // Read when a kept element is looked for, so a change made by this frame's render counts.
+  if (RenderInputs inputs = render_inputs(); !(inputs == kept_inputs_)) {
+    kept_inputs_ = inputs;
+    ++kept_epoch_;
+  }
+  return kept_epoch_;
+}
+
+void Window::keep_state_while_kept(std::string key) {
+  repeat_while_kept([key = std::move(key)](Window& w) {
+    if (w.next_states_.contains(key)) return;
+    if (auto it = w.states_.find(key); it != w.states_.end())
+      w.next_states_.emplace(key, std::move(it->second));
+  });
+}
+
+Window::RenderInputs Window::render_inputs() const {
+  return RenderInputs{focused_ ? focused_->id() : FocusId(0), appearance_, rem_size_.f(),
+                      scale_factor()};
 }
 
 }  // namespace ui

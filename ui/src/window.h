@@ -10,6 +10,7 @@
 #include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "ui/src/action.h"
@@ -18,6 +19,7 @@
 #include "ui/src/focus.h"
 #include "ui/src/input.h"
 #include "ui/src/input_handler.h"
+#include "ui/src/kept_layout.h"
 #include "ui/src/keymap.h"
 #include "ui/src/layout/flex.h"
 #include "ui/src/platform.h"
@@ -71,10 +73,17 @@ class Window {
   TextStyle& base_text_style() { return base_text_style_; }
 
   // ---- frames ----
+  // Asks for a frame in which what elements render may have changed.
   void refresh();
+  // Asks for a frame in which what elements render holds: only scroll offsets or the pointer
+  // moved, so elements kept from earlier frames are shown again where they now lie.
+  void refresh_positions();
   bool dirty() const { return dirty_; }
   void request_animation_frame() { animation_requested_ = true; }
   bool animation_requested() const { return animation_requested_; }
+  // Takes back the asks for an animation frame made so far in this frame, returning whether
+  // there were any (to tell what asked in between; ask again to put them back).
+  bool take_animation_request() { return std::exchange(animation_requested_, false); }
   void draw();
   uint64_t frame_count() const { return frame_count_; }
 
@@ -119,14 +128,16 @@ class Window {
   }
   bool hitbox_hovered(HitboxId id) const;
   // Whether the element with this id path was under the pointer in the last frame.
+  // An element kept across frames that read these while it was made is made again once the
+  // answer changes.
   bool path_hovered(std::string_view path) const {
-    return hovered_paths_.count(std::string(path)) > 0;
+    return read_pointer(PointerRead::HoveredPath, path);
   }
   bool path_pressed(std::string_view path) const {
-    return pressed_paths_.count(std::string(path)) > 0;
+    return read_pointer(PointerRead::PressedPath, path);
   }
   bool group_hovered(std::string_view group) const {
-    return hovered_groups_.count(std::string(group)) > 0;
+    return read_pointer(PointerRead::HoveredGroup, group);
   }
   // Whether the hover state changed between the layout of the frame being painted and its
   // paint: boxes then paint their pointer styles as the pointer lies over the new frame.
@@ -136,7 +147,17 @@ class Window {
   bool default_prevented() const { return default_prevented_; }
 
   // ==== used by elements while a frame is built ====
-  layout::LayoutEngine& layout_engine() { return layout_; }
+  // The engine elements are laid out in: the frame's, or the one of a kept element.
+  layout::LayoutEngine& layout_engine() { return *layout_now_; }
+  layout::LayoutEngine& frame_layout_engine() { return layout_; }
+  // Lays elements out in `engine` from now on; returns the engine used before.
+  layout::LayoutEngine* use_layout_engine(layout::LayoutEngine* engine) {
+    return std::exchange(layout_now_, engine);
+  }
+  // Changes with each refresh() and each change of what every element may read while it is
+  // rendered (the focus, the appearance, the rem size and the scale): elements kept from an
+  // older epoch are rendered again.
+  uint64_t kept_layout_epoch();
   void push_text_style(const TextStyleRefinement& r);
   void push_resolved_text_style(TextStyle s) { text_styles_.push_back(std::move(s)); }
   void pop_text_style() { text_styles_.pop_back(); }
@@ -150,12 +171,8 @@ class Window {
   void register_group(const std::string& group, HitboxId hitbox);
   // A box of the frame being built lays out (or prepaints) differently while the element at
   // `path`, or any box of `group`, is hovered: a change of that hover state takes a new frame.
-  void layout_depends_on_hovered_path(const std::string& path) {
-    next_.layout_hover_paths.insert(path);
-  }
-  void layout_depends_on_hovered_group(const std::string& group) {
-    next_.layout_hover_groups.insert(group);
-  }
+  void layout_depends_on_hovered_path(const std::string& path);
+  void layout_depends_on_hovered_group(const std::string& group);
   void push_content_mask(const Bounds& mask);
   void pop_content_mask() { masks_.pop_back(); }
   std::optional<Bounds> content_mask() const {
@@ -204,7 +221,9 @@ class Window {
       else
         slot = std::make_shared<S>();
     }
-    return *static_cast<S*>(slot.get());
+    S& state = *static_cast<S*>(slot.get());
+    if (KeptLayoutRecording::current()) keep_state_while_kept(std::move(k));
+    return state;
   }
 
  private:
@@ -237,6 +256,7 @@ class Window {
   };
   struct Deferred {
     AnyElement* element;
+    layout::LayoutEngine* layout;  // the engine the element was laid out in
     Point origin;
     int priority;
     int dispatch_parent;
@@ -255,6 +275,8 @@ class Window {
     std::unordered_map<std::string, Bounds> bounds_by_id;
     std::vector<InputRegistration> inputs;
     std::unordered_set<std::string> layout_hover_paths, layout_hover_groups;
+    // Empties every member above and keeps their room for the next frame.
+    void clear();
   };
   // What the pointer is over in a frame.
   struct HoverState {
@@ -262,6 +284,18 @@ class Window {
     std::unordered_set<std::string> paths, groups;
   };
   HoverState hover_in(const Frame& frame) const;
+  enum class PointerRead { HoveredPath, PressedPath, HoveredGroup };
+  bool read_pointer(PointerRead kind, std::string_view key) const;
+  // What every element may read at its render, as the epoch last changed.
+  struct RenderInputs {
+    FocusId focus = 0;
+    Appearance appearance{};
+    float rem = 0, scale = 0;
+    bool operator==(const RenderInputs&) const = default;
+  };
+  RenderInputs render_inputs() const;
+  // State an element being kept takes at its render lives on in each frame that shows it.
+  void keep_state_while_kept(std::string key);
   bool settle_hover_before_paint();
   struct FocusObserver {
     FocusId id;
@@ -295,6 +329,9 @@ class Window {
   std::vector<int> dispatch_stack_;
   std::vector<Deferred> deferred_;
   layout::LayoutEngine layout_;
+  layout::LayoutEngine* layout_now_ = &layout_;
+  uint64_t kept_epoch_ = 0;
+  RenderInputs kept_inputs_;
   Painter* painter_ = nullptr;
 
   Frame frame_, next_;

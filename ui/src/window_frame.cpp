@@ -22,9 +22,10 @@ void Window::draw() {
   app_.set_active_window(this);
   app_.begin_update();
 
-  next_ = Frame{};
+  next_.clear();
   next_states_.clear();
   layout_.clear();
+  layout_now_ = &layout_;
   text_styles_.assign(1, base_text_style_);
   path_.clear();
   path_marks_.clear();
@@ -54,7 +55,9 @@ void Window::draw() {
     auto saved_masks = masks_;
     masks_.clear();
     dispatch_stack_.assign(1, d.dispatch_parent);
+    layout::LayoutEngine* engine = use_layout_engine(d.layout);
     d.element->prepaint_with_origin(d.origin, *this, app_);
+    use_layout_engine(engine);
     dispatch_stack_ = saved_stack;
     masks_ = saved_masks;
     path_ = saved_path;
@@ -76,7 +79,7 @@ void Window::draw() {
   hover_moved_before_paint_ = false;
 
   std::swap(frame_, next_);
-  next_ = Frame{};
+  next_.clear();
   std::swap(states_, next_states_);
   next_states_.clear();
   deferred_.clear();
@@ -88,7 +91,8 @@ void Window::draw() {
   // On a virtual clock the next animation frame waits for the clock to move (the harness
   // draws animating windows once per advance); drawing again at the same instant would
   // only repeat this frame.
-  if (animation_requested_ && !app_.platform().virtual_clock()) refresh();
+  // Whatever follows the clock asked for the frame and is rendered again in it.
+  if (animation_requested_ && !app_.platform().virtual_clock()) refresh_positions();
 }
 
 void Window::push_text_style(const TextStyleRefinement& r) {
@@ -169,8 +173,23 @@ void Window::handle_input(const FocusHandle& handle, std::shared_ptr<InputHandle
 }
 
 void Window::defer_draw(AnyElement* element, Point parent_origin, int priority) {
-  deferred_.push_back(
-      Deferred{element, parent_origin, priority, dispatch_stack_.back(), path_, deferred_.size()});
+  deferred_.push_back(Deferred{element, layout_now_, parent_origin, priority,
+                               dispatch_stack_.back(), path_, deferred_.size()});
+}
+
+void Window::Frame::clear() {
+  nodes.clear();
+  focus_nodes.clear();
+  hitboxes.clear();
+  mouse_listeners.clear();
+  window_key_listeners.clear();
+  cursors.clear();
+  groups.clear();
+  bounds_by_path.clear();
+  bounds_by_id.clear();
+  inputs.clear();
+  layout_hover_paths.clear();
+  layout_hover_groups.clear();
 }
 
 std::optional<Bounds> Window::element_bounds(std::string_view id_or_path) const {

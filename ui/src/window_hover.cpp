@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ui/src/app.h"
+#include "ui/src/kept_layout.h"
 
 namespace ui {
 
@@ -43,8 +44,9 @@ void Window::recompute_hover() {
   if (hover.paths != hovered_paths_ || hover.groups != hovered_groups_) {
     hovered_paths_ = std::move(hover.paths);
     hovered_groups_ = std::move(hover.groups);
-    // The frame just built used the old hover state; draw again with the new one.
-    refresh();
+    // The frame just built used the old hover state; draw again with the new one. Kept
+    // elements know which hover states they read, so this leaves them kept.
+    refresh_positions();
   }
 }
 
@@ -67,6 +69,28 @@ bool Window::settle_hover_before_paint() {
   hovered_paths_ = std::move(hover.paths);
   hovered_groups_ = std::move(hover.groups);
   return true;
+}
+
+bool Window::read_pointer(PointerRead kind, std::string_view key) const {
+  std::string k(key);
+  const auto& set = kind == PointerRead::HoveredPath   ? hovered_paths_
+                    : kind == PointerRead::PressedPath ? pressed_paths_
+                                                       : hovered_groups_;
+  const bool on = set.contains(k);
+  if (KeptLayoutReads* reads = KeptLayoutRecording::current())
+    reads->checks.push_back(
+        [kind, k = std::move(k), on](Window& w) { return w.read_pointer(kind, k) == on; });
+  return on;
+}
+
+void Window::layout_depends_on_hovered_path(const std::string& path) {
+  next_.layout_hover_paths.insert(path);
+  if (KeptLayoutReads* reads = KeptLayoutRecording::current()) reads->hover_paths.push_back(path);
+}
+
+void Window::layout_depends_on_hovered_group(const std::string& group) {
+  next_.layout_hover_groups.insert(group);
+  if (KeptLayoutReads* reads = KeptLayoutRecording::current()) reads->hover_groups.push_back(group);
 }
 
 bool Window::hitbox_hovered(HitboxId id) const {

@@ -1,6 +1,7 @@
 #include "app/src/core/picture_cache.h"
 
 #include "ui/src/img.h"
+#include "ui/src/kept_layout.h"
 
 #include <fmt/format.h>
 
@@ -22,6 +23,13 @@ std::optional<DecodedPicture> cached_picture(PictureCache& cache,
   if (auto found = cache.decoded.find(key); found != cache.decoded.end()) {
     found->second.last_use = cache.now;
     found->second.frame = cache.frame;
+    // A row a list shows again without rendering it still uses its picture in each frame.
+    ui::repeat_while_kept([&cache, key](ui::Window&) {
+      if (auto kept = cache.decoded.find(key); kept != cache.decoded.end()) {
+        kept->second.last_use = cache.now;
+        kept->second.frame = cache.frame;
+      }
+    });
     return found->second.picture;
   }
   if (cache.failed.contains(key) || !cache.pending.insert(key).second) return std::nullopt;

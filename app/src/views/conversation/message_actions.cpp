@@ -39,6 +39,15 @@ ui::AnyElement copy_button(std::string id, std::string text, Root& root, const V
                             root, cx, c, info, copy_on_click(std::move(text)));
 }
 
+// How long ago the message came, from the wall clock: a row kept across frames is made again
+// once the label would read otherwise.
+std::string time_label(double time) {
+  std::string label = relative_time_label(time, now_unix_millis());
+  ui::keep_layout_while(
+      [time, label](ui::Window&) { return relative_time_label(time, now_unix_millis()) == label; });
+  return label;
+}
+
 // The keyboard is on one of the message's buttons: they show as under the pointer.
 bool keyboard_on(const Root& root, const TranscriptMessage& message) {
   const std::optional<std::string> focused = keyboard_focus(root);
@@ -133,8 +142,8 @@ std::vector<ui::AnyElement> assistant_message_footer(Root& root, const Transcrip
                                 root, cx, c, {"retry-message-" + message.id, "Retry", 400}, retry));
                           })
                     .when(message.time > 0, [&](ui::Div d) {
-                      return std::move(d).child(ui::div().ml(ui::px(3)).child(
-                          ui::text(relative_time_label(message.time, now_unix_millis()))));
+                      return std::move(d).child(
+                          ui::div().ml(ui::px(3)).child(ui::text(time_label(message.time))));
                     }));
   return out;
 }

@@ -113,6 +113,21 @@ void jump_to_pending_message(RootViewState& view) {
       {std::min(index, view.transcript_list.state.item_count()), ui::px(0)});
 }
 
+// A message's row is kept while the message stands at its place: whatever else it shows changes
+// with a notify, which the list's epoch follows. The row after the last is drawn every frame, and
+// so is the first while it holds the row whose drawing starts the load of earlier messages.
+std::uint64_t transcript_item_version(const Root& root, std::size_t i) {
+  const auto& transcript = root.model.transcript;
+  if (i >= transcript.size() || (i == 0 && root.has_earlier_messages)) return 0;
+  const TranscriptMessage& m = transcript[i];
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  mix(i);
+  mix(std::hash<std::string_view>{}(m.id));
+  mix(m.parts.size());
+  return h == 0 ? 1 : h;
+}
+
 }  // namespace
 
 std::vector<std::string> transcript_keys(const AppModel& model) {
@@ -174,18 +189,23 @@ ui::AnyElement render_transcript_frame(Root& root, ui::Window&, ui::Context<Root
     });
     return element ? std::move(*element) : ui::AnyElement(ui::div());
   };
+  auto version = [weak = cx.weak_entity()](std::size_t i, ui::App& app) -> std::uint64_t {
+    const auto root = weak.upgrade();
+    return root ? transcript_item_version(root->read(app), i) : 0;
+  };
   // The list comes first, so the node laid over it is its last child.
-  return accessible_region(
-      ui::div()
-          .id("transcript")
-          .relative()
-          .flex()
-          .flex_col()
-          .flex_1()
-          .flex_basis(ui::px(0))
-          .min_h(ui::px(0))
-          .child(ui::list(view.transcript_list.state, std::move(render_item)).size_full()),
-      root, {"transcript", "Conversation", 0, "log"});
+  return accessible_region(ui::div()
+                               .id("transcript")
+                               .relative()
+                               .flex()
+                               .flex_col()
+                               .flex_1()
+                               .flex_basis(ui::px(0))
+                               .min_h(ui::px(0))
+                               .child(ui::list(view.transcript_list.state, std::move(render_item))
+                                          .keep_items(std::move(version))
+                                          .size_full()),
+                           root, {"transcript", "Conversation", 0, "log"});
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/src/widgets/a11y/a11y_registry.h"
 
+#include "ui/src/kept_layout.h"
 #include "ui/src/window.h"
 
 #include <algorithm>
@@ -23,6 +24,10 @@ void register_a11y_control_with_focus(A11yRegistry& registry, std::string_view i
 
 void push_a11y_focus_order(A11yRegistry& registry, std::string_view id, std::uint32_t group) {
   registry.order.push_back(FocusOrderEntry{registry.order.size(), group, std::string(id)});
+  // A control a list shows without rendering it again keeps its place and its handle.
+  ui::repeat_while_kept([&registry, id = std::string(id), group](ui::Window&) {
+    registry.order.push_back(FocusOrderEntry{registry.order.size(), group, id});
+  });
 }
 
 std::vector<std::string> a11y_focus_order(const A11yRegistry& registry) {

@@ -2,6 +2,7 @@
 
 #include "ui/src/app.h"
 #include "ui/src/canvas.h"
+#include "ui/src/kept_layout.h"
 #include "ui/src/window.h"
 
 #include <algorithm>
@@ -99,6 +100,11 @@ ui::AnyElement scroll_box(ui::App& app, std::string id, ui::Div content, ui::Rgb
   // frame is laid out, and then asks for the frame that draws its thumb where it belongs.
   const auto thumb = thumb_geometry(handle.bounds().size.height.f(), handle.max_offset().height.f(),
                                     handle.offset().y.f());
+  // The wheel moves the thumb without a notify: a kept box is drawn again where it moved.
+  ui::keep_layout_while([handle, thumb](ui::Window&) {
+    return thumb_geometry(handle.bounds().size.height.f(), handle.max_offset().height.f(),
+                          handle.offset().y.f()) == thumb;
+  });
   ui::Div box = ui::div().relative().child(std::move(content).track_scroll(handle));
   auto hitbox = std::make_shared<ui::HitboxId>(0);
   std::move(box).child(

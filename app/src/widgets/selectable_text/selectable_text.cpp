@@ -2,6 +2,7 @@
 
 #include "app/src/widgets/selectable_text/selection_registry.h"
 #include "ui/src/app.h"
+#include "ui/src/kept_layout.h"
 #include "ui/src/paint.h"
 #include "ui/src/window.h"
 
@@ -38,8 +39,13 @@ class SelectableText final : public ui::Element {
     } else {
       s.runs = {base};
     }
-    if (auto covered = covered_range(selection_registry(app), *id_, text_->size()))
-      s.runs = highlight_runs(s.runs, *covered, highlight_);
+    const std::optional<ui::ByteRange> covered =
+        covered_range(selection_registry(app), *id_, text_->size());
+    if (covered) s.runs = highlight_runs(s.runs, *covered, highlight_);
+    // The selection moves without a notify: a kept text is laid out again when it covers more.
+    ui::keep_layout_while([&app, id = id_, length = text_->size(), covered](ui::Window&) {
+      return covered_range(selection_registry(app), *id, length) == covered;
+    });
     s.line_height = style.line_height_px(window.rem_size());
     s.wrap = style.white_space == ui::WhiteSpace::Normal;
     s.measurer = &app.text_measurer();

@@ -33,6 +33,15 @@ bool running_status(const ToolCall& call) {
   return call.status == "running" || call.status == "pending";
 }
 
+// The time a call has run, from the wall clock: a row kept across frames is made again once the
+// label would read otherwise.
+std::string kept_running_label(std::optional<double> started) {
+  std::string label = running_label(started, now_unix_millis());
+  ui::keep_layout_while(
+      [started, label](ui::Window&) { return running_label(started, now_unix_millis()) == label; });
+  return label;
+}
+
 std::optional<std::string_view> string_member(const json::Value& object, std::string_view key) {
   const json::Value* v = object.find(key);
   if (!v || !v->is_string()) return std::nullopt;
@@ -238,9 +247,7 @@ std::optional<ui::AnyElement> running_row(const StepFrame& f, const std::string&
       .items_center()
       .justify_between()
       .text_size(f.em(13))
-      .child(ui::div()
-                 .text_color(f.c.muted_text)
-                 .child(ui::text(running_label(call.started, now_unix_millis()))))
+      .child(ui::div().text_color(f.c.muted_text).child(ui::text(kept_running_label(call.started))))
       .child(ui::div()
                  .flex()
                  .flex_row()

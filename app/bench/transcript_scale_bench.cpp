@@ -237,17 +237,22 @@ void BM_Scroll(benchmark::State& state, const Case& c) {
   if (!usable(state)) return;
   ScaleWindow w(fixture());
   w.open(c.id, true);
-  std::vector<double> frames;
+  std::vector<double> frames, rasters;
   int step = 0;
   for (auto _ : state) {
     // Up through the transcript in wheel steps, and down again.
     const float dy = (step++ / 60) % 2 ? -120.0f : 120.0f;
     const auto start = Clock::now();
     w.window().scroll("transcript", {ui::px(0), ui::px(dy)});
-    w.frame();
+    w.window().draw();
+    const auto raster = Clock::now();
+    benchmark::DoNotOptimize(w.window().capture());
+    rasters.push_back(ms_since(raster));
     frames.push_back(ms_since(start));
   }
   note(state, "scroll_p95_ms", c, percentile(frames, 0.95));
+  note(state, "scroll_raster_p95_ms", c, percentile(rasters, 0.95));
+  note(state, "scroll_raster_p50_ms", c, percentile(rasters, 0.5));
 }
 
 void BM_Stream(benchmark::State& state, const Case& c) {

@@ -47,6 +47,7 @@ struct Frame {
   float top = 0;         // how far the list is scrolled
   int changed = -1;      // a row whose text reads differently
   bool tooltip = false;  // a tooltip with a shadow over the list
+  float jump = 0;        // how far the offset the list reports is off, as when it measures rows
 };
 
 // A title bar, a panel under a list of bordered rows with shadows, text, an icon in a layer and
@@ -62,7 +63,7 @@ void list_scene(Scene& s, const Frame& f) {
   s.quad(box(rect(0, 0, 240, 200), rgb(0xf6f8fa)));
   text("Transcript", 13, rgb(0x1f2328), {px(12), px(6)});
   s.quad(box(kList, rgb(0xffffff), 6, 1, rgb(0xd0d7de)));
-  s.push_scroll_clip(kList, Corners<Pixels>::all(px(6)), {7, {px(0), px(-f.top)}});
+  s.push_scroll_clip(kList, Corners<Pixels>::all(px(6)), {7, {px(0), px(-f.top - f.jump)}});
   for (int i = 0; i < kRows; ++i) {
     const float y = kList.top().f() + float(i) * kRow - f.top;
     // The list builds its visible rows and one more on each side.
@@ -111,14 +112,16 @@ TEST(RenderScroll, AScrolledFramePaintedOverTheLastIsTheFramePaintedWhole) {
       {60, 3},   // and scrolls away
       {61.25f},  // to a quarter pixel, by whole pixels
       {62.25f},
-      {62.25f, 4},      // a row changes under the sticky header
-      {100, 5},         // another while the list scrolls
-      {300},            // by more than the list shows
-      {280, -1, true},  // a tooltip comes while scrolling
-      {240, -1, true},  // the list scrolls under it
-      {250},            // the tooltip goes
-      {250},            // nothing changes
-      {0},              // back to the start
+      {62.25f, 4},             // a row changes under the sticky header
+      {100, 5},                // another while the list scrolls
+      {300},                   // by more than the list shows
+      {280, -1, true},         // a tooltip comes while scrolling
+      {240, -1, true},         // the list scrolls under it
+      {250},                   // the tooltip goes
+      {250, -1, false, 9000},  // the list's offset jumps, its rows stay
+      {290, -1, false, -300},  // and again while they move
+      {250},                   // nothing changes
+      {0},                     // back to the start
   };
   for (float scale : {1.0f, 2.0f, 1.5f}) {
     CairoRenderer kept;
@@ -153,11 +156,17 @@ long long pixels_kept_moved(const Repaint& r, int width, int height) {
   return std::count(state.begin(), state.end(), 1);
 }
 
+// Whether the repaint paints any pixel of `area`.
+bool paints_in(const Repaint& r, const PixelRect& area) {
+  return std::any_of(r.paint.begin(), r.paint.end(),
+                     [&](const PixelRect& p) { return !p.intersect(area).empty(); });
+}
+
 TEST(RenderScroll, AScrollByWholePixelsMovesWhatStaysInView) {
   struct Case {
     Frame from, to;
     float scale;
-    std::optional<int> dy;  // the move, in device pixels; none: painted
+    std::optional<int> dy;  // the move, in device pixels; none: painted; 0: nothing to do
     double least_kept;      // of the list's pixels: moved and not painted over
   };
   const Case cases[] = {
@@ -167,6 +176,9 @@ TEST(RenderScroll, AScrollByWholePixelsMovesWhatStaysInView) {
       {{61.25f}, {62.25f}, 1, -1, 0.6},
       {{20}, {60, 3}, 1, -40, 0.25},
       {{280, -1, true}, {240, -1, true}, 1, 40, 0.15},
+      // The rows' own shift, whatever the list says of its offset.
+      {{0}, {40, -1, false, 9000}, 1, -40, 0.4},
+      {{40}, {40, -1, false, 9000}, 1, 0, 0},
       // Not by whole pixels, half a logical pixel, not at a scale that moves exactly, and
       // nothing shown before.
       {{12}, {12.5f}, 1, std::nullopt, 0},
@@ -185,8 +197,10 @@ TEST(RenderScroll, AScrollByWholePixelsMovesWhatStaysInView) {
         SceneTiles(to, width, height, c.scale).changed_since(before);
     ASSERT_TRUE(repaint.has_value());
     const std::string what = fmt::format("from {} {}", c.from.top, describe(c.to, c.scale));
-    if (!c.dy) {
+    if (!c.dy || *c.dy == 0) {
       EXPECT_TRUE(repaint->moves.empty()) << what;
+      // The rows below the sticky header, inside the list's border and beside its thumb.
+      if (c.dy) EXPECT_FALSE(paints_in(*repaint, {12, 52, 200, 130})) << what;
       continue;
     }
     ASSERT_EQ(repaint->moves.size(), 1u) << what;

@@ -379,7 +379,7 @@ struct SceneTiles::Plan {
   int dx = 0, dy = 0;
   // By tile of the image: the pixels to move there and those to paint.
   std::vector<std::pair<std::size_t, PixelRect>> moved, painted;
-  long long moved_pixels = 0;
+  long long painted_pixels = 0;
 };
 
 SceneTiles::Plan SceneTiles::plan(const Scrolled& now, const Scrolled& was, int dx, int dy,
@@ -419,6 +419,7 @@ SceneTiles::Plan SceneTiles::plan(const Scrolled& now, const Scrolled& was, int 
       const std::size_t at = size_t(y - y0) * size_t(across) + size_t(x - x0);
       if (fresh[at] != old[at]) {
         plan.painted.emplace_back(tile, here);
+        plan.painted_pixels += area(here);
         continue;
       }
       if (dx == 0 && dy == 0) continue;
@@ -426,12 +427,11 @@ SceneTiles::Plan SceneTiles::plan(const Scrolled& now, const Scrolled& was, int 
       // come from in the last, they are painted.
       const PixelRect moved =
           clear_of(clear_of(here.intersect(reachable), now.others, 0, 0), was.others, dx, dy);
-      if (!moved.empty()) {
-        plan.moved.emplace_back(tile, moved);
-        plan.moved_pixels += (long long)moved.width * moved.height;
-      }
-      for (const PixelRect& rest : pieces_outside(here, moved))
+      if (!moved.empty()) plan.moved.emplace_back(tile, moved);
+      for (const PixelRect& rest : pieces_outside(here, moved)) {
         plan.painted.emplace_back(tile, rest);
+        plan.painted_pixels += area(rest);
+      }
     }
   return plan;
 }
@@ -476,8 +476,10 @@ std::optional<Repaint> SceneTiles::changed_since(const SceneTiles& before) const
         // Text stands on whole logical pixels, so it moves exactly only by whole logical pixels.
         if (std::fmod(double(dx) / scale_, 1.0) != 0 || std::fmod(double(dy) / scale_, 1.0) != 0)
           continue;
+        // The shift that leaves the least to paint: when the element's own offset jumped
+        // while its content stayed, the content's shift paints nothing.
         Plan p = plan(now, *was, dx, dy, before);
-        if (!best || p.moved_pixels > best->moved_pixels) best = std::move(p);
+        if (!best || p.painted_pixels < best->painted_pixels) best = std::move(p);
       }
     }
     if (!best) {

@@ -239,7 +239,7 @@ void BM_Scroll(benchmark::State& state, const Case& c) {
   if (!usable(state)) return;
   ScaleWindow w(fixture());
   w.open(c.id, true);
-  std::vector<double> frames, draws;
+  std::vector<double> frames, draws, rasters;
   int step = 0;
   for (auto _ : state) {
     // Up through the transcript in wheel steps, and down again.
@@ -248,12 +248,15 @@ void BM_Scroll(benchmark::State& state, const Case& c) {
     w.window().scroll("transcript", {ui::px(0), ui::px(dy)});
     w.draw();
     draws.push_back(ms_since(start));
+    const auto raster = Clock::now();
     w.raster();
+    rasters.push_back(ms_since(raster));
     frames.push_back(ms_since(start));
   }
   note(state, "scroll_p95_ms", c, percentile(frames, 0.95));
-  // The wheel step and the draw alone, without the raster of the scene.
+  // The wheel step and the draw alone, and the raster of the scene alone.
   note(state, "scroll_draw_p95_ms", c, percentile(draws, 0.95));
+  note(state, "scroll_raster_p95_ms", c, percentile(rasters, 0.95));
 }
 
 void BM_Stream(benchmark::State& state, const Case& c) {

@@ -364,7 +364,10 @@ void List::prepaint(const Bounds& bounds, Window& w, App& app) {
 }
 
 void List::paint(const Bounds& bounds, Window& w, App& app) {
-  w.painter().push_clip(bounds, {});
+  // The items are a scrolled content: a renderer keeping the last frame moves their pixels.
+  const ScrollLayer layer{reinterpret_cast<uintptr_t>(state_.state().get()),
+                          {::ui::px(0), -state_.scroll_top()}};
+  w.painter().push_scroll_clip(bounds, {}, layer);
   w.push_content_mask(bounds);
   for (AnyElement* el : shown_) el->paint(w, app);
   w.pop_content_mask();

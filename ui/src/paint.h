@@ -65,6 +65,14 @@ struct PathStroke {
 // Identifies a decoded picture held by the image store; 0 is no picture.
 using ImageId = uint64_t;
 
+// What a scrolled element says of the content it paints under its clip: which element it is
+// from frame to frame (`id`, never 0) and where its content stands in the clip (`offset`), so
+// that a renderer keeping the last frame can move the content's pixels rather than paint them.
+struct ScrollLayer {
+  uint64_t id = 0;
+  Point offset;
+};
+
 class Painter {
  public:
   virtual ~Painter() = default;
@@ -81,6 +89,11 @@ class Painter {
 
   // Clips everything until the matching pop to a (rounded) rectangle; clips nest.
   virtual void push_clip(const Bounds& bounds, const Corners<Pixels>& radii) = 0;
+  // A clip whose contents are a scrolled element's content, until the matching pop_clip.
+  virtual void push_scroll_clip(const Bounds& bounds, const Corners<Pixels>& radii,
+                                const ScrollLayer&) {
+    push_clip(bounds, radii);
+  }
   virtual void pop_clip() = 0;
   // A group composited with `opacity` when popped; layers nest.
   virtual void push_layer(float opacity) = 0;

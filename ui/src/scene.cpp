@@ -46,6 +46,12 @@ void Scene::push_clip(const Bounds& bounds, const Corners<Pixels>& radii) {
   primitives_.push_back(scene::PushClip{bounds, radii});
 }
 
+void Scene::push_scroll_clip(const Bounds& bounds, const Corners<Pixels>& radii,
+                             const ScrollLayer& layer) {
+  ++open_clips_;
+  primitives_.push_back(scene::PushClip{bounds, radii, layer});
+}
+
 void Scene::pop_clip() {
   if (open_clips_ == 0) {
     std::fputs("scene: a clip was popped that was never pushed\n", stderr);

@@ -51,6 +51,7 @@ struct Svg {
 struct PushClip {
   Bounds bounds;
   Corners<Pixels> radii;
+  ScrollLayer scroll;  // an id of 0: not a scrolled element's clip
 };
 struct PopClip {};
 struct PushLayer {
@@ -73,6 +74,8 @@ class Scene final : public Painter {
   void svg(std::string_view source, const Bounds& bounds, Rgba color) override;
   void path(const PathStroke& path) override;
   void push_clip(const Bounds& bounds, const Corners<Pixels>& radii) override;
+  void push_scroll_clip(const Bounds& bounds, const Corners<Pixels>& radii,
+                        const ScrollLayer& layer) override;
   void pop_clip() override;
   void push_layer(float opacity) override;
   void pop_layer() override;

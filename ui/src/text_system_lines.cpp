@@ -30,9 +30,10 @@ size_t boundary_for_x(PangoLayoutLine* line, std::string_view text, Pixels x) {
 }
 
 // The baseline of a row `line_height` high whose text is ascent + descent high, on a whole pixel
-// so glyphs stay crisp.
+// so glyphs stay crisp; a half goes down the page wherever the row stands, so that a row moved
+// by whole pixels is drawn the same, moved.
 double baseline(Pixels top, Pixels line_height, Pixels ascent, Pixels descent) {
-  return std::round(double((top + (line_height - (ascent + descent)) / 2 + ascent).f()));
+  return std::floor(double((top + (line_height - (ascent + descent)) / 2 + ascent).f()) + 0.5);
 }
 
 }  // namespace

@@ -486,6 +486,27 @@ void copy_rect(cairo_surface_t* from, cairo_surface_t* to, const PixelRect& r) {
                 std::size_t(r.width) * 4);
 }
 
+// Moves the pixels of `move` within `surface`, each from where it stood: rows are taken in the
+// order that reads every pixel before it is written over.
+void move_pixels(cairo_surface_t* surface, const PixelMove& move) {
+  struct Span {
+    int y, x, width;
+  };
+  std::vector<Span> spans;
+  for (const PixelRect& r : move.to)
+    for (int y = r.y; y < r.y + r.height; ++y) spans.push_back({y, r.x, r.width});
+  std::sort(spans.begin(), spans.end(), [&](const Span& a, const Span& b) {
+    if (a.y != b.y) return move.dy > 0 ? a.y > b.y : a.y < b.y;
+    return move.dx > 0 ? a.x > b.x : a.x < b.x;
+  });
+  const int stride = cairo_image_surface_get_stride(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  for (const Span& s : spans)
+    std::memmove(data + std::size_t(s.y) * stride + std::size_t(s.x) * 4,
+                 data + std::size_t(s.y - move.dy) * stride + std::size_t(s.x - move.dx) * 4,
+                 std::size_t(s.width) * 4);
+}
+
 // The background, unless the scene's first box hides it, then the scene.
 void paint_scene(CairoRenderer& renderer, cairo_t* cr, const Scene& scene, int width, int height,
                  float scale, Rgba background) {
@@ -507,15 +528,18 @@ CairoImage CairoRenderer::render_image(const Scene& scene, Size size, float scal
   const int width = int(std::ceil(size.width.f() * scale));
   const int height = int(std::ceil(size.height.f() * scale));
   SceneTiles tiles(scene, width, height, scale);
-  std::optional<std::vector<PixelRect>> changed;
+  std::optional<Repaint> changed;
   // Pictures are resampled a little differently into a part of the image, so a scene with
-  // one is painted whole.
+  // one is painted whole. So is a scene at a scale other than a power of two: cairo's way from
+  // device pixels to the scene's and back is not exact there, and a glyph on a half pixel may
+  // land on the next one when the image is painted in parts.
+  int exponent = 0;
   if (im.last != nullptr && im.last_scale == scale && im.last_background == background &&
-      !tiles.has_picture())
+      !tiles.has_picture() && std::frexp(scale, &exponent) == 0.5f)
     changed = tiles.changed_since(im.last_tiles);
   // The paints of one image are one frame for the caches; an image with nothing to paint again
   // leaves them as they are.
-  const bool paints = !changed || !changed->empty();
+  const bool paints = !changed || !changed->paint.empty();
   if (paints) ++im.frame;
   im.painting_image = true;
   CairoImage image;
@@ -536,7 +560,9 @@ CairoImage CairoRenderer::render_image(const Scene& scene, Size size, float scal
       image = CairoImage::unfilled(width, height);
       copy_rect(im.last, image.surface(), {0, 0, width, height});
     }
-    if (!changed->empty()) {
+    // Scrolled content moves first, from where the last image shows it.
+    for (const PixelMove& move : changed->moves) move_pixels(image.surface(), move);
+    if (!changed->paint.empty()) {
       // Each changed rectangle is painted unclipped into an image of its own, grown by a margin,
       // over a scratch image's memory, and the rectangle alone is copied over: cairo shades the
       // pixels next to where a clip, or an image's edge, cuts a slanted edge a little unlike the
@@ -547,7 +573,7 @@ CairoImage CairoRenderer::render_image(const Scene& scene, Size size, float scal
       cairo_surface_flush(im.scratch.surface());
       unsigned char* data = cairo_image_surface_get_data(im.scratch.surface());
       const int stride = cairo_image_surface_get_stride(im.scratch.surface());
-      for (const PixelRect& r : *changed) {
+      for (const PixelRect& r : changed->paint) {
         const int x0 = std::max(0, r.x - kMargin), y0 = std::max(0, r.y - kMargin);
         const int x1 = std::min(width, r.x + r.width + kMargin);
         const int y1 = std::min(height, r.y + r.height + kMargin);

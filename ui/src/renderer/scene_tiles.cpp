@@ -1,116 +1,131 @@
 #include "ui/src/renderer/scene_tiles.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <string_view>
+#include <tuple>
 
+#include "ui/src/renderer/cairo_shapes.h"
 #include "ui/src/renderer/scene_extent.h"
+#include "ui/src/renderer/scene_print.h"
 #include "ui/src/scene.h"
 
 namespace ui {
 
+PixelRect PixelRect::intersect(const PixelRect& o) const {
+  const int l = std::max(x, o.x), t = std::max(y, o.y);
+  const int r = std::min(right(), o.right()), b = std::min(bottom(), o.bottom());
+  if (r <= l || b <= t) return {};
+  return {l, t, r - l, b - t};
+}
+
+PixelRect PixelRect::union_with(const PixelRect& o) const {
+  if (o.empty()) return *this;
+  if (empty()) return o;
+  const int l = std::min(x, o.x), t = std::min(y, o.y);
+  return {l, t, std::max(right(), o.right()) - l, std::max(bottom(), o.bottom()) - t};
+}
+
 namespace {
 
-// A running 64-bit fingerprint (FNV-1a over whole words, then a final mix).
-struct Print {
-  uint64_t h = 1469598103934665603ull;
-  void add(uint64_t v) { h = (h ^ v) * 1099511628211ull; }
-  void add(float f) { add(uint64_t(std::bit_cast<uint32_t>(f))); }
-  void add(Pixels p) { add(p.f()); }
-  void add(Point p) {
-    add(p.x);
-    add(p.y);
-  }
-  void add(const Bounds& b) {
-    add(b.origin);
-    add(b.size.width);
-    add(b.size.height);
-  }
-  void add(Rgba c) {
-    add(c.r);
-    add(c.g);
-    add(c.b);
-    add(c.a);
-  }
-  void add(const Corners<Pixels>& r) {
-    add(r.top_left);
-    add(r.top_right);
-    add(r.bottom_right);
-    add(r.bottom_left);
-  }
-  void add(std::string_view s) {
-    add(uint64_t(s.size()));
-    for (char c : s) add(uint64_t(static_cast<unsigned char>(c)));
-  }
-  void add(const void* p) { add(uint64_t(reinterpret_cast<uintptr_t>(p))); }
-};
+constexpr double kFar = 1 << 28;  // device pixels: further off than any image reaches
 
-// What a primitive draws, apart from where the clips and layers around it stand; pictures are
-// read from a store that may change them under the same id, so a tile with one never matches.
-uint64_t content_print(const scene::Primitive& primitive, uint64_t frame_nonce,
-                       std::vector<std::shared_ptr<const void>>& held) {
-  Print p;
-  p.add(uint64_t(primitive.index()));
-  std::visit(
-      [&](const auto& v) {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, scene::Shadow>) {
-          p.add(v.bounds);
-          p.add(v.radii);
-          p.add(v.shadow.color);
-          p.add(v.shadow.offset);
-          p.add(v.shadow.blur);
-          p.add(v.shadow.spread);
-        } else if constexpr (std::is_same_v<T, Quad>) {
-          p.add(v.bounds);
-          p.add(v.background.color);
-          if (v.background.gradient) {
-            p.add(v.background.gradient->angle);
-            for (const GradientStop& s : v.background.gradient->stops) {
-              p.add(s.position);
-              p.add(s.color);
-            }
-          }
-          p.add(v.border_widths.top);
-          p.add(v.border_widths.right);
-          p.add(v.border_widths.bottom);
-          p.add(v.border_widths.left);
-          p.add(v.border_color);
-          p.add(uint64_t(v.border_style));
-          p.add(v.radii);
-        } else if constexpr (std::is_same_v<T, scene::Text>) {
-          p.add(static_cast<const void*>(v.layout.get()));
-          p.add(v.origin);
-          held.push_back(v.layout);
-        } else if constexpr (std::is_same_v<T, scene::Line> || std::is_same_v<T, scene::Wrapped>) {
-          p.add(static_cast<const void*>(v.line.get()));
-          p.add(v.origin);
-          p.add(v.line_height);
-          held.push_back(v.line);
-        } else if constexpr (std::is_same_v<T, scene::Image>) {
-          p.add(frame_nonce);
-        } else if constexpr (std::is_same_v<T, scene::Svg>) {
-          p.add(std::string_view(v.source));
-          p.add(v.bounds);
-          p.add(v.color);
-          p.add(v.rotation);
-        } else if constexpr (std::is_same_v<T, PathStroke>) {
-          for (const Point& q : v.points) p.add(q);
-          p.add(uint64_t(v.closed));
-          p.add(v.width);
-          p.add(v.color);
-          p.add(uint64_t(v.fill.has_value()));
-          if (v.fill) p.add(*v.fill);
-        }
-      },
-      primitive);
-  return p.h;
+int whole(double v) { return int(std::clamp(v, -kFar, kFar)); }
+
+// The device pixels a logical area may touch, grown by `margin` pixels for antialiasing.
+PixelRect pixels_touched(const Bounds& b, float scale, int margin) {
+  const int x0 = whole(std::floor(b.left().f() * scale)) - margin;
+  const int y0 = whole(std::floor(b.top().f() * scale)) - margin;
+  const int x1 = whole(std::ceil(b.right().f() * scale)) + margin;
+  const int y1 = whole(std::ceil(b.bottom().f() * scale)) + margin;
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The device pixels wholly inside a box whose corners are rounded by `radii`: the rows beside
+// the corners are left out whole.
+PixelRect pixels_inside(const Bounds& b, const Corners<Pixels>& radii, float scale) {
+  const Corners<Pixels> r = fit_radii(b, radii);
+  const Pixels top = b.top() + max(r.top_left, r.top_right);
+  const Pixels bottom = b.bottom() - max(r.bottom_left, r.bottom_right);
+  const int x0 = whole(std::ceil(b.left().f() * scale));
+  const int x1 = whole(std::floor(b.right().f() * scale));
+  const int y0 = whole(std::ceil(top.f() * scale));
+  const int y1 = whole(std::floor(bottom.f() * scale));
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Where a box paints one colour over every pixel: inside its visible border and beside its
+// corners; none for a gradient.
+PixelRect pixels_flat(const Quad& q, float scale) {
+  if (q.background.gradient) return {};
+  const bool border = !q.border_color.transparent();
+  const Edges<Pixels> w = border ? q.border_widths : Edges<Pixels>{};
+  const Corners<Pixels> r = fit_radii(q.bounds, q.radii);
+  const Bounds b = q.bounds;
+  const Pixels top = b.top() + max(w.top, max(r.top_left, r.top_right));
+  const Pixels bottom = b.bottom() - max(w.bottom, max(r.bottom_left, r.bottom_right));
+  const int x0 = whole(std::ceil((b.left() + w.left).f() * scale));
+  const int x1 = whole(std::floor((b.right() - w.right).f() * scale));
+  const int y0 = whole(std::ceil(top.f() * scale));
+  const int y1 = whole(std::floor(bottom.f() * scale));
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool draws_nothing(const scene::Primitive& primitive) {
+  const auto* q = std::get_if<Quad>(&primitive);
+  if (q == nullptr || q->background.visible()) return false;
+  const Edges<Pixels>& w = q->border_widths;
+  return q->border_color.transparent() ||
+         (w.top <= px(0) && w.right <= px(0) && w.bottom <= px(0) && w.left <= px(0));
+}
+
+// What is left of `whole` once `part` of it is taken out, as up to four rectangles: the rows
+// above and below `part`, and the columns beside it.
+std::vector<PixelRect> pieces_outside(const PixelRect& whole, const PixelRect& part) {
+  const PixelRect cut = part.intersect(whole);
+  if (cut.empty()) return whole.empty() ? std::vector<PixelRect>{} : std::vector{whole};
+  std::vector<PixelRect> pieces;
+  auto add = [&](const PixelRect& r) {
+    if (!r.empty()) pieces.push_back(r);
+  };
+  add({whole.x, whole.y, whole.width, cut.y - whole.y});
+  add({whole.x, cut.bottom(), whole.width, whole.bottom() - cut.bottom()});
+  add({whole.x, cut.y, cut.x - whole.x, cut.height});
+  add({cut.right(), cut.y, whole.right() - cut.right(), cut.height});
+  return pieces;
+}
+
+const void* text_of(const scene::Primitive& primitive) {
+  if (const auto* t = std::get_if<scene::Text>(&primitive)) return t->layout.get();
+  if (const auto* l = std::get_if<scene::Line>(&primitive)) return l->line.get();
+  if (const auto* w = std::get_if<scene::Wrapped>(&primitive)) return w->line.get();
+  return nullptr;
 }
 
 uint64_t next_nonce() {
   static uint64_t nonce = 0;
   return ++nonce;
+}
+
+void mix_into(uint64_t& tile, uint64_t print) {
+  tile = (tile ^ print) * 1099511628211ull + 0x9e3779b97f4a7c15ull;
+}
+
+// A drawing primitive outside every scrolled element's content, as the scrolled elements see
+// it: what it may touch, where it paints one colour, and where it stands in paint order.
+struct Mark {
+  PixelRect reach;
+  PixelRect flat;
+  std::size_t at = 0;
+};
+
+// Whether content moved by (dx, dy) device pixels is the same content moved exactly: its
+// coordinates move by dx / scale, exact when the scale is a power of two.
+bool moves_exactly_at(float scale) {
+  int exponent = 0;
+  return std::frexp(double(scale), &exponent) == 0.5;
 }
 
 }  // namespace
@@ -120,25 +135,113 @@ SceneTiles::SceneTiles(const Scene& scene, int width, int height, float scale)
       height_(height),
       columns_((width + kTile - 1) / kTile),
       rows_((height + kTile - 1) / kTile),
+      scale_(scale),
       prints_(size_t(std::max(columns_, 0)) * size_t(std::max(rows_, 0)), 0) {
   if (prints_.empty()) return;
-  const uint64_t nonce = next_nonce();
-  const Bounds whole{{}, {px(float(width) / scale), px(float(height) / scale)}};
-  // The clips and the layers open where a primitive is drawn, each stack with its fingerprint.
+  const ShapePrinter printer{next_nonce(), &held_};
+  const PixelRect image{0, 0, width, height};
+  const Bounds whole_image{{}, {px(float(width) / scale), px(float(height) / scale)}};
+  auto each_tile = [&](const PixelRect& reach, auto&& f) {
+    const PixelRect r = reach.intersect(image);
+    if (r.empty()) return;
+    for (int y = r.y / kTile; y <= (r.bottom() - 1) / kTile; ++y)
+      for (int x = r.x / kTile; x <= (r.right() - 1) / kTile; ++x)
+        f(prints_[size_t(y) * size_t(columns_) + size_t(x)]);
+  };
+  // The clips and the layers open where a primitive is drawn, each stack with its fingerprint;
+  // a clip also with the pixels wholly inside it and the clips around it.
   struct Clip {
     Bounds area;
     uint64_t print;
+    PixelRect inner;
   };
-  std::vector<Clip> clips{{whole, 0}};
+  std::vector<Clip> clips{{whole_image, 0, image}};
   std::vector<uint64_t> layers{0};
+  // The scrolled element whose content is being read, with the clips and layers its content
+  // opened: those move with the content.
+  struct Content {
+    std::size_t layer;
+    std::vector<const scene::PushClip*> clips;
+    std::vector<Bounds> areas{};
+    std::vector<uint64_t> layers{0};
+  };
+  std::optional<Content> content;
+  std::vector<Mark> marks;
   held_.reserve(scene.primitives().size());
-  for (const scene::Primitive& primitive : scene.primitives()) {
+  const std::vector<scene::Primitive>& primitives = scene.primitives();
+  for (std::size_t at = 0; at < primitives.size(); ++at) {
+    const scene::Primitive& primitive = primitives[at];
+    if (content) {
+      if (const auto* clip = std::get_if<scene::PushClip>(&primitive)) {
+        const Bounds outside = content->areas.empty() ? clip->bounds : content->areas.back();
+        content->clips.push_back(clip);
+        content->areas.push_back(outside.intersect(clip->bounds));
+        continue;
+      }
+      if (std::holds_alternative<scene::PopClip>(primitive)) {
+        if (!content->clips.empty()) {
+          content->clips.pop_back();
+          content->areas.pop_back();
+          continue;
+        }
+        content.reset();  // the end of the scrolled clip, popped below
+      } else if (const auto* layer = std::get_if<scene::PushLayer>(&primitive)) {
+        Print p;
+        p.add(content->layers.back());
+        p.add(layer->opacity);
+        content->layers.push_back(p.h);
+        continue;
+      } else if (std::holds_alternative<scene::PopLayer>(primitive)) {
+        if (content->layers.size() > 1) content->layers.pop_back();
+        continue;
+      } else {
+        has_picture_ = has_picture_ || std::holds_alternative<scene::Image>(primitive);
+        std::optional<Bounds> extent = scene_extent(primitive);
+        if (!extent) continue;
+        if (!content->areas.empty()) extent = extent->intersect(content->areas.back());
+        if (extent->empty()) continue;
+        const Point place = place_of(primitive);
+        const double ox = place.x.f(), oy = place.y.f();
+        bool moves_exactly = true;
+        Print p;
+        p.add(content->layers.back());
+        for (const scene::PushClip* clip : content->clips)
+          p.add(printer.clip(*clip, ox, oy, moves_exactly));
+        p.add(printer.print(primitive, ox, oy, moves_exactly));
+        if (!moves_exactly) p.add(printer.frame_nonce);
+        scrolled_[content->layer].drawn.push_back(
+            {pixels_touched(*extent, scale, 1), p.h, ox, oy, text_of(primitive)});
+        continue;
+      }
+    }
     if (const auto* clip = std::get_if<scene::PushClip>(&primitive)) {
       Print p;
       p.add(clips.back().print);
-      p.add(clip->bounds);
-      p.add(clip->radii);
-      clips.push_back({clips.back().area.intersect(clip->bounds), p.h});
+      bool unused = true;
+      p.add(printer.clip(*clip, 0, 0, unused));
+      const Bounds area = clips.back().area.intersect(clip->bounds);
+      const PixelRect inner =
+          clips.back().inner.intersect(pixels_inside(clip->bounds, clip->radii, scale));
+      // A scrolled element's content is read apart unless it is drawn in a layer, whose
+      // surface is the layer's own.
+      if (clip->scroll.id != 0 && layers.size() == 1) {
+        p.add(clip->scroll.id);
+        Scrolled s;
+        s.id = clip->scroll.id;
+        s.offset = clip->scroll.offset;
+        s.geometry = p.h;
+        s.at = at;
+        s.outer = pixels_touched(area, scale, 0).intersect(image);
+        s.inner = inner.intersect(s.outer);
+        for (Scrolled& other : scrolled_)
+          if (other.id == s.id) other.twice = s.twice = true;
+        // What draws the clip's content is fingerprinted apart; the clip itself, here.
+        each_tile(s.outer, [&](uint64_t& tile) { mix_into(tile, p.h); });
+        marks.push_back({s.outer, {}, at});
+        content = Content{scrolled_.size(), {}};
+        scrolled_.push_back(std::move(s));
+      }
+      clips.push_back({area, p.h, inner});
       continue;
     }
     if (std::holds_alternative<scene::PopClip>(primitive)) {
@@ -164,71 +267,297 @@ SceneTiles::SceneTiles(const Scene& scene, int width, int height, float scale)
     Print p;
     p.add(clips.back().print);
     p.add(layers.back());
-    p.add(content_print(primitive, nonce, held_));
+    bool unused = true;
+    p.add(printer.print(primitive, 0, 0, unused));
     // Antialiasing may touch the pixel next to a fractional edge.
-    const int x0 = std::max(0, int(std::floor(reach.left().f() * scale)) - 1) / kTile;
-    const int y0 = std::max(0, int(std::floor(reach.top().f() * scale)) - 1) / kTile;
-    const int x1 = std::min(columns_ - 1, (int(std::ceil(reach.right().f() * scale)) + 1) / kTile);
-    const int y1 = std::min(rows_ - 1, (int(std::ceil(reach.bottom().f() * scale)) + 1) / kTile);
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) {
-        uint64_t& tile = prints_[size_t(y) * size_t(columns_) + size_t(x)];
-        tile = (tile ^ p.h) * 1099511628211ull + 0x9e3779b97f4a7c15ull;
-      }
+    const PixelRect touched = pixels_touched(reach, scale, 1);
+    each_tile(touched, [&](uint64_t& tile) { mix_into(tile, p.h); });
+    if (draws_nothing(primitive)) continue;
+    PixelRect flat;
+    if (const auto* q = std::get_if<Quad>(&primitive); q != nullptr && layers.size() == 1)
+      flat = pixels_flat(*q, scale).intersect(clips.back().inner);
+    marks.push_back({touched.intersect(image), flat, at});
   }
+  // Each scrolled element learns what else draws over its clip: anything but a flat fill
+  // drawn before it over the whole of it. Of a box drawn before it over the whole of it, only
+  // the edges beside its flat middle (its border, its corners) count.
+  for (Scrolled& s : scrolled_)
+    for (const Mark& m : marks) {
+      const PixelRect over = m.reach.intersect(s.inner);
+      if (over.empty() || m.at == s.at) continue;
+      if (m.at < s.at && m.reach.contains(s.inner)) {
+        for (const PixelRect& edge : pieces_outside(over, m.flat.intersect(s.inner)))
+          s.others.push_back(edge);
+        continue;
+      }
+      s.others.push_back(over);
+    }
 }
 
 namespace {
 
-// Grows `run` over every rectangle of `list` its columns overlap, down to `bottom`, and takes
-// those rectangles out of the list.
-void take_in_overlapping(std::vector<PixelRect>& list, PixelRect& run, int bottom) {
-  for (auto it = list.begin(); it != list.end();) {
-    if (it->x < run.x + run.width && run.x < it->x + it->width) {
-      const int left = std::min(it->x, run.x);
-      const int right = std::max(it->x + it->width, run.x + run.width);
-      const int first = std::min(it->y, run.y);
-      run = {left, first, right - left, bottom - first};
-      it = list.erase(it);
-    } else {
-      ++it;
-    }
-  }
+long long area(const PixelRect& r) { return r.empty() ? 0 : (long long)r.width * r.height; }
+
+// Whether painting `a` and `b` as one rectangle paints few pixels that neither holds: each
+// rectangle walks the whole scene, which costs about as much as painting a tile more.
+bool worth_joining(const PixelRect& a, const PixelRect& b) {
+  const bool touch = a.x <= b.right() && b.x <= a.right() && a.y <= b.bottom() && b.y <= a.bottom();
+  const long long spare = area(a.union_with(b)) - area(a) - area(b) + area(a.intersect(b));
+  return touch && spare <= (long long)SceneTiles::kTile * SceneTiles::kTile;
 }
 
-}  // namespace
-
-std::optional<std::vector<PixelRect>> SceneTiles::changed_since(const SceneTiles& before) const {
-  if (before.width_ != width_ || before.height_ != height_ ||
-      before.prints_.size() != prints_.size())
-    return std::nullopt;
-  // Runs of changed tiles in a row join the rectangles of the row above that they overlap: a
-  // few larger rectangles cost less to paint than many small ones, and painting a tile that did
-  // not change paints it as it was.
+// The rectangles to paint, from the pieces of each tile in the order of the tiles: pieces that
+// make one rectangle join, first along a row of tiles, then with those of the row above; then
+// rectangles whose join paints little more than they do.
+std::vector<PixelRect> joined(std::vector<std::pair<std::size_t, PixelRect>> pieces, int columns) {
   std::vector<PixelRect> done, open;
-  for (int y = 0; y < rows_; ++y) {
-    const int top = y * kTile, bottom = std::min(height_, top + kTile);
-    std::vector<PixelRect> next;
-    const size_t at = size_t(y) * size_t(columns_);
-    for (int x = 0; x < columns_;) {
-      if (prints_[at + size_t(x)] == before.prints_[at + size_t(x)]) {
-        ++x;
+  for (std::size_t i = 0; i < pieces.size();) {
+    const std::size_t row = pieces[i].first / std::size_t(columns);
+    std::size_t end = i;
+    while (end < pieces.size() && pieces[end].first / std::size_t(columns) == row) ++end;
+    std::sort(pieces.begin() + std::ptrdiff_t(i), pieces.begin() + std::ptrdiff_t(end),
+              [](const auto& a, const auto& b) {
+                return std::tie(a.second.y, a.second.height, a.second.x) <
+                       std::tie(b.second.y, b.second.height, b.second.x);
+              });
+    std::vector<PixelRect> runs;
+    for (; i < end; ++i) {
+      const PixelRect& r = pieces[i].second;
+      if (!runs.empty() && runs.back().y == r.y && runs.back().height == r.height &&
+          runs.back().right() >= r.x) {
+        runs.back() = runs.back().union_with(r);
         continue;
       }
-      int end = x + 1;
-      while (end < columns_ && prints_[at + size_t(end)] != before.prints_[at + size_t(end)]) ++end;
-      PixelRect run{x * kTile, top, std::min(width_, end * kTile) - x * kTile, bottom - top};
-      take_in_overlapping(open, run, bottom);
-      // A run grown over an earlier run of this row takes it in.
-      take_in_overlapping(next, run, bottom);
+      runs.push_back(r);
+    }
+    std::vector<PixelRect> next;
+    for (PixelRect& run : runs) {
+      auto above = std::find_if(open.begin(), open.end(), [&](const PixelRect& o) {
+        return o.x == run.x && o.width == run.width && o.bottom() == run.y;
+      });
+      if (above != open.end()) {
+        run = above->union_with(run);
+        open.erase(above);
+      }
       next.push_back(run);
-      x = end;
     }
     done.insert(done.end(), open.begin(), open.end());
     open = std::move(next);
   }
   done.insert(done.end(), open.begin(), open.end());
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (std::size_t a = 0; a < done.size(); ++a)
+      for (std::size_t b = a + 1; b < done.size(); ++b)
+        if (worth_joining(done[a], done[b])) {
+          done[a] = done[a].union_with(done[b]);
+          done.erase(done.begin() + std::ptrdiff_t(b));
+          grew = true;
+          b = a;
+        }
+  }
   return done;
+}
+
+// The largest part of `r` clear of every rectangle of `list` moved by (dx, dy).
+PixelRect clear_of(PixelRect r, const std::vector<PixelRect>& list, int dx, int dy) {
+  for (const PixelRect& o : list) {
+    if (r.empty()) break;
+    const PixelRect over = o.offset(dx, dy).intersect(r);
+    if (over.empty()) continue;
+    PixelRect largest;
+    for (const PixelRect& piece : pieces_outside(r, over))
+      if (area(piece) > area(largest)) largest = piece;
+    r = largest;
+  }
+  return r;
+}
+
+}  // namespace
+
+struct SceneTiles::Plan {
+  int dx = 0, dy = 0;
+  // By tile of the image: the pixels to move there and those to paint.
+  std::vector<std::pair<std::size_t, PixelRect>> moved, painted;
+  long long painted_pixels = 0;
+};
+
+SceneTiles::Plan SceneTiles::plan(const Scrolled& now, const Scrolled& was, int dx, int dy,
+                                  const SceneTiles& before) const {
+  const PixelRect& outer = now.outer;
+  if (outer.empty()) return Plan{dx, dy};
+  const int x0 = outer.x / kTile, x1 = (outer.right() - 1) / kTile;
+  const int y0 = outer.y / kTile, y1 = (outer.bottom() - 1) / kTile;
+  const int across = x1 - x0 + 1;
+  std::vector<uint64_t> fresh(size_t(across) * size_t(y1 - y0 + 1), 0), old(fresh.size(), 0);
+  // Each side's content over the same content: the last frame's moved by the shift.
+  auto fold = [&](std::vector<uint64_t>& prints, const std::vector<Drawn>& drawn, int mx, int my) {
+    const double sx = double(mx) / scale_, sy = double(my) / scale_;
+    for (const Drawn& d : drawn) {
+      const PixelRect r = d.reach.offset(mx, my).intersect(outer);
+      if (r.empty()) continue;
+      Print p;
+      p.add(d.print);
+      p.add(d.x + sx);
+      p.add(d.y + sy);
+      for (int y = r.y / kTile; y <= (r.bottom() - 1) / kTile; ++y)
+        for (int x = r.x / kTile; x <= (r.right() - 1) / kTile; ++x)
+          mix_into(prints[size_t(y - y0) * size_t(across) + size_t(x - x0)], p.h);
+    }
+  };
+  fold(fresh, now.drawn, 0, 0);
+  fold(old, was.drawn, dx, dy);
+  Plan plan{dx, dy};
+  // The pixels whose content stood inside the clip in the last frame too.
+  const PixelRect reachable = now.inner.offset(dx, dy).intersect(now.inner);
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) {
+      const std::size_t tile = size_t(y) * size_t(columns_) + size_t(x);
+      // A tile where the rest of the frame changed is painted whole anyway.
+      if (prints_[tile] != before.prints_[tile]) continue;
+      const PixelRect here = PixelRect{x * kTile, y * kTile, kTile, kTile}.intersect(outer);
+      const std::size_t at = size_t(y - y0) * size_t(across) + size_t(x - x0);
+      if (fresh[at] != old[at]) {
+        plan.painted.emplace_back(tile, here);
+        plan.painted_pixels += area(here);
+        continue;
+      }
+      if (dx == 0 && dy == 0) continue;
+      // Where the rest of the frame draws over the content, in this frame or where the pixels
+      // come from in the last, they are painted.
+      const PixelRect moved =
+          clear_of(clear_of(here.intersect(reachable), now.others, 0, 0), was.others, dx, dy);
+      if (!moved.empty()) plan.moved.emplace_back(tile, moved);
+      for (const PixelRect& rest : pieces_outside(here, moved)) {
+        plan.painted.emplace_back(tile, rest);
+        plan.painted_pixels += area(rest);
+      }
+    }
+  return plan;
+}
+
+std::optional<Repaint> SceneTiles::changed_since(const SceneTiles& before) const {
+  if (before.width_ != width_ || before.height_ != height_ || before.scale_ != scale_ ||
+      before.prints_.size() != prints_.size())
+    return std::nullopt;
+  // What each tile paints: whole where the rest of the frame changed, else the pieces the
+  // scrolled elements leave to paint.
+  std::vector<std::pair<std::size_t, PixelRect>> pieces;
+  std::vector<bool> whole(prints_.size(), false);
+  auto tile_rect = [&](std::size_t tile) {
+    const int x = int(tile % size_t(columns_)), y = int(tile / size_t(columns_));
+    return PixelRect{x * kTile, y * kTile, kTile, kTile}.intersect({0, 0, width_, height_});
+  };
+  for (std::size_t tile = 0; tile < prints_.size(); ++tile)
+    if (prints_[tile] != before.prints_[tile]) {
+      whole[tile] = true;
+      pieces.emplace_back(tile, tile_rect(tile));
+    }
+  Repaint out;
+  for (const Scrolled& now : scrolled_) {
+    const Scrolled* was = nullptr;
+    for (const Scrolled& s : before.scrolled_)
+      if (s.id == now.id && !s.twice && !now.twice && s.geometry == now.geometry &&
+          s.outer == now.outer && s.inner == now.inner)
+        was = &s;
+    std::optional<Plan> best;
+    if (was != nullptr && moves_exactly_at(scale_)) {
+      // The shift the element gives, and the one its text shows.
+      std::vector<std::pair<int, int>> shifts;
+      const double ddx = (double(now.offset.x.f()) - double(was->offset.x.f())) * scale_;
+      const double ddy = (double(now.offset.y.f()) - double(was->offset.y.f())) * scale_;
+      if (ddx == std::round(ddx) && ddy == std::round(ddy) && std::fabs(ddx) < kFar &&
+          std::fabs(ddy) < kFar)
+        shifts.emplace_back(int(ddx), int(ddy));
+      if (auto seen = shift_of_text(now.drawn, was->drawn, now.inner, scale_);
+          seen && (shifts.empty() || *seen != shifts.front()))
+        shifts.push_back(*seen);
+      for (const auto& [dx, dy] : shifts) {
+        // Text stands on whole logical pixels, so it moves exactly only by whole logical pixels.
+        if (std::fmod(double(dx) / scale_, 1.0) != 0 || std::fmod(double(dy) / scale_, 1.0) != 0)
+          continue;
+        // The shift that leaves the least to paint: when the element's own offset jumped
+        // while its content stayed, the content's shift paints nothing.
+        Plan p = plan(now, *was, dx, dy, before);
+        if (!best || p.painted_pixels < best->painted_pixels) best = std::move(p);
+      }
+    }
+    if (!best) {
+      // Met for the first time, or moved by part of a pixel: painted whole.
+      const PixelRect& outer = now.outer;
+      if (outer.empty()) continue;
+      for (int y = outer.y / kTile; y <= (outer.bottom() - 1) / kTile; ++y)
+        for (int x = outer.x / kTile; x <= (outer.right() - 1) / kTile; ++x) {
+          const std::size_t tile = size_t(y) * size_t(columns_) + size_t(x);
+          if (!whole[tile]) pieces.emplace_back(tile, tile_rect(tile).intersect(outer));
+        }
+      continue;
+    }
+    pieces.insert(pieces.end(), best->painted.begin(), best->painted.end());
+    if (best->moved.empty()) continue;
+    // The moved pixels of a row of tiles join where they meet.
+    PixelMove move{best->dx, best->dy, {}};
+    for (const auto& [tile, r] : best->moved) {
+      if (!move.to.empty()) {
+        PixelRect& last = move.to.back();
+        if (last.y == r.y && last.height == r.height && last.right() == r.x) {
+          last.width += r.width;
+          continue;
+        }
+      }
+      move.to.push_back(r);
+    }
+    out.moves.push_back(std::move(move));
+  }
+  // A few larger rectangles cost less to paint than many small ones, and painting a pixel that
+  // did not change paints it as it was.
+  std::stable_sort(pieces.begin(), pieces.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  out.paint = joined(std::move(pieces), columns_);
+  return out;
+}
+
+std::optional<std::pair<int, int>> SceneTiles::shift_of_text(const std::vector<Drawn>& now,
+                                                             const std::vector<Drawn>& was,
+                                                             const PixelRect& shown, float scale) {
+  // The last frame's text by address; text drawn twice tells nothing.
+  std::vector<std::pair<const void*, const SceneTiles::Drawn*>> before;
+  for (const SceneTiles::Drawn& d : was)
+    if (d.text != nullptr) before.emplace_back(d.text, &d);
+  std::sort(before.begin(), before.end());
+  auto once = [](const auto& list, const void* text) -> const SceneTiles::Drawn* {
+    auto it = std::lower_bound(list.begin(), list.end(), std::make_pair(text, nullptr),
+                               [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (it == list.end() || it->first != text) return nullptr;
+    if (std::next(it) != list.end() && std::next(it)->first == text) return nullptr;
+    return it->second;
+  };
+  std::vector<std::pair<int, int>> seen;
+  for (const SceneTiles::Drawn& d : now) {
+    if (d.text == nullptr || d.reach.intersect(shown).empty()) continue;
+    const SceneTiles::Drawn* then = once(before, d.text);
+    if (then == nullptr) continue;
+    const double dx = (d.x - then->x) * scale, dy = (d.y - then->y) * scale;
+    if (dx != std::round(dx) || dy != std::round(dy) || std::fabs(dx) > kFar ||
+        std::fabs(dy) > kFar)
+      continue;
+    seen.emplace_back(int(dx), int(dy));
+    if (seen.size() == 16) break;
+  }
+  if (seen.empty()) return std::nullopt;
+  std::sort(seen.begin(), seen.end());
+  std::pair<int, int> most = seen.front();
+  std::size_t most_count = 0;
+  for (std::size_t i = 0; i < seen.size();) {
+    std::size_t j = i;
+    while (j < seen.size() && seen[j] == seen[i]) ++j;
+    if (j - i > most_count) {
+      most_count = j - i;
+      most = seen[i];
+    }
+    i = j;
+  }
+  return most;
 }
 
 }  // namespace ui

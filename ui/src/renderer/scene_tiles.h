@@ -3,10 +3,15 @@
 // the tile in paint order, with the clips and layers around them. A tile whose fingerprint is
 // the same in two frames shows the same pixels in both, so a renderer keeping the last image
 // paints only the tiles that differ.
+// A scrolled element's content (the primitives under a clip pushed with a scroll layer) is kept
+// apart, each primitive fingerprinted from where it stands, so that content that moved by whole
+// device pixels since the last frame is told from content that changed: its pixels are moved
+// within the image, and only what came into view or changed is painted.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "ui/src/geometry.h"
@@ -18,6 +23,29 @@ class Scene;
 // A rectangle of device pixels.
 struct PixelRect {
   int x = 0, y = 0, width = 0, height = 0;
+  bool empty() const { return width <= 0 || height <= 0; }
+  int right() const { return x + width; }
+  int bottom() const { return y + height; }
+  PixelRect intersect(const PixelRect& o) const;
+  PixelRect offset(int dx, int dy) const { return {x + dx, y + dy, width, height}; }
+  // The smallest rectangle holding both; an empty one adds nothing.
+  PixelRect union_with(const PixelRect& o) const;
+  bool contains(const PixelRect& o) const {
+    return o.x >= x && o.y >= y && o.right() <= right() && o.bottom() <= bottom();
+  }
+  bool operator==(const PixelRect&) const = default;
+};
+
+// Pixels of the last image that move by (dx, dy): each rectangle is where they land.
+struct PixelMove {
+  int dx = 0, dy = 0;
+  std::vector<PixelRect> to;
+};
+
+// How the last image becomes this one: its pixels moved first, then the rectangles painted.
+struct Repaint {
+  std::vector<PixelMove> moves;
+  std::vector<PixelRect> paint;
 };
 
 class SceneTiles {
@@ -27,14 +55,45 @@ class SceneTiles {
   SceneTiles() = default;
   SceneTiles(const Scene& scene, int width, int height, float scale);
 
-  // The rectangles, of whole tiles cut to the image, whose fingerprint differs from `before`'s;
-  // none when `before` is of another image size.
-  std::optional<std::vector<PixelRect>> changed_since(const SceneTiles& before) const;
+  // What turns `before`'s image into this one; none when `before` is of another image size or
+  // scale.
+  std::optional<Repaint> changed_since(const SceneTiles& before) const;
   bool has_picture() const { return has_picture_; }
 
  private:
+  // A primitive of a scrolled element's content, fingerprinted from its own place (`x`, `y`).
+  struct Drawn {
+    PixelRect reach;  // the pixels it may touch, before the scrolled clip cuts it
+    uint64_t print = 0;
+    double x = 0, y = 0;
+    const void* text = nullptr;  // the shaped text it draws, to see where text went
+  };
+  // A scrolled element's clip and content, and the rest of the frame that reaches into it.
+  struct Scrolled {
+    uint64_t id = 0;
+    Point offset;
+    uint64_t geometry = 0;  // the clip and the clips around it
+    std::size_t at = 0;     // the index of its clip in the scene
+    PixelRect outer;        // the pixels its clip may touch
+    PixelRect inner;        // the pixels wholly inside its clip and the clips around it
+    bool twice = false;     // another scrolled clip of the frame has the same id
+    std::vector<Drawn> drawn;
+    // What else the frame draws over `inner` (but a flat fill under it), cut to `inner`.
+    std::vector<PixelRect> others;
+  };
+
+  // The shift, in device pixels, that most of the text shown in both frames moved by, if whole.
+  static std::optional<std::pair<int, int>> shift_of_text(const std::vector<Drawn>& now,
+                                                          const std::vector<Drawn>& was,
+                                                          const PixelRect& shown, float scale);
+  struct Plan;
+  Plan plan(const Scrolled& now, const Scrolled& was, int dx, int dy,
+            const SceneTiles& before) const;
+
   int width_ = 0, height_ = 0, columns_ = 0, rows_ = 0;
+  float scale_ = 1;
   std::vector<uint64_t> prints_;
+  std::vector<Scrolled> scrolled_;
   bool has_picture_ = false;
   // Shaped text is named in the fingerprints by its address: held here, no other text can take
   // that address while the fingerprints are compared.

@@ -1,0 +1,268 @@
+// A scrolled list's frames painted over the last one, its pixels moved by the scroll where they
+// can be, compared pixel for pixel with the same frames painted whole.
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <optional>
+#include <string>
+
+#include "ui/src/icons.h"
+#include "ui/src/platform/headless/headless.h"
+#include "ui/src/renderer/cairo.h"
+#include "ui/src/renderer/scene_tiles.h"
+#include "ui/src/scene.h"
+#include "ui/src/text_system.h"
+#include "ui/src/ui.h"
+#include "ui/tests/support/fixture.h"
+
+namespace ui {
+namespace {
+
+constexpr const char* kCheck =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24" fill="none" )"
+    R"(stroke="currentColor" stroke-width="2.5" stroke-linecap="round" stroke-linejoin="round">)"
+    R"(<path d="M4 12l5 5L20 6"/></svg>)";
+
+Bounds rect(float x, float y, float w, float h) { return {{px(x), px(y)}, {px(w), px(h)}}; }
+
+Quad box(Bounds b, Rgba bg, float radius = 0, float border = 0, Rgba border_color = {}) {
+  Quad q;
+  q.bounds = b;
+  q.background.color = bg;
+  q.radii = Corners<Pixels>::all(px(radius));
+  q.border_widths = Edges<Pixels>::all(px(border));
+  q.border_color = border_color;
+  return q;
+}
+
+const Size kSize{px(240), px(200)};
+const Bounds kList = rect(10, 30, 216, 160);
+constexpr float kRow = 28;
+constexpr int kRows = 60;
+
+// One frame of the window: where the list stands and what else is shown.
+struct Frame {
+  float top = 0;         // how far the list is scrolled
+  int changed = -1;      // a row whose text reads differently
+  bool tooltip = false;  // a tooltip with a shadow over the list
+  float jump = 0;        // how far the offset the list reports is off, as when it measures rows
+};
+
+// A title bar, a panel under a list of bordered rows with shadows, text, an icon in a layer and
+// a clipped badge, a sticky header and a scrollbar thumb over the list, and maybe a tooltip.
+void list_scene(Scene& s, const Frame& f) {
+  auto& ts = TextSystem::shared();
+  IconSet::shared().add("check", std::string_view(kCheck));
+  auto text = [&](const std::string& line, float size, Rgba color, Point at) {
+    s.text(
+        *ts.layout(TextRequest{line, single_run(line, Font{"Segoe UI"}, px(size), color), px(18)}),
+        at);
+  };
+  s.quad(box(rect(0, 0, 240, 200), rgb(0xf6f8fa)));
+  text("Transcript", 13, rgb(0x1f2328), {px(12), px(6)});
+  s.quad(box(kList, rgb(0xffffff), 6, 1, rgb(0xd0d7de)));
+  s.push_scroll_clip(kList, Corners<Pixels>::all(px(6)), {7, {px(0), px(-f.top - f.jump)}});
+  for (int i = 0; i < kRows; ++i) {
+    const float y = kList.top().f() + float(i) * kRow - f.top;
+    // The list builds its visible rows and one more on each side.
+    if (y + kRow < kList.top().f() - kRow || y > kList.bottom().f() + kRow) continue;
+    s.shadow(rect(18, y + 3, 180, 22), Corners<Pixels>::all(px(4)),
+             {rgba(0x00000030), {px(0), px(1)}, px(4), px(0)});
+    s.quad(box(rect(18, y + 3, 180, 22), i % 2 ? rgb(0xeef2f6) : white(), 4, 1, rgb(0xd0d7de)));
+    const std::string line =
+        i == f.changed ? fmt::format("Row {} was edited", i) : fmt::format("Row {} of the list", i);
+    text(line, 12, rgb(0x1f2328), {px(26), px(y + 5)});
+    s.push_layer(0.6f);
+    s.svg("check", rect(150, y + 6, 16, 16), rgb(0x0969da));
+    s.pop_layer();
+    s.push_clip(rect(172, y + 7, 20, 14), Corners<Pixels>::all(px(7)));
+    s.quad(box(rect(166, y + 7, 40, 14), rgb(0x2da44e)));
+    s.pop_clip();
+  }
+  s.pop_clip();
+  // Drawn over the list: a header that stays at its top, and the thumb that follows the scroll.
+  s.quad(box(rect(11, 31, 214, 18), rgb(0xddf4ff)));
+  text("Today", 11, rgb(0x0969da), {px(18), px(31)});
+  const float thumb = kList.top().f() + 2 + f.top * 160 / (kRows * kRow);
+  s.quad(box(rect(218, thumb, 5, 24), rgba(0x8c959f99), 2.5f));
+  if (f.tooltip) {
+    s.shadow(rect(110, 110, 80, 24), Corners<Pixels>::all(px(6)),
+             {rgba(0x00000060), {px(0), px(2)}, px(4), px(0)});
+    s.quad(box(rect(110, 110, 80, 24), rgb(0x24292f), 6));
+    text("A tooltip", 12, white(), {px(118), px(113)});
+  }
+}
+
+std::string describe(const Frame& f, float scale) {
+  return fmt::format("at scale {}, scrolled to {}{}{}", scale, f.top,
+                     f.changed >= 0 ? ", a row changed" : "", f.tooltip ? ", a tooltip" : "");
+}
+
+TEST(RenderScroll, AScrolledFramePaintedOverTheLastIsTheFramePaintedWhole) {
+  // Each frame follows the one before it.
+  const Frame frames[] = {
+      {0},
+      {40},      // down
+      {12},      // up
+      {12.5f},   // by half a pixel
+      {20},      // by 7.5 pixels
+      {20, 3},   // a row changes where it stands
+      {60, 3},   // and scrolls away
+      {61.25f},  // to a quarter pixel, by whole pixels
+      {62.25f},
+      {62.25f, 4},             // a row changes under the sticky header
+      {100, 5},                // another while the list scrolls
+      {300},                   // by more than the list shows
+      {280, -1, true},         // a tooltip comes while scrolling
+      {240, -1, true},         // the list scrolls under it
+      {250},                   // the tooltip goes
+      {250, -1, false, 9000},  // the list's offset jumps, its rows stay
+      {290, -1, false, -300},  // and again while they move
+      {250},                   // nothing changes
+      {0},                     // back to the start
+  };
+  for (float scale : {1.0f, 2.0f, 1.5f}) {
+    CairoRenderer kept;
+    CairoImage held;
+    int n = 0;
+    for (const Frame& f : frames) {
+      Scene scene;
+      list_scene(scene, f);
+      CairoImage painted = kept.render_image(scene, kSize, scale, white());
+      const CairoImage whole = CairoRenderer().render_image(scene, kSize, scale, white());
+      const ImageDiff diff = compare_images(painted, whole, 0);
+      EXPECT_TRUE(diff.matches()) << describe(f, scale) << ": " << diff.differing_pixels
+                                  << " pixels differ, by up to " << diff.max_delta;
+      // Every other frame is still held when the next is made, so that one is painted over a
+      // copy of it.
+      held = ++n % 2 ? std::move(painted) : CairoImage();
+    }
+  }
+}
+
+// The device pixels the repaint moves and does not paint over, each counted once.
+long long pixels_kept_moved(const Repaint& r, int width, int height) {
+  std::vector<char> state(std::size_t(width) * std::size_t(height), 0);
+  auto mark = [&](const PixelRect& p, char v) {
+    for (int y = std::max(0, p.y); y < std::min(height, p.bottom()); ++y)
+      for (int x = std::max(0, p.x); x < std::min(width, p.right()); ++x)
+        state[std::size_t(y) * std::size_t(width) + std::size_t(x)] = v;
+  };
+  for (const PixelMove& m : r.moves)
+    for (const PixelRect& p : m.to) mark(p, 1);
+  for (const PixelRect& p : r.paint) mark(p, 0);
+  return std::count(state.begin(), state.end(), 1);
+}
+
+// Whether the repaint paints any pixel of `area`.
+bool paints_in(const Repaint& r, const PixelRect& area) {
+  return std::any_of(r.paint.begin(), r.paint.end(),
+                     [&](const PixelRect& p) { return !p.intersect(area).empty(); });
+}
+
+TEST(RenderScroll, AScrollByWholePixelsMovesWhatStaysInView) {
+  struct Case {
+    Frame from, to;
+    float scale;
+    std::optional<int> dy;  // the move, in device pixels; none: painted; 0: nothing to do
+    double least_kept;      // of the list's pixels: moved and not painted over
+  };
+  const Case cases[] = {
+      {{0}, {40}, 1, -40, 0.4},
+      {{40}, {12}, 1, 28, 0.45},
+      {{12}, {20}, 2, -16, 0.6},
+      {{61.25f}, {62.25f}, 1, -1, 0.6},
+      {{20}, {60, 3}, 1, -40, 0.25},
+      {{280, -1, true}, {240, -1, true}, 1, 40, 0.15},
+      // The rows' own shift, whatever the list says of its offset.
+      {{0}, {40, -1, false, 9000}, 1, -40, 0.4},
+      {{40}, {40, -1, false, 9000}, 1, 0, 0},
+      // Not by whole pixels, half a logical pixel, not at a scale that moves exactly, and
+      // nothing shown before.
+      {{12}, {12.5f}, 1, std::nullopt, 0},
+      {{12}, {12.5f}, 2, std::nullopt, 0},
+      {{12}, {20}, 1.5f, std::nullopt, 0},
+      {{0}, {300}, 1, std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    const int width = int(std::ceil(kSize.width.f() * c.scale));
+    const int height = int(std::ceil(kSize.height.f() * c.scale));
+    Scene from, to;
+    list_scene(from, c.from);
+    list_scene(to, c.to);
+    const SceneTiles before(from, width, height, c.scale);
+    const std::optional<Repaint> repaint =
+        SceneTiles(to, width, height, c.scale).changed_since(before);
+    ASSERT_TRUE(repaint.has_value());
+    const std::string what = fmt::format("from {} {}", c.from.top, describe(c.to, c.scale));
+    if (!c.dy || *c.dy == 0) {
+      EXPECT_TRUE(repaint->moves.empty()) << what;
+      // The rows below the sticky header, inside the list's border and beside its thumb.
+      if (c.dy) EXPECT_FALSE(paints_in(*repaint, {12, 52, 200, 130})) << what;
+      continue;
+    }
+    ASSERT_EQ(repaint->moves.size(), 1u) << what;
+    EXPECT_EQ(repaint->moves[0].dx, 0) << what;
+    EXPECT_EQ(repaint->moves[0].dy, *c.dy) << what;
+    const double list_pixels = kList.size.width.f() * kList.size.height.f() * c.scale * c.scale;
+    EXPECT_GE(double(pixels_kept_moved(*repaint, width, height)), c.least_kept * list_pixels)
+        << what;
+  }
+}
+
+// The real list in a window, scrolled by the wheel: each captured frame is the one a renderer
+// that kept nothing paints.
+TEST(RenderScroll, TheWheelScrolledListIsCapturedAsPaintedWhole) {
+  headless::TestApp t{headless::Rendering::Pixels};
+  ListState state{2000, ListAlignment::Top, px(0)};
+  auto row = [](size_t i, Window&, App&) -> AnyElement {
+    return div()
+        .id(fmt::format("row-{}", i))
+        .h(px(20 + float(i % 3) * 10))
+        .flex()
+        .items_center()
+        .gap(px(8))
+        .px(px(8))
+        .bg(i % 2 ? rgb(0xeef2f6) : white())
+        .border_b_1()
+        .border_color(rgb(0xd0d7de))
+        .child(div().w(px(float(8 + (i % 7) * 10))).h(px(8)).rounded(px(4)).bg(rgb(0x0969da)))
+        .child(div().text_color(rgb(0x1f2328)).child(text(fmt::format("Row {}", i))));
+  };
+  for (float scale : {1.0f, 2.0f}) {
+    state.scroll_to({0, px(0)});
+    auto win = t.open_window<uitest::TreeView>(
+        [&](Window&, Context<uitest::TreeView>&) {
+          return uitest::TreeView{[&](Window&, Context<uitest::TreeView>&) -> AnyElement {
+            return div()
+                .size_full()
+                .flex()
+                .flex_col()
+                .font_family("Segoe UI")
+                .text_size(px(12))
+                .bg(rgb(0xf6f8fa))
+                .child(div().h(px(24)).child(text("Rows")))
+                .child(list(state, row).id("rows").flex_1());
+          }};
+        },
+        {px(200), px(180)}, scale);
+    const float wheel[] = {-120, -120, -37.5f, 45, -0.5f, -400, 120, -3000, 500};
+    win.capture();
+    for (float dy : wheel) {
+      ASSERT_TRUE(win.scroll("rows", point(px(0), px(dy))));
+      win.draw();
+      const CairoImage captured = win.capture();
+      const CairoImage whole = CairoRenderer().render_image(win.platform_window().scene(),
+                                                            {px(200), px(180)}, scale, white());
+      const ImageDiff diff = compare_images(captured, whole, 0);
+      EXPECT_TRUE(diff.matches()) << "at scale " << scale << ", a wheel step of " << dy << ": "
+                                  << diff.differing_pixels << " pixels differ, by up to "
+                                  << diff.max_delta;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ui

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "ui/src/fonts.h"
 #include "ui/src/text_system_layout.h"
@@ -171,6 +172,10 @@ struct TextSystem::Impl {
   std::unordered_map<std::string, Entry<std::shared_ptr<const TextLayout>>> layouts;
   uint64_t frame = 1;
   size_t hits = 0, misses = 0;
+  // Every font a shaping used, held for the text system's life: a font whose last layout went
+  // away is made again the next time its text shows, its glyphs, metrics and shaping tables read
+  // anew. A window uses a few dozen faces and sizes.
+  std::unordered_set<PangoFont*> fonts;
 
   Impl() {
     install_font_config();
@@ -191,6 +196,7 @@ struct TextSystem::Impl {
     layouts.clear();
     lines.clear();
     texts.clear();
+    for (PangoFont* font : fonts) g_object_unref(font);
     if (context != nullptr) g_object_unref(context);
     if (font_map != nullptr) g_object_unref(font_map);
   }
@@ -215,6 +221,14 @@ struct TextSystem::Impl {
     return out;
   }
 
+  // Holds the fonts of the runs of a shaped line.
+  void hold_fonts(PangoLayoutLine* line) {
+    for (GSList* l = line->runs; l != nullptr; l = l->next) {
+      PangoFont* font = static_cast<PangoGlyphItem*>(l->data)->item->analysis.font;
+      if (font != nullptr && fonts.insert(font).second) g_object_ref(font);
+    }
+  }
+
   std::shared_ptr<const ShapedLine> shape_line(std::string_view text,
                                                std::span<const TextRun> runs);
   std::shared_ptr<const WrappedLine> wrap_line(std::string_view text, std::span<const TextRun> runs,
@@ -228,6 +242,7 @@ std::shared_ptr<const ShapedLine> TextSystem::Impl::shape_line(std::string_view 
   auto line = std::make_shared<ShapedLine>();
   line->text_ = std::string(text);
   PangoLayoutLine* pl = pango_layout_get_line_readonly(pango->layout, 0);
+  hold_fonts(pl);
   PangoRectangle logical;
   pango_layout_line_get_extents(pl, nullptr, &logical);
   line->width_ = px(from_pango(logical.width));
@@ -294,6 +309,7 @@ std::shared_ptr<const WrappedLine> TextSystem::Impl::wrap_line(std::string_view 
     int index = 0;
     do {
       PangoLayoutLine* pl = pango_layout_iter_get_line_readonly(iter);
+      hold_fonts(pl);
       if (index + 1 == lines && !keep_last) {
         next = offset + size_t(pl->start_index);
         break;

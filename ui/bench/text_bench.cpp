@@ -1,5 +1,5 @@
-// Shaping throughput: a paragraph shaped fresh, shaped again from the cache, and laid out for
-// a text element.
+// Shaping throughput: a paragraph shaped fresh, shaped again from the cache, laid out for a text
+// element, and a label measured in the room it is offered and wrapped again at the width it took.
 
 #include <benchmark/benchmark.h>
 
@@ -49,10 +49,24 @@ void BM_ShapeLineFresh(benchmark::State& state) {
   }
 }
 
+// What layout asks of a label: its width in the room offered, then its rows at that width.
+void BM_MeasureThenWrapAtTakenWidth(benchmark::State& state) {
+  TextSystem ts;
+  int n = 0;
+  for (auto _ : state) {
+    std::string text = "Survey the project folder " + std::to_string(n++);
+    auto runs = single_run(text, Font{}, px(13), black());
+    const Pixels taken = ts.shape_text(text, runs, px(600))[0]->width();
+    benchmark::DoNotOptimize(ts.shape_text(text, runs, taken));
+    if (n % 64 == 0) ts.finish_frame();
+  }
+}
+
 BENCHMARK(BM_ShapeWrappedFresh)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShapeWrappedCached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LayoutCached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShapeLineFresh)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MeasureThenWrapAtTakenWidth)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace ui

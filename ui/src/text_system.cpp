@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "ui/src/fonts.h"
 #include "ui/src/text_system_layout.h"
@@ -17,6 +18,9 @@ namespace ui {
 namespace {
 
 float from_pango(int units) { return float(units) / float(PANGO_SCALE); }
+
+// The width Pango wraps at for `width`.
+int pango_width(Pixels width) { return int(std::max(width.f(), 0.0f) * PANGO_SCALE); }
 
 // An empty family is the interface face; a monospace hint falls back to a monospace face.
 std::string family_list(const Font& font) {
@@ -169,8 +173,21 @@ struct TextSystem::Impl {
   std::unordered_map<std::string, Entry<std::shared_ptr<const ShapedLine>>> lines;
   std::unordered_map<std::string, Entry<std::vector<std::shared_ptr<const WrappedLine>>>> texts;
   std::unordered_map<std::string, Entry<std::shared_ptr<const TextLayout>>> layouts;
+  // Texts whose every logical line was shaped into one row starting at the left, keyed by text
+  // and runs alone: at any wrap width they fit, they wrap into those same rows. Layout measures a
+  // text at the room it is offered, then wraps it again at the width it took; this spares the
+  // second shaping.
+  struct Unwrapped {
+    std::vector<std::shared_ptr<const WrappedLine>> lines;  // all of the text's lines
+    int widest = 0;                                         // in Pango units
+  };
+  std::unordered_map<std::string, Entry<Unwrapped>> unwrapped;
   uint64_t frame = 1;
   size_t hits = 0, misses = 0;
+  // Every font a shaping used, held for the text system's life: a font whose last layout went
+  // away is made again the next time its text shows, its glyphs, metrics and shaping tables read
+  // anew. A window uses a few dozen faces and sizes.
+  std::unordered_set<PangoFont*> fonts;
 
   Impl() {
     install_font_config();
@@ -191,6 +208,8 @@ struct TextSystem::Impl {
     layouts.clear();
     lines.clear();
     texts.clear();
+    unwrapped.clear();
+    for (PangoFont* font : fonts) g_object_unref(font);
     if (context != nullptr) g_object_unref(context);
     if (font_map != nullptr) g_object_unref(font_map);
   }
@@ -215,6 +234,14 @@ struct TextSystem::Impl {
     return out;
   }
 
+  // Holds the fonts of the runs of a shaped line.
+  void hold_fonts(PangoLayoutLine* line) {
+    for (GSList* l = line->runs; l != nullptr; l = l->next) {
+      PangoFont* font = static_cast<PangoGlyphItem*>(l->data)->item->analysis.font;
+      if (font != nullptr && fonts.insert(font).second) g_object_ref(font);
+    }
+  }
+
   std::shared_ptr<const ShapedLine> shape_line(std::string_view text,
                                                std::span<const TextRun> runs);
   std::shared_ptr<const WrappedLine> wrap_line(std::string_view text, std::span<const TextRun> runs,
@@ -228,6 +255,7 @@ std::shared_ptr<const ShapedLine> TextSystem::Impl::shape_line(std::string_view 
   auto line = std::make_shared<ShapedLine>();
   line->text_ = std::string(text);
   PangoLayoutLine* pl = pango_layout_get_line_readonly(pango->layout, 0);
+  hold_fonts(pl);
   PangoRectangle logical;
   pango_layout_line_get_extents(pl, nullptr, &logical);
   line->width_ = px(from_pango(logical.width));
@@ -282,7 +310,7 @@ std::shared_ptr<const WrappedLine> TextSystem::Impl::wrap_line(std::string_view 
     }
     auto pango = layout_for(piece_text, piece_runs);
     if (width) {
-      pango_layout_set_width(pango->layout, int(std::max(width->f(), 0.0f) * PANGO_SCALE));
+      pango_layout_set_width(pango->layout, pango_width(*width));
       pango_layout_set_wrap(pango->layout, PANGO_WRAP_WORD_CHAR);
     }
     const int lines = pango_layout_get_line_count(pango->layout);
@@ -294,6 +322,7 @@ std::shared_ptr<const WrappedLine> TextSystem::Impl::wrap_line(std::string_view 
     int index = 0;
     do {
       PangoLayoutLine* pl = pango_layout_iter_get_line_readonly(iter);
+      hold_fonts(pl);
       if (index + 1 == lines && !keep_last) {
         next = offset + size_t(pl->start_index);
         break;
@@ -336,6 +365,24 @@ std::shared_ptr<const WrappedLine> TextSystem::Impl::wrap_line(std::string_view 
   return line;
 }
 
+namespace {
+
+// The widest row of `lines` in Pango units when each line is one row shaped in one piece at the
+// left edge, the shape any wrap width at least that wide gives them; none otherwise.
+std::optional<int> single_row_width(const std::vector<std::shared_ptr<const WrappedLine>>& lines) {
+  int widest = 0;
+  for (const auto& line : lines) {
+    if (line->rows() != 1 || line->len() > kWrapPieceBytes) return std::nullopt;
+    const WrappedRow& row = line->row_info()[0];
+    if (row.x != px(0) || row.end != line->len()) return std::nullopt;
+    // Shaped widths are whole Pango units, which a float holds exactly.
+    widest = std::max(widest, int(std::lround(double(row.width.f()) * PANGO_SCALE)));
+  }
+  return widest;
+}
+
+}  // namespace
+
 TextSystem::TextSystem() : impl_(std::make_unique<Impl>()) {}
 TextSystem::~TextSystem() = default;
 
@@ -373,16 +420,35 @@ std::vector<std::shared_ptr<const WrappedLine>> TextSystem::shape_text(
     return found->second.value;
   }
   ++impl_->misses;
+  std::string unwrapped_key = cache_key('u', text, runs, 0, 0);
   std::vector<std::shared_ptr<const WrappedLine>> out;
-  size_t start = 0;
-  while (out.size() < clamp) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    out.push_back(impl_->wrap_line(text.substr(start, end - start), slice_runs(runs, start, end),
-                                   wrap_width));
-    if (end == text.size()) break;
-    start = end + 1;
+  if (auto same = impl_->unwrapped.find(unwrapped_key); same != impl_->unwrapped.end()) {
+    Impl::Unwrapped& known = same->second.value;
+    if (!wrap_width || pango_width(*wrap_width) >= known.widest) {
+      same->second.used = impl_->frame;
+      out.assign(known.lines.begin(),
+                 known.lines.begin() + std::ptrdiff_t(std::min(clamp, known.lines.size())));
+    }
   }
+  bool whole = false;
+  if (out.empty()) {
+    size_t start = 0;
+    while (out.size() < clamp) {
+      size_t end = text.find('\n', start);
+      if (end == std::string_view::npos) end = text.size();
+      out.push_back(impl_->wrap_line(text.substr(start, end - start), slice_runs(runs, start, end),
+                                     wrap_width));
+      if (end == text.size()) {
+        whole = true;
+        break;
+      }
+      start = end + 1;
+    }
+  }
+  if (whole)
+    if (auto widest = single_row_width(out))
+      impl_->unwrapped.insert_or_assign(std::move(unwrapped_key),
+                                        Impl::Entry<Impl::Unwrapped>{{out, *widest}, impl_->frame});
   impl_->texts.emplace(std::move(key), Impl::Entry<std::vector<std::shared_ptr<const WrappedLine>>>{
                                            out, impl_->frame});
   return out;
@@ -475,6 +541,7 @@ void TextSystem::finish_frame() {
   std::erase_if(impl_->lines, [&](const auto& e) { return e.second.used < keep_from; });
   std::erase_if(impl_->texts, [&](const auto& e) { return e.second.used < keep_from; });
   std::erase_if(impl_->layouts, [&](const auto& e) { return e.second.used < keep_from; });
+  std::erase_if(impl_->unwrapped, [&](const auto& e) { return e.second.used < keep_from; });
   ++impl_->frame;
 }
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -238,6 +243,82 @@ TEST(TextSystem, InvalidBytesKeepTheirOffsets) {
   Pixels advance = TextSystem::shared().metrics(kMono, px(10)).em_advance;
   EXPECT_NEAR(line->x_for_index(4).f(), 4 * advance.f(), 0.05);
   EXPECT_EQ(line->closest_index_for_x(advance * 5.1f), 5u);
+}
+
+// What one text system answers for a text wrapped at a width.
+struct Wrapped {
+  std::vector<std::string> texts;
+  std::vector<std::vector<size_t>> boundaries;
+  std::vector<std::vector<std::tuple<size_t, size_t, float, float>>> rows;
+  std::vector<std::vector<std::pair<float, float>>> carets;  // for every byte
+  std::vector<std::vector<size_t>> hits;                     // for points along each row
+  bool operator==(const Wrapped&) const = default;
+};
+
+Wrapped wrapped(TextSystem& ts, std::string_view text, std::optional<Pixels> width,
+                std::optional<size_t> clamp = std::nullopt) {
+  Wrapped out;
+  const Pixels lh = px(20);
+  for (const auto& line : ts.shape_text(text, runs(text), width, clamp)) {
+    out.texts.push_back(line->text());
+    out.boundaries.push_back(line->wrap_boundaries());
+    auto& rows = out.rows.emplace_back();
+    for (const WrappedRow& r : line->row_info())
+      rows.emplace_back(r.start, r.end, r.x.f(), r.width.f());
+    auto& carets = out.carets.emplace_back();
+    for (size_t i = 0; i <= line->len(); ++i) {
+      const auto at = line->position_for_index(i, lh);
+      carets.emplace_back(at ? at->x.f() : -1, at ? at->y.f() : -1);
+    }
+    auto& hits = out.hits.emplace_back();
+    for (size_t row = 0; row < line->rows(); ++row)
+      for (float x = -5; x < line->width().f() + 5; x += 3)
+        hits.push_back(line->closest_index_for_position({px(x), lh * (float(row) + 0.5f)}, lh));
+  }
+  return out;
+}
+
+// A text measured at one width and wrapped again at another is wrapped as a text system that
+// never saw it wraps it there: the same rows, carets and hits whether or not it still fits, to
+// the last Pango unit, right to left, with trailing spaces, several lines or fewer of them.
+TEST(TextSystem, WrappingAgainAtAnotherWidthMatchesAFreshShaping) {
+  constexpr float kUnit = 1.0f / 1024;  // one Pango unit
+  struct Case {
+    const char* name;
+    const char* text;
+    std::optional<float> first;  // the width it is measured at first (none: unwrapped)
+    // The second width from the widest line the first shaping gave.
+    float (*second)(float widest);
+    std::optional<size_t> clamp = std::nullopt;
+  } cases[] = {
+      {"exactly its width", "Outputs", std::nullopt, [](float w) { return w; }},
+      {"a unit too narrow", "Outputs", std::nullopt, [](float w) { return w - kUnit; }},
+      {"wider room first", "Survey the project folder", 600.0f, [](float w) { return w; }},
+      {"narrower than a word", "Survey the project folder", 600.0f, [](float w) { return w / 2; }},
+      {"unwrapped after a wrap", "Survey the project folder", 600.0f, [](float) { return -1.0f; }},
+      {"several lines", "one\ntwo three\n", 600.0f, [](float w) { return w + 3; }},
+      {"clamped after whole", "a\nbb\nccc", std::nullopt, [](float w) { return w; }, 2},
+      {"trailing spaces", "abc    ", 600.0f, [](float w) { return w - 10; }},
+      {"right to left", "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd", 600.0f,
+       [](float w) { return w; }},
+      {"already wrapped", "the quick brown fox jumps over the lazy dog", 120.0f,
+       [](float w) { return w + 1; }},
+      {"empty", "", 50.0f, [](float w) { return w; }},
+  };
+  for (const Case& c : cases) {
+    TextSystem seen;
+    const std::optional<Pixels> first =
+        c.first ? std::optional(px(*c.first)) : std::optional<Pixels>();
+    float widest = 0;
+    for (const auto& line : seen.shape_text(c.text, runs(c.text), first))
+      widest = std::max(widest, line->width().f());
+    const float second_f = c.second(widest);
+    const std::optional<Pixels> second =
+        second_f < 0 ? std::optional<Pixels>() : std::optional(px(second_f));
+    TextSystem fresh;
+    EXPECT_EQ(wrapped(seen, c.text, second, c.clamp), wrapped(fresh, c.text, second, c.clamp))
+        << c.name;
+  }
 }
 
 TEST(TextSystem, CachesShapedTextAcrossFrames) {

@@ -4,7 +4,8 @@
 // For each session: select to the first painted frame, frames while the wheel scrolls, frames
 // while a scripted answer streams in (all messages loaded), the stream's recorded events decoded
 // on a stream thread and handled by the window holding the session (and both on one thread)
-// beside decode alone, and the peak resident memory.
+// beside decode alone, and the peak resident memory. The decode figures are medians of passes,
+// and each pass of the window's road is set beside a pass of decode alone made just before it.
 // The summary at the end gives each long session's figures as ratios of the empty session's.
 // Each case's peak resident memory is its own: before it starts, the memory the cases before it
 // freed is handed back and the kernel's high-water mark is set to what the process holds then.
@@ -303,18 +304,26 @@ const std::vector<std::string>& replayed_events(const std::string& id) {
   return out;
 }
 
+// One pass of decode alone over the events, in events per second.
+double decode_pass(const std::vector<std::string>& events) {
+  const auto start = Clock::now();
+  for (const auto& e : events) benchmark::DoNotOptimize(quelvarine::decode_event(e));
+  return static_cast<double>(events.size()) / (ms_since(start) / 1000);
+}
+
+// The median pass: on a machine others load, a pass that lost its core for a while (or the first,
+// which takes fresh memory from the system and finds the texts cold) is not the figure, and a
+// mean over passes moved with every such pass.
+double median(std::vector<double> v) { return percentile(std::move(v), 0.5); }
+
 void BM_DecodeAlone(benchmark::State& state, const Case& c) {
   if (!usable(state)) return;
   const auto& events = replayed_events(c.id);
-  double seconds = 0;
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    for (const auto& e : events) benchmark::DoNotOptimize(quelvarine::decode_event(e));
-    seconds += ms_since(start) / 1000;
-  }
+  decode_pass(events);
+  std::vector<double> rates;
+  for (auto _ : state) rates.push_back(decode_pass(events));
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(events.size()));
-  note(state, "decode_per_s", c, static_cast<double>(state.iterations() * events.size()) / seconds,
-       false);
+  note(state, "decode_per_s", c, median(rates), false);
 }
 
 // The stream thread's half of the road: each event decoded and made the message the UI thread
@@ -359,16 +368,19 @@ class EventQueue {
 // stream thread decodes each event, the UI thread handles it as the message
 // loop does (the engine's requests left out: the replayed messages are not in its store), both at
 // once as in the application; and the same work on one thread beside it.
+// Each round also times a pass of decode alone just before, so that the two are compared in the
+// same conditions; the figures are the rounds' medians.
 void BM_DecodeAndApply(benchmark::State& state, const Case& c) {
   if (!usable(state)) return;
   const auto& events = replayed_events(c.id);
-  double seconds = 0;
-  double one_thread_seconds = 0;
+  const auto count = static_cast<double>(events.size());
+  std::vector<double> applied, one_thread, beside, ratios;
   for (auto _ : state) {
     state.PauseTiming();
     auto w = std::make_unique<ScaleWindow>(fixture());
     w->open(c.id, true);
     w->update([](app::Root& r) { r.blocking.reset(); });
+    beside.push_back(decode_pass(events));
     state.ResumeTiming();
     const auto start = Clock::now();
     w->update([&](app::Root& r) {
@@ -388,26 +400,28 @@ void BM_DecodeAndApply(benchmark::State& state, const Case& c) {
         for (auto& event : batch) handled(r, std::move(event));
       stream.join();
     });
-    seconds += ms_since(start) / 1000;
+    applied.push_back(count / (ms_since(start) / 1000));
+    ratios.push_back(applied.back() / beside.back());
     state.PauseTiming();
     w.reset();
     w = std::make_unique<ScaleWindow>(fixture());
     w->open(c.id, true);
     w->update([](app::Root& r) { r.blocking.reset(); });
-    const auto one_thread = Clock::now();
+    const auto one = Clock::now();
     w->update([&](app::Root& r) {
       app::DecodedEventPoster poster;
       for (const auto& text : events)
         if (auto event = streamed(poster, text)) handled(r, std::move(*event));
     });
-    one_thread_seconds += ms_since(one_thread) / 1000;
+    one_thread.push_back(count / (ms_since(one) / 1000));
     w.reset();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(events.size()));
-  const auto count = static_cast<double>(state.iterations() * events.size());
-  note(state, "one_thread_per_s", c, count / one_thread_seconds, false);
-  note(state, "applied_per_s", c, count / seconds, false);
+  note(state, "one_thread_per_s", c, median(one_thread), false);
+  note(state, "decode_beside_per_s", c, median(beside), false);
+  note(state, "applied_ratio", c, median(ratios), false);
+  note(state, "applied_per_s", c, median(applied), false);
 }
 
 // The window cases of every session run first: the decode cases keep each session's replayed
@@ -430,7 +444,7 @@ void register_cases() {
     const std::string n = c->name;
     benchmark::RegisterBenchmark(("DecodeAlone/" + n).c_str(), BM_DecodeAlone, *c)
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
+        ->Iterations(9);
     benchmark::RegisterBenchmark(("DecodeAndApply/" + n).c_str(), BM_DecodeAndApply, *c)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
@@ -456,8 +470,9 @@ void print_summary() {
   if (f.contains("applied_per_s") && f.contains("decode_per_s"))
     for (const Case* c : {&kEmpty, &kMessages, &kParts})
       if (f["decode_per_s"][c->name] > 0)
-        fmt::print("applied / decode alone, {}: {:.2f}\n", c->name,
-                   f["applied_per_s"][c->name] / f["decode_per_s"][c->name]);
+        fmt::print("applied / decode alone, {}: {:.2f} (each beside a pass of its own: {:.2f})\n",
+                   c->name, f["applied_per_s"][c->name] / f["decode_per_s"][c->name],
+                   f["applied_ratio"][c->name]);
 }
 
 }  // namespace

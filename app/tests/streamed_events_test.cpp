@@ -6,16 +6,20 @@
 #include "app/src/core/root.h"
 #include "app/src/engine/event_json.h"
 #include "app/src/model/build_model.h"
+#include "app/src/model/state_snapshot.h"
 #include "app/src/model/transcript_parts.h"
 #include "app/src/values/value_writer.h"
 #include "json/src/reader.h"
+#include "json/src/writer.h"
 #include "quelvarine/src/client/engine_client.h"
 #include "quelvarine/src/events/decode_event.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,6 +62,40 @@ std::string text(const std::string& message, const std::string& id, const std::s
 }
 std::string tool(const std::string& id, const std::string& state) {
   return ids("m2", id) + R"("callID":"c1","type":"tool","tool":"bash","state":)" + state;
+}
+
+std::string user_record(const std::string& id, const std::string& session, double created) {
+  return wire(
+      "message.updated",
+      R"({"info":{"id":")" + id + R"(","sessionID":")" + session +
+          R"(","role":"user","time":{"created":)" +
+          (std::signbit(created) && created == 0 ? std::string("-0.0") : std::to_string(created)) +
+          R"(},"agent":"build",)"
+          R"("model":{"providerID":"standin","modelID":"scripted"}}})");
+}
+std::string agent_record(const std::string& id, const std::string& session, const std::string& cost,
+                         int output) {
+  return wire("message.updated",
+              R"({"info":{"id":")" + id + R"(","sessionID":")" + session +
+                  R"(","role":"assistant","time":{"created":3.0},"parentID":"m1",)"
+                  R"("modelID":"scripted","providerID":"standin","mode":"build","agent":"build",)"
+                  R"("path":{"cwd":"/p","root":"/p"},"cost":)" +
+                  cost + R"(,"tokens":{"input":10.0,"output":)" + std::to_string(output) +
+                  R"(,"reasoning":0,"cache":{"read":-0.0,"write":1}}}})");
+}
+std::string status(const std::string& session, const std::string& status) {
+  return wire("session.status", R"({"sessionID":")" + session + R"(","status":)" + status + "}");
+}
+std::string session_info(const std::string& id, const std::string& title, const std::string& more) {
+  return R"({"info":{"id":")" + id + R"(","projectID":"p","directory":"/p","title":")" + title +
+         R"(","version":"1","time":{"created":1,"updated":7.0})" + more + "}}";
+}
+std::string session_record(const std::string& id, const std::string& title,
+                           const std::string& more) {
+  return wire("session.updated", session_info(id, title, more));
+}
+std::string todos(const std::string& session, const std::string& list) {
+  return wire("todo.updated", R"({"sessionID":")" + session + R"(","todos":)" + list + "}");
 }
 
 struct Case {
@@ -112,6 +150,51 @@ const std::vector<Case>& cases() {
              R"({"info":{"id":"s","projectID":"p","directory":"/p","title":"Open","version":"1",)"
              R"("time":{"created":1,"updated":2},"revert":{"messageID":"m2"}}})"),
         part(text("m2", "p2", "World"), "ld")}},
+      {"message records: a new prompt, the answer's report, a record it holds, another session's",
+       {user_record("m4", "s", 5), agent_record("m3", "s", R"(0.25)", 40),
+        agent_record("m3", "s", R"(-0.0)", 0), user_record("m1", "s", -0.0),
+        agent_record("m1", "s", "1.5", 3), agent_record("m6", "t", "2", 7),
+        user_record("m7", "t", 9)}},
+      {"message records while a load is under way",
+       {user_record("m4", "s", 5), agent_record("m2", "s", "0.5", 12)},
+       true},
+      {"a message record the decoder keeps whole, and one without an id",
+       {wire("message.updated", R"({"info":{"id":"m8","sessionID":"s","role":"system"}})"),
+        wire("message.updated", R"({"info":{"sessionID":"s","role":"user"}})")}},
+      {"a turn's statuses: busy, idle, idle once more, the idle event, another session's",
+       {status("s", R"({"type":"busy"})"), status("s", R"({"type":"idle"})"),
+        status("s", R"({"type":"idle"})"), status("s", R"({"type":"busy"})"),
+        wire("session.idle", R"({"sessionID":"s"})"), status("t", R"({"type":"busy"})"),
+        wire("session.idle", R"({"sessionID":"t"})"), status("", R"({"type":"idle"})"),
+        wire("session.idle", R"({"sessionID":""})")}},
+      {"an error's banner through a busy and an idle status, a retry's and a status unknown",
+       {wire("session.error",
+             R"({"sessionID":"s","error":{"name":"APIError","data":{"message":"down"}}})"),
+        status("s", R"({"type":"idle"})"), status("s", R"({"type":"busy"})"),
+        status("s", R"({"type":"retry","attempt":2,"message":"again","next":9})"),
+        status("s", R"({"type":"busy"})"), status("s", R"({"type":"thinking"})")}},
+      {"statuses while a load is under way",
+       {status("s", R"({"type":"busy"})"), wire("session.idle", R"({"sessionID":"s"})")},
+       true},
+      {"session records: renamed, a mode, a mode not known, one not listed, new ones, a rewind",
+       {session_record("s", "Renamed", R"(,"permissionMode":"plan")"),
+        session_record("s", "Renamed", R"(,"permissionMode":"someday")"),
+        session_record("s", "Renamed again", R"(,"parentID":"q")"),
+        session_record("u", "Not listed", ""),
+        wire("session.created", session_info("v", "New", "")),
+        wire("session.created", session_info("s", "Open", "")),
+        session_record("s", "Open", R"(,"revert":{"messageID":"m2","partID":"p3"})"),
+        session_record("s", "Open", "")}},
+      {"session records while a load is under way",
+       {session_record("s", "Renamed", R"(,"permissionMode":"acceptEdits")"),
+        wire("session.created", session_info("w", "New", ""))},
+       true},
+      {"todo lists of the open session and of another, and an empty one",
+       {todos("s", R"([{"content":"Read","status":"pending","priority":"high","id":"1"},)"
+                   R"({"content":"Write","status":"in_progress","priority":"low","id":"2",)"
+                   R"("activeForm":"Writing","blocks":["1"]}])"),
+        todos("t", R"([{"content":"Elsewhere","status":"pending","priority":"","id":"9"}])"),
+        todos("s", "[]")}},
   };
   return table;
 }
@@ -126,6 +209,61 @@ std::vector<std::string> banners(const app::AppModel& model) {
   return out;
 }
 
+// The rest of what an event may change, the state snapshot and the stores behind it, with the
+// moments read from the clock left out.
+json::Value comparable(const app::Root& root) {
+  app::AppModel model = root.model;
+  for (auto& note : model.notifications) note.at = 0;
+  for (auto& [session, banner] : model.banners) banner.next_retry.reset();
+  if (model.banner) model.banner->next_retry.reset();
+  for (auto& [session, since] : model.busy_sessions) since = 0;
+  json::Value out = json::Value::object();
+  out.set("snapshot", app::serialize_state_snapshot(model));
+  auto sorted = [](auto keys) {
+    std::sort(keys.begin(), keys.end());
+    json::Value list = json::Value::array();
+    for (const auto& k : keys) list.push_back(json::Value(k));
+    return list;
+  };
+  auto keys_of = [&](const auto& map) {
+    std::vector<std::string> keys;
+    for (const auto& entry : map) keys.push_back(entry.first);
+    return sorted(keys);
+  };
+  out.set("busy", keys_of(model.busy_sessions));
+  out.set("stale",
+          sorted(std::vector<std::string>(model.diff_stale.begin(), model.diff_stale.end())));
+  out.set("idle",
+          sorted(std::vector<std::string>(model.notified_idle.begin(), model.notified_idle.end())));
+  std::vector<std::string> stores;
+  for (const auto& [session, infos] : model.message_infos)
+    for (const auto& i : infos)
+      stores.push_back(fmt::format(
+          "info {} {} {} {} {} {} {} {} {} {} {} {} {}", session, i.id, i.role, i.provider_id,
+          i.model_id, i.model ? i.model->provider_id + "/" + i.model->model_id : "-", i.agent,
+          i.cost, std::signbit(i.cost), i.tokens.input, i.tokens.output, i.tokens.cache.read,
+          std::signbit(i.tokens.cache.read)));
+  for (const auto& [session, list] : model.session_todos)
+    for (const auto& t : list)
+      stores.push_back(
+          fmt::format("todo {} {} {} {} {}", session, t.id, t.content, t.status, t.priority));
+  for (const auto& [session, mode] : model.permission_modes)
+    stores.push_back(fmt::format("mode {} {}", session, static_cast<int>(mode)));
+  for (const auto& [session, revert] : model.revert_points)
+    stores.push_back(
+        fmt::format("revert {} {} {}", session, revert.message_id, revert.part_id.value_or("-")));
+  for (const auto& [session, title] : model.pending_titles)
+    stores.push_back(fmt::format("pending {} {}", session, title));
+  for (const auto& e : model.sessions)
+    stores.push_back(fmt::format("session {} {} {} {} {} {}", e.id, e.title, e.running,
+                                 e.parent_id.value_or("-"), e.directory, e.updated));
+  for (const auto& [session, mark] : model.queue_marks)
+    stores.push_back(fmt::format("queue {} {}", session, mark));
+  out.set("stores", sorted(stores));
+  out.set("listing", json::Value(root.session_list_loading));
+  return out;
+}
+
 class StreamedEvents : public ::testing::TestWithParam<std::size_t> {
  protected:
   // The session "s": the person's message m1 and an answer m2 with a text part and a tool call
@@ -134,7 +272,9 @@ class StreamedEvents : public ::testing::TestWithParam<std::size_t> {
   void open(app::Root& root) {
     root.model = app::build_model({});
     root.model.settings.notifications = false;
+    root.model.projects.push_back(app::ProjectEntry{"/p"});
     root.model.sessions.push_back(app::SessionEntry{.id = "s", .title = "Open"});
+    root.model.sessions.push_back(app::SessionEntry{.id = "t", .title = "Other", .running = true});
     root.model.active_session_id = "s";
     root.model.apply_transcript(parse(
         R"([{"info":{"id":"m1","sessionID":"s","role":"user","time":{"created":1}},)"
@@ -185,10 +325,11 @@ TEST_P(StreamedEvents, LeaveTheModelAsTheirJsonLeavesIt) {
     EXPECT_EQ(by_json.held_events, decoded.held_events);
     EXPECT_EQ(by_json.transcript_load.session_id, decoded.transcript_load.session_id)
         << "one road asked for the transcript again and the other did not";
+    EXPECT_EQ(json::write(comparable(by_json)), json::write(comparable(decoded)));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StreamedEvents, ::testing::Range<std::size_t>(0, 10));
+INSTANTIATE_TEST_SUITE_P(Table, StreamedEvents, ::testing::Range<std::size_t>(0, cases().size()));
 
 // The table's sequences do change the model, and in the ways their names say: a road that did
 // nothing would pass the comparison above.
@@ -208,6 +349,43 @@ TEST_F(StreamedEvents, TheDecodedRoadAppliesATurnWhereItStands) {
 
   app::handle_stream_text(decoded, part(text("m9", "p8", "Lost")));
   EXPECT_TRUE(decoded.transcript_load.session_id) << "a part of a message it cannot place";
+}
+
+// The comparisons above hold for the record road only where the events take it: those a turn
+// sends most do, the rest are read from their JSON.
+TEST_F(StreamedEvents, TheEventsATurnSendsMostTakeTheRecordRoad) {
+  const struct {
+    std::string event;
+    bool by_record;
+  } table[] = {
+      {user_record("m4", "s", 5), true},
+      {agent_record("m3", "s", "0.25", 40), true},
+      {status("s", R"({"type":"busy"})"), true},
+      {status("s", R"({"type":"idle"})"), true},
+      {wire("session.idle", R"({"sessionID":"s"})"), true},
+      {session_record("s", "Renamed", R"(,"revert":{"messageID":"m2"})"), true},
+      {wire("session.created", session_info("v", "New", "")), true},
+      {todos("s", R"([{"content":"Read","status":"pending","priority":"high","id":"1"}])"), true},
+      {status("s", R"({"type":"retry","attempt":2,"message":"again","next":9})"), false},
+      {status("s", R"({"type":"thinking"})"), false},
+      {wire("message.updated", R"({"info":{"id":"m8","sessionID":"s","role":"system"}})"), false},
+      {wire("session.error", R"({"sessionID":"s","error":{"name":"APIError"}})"), false},
+      {wire("message.removed", R"({"sessionID":"s","messageID":"m2"})"), false},
+  };
+  open(decoded);
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.event);
+    auto event = quelvarine::decode_event(c.event);
+    ASSERT_TRUE(event && *event);
+    EXPECT_EQ(app::handle_engine_event_record(decoded, (*event)->event), c.by_record);
+  }
+  EXPECT_EQ(decoded.model.session_todos.at("s").front().content, "Read");
+  const auto& infos = decoded.model.message_infos.at("s");
+  const auto reported =
+      std::find_if(infos.begin(), infos.end(), [](const auto& i) { return i.id == "m3"; });
+  ASSERT_NE(reported, infos.end());
+  EXPECT_EQ(reported->cost, 0.25);
+  EXPECT_TRUE(decoded.model.diff_stale.contains("s"));
 }
 
 }  // namespace

@@ -38,8 +38,10 @@ template <class Name, class F>
 void timed(Name&& name, F&& handle) {
   const auto start = std::chrono::steady_clock::now();
   handle();
-  if (auto line = slow_message_line(name(), std::chrono::steady_clock::now() - start))
-    std::fputs((*line + "\n").c_str(), stderr);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  // Named only when slow: naming cost a share of each event's road.
+  if (!(elapsed > std::chrono::duration<double, std::milli>(kSlowMessageMs))) return;
+  if (auto line = slow_message_line(name(), elapsed)) std::fputs((*line + "\n").c_str(), stderr);
 }
 
 void show_asked_notice(Root& r, ui::Context<Root>& cx) {

@@ -76,8 +76,13 @@ void git_status_after_idle(Root& root, const json::Value& event) {
       type->as_string() == "session.idle" || (type->as_string() == "session.status" && status &&
                                               status->is_string() && status->as_string() == "idle");
   const json::Value* session = event.pointer("/properties/sessionID");
-  if (!idle || !session || !session->is_string() || session->as_string().empty()) return;
-  if (root.model.active_session_id != session->as_string() || root.model.panes.right != "diff")
+  if (!idle || !session || !session->is_string()) return;
+  git_status_after_session_idle(root, session->as_string());
+}
+
+void git_status_after_session_idle(Root& root, std::string_view idle_session) {
+  if (idle_session.empty() || root.model.active_session_id != idle_session ||
+      root.model.panes.right != "diff")
     return;
   (void)start_git_request(root, std::nullopt, std::nullopt);
 }

@@ -21,6 +21,8 @@ void refresh_git_status(Root& root);
 // The active session went idle while the changes pane shows: what it did may have changed the
 // working tree, so its status is read again.
 void git_status_after_idle(Root& root, const json::Value& event);
+// The same for session `idle_session` going idle.
+void git_status_after_session_idle(Root& root, std::string_view idle_session);
 // The pane was asked for: its session's changes load again, and the status is read.
 void show_changes_pane(Root& root);
 

@@ -1,5 +1,6 @@
 // One engine event on the UI thread: the requests it makes the root start, then the model's
-// event handlers in their fixed order.
+// event handlers in their fixed order; from its JSON, or for the events a turn sends most, from
+// the record the stream decoded.
 #include "app/src/core/engine_events.h"
 
 #include "app/src/core/changes_commands.h"
@@ -7,6 +8,7 @@
 #include "app/src/core/session_messages.h"
 #include "app/src/core/session_requests.h"
 #include "app/src/core/split_view.h"
+#include "app/src/model/decoded_records.h"
 #include "app/src/model/display.h"
 #include "app/src/model/event_lookups.h"
 #include "app/src/model/json_read.h"
@@ -15,6 +17,7 @@
 #include "app/src/views/plugins/panel_commands.h"
 #include "app/src/work/newest_messages_request.h"
 #include "app/src/work/notification_shower.h"
+#include "quelvarine/src/gen/api/event.h"
 
 #include <algorithm>
 
@@ -27,11 +30,10 @@ bool knows_session(const AppModel& model, std::string_view id) {
                      [&](const SessionEntry& e) { return e.id == id; });
 }
 
-// The new message of a "message.updated" is read with the newest messages of the session, all
+// The new message `id` of a "message.updated" is read with the newest messages of the session, all
 // that a reload would add to what the transcript holds.
-void read_newest_messages(Root& root, const json::Value& event) {
+void read_newest_messages(Root& root, std::string id) {
   if (!root.blocking || !root.model.active_session_id) return;
-  std::string id(string_at(event, "/properties/info/id").value_or(""));
   const std::size_t limit = newest_limit_reaching(root.model, id);
   std::string session = *root.model.active_session_id;
   start_newest_messages_request(
@@ -47,7 +49,113 @@ std::uint64_t now_for_notification() {
   return now <= 0 ? 0 : static_cast<std::uint64_t>(now);
 }
 
+// A "message." or "session." event's step through the active transcript: applied where it
+// stands, or left to a reload (always while one is under way: it may answer with less than the
+// event), or to a read of its new message `message_id`; then the split session's load.
+template <class ApplyInPlace>
+void follow_transcript(Root& root, std::optional<std::string_view> session,
+                       std::string_view message_id, ApplyInPlace&& apply_in_place) {
+  const InPlace left =
+      root.transcript_load.session_id.has_value() ? InPlace::reload : apply_in_place();
+  if (left == InPlace::reload) load_active_transcript(root);
+  if (left == InPlace::read_newest) read_newest_messages(root, std::string(message_id));
+  if (!session || session == root.model.split.session_id) load_split_session(root);
+}
+
+void notify(std::optional<NotificationEntry> note) {
+  if (note) start_notification_shower(std::move(*note));
+}
+
+// The road of the events a stream decodes most, from their records: each does what
+// `handle_engine_event` does with the event's JSON, in its order. False, with nothing done, for
+// an event it leaves to that road.
+struct RecordRoad {
+  Root& root;
+  AppModel& model = root.model;
+
+  bool operator()(quelvarine::EventMessageUpdated& e) {
+    const auto facts = message_facts_of(e.properties.info);
+    auto info = message_info_of(e.properties.info);
+    if (!facts || !info) return false;
+    follow_transcript(root, facts->session_id, facts->id,
+                      [&] { return apply_active_message_updated(model, *facts); });
+    model.apply_message_info(std::move(*info));
+    model.rebuild_tasks();
+    return true;
+  }
+  bool operator()(quelvarine::EventSessionStatus& e) {
+    const std::string& session = e.properties.session_id;
+    const bool idle = std::holds_alternative<quelvarine::SessionStatusIdle>(e.properties.status);
+    // A retry's banner is read from its JSON.
+    if (!idle && !std::holds_alternative<quelvarine::SessionStatusBusy>(e.properties.status))
+      return false;
+    follow_transcript(root, session, {}, [&] {
+      return apply_active_session_event(model, session, SessionEventShows::nothing);
+    });
+    if (idle)
+      went_idle_notice(session);
+    else
+      model.notified_idle.erase(session);
+    model.apply_session_status_of(session, idle ? "idle" : "busy", std::nullopt);
+    if (idle) model.mark_session_changes_stale(session);
+    model.rebuild_tasks();
+    if (idle) git_status_after_session_idle(root, session);
+    return true;
+  }
+  bool operator()(quelvarine::EventSessionIdle& e) {
+    const std::string& session = e.properties.session_id;
+    follow_transcript(root, session, {}, [&] {
+      return apply_active_session_event(model, session, SessionEventShows::nothing);
+    });
+    went_idle_notice(session);
+    model.mark_session_changes_stale(session);
+    model.rebuild_tasks();
+    git_status_after_session_idle(root, session);
+    return true;
+  }
+  bool operator()(quelvarine::EventSessionCreated& e) {
+    const std::string& session = e.properties.info.id;
+    request_session_list(root);
+    follow_transcript(root, session, {}, [&] {
+      return apply_active_session_event(model, session, SessionEventShows::reload);
+    });
+    model.rebuild_tasks();
+    return true;
+  }
+  bool operator()(quelvarine::EventSessionUpdated& e) {
+    const quelvarine::Session& info = e.properties.info;
+    if (!knows_session(model, info.id)) request_session_list(root);
+    // A new rewind point cuts the transcript where only the engine's messages tell.
+    follow_transcript(root, info.id, {}, [&] {
+      return apply_active_session_event(
+          model, info.id, info.revert ? SessionEventShows::reload : SessionEventShows::nothing);
+    });
+    model.apply_session_record(session_of(info));
+    model.rebuild_tasks();
+    return true;
+  }
+  bool operator()(quelvarine::EventTodoUpdated& e) {
+    model.apply_todos(e.properties.session_id, todos_of(e.properties.todos));
+    model.rebuild_tasks();
+    return true;
+  }
+  void went_idle_notice(const std::string& session) {
+    if (!session.empty()) notify(model.decide_idle_notification(session, now_for_notification()));
+  }
+};
+
 }  // namespace
+
+bool handle_engine_event_record(Root& root, quelvarine::Event& event) {
+  RecordRoad road{root};
+  auto take = [&]<class E>(E* e) { return e && road(*e); };
+  return take(std::get_if<quelvarine::EventMessageUpdated>(&event)) ||
+         take(std::get_if<quelvarine::EventSessionStatus>(&event)) ||
+         take(std::get_if<quelvarine::EventSessionIdle>(&event)) ||
+         take(std::get_if<quelvarine::EventSessionCreated>(&event)) ||
+         take(std::get_if<quelvarine::EventSessionUpdated>(&event)) ||
+         take(std::get_if<quelvarine::EventTodoUpdated>(&event));
+}
 
 void apply_model_event_handlers(AppModel& model, const json::Value& event) {
   model.apply_session_status(event);
@@ -75,18 +183,14 @@ void handle_engine_event(Root& root, json::Value event) {
     const bool taken = model.apply_active_part_update(event);
     hold = taken && root.transcript_load.session_id;
     const auto session = event_session_id(event);
-    // A load under way may answer with less than the event: it is asked for once more instead.
-    const bool loading = root.transcript_load.session_id.has_value();
-    if (!taken && (type != "message.part.updated" || session == model.active_session_id)) {
-      const InPlace left = loading ? InPlace::reload : apply_active_transcript_event(model, event);
-      if (left == InPlace::reload) load_active_transcript(root);
-      if (left == InPlace::read_newest) read_newest_messages(root, event);
-    }
-    if (!session || session == model.split.session_id) load_split_session(root);
+    if (!taken && (type != "message.part.updated" || session == model.active_session_id))
+      follow_transcript(root, session, string_or_empty(event, "/properties/info/id"),
+                        [&] { return apply_active_transcript_event(model, event); });
+    else if (!session || session == model.split.session_id)
+      load_split_session(root);
   }
   if (type == "server.connected") note_stream_connected(root);
-  if (auto note = model.decide_event_notification(event, now_for_notification()))
-    start_notification_shower(std::move(*note));
+  notify(model.decide_event_notification(event, now_for_notification()));
   apply_model_event_handlers(model, event);
 
   git_status_after_idle(root, event);

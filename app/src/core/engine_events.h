@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace quelvarine {
+struct Event;
+}
+
 namespace app {
 
 struct AppModel;
@@ -15,6 +19,10 @@ struct Root;
 // The model's event handlers, each acting only on the types it knows, in their fixed order.
 void apply_model_event_handlers(AppModel& model, const json::Value& event);
 void handle_engine_event(Root& root, json::Value event);
+// A decoded event of the kinds a turn sends most (message records, session statuses and records,
+// todo lists) handled from its record, leaving the root as `handle_engine_event` leaves it with
+// the event's JSON; false, with nothing done, for any other event or record.
+bool handle_engine_event_record(Root& root, quelvarine::Event& event);
 // The newest messages read for the active session's messages `wanted` (none when the read
 // failed): they fill in those messages, or the session is read whole when they cannot.
 void take_newest_messages(Root& root, const std::string& session_id,

@@ -88,6 +88,7 @@ void handle_decoded_event(Root& root, quelvarine::StreamEvent& event) {
   if (!root.transcript_load.session_id)
     if (auto* part = std::get_if<quelvarine::EventMessagePartUpdated>(&event.event))
       if (handle_part_update(root, part->properties)) return;
+  if (handle_engine_event_record(root, event.event)) return;
   auto written = event_json(event.event);
   if (written) handle_engine_event(root, std::move(*written));
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Engine events as the stream decoded them, handled on the UI thread without their JSON where
-// they make up a streaming turn (the parts of an answer); every other event is written as the
-// JSON the event handlers read and takes their road (`handle_engine_event`). The model after any
-// event is what the JSON road leaves.
+// they make up a streaming turn (the parts of an answer, the message records, the sessions'
+// statuses and records, the todo lists); every other event is written as the JSON the event
+// handlers read and takes their road (`handle_engine_event`). The model after any event is what
+// the JSON road leaves.
 #include "app/src/core/app_message.h"
 #include "quelvarine/src/events/decode_event.h"
 

@@ -159,17 +159,31 @@ struct AppModel {
   bool apply_active_part_update(const json::Value& event);
   bool apply_banner_event(const json::Value& event);
   bool on_message_updated(const json::Value& event);
+  // The record of a "message.updated" filed under its session, the active session's view kept.
+  bool apply_message_info(blocking::MessageInfo record);
 
   // ---- session status, records and tasks (session_events.cpp) ----
   void apply_session_status(const json::Value& event);
+  // A "session.status" of `session`, its status's "type" (none when it has none) and, for a
+  // retry, its banner.
+  void apply_session_status_of(const std::string& session, std::optional<std::string_view> status,
+                               std::optional<BannerState> retry);
   bool on_session_updated(const json::Value& event);
+  // The record of a "session.updated".
+  bool apply_session_record(blocking::Session record);
   bool on_task_event(const json::Value& event);
   void mark_changes_stale(const json::Value& event);
+  void mark_session_changes_stale(std::string session);
 
   // ---- requests, todos and notifications (request_events.cpp) ----
   bool on_request_event(const json::Value& event);
+  // The todo list of a "todo.updated".
+  void apply_todos(std::string session, std::vector<blocking::Todo> todos);
   std::optional<NotificationEntry> decide_event_notification(const json::Value& event,
                                                              std::uint64_t now);
+  // The notification, if any, of session `idle` going idle.
+  std::optional<NotificationEntry> decide_idle_notification(const std::string& idle,
+                                                            std::uint64_t now);
   void record_notification(NotificationEntry entry);
 
   // ---- the active session's view (active_session_view.cpp) ----

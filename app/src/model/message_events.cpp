@@ -1,6 +1,7 @@
 // The events of a streaming answer: parts of the active session's messages, message records and
 // failed turns.
 #include "app/src/model/app_model.h"
+#include "app/src/model/decoded_records.h"
 #include "app/src/model/event_lookups.h"
 #include "app/src/model/json_read.h"
 #include "app/src/model/part_labels.h"
@@ -152,54 +153,85 @@ bool AppModel::on_message_updated(const json::Value& event) {
   if (!info) return false;
   auto record = read_message_info_value(*info);
   if (!record) return false;
-  auto& list = message_infos[record->session_id];
-  IdOrder& order = info_orders[record->session_id];
-  if (const auto same = find_info_position(list, record->id, &order)) {
-    usage_totals[record->session_id].forget_from(*same);
-    list[*same] = std::move(*record);
+  return apply_message_info(std::move(*record));
+}
+
+bool AppModel::apply_message_info(blocking::MessageInfo record) {
+  auto& list = message_infos[record.session_id];
+  IdOrder& order = info_orders[record.session_id];
+  if (const auto same = find_info_position(list, record.id, &order)) {
+    usage_totals[record.session_id].forget_from(*same);
+    list[*same] = std::move(record);
   } else {
-    append_info_in_order(list, std::move(*record), &order);
+    append_info_in_order(list, std::move(record), &order);
   }
   const UsageFigures before = usage;
   rebuild_active_session_view();
   return !(before == usage);
 }
 
-InPlace apply_active_transcript_event(AppModel& model, const json::Value& event) {
+namespace {
+
+// What is left when an event of `session` (none when it names no session) does not reach the
+// active transcript where it stands; none when it does, its message `message_id` (or none, with
+// an empty id) counted as changed.
+std::optional<InPlace> outside_active_transcript(AppModel& model,
+                                                 const std::optional<std::string_view>& session,
+                                                 std::string_view message_id) {
   if (!model.active_session_id) return InPlace::reload;
-  const auto session = event_session_id(event);
   if (!session) return InPlace::reload;
   // The active transcript holds what it held: the event is about another session.
   if (*session != *model.active_session_id) return InPlace::applied;
   if (model.revert_points.contains(*model.active_session_id)) return InPlace::reload;
   // Whatever follows may change the message the event names where it stands, and no other.
-  note_message_change(model, message_named_by(event));
+  note_message_change(model, message_id);
+  return std::nullopt;
+}
+
+// The message as a reload would read it from the engine's record: its role and its time.
+InPlace apply_message_record(AppModel& model, std::string id, std::string role, double time) {
+  if (const auto held = find_message_position(model.transcript, id, &model.transcript_order)) {
+    TranscriptMessage& message = model.transcript[*held];
+    message.time = time;
+    if (message.role == role) return InPlace::applied;
+    const bool chapters_change = message.role == "user" || role == "user";
+    message.role = std::move(role);
+    if (chapters_change) model.rebuild_chapters();
+    return InPlace::applied;
+  }
+  const std::size_t at = insert_message_in_order(
+      model.transcript, TranscriptMessage{std::move(id), std::move(role), {}, {}, time},
+      &model.transcript_order);
+  if (model.transcript[at].role != "user") return InPlace::applied;
+  refresh_chapter_of(model, at, true);
+  // A prompt's parts may come only in its record, never as part events: a new user message
+  // shows where it stands and its record is read, or it could stand empty.
+  return InPlace::read_newest;
+}
+
+}  // namespace
+
+InPlace apply_active_message_updated(AppModel& model, const MessageRecordFacts& facts) {
+  if (auto left = outside_active_transcript(model, facts.session_id, facts.id)) return *left;
+  return apply_message_record(model, std::string(facts.id), facts.role, facts.created);
+}
+
+InPlace apply_active_session_event(AppModel& model, std::string_view session_id,
+                                   SessionEventShows shows) {
+  if (auto left = outside_active_transcript(model, session_id, {})) return *left;
+  return shows == SessionEventShows::nothing ? InPlace::applied : InPlace::reload;
+}
+
+InPlace apply_active_transcript_event(AppModel& model, const json::Value& event) {
+  const auto session = event_session_id(event);
+  if (auto left = outside_active_transcript(model, session, message_named_by(event))) return *left;
   const std::string_view type = event_type(event);
   const json::Value& properties = event_properties(event);
   if (type == "message.updated") {
     const json::Value* info = properties.find("info");
     if (!info || !info->is_object()) return InPlace::reload;
-    // The message as a reload would read it from the engine's record: its role and its time.
-    const std::string id = string_field(*info, "id");
-    std::string role = string_field(*info, "role");
-    const double time = number_at(*info, "/time/created").value_or(0);
-    if (const auto held = find_message_position(model.transcript, id, &model.transcript_order)) {
-      TranscriptMessage& message = model.transcript[*held];
-      message.time = time;
-      if (message.role == role) return InPlace::applied;
-      const bool chapters_change = message.role == "user" || role == "user";
-      message.role = std::move(role);
-      if (chapters_change) model.rebuild_chapters();
-      return InPlace::applied;
-    }
-    const std::size_t at = insert_message_in_order(
-        model.transcript, TranscriptMessage{id, std::move(role), {}, {}, time},
-        &model.transcript_order);
-    if (model.transcript[at].role != "user") return InPlace::applied;
-    refresh_chapter_of(model, at, true);
-    // A prompt's parts may come only in its record, never as part events: a new user message
-    // shows where it stands and its record is read, or it could stand empty.
-    return InPlace::read_newest;
+    return apply_message_record(model, string_field(*info, "id"), string_field(*info, "role"),
+                                number_at(*info, "/time/created").value_or(0));
   }
   if (type == "message.part.updated") {
     // A part that shows nothing (a step marker, a synthetic part) of a message the transcript

@@ -60,7 +60,8 @@ bool AppModel::on_request_event(const json::Value& event) {
     if (!list) return false;
     auto todos = read_todo_list_value(*list);
     if (!todos) return false;
-    session_todos.insert_or_assign(string_field(properties, "sessionID"), std::move(*todos));
+    apply_todos(string_field(properties, "sessionID"), std::move(*todos));
+    return true;
   } else if (type == "question.asked") {
     auto request = read_request<blocking::QuestionRequest>(properties);
     if (!request) return false;
@@ -81,6 +82,11 @@ bool AppModel::on_request_event(const json::Value& event) {
   return true;
 }
 
+void AppModel::apply_todos(std::string session, std::vector<blocking::Todo> todos) {
+  session_todos.insert_or_assign(std::move(session), std::move(todos));
+  rebuild_active_session_view();
+}
+
 std::optional<NotificationEntry> AppModel::decide_event_notification(const json::Value& event,
                                                                      std::uint64_t now) {
   const std::string_view type = event_type(event);
@@ -93,15 +99,7 @@ std::optional<NotificationEntry> AppModel::decide_event_notification(const json:
   }
   std::optional<NotificationEntry> note;
   if (const auto idle = idle_session_id(event)) {
-    const auto entry = std::find_if(sessions.begin(), sessions.end(),
-                                    [&](const SessionEntry& e) { return e.id == *idle; });
-    const bool was_running =
-        (entry != sessions.end() && entry->running) || busy_sessions.contains(*idle);
-    if (!was_running || !notified_idle.insert(*idle).second) return std::nullopt;
-    const std::string_view title =
-        entry == sessions.end() ? std::string_view{} : trim_unicode(entry->title);
-    note = NotificationEntry{"quelvarine finished",
-                             title.empty() ? "New session" : std::string(title), now};
+    return decide_idle_notification(*idle, now);
   } else if (type == "permission.asked") {
     auto request = read_request<blocking::PermissionRequest>(properties);
     if (!request || is_listed(permission_requests, *request)) return std::nullopt;
@@ -119,6 +117,22 @@ std::optional<NotificationEntry> AppModel::decide_event_notification(const json:
   }
   if (!note || !settings.notifications) return std::nullopt;
   record_notification(*note);
+  return note;
+}
+
+std::optional<NotificationEntry> AppModel::decide_idle_notification(const std::string& idle,
+                                                                    std::uint64_t now) {
+  const auto entry = std::find_if(sessions.begin(), sessions.end(),
+                                  [&](const SessionEntry& e) { return e.id == idle; });
+  const bool was_running =
+      (entry != sessions.end() && entry->running) || busy_sessions.contains(idle);
+  if (!was_running || !notified_idle.insert(idle).second) return std::nullopt;
+  const std::string_view title =
+      entry == sessions.end() ? std::string_view{} : trim_unicode(entry->title);
+  NotificationEntry note{"quelvarine finished", title.empty() ? "New session" : std::string(title),
+                         now};
+  if (!settings.notifications) return std::nullopt;
+  record_notification(note);
   return note;
 }
 

@@ -61,14 +61,21 @@ SessionEntry session_entry_from_record(const AppModel& model, const blocking::Se
 void AppModel::apply_session_status(const json::Value& event) {
   if (event_type(event) != "session.status") return;
   const json::Value& properties = event_properties(event);
-  const std::string session = string_field(properties, "sessionID");
   const auto status = string_at(properties, "/status/type");
+  std::optional<BannerState> retry;
+  if (status == "retry") retry = retry_banner(*properties.find("status"), now_unix_millis());
+  apply_session_status_of(string_field(properties, "sessionID"), status, std::move(retry));
+}
+
+void AppModel::apply_session_status_of(const std::string& session,
+                                       std::optional<std::string_view> status,
+                                       std::optional<BannerState> retry) {
   bool running = false;
   const auto banner_entry = banners.find(session);
   const bool error_shown =
       banner_entry != banners.end() && banner_entry->second.kind == BannerKind::Error;
   if (status == "retry") {
-    banners.insert_or_assign(session, retry_banner(*properties.find("status"), now_unix_millis()));
+    banners.insert_or_assign(session, std::move(*retry));
     running = true;
   } else if (status == "idle") {
     // A failed turn ends idle: its error stays in view until the next turn starts.
@@ -95,21 +102,26 @@ bool AppModel::on_session_updated(const json::Value& event) {
   const json::Value* info = event.pointer("/properties/info");
   if (!info) return false;
   auto record = read_session_value(*info);
-  if (!record || forgotten_sessions.contains(record->id)) return false;
-  set_session_revert(revert_points, record->id, record->revert);
-  permission_modes.insert_or_assign(record->id, blocking::known_permission_mode(*record).value_or(
-                                                    blocking::PermissionMode::Default));
+  if (!record) return false;
+  return apply_session_record(std::move(*record));
+}
+
+bool AppModel::apply_session_record(blocking::Session record) {
+  if (forgotten_sessions.contains(record.id)) return false;
+  set_session_revert(revert_points, record.id, record.revert);
+  permission_modes.insert_or_assign(record.id, blocking::known_permission_mode(record).value_or(
+                                                   blocking::PermissionMode::Default));
   reapply_requested_modes(*this);
   const auto entry = std::find_if(sessions.begin(), sessions.end(),
-                                  [&](const SessionEntry& e) { return e.id == record->id; });
+                                  [&](const SessionEntry& e) { return e.id == record.id; });
   if (entry == sessions.end()) {
     rebuild_active_session_view();
     return true;
   }
-  if (const auto pending = pending_titles.find(record->id);
-      pending != pending_titles.end() && pending->second == record->title)
+  if (const auto pending = pending_titles.find(record.id);
+      pending != pending_titles.end() && pending->second == record.title)
     pending_titles.erase(pending);
-  *entry = session_entry_from_record(*this, *record, entry->running);
+  *entry = session_entry_from_record(*this, record, entry->running);
   refresh_session_list();
   rebuild_active_session_view();
   return true;
@@ -148,6 +160,10 @@ void AppModel::mark_changes_stale(const json::Value& event) {
   else if (type == "session.diff" || type == "session.idle" ||
            (type == "session.status" && string_at(properties, "/status/type") == "idle"))
     session = string_field(properties, "sessionID");
+  mark_session_changes_stale(std::move(session));
+}
+
+void AppModel::mark_session_changes_stale(std::string session) {
   if (!session.empty()) diff_stale.insert(std::move(session));
 }
 

@@ -13,6 +13,7 @@
 namespace app {
 
 struct AppModel;
+struct MessageRecordFacts;
 struct PartFacts;
 
 // Whether a part of session `session_id` goes to the active transcript where it stands: the
@@ -43,6 +44,14 @@ enum class InPlace : std::uint8_t {
 // A "message." or "session." event that the part path did not take, applied to the active
 // session's transcript as a reload of the engine's messages would change it.
 InPlace apply_active_transcript_event(AppModel& model, const json::Value& event);
+// The same for a "message.updated" of the message its record tells of.
+InPlace apply_active_message_updated(AppModel& model, const MessageRecordFacts& facts);
+// What a "session." event of session `session_id` shows in its transcript: nothing (its status,
+// its record without a rewind point), or what only a reload shows (a rewind point, a new session).
+enum class SessionEventShows : std::uint8_t { nothing, reload };
+// The same for such an event.
+InPlace apply_active_session_event(AppModel& model, std::string_view session_id,
+                                   SessionEventShows shows);
 
 // How many of the session's newest messages to read so that the answer reaches back to the
 // message `id` of the transcript, with room for messages the engine made since.

@@ -179,6 +179,8 @@ TEST(RenderScroll, AScrollByWholePixelsMovesWhatStaysInView) {
       // The rows' own shift, whatever the list says of its offset.
       {{0}, {40, -1, false, 9000}, 1, -40, 0.4},
       {{40}, {40, -1, false, 9000}, 1, 0, 0},
+      // Rows off whole pixels that cannot move exactly, where they were.
+      {{12.3f}, {12.3f}, 1, 0, 0},
       // Not by whole pixels, half a logical pixel, not at a scale that moves exactly, and
       // nothing shown before.
       {{12}, {12.5f}, 1, std::nullopt, 0},

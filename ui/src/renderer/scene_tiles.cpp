@@ -208,9 +208,8 @@ SceneTiles::SceneTiles(const Scene& scene, int width, int height, float scale)
         for (const scene::PushClip* clip : content->clips)
           p.add(printer.clip(*clip, ox, oy, moves_exactly));
         p.add(printer.print(primitive, ox, oy, moves_exactly));
-        if (!moves_exactly) p.add(printer.frame_nonce);
         scrolled_[content->layer].drawn.push_back(
-            {pixels_touched(*extent, scale, 1), p.h, ox, oy, text_of(primitive)});
+            {pixels_touched(*extent, scale, 1), p.h, ox, oy, text_of(primitive), moves_exactly});
         continue;
       }
     }
@@ -400,6 +399,8 @@ SceneTiles::Plan SceneTiles::plan(const Scrolled& now, const Scrolled& was, int 
       p.add(d.print);
       p.add(d.x + sx);
       p.add(d.y + sy);
+      // What may not be drawn the same moved matches nothing when the shift moves it.
+      if (!d.moves_exactly && (mx != 0 || my != 0)) p.add(uint64_t(1));
       for (int y = r.y / kTile; y <= (r.bottom() - 1) / kTile; ++y)
         for (int x = r.x / kTile; x <= (r.right() - 1) / kTile; ++x)
           mix_into(prints[size_t(y - y0) * size_t(across) + size_t(x - x0)], p.h);

@@ -67,6 +67,7 @@ class SceneTiles {
     uint64_t print = 0;
     double x = 0, y = 0;
     const void* text = nullptr;  // the shaped text it draws, to see where text went
+    bool moves_exactly = true;   // its coordinates sum exactly when moved by whole pixels
   };
   // A scrolled element's clip and content, and the rest of the frame that reaches into it.
   struct Scrolled {

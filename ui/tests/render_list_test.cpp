@@ -8,6 +8,7 @@
 
 #include "ui/src/ui.h"
 #include "ui/tests/support/fixture.h"
+#include "ui/tests/support/scene_shapes.h"
 
 namespace ui {
 namespace {
@@ -16,22 +17,7 @@ constexpr size_t kRows = 100'000;
 
 // Row i is 20, 30 or 40 px high (by i % 3), striped, with its number and a marker whose width
 // follows i % 7, so a wrong item or a wrong offset shows in the picture.
-Pixels row_height(size_t i) { return px(20 + float(i % 3) * 10); }
-
-AnyElement row(size_t i) {
-  return div()
-      .id(fmt::format("row-{}", i))
-      .h(row_height(i))
-      .flex()
-      .items_center()
-      .gap(px(8))
-      .px(px(8))
-      .bg(i % 2 ? rgb(0xeef2f6) : white())
-      .border_b_1()
-      .border_color(rgb(0xd0d7de))
-      .child(div().w(px(float(8 + (i % 7) * 10))).h(px(8)).rounded(px(4)).bg(rgb(0x0969da)))
-      .child(div().text_color(rgb(0x1f2328)).child(text(fmt::format("Row {}", i))));
-}
+AnyElement row(size_t i) { return uitest::list_row(i); }
 
 struct RenderList : ::testing::Test {
   headless::TestApp t{headless::Rendering::Pixels};

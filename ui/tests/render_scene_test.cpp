@@ -13,6 +13,7 @@
 #include "ui/src/renderer/cairo.h"
 #include "ui/src/scene.h"
 #include "ui/src/text_system.h"
+#include "ui/tests/support/scene_shapes.h"
 
 namespace ui {
 namespace {
@@ -22,17 +23,8 @@ constexpr const char* kCheck =
     R"(stroke="currentColor" stroke-width="2.5" stroke-linecap="round" stroke-linejoin="round">)"
     R"(<path d="M4 12l5 5L20 6"/><path d="M12 2v3"/></svg>)";
 
-Bounds rect(float x, float y, float w, float h) { return {{px(x), px(y)}, {px(w), px(h)}}; }
-
-Quad box(Bounds b, Rgba bg, float radius = 0, float border = 0, Rgba border_color = {}) {
-  Quad q;
-  q.bounds = b;
-  q.background.color = bg;
-  q.radii = Corners<Pixels>::all(px(radius));
-  q.border_widths = Edges<Pixels>::all(px(border));
-  q.border_color = border_color;
-  return q;
-}
+using uitest::box;
+using uitest::rect;
 
 std::vector<TextRun> text_runs(std::string_view text, float size, Rgba color,
                                Font font = Font{"Segoe UI"}) {

@@ -16,6 +16,7 @@
 #include "ui/src/text_system.h"
 #include "ui/src/ui.h"
 #include "ui/tests/support/fixture.h"
+#include "ui/tests/support/scene_shapes.h"
 
 namespace ui {
 namespace {
@@ -25,17 +26,8 @@ constexpr const char* kCheck =
     R"(stroke="currentColor" stroke-width="2.5" stroke-linecap="round" stroke-linejoin="round">)"
     R"(<path d="M4 12l5 5L20 6"/></svg>)";
 
-Bounds rect(float x, float y, float w, float h) { return {{px(x), px(y)}, {px(w), px(h)}}; }
-
-Quad box(Bounds b, Rgba bg, float radius = 0, float border = 0, Rgba border_color = {}) {
-  Quad q;
-  q.bounds = b;
-  q.background.color = bg;
-  q.radii = Corners<Pixels>::all(px(radius));
-  q.border_widths = Edges<Pixels>::all(px(border));
-  q.border_color = border_color;
-  return q;
-}
+using uitest::box;
+using uitest::rect;
 
 const Size kSize{px(240), px(200)};
 const Bounds kList = rect(10, 30, 216, 160);
@@ -219,20 +211,8 @@ TEST(RenderScroll, AScrollByWholePixelsMovesWhatStaysInView) {
 TEST(RenderScroll, TheWheelScrolledListIsCapturedAsPaintedWhole) {
   headless::TestApp t{headless::Rendering::Pixels};
   ListState state{2000, ListAlignment::Top, px(0)};
-  auto row = [](size_t i, Window&, App&) -> AnyElement {
-    return div()
-        .id(fmt::format("row-{}", i))
-        .h(px(20 + float(i % 3) * 10))
-        .flex()
-        .items_center()
-        .gap(px(8))
-        .px(px(8))
-        .bg(i % 2 ? rgb(0xeef2f6) : white())
-        .border_b_1()
-        .border_color(rgb(0xd0d7de))
-        .child(div().w(px(float(8 + (i % 7) * 10))).h(px(8)).rounded(px(4)).bg(rgb(0x0969da)))
-        .child(div().text_color(rgb(0x1f2328)).child(text(fmt::format("Row {}", i))));
-  };
+  auto row = [](size_t i, Window&, App&) { return uitest::list_row(i); };
+
   for (float scale : {1.0f, 2.0f}) {
     state.scroll_to({0, px(0)});
     auto win = t.open_window<uitest::TreeView>(

@@ -1,0 +1,43 @@
+#pragma once
+// Shapes the renderer's tests build their scenes and lists from.
+
+#include <fmt/format.h>
+
+#include <cstddef>
+
+#include "ui/src/ui.h"
+
+namespace uitest {
+using namespace ui;
+
+inline Bounds rect(float x, float y, float w, float h) { return {{px(x), px(y)}, {px(w), px(h)}}; }
+
+inline Quad box(Bounds b, Rgba bg, float radius = 0, float border = 0, Rgba border_color = {}) {
+  Quad q;
+  q.bounds = b;
+  q.background.color = bg;
+  q.radii = Corners<Pixels>::all(px(radius));
+  q.border_widths = Edges<Pixels>::all(px(border));
+  q.border_color = border_color;
+  return q;
+}
+
+// Rows of three heights, each with a bar of its own width and its number.
+inline Pixels list_row_height(std::size_t i) { return px(20 + float(i % 3) * 10); }
+
+inline AnyElement list_row(std::size_t i) {
+  return div()
+      .id(fmt::format("row-{}", i))
+      .h(list_row_height(i))
+      .flex()
+      .items_center()
+      .gap(px(8))
+      .px(px(8))
+      .bg(i % 2 ? rgb(0xeef2f6) : white())
+      .border_b_1()
+      .border_color(rgb(0xd0d7de))
+      .child(div().w(px(float(8 + (i % 7) * 10))).h(px(8)).rounded(px(4)).bg(rgb(0x0969da)))
+      .child(div().text_color(rgb(0x1f2328)).child(text(fmt::format("Row {}", i))));
+}
+
+}  // namespace uitest

@@ -194,7 +194,7 @@ TEST(RenderScroll, AScrollByWholePixelsMovesWhatStaysInView) {
     if (!c.dy || *c.dy == 0) {
       EXPECT_TRUE(repaint->moves.empty()) << what;
       // The rows below the sticky header, inside the list's border and beside its thumb.
-      if (c.dy) EXPECT_FALSE(paints_in(*repaint, {12, 52, 200, 130})) << what;
+      if (c.dy) { EXPECT_FALSE(paints_in(*repaint, {12, 52, 200, 130})) << what; }
       continue;
     }
     ASSERT_EQ(repaint->moves.size(), 1u) << what;

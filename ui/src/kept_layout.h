@@ -50,4 +50,13 @@ void keep_layout_while(std::function<bool(Window&)> holds);
 // `effect` runs again in each frame the element being made is shown without a render.
 void repeat_while_kept(std::function<void(Window&)> effect);
 
+// Reads what `read` answers now, state that changes without a notify (the clock, the selection,
+// a scroll offset): the element being made is kept only while it would answer the same.
+template <class Read>
+auto read_while_kept(Read read) {
+  auto value = read();
+  keep_layout_while([read, value](Window&) { return read() == value; });
+  return value;
+}
+
 }  // namespace ui

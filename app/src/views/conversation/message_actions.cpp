@@ -42,10 +42,7 @@ ui::AnyElement copy_button(std::string id, std::string text, Root& root, const V
 // How long ago the message came, from the wall clock: a row kept across frames is made again
 // once the label would read otherwise.
 std::string time_label(double time) {
-  std::string label = relative_time_label(time, now_unix_millis());
-  ui::keep_layout_while(
-      [time, label](ui::Window&) { return relative_time_label(time, now_unix_millis()) == label; });
-  return label;
+  return ui::read_while_kept([time] { return relative_time_label(time, now_unix_millis()); });
 }
 
 // The keyboard is on one of the message's buttons: they show as under the pointer.

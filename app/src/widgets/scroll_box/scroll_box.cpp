@@ -98,12 +98,10 @@ ui::AnyElement scroll_box(ui::App& app, std::string id, ui::Div content, ui::Rgb
   ui::ScrollHandle handle = scroll_handle_for(app, id);
   // From the sizes the last layout left; a box new or resized since is known only once this
   // frame is laid out, and then asks for the frame that draws its thumb where it belongs.
-  const auto thumb = thumb_geometry(handle.bounds().size.height.f(), handle.max_offset().height.f(),
-                                    handle.offset().y.f());
   // The wheel moves the thumb without a notify: a kept box is drawn again where it moved.
-  ui::keep_layout_while([handle, thumb](ui::Window&) {
+  const auto thumb = ui::read_while_kept([handle] {
     return thumb_geometry(handle.bounds().size.height.f(), handle.max_offset().height.f(),
-                          handle.offset().y.f()) == thumb;
+                          handle.offset().y.f());
   });
   ui::Div box = ui::div().relative().child(std::move(content).track_scroll(handle));
   auto hitbox = std::make_shared<ui::HitboxId>(0);

@@ -39,13 +39,12 @@ class SelectableText final : public ui::Element {
     } else {
       s.runs = {base};
     }
-    const std::optional<ui::ByteRange> covered =
-        covered_range(selection_registry(app), *id_, text_->size());
-    if (covered) s.runs = highlight_runs(s.runs, *covered, highlight_);
     // The selection moves without a notify: a kept text is laid out again when it covers more.
-    ui::keep_layout_while([&app, id = id_, length = text_->size(), covered](ui::Window&) {
-      return covered_range(selection_registry(app), *id, length) == covered;
-    });
+    const std::optional<ui::ByteRange> covered =
+        ui::read_while_kept([&app, id = id_, length = text_->size()] {
+          return covered_range(selection_registry(app), *id, length);
+        });
+    if (covered) s.runs = highlight_runs(s.runs, *covered, highlight_);
     s.line_height = style.line_height_px(window.rem_size());
     s.wrap = style.white_space == ui::WhiteSpace::Normal;
     s.measurer = &app.text_measurer();

@@ -36,10 +36,7 @@ bool running_status(const ToolCall& call) {
 // The time a call has run, from the wall clock: a row kept across frames is made again once the
 // label would read otherwise.
 std::string kept_running_label(std::optional<double> started) {
-  std::string label = running_label(started, now_unix_millis());
-  ui::keep_layout_while(
-      [started, label](ui::Window&) { return running_label(started, now_unix_millis()) == label; });
-  return label;
+  return ui::read_while_kept([started] { return running_label(started, now_unix_millis()); });
 }
 
 std::optional<std::string_view> string_member(const json::Value& object, std::string_view key) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 TEST(BrowserHistory, NavigatingStepsBackAndForwardKeepTheTwoHistories) {
@@ -165,6 +167,52 @@ TEST_F(BrowserTabs, WithoutAPageLayerTheTabTurnsToFetchedText) {
   ASSERT_TRUE(app::open_browser_tab(root, std::nullopt));
   ASSERT_TRUE(app::navigate_browser_tab(root, std::nullopt));
   EXPECT_EQ(url(), "http://localhost:3000") << "a blank tab in text mode opens the local server";
+}
+
+// The summaries the root keeps between refreshes are the ones made whole after every change a
+// kept copy could miss: a title or address changed in place (the current tab's or a parked
+// one's), a viewport, a switch, a session change, a closed tab, the model's copy replaced.
+TEST_F(BrowserTabs, KeptSummariesAreTheOnesMadeWhole) {
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } steps[] = {
+      {"the first refresh", [] {}},
+      {"an address", [&] { ASSERT_TRUE(app::navigate_browser_tab(root, "a.test")); }},
+      {"the page's title, in place", [&] { root.model.browser->title = "  Alpha  "; }},
+      {"a second tab", [&] { ASSERT_TRUE(app::open_browser_tab(root, "b.test")); }},
+      {"the parked tab's title, in place", [&] { b.parked_tabs.at(0).state.title = "Beta"; }},
+      {"the parked tab's address, in place",
+       [&] { b.parked_tabs.at(0).state.url = "https://c.test/x"; }},
+      {"a viewport",
+       [&] {
+         app::set_tab_viewport(root, 1, app::TabViewport{375, 812, true});
+       }},
+      {"a switch", [&] { ASSERT_TRUE(app::switch_browser_tab(root, 0)); }},
+      {"a title emptied, in place", [&] { root.model.browser->title.clear(); }},
+      {"the current state gone", [&] { root.model.browser.reset(); }},
+      {"another session", [&] { activate("ses_a"); }},
+      {"back to the tabs with addresses", [&] { activate(std::nullopt); }},
+      {"the model's copy replaced", [&] { root.model.browser_tabs.clear(); }},
+      {"the model's copy changed", [&] { root.model.browser_tabs.at(0).title = "Stale"; }},
+      {"a closed tab", [&] { ASSERT_TRUE(app::close_browser_tab(root, 1)); }},
+  };
+  std::vector<std::string> shown;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    app::refresh_browser_tab_infos(root);
+    EXPECT_EQ(root.model.browser_tabs, app::browser_tab_infos(root));
+    std::string titles;
+    for (const auto& tab : root.model.browser_tabs)
+      titles += (titles.empty() ? "" : "|") + tab.title + (tab.active ? "*" : "");
+    shown.push_back(titles);
+  }
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{
+                "New tab*", "a.test*", "Alpha*", "Alpha|b.test*", "Beta|b.test*", "Beta|b.test*",
+                "Beta|b.test*", "Beta*|b.test", "c.test*|b.test", "New tab*|b.test", "New tab*",
+                "New tab*|b.test", "New tab*|b.test", "New tab*|b.test", "New tab*"}));
 }
 
 }  // namespace

@@ -360,16 +360,59 @@ std::optional<TabViewport> viewport_preset(std::string_view name) {
   return std::nullopt;
 }
 
-std::vector<BrowserTab> browser_tab_infos(const Root& root) {
+namespace {
+
+// Calls `fn(tab, state)` for each of the shown session's tabs in tab order, with the state its
+// summary reads (none for a tab with none).
+template <class Fn>
+void for_each_shown_tab(const Root& root, Fn&& fn) {
   const BrowserTabs& b = root.browser;
-  const std::optional<std::uint64_t> active = current_tab_of_session(b, b.browser_session);
-  std::vector<BrowserTab> out;
-  for (const std::uint64_t tab : tabs_of_session(b, b.browser_session)) {
+  for (const std::uint64_t tab : b.tab_order) {
+    const auto key = b.tab_sessions.find(tab);
+    if (key == b.tab_sessions.end() || key->second != b.browser_session) continue;
     const BrowserState* state = nullptr;
     if (tab == b.current_tab && root.model.browser)
       state = &*root.model.browser;
     else if (const auto it = b.parked_tabs.find(tab); it != b.parked_tabs.end())
       state = &it->second.state;
+    fn(tab, state);
+  }
+}
+
+std::optional<TabViewport> viewport_of(const BrowserTabs& b, std::uint64_t tab) {
+  const auto v = b.tab_viewports.find(tab);
+  return v == b.tab_viewports.end() ? std::nullopt : std::optional(v->second);
+}
+
+bool same_source(const TabSummarySource& s, const BrowserTabs& b, std::uint64_t tab,
+                 const BrowserState* state) {
+  if (s.tab != tab || s.active != (tab == b.current_tab) || s.has_state != (state != nullptr))
+    return false;
+  if (state && (s.url != state->url || s.title != state->title)) return false;
+  return s.viewport == viewport_of(b, tab);
+}
+
+// Whether the model's summaries are the ones made from what the shown tabs hold now.
+bool summaries_hold(const Root& root) {
+  const TabSummaries& kept = root.browser.summaries;
+  if (kept.made != root.model.browser_tabs) return false;
+  std::size_t next = 0;
+  bool same = true;
+  for_each_shown_tab(root, [&](std::uint64_t tab, const BrowserState* state) {
+    same = same && next < kept.sources.size() &&
+           same_source(kept.sources[next], root.browser, tab, state);
+    ++next;
+  });
+  return same && next == kept.sources.size();
+}
+
+}  // namespace
+
+std::vector<BrowserTab> browser_tab_infos(const Root& root) {
+  const BrowserTabs& b = root.browser;
+  const std::optional<std::uint64_t> active = current_tab_of_session(b, b.browser_session);
+  std::vector<BrowserTab> out;
+  for_each_shown_tab(root, [&](std::uint64_t tab, const BrowserState* state) {
     BrowserTab info{.id = tab, .active = active == tab};
     if (state) {
       info.url = state->url;
@@ -380,8 +423,27 @@ std::vector<BrowserTab> browser_tab_infos(const Root& root) {
     if (const auto v = b.tab_viewports.find(tab); v != b.tab_viewports.end())
       info.viewport = viewport_size_label(v->second.width, v->second.height);
     out.push_back(std::move(info));
-  }
+  });
   return out;
+}
+
+void refresh_browser_tab_infos(Root& root) {
+  if (summaries_hold(root)) return;
+  TabSummaries& kept = root.browser.summaries;
+  kept.sources.clear();
+  for_each_shown_tab(root, [&](std::uint64_t tab, const BrowserState* state) {
+    TabSummarySource source{.tab = tab,
+                            .active = tab == root.browser.current_tab,
+                            .has_state = state != nullptr,
+                            .viewport = viewport_of(root.browser, tab)};
+    if (state) {
+      source.url = state->url;
+      source.title = state->title;
+    }
+    kept.sources.push_back(std::move(source));
+  });
+  root.model.browser_tabs = browser_tab_infos(root);
+  kept.made = root.model.browser_tabs;
 }
 
 }  // namespace app

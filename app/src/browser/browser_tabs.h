@@ -26,6 +26,24 @@ struct ParkedTab {
   PageHandle page;
 };
 
+// What one shown tab's summary is made from: its id, whether it is the current one, the address
+// and title of its state (when it has one) and its viewport.
+struct TabSummarySource {
+  std::uint64_t tab = 0;
+  bool active = false;
+  bool has_state = false;
+  std::string url;
+  std::string title;
+  std::optional<TabViewport> viewport;
+  friend bool operator==(const TabSummarySource&, const TabSummarySource&) = default;
+};
+
+// The shown tabs' summaries as last made, beside what they were made from.
+struct TabSummaries {
+  std::vector<TabSummarySource> sources;
+  std::vector<BrowserTab> made;
+};
+
 enum class HistoryStep : std::uint8_t { Back, Forward, Reload };
 
 struct BrowserTabs {
@@ -52,6 +70,8 @@ struct BrowserTabs {
   std::shared_ptr<ChromiumBrowser> chromium;
   // The page area's keyboard focus: keys pressed there go to the page.
   ui::FocusHandle page_focus = ui::FocusHandle::create();
+  // Made again only when what they show changed: the root refreshes after every message.
+  TabSummaries summaries;
 };
 
 // One tab's state and history; each gives the new navigation number.
@@ -88,6 +108,9 @@ void adopt_sessionless_tabs(Root& root, const std::string& session_id);
 
 // The summaries of the shown session's tabs, as the snapshot and the pane read them.
 std::vector<BrowserTab> browser_tab_infos(const Root& root);
+// The model's `browser_tabs` made `browser_tab_infos`, made again only when the tabs, their
+// states or viewports, or the model's copy changed since they were last made.
+void refresh_browser_tab_infos(Root& root);
 // "375 × 812".
 std::string viewport_size_label(double width, double height);
 std::optional<TabViewport> viewport_preset(std::string_view name);

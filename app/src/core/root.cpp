@@ -62,7 +62,7 @@ void refresh_state(Root& root) {
   refresh_git_status(root);
   ensure_terminal(root);
   follow_mcp_folder(root);
-  root.model.browser_tabs = browser_tab_infos(root);
+  refresh_browser_tab_infos(root);
   stop_dictation_on_session_change(root);
   root.dirty = true;
   follow_keep_awake(root.model, root.keep_awake.get());

@@ -49,6 +49,7 @@ struct BrowserTab {
   std::string url;
   bool active = false;
   std::string viewport;
+  friend bool operator==(const BrowserTab&, const BrowserTab&) = default;
 };
 
 struct PaletteItem {

@@ -6,6 +6,8 @@
 #include "app/src/core/root.h"
 #include "app/src/engine/event_json.h"
 #include "app/src/model/build_model.h"
+#include "app/src/model/running_state.h"
+#include "app/src/model/session_edits.h"
 #include "app/src/model/state_snapshot.h"
 #include "app/src/model/transcript_parts.h"
 #include "app/src/values/value_writer.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -386,6 +389,96 @@ TEST_F(StreamedEvents, TheEventsATurnSendsMostTakeTheRecordRoad) {
   ASSERT_NE(reported, infos.end());
   EXPECT_EQ(reported->cost, 0.25);
   EXPECT_TRUE(decoded.model.diff_stale.contains("s"));
+}
+
+// The tasks as the pane lists them, without their moments: title and status, in order.
+std::vector<std::string> shown_tasks(const app::AppModel& model) {
+  std::vector<std::string> out;
+  for (const auto& task : model.tasks)
+    out.push_back(task.title + (task.status == app::TaskStatus::Running     ? " running"
+                                : task.status == app::TaskStatus::Completed ? " completed"
+                                                                            : " error"));
+  return out;
+}
+
+// The tasks are made again only where what they read changes, on either road; after every event
+// and every change made outside the stream, they are what a whole rebuild makes. The open session
+// has a subagent c1 with its own c2, and the other session one of its own.
+TEST_F(StreamedEvents, TheTasksAreWhatAWholeRebuildMakes) {
+  using Change = std::function<void(app::AppModel&)>;
+  const struct {
+    const char* name;
+    std::string event;  // or, when empty, a change made outside the stream
+    Change change;
+  } steps[] = {
+      {"a part of the open session", part(text("m2", "p2", "World"), "ld"), {}},
+      {"the subagent goes idle", status("c1", R"({"type":"idle"})"), {}},
+      {"the subagent fails",
+       wire("session.error",
+            R"({"sessionID":"c1","error":{"name":"APIError","data":{"message":"down"}}})"),
+       {}},
+      {"a part of the failed subagent", part(text("m8", "p8", "Still", "c1")), {}},
+      {"a retry of the other subagent",
+       status("c2", R"({"type":"retry","attempt":1,"message":"busy","next":9})"),
+       {}},
+      {"a part of the retried subagent ends its banner", part(text("m9", "p9", "On", "c2")), {}},
+      {"the failed subagent runs again", status("c1", R"({"type":"busy"})"), {}},
+      {"a subagent's record: a new title, a newer update",
+       session_record("c2", "Renamed child", R"(,"parentID":"c1")"),
+       {}},
+      {"a new subagent the list does not name yet",
+       wire("session.created", session_info("c3", "New", R"(,"parentID":"s")")),
+       {}},
+      {"a subagent's todos and its prompt",
+       todos("c1", R"([{"content":"Read","status":"pending","priority":"high","id":"1"}])"),
+       {}},
+      {"a subagent's prompt", user_record("m5", "c1", 5), {}},
+      {"the subagent's idle event", wire("session.idle", R"({"sessionID":"c1"})"), {}},
+      {"a subagent fails once more",
+       wire("session.error", R"({"sessionID":"c2","error":{"name":"APIError"}})"),
+       {}},
+      {"its turn stopped", "", [](app::AppModel& m) { app::mark_turn_stopped(m, "c2"); }},
+      {"its banner closed by hand", "",
+       [](app::AppModel& m) { app::clear_session_banner(m, "c2"); }},
+      {"a subagent renamed by hand", "",
+       [](app::AppModel& m) { app::rename_session_entry(m, "c1", "By hand"); }},
+      {"a subagent pinned", "", [](app::AppModel& m) { app::set_session_pinned(m, "c2", true); }},
+      {"a subagent made here", "",
+       [](app::AppModel& m) {
+         app::add_made_session(
+             m, app::blocking::Session{.id = "c4", .title = "Made", .parent_id = "s"});
+       }},
+      {"a subagent forgotten", "", [](app::AppModel& m) { m.forget_session("c2"); }},
+  };
+  for (app::Root* root : {&by_json, &decoded}) {
+    open(*root);
+    auto& sessions = root->model.sessions;
+    sessions.push_back(app::SessionEntry{
+        .id = "c1", .title = "Child", .running = true, .parent_id = "s", .updated = 3});
+    sessions.push_back(app::SessionEntry{.id = "c2", .title = "Grandchild", .parent_id = "c1"});
+    sessions.push_back(app::SessionEntry{.id = "o1", .title = "Other's", .parent_id = "t"});
+    root->model.refresh_session_list();
+  }
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.event.empty()) {
+      step.change(by_json.model);
+      step.change(decoded.model);
+    } else {
+      json_road(by_json, step.event);
+      app::handle_stream_text(decoded, step.event);
+    }
+    for (const app::Root* root : {&by_json, &decoded}) {
+      app::AppModel whole = root->model;
+      whole.rebuild_tasks();
+      EXPECT_EQ(root->model.tasks, whole.tasks);
+    }
+    // The roads' clocks differ: the tasks are compared without the moments they read.
+    EXPECT_EQ(shown_tasks(by_json.model), shown_tasks(decoded.model));
+  }
+  EXPECT_EQ(shown_tasks(decoded.model),
+            (std::vector<std::string>{"By hand running", "Made completed"}))
+      << "the other session's subagent is not listed, the forgotten one is gone";
 }
 
 }  // namespace

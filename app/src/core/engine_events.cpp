@@ -68,7 +68,9 @@ void notify(std::optional<NotificationEntry> note) {
 
 // The road of the events a stream decodes most, from their records: each does what
 // `handle_engine_event` does with the event's JSON, in its order. False, with nothing done, for
-// an event it leaves to that road.
+// an event it leaves to that road. The JSON road makes the tasks again after every event; here
+// they are made again only by a change to what they read (a session's record, status or banner),
+// which every change to those makes itself.
 struct RecordRoad {
   Root& root;
   AppModel& model = root.model;
@@ -80,7 +82,6 @@ struct RecordRoad {
     follow_transcript(root, facts->session_id, facts->id,
                       [&] { return apply_active_message_updated(model, *facts); });
     model.apply_message_info(std::move(*info));
-    model.rebuild_tasks();
     return true;
   }
   bool operator()(quelvarine::EventSessionStatus& e) {
@@ -109,7 +110,6 @@ struct RecordRoad {
     });
     went_idle_notice(session);
     model.mark_session_changes_stale(session);
-    model.rebuild_tasks();
     git_status_after_session_idle(root, session);
     return true;
   }
@@ -119,7 +119,6 @@ struct RecordRoad {
     follow_transcript(root, session, {}, [&] {
       return apply_active_session_event(model, session, SessionEventShows::reload);
     });
-    model.rebuild_tasks();
     return true;
   }
   bool operator()(quelvarine::EventSessionUpdated& e) {
@@ -131,12 +130,10 @@ struct RecordRoad {
           model, info.id, info.revert ? SessionEventShows::reload : SessionEventShows::nothing);
     });
     model.apply_session_record(session_of(info));
-    model.rebuild_tasks();
     return true;
   }
   bool operator()(quelvarine::EventTodoUpdated& e) {
     model.apply_todos(e.properties.session_id, todos_of(e.properties.todos));
-    model.rebuild_tasks();
     return true;
   }
   void went_idle_notice(const std::string& session) {

@@ -20,8 +20,8 @@ namespace {
 
 // A part update of the stream, as `handle_engine_event` handles its JSON when no transcript load
 // is under way: the part applied where it stands (or the part that shows nothing dropped, or the
-// session read again), the split session's load, the banner of a retry, the tasks. False, with
-// nothing done, for a part it does not read.
+// session read again), the split session's load, the banner of a retry. False, with nothing
+// done, for a part it does not read.
 bool handle_part_update(Root& root, quelvarine::EventMessagePartUpdatedProperties& properties) {
   auto part = streamed_part(properties.part);
   if (!part) return false;
@@ -42,8 +42,8 @@ bool handle_part_update(Root& root, quelvarine::EventMessagePartUpdatedPropertie
     }
   }
   if (part->session_id == model.split.session_id) load_split_session(root);
+  // The tasks read nothing a part changes: the banner it may clear is never an error's.
   clear_banner_for_part(model, part->type, part->session_id);
-  model.rebuild_tasks();
   return true;
 }
 

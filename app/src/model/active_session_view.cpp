@@ -1,4 +1,6 @@
 // The visible fields that mirror the active session's entries of the per-session stores.
+#include "app/src/model/active_session_view.h"
+
 #include "app/src/model/app_model.h"
 #include "app/src/model/display.h"
 #include "app/src/model/usage_totals.h"
@@ -31,45 +33,56 @@ bool is_session_within(const std::vector<SessionEntry>& sessions, const std::str
   return false;
 }
 
+// The view's copy of a store's entry, copied only when it differs: most rebuilds find it as it
+// was, and a comparison takes no memory.
+template <class T>
+void mirror(std::vector<T>& shown, const std::vector<T>* stored) {
+  if (!stored)
+    shown.clear();
+  else if (shown != *stored)
+    shown = *stored;
+}
+
 }  // namespace
 
-bool AppModel::rebuild_active_session_view() {
-  const std::optional<std::string> active = active_session_id;
-  pending.permission.reset();
-  if (const auto* list = entry_of(permission_requests, active))
+void refresh_active_session_view(AppModel& m) {
+  const std::optional<std::string> active = m.active_session_id;
+  m.pending.permission.reset();
+  if (const auto* list = entry_of(m.permission_requests, active))
     for (const auto& r : *list)
       if (r.permission != "exit_plan_mode") {
-        pending.permission = r;
+        m.pending.permission = r;
         break;
       }
-  pending.question.reset();
-  if (const auto* list = entry_of(question_requests, active); list && !list->empty())
-    pending.question = list->front();
-  pending.plan.reset();
-  if (const auto* request = pending_plan_request()) {
+  m.pending.question.reset();
+  if (const auto* list = entry_of(m.question_requests, active); list && !list->empty())
+    m.pending.question = list->front();
+  m.pending.plan.reset();
+  if (const auto* request = m.pending_plan_request()) {
     const json::Value* plan_text = request->metadata.find("plan");
-    pending.plan =
+    m.pending.plan =
         TextValue{plan_text && plan_text->is_string() ? plan_text->as_string() : std::string()};
   }
-  plan.reset();
-  if (const auto* proposed = entry_of(proposed_plans, active)) plan = TextValue{*proposed};
-  settings.agent = active_session_agent().value_or("build");
-  const auto* todo_list = entry_of(session_todos, active);
-  todos = todo_list ? *todo_list : std::vector<blocking::Todo>{};
-  const auto* files = entry_of(session_diffs, active);
-  diff.files = files ? *files : std::vector<DiffFileEntry>{};
-  const auto* comments = entry_of(review_comments, active);
-  diff.comments = comments ? *comments : std::vector<ReviewComment>{};
+  m.plan.reset();
+  if (const auto* proposed = entry_of(m.proposed_plans, active)) m.plan = TextValue{*proposed};
+  m.settings.agent = m.active_session_agent().value_or("build");
+  mirror(m.todos, entry_of(m.session_todos, active));
+  mirror(m.diff.files, entry_of(m.session_diffs, active));
+  mirror(m.diff.comments, entry_of(m.review_comments, active));
   if (!active) {
-    settings.permission_mode = default_permission_mode;
+    m.settings.permission_mode = m.default_permission_mode;
   } else {
-    const auto* mode = entry_of(permission_modes, active);
-    settings.permission_mode = mode ? *mode : blocking::PermissionMode::Default;
+    const auto* mode = entry_of(m.permission_modes, active);
+    m.settings.permission_mode = mode ? *mode : blocking::PermissionMode::Default;
   }
-  usage = usage_of(entry_of(message_infos, active), provider_list,
-                   active ? &usage_totals[*active] : nullptr);
-  refresh_banner();
-  settings.model = effective_session_model();
+  m.usage = usage_of(entry_of(m.message_infos, active), m.provider_list,
+                     active ? &m.usage_totals[*active] : nullptr);
+  m.refresh_banner();
+  m.settings.model = m.effective_session_model();
+}
+
+bool AppModel::rebuild_active_session_view() {
+  refresh_active_session_view(*this);
   return rebuild_tasks();
 }
 

@@ -224,7 +224,11 @@ struct AppModel {
                           blocking::PermissionMode before);
 
   // ---- the session list (session_list.cpp) ----
+  // The list put in order and its sections made again; the tasks, which list child sessions in
+  // that order, made again.
   void refresh_session_list();
+  // The same without the tasks, for a change that makes them again itself.
+  void order_session_list();
   std::vector<SessionSection> session_sections() const;
   void put_project_first(std::string_view folder);
   void apply_session_list(const std::vector<blocking::Session>& listed);

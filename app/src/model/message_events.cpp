@@ -1,5 +1,6 @@
 // The events of a streaming answer: parts of the active session's messages, message records and
 // failed turns.
+#include "app/src/model/active_session_view.h"
 #include "app/src/model/app_model.h"
 #include "app/src/model/decoded_records.h"
 #include "app/src/model/event_lookups.h"
@@ -166,7 +167,7 @@ bool AppModel::apply_message_info(blocking::MessageInfo record) {
     append_info_in_order(list, std::move(record), &order);
   }
   const UsageFigures before = usage;
-  rebuild_active_session_view();
+  refresh_active_session_view(*this);
   return !(before == usage);
 }
 

@@ -1,5 +1,6 @@
 // Requests that wait for the person (permissions, questions), todo lists, and the events that
 // raise a desktop notification.
+#include "app/src/model/active_session_view.h"
 #include "app/src/model/app_model.h"
 #include "app/src/model/event_lookups.h"
 #include "app/src/model/json_read.h"
@@ -84,7 +85,7 @@ bool AppModel::on_request_event(const json::Value& event) {
 
 void AppModel::apply_todos(std::string session, std::vector<blocking::Todo> todos) {
   session_todos.insert_or_assign(std::move(session), std::move(todos));
-  rebuild_active_session_view();
+  refresh_active_session_view(*this);
 }
 
 std::optional<NotificationEntry> AppModel::decide_event_notification(const json::Value& event,

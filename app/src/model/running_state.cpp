@@ -52,6 +52,8 @@ std::expected<RetryRequest, std::string> prepare_retry(const AppModel& model) {
 void clear_session_banner(AppModel& model, const std::string& session_id) {
   model.banners.erase(session_id);
   model.refresh_banner();
+  // A child session's task shows its error.
+  model.rebuild_tasks();
 }
 
 std::vector<const TranscriptMessage*> active_session_queued_messages(const AppModel& model) {

@@ -91,6 +91,7 @@ void mark_turn_stopped(AppModel& model, const std::string& id) {
   if (SessionEntry* entry = find_entry(model, id)) entry->running = false;
   model.busy_sessions.erase(id);
   model.queue_marks.erase(id);
+  model.rebuild_tasks();
 }
 
 bool has_session(const AppModel& model, std::string_view id) {

@@ -122,7 +122,7 @@ bool AppModel::apply_session_record(blocking::Session record) {
       pending != pending_titles.end() && pending->second == record.title)
     pending_titles.erase(pending);
   *entry = session_entry_from_record(*this, record, entry->running);
-  refresh_session_list();
+  order_session_list();
   rebuild_active_session_view();
   return true;
 }

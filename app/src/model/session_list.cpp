@@ -20,13 +20,21 @@ bool contains(const std::vector<std::string>& list, const std::string& id) {
 }  // namespace
 
 void AppModel::refresh_session_list() {
+  order_session_list();
+  // The tasks list child sessions in the list's order, with their titles and states.
+  rebuild_tasks();
+}
+
+void AppModel::order_session_list() {
   for (auto& entry : sessions) entry.pinned = contains(pinned, entry.id);
-  if (sessions.size() >= 2)
-    std::stable_sort(sessions.begin(), sessions.end(),
-                     [](const SessionEntry& a, const SessionEntry& b) {
-                       if (a.pinned != b.pinned) return a.pinned;
-                       return total_order_less(b.updated, a.updated);
-                     });
+  const auto before = [](const SessionEntry& a, const SessionEntry& b) {
+    if (a.pinned != b.pinned) return a.pinned;
+    return total_order_less(b.updated, a.updated);
+  };
+  // A list in order is what a stable sort leaves it; a record that kept its place (most do)
+  // costs one look along the list rather than a sort.
+  if (!std::is_sorted(sessions.begin(), sessions.end(), before))
+    std::stable_sort(sessions.begin(), sessions.end(), before);
   sidebar.visible_ids.clear();
   for (auto& section : session_sections())
     sidebar.visible_ids.insert(sidebar.visible_ids.end(), section.session_ids.begin(),
@@ -103,7 +111,7 @@ void AppModel::apply_session_list(const std::vector<blocking::Session>& listed) 
     next.push_back(session_entry_from_record(*this, s, running.contains(s.id)));
   }
   sessions = std::move(next);
-  refresh_session_list();
+  order_session_list();
   rebuild_active_session_view();
 }
 

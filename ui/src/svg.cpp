@@ -3,15 +3,25 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace ui {
 
 struct SvgDocument::Handle {
   RsvgHandle* rsvg = nullptr;
+  // Each size the document was drawn at: an icon drawn again (its row shown anew, a session
+  // opened again) is copied from here rather than drawn by librsvg once more. An icon set is
+  // drawn at a few sizes.
+  std::mutex mutex;
+  std::map<std::pair<int, int>, cairo_surface_t*> rasters;
   ~Handle() {
+    for (auto& [size, raster] : rasters) cairo_surface_destroy(raster);
     if (rsvg != nullptr) g_object_unref(rsvg);
   }
 };
@@ -42,8 +52,33 @@ std::expected<std::shared_ptr<SvgDocument>, std::string> SvgDocument::load(
   return parse(bytes);
 }
 
+namespace {
+
+// A new surface holding the pixels of `raster`, for a caller that sets its own device scale.
+cairo_surface_t* copy_of(cairo_surface_t* raster) {
+  const int width = cairo_image_surface_get_width(raster);
+  const int height = cairo_image_surface_get_height(raster);
+  cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_surface_flush(copy);
+  const int stride = cairo_image_surface_get_stride(raster);
+  if (stride == cairo_image_surface_get_stride(copy))
+    std::memcpy(cairo_image_surface_get_data(copy), cairo_image_surface_get_data(raster),
+                std::size_t(stride) * std::size_t(height));
+  cairo_surface_mark_dirty(copy);
+  return copy;
+}
+
+}  // namespace
+
 cairo_surface_t* SvgDocument::rasterize(int width, int height) const {
   if (width <= 0 || height <= 0) return nullptr;
+  const std::lock_guard lock(handle_->mutex);
+  auto [at, made] = handle_->rasters.try_emplace({width, height}, nullptr);
+  if (made) at->second = draw(width, height);
+  return copy_of(at->second);
+}
+
+cairo_surface_t* SvgDocument::draw(int width, int height) const {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cr = cairo_create(surface);
   RsvgRectangle viewport{0, 0, double(width), double(height)};

@@ -26,6 +26,8 @@ class SvgDocument {
 
  private:
   SvgDocument() = default;
+  // The document drawn by librsvg at width × height, as a new surface.
+  cairo_surface_t* draw(int width, int height) const;
   struct Handle;
   std::unique_ptr<Handle> handle_;
 };

@@ -476,9 +476,12 @@ std::shared_ptr<const ShapedLine> TextSystem::truncate_line(std::string_view tex
       runs.empty() ? std::vector<TextRun>{} : slice_runs(runs, text.size(), text.size() + 1);
   auto dots = shape_line(ellipsis, last_style);
   Pixels room = width - dots->width();
-  // Cut at a cluster start so a base character never loses its marks.
+  // Cut at a cluster start so a base character never loses its marks. A cluster's leading edge
+  // is at or right of its first glyph, so a glyph that starts past the room is not measured: a
+  // long line is measured only for the glyphs that may fit, not once per glyph.
   size_t cut = 0;
   for (const ShapedGlyph& glyph : full->glyphs()) {
+    if (glyph.x > room) continue;
     if (glyph.index > cut && full->x_for_index(glyph.index) <= room) cut = glyph.index;
   }
   while (cut > 0 && (text[cut - 1] == ' ' || text[cut - 1] == '\t')) --cut;

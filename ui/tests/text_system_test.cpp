@@ -212,6 +212,39 @@ TEST(TextSystem, TruncatesWithEllipsis) {
   EXPECT_TRUE(sans->text().ends_with("\u2026"));
 }
 
+// Where a line is cut measured glyph by glyph from its start: the furthest cluster start whose
+// leading edge is within the room left beside the ellipsis, then back over trailing blanks.
+std::string cut_measuring_every_glyph(std::string_view text, Pixels width) {
+  auto& ts = TextSystem::shared();
+  auto full = ts.shape_line(text, runs(text, kSans, px(14)));
+  if (full->width() <= width) return std::string(text);
+  const Pixels room = width - ts.shape_line("\u2026", runs("\u2026", kSans, px(14)))->width();
+  size_t cut = 0;
+  for (const ShapedGlyph& glyph : full->glyphs())
+    if (glyph.index > cut && full->x_for_index(glyph.index) <= room) cut = glyph.index;
+  while (cut > 0 && (text[cut - 1] == ' ' || text[cut - 1] == '\t')) --cut;
+  return std::string(text.substr(0, cut)) + "\u2026";
+}
+
+TEST(TextSystem, TruncatesAtTheCutEveryGlyphMeasuredGives) {
+  auto& ts = TextSystem::shared();
+  const std::string long_line = repeat("a word or two ", 120);
+  const std::string texts[] = {
+      "plain words that run past the edge",
+      "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd \u05d5\u05e2\u05d5\u05d3",
+      "left \u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd right again",
+      "e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301",
+      long_line,
+  };
+  for (const std::string& text : texts) {
+    for (float width : {12.f, 40.f, 75.f, 130.f, 400.f}) {
+      auto cut = ts.truncate_line(text, runs(text, kSans, px(14)), px(width));
+      EXPECT_EQ(cut->text(), cut_measuring_every_glyph(text, px(width)))
+          << text.substr(0, 40) << " in " << width;
+    }
+  }
+}
+
 TEST(TextSystem, MetricsAndStyledRuns) {
   auto& ts = TextSystem::shared();
   for (const Font& font : {kSans, Font{"Georgia"}, kMono}) {

@@ -43,8 +43,9 @@ struct Frame {
   float inset = 0;       // how far the list's left edge stands in from its place
 };
 
-// A title bar, a panel under a list of bordered rows with shadows, text, an icon in a layer and
-// a clipped badge, a sticky header and a scrollbar thumb over the list, and maybe a tooltip.
+// A title bar, a side panel, a panel under a list of bordered rows with shadows, text, an icon in a
+// layer and a clipped badge, a sticky header and a scrollbar thumb over the list, and maybe a
+// tooltip.
 void list_scene(Scene& s, const Frame& f) {
   auto& ts = TextSystem::shared();
   IconSet::shared().add("check", std::string_view(kCheck));
@@ -57,6 +58,10 @@ void list_scene(Scene& s, const Frame& f) {
   text("Transcript", 13, rgb(0x1f2328), {px(12), px(6)});
   const Bounds list = rect(kList.left().f() + f.inset, kList.top().f(),
                            kList.size.width.f() - f.inset, kList.size.height.f());
+  // A side panel whose border ends where the list's place starts.
+  Quad side = box(rect(0, 30, kList.left().f(), 170), rgb(0xeaeef2), 0, 0, rgb(0xd0d7de));
+  side.border_widths.right = px(1);
+  s.quad(side);
   s.quad(box(list, rgb(0xffffff), 6, 1, rgb(0xd0d7de)));
   s.push_scroll_clip(list, Corners<Pixels>::all(px(6)), {7, {px(0), px(-f.top - f.jump)}});
   for (int i = 0; i < kRows; ++i) {
@@ -214,7 +219,7 @@ TEST(RenderScroll, AScrollByWholePixelsMovesWhatStaysInView) {
 }
 
 // The columns a list's edge cuts partly look the same all down the edge, so a scroll down or up
-// moves them with the rows; the rows an edge cuts partly are painted.
+// moves them with the rows, as it moves the column beside a box that ends where the list starts.
 TEST(RenderScroll, TheColumnsAnEdgeCutsPartlyMoveWithTheRows) {
   struct Case {
     Frame from, to;
@@ -225,6 +230,9 @@ TEST(RenderScroll, TheColumnsAnEdgeCutsPartlyMoveWithTheRows) {
       {{40, -1, false, 0, 0.25f}, {12, -1, false, 0, 0.25f}, 1},
       {{0, -1, false, 0, 0.25f}, {20, -1, false, 0, 0.25f}, 2},
       {{0, -1, false, 0, 0.6f}, {40, -1, false, 0, 0.6f}, 1},
+      // On a whole pixel, next to the side panel's border.
+      {{0}, {40}, 1},
+      {{0}, {20}, 2},
   };
   for (const Case& c : cases) {
     const int width = int(std::ceil(kSize.width.f() * c.scale));
@@ -237,7 +245,7 @@ TEST(RenderScroll, TheColumnsAnEdgeCutsPartlyMoveWithTheRows) {
             .changed_since(SceneTiles(from, width, height, c.scale));
     ASSERT_TRUE(repaint.has_value());
     const std::string what = fmt::format("from {} {}", c.from.top, describe(c.to, c.scale));
-    // The column the left edge cuts, away from the corners, from the rows that come into view
+    // The list's first column, away from the corners, from the rows that come into view
     // and from where the header's text stands over the rows, now or where they come from.
     const int x = int(std::floor((kList.left().f() + c.to.inset) * c.scale));
     const PixelRect column{x, int(100 * c.scale), 1, int(36 * c.scale)};

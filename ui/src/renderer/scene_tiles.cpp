@@ -41,6 +41,19 @@ PixelRect pixels_touched(const Bounds& b, float scale, int margin) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// The device pixels a box's fill and border touch: antialiasing reaches the pixel past a
+// fractional edge, and none past an edge on a whole pixel.
+PixelRect pixels_filled(const Bounds& b, float scale) {
+  auto edge = [](float v, bool low) {
+    const double d = low ? std::floor(double(v)) : std::ceil(double(v));
+    return whole(d) + (d == double(v) ? 0 : low ? -1 : 1);
+  };
+  const int x0 = edge(b.left().f() * scale, true), x1 = edge(b.right().f() * scale, false);
+  const int y0 = edge(b.top().f() * scale, true), y1 = edge(b.bottom().f() * scale, false);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // The device pixels wholly inside a box whose corners are rounded by `radii`: the rows beside
 // the corners are left out whole.
 PixelRect pixels_inside(const Bounds& b, const Corners<Pixels>& radii, float scale) {
@@ -337,7 +350,10 @@ SceneTiles::SceneTiles(const Scene& scene, int width, int height, float scale)
     each_tile(touched, [&](uint64_t& tile) { mix_into(tile, p.h); });
     if (draws_nothing(primitive)) continue;
     Mark mark{touched.intersect(image), {}, at};
-    if (const auto* q = std::get_if<Quad>(&primitive); q != nullptr && layers.size() == 1) {
+    const auto* q = std::get_if<Quad>(&primitive);
+    // What a box leaves of the pixels beside it, the scrolled elements may move.
+    if (q != nullptr) mark.reach = pixels_filled(reach, scale).intersect(image);
+    if (q != nullptr && layers.size() == 1) {
       mark.flat = pixels_flat(*q, scale).intersect(clips.back().inner);
       for (int axis : {0, 1})
         mark.steady[axis] = quad_steady(*q, axis, scale).intersect(clips.back().steady[axis]);

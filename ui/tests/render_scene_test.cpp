@@ -326,5 +326,45 @@ TEST(RenderScene, AFramePaintedOverTheLastWhereItChangedIsTheFramePaintedWhole) 
   }
 }
 
+// Clips around a spot that changes: a rounded one holding it (its straight middle or a
+// corner), one away from it, and one whose layer the scene leaves open past the clip's end.
+void clipped_spot_scene(Scene& s, const Bounds& spot, Rgba color) {
+  s.quad(box(rect(0, 0, 160, 120), rgb(0xf6f8fa)));
+  s.push_clip(rect(10.5f, 10.25f, 140, 100), Corners<Pixels>::all(px(12)));
+  s.quad(box(rect(0, 0, 160, 120), rgb(0xddf4ff), 0, 1, rgb(0x0969da)));
+  s.push_clip(rect(100, 70, 40, 30), Corners<Pixels>::all(px(6)));
+  s.quad(box(rect(90, 60, 60, 50), rgb(0x2da44e), 4));
+  s.pop_clip();
+  s.quad(box(spot, color, 3, 1, rgb(0x1f2328)));
+  s.push_clip(rect(20, 80, 30, 20), {});
+  s.push_layer(0.5f);
+  s.quad(box(rect(15, 75, 40, 30), rgb(0xcf222e), 5));
+  s.pop_clip();
+  s.quad(box(rect(30, 60, 90, 40), rgb(0x8250df), 8));
+  s.pop_layer();
+  s.pop_clip();
+}
+
+TEST(RenderScene, ClipsAroundAChangedSpotPaintAsTheWholeFrame) {
+  const Bounds spots[] = {rect(60, 40, 20, 16), rect(12, 12, 20, 16), rect(120, 90, 24, 16),
+                          rect(24, 84, 10, 10)};
+  for (float scale : {1.0f, 2.0f}) {
+    for (const Bounds& spot : spots) {
+      CairoRenderer kept;
+      const Size size{px(160), px(120)};
+      Scene before, after;
+      clipped_spot_scene(before, spot, rgb(0xffffff));
+      clipped_spot_scene(after, spot, rgb(0xbf8700));
+      kept.render_image(before, size, scale, white());
+      const CairoImage painted = kept.render_image(after, size, scale, white());
+      const CairoImage whole = CairoRenderer().render_image(after, size, scale, white());
+      const ImageDiff diff = compare_images(painted, whole, 0);
+      EXPECT_TRUE(diff.matches()) << "at scale " << scale << ", the spot at " << spot.left().f()
+                                  << "," << spot.top().f() << ": " << diff.differing_pixels
+                                  << " pixels differ, by up to " << diff.max_delta;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ui

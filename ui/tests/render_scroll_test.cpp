@@ -40,10 +40,12 @@ struct Frame {
   int changed = -1;      // a row whose text reads differently
   bool tooltip = false;  // a tooltip with a shadow over the list
   float jump = 0;        // how far the offset the list reports is off, as when it measures rows
+  float inset = 0;       // how far the list's left edge stands in from its place
 };
 
-// A title bar, a panel under a list of bordered rows with shadows, text, an icon in a layer and
-// a clipped badge, a sticky header and a scrollbar thumb over the list, and maybe a tooltip.
+// A title bar, a side panel, a panel under a list of bordered rows with shadows, text, an icon in a
+// layer and a clipped badge, a sticky header and a scrollbar thumb over the list, and maybe a
+// tooltip.
 void list_scene(Scene& s, const Frame& f) {
   auto& ts = TextSystem::shared();
   IconSet::shared().add("check", std::string_view(kCheck));
@@ -54,8 +56,14 @@ void list_scene(Scene& s, const Frame& f) {
   };
   s.quad(box(rect(0, 0, 240, 200), rgb(0xf6f8fa)));
   text("Transcript", 13, rgb(0x1f2328), {px(12), px(6)});
-  s.quad(box(kList, rgb(0xffffff), 6, 1, rgb(0xd0d7de)));
-  s.push_scroll_clip(kList, Corners<Pixels>::all(px(6)), {7, {px(0), px(-f.top - f.jump)}});
+  const Bounds list = rect(kList.left().f() + f.inset, kList.top().f(),
+                           kList.size.width.f() - f.inset, kList.size.height.f());
+  // A side panel whose border ends where the list's place starts.
+  Quad side = box(rect(0, 30, kList.left().f(), 170), rgb(0xeaeef2), 0, 0, rgb(0xd0d7de));
+  side.border_widths.right = px(1);
+  s.quad(side);
+  s.quad(box(list, rgb(0xffffff), 6, 1, rgb(0xd0d7de)));
+  s.push_scroll_clip(list, Corners<Pixels>::all(px(6)), {7, {px(0), px(-f.top - f.jump)}});
   for (int i = 0; i < kRows; ++i) {
     const float y = kList.top().f() + float(i) * kRow - f.top;
     // The list builds its visible rows and one more on each side.
@@ -88,8 +96,9 @@ void list_scene(Scene& s, const Frame& f) {
 }
 
 std::string describe(const Frame& f, float scale) {
-  return fmt::format("at scale {}, scrolled to {}{}{}", scale, f.top,
-                     f.changed >= 0 ? ", a row changed" : "", f.tooltip ? ", a tooltip" : "");
+  return fmt::format("at scale {}, scrolled to {}{}{}{}", scale, f.top,
+                     f.changed >= 0 ? ", a row changed" : "", f.tooltip ? ", a tooltip" : "",
+                     f.inset != 0 ? ", its edge cutting pixels" : "");
 }
 
 TEST(RenderScroll, AScrolledFramePaintedOverTheLastIsTheFramePaintedWhole) {
@@ -115,11 +124,14 @@ TEST(RenderScroll, AScrolledFramePaintedOverTheLastIsTheFramePaintedWhole) {
       {250},                   // nothing changes
       {0},                     // back to the start
   };
-  for (float scale : {1.0f, 2.0f, 1.5f}) {
+  // The list's edge on a whole pixel, and cutting its pixels partly.
+  for (const auto& [scale, inset] :
+       {std::pair{1.0f, 0.0f}, {2.0f, 0.0f}, {1.5f, 0.0f}, {1.0f, 0.25f}, {2.0f, 0.25f}}) {
     CairoRenderer kept;
     CairoImage held;
     int n = 0;
-    for (const Frame& f : frames) {
+    for (Frame f : frames) {
+      f.inset = inset;
       Scene scene;
       list_scene(scene, f);
       CairoImage painted = kept.render_image(scene, kSize, scale, white());
@@ -203,6 +215,46 @@ TEST(RenderScroll, AScrollByWholePixelsMovesWhatStaysInView) {
     const double list_pixels = kList.size.width.f() * kList.size.height.f() * c.scale * c.scale;
     EXPECT_GE(double(pixels_kept_moved(*repaint, width, height)), c.least_kept * list_pixels)
         << what;
+  }
+}
+
+// The columns a list's edge cuts partly look the same all down the edge, so a scroll down or up
+// moves them with the rows, as it moves the column beside a box that ends where the list starts.
+TEST(RenderScroll, TheColumnsAnEdgeCutsPartlyMoveWithTheRows) {
+  struct Case {
+    Frame from, to;
+    float scale;
+  };
+  const Case cases[] = {
+      {{0, -1, false, 0, 0.25f}, {40, -1, false, 0, 0.25f}, 1},
+      {{40, -1, false, 0, 0.25f}, {12, -1, false, 0, 0.25f}, 1},
+      {{0, -1, false, 0, 0.25f}, {20, -1, false, 0, 0.25f}, 2},
+      {{0, -1, false, 0, 0.6f}, {40, -1, false, 0, 0.6f}, 1},
+      // On a whole pixel, next to the side panel's border.
+      {{0}, {40}, 1},
+      {{0}, {20}, 2},
+  };
+  for (const Case& c : cases) {
+    const int width = int(std::ceil(kSize.width.f() * c.scale));
+    const int height = int(std::ceil(kSize.height.f() * c.scale));
+    Scene from, to;
+    list_scene(from, c.from);
+    list_scene(to, c.to);
+    const std::optional<Repaint> repaint =
+        SceneTiles(to, width, height, c.scale)
+            .changed_since(SceneTiles(from, width, height, c.scale));
+    ASSERT_TRUE(repaint.has_value());
+    const std::string what = fmt::format("from {} {}", c.from.top, describe(c.to, c.scale));
+    // The list's first column, away from the corners, from the rows that come into view
+    // and from where the header's text stands over the rows, now or where they come from.
+    const int x = int(std::floor((kList.left().f() + c.to.inset) * c.scale));
+    const PixelRect column{x, int(100 * c.scale), 1, int(36 * c.scale)};
+    EXPECT_FALSE(paints_in(*repaint, column)) << what;
+    ASSERT_EQ(repaint->moves.size(), 1u) << what;
+    const std::vector<PixelRect>& to_rects = repaint->moves[0].to;
+    EXPECT_TRUE(std::any_of(to_rects.begin(), to_rects.end(), [&](const PixelRect& r) {
+      return !r.intersect(column).empty();
+    })) << what;
   }
 }
 

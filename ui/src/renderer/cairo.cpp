@@ -155,35 +155,66 @@ cairo_surface_t* surface_for(const Picture& picture) {
   return s;
 }
 
-// Where each layer of the scene ends and the area its contents can touch, by the index of the
-// layer's start: a layer is drawn into a surface of that area alone, not of the whole target.
-struct LayerSpan {
-  std::size_t end = 0;  // the index of the layer's end, or the scene's length when left open
+// Where each layer and each clip of the scene ends, by the index of its start, and the area a
+// layer's contents can touch: a layer is drawn into a surface of that area alone, not of the
+// whole target, and a clip that shows nothing is passed over with all it holds.
+struct Span {
+  std::size_t end = 0;  // the index of the matching end, or the scene's length when left open
+  bool whole = true;    // what it holds closes every layer and clip it opens
   std::optional<Bounds> extent;
 };
 
-std::vector<LayerSpan> layer_spans(const std::vector<scene::Primitive>& primitives) {
-  std::vector<LayerSpan> spans;
-  std::vector<std::size_t> open;
+std::vector<Span> scene_spans(const std::vector<scene::Primitive>& primitives) {
+  std::vector<Span> spans;
+  struct Open {
+    std::size_t at;
+    std::size_t depth;  // layers and clips open around it
+  };
+  std::vector<Open> layers, clips;
+  std::size_t depth = 0;
+  auto close = [&](std::vector<Open>& open, std::size_t at) {
+    --depth;
+    spans[open.back().at].end = at;
+    spans[open.back().at].whole = open.back().depth == depth;
+    open.pop_back();
+  };
   for (std::size_t i = 0; i < primitives.size(); ++i) {
     const scene::Primitive& primitive = primitives[i];
-    if (std::holds_alternative<scene::PushLayer>(primitive)) {
+    const bool push_layer = std::holds_alternative<scene::PushLayer>(primitive);
+    if (push_layer || std::holds_alternative<scene::PushClip>(primitive)) {
       if (spans.empty()) spans.resize(primitives.size());
-      open.push_back(i);
+      (push_layer ? layers : clips).push_back({i, depth++});
     } else if (std::holds_alternative<scene::PopLayer>(primitive)) {
-      if (open.empty()) continue;
-      spans[open.back()].end = i;
-      open.pop_back();
-    } else if (!open.empty()) {
+      if (!layers.empty()) close(layers, i);
+    } else if (std::holds_alternative<scene::PopClip>(primitive)) {
+      if (!clips.empty()) close(clips, i);
+    } else if (!layers.empty()) {
       if (const std::optional<Bounds> extent = scene_extent(primitive))
-        for (std::size_t layer : open) {
-          std::optional<Bounds>& area = spans[layer].extent;
+        for (const Open& layer : layers) {
+          std::optional<Bounds>& area = spans[layer.at].extent;
           area = area ? area->union_with(*extent) : *extent;
         }
     }
   }
-  for (std::size_t layer : open) spans[layer].end = primitives.size();
+  for (const std::vector<Open>* open : {&layers, &clips})
+    for (const Open& left : *open) {
+      spans[left.at].end = primitives.size();
+      spans[left.at].whole = false;
+    }
   return spans;
+}
+
+// Whether a clip to `bounds` rounded by `radii` leaves every pixel of `area` as it is: the area
+// lies in the part of the shape that its corners do not cut.
+bool clip_holds(const Bounds& bounds, const Corners<Pixels>& radii, const Bounds& area) {
+  const Corners<Pixels> r = fit_radii(bounds, radii);
+  const Pixels top = max(r.top_left, r.top_right), bottom = max(r.bottom_left, r.bottom_right);
+  const Pixels left = max(r.top_left, r.bottom_left), right = max(r.top_right, r.bottom_right);
+  auto holds = [&](Pixels l, Pixels t, Pixels rt, Pixels b) {
+    return area.left() >= l && area.top() >= t && area.right() <= rt && area.bottom() <= b;
+  };
+  return holds(bounds.left(), bounds.top() + top, bounds.right(), bounds.bottom() - bottom) ||
+         holds(bounds.left() + left, bounds.top(), bounds.right() - right, bounds.bottom());
 }
 
 // Narrows the clip to `area`, grown to whole device pixels with a margin, so that what is drawn
@@ -362,9 +393,11 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
   Impl& im = *impl_;
   if (!im.painting_image) ++im.frame;
   std::vector<float> layer_opacity;
-  int open_clips = 0;
+  // For each clip open, whether it was given to cairo: a clip that holds the whole visible area
+  // cuts nothing there and is left out.
+  std::vector<bool> clips_applied;
   const std::vector<scene::Primitive>& primitives = scene.primitives();
-  const std::vector<LayerSpan> layers = layer_spans(primitives);
+  const std::vector<Span> spans = scene_spans(primitives);
   // What is outside the visible area (the target, narrowed by each clip) is skipped whole:
   // a long transcript paints far more than the window shows.
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -378,7 +411,7 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
     if (const auto* layer = std::get_if<scene::PushLayer>(&primitive)) {
       // A layer that shows nothing (wholly transparent, or drawing nowhere in view) is left
       // out with all it holds; the rest are drawn in a surface of their own area.
-      const LayerSpan& span = layers[index];
+      const Span& span = spans[index];
       const std::optional<Bounds> area =
           span.extent ? std::optional(span.extent->intersect(visible.back())) : std::nullopt;
       if (layer->opacity <= 0 || !area || area->empty()) {
@@ -391,10 +424,27 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
       layer_opacity.push_back(std::clamp(layer->opacity, 0.0f, 1.0f));
       continue;
     }
-    if (auto* clip = std::get_if<scene::PushClip>(&primitive)) {
+    if (const auto* clip = std::get_if<scene::PushClip>(&primitive)) {
+      // What a clip outside the visible area holds draws nothing there.
+      const Span& span = spans[index];
+      if (span.whole && !clip->bounds.intersects(visible.back())) {
+        index = span.end;
+        continue;
+      }
+      if (clip_holds(clip->bounds, clip->radii, visible.back())) {
+        visible.push_back(visible.back());
+        clips_applied.push_back(false);
+        continue;
+      }
       visible.push_back(visible.back().intersect(clip->bounds));
-    } else if (std::holds_alternative<scene::PopClip>(primitive) && visible.size() > 1) {
-      visible.pop_back();
+      clips_applied.push_back(true);
+    } else if (std::holds_alternative<scene::PopClip>(primitive)) {
+      if (clips_applied.empty()) continue;
+      if (visible.size() > 1) visible.pop_back();
+      const bool applied = clips_applied.back();
+      clips_applied.pop_back();
+      if (applied) cairo_restore(cr);
+      continue;
     }
     std::visit(
         [&](const auto& p) {
@@ -444,12 +494,6 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
             cairo_new_path(cr);
             rounded_rect_path(cr, p.bounds, p.radii);
             cairo_clip(cr);
-            ++open_clips;
-          } else if constexpr (std::is_same_v<T, scene::PopClip>) {
-            if (open_clips > 0) {
-              cairo_restore(cr);
-              --open_clips;
-            }
           } else if constexpr (std::is_same_v<T, scene::PopLayer>) {
             if (!layer_opacity.empty()) {
               cairo_pop_group_to_source(cr);
@@ -468,7 +512,8 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
     cairo_restore(cr);
     layer_opacity.pop_back();
   }
-  while (open_clips-- > 0) cairo_restore(cr);
+  for (const bool applied : clips_applied)
+    if (applied) cairo_restore(cr);
   if (!im.painting_image) im.evict_unused();
 }
 

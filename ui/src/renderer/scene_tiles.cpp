@@ -41,6 +41,19 @@ PixelRect pixels_touched(const Bounds& b, float scale, int margin) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// The device pixels a box's fill and border touch: antialiasing reaches the pixel past a
+// fractional edge, and none past an edge on a whole pixel.
+PixelRect pixels_filled(const Bounds& b, float scale) {
+  auto edge = [](float v, bool low) {
+    const double d = low ? std::floor(double(v)) : std::ceil(double(v));
+    return whole(d) + (d == double(v) ? 0 : low ? -1 : 1);
+  };
+  const int x0 = edge(b.left().f() * scale, true), x1 = edge(b.right().f() * scale, false);
+  const int y0 = edge(b.top().f() * scale, true), y1 = edge(b.bottom().f() * scale, false);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // The device pixels wholly inside a box whose corners are rounded by `radii`: the rows beside
 // the corners are left out whole.
 PixelRect pixels_inside(const Bounds& b, const Corners<Pixels>& radii, float scale) {
@@ -71,6 +84,46 @@ PixelRect pixels_flat(const Quad& q, float scale) {
   const int y1 = whole(std::floor(bottom.f() * scale));
   if (x1 <= x0 || y1 <= y0) return {};
   return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The device pixels of `b`'s area, grown by `margin`, where a shape over `b` whose features
+// (`before` and `after` the straight sides, along the axis) are cut off looks the same all
+// along the axis: down (0) or across (1).
+PixelRect pixels_steady(const Bounds& b, int axis, Pixels before, Pixels after, float scale,
+                        int margin) {
+  const bool down = axis == 0;
+  const Pixels near = down ? b.top() : b.left(), far = down ? b.bottom() : b.right();
+  const Pixels side_near = down ? b.left() : b.top(), side_far = down ? b.right() : b.bottom();
+  const int a0 = whole(std::ceil((near + before).f() * scale));
+  const int a1 = whole(std::floor((far - after).f() * scale));
+  const int s0 = whole(std::floor(side_near.f() * scale)) - margin;
+  const int s1 = whole(std::ceil(side_far.f() * scale)) + margin;
+  if (a1 <= a0 || s1 <= s0) return {};
+  return down ? PixelRect{s0, a0, s1 - s0, a1 - a0} : PixelRect{a0, s0, a1 - a0, s1 - s0};
+}
+
+// Where a clip's cut is the same all along the axis.
+PixelRect clip_steady(const scene::PushClip& clip, int axis, float scale) {
+  const Corners<Pixels> r = fit_radii(clip.bounds, clip.radii);
+  if (axis == 0)
+    return pixels_steady(clip.bounds, 0, max(r.top_left, r.top_right),
+                         max(r.bottom_left, r.bottom_right), scale, 0);
+  return pixels_steady(clip.bounds, 1, max(r.top_left, r.bottom_left),
+                       max(r.top_right, r.bottom_right), scale, 0);
+}
+
+// Where a box's pixels are the same all along the axis: beside its corners and the borders
+// across the axis; none for a gradient or a dashed border.
+PixelRect quad_steady(const Quad& q, int axis, float scale) {
+  const bool border = !q.border_color.transparent();
+  if (q.background.gradient || (border && q.border_style == BorderStyle::Dashed)) return {};
+  const Edges<Pixels> w = border ? q.border_widths : Edges<Pixels>{};
+  const Corners<Pixels> r = fit_radii(q.bounds, q.radii);
+  if (axis == 0)
+    return pixels_steady(q.bounds, 0, max(w.top, max(r.top_left, r.top_right)),
+                         max(w.bottom, max(r.bottom_left, r.bottom_right)), scale, 1);
+  return pixels_steady(q.bounds, 1, max(w.left, max(r.top_left, r.bottom_left)),
+                       max(w.right, max(r.top_right, r.bottom_right)), scale, 1);
 }
 
 bool draws_nothing(const scene::Primitive& primitive) {
@@ -119,7 +172,27 @@ struct Mark {
   PixelRect reach;
   PixelRect flat;
   std::size_t at = 0;
+  PixelRect steady[2] = {};  // where it is the same all along each axis
 };
+
+// What else the frame draws over `region` of the scrolled clip drawn at `at`: anything but a
+// fill drawn before it over the whole of it, of which only what is not `flat` counts.
+template <class Flat>
+std::vector<PixelRect> others_over(const std::vector<Mark>& marks, const PixelRect& region,
+                                   std::size_t at, Flat flat) {
+  std::vector<PixelRect> others;
+  for (const Mark& m : marks) {
+    const PixelRect over = m.reach.intersect(region);
+    if (over.empty() || m.at == at) continue;
+    if (m.at < at && m.reach.contains(region)) {
+      for (const PixelRect& edge : pieces_outside(over, flat(m).intersect(region)))
+        others.push_back(edge);
+      continue;
+    }
+    others.push_back(over);
+  }
+  return others;
+}
 
 // Whether content moved by (dx, dy) device pixels is the same content moved exactly: its
 // coordinates move by dx / scale, exact when the scale is a power of two.
@@ -154,8 +227,9 @@ SceneTiles::SceneTiles(const Scene& scene, int width, int height, float scale)
     Bounds area;
     uint64_t print;
     PixelRect inner;
+    PixelRect steady[2];
   };
-  std::vector<Clip> clips{{whole_image, 0, image}};
+  std::vector<Clip> clips{{whole_image, 0, image, {image, image}}};
   std::vector<uint64_t> layers{0};
   // The scrolled element whose content is being read, with the clips and layers its content
   // opened: those move with the content.
@@ -221,6 +295,8 @@ SceneTiles::SceneTiles(const Scene& scene, int width, int height, float scale)
       const Bounds area = clips.back().area.intersect(clip->bounds);
       const PixelRect inner =
           clips.back().inner.intersect(pixels_inside(clip->bounds, clip->radii, scale));
+      const PixelRect steady[2] = {clips.back().steady[0].intersect(clip_steady(*clip, 0, scale)),
+                                   clips.back().steady[1].intersect(clip_steady(*clip, 1, scale))};
       // A scrolled element's content is read apart unless it is drawn in a layer, whose
       // surface is the layer's own.
       if (clip->scroll.id != 0 && layers.size() == 1) {
@@ -232,6 +308,7 @@ SceneTiles::SceneTiles(const Scene& scene, int width, int height, float scale)
         s.at = at;
         s.outer = pixels_touched(area, scale, 0).intersect(image);
         s.inner = inner.intersect(s.outer);
+        for (int axis : {0, 1}) s.along[axis].region = steady[axis].intersect(s.outer);
         for (Scrolled& other : scrolled_)
           if (other.id == s.id) other.twice = s.twice = true;
         // What draws the clip's content is fingerprinted apart; the clip itself, here.
@@ -240,7 +317,7 @@ SceneTiles::SceneTiles(const Scene& scene, int width, int height, float scale)
         content = Content{scrolled_.size(), {}};
         scrolled_.push_back(std::move(s));
       }
-      clips.push_back({area, p.h, inner});
+      clips.push_back({area, p.h, inner, {steady[0], steady[1]}});
       continue;
     }
     if (std::holds_alternative<scene::PopClip>(primitive)) {
@@ -272,25 +349,27 @@ SceneTiles::SceneTiles(const Scene& scene, int width, int height, float scale)
     const PixelRect touched = pixels_touched(reach, scale, 1);
     each_tile(touched, [&](uint64_t& tile) { mix_into(tile, p.h); });
     if (draws_nothing(primitive)) continue;
-    PixelRect flat;
-    if (const auto* q = std::get_if<Quad>(&primitive); q != nullptr && layers.size() == 1)
-      flat = pixels_flat(*q, scale).intersect(clips.back().inner);
-    marks.push_back({touched.intersect(image), flat, at});
+    Mark mark{touched.intersect(image), {}, at};
+    const auto* q = std::get_if<Quad>(&primitive);
+    // What a box leaves of the pixels beside it, the scrolled elements may move.
+    if (q != nullptr) mark.reach = pixels_filled(reach, scale).intersect(image);
+    if (q != nullptr && layers.size() == 1) {
+      mark.flat = pixels_flat(*q, scale).intersect(clips.back().inner);
+      for (int axis : {0, 1})
+        mark.steady[axis] = quad_steady(*q, axis, scale).intersect(clips.back().steady[axis]);
+    }
+    marks.push_back(mark);
   }
   // Each scrolled element learns what else draws over its clip: anything but a flat fill
   // drawn before it over the whole of it. Of a box drawn before it over the whole of it, only
-  // the edges beside its flat middle (its border, its corners) count.
-  for (Scrolled& s : scrolled_)
-    for (const Mark& m : marks) {
-      const PixelRect over = m.reach.intersect(s.inner);
-      if (over.empty() || m.at == s.at) continue;
-      if (m.at < s.at && m.reach.contains(s.inner)) {
-        for (const PixelRect& edge : pieces_outside(over, m.flat.intersect(s.inner)))
-          s.others.push_back(edge);
-        continue;
-      }
-      s.others.push_back(over);
-    }
+  // the edges beside its flat middle (its border, its corners) count; for a move along one
+  // axis, only what is not the same all along it.
+  for (Scrolled& s : scrolled_) {
+    s.others = others_over(marks, s.inner, s.at, [](const Mark& m) { return m.flat; });
+    for (int axis : {0, 1})
+      s.along[axis].others = others_over(marks, s.along[axis].region, s.at,
+                                         [axis](const Mark& m) { return m.steady[axis]; });
+  }
 }
 
 namespace {
@@ -409,8 +488,13 @@ SceneTiles::Plan SceneTiles::plan(const Scrolled& now, const Scrolled& was, int 
   fold(fresh, now.drawn, 0, 0);
   fold(old, was.drawn, dx, dy);
   Plan plan{dx, dy};
-  // The pixels whose content stood inside the clip in the last frame too.
-  const PixelRect reachable = now.inner.offset(dx, dy).intersect(now.inner);
+  // The pixels whose content stood inside the clip in the last frame too; a move along one axis
+  // also moves the pixels an edge along it cuts, which it cuts the same where they come from.
+  const int axis = dx == 0 ? 0 : dy == 0 ? 1 : -1;
+  const PixelRect& region = axis < 0 ? now.inner : now.along[axis].region;
+  const std::vector<PixelRect>& now_others = axis < 0 ? now.others : now.along[axis].others;
+  const std::vector<PixelRect>& was_others = axis < 0 ? was.others : was.along[axis].others;
+  const PixelRect reachable = region.offset(dx, dy).intersect(region);
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) {
       const std::size_t tile = size_t(y) * size_t(columns_) + size_t(x);
@@ -427,7 +511,7 @@ SceneTiles::Plan SceneTiles::plan(const Scrolled& now, const Scrolled& was, int 
       // Where the rest of the frame draws over the content, in this frame or where the pixels
       // come from in the last, they are painted.
       const PixelRect moved =
-          clear_of(clear_of(here.intersect(reachable), now.others, 0, 0), was.others, dx, dy);
+          clear_of(clear_of(here.intersect(reachable), now_others, 0, 0), was_others, dx, dy);
       if (!moved.empty()) plan.moved.emplace_back(tile, moved);
       for (const PixelRect& rest : pieces_outside(here, moved)) {
         plan.painted.emplace_back(tile, rest);
@@ -459,7 +543,8 @@ std::optional<Repaint> SceneTiles::changed_since(const SceneTiles& before) const
     const Scrolled* was = nullptr;
     for (const Scrolled& s : before.scrolled_)
       if (s.id == now.id && !s.twice && !now.twice && s.geometry == now.geometry &&
-          s.outer == now.outer && s.inner == now.inner)
+          s.outer == now.outer && s.inner == now.inner &&
+          s.along[0].region == now.along[0].region && s.along[1].region == now.along[1].region)
         was = &s;
     std::optional<Plan> best;
     if (was != nullptr && moves_exactly_at(scale_)) {

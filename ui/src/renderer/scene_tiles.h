@@ -69,6 +69,10 @@ class SceneTiles {
     const void* text = nullptr;  // the shaped text it draws, to see where text went
     bool moves_exactly = true;   // its coordinates sum exactly when moved by whole pixels
   };
+  struct Steady {
+    PixelRect region;
+    std::vector<PixelRect> others;
+  };
   // A scrolled element's clip and content, and the rest of the frame that reaches into it.
   struct Scrolled {
     uint64_t id = 0;
@@ -81,6 +85,10 @@ class SceneTiles {
     std::vector<Drawn> drawn;
     // What else the frame draws over `inner` (but a flat fill under it), cut to `inner`.
     std::vector<PixelRect> others;
+    // For a move along one axis (down or up: 0, across: 1), the pixels its clips cut the same
+    // all along that axis (the columns or rows an edge cuts partly, too), and what else the frame
+    // draws over them but a box under it that is the same all along it there.
+    Steady along[2];
   };
 
   // The shift, in device pixels, that most of the text shown in both frames moved by, if whole.

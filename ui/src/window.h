@@ -25,6 +25,7 @@
 #include "ui/src/platform.h"
 #include "ui/src/style.h"
 #include "ui/src/subscription.h"
+#include "ui/src/window_bounds.h"
 
 namespace ui {
 
@@ -123,8 +124,8 @@ class Window {
 
   // ---- last frame queries ----
   std::optional<Bounds> element_bounds(std::string_view id_or_path) const;
-  const std::unordered_map<std::string, Bounds>& all_element_bounds() const {
-    return frame_.bounds_by_path;
+  std::unordered_map<std::string, Bounds> all_element_bounds() const {
+    return frame_.bounds_by_path.all();
   }
   bool hitbox_hovered(HitboxId id) const;
   // Whether the element with this id path was under the pointer in the last frame.
@@ -188,7 +189,7 @@ class Window {
                              std::function<void(const KeyDownEvent&, Window&, App&)> fn);
   void add_key_up_listener(KeyUpListener fn);
   // A window-level mouse listener for the frame being built.
-  void on_mouse_event(MouseListener fn) { next_.mouse_listeners.push_back(std::move(fn)); }
+  void on_mouse_event(MouseListener fn) { next_.mouse_listeners->push_back(std::move(fn)); }
   template <class E, class F>
   void on_mouse_event_of(F fn) {
     on_mouse_event([fn = std::move(fn)](const MouseEvent& ev, DispatchPhase ph, Window& w, App& a) {
@@ -196,7 +197,7 @@ class Window {
     });
   }
   // A window-level key listener for the frame being built (both phases).
-  void on_key_event(KeyListener fn) { next_.window_key_listeners.push_back(std::move(fn)); }
+  void on_key_event(KeyListener fn) { next_.window_key_listeners->push_back(std::move(fn)); }
   void handle_input(const FocusHandle& handle, std::shared_ptr<InputHandler> handler,
                     const Bounds& bounds);
   // Draws `element` after the rest of the frame, above it; higher priorities draw last.
@@ -267,15 +268,18 @@ class Window {
     std::vector<DispatchNode> nodes;
     std::unordered_map<FocusId, int> focus_nodes;
     std::vector<Hitbox> hitboxes;
-    std::vector<MouseListener> mouse_listeners;
-    std::vector<KeyListener> window_key_listeners;
+    // Held by a dispatch under way too, so a frame built while it runs leaves them whole.
+    std::shared_ptr<std::vector<MouseListener>> mouse_listeners =
+        std::make_shared<std::vector<MouseListener>>();
+    std::shared_ptr<std::vector<KeyListener>> window_key_listeners =
+        std::make_shared<std::vector<KeyListener>>();
     std::vector<std::pair<HitboxId, CursorStyle>> cursors;
     std::unordered_map<std::string, std::vector<HitboxId>> groups;
-    std::unordered_map<std::string, Bounds> bounds_by_path;
-    std::unordered_map<std::string, Bounds> bounds_by_id;
+    FrameBounds bounds_by_path, bounds_by_id;
     std::vector<InputRegistration> inputs;
     std::unordered_set<std::string> layout_hover_paths, layout_hover_groups;
-    // Empties every member above and keeps their room for the next frame.
+    // Empties every member above and keeps their room for the next frame (the listeners a
+    // dispatch still holds are left to it).
     void clear();
   };
   // What the pointer is over in a frame.

@@ -110,8 +110,8 @@ bool Window::dispatch_key_bindings(const Keystroke& keystroke, const std::vector
 // bubble; the key is handled once one of them stops propagation.
 bool Window::dispatch_key_down(const KeyDownEvent& ev, const std::vector<int>& path) {
   app_.set_propagating(true);
-  auto window_listeners = frame_.window_key_listeners;
-  for (auto& fn : window_listeners) {
+  const auto window_listeners = frame_.window_key_listeners;  // a listener may trigger a frame
+  for (auto& fn : *window_listeners) {
     fn(ev, DispatchPhase::Capture, *this, app_);
     if (!app_.propagating()) break;
   }
@@ -128,7 +128,7 @@ bool Window::dispatch_key_down(const KeyDownEvent& ev, const std::vector<int>& p
       if (!app_.propagating()) break;
     }
   if (app_.propagating())
-    for (auto& fn : window_listeners) {
+    for (auto& fn : *window_listeners) {
       fn(ev, DispatchPhase::Bubble, *this, app_);
       if (!app_.propagating()) break;
     }
@@ -206,7 +206,8 @@ void Window::dispatch_mouse(const MouseEvent& event) {
     refresh();
   }
   default_prevented_ = false;
-  auto listeners = frame_.mouse_listeners;  // a listener may trigger a frame
+  const auto held = frame_.mouse_listeners;  // a listener may trigger a frame
+  const std::vector<MouseListener>& listeners = *held;
   app_.set_propagating(true);
   for (auto& fn : listeners) {
     fn(ev, DispatchPhase::Capture, *this, app_);

@@ -113,8 +113,8 @@ void Window::pop_element_id() {
 }
 
 void Window::record_element_bounds(const std::string& leaf_id, const Bounds& b) {
-  next_.bounds_by_path.emplace(path_, b);
-  next_.bounds_by_id.emplace(leaf_id, b);
+  next_.bounds_by_path.record(path_, b);
+  next_.bounds_by_id.record(leaf_id, b);
 }
 
 HitboxId Window::insert_hitbox(const Bounds& bounds, bool occlude) {
@@ -177,12 +177,24 @@ void Window::defer_draw(AnyElement* element, Point parent_origin, int priority) 
                                dispatch_stack_.back(), path_, deferred_.size()});
 }
 
+namespace {
+
+template <class L>
+void clear_listeners(std::shared_ptr<std::vector<L>>& listeners) {
+  if (listeners.use_count() == 1)
+    listeners->clear();
+  else
+    listeners = std::make_shared<std::vector<L>>();
+}
+
+}  // namespace
+
 void Window::Frame::clear() {
   nodes.clear();
   focus_nodes.clear();
   hitboxes.clear();
-  mouse_listeners.clear();
-  window_key_listeners.clear();
+  clear_listeners(mouse_listeners);
+  clear_listeners(window_key_listeners);
   cursors.clear();
   groups.clear();
   bounds_by_path.clear();
@@ -194,10 +206,8 @@ void Window::Frame::clear() {
 
 std::optional<Bounds> Window::element_bounds(std::string_view id_or_path) const {
   std::string key(id_or_path);
-  if (auto it = frame_.bounds_by_path.find(key); it != frame_.bounds_by_path.end())
-    return it->second;
-  if (auto it = frame_.bounds_by_id.find(key); it != frame_.bounds_by_id.end()) return it->second;
-  return std::nullopt;
+  if (auto b = frame_.bounds_by_path.find(key)) return b;
+  return frame_.bounds_by_id.find(key);
 }
 
 }  // namespace ui

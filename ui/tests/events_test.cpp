@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
+#include <utility>
 
 #include "ui/tests/support/fixture.h"
 #include "ui/tests/support/text_recorder.h"
@@ -48,6 +49,36 @@ TEST(Events, CaptureRunsRootInwardThenBubbleTargetOutward) {
     win.mouse_down(point(px(10), px(10)));
     EXPECT_EQ(log, c.expect) << "stopper " << c.stopper;
   }
+}
+
+// A listener may ask for a frame while the press is dispatched: the listeners of the frame the
+// press came to still run, and the frame asked for, with the tree the listener changed, follows.
+TEST(Events, AListenerThatDrawsLetsTheRestOfItsDispatchRun) {
+  headless::TestApp t;
+  Log log;
+  bool swapped = false;
+  auto win = open_tree(t, [&](Window&, Context<TreeView>&) {
+    const std::string inner = swapped ? "after" : "before";
+    return div()
+        .id("outer")
+        .size(px(100))
+        .capture_any_mouse_down([&](const MouseDownEvent&, Window& w, App&) {
+          log.push_back("outer");
+          if (std::exchange(swapped, true)) return;
+          w.refresh();
+          w.draw();
+        })
+        .child(div().id(inner).size(px(50)).on_mouse_down(
+            MouseButton::Left,
+            [&log, inner](const MouseDownEvent&, Window&, App&) { log.push_back(inner); }));
+  });
+  const uint64_t frames = win.window().frame_count();
+  win.mouse_down(point(px(10), px(10)));
+  EXPECT_EQ(log, (Log{"outer", "before"}));
+  EXPECT_GT(win.window().frame_count(), frames);
+  EXPECT_TRUE(win.bounds("after"));
+  win.mouse_down(point(px(10), px(10)));
+  EXPECT_EQ(log, (Log{"outer", "before", "outer", "after"}));
 }
 
 TEST(Events, MouseDownListenersIgnoreOtherButtonsAndUnhoveredPresses) {

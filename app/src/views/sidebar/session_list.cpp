@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
+#include "app/src/model/session_bookkeeping.h"
 #include "app/src/model/session_edits.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
@@ -9,6 +10,9 @@
 #include "app/src/views/sidebar/session_row.h"
 #include "ui/src/ui.h"
 
+#include <cstdint>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 
 namespace app {
@@ -89,6 +93,59 @@ ui::AnyElement render_header(Root& root, const SidebarHeaderItem& header, bool h
           root, cx, c, {"section-" + key, header.title, 200}, toggle));
 }
 
+// Folds what a row shows into its version. Whatever else changes it comes with a notify, which
+// the list's epoch follows; these hold it to the item as well should a change come without one.
+class RowVersion {
+ public:
+  void mix(std::uint64_t v) { h_ = (h_ ^ v) * 1099511628211ull; }
+  void mix(std::string_view s) { mix(std::hash<std::string_view>{}(s)); }
+  std::uint64_t value() const { return h_ == 0 ? 1 : h_; }
+
+ private:
+  std::uint64_t h_ = 1469598103934665603ull;
+};
+
+bool editing(const std::optional<SessionFieldEdit>& edit, const std::string& id) {
+  return edit && edit->session_id == id;
+}
+
+// A row is kept across frames while it stands at its place showing the same; one that opened a
+// menu, a confirmation or a field is made in every frame.
+std::uint64_t sidebar_item_version(const Root& root, std::size_t i) {
+  const auto& items = root.view.sidebar_items;
+  const auto& keys = root.view.session_list.keys;
+  if (i >= items.size() || i >= keys.size()) return 0;
+  RowVersion v;
+  v.mix(i);
+  v.mix(keys[i]);
+  v.mix(i + 1 == items.size());
+  const std::optional<std::string> focused = keyboard_focus(root);
+  v.mix(focused.value_or(std::string()));
+  if (const auto* header = std::get_if<SidebarHeaderItem>(&items[i])) {
+    v.mix(header->title);
+    v.mix(header->collapsed);
+    v.mix(root.view.hovered_section == header->key);
+    return v.value();
+  }
+  const std::size_t index = std::get<SidebarSessionItem>(items[i]).index;
+  if (index >= root.model.sessions.size()) return 0;
+  const SessionEntry& session = root.model.sessions[index];
+  const SessionControls& controls = root.sessions;
+  if (controls.row_menu == session.id || controls.delete_confirm == session.id ||
+      editing(controls.renaming, session.id) || editing(controls.group_name, session.id))
+    return 0;
+  v.mix(session.id);
+  v.mix(session.title);
+  v.mix(session.running);
+  v.mix(session_needs_you(root.model, session.id));
+  v.mix(root.model.active_session_id == session.id);
+  v.mix(root.view.hovered_session == session.id);
+  const auto worktree = root.model.worktrees.find(session.id);
+  v.mix(worktree == root.model.worktrees.end() ? std::string_view()
+                                               : std::string_view(worktree->second.branch));
+  return v.value();
+}
+
 }  // namespace
 
 SidebarItems build_sidebar_items(const AppModel& model, const std::set<std::string>& collapsed) {
@@ -133,13 +190,19 @@ ui::AnyElement render_session_list(Root& root, ui::Window&, ui::Context<Root>& c
     if (!element) return ui::div();
     return std::move(*element);
   };
+  auto version = [weak = cx.weak_entity()](std::size_t i, ui::App& app) -> std::uint64_t {
+    const auto root = weak.upgrade();
+    return root ? sidebar_item_version(root->read(app), i) : 0;
+  };
   return ui::div()
       .id("session-list")
       .flex()
       .flex_col()
       .flex_1()
       .min_h(ui::px(0))
-      .child(ui::list(root.view.session_list.state, std::move(render_item)).size_full());
+      .child(ui::list(root.view.session_list.state, std::move(render_item))
+                 .keep_items(std::move(version))
+                 .size_full());
 }
 
 }  // namespace app

@@ -31,9 +31,13 @@ struct ListState::State {
     std::unique_ptr<AnyElement> element;
     KeptLayoutReads reads;
     float height = 0;
-    bool shown = false;  // in the frame being built
+    bool shown = false;       // in the frame being built
+    uint64_t last_shown = 0;  // the list's frame that showed it last
   };
-  std::vector<KeptItem> kept;  // the items of the last frame, while they stay in view
+  // The items of the last frame, and the last few that left the view since (as many as the list
+  // keeps away), so that an item scrolled back into view shows again without a render.
+  std::vector<KeptItem> kept;
+  uint64_t frame = 0;
 
   float estimate() const {
     float sum = 0;
@@ -191,6 +195,7 @@ List::Shown List::item(size_t i, Pixels width, Window& w, App& app) {
   if (k != s.kept.end() && k->epoch == w.kept_layout_epoch() && k->width == width.f() &&
       k->style == inherited_ && k->reads.hold(w)) {
     k->shown = true;
+    k->last_shown = s.frame;
     k->reads.repeat(w);
     s.heights[i] = k->height;
     return {k->element.get(), k->layout.get()};
@@ -205,6 +210,7 @@ List::Shown List::item(size_t i, Pixels width, Window& w, App& app) {
   made.layout = std::make_unique<layout::LayoutEngine>();
   made.layout->set_rem_size(w.layout_engine().rem_size());
   made.shown = true;
+  made.last_shown = s.frame;
   layout::LayoutEngine* frame_layout = w.use_layout_engine(made.layout.get());
   // What asked for animation frames before stays asked; what asks while the item is made says
   // the item follows the clock.
@@ -239,6 +245,7 @@ void List::prepaint(const Bounds& bounds, Window& w, App& app) {
   shown_.clear();
   s.placed.clear();
   for (auto& kept : s.kept) kept.shown = false;
+  ++s.frame;
   if (bounds.size.width.f() != s.width) {
     s.heights.assign(s.count, std::nullopt);
     s.width = bounds.size.width.f();
@@ -337,8 +344,19 @@ void List::prepaint(const Bounds& bounds, Window& w, App& app) {
     shown_.push_back(p.el.element);
   }
   w.pop_content_mask();
-  // Items out of view are let go; the frame's paint still reaches the ones shown.
-  std::erase_if(s.kept, [](const auto& kept) { return !kept.shown; });
+  // Items out of view are let go but for the last few to leave; the frame's paint still reaches
+  // the ones shown.
+  if (kept_away_ == 0) {
+    std::erase_if(s.kept, [](const auto& kept) { return !kept.shown; });
+  } else {
+    std::sort(s.kept.begin(), s.kept.end(), [](const auto& a, const auto& b) {
+      return a.shown != b.shown ? a.shown : a.last_shown > b.last_shown;
+    });
+    const auto away =
+        std::find_if(s.kept.begin(), s.kept.end(), [](const auto& k) { return !k.shown; });
+    if (size_t(s.kept.end() - away) > kept_away_)
+      s.kept.erase(away + std::ptrdiff_t(kept_away_), s.kept.end());
+  }
 
   ListState handle = state_;
   w.on_mouse_event([handle, hb](const MouseEvent& ev, DispatchPhase ph, Window& win,

@@ -82,6 +82,12 @@ class List final : public Element, public Styled<List> {
     version_ = std::move(version);
     return std::move(*this);
   }
+  // Of the kept items that leave the view, the last `count` to leave stay kept for a scroll back
+  // (none by default: an item out of view is let go).
+  List&& keep_items_away(size_t count) {
+    kept_away_ = count;
+    return std::move(*this);
+  }
   template <class F>
   List&& apply_style(F&& f) {
     f(style_);
@@ -97,6 +103,7 @@ class List final : public Element, public Styled<List> {
   ListState state_;
   ListItemRenderer render_;
   ListItemVersion version_;
+  size_t kept_away_ = 0;
   struct Shown {
     AnyElement* element;
     layout::LayoutEngine* layout;  // a kept item's own engine, or none: the frame's

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "ui/src/fonts.h"
+#include "ui/src/text_recent_layouts.h"
 #include "ui/src/text_system_layout.h"
 #include "ui/src/text_system_pango.h"
 
@@ -493,12 +494,17 @@ std::shared_ptr<const ShapedLine> TextSystem::truncate_line(std::string_view tex
   return shape_line(cut_text, kept);
 }
 
-std::shared_ptr<const TextLayout> TextSystem::layout(const TextRequest& request) {
+std::string text_request_key(const TextRequest& request) {
   float wrap = request.wrap_width ? request.wrap_width->f() : -1.0f;
   size_t clamp = request.max_lines ? *request.max_lines : SIZE_MAX;
   std::string key = cache_key('L', request.text, request.runs, wrap, clamp);
   put(key, request.line_height.f());
   put(key, request.overflow);
+  return key;
+}
+
+std::shared_ptr<const TextLayout> TextSystem::layout(const TextRequest& request) {
+  std::string key = text_request_key(request);
   auto found = impl_->layouts.find(key);
   if (found != impl_->layouts.end()) {
     ++impl_->hits;
@@ -568,14 +574,26 @@ namespace ui {
 
 namespace {
 
+// A window's texts are looked for among the ones it showed lately before the text system's.
+// About a thousand screenfuls of short texts; a kept layout holds its shaped glyphs too.
+constexpr size_t kRecentLayouts = 4096;
+constexpr size_t kRecentLayoutBytes = size_t(1) << 20;
+
 class SharedMeasurer final : public TextMeasurer {
  public:
   std::shared_ptr<const TextLayout> layout(const TextRequest& request) override {
-    return TextSystem::shared().layout(request);
+    std::string key = text_request_key(request);
+    if (auto kept = recent_.find(key)) return kept;
+    std::shared_ptr<const TextLayout> made = TextSystem::shared().layout(request);
+    recent_.keep(std::move(key), made);
+    return made;
   }
   FontMetrics metrics(const Font& font, Pixels font_size) override {
     return TextSystem::shared().metrics(font, font_size);
   }
+
+ private:
+  RecentTextLayouts recent_{kRecentLayouts, kRecentLayoutBytes};
 };
 
 }  // namespace

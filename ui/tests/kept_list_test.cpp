@@ -40,8 +40,9 @@ struct KeptListWindow {
         return AnyElement(item(i, window, app));
       });
       if (keep)
-        std::move(l).keep_items(
-            [this](size_t i, App&) { return uint64_t(i + 1) + 1000 * edits[i]; });
+        std::move(l)
+            .keep_items([this](size_t i, App&) { return uint64_t(i + 1) + 1000 * edits[i]; })
+            .keep_items_away(away);
       return div().flex_col().w(px(200)).h(px(100)).child(std::move(l).size_full());
     });
   }
@@ -60,6 +61,7 @@ struct KeptListWindow {
   headless::TestApp t;
   ListState state{40, ListAlignment::Top, px(0)};
   std::vector<uint64_t> edits = std::vector<uint64_t>(40, 0);
+  size_t away = 0;  // kept items that left the view kept for a scroll back
   std::function<AnyElement(size_t, Window&, App&)> item = [](size_t i, Window&, App&) {
     return AnyElement(pointer_styled_item(i));
   };
@@ -85,6 +87,44 @@ TEST(KeptList, APlainScrollMovesTheKeptItemsAndRendersOnlyThoseComingIntoView) {
   EXPECT_EQ(l.rendered, (std::vector<size_t>{0}));
   EXPECT_EQ(l.top_of(0), 0.f);
   EXPECT_EQ(l.top_of(3), 90.f);
+}
+
+// Down to 100 px in wheel steps of 25 px items 0, 1 and 2 leave the view in that order, and back
+// up in one step they show again: only the last ones to leave, as many as the list keeps away,
+// are shown as kept, and only while their render still holds.
+TEST(KeptList, ItemsThatLeftTheViewAreKeptForAScrollBack) {
+  struct Case {
+    const char* name;
+    size_t away;
+    std::function<void(KeptListWindow&)> while_away;
+    std::vector<size_t> rendered;
+  };
+  const Case cases[] = {
+      {"none kept away", 0, [](KeptListWindow&) {}, {0, 1, 2}},
+      {"all kept", 8, [](KeptListWindow&) {}, {}},
+      {"the last two to leave kept", 2, [](KeptListWindow&) {}, {0}},
+      {"a refresh while away",
+       8,
+       [](KeptListWindow& l) { l.win->window().refresh(); },
+       {0, 1, 2, 3}},
+      {"a new version while away", 8, [](KeptListWindow& l) { ++l.edits[1]; }, {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeptListWindow l;
+    l.away = c.away;
+    l.win->window().refresh();
+    l.win->draw();
+    for (int step = 0; step < 4; ++step)
+      l.win->scroll(point(px(50), px(50)), point(px(0), px(-25)));
+    ASSERT_FALSE(l.top_of(2));
+    c.while_away(l);
+    EXPECT_EQ(
+        l.rendered_after([&] { l.win->scroll(point(px(50), px(50)), point(px(0), px(100))); }),
+        c.rendered);
+    EXPECT_EQ(l.top_of(0), 0.f);
+    EXPECT_EQ(l.top_of(2), 50.f);
+  }
 }
 
 TEST(KeptList, AKeptItemIsRenderedAgainOnceWhatItsRenderReadChanges) {
@@ -155,7 +195,8 @@ TEST(KeptList, AKeptItemIsRenderedAgainOnceWhatItsRenderReadChanges) {
 // The same pointer moves and wheel steps over a list that keeps its items and one that renders
 // them in every frame: each frame paints the same and records the same element bounds.
 TEST(KeptList, AKeptItemPaintsAndRecordsWhatAFreshOneWould) {
-  KeptListWindow kept(true), fresh(false);
+  KeptListWindow kept(true), fresh(false), kept_away(true);
+  kept_away.away = 8;
   struct Step {
     Point at;
     float wheel;  // 0: the pointer moves only
@@ -179,7 +220,7 @@ TEST(KeptList, AKeptItemPaintsAndRecordsWhatAFreshOneWould) {
   int n = 0;
   for (const Step& s : steps) {
     SCOPED_TRACE(n++);
-    for (KeptListWindow* l : {&kept, &fresh}) {
+    for (KeptListWindow* l : {&kept, &fresh, &kept_away}) {
       if (s.wheel != 0)
         l->win->scroll(s.at, point(px(0), px(s.wheel)));
       else
@@ -188,6 +229,9 @@ TEST(KeptList, AKeptItemPaintsAndRecordsWhatAFreshOneWould) {
     }
     EXPECT_TRUE(same_ops(kept.win->painted(), fresh.win->painted()));
     EXPECT_EQ(kept.win->window().all_element_bounds(), fresh.win->window().all_element_bounds());
+    EXPECT_TRUE(same_ops(kept_away.win->painted(), fresh.win->painted()));
+    EXPECT_EQ(kept_away.win->window().all_element_bounds(),
+              fresh.win->window().all_element_bounds());
   }
 }
 

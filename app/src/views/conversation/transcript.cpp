@@ -20,6 +20,8 @@ namespace {
 constexpr float kFirstGap = 30;
 constexpr float kAssistantGap = 19;
 constexpr float kGap = 22.5f;
+// Rows scrolled out of view kept for a scroll back: a few screenfuls of messages.
+constexpr std::size_t kRowsKeptAway = 64;
 
 float space_above(const std::vector<TranscriptMessage>& transcript, std::size_t i) {
   if (i == 0) return kFirstGap;
@@ -204,6 +206,7 @@ ui::AnyElement render_transcript_frame(Root& root, ui::Window&, ui::Context<Root
                                .min_h(ui::px(0))
                                .child(ui::list(view.transcript_list.state, std::move(render_item))
                                           .keep_items(std::move(version))
+                                          .keep_items_away(kRowsKeptAway)
                                           .size_full()),
                            root, {"transcript", "Conversation", 0, "log"});
 }

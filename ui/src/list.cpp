@@ -39,7 +39,24 @@ struct ListState::State {
   std::vector<KeptItem> kept;
   uint64_t frame = 0;
 
+  // Counts the changes to the heights (a height set to another value, items replaced), so that
+  // the sums over every item are made once a change and not on each wheel step's calls.
+  uint64_t heights_changed = 0;
+  struct Sum {
+    uint64_t changed = UINT64_MAX;
+    size_t upto = 0;
+    float value = 0;
+  };
+  mutable Sum estimated, above_top, all;
+  void set_height(size_t i, float h) {
+    if (heights[i] == h) return;
+    heights[i] = h;
+    ++heights_changed;
+  }
+  void replace_heights() { ++heights_changed; }
+
   float estimate() const {
+    if (estimated.changed == heights_changed) return estimated.value;
     float sum = 0;
     size_t n = 0;
     for (auto& h : heights)
@@ -47,7 +64,16 @@ struct ListState::State {
         sum += *h;
         ++n;
       }
-    return n ? sum / float(n) : 0;
+    estimated = {heights_changed, 0, n ? sum / float(n) : 0};
+    return estimated.value;
+  }
+  // The heights of the items before `end`, an estimate for those not measured.
+  float sum_before(size_t end, Sum& kept) const {
+    if (kept.changed == heights_changed && kept.upto == end) return kept.value;
+    float est = estimate(), y = 0;
+    for (size_t i = 0; i < end && i < count; ++i) y += height(i, est);
+    kept = {heights_changed, end, y};
+    return y;
   }
   float height(size_t i, float est) const { return heights[i] ? *heights[i] : est; }
   // The items the viewport shows at the present scroll position, from the measured heights
@@ -96,6 +122,7 @@ ListState::ListState(size_t item_count, ListAlignment alignment, Pixels overdraw
   s_->alignment = alignment;
   s_->overdraw = overdraw.f();
   s_->heights.assign(item_count, std::nullopt);
+  s_->replace_heights();
   s_->stick_end = alignment == ListAlignment::Bottom;
 }
 
@@ -104,6 +131,7 @@ size_t ListState::item_count() const { return s_->count; }
 void ListState::reset(size_t item_count) {
   s_->count = item_count;
   s_->heights.assign(item_count, std::nullopt);
+  s_->replace_heights();
   s_->top = {};
   s_->stick_end = s_->alignment == ListAlignment::Bottom;
 }
@@ -114,6 +142,7 @@ void ListState::splice(size_t start, size_t old_end, size_t new_count) {
   auto& h = s_->heights;
   h.erase(h.begin() + long(start), h.begin() + long(old_end));
   h.insert(h.begin() + long(start), new_count, std::nullopt);
+  s_->replace_heights();
   s_->count = h.size();
   ListOffset& t = s_->top;
   if (t.item_ix >= old_end)
@@ -160,16 +189,10 @@ ListOffset ListState::logical_scroll_top() const { return s_->top; }
 void ListState::set_scroll_handler(ListScrollHandler handler) { s_->handler = std::move(handler); }
 Pixels ListState::viewport_height() const { return px(s_->viewport); }
 
-Pixels ListState::total_height() const {
-  float est = s_->estimate(), sum = 0;
-  for (size_t i = 0; i < s_->count; ++i) sum += s_->height(i, est);
-  return px(sum);
-}
+Pixels ListState::total_height() const { return px(s_->sum_before(s_->count, s_->all)); }
 
 Pixels ListState::scroll_top() const {
-  float est = s_->estimate(), y = 0;
-  for (size_t i = 0; i < s_->top.item_ix && i < s_->count; ++i) y += s_->height(i, est);
-  return px(y) + s_->top.offset_in_item;
+  return px(s_->sum_before(s_->top.item_ix, s_->above_top)) + s_->top.offset_in_item;
 }
 
 std::optional<Bounds> ListState::bounds_for_item(size_t index) const {
@@ -187,7 +210,7 @@ List::Shown List::item(size_t i, Pixels width, Window& w, App& app) {
   if (version == 0) {
     auto& el = items_.emplace_back(std::make_unique<AnyElement>(render_(i, w, app)));
     layout::NodeId n = el->request_layout(w, app);
-    s.heights[i] = w.layout_engine().compute_at_width(n, width).height.f();
+    s.set_height(i, w.layout_engine().compute_at_width(n, width).height.f());
     return {el.get(), nullptr};
   }
   auto k = std::find_if(s.kept.begin(), s.kept.end(),
@@ -197,7 +220,7 @@ List::Shown List::item(size_t i, Pixels width, Window& w, App& app) {
     k->shown = true;
     k->last_shown = s.frame;
     k->reads.repeat(w);
-    s.heights[i] = k->height;
+    s.set_height(i, k->height);
     return {k->element.get(), k->layout.get()};
   }
   if (k == s.kept.end()) k = s.kept.emplace(s.kept.end());
@@ -224,7 +247,7 @@ List::Shown List::item(size_t i, Pixels width, Window& w, App& app) {
   made.reads.animated = w.take_animation_request();
   if (animating || made.reads.animated) w.request_animation_frame();
   w.use_layout_engine(frame_layout);
-  s.heights[i] = made.height;
+  s.set_height(i, made.height);
   return {made.element.get(), made.layout.get()};
 }
 
@@ -248,6 +271,7 @@ void List::prepaint(const Bounds& bounds, Window& w, App& app) {
   ++s.frame;
   if (bounds.size.width.f() != s.width) {
     s.heights.assign(s.count, std::nullopt);
+    s.replace_heights();
     s.width = bounds.size.width.f();
   }
   s.viewport = bounds.size.height.f();

@@ -96,6 +96,37 @@ TEST_F(ListFixture, BottomAlignmentSitsShortContentOnTheBottomAndFollowsTheEnd) 
   EXPECT_EQ(top_of(6), 80.f);  // back at the end: following again
 }
 
+// The total height and the scroll position are sums over every item's height (an estimate for
+// the items not measured): they follow an item measured again at another height, items spliced
+// in and a reset, as a walk over the items would.
+TEST(ListSums, FollowTheHeightsAsTheyChange) {
+  headless::TestApp t;
+  float first = 20;
+  ListState state(10, ListAlignment::Top, px(0));
+  auto item = [&](size_t i, Window&, App&) { return AnyElement(div().h(px(i ? 20 : first))); };
+  auto win = open_tree(t, [&](Window&, Context<TreeView>&) {
+    return div().flex_col().w(px(200)).h(px(100)).child(list(state, item).size_full());
+  });
+  EXPECT_EQ(state.total_height(), px(200));  // five shown at 20, five estimated at 20
+  EXPECT_EQ(state.scroll_top(), px(0));
+  first = 60;
+  win.window().refresh();
+  win.draw();
+  // Measured: 60 and four of 20 (an estimate of 28 for the other five).
+  EXPECT_EQ(state.total_height(), px(280));
+  state.scroll_to({2, px(0)});
+  EXPECT_EQ(state.scroll_top(), px(80));
+  state.splice(0, 0, 2);  // two unmeasured items before the top
+  EXPECT_EQ(state.total_height(), px(336));
+  EXPECT_EQ(state.scroll_top(), px(136));
+  state.reset(3);
+  EXPECT_EQ(state.total_height(), px(0));
+  win.window().refresh();
+  win.draw();
+  EXPECT_EQ(state.total_height(), px(100));
+  EXPECT_EQ(state.scroll_top(), px(0));
+}
+
 TEST(UniformList, RendersTheVisibleRangeAndScrollsToItems) {
   headless::TestApp t;
   std::vector<std::pair<size_t, size_t>> ranges;

@@ -101,6 +101,17 @@ std::string describe(const Frame& f, float scale) {
                      f.inset != 0 ? ", its edge cutting pixels" : "");
 }
 
+// What the tiles of the list's frame `to` repaint after the frame `from`, at `scale`.
+std::optional<Repaint> list_repaint(const Frame& from, const Frame& to, float scale) {
+  const int width = int(std::ceil(kSize.width.f() * scale));
+  const int height = int(std::ceil(kSize.height.f() * scale));
+  Scene before, after;
+  list_scene(before, from);
+  list_scene(after, to);
+  return SceneTiles(after, width, height, scale)
+      .changed_since(SceneTiles(before, width, height, scale));
+}
+
 TEST(RenderScroll, AScrolledFramePaintedOverTheLastIsTheFramePaintedWhole) {
   // Each frame follows the one before it.
   const Frame frames[] = {
@@ -195,12 +206,7 @@ TEST(RenderScroll, AScrollByWholePixelsMovesWhatStaysInView) {
   for (const Case& c : cases) {
     const int width = int(std::ceil(kSize.width.f() * c.scale));
     const int height = int(std::ceil(kSize.height.f() * c.scale));
-    Scene from, to;
-    list_scene(from, c.from);
-    list_scene(to, c.to);
-    const SceneTiles before(from, width, height, c.scale);
-    const std::optional<Repaint> repaint =
-        SceneTiles(to, width, height, c.scale).changed_since(before);
+    const std::optional<Repaint> repaint = list_repaint(c.from, c.to, c.scale);
     ASSERT_TRUE(repaint.has_value());
     const std::string what = fmt::format("from {} {}", c.from.top, describe(c.to, c.scale));
     if (!c.dy || *c.dy == 0) {
@@ -235,14 +241,7 @@ TEST(RenderScroll, TheColumnsAnEdgeCutsPartlyMoveWithTheRows) {
       {{0}, {20}, 2},
   };
   for (const Case& c : cases) {
-    const int width = int(std::ceil(kSize.width.f() * c.scale));
-    const int height = int(std::ceil(kSize.height.f() * c.scale));
-    Scene from, to;
-    list_scene(from, c.from);
-    list_scene(to, c.to);
-    const std::optional<Repaint> repaint =
-        SceneTiles(to, width, height, c.scale)
-            .changed_since(SceneTiles(from, width, height, c.scale));
+    const std::optional<Repaint> repaint = list_repaint(c.from, c.to, c.scale);
     ASSERT_TRUE(repaint.has_value());
     const std::string what = fmt::format("from {} {}", c.from.top, describe(c.to, c.scale));
     // The list's first column, away from the corners, from the rows that come into view

@@ -50,7 +50,7 @@ TEST(RecentTextLayouts, TheLeastRecentGoesPastTheBounds) {
         EXPECT_TRUE(recent.find(key)) << key;
     }
     EXPECT_EQ(recent.size(), c.remain.size());
-    for (const std::string& key : {"a", "b", "c", "aa", "bb", "cc", "dd", "toolong"}) {
+    for (const std::string_view key : {"a", "b", "c", "aa", "bb", "cc", "dd", "toolong"}) {
       const bool remains = std::find(c.remain.begin(), c.remain.end(), key) != c.remain.end();
       EXPECT_EQ(bool(recent.find(key)), remains) << key;
     }

@@ -3,25 +3,30 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <mutex>
-#include <utility>
 #include <vector>
 
 namespace ui {
 
 struct SvgDocument::Handle {
   RsvgHandle* rsvg = nullptr;
-  // Each size the document was drawn at: an icon drawn again (its row shown anew, a session
-  // opened again) is copied from here rather than drawn by librsvg once more. An icon set is
-  // drawn at a few sizes.
+  // The last sizes the document was drawn at, the most recent first: an icon drawn again (its
+  // row shown anew, a session opened again) is copied from here rather than drawn by librsvg
+  // once more. An icon is drawn at a size or two; a picture resized through many sizes keeps
+  // only the last few.
+  struct Raster {
+    int width, height;
+    cairo_surface_t* surface;
+  };
+  static constexpr std::size_t kRastersKept = 4;
   std::mutex mutex;
-  std::map<std::pair<int, int>, cairo_surface_t*> rasters;
+  std::vector<Raster> rasters;
   ~Handle() {
-    for (auto& [size, raster] : rasters) cairo_surface_destroy(raster);
+    for (const Raster& r : rasters) cairo_surface_destroy(r.surface);
     if (rsvg != nullptr) g_object_unref(rsvg);
   }
 };
@@ -73,9 +78,20 @@ cairo_surface_t* copy_of(cairo_surface_t* raster) {
 cairo_surface_t* SvgDocument::rasterize(int width, int height) const {
   if (width <= 0 || height <= 0) return nullptr;
   const std::lock_guard lock(handle_->mutex);
-  auto [at, made] = handle_->rasters.try_emplace({width, height}, nullptr);
-  if (made) at->second = draw(width, height);
-  return copy_of(at->second);
+  std::vector<Handle::Raster>& kept = handle_->rasters;
+  auto at = std::find_if(kept.begin(), kept.end(), [&](const Handle::Raster& r) {
+    return r.width == width && r.height == height;
+  });
+  if (at == kept.end()) {
+    if (kept.size() == Handle::kRastersKept) {
+      cairo_surface_destroy(kept.back().surface);
+      kept.pop_back();
+    }
+    kept.insert(kept.begin(), Handle::Raster{width, height, draw(width, height)});
+  } else {
+    std::rotate(kept.begin(), at, at + 1);
+  }
+  return copy_of(kept.front().surface);
 }
 
 cairo_surface_t* SvgDocument::draw(int width, int height) const {

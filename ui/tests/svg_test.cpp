@@ -73,5 +73,23 @@ TEST(SvgDocument, DrawnAgainIsTheCallersOwnCopyOfTheSameRaster) {
   }
 }
 
+// A picture resized through many sizes keeps only the last few drawn; a size let go and asked
+// for again, and one still kept, each come with the pixels of a first drawing.
+TEST(SvgDocument, ResizedThroughManySizesStillDrawsEachAsNew) {
+  auto doc = check_document();
+  auto fresh = check_document();
+  ASSERT_TRUE(doc && fresh);
+  for (int side = 10; side < 30; ++side) cairo_surface_destroy(doc->rasterize(side, side));
+  for (const int side : {10, 29, 11, 28}) {
+    SCOPED_TRACE(side);
+    cairo_surface_t* again = doc->rasterize(side, side);
+    cairo_surface_t* reference = fresh->rasterize(side, side);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(pixels(again), pixels(reference));
+    cairo_surface_destroy(again);
+    cairo_surface_destroy(reference);
+  }
+}
+
 }  // namespace
 }  // namespace ui

@@ -1,6 +1,7 @@
 #include "app/src/model/rail_context.h"
 
 #include "json/src/writer.h"
+#include "ui/src/version_hash.h"
 
 #include <fmt/format.h>
 
@@ -149,29 +150,28 @@ namespace {
 // What the message's estimate depends on, cheaply; 0 when it must be measured again (a call
 // whose input may still grow).
 std::uint64_t estimate_fingerprint(const TranscriptMessage& message) {
-  std::uint64_t h = 1469598103934665603ull;
-  auto mix = [&](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
-  mix(message.parts.size());
+  ui::VersionHash v;
+  v.mix(message.parts.size());
   for (const TranscriptPart& part : message.parts) {
-    mix(part.index());
+    v.mix(part.index());
     if (const auto* text = std::get_if<TextPart>(&part)) {
-      mix(text->text.size());
+      v.mix(text->text.size());
     } else if (const auto* tool = std::get_if<ToolPart>(&part)) {
       if (tool->status != "completed" && tool->status != "error") return 0;
-      mix(std::hash<std::string_view>{}(tool->status));
-      mix(tool->output.size());
-      mix(tool->attachments.size());
-      mix(tool->input.has_value());
+      v.mix(tool->status);
+      v.mix(tool->output.size());
+      v.mix(tool->attachments.size());
+      v.mix(tool->input.has_value());
       if (tool->input && tool->input->is_object()) {
-        mix(tool->input->as_object().size());
+        v.mix(tool->input->as_object().size());
         for (const auto& member : tool->input->as_object())
-          mix(member.value.is_string() ? member.value.as_string().size() : member.key.size());
+          v.mix(member.value.is_string() ? member.value.as_string().size() : member.key.size());
       }
     } else if (const auto* file = std::get_if<FilePart>(&part)) {
-      mix(std::hash<std::string_view>{}(file->mime));
+      v.mix(file->mime);
     }
   }
-  return h == 0 ? 1 : h;
+  return v.value();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "app/src/views/conversation/user_text.h"
 #include "app/src/views/media/attachment_chip.h"
 #include "ui/src/ui.h"
+#include "ui/src/version_hash.h"
 
 #include <algorithm>
 
@@ -26,17 +27,16 @@ namespace {
 // What the rows of a message depend on: its role, and the kind of each part (for a tool call,
 // whether it reads or writes the todo list).
 std::uint64_t rows_version(const TranscriptMessage& message, bool show_reasoning) {
-  std::uint64_t h = 1469598103934665603ull;
-  auto mix = [&](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
-  mix(show_reasoning);
-  mix(std::hash<std::string_view>{}(message.role));
-  mix(message.parts.size());
+  ui::VersionHash v;
+  v.mix(show_reasoning);
+  v.mix(message.role);
+  v.mix(message.parts.size());
   for (const TranscriptPart& part : message.parts) {
-    mix(part.index());
+    v.mix(part.index());
     if (const auto* tool = std::get_if<ToolPart>(&part))
-      mix(tool->tool == "todowrite" ? 1 : tool->tool == "todoread" ? 2 : 0);
+      v.mix(tool->tool == "todowrite" ? 1 : tool->tool == "todoread" ? 2 : 0);
   }
-  return h;
+  return v.value();
 }
 
 // The message's own rows, made again only when it changed in a way they show.

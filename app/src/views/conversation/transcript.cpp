@@ -9,6 +9,7 @@
 #include "app/src/views/conversation/turn_item.h"
 #include "app/src/views/keyed_list.h"
 #include "ui/src/ui.h"
+#include "ui/src/version_hash.h"
 
 #include <algorithm>
 #include <utility>
@@ -122,12 +123,11 @@ std::uint64_t transcript_item_version(const Root& root, std::size_t i) {
   const auto& transcript = root.model.transcript;
   if (i >= transcript.size() || (i == 0 && root.has_earlier_messages)) return 0;
   const TranscriptMessage& m = transcript[i];
-  std::uint64_t h = 1469598103934665603ull;
-  auto mix = [&](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
-  mix(i);
-  mix(std::hash<std::string_view>{}(m.id));
-  mix(m.parts.size());
-  return h == 0 ? 1 : h;
+  ui::VersionHash v;
+  v.mix(i);
+  v.mix(m.id);
+  v.mix(m.parts.size());
+  return v.value();
 }
 
 }  // namespace

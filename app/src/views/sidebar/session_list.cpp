@@ -9,6 +9,7 @@
 #include "app/src/views/keyed_list.h"
 #include "app/src/views/sidebar/session_row.h"
 #include "ui/src/ui.h"
+#include "ui/src/version_hash.h"
 
 #include <cstdint>
 #include <functional>
@@ -93,29 +94,19 @@ ui::AnyElement render_header(Root& root, const SidebarHeaderItem& header, bool h
           root, cx, c, {"section-" + key, header.title, 200}, toggle));
 }
 
-// Folds what a row shows into its version. Whatever else changes it comes with a notify, which
-// the list's epoch follows; these hold it to the item as well should a change come without one.
-class RowVersion {
- public:
-  void mix(std::uint64_t v) { h_ = (h_ ^ v) * 1099511628211ull; }
-  void mix(std::string_view s) { mix(std::hash<std::string_view>{}(s)); }
-  std::uint64_t value() const { return h_ == 0 ? 1 : h_; }
-
- private:
-  std::uint64_t h_ = 1469598103934665603ull;
-};
-
 bool editing(const std::optional<SessionFieldEdit>& edit, const std::string& id) {
   return edit && edit->session_id == id;
 }
 
 // A row is kept across frames while it stands at its place showing the same; one that opened a
-// menu, a confirmation or a field is made in every frame.
+// menu, a confirmation or a field is made in every frame. Whatever else a row shows changes with
+// a notify, which the list's epoch follows; what is folded in here holds it to the item as well
+// should a change come without one.
 std::uint64_t sidebar_item_version(const Root& root, std::size_t i) {
   const auto& items = root.view.sidebar_items;
   const auto& keys = root.view.session_list.keys;
   if (i >= items.size() || i >= keys.size()) return 0;
-  RowVersion v;
+  ui::VersionHash v;
   v.mix(i);
   v.mix(keys[i]);
   v.mix(i + 1 == items.size());

@@ -66,11 +66,27 @@ uint64_t Window::kept_layout_epoch() {
   return kept_epoch_;
 }
 
+std::shared_ptr<void>& Window::element_state_slot(std::string_view key) {
+  state_key_.assign(path_);
+  if (!key.empty()) {
+    state_key_ += '#';
+    state_key_ += key;
+  }
+  auto it = next_states_.find(state_key_);
+  if (it == next_states_.end()) {
+    // The last frame's entry moves over whole, so a state seen again makes no key.
+    auto last = states_.extract(state_key_);
+    it = last ? next_states_.insert(std::move(last)).position
+              : next_states_.emplace(state_key_, nullptr).first;
+  }
+  if (KeptLayoutRecording::current()) keep_state_while_kept(state_key_);
+  return it->second;
+}
+
 void Window::keep_state_while_kept(std::string key) {
   repeat_while_kept([key = std::move(key)](Window& w) {
     if (w.next_states_.contains(key)) return;
-    if (auto it = w.states_.find(key); it != w.states_.end())
-      w.next_states_.emplace(key, std::move(it->second));
+    if (auto last = w.states_.extract(key)) w.next_states_.insert(std::move(last));
   });
 }
 

@@ -209,22 +209,9 @@ class Window {
   // Per-element state kept across frames under the current id path (plus `key`).
   template <class S>
   S& element_state(std::string_view key = {}) {
-    std::string k = path_;
-    if (!key.empty()) {
-      k += '#';
-      k += key;
-    }
-    auto& slot = next_states_[k];
-    if (!slot) {
-      auto it = states_.find(k);
-      if (it != states_.end())
-        slot = std::move(it->second);
-      else
-        slot = std::make_shared<S>();
-    }
-    S& state = *static_cast<S*>(slot.get());
-    if (KeptLayoutRecording::current()) keep_state_while_kept(std::move(k));
-    return state;
+    std::shared_ptr<void>& slot = element_state_slot(key);
+    if (!slot) slot = std::make_shared<S>();
+    return *static_cast<S*>(slot.get());
   }
 
  private:
@@ -248,7 +235,8 @@ class Window {
   struct Hitbox {
     Bounds bounds;
     bool occlude;
-    std::string path;
+    // The id path of the element, in the frame's hitbox_paths.
+    uint32_t path_at, path_size;
   };
   struct InputRegistration {
     FocusId focus;
@@ -268,6 +256,12 @@ class Window {
     std::vector<DispatchNode> nodes;
     std::unordered_map<FocusId, int> focus_nodes;
     std::vector<Hitbox> hitboxes;
+    // The hitboxes' id paths end to end: boxes of one element and id-less boxes inside it share
+    // their path, and no hitbox holds a string of its own.
+    std::string hitbox_paths;
+    std::string_view path_of(const Hitbox& h) const {
+      return std::string_view(hitbox_paths).substr(h.path_at, h.path_size);
+    }
     // Held by a dispatch under way too, so a frame built while it runs leaves them whole.
     std::shared_ptr<std::vector<MouseListener>> mouse_listeners =
         std::make_shared<std::vector<MouseListener>>();
@@ -298,6 +292,9 @@ class Window {
     bool operator==(const RenderInputs&) const = default;
   };
   RenderInputs render_inputs() const;
+  // The slot of the state under the current id path (plus `key`): the last frame's, moved
+  // into this one, or a new empty one.
+  std::shared_ptr<void>& element_state_slot(std::string_view key);
   // State an element being kept takes at its render lives on in each frame that shows it.
   void keep_state_while_kept(std::string key);
   bool settle_hover_before_paint();
@@ -340,6 +337,7 @@ class Window {
 
   Frame frame_, next_;
   std::unordered_map<std::string, std::shared_ptr<void>> states_, next_states_;
+  std::string state_key_;  // room for the key being looked up
 
   bool dirty_ = true;
   bool animation_requested_ = false;

@@ -119,7 +119,14 @@ void Window::record_element_bounds(const std::string& leaf_id, const Bounds& b) 
 
 HitboxId Window::insert_hitbox(const Bounds& bounds, bool occlude) {
   Bounds b = masks_.empty() ? bounds : bounds.intersect(masks_.back());
-  next_.hitboxes.push_back(Hitbox{b, occlude, path_});
+  std::vector<Hitbox>& boxes = next_.hitboxes;
+  if (boxes.empty() || next_.path_of(boxes.back()) != path_) {
+    boxes.push_back(
+        Hitbox{b, occlude, uint32_t(next_.hitbox_paths.size()), uint32_t(path_.size())});
+    next_.hitbox_paths += path_;
+  } else {
+    boxes.push_back(Hitbox{b, occlude, boxes.back().path_at, boxes.back().path_size});
+  }
   return HitboxId(next_.hitboxes.size() - 1);
 }
 
@@ -193,6 +200,7 @@ void Window::Frame::clear() {
   nodes.clear();
   focus_nodes.clear();
   hitboxes.clear();
+  hitbox_paths.clear();
   clear_listeners(mouse_listeners);
   clear_listeners(window_key_listeners);
   cursors.clear();

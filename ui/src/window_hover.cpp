@@ -16,7 +16,7 @@ Window::HoverState Window::hover_in(const Frame& frame) const {
     hover.hitboxes.push_back(HitboxId(i));
     if (h.occlude) break;
   }
-  for (HitboxId id : hover.hitboxes) hover.paths.insert(frame.hitboxes[id].path);
+  for (HitboxId id : hover.hitboxes) hover.paths.emplace(frame.path_of(frame.hitboxes[id]));
   for (auto& [name, ids] : frame.groups)
     for (HitboxId id : ids)
       if (std::find(hover.hitboxes.begin(), hover.hitboxes.end(), id) != hover.hitboxes.end()) {

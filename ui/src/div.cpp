@@ -30,6 +30,13 @@ const E* as(const MouseEvent& ev) {
   return std::get_if<E>(&ev);
 }
 
+// A handler held once by the box and by the listeners each of its frames registers: a box kept
+// across frames registers them again without copying what its handlers hold.
+template <class F>
+std::shared_ptr<const F> share(F fn) {
+  return std::make_shared<const F>(std::move(fn));
+}
+
 // The properties that only paint reads.
 void copy_paint_properties(Style& target, const Style& from) {
   target.background = from.background;
@@ -40,7 +47,9 @@ void copy_paint_properties(Style& target, const Style& from) {
 
 // Paint-only properties that a hover or active style may change without a new layout.
 void apply_paint_refinement(Style& target, const StyleRefinement& r) {
-  Style s = target;
+  Style s;
+  copy_paint_properties(s, target);
+  s.cursor = target.cursor;
   r.apply(s);
   copy_paint_properties(target, s);
   target.cursor = s.cursor;
@@ -50,126 +59,130 @@ void apply_paint_refinement(Style& target, const StyleRefinement& r) {
 
 Div&& Div::add_action(ActionTypeId type, DispatchPhase phase,
                       std::function<void(const Action&, Window&, App&)> fn) {
-  dispatch_.push_back(
-      [type, phase, fn = std::move(fn)](Window& w) { w.add_action_listener(type, phase, fn); });
+  dispatch_.push_back([type, phase, fn = share(std::move(fn))](Window& w) {
+    w.add_action_listener(type, phase,
+                          [fn](const Action& a, Window& win, App& app) { (*fn)(a, win, app); });
+  });
   return std::move(*this);
 }
 
 Div&& Div::add_key(DispatchPhase phase, Handler<KeyDownEvent> fn) {
-  dispatch_.push_back(
-      [phase, fn = std::move(fn)](Window& w) { w.add_key_down_listener(phase, fn); });
+  dispatch_.push_back([phase, fn = share(std::move(fn))](Window& w) {
+    w.add_key_down_listener(
+        phase, [fn](const KeyDownEvent& e, Window& win, App& app) { (*fn)(e, win, app); });
+  });
   return std::move(*this);
 }
 
 Div&& Div::on_key_up(Handler<KeyUpEvent> fn) {
-  dispatch_.push_back([fn = std::move(fn)](Window& w) {
+  dispatch_.push_back([fn = share(std::move(fn))](Window& w) {
     w.add_key_up_listener(
-        [fn](const KeyUpEvent& e, DispatchPhase, Window& win, App& app) { fn(e, win, app); });
+        [fn](const KeyUpEvent& e, DispatchPhase, Window& win, App& app) { (*fn)(e, win, app); });
   });
   return std::move(*this);
 }
 
 Div&& Div::on_mouse_down(MouseButton button, Handler<MouseDownEvent> fn) {
-  return add_mouse([button, fn = std::move(fn)](Window& w, const Bounds&, HitboxId hb) {
+  return add_mouse([button, fn = share(std::move(fn))](Window& w, const Bounds&, HitboxId hb) {
     w.on_mouse_event(
         [button, fn, hb](const MouseEvent& ev, DispatchPhase ph, Window& win, App& app) {
           auto* e = as<MouseDownEvent>(ev);
           if (e && ph == DispatchPhase::Bubble && e->button == button && win.hitbox_hovered(hb))
-            fn(*e, win, app);
+            (*fn)(*e, win, app);
         });
   });
 }
 
 Div&& Div::on_any_mouse_down(Handler<MouseDownEvent> fn) {
-  return add_mouse([fn = std::move(fn)](Window& w, const Bounds&, HitboxId hb) {
+  return add_mouse([fn = share(std::move(fn))](Window& w, const Bounds&, HitboxId hb) {
     w.on_mouse_event([fn, hb](const MouseEvent& ev, DispatchPhase ph, Window& win, App& app) {
       auto* e = as<MouseDownEvent>(ev);
-      if (e && ph == DispatchPhase::Bubble && win.hitbox_hovered(hb)) fn(*e, win, app);
+      if (e && ph == DispatchPhase::Bubble && win.hitbox_hovered(hb)) (*fn)(*e, win, app);
     });
   });
 }
 
 Div&& Div::capture_any_mouse_down(Handler<MouseDownEvent> fn) {
-  return add_mouse([fn = std::move(fn)](Window& w, const Bounds&, HitboxId hb) {
+  return add_mouse([fn = share(std::move(fn))](Window& w, const Bounds&, HitboxId hb) {
     w.on_mouse_event([fn, hb](const MouseEvent& ev, DispatchPhase ph, Window& win, App& app) {
       auto* e = as<MouseDownEvent>(ev);
-      if (e && ph == DispatchPhase::Capture && win.hitbox_hovered(hb)) fn(*e, win, app);
+      if (e && ph == DispatchPhase::Capture && win.hitbox_hovered(hb)) (*fn)(*e, win, app);
     });
   });
 }
 
 Div&& Div::on_mouse_up(MouseButton button, Handler<MouseUpEvent> fn) {
-  return add_mouse([button, fn = std::move(fn)](Window& w, const Bounds&, HitboxId hb) {
+  return add_mouse([button, fn = share(std::move(fn))](Window& w, const Bounds&, HitboxId hb) {
     w.on_mouse_event(
         [button, fn, hb](const MouseEvent& ev, DispatchPhase ph, Window& win, App& app) {
           auto* e = as<MouseUpEvent>(ev);
           if (e && ph == DispatchPhase::Bubble && e->button == button && win.hitbox_hovered(hb))
-            fn(*e, win, app);
+            (*fn)(*e, win, app);
         });
   });
 }
 
 Div&& Div::capture_any_mouse_up(Handler<MouseUpEvent> fn) {
-  return add_mouse([fn = std::move(fn)](Window& w, const Bounds&, HitboxId hb) {
+  return add_mouse([fn = share(std::move(fn))](Window& w, const Bounds&, HitboxId hb) {
     w.on_mouse_event([fn, hb](const MouseEvent& ev, DispatchPhase ph, Window& win, App& app) {
       auto* e = as<MouseUpEvent>(ev);
-      if (e && ph == DispatchPhase::Capture && win.hitbox_hovered(hb)) fn(*e, win, app);
+      if (e && ph == DispatchPhase::Capture && win.hitbox_hovered(hb)) (*fn)(*e, win, app);
     });
   });
 }
 
 Div&& Div::on_mouse_up_out(MouseButton button, Handler<MouseUpEvent> fn) {
-  return add_mouse([button, fn = std::move(fn)](Window& w, const Bounds&, HitboxId hb) {
+  return add_mouse([button, fn = share(std::move(fn))](Window& w, const Bounds&, HitboxId hb) {
     w.on_mouse_event(
         [button, fn, hb](const MouseEvent& ev, DispatchPhase ph, Window& win, App& app) {
           auto* e = as<MouseUpEvent>(ev);
           if (e && ph == DispatchPhase::Capture && e->button == button && !win.hitbox_hovered(hb))
-            fn(*e, win, app);
+            (*fn)(*e, win, app);
         });
   });
 }
 
 Div&& Div::on_mouse_down_out(Handler<MouseDownEvent> fn) {
-  return add_mouse([fn = std::move(fn)](Window& w, const Bounds& b, HitboxId) {
+  return add_mouse([fn = share(std::move(fn))](Window& w, const Bounds& b, HitboxId) {
     w.on_mouse_event([fn, b](const MouseEvent& ev, DispatchPhase ph, Window& win, App& app) {
       auto* e = as<MouseDownEvent>(ev);
-      if (e && ph == DispatchPhase::Capture && !b.contains(e->position)) fn(*e, win, app);
+      if (e && ph == DispatchPhase::Capture && !b.contains(e->position)) (*fn)(*e, win, app);
     });
   });
 }
 
 Div&& Div::on_mouse_move(Handler<MouseMoveEvent> fn) {
-  return add_mouse([fn = std::move(fn)](Window& w, const Bounds&, HitboxId hb) {
+  return add_mouse([fn = share(std::move(fn))](Window& w, const Bounds&, HitboxId hb) {
     w.on_mouse_event([fn, hb](const MouseEvent& ev, DispatchPhase ph, Window& win, App& app) {
       auto* e = as<MouseMoveEvent>(ev);
-      if (e && ph == DispatchPhase::Bubble && win.hitbox_hovered(hb)) fn(*e, win, app);
+      if (e && ph == DispatchPhase::Bubble && win.hitbox_hovered(hb)) (*fn)(*e, win, app);
     });
   });
 }
 
 Div&& Div::on_scroll_wheel(Handler<ScrollWheelEvent> fn) {
-  return add_mouse([fn = std::move(fn)](Window& w, const Bounds&, HitboxId hb) {
+  return add_mouse([fn = share(std::move(fn))](Window& w, const Bounds&, HitboxId hb) {
     w.on_mouse_event([fn, hb](const MouseEvent& ev, DispatchPhase ph, Window& win, App& app) {
       auto* e = as<ScrollWheelEvent>(ev);
-      if (e && ph == DispatchPhase::Bubble && win.hitbox_hovered(hb)) fn(*e, win, app);
+      if (e && ph == DispatchPhase::Bubble && win.hitbox_hovered(hb)) (*fn)(*e, win, app);
     });
   });
 }
 
 Div&& Div::capture_scroll_wheel(Handler<ScrollWheelEvent> fn) {
-  return add_mouse([fn = std::move(fn)](Window& w, const Bounds&, HitboxId hb) {
+  return add_mouse([fn = share(std::move(fn))](Window& w, const Bounds&, HitboxId hb) {
     w.on_mouse_event([fn, hb](const MouseEvent& ev, DispatchPhase ph, Window& win, App& app) {
       auto* e = as<ScrollWheelEvent>(ev);
-      if (e && ph == DispatchPhase::Capture && win.hitbox_hovered(hb)) fn(*e, win, app);
+      if (e && ph == DispatchPhase::Capture && win.hitbox_hovered(hb)) (*fn)(*e, win, app);
     });
   });
 }
 
 Div&& Div::on_drop(Handler<FileDropEvent> fn) {
-  return add_mouse([fn = std::move(fn)](Window& w, const Bounds&, HitboxId hb) {
+  return add_mouse([fn = share(std::move(fn))](Window& w, const Bounds&, HitboxId hb) {
     w.on_mouse_event([fn, hb](const MouseEvent& ev, DispatchPhase ph, Window& win, App& app) {
       auto* e = as<FileDropEvent>(ev);
-      if (e && ph == DispatchPhase::Bubble && win.hitbox_hovered(hb)) fn(*e, win, app);
+      if (e && ph == DispatchPhase::Bubble && win.hitbox_hovered(hb)) (*fn)(*e, win, app);
     });
   });
 }
@@ -190,7 +203,7 @@ constexpr Duration kTooltipDelay = std::chrono::milliseconds(500);
 }  // namespace
 
 Div&& Div::on_click(Handler<ClickEvent> fn) {
-  return add_mouse([fn = std::move(fn)](Window& w, const Bounds&, HitboxId hb) {
+  return add_mouse([fn = share(std::move(fn))](Window& w, const Bounds&, HitboxId hb) {
     auto& slot = w.element_state<std::shared_ptr<ClickState>>("click");
     if (!slot) slot = std::make_shared<ClickState>();
     auto state = slot;
@@ -205,7 +218,7 @@ Div&& Div::on_click(Handler<ClickEvent> fn) {
             win.hitbox_hovered(hb)) {
           ClickEvent click{*state->down, *u};
           state->down.reset();
-          fn(click, win, app);
+          (*fn)(click, win, app);
         }
       }
     });
@@ -213,7 +226,7 @@ Div&& Div::on_click(Handler<ClickEvent> fn) {
 }
 
 Div&& Div::on_hover(std::function<void(bool, Window&, App&)> fn) {
-  return add_mouse([fn = std::move(fn)](Window& w, const Bounds&, HitboxId hb) {
+  return add_mouse([fn = share(std::move(fn))](Window& w, const Bounds&, HitboxId hb) {
     auto& slot = w.element_state<std::shared_ptr<HoverState>>("hover");
     if (!slot) slot = std::make_shared<HoverState>();
     auto state = slot;
@@ -224,7 +237,7 @@ Div&& Div::on_hover(std::function<void(bool, Window&, App&)> fn) {
           bool now = as<MouseMoveEvent>(ev) && win.hitbox_hovered(hb);
           if (now == state->hovered) return;
           state->hovered = now;
-          fn(now, win, app);
+          (*fn)(now, win, app);
         });
   });
 }
@@ -252,7 +265,9 @@ bool Div::refine_for_pointer(const StyleRefinement& r, On on) {
 }
 
 void Div::repaint_pointer_styles(Window& w) {
-  Style s = style_;
+  // Only the paint properties (and an id-less hover's cursor) are read back from `s`, and a
+  // refinement only sets what it names: it needs no copy of the rest of the style.
+  Style s;
   s.background = paint_base_->background;
   s.border_color = paint_base_->border_color;
   s.opacity = paint_base_->opacity;

@@ -92,6 +92,32 @@ TEST(A11yNodes, OnlyANodeThatOverlapsTheVisibleRectangleStrictlyIsRecorded) {
   EXPECT_EQ(app::focus_ring_bounds(at(10, 20, 30, 40)), at(8, 18, 34, 44));
 }
 
+// Each frame's nodes replace the published list only when they differ from it, and the next
+// frame records from none, whichever way the last one went.
+TEST(A11yNodes, RecordedNodesArePublishedWhenTheyChangeAndStartTheNextFrameEmpty) {
+  const app::A11yNode a{"send", "Send", "button", 0, 0, 10, 10};
+  const app::A11yNode b{"stop", "Stop", "button", 0, 0, 10, 10};
+  using Nodes = std::vector<app::A11yNode>;
+  struct Case {
+    const char* name;
+    Nodes published, recorded;
+  } cases[] = {
+      {"first nodes", {}, {a}},  {"the same again", {a}, {a}}, {"another node", {a}, {b}},
+      {"one more", {a}, {a, b}}, {"none left", {a, b}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::PublishedA11yNodes published;
+    published.nodes = c.published;
+    Nodes recorded = c.recorded;
+    app::publish_recorded_nodes(recorded, published);
+    EXPECT_EQ(published.nodes, c.recorded);
+    EXPECT_TRUE(recorded.empty());
+    app::publish_recorded_nodes(recorded, published);
+    EXPECT_TRUE(published.nodes.empty()) << "a frame without nodes publishes none";
+  }
+}
+
 // A panel of three rows in a list clipped to 60 px (rows 40 high: the third is out of sight),
 // each registered as a control, and the publisher.
 struct Panel {

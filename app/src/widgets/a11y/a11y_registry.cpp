@@ -74,11 +74,16 @@ std::optional<std::string> a11y_control_id_for_focus(const A11yRegistry& registr
 }
 
 void begin_a11y_frame(A11yRegistry& registry) {
-  const std::vector<FocusOrderEntry> taken = std::exchange(registry.order, {});
-  std::unordered_set<std::string_view> registered;
-  for (const FocusOrderEntry& e : taken) registered.insert(e.id);
-  std::erase_if(registry.handles,
-                [&](const auto& kept) { return !registered.contains(kept.first); });
+  // The last frame's ids, sorted to look each handle up in: one block, not a node per control.
+  std::vector<std::string_view> registered;
+  registered.reserve(registry.order.size());
+  for (const FocusOrderEntry& e : registry.order) registered.push_back(e.id);
+  std::ranges::sort(registered);
+  std::erase_if(registry.handles, [&](const auto& kept) {
+    return !std::ranges::binary_search(registered, std::string_view(kept.first));
+  });
+  // The order keeps its room for this frame's registrations.
+  registry.order.clear();
 }
 
 void apply_pending_focus(A11yRegistry& registry, std::optional<std::string>& pending_focus,
@@ -91,9 +96,12 @@ void apply_pending_focus(A11yRegistry& registry, std::optional<std::string>& pen
 }
 
 void publish_recorded_nodes(std::vector<A11yNode>& recorded, PublishedA11yNodes& published) {
-  std::vector<A11yNode> taken = std::exchange(recorded, {});
-  std::lock_guard lock(published.mutex);
-  if (taken != published.nodes) published.nodes = std::move(taken);
+  {
+    std::lock_guard lock(published.mutex);
+    if (recorded != published.nodes) std::swap(recorded, published.nodes);
+  }
+  // Emptied either way, keeping its room for the next frame's nodes.
+  recorded.clear();
 }
 
 void publish_a11y_nodes(A11yRegistry& registry) {

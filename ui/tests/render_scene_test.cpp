@@ -366,5 +366,113 @@ TEST(RenderScene, ClipsAroundAChangedSpotPaintAsTheWholeFrame) {
   }
 }
 
+// What stands beside a spot that changes, reaching into its tile (at scale 1 the tile from 64 to
+// 96) by a part of a pixel, a sampled edge, a blur or a glyph's tail, or ending just short of it.
+using Beside = std::function<void(Scene&)>;
+
+// An icon filled to its edges, so that its edge pixels show where it is sampled.
+constexpr const char* kBlock =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">)"
+    R"(<rect width="24" height="24" rx="3" fill="currentColor"/></svg>)";
+
+void spot_beside_scene(Scene& s, const Beside& beside, Rgba spot) {
+  IconSet::shared().add("block", std::string_view(kBlock));
+  s.quad(box(rect(0, 0, 160, 160), rgb(0xf6f8fa)));
+  beside(s);
+  s.quad(box(rect(68, 68, 24, 24), spot, 3));
+}
+
+TEST(RenderScene, WhatReachesAChangedSpotFromBesideItPaintsAsTheWholeFrame) {
+  auto& ts = TextSystem::shared();
+  // Rows lower than the glyphs, so that their tails and accents stand out of the row.
+  auto text = [&](Scene& s, std::string_view line, Point at) {
+    s.text(*ts.layout(TextRequest{std::string(line), text_runs(line, 13, rgb(0x1f2328)), px(8)}),
+           at);
+  };
+  auto stroke = [](Scene& s, std::vector<Point> points, float width) {
+    PathStroke p;
+    p.points = std::move(points);
+    p.width = px(width);
+    p.color = rgb(0x0969da);
+    s.path(p);
+  };
+  const std::pair<const char*, Beside> cases[] = {
+      {"an icon ending at the tile",
+       [](Scene& s) { s.svg("block", rect(40, 70, 24, 24), rgb(0x0969da)); }},
+      {"an icon on a half pixel",
+       [](Scene& s) { s.svg("block", rect(40.5f, 70, 24, 24), rgb(0x0969da)); }},
+      {"an icon whose raster is wider than it",
+       [](Scene& s) { s.svg("block", rect(40.25f, 70, 23.5f, 24), rgb(0x0969da)); }},
+      {"an icon below the tile on a half pixel",
+       [](Scene& s) { s.svg("block", rect(70, 96.5f, 24, 24), rgb(0x0969da)); }},
+      {"a turned icon",
+       [](Scene& s) { s.svg("block", rect(38, 70, 24, 24), rgb(0x0969da), float(M_PI / 4)); }},
+      {"a box ending at the tile",
+       [](Scene& s) { s.quad(box(rect(20, 64, 44, 40), rgb(0xcf222e), 6)); }},
+      {"a box ending in a pixel of it",
+       [](Scene& s) { s.quad(box(rect(20, 60, 44.25f, 40), rgb(0xcf222e), 6)); }},
+      {"a dashed border ending at it",
+       [](Scene& s) {
+         Quad q = box(rect(20, 30, 44.5f, 60), rgba(0), 4, 2, rgb(0x1f2328));
+         q.border_style = BorderStyle::Dashed;
+         s.quad(q);
+       }},
+      {"a blurred shadow",
+       [](Scene& s) {
+         s.shadow(rect(20, 70, 40, 20), Corners<Pixels>::all(px(4)),
+                  {rgba(0x00000060), {px(0), px(2)}, px(8), px(0)});
+       }},
+      {"a spread shadow",
+       [](Scene& s) {
+         s.shadow(rect(20, 70, 40, 20), Corners<Pixels>::all(px(4)),
+                  {rgba(0x00000060), {px(1.5f), px(0)}, px(0), px(2.5f)});
+       }},
+      {"text whose tails hang over the tile",
+       [&](Scene& s) {
+         text(s, "gjpqy gjpqy gjpqy", {px(66), px(53)});
+       }},
+      {"text under the tile",
+       [&](Scene& s) {
+         text(s, "\u00c9t\u00c9 \u00c5ngstr\u00f6m", {px(66), px(96.5f)});
+       }},
+      {"text ending beside it",
+       [&](Scene& s) {
+         text(s, "Wide words", {px(0), px(70)});
+       }},
+      {"a stroke ending short of it",
+       [&](Scene& s) {
+         stroke(s, {{px(20), px(70)}, {px(62.5f), px(80)}}, 3);
+       }},
+      {"a layer beside it",
+       [](Scene& s) {
+         s.push_layer(0.5f);
+         s.quad(box(rect(30, 66, 34.5f, 20), rgb(0x8250df), 4));
+         s.pop_layer();
+       }},
+      {"a clip over its edge",
+       [](Scene& s) {
+         s.push_clip(rect(95.5f, 60, 30, 40), Corners<Pixels>::all(px(4)));
+         s.quad(box(rect(80, 50, 60, 60), rgb(0x2da44e)));
+         s.pop_clip();
+       }},
+  };
+  for (float scale : {1.0f, 2.0f}) {
+    for (const auto& [what, beside] : cases) {
+      CairoRenderer kept;
+      const Size size{px(160), px(160)};
+      Scene before, after;
+      spot_beside_scene(before, beside, rgb(0xffffff));
+      spot_beside_scene(after, beside, rgb(0xbf8700));
+      kept.render_image(before, size, scale, white());
+      const CairoImage painted = kept.render_image(after, size, scale, white());
+      const CairoImage whole = CairoRenderer().render_image(after, size, scale, white());
+      const ImageDiff diff = compare_images(painted, whole, 0);
+      EXPECT_TRUE(diff.matches()) << "at scale " << scale << ", " << what << ": "
+                                  << diff.differing_pixels << " pixels differ, by up to "
+                                  << diff.max_delta;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -252,6 +253,20 @@ bool covered_by_first_box(const Scene& scene, int width, int height, float scale
          q->bounds.bottom().f() * scale >= float(height);
 }
 
+// The area a primitive can touch, for telling whether it reaches the pixels an image keeps. An
+// icon drawn upright is drawn over its bounds, far less than the circle any rotation stays in.
+std::optional<Bounds> paint_reach(const scene::Primitive& primitive) {
+  if (const auto* svg = std::get_if<scene::Svg>(&primitive); svg && svg->rotation == 0)
+    return svg->bounds.dilate(px(1));
+  std::optional<Bounds> extent = scene_extent(primitive);
+  // A box and a picture draw inside their bounds, what else is drawn may shade a pixel past
+  // its extent.
+  if (extent && !std::holds_alternative<Quad>(primitive) &&
+      !std::holds_alternative<scene::Image>(primitive))
+    extent = extent->dilate(px(1));
+  return extent;
+}
+
 }  // namespace
 
 struct CairoRenderer::Impl {
@@ -264,6 +279,9 @@ struct CairoRenderer::Impl {
   SceneTiles last_tiles;
   CairoImage scratch;           // where changed rectangles are painted before they are copied over
   bool painting_image = false;  // render_image's paints of one frame count as one
+  // While render_image paints a rectangle, the part of the scene whose pixels it keeps: what
+  // reaches only the margin around it is not drawn.
+  std::optional<Bounds> kept;
   float last_scale = 0;
   Rgba last_background;
 
@@ -404,17 +422,19 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
   cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
   std::vector<Bounds> visible{
       Bounds::from_corners({px(float(x1)), px(float(y1))}, {px(float(x2)), px(float(y2))})};
+  auto kept = [&](const Bounds& area) { return !im.kept || area.intersects(*im.kept); };
   for (std::size_t index = 0; index < primitives.size(); ++index) {
     const scene::Primitive& primitive = primitives[index];
     if (auto extent = scene_extent(primitive); extent && !extent->intersects(visible.back()))
       continue;
+    if (auto reach = paint_reach(primitive); reach && !kept(*reach)) continue;
     if (const auto* layer = std::get_if<scene::PushLayer>(&primitive)) {
       // A layer that shows nothing (wholly transparent, or drawing nowhere in view) is left
       // out with all it holds; the rest are drawn in a surface of their own area.
       const Span& span = spans[index];
       const std::optional<Bounds> area =
           span.extent ? std::optional(span.extent->intersect(visible.back())) : std::nullopt;
-      if (layer->opacity <= 0 || !area || area->empty()) {
+      if (layer->opacity <= 0 || !area || area->empty() || !kept(span.extent->dilate(px(1)))) {
         index = span.end;
         continue;
       }
@@ -427,7 +447,7 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
     if (const auto* clip = std::get_if<scene::PushClip>(&primitive)) {
       // What a clip outside the visible area holds draws nothing there.
       const Span& span = spans[index];
-      if (span.whole && !clip->bounds.intersects(visible.back())) {
+      if (span.whole && (!clip->bounds.intersects(visible.back()) || !kept(clip->bounds))) {
         index = span.end;
         continue;
       }
@@ -531,25 +551,39 @@ void copy_rect(cairo_surface_t* from, cairo_surface_t* to, const PixelRect& r) {
                 std::size_t(r.width) * 4);
 }
 
-// Moves the pixels of `move` within `surface`, each from where it stood: rows are taken in the
-// order that reads every pixel before it is written over.
+// Moves the pixels of `move` within `surface`, each from where it stood: rows are taken from
+// the far side of the move, and the rectangles of a row too, so that every pixel is read before
+// it is written over.
 void move_pixels(cairo_surface_t* surface, const PixelMove& move) {
-  struct Span {
-    int y, x, width;
-  };
-  std::vector<Span> spans;
-  for (const PixelRect& r : move.to)
-    for (int y = r.y; y < r.y + r.height; ++y) spans.push_back({y, r.x, r.width});
-  std::sort(spans.begin(), spans.end(), [&](const Span& a, const Span& b) {
-    if (a.y != b.y) return move.dy > 0 ? a.y > b.y : a.y < b.y;
+  if (move.to.empty()) return;
+  // The rectangles of a column of tiles are one.
+  std::vector<PixelRect> rects = move.to;
+  std::sort(rects.begin(), rects.end(), [](const PixelRect& a, const PixelRect& b) {
+    return std::tie(a.x, a.width, a.y) < std::tie(b.x, b.width, b.y);
+  });
+  std::size_t kept = 0;
+  for (std::size_t i = 1; i < rects.size(); ++i) {
+    PixelRect& last = rects[kept];
+    if (rects[i].x == last.x && rects[i].width == last.width && rects[i].y == last.bottom())
+      last.height += rects[i].height;
+    else
+      rects[++kept] = rects[i];
+  }
+  rects.resize(kept + 1);
+  std::sort(rects.begin(), rects.end(), [&](const PixelRect& a, const PixelRect& b) {
     return move.dx > 0 ? a.x > b.x : a.x < b.x;
   });
+  int top = rects.front().y, bottom = rects.front().bottom();
+  for (const PixelRect& r : rects) top = std::min(top, r.y), bottom = std::max(bottom, r.bottom());
   const int stride = cairo_image_surface_get_stride(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
-  for (const Span& s : spans)
-    std::memmove(data + std::size_t(s.y) * stride + std::size_t(s.x) * 4,
-                 data + std::size_t(s.y - move.dy) * stride + std::size_t(s.x - move.dx) * 4,
-                 std::size_t(s.width) * 4);
+  const int step = move.dy > 0 ? -1 : 1;
+  for (int y = move.dy > 0 ? bottom - 1 : top; y >= top && y < bottom; y += step)
+    for (const PixelRect& r : rects)
+      if (y >= r.y && y < r.bottom())
+        std::memmove(data + std::size_t(y) * stride + std::size_t(r.x) * 4,
+                     data + std::size_t(y - move.dy) * stride + std::size_t(r.x - move.dx) * 4,
+                     std::size_t(r.width) * 4);
 }
 
 // The background, unless the scene's first box hides it, then the scene.
@@ -627,7 +661,10 @@ CairoImage CairoRenderer::render_image(const Scene& scene, Size size, float scal
             y1 - y0, stride);
         cairo_t* cr = cairo_create(part);
         cairo_translate(cr, -x0, -y0);
+        im.kept = Bounds{{px(float(r.x) / scale), px(float(r.y) / scale)},
+                         {px(float(r.width) / scale), px(float(r.height) / scale)}};
         paint_scene(*this, cr, scene, width, height, scale, background);
+        im.kept.reset();
         cairo_destroy(cr);
         cairo_surface_flush(part);
         cairo_surface_destroy(part);

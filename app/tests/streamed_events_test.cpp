@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <string>
 #include <thread>
@@ -307,6 +308,34 @@ class StreamedEvents : public ::testing::TestWithParam<std::size_t> {
   app::Root decoded{app::AppModel{}, decoded_channel.first};
 };
 
+// Both roots as the JSON road leaves them, after the same events.
+void expect_same(const app::Root& by_json, const app::Root& decoded) {
+  const app::AppModel& a = by_json.model;
+  const app::AppModel& b = decoded.model;
+  ASSERT_EQ(a.transcript, b.transcript);
+  EXPECT_EQ(a.chapters, b.chapters);
+  EXPECT_EQ(a.transcript_revision, b.transcript_revision);
+  EXPECT_EQ(banners(a), banners(b));
+  EXPECT_EQ(a.revert_points.contains("s"), b.revert_points.contains("s"));
+  EXPECT_EQ(by_json.held_events, decoded.held_events);
+  EXPECT_EQ(by_json.transcript_load.session_id, decoded.transcript_load.session_id)
+      << "one road asked for the transcript again and the other did not";
+  EXPECT_EQ(json::write(comparable(by_json)), json::write(comparable(decoded)));
+}
+
+// The message the application's event sink makes of one data text, or none for one it drops.
+std::optional<app::message::Event> posted(app::DecodedEventPoster& poster,
+                                          const std::string& text) {
+  auto decoded = quelvarine::decode_event(text);
+  if (!decoded) {
+    auto event = app::undecoded_event_json(text);
+    if (!event) return std::nullopt;
+    return app::message::Event{std::move(*event)};
+  }
+  if (!*decoded) return std::nullopt;
+  return poster.message(std::move(**decoded));
+}
+
 TEST_P(StreamedEvents, LeaveTheModelAsTheirJsonLeavesIt) {
   const Case& c = cases().at(GetParam());
   SCOPED_TRACE(c.name);
@@ -318,18 +347,36 @@ TEST_P(StreamedEvents, LeaveTheModelAsTheirJsonLeavesIt) {
     SCOPED_TRACE(event);
     json_road(by_json, event);
     app::handle_stream_text(decoded, event);
-    const app::AppModel& a = by_json.model;
-    const app::AppModel& b = decoded.model;
-    ASSERT_EQ(a.transcript, b.transcript);
-    EXPECT_EQ(a.chapters, b.chapters);
-    EXPECT_EQ(a.transcript_revision, b.transcript_revision);
-    EXPECT_EQ(banners(a), banners(b));
-    EXPECT_EQ(a.revert_points.contains("s"), b.revert_points.contains("s"));
-    EXPECT_EQ(by_json.held_events, decoded.held_events);
-    EXPECT_EQ(by_json.transcript_load.session_id, decoded.transcript_load.session_id)
-        << "one road asked for the transcript again and the other did not";
-    EXPECT_EQ(json::write(comparable(by_json)), json::write(comparable(decoded)));
+    expect_same(by_json, decoded);
   }
+}
+
+// The same through the messages the stream thread posts, handled in order while the next few are
+// already made, as the channel holds them: the poster puts a new event in the box of one the UI
+// thread is done with, and a box taken too soon, or an event left in the wrong one, shows here.
+TEST_P(StreamedEvents, LeaveTheModelAsTheirJsonLeavesItThroughThePostedMessages) {
+  const Case& c = cases().at(GetParam());
+  SCOPED_TRACE(c.name);
+  for (app::Root* root : {&by_json, &decoded}) {
+    open(*root);
+    if (c.loading) root->transcript_load.session_id = "s";
+  }
+  constexpr std::size_t kMadeAhead = 2;
+  app::DecodedEventPoster poster;
+  std::deque<std::pair<std::size_t, std::optional<app::message::Event>>> queued;
+  auto handle_oldest = [&] {
+    auto [at, message] = std::move(queued.front());
+    queued.pop_front();
+    SCOPED_TRACE(c.events[at]);
+    json_road(by_json, c.events[at]);
+    if (message) app::handle_event_message(decoded, *message);
+    expect_same(by_json, decoded);
+  };
+  for (std::size_t at = 0; at < c.events.size(); ++at) {
+    queued.emplace_back(at, posted(poster, c.events[at]));
+    if (queued.size() > kMadeAhead) handle_oldest();
+  }
+  while (!queued.empty()) handle_oldest();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StreamedEvents, ::testing::Range<std::size_t>(0, cases().size()));
@@ -389,6 +436,48 @@ TEST_F(StreamedEvents, TheEventsATurnSendsMostTakeTheRecordRoad) {
   ASSERT_NE(reported, infos.end());
   EXPECT_EQ(reported->cost, 0.25);
   EXPECT_TRUE(decoded.model.diff_stale.contains("s"));
+}
+
+// A stream thread's messages, made faster than this thread takes them and again while it keeps
+// some for long, reach it whole, each once and in the order made: the events of the table's turns
+// again and again, each checked against its own decoding.
+TEST_F(StreamedEvents, AStreamThreadsMessagesArriveWholeAndInOrder) {
+  std::vector<std::string> texts;
+  while (texts.size() < 5000)
+    for (const Case& c : cases())
+      for (const auto& text : c.events)
+        if (auto event = quelvarine::decode_event(text); event && *event) texts.push_back(text);
+  auto [sender, receiver] = ui::channel<app::AppMessage>();
+  std::thread stream([&texts, sender = std::move(sender)] {
+    app::DecodedEventPoster poster;
+    for (const auto& text : texts) (void)sender.send(*posted(poster, text));
+  });
+  std::vector<std::pair<std::size_t, app::AppMessage>> kept;
+  std::size_t at = 0;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  // Taken late at first, so that more messages than the poster keeps boxes for are under way.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  while (at < texts.size() && std::chrono::steady_clock::now() < give_up) {
+    auto message = receiver.try_recv();
+    if (!message) {
+      std::this_thread::yield();
+      continue;
+    }
+    const auto* event = app::get_if<app::message::Event>(&*message);
+    const bool whole =
+        event && event->decoded && event->decoded->stream == **quelvarine::decode_event(texts[at]);
+    EXPECT_TRUE(whole) << "message " << at;
+    if (!whole) break;
+    if (at % 700 == 0) kept.emplace_back(at, std::move(*message));
+    ++at;
+  }
+  stream.join();
+  ASSERT_EQ(at, texts.size());
+  EXPECT_FALSE(receiver.try_recv()) << "a message more than the events sent";
+  for (const auto& [made, message] : kept)
+    EXPECT_EQ(app::get<app::message::Event>(message).decoded->stream,
+              **quelvarine::decode_event(texts[made]))
+        << "kept message " << made << " changed while later ones were made";
 }
 
 // The tasks as the pane lists them, without their moments: title and status, in order.

@@ -11,8 +11,7 @@
 #include "app/src/model/transcript_events.h"
 #include "app/src/values/value_writer.h"
 
-#include <mutex>
-#include <vector>
+#include <atomic>
 
 namespace app {
 
@@ -21,8 +20,9 @@ namespace {
 // A part update of the stream, as `handle_engine_event` handles its JSON when no transcript load
 // is under way: the part applied where it stands (or the part that shows nothing dropped, or the
 // session read again), the split session's load, the banner of a retry. False, with nothing
-// done, for a part it does not read.
-bool handle_part_update(Root& root, quelvarine::EventMessagePartUpdatedProperties& properties) {
+// done, for a part it does not read. The part it replaced is left in `replaced`.
+bool handle_part_update(Root& root, quelvarine::EventMessagePartUpdatedProperties& properties,
+                        std::optional<TranscriptPart>& replaced) {
   auto part = streamed_part(properties.part);
   if (!part) return false;
   AppModel& model = root.model;
@@ -44,36 +44,53 @@ bool handle_part_update(Root& root, quelvarine::EventMessagePartUpdatedPropertie
   if (part->session_id == model.split.session_id) load_split_session(root);
   // The tasks read nothing a part changes: the banner it may clear is never an error's.
   clear_banner_for_part(model, part->type, part->session_id);
+  if (taken) replaced = std::move(part->facts.fresh);
+  return true;
+}
+
+void handle_decoded(Root& root, quelvarine::StreamEvent& event,
+                    std::optional<TranscriptPart>& replaced) {
+  // A part taken while a transcript loads is held for the loaded one as its JSON.
+  if (!root.transcript_load.session_id)
+    if (auto* part = std::get_if<quelvarine::EventMessagePartUpdated>(&event.event))
+      if (handle_part_update(root, part->properties, replaced)) return;
+  if (handle_engine_event_record(root, event.event)) return;
+  auto written = event_json(event.event);
+  if (written) handle_engine_event(root, std::move(*written));
+}
+
+// The boxes the poster keeps at most: a message kept for long (or never handled) holds back no
+// more than these and what their events left.
+constexpr std::size_t kMostKept = 1024;
+
+// Whether the UI thread is done with the box: the poster's is its last handle. The acquire fence
+// pairs with the release of the handle the UI thread let go, so what that thread did to the event
+// happened before the box is used again here.
+bool let_go(const std::shared_ptr<message::DecodedEvent>& box) {
+  if (box.use_count() != 1) return false;
+  std::atomic_thread_fence(std::memory_order_acquire);
   return true;
 }
 
 }  // namespace
 
-// The events handled and not yet freed; the last message gone frees what is still here.
-struct DecodedEventPoster::Returns {
-  std::mutex mutex;
-  std::vector<std::unique_ptr<message::DecodedEvent>> done;
-};
-
-DecodedEventPoster::DecodedEventPoster() : returns_(std::make_shared<Returns>()) {}
+DecodedEventPoster::DecodedEventPoster() = default;
 DecodedEventPoster::~DecodedEventPoster() = default;
 
 message::Event DecodedEventPoster::message(quelvarine::StreamEvent event) {
-  std::vector<std::unique_ptr<message::DecodedEvent>> done;
-  {
-    const std::lock_guard lock(returns_->mutex);
-    done.swap(returns_->done);
+  std::shared_ptr<message::DecodedEvent> box;
+  if (!handed_.empty() && let_go(handed_.front())) {
+    box = std::move(handed_.front());
+    handed_.pop_front();
+    box->stream = std::move(event);
+    box->replaced.reset();
+  } else {
+    // A box still held is forgotten here, and freed by the last handle that lets it go.
+    if (handed_.size() >= kMostKept) handed_.pop_front();
+    box = std::make_shared<message::DecodedEvent>(std::move(event));
   }
-  done.clear();
-  auto decoded = std::make_unique<message::DecodedEvent>(std::move(event));
-  // Handed back rather than freed, to be freed by the next call on the stream's thread.
-  auto give_back = [returns = returns_](message::DecodedEvent* handled) {
-    std::unique_ptr<message::DecodedEvent> owned(handled);
-    const std::lock_guard lock(returns->mutex);
-    returns->done.push_back(std::move(owned));
-  };
-  return message::Event{json::Value(),
-                        std::shared_ptr<message::DecodedEvent>(decoded.release(), give_back)};
+  handed_.push_back(box);
+  return message::Event{json::Value(), std::move(box)};
 }
 
 std::optional<json::Value> event_message_json(const message::Event& m) {
@@ -84,13 +101,8 @@ std::optional<json::Value> event_message_json(const message::Event& m) {
 }
 
 void handle_decoded_event(Root& root, quelvarine::StreamEvent& event) {
-  // A part taken while a transcript loads is held for the loaded one as its JSON.
-  if (!root.transcript_load.session_id)
-    if (auto* part = std::get_if<quelvarine::EventMessagePartUpdated>(&event.event))
-      if (handle_part_update(root, part->properties)) return;
-  if (handle_engine_event_record(root, event.event)) return;
-  auto written = event_json(event.event);
-  if (written) handle_engine_event(root, std::move(*written));
+  std::optional<TranscriptPart> replaced;
+  handle_decoded(root, event, replaced);
 }
 
 void handle_stream_text(Root& root, std::string_view data) {
@@ -104,7 +116,7 @@ void handle_stream_text(Root& root, std::string_view data) {
 
 void handle_event_message(Root& root, message::Event& m) {
   if (m.decoded)
-    handle_decoded_event(root, m.decoded->stream);
+    handle_decoded(root, m.decoded->stream, m.decoded->replaced);
   else
     handle_engine_event(root, std::move(m.event));
 }

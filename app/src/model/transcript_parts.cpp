@@ -182,7 +182,8 @@ PartUpdate apply_part_update_where(std::vector<TranscriptMessage>& transcript, P
       if (const auto* old_file = std::get_if<FilePart>(&stored);
           old_file && old_file->url == new_file->url)
         new_file->picture = old_file->picture;
-    stored = std::move(*fresh);
+    // The part replaced is left to the caller, whose thread may have made it.
+    std::swap(stored, *fresh);
     return update;
   }
   const auto at = std::lower_bound(message.part_ids.begin(), message.part_ids.end(), part_id);

@@ -42,7 +42,8 @@ struct PartFacts {
   std::optional<double> start;
 };
 PartFacts part_facts_from_json(const json::Value& part);
-// As above; the part shown is moved into the transcript when the update changed it.
+// As above; the part shown is moved into the transcript when the update changed it, and a part
+// it replaced is left in `facts.fresh`.
 PartUpdate apply_part_update_where(std::vector<TranscriptMessage>& transcript, PartFacts& facts,
                                    std::optional<std::string_view> delta,
                                    const std::vector<quelvarine::blocking::MessageInfo>* infos);

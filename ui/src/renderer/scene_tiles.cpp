@@ -683,9 +683,11 @@ void SceneTiles::plan(const Scrolled& now, const Scrolled& was, int dx, int dy,
       if (dx == 0 && dy == 0) continue;
       // Where the rest of the frame draws over the content, in this frame or where the pixels
       // come from in the last, they are painted.
-      const PixelRect moved =
-          clear_of(clear_of(here.intersect(reachable), now_others, 0, 0), was_others, dx, dy);
+      PixelRect moved = here.intersect(reachable);
+      if (!now_others.empty()) moved = clear_of(moved, now_others, 0, 0);
+      if (!was_others.empty()) moved = clear_of(moved, was_others, dx, dy);
       if (!moved.empty()) plan.moved.emplace_back(tile, moved);
+      if (moved == here) continue;
       for (const PixelRect& rest : pieces_outside(here, moved)) {
         plan.painted.emplace_back(tile, rest);
         plan.painted_pixels += area(rest);

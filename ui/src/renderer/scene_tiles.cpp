@@ -277,7 +277,8 @@ SceneTiles::Scratch& SceneTiles::scratch() {
 }
 
 SceneTiles::~SceneTiles() {
-  if (Scratch::gone()) return;
+  // Fingerprints never made (or moved away) have nothing to leave.
+  if (prints_.capacity() == 0 || Scratch::gone()) return;
   Scratch& sc = scratch();
   held_.clear();
   if (held_.capacity() > sc.held.capacity()) sc.held.swap(held_);

@@ -474,5 +474,43 @@ TEST(RenderScene, WhatReachesAChangedSpotFromBesideItPaintsAsTheWholeFrame) {
   }
 }
 
+// Icons are told apart by their names: names that differ only in one byte, at the start, in the
+// middle of a long name or in its last few bytes, each show their own icon.
+TEST(RenderScene, AnIconWhoseNameChangesByOneByteIsPainted) {
+  constexpr const char* kCross =
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24" )"
+      R"(fill="none" stroke="currentColor" stroke-width="2.5"><path d="M5 5l14 14M19 5L5 19"/></svg>)";
+  const std::pair<const char*, const char*> names[] = {
+      {"a", "b"},
+      {"check-a", "check-b"},
+      {"icon/chk", "icon/chx"},
+      {"icon/check", "icon/chexk"},
+      {"icons/check-mark-big-a", "icons/check-mark-big-b"},
+      {"x-icons/check-mark-big", "y-icons/check-mark-big"},
+      {"icons/check-mark-bigger", "icons/check-mark-biggest"},
+  };
+  for (float scale : {1.0f, 2.0f})
+    for (const auto& [was, now] : names) {
+      IconSet::shared().add(was, std::string_view(kCheck));
+      IconSet::shared().add(now, std::string_view(kCross));
+      auto icon_scene = [](Scene& s, std::string_view name) {
+        s.quad(box(rect(0, 0, 96, 64), rgb(0xf6f8fa)));
+        s.svg(name, rect(36, 20, 24, 24), rgb(0x0969da));
+      };
+      CairoRenderer kept;
+      const Size size{px(96), px(64)};
+      Scene before, after;
+      icon_scene(before, was);
+      icon_scene(after, now);
+      kept.render_image(before, size, scale, white());
+      const CairoImage painted = kept.render_image(after, size, scale, white());
+      const CairoImage whole = CairoRenderer().render_image(after, size, scale, white());
+      const ImageDiff diff = compare_images(painted, whole, 0);
+      EXPECT_TRUE(diff.matches()) << "at scale " << scale << ", from " << was << " to " << now
+                                  << ": " << diff.differing_pixels << " pixels differ, by up to "
+                                  << diff.max_delta;
+    }
+}
+
 }  // namespace
 }  // namespace ui

@@ -41,6 +41,11 @@ struct Frame {
   bool tooltip = false;  // a tooltip with a shadow over the list
   float jump = 0;        // how far the offset the list reports is off, as when it measures rows
   float inset = 0;       // how far the list's left edge stands in from its place
+  int recolored = -1;    // a row whose box is filled another colour, its text the same
+  int removed = -1;      // a row left out, the rows after it standing a row higher
+  int swapped = -1;      // a row that changed places with the one after it
+  int twice = -1;        // a row whose text is drawn a second time, a pixel lower
+  int badge_moved = -1;  // a row whose badge stands a pixel further right
 };
 
 // A title bar, a side panel, a panel under a list of bordered rows with shadows, text, an icon in a
@@ -65,20 +70,26 @@ void list_scene(Scene& s, const Frame& f) {
   s.quad(box(list, rgb(0xffffff), 6, 1, rgb(0xd0d7de)));
   s.push_scroll_clip(list, Corners<Pixels>::all(px(6)), {7, {px(0), px(-f.top - f.jump)}});
   for (int i = 0; i < kRows; ++i) {
-    const float y = kList.top().f() + float(i) * kRow - f.top;
+    if (i == f.removed) continue;
+    // Where the row stands, among rows that may have swapped places or closed up.
+    const int slot = i == f.swapped ? i + 1 : i == f.swapped + 1 && f.swapped >= 0 ? i - 1 : i;
+    const float y = kList.top().f() +
+                    float(f.removed >= 0 && slot > f.removed ? slot - 1 : slot) * kRow - f.top;
     // The list builds its visible rows and one more on each side.
     if (y + kRow < kList.top().f() - kRow || y > kList.bottom().f() + kRow) continue;
     s.shadow(rect(18, y + 3, 180, 22), Corners<Pixels>::all(px(4)),
              {rgba(0x00000030), {px(0), px(1)}, px(4), px(0)});
-    s.quad(box(rect(18, y + 3, 180, 22), i % 2 ? rgb(0xeef2f6) : white(), 4, 1, rgb(0xd0d7de)));
+    const Rgba fill = i == f.recolored ? rgb(0xfff8c5) : i % 2 ? rgb(0xeef2f6) : white();
+    s.quad(box(rect(18, y + 3, 180, 22), fill, 4, 1, rgb(0xd0d7de)));
     const std::string line =
         i == f.changed ? fmt::format("Row {} was edited", i) : fmt::format("Row {} of the list", i);
     text(line, 12, rgb(0x1f2328), {px(26), px(y + 5)});
+    if (i == f.twice) text(line, 12, rgb(0x1f2328), {px(26), px(y + 6)});
     s.push_layer(0.6f);
     s.svg("check", rect(150, y + 6, 16, 16), rgb(0x0969da));
     s.pop_layer();
     s.push_clip(rect(172, y + 7, 20, 14), Corners<Pixels>::all(px(7)));
-    s.quad(box(rect(166, y + 7, 40, 14), rgb(0x2da44e)));
+    s.quad(box(rect(i == f.badge_moved ? 167 : 166, y + 7, 40, 14), rgb(0x2da44e)));
     s.pop_clip();
   }
   s.pop_clip();
@@ -155,6 +166,43 @@ TEST(RenderScroll, AScrolledFramePaintedOverTheLastIsTheFramePaintedWhole) {
       held = ++n % 2 ? std::move(painted) : CairoImage();
     }
   }
+}
+
+// Scrolled content is compared by the runs of it that moved together: what changed within a
+// run, between two runs or in their order is painted all the same.
+TEST(RenderScroll, WhatChangedAmongTheScrolledRowsIsPainted) {
+  struct Case {
+    const char* what;
+    Frame from, to;
+  };
+  const Case cases[] = {
+      {"a row's fill changes", {40}, {.top = 80, .recolored = 5}},
+      {"a row's fill changes where it stands", {40}, {.top = 40, .recolored = 3}},
+      {"a row goes", {40}, {.top = 68, .removed = 4}},
+      {"a row comes back", {.top = 68, .removed = 4}, {40}},
+      {"two rows swap places", {40}, {.top = 80, .swapped = 5}},
+      {"two rows swap places where they stand", {40}, {.top = 40, .swapped = 3}},
+      {"a row's text is drawn twice", {40}, {.top = 80, .twice = 4}},
+      {"a row's text drawn twice is drawn once", {.top = 40, .twice = 4}, {80}},
+      {"a badge moves by a pixel", {40}, {.top = 80, .badge_moved = 6}},
+      {"the first row shown changes", {40}, {.top = 80, .changed = 2}},
+      {"the last row shown changes", {40}, {.top = 80, .changed = 8}},
+      {"a row changes and another goes", {40}, {.top = 68, .changed = 7, .removed = 3}},
+  };
+  for (float scale : {1.0f, 2.0f})
+    for (const Case& c : cases) {
+      CairoRenderer kept;
+      Scene before, after;
+      list_scene(before, c.from);
+      list_scene(after, c.to);
+      (void)kept.render_image(before, kSize, scale, white());
+      const CairoImage painted = kept.render_image(after, kSize, scale, white());
+      const CairoImage whole = CairoRenderer().render_image(after, kSize, scale, white());
+      const ImageDiff diff = compare_images(painted, whole, 0);
+      EXPECT_TRUE(diff.matches()) << c.what << " at scale " << scale << ": "
+                                  << diff.differing_pixels << " pixels differ, by up to "
+                                  << diff.max_delta;
+    }
 }
 
 // The device pixels the repaint moves and does not paint over, each counted once.

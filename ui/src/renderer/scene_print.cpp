@@ -8,7 +8,8 @@ namespace ui {
 
 bool steady(float v) {
   const float scaled = v * 1024.0f;
-  return std::fabs(v) < 8192.0f && scaled == std::nearbyint(scaled);
+  // Within 8192 pixels, the scaled value fits an int exactly when it is whole.
+  return std::fabs(v) < 8192.0f && scaled == float(int32_t(scaled));
 }
 
 Point place_of(const scene::Primitive& primitive) {
@@ -43,6 +44,10 @@ struct Shape {
     moves_exactly = moves_exactly && steady(v.f());
     p.add(v);
   }
+  void lengths(Pixels a, Pixels b) {
+    moves_exactly = moves_exactly && steady(a.f()) && steady(b.f());
+    p.add(a.f(), b.f());
+  }
   void position(Point q) {
     moves_exactly = moves_exactly && steady(q.x.f()) && steady(q.y.f());
     // The difference of two floats is exact in a double.
@@ -51,14 +56,11 @@ struct Shape {
   }
   void box(const Bounds& b) {
     position(b.origin);
-    length(b.size.width);
-    length(b.size.height);
+    lengths(b.size.width, b.size.height);
   }
   void corners(const Corners<Pixels>& r) {
-    length(r.top_left);
-    length(r.top_right);
-    length(r.bottom_right);
-    length(r.bottom_left);
+    lengths(r.top_left, r.top_right);
+    lengths(r.bottom_right, r.bottom_left);
   }
 };
 
@@ -75,10 +77,8 @@ uint64_t ShapePrinter::print(const scene::Primitive& primitive, double ox, doubl
           s.box(v.bounds);
           s.corners(v.radii);
           s.p.add(v.shadow.color);
-          s.length(v.shadow.offset.x);
-          s.length(v.shadow.offset.y);
-          s.length(v.shadow.blur);
-          s.length(v.shadow.spread);
+          s.lengths(v.shadow.offset.x, v.shadow.offset.y);
+          s.lengths(v.shadow.blur, v.shadow.spread);
         } else if constexpr (std::is_same_v<T, Quad>) {
           s.box(v.bounds);
           s.p.add(v.background.color);
@@ -89,10 +89,8 @@ uint64_t ShapePrinter::print(const scene::Primitive& primitive, double ox, doubl
               s.p.add(stop.color);
             }
           }
-          s.length(v.border_widths.top);
-          s.length(v.border_widths.right);
-          s.length(v.border_widths.bottom);
-          s.length(v.border_widths.left);
+          s.lengths(v.border_widths.top, v.border_widths.right);
+          s.lengths(v.border_widths.bottom, v.border_widths.left);
           s.p.add(v.border_color);
           s.p.add(uint64_t(v.border_style));
           s.corners(v.radii);
@@ -100,8 +98,7 @@ uint64_t ShapePrinter::print(const scene::Primitive& primitive, double ox, doubl
           s.p.add(static_cast<const void*>(v.layout.get()));
           s.position(v.origin);
           s.length(v.layout->line_height());
-          s.length(v.layout->size().width);
-          s.length(v.layout->size().height);
+          s.lengths(v.layout->size().width, v.layout->size().height);
           if (held) held->push_back(v.layout);
         } else if constexpr (std::is_same_v<T, scene::Line> || std::is_same_v<T, scene::Wrapped>) {
           s.p.add(static_cast<const void*>(v.line.get()));

@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -16,17 +17,29 @@ struct Print {
   uint64_t h = 1469598103934665603ull;
   void add(uint64_t v) { h = (h ^ v) * 1099511628211ull; }
   void add(float f) { add(uint64_t(std::bit_cast<uint32_t>(f))); }
+  // Two floats as one word.
+  void add(float a, float b) {
+    add((uint64_t(std::bit_cast<uint32_t>(a)) << 32) | std::bit_cast<uint32_t>(b));
+  }
   void add(double d) { add(std::bit_cast<uint64_t>(d)); }
   void add(Pixels p) { add(p.f()); }
   void add(Rgba c) {
-    add(c.r);
-    add(c.g);
-    add(c.b);
-    add(c.a);
+    add(c.r, c.g);
+    add(c.b, c.a);
   }
+  // Eight bytes at a time, the last few as a word of their own.
   void add(std::string_view s) {
     add(uint64_t(s.size()));
-    for (char c : s) add(uint64_t(static_cast<unsigned char>(c)));
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+      uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      add(w);
+    }
+    if (i == s.size()) return;
+    uint64_t w = 0;
+    std::memcpy(&w, s.data() + i, s.size() - i);
+    add(w);
   }
   void add(const void* p) { add(uint64_t(reinterpret_cast<uintptr_t>(p))); }
 };

@@ -11,13 +11,6 @@
 
 namespace ui {
 
-PixelRect PixelRect::intersect(const PixelRect& o) const {
-  const int l = std::max(x, o.x), t = std::max(y, o.y);
-  const int r = std::min(right(), o.right()), b = std::min(bottom(), o.bottom());
-  if (r <= l || b <= t) return {};
-  return {l, t, r - l, b - t};
-}
-
 PixelRect PixelRect::union_with(const PixelRect& o) const {
   if (o.empty()) return *this;
   if (empty()) return o;
@@ -134,19 +127,30 @@ bool draws_nothing(const scene::Primitive& primitive) {
          (w.top <= px(0) && w.right <= px(0) && w.bottom <= px(0) && w.left <= px(0));
 }
 
+// Up to four rectangles, kept in place: the plans of a scroll take them for each tile.
+struct Pieces {
+  PixelRect at[4];
+  int count = 0;
+  void add(const PixelRect& r) {
+    if (!r.empty()) at[count++] = r;
+  }
+  const PixelRect* begin() const { return at; }
+  const PixelRect* end() const { return at + count; }
+};
+
 // What is left of `whole` once `part` of it is taken out, as up to four rectangles: the rows
 // above and below `part`, and the columns beside it.
-std::vector<PixelRect> pieces_outside(const PixelRect& whole, const PixelRect& part) {
+Pieces pieces_outside(const PixelRect& whole, const PixelRect& part) {
   const PixelRect cut = part.intersect(whole);
-  if (cut.empty()) return whole.empty() ? std::vector<PixelRect>{} : std::vector{whole};
-  std::vector<PixelRect> pieces;
-  auto add = [&](const PixelRect& r) {
-    if (!r.empty()) pieces.push_back(r);
-  };
-  add({whole.x, whole.y, whole.width, cut.y - whole.y});
-  add({whole.x, cut.bottom(), whole.width, whole.bottom() - cut.bottom()});
-  add({whole.x, cut.y, cut.x - whole.x, cut.height});
-  add({cut.right(), cut.y, whole.right() - cut.right(), cut.height});
+  Pieces pieces;
+  if (cut.empty()) {
+    pieces.add(whole);
+    return pieces;
+  }
+  pieces.add({whole.x, whole.y, whole.width, cut.y - whole.y});
+  pieces.add({whole.x, cut.bottom(), whole.width, whole.bottom() - cut.bottom()});
+  pieces.add({whole.x, cut.y, cut.x - whole.x, cut.height});
+  pieces.add({cut.right(), cut.y, whole.right() - cut.right(), cut.height});
   return pieces;
 }
 
@@ -201,16 +205,116 @@ bool moves_exactly_at(float scale) {
   return std::frexp(double(scale), &exponent) == 0.5;
 }
 
+// A primitive of scrolled content as a plan compares it: what it draws from where it stands, and
+// the pixels of the clip it reaches.
+struct Folded {
+  uint64_t print = 0;
+  PixelRect reach;
+  bool operator==(const Folded&) const = default;
+};
+
+// The clips open where a primitive is drawn, each with the fingerprint of the stack, the
+// pixels wholly inside it and the clips around it, and those it cuts the same along each axis.
+struct OpenClip {
+  Bounds area;
+  uint64_t print;
+  PixelRect inner;
+  PixelRect steady[2];
+};
+
+// The scrolled element whose content is being read, with the clips and layers its content
+// opened: those move with the content.
+struct Content {
+  std::size_t layer = 0;
+  std::vector<const scene::PushClip*> clips;
+  std::vector<Bounds> areas;
+  std::vector<uint64_t> layers;
+};
+
 }  // namespace
+
+struct SceneTiles::Plan {
+  int dx = 0, dy = 0;
+  // By tile of the image: the pixels to move there and those to paint.
+  std::vector<std::pair<std::size_t, PixelRect>> moved, painted;
+  long long painted_pixels = 0;
+};
+
+// What a frame's fingerprints are made and compared with, kept for the next frame on the same
+// thread: made afresh each frame, their larger arrays would cost more to allocate than to fill.
+struct SceneTiles::Scratch {
+  // The storage of fingerprints dropped, for the next made.
+  std::vector<uint64_t> prints;
+  std::vector<std::shared_ptr<const void>> held;
+  std::vector<std::vector<Drawn>> drawn;
+  // What making and comparing them needs for a while.
+  std::vector<OpenClip> clips;
+  std::vector<uint64_t> layers;
+  Content content;
+  std::vector<Mark> marks;
+  std::vector<std::pair<std::size_t, PixelRect>> pieces;
+  std::vector<Folded> fresh_drawn, old_drawn;
+  std::vector<uint64_t> fresh, old;
+  std::vector<char> loose;
+  std::vector<std::pair<int, int>> spans;
+  std::vector<std::pair<const void*, const Drawn*>> texts;
+  Plan plans[2];
+
+  Scratch() = default;
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  ~Scratch() { gone() = true; }
+  // Fingerprints dropped as the thread ends, after the scratch, keep their storage.
+  static bool& gone() {
+    thread_local bool ended = false;
+    return ended;
+  }
+};
+
+SceneTiles::Scratch& SceneTiles::scratch() {
+  thread_local Scratch s;
+  return s;
+}
+
+SceneTiles::~SceneTiles() {
+  // Fingerprints never made (or moved away) have nothing to leave.
+  if (prints_.capacity() == 0 || Scratch::gone()) return;
+  Scratch& sc = scratch();
+  held_.clear();
+  if (held_.capacity() > sc.held.capacity()) sc.held.swap(held_);
+  if (prints_.capacity() > sc.prints.capacity()) sc.prints.swap(prints_);
+  for (Scrolled& s : scrolled_) {
+    if (s.drawn.capacity() == 0 || sc.drawn.size() >= 8) continue;
+    s.drawn.clear();
+    sc.drawn.push_back(std::move(s.drawn));
+  }
+}
+
+SceneTiles& SceneTiles::operator=(SceneTiles&& o) noexcept {
+  // The fingerprints replaced leave with `o`, which leaves their storage to the next.
+  std::swap(width_, o.width_);
+  std::swap(height_, o.height_);
+  std::swap(columns_, o.columns_);
+  std::swap(rows_, o.rows_);
+  std::swap(scale_, o.scale_);
+  prints_.swap(o.prints_);
+  scrolled_.swap(o.scrolled_);
+  std::swap(has_picture_, o.has_picture_);
+  held_.swap(o.held_);
+  return *this;
+}
 
 SceneTiles::SceneTiles(const Scene& scene, int width, int height, float scale)
     : width_(width),
       height_(height),
       columns_((width + kTile - 1) / kTile),
       rows_((height + kTile - 1) / kTile),
-      scale_(scale),
-      prints_(size_t(std::max(columns_, 0)) * size_t(std::max(rows_, 0)), 0) {
+      scale_(scale) {
+  Scratch& sc = scratch();
+  prints_.swap(sc.prints);
+  prints_.assign(size_t(std::max(columns_, 0)) * size_t(std::max(rows_, 0)), 0);
   if (prints_.empty()) return;
+  held_.swap(sc.held);
   const ShapePrinter printer{next_nonce(), &held_};
   const PixelRect image{0, 0, width, height};
   const Bounds whole_image{{}, {px(float(width) / scale), px(float(height) / scale)}};
@@ -221,68 +325,56 @@ SceneTiles::SceneTiles(const Scene& scene, int width, int height, float scale)
       for (int x = r.x / kTile; x <= (r.right() - 1) / kTile; ++x)
         f(prints_[size_t(y) * size_t(columns_) + size_t(x)]);
   };
-  // The clips and the layers open where a primitive is drawn, each stack with its fingerprint;
-  // a clip also with the pixels wholly inside it and the clips around it.
-  struct Clip {
-    Bounds area;
-    uint64_t print;
-    PixelRect inner;
-    PixelRect steady[2];
-  };
-  std::vector<Clip> clips{{whole_image, 0, image, {image, image}}};
-  std::vector<uint64_t> layers{0};
-  // The scrolled element whose content is being read, with the clips and layers its content
-  // opened: those move with the content.
-  struct Content {
-    std::size_t layer;
-    std::vector<const scene::PushClip*> clips;
-    std::vector<Bounds> areas{};
-    std::vector<uint64_t> layers{0};
-  };
-  std::optional<Content> content;
-  std::vector<Mark> marks;
+  std::vector<OpenClip>& clips = sc.clips;
+  clips.assign(1, {whole_image, 0, image, {image, image}});
+  std::vector<uint64_t>& layers = sc.layers;
+  layers.assign(1, 0);
+  Content& content = sc.content;
+  bool in_content = false;
+  std::vector<Mark>& marks = sc.marks;
+  marks.clear();
   held_.reserve(scene.primitives().size());
   const std::vector<scene::Primitive>& primitives = scene.primitives();
   for (std::size_t at = 0; at < primitives.size(); ++at) {
     const scene::Primitive& primitive = primitives[at];
-    if (content) {
+    if (in_content) {
       if (const auto* clip = std::get_if<scene::PushClip>(&primitive)) {
-        const Bounds outside = content->areas.empty() ? clip->bounds : content->areas.back();
-        content->clips.push_back(clip);
-        content->areas.push_back(outside.intersect(clip->bounds));
+        const Bounds outside = content.areas.empty() ? clip->bounds : content.areas.back();
+        content.clips.push_back(clip);
+        content.areas.push_back(outside.intersect(clip->bounds));
         continue;
       }
       if (std::holds_alternative<scene::PopClip>(primitive)) {
-        if (!content->clips.empty()) {
-          content->clips.pop_back();
-          content->areas.pop_back();
+        if (!content.clips.empty()) {
+          content.clips.pop_back();
+          content.areas.pop_back();
           continue;
         }
-        content.reset();  // the end of the scrolled clip, popped below
+        in_content = false;  // the end of the scrolled clip, popped below
       } else if (const auto* layer = std::get_if<scene::PushLayer>(&primitive)) {
         Print p;
-        p.add(content->layers.back());
+        p.add(content.layers.back());
         p.add(layer->opacity);
-        content->layers.push_back(p.h);
+        content.layers.push_back(p.h);
         continue;
       } else if (std::holds_alternative<scene::PopLayer>(primitive)) {
-        if (content->layers.size() > 1) content->layers.pop_back();
+        if (content.layers.size() > 1) content.layers.pop_back();
         continue;
       } else {
         has_picture_ = has_picture_ || std::holds_alternative<scene::Image>(primitive);
         std::optional<Bounds> extent = scene_extent(primitive);
         if (!extent) continue;
-        if (!content->areas.empty()) extent = extent->intersect(content->areas.back());
+        if (!content.areas.empty()) extent = extent->intersect(content.areas.back());
         if (extent->empty()) continue;
         const Point place = place_of(primitive);
         const double ox = place.x.f(), oy = place.y.f();
         bool moves_exactly = true;
         Print p;
-        p.add(content->layers.back());
-        for (const scene::PushClip* clip : content->clips)
+        p.add(content.layers.back());
+        for (const scene::PushClip* clip : content.clips)
           p.add(printer.clip(*clip, ox, oy, moves_exactly));
         p.add(printer.print(primitive, ox, oy, moves_exactly));
-        scrolled_[content->layer].drawn.push_back(
+        scrolled_[content.layer].drawn.push_back(
             {pixels_touched(*extent, scale, 1), p.h, ox, oy, text_of(primitive), moves_exactly});
         continue;
       }
@@ -314,7 +406,16 @@ SceneTiles::SceneTiles(const Scene& scene, int width, int height, float scale)
         // What draws the clip's content is fingerprinted apart; the clip itself, here.
         each_tile(s.outer, [&](uint64_t& tile) { mix_into(tile, p.h); });
         marks.push_back({s.outer, {}, at});
-        content = Content{scrolled_.size(), {}};
+        if (!sc.drawn.empty()) {
+          s.drawn = std::move(sc.drawn.back());
+          sc.drawn.pop_back();
+        }
+        s.drawn.reserve(primitives.size() - at);
+        in_content = true;
+        content.layer = scrolled_.size();
+        content.clips.clear();
+        content.areas.clear();
+        content.layers.assign(1, 0);
         scrolled_.push_back(std::move(s));
       }
       clips.push_back({area, p.h, inner, {steady[0], steady[1]}});
@@ -387,7 +488,7 @@ bool worth_joining(const PixelRect& a, const PixelRect& b) {
 // The rectangles to paint, from the pieces of each tile in the order of the tiles: pieces that
 // make one rectangle join, first along a row of tiles, then with those of the row above; then
 // rectangles whose join paints little more than they do.
-std::vector<PixelRect> joined(std::vector<std::pair<std::size_t, PixelRect>> pieces, int columns) {
+std::vector<PixelRect> joined(std::vector<std::pair<std::size_t, PixelRect>>& pieces, int columns) {
   std::vector<PixelRect> done, open;
   for (std::size_t i = 0; i < pieces.size();) {
     const std::size_t row = pieces[i].first / std::size_t(columns);
@@ -451,26 +552,64 @@ PixelRect clear_of(PixelRect r, const std::vector<PixelRect>& list, int dx, int 
   return r;
 }
 
+// Walks two frames' content in paint order, pairing what is the same in both, and gives what is
+// found on one side alone to `alone`. Content that scrolled pairs in one run; what came into
+// view, left it or changed is passed over by looking a little way ahead on each side.
+template <class Alone>
+void walk_together(const std::vector<Folded>& now, const std::vector<Folded>& was, Alone alone) {
+  constexpr std::size_t kAhead = 32;
+  const std::size_t n = now.size(), m = was.size();
+  // Sides that pair little end early: what is left is given away whole, which is never wrong.
+  long long budget = 8 * (long long)(n + m) + 64;
+  std::size_t i = 0, j = 0;
+  while (i < n && j < m) {
+    if (now[i] == was[j]) {
+      ++i;
+      ++j;
+      continue;
+    }
+    const std::size_t k_end = std::min(m, j + kAhead), l_end = std::min(n, i + kAhead);
+    std::size_t k = j + 1, l = i + 1;
+    while (k < k_end && !(now[i] == was[k])) ++k;
+    while (l < l_end && !(now[l] == was[j])) ++l;
+    budget -= (long long)(k - j + l - i);
+    if (budget < 0) break;
+    const bool left = k < k_end, came = l < l_end;
+    if (left && (!came || k - j <= l - i)) {
+      for (; j < k; ++j) alone(was[j].reach);
+    } else if (came) {
+      for (; i < l; ++i) alone(now[i].reach);
+    } else {
+      alone(now[i++].reach);
+      alone(was[j++].reach);
+    }
+  }
+  for (; i < n; ++i) alone(now[i].reach);
+  for (; j < m; ++j) alone(was[j].reach);
+}
+
 }  // namespace
 
-struct SceneTiles::Plan {
-  int dx = 0, dy = 0;
-  // By tile of the image: the pixels to move there and those to paint.
-  std::vector<std::pair<std::size_t, PixelRect>> moved, painted;
-  long long painted_pixels = 0;
-};
-
-SceneTiles::Plan SceneTiles::plan(const Scrolled& now, const Scrolled& was, int dx, int dy,
-                                  const SceneTiles& before) const {
+void SceneTiles::plan(const Scrolled& now, const Scrolled& was, int dx, int dy,
+                      const SceneTiles& before, Plan& plan) const {
+  plan.dx = dx;
+  plan.dy = dy;
+  plan.moved.clear();
+  plan.painted.clear();
+  plan.painted_pixels = 0;
   const PixelRect& outer = now.outer;
-  if (outer.empty()) return Plan{dx, dy};
+  if (outer.empty()) return;
   const int x0 = outer.x / kTile, x1 = (outer.right() - 1) / kTile;
   const int y0 = outer.y / kTile, y1 = (outer.bottom() - 1) / kTile;
   const int across = x1 - x0 + 1;
-  std::vector<uint64_t> fresh(size_t(across) * size_t(y1 - y0 + 1), 0), old(fresh.size(), 0);
-  // Each side's content over the same content: the last frame's moved by the shift.
-  auto fold = [&](std::vector<uint64_t>& prints, const std::vector<Drawn>& drawn, int mx, int my) {
+  const int down = y1 - y0 + 1;
+  const std::size_t tiles = size_t(across) * size_t(down);
+  // Each side's content over the same content, the last frame's moved by the shift: what each
+  // primitive draws from where it stands, and the pixels of the clip it reaches.
+  Scratch& sc = scratch();
+  auto fold_into = [&](std::vector<Folded>& out, const std::vector<Drawn>& drawn, int mx, int my) {
     const double sx = double(mx) / scale_, sy = double(my) / scale_;
+    out.clear();
     for (const Drawn& d : drawn) {
       const PixelRect r = d.reach.offset(mx, my).intersect(outer);
       if (r.empty()) continue;
@@ -480,14 +619,49 @@ SceneTiles::Plan SceneTiles::plan(const Scrolled& now, const Scrolled& was, int 
       p.add(d.y + sy);
       // What may not be drawn the same moved matches nothing when the shift moves it.
       if (!d.moves_exactly && (mx != 0 || my != 0)) p.add(uint64_t(1));
-      for (int y = r.y / kTile; y <= (r.bottom() - 1) / kTile; ++y)
-        for (int x = r.x / kTile; x <= (r.right() - 1) / kTile; ++x)
-          mix_into(prints[size_t(y - y0) * size_t(across) + size_t(x - x0)], p.h);
+      out.push_back({p.h, r});
     }
   };
-  fold(fresh, now.drawn, 0, 0);
-  fold(old, was.drawn, dx, dy);
-  Plan plan{dx, dy};
+  std::vector<Folded>& fresh_drawn = sc.fresh_drawn;
+  std::vector<Folded>& old_drawn = sc.old_drawn;
+  fold_into(fresh_drawn, now.drawn, 0, 0);
+  fold_into(old_drawn, was.drawn, dx, dy);
+  // Content that moved together is drawn the same, in the same order, over the same tiles in
+  // both frames: those tiles are the same unless something else reaches them. So the two sides
+  // are walked together, and only the tiles that what is found on one side alone reaches are
+  // told apart by what each side draws over them.
+  std::vector<char>& loose = sc.loose;
+  loose.assign(tiles, 0);
+  // By row of tiles, the first and last column of a loose tile.
+  std::vector<std::pair<int, int>>& spans = sc.spans;
+  spans.assign(size_t(down), {across, -1});
+  auto loosen = [&](const PixelRect& r) {
+    const int c0 = r.x / kTile - x0, c1 = (r.right() - 1) / kTile - x0;
+    for (int y = r.y / kTile - y0; y <= (r.bottom() - 1) / kTile - y0; ++y) {
+      auto& [lo, hi] = spans[size_t(y)];
+      lo = std::min(lo, c0);
+      hi = std::max(hi, c1);
+      std::fill_n(loose.begin() + std::ptrdiff_t(size_t(y) * size_t(across) + size_t(c0)),
+                  c1 - c0 + 1, char(1));
+    }
+  };
+  walk_together(fresh_drawn, old_drawn, loosen);
+  std::vector<uint64_t>& fresh = sc.fresh;
+  std::vector<uint64_t>& old = sc.old;
+  fresh.assign(tiles, 0);
+  old.assign(tiles, 0);
+  auto fold = [&](std::vector<uint64_t>& prints, const std::vector<Folded>& list) {
+    for (const Folded& f : list) {
+      const int c0 = f.reach.x / kTile - x0, c1 = (f.reach.right() - 1) / kTile - x0;
+      for (int y = f.reach.y / kTile - y0; y <= (f.reach.bottom() - 1) / kTile - y0; ++y) {
+        const auto [lo, hi] = spans[size_t(y)];
+        for (int x = std::max(c0, lo); x <= std::min(c1, hi); ++x)
+          mix_into(prints[size_t(y) * size_t(across) + size_t(x)], f.print);
+      }
+    }
+  };
+  fold(fresh, fresh_drawn);
+  fold(old, old_drawn);
   // The pixels whose content stood inside the clip in the last frame too; a move along one axis
   // also moves the pixels an edge along it cuts, which it cuts the same where they come from.
   const int axis = dx == 0 ? 0 : dy == 0 ? 1 : -1;
@@ -502,7 +676,7 @@ SceneTiles::Plan SceneTiles::plan(const Scrolled& now, const Scrolled& was, int 
       if (prints_[tile] != before.prints_[tile]) continue;
       const PixelRect here = PixelRect{x * kTile, y * kTile, kTile, kTile}.intersect(outer);
       const std::size_t at = size_t(y - y0) * size_t(across) + size_t(x - x0);
-      if (fresh[at] != old[at]) {
+      if (loose[at] && fresh[at] != old[at]) {
         plan.painted.emplace_back(tile, here);
         plan.painted_pixels += area(here);
         continue;
@@ -510,15 +684,16 @@ SceneTiles::Plan SceneTiles::plan(const Scrolled& now, const Scrolled& was, int 
       if (dx == 0 && dy == 0) continue;
       // Where the rest of the frame draws over the content, in this frame or where the pixels
       // come from in the last, they are painted.
-      const PixelRect moved =
-          clear_of(clear_of(here.intersect(reachable), now_others, 0, 0), was_others, dx, dy);
+      PixelRect moved = here.intersect(reachable);
+      if (!now_others.empty()) moved = clear_of(moved, now_others, 0, 0);
+      if (!was_others.empty()) moved = clear_of(moved, was_others, dx, dy);
       if (!moved.empty()) plan.moved.emplace_back(tile, moved);
+      if (moved == here) continue;
       for (const PixelRect& rest : pieces_outside(here, moved)) {
         plan.painted.emplace_back(tile, rest);
         plan.painted_pixels += area(rest);
       }
     }
-  return plan;
 }
 
 std::optional<Repaint> SceneTiles::changed_since(const SceneTiles& before) const {
@@ -527,7 +702,8 @@ std::optional<Repaint> SceneTiles::changed_since(const SceneTiles& before) const
     return std::nullopt;
   // What each tile paints: whole where the rest of the frame changed, else the pieces the
   // scrolled elements leave to paint.
-  std::vector<std::pair<std::size_t, PixelRect>> pieces;
+  std::vector<std::pair<std::size_t, PixelRect>>& pieces = scratch().pieces;
+  pieces.clear();
   std::vector<bool> whole(prints_.size(), false);
   auto tile_rect = [&](std::size_t tile) {
     const int x = int(tile % size_t(columns_)), y = int(tile / size_t(columns_));
@@ -546,7 +722,8 @@ std::optional<Repaint> SceneTiles::changed_since(const SceneTiles& before) const
           s.outer == now.outer && s.inner == now.inner &&
           s.along[0].region == now.along[0].region && s.along[1].region == now.along[1].region)
         was = &s;
-    std::optional<Plan> best;
+    Plan* plans = scratch().plans;
+    Plan* best = nullptr;
     if (was != nullptr && moves_exactly_at(scale_)) {
       // The shift the element gives, and the one its text shows.
       std::vector<std::pair<int, int>> shifts;
@@ -564,8 +741,9 @@ std::optional<Repaint> SceneTiles::changed_since(const SceneTiles& before) const
           continue;
         // The shift that leaves the least to paint: when the element's own offset jumped
         // while its content stayed, the content's shift paints nothing.
-        Plan p = plan(now, *was, dx, dy, before);
-        if (!best || p.painted_pixels < best->painted_pixels) best = std::move(p);
+        Plan& p = best == plans ? plans[1] : plans[0];
+        plan(now, *was, dx, dy, before, p);
+        if (!best || p.painted_pixels < best->painted_pixels) best = &p;
       }
     }
     if (!best) {
@@ -596,10 +774,11 @@ std::optional<Repaint> SceneTiles::changed_since(const SceneTiles& before) const
     out.moves.push_back(std::move(move));
   }
   // A few larger rectangles cost less to paint than many small ones, and painting a pixel that
-  // did not change paints it as it was.
-  std::stable_sort(pieces.begin(), pieces.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  out.paint = joined(std::move(pieces), columns_);
+  // did not change paints it as it was. The join orders the pieces of each row of tiles itself,
+  // so they need only be grouped by row.
+  std::sort(pieces.begin(), pieces.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  out.paint = joined(pieces, columns_);
   return out;
 }
 
@@ -607,7 +786,8 @@ std::optional<std::pair<int, int>> SceneTiles::shift_of_text(const std::vector<D
                                                              const std::vector<Drawn>& was,
                                                              const PixelRect& shown, float scale) {
   // The last frame's text by address; text drawn twice tells nothing.
-  std::vector<std::pair<const void*, const SceneTiles::Drawn*>> before;
+  std::vector<std::pair<const void*, const SceneTiles::Drawn*>>& before = scratch().texts;
+  before.clear();
   for (const SceneTiles::Drawn& d : was)
     if (d.text != nullptr) before.emplace_back(d.text, &d);
   std::sort(before.begin(), before.end());

@@ -26,7 +26,14 @@ struct PixelRect {
   bool empty() const { return width <= 0 || height <= 0; }
   int right() const { return x + width; }
   int bottom() const { return y + height; }
-  PixelRect intersect(const PixelRect& o) const;
+  // Inline: the plans of a scroll take it a few times for each tile.
+  PixelRect intersect(const PixelRect& o) const {
+    const int l = x > o.x ? x : o.x, t = y > o.y ? y : o.y;
+    const int r = right() < o.right() ? right() : o.right();
+    const int b = bottom() < o.bottom() ? bottom() : o.bottom();
+    if (r <= l || b <= t) return {};
+    return {l, t, r - l, b - t};
+  }
   PixelRect offset(int dx, int dy) const { return {x + dx, y + dy, width, height}; }
   // The smallest rectangle holding both; an empty one adds nothing.
   PixelRect union_with(const PixelRect& o) const;
@@ -54,6 +61,10 @@ class SceneTiles {
 
   SceneTiles() = default;
   SceneTiles(const Scene& scene, int width, int height, float scale);
+  SceneTiles(SceneTiles&&) = default;
+  SceneTiles& operator=(SceneTiles&&) noexcept;
+  // Leaves its storage to the next fingerprints made on this thread.
+  ~SceneTiles();
 
   // What turns `before`'s image into this one; none when `before` is of another image size or
   // scale.
@@ -96,8 +107,10 @@ class SceneTiles {
                                                           const std::vector<Drawn>& was,
                                                           const PixelRect& shown, float scale);
   struct Plan;
-  Plan plan(const Scrolled& now, const Scrolled& was, int dx, int dy,
-            const SceneTiles& before) const;
+  struct Scratch;
+  static Scratch& scratch();
+  void plan(const Scrolled& now, const Scrolled& was, int dx, int dy, const SceneTiles& before,
+            Plan& plan) const;
 
   int width_ = 0, height_ = 0, columns_ = 0, rows_ = 0;
   float scale_ = 1;

@@ -265,7 +265,7 @@ void BM_Stream(benchmark::State& state, const Case& c) {
   Fixture& f = fixture();
   ScaleWindow w(f);
   w.open(c.id, true);
-  std::vector<double> frames;
+  std::vector<double> frames, draws, rasters;
   for (auto _ : state) {
     qvtest::send_prompt(f.standin.engine->url(), f.standin.engine->token(),
                         f.standin.project.string(), c.id, "Look around the project once more.");
@@ -277,12 +277,22 @@ void BM_Stream(benchmark::State& state, const Case& c) {
       if (seen_running && !running && !w.loading()) break;
       const std::uint64_t serial = w.root().view.frame_serial;
       const auto start = Clock::now();
-      w.frame();
-      if (w.root().view.frame_serial != serial) frames.push_back(ms_since(start));
+      w.draw();
+      const double drawn = ms_since(start);
+      const auto raster = Clock::now();
+      w.raster();
+      if (w.root().view.frame_serial != serial) {
+        draws.push_back(drawn);
+        rasters.push_back(ms_since(raster));
+        frames.push_back(ms_since(start));
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
   }
   note(state, "stream_p95_ms", c, percentile(frames, 0.95));
+  // The draw alone and the raster of the scene alone, as for the wheel.
+  note(state, "stream_draw_p95_ms", c, percentile(draws, 0.95));
+  note(state, "stream_raster_p95_ms", c, percentile(rasters, 0.95));
   state.counters["frames"] = static_cast<double>(frames.size());
 }
 

@@ -1,6 +1,7 @@
 // The live row of a running turn: what its summary says for the last part of the answer, how
 // the elapsed time reads, and the call that runs now shown under the row, folded by a click; a
-// window at rest draws no frame.
+// tick of the row's clock draws it again without rendering the messages above; a window at rest
+// draws no frame.
 #include "app/src/views/conversation/live_row.h"
 #include "app/src/core/root.h"
 #include "app/tests/support/window_app.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include <unistd.h>
@@ -145,6 +147,27 @@ TEST_F(LiveRowWindow, ATurnWithoutARunningCallHasNoChevronToClick) {
   ASSERT_TRUE(shown("live-row"));
   ASSERT_TRUE(win_->window().click("live-row"));
   EXPECT_TRUE(win_->root().view.expanded_steps.empty());
+}
+
+TEST_F(LiveRowWindow, EachTickDrawsTheRowAgainAndKeepsTheMessagesAbove) {
+  running_with(part::TextPart{"Half an answer"});
+  win_->draw();
+  const auto before = win_->window().bounds("message-msg_1");
+  ASSERT_TRUE(before.has_value());
+  const auto drawn = win_->window().window().frame_count();
+  // A change made without a notify: only a row rendered again would show it.
+  std::get<part::TextPart>(win_->root().model.transcript[0].parts[0]).text =
+      "Go\n\nand then\n\ngo on\n\nto the end";
+  win_->test_app().advance_clock(std::chrono::milliseconds(100));
+  win_->draw();
+  EXPECT_GT(win_->window().window().frame_count(), drawn) << "the tick draws the time again";
+  ASSERT_TRUE(shown("live-elapsed"));
+  EXPECT_EQ(win_->window().bounds("message-msg_1")->size.height, before->size.height)
+      << "a tick renders no message row again";
+  win_->window().window().refresh();
+  win_->draw();
+  EXPECT_GT(win_->window().bounds("message-msg_1")->size.height, before->size.height)
+      << "the row shows the change once the window is refreshed";
 }
 
 TEST_F(LiveRowWindow, AnIdleWindowWithADraftDrawsNoFurtherFrame) {

@@ -60,12 +60,14 @@ std::string running_tool_text(const ToolPart& tool, std::string_view folder) {
 
 double wall_clock_ms() { return std::max(0.0, now_unix_millis()); }
 
-// Repaints the root while the active session's turn runs; empties its slot when it ends.
-void start_live_row_ticker(Root& root, ui::Context<Root>& cx) {
-  root.view.composer.live_row_ticker =
-      cx.repeat(kTick, [](Root& r, ui::Context<Root>& c) -> std::optional<ui::Duration> {
+// Draws the window again while the active session's turn runs; empties its slot when it ends.
+// Only the clock moved: rows kept from before stay, each checking the time it read itself, and
+// the live row, drawn anew in every frame, shows the new time.
+void start_live_row_ticker(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  root.view.composer.live_row_ticker = cx.repeat(
+      kTick, [wid = window.id()](Root& r, ui::Context<Root>& c) -> std::optional<ui::Duration> {
         if (r.model.active_session_id && session_is_running(r.model, *r.model.active_session_id)) {
-          c.notify();
+          if (ui::Window* w = c.app().window(wid)) w->refresh_positions();
           return kTick;
         }
         // The task ends itself; dropping its handle from inside would cancel it mid-run.
@@ -127,7 +129,7 @@ std::optional<ui::AnyElement> render_live_row(Root& root, ui::Window& window, ui
   const AppModel& model = root.model;
   if (!model.active_session_id || !session_is_running(model, *model.active_session_id))
     return std::nullopt;
-  if (!root.view.composer.live_row_ticker) start_live_row_ticker(root, cx);
+  if (!root.view.composer.live_row_ticker) start_live_row_ticker(root, window, cx);
   const double now = wall_clock_ms();
   auto busy = model.busy_sessions.find(*model.active_session_id);
   const double start = busy != model.busy_sessions.end() ? busy->second : now;

@@ -28,7 +28,12 @@ std::vector<ui::AnyElement> render_text_part(Root& root, const TranscriptMessage
                                              ui::Window& window, ui::Context<Root>& cx,
                                              const ViewColors&) {
   const std::string key = message.id + ":" + std::to_string(part_index);
-  auto [it, made] = root.view.markdown_documents.try_emplace(key, new_markdown_document());
+  auto& documents = root.view.markdown_documents;
+  auto it = documents.find(key);
+  // Looked up before one is made: a row drawn again finds its own, and a document made only to
+  // be dropped costs its allocations for each part of each row on every frame.
+  const bool made = it == documents.end();
+  if (made) it = documents.emplace(key, new_markdown_document()).first;
   MarkdownDocument& document = it->second;
   if (made || document.source != part.text) markdown_set_source(document, part.text);
 

@@ -32,6 +32,8 @@ std::shared_ptr<const std::string> shared(std::string s) {
 
 TextLinks links_of(const MarkdownContext& cx, const std::vector<LinkRange>& links) {
   TextLinks out;
+  // A text without links answers no click: it keeps no copy of the document's handlers.
+  if (links.empty()) return out;
   std::vector<LinkTarget> targets;
   for (const LinkRange& l : links) {
     out.ranges.push_back({l.start, l.end});

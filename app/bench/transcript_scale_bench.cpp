@@ -221,16 +221,22 @@ void note(benchmark::State& state, const std::string& measure, const Case& c, do
   }
 }
 
+// The measured stretch of a select, in a function of its own so that a profile can be taken of
+// it alone (callgrind's --toggle-collect='*select_to_first_frame*').
+[[gnu::noinline]] double select_to_first_frame(ScaleWindow& w, const Case& c) {
+  const auto start = Clock::now();
+  w.update([&](app::Root& r) { app::open_session(r, c.id); });
+  w.pump_until([&] { return !w.model().transcript.empty() || !w.loading(); });
+  return ms_since(start);
+}
+
 void BM_Select(benchmark::State& state, const Case& c) {
   if (!usable(state)) return;
   ScaleWindow w(fixture());
   std::vector<double> times;
   for (auto _ : state) {
     w.open(kOther.id, false);
-    const auto start = Clock::now();
-    w.update([&](app::Root& r) { app::open_session(r, c.id); });
-    w.pump_until([&] { return !w.model().transcript.empty() || !w.loading(); });
-    times.push_back(ms_since(start));
+    times.push_back(select_to_first_frame(w, c));
     w.pump_until([&] { return !w.loading(); });
   }
   note(state, "select_ms", c, percentile(times, 0.5));

@@ -154,6 +154,17 @@ TEST(BlockingTranscript, MessagesFromBothRoads) {
                R"({"id":"t","type":"tool","state":{"title":"old","output":"o"},"state":{"status":"running"}})") +
            "]",
        "m1 assistant 1700000000000: p=text \"\" | t=tool  [running] \"\" \"\" @- in - meta -\n"},
+      {"members read under values that are not objects",
+       "[" +
+           message(R"({"id":"t","type":"tool","tool":"x","state":["status"],"time":"now"},)"
+                   R"({"id":"r","type":"reasoning","text":"t","time":[1,2]},)"
+                   R"({"id":"u","type":"tool","state":{"status":"ok","time":[3],"input":[1],)"
+                   R"("attachments":{"mime":"image/png","url":")" +
+                   kPng + R"("}}})") +
+           R"(,{"info":{"id":"i","role":"user","time":[5]},"parts":[]},)"
+           R"({"info":{"id":"j","role":"user","time":{"created":{"at":6}}},"parts":[]}])",
+       "m1 assistant 1700000000000: t=tool x [] \"\" \"\" @- in - meta - | r=reasoning \"t\" "
+       "--- | u=tool  [ok] \"\" \"\" @- in [1] meta -\ni user 0:\nj user 0:\n"},
       {"messages without info",
        R"([{"id":"own","role":"user","time":{"created":-2},"parts":[]},{"id":"own","info":null,"parts":{}},3,)"
        R"({"info":{"id":"i","role":"user","time":{"created":"x"}},"id":"own"},{"info":{"id":"a"},"info":{"role":"b"}}])",

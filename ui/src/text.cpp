@@ -2,6 +2,9 @@
 
 #include "ui/src/app.h"
 
+#include <algorithm>
+#include <array>
+
 namespace ui {
 
 struct Text::Shared {
@@ -13,13 +16,23 @@ struct Text::Shared {
   TextOverflow overflow = TextOverflow::Clip;
   std::optional<size_t> max_lines;
   TextMeasurer* measurer = nullptr;
-  // The last shaping, reused when the width asked for is the same.
-  std::optional<Pixels> last_width;
-  bool has_last = false;
-  std::shared_ptr<const TextLayout> last;
+  // The last few shapings by the width they wrap at: layout measures a text at the room it is
+  // offered, unbounded and at the width it took, often more than once each, and asking the
+  // measurer again builds and looks up a key that holds the whole text.
+  struct Shaped {
+    std::optional<Pixels> width;
+    std::shared_ptr<const TextLayout> layout;
+  };
+  static constexpr size_t kKeptWidths = 4;
+  std::array<Shaped, kKeptWidths> kept;
+  size_t kept_count = 0, next_slot = 0;
 
-  std::shared_ptr<const TextLayout> shape(std::optional<Pixels> width) {
-    if (has_last && last_width == width) return last;
+  std::shared_ptr<const TextLayout> shape(std::optional<Pixels> offered) {
+    // A text that neither wraps nor ends in "…" is laid out alike at every width.
+    const std::optional<Pixels> width =
+        wrap || overflow == TextOverflow::Ellipsis ? offered : std::nullopt;
+    for (size_t i = 0; i < kept_count; ++i)
+      if (kept[i].width == width) return kept[i].layout;
     TextRequest req;
     req.text = text;
     run.length = text.size();
@@ -27,11 +40,12 @@ struct Text::Shared {
     req.line_height = line_height;
     req.overflow = overflow;
     req.max_lines = max_lines;
-    if (wrap || overflow == TextOverflow::Ellipsis) req.wrap_width = width;
-    last = measurer->layout(req);
-    last_width = width;
-    has_last = true;
-    return last;
+    req.wrap_width = width;
+    Shaped& slot = kept[next_slot];
+    slot = {width, measurer->layout(req)};
+    next_slot = (next_slot + 1) % kKeptWidths;
+    kept_count = std::min(kept_count + 1, kKeptWidths);
+    return slot.layout;
   }
 };
 

@@ -14,20 +14,23 @@ std::uint64_t next_picture_id() {
   return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-std::optional<double> number_at(const json::Value& value, std::string_view pointer) {
-  const json::Value* found = value.pointer(pointer);
+// The member `key` of an object (none of anything else, or of none): a step of a JSON pointer
+// whose tokens are plain names, without parsing one for each field of each part.
+const json::Value* member(const json::Value* value, std::string_view key) {
+  return value ? value->find(key) : nullptr;
+}
+
+std::optional<double> number_of(const json::Value* found) {
   if (!found || !found->is_number()) return std::nullopt;
   return found->to_f64();
 }
 
-std::optional<std::string> string_at(const json::Value& value, std::string_view pointer) {
-  const json::Value* found = value.pointer(pointer);
+std::optional<std::string> string_of(const json::Value* found) {
   if (!found || !found->is_string()) return std::nullopt;
   return found->as_string();
 }
 
-std::optional<json::Value> copy_at(const json::Value& value, std::string_view pointer) {
-  const json::Value* found = value.pointer(pointer);
+std::optional<json::Value> copy_of(const json::Value* found) {
   if (!found) return std::nullopt;
   return *found;
 }
@@ -56,7 +59,7 @@ namespace transcript {
 PartFields part_fields_from_value(const json::Value& part) {
   PartFields f;
   if (!part.is_object()) return f;
-  f.type = string_at(part, "/type");
+  f.type = string_of(part.find("type"));
   if (const json::Value* synthetic = part.find("synthetic"))
     f.synthetic = synthetic->is_bool() && synthetic->as_bool();
   f.id = string_field(part, "id");
@@ -65,19 +68,21 @@ PartFields part_fields_from_value(const json::Value& part) {
   f.mime = string_field(part, "mime");
   f.url = string_field(part, "url");
   f.filename = string_field(part, "filename");
-  f.start = number_at(part, "/time/start");
-  f.end = number_at(part, "/time/end");
+  const json::Value* time = part.find("time");
+  f.start = number_of(member(time, "start"));
+  f.end = number_of(member(time, "end"));
   ToolStateFields& s = f.state;
-  s.status = string_at(part, "/state/status").value_or("");
-  s.title = string_at(part, "/state/title").value_or("");
-  s.output = string_at(part, "/state/output");
-  s.error = string_at(part, "/state/error");
-  s.start = number_at(part, "/state/time/start");
-  if (const json::Value* list = part.pointer("/state/attachments"); list && list->is_array())
+  const json::Value* state = part.find("state");
+  s.status = string_of(member(state, "status")).value_or("");
+  s.title = string_of(member(state, "title")).value_or("");
+  s.output = string_of(member(state, "output"));
+  s.error = string_of(member(state, "error"));
+  s.start = number_of(member(member(state, "time"), "start"));
+  if (const json::Value* list = member(state, "attachments"); list && list->is_array())
     for (const json::Value& item : list->as_array())
       s.attachments.emplace_back(string_field(item, "mime"), string_field(item, "url"));
-  s.input = copy_at(part, "/state/input");
-  s.metadata = copy_at(part, "/state/metadata");
+  s.input = copy_of(member(state, "input"));
+  s.metadata = copy_of(member(state, "metadata"));
   return f;
 }
 
@@ -127,7 +132,7 @@ void append_transcript_messages(const json::Array& messages, std::vector<Transcr
     TranscriptMessage& message = out.emplace_back();
     message.id = string_field(*info, "id");
     message.role = string_field(*info, "role");
-    message.time = number_at(*info, "/time/created").value_or(0);
+    message.time = number_of(member(info->find("time"), "created")).value_or(0);
     const json::Value* parts = element.find("parts");
     if (!parts || !parts->is_array()) continue;
     for (const json::Value& part : parts->as_array()) {

@@ -345,20 +345,24 @@ void clipped_spot_scene(Scene& s, const Bounds& spot, Rgba color) {
   s.pop_clip();
 }
 
+// `after` painted over `before` by a renderer that kept `before`'s image, against `after`
+// painted whole.
+ImageDiff repainted_against_whole(const Scene& before, const Scene& after, Size size, float scale) {
+  CairoRenderer kept;
+  kept.render_image(before, size, scale, white());
+  const CairoImage painted = kept.render_image(after, size, scale, white());
+  return compare_images(painted, CairoRenderer().render_image(after, size, scale, white()), 0);
+}
+
 TEST(RenderScene, ClipsAroundAChangedSpotPaintAsTheWholeFrame) {
   const Bounds spots[] = {rect(60, 40, 20, 16), rect(12, 12, 20, 16), rect(120, 90, 24, 16),
                           rect(24, 84, 10, 10)};
   for (float scale : {1.0f, 2.0f}) {
     for (const Bounds& spot : spots) {
-      CairoRenderer kept;
-      const Size size{px(160), px(120)};
       Scene before, after;
       clipped_spot_scene(before, spot, rgb(0xffffff));
       clipped_spot_scene(after, spot, rgb(0xbf8700));
-      kept.render_image(before, size, scale, white());
-      const CairoImage painted = kept.render_image(after, size, scale, white());
-      const CairoImage whole = CairoRenderer().render_image(after, size, scale, white());
-      const ImageDiff diff = compare_images(painted, whole, 0);
+      const ImageDiff diff = repainted_against_whole(before, after, {px(160), px(120)}, scale);
       EXPECT_TRUE(diff.matches()) << "at scale " << scale << ", the spot at " << spot.left().f()
                                   << "," << spot.top().f() << ": " << diff.differing_pixels
                                   << " pixels differ, by up to " << diff.max_delta;
@@ -458,15 +462,10 @@ TEST(RenderScene, WhatReachesAChangedSpotFromBesideItPaintsAsTheWholeFrame) {
   };
   for (float scale : {1.0f, 2.0f}) {
     for (const auto& [what, beside] : cases) {
-      CairoRenderer kept;
-      const Size size{px(160), px(160)};
       Scene before, after;
       spot_beside_scene(before, beside, rgb(0xffffff));
       spot_beside_scene(after, beside, rgb(0xbf8700));
-      kept.render_image(before, size, scale, white());
-      const CairoImage painted = kept.render_image(after, size, scale, white());
-      const CairoImage whole = CairoRenderer().render_image(after, size, scale, white());
-      const ImageDiff diff = compare_images(painted, whole, 0);
+      const ImageDiff diff = repainted_against_whole(before, after, {px(160), px(160)}, scale);
       EXPECT_TRUE(diff.matches()) << "at scale " << scale << ", " << what << ": "
                                   << diff.differing_pixels << " pixels differ, by up to "
                                   << diff.max_delta;
@@ -497,15 +496,10 @@ TEST(RenderScene, AnIconWhoseNameChangesByOneByteIsPainted) {
         s.quad(box(rect(0, 0, 96, 64), rgb(0xf6f8fa)));
         s.svg(name, rect(36, 20, 24, 24), rgb(0x0969da));
       };
-      CairoRenderer kept;
-      const Size size{px(96), px(64)};
       Scene before, after;
       icon_scene(before, was);
       icon_scene(after, now);
-      kept.render_image(before, size, scale, white());
-      const CairoImage painted = kept.render_image(after, size, scale, white());
-      const CairoImage whole = CairoRenderer().render_image(after, size, scale, white());
-      const ImageDiff diff = compare_images(painted, whole, 0);
+      const ImageDiff diff = repainted_against_whole(before, after, {px(96), px(64)}, scale);
       EXPECT_TRUE(diff.matches()) << "at scale " << scale << ", from " << was << " to " << now
                                   << ": " << diff.differing_pixels << " pixels differ, by up to "
                                   << diff.max_delta;

@@ -36,16 +36,17 @@ constexpr int kRows = 60;
 
 // One frame of the window: where the list stands and what else is shown.
 struct Frame {
-  float top = 0;         // how far the list is scrolled
-  int changed = -1;      // a row whose text reads differently
-  bool tooltip = false;  // a tooltip with a shadow over the list
-  float jump = 0;        // how far the offset the list reports is off, as when it measures rows
-  float inset = 0;       // how far the list's left edge stands in from its place
-  int recolored = -1;    // a row whose box is filled another colour, its text the same
-  int removed = -1;      // a row left out, the rows after it standing a row higher
-  int swapped = -1;      // a row that changed places with the one after it
-  int twice = -1;        // a row whose text is drawn a second time, a pixel lower
-  int badge_moved = -1;  // a row whose badge stands a pixel further right
+  float top = 0;           // how far the list is scrolled
+  int changed = -1;        // a row whose text reads differently
+  bool tooltip = false;    // a tooltip with a shadow over the list
+  float jump = 0;          // how far the offset the list reports is off, as when it measures rows
+  float inset = 0;         // how far the list's left edge stands in from its place
+  int recolored = -1;      // a row whose box is filled another colour, its text the same
+  int removed = -1;        // a row left out, the rows after it standing a row higher
+  int swapped = -1;        // a row that changed places with the one after it
+  int twice = -1;          // a row whose text is drawn a second time, a pixel lower
+  int badge_moved = -1;    // a row whose badge stands a pixel further right
+  bool same_text = false;  // every row says the same, so all share one shaped text
 };
 
 // A title bar, a side panel, a panel under a list of bordered rows with shadows, text, an icon in a
@@ -81,8 +82,9 @@ void list_scene(Scene& s, const Frame& f) {
              {rgba(0x00000030), {px(0), px(1)}, px(4), px(0)});
     const Rgba fill = i == f.recolored ? rgb(0xfff8c5) : i % 2 ? rgb(0xeef2f6) : white();
     s.quad(box(rect(18, y + 3, 180, 22), fill, 4, 1, rgb(0xd0d7de)));
-    const std::string line =
-        i == f.changed ? fmt::format("Row {} was edited", i) : fmt::format("Row {} of the list", i);
+    const std::string line = f.same_text      ? std::string("A row of the list")
+                             : i == f.changed ? fmt::format("Row {} was edited", i)
+                                              : fmt::format("Row {} of the list", i);
     text(line, 12, rgb(0x1f2328), {px(26), px(y + 5)});
     if (i == f.twice) text(line, 12, rgb(0x1f2328), {px(26), px(y + 6)});
     s.push_layer(0.6f);
@@ -188,6 +190,12 @@ TEST(RenderScroll, WhatChangedAmongTheScrolledRowsIsPainted) {
       {"the first row shown changes", {40}, {.top = 80, .changed = 2}},
       {"the last row shown changes", {40}, {.top = 80, .changed = 8}},
       {"a row changes and another goes", {40}, {.top = 68, .changed = 7, .removed = 3}},
+      {"rows that say the same scroll as the offset jumps",
+       {.top = 40, .same_text = true},
+       {.top = 80, .jump = 9000.25f, .same_text = true}},
+      {"among rows that say the same, one's fill changes",
+       {.top = 40, .same_text = true},
+       {.top = 80, .jump = 0.5f, .recolored = 5, .same_text = true}},
   };
   for (float scale : {1.0f, 2.0f})
     for (const Case& c : cases) {
@@ -269,6 +277,31 @@ TEST(RenderScroll, AScrollByWholePixelsMovesWhatStaysInView) {
     const double list_pixels = kList.size.width.f() * kList.size.height.f() * c.scale * c.scale;
     EXPECT_GE(double(pixels_kept_moved(*repaint, width, height)), c.least_kept * list_pixels)
         << what;
+  }
+}
+
+// Rows that all say the same share one shaped text, so no text stands alone to tell the shift;
+// when the offset the list reports jumps by part of a pixel (as when it measures rows), the
+// pixels still move. Rows spaced alike look the same after other shifts too: any move that keeps
+// the picture will do.
+TEST(RenderScroll, RowsThatSayTheSameMoveAsTheOffsetJumps) {
+  struct Case {
+    Frame from, to;
+    float scale;
+  };
+  const Case cases[] = {
+      {{.same_text = true}, {.top = 40, .jump = 9000.25f, .same_text = true}, 1},
+      {{.top = 40, .same_text = true}, {.top = 12, .jump = -311.25f, .same_text = true}, 2},
+  };
+  for (const Case& c : cases) {
+    const int width = int(std::ceil(kSize.width.f() * c.scale));
+    const int height = int(std::ceil(kSize.height.f() * c.scale));
+    const std::optional<Repaint> repaint = list_repaint(c.from, c.to, c.scale);
+    ASSERT_TRUE(repaint.has_value());
+    const std::string what = fmt::format("from {} {}", c.from.top, describe(c.to, c.scale));
+    EXPECT_EQ(repaint->moves.size(), 1u) << what;
+    const double list_pixels = kList.size.width.f() * kList.size.height.f() * c.scale * c.scale;
+    EXPECT_GE(double(pixels_kept_moved(*repaint, width, height)), 0.4 * list_pixels) << what;
   }
 }
 

@@ -732,9 +732,8 @@ std::optional<Repaint> SceneTiles::changed_since(const SceneTiles& before) const
       if (ddx == std::round(ddx) && ddy == std::round(ddy) && std::fabs(ddx) < kFar &&
           std::fabs(ddy) < kFar)
         shifts.emplace_back(int(ddx), int(ddy));
-      if (auto seen = shift_of_text(now.drawn, was->drawn, now.inner, scale_);
-          seen && (shifts.empty() || *seen != shifts.front()))
-        shifts.push_back(*seen);
+      for (const auto& seen : shift_of_text(now.drawn, was->drawn, now.inner, scale_))
+        if (shifts.empty() || seen != shifts.front()) shifts.push_back(seen);
       for (const auto& [dx, dy] : shifts) {
         // Text stands on whole logical pixels, so it moves exactly only by whole logical pixels.
         if (std::fmod(double(dx) / scale_, 1.0) != 0 || std::fmod(double(dy) / scale_, 1.0) != 0)
@@ -782,48 +781,65 @@ std::optional<Repaint> SceneTiles::changed_since(const SceneTiles& before) const
   return out;
 }
 
-std::optional<std::pair<int, int>> SceneTiles::shift_of_text(const std::vector<Drawn>& now,
-                                                             const std::vector<Drawn>& was,
-                                                             const PixelRect& shown, float scale) {
-  // The last frame's text by address; text drawn twice tells nothing.
+std::vector<std::pair<int, int>> SceneTiles::shift_of_text(const std::vector<Drawn>& now,
+                                                           const std::vector<Drawn>& was,
+                                                           const PixelRect& shown, float scale) {
+  // The last frame's text by address.
   std::vector<std::pair<const void*, const SceneTiles::Drawn*>>& before = scratch().texts;
   before.clear();
   for (const SceneTiles::Drawn& d : was)
     if (d.text != nullptr) before.emplace_back(d.text, &d);
   std::sort(before.begin(), before.end());
-  auto once = [](const auto& list, const void* text) -> const SceneTiles::Drawn* {
-    auto it = std::lower_bound(list.begin(), list.end(), std::make_pair(text, nullptr),
-                               [](const auto& a, const auto& b) { return a.first < b.first; });
-    if (it == list.end() || it->first != text) return nullptr;
-    if (std::next(it) != list.end() && std::next(it)->first == text) return nullptr;
-    return it->second;
+  // A text drawn once in each frame tells its shift. Rows that say the same thing share one
+  // shaped text, which then stands in several places: each place gives a shift, and where no text
+  // stands alone the shifts most places agree on are tried, the plan keeping the one that paints
+  // least (rows spaced alike agree on a wrong shift as often as on the true one).
+  constexpr std::size_t kMostPlaces = 16, kMostTexts = 16, kMostTried = 4;
+  std::vector<std::pair<int, int>> alone, shared;
+  std::size_t texts = 0;
+  auto whole_shift = [&](const SceneTiles::Drawn& d, const SceneTiles::Drawn& then,
+                         std::vector<std::pair<int, int>>& into) {
+    const double dx = (d.x - then.x) * scale, dy = (d.y - then.y) * scale;
+    if (dx == std::round(dx) && dy == std::round(dy) && std::fabs(dx) <= kFar &&
+        std::fabs(dy) <= kFar)
+      into.emplace_back(int(dx), int(dy));
   };
-  std::vector<std::pair<int, int>> seen;
   for (const SceneTiles::Drawn& d : now) {
     if (d.text == nullptr || d.reach.intersect(shown).empty()) continue;
-    const SceneTiles::Drawn* then = once(before, d.text);
-    if (then == nullptr) continue;
-    const double dx = (d.x - then->x) * scale, dy = (d.y - then->y) * scale;
-    if (dx != std::round(dx) || dy != std::round(dy) || std::fabs(dx) > kFar ||
-        std::fabs(dy) > kFar)
-      continue;
-    seen.emplace_back(int(dx), int(dy));
-    if (seen.size() == 16) break;
+    auto first = std::lower_bound(before.begin(), before.end(), std::make_pair(d.text, nullptr),
+                                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto last = first;
+    while (last != before.end() && last->first == d.text) ++last;
+    if (first == last) continue;
+    if (last - first == 1) {
+      whole_shift(d, *first->second, alone);
+      if (alone.size() == kMostTexts) break;
+    } else if (alone.empty() && texts < kMostTexts && std::size_t(last - first) <= kMostPlaces) {
+      ++texts;
+      for (auto it = first; it != last; ++it) whole_shift(d, *it->second, shared);
+    }
   }
-  if (seen.empty()) return std::nullopt;
+  std::vector<std::pair<int, int>>& seen = alone.empty() ? shared : alone;
+  const std::size_t tried = alone.empty() ? kMostTried : 1;
+  // The shifts by how many agree on each, most first; of those as many, the shortest first (a
+  // wheel step moves little of what is shown).
   std::sort(seen.begin(), seen.end());
-  std::pair<int, int> most = seen.front();
-  std::size_t most_count = 0;
+  std::vector<std::pair<std::size_t, std::pair<int, int>>> counted;
   for (std::size_t i = 0; i < seen.size();) {
     std::size_t j = i;
     while (j < seen.size() && seen[j] == seen[i]) ++j;
-    if (j - i > most_count) {
-      most_count = j - i;
-      most = seen[i];
-    }
+    counted.emplace_back(j - i, seen[i]);
     i = j;
   }
-  return most;
+  auto length = [](const std::pair<int, int>& shift) {
+    return std::abs(shift.first) + std::abs(shift.second);
+  };
+  std::stable_sort(counted.begin(), counted.end(), [&](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : length(a.second) < length(b.second);
+  });
+  std::vector<std::pair<int, int>> out;
+  for (std::size_t i = 0; i < counted.size() && i < tried; ++i) out.push_back(counted[i].second);
+  return out;
 }
 
 }  // namespace ui

@@ -102,10 +102,12 @@ class SceneTiles {
     Steady along[2];
   };
 
-  // The shift, in device pixels, that most of the text shown in both frames moved by, if whole.
-  static std::optional<std::pair<int, int>> shift_of_text(const std::vector<Drawn>& now,
-                                                          const std::vector<Drawn>& was,
-                                                          const PixelRect& shown, float scale);
+  // The whole shifts, in device pixels, that the text shown in both frames moved by: the one most
+  // of the text drawn once in each frame agrees on, or where none is, the few that most places of
+  // text drawn more than once agree on. None when no text tells.
+  static std::vector<std::pair<int, int>> shift_of_text(const std::vector<Drawn>& now,
+                                                        const std::vector<Drawn>& was,
+                                                        const PixelRect& shown, float scale);
   struct Plan;
   struct Scratch;
   static Scratch& scratch();

@@ -48,7 +48,9 @@ bool read_all(int fd, void* data, std::size_t size) noexcept {
   // A session of its own, so that a signal to the application's group or terminal (Ctrl-C, a
   // hang-up) does not end the watchdog with the application before it has done its work.
   ::setsid();
-  ::prctl(PR_SET_NAME, "qv-job-watchdog");
+  // The call itself, not the C library's: a sanitizer's wrapper of prctl takes a lock that another
+  // thread of the forked process may have held at the fork, and would wait for it for ever.
+  ::syscall(SYS_prctl, PR_SET_NAME, "qv-job-watchdog", 0, 0, 0);
   if (link != 0 && ::dup2(link, 0) < 0) ::_exit(1);
   // Nothing of the application stays open here: a pipe end held by the watchdog would keep its
   // reader from ever seeing the end, and the application's end of the link must close with it.

@@ -239,6 +239,7 @@ TEST(RenderScroll, AScrollByWholePixelsMovesWhatStaysInView) {
     float scale;
     std::optional<int> dy;  // the move, in device pixels; none: painted; 0: nothing to do
     double least_kept;      // of the list's pixels: moved and not painted over
+    bool any_move = false;  // rows spaced alike look the same after other shifts too: any will do
   };
   const Case cases[] = {
       {{0}, {40}, 1, -40, 0.4},
@@ -250,6 +251,15 @@ TEST(RenderScroll, AScrollByWholePixelsMovesWhatStaysInView) {
       // The rows' own shift, whatever the list says of its offset.
       {{0}, {40, -1, false, 9000}, 1, -40, 0.4},
       {{40}, {40, -1, false, 9000}, 1, 0, 0},
+      // Rows that all say the same share one shaped text, so no text stands alone to tell the
+      // shift, while the offset jumps by part of a pixel.
+      {{.same_text = true}, {.top = 40, .jump = 9000.25f, .same_text = true}, 1, -40, 0.4, true},
+      {{.top = 40, .same_text = true},
+       {.top = 12, .jump = -311.25f, .same_text = true},
+       2,
+       56,
+       0.4,
+       true},
       // Rows off whole pixels that cannot move exactly, where they were.
       {{12.3f}, {12.3f}, 1, 0, 0},
       // Not by whole pixels, half a logical pixel, not at a scale that moves exactly, and
@@ -273,35 +283,10 @@ TEST(RenderScroll, AScrollByWholePixelsMovesWhatStaysInView) {
     }
     ASSERT_EQ(repaint->moves.size(), 1u) << what;
     EXPECT_EQ(repaint->moves[0].dx, 0) << what;
-    EXPECT_EQ(repaint->moves[0].dy, *c.dy) << what;
+    if (!c.any_move) { EXPECT_EQ(repaint->moves[0].dy, *c.dy) << what; }
     const double list_pixels = kList.size.width.f() * kList.size.height.f() * c.scale * c.scale;
     EXPECT_GE(double(pixels_kept_moved(*repaint, width, height)), c.least_kept * list_pixels)
         << what;
-  }
-}
-
-// Rows that all say the same share one shaped text, so no text stands alone to tell the shift;
-// when the offset the list reports jumps by part of a pixel (as when it measures rows), the
-// pixels still move. Rows spaced alike look the same after other shifts too: any move that keeps
-// the picture will do.
-TEST(RenderScroll, RowsThatSayTheSameMoveAsTheOffsetJumps) {
-  struct Case {
-    Frame from, to;
-    float scale;
-  };
-  const Case cases[] = {
-      {{.same_text = true}, {.top = 40, .jump = 9000.25f, .same_text = true}, 1},
-      {{.top = 40, .same_text = true}, {.top = 12, .jump = -311.25f, .same_text = true}, 2},
-  };
-  for (const Case& c : cases) {
-    const int width = int(std::ceil(kSize.width.f() * c.scale));
-    const int height = int(std::ceil(kSize.height.f() * c.scale));
-    const std::optional<Repaint> repaint = list_repaint(c.from, c.to, c.scale);
-    ASSERT_TRUE(repaint.has_value());
-    const std::string what = fmt::format("from {} {}", c.from.top, describe(c.to, c.scale));
-    EXPECT_EQ(repaint->moves.size(), 1u) << what;
-    const double list_pixels = kList.size.width.f() * kList.size.height.f() * c.scale * c.scale;
-    EXPECT_GE(double(pixels_kept_moved(*repaint, width, height)), 0.4 * list_pixels) << what;
   }
 }
 

@@ -427,7 +427,11 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
     const scene::Primitive& primitive = primitives[index];
     if (auto extent = scene_extent(primitive); extent && !extent->intersects(visible.back()))
       continue;
-    if (auto reach = paint_reach(primitive); reach && !kept(*reach)) continue;
+    // Only a rectangle painted for an image keeps part of its pixels; a whole paint skips
+    // nothing.
+    if (im.kept) {
+      if (auto reach = paint_reach(primitive); reach && !kept(*reach)) continue;
+    }
     if (const auto* layer = std::get_if<scene::PushLayer>(&primitive)) {
       // A layer that shows nothing (wholly transparent, or drawing nowhere in view) is left
       // out with all it holds; the rest are drawn in a surface of their own area.

@@ -8,7 +8,9 @@
 // Each control is pressed in a fresh window on a new answer, so the walk is long: it is cut into
 // parts, and ctest runs the parts in shards side by side.
 // ctest shards: 4
+#include "app/src/dictation/audio_host.h"
 #include "app/src/model/state_snapshot.h"
+#include "app/tests/support/dictation_host.h"
 #include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
 #include "json/src/reader.h"
@@ -80,6 +82,16 @@ std::string replace_all(std::string text, const std::string& from, const std::st
 
 class WindowControlsWalk : public apptest::StandinWindow {
  protected:
+  // A microphone that always opens: with the machine's own, whether dictation fails before its
+  // Stop is pressed depends on how long the audio system takes to answer.
+  void SetUp() override {
+    StandinWindow::SetUp();
+    app::use_audio_host(apptest::fed_audio_host({}));
+  }
+  void TearDown() override {
+    StandinWindow::TearDown();
+    app::use_audio_host(nullptr);
+  }
   ui::headless::TestWindow& w() { return win_->window(); }
 
   std::string session(const std::string& title) { return titled_session(title); }

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "ui/src/icons.h"
 #include "ui/src/platform/headless/headless.h"
@@ -47,6 +48,7 @@ struct Frame {
   int twice = -1;          // a row whose text is drawn a second time, a pixel lower
   int badge_moved = -1;    // a row whose badge stands a pixel further right
   bool same_text = false;  // every row says the same, so all share one shaped text
+  bool all_rows = false;   // every row is laid out, as a list lays out a tall row whole
 };
 
 // A title bar, a side panel, a panel under a list of bordered rows with shadows, text, an icon in a
@@ -77,7 +79,8 @@ void list_scene(Scene& s, const Frame& f) {
     const float y = kList.top().f() +
                     float(f.removed >= 0 && slot > f.removed ? slot - 1 : slot) * kRow - f.top;
     // The list builds its visible rows and one more on each side.
-    if (y + kRow < kList.top().f() - kRow || y > kList.bottom().f() + kRow) continue;
+    if (!f.all_rows && (y + kRow < kList.top().f() - kRow || y > kList.bottom().f() + kRow))
+      continue;
     s.shadow(rect(18, y + 3, 180, 22), Corners<Pixels>::all(px(4)),
              {rgba(0x00000030), {px(0), px(1)}, px(4), px(0)});
     const Rgba fill = i == f.recolored ? rgb(0xfff8c5) : i % 2 ? rgb(0xeef2f6) : white();
@@ -109,9 +112,10 @@ void list_scene(Scene& s, const Frame& f) {
 }
 
 std::string describe(const Frame& f, float scale) {
-  return fmt::format("at scale {}, scrolled to {}{}{}{}", scale, f.top,
+  return fmt::format("at scale {}, scrolled to {}{}{}{}{}", scale, f.top,
                      f.changed >= 0 ? ", a row changed" : "", f.tooltip ? ", a tooltip" : "",
-                     f.inset != 0 ? ", its edge cutting pixels" : "");
+                     f.inset != 0 ? ", its edge cutting pixels" : "",
+                     f.all_rows ? ", every row laid out" : "");
 }
 
 // What the tiles of the list's frame `to` repaint after the frame `from`, at `scale`.
@@ -148,14 +152,21 @@ TEST(RenderScroll, AScrolledFramePaintedOverTheLastIsTheFramePaintedWhole) {
       {250},                   // nothing changes
       {0},                     // back to the start
   };
-  // The list's edge on a whole pixel, and cutting its pixels partly.
-  for (const auto& [scale, inset] :
-       {std::pair{1.0f, 0.0f}, {2.0f, 0.0f}, {1.5f, 0.0f}, {1.0f, 0.25f}, {2.0f, 0.25f}}) {
+  // The list's edge on a whole pixel, and cutting its pixels partly; the rows shown laid out,
+  // and every row.
+  for (const auto& [scale, inset, all_rows] : {std::tuple{1.0f, 0.0f, false},
+                                               {2.0f, 0.0f, false},
+                                               {1.5f, 0.0f, false},
+                                               {1.0f, 0.25f, false},
+                                               {2.0f, 0.25f, false},
+                                               {1.0f, 0.0f, true},
+                                               {2.0f, 0.25f, true}}) {
     CairoRenderer kept;
     CairoImage held;
     int n = 0;
     for (Frame f : frames) {
       f.inset = inset;
+      f.all_rows = all_rows;
       Scene scene;
       list_scene(scene, f);
       CairoImage painted = kept.render_image(scene, kSize, scale, white());
@@ -180,6 +191,8 @@ TEST(RenderScroll, WhatChangedAmongTheScrolledRowsIsPainted) {
   const Case cases[] = {
       {"a row's fill changes", {40}, {.top = 80, .recolored = 5}},
       {"a row's fill changes where it stands", {40}, {.top = 40, .recolored = 3}},
+      // Only the rows beside the list's rounded corners show the row at its bottom edge.
+      {"a row's fill changes where the list's corners cut it", {15}, {.top = 15, .recolored = 6}},
       {"a row goes", {40}, {.top = 68, .removed = 4}},
       {"a row comes back", {.top = 68, .removed = 4}, {40}},
       {"two rows swap places", {40}, {.top = 80, .swapped = 5}},
@@ -196,6 +209,31 @@ TEST(RenderScroll, WhatChangedAmongTheScrolledRowsIsPainted) {
       {"among rows that say the same, one's fill changes",
        {.top = 40, .same_text = true},
        {.top = 80, .jump = 0.5f, .recolored = 5, .same_text = true}},
+      // Rows laid out whole reach far past the list's clip, beyond where a scroll could bring
+      // them in from, by a wheel step or by a jump.
+      {"a row far below changes while the list stands",
+       {.top = 40, .all_rows = true},
+       {.top = 40, .changed = 40, .all_rows = true}},
+      {"a row comes into view by nearly the list's height and changes",
+       {.top = 40, .all_rows = true},
+       {.top = 190, .changed = 10, .all_rows = true}},
+      {"the rows scroll by the list's height",
+       {.top = 40, .all_rows = true},
+       {.top = 200, .all_rows = true}},
+      {"the rows scroll by a little more than the list's height and one changes",
+       {.top = 40, .all_rows = true},
+       {.top = 210, .changed = 9, .all_rows = true}},
+      {"the rows scroll up by nearly the list's height and one changes",
+       {.top = 400, .all_rows = true},
+       {.top = 250, .changed = 10, .all_rows = true}},
+      {"a changed row laid out far off comes into view by a jump",
+       {.top = 0, .changed = 30, .all_rows = true},
+       {.top = 800, .changed = 30, .all_rows = true}},
+      {"rows laid out whole scroll as the offset jumps",
+       {.top = 40, .all_rows = true},
+       {.top = 80, .jump = 9000.25f, .all_rows = true}},
+      {"the rows laid out whole are cut to those shown", {.top = 40, .all_rows = true}, {80}},
+      {"the rows shown are laid out whole", {40}, {.top = 80, .all_rows = true}},
   };
   for (float scale : {1.0f, 2.0f})
     for (const Case& c : cases) {
@@ -260,6 +298,12 @@ TEST(RenderScroll, AScrollByWholePixelsMovesWhatStaysInView) {
        56,
        0.4,
        true},
+      // Rows laid out whole, beyond the clip as far as a scroll could bring them from.
+      {{.top = 0, .all_rows = true}, {.top = 40, .all_rows = true}, 1, -40, 0.4},
+      {{.top = 40, .all_rows = true}, {.top = 100, .all_rows = true}, 2, -120, 0.3},
+      {{.top = 400, .all_rows = true}, {.top = 300, .all_rows = true}, 1, 100, 0.1},
+      // A row far off the clip changes: nothing shown does.
+      {{.top = 40, .all_rows = true}, {.top = 40, .changed = 40, .all_rows = true}, 1, 0, 0},
       // Rows off whole pixels that cannot move exactly, where they were.
       {{12.3f}, {12.3f}, 1, 0, 0},
       // Not by whole pixels, half a logical pixel, not at a scale that moves exactly, and

@@ -24,12 +24,25 @@ constexpr double kFar = 1 << 28;  // device pixels: further off than any image r
 
 int whole(double v) { return int(std::clamp(v, -kFar, kFar)); }
 
+// whole(std::floor(v)) and whole(std::ceil(v)), without a call into the maths library for the
+// values an image's pixels take: each primitive's area is rounded to pixels several times.
+int floor_whole(double v) {
+  if (!(v > -kFar && v < kFar)) return whole(std::floor(v));
+  const int i = int(v);
+  return double(i) > v ? i - 1 : i;
+}
+int ceil_whole(double v) {
+  if (!(v > -kFar && v < kFar)) return whole(std::ceil(v));
+  const int i = int(v);
+  return double(i) < v ? i + 1 : i;
+}
+
 // The device pixels a logical area may touch, grown by `margin` pixels for antialiasing.
 PixelRect pixels_touched(const Bounds& b, float scale, int margin) {
-  const int x0 = whole(std::floor(b.left().f() * scale)) - margin;
-  const int y0 = whole(std::floor(b.top().f() * scale)) - margin;
-  const int x1 = whole(std::ceil(b.right().f() * scale)) + margin;
-  const int y1 = whole(std::ceil(b.bottom().f() * scale)) + margin;
+  const int x0 = floor_whole(b.left().f() * scale) - margin;
+  const int y0 = floor_whole(b.top().f() * scale) - margin;
+  const int x1 = ceil_whole(b.right().f() * scale) + margin;
+  const int y1 = ceil_whole(b.bottom().f() * scale) + margin;
   if (x1 <= x0 || y1 <= y0) return {};
   return {x0, y0, x1 - x0, y1 - y0};
 }
@@ -53,10 +66,10 @@ PixelRect pixels_inside(const Bounds& b, const Corners<Pixels>& radii, float sca
   const Corners<Pixels> r = fit_radii(b, radii);
   const Pixels top = b.top() + max(r.top_left, r.top_right);
   const Pixels bottom = b.bottom() - max(r.bottom_left, r.bottom_right);
-  const int x0 = whole(std::ceil(b.left().f() * scale));
-  const int x1 = whole(std::floor(b.right().f() * scale));
-  const int y0 = whole(std::ceil(top.f() * scale));
-  const int y1 = whole(std::floor(bottom.f() * scale));
+  const int x0 = ceil_whole(b.left().f() * scale);
+  const int x1 = floor_whole(b.right().f() * scale);
+  const int y0 = ceil_whole(top.f() * scale);
+  const int y1 = floor_whole(bottom.f() * scale);
   if (x1 <= x0 || y1 <= y0) return {};
   return {x0, y0, x1 - x0, y1 - y0};
 }
@@ -71,10 +84,10 @@ PixelRect pixels_flat(const Quad& q, float scale) {
   const Bounds b = q.bounds;
   const Pixels top = b.top() + max(w.top, max(r.top_left, r.top_right));
   const Pixels bottom = b.bottom() - max(w.bottom, max(r.bottom_left, r.bottom_right));
-  const int x0 = whole(std::ceil((b.left() + w.left).f() * scale));
-  const int x1 = whole(std::floor((b.right() - w.right).f() * scale));
-  const int y0 = whole(std::ceil(top.f() * scale));
-  const int y1 = whole(std::floor(bottom.f() * scale));
+  const int x0 = ceil_whole((b.left() + w.left).f() * scale);
+  const int x1 = floor_whole((b.right() - w.right).f() * scale);
+  const int y0 = ceil_whole(top.f() * scale);
+  const int y1 = floor_whole(bottom.f() * scale);
   if (x1 <= x0 || y1 <= y0) return {};
   return {x0, y0, x1 - x0, y1 - y0};
 }
@@ -87,10 +100,10 @@ PixelRect pixels_steady(const Bounds& b, int axis, Pixels before, Pixels after, 
   const bool down = axis == 0;
   const Pixels near = down ? b.top() : b.left(), far = down ? b.bottom() : b.right();
   const Pixels side_near = down ? b.left() : b.top(), side_far = down ? b.right() : b.bottom();
-  const int a0 = whole(std::ceil((near + before).f() * scale));
-  const int a1 = whole(std::floor((far - after).f() * scale));
-  const int s0 = whole(std::floor(side_near.f() * scale)) - margin;
-  const int s1 = whole(std::ceil(side_far.f() * scale)) + margin;
+  const int a0 = ceil_whole((near + before).f() * scale);
+  const int a1 = floor_whole((far - after).f() * scale);
+  const int s0 = floor_whole(side_near.f() * scale) - margin;
+  const int s1 = ceil_whole(side_far.f() * scale) + margin;
   if (a1 <= a0 || s1 <= s0) return {};
   return down ? PixelRect{s0, a0, s1 - s0, a1 - a0} : PixelRect{a0, s0, a1 - a0, s1 - s0};
 }
@@ -366,6 +379,12 @@ SceneTiles::SceneTiles(const Scene& scene, int width, int height, float scale)
         if (!extent) continue;
         if (!content.areas.empty()) extent = extent->intersect(content.areas.back());
         if (extent->empty()) continue;
+        // The rows a list lays out whole reach past what its clip shows. What the clip does not
+        // show counts in neither frame: the pixels a scroll moves show in both, so it is not
+        // printed.
+        Scrolled& s = scrolled_[content.layer];
+        const PixelRect reach = pixels_touched(*extent, scale, 1);
+        if (reach.intersect(s.outer).empty()) continue;
         const Point place = place_of(primitive);
         const double ox = place.x.f(), oy = place.y.f();
         bool moves_exactly = true;
@@ -374,8 +393,7 @@ SceneTiles::SceneTiles(const Scene& scene, int width, int height, float scale)
         for (const scene::PushClip* clip : content.clips)
           p.add(printer.clip(*clip, ox, oy, moves_exactly));
         p.add(printer.print(primitive, ox, oy, moves_exactly));
-        scrolled_[content.layer].drawn.push_back(
-            {pixels_touched(*extent, scale, 1), p.h, ox, oy, text_of(primitive), moves_exactly});
+        s.drawn.push_back({reach, p.h, ox, oy, text_of(primitive), moves_exactly});
         continue;
       }
     }
@@ -604,14 +622,24 @@ void SceneTiles::plan(const Scrolled& now, const Scrolled& was, int dx, int dy,
   const int across = x1 - x0 + 1;
   const int down = y1 - y0 + 1;
   const std::size_t tiles = size_t(across) * size_t(down);
+  // The pixels whose content stood inside the clip in the last frame too; a move along one axis
+  // also moves the pixels an edge along it cuts, which it cuts the same where they come from.
+  const int axis = dx == 0 ? 0 : dy == 0 ? 1 : -1;
+  const PixelRect& region = axis < 0 ? now.inner : now.along[axis].region;
+  const std::vector<PixelRect>& now_others = axis < 0 ? now.others : now.along[axis].others;
+  const std::vector<PixelRect>& was_others = axis < 0 ? was.others : was.along[axis].others;
+  const PixelRect reachable = region.offset(dx, dy).intersect(region);
   // Each side's content over the same content, the last frame's moved by the shift: what each
-  // primitive draws from where it stands, and the pixels of the clip it reaches.
+  // primitive draws from where it stands, and the pixels it reaches of those that may be kept:
+  // the whole clip where nothing moves, else the pixels moved, the rest being painted anyway.
+  // What reaches none of them counts on neither side, as what the clip hid in the last frame.
+  const PixelRect& counted = dx == 0 && dy == 0 ? outer : reachable;
   Scratch& sc = scratch();
   auto fold_into = [&](std::vector<Folded>& out, const std::vector<Drawn>& drawn, int mx, int my) {
     const double sx = double(mx) / scale_, sy = double(my) / scale_;
     out.clear();
     for (const Drawn& d : drawn) {
-      const PixelRect r = d.reach.offset(mx, my).intersect(outer);
+      const PixelRect r = d.reach.offset(mx, my).intersect(counted);
       if (r.empty()) continue;
       Print p;
       p.add(d.print);
@@ -646,6 +674,10 @@ void SceneTiles::plan(const Scrolled& now, const Scrolled& was, int dx, int dy,
     }
   };
   walk_together(fresh_drawn, old_drawn, loosen);
+  // Content that stood still and was drawn the same all through leaves nothing to do.
+  if (dx == 0 && dy == 0 &&
+      std::all_of(spans.begin(), spans.end(), [](const auto& span) { return span.second < 0; }))
+    return;
   std::vector<uint64_t>& fresh = sc.fresh;
   std::vector<uint64_t>& old = sc.old;
   fresh.assign(tiles, 0);
@@ -662,13 +694,6 @@ void SceneTiles::plan(const Scrolled& now, const Scrolled& was, int dx, int dy,
   };
   fold(fresh, fresh_drawn);
   fold(old, old_drawn);
-  // The pixels whose content stood inside the clip in the last frame too; a move along one axis
-  // also moves the pixels an edge along it cuts, which it cuts the same where they come from.
-  const int axis = dx == 0 ? 0 : dy == 0 ? 1 : -1;
-  const PixelRect& region = axis < 0 ? now.inner : now.along[axis].region;
-  const std::vector<PixelRect>& now_others = axis < 0 ? now.others : now.along[axis].others;
-  const std::vector<PixelRect>& was_others = axis < 0 ? was.others : was.along[axis].others;
-  const PixelRect reachable = region.offset(dx, dy).intersect(region);
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) {
       const std::size_t tile = size_t(y) * size_t(columns_) + size_t(x);

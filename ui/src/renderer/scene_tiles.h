@@ -93,6 +93,7 @@ class SceneTiles {
     PixelRect outer;        // the pixels its clip may touch
     PixelRect inner;        // the pixels wholly inside its clip and the clips around it
     bool twice = false;     // another scrolled clip of the frame has the same id
+    // In paint order, those that reach `outer`.
     std::vector<Drawn> drawn;
     // What else the frame draws over `inner` (but a flat fill under it), cut to `inner`.
     std::vector<PixelRect> others;

@@ -4,6 +4,7 @@
 #include "app/src/model/part_labels.h"
 #include "app/src/model/transcript_parts.h"
 #include "app/src/views/changes/turn_changes_card.h"
+#include "app/src/views/controls.h"
 #include "app/src/views/conversation/message_actions.h"
 #include "app/src/views/conversation/queued_row.h"
 #include "app/src/views/conversation/reasoning_row.h"
@@ -70,22 +71,32 @@ std::optional<ui::AnyElement> user_row(Root& root, const TranscriptMessage& mess
   std::vector<ui::AnyElement> shown = user_part_texts(message, c.selection);
   std::optional<ui::AnyElement> files = render_sent_files(root, message, cx, c);
   if (shown.empty() && !files) return std::nullopt;
-  // The sent files sit above the bubble in a column of their own, so the button row keeps its
-  // place under the bubble.
-  ui::Div column = ui::div().w_full().flex().flex_col().items_end().gap(ui::px(8));
-  if (files) std::move(column).child(std::move(*files));
+  std::optional<ui::Div> bubble;
   if (!shown.empty())
-    std::move(column).child(ui::div()
-                                .max_w(ui::relative(0.85f))
-                                .py(ui::px(10))
-                                .px(ui::px(16))
-                                .rounded(ui::px(12))
-                                .bg(c.code_background)
-                                .line_height(ui::px(21))
-                                .flex()
-                                .flex_col()
-                                .gap(ui::px(6))
-                                .children(std::move(shown)));
+    bubble = ui::div()
+                 .max_w(ui::relative(0.85f))
+                 .py(ui::px(10))
+                 .px(ui::px(16))
+                 .rounded(ui::px(12))
+                 .bg(c.code_background)
+                 .line_height(ui::px(21))
+                 .flex()
+                 .flex_col()
+                 .gap(ui::px(6))
+                 .children(std::move(shown));
+  // The sent files sit above the bubble in a column of their own, so the button row keeps its
+  // place under the bubble; a bubble alone stands in the row as it would in that column.
+  auto top = [&]() -> ui::AnyElement {
+    if (!files) return std::move(*bubble);
+    return ui::div()
+        .w_full()
+        .flex()
+        .flex_col()
+        .items_end()
+        .gap(ui::px(8))
+        .child(std::move(*files))
+        .when_some(std::move(bubble), add_child);
+  };
   return ui::div()
       .id("message-" + message.id)
       .group("message-" + message.id)
@@ -93,7 +104,7 @@ std::optional<ui::AnyElement> user_row(Root& root, const TranscriptMessage& mess
       .flex()
       .flex_col()
       .items_end()
-      .child(std::move(column))
+      .child(top())
       .children(is_queued_message(root.model, message.id)
                     ? queued_row_extras(root, message, cx, c)
                     : user_message_actions(root, message, cx, c));
@@ -156,13 +167,19 @@ std::optional<ui::AnyElement> render_message_row(Root& root, const TranscriptMes
       }
     }
   }
+  // One item needs no column of its own to keep the gaps between items: the row stretches it
+  // as that column would.
+  ui::AnyElement shown =
+      items.size() == 1
+          ? std::move(items.front())
+          : ui::AnyElement(ui::div().flex().flex_col().gap(ui::px(12)).children(std::move(items)));
   ui::Div row = ui::div()
                     .id("message-" + message.id)
                     .group("message-" + message.id)
                     .w_full()
                     .flex()
                     .flex_col()
-                    .child(ui::div().flex().flex_col().gap(ui::px(12)).children(std::move(items)))
+                    .child(std::move(shown))
                     .children(assistant_message_footer(root, message, cx, c));
   if (auto card = turn_changes(f, transcript, stored, index, running))
     std::move(row).child(std::move(*card));

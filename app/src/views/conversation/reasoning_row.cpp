@@ -31,26 +31,27 @@ ui::AnyElement render_thinking_row(const StepFrame& f, const TranscriptMessage& 
                        .child(step_icon_element("icons/lightbulb.svg", f.c.faint_text))
                        .child(ui::text(reasoning_label(part, running)))
                        .child(expand_chevron(open, f));
+  ui::Div toggle =
+      toggles_fold(std::move(header), f.root, f.cx, f.c, "thinking-" + key,
+                   open ? "Hide thinking" : "Show thinking", FoldMap::Thinking, key, open);
+  // Folded, the header alone keeps to its content's width, as the column around it would.
+  if (!open) return std::move(toggle).self_start();
   return ui::div()
       .flex()
       .flex_col()
       .items_start()
-      .child(toggles_fold(std::move(header), f.root, f.cx, f.c, "thinking-" + key,
-                          open ? "Hide thinking" : "Show thinking", FoldMap::Thinking, key, open))
-      .when(open, [&](ui::Div d) {
-        return std::move(d).child(
-            ui::div()
-                .w_full()
-                .mt(ui::px(4))
-                .ml(ui::px(7))
-                .pl(ui::px(16))
-                .border_l(ui::px(2))
-                .border_color(f.c.border_subtle)
-                .text_size(f.em(14))
-                .child(render_panel_markdown(f, "thinking-body-" + key,
-                                             reasoning_body_text(reasoning->text), f.c.muted_text,
-                                             false)));
-      });
+      .child(std::move(toggle))
+      .child(ui::div()
+                 .w_full()
+                 .mt(ui::px(4))
+                 .ml(ui::px(7))
+                 .pl(ui::px(16))
+                 .border_l(ui::px(2))
+                 .border_color(f.c.border_subtle)
+                 .text_size(f.em(14))
+                 .child(render_panel_markdown(f, "thinking-body-" + key,
+                                              reasoning_body_text(reasoning->text), f.c.muted_text,
+                                              false)));
 }
 
 }  // namespace app

@@ -37,17 +37,21 @@ ui::AnyElement render_column(MarkdownContext& cx, const BlockRefs& run) {
   return column;
 }
 
-ui::AnyElement render_heading(MarkdownContext& cx, const block::Heading& h) {
+// `space_above` keeps a heading apart from the block before it, on its own box.
+ui::AnyElement render_heading(MarkdownContext& cx, const block::Heading& h, float space_above) {
   const float scale = h.level == 1 ? 1.25f : h.level == 2 ? 1.13f : 1.05f;
   const float size = cx.theme.font_size * scale;
   const ui::Rgba color = cx.accent_style ? cx.colors.accent : cx.text_color;
   return with(cx.text_color, color, [&] {
     return with(cx.font_weight, 600.f, [&] {
-      return ui::AnyElement(ui::div()
-                                .w_full()
-                                .text_size(ui::px(size))
-                                .line_height(ui::px(size * 1.3f))
-                                .child(render_text_block(cx, h.spans)));
+      return ui::AnyElement(
+          ui::div()
+              .w_full()
+              .when(space_above > 0,
+                    [&](ui::Div d) { return std::move(d).pt(ui::px(space_above)); })
+              .text_size(ui::px(size))
+              .line_height(ui::px(size * 1.3f))
+              .child(render_text_block(cx, h.spans)));
     });
   });
 }
@@ -159,8 +163,8 @@ ui::AnyElement render_streaming_markdown(MarkdownContext& cx, const MarkdownDocu
 ui::AnyElement render_markdown_block(MarkdownContext& cx, const BlockRefs& run, std::size_t index,
                                      std::shared_ptr<GrowingState> growing) {
   const MarkdownBlock& b = *run[index];
-  if (std::holds_alternative<block::Heading>(b.value) && index > 0)
-    return ui::div().w_full().pt(ui::px(cx.em(8))).child(render_markdown_blocks(cx, b));
+  if (const auto* h = std::get_if<block::Heading>(&b.value); h && index > 0)
+    return render_heading(cx, *h, cx.em(8));
   if (const auto* p = std::get_if<block::Paragraph>(&b.value); p && growing)
     return render_growing_text(cx, p->spans, std::move(growing));
   return render_markdown_blocks(cx, b);
@@ -170,10 +174,11 @@ ui::AnyElement render_markdown_blocks(MarkdownContext& cx, const MarkdownBlock& 
   return std::visit(
       [&](const auto& v) -> ui::AnyElement {
         using T = std::decay_t<decltype(v)>;
+        // The text fills the column's width on its own: the column stretches its children.
         if constexpr (std::is_same_v<T, block::Paragraph>)
-          return ui::div().w_full().child(render_text_block(cx, v.spans));
+          return render_text_block(cx, v.spans);
         else if constexpr (std::is_same_v<T, block::Heading>)
-          return render_heading(cx, v);
+          return render_heading(cx, v, 0);
         else if constexpr (std::is_same_v<T, block::List>)
           return render_list(cx, v);
         else if constexpr (std::is_same_v<T, block::CodeBlock>)

@@ -7,6 +7,7 @@
 #include "ui/src/window.h"
 
 #include <algorithm>
+#include <array>
 
 namespace app {
 
@@ -88,19 +89,30 @@ class SelectableText final : public ui::Element {
     ui::Pixels line_height;
     bool wrap = true;
     ui::TextMeasurer* measurer = nullptr;
-    std::optional<ui::Pixels> last_width;
-    std::shared_ptr<const ui::TextLayout> last;
+    // The layouts of the last widths asked for: one layout of a row measures its texts at their
+    // natural width and at the width they are given, again and again, and a look-up in the text
+    // system copies the whole text and its runs into a key.
+    struct Shaped {
+      std::optional<ui::Pixels> width;
+      std::shared_ptr<const ui::TextLayout> layout;
+    };
+    std::array<Shaped, 3> recent;
+    std::size_t next = 0;
 
     std::shared_ptr<const ui::TextLayout> shape(std::optional<ui::Pixels> width) {
-      if (last && last_width == width) return last;
+      // Without wrapping every width lays out the same.
+      if (!wrap) width.reset();
+      for (const Shaped& s : recent)
+        if (s.layout && s.width == width) return s.layout;
       ui::TextRequest req;
       req.text = *text;
       req.runs = runs;
       req.line_height = line_height;
-      if (wrap) req.wrap_width = width;
-      last = measurer->layout(req);
-      last_width = width;
-      return last;
+      req.wrap_width = width;
+      Shaped& slot = recent[next];
+      next = (next + 1) % recent.size();
+      slot = {width, measurer->layout(req)};
+      return slot.layout;
     }
   };
 

@@ -56,22 +56,23 @@ ui::AnyElement group_element(const StepFrame& f, const std::string& key,
           .when_some(line_count_badge(summary.lines.added, summary.lines.removed, f), add_child)
           .child(expand_chevron(open, f))
           .when_some(open ? std::nullopt : steps_thumbnails(steps, f), add_child);
+  ui::Div toggle = toggles_fold(std::move(header), f.root, f.cx, f.c, "tools-" + key,
+                                open ? "Hide steps" : "Show steps", FoldMap::Steps, key, open);
+  // A folded group is its header alone, stretched by the column it stands in.
+  if (!open) return toggle;
   return ui::div()
       .flex()
       .flex_col()
-      .child(toggles_fold(std::move(header), f.root, f.cx, f.c, "tools-" + key,
-                          open ? "Hide steps" : "Show steps", FoldMap::Steps, key, open))
-      .when(open, [&](ui::Div d) {
-        return std::move(d).child(ui::div()
-                                      .flex()
-                                      .flex_col()
-                                      .mt(ui::px(4))
-                                      .border_1()
-                                      .border_color(f.c.border_subtle)
-                                      .rounded(ui::px(10))
-                                      .overflow_hidden()
-                                      .children(step_rows(f, steps)));
-      });
+      .child(std::move(toggle))
+      .child(ui::div()
+                 .flex()
+                 .flex_col()
+                 .mt(ui::px(4))
+                 .border_1()
+                 .border_color(f.c.border_subtle)
+                 .rounded(ui::px(10))
+                 .overflow_hidden()
+                 .children(step_rows(f, steps)));
 }
 
 }  // namespace
@@ -95,6 +96,8 @@ ui::AnyElement render_step_group(const StepFrame& f,
   for (const GroupStep& step : steps)
     if (auto report = render_subagent_report(f, step.key, step.call))
       children.push_back(std::move(*report));
+  // Without a report the group is its one element, which the column it stands in stretches.
+  if (children.size() == 1) return std::move(children.front());
   return ui::div().flex().flex_col().gap(ui::px(12)).children(std::move(children));
 }
 

@@ -82,24 +82,23 @@ ui::AnyElement render_step_row(const StepFrame& f, const std::string& key, const
             return toggles_fold(std::move(d), f.root, f.cx, f.c, "tool-" + key,
                                 s.open ? "Hide step" : "Show step", FoldMap::Steps, key, s.open);
           });
+  std::optional<ui::AnyElement> body = s.open ? render_tool_step(f, key, call) : std::nullopt;
+  // A folded step is its header alone: the rows it stands in stretch it as a column would.
+  if (!body) return header;
   return ui::div()
       .flex()
       .flex_col()
       .child(std::move(header))
-      .when_some(s.open ? render_tool_step(f, key, call) : std::nullopt, [&](ui::Div d,
-                                                                             ui::AnyElement body) {
-        return std::move(d).child(
-            ui::div()
-                .flex()
-                .flex_col()
-                .gap(ui::px(10))
-                .when(in_list,
-                      [](ui::Div frame) {
-                        return std::move(frame).pl(ui::px(12)).pr(ui::px(12)).pb(ui::px(12));
-                      })
-                .when(!in_list, [](ui::Div frame) { return std::move(frame).mt(ui::px(6)); })
-                .child(std::move(body)));
-      });
+      .child(ui::div()
+                 .flex()
+                 .flex_col()
+                 .gap(ui::px(10))
+                 .when(in_list,
+                       [](ui::Div frame) {
+                         return std::move(frame).pl(ui::px(12)).pr(ui::px(12)).pb(ui::px(12));
+                       })
+                 .when(!in_list, [](ui::Div frame) { return std::move(frame).mt(ui::px(6)); })
+                 .child(std::move(*body)));
 }
 
 }  // namespace app

@@ -60,17 +60,14 @@ void apply_paint_refinement(Style& target, const StyleRefinement& r) {
 Div&& Div::add_action(ActionTypeId type, DispatchPhase phase,
                       std::function<void(const Action&, Window&, App&)> fn) {
   dispatch_.push_back([type, phase, fn = share(std::move(fn))](Window& w) {
-    w.add_action_listener(type, phase,
-                          [fn](const Action& a, Window& win, App& app) { (*fn)(a, win, app); });
+    w.add_action_listener(type, phase, fn);
   });
   return std::move(*this);
 }
 
 Div&& Div::add_key(DispatchPhase phase, Handler<KeyDownEvent> fn) {
-  dispatch_.push_back([phase, fn = share(std::move(fn))](Window& w) {
-    w.add_key_down_listener(
-        phase, [fn](const KeyDownEvent& e, Window& win, App& app) { (*fn)(e, win, app); });
-  });
+  dispatch_.push_back(
+      [phase, fn = share(std::move(fn))](Window& w) { w.add_key_down_listener(phase, fn); });
   return std::move(*this);
 }
 

@@ -68,25 +68,25 @@ uint64_t Window::kept_layout_epoch() {
 
 std::shared_ptr<void>& Window::element_state_slot(std::string_view key) {
   state_key_.assign(path_);
+  size_t hash = path_hash_;
   if (!key.empty()) {
     state_key_ += '#';
     state_key_ += key;
+    hash = extend_path_hash(extend_path_hash(hash, "#"), key);
   }
-  auto it = next_states_.find(state_key_);
-  if (it == next_states_.end()) {
-    // The last frame's entry moves over whole, so a state seen again makes no key.
-    auto last = states_.extract(state_key_);
-    it = last ? next_states_.insert(std::move(last)).position
-              : next_states_.emplace(state_key_, nullptr).first;
-  }
-  if (KeptLayoutRecording::current()) keep_state_while_kept(state_key_);
-  return it->second;
+  const PathKey at{state_key_, hash};
+  // A state seen again is found by the hash the path already has, and makes no key.
+  auto it = states_.find(at);
+  if (it == states_.end()) it = states_.emplace(state_key_, ElementState{}).first;
+  it->second.frame = state_frame_;
+  if (KeptLayoutRecording::current()) keep_state_while_kept(at);
+  return it->second.value;
 }
 
-void Window::keep_state_while_kept(std::string key) {
-  repeat_while_kept([key = std::move(key)](Window& w) {
-    if (w.next_states_.contains(key)) return;
-    if (auto last = w.states_.extract(key)) w.next_states_.insert(std::move(last));
+void Window::keep_state_while_kept(const PathKey& key) {
+  repeat_while_kept([key = std::string(key.text), hash = key.hash](Window& w) {
+    if (auto it = w.states_.find(PathKey{key, hash}); it != w.states_.end())
+      it->second.frame = w.state_frame_;
   });
 }
 

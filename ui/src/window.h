@@ -26,6 +26,7 @@
 #include "ui/src/style.h"
 #include "ui/src/subscription.h"
 #include "ui/src/window_bounds.h"
+#include "ui/src/window_path_key.h"
 
 namespace ui {
 
@@ -38,6 +39,7 @@ using HitboxId = uint32_t;
 
 using MouseListener = std::function<void(const MouseEvent&, DispatchPhase, Window&, App&)>;
 using ActionListener = std::function<void(const Action&, Window&, App&)>;
+using KeyDownListener = std::function<void(const KeyDownEvent&, Window&, App&)>;
 using KeyListener = std::function<void(const KeyDownEvent&, DispatchPhase, Window&, App&)>;
 using KeyUpListener = std::function<void(const KeyUpEvent&, DispatchPhase, Window&, App&)>;
 
@@ -185,8 +187,12 @@ class Window {
   void set_key_context(KeyContext ctx);
   void set_focus_id(FocusId id);
   void add_action_listener(ActionTypeId type, DispatchPhase phase, ActionListener fn);
-  void add_key_down_listener(DispatchPhase phase,
-                             std::function<void(const KeyDownEvent&, Window&, App&)> fn);
+  void add_key_down_listener(DispatchPhase phase, KeyDownListener fn);
+  // The same, for a listener an element holds across frames: each frame shares it, and none
+  // copies what it holds.
+  void add_action_listener(ActionTypeId type, DispatchPhase phase,
+                           std::shared_ptr<const ActionListener> fn);
+  void add_key_down_listener(DispatchPhase phase, std::shared_ptr<const KeyDownListener> fn);
   void add_key_up_listener(KeyUpListener fn);
   // A window-level mouse listener for the frame being built.
   void on_mouse_event(MouseListener fn) { next_.mouse_listeners->push_back(std::move(fn)); }
@@ -222,11 +228,11 @@ class Window {
     struct ActionEntry {
       ActionTypeId type;
       DispatchPhase phase;
-      ActionListener fn;
+      std::shared_ptr<const ActionListener> fn;
     };
     struct KeyEntry {
       DispatchPhase phase;
-      std::function<void(const KeyDownEvent&, Window&, App&)> fn;
+      std::shared_ptr<const KeyDownListener> fn;
     };
     std::vector<ActionEntry> actions;
     std::vector<KeyEntry> key_down;
@@ -250,11 +256,14 @@ class Window {
     int priority;
     int dispatch_parent;
     std::string path;
+    size_t path_hash;
     size_t order;
   };
   struct Frame {
     std::vector<DispatchNode> nodes;
-    std::unordered_map<FocusId, int> focus_nodes;
+    // The dispatch node of each focus id, the last registered winning (see focus_node).
+    std::vector<std::pair<FocusId, int>> focus_nodes;
+    std::optional<int> focus_node(FocusId id) const;
     std::vector<Hitbox> hitboxes;
     // The hitboxes' id paths end to end: boxes of one element and id-less boxes inside it share
     // their path, and no hitbox holds a string of its own.
@@ -268,10 +277,12 @@ class Window {
     std::shared_ptr<std::vector<KeyListener>> window_key_listeners =
         std::make_shared<std::vector<KeyListener>>();
     std::vector<std::pair<HitboxId, CursorStyle>> cursors;
+    // A group's entry outlives the frame while the next frame registers the group too, so a
+    // group seen in each frame makes no entry of its own each frame.
     std::unordered_map<std::string, std::vector<HitboxId>> groups;
     FrameBounds bounds_by_path, bounds_by_id;
     std::vector<InputRegistration> inputs;
-    std::unordered_set<std::string> layout_hover_paths, layout_hover_groups;
+    StringSet layout_hover_paths, layout_hover_groups;
     // Empties every member above and keeps their room for the next frame (the listeners a
     // dispatch still holds are left to it).
     void clear();
@@ -279,7 +290,7 @@ class Window {
   // What the pointer is over in a frame.
   struct HoverState {
     std::vector<HitboxId> hitboxes;
-    std::unordered_set<std::string> paths, groups;
+    StringSet paths, groups;
   };
   HoverState hover_in(const Frame& frame) const;
   enum class PointerRead { HoveredPath, PressedPath, HoveredGroup };
@@ -292,11 +303,11 @@ class Window {
     bool operator==(const RenderInputs&) const = default;
   };
   RenderInputs render_inputs() const;
-  // The slot of the state under the current id path (plus `key`): the last frame's, moved
+  // The slot of the state under the current id path (plus `key`): the last frame's, carried
   // into this one, or a new empty one.
   std::shared_ptr<void>& element_state_slot(std::string_view key);
   // State an element being kept takes at its render lives on in each frame that shows it.
-  void keep_state_while_kept(std::string key);
+  void keep_state_while_kept(const PathKey& key);
   bool settle_hover_before_paint();
   struct FocusObserver {
     FocusId id;
@@ -325,7 +336,11 @@ class Window {
   TextStyle base_text_style_;
   std::vector<TextStyle> text_styles_;
   std::string path_;
-  std::vector<size_t> path_marks_;
+  size_t path_hash_ = kEmptyPathHash;  // of path_
+  struct PathMark {
+    size_t size, hash;
+  };
+  std::vector<PathMark> path_marks_;
   std::vector<Bounds> masks_;
   std::vector<int> dispatch_stack_;
   std::vector<Deferred> deferred_;
@@ -336,8 +351,15 @@ class Window {
   Painter* painter_ = nullptr;
 
   Frame frame_, next_;
-  std::unordered_map<std::string, std::shared_ptr<void>> states_, next_states_;
-  std::string state_key_;  // room for the key being looked up
+  // Per-element states, each marked with the last frame that carried it: a frame carries the
+  // states its elements look up, and the others are let go when it ends.
+  struct ElementState {
+    std::shared_ptr<void> value;
+    uint64_t frame = 0;
+  };
+  PathMap<ElementState> states_;
+  uint64_t state_frame_ = 0;  // the frame being built, or the last one built
+  std::string state_key_;     // room for the key being looked up
 
   bool dirty_ = true;
   bool animation_requested_ = false;
@@ -353,7 +375,7 @@ class Window {
   Modifiers modifiers_;
   CursorStyle cursor_ = CursorStyle::Arrow;
   std::vector<HitboxId> hovered_;
-  std::unordered_set<std::string> hovered_paths_, pressed_paths_, hovered_groups_;
+  StringSet hovered_paths_, pressed_paths_, hovered_groups_;
   bool default_prevented_ = false;
   bool hover_moved_before_paint_ = false;
   std::vector<Keystroke> pending_keys_;

@@ -2,15 +2,17 @@
 
 namespace ui {
 
-void FrameBounds::record(const std::string& key, const Bounds& bounds) {
-  Entry& e = entries_[key];
+void FrameBounds::record(const PathKey& key, const Bounds& bounds) {
+  auto it = entries_.find(key);
+  if (it == entries_.end()) it = entries_.emplace(std::string(key.text), Entry{}).first;
+  Entry& e = it->second;
   if (e.frame == frame_) return;
   e = Entry{bounds, frame_};
   ++recorded_;
 }
 
-std::optional<Bounds> FrameBounds::find(const std::string& key) const {
-  auto it = entries_.find(key);
+std::optional<Bounds> FrameBounds::find(std::string_view key) const {
+  auto it = entries_.find(path_key(key));
   if (it == entries_.end() || it->second.frame != frame_) return std::nullopt;
   return it->second.bounds;
 }

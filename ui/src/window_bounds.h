@@ -10,14 +10,16 @@
 #include <unordered_map>
 
 #include "ui/src/geometry.h"
+#include "ui/src/window_path_key.h"
 
 namespace ui {
 
 class FrameBounds {
  public:
   // The first bounds recorded under `key` in this frame stay.
-  void record(const std::string& key, const Bounds& bounds);
-  std::optional<Bounds> find(const std::string& key) const;
+  void record(const PathKey& key, const Bounds& bounds);
+  void record(std::string_view key, const Bounds& bounds) { record(path_key(key), bounds); }
+  std::optional<Bounds> find(std::string_view key) const;
   // Those recorded in this frame.
   std::unordered_map<std::string, Bounds> all() const;
   // Starts the next frame: what this one recorded no longer counts.
@@ -28,7 +30,7 @@ class FrameBounds {
     Bounds bounds;
     uint64_t frame = 0;
   };
-  std::unordered_map<std::string, Entry> entries_;
+  PathMap<Entry> entries_;
   uint64_t frame_ = 1;
   size_t recorded_ = 0;  // in this frame
 };

@@ -39,7 +39,7 @@ bool Window::dispatch_action_on_path(const Action& action, const std::vector<int
     for (auto& e : nodes[size_t(n)].actions) {
       if (e.type != type || e.phase != DispatchPhase::Capture) continue;
       app_.set_propagating(true);
-      e.fn(action, *this, app_);
+      (*e.fn)(action, *this, app_);
       if (!app_.propagating()) return true;
     }
   }
@@ -48,7 +48,7 @@ bool Window::dispatch_action_on_path(const Action& action, const std::vector<int
     for (auto l = list.rbegin(); l != list.rend(); ++l) {
       if (l->type != type || l->phase != DispatchPhase::Bubble) continue;
       app_.set_propagating(false);
-      l->fn(action, *this, app_);
+      (*l->fn)(action, *this, app_);
       if (!app_.propagating()) return true;
     }
   }
@@ -118,13 +118,13 @@ bool Window::dispatch_key_down(const KeyDownEvent& ev, const std::vector<int>& p
   for (size_t i = 0; i < path.size() && app_.propagating(); ++i)
     for (auto& e : frame_.nodes[size_t(path[i])].key_down) {
       if (e.phase != DispatchPhase::Capture) continue;
-      e.fn(ev, *this, app_);
+      (*e.fn)(ev, *this, app_);
       if (!app_.propagating()) break;
     }
   for (size_t i = path.size(); i-- > 0 && app_.propagating();)
     for (auto& e : frame_.nodes[size_t(path[i])].key_down) {
       if (e.phase != DispatchPhase::Bubble) continue;
-      e.fn(ev, *this, app_);
+      (*e.fn)(ev, *this, app_);
       if (!app_.propagating()) break;
     }
   if (app_.propagating())

@@ -8,9 +8,9 @@
 namespace ui {
 
 bool Window::focus_ancestor_of(FocusId ancestor, FocusId descendant) const {
-  auto it = frame_.focus_nodes.find(descendant);
-  if (it == frame_.focus_nodes.end()) return ancestor == descendant;
-  for (int n = it->second; n >= 0; n = frame_.nodes[size_t(n)].parent)
+  const std::optional<int> node = frame_.focus_node(descendant);
+  if (!node) return ancestor == descendant;
+  for (int n = *node; n >= 0; n = frame_.nodes[size_t(n)].parent)
     if (frame_.nodes[size_t(n)].focus == ancestor) return true;
   return false;
 }
@@ -22,9 +22,9 @@ bool Window::contains_focused(FocusId ancestor) const {
 std::vector<FocusId> Window::focus_chain(std::optional<FocusId> focused) const {
   std::vector<FocusId> out;
   if (!focused) return out;
-  auto it = frame_.focus_nodes.find(*focused);
-  if (it == frame_.focus_nodes.end()) return {*focused};
-  for (int n = it->second; n >= 0; n = frame_.nodes[size_t(n)].parent)
+  const std::optional<int> node = frame_.focus_node(*focused);
+  if (!node) return {*focused};
+  for (int n = *node; n >= 0; n = frame_.nodes[size_t(n)].parent)
     if (FocusId f = frame_.nodes[size_t(n)].focus) out.push_back(f);
   return out;
 }
@@ -90,8 +90,7 @@ std::vector<int> Window::focus_path() const {
   if (frame_.nodes.empty()) return path;
   int start = 0;
   if (focused_) {
-    auto it = frame_.focus_nodes.find(focused_->id());
-    if (it != frame_.focus_nodes.end()) start = it->second;
+    if (std::optional<int> node = frame_.focus_node(focused_->id())) start = *node;
   }
   for (int n = start; n >= 0; n = frame_.nodes[size_t(n)].parent) path.push_back(n);
   std::reverse(path.begin(), path.end());

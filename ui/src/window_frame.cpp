@@ -23,11 +23,12 @@ void Window::draw() {
   app_.begin_update();
 
   next_.clear();
-  next_states_.clear();
+  ++state_frame_;
   layout_.clear();
   layout_now_ = &layout_;
   text_styles_.assign(1, base_text_style_);
   path_.clear();
+  path_hash_ = kEmptyPathHash;
   path_marks_.clear();
   masks_.clear();
   dispatch_stack_.clear();
@@ -50,7 +51,9 @@ void Window::draw() {
   for (size_t i = 0; i < deferred_.size(); ++i) {
     Deferred d = deferred_[i];
     std::string saved_path = path_;
+    const size_t saved_hash = path_hash_;
     path_ = d.path;
+    path_hash_ = d.path_hash;
     auto saved_stack = dispatch_stack_;
     auto saved_masks = masks_;
     masks_.clear();
@@ -61,6 +64,7 @@ void Window::draw() {
     dispatch_stack_ = saved_stack;
     masks_ = saved_masks;
     path_ = saved_path;
+    path_hash_ = saved_hash;
   }
 
   hover_moved_before_paint_ = settle_hover_before_paint();
@@ -69,10 +73,13 @@ void Window::draw() {
   root.paint(*this, app_);
   for (const Deferred& d : deferred_) {
     std::string saved_path = path_;
+    const size_t saved_hash = path_hash_;
     path_ = d.path;
+    path_hash_ = d.path_hash;
     masks_.clear();
     d.element->paint(*this, app_);
     path_ = saved_path;
+    path_hash_ = saved_hash;
   }
   platform_->end_paint();
   painter_ = nullptr;
@@ -80,8 +87,7 @@ void Window::draw() {
 
   std::swap(frame_, next_);
   next_.clear();
-  std::swap(states_, next_states_);
-  next_states_.clear();
+  std::erase_if(states_, [this](const auto& state) { return state.second.frame != state_frame_; });
   deferred_.clear();
   ++frame_count_;
   recompute_hover();
@@ -102,18 +108,23 @@ void Window::push_text_style(const TextStyleRefinement& r) {
 }
 
 void Window::push_element_id(const std::string& id) {
-  path_marks_.push_back(path_.size());
-  if (!path_.empty()) path_ += '/';
+  path_marks_.push_back({path_.size(), path_hash_});
+  if (!path_.empty()) {
+    path_ += '/';
+    path_hash_ = extend_path_hash(path_hash_, "/");
+  }
   path_ += id;
+  path_hash_ = extend_path_hash(path_hash_, id);
 }
 
 void Window::pop_element_id() {
-  path_.resize(path_marks_.back());
+  path_.resize(path_marks_.back().size);
+  path_hash_ = path_marks_.back().hash;
   path_marks_.pop_back();
 }
 
 void Window::record_element_bounds(const std::string& leaf_id, const Bounds& b) {
-  next_.bounds_by_path.record(path_, b);
+  next_.bounds_by_path.record(PathKey{path_, path_hash_}, b);
   next_.bounds_by_id.record(leaf_id, b);
 }
 
@@ -158,15 +169,23 @@ void Window::set_key_context(KeyContext ctx) {
 void Window::set_focus_id(FocusId id) {
   int n = dispatch_stack_.back();
   next_.nodes[size_t(n)].focus = id;
-  next_.focus_nodes[id] = n;
+  next_.focus_nodes.emplace_back(id, n);
 }
 
 void Window::add_action_listener(ActionTypeId type, DispatchPhase phase, ActionListener fn) {
+  add_action_listener(type, phase, std::make_shared<const ActionListener>(std::move(fn)));
+}
+
+void Window::add_key_down_listener(DispatchPhase phase, KeyDownListener fn) {
+  add_key_down_listener(phase, std::make_shared<const KeyDownListener>(std::move(fn)));
+}
+
+void Window::add_action_listener(ActionTypeId type, DispatchPhase phase,
+                                 std::shared_ptr<const ActionListener> fn) {
   next_.nodes[size_t(dispatch_stack_.back())].actions.push_back({type, phase, std::move(fn)});
 }
 
-void Window::add_key_down_listener(DispatchPhase phase,
-                                   std::function<void(const KeyDownEvent&, Window&, App&)> fn) {
+void Window::add_key_down_listener(DispatchPhase phase, std::shared_ptr<const KeyDownListener> fn) {
   next_.nodes[size_t(dispatch_stack_.back())].key_down.push_back({phase, std::move(fn)});
 }
 
@@ -181,7 +200,7 @@ void Window::handle_input(const FocusHandle& handle, std::shared_ptr<InputHandle
 
 void Window::defer_draw(AnyElement* element, Point parent_origin, int priority) {
   deferred_.push_back(Deferred{element, layout_now_, parent_origin, priority,
-                               dispatch_stack_.back(), path_, deferred_.size()});
+                               dispatch_stack_.back(), path_, path_hash_, deferred_.size()});
 }
 
 namespace {
@@ -204,7 +223,11 @@ void Window::Frame::clear() {
   clear_listeners(mouse_listeners);
   clear_listeners(window_key_listeners);
   cursors.clear();
-  groups.clear();
+  // Cleared again with nothing recorded since, the entries stay for the next frame's groups.
+  if (std::any_of(groups.begin(), groups.end(), [](const auto& g) { return !g.second.empty(); })) {
+    std::erase_if(groups, [](const auto& group) { return group.second.empty(); });
+    for (auto& group : groups) group.second.clear();
+  }
   bounds_by_path.clear();
   bounds_by_id.clear();
   inputs.clear();
@@ -212,10 +235,15 @@ void Window::Frame::clear() {
   layout_hover_groups.clear();
 }
 
+std::optional<int> Window::Frame::focus_node(FocusId id) const {
+  for (auto it = focus_nodes.rbegin(); it != focus_nodes.rend(); ++it)
+    if (it->first == id) return it->second;
+  return std::nullopt;
+}
+
 std::optional<Bounds> Window::element_bounds(std::string_view id_or_path) const {
-  std::string key(id_or_path);
-  if (auto b = frame_.bounds_by_path.find(key)) return b;
-  return frame_.bounds_by_id.find(key);
+  if (auto b = frame_.bounds_by_path.find(id_or_path)) return b;
+  return frame_.bounds_by_id.find(id_or_path);
 }
 
 }  // namespace ui

@@ -56,9 +56,8 @@ void Window::recompute_hover() {
 bool Window::settle_hover_before_paint() {
   HoverState hover = hover_in(next_);
   if (hover.paths == hovered_paths_ && hover.groups == hovered_groups_) return false;
-  auto layout_follows = [](const std::unordered_set<std::string>& before,
-                           const std::unordered_set<std::string>& after,
-                           const std::unordered_set<std::string>& depended) {
+  auto layout_follows = [](const StringSet& before, const StringSet& after,
+                           const StringSet& depended) {
     for (const std::string& key : depended)
       if (before.contains(key) != after.contains(key)) return true;
     return false;
@@ -72,14 +71,13 @@ bool Window::settle_hover_before_paint() {
 }
 
 bool Window::read_pointer(PointerRead kind, std::string_view key) const {
-  std::string k(key);
   const auto& set = kind == PointerRead::HoveredPath   ? hovered_paths_
                     : kind == PointerRead::PressedPath ? pressed_paths_
                                                        : hovered_groups_;
-  const bool on = set.contains(k);
+  const bool on = !set.empty() && set.contains(key);
   if (KeptLayoutReads* reads = KeptLayoutRecording::current())
     reads->checks.push_back(
-        [kind, k = std::move(k), on](Window& w) { return w.read_pointer(kind, k) == on; });
+        [kind, k = std::string(key), on](Window& w) { return w.read_pointer(kind, k) == on; });
   return on;
 }
 

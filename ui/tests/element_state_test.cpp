@@ -18,18 +18,22 @@ struct CounterTree {
   struct Counter {
     std::string id;
     std::string key;
-    int reads = 1;  // asks for the same state this often in one frame
+    int reads = 1;       // asks for the same state this often in one frame
+    std::string parent;  // the id of a box around it, if any
   };
   CounterTree() {
     win = open_tree(t, [this](Window&, Context<TreeView>&) {
       Div root = div().flex_col();
-      for (const Counter& c : shown)
-        std::move(root).child(div().id(c.id).h(px(10)).child(
+      for (const Counter& c : shown) {
+        Div counter = div().id(c.id).h(px(10)).child(
             canvas([this, c](const Bounds&, Window& w, App&) {
               int last = 0;
               for (int i = 0; i < c.reads; ++i) last = ++w.element_state<int>(c.key);
               seen.push_back(c.id + "#" + c.key + "=" + std::to_string(last));
-            }).size_full()));
+            }).size_full());
+        std::move(root).child(c.parent.empty() ? std::move(counter)
+                                               : div().id(c.parent).child(std::move(counter)));
+      }
       return root;
     });
   }
@@ -60,6 +64,12 @@ TEST(ElementState, LivesWhileItsElementIsInEveryFrame) {
       {"one key under two ids", {{{"a", "n"}}, {{"a", "n"}, {"b", "n"}}}, {"a#n=2", "b#n=1"}},
       {"asked twice in a frame", {{{"a", "n", 2}}, {{"a", "n", 2}}}, {"a#n=4"}},
       {"a neighbour gone", {{{"a", "n"}, {"b", "n"}}, {{"b", "n"}}}, {"b#n=2"}},
+      {"inside another id", {{{"a", "n", 1, "p"}}, {{"a", "n", 1, "p"}}}, {"a#n=2"}},
+      {"moved to another parent", {{{"a", "n", 1, "p"}}, {{"a", "n", 1, "q"}}}, {"a#n=1"}},
+      {"out of its parent", {{{"a", "n", 1, "p"}}, {{"a", "n"}}}, {"a#n=1"}},
+      {"after a nested neighbour",
+       {{{"a", "n", 1, "p"}, {"b", "n"}}, {{"a", "n", 1, "p"}, {"b", "n"}}},
+       {"a#n=2", "b#n=2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -106,6 +116,39 @@ TEST(ElementState, TheHoverIsToldByThePathsOfTheBoxesUnderThePointer) {
     for (const std::string& p : paths)
       if (win.window().path_hovered(p)) hovered.push_back(p);
     EXPECT_EQ(hovered, c.hovered);
+  }
+}
+
+// A group is hovered while a box of it lies under the pointer in the last frame, however its
+// boxes come and go from frame to frame.
+TEST(ElementState, AGroupIsHoveredOnlyInFramesThatShowItUnderThePointer) {
+  headless::TestApp t;
+  std::vector<std::string> groups;  // the boxes of the frame, one group each, left to right
+  auto win = open_tree(t, [&](Window&, Context<TreeView>&) {
+    Div row = div().flex();
+    for (const std::string& g : groups)
+      std::move(row).child(div().group(g).w(px(50)).h(px(20)).hover(
+          [](StyleRefinement s) { return s.bg(rgb(0x0000ff)); }));
+    return row;
+  });
+  win.move_to(point(px(10), px(10)));  // over the first box
+  struct Case {
+    std::vector<std::string> groups;
+    std::vector<std::string> hovered;
+  };
+  const Case frames[] = {
+      {{"g", "h"}, {"g"}}, {{"h", "g"}, {"h"}}, {{}, {}}, {{"g"}, {"g"}}, {{"g"}, {"g"}},
+      {{"k", "g"}, {"k"}}, {{"g", "k"}, {"g"}},
+  };
+  for (size_t i = 0; i < std::size(frames); ++i) {
+    SCOPED_TRACE(i);
+    groups = frames[i].groups;
+    win.window().refresh();
+    win.draw();
+    std::vector<std::string> hovered;
+    for (const char* g : {"g", "h", "k"})
+      if (win.window().group_hovered(g)) hovered.push_back(g);
+    EXPECT_EQ(hovered, frames[i].hovered);
   }
 }
 

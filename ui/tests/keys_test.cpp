@@ -277,6 +277,33 @@ TEST(CaptureAction, RunsRootInwardBeforeBubbleListenersAndCanStop) {
   EXPECT_EQ(log, (std::vector<std::string>{"outer capture", "inner", "outer capture"}));
 }
 
+// A handle tracked by two elements of a frame gives the focus the path of the later one.
+TEST(FocusPath, AHandleTrackedTwiceFollowsTheLaterElement) {
+  headless::TestApp t;
+  FocusHandle shared = FocusHandle::create();
+  bool swapped = false;
+  auto win = uitest::open_tree(t, [&](Window&, Context<uitest::TreeView>&) {
+    auto tracking = [&](const char* id, const char* ctx) {
+      return div().id(id).key_context(ctx).child(
+          div().id("field").track_focus(shared).size(px(10)));
+    };
+    return div()
+        .key_context("Root")
+        .child(tracking(swapped ? "b" : "a", swapped ? "Second" : "First"))
+        .child(tracking(swapped ? "a" : "b", swapped ? "First" : "Second"));
+  });
+  shared.focus(win.window());
+  for (bool s : {false, true}) {
+    swapped = s;
+    win.window().refresh();
+    win.draw();
+    std::vector<std::string> ids;
+    for (const KeyContext& k : win.window().context_stack())
+      for (const std::string& id : k.ids) ids.push_back(id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"Root", s ? "First" : "Second"})) << s;
+  }
+}
+
 TEST_F(Nested, InterceptorsRunBeforeBindings) {
   std::vector<std::string> seen;
   auto sub = t.app().intercept_keystrokes([&](const Keystroke& k, Window&, App&) {

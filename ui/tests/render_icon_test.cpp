@@ -117,7 +117,8 @@ TEST(RenderIcon, AnIconDrawnFromWhatIsKeptIsTheIconResampledWhereItStands) {
       {"check", 10, 8.25f},
       {"check", 10.75f, 8.5f},
       {"check", 10.125f, 8.0625f},
-      {"check", 10.3f, 8.7f},  // a fraction of no whole number of 256ths
+      {"check", 10.298828125f, 8.759765625f},
+      {"check", 10.3f, 8.7f},  // a fraction of no whole number of pixman's coordinate steps
       {"check", 10.5f, 8.5f, 16, 2},
       {"check", 10.25f, 8.75f, 16, 2},
       {"check", 10.25f, 8.5f, 16, 1.5f},

@@ -414,8 +414,8 @@ void CairoRenderer::Impl::paint(cairo_t* cr, float scale, const scene::Svg& s) {
 // kept for the place's fraction of a device pixel, resampled there once: the same pixels as
 // resampling the raster each time, at a fraction of the cost. Only where the sampling is known
 // to be the same: the raster's pixels are the device's, unrotated, at a power-of-two scale,
-// and the place's fraction is a whole number of 256ths, so that every step of cairo's and
-// pixman's sums is exact.
+// and the place's fraction is a whole number of pixman's coordinate steps, so that every step
+// of cairo's and pixman's sums is exact.
 bool CairoRenderer::Impl::paint_placed_icon(cairo_t* cr, const SurfaceEntry& raster,
                                             const void* doc, int w, int h) {
   cairo_matrix_t m;
@@ -428,8 +428,9 @@ bool CairoRenderer::Impl::paint_placed_icon(cairo_t* cr, const SurfaceEntry& ras
     return false;
   const double ix = std::floor(m.x0), iy = std::floor(m.y0);
   const double fx = m.x0 - ix, fy = m.y0 - iy;
-  if (std::fabs(ix) > 1e6 || std::fabs(iy) > 1e6 || fx * 256 != std::floor(fx * 256) ||
-      fy * 256 != std::floor(fy * 256))
+  constexpr double kFixedOne = 65536;  // the steps of pixman's coordinates
+  if (std::fabs(ix) > 1e6 || std::fabs(iy) > 1e6 || fx * kFixedOne != std::floor(fx * kFixedOne) ||
+      fy * kFixedOne != std::floor(fy * kFixedOne))
     return false;
   std::string key = key_of(doc, w, h, sx, fx, fy);
   SurfaceEntry& entry = placed_icons[key];

@@ -36,9 +36,11 @@ void destroy_all(std::unordered_map<std::string, SurfaceEntry>& cache) {
   cache.clear();
 }
 
-void evict_unused(std::unordered_map<std::string, SurfaceEntry>& cache, uint64_t frame) {
+// Drops what the last `frames` frames did not use.
+void evict_unused(std::unordered_map<std::string, SurfaceEntry>& cache, uint64_t frame,
+                  uint64_t frames = 2) {
   std::erase_if(cache, [&](auto& e) {
-    if (e.second.used + 1 >= frame) return false;
+    if (e.second.used + frames > frame) return false;
     cairo_surface_destroy(e.second.surface);
     return true;
   });
@@ -274,6 +276,8 @@ struct CairoRenderer::Impl {
   IconSet* icons;
   uint64_t frame = 0;
   std::unordered_map<std::string, SurfaceEntry> shadows, svgs, pictures;
+  // Icons as they are shown at a place's fraction of a device pixel, already resampled there.
+  std::unordered_map<std::string, SurfaceEntry> placed_icons;
   // The last image render_image made, what each of its tiles showed and what it was drawn over.
   cairo_surface_t* last = nullptr;
   SceneTiles last_tiles;
@@ -290,14 +294,20 @@ struct CairoRenderer::Impl {
     destroy_all(shadows);
     destroy_all(svgs);
     destroy_all(pictures);
+    destroy_all(placed_icons);
   }
 
-  // What neither this frame nor the one before used is let go.
+  // What neither this frame nor the one before used is let go. Icons are small and a scrolled
+  // list shows the same few again in each band that comes into view, so they are kept longer.
   void evict_unused() {
+    constexpr uint64_t kIconFrames = 120;
     ::ui::evict_unused(shadows, frame);
-    ::ui::evict_unused(svgs, frame);
+    ::ui::evict_unused(svgs, frame, kIconFrames);
     ::ui::evict_unused(pictures, frame);
+    ::ui::evict_unused(placed_icons, frame, kIconFrames);
   }
+
+  bool paint_placed_icon(cairo_t* cr, const SurfaceEntry& raster, const void* doc, int w, int h);
 
   void paint(cairo_t* cr, float scale, const scene::Shadow& s);
   void paint(cairo_t* cr, float scale, const scene::Image& s);
@@ -396,8 +406,51 @@ void CairoRenderer::Impl::paint(cairo_t* cr, float scale, const scene::Svg& s) {
   if (s.rotation != 0) cairo_rotate(cr, s.rotation);
   cairo_translate(cr, -s.bounds.size.width.f() / 2, -s.bounds.size.height.f() / 2);
   set_color(cr, s.color);
-  cairo_mask_surface(cr, entry.surface, 0, 0);
+  if (!paint_placed_icon(cr, entry, doc.get(), w, h)) cairo_mask_surface(cr, entry.surface, 0, 0);
   cairo_restore(cr);
+}
+
+// Draws the icon whose raster `cr` would place with its top-left at the user origin from a mask
+// kept for the place's fraction of a device pixel, resampled there once: the same pixels as
+// resampling the raster each time, at a fraction of the cost. Only where the sampling is known
+// to be the same: the raster's pixels are the device's, unrotated, at a power-of-two scale,
+// and the place's fraction is a whole number of pixman's coordinate steps, so that every step
+// of cairo's and pixman's sums is exact.
+bool CairoRenderer::Impl::paint_placed_icon(cairo_t* cr, const SurfaceEntry& raster,
+                                            const void* doc, int w, int h) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  double sx = 0, sy = 0;
+  cairo_surface_get_device_scale(raster.surface, &sx, &sy);
+  int exponent = 0;
+  if (m.xy != 0 || m.yx != 0 || m.xx != sx || m.yy != sy || sx != sy ||
+      std::frexp(sx, &exponent) != 0.5)
+    return false;
+  const double ix = std::floor(m.x0), iy = std::floor(m.y0);
+  const double fx = m.x0 - ix, fy = m.y0 - iy;
+  constexpr double kFixedOne = 65536;  // the steps of pixman's coordinates
+  if (std::fabs(ix) > 1e6 || std::fabs(iy) > 1e6 || fx * kFixedOne != std::floor(fx * kFixedOne) ||
+      fy * kFixedOne != std::floor(fy * kFixedOne))
+    return false;
+  std::string key = key_of(doc, w, h, sx, fx, fy);
+  SurfaceEntry& entry = placed_icons[key];
+  if (entry.surface == nullptr) {
+    // A sample between pixels reaches one more pixel on the far side.
+    entry.surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w + (fx != 0), h + (fy != 0));
+    cairo_t* mc = cairo_create(entry.surface);
+    cairo_translate(mc, fx, fy);
+    cairo_scale(mc, sx, sy);
+    cairo_set_source_surface(mc, raster.surface, 0, 0);
+    cairo_set_operator(mc, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(mc);
+    cairo_destroy(mc);
+    cairo_surface_flush(entry.surface);
+  }
+  entry.used = frame;
+  cairo_identity_matrix(cr);
+  cairo_mask_surface(cr, entry.surface, ix, iy);
+  cairo_set_matrix(cr, &m);
+  return true;
 }
 
 CairoRenderer::CairoRenderer(ImageStore* images, IconSet* icons) : impl_(std::make_unique<Impl>()) {

@@ -69,7 +69,7 @@ bool deliver_automation(ui::App& app, const ui::WeakEntity<Root>& root, ui::Wind
 
 }  // namespace
 
-void handle_app_message_timed(Root& root, AppMessage message) {
+bool handle_app_message_timed(Root& root, AppMessage message) {
   // An engine event the stream decoded keeps what names it until it is known whether it was
   // slow: naming every event took a share of the stream's road.
   const auto* event = get_if<message::Event>(&message);
@@ -79,13 +79,15 @@ void handle_app_message_timed(Root& root, AppMessage message) {
     kept.decoded = event->decoded;
   else
     name = app_message_name(message);
+  bool changed = true;
   timed([&] { return kept.decoded ? app_message_name(AppMessage(kept)) : name; },
         [&] {
-          handle_app_message(root, std::move(message));
+          changed = handle_app_message(root, std::move(message));
           sync_browser_to_active_session(root);
           // Tabs changed anywhere reach the DevTools clients that discover targets.
           emit_target_events(root);
         });
+  return changed;
 }
 
 ui::Task run_app_message_loop(ui::App& app, AppMessageReceiver receiver, ui::WeakEntity<Root> root,
@@ -100,7 +102,11 @@ ui::Task run_app_message_loop(ui::App& app, AppMessageReceiver receiver, ui::Wea
     if (auto* automation = get_if<message::Automation>(&message))
       return deliver_automation(app, root, window, std::move(*automation));
     auto handled = root.update(app, [&](Root& r, ui::Context<Root>& cx) {
-      handle_app_message_timed(r, std::move(message));
+      const bool changed = handle_app_message_timed(r, std::move(message));
+      // An answer that changed nothing draws nothing, unless something waits to be shown.
+      if (!changed && !r.updates.install_pending && !r.dictation.for_composer &&
+          !r.view.notice_to_show)
+        return;
       finish_update_install(r, cx.app());
       put_waiting_dictation(r, cx.app());
       show_asked_notice(r, cx);

@@ -12,8 +12,9 @@ namespace app {
 
 struct Root;
 
-// Handles one message on the root and reports one that held the UI thread over 50 ms.
-void handle_app_message_timed(Root& root, AppMessage message);
+// Handles one message on the root and reports one that held the UI thread over 50 ms; whether
+// it may have changed what the window shows.
+bool handle_app_message_timed(Root& root, AppMessage message);
 // The slow-message line for a handling that took `elapsed`, or none within the limit.
 std::optional<std::string> slow_message_line(std::string_view name,
                                              std::chrono::nanoseconds elapsed);

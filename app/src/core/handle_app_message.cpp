@@ -2,6 +2,7 @@
 
 #include "app/src/core/message_handlers.h"
 #include "app/src/core/root.h"
+#include "app/src/core/unchanged_answers.h"
 
 #include <fmt/format.h>
 
@@ -39,8 +40,9 @@ bool skips_refresh(const Root& root, const AppMessage& m) {
 
 }  // namespace
 
-void handle_app_message(Root& root, AppMessage message) {
-  const bool refresh = !skips_refresh(root, message);
+bool handle_app_message(Root& root, AppMessage message) {
+  const bool unchanged = answer_changes_nothing(root, message);
+  const bool refresh = !unchanged && !skips_refresh(root, message);
   Dispatch dispatch{root, app_message_kind(message)};
   switch (message.kind()) {
 #define QV_APP_MESSAGE_CASE(kind) \
@@ -50,6 +52,7 @@ void handle_app_message(Root& root, AppMessage message) {
     case AppMessageKind::None: break;
   }
   if (refresh) refresh_state(root);
+  return !unchanged;
 }
 
 }  // namespace app

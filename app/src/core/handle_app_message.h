@@ -6,6 +6,7 @@ namespace app {
 
 struct Root;
 
-void handle_app_message(Root& root, AppMessage message);
+// Whether the message may have changed what the window shows (else it is not drawn again).
+bool handle_app_message(Root& root, AppMessage message);
 
 }  // namespace app

@@ -3,7 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
+#include <vector>
 
 #include "ui/src/layout/flex.h"
 #include "ui/src/platform/headless/headless.h"
@@ -55,6 +58,70 @@ void BM_LayoutTranscript(benchmark::State& state) {
   state.counters["boxes"] = double(nodes);
 }
 BENCHMARK(BM_LayoutTranscript)->Unit(benchmark::kMicrosecond);
+
+// A text that wraps at the width it is given, as a transcript's paragraphs do, without asking
+// the text system.
+layout::MeasureFn wrapped_text(int chars) {
+  return [chars](std::optional<Pixels> kw, std::optional<Pixels> kh, std::optional<Pixels> aw,
+                 std::optional<Pixels>) {
+    const std::optional<Pixels> width = kw ? kw : aw;
+    const float natural = float(chars) * 7;
+    const float w = width && std::isfinite(width->f()) ? std::min(natural, width->f()) : natural;
+    const float lines = std::ceil(natural / std::max(w, 7.f));
+    return Size{kw.value_or(px(w)), kh.value_or(px(lines * 16))};
+  };
+}
+
+struct RowStyles {
+  LayoutStyle row = style_of(div().w_full().flex().flex_col());
+  LayoutStyle items = style_of(div().flex().flex_col().gap(px(12)));
+  LayoutStyle markdown = style_of(div().flex().flex_col().w_full().gap(px(14)));
+  LayoutStyle list = style_of(div().w_full().flex().flex_col().gap(px(6)));
+  LayoutStyle list_item = style_of(div().w_full().relative().pl(px(30)));
+  LayoutStyle marker = style_of(div().absolute().top(px(0)).left(px(0)).w(px(20)).flex());
+  LayoutStyle step = style_of(div().flex().flex_row().items_center().gap(px(6)).py(px(4)));
+  LayoutStyle icon = style_of(div().size(px(14)).flex_none());
+  LayoutStyle footer = style_of(div().flex().flex_row().items_center().gap(px(8)).pt(px(6)));
+  LayoutStyle button = style_of(div().flex().items_center().px(px(6)).py(px(2)).rounded(px(4)));
+  LayoutStyle text;
+};
+
+// One assistant message as the transcript lays it out when it comes into view: paragraphs and a
+// list in a markdown column, two folded steps and a footer of buttons, at the list's width. With
+// 0 its texts say they may read the available height, which asks them again in every room.
+void BM_LayoutMessageRowAtWidth(benchmark::State& state) {
+  const auto room = state.range(0) ? layout::HeightRoom::Ignored : layout::HeightRoom::Read;
+  RowStyles s;
+  layout::LayoutEngine engine;
+  for (auto _ : state) {
+    engine.clear();
+    auto text = [&](int chars) { return engine.add_measured(&s.text, wrapped_text(chars), room); };
+    std::vector<layout::NodeId> blocks;
+    for (int chars : {320, 140, 600}) blocks.push_back(text(chars));
+    std::vector<layout::NodeId> entries;
+    for (int chars : {90, 160, 40}) {
+      layout::NodeId marker_text[] = {text(2)};
+      layout::NodeId parts[] = {engine.add(&s.marker, marker_text), text(chars)};
+      entries.push_back(engine.add(&s.list_item, parts));
+    }
+    blocks.push_back(engine.add(&s.list, entries));
+    blocks.push_back(text(200));
+    std::vector<layout::NodeId> items = {engine.add(&s.markdown, blocks)};
+    for (int chars : {36, 52}) {
+      layout::NodeId parts[] = {engine.add(&s.icon, {}), text(chars), text(6)};
+      items.push_back(engine.add(&s.step, parts));
+    }
+    std::vector<layout::NodeId> buttons;
+    for (int chars : {4, 5, 8}) {
+      layout::NodeId label[] = {text(chars)};
+      buttons.push_back(engine.add(&s.button, label));
+    }
+    layout::NodeId row_parts[] = {engine.add(&s.items, items), engine.add(&s.footer, buttons)};
+    layout::NodeId row = engine.add(&s.row, row_parts);
+    benchmark::DoNotOptimize(engine.compute_at_width(row, px(760)));
+  }
+}
+BENCHMARK(BM_LayoutMessageRowAtWidth)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 struct Transcript {
   AnyElement render(Window&, Context<Transcript>&) {

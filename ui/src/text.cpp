@@ -62,8 +62,9 @@ layout::NodeId Text::request_layout(Window& window, App& app) {
   s.measurer = &app.text_measurer();
   std::weak_ptr<Shared> weak = shared_;
   return window.layout_engine().add_measured(
-      &s.layout_style, [weak](std::optional<Pixels> kw, std::optional<Pixels> kh,
-                              std::optional<Pixels> aw, std::optional<Pixels>) {
+      &s.layout_style,
+      [weak](std::optional<Pixels> kw, std::optional<Pixels> kh, std::optional<Pixels> aw,
+             std::optional<Pixels>) {
         auto sh = weak.lock();
         std::optional<Pixels> width = kw ? kw : aw;
         Size size = sh->shape(width)->size();
@@ -73,7 +74,8 @@ layout::NodeId Text::request_layout(Window& window, App& app) {
           size.width = *aw;
         if (kh) size.height = *kh;
         return size;
-      });
+      },
+      layout::HeightRoom::Ignored);
 }
 
 void Text::prepaint(const Bounds& bounds, Window&, App&) {

@@ -22,10 +22,11 @@ NodeId LayoutEngine::add(const LayoutStyle* style, std::span<const NodeId> child
   return NodeId(nodes_.size() - 1);
 }
 
-NodeId LayoutEngine::add_measured(const LayoutStyle* style, MeasureFn measure) {
+NodeId LayoutEngine::add_measured(const LayoutStyle* style, MeasureFn measure, HeightRoom room) {
   Node n{};
   n.style = style;
   n.measure = int32_t(measures_.size());
+  n.measure_reads_height_room = room == HeightRoom::Read;
   measures_.push_back(std::move(measure));
   nodes_.push_back(n);
   return NodeId(nodes_.size() - 1);
@@ -74,23 +75,34 @@ LayoutEngine::Sz LayoutEngine::layout(NodeId id, float known_w, float known_h, f
                                       float avail_h, bool perform) {
   {
     Node& n = nodes_[id];
-    auto hit = [&](const Cache& c) {
+    auto asked_at = [&](const Cache& c) {
       return c.valid && same_size(c.known_w, known_w) && same_size(c.known_h, known_h) &&
-             same_size(c.avail_w, avail_w) && same_size(c.avail_h, avail_h);
+             same_size(c.avail_w, avail_w);
     };
-    if (hit(n.performed)) return {n.performed.w, n.performed.h};
+    if (asked_at(n.performed) && same_size(n.performed.avail_h, avail_h)) {
+      holds_from_h_ = n.performed.holds_from_h;
+      return {n.performed.w, n.performed.h};
+    }
     if (!perform) {
       for (const Cache& c : n.measured)
-        if (hit(c)) return {c.w, c.h};
+        if (asked_at(c) && (same_size(c.avail_h, avail_h) || avail_h >= c.holds_from_h)) {
+          holds_from_h_ = c.holds_from_h;
+          return {c.w, c.h};
+        }
     }
   }
   // Sizing alone needs no look inside a box whose both sides are already fixed.
-  if (!perform && definite(known_w) && definite(known_h)) return {known_w, known_h};
+  if (!perform && definite(known_w) && definite(known_h)) {
+    holds_from_h_ = -kInf;
+    return {known_w, known_h};
+  }
   const Sz out = nodes_[id].measure >= 0
                      ? measure_leaf(nodes_[id], known_w, known_h, avail_w, avail_h)
                      : layout_flex(id, known_w, known_h, avail_w, avail_h, perform);
+  // A bound above the height asked at would claim heights never tried.
+  if (!(holds_from_h_ <= avail_h)) holds_from_h_ = NAN;
   Node& n = nodes_[id];
-  Cache c{known_w, known_h, avail_w, avail_h, out.w, out.h, true};
+  Cache c{known_w, known_h, avail_w, avail_h, out.w, out.h, holds_from_h_, true};
   if (perform) {
     n.performed = c;
     if (n.measure >= 0) {
@@ -107,6 +119,12 @@ LayoutEngine::Sz LayoutEngine::layout(NodeId id, float known_w, float known_h, f
 // A leaf's content measured inside its padding and border; a known side is kept as given.
 LayoutEngine::Sz LayoutEngine::measure_leaf(const Node& n, float known_w, float known_h,
                                             float avail_w, float avail_h) {
+  // Both sides fixed leave the content nothing to say: a leaf placed at the size it was
+  // measured for keeps that size.
+  if (definite(known_w) && definite(known_h)) {
+    holds_from_h_ = -kInf;
+    return {known_w, known_h};
+  }
   const LayoutStyle& s = *n.style;
   const float width_basis = definite(known_w) ? known_w : avail_w;
   const float pw = or_zero(resolve(s.padding.left, width_basis)) +
@@ -126,6 +144,7 @@ LayoutEngine::Sz LayoutEngine::measure_leaf(const Node& n, float known_w, float 
   out.h = definite(known_h) ? known_h
                             : clamp_between(m.height.f() + ph, resolve(s.min_height, NAN),
                                             resolve(s.max_height, NAN));
+  holds_from_h_ = n.measure_reads_height_room ? NAN : -kInf;
   return out;
 }
 

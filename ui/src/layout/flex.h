@@ -26,6 +26,11 @@ using MeasureFn = std::function<Size(
     std::optional<Pixels> known_width, std::optional<Pixels> known_height,
     std::optional<Pixels> available_width, std::optional<Pixels> available_height)>;
 
+// Whether a measure's answer may change with the available height it is given. A text wraps at
+// a width whatever the room below it, and saying so lets the engine answer a box laid out again
+// in a taller room from what it found before.
+enum class HeightRoom { Read, Ignored };
+
 class LayoutEngine {
  public:
   void clear();
@@ -34,7 +39,8 @@ class LayoutEngine {
 
   // `style` must stay alive until the next clear().
   NodeId add(const LayoutStyle* style, std::span<const NodeId> children);
-  NodeId add_measured(const LayoutStyle* style, MeasureFn measure);
+  NodeId add_measured(const LayoutStyle* style, MeasureFn measure,
+                      HeightRoom room = HeightRoom::Read);
 
   void compute(NodeId root, Size available);
   // Lays out a detached root at a fixed width with unbounded height (list items).
@@ -47,16 +53,20 @@ class LayoutEngine {
   size_t node_count() const { return nodes_.size(); }
 
  private:
-  // A layout remembered for the sizes it was asked at (NaN: not given).
+  // A layout remembered for the sizes it was asked at (NaN: not given). It holds as well for
+  // any available height from `holds_from_h` up (NaN: only for the one it was asked at): a
+  // column whose content fits comes out the same in any taller room.
   struct Cache {
     float known_w = NAN, known_h = NAN, avail_w = NAN, avail_h = NAN;
     float w = 0, h = 0;
+    float holds_from_h = NAN;
     bool valid = false;
   };
   struct Node {
     const LayoutStyle* style;
     uint32_t first_child = 0, child_count = 0;
     int32_t measure = -1;
+    bool measure_reads_height_room = true;
     float x = 0, y = 0, w = 0, h = 0;
     float content_w = 0, content_h = 0;
     Cache measured[2];
@@ -113,6 +123,8 @@ class LayoutEngine {
   std::vector<Node> nodes_;
   std::vector<NodeId> children_;
   std::vector<MeasureFn> measures_;
+  // The least available height the layout just returned holds for (see Cache).
+  float holds_from_h_ = NAN;
   float rem_ = 16;
 };
 

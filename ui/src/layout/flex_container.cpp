@@ -40,6 +40,8 @@ struct LayoutEngine::FlexContainer {
   float inner_available[2];  // the content box, else the room for it (infinity: unbounded)
   float gap_main, gap_cross;
   bool scroll[2];
+  // The least available height this layout holds for, as its steps find it (see Cache).
+  float holds_from_h = -kInf;
   // The container's items and lines sit on the engine's scratch stacks, above those of the
   // containers it is nested in; nested layouts may move the stacks, so hold indices, not
   // references, across them.
@@ -54,6 +56,12 @@ struct LayoutEngine::FlexContainer {
     return it.margin[cross_start] + it.margin[cross_end];
   }
   float known_cross(const Item& it) const;
+  // An item laid out in height room taken from this container's available height (less the
+  // container's padding and border and `less`) holds this layout to the heights that give the
+  // item room its own layout holds for.
+  void hold_item_height_room(float item_holds_from, float less) {
+    holds_from_h = holds_from(holds_from_h, item_holds_from + padding_border[1] + less);
+  }
 
   void break_into_lines();
   float resolve_flexible_lengths(Line line);
@@ -127,6 +135,7 @@ LayoutEngine::Sz LayoutEngine::layout_flex(NodeId id, float known_w, float known
   if (!perform) {
     items_.resize(box.first_item);
     lines_.resize(box.first_line);
+    holds_from_h_ = box.holds_from_h;
     return size;
   }
   const Sz extent = position_items(box, content_cross);
@@ -137,6 +146,7 @@ LayoutEngine::Sz LayoutEngine::layout_flex(NodeId id, float known_w, float known
   const float* pad = box.padding;
   self.content_w = std::max(extent.w + pad[0] + pad[2], box.inner[0] + pad[0] + pad[2]);
   self.content_h = std::max(extent.h + pad[1] + pad[3], box.inner[1] + pad[1] + pad[3]);
+  holds_from_h_ = box.holds_from_h;
   return size;
 }
 
@@ -232,6 +242,12 @@ void LayoutEngine::determine_flex_base_sizes(FlexContainer& box) {
       // come out shorter than the item that shows it.
       if (definite(it.max[cross])) cross_room = std::min(cross_room, it.max[cross]);
       base = layout_item(box, it.id, {NAN, known_cross}, {main_room, cross_room}, false).main;
+      if (!definite(box.inner[1])) {
+        if (main == 1 && !box.scroll[1])
+          box.hold_item_height_room(holds_from_h_, box.main_margins(box.item(i)));
+        else if (main == 0 && !definite(known_cross))
+          box.hold_item_height_room(holds_from_h_, box.cross_margins(box.item(i)));
+      }
     }
     Item& sized = box.item(i);
     sized.flex_base = base;
@@ -244,6 +260,7 @@ void LayoutEngine::determine_flex_base_sizes(FlexContainer& box) {
 // One line, or, when wrapping, as many items on each line as fit its main size.
 void LayoutEngine::FlexContainer::break_into_lines() {
   const float limit = definite(inner[main]) ? inner[main] : inner_available[main];
+  if (wrap && main == 1 && !definite(inner[main])) holds_from_h = NAN;
   const auto count = uint32_t(item_count);
   uint32_t begin = 0;
   float used = 0;
@@ -281,6 +298,10 @@ float LayoutEngine::FlexContainer::resolve_flexible_lengths(Line line) {
     room = inner_available[main];
   else
     room = hypothetical;
+  // A column of open height squeezes its items only in a room lower than they are.
+  if (main == 1 && !definite(inner[main]))
+    holds_from_h =
+        room == hypothetical ? holds_from(holds_from_h, hypothetical + padding_border[1]) : NAN;
   if (scroll[main] && room < hypothetical) room = hypothetical;
 
   const bool growing = room - hypothetical > 0;
@@ -366,6 +387,8 @@ float LayoutEngine::determine_cross_sizes(FlexContainer& box) {
         const float main_size = it.main_size;
         size =
             layout_item(box, it.id, {main_size, known_cross}, {main_size, cross_room}, false).cross;
+        if (cross == 1 && !definite(known_cross) && !definite(box.inner[1]))
+          box.hold_item_height_room(holds_from_h_, box.cross_margins(box.item(i)));
         size = clamp_between(size, box.item(i).min[cross], box.item(i).max[cross]);
       }
       Item& sized = box.item(i);
@@ -396,6 +419,11 @@ LayoutEngine::Sz LayoutEngine::size_container(FlexContainer& box, float content_
       const Length& min = a == 0 ? s.min_width : s.min_height;
       const Length& max = a == 0 ? s.max_width : s.max_height;
       float want = content[a] + box.padding_border[a];
+      // A scroll container of open height is as tall as its content while the room allows.
+      if (a == 1 && box.scroll[a])
+        box.holds_from_h = bounded(box.available[a]) && want > box.available[a]
+                               ? NAN
+                               : holds_from(box.holds_from_h, want);
       if (box.scroll[a] && bounded(box.available[a])) want = std::min(want, box.available[a]);
       size[a] = clamp_between(want, resolve(min, NAN), resolve(max, NAN));
     }

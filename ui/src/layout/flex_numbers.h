@@ -25,6 +25,12 @@ inline float clamp_between(float v, float lo, float hi) {
   if (definite(lo) && v < lo) v = lo;
   return v;
 }
+// The least available height a layout holds for once it also needs `from` (NaN: only the
+// height it was asked at, which no bound widens).
+inline float holds_from(float held, float from) {
+  if (std::isnan(held) || std::isnan(from)) return NAN;
+  return std::max(held, from);
+}
 inline std::optional<Pixels> as_pixels(float v) {
   if (!bounded(v)) return std::nullopt;
   return px(v);

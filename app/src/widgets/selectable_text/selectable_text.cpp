@@ -51,8 +51,9 @@ class SelectableText final : public ui::Element {
     s.measurer = &app.text_measurer();
     std::weak_ptr<Shared> weak = shared_;
     return window.layout_engine().add_measured(
-        &s.layout_style, [weak](std::optional<ui::Pixels> kw, std::optional<ui::Pixels> kh,
-                                std::optional<ui::Pixels> aw, std::optional<ui::Pixels>) {
+        &s.layout_style,
+        [weak](std::optional<ui::Pixels> kw, std::optional<ui::Pixels> kh,
+               std::optional<ui::Pixels> aw, std::optional<ui::Pixels>) {
           auto sh = weak.lock();
           std::optional<ui::Pixels> width = kw ? kw : aw;
           ui::Size size = sh->shape(width)->size();
@@ -62,7 +63,8 @@ class SelectableText final : public ui::Element {
             size.width = *aw;
           if (kh) size.height = *kh;
           return size;
-        });
+        },
+        ui::layout::HeightRoom::Ignored);
   }
 
   void prepaint(const ui::Bounds& bounds, ui::Window& window, ui::App&) override {

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <deque>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "ui/src/layout/flex.h"
@@ -184,6 +188,43 @@ TEST(LayoutHeightRoom, TreesComeOutTheSameWhetherTheirTextsReadTheRoomOrNot) {
         EXPECT_EQ(x.size.height.f(), y.size.height.f());
         EXPECT_EQ(reused.content_size(n).width.f(), asked.content_size(n).width.f());
         EXPECT_EQ(reused.content_size(n).height.f(), asked.content_size(n).height.f());
+      }
+    }
+  }
+}
+
+// The boxes every tree of the table had before a layout was reused across rooms, one line a box:
+// "tree|room|box x y width height content-width content-height".
+std::map<std::string, std::string> recorded_boxes() {
+  std::ifstream in(std::string(QV_TEST_DATA) + "/layout_height_room_boxes.txt");
+  std::map<std::string, std::string> out;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t cut = line.find(' ', line.rfind('|'));
+    out[line.substr(0, cut)] = line.substr(cut + 1);
+  }
+  return out;
+}
+
+TEST(LayoutHeightRoom, TreesComeOutAsTheyWereRecorded) {
+  const std::map<std::string, std::string> recorded = recorded_boxes();
+  ASSERT_FALSE(recorded.empty());
+  for (const Case& c : cases()) {
+    for (const Room& room : kRooms) {
+      for (HeightRoom texts : {HeightRoom::Ignored, HeightRoom::Read}) {
+        LayoutEngine e;
+        Tree t(e, texts);
+        room.lay_out(e, c.build(t));
+        for (NodeId n = 0; n < e.node_count(); ++n) {
+          const std::string key = std::string(c.name) + "|" + room.name + "|" + std::to_string(n);
+          const Bounds b = e.bounds(n);
+          const Size content = e.content_size(n);
+          char boxes[128];
+          std::snprintf(boxes, sizeof boxes, "%g %g %g %g %g %g", b.origin.x.f(), b.origin.y.f(),
+                        b.size.width.f(), b.size.height.f(), content.width.f(), content.height.f());
+          const auto it = recorded.find(key);
+          ASSERT_NE(it, recorded.end()) << key;
+          EXPECT_EQ(boxes, it->second) << key;
+        }
       }
     }
   }

@@ -80,10 +80,12 @@ std::optional<Area> area_of(cairo_t* cr, const Quad& q) {
     }
   cairo_rectangle_list_destroy(clips);
   if (!held) return std::nullopt;
-  // The box as it stands on the area: its place within it, the scale, its shape and colours.
+  // The box as it stands on the area: its place within it, the scale, its shape and colours,
+  // and how cairo is set to draw it.
   const double fx = left - a.x, fy = top - a.y;
   append(a.key, a.width, a.height, fx, fy, right - a.x, bottom - a.y, m.xx, m.yy);
   append(a.key, q.radii, q.border_widths, q.border_color, q.border_style, q.background.color);
+  append(a.key, cairo_get_operator(cr), cairo_get_antialias(cr), cairo_get_tolerance(cr));
   return a;
 }
 

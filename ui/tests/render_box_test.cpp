@@ -140,5 +140,32 @@ TEST(RenderBox, ABoxThatChangesColourIsPaintedInItsNewColour) {
   }
 }
 
+// A box painted first in a layer is painted on a surface cairo knows to be clear, which it
+// draws on by another road than a surface that only shows transparent pixels there: a box kept
+// from one of them is not copied onto the other.
+TEST(RenderBox, ABoxFirstInALayerIsPaintedAsInALayerDrawnOnBefore) {
+  for (const float scale : {1.0f, 2.0f}) {
+    auto scene = [](bool drawn_on) {
+      Scene s;
+      s.quad(box(rect(0, 0, kWidth, kHeight), kBackground));
+      s.push_layer(0.8f);
+      if (drawn_on) s.quad(box(rect(60, 40, 20, 10), rgb(0x2da44e)));
+      s.quad(box(rect(10.25f, 8.5f, 40, 18), rgb(0x0969da), 6, 1, rgb(0x1f2328)));
+      s.pop_layer();
+      return s;
+    };
+    CairoRenderer kept;
+    for (const bool drawn_on : {true, false, true, false}) {
+      const Scene s = scene(drawn_on);
+      CairoRenderer fresh;
+      const ImageDiff diff = compare_images(paint(kept, s, scale), paint(fresh, s, scale), 0);
+      EXPECT_TRUE(diff.matches()) << "at scale " << scale
+                                  << (drawn_on ? ", the layer drawn on before" : ", first in it")
+                                  << ": " << diff.differing_pixels << " pixels differ, by up to "
+                                  << diff.max_delta;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ui

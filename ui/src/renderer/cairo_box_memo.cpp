@@ -111,6 +111,25 @@ bool same(const Area& a, const std::vector<uint32_t>& kept) {
   return true;
 }
 
+// Whether every pixel of the area is transparent. cairo draws on a surface it knows to be clear
+// by another road than on one that merely shows transparent pixels, with other roundings, and
+// that is not told by the pixels: such an area is painted each time.
+bool transparent(const Area& a) {
+  const unsigned char* data = cairo_image_surface_get_data(a.target);
+  const int stride = cairo_image_surface_get_stride(a.target);
+  uint32_t any = 0;
+  for (int row = 0; row < a.height; ++row) {
+    const unsigned char* p = data + std::size_t(a.y + row) * stride + std::size_t(a.x) * 4;
+    for (int x = 0; x < a.width; ++x) {
+      uint32_t pixel = 0;
+      std::memcpy(&pixel, p + std::size_t(x) * 4, 4);
+      any |= pixel;
+    }
+    if (any != 0) return false;
+  }
+  return true;
+}
+
 void write(const Area& a, const std::vector<uint32_t>& in) {
   unsigned char* data = cairo_image_surface_get_data(a.target);
   const int stride = cairo_image_surface_get_stride(a.target);
@@ -126,6 +145,7 @@ bool BoxMemo::copied(cairo_t* cr, const Quad& q, uint64_t frame) {
   std::optional<Area> area = area_of(cr, q);
   if (!area) return false;
   cairo_surface_flush(area->target);
+  if (transparent(*area)) return false;
   Entry& entry = entries_[area->key];
   entry.used = frame;
   if (!entry.after.empty() && same(*area, entry.before)) {

@@ -13,6 +13,7 @@
 
 #include "ui/src/icons.h"
 #include "ui/src/img.h"
+#include "ui/src/renderer/cairo_box_memo.h"
 #include "ui/src/renderer/cairo_shapes.h"
 #include "ui/src/renderer/scene_extent.h"
 #include "ui/src/renderer/scene_tiles.h"
@@ -133,6 +134,23 @@ void paint_border(cairo_t* cr, const Quad& q) {
   cairo_restore(cr);
 }
 
+void paint_quad(cairo_t* cr, const Quad& q) {
+  if (q.background.visible()) {
+    cairo_new_path(cr);
+    rounded_rect_path(cr, q.bounds, q.radii);
+    if (q.background.gradient) {
+      cairo_pattern_t* pattern = gradient_pattern(*q.background.gradient, q.bounds);
+      cairo_set_source(cr, pattern);
+      cairo_fill(cr);
+      cairo_pattern_destroy(pattern);
+    } else {
+      set_color(cr, q.background.color);
+      cairo_fill(cr);
+    }
+  }
+  paint_border(cr, q);
+}
+
 // The picture in cairo's premultiplied form.
 cairo_surface_t* surface_for(const Picture& picture) {
   cairo_surface_t* s =
@@ -167,8 +185,10 @@ struct Span {
   std::optional<Bounds> extent;
 };
 
-std::vector<Span> scene_spans(const std::vector<scene::Primitive>& primitives) {
-  std::vector<Span> spans;
+// Into `spans`, whose memory is kept from one paint to the next: a band painted for a scroll
+// would otherwise allocate a span for every primitive of the window.
+void scene_spans(const std::vector<scene::Primitive>& primitives, std::vector<Span>& spans) {
+  spans.clear();
   struct Open {
     std::size_t at;
     std::size_t depth;  // layers and clips open around it
@@ -185,7 +205,7 @@ std::vector<Span> scene_spans(const std::vector<scene::Primitive>& primitives) {
     const scene::Primitive& primitive = primitives[i];
     const bool push_layer = std::holds_alternative<scene::PushLayer>(primitive);
     if (push_layer || std::holds_alternative<scene::PushClip>(primitive)) {
-      if (spans.empty()) spans.resize(primitives.size());
+      if (spans.empty()) spans.assign(primitives.size(), Span{});
       (push_layer ? layers : clips).push_back({i, depth++});
     } else if (std::holds_alternative<scene::PopLayer>(primitive)) {
       if (!layers.empty()) close(layers, i);
@@ -204,7 +224,6 @@ std::vector<Span> scene_spans(const std::vector<scene::Primitive>& primitives) {
       spans[left.at].end = primitives.size();
       spans[left.at].whole = false;
     }
-  return spans;
 }
 
 // Whether a clip to `bounds` rounded by `radii` leaves every pixel of `area` as it is: the area
@@ -239,6 +258,17 @@ void clip_to_area(cairo_t* cr, const Bounds& area) {
   cairo_rectangle(cr, left, top, right - left, bottom - top);
   cairo_clip(cr);
   cairo_set_matrix(cr, &matrix);
+}
+
+// `area` when its edges stand on whole device pixels.
+std::optional<Bounds> whole_device_pixels(cairo_t* cr, const Bounds& area) {
+  double x1 = area.left().f(), y1 = area.top().f();
+  double x2 = area.right().f(), y2 = area.bottom().f();
+  cairo_user_to_device(cr, &x1, &y1);
+  cairo_user_to_device(cr, &x2, &y2);
+  for (double v : {x1, y1, x2, y2})
+    if (v != std::floor(v)) return std::nullopt;
+  return area;
 }
 
 // Whether the scene starts with an opaque box over every pixel of a width × height image, so
@@ -278,6 +308,8 @@ struct CairoRenderer::Impl {
   std::unordered_map<std::string, SurfaceEntry> shadows, svgs, pictures;
   // Icons as they are shown at a place's fraction of a device pixel, already resampled there.
   std::unordered_map<std::string, SurfaceEntry> placed_icons;
+  BoxMemo boxes;
+  std::vector<Span> spans;  // render's, kept for their memory
   // The last image render_image made, what each of its tiles showed and what it was drawn over.
   cairo_surface_t* last = nullptr;
   SceneTiles last_tiles;
@@ -305,6 +337,7 @@ struct CairoRenderer::Impl {
     ::ui::evict_unused(svgs, frame, kIconFrames);
     ::ui::evict_unused(pictures, frame);
     ::ui::evict_unused(placed_icons, frame, kIconFrames);
+    boxes.evict_unused(frame, kIconFrames);
   }
 
   bool paint_placed_icon(cairo_t* cr, const SurfaceEntry& raster, const void* doc, int w, int h);
@@ -464,11 +497,13 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
   Impl& im = *impl_;
   if (!im.painting_image) ++im.frame;
   std::vector<float> layer_opacity;
-  // For each clip open, whether it was given to cairo: a clip that holds the whole visible area
-  // cuts nothing there and is left out.
-  std::vector<bool> clips_applied;
+  // For each clip open, whether it was given to cairo and how: a clip that holds the whole
+  // visible area cuts nothing there and is left out.
+  enum class Applied : uint8_t { No, Pixels, Shape };
+  std::vector<Applied> clips_applied;
   const std::vector<scene::Primitive>& primitives = scene.primitives();
-  const std::vector<Span> spans = scene_spans(primitives);
+  std::vector<Span>& spans = im.spans;
+  scene_spans(primitives, spans);
   // What is outside the visible area (the target, narrowed by each clip) is skipped whole:
   // a long transcript paints far more than the window shows.
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -476,6 +511,18 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
   std::vector<Bounds> visible{
       Bounds::from_corners({px(float(x1)), px(float(y1))}, {px(float(x2)), px(float(y2))})};
   auto kept = [&](const Bounds& area) { return !im.kept || area.intersects(*im.kept); };
+  // Text painted for a rectangle of an image is clipped to that rectangle, one clip for a run of
+  // texts: the rows that reach only the margin around it are passed over, and the glyphs of the
+  // rest are composited over the rectangle alone. A glyph is a mask placed on whole pixels, so
+  // a clip on whole device pixels leaves the pixels inside it as they were; it is left out under
+  // a clip cairo keeps as a shape (rounded, or on a part of a pixel).
+  std::optional<Bounds> text_clip = im.kept ? whole_device_pixels(cr, *im.kept) : std::nullopt;
+  std::size_t shaped_clips = 0;  // applied clips that are not whole device pixels
+  bool text_clipped = false;
+  auto end_text_clip = [&] {
+    if (text_clipped) cairo_restore(cr);
+    text_clipped = false;
+  };
   for (std::size_t index = 0; index < primitives.size(); ++index) {
     const scene::Primitive& primitive = primitives[index];
     if (auto extent = scene_extent(primitive); extent && !extent->intersects(visible.back()))
@@ -484,6 +531,18 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
     // nothing.
     if (im.kept) {
       if (auto reach = paint_reach(primitive); reach && !kept(*reach)) continue;
+    }
+    if (!std::holds_alternative<scene::Text>(primitive) &&
+        !std::holds_alternative<scene::Line>(primitive) &&
+        !std::holds_alternative<scene::Wrapped>(primitive)) {
+      end_text_clip();
+    } else if (!text_clipped && text_clip && shaped_clips == 0) {
+      cairo_save(cr);
+      cairo_new_path(cr);
+      cairo_rectangle(cr, text_clip->left().f(), text_clip->top().f(), text_clip->size.width.f(),
+                      text_clip->size.height.f());
+      cairo_clip(cr);
+      text_clipped = true;
     }
     if (const auto* layer = std::get_if<scene::PushLayer>(&primitive)) {
       // A layer that shows nothing (wholly transparent, or drawing nowhere in view) is left
@@ -510,17 +569,21 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
       }
       if (clip_holds(clip->bounds, clip->radii, visible.back())) {
         visible.push_back(visible.back());
-        clips_applied.push_back(false);
+        clips_applied.push_back(Applied::No);
         continue;
       }
       visible.push_back(visible.back().intersect(clip->bounds));
-      clips_applied.push_back(true);
+      const bool pixels = is_zero(fit_radii(clip->bounds, clip->radii)) &&
+                          whole_device_pixels(cr, clip->bounds).has_value();
+      clips_applied.push_back(pixels ? Applied::Pixels : Applied::Shape);
+      if (!pixels) ++shaped_clips;
     } else if (std::holds_alternative<scene::PopClip>(primitive)) {
       if (clips_applied.empty()) continue;
       if (visible.size() > 1) visible.pop_back();
-      const bool applied = clips_applied.back();
+      const Applied applied = clips_applied.back();
       clips_applied.pop_back();
-      if (applied) cairo_restore(cr);
+      if (applied == Applied::Shape) --shaped_clips;
+      if (applied != Applied::No) cairo_restore(cr);
       continue;
     }
     std::visit(
@@ -530,20 +593,7 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
                         std::is_same_v<T, scene::Svg>) {
             im.paint(cr, scale, p);
           } else if constexpr (std::is_same_v<T, Quad>) {
-            if (p.background.visible()) {
-              cairo_new_path(cr);
-              rounded_rect_path(cr, p.bounds, p.radii);
-              if (p.background.gradient) {
-                cairo_pattern_t* pattern = gradient_pattern(*p.background.gradient, p.bounds);
-                cairo_set_source(cr, pattern);
-                cairo_fill(cr);
-                cairo_pattern_destroy(pattern);
-              } else {
-                set_color(cr, p.background.color);
-                cairo_fill(cr);
-              }
-            }
-            paint_border(cr, p);
+            im.boxes.paint(cr, p, im.frame, [&] { paint_quad(cr, p); });
           } else if constexpr (std::is_same_v<T, scene::Text>) {
             cairo_new_path(cr);
             p.layout->paint(cr, p.origin);
@@ -582,6 +632,7 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
         },
         primitive);
   }
+  end_text_clip();
   // A scene left open still leaves the context as it was given.
   while (!layer_opacity.empty()) {
     cairo_pop_group_to_source(cr);
@@ -589,8 +640,8 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
     cairo_restore(cr);
     layer_opacity.pop_back();
   }
-  for (const bool applied : clips_applied)
-    if (applied) cairo_restore(cr);
+  for (const Applied applied : clips_applied)
+    if (applied != Applied::No) cairo_restore(cr);
   if (!im.painting_image) im.evict_unused();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 #include "ui/src/renderer/cairo_shapes.h"
@@ -268,7 +269,8 @@ struct SceneTiles::Scratch {
   std::vector<std::pair<std::size_t, PixelRect>> pieces;
   std::vector<Folded> fresh_drawn, old_drawn;
   std::vector<uint64_t> fresh, old;
-  std::vector<char> loose;
+  std::vector<char> loose, reached;
+  std::vector<PixelRect> row_now_others, row_was_others;
   std::vector<std::pair<int, int>> spans;
   std::vector<std::pair<const void*, const Drawn*>> texts;
   Plan plans[2];
@@ -609,7 +611,7 @@ void walk_together(const std::vector<Folded>& now, const std::vector<Folded>& wa
 }  // namespace
 
 void SceneTiles::plan(const Scrolled& now, const Scrolled& was, int dx, int dy,
-                      const SceneTiles& before, Plan& plan) const {
+                      const SceneTiles& before, long long enough, Plan& plan) const {
   plan.dx = dx;
   plan.dy = dy;
   plan.moved.clear();
@@ -694,13 +696,43 @@ void SceneTiles::plan(const Scrolled& now, const Scrolled& was, int dx, int dy,
   };
   fold(fresh, fresh_drawn);
   fold(old, old_drawn);
-  for (int y = y0; y <= y1; ++y)
+  // A tile that neither frame's content reaches where it stands shows the rest of the frame
+  // alone, the same in both where that did not change: it is neither moved nor painted, so a
+  // wheel step moves the pixels of what the rows draw, not of the margins and gaps between.
+  std::vector<char>& reached = sc.reached;
+  reached.assign(tiles, 0);
+  auto reach_of = [&](const std::vector<Drawn>& drawn) {
+    for (const Drawn& d : drawn) {
+      const PixelRect r = d.reach.intersect(outer);
+      if (r.empty()) continue;
+      const int c0 = r.x / kTile - x0, c1 = (r.right() - 1) / kTile - x0;
+      for (int y = r.y / kTile - y0; y <= (r.bottom() - 1) / kTile - y0; ++y)
+        std::fill_n(reached.begin() + std::ptrdiff_t(size_t(y) * size_t(across) + size_t(c0)),
+                    c1 - c0 + 1, char(1));
+    }
+  };
+  reach_of(now.drawn);
+  reach_of(was.drawn);
+  // What the rest of the frame draws over a row of tiles: most rows have none of it.
+  std::vector<PixelRect>& row_now_others = sc.row_now_others;
+  std::vector<PixelRect>& row_was_others = sc.row_was_others;
+  auto over_row = [](std::vector<PixelRect>& out, const std::vector<PixelRect>& list,
+                     const PixelRect& row, int mx, int my) {
+    out.clear();
+    for (const PixelRect& o : list)
+      if (!o.offset(mx, my).intersect(row).empty()) out.push_back(o);
+  };
+  for (int y = y0; y <= y1 && plan.painted_pixels < enough; ++y) {
+    const PixelRect row = PixelRect{outer.x, y * kTile, outer.width, kTile}.intersect(outer);
+    over_row(row_now_others, now_others, row, 0, 0);
+    over_row(row_was_others, was_others, row, dx, dy);
     for (int x = x0; x <= x1; ++x) {
       const std::size_t tile = size_t(y) * size_t(columns_) + size_t(x);
       // A tile where the rest of the frame changed is painted whole anyway.
       if (prints_[tile] != before.prints_[tile]) continue;
       const PixelRect here = PixelRect{x * kTile, y * kTile, kTile, kTile}.intersect(outer);
       const std::size_t at = size_t(y - y0) * size_t(across) + size_t(x - x0);
+      if (!reached[at]) continue;
       if (loose[at] && fresh[at] != old[at]) {
         plan.painted.emplace_back(tile, here);
         plan.painted_pixels += area(here);
@@ -710,8 +742,8 @@ void SceneTiles::plan(const Scrolled& now, const Scrolled& was, int dx, int dy,
       // Where the rest of the frame draws over the content, in this frame or where the pixels
       // come from in the last, they are painted.
       PixelRect moved = here.intersect(reachable);
-      if (!now_others.empty()) moved = clear_of(moved, now_others, 0, 0);
-      if (!was_others.empty()) moved = clear_of(moved, was_others, dx, dy);
+      if (!row_now_others.empty()) moved = clear_of(moved, row_now_others, 0, 0);
+      if (!row_was_others.empty()) moved = clear_of(moved, row_was_others, dx, dy);
       if (!moved.empty()) plan.moved.emplace_back(tile, moved);
       if (moved == here) continue;
       for (const PixelRect& rest : pieces_outside(here, moved)) {
@@ -719,6 +751,7 @@ void SceneTiles::plan(const Scrolled& now, const Scrolled& was, int dx, int dy,
         plan.painted_pixels += area(rest);
       }
     }
+  }
 }
 
 std::optional<Repaint> SceneTiles::changed_since(const SceneTiles& before) const {
@@ -766,7 +799,8 @@ std::optional<Repaint> SceneTiles::changed_since(const SceneTiles& before) const
         // The shift that leaves the least to paint: when the element's own offset jumped
         // while its content stayed, the content's shift paints nothing.
         Plan& p = best == plans ? plans[1] : plans[0];
-        plan(now, *was, dx, dy, before, p);
+        plan(now, *was, dx, dy, before,
+             best ? best->painted_pixels : std::numeric_limits<long long>::max(), p);
         if (!best || p.painted_pixels < best->painted_pixels) best = &p;
       }
     }

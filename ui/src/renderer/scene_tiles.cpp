@@ -726,13 +726,16 @@ void SceneTiles::plan(const Scrolled& now, const Scrolled& was, int dx, int dy,
     const PixelRect row = PixelRect{outer.x, y * kTile, outer.width, kTile}.intersect(outer);
     over_row(row_now_others, now_others, row, 0, 0);
     over_row(row_was_others, was_others, row, dx, dy);
+    const std::size_t row_tile = size_t(y) * size_t(columns_);
+    const std::size_t row_at = size_t(y - y0) * size_t(across);
     for (int x = x0; x <= x1; ++x) {
-      const std::size_t tile = size_t(y) * size_t(columns_) + size_t(x);
+      const std::size_t tile = row_tile + size_t(x);
       // A tile where the rest of the frame changed is painted whole anyway.
       if (prints_[tile] != before.prints_[tile]) continue;
-      const PixelRect here = PixelRect{x * kTile, y * kTile, kTile, kTile}.intersect(outer);
-      const std::size_t at = size_t(y - y0) * size_t(across) + size_t(x - x0);
+      const std::size_t at = row_at + size_t(x - x0);
       if (!reached[at]) continue;
+      const int left = std::max(x * kTile, row.x), right = std::min(x * kTile + kTile, row.right());
+      const PixelRect here{left, row.y, right - left, row.height};
       if (loose[at] && fresh[at] != old[at]) {
         plan.painted.emplace_back(tile, here);
         plan.painted_pixels += area(here);
@@ -744,7 +747,15 @@ void SceneTiles::plan(const Scrolled& now, const Scrolled& was, int dx, int dy,
       PixelRect moved = here.intersect(reachable);
       if (!row_now_others.empty()) moved = clear_of(moved, row_now_others, 0, 0);
       if (!row_was_others.empty()) moved = clear_of(moved, row_was_others, dx, dy);
-      if (!moved.empty()) plan.moved.emplace_back(tile, moved);
+      if (!moved.empty()) {
+        // The moved pixels of a row of tiles join where they meet.
+        PixelRect* last = plan.moved.empty() ? nullptr : &plan.moved.back().second;
+        if (last != nullptr && last->y == moved.y && last->height == moved.height &&
+            last->right() == moved.x)
+          last->width += moved.width;
+        else
+          plan.moved.emplace_back(tile, moved);
+      }
       if (moved == here) continue;
       for (const PixelRect& rest : pieces_outside(here, moved)) {
         plan.painted.emplace_back(tile, rest);

@@ -697,8 +697,8 @@ void SceneTiles::plan(const Scrolled& now, const Scrolled& was, int dx, int dy,
   fold(fresh, fresh_drawn);
   fold(old, old_drawn);
   // A tile that neither frame's content reaches where it stands shows the rest of the frame
-  // alone, the same in both where that did not change: it is neither moved nor painted, so a
-  // wheel step moves the pixels of what the rows draw, not of the margins and gaps between.
+  // alone, the same in both where that did not change: what would be moved whole is left as it
+  // is, so a wheel step moves the pixels of what the rows draw, not of the margins between.
   std::vector<char>& reached = sc.reached;
   reached.assign(tiles, 0);
   auto reach_of = [&](const std::vector<Drawn>& drawn) {
@@ -733,7 +733,6 @@ void SceneTiles::plan(const Scrolled& now, const Scrolled& was, int dx, int dy,
       // A tile where the rest of the frame changed is painted whole anyway.
       if (prints_[tile] != before.prints_[tile]) continue;
       const std::size_t at = row_at + size_t(x - x0);
-      if (!reached[at]) continue;
       const int left = std::max(x * kTile, row.x), right = std::min(x * kTile + kTile, row.right());
       const PixelRect here{left, row.y, right - left, row.height};
       if (loose[at] && fresh[at] != old[at]) {
@@ -747,6 +746,10 @@ void SceneTiles::plan(const Scrolled& now, const Scrolled& was, int dx, int dy,
       PixelRect moved = here.intersect(reachable);
       if (!row_now_others.empty()) moved = clear_of(moved, row_now_others, 0, 0);
       if (!row_was_others.empty()) moved = clear_of(moved, row_was_others, dx, dy);
+      // A tile no content reaches is left as it is where it would be moved whole; where it is
+      // painted in part it is painted as before, with what is painted beside it, since each
+      // rectangle painted walks the whole scene.
+      if (moved == here && !reached[at]) continue;
       if (!moved.empty()) {
         // The moved pixels of a row of tiles join where they meet.
         PixelRect* last = plan.moved.empty() ? nullptr : &plan.moved.back().second;
@@ -773,16 +776,12 @@ std::optional<Repaint> SceneTiles::changed_since(const SceneTiles& before) const
   // scrolled elements leave to paint.
   std::vector<std::pair<std::size_t, PixelRect>>& pieces = scratch().pieces;
   pieces.clear();
-  std::vector<bool> whole(prints_.size(), false);
   auto tile_rect = [&](std::size_t tile) {
     const int x = int(tile % size_t(columns_)), y = int(tile / size_t(columns_));
     return PixelRect{x * kTile, y * kTile, kTile, kTile}.intersect({0, 0, width_, height_});
   };
   for (std::size_t tile = 0; tile < prints_.size(); ++tile)
-    if (prints_[tile] != before.prints_[tile]) {
-      whole[tile] = true;
-      pieces.emplace_back(tile, tile_rect(tile));
-    }
+    if (prints_[tile] != before.prints_[tile]) pieces.emplace_back(tile, tile_rect(tile));
   Repaint out;
   for (const Scrolled& now : scrolled_) {
     const Scrolled* was = nullptr;
@@ -822,7 +821,8 @@ std::optional<Repaint> SceneTiles::changed_since(const SceneTiles& before) const
       for (int y = outer.y / kTile; y <= (outer.bottom() - 1) / kTile; ++y)
         for (int x = outer.x / kTile; x <= (outer.right() - 1) / kTile; ++x) {
           const std::size_t tile = size_t(y) * size_t(columns_) + size_t(x);
-          if (!whole[tile]) pieces.emplace_back(tile, tile_rect(tile).intersect(outer));
+          if (prints_[tile] == before.prints_[tile])
+            pieces.emplace_back(tile, tile_rect(tile).intersect(outer));
         }
       continue;
     }

@@ -37,18 +37,23 @@ constexpr int kRows = 60;
 
 // One frame of the window: where the list stands and what else is shown.
 struct Frame {
-  float top = 0;           // how far the list is scrolled
-  int changed = -1;        // a row whose text reads differently
-  bool tooltip = false;    // a tooltip with a shadow over the list
-  float jump = 0;          // how far the offset the list reports is off, as when it measures rows
-  float inset = 0;         // how far the list's left edge stands in from its place
-  int recolored = -1;      // a row whose box is filled another colour, its text the same
-  int removed = -1;        // a row left out, the rows after it standing a row higher
-  int swapped = -1;        // a row that changed places with the one after it
-  int twice = -1;          // a row whose text is drawn a second time, a pixel lower
-  int badge_moved = -1;    // a row whose badge stands a pixel further right
-  bool same_text = false;  // every row says the same, so all share one shaped text
-  bool all_rows = false;   // every row is laid out, as a list lays out a tall row whole
+  float top = 0;            // how far the list is scrolled
+  int changed = -1;         // a row whose text reads differently
+  bool tooltip = false;     // a tooltip with a shadow over the list
+  float jump = 0;           // how far the offset the list reports is off, as when it measures rows
+  float inset = 0;          // how far the list's left edge stands in from its place
+  int recolored = -1;       // a row whose box is filled another colour, its text the same
+  int removed = -1;         // a row left out, the rows after it standing a row higher
+  int swapped = -1;         // a row that changed places with the one after it
+  int twice = -1;           // a row whose text is drawn a second time, a pixel lower
+  int badge_moved = -1;     // a row whose badge stands a pixel further right
+  bool same_text = false;   // every row says the same, so all share one shaped text
+  bool all_rows = false;    // every row is laid out, as a list lays out a tall row whole
+  float spacing = kRow;     // how far apart the rows stand: wide apart, tiles between show none
+  int text_recolored = -1;  // a row whose text is another colour, its box the same
+  int text_nudged = -1;     // a row whose text stands a pixel lower than the rest of the row
+  int badge_clipped = -1;   // a row whose badge's clip is narrower, the badge the same
+  int wide = -1;            // a row whose box reaches into the margin the other rows leave
 };
 
 // A title bar, a side panel, a panel under a list of bordered rows with shadows, text, an icon in a
@@ -77,23 +82,26 @@ void list_scene(Scene& s, const Frame& f) {
     // Where the row stands, among rows that may have swapped places or closed up.
     const int slot = i == f.swapped ? i + 1 : i == f.swapped + 1 && f.swapped >= 0 ? i - 1 : i;
     const float y = kList.top().f() +
-                    float(f.removed >= 0 && slot > f.removed ? slot - 1 : slot) * kRow - f.top;
+                    float(f.removed >= 0 && slot > f.removed ? slot - 1 : slot) * f.spacing - f.top;
     // The list builds its visible rows and one more on each side.
-    if (!f.all_rows && (y + kRow < kList.top().f() - kRow || y > kList.bottom().f() + kRow))
+    if (!f.all_rows &&
+        (y + f.spacing < kList.top().f() - f.spacing || y > kList.bottom().f() + f.spacing))
       continue;
-    s.shadow(rect(18, y + 3, 180, 22), Corners<Pixels>::all(px(4)),
+    const float width = i == f.wide ? 204 : 180;
+    s.shadow(rect(18, y + 3, width, 22), Corners<Pixels>::all(px(4)),
              {rgba(0x00000030), {px(0), px(1)}, px(4), px(0)});
     const Rgba fill = i == f.recolored ? rgb(0xfff8c5) : i % 2 ? rgb(0xeef2f6) : white();
-    s.quad(box(rect(18, y + 3, 180, 22), fill, 4, 1, rgb(0xd0d7de)));
+    s.quad(box(rect(18, y + 3, width, 22), fill, 4, 1, rgb(0xd0d7de)));
     const std::string line = f.same_text      ? std::string("A row of the list")
                              : i == f.changed ? fmt::format("Row {} was edited", i)
                                               : fmt::format("Row {} of the list", i);
-    text(line, 12, rgb(0x1f2328), {px(26), px(y + 5)});
+    const Rgba ink = i == f.text_recolored ? rgb(0xcf222e) : rgb(0x1f2328);
+    text(line, 12, ink, {px(26), px(y + 5 + (i == f.text_nudged ? 1 : 0))});
     if (i == f.twice) text(line, 12, rgb(0x1f2328), {px(26), px(y + 6)});
     s.push_layer(0.6f);
     s.svg("check", rect(150, y + 6, 16, 16), rgb(0x0969da));
     s.pop_layer();
-    s.push_clip(rect(172, y + 7, 20, 14), Corners<Pixels>::all(px(7)));
+    s.push_clip(rect(172, y + 7, i == f.badge_clipped ? 12 : 20, 14), Corners<Pixels>::all(px(7)));
     s.quad(box(rect(i == f.badge_moved ? 167 : 166, y + 7, 40, 14), rgb(0x2da44e)));
     s.pop_clip();
   }
@@ -112,10 +120,11 @@ void list_scene(Scene& s, const Frame& f) {
 }
 
 std::string describe(const Frame& f, float scale) {
-  return fmt::format("at scale {}, scrolled to {}{}{}{}{}", scale, f.top,
+  return fmt::format("at scale {}, scrolled to {}{}{}{}{}{}", scale, f.top,
                      f.changed >= 0 ? ", a row changed" : "", f.tooltip ? ", a tooltip" : "",
                      f.inset != 0 ? ", its edge cutting pixels" : "",
-                     f.all_rows ? ", every row laid out" : "");
+                     f.all_rows ? ", every row laid out" : "",
+                     f.spacing != kRow ? ", the rows spaced apart" : "");
 }
 
 // What the tiles of the list's frame `to` repaint after the frame `from`, at `scale`.
@@ -154,19 +163,23 @@ TEST(RenderScroll, AScrolledFramePaintedOverTheLastIsTheFramePaintedWhole) {
   };
   // The list's edge on a whole pixel, and cutting its pixels partly; the rows shown laid out,
   // and every row.
-  for (const auto& [scale, inset, all_rows] : {std::tuple{1.0f, 0.0f, false},
-                                               {2.0f, 0.0f, false},
-                                               {1.5f, 0.0f, false},
-                                               {1.0f, 0.25f, false},
-                                               {2.0f, 0.25f, false},
-                                               {1.0f, 0.0f, true},
-                                               {2.0f, 0.25f, true}}) {
+  // and rows spaced so far apart that whole tiles between them show none.
+  for (const auto& [scale, inset, all_rows, spacing] : {std::tuple{1.0f, 0.0f, false, kRow},
+                                                        {2.0f, 0.0f, false, kRow},
+                                                        {1.5f, 0.0f, false, kRow},
+                                                        {1.0f, 0.25f, false, kRow},
+                                                        {2.0f, 0.25f, false, kRow},
+                                                        {1.0f, 0.0f, true, kRow},
+                                                        {2.0f, 0.25f, true, kRow},
+                                                        {1.0f, 0.0f, false, 96.0f},
+                                                        {2.0f, 0.25f, true, 96.0f}}) {
     CairoRenderer kept;
     CairoImage held;
     int n = 0;
     for (Frame f : frames) {
       f.inset = inset;
       f.all_rows = all_rows;
+      f.spacing = spacing;
       Scene scene;
       list_scene(scene, f);
       CairoImage painted = kept.render_image(scene, kSize, scale, white());
@@ -234,6 +247,29 @@ TEST(RenderScroll, WhatChangedAmongTheScrolledRowsIsPainted) {
        {.top = 80, .jump = 9000.25f, .all_rows = true}},
       {"the rows laid out whole are cut to those shown", {.top = 40, .all_rows = true}, {80}},
       {"the rows shown are laid out whole", {40}, {.top = 80, .all_rows = true}},
+      // What a row draws changes a little while the rest of it only moves.
+      {"a row's text changes colour while the rows scroll", {40}, {.top = 80, .text_recolored = 5}},
+      {"a row's text changes colour where it stands", {40}, {.top = 40, .text_recolored = 3}},
+      {"a row's text moves a pixel further than its row", {40}, {.top = 80, .text_nudged = 5}},
+      {"a row's text moves a pixel while the rows stand", {40}, {.top = 40, .text_nudged = 3}},
+      {"a badge's clip narrows while the rows scroll", {40}, {.top = 80, .badge_clipped = 5}},
+      {"a badge's clip narrows where it stands", {40}, {.top = 40, .badge_clipped = 3}},
+      // The tiles beside and between the rows show no row in either frame until one reaches them.
+      {"a row grows into the margin the rows leave", {40}, {.top = 80, .wide = 5}},
+      {"a row that reached into the margin shrinks back", {.top = 40, .wide = 4}, {80}},
+      {"a row grows into the margin where it stands", {40}, {.top = 40, .wide = 3}},
+      {"rows spaced apart scroll", {.top = 40, .spacing = 96}, {.top = 80, .spacing = 96}},
+      {"rows spaced apart scroll by more than the gap between them",
+       {.top = 40, .spacing = 96},
+       {.top = 170, .spacing = 96}},
+      {"among rows spaced apart, one goes",
+       {.top = 40, .spacing = 96},
+       {.top = 80, .removed = 2, .spacing = 96}},
+      {"rows spaced apart close up", {.top = 40, .spacing = 96}, {40}},
+      {"rows close together spread apart", {40}, {.top = 40, .spacing = 96}},
+      {"a row spaced apart changes its fill",
+       {.top = 40, .spacing = 96},
+       {.top = 80, .recolored = 2, .spacing = 96}},
   };
   for (float scale : {1.0f, 2.0f})
     for (const Case& c : cases) {

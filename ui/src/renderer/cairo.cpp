@@ -678,20 +678,34 @@ void move_pixels(cairo_surface_t* surface, const PixelMove& move) {
       rects[++kept] = rects[i];
   }
   rects.resize(kept + 1);
+  const int stride = cairo_image_surface_get_stride(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int step = move.dy > 0 ? -1 : 1;
+  auto move_row = [&](const PixelRect& r, int y) {
+    std::memmove(data + std::size_t(y) * stride + std::size_t(r.x) * 4,
+                 data + std::size_t(y - move.dy) * stride + std::size_t(r.x - move.dx) * 4,
+                 std::size_t(r.width) * 4);
+  };
+  if (move.dx == 0) {
+    // Moved up or down, a rectangle reads only its own columns, where no rectangle nearer the
+    // side the pixels move to writes (they would overlap it): each is moved whole, in turn from
+    // that side, without looking at the others row by row.
+    std::sort(rects.begin(), rects.end(), [&](const PixelRect& a, const PixelRect& b) {
+      return move.dy > 0 ? a.y > b.y : a.y < b.y;
+    });
+    for (const PixelRect& r : rects)
+      for (int y = move.dy > 0 ? r.bottom() - 1 : r.y; y >= r.y && y < r.bottom(); y += step)
+        move_row(r, y);
+    return;
+  }
   std::sort(rects.begin(), rects.end(), [&](const PixelRect& a, const PixelRect& b) {
     return move.dx > 0 ? a.x > b.x : a.x < b.x;
   });
   int top = rects.front().y, bottom = rects.front().bottom();
   for (const PixelRect& r : rects) top = std::min(top, r.y), bottom = std::max(bottom, r.bottom());
-  const int stride = cairo_image_surface_get_stride(surface);
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  const int step = move.dy > 0 ? -1 : 1;
   for (int y = move.dy > 0 ? bottom - 1 : top; y >= top && y < bottom; y += step)
     for (const PixelRect& r : rects)
-      if (y >= r.y && y < r.bottom())
-        std::memmove(data + std::size_t(y) * stride + std::size_t(r.x) * 4,
-                     data + std::size_t(y - move.dy) * stride + std::size_t(r.x - move.dx) * 4,
-                     std::size_t(r.width) * 4);
+      if (y >= r.y && y < r.bottom()) move_row(r, y);
 }
 
 // The background, unless the scene's first box hides it, then the scene.

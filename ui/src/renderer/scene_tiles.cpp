@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 #include "ui/src/renderer/cairo_shapes.h"
@@ -268,7 +269,8 @@ struct SceneTiles::Scratch {
   std::vector<std::pair<std::size_t, PixelRect>> pieces;
   std::vector<Folded> fresh_drawn, old_drawn;
   std::vector<uint64_t> fresh, old;
-  std::vector<char> loose;
+  std::vector<char> loose, reached;
+  std::vector<PixelRect> row_now_others, row_was_others;
   std::vector<std::pair<int, int>> spans;
   std::vector<std::pair<const void*, const Drawn*>> texts;
   Plan plans[2];
@@ -609,7 +611,7 @@ void walk_together(const std::vector<Folded>& now, const std::vector<Folded>& wa
 }  // namespace
 
 void SceneTiles::plan(const Scrolled& now, const Scrolled& was, int dx, int dy,
-                      const SceneTiles& before, Plan& plan) const {
+                      const SceneTiles& before, long long enough, Plan& plan) const {
   plan.dx = dx;
   plan.dy = dy;
   plan.moved.clear();
@@ -694,13 +696,45 @@ void SceneTiles::plan(const Scrolled& now, const Scrolled& was, int dx, int dy,
   };
   fold(fresh, fresh_drawn);
   fold(old, old_drawn);
-  for (int y = y0; y <= y1; ++y)
+  // A tile that neither frame's content reaches where it stands shows the rest of the frame
+  // alone, the same in both where that did not change: what would be moved whole is left as it
+  // is, so a wheel step moves the pixels of what the rows draw, not of the margins between.
+  std::vector<char>& reached = sc.reached;
+  reached.assign(tiles, 0);
+  auto reach_of = [&](const std::vector<Drawn>& drawn) {
+    for (const Drawn& d : drawn) {
+      const PixelRect r = d.reach.intersect(outer);
+      if (r.empty()) continue;
+      const int c0 = r.x / kTile - x0, c1 = (r.right() - 1) / kTile - x0;
+      for (int y = r.y / kTile - y0; y <= (r.bottom() - 1) / kTile - y0; ++y)
+        std::fill_n(reached.begin() + std::ptrdiff_t(size_t(y) * size_t(across) + size_t(c0)),
+                    c1 - c0 + 1, char(1));
+    }
+  };
+  reach_of(now.drawn);
+  reach_of(was.drawn);
+  // What the rest of the frame draws over a row of tiles: most rows have none of it.
+  std::vector<PixelRect>& row_now_others = sc.row_now_others;
+  std::vector<PixelRect>& row_was_others = sc.row_was_others;
+  auto over_row = [](std::vector<PixelRect>& out, const std::vector<PixelRect>& list,
+                     const PixelRect& row, int mx, int my) {
+    out.clear();
+    for (const PixelRect& o : list)
+      if (!o.offset(mx, my).intersect(row).empty()) out.push_back(o);
+  };
+  for (int y = y0; y <= y1 && plan.painted_pixels < enough; ++y) {
+    const PixelRect row = PixelRect{outer.x, y * kTile, outer.width, kTile}.intersect(outer);
+    over_row(row_now_others, now_others, row, 0, 0);
+    over_row(row_was_others, was_others, row, dx, dy);
+    const std::size_t row_tile = size_t(y) * size_t(columns_);
+    const std::size_t row_at = size_t(y - y0) * size_t(across);
     for (int x = x0; x <= x1; ++x) {
-      const std::size_t tile = size_t(y) * size_t(columns_) + size_t(x);
+      const std::size_t tile = row_tile + size_t(x);
       // A tile where the rest of the frame changed is painted whole anyway.
       if (prints_[tile] != before.prints_[tile]) continue;
-      const PixelRect here = PixelRect{x * kTile, y * kTile, kTile, kTile}.intersect(outer);
-      const std::size_t at = size_t(y - y0) * size_t(across) + size_t(x - x0);
+      const std::size_t at = row_at + size_t(x - x0);
+      const int left = std::max(x * kTile, row.x), right = std::min(x * kTile + kTile, row.right());
+      const PixelRect here{left, row.y, right - left, row.height};
       if (loose[at] && fresh[at] != old[at]) {
         plan.painted.emplace_back(tile, here);
         plan.painted_pixels += area(here);
@@ -710,15 +744,28 @@ void SceneTiles::plan(const Scrolled& now, const Scrolled& was, int dx, int dy,
       // Where the rest of the frame draws over the content, in this frame or where the pixels
       // come from in the last, they are painted.
       PixelRect moved = here.intersect(reachable);
-      if (!now_others.empty()) moved = clear_of(moved, now_others, 0, 0);
-      if (!was_others.empty()) moved = clear_of(moved, was_others, dx, dy);
-      if (!moved.empty()) plan.moved.emplace_back(tile, moved);
+      if (!row_now_others.empty()) moved = clear_of(moved, row_now_others, 0, 0);
+      if (!row_was_others.empty()) moved = clear_of(moved, row_was_others, dx, dy);
+      // A tile no content reaches is left as it is where it would be moved whole; where it is
+      // painted in part it is painted as before, with what is painted beside it, since each
+      // rectangle painted walks the whole scene.
+      if (moved == here && !reached[at]) continue;
+      if (!moved.empty()) {
+        // The moved pixels of a row of tiles join where they meet.
+        PixelRect* last = plan.moved.empty() ? nullptr : &plan.moved.back().second;
+        if (last != nullptr && last->y == moved.y && last->height == moved.height &&
+            last->right() == moved.x)
+          last->width += moved.width;
+        else
+          plan.moved.emplace_back(tile, moved);
+      }
       if (moved == here) continue;
       for (const PixelRect& rest : pieces_outside(here, moved)) {
         plan.painted.emplace_back(tile, rest);
         plan.painted_pixels += area(rest);
       }
     }
+  }
 }
 
 std::optional<Repaint> SceneTiles::changed_since(const SceneTiles& before) const {
@@ -729,16 +776,12 @@ std::optional<Repaint> SceneTiles::changed_since(const SceneTiles& before) const
   // scrolled elements leave to paint.
   std::vector<std::pair<std::size_t, PixelRect>>& pieces = scratch().pieces;
   pieces.clear();
-  std::vector<bool> whole(prints_.size(), false);
   auto tile_rect = [&](std::size_t tile) {
     const int x = int(tile % size_t(columns_)), y = int(tile / size_t(columns_));
     return PixelRect{x * kTile, y * kTile, kTile, kTile}.intersect({0, 0, width_, height_});
   };
   for (std::size_t tile = 0; tile < prints_.size(); ++tile)
-    if (prints_[tile] != before.prints_[tile]) {
-      whole[tile] = true;
-      pieces.emplace_back(tile, tile_rect(tile));
-    }
+    if (prints_[tile] != before.prints_[tile]) pieces.emplace_back(tile, tile_rect(tile));
   Repaint out;
   for (const Scrolled& now : scrolled_) {
     const Scrolled* was = nullptr;
@@ -766,7 +809,8 @@ std::optional<Repaint> SceneTiles::changed_since(const SceneTiles& before) const
         // The shift that leaves the least to paint: when the element's own offset jumped
         // while its content stayed, the content's shift paints nothing.
         Plan& p = best == plans ? plans[1] : plans[0];
-        plan(now, *was, dx, dy, before, p);
+        plan(now, *was, dx, dy, before,
+             best ? best->painted_pixels : std::numeric_limits<long long>::max(), p);
         if (!best || p.painted_pixels < best->painted_pixels) best = &p;
       }
     }
@@ -777,7 +821,8 @@ std::optional<Repaint> SceneTiles::changed_since(const SceneTiles& before) const
       for (int y = outer.y / kTile; y <= (outer.bottom() - 1) / kTile; ++y)
         for (int x = outer.x / kTile; x <= (outer.right() - 1) / kTile; ++x) {
           const std::size_t tile = size_t(y) * size_t(columns_) + size_t(x);
-          if (!whole[tile]) pieces.emplace_back(tile, tile_rect(tile).intersect(outer));
+          if (prints_[tile] == before.prints_[tile])
+            pieces.emplace_back(tile, tile_rect(tile).intersect(outer));
         }
       continue;
     }

@@ -112,8 +112,9 @@ class SceneTiles {
   struct Plan;
   struct Scratch;
   static Scratch& scratch();
+  // Gives up once it paints `enough` pixels: a plan found before paints no more.
   void plan(const Scrolled& now, const Scrolled& was, int dx, int dy, const SceneTiles& before,
-            Plan& plan) const;
+            long long enough, Plan& plan) const;
 
   int width_ = 0, height_ = 0, columns_ = 0, rows_ = 0;
   float scale_ = 1;

@@ -6,6 +6,7 @@
 #include "app/src/core/core_messages.h"
 #include "app/src/core/engine_events.h"
 #include "app/src/core/root.h"
+#include "app/src/model/session_selection.h"
 #include "app/src/work/long_read.h"
 #include "app/src/work/stored_transcript.h"
 #include "app/src/work/transcript_loader.h"
@@ -458,6 +459,23 @@ TEST(TranscriptLoad, TheTranscriptLeftIsTheOneAReloadGives) {
     l.answer(false, newest(40, 40, grown));
     EXPECT_EQ(l.root.model.transcript, shown);
     EXPECT_EQ(l.root.transcript_load.session_id, "b") << "the load of b ended";
+  }
+  {
+    // The person went to another session and back while the first load of "s" ran: that load's
+    // answer comes after the load asked on coming back began, and the second load's answers,
+    // read after the text grew, come last.
+    Loading l;
+    l.answer(true, newest(40, k, "Message 39"));
+    l.root.model.active_session_id = "b";
+    l.root.transcript_load.session_id = "b";
+    l.root.model.active_session_id = "s";
+    app::clear_transcript(l.root.model);
+    l.root.transcript_load.session_id = "s";
+    l.root.store_load = "s";
+    l.answer(false, newest(40, 40, "Message 39"));
+    l.answer(true, newest(40, k, grown));
+    l.answer(false, newest(40, 40, grown));
+    expect_reloaded(l.root, "a session left and opened again while its load ran");
   }
   {
     // The whole answer failed: the copy stays, as the store's always did, and the load is over.

@@ -4,8 +4,9 @@
 // - A message list answer of about 3.9 MB (10,002 parts, the stand-in's own messages repeated)
 //   into transcript records, side by side: our one-pass read from the text; nlohmann::json parse,
 //   then the same conversion; and the road through the engine's records and a normalised JSON
-//   value. Throughput is in bytes of JSON per second; each case warms up first, so no case pays
-//   for the allocator state the one before it left.
+//   value; then with each message's record as well, in one pass and an element at a time.
+//   Throughput is in bytes of JSON per second; each case warms up first, so no case pays for the
+//   allocator state the one before it left.
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
@@ -287,6 +288,38 @@ void BM_TranscriptThroughRecordsAndValue(benchmark::State& state) {
   });
 }
 
+// Transcript records and each message's record (its "info"), as the transcript worker takes them:
+// in one pass from the text, and an element at a time through its engine record and normalised
+// JSON value.
+void BM_TranscriptAndInfosFromText(benchmark::State& state) {
+  read_large_list(state, [](const std::string& body) {
+    auto read = quelvarine::read_transcript_messages_text(body, quelvarine::MessageInfos::read);
+    benchmark::DoNotOptimize(read->infos);
+    return std::move(read->messages);
+  });
+}
+
+void BM_TranscriptAndInfosThroughRecordsAndValues(benchmark::State& state) {
+  read_large_list(state, [](const std::string& body) {
+    auto records = quelvarine::records::read_text<std::vector<quelvarine::MessageWithParts>>(body);
+    std::vector<TranscriptMessage> messages;
+    std::vector<quelvarine::blocking::MessageInfo> infos;
+    for (auto& record : *records) {
+      json::Value element = quelvarine::records::write_value(record);
+      quelvarine::normalize_json_numbers(element);
+      const json::Value* info = element.find("info");
+      if (auto read = quelvarine::records::read_value<quelvarine::blocking::MessageInfo>(
+              info ? *info : element))
+        infos.push_back(std::move(*read));
+      json::Array one;
+      one.push_back(std::move(element));
+      quelvarine::append_transcript_messages(one, messages);
+    }
+    benchmark::DoNotOptimize(infos);
+    return messages;
+  });
+}
+
 // The normalised JSON value that blocking_session_messages hands on, in its steps: the engine's
 // records read from the text, written as a value, and normalised.
 void BM_ValueThroughRecords(benchmark::State& state) {
@@ -324,4 +357,8 @@ BENCHMARK(BM_TranscriptFromText)->MinWarmUpTime(0.5)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_TranscriptNlohmannParseThenConvert)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TranscriptThroughRecordsAndValue)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ValueThroughRecords)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TranscriptAndInfosFromText)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TranscriptAndInfosThroughRecordsAndValues)
+    ->MinWarmUpTime(0.5)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -19,6 +19,7 @@
 #include "quelvarine/src/blocking/answer_conversion.h"
 #include "quelvarine/src/blocking/blocking_client.h"
 #include "quelvarine/src/blocking/load_session_messages.h"
+#include "quelvarine/src/blocking/read_session_messages.h"
 #include "quelvarine/src/gen/api/message.h"
 #include "quelvarine/tests/support/fake_engine.h"
 
@@ -176,6 +177,75 @@ TEST_F(BlockingAnswers, SessionMessagesHandedOnOneAtATimeAsTheWholeAnswerReadsTh
     EXPECT_EQ(*listed, whole->is_array()) << c.name;
     const std::string want = whole->is_array() ? json::write(*whole) : "[]";
     EXPECT_EQ(json::write(json::Value(std::move(handed))), want) << c.name;
+  }
+}
+
+// The messages as transcript records and message records, read in one pass over the text, are
+// the ones reading each element as its record and JSON value gives, for answers the pass reads
+// and for answers it hands to that road.
+TEST_F(BlockingAnswers, SessionMessagesReadInOnePassAsEachElementReadsThem) {
+  struct Case {
+    const char* name;
+    int status;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"an agent's turn", 200,
+       R"([{"info":{"id":"m1","sessionID":"s","role":"user","time":{"created":1700000000000},)"
+       R"("agent":"build","model":{"providerID":"p","modelID":"m"}},"parts":[)"
+       R"({"id":"a","sessionID":"s","messageID":"m1","type":"text","text":"hi \"there\""}]},)"
+       R"({"info":{"id":"m2","sessionID":"s","role":"assistant","time":{"created":1700000000001},)"
+       R"("providerID":"p","modelID":"m","agent":"build","cost":0.25,)"
+       R"("tokens":{"input":12,"output":3,"reasoning":1,"cache":{"read":7,"write":2}}},"parts":[)"
+       R"({"id":"b","sessionID":"s","messageID":"m2","type":"reasoning","text":"so","time":{"start":1}},)"
+       R"({"id":"c","sessionID":"s","messageID":"m2","type":"tool","tool":"bash","callID":"k",)"
+       R"("state":{"status":"completed","input":{"command":"ls"},"output":"a","title":"ls",)"
+       R"("metadata":{"exit":0},"time":{"start":1,"end":2}}}]}])"},
+      {"messages that are their own records", 200,
+       R"([{"id":"m1","sessionID":"s","role":"user","parts":[]},{"parts":[],"role":"assistant",)"
+       R"("id":"m2","cost":1.5}])"},
+      {"records that do not read", 200,
+       R"([{"info":{"id":"m1","role":"user","cost":"free"},"parts":[]},{"info":null,"parts":[]},)"
+       R"({"info":{"id":"m3","role":"user","id":"again"},"parts":[]},7,)"
+       R"({"info":{"id":"m4","role":"user"},"parts":[]}])"},
+      {"a repeated info", 200,
+       R"([{"info":{"id":"old","role":"user"},"parts":[],"info":{"id":"new","role":"user"}}])"},
+      {"whole numbers written as floating point in a tool's input", 200,
+       R"([{"info":{"id":"m","sessionID":"s","role":"assistant","cost":2.0},"parts":[)"
+       R"({"id":"b","sessionID":"s","messageID":"m","type":"tool","tool":"bash","callID":"c",)"
+       R"("state":{"status":"running","input":{"n":2.0},"time":{"start":1}}}]}])"},
+      {"a message the typed reader refuses", 200,
+       R"([{"info":{"id":"m","x":1.0},"parts":[]},{"info":{"id":"n"}}])"},
+      {"empty list", 200, " [ ] "},
+      {"not a list", 200, R"({"a":1.0})"},
+      {"cut short", 200, R"([{"info":{"id":"m"},"parts":[]},)"},
+      {"error answer", 500, R"({"error":"the store is gone"})"},
+  };
+  for (const auto& c : cases) {
+    engine.answer(c.status, c.body);
+    quelvarine::TranscriptRead by_element;
+    const auto listed =
+        client.blocking_each_session_message("s", 7, [&](json::Value message, std::size_t index) {
+          if (index == 0) by_element = quelvarine::TranscriptRead{};
+          const json::Value* info = message.find("info");
+          if (auto record =
+                  quelvarine::records::read_value<blocking::MessageInfo>(info ? *info : message))
+            by_element.infos.push_back(std::move(*record));
+          json::Array one;
+          one.push_back(std::move(message));
+          quelvarine::append_transcript_messages(one, by_element.messages);
+        });
+    const std::string by_element_request = engine.last_request();
+    const auto read = quelvarine::read_session_messages(client, "s", 7);
+    EXPECT_EQ(engine.last_request(), by_element_request) << c.name;
+    ASSERT_EQ(read.has_value(), listed.has_value()) << c.name;
+    if (!listed) {
+      EXPECT_EQ(read.error().full_text(), listed.error().full_text()) << c.name;
+      continue;
+    }
+    EXPECT_EQ(read->list, *listed) << c.name;
+    EXPECT_EQ(read->messages, by_element.messages) << c.name;
+    EXPECT_EQ(read->infos, by_element.infos) << c.name;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/src/work/long_read.h"
 #include "app/src/work/stored_transcript.h"
+#include "quelvarine/src/blocking/read_session_messages.h"
 
 #include <fmt/format.h>
 
@@ -49,20 +50,17 @@ std::optional<EngineMessages> read_engine_messages(const quelvarine::BlockingCli
                                                    const std::string& id,
                                                    std::optional<std::size_t> limit,
                                                    std::string_view failure) {
-  EngineMessages out;
-  auto listed = client.blocking_each_session_message(
-      id, limit ? std::optional<double>(static_cast<double>(*limit)) : std::nullopt,
-      [&](json::Value message, std::size_t index) {
-        if (index == 0) out = EngineMessages{};
-        append_message(out.read, std::move(message));
-        out.listed = index + 1;
-      });
-  if (!listed) {
-    tell_failure(failure, listed.error());
+  auto read = quelvarine::read_session_messages(client, id, limit);
+  if (!read) {
+    tell_failure(failure, read.error());
     return std::nullopt;
   }
-  if (!*listed) return EngineMessages{};
+  if (!read->list) return EngineMessages{};
+  EngineMessages out;
+  out.listed = read->messages.size();
   out.read.answered = true;
+  out.read.messages = std::move(read->messages);
+  out.read.infos = std::move(read->infos);
   // The lists grew without knowing their length; the transcript keeps them for as long as it
   // shows the session.
   out.read.messages.shrink_to_fit();

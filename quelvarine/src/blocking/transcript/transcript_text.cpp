@@ -10,6 +10,7 @@
 #include "json/src/reader.h"
 #include "quelvarine/src/blocking/json_numbers.h"
 #include "quelvarine/src/blocking/transcript/part_fields.h"
+#include "quelvarine/src/gen/api/record.h"
 
 namespace quelvarine {
 
@@ -191,15 +192,32 @@ Read<void> read_info_member(Reader& r, int key, InfoFields& info) {
 
 constexpr std::array<std::string_view, 3> kInfoKeys{"id", "role", "time"};
 
-Read<void> read_message(Reader& r, TranscriptMessage& message, KeptValues& kept) {
+// The message record of the value at the reader, read as the record reader reads it from a JSON
+// value; the reader is left where it stood.
+std::optional<blocking::MessageInfo> message_info_at(Reader& r) {
+  const Reader::Mark start = r.mark();
+  auto read = records::read_from<blocking::MessageInfo>(r);
+  r.rewind(start);
+  if (!read) return std::nullopt;
+  return std::move(*read);
+}
+
+// `infos` is null when the message records are not asked for; `unread_info` tells of a record
+// that did not read.
+Read<void> read_message(Reader& r, TranscriptMessage& message, KeptValues& kept,
+                        std::vector<blocking::MessageInfo>* infos, bool& unread_info) {
   if (r.peek() != '{') return r.skip_value();
+  const Reader::Mark start = r.mark();
   InfoFields own;
   std::optional<InfoFields> info;
+  std::optional<blocking::MessageInfo> record;
   static constexpr std::array<std::string_view, 5> kKeys{"id", "role", "time", "info", "parts"};
   TRY_VOID(walk_object(r, kKeys, [&](int key) -> Read<void> {
     if (key < 3) return read_info_member(r, key, own);
     if (key == 3) {
       info.emplace();
+      // A repeated "info" is read for its last value, as a JSON value keeps it.
+      if (infos) record = message_info_at(r);
       if (r.peek() != '{') return r.skip_value();
       return walk_object(r, kInfoKeys, [&](int k) { return read_info_member(r, k, *info); });
     }
@@ -220,17 +238,30 @@ Read<void> read_message(Reader& r, TranscriptMessage& message, KeptValues& kept)
   message.id = std::move(chosen.id);
   message.role = std::move(chosen.role);
   message.time = chosen.created;
+  if (infos && !info) {
+    // Without an "info" the message is its own record, read again from its start.
+    const Reader::Mark end = r.mark();
+    r.rewind(start);
+    record = message_info_at(r);
+    r.rewind(end);
+  }
+  if (infos && record) infos->push_back(std::move(*record));
+  if (infos && !record) unread_info = true;
   return {};
 }
 
 }  // namespace
 
-std::expected<TranscriptRead, json::Error> read_transcript_messages_text(std::string_view text) {
+std::expected<TranscriptRead, json::Error> read_transcript_messages_text(std::string_view text,
+                                                                         MessageInfos infos) {
   Reader r(text);
   TranscriptRead out;
   out.list = r.peek() == '[';
   KeptValues kept;
-  TRY_VOID(walk_array(r, [&] { return read_message(r, out.messages.emplace_back(), kept); }));
+  std::vector<blocking::MessageInfo>* records = infos == MessageInfos::read ? &out.infos : nullptr;
+  TRY_VOID(walk_array(r, [&] {
+    return read_message(r, out.messages.emplace_back(), kept, records, out.unread_info);
+  }));
   TRY_VOID(r.finish());
   out.normalized = kept.normalized;
   return out;

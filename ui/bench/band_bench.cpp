@@ -13,6 +13,7 @@
 #include "ui/src/renderer/cairo.h"
 #include "ui/src/scene.h"
 #include "ui/src/text_system.h"
+#include "ui/tests/support/scene_shapes.h"
 
 namespace ui {
 namespace {
@@ -21,20 +22,10 @@ constexpr float kWidth = 960, kHeight = 820;
 constexpr float kCardHeight = 120;  // a card and the gap after it
 constexpr float kStep = 120;
 
-Quad rounded(Bounds b, Rgba fill, float radius, float border, Rgba border_color) {
-  Quad q;
-  q.bounds = b;
-  q.background.color = fill;
-  q.radii = Corners<Pixels>::all(px(radius));
-  q.border_widths = Edges<Pixels>::all(px(border));
-  q.border_color = border_color;
-  return q;
-}
-
 // The cards in view when the transcript is scrolled to `top`, and one more on each side.
 void build_frame(Scene& scene, float top, TextSystem& ts) {
   scene.clear();
-  scene.quad(rounded({{px(0), px(0)}, {px(kWidth), px(kHeight)}}, rgb(0xffffff), 0, 0, {}));
+  scene.quad(uitest::box({{px(0), px(0)}, {px(kWidth), px(kHeight)}}, rgb(0xffffff), 0, 0, {}));
   const Bounds list{{px(284), px(44)}, {px(676), px(720)}};
   scene.push_scroll_clip(list, Corners<Pixels>::all(px(0)), {1, {px(0), px(-top)}});
   const int first = std::max(0, int((top - kCardHeight) / kCardHeight));
@@ -50,11 +41,12 @@ void build_frame(Scene& scene, float top, TextSystem& ts) {
     request.runs = runs;
     request.line_height = px(20);
     request.wrap_width = px(560);
-    scene.quad(rounded({{px(308), px(y)}, {px(628), px(45.25f)}}, rgba(0), 10, 1, rgb(0xd0d7de)));
-    scene.quad(rounded({{px(321), px(y + 16)}, {px(13), px(13)}}, rgb(0x888888), 6.5f, 0, {}));
+    scene.quad(
+        uitest::box({{px(308), px(y)}, {px(628), px(45.25f)}}, rgba(0), 10, 1, rgb(0xd0d7de)));
+    scene.quad(uitest::box({{px(321), px(y + 16)}, {px(13), px(13)}}, rgb(0x888888), 6.5f, 0, {}));
     scene.text(*ts.layout(request), {px(344), px(y + 3)});
     scene.quad(
-        rounded({{px(829.25f), px(y + 60)}, {px(106.75f), px(41)}}, rgb(0xeae8de), 12, 0, {}));
+        uitest::box({{px(829.25f), px(y + 60)}, {px(106.75f), px(41)}}, rgb(0xeae8de), 12, 0, {}));
   }
   scene.pop_clip();
 }

@@ -221,31 +221,38 @@ TEST_F(BlockingAnswers, SessionMessagesReadInOnePassAsEachElementReadsThem) {
       {"cut short", 200, R"([{"info":{"id":"m"},"parts":[]},)"},
       {"error answer", 500, R"({"error":"the store is gone"})"},
   };
+  // Each element as its record and JSON value, as the transcript worker reads what it is
+  // handed.
+  auto read_element = [](quelvarine::TranscriptRead& into) {
+    return [&into](json::Value message, std::size_t index) {
+      if (index == 0) into = quelvarine::TranscriptRead{};
+      const json::Value* info = message.find("info");
+      if (auto record =
+              quelvarine::records::read_value<blocking::MessageInfo>(info ? *info : message))
+        into.infos.push_back(std::move(*record));
+      json::Array one;
+      one.push_back(std::move(message));
+      quelvarine::append_transcript_messages(one, into.messages);
+    };
+  };
   for (const auto& c : cases) {
     engine.answer(c.status, c.body);
     quelvarine::TranscriptRead by_element;
-    const auto listed =
-        client.blocking_each_session_message("s", 7, [&](json::Value message, std::size_t index) {
-          if (index == 0) by_element = quelvarine::TranscriptRead{};
-          const json::Value* info = message.find("info");
-          if (auto record =
-                  quelvarine::records::read_value<blocking::MessageInfo>(info ? *info : message))
-            by_element.infos.push_back(std::move(*record));
-          json::Array one;
-          one.push_back(std::move(message));
-          quelvarine::append_transcript_messages(one, by_element.messages);
-        });
+    const auto listed = client.blocking_each_session_message("s", 7, read_element(by_element));
     const std::string by_element_request = engine.last_request();
-    const auto read = quelvarine::read_session_messages(client, "s", 7);
+    quelvarine::TranscriptRead pass, handed;
+    const auto read = quelvarine::read_session_messages(client, "s", 7, pass, read_element(handed));
     EXPECT_EQ(engine.last_request(), by_element_request) << c.name;
     ASSERT_EQ(read.has_value(), listed.has_value()) << c.name;
     if (!listed) {
       EXPECT_EQ(read.error().full_text(), listed.error().full_text()) << c.name;
       continue;
     }
-    EXPECT_EQ(read->list, *listed) << c.name;
-    EXPECT_EQ(read->messages, by_element.messages) << c.name;
-    EXPECT_EQ(read->infos, by_element.infos) << c.name;
+    EXPECT_EQ(*read, *listed) << c.name;
+    // What the pass read, or else what it handed on, is what each element gives.
+    const quelvarine::TranscriptRead& got = pass.list ? pass : handed;
+    EXPECT_EQ(got.messages, by_element.messages) << c.name;
+    EXPECT_EQ(got.infos, by_element.infos) << c.name;
   }
 }
 

@@ -50,17 +50,25 @@ std::optional<EngineMessages> read_engine_messages(const quelvarine::BlockingCli
                                                    const std::string& id,
                                                    std::optional<std::size_t> limit,
                                                    std::string_view failure) {
-  auto read = quelvarine::read_session_messages(client, id, limit);
-  if (!read) {
-    tell_failure(failure, read.error());
+  EngineMessages out;
+  quelvarine::TranscriptRead pass;
+  auto listed = quelvarine::read_session_messages(client, id, limit, pass,
+                                                  [&](json::Value message, std::size_t index) {
+                                                    if (index == 0) out = EngineMessages{};
+                                                    append_message(out.read, std::move(message));
+                                                    out.listed = index + 1;
+                                                  });
+  if (!listed) {
+    tell_failure(failure, listed.error());
     return std::nullopt;
   }
-  if (!read->list) return EngineMessages{};
-  EngineMessages out;
-  out.listed = read->messages.size();
+  if (!*listed) return EngineMessages{};
+  if (pass.list) {
+    out.listed = pass.messages.size();
+    out.read.messages = std::move(pass.messages);
+    out.read.infos = std::move(pass.infos);
+  }
   out.read.answered = true;
-  out.read.messages = std::move(read->messages);
-  out.read.infos = std::move(read->infos);
   // The lists grew without knowing their length; the transcript keeps them for as long as it
   // shows the session.
   out.read.messages.shrink_to_fit();

@@ -1,6 +1,5 @@
 #include "quelvarine/src/blocking/read_session_messages.h"
 
-#include "base/src/try.h"
 #include "quelvarine/src/blocking/answer_conversion.h"
 #include "quelvarine/src/blocking/blocking_client.h"
 #include "quelvarine/src/client/endpoint.h"
@@ -12,9 +11,9 @@
 
 namespace quelvarine {
 
-BlockingResult<TranscriptRead> read_session_messages(const BlockingClient& client,
-                                                     std::string_view session_id,
-                                                     std::optional<std::size_t> limit) {
+BlockingResult<bool> read_session_messages(
+    const BlockingClient& client, std::string_view session_id, std::optional<std::size_t> limit,
+    TranscriptRead& read, const std::function<void(json::Value, std::size_t)>& each) {
   SessionMessagesQuery query;
   if (limit) query.limit = static_cast<double>(*limit);
   RequestBuilder request =
@@ -22,21 +21,13 @@ BlockingResult<TranscriptRead> read_session_messages(const BlockingClient& clien
   set_query(request, query);
   std::expected<RawAnswer, ClientError> answer = send_request(client.client(), request);
   if (!answer) return std::unexpected(BlockingError(std::move(answer.error())));
-  auto read = read_transcript_messages_text(answer_text(answer->body), MessageInfos::read);
-  if (read && read->list && !read->normalized && !read->unread_info) return std::move(*read);
-  // An element at a time through its record and its JSON value, which the pass stands for.
-  TranscriptRead whole;
-  whole.list = TRY(each_list_element<MessageWithParts>(
-      std::move(answer), [&](json::Value element, std::size_t index) {
-        if (index == 0) whole = TranscriptRead{};
-        const json::Value* info = element.find("info");
-        if (auto record = records::read_value<blocking::MessageInfo>(info ? *info : element))
-          whole.infos.push_back(std::move(*record));
-        json::Array one;
-        one.push_back(std::move(element));
-        append_transcript_messages(one, whole.messages);
-      }));
-  return whole;
+  auto pass = read_transcript_messages_text(answer_text(answer->body), MessageInfos::read);
+  if (pass && pass->list && !pass->normalized && !pass->unread_info) {
+    read = std::move(*pass);
+    return true;
+  }
+  read = TranscriptRead{};
+  return each_list_element<MessageWithParts>(std::move(answer), each);
 }
 
 }  // namespace quelvarine

@@ -361,6 +361,12 @@ void List::prepaint(const Bounds& bounds, Window& w, App& app) {
   HitboxId hb = w.insert_hitbox(bounds, false);
   for (auto& p : placed) {
     Point origin = bounds.origin + Point{::ui::px(0), ::ui::px(p.y)};
+    // An item of the overdraw margin is measured, so that a scroll knows its height, but shows
+    // nothing and takes no pointer: it is neither prepainted nor painted.
+    if (p.y >= vp || p.y + *s.heights[p.ix] <= 0) {
+      s.placed.emplace_back(p.ix, Bounds{origin, {bounds.size.width, ::ui::px(*s.heights[p.ix])}});
+      continue;
+    }
     layout::LayoutEngine* frame_layout = p.el.layout ? w.use_layout_engine(p.el.layout) : nullptr;
     p.el.element->prepaint_with_origin(origin, w, app);
     if (frame_layout) w.use_layout_engine(frame_layout);

@@ -46,6 +46,32 @@ TEST_F(ListFixture, RendersOnlyWhatIsVisibleAndScrollsByTheWheel) {
   EXPECT_EQ(scrolled, (std::vector<bool>{true, false}));
 }
 
+// The margin's items are measured ahead of a scroll, but stand outside the viewport: they are
+// not prepainted (no bounds by id, no hitboxes) and the list still knows where they lie.
+TEST_F(ListFixture, TheOverdrawMarginIsMeasuredButNotShown) {
+  ListState state(1000, ListAlignment::Top, px(60));
+  open(state);
+  // 0..3 fill the viewport (20 + 30 + 40 + 20), 4 and 5 the 60 px below it.
+  EXPECT_EQ(rendered, (std::vector<size_t>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(top_of(3), 90.f);
+  EXPECT_FALSE(top_of(4));
+  EXPECT_FALSE(top_of(5));
+  ASSERT_TRUE(state.bounds_for_item(5));
+  EXPECT_EQ(state.bounds_for_item(5)->origin.y, px(140));
+  EXPECT_EQ(state.bounds_for_item(5)->size.height, px(40));
+  // Scrolled by 15, item 0 still reaches into the top and item 4 comes into view.
+  win->scroll(point(px(50), px(50)), point(px(0), px(-15)));
+  EXPECT_EQ(top_of(0), -15.f);
+  EXPECT_EQ(top_of(4), 95.f);
+  EXPECT_FALSE(top_of(5));
+  // Scrolled past item 0, it lies in the margin above and is not shown.
+  win->scroll(point(px(50), px(50)), point(px(0), px(-10)));
+  EXPECT_FALSE(top_of(0));
+  EXPECT_EQ(top_of(1), -5.f);
+  ASSERT_TRUE(state.bounds_for_item(0));
+  EXPECT_EQ(state.bounds_for_item(0)->origin.y, px(-25));
+}
+
 TEST_F(ListFixture, ScrollingToTheEndAlignsTheLastItemWithTheBottom) {
   ListState state(10, ListAlignment::Top, px(0));
   open(state);

@@ -242,6 +242,10 @@ void BM_Select(benchmark::State& state, const Case& c) {
   note(state, "select_ms", c, percentile(times, 0.5));
 }
 
+// A wheel step's raster, in a function of its own for a profile of it alone
+// (--toggle-collect='*scroll_step_raster*'); the frames that open the session raster too.
+[[gnu::noinline]] void scroll_step_raster(ScaleWindow& w) { w.raster(); }
+
 void BM_Scroll(benchmark::State& state, const Case& c) {
   if (!usable(state)) return;
   ScaleWindow w(fixture());
@@ -256,7 +260,7 @@ void BM_Scroll(benchmark::State& state, const Case& c) {
     w.draw();
     draws.push_back(ms_since(start));
     const auto raster = Clock::now();
-    w.raster();
+    scroll_step_raster(w);
     rasters.push_back(ms_since(raster));
     frames.push_back(ms_since(start));
   }

@@ -99,9 +99,7 @@ void BM_PaintStyledParagraph(benchmark::State& state) {
   auto layout = std::dynamic_pointer_cast<const ShapedTextLayout>(
       ts.layout(TextRequest{kParagraph, runs, px(20), px(400)}));
   Canvas canvas(420, 120);
-  for (auto _ : state) {
-    layout->paint(canvas.cr, {px(8.5f), px(6)});
-  }
+  for (auto _ : state) { layout->paint(canvas.cr, {px(8.5f), px(6)}); }
 }
 
 void BM_PaintLabels(benchmark::State& state) {

@@ -153,29 +153,25 @@ struct TextPaintRecording::Recorder {
   }
 };
 
-void TextPaintRecording::record(size_t row, size_t rows, PangoLayoutLine* line) {
-  if (rows_.empty()) {
-    rows_.resize(rows);
-    unrecorded_ = uint32_t(rows);
-  }
-  if (row >= rows_.size() || rows_[row].state != RowState::Unrecorded) return;
-  const size_t first = ops_.size(), glyph = glyphs_.size();
-  Recorder recorder{this};
-  recorder.walk(line);
-  Row& out = rows_[row];
-  --unrecorded_;
-  if (recorder.exact) {
-    out = {uint32_t(first), uint32_t(ops_.size() - first), RowState::Recorded};
-  } else {
-    truncate(first, glyph);
-    out.state = RowState::ThroughPango;
-    ++through_pango_;
+void TextPaintRecording::record(std::span<PangoLayoutLine* const> rows) {
+  if (made_) return;
+  made_ = true;
+  rows_.resize(rows.size());
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const size_t first = ops_.size(), glyph = glyphs_.size();
+    Recorder recorder{this};
+    recorder.walk(rows[r]);
+    if (recorder.exact) {
+      rows_[r] = {uint32_t(first), uint32_t(ops_.size() - first), RowState::Recorded};
+    } else {
+      truncate(first, glyph);
+      rows_[r].state = RowState::ThroughPango;
+      ++through_pango_;
+    }
   }
   // The line is kept in the text system's caches for as long as it shows: no spare room.
-  if (unrecorded_ == 0) {
-    ops_.shrink_to_fit();
-    glyphs_.shrink_to_fit();
-  }
+  ops_.shrink_to_fit();
+  glyphs_.shrink_to_fit();
 }
 
 }  // namespace ui

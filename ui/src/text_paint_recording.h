@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 typedef struct _cairo cairo_t;
@@ -26,30 +27,27 @@ class TextPaintRecording {
   TextPaintRecording(const TextPaintRecording&) = delete;
   TextPaintRecording& operator=(const TextPaintRecording&) = delete;
 
-  enum class RowState : uint8_t { Unrecorded, Recorded, ThroughPango };
-
-  RowState state(size_t row) const {
-    return row < rows_.size() ? rows_[row].state : RowState::Unrecorded;
-  }
-  // True when each of the line's `rows` has a recording: its paints touch no Pango object.
-  bool complete(size_t rows) const {
-    return rows == 0 || (rows_.size() == rows && unrecorded_ == 0 && through_pango_ == 0);
+  bool made() const { return made_; }
+  // True once made and every row is recorded: the line's paints touch no Pango object.
+  bool complete() const { return made_ && through_pango_ == 0; }
+  // Whether row `row` of a made recording is painted without Pango.
+  bool recorded(size_t row) const {
+    return row < rows_.size() && rows_[row].state == RowState::Recorded;
   }
 
-  // Records row `row` of a line of `rows` rows from its Pango line, unless it was recorded
-  // already. Shaping thread only.
-  void record(size_t row, size_t rows, PangoLayoutLine* line);
+  // Records every row of a line at once, from the Pango line of each, so that once made a
+  // recording never changes: a thread painting one row never meets another being recorded.
+  // Shaping thread only; a recording is made once.
+  void record(std::span<PangoLayoutLine* const> rows);
 
-  // Paints row `row` with its baseline starting at (x, y) in user space: from its recording,
-  // recording it first when it has none, or through Pango when it cannot be recorded.
-  // `line_of()` gives the row's Pango line and is only asked for when the row has no recording,
-  // so a row recorded ahead is painted without it, from any thread.
+  // Paints row `row` of a made recording with its baseline starting at (x, y) in user space:
+  // from the recording, or through Pango when the row cannot be recorded. `line_of()` gives the
+  // row's Pango line and is only asked for in that case, on the shaping thread.
   template <class LineOf>
-  void paint(cairo_t* cr, size_t row, size_t rows, double x, double y, const LineOf& line_of) {
-    if (state(row) == RowState::Unrecorded) record(row, rows, line_of());
-    if (state(row) == RowState::Recorded) {
+  void paint(cairo_t* cr, size_t row, double x, double y, const LineOf& line_of) const {
+    if (recorded(row)) {
       replay(cr, row, x, y);
-    } else {
+    } else if (row < rows_.size()) {
       paint_through_pango(cr, line_of(), x, y);
     }
   }
@@ -75,9 +73,10 @@ class TextPaintRecording {
     uint32_t first = 0, count = 0;  // the run's glyphs in glyphs_
     Source source;
   };
+  enum class RowState : uint8_t { Recorded, ThroughPango };
   struct Row {
     uint32_t first = 0, count = 0;  // its ops in ops_
-    RowState state = RowState::Unrecorded;
+    RowState state = RowState::Recorded;
   };
   struct Recorder;  // the Pango renderer that fills a row
   friend struct Recorder;
@@ -90,8 +89,8 @@ class TextPaintRecording {
   std::vector<Op> ops_;
   std::vector<Glyph> glyphs_;
   std::vector<Row> rows_;
-  uint32_t unrecorded_ = 0;
   uint32_t through_pango_ = 0;
+  bool made_ = false;
 };
 
 }  // namespace ui

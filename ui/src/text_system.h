@@ -110,10 +110,10 @@ class WrappedLine {
   // Paints one visual row with its top-left at `origin`; from several threads at once once the
   // row is prepared.
   void paint_row(cairo_t* cr, size_t row, Point origin, Pixels line_height) const;
-  // Records the paint of every row ahead, or of one. Shaping thread only.
+  // Records the paint of every row ahead. Shaping thread only.
   void prepare_paint() const;
-  void prepare_row(size_t row) const;
-  // True when every row (or the one) is recorded whole; see `ShapedLine::paints_without_pango`.
+  // True once prepared when every row (or the one) is recorded whole; see
+  // `ShapedLine::paints_without_pango`.
   bool paints_without_pango() const;
   bool paints_row_without_pango(size_t row) const;
 

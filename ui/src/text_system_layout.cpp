@@ -129,12 +129,14 @@ void ShapedTextLayout::paint(cairo_t* cr, Point origin) const {
   }
 }
 
+// A row's whole line is recorded: lines are shared between layouts, and a recording once made
+// never changes under a thread painting it.
 void ShapedTextLayout::prepare_paint() const {
   for (const Row& row : rows_) {
     if (row.ellipsized) {
       row.ellipsized->prepare_paint();
     } else {
-      row.line->prepare_row(row.row);
+      row.line->prepare_paint();
     }
   }
 }

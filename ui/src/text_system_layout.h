@@ -29,7 +29,8 @@ class ShapedTextLayout final : public TextLayout,
   // line: after `prepare_paint` on the shaping thread, from several threads at once when
   // `paints_without_pango()`.
   void paint(cairo_t* cr, Point origin) const;
-  // Records the paint of the rows it shows, cut ones included. Shaping thread only.
+  // Records the paint of the lines of the rows it shows, cut ones included. Shaping thread
+  // only.
   void prepare_paint() const;
   bool paints_without_pango() const;
 

@@ -61,18 +61,19 @@ double text_baseline(Pixels top, Pixels line_height, Pixels ascent, Pixels desce
 }
 
 void ShapedLine::paint(cairo_t* cr, Point origin, Pixels line_height) const {
-  recording_.paint(cr, 0, 1, double(origin.x.f()),
+  prepare_paint();
+  recording_.paint(cr, 0, double(origin.x.f()),
                    text_baseline(origin.y, line_height, ascent_, descent_),
                    [&] { return pango_line(*this); });
 }
 
 void ShapedLine::prepare_paint() const {
-  if (recording_.state(0) == TextPaintRecording::RowState::Unrecorded) {
-    recording_.record(0, 1, pango_line(*this));
-  }
+  if (recording_.made()) return;
+  PangoLayoutLine* line = pango_line(*this);
+  recording_.record({&line, 1});
 }
 
-bool ShapedLine::paints_without_pango() const { return recording_.complete(1); }
+bool ShapedLine::paints_without_pango() const { return recording_.complete(); }
 
 std::optional<Point> WrappedLine::position_for_index(size_t index, Pixels line_height) const {
   if (index > text_.size() || rows_.empty()) return std::nullopt;
@@ -113,25 +114,34 @@ PangoLayoutLine* pango_line(const WrappedLine& line, size_t row) {
 
 void WrappedLine::paint_row(cairo_t* cr, size_t row, Point origin, Pixels line_height) const {
   if (row >= rows_.size()) return;
-  recording_.paint(cr, row, rows_.size(), double((origin.x + rows_[row].x).f()),
+  prepare_paint();
+  recording_.paint(cr, row, double((origin.x + rows_[row].x).f()),
                    text_baseline(origin.y, line_height, ascent_, descent_),
                    [&] { return pango_line(*this, row); });
 }
 
 void WrappedLine::prepare_paint() const {
-  for (size_t row = 0; row < rows_.size(); ++row) prepare_row(row);
-}
-
-void WrappedLine::prepare_row(size_t row) const {
-  if (row < rows_.size() && recording_.state(row) == TextPaintRecording::RowState::Unrecorded) {
-    recording_.record(row, rows_.size(), pango_line(*this, row));
+  if (recording_.made()) return;
+  // The rows in order, each piece's Pango lines walked once.
+  std::vector<PangoLayoutLine*> lines;
+  lines.reserve(rows_.size());
+  size_t piece = SIZE_MAX;
+  GSList* at = nullptr;
+  int index = 0;
+  for (const RowSource& source : sources_) {
+    if (source.piece != piece) {
+      piece = source.piece;
+      at = pango_layout_get_lines_readonly(pieces_[piece].pango->layout);
+      index = 0;
+    }
+    for (; index < source.line; ++index) at = at->next;
+    lines.push_back(static_cast<PangoLayoutLine*>(at->data));
   }
+  recording_.record(lines);
 }
 
-bool WrappedLine::paints_without_pango() const { return recording_.complete(rows_.size()); }
+bool WrappedLine::paints_without_pango() const { return recording_.complete(); }
 
-bool WrappedLine::paints_row_without_pango(size_t row) const {
-  return recording_.state(row) == TextPaintRecording::RowState::Recorded;
-}
+bool WrappedLine::paints_row_without_pango(size_t row) const { return recording_.recorded(row); }
 
 }  // namespace ui

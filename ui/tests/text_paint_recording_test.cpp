@@ -255,8 +255,8 @@ TEST(TextPaintRecording, PartsWithoutAColourTakeTheCallersSource) {
   pango_attr_list_unref(attrs);
   PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
   TextPaintRecording recording;
-  recording.record(0, 1, line);
-  ASSERT_TRUE(recording.complete(1));
+  recording.record({&line, 1});
+  ASSERT_TRUE(recording.complete());
   const std::function<void(cairo_t*)> sources[] = {
       [](cairo_t*) {},  // the solid blue every image starts with
       [](cairo_t* cr) {
@@ -275,7 +275,7 @@ TEST(TextPaintRecording, PartsWithoutAColourTakeTheCallersSource) {
     });
     Image painted = paint_image(size, 1, [&](cairo_t* cr) {
       source(cr);
-      recording.paint(cr, 0, 1, 3.5, 20, [&] { return line; });
+      recording.paint(cr, 0, 3.5, 20, [&] { return line; });
     });
     EXPECT_TRUE(painted == expected);
   }

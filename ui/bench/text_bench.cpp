@@ -117,6 +117,24 @@ void BM_PaintLabels(benchmark::State& state) {
   }
 }
 
+// The recording a line's first paint makes of all its rows: a page of text in one logical line.
+void BM_PrepareWrappedPage(benchmark::State& state) {
+  TextSystem ts;
+  std::string page;
+  while (page.size() < 4096) page += kParagraph + " ";
+  auto runs = single_run(page, Font{}, px(14), rgb(0x1f2328));
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string text = page + std::to_string(n++);
+    runs[0].length = text.size();
+    auto line = ts.shape_text(text, runs, px(400))[0];
+    if (n % 64 == 0) ts.finish_frame();
+    state.ResumeTiming();
+    line->prepare_paint();
+  }
+}
+
 BENCHMARK(BM_ShapeWrappedFresh)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShapeWrappedCached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LayoutCached)->Unit(benchmark::kMicrosecond);
@@ -124,6 +142,7 @@ BENCHMARK(BM_ShapeLineFresh)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MeasureThenWrapAtTakenWidth)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintStyledParagraph)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintLabels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrepareWrappedPage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace ui

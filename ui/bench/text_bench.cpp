@@ -142,7 +142,8 @@ BENCHMARK(BM_ShapeLineFresh)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MeasureThenWrapAtTakenWidth)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintStyledParagraph)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintLabels)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PrepareWrappedPage)->Unit(benchmark::kMicrosecond);
+// Each iteration shapes a page first, untimed: a few hundred are enough.
+BENCHMARK(BM_PrepareWrappedPage)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 }  // namespace
 }  // namespace ui

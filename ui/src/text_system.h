@@ -107,8 +107,8 @@ class WrappedLine {
   // Paints the rows as `ShapedLine::paint` paints its line, and is as safe to call from several
   // threads after `prepare_paint`.
   void paint(cairo_t* cr, Point origin, Pixels line_height) const;
-  // Paints one visual row with its top-left at `origin`; from several threads at once once the
-  // row is prepared.
+  // Paints one visual row with its top-left at `origin`; after `prepare_paint`, from several
+  // threads at once when `paints_row_without_pango(row)`.
   void paint_row(cairo_t* cr, size_t row, Point origin, Pixels line_height) const;
   // Records the paint of every row ahead. Shaping thread only.
   void prepare_paint() const;

@@ -18,8 +18,10 @@
 #include "ui/src/color.h"
 #include "ui/src/geometry.h"
 #include "ui/src/text_measurer.h"
+#include "ui/src/text_paint_recording.h"
 
 typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoLayoutLine PangoLayoutLine;
 typedef struct _cairo cairo_t;
 
 namespace ui {
@@ -51,15 +53,26 @@ class ShapedLine {
   // The character boundary nearest to x (0 left of the line, `len()` right of it).
   size_t closest_index_for_x(Pixels x) const;
 
-  // Paints the line with its top-left at `origin`, centred vertically in `line_height`.
+  // Paints the line with its top-left at `origin`, centred vertically in `line_height`, from
+  // a recording of what Pango paints, made on the first paint. After `prepare_paint` (made on
+  // the shaping thread before any painting thread is given the line) it may be called from
+  // several threads at once, each with its own cairo context, when `paints_without_pango()`.
   void paint(cairo_t* cr, Point origin, Pixels line_height) const;
+  // Records the paint ahead. Shaping thread only.
+  void prepare_paint() const;
+  // True once the recording is made and holds the whole line, so that `paint` touches no Pango
+  // object; false before, or when Pango paints something a recording does not hold (a glyph no
+  // font has), which is then painted through Pango, on the shaping thread only.
+  bool paints_without_pango() const;
 
  private:
   friend class TextSystem;
+  friend PangoLayoutLine* pango_line(const ShapedLine& line);
   std::string text_;
   Pixels width_, ascent_, descent_;
   std::vector<ShapedGlyph> glyphs_;
   std::shared_ptr<PangoText> pango_;
+  mutable TextPaintRecording recording_;  // made and filled on the shaping thread only
 };
 
 struct WrappedRow {
@@ -91,12 +104,22 @@ class WrappedLine {
   // The character boundary nearest to a point within the line's box.
   size_t closest_index_for_position(Point position, Pixels line_height) const;
 
+  // Paints the rows as `ShapedLine::paint` paints its line, and is as safe to call from several
+  // threads after `prepare_paint`.
   void paint(cairo_t* cr, Point origin, Pixels line_height) const;
-  // Paints one visual row with its top-left at `origin`.
+  // Paints one visual row with its top-left at `origin`; after `prepare_paint`, from several
+  // threads at once when `paints_row_without_pango(row)`.
   void paint_row(cairo_t* cr, size_t row, Point origin, Pixels line_height) const;
+  // Records the paint of every row ahead. Shaping thread only.
+  void prepare_paint() const;
+  // True once prepared when every row (or the one) is recorded whole; see
+  // `ShapedLine::paints_without_pango`.
+  bool paints_without_pango() const;
+  bool paints_row_without_pango(size_t row) const;
 
  private:
   friend class TextSystem;
+  friend PangoLayoutLine* pango_line(const WrappedLine& line, size_t row);
   using Row = WrappedRow;
   std::string text_;
   Pixels width_, ascent_, descent_;
@@ -112,7 +135,8 @@ class WrappedLine {
     int line = 0;  // the Pango line of the piece
   };
   std::vector<Piece> pieces_;
-  std::vector<RowSource> sources_;  // one per row
+  std::vector<RowSource> sources_;        // one per row
+  mutable TextPaintRecording recording_;  // made and filled on the shaping thread only
 };
 
 inline constexpr size_t kWrapPieceBytes = 8192;

@@ -129,6 +129,25 @@ void ShapedTextLayout::paint(cairo_t* cr, Point origin) const {
   }
 }
 
+// A row's whole line is recorded: lines are shared between layouts, and a recording once made
+// never changes under a thread painting it.
+void ShapedTextLayout::prepare_paint() const {
+  for (const Row& row : rows_) {
+    if (row.ellipsized) {
+      row.ellipsized->prepare_paint();
+    } else {
+      row.line->prepare_paint();
+    }
+  }
+}
+
+bool ShapedTextLayout::paints_without_pango() const {
+  return std::all_of(rows_.begin(), rows_.end(), [](const Row& row) {
+    return row.ellipsized ? row.ellipsized->paints_without_pango()
+                          : row.line->paints_row_without_pango(row.row);
+  });
+}
+
 std::vector<TextRun> slice_runs(std::span<const TextRun> runs, size_t start, size_t end) {
   std::vector<TextRun> out;
   size_t at = 0;

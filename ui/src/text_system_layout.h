@@ -25,8 +25,14 @@ class ShapedTextLayout final : public TextLayout,
   bool truncated() const override { return truncated_; }
   Pixels line_height() const { return line_height_; }
 
-  // Paints every row with the layout's top-left at `origin`.
+  // Paints every row with the layout's top-left at `origin`, as `ShapedLine::paint` paints a
+  // line: after `prepare_paint` on the shaping thread, from several threads at once when
+  // `paints_without_pango()`.
   void paint(cairo_t* cr, Point origin) const;
+  // Records the paint of the lines of the rows it shows, cut ones included. Shaping thread
+  // only.
+  void prepare_paint() const;
+  bool paints_without_pango() const;
 
  private:
   struct Row {

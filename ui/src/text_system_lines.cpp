@@ -29,13 +29,6 @@ size_t boundary_for_x(PangoLayoutLine* line, std::string_view text, Pixels x) {
   return at;
 }
 
-// The baseline of a row `line_height` high whose text is ascent + descent high, on a whole pixel
-// so glyphs stay crisp; a half goes down the page wherever the row stands, so that a row moved
-// by whole pixels is drawn the same, moved.
-double baseline(Pixels top, Pixels line_height, Pixels ascent, Pixels descent) {
-  return std::floor(double((top + (line_height - (ascent + descent)) / 2 + ascent).f()) + 0.5);
-}
-
 }  // namespace
 
 Pixels ShapedLine::x_for_index(size_t index) const {
@@ -59,11 +52,28 @@ size_t ShapedLine::closest_index_for_x(Pixels x) const {
   return boundary_for_x(pango_layout_get_line_readonly(pango_->layout, 0), text_, x);
 }
 
-void ShapedLine::paint(cairo_t* cr, Point origin, Pixels line_height) const {
-  PangoLayoutLine* line = pango_layout_get_line_readonly(pango_->layout, 0);
-  cairo_move_to(cr, double(origin.x.f()), baseline(origin.y, line_height, ascent_, descent_));
-  pango_cairo_show_layout_line(cr, line);
+PangoLayoutLine* pango_line(const ShapedLine& line) {
+  return pango_layout_get_line_readonly(line.pango_->layout, 0);
 }
+
+double text_baseline(Pixels top, Pixels line_height, Pixels ascent, Pixels descent) {
+  return std::floor(double((top + (line_height - (ascent + descent)) / 2 + ascent).f()) + 0.5);
+}
+
+void ShapedLine::paint(cairo_t* cr, Point origin, Pixels line_height) const {
+  prepare_paint();
+  recording_.paint(cr, 0, double(origin.x.f()),
+                   text_baseline(origin.y, line_height, ascent_, descent_),
+                   [&] { return pango_line(*this); });
+}
+
+void ShapedLine::prepare_paint() const {
+  if (recording_.made()) return;
+  PangoLayoutLine* line = pango_line(*this);
+  recording_.record({&line, 1});
+}
+
+bool ShapedLine::paints_without_pango() const { return recording_.complete(); }
 
 std::optional<Point> WrappedLine::position_for_index(size_t index, Pixels line_height) const {
   if (index > text_.size() || rows_.empty()) return std::nullopt;
@@ -97,13 +107,41 @@ void WrappedLine::paint(cairo_t* cr, Point origin, Pixels line_height) const {
   }
 }
 
+PangoLayoutLine* pango_line(const WrappedLine& line, size_t row) {
+  const WrappedLine::RowSource& source = line.sources_[row];
+  return pango_layout_get_line_readonly(line.pieces_[source.piece].pango->layout, source.line);
+}
+
 void WrappedLine::paint_row(cairo_t* cr, size_t row, Point origin, Pixels line_height) const {
   if (row >= rows_.size()) return;
-  PangoLayoutLine* line = pango_layout_get_line_readonly(pieces_[sources_[row].piece].pango->layout,
-                                                         sources_[row].line);
-  cairo_move_to(cr, double((origin.x + rows_[row].x).f()),
-                baseline(origin.y, line_height, ascent_, descent_));
-  pango_cairo_show_layout_line(cr, line);
+  prepare_paint();
+  recording_.paint(cr, row, double((origin.x + rows_[row].x).f()),
+                   text_baseline(origin.y, line_height, ascent_, descent_),
+                   [&] { return pango_line(*this, row); });
 }
+
+void WrappedLine::prepare_paint() const {
+  if (recording_.made()) return;
+  // The rows in order, each piece's Pango lines walked once.
+  std::vector<PangoLayoutLine*> lines;
+  lines.reserve(rows_.size());
+  size_t piece = SIZE_MAX;
+  GSList* at = nullptr;
+  int index = 0;
+  for (const RowSource& source : sources_) {
+    if (source.piece != piece) {
+      piece = source.piece;
+      at = pango_layout_get_lines_readonly(pieces_[piece].pango->layout);
+      index = 0;
+    }
+    for (; index < source.line; ++index) at = at->next;
+    lines.push_back(static_cast<PangoLayoutLine*>(at->data));
+  }
+  recording_.record(lines);
+}
+
+bool WrappedLine::paints_without_pango() const { return recording_.complete(); }
+
+bool WrappedLine::paints_row_without_pango(size_t row) const { return recording_.recorded(row); }
 
 }  // namespace ui

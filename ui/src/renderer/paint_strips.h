@@ -1,0 +1,23 @@
+#pragma once
+// The rectangles a frame paints, cut across into horizontal strips of about equal area, so that
+// several threads can paint them at once, each strip on one.
+
+#include <cstddef>
+#include <vector>
+
+#include "ui/src/renderer/scene_tiles.h"
+
+namespace ui {
+
+struct PaintStrip {
+  int top = 0, bottom = 0;       // the rows it spans
+  std::vector<PixelRect> rects;  // the rectangles' parts within those rows
+};
+
+// At most `count` strips, none with fewer than `min_pixels` pixels to paint where that can be
+// helped; the rectangles are taken to be apart from one another. One strip, holding every
+// rectangle as it is, when cutting does not pay.
+std::vector<PaintStrip> paint_strips(const std::vector<PixelRect>& rects, std::size_t count,
+                                     long long min_pixels);
+
+}  // namespace ui

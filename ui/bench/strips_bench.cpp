@@ -5,9 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include "ui/src/renderer/cairo.h"
+#include "ui/src/renderer/paint_pool.h"
 #include "ui/src/scene.h"
 #include "ui/src/text_system.h"
 #include "ui/tests/support/scene_shapes.h"
@@ -69,6 +72,19 @@ void areas(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_PaintChangedArea)->Apply(areas)->Unit(benchmark::kMicrosecond);
+
+// What handing out strips costs: tasks of 20 microseconds each, one for the caller and one for
+// each thread; all at once they take 20, and the rest is the threads woken and waited for.
+void BM_HandOver(benchmark::State& state) {
+  PaintPool pool(std::size_t(state.range(0)));
+  const std::function<void(std::size_t)> task = [](std::size_t) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+    while (std::chrono::steady_clock::now() < end) {}
+  };
+  for (auto _ : state) pool.run(std::size_t(state.range(0)) + 1, task);
+}
+
+BENCHMARK(BM_HandOver)->ArgName("threads")->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace ui

@@ -127,10 +127,11 @@ const Frame kFrames[] = {
 TEST(RenderStrips, AFramePaintedInStripsIsTheFrameOneThreadPaints) {
   for (const float scale : {1.0f, 2.0f})
     for (const std::size_t threads : {2, 3, 5})
-      for (const long long min_pixels : {1LL, CairoRenderer::kStripPixels}) {
+      for (const auto& [min_pixels, min_rows] :
+           {std::pair{1LL, 1}, {CairoRenderer::kStripPixels, CairoRenderer::kStripRows}}) {
         CairoRenderer alone, strips;
         alone.set_strips({1, 0});
-        strips.set_strips({threads, min_pixels});
+        strips.set_strips({threads, min_pixels, min_rows});
         for (const Frame& f : kFrames) {
           Scene scene;
           window_scene(scene, f);
@@ -170,21 +171,60 @@ TEST(RenderStrips, RectanglesAreCutIntoStripsOfAboutEqualArea) {
     std::vector<PixelRect> rects;
     std::size_t count;
     long long min_pixels;
+    int min_rows;
     std::size_t strips;  // how many strips come out
+    std::vector<RowSpan> painted = {};
+    std::vector<int> tops = {};  // where they start, when a cut is moved off its share
   };
   const std::vector<Case> cases = {
-      {"a band across the window", {{0, 400, 960, 128}}, 4, 20000, 4},
-      {"a band too small to cut", {{0, 0, 30, 30}}, 4, 20000, 1},
-      {"a band big enough for two", {{0, 0, 200, 200}}, 4, 20000, 2},
-      {"a whole frame", {{0, 0, 320, 260}}, 5, 1, 5},
-      {"tiles apart, one tall", {{0, 0, 32, 32}, {64, 0, 32, 256}, {0, 224, 32, 32}}, 3, 1, 3},
-      {"more strips than rows", {{0, 10, 500, 2}}, 5, 1, 2},
-      {"one thread", {{0, 0, 960, 820}}, 1, 1, 1},
+      {"a band across the window", {{0, 400, 960, 128}}, 4, 20000, 1, 4},
+      {"a band too small to cut", {{0, 0, 30, 30}}, 4, 20000, 1, 1},
+      {"a band big enough for two", {{0, 0, 200, 200}}, 4, 20000, 1, 2},
+      {"a band too low for more than one", {{0, 0, 960, 120}}, 4, 20000, 96, 1},
+      {"a band and a column beside it, as low",
+       {{0, 600, 960, 120}, {940, 0, 20, 600}},
+       4,
+       20000,
+       96,
+       1},
+      {"a band and a column beside it, tall enough for two",
+       {{0, 600, 960, 200}, {940, 0, 20, 600}},
+       4,
+       20000,
+       96,
+       2},
+      {"a whole frame", {{0, 0, 320, 260}}, 5, 1, 1, 5},
+      {"tiles apart, one tall", {{0, 0, 32, 32}, {64, 0, 32, 256}, {0, 224, 32, 32}}, 3, 1, 1, 3},
+      {"more strips than rows", {{0, 10, 500, 2}}, 5, 1, 1, 2},
+      {"one thread", {{0, 0, 960, 820}}, 1, 1, 1, 1},
+      {"a cut moved off two cards to the gap above them",
+       {{0, 0, 100, 400}},
+       2,
+       1,
+       1,
+       2,
+       {{0, 400}, {150, 210}, {190, 250}},
+       {0, 150}},
+      {"a cut left where nothing near is spared",
+       {{0, 0, 100, 400}},
+       2,
+       1,
+       1,
+       2,
+       {{0, 400}, {100, 300}},
+       {0, 200}},
   };
   for (const Case& c : cases) {
-    const std::vector<PaintStrip> strips = paint_strips(c.rects, c.count, c.min_pixels);
+    const std::vector<PaintStrip> strips =
+        paint_strips(c.rects, c.count, c.min_pixels, c.min_rows, c.painted);
     EXPECT_EQ(strips.size(), c.strips) << c.what;
     expect_cover(c.rects, strips, c.what);
+    if (!c.tops.empty()) {
+      std::vector<int> tops;
+      for (const PaintStrip& strip : strips) tops.push_back(strip.top);
+      EXPECT_EQ(tops, c.tops) << c.what;
+      continue;
+    }
     long long total = 0, widest_row = 0;
     for (const PixelRect& r : c.rects)
       total += (long long)r.width * r.height, widest_row += r.width;

@@ -322,6 +322,16 @@ bool draws_turned_icon(const Scene& scene) {
   });
 }
 
+// The device rows each primitive that reaches `area` covers: where strips are best not cut.
+std::vector<RowSpan> rows_painted(const Scene& scene, const Bounds& area, float scale) {
+  std::vector<RowSpan> rows;
+  for (const scene::Primitive& p : scene.primitives())
+    if (const std::optional<Bounds> extent = scene_extent(p); extent && extent->intersects(area))
+      rows.push_back({int(std::floor(extent->top().f() * scale)),
+                      int(std::ceil(extent->bottom().f() * scale))});
+  return rows;
+}
+
 // What one painting thread holds of its own: the boxes it painted before, and the scratch image
 // its rectangles are painted in before they are copied over. The margins around two strips
 // overlap, so no two threads may paint in the same scratch rows.
@@ -369,7 +379,7 @@ struct CairoRenderer::Impl {
   SceneTiles last_tiles;
   float last_scale = 0;
   Rgba last_background;
-  StripOptions strips{default_painting_threads(), kStripPixels};
+  StripOptions strips{default_painting_threads(), kStripPixels, kStripRows};
   // Last, so that its threads are stopped and joined before anything they touch is let go.
   PaintPool pool{strips.threads - 1};
 
@@ -619,17 +629,19 @@ void CairoRenderer::Impl::paint_strip(const FramePaint& f, StripPainter& painter
 // enough to paint. Returns once every strip is painted.
 void CairoRenderer::Impl::paint_rects(const Scene& scene, const std::vector<PixelRect>& rects,
                                       cairo_surface_t* image, float scale, Rgba background) {
-  const std::size_t most = strips.threads > 1 && !draws_turned_icon(scene) ? strips.threads : 1;
-  const std::vector<PaintStrip> parts = paint_strips(rects, most, strips.min_pixels);
+  PixelRect all;
+  long long pixels = 0;
+  for (const PixelRect& r : rects) all = all.union_with(r), pixels += (long long)r.width * r.height;
+  const Bounds area{{px(float(all.x) / scale), px(float(all.y) / scale)},
+                    {px(float(all.width) / scale), px(float(all.height) / scale)}};
+  const bool cut = strips.threads > 1 && pixels >= 2 * strips.min_pixels &&
+                   all.height >= 2 * strips.min_rows && !draws_turned_icon(scene);
+  const std::vector<PaintStrip> parts =
+      cut ? paint_strips(rects, strips.threads, strips.min_pixels, strips.min_rows,
+                         rows_painted(scene, area, scale))
+          : std::vector<PaintStrip>{{all.y, all.bottom(), rects}};
   const bool beside_others = parts.size() > 1;
-  if (beside_others) {
-    PixelRect all;
-    for (const PaintStrip& strip : parts)
-      for (const PixelRect& r : strip.rects) all = all.union_with(r);
-    TextPaint::prepare(scene.primitives(),
-                       {{px(float(all.x) / scale), px(float(all.y) / scale)},
-                        {px(float(all.width) / scale), px(float(all.height) / scale)}});
-  }
+  if (beside_others) TextPaint::prepare(scene.primitives(), area);
   // Made before the strips are handed out: no painter is added while threads paint.
   while (painters.size() < parts.size()) painters.push_back(std::make_unique<StripPainter>());
   const FramePaint f{scene, spans, scale, beside_others};

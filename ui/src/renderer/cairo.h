@@ -36,13 +36,17 @@ class CairoRenderer {
 
   // How render_image cuts what it paints: into at most `threads` strips, the calling thread
   // painting one and threads of the renderer's own the others, each strip of no fewer than
-  // `min_pixels` device pixels, below which handing it over costs more than it saves. One thread
-  // paints everything on the caller.
+  // `min_pixels` device pixels and `min_rows` rows. Below that handing a strip over costs more
+  // than it saves: what the cut runs through is painted twice, text waits for the one thread
+  // that may shape it at a time, and a box taller than its strip is scan-converted where a
+  // single paint would copy it from the box memo. One thread paints everything on the caller.
   struct StripOptions {
     std::size_t threads = 1;
     long long min_pixels = 0;
+    int min_rows = 1;
   };
-  static constexpr long long kStripPixels = 20000;
+  static constexpr long long kStripPixels = 100000;
+  static constexpr int kStripRows = 96;
   void set_strips(StripOptions options);
   StripOptions strips() const;
 

@@ -14,10 +14,19 @@ struct PaintStrip {
   std::vector<PixelRect> rects;  // the rectangles' parts within those rows
 };
 
-// At most `count` strips, none with fewer than `min_pixels` pixels to paint where that can be
-// helped; the rectangles are taken to be apart from one another. One strip, holding every
-// rectangle as it is, when cutting does not pay.
+// The rows a thing painted covers, from `top` to before `bottom`.
+struct RowSpan {
+  int top = 0, bottom = 0;
+};
+
+// At most `count` strips, none with fewer than `min_pixels` pixels to paint or `min_rows` rows
+// where that can be helped; the rectangles are taken to be apart from one another. One strip,
+// holding every rectangle as it is, when cutting does not pay. What a cut runs through is painted
+// in both strips, and a box cut is painted anew rather than copied from what was kept of it, so
+// each cut is moved, by up to a quarter of a strip, to the row between two strips that runs through
+// the fewest of `painted`.
 std::vector<PaintStrip> paint_strips(const std::vector<PixelRect>& rects, std::size_t count,
-                                     long long min_pixels);
+                                     long long min_pixels, int min_rows = 1,
+                                     const std::vector<RowSpan>& painted = {});
 
 }  // namespace ui

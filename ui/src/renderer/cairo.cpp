@@ -600,8 +600,12 @@ void CairoRenderer::Impl::paint_strip(const FramePaint& f, StripPainter& painter
   // The scratch holds the strip's rows and the margins around them.
   const int first = std::max(0, strip.top - kMargin);
   const int rows = std::min(height, strip.bottom + kMargin) - first;
+  // The first painter paints every repaint that is not cut, so its scratch is made the image's
+  // height at once: one grown a little each time a taller repaint comes pays for fresh memory
+  // each time. The others paint only the strips of a large repaint.
+  const int scratch_rows = &painter == painters.front().get() ? height : rows;
   if (painter.scratch.width() != width || painter.scratch.height() < rows)
-    painter.scratch = CairoImage::unfilled(width, rows);
+    painter.scratch = CairoImage::unfilled(width, scratch_rows);
   cairo_surface_t* scratch = painter.scratch.surface();
   cairo_surface_flush(scratch);
   unsigned char* data = cairo_image_surface_get_data(scratch);

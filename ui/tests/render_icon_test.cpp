@@ -20,12 +20,9 @@ namespace ui {
 namespace {
 
 using uitest::box;
+using uitest::kCheck;
 using uitest::rect;
 
-constexpr const char* kCheck =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24" fill="none" )"
-    R"(stroke="currentColor" stroke-width="2.5" stroke-linecap="round" stroke-linejoin="round">)"
-    R"(<path d="M4 12l5 5L20 6"/></svg>)";
 // An icon that fills its raster to the edges.
 constexpr const char* kBlock =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">)"

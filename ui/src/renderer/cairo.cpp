@@ -5,16 +5,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
-#include <string>
+#include <thread>
 #include <tuple>
-#include <unordered_map>
 #include <vector>
 
 #include "ui/src/icons.h"
 #include "ui/src/img.h"
 #include "ui/src/renderer/cairo_box_memo.h"
 #include "ui/src/renderer/cairo_shapes.h"
+#include "ui/src/renderer/cairo_surfaces.h"
+#include "ui/src/renderer/cairo_text_paint.h"
+#include "ui/src/renderer/paint_pool.h"
+#include "ui/src/renderer/paint_strips.h"
 #include "ui/src/renderer/scene_extent.h"
 #include "ui/src/renderer/scene_tiles.h"
 #include "ui/src/scene.h"
@@ -25,34 +29,6 @@ namespace ui {
 namespace {
 
 void set_color(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
-
-struct SurfaceEntry {
-  cairo_surface_t* surface = nullptr;
-  uint64_t used = 0;
-  const void* identity = nullptr;
-};
-
-void destroy_all(std::unordered_map<std::string, SurfaceEntry>& cache) {
-  for (auto& [key, entry] : cache) cairo_surface_destroy(entry.surface);
-  cache.clear();
-}
-
-// Drops what the last `frames` frames did not use.
-void evict_unused(std::unordered_map<std::string, SurfaceEntry>& cache, uint64_t frame,
-                  uint64_t frames = 2) {
-  std::erase_if(cache, [&](auto& e) {
-    if (e.second.used + frames > frame) return false;
-    cairo_surface_destroy(e.second.surface);
-    return true;
-  });
-}
-
-template <class... T>
-std::string key_of(const T&... values) {
-  std::string key;
-  (key.append(reinterpret_cast<const char*>(&values), sizeof values), ...);
-  return key;
-}
 
 // The CSS gradient line for an angle (0 = up, 90 = right) across the box.
 cairo_pattern_t* gradient_pattern(const LinearGradient& g, const Bounds& b) {
@@ -149,31 +125,6 @@ void paint_quad(cairo_t* cr, const Quad& q) {
     }
   }
   paint_border(cr, q);
-}
-
-// The picture in cairo's premultiplied form.
-cairo_surface_t* surface_for(const Picture& picture) {
-  cairo_surface_t* s =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(picture.width), int(picture.height));
-  if (picture.frames.empty() ||
-      picture.frames[0].bgra.size() < size_t(picture.width) * picture.height * 4) {
-    return s;
-  }
-  cairo_surface_flush(s);
-  unsigned char* data = cairo_image_surface_get_data(s);
-  int stride = cairo_image_surface_get_stride(s);
-  const uint8_t* src = picture.frames[0].bgra.data();
-  for (uint32_t y = 0; y < picture.height; ++y) {
-    for (uint32_t x = 0; x < picture.width; ++x) {
-      const uint8_t* p = src + (size_t(y) * picture.width + x) * 4;
-      uint8_t* out = data + size_t(y) * stride + x * 4;
-      unsigned a = p[3];
-      for (int c = 0; c < 3; ++c) out[c] = uint8_t((p[c] * a + 127) / 255);
-      out[3] = uint8_t(a);
-    }
-  }
-  cairo_surface_mark_dirty(s);
-  return s;
 }
 
 // Where each layer and each clip of the scene ends, by the index of its start, and the area a
@@ -299,224 +250,206 @@ std::optional<Bounds> paint_reach(const scene::Primitive& primitive) {
   return extent;
 }
 
+// Copies the rectangle `r` of `from` into `to`, of the same width; `from`'s first row stands at
+// row `from_top` of `to`.
+void copy_rect(cairo_surface_t* from, int from_top, cairo_surface_t* to, const PixelRect& r) {
+  const int from_stride = cairo_image_surface_get_stride(from);
+  const int to_stride = cairo_image_surface_get_stride(to);
+  const unsigned char* src = cairo_image_surface_get_data(from);
+  unsigned char* dst = cairo_image_surface_get_data(to);
+  for (int y = r.y; y < r.y + r.height; ++y)
+    std::memcpy(dst + std::size_t(y) * to_stride + std::size_t(r.x) * 4,
+                src + std::size_t(y - from_top) * from_stride + std::size_t(r.x) * 4,
+                std::size_t(r.width) * 4);
+}
+
+// Moves the pixels of `move` within `surface`, each from where it stood: rows are taken from
+// the far side of the move, and the rectangles of a row too, so that every pixel is read before
+// it is written over.
+void move_pixels(cairo_surface_t* surface, const PixelMove& move) {
+  if (move.to.empty()) return;
+  // The rectangles of a column of tiles are one.
+  std::vector<PixelRect> rects = move.to;
+  std::sort(rects.begin(), rects.end(), [](const PixelRect& a, const PixelRect& b) {
+    return std::tie(a.x, a.width, a.y) < std::tie(b.x, b.width, b.y);
+  });
+  std::size_t kept = 0;
+  for (std::size_t i = 1; i < rects.size(); ++i) {
+    PixelRect& last = rects[kept];
+    if (rects[i].x == last.x && rects[i].width == last.width && rects[i].y == last.bottom())
+      last.height += rects[i].height;
+    else
+      rects[++kept] = rects[i];
+  }
+  rects.resize(kept + 1);
+  const int stride = cairo_image_surface_get_stride(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int step = move.dy > 0 ? -1 : 1;
+  auto move_row = [&](const PixelRect& r, int y) {
+    std::memmove(data + std::size_t(y) * stride + std::size_t(r.x) * 4,
+                 data + std::size_t(y - move.dy) * stride + std::size_t(r.x - move.dx) * 4,
+                 std::size_t(r.width) * 4);
+  };
+  if (move.dx == 0) {
+    // Moved up or down, a rectangle reads only its own columns, where no rectangle nearer the
+    // side the pixels move to writes (they would overlap it): each is moved whole, in turn from
+    // that side, without looking at the others row by row.
+    std::sort(rects.begin(), rects.end(), [&](const PixelRect& a, const PixelRect& b) {
+      return move.dy > 0 ? a.y > b.y : a.y < b.y;
+    });
+    for (const PixelRect& r : rects)
+      for (int y = move.dy > 0 ? r.bottom() - 1 : r.y; y >= r.y && y < r.bottom(); y += step)
+        move_row(r, y);
+    return;
+  }
+  std::sort(rects.begin(), rects.end(), [&](const PixelRect& a, const PixelRect& b) {
+    return move.dx > 0 ? a.x > b.x : a.x < b.x;
+  });
+  int top = rects.front().y, bottom = rects.front().bottom();
+  for (const PixelRect& r : rects) top = std::min(top, r.y), bottom = std::max(bottom, r.bottom());
+  for (int y = move.dy > 0 ? bottom - 1 : top; y >= top && y < bottom; y += step)
+    for (const PixelRect& r : rects)
+      if (y >= r.y && y < r.bottom()) move_row(r, y);
+}
+
+// Whether the scene draws an icon turned by a rotation. Resampled across a turn, its pixels
+// come out a little differently with where the image it is painted in begins, so a frame that
+// shows one is not cut into strips.
+bool draws_turned_icon(const Scene& scene) {
+  return std::any_of(scene.primitives().begin(), scene.primitives().end(), [](const auto& p) {
+    const auto* svg = std::get_if<scene::Svg>(&p);
+    return svg != nullptr && svg->rotation != 0;
+  });
+}
+
+// The device rows each primitive that reaches `area` covers: where strips are best not cut.
+std::vector<RowSpan> rows_painted(const Scene& scene, const Bounds& area, float scale) {
+  std::vector<RowSpan> rows;
+  for (const scene::Primitive& p : scene.primitives())
+    if (const std::optional<Bounds> extent = scene_extent(p); extent && extent->intersects(area))
+      rows.push_back({int(std::floor(extent->top().f() * scale)),
+                      int(std::ceil(extent->bottom().f() * scale))});
+  return rows;
+}
+
+// What one painting thread holds of its own: the boxes it painted before, and the scratch image
+// its rectangles are painted in before they are copied over. The margins around two strips
+// overlap, so no two threads may paint in the same scratch rows.
+struct StripPainter {
+  BoxMemo boxes;
+  CairoImage scratch;
+};
+
+// What every paint of one frame reads and none writes while they run.
+struct FramePaint {
+  const Scene& scene;
+  const std::vector<Span>& spans;
+  float scale = 1;
+  bool beside_others = false;  // other threads paint the frame at the same time
+};
+
+// How many threads paint at once, the calling thread among them: it alone on a machine of one or
+// two cores, and a few on a larger one, where more would mostly wait on the text lock.
+std::size_t default_painting_threads() {
+  constexpr std::size_t kMost = 4;
+  const std::size_t cores = std::thread::hardware_concurrency();
+  return cores <= 2 ? 1 : std::min<std::size_t>(cores - 1, kMost);
+}
+
 }  // namespace
 
 struct CairoRenderer::Impl {
-  ImageStore* images;
-  IconSet* icons;
+  Impl(ImageStore* images, IconSet* icons) : surfaces(images, icons, text) {
+    painters.push_back(std::make_unique<StripPainter>());
+  }
+  ~Impl() {
+    pool.resize(0);
+    if (last != nullptr) cairo_surface_destroy(last);
+  }
+
   uint64_t frame = 0;
-  std::unordered_map<std::string, SurfaceEntry> shadows, svgs, pictures;
-  // Icons as they are shown at a place's fraction of a device pixel, already resampled there.
-  std::unordered_map<std::string, SurfaceEntry> placed_icons;
-  BoxMemo boxes;
-  std::vector<Span> spans;  // render's, kept for their memory
+  TextPaint text;
+  CairoSurfaces surfaces;
+  // The calling thread's first, then one for each strip painted beside it. Each lives as long as
+  // the renderer: no painter a thread may still use is ever freed.
+  std::vector<std::unique_ptr<StripPainter>> painters;
+  std::vector<Span> spans;  // the scene's, kept for their memory
   // The last image render_image made, what each of its tiles showed and what it was drawn over.
   cairo_surface_t* last = nullptr;
   SceneTiles last_tiles;
-  CairoImage scratch;           // where changed rectangles are painted before they are copied over
-  bool painting_image = false;  // render_image's paints of one frame count as one
-  // While render_image paints a rectangle, the part of the scene whose pixels it keeps: what
-  // reaches only the margin around it is not drawn.
-  std::optional<Bounds> kept;
   float last_scale = 0;
   Rgba last_background;
+  StripOptions strips{default_painting_threads(), kStripPixels, kStripRows};
+  // Last, so that its threads are stopped and joined before anything they touch is let go.
+  PaintPool pool{strips.threads - 1};
 
-  ~Impl() {
-    if (last != nullptr) cairo_surface_destroy(last);
-    destroy_all(shadows);
-    destroy_all(svgs);
-    destroy_all(pictures);
-    destroy_all(placed_icons);
-  }
-
-  // What neither this frame nor the one before used is let go. Icons are small and a scrolled
-  // list shows the same few again in each band that comes into view, so they are kept longer.
   void evict_unused() {
-    constexpr uint64_t kIconFrames = 120;
-    ::ui::evict_unused(shadows, frame);
-    ::ui::evict_unused(svgs, frame, kIconFrames);
-    ::ui::evict_unused(pictures, frame);
-    ::ui::evict_unused(placed_icons, frame, kIconFrames);
-    boxes.evict_unused(frame, kIconFrames);
+    constexpr uint64_t kBoxFrames = 120;
+    surfaces.evict_unused(frame);
+    for (const std::unique_ptr<StripPainter>& painter : painters)
+      painter->boxes.evict_unused(frame, kBoxFrames);
   }
 
-  bool paint_placed_icon(cairo_t* cr, const SurfaceEntry& raster, const void* doc, int w, int h);
-
-  void paint(cairo_t* cr, float scale, const scene::Shadow& s);
-  void paint(cairo_t* cr, float scale, const scene::Image& s);
-  void paint(cairo_t* cr, float scale, const scene::Svg& s);
+  // The scene drawn in logical pixels onto `cr`. While it paints a rectangle of an image,
+  // `kept_area` is the part of the scene whose pixels it keeps: what reaches only the margin
+  // around it is not drawn.
+  void paint_primitives(cairo_t* cr, const FramePaint& f, StripPainter& painter,
+                        const std::optional<Bounds>& kept_area);
+  void paint_scene(cairo_t* cr, const FramePaint& f, StripPainter& painter,
+                   const std::optional<Bounds>& kept_area, int width, int height, Rgba background);
+  void paint_strip(const FramePaint& f, StripPainter& painter, const PaintStrip& strip,
+                   cairo_surface_t* image, Rgba background);
+  void paint_rects(const Scene& scene, const std::vector<PixelRect>& rects, cairo_surface_t* image,
+                   float scale, Rgba background);
 };
 
-void CairoRenderer::Impl::paint(cairo_t* cr, float scale, const scene::Shadow& s) {
-  const BoxShadow& sh = s.shadow;
-  Bounds box = s.bounds.offset(sh.offset).dilate(sh.spread);
-  if (box.empty()) return;
-  Corners<Pixels> radii = s.radii;
-  for (Pixels* r : {&radii.top_left, &radii.top_right, &radii.bottom_right, &radii.bottom_left}) {
-    if (*r > px(0)) *r = max(*r + sh.spread, px(0));
-  }
-  if (sh.blur <= px(0)) {
-    set_color(cr, sh.color);
-    cairo_new_path(cr);
-    rounded_rect_path(cr, box, radii);
-    cairo_fill(cr);
-    return;
-  }
-  // The mask is cached by shape alone: moving a box never re-blurs its shadow.
-  Pixels pad = (sh.blur * 1.5f).ceil() + px(1);
-  Corners<Pixels> fitted = fit_radii(box, radii);
-  std::string key =
-      key_of(box.size.width.f(), box.size.height.f(), fitted.top_left.f(), fitted.top_right.f(),
-             fitted.bottom_right.f(), fitted.bottom_left.f(), sh.blur.f(), scale);
-  SurfaceEntry& entry = shadows[key];
-  if (entry.surface == nullptr) {
-    int w = int(std::ceil((box.size.width + pad * 2).f() * scale));
-    int h = int(std::ceil((box.size.height + pad * 2).f() * scale));
-    entry.surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-    cairo_t* mc = cairo_create(entry.surface);
-    cairo_scale(mc, scale, scale);
-    cairo_set_source_rgba(mc, 0, 0, 0, 1);
-    rounded_rect_path(mc, Bounds{{pad, pad}, box.size}, fitted);
-    cairo_fill(mc);
-    cairo_destroy(mc);
-    cairo_surface_flush(entry.surface);
-    blur_alpha(cairo_image_surface_get_data(entry.surface), w, h,
-               cairo_image_surface_get_stride(entry.surface), sh.blur.f() / 2 * scale);
-    cairo_surface_mark_dirty(entry.surface);
-    cairo_surface_set_device_scale(entry.surface, scale, scale);
-  }
-  entry.used = frame;
-  set_color(cr, sh.color);
-  cairo_mask_surface(cr, entry.surface, (box.left() - pad).f(), (box.top() - pad).f());
-}
-
-void CairoRenderer::Impl::paint(cairo_t* cr, float, const scene::Image& s) {
-  const Picture* picture = images ? images->get(s.id) : nullptr;
-  if (picture == nullptr || picture->width == 0 || picture->height == 0) return;
-  std::string key = key_of(s.id);
-  SurfaceEntry& entry = pictures[key];
-  if (entry.surface != nullptr && entry.identity != picture) {
-    cairo_surface_destroy(entry.surface);
-    entry.surface = nullptr;
-  }
-  if (entry.surface == nullptr) {
-    entry.surface = surface_for(*picture);
-    entry.identity = picture;
-  }
-  entry.used = frame;
-  cairo_save(cr);
-  cairo_new_path(cr);
-  rounded_rect_path(cr, s.bounds, s.radii);
-  cairo_clip(cr);
-  cairo_translate(cr, s.bounds.left().f(), s.bounds.top().f());
-  cairo_scale(cr, s.bounds.size.width.f() / double(picture->width),
-              s.bounds.size.height.f() / double(picture->height));
-  cairo_set_source_surface(cr, entry.surface, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-  cairo_paint(cr);
-  cairo_restore(cr);
-}
-
-void CairoRenderer::Impl::paint(cairo_t* cr, float scale, const scene::Svg& s) {
-  if (icons == nullptr) return;
-  auto doc = icons->get(s.source);
-  if (doc == nullptr) return;
-  int w = int(std::ceil(s.bounds.size.width.f() * scale));
-  int h = int(std::ceil(s.bounds.size.height.f() * scale));
-  std::string key = key_of(static_cast<const void*>(doc.get()), w, h);
-  SurfaceEntry& entry = svgs[key];
-  if (entry.surface == nullptr) {
-    entry.surface = doc->rasterize(w, h);
-    if (entry.surface == nullptr) return;
-    cairo_surface_set_device_scale(entry.surface, w / s.bounds.size.width.f(),
-                                   h / s.bounds.size.height.f());
-  }
-  entry.used = frame;
-  cairo_save(cr);
-  Point c = s.bounds.center();
-  cairo_translate(cr, c.x.f(), c.y.f());
-  if (s.rotation != 0) cairo_rotate(cr, s.rotation);
-  cairo_translate(cr, -s.bounds.size.width.f() / 2, -s.bounds.size.height.f() / 2);
-  set_color(cr, s.color);
-  if (!paint_placed_icon(cr, entry, doc.get(), w, h)) cairo_mask_surface(cr, entry.surface, 0, 0);
-  cairo_restore(cr);
-}
-
-// Draws the icon whose raster `cr` would place with its top-left at the user origin from a mask
-// kept for the place's fraction of a device pixel, resampled there once: the same pixels as
-// resampling the raster each time, at a fraction of the cost. Only where the sampling is known
-// to be the same: the raster's pixels are the device's, unrotated, at a power-of-two scale,
-// and the place's fraction is a whole number of pixman's coordinate steps, so that every step
-// of cairo's and pixman's sums is exact.
-bool CairoRenderer::Impl::paint_placed_icon(cairo_t* cr, const SurfaceEntry& raster,
-                                            const void* doc, int w, int h) {
-  cairo_matrix_t m;
-  cairo_get_matrix(cr, &m);
-  double sx = 0, sy = 0;
-  cairo_surface_get_device_scale(raster.surface, &sx, &sy);
-  int exponent = 0;
-  if (m.xy != 0 || m.yx != 0 || m.xx != sx || m.yy != sy || sx != sy ||
-      std::frexp(sx, &exponent) != 0.5)
-    return false;
-  const double ix = std::floor(m.x0), iy = std::floor(m.y0);
-  const double fx = m.x0 - ix, fy = m.y0 - iy;
-  constexpr double kFixedOne = 65536;  // the steps of pixman's coordinates
-  if (std::fabs(ix) > 1e6 || std::fabs(iy) > 1e6 || fx * kFixedOne != std::floor(fx * kFixedOne) ||
-      fy * kFixedOne != std::floor(fy * kFixedOne))
-    return false;
-  std::string key = key_of(doc, w, h, sx, fx, fy);
-  SurfaceEntry& entry = placed_icons[key];
-  if (entry.surface == nullptr) {
-    // A sample between pixels reaches one more pixel on the far side.
-    entry.surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w + (fx != 0), h + (fy != 0));
-    cairo_t* mc = cairo_create(entry.surface);
-    cairo_translate(mc, fx, fy);
-    cairo_scale(mc, sx, sy);
-    cairo_set_source_surface(mc, raster.surface, 0, 0);
-    cairo_set_operator(mc, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(mc);
-    cairo_destroy(mc);
-    cairo_surface_flush(entry.surface);
-  }
-  entry.used = frame;
-  cairo_identity_matrix(cr);
-  cairo_mask_surface(cr, entry.surface, ix, iy);
-  cairo_set_matrix(cr, &m);
-  return true;
-}
-
-CairoRenderer::CairoRenderer(ImageStore* images, IconSet* icons) : impl_(std::make_unique<Impl>()) {
-  impl_->images = images ? images : &ImageStore::shared();
-  impl_->icons = icons ? icons : &IconSet::shared();
-}
+CairoRenderer::CairoRenderer(ImageStore* images, IconSet* icons)
+    : impl_(std::make_unique<Impl>(images ? images : &ImageStore::shared(),
+                                   icons ? icons : &IconSet::shared())) {}
 
 CairoRenderer::~CairoRenderer() = default;
 
+void CairoRenderer::set_strips(StripOptions options) {
+  Impl& im = *impl_;
+  im.strips = options;
+  im.strips.threads = std::max<std::size_t>(options.threads, 1);
+  im.pool.resize(im.strips.threads - 1);
+}
+
+CairoRenderer::StripOptions CairoRenderer::strips() const { return impl_->strips; }
+
 void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
   Impl& im = *impl_;
-  if (!im.painting_image) ++im.frame;
+  ++im.frame;
+  scene_spans(scene.primitives(), im.spans);
+  im.paint_primitives(cr, {scene, im.spans, scale, false}, *im.painters.front(), std::nullopt);
+  im.evict_unused();
+}
+
+void CairoRenderer::Impl::paint_primitives(cairo_t* cr, const FramePaint& f, StripPainter& painter,
+                                           const std::optional<Bounds>& kept_area) {
+  const float scale = f.scale;
+  const CairoSurfaces::Use use{frame, f.beside_others};
   std::vector<float> layer_opacity;
   // For each clip open, whether it was given to cairo and how: a clip that holds the whole
   // visible area cuts nothing there and is left out.
   enum class Applied : uint8_t { No, Pixels, Shape };
   std::vector<Applied> clips_applied;
-  const std::vector<scene::Primitive>& primitives = scene.primitives();
-  std::vector<Span>& spans = im.spans;
-  scene_spans(primitives, spans);
+  const std::vector<scene::Primitive>& primitives = f.scene.primitives();
+  const std::vector<Span>& spans = f.spans;
   // What is outside the visible area (the target, narrowed by each clip) is skipped whole:
   // a long transcript paints far more than the window shows.
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
   std::vector<Bounds> visible{
       Bounds::from_corners({px(float(x1)), px(float(y1))}, {px(float(x2)), px(float(y2))})};
-  auto kept = [&](const Bounds& area) { return !im.kept || area.intersects(*im.kept); };
+  auto kept = [&](const Bounds& area) { return !kept_area || area.intersects(*kept_area); };
   // Text painted for a rectangle of an image is clipped to that rectangle, one clip for a run of
   // texts: the rows that reach only the margin around it are passed over, and the glyphs of the
   // rest are composited over the rectangle alone. A glyph is a mask placed on whole pixels, so
   // a clip on whole device pixels leaves the pixels inside it as they were; it is left out under
   // a clip cairo keeps as a shape (rounded, or on a part of a pixel).
-  std::optional<Bounds> text_clip = im.kept ? whole_device_pixels(cr, *im.kept) : std::nullopt;
+  std::optional<Bounds> text_clip = kept_area ? whole_device_pixels(cr, *kept_area) : std::nullopt;
   std::size_t shaped_clips = 0;  // applied clips that are not whole device pixels
   bool text_clipped = false;
   auto end_text_clip = [&] {
@@ -529,7 +462,7 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
       continue;
     // Only a rectangle painted for an image keeps part of its pixels; a whole paint skips
     // nothing.
-    if (im.kept) {
+    if (kept_area) {
       if (auto reach = paint_reach(primitive); reach && !kept(*reach)) continue;
     }
     if (!std::holds_alternative<scene::Text>(primitive) &&
@@ -591,16 +524,12 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
           using T = std::decay_t<decltype(p)>;
           if constexpr (std::is_same_v<T, scene::Shadow> || std::is_same_v<T, scene::Image> ||
                         std::is_same_v<T, scene::Svg>) {
-            im.paint(cr, scale, p);
+            surfaces.paint(cr, scale, p, use);
           } else if constexpr (std::is_same_v<T, Quad>) {
-            im.boxes.paint(cr, p, im.frame, [&] { paint_quad(cr, p); });
-          } else if constexpr (std::is_same_v<T, scene::Text>) {
-            cairo_new_path(cr);
-            p.layout->paint(cr, p.origin);
-          } else if constexpr (std::is_same_v<T, scene::Line> ||
+            painter.boxes.paint(cr, p, frame, [&] { paint_quad(cr, p); });
+          } else if constexpr (std::is_same_v<T, scene::Text> || std::is_same_v<T, scene::Line> ||
                                std::is_same_v<T, scene::Wrapped>) {
-            cairo_new_path(cr);
-            p.line->paint(cr, p.origin, p.line_height);
+            text.paint(cr, primitive, f.beside_others);
           } else if constexpr (std::is_same_v<T, PathStroke>) {
             cairo_new_path(cr);
             cairo_move_to(cr, p.points[0].x.f(), p.points[0].y.f());
@@ -642,86 +571,87 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
   }
   for (const Applied applied : clips_applied)
     if (applied != Applied::No) cairo_restore(cr);
-  if (!im.painting_image) im.evict_unused();
-}
-
-namespace {
-
-// Copies the rectangle `r` of `from` into `to`, both of the same size.
-void copy_rect(cairo_surface_t* from, cairo_surface_t* to, const PixelRect& r) {
-  const int from_stride = cairo_image_surface_get_stride(from);
-  const int to_stride = cairo_image_surface_get_stride(to);
-  const unsigned char* src = cairo_image_surface_get_data(from);
-  unsigned char* dst = cairo_image_surface_get_data(to);
-  for (int y = r.y; y < r.y + r.height; ++y)
-    std::memcpy(dst + std::size_t(y) * to_stride + std::size_t(r.x) * 4,
-                src + std::size_t(y) * from_stride + std::size_t(r.x) * 4,
-                std::size_t(r.width) * 4);
-}
-
-// Moves the pixels of `move` within `surface`, each from where it stood: rows are taken from
-// the far side of the move, and the rectangles of a row too, so that every pixel is read before
-// it is written over.
-void move_pixels(cairo_surface_t* surface, const PixelMove& move) {
-  if (move.to.empty()) return;
-  // The rectangles of a column of tiles are one.
-  std::vector<PixelRect> rects = move.to;
-  std::sort(rects.begin(), rects.end(), [](const PixelRect& a, const PixelRect& b) {
-    return std::tie(a.x, a.width, a.y) < std::tie(b.x, b.width, b.y);
-  });
-  std::size_t kept = 0;
-  for (std::size_t i = 1; i < rects.size(); ++i) {
-    PixelRect& last = rects[kept];
-    if (rects[i].x == last.x && rects[i].width == last.width && rects[i].y == last.bottom())
-      last.height += rects[i].height;
-    else
-      rects[++kept] = rects[i];
-  }
-  rects.resize(kept + 1);
-  const int stride = cairo_image_surface_get_stride(surface);
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  const int step = move.dy > 0 ? -1 : 1;
-  auto move_row = [&](const PixelRect& r, int y) {
-    std::memmove(data + std::size_t(y) * stride + std::size_t(r.x) * 4,
-                 data + std::size_t(y - move.dy) * stride + std::size_t(r.x - move.dx) * 4,
-                 std::size_t(r.width) * 4);
-  };
-  if (move.dx == 0) {
-    // Moved up or down, a rectangle reads only its own columns, where no rectangle nearer the
-    // side the pixels move to writes (they would overlap it): each is moved whole, in turn from
-    // that side, without looking at the others row by row.
-    std::sort(rects.begin(), rects.end(), [&](const PixelRect& a, const PixelRect& b) {
-      return move.dy > 0 ? a.y > b.y : a.y < b.y;
-    });
-    for (const PixelRect& r : rects)
-      for (int y = move.dy > 0 ? r.bottom() - 1 : r.y; y >= r.y && y < r.bottom(); y += step)
-        move_row(r, y);
-    return;
-  }
-  std::sort(rects.begin(), rects.end(), [&](const PixelRect& a, const PixelRect& b) {
-    return move.dx > 0 ? a.x > b.x : a.x < b.x;
-  });
-  int top = rects.front().y, bottom = rects.front().bottom();
-  for (const PixelRect& r : rects) top = std::min(top, r.y), bottom = std::max(bottom, r.bottom());
-  for (int y = move.dy > 0 ? bottom - 1 : top; y >= top && y < bottom; y += step)
-    for (const PixelRect& r : rects)
-      if (y >= r.y && y < r.bottom()) move_row(r, y);
 }
 
 // The background, unless the scene's first box hides it, then the scene.
-void paint_scene(CairoRenderer& renderer, cairo_t* cr, const Scene& scene, int width, int height,
-                 float scale, Rgba background) {
-  if (!covered_by_first_box(scene, width, height, scale)) {
+void CairoRenderer::Impl::paint_scene(cairo_t* cr, const FramePaint& f, StripPainter& painter,
+                                      const std::optional<Bounds>& kept_area, int width, int height,
+                                      Rgba background) {
+  if (!covered_by_first_box(f.scene, width, height, f.scale)) {
     set_color(cr, background);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   }
-  cairo_scale(cr, scale, scale);
-  renderer.render(scene, cr, scale);
+  cairo_scale(cr, f.scale, f.scale);
+  paint_primitives(cr, f, painter, kept_area);
 }
 
-}  // namespace
+// Each rectangle of the strip is painted unclipped into an image of its own, grown by a margin,
+// over the painter's scratch memory, and the rectangle alone is copied over: cairo shades the
+// pixels next to where a clip, or an image's edge, cuts a slanted edge a little unlike the
+// pixels of a shape that runs on.
+void CairoRenderer::Impl::paint_strip(const FramePaint& f, StripPainter& painter,
+                                      const PaintStrip& strip, cairo_surface_t* image,
+                                      Rgba background) {
+  constexpr int kMargin = 8;
+  const int width = cairo_image_surface_get_width(image);
+  const int height = cairo_image_surface_get_height(image);
+  // The scratch holds the strip's rows and the margins around them.
+  const int first = std::max(0, strip.top - kMargin);
+  const int rows = std::min(height, strip.bottom + kMargin) - first;
+  // The first painter paints every repaint that is not cut, so its scratch is made the image's
+  // height at once: one grown a little each time a taller repaint comes pays for fresh memory
+  // each time. The others paint only the strips of a large repaint.
+  const int scratch_rows = &painter == painters.front().get() ? height : rows;
+  if (painter.scratch.width() != width || painter.scratch.height() < rows)
+    painter.scratch = CairoImage::unfilled(width, scratch_rows);
+  cairo_surface_t* scratch = painter.scratch.surface();
+  cairo_surface_flush(scratch);
+  unsigned char* data = cairo_image_surface_get_data(scratch);
+  const int stride = cairo_image_surface_get_stride(scratch);
+  for (const PixelRect& r : strip.rects) {
+    const int x0 = std::max(0, r.x - kMargin), y0 = std::max(0, r.y - kMargin);
+    const int x1 = std::min(width, r.x + r.width + kMargin);
+    const int y1 = std::min(height, r.y + r.height + kMargin);
+    cairo_surface_t* part = cairo_image_surface_create_for_data(
+        data + std::size_t(y0 - first) * stride + std::size_t(x0) * 4, CAIRO_FORMAT_ARGB32, x1 - x0,
+        y1 - y0, stride);
+    cairo_t* cr = cairo_create(part);
+    cairo_translate(cr, -x0, -y0);
+    const Bounds kept_area{{px(float(r.x) / f.scale), px(float(r.y) / f.scale)},
+                           {px(float(r.width) / f.scale), px(float(r.height) / f.scale)}};
+    paint_scene(cr, f, painter, kept_area, width, height, background);
+    cairo_destroy(cr);
+    cairo_surface_flush(part);
+    cairo_surface_destroy(part);
+    copy_rect(scratch, first, image, r);
+  }
+}
+
+// The rectangles of `image` painted again, in strips on several threads at once when there is
+// enough to paint. Returns once every strip is painted.
+void CairoRenderer::Impl::paint_rects(const Scene& scene, const std::vector<PixelRect>& rects,
+                                      cairo_surface_t* image, float scale, Rgba background) {
+  PixelRect all;
+  long long pixels = 0;
+  for (const PixelRect& r : rects) all = all.union_with(r), pixels += (long long)r.width * r.height;
+  const Bounds area{{px(float(all.x) / scale), px(float(all.y) / scale)},
+                    {px(float(all.width) / scale), px(float(all.height) / scale)}};
+  const bool cut = strips.threads > 1 && pixels >= 2 * strips.min_pixels &&
+                   all.height >= 2 * strips.min_rows && !draws_turned_icon(scene);
+  const std::vector<PaintStrip> parts =
+      cut ? paint_strips(rects, strips.threads, strips.min_pixels, strips.min_rows,
+                         rows_painted(scene, area, scale))
+          : std::vector<PaintStrip>{{all.y, all.bottom(), rects}};
+  const bool beside_others = parts.size() > 1;
+  if (beside_others) TextPaint::prepare(scene.primitives(), area);
+  // Made before the strips are handed out: no painter is added while threads paint.
+  while (painters.size() < parts.size()) painters.push_back(std::make_unique<StripPainter>());
+  const FramePaint f{scene, spans, scale, beside_others};
+  pool.run(parts.size(),
+           [&](std::size_t i) { paint_strip(f, *painters[i], parts[i], image, background); });
+}
 
 CairoImage CairoRenderer::render_image(const Scene& scene, Size size, float scale,
                                        Rgba background) {
@@ -731,26 +661,37 @@ CairoImage CairoRenderer::render_image(const Scene& scene, Size size, float scal
   SceneTiles tiles(scene, width, height, scale);
   std::optional<Repaint> changed;
   // Pictures are resampled a little differently into a part of the image, so a scene with
-  // one is painted whole. So is a scene at a scale other than a power of two: cairo's way from
-  // device pixels to the scene's and back is not exact there, and a glyph on a half pixel may
-  // land on the next one when the image is painted in parts.
+  // one is painted whole, on one thread. So is a scene at a scale other than a power of two:
+  // cairo's way from device pixels to the scene's and back is not exact there, and a glyph on a
+  // half pixel may land on the next one when the image is painted in parts.
   int exponent = 0;
-  if (im.last != nullptr && im.last_scale == scale && im.last_background == background &&
-      !tiles.has_picture() && std::frexp(scale, &exponent) == 0.5f)
+  const bool in_parts = !tiles.has_picture() && std::frexp(scale, &exponent) == 0.5f;
+  if (im.last != nullptr && im.last_scale == scale && im.last_background == background && in_parts)
     changed = tiles.changed_since(im.last_tiles);
   // The paints of one image are one frame for the caches; an image with nothing to paint again
   // leaves them as they are.
   const bool paints = !changed || !changed->paint.empty();
-  if (paints) ++im.frame;
-  im.painting_image = true;
+  if (paints) {
+    ++im.frame;
+    scene_spans(scene.primitives(), im.spans);
+  }
   CairoImage image;
   if (!changed) {
     // Every pixel is painted over, by the background or the scene's first box, so the image
     // need not be cleared first.
     image = CairoImage::unfilled(width, height);
-    cairo_t* cr = cairo_create(image.surface());
-    paint_scene(*this, cr, scene, width, height, scale, background);
-    cairo_destroy(cr);
+    if (in_parts && im.strips.threads > 1) {
+      // Painted as one changed rectangle the size of the image, which makes the same pixels,
+      // so that it can be cut into strips.
+      cairo_surface_flush(image.surface());
+      im.paint_rects(scene, {{0, 0, width, height}}, image.surface(), scale, background);
+      cairo_surface_mark_dirty(image.surface());
+    } else {
+      cairo_t* cr = cairo_create(image.surface());
+      im.paint_scene(cr, {scene, im.spans, scale, false}, *im.painters.front(), std::nullopt, width,
+                     height, background);
+      cairo_destroy(cr);
+    }
   } else {
     // Over the last image, only the tiles whose fingerprint changed are painted again: in place
     // when no one holds that image any more, else over a copy of it.
@@ -759,44 +700,15 @@ CairoImage CairoRenderer::render_image(const Scene& scene, Size size, float scal
       image = CairoImage::adopt(cairo_surface_reference(im.last));
     } else {
       image = CairoImage::unfilled(width, height);
-      copy_rect(im.last, image.surface(), {0, 0, width, height});
+      copy_rect(im.last, 0, image.surface(), {0, 0, width, height});
     }
     // Scrolled content moves first, from where the last image shows it.
     for (const PixelMove& move : changed->moves) move_pixels(image.surface(), move);
-    if (!changed->paint.empty()) {
-      // Each changed rectangle is painted unclipped into an image of its own, grown by a margin,
-      // over a scratch image's memory, and the rectangle alone is copied over: cairo shades the
-      // pixels next to where a clip, or an image's edge, cuts a slanted edge a little unlike the
-      // pixels of a shape that runs on.
-      constexpr int kMargin = 8;
-      if (im.scratch.width() != width || im.scratch.height() != height)
-        im.scratch = CairoImage::unfilled(width, height);
-      cairo_surface_flush(im.scratch.surface());
-      unsigned char* data = cairo_image_surface_get_data(im.scratch.surface());
-      const int stride = cairo_image_surface_get_stride(im.scratch.surface());
-      for (const PixelRect& r : changed->paint) {
-        const int x0 = std::max(0, r.x - kMargin), y0 = std::max(0, r.y - kMargin);
-        const int x1 = std::min(width, r.x + r.width + kMargin);
-        const int y1 = std::min(height, r.y + r.height + kMargin);
-        cairo_surface_t* part = cairo_image_surface_create_for_data(
-            data + std::size_t(y0) * stride + std::size_t(x0) * 4, CAIRO_FORMAT_ARGB32, x1 - x0,
-            y1 - y0, stride);
-        cairo_t* cr = cairo_create(part);
-        cairo_translate(cr, -x0, -y0);
-        im.kept = Bounds{{px(float(r.x) / scale), px(float(r.y) / scale)},
-                         {px(float(r.width) / scale), px(float(r.height) / scale)}};
-        paint_scene(*this, cr, scene, width, height, scale, background);
-        im.kept.reset();
-        cairo_destroy(cr);
-        cairo_surface_flush(part);
-        cairo_surface_destroy(part);
-        copy_rect(im.scratch.surface(), image.surface(), r);
-      }
-    }
+    if (!changed->paint.empty())
+      im.paint_rects(scene, changed->paint, image.surface(), scale, background);
     cairo_surface_mark_dirty(image.surface());
   }
   cairo_surface_flush(image.surface());
-  im.painting_image = false;
   if (paints) im.evict_unused();
   if (im.last != nullptr) cairo_surface_destroy(im.last);
   im.last = cairo_surface_reference(image.surface());

@@ -10,6 +10,12 @@
 namespace uitest {
 using namespace ui;
 
+// A check mark drawn with round strokes, as the icon set's are.
+constexpr const char* kCheck =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24" fill="none" )"
+    R"(stroke="currentColor" stroke-width="2.5" stroke-linecap="round" stroke-linejoin="round">)"
+    R"(<path d="M4 12l5 5L20 6"/></svg>)";
+
 inline Bounds rect(float x, float y, float w, float h) { return {{px(x), px(y)}, {px(w), px(h)}}; }
 
 inline Quad box(Bounds b, Rgba bg, float radius = 0, float border = 0, Rgba border_color = {}) {

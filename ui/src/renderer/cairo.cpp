@@ -591,10 +591,11 @@ void CairoRenderer::Impl::paint_scene(cairo_t* cr, const FramePaint& f, StripPai
 // over the painter's scratch memory, and the rectangle alone is copied over: cairo shades the
 // pixels next to where a clip, or an image's edge, cuts a slanted edge a little unlike the
 // pixels of a shape that runs on.
+constexpr int kMargin = 8;  // device pixels
+
 void CairoRenderer::Impl::paint_strip(const FramePaint& f, StripPainter& painter,
                                       const PaintStrip& strip, cairo_surface_t* image,
                                       Rgba background) {
-  constexpr int kMargin = 8;
   const int width = cairo_image_surface_get_width(image);
   const int height = cairo_image_surface_get_height(image);
   // The scratch holds the strip's rows and the margins around them.
@@ -645,7 +646,9 @@ void CairoRenderer::Impl::paint_rects(const Scene& scene, const std::vector<Pixe
                          rows_painted(scene, area, scale))
           : std::vector<PaintStrip>{{all.y, all.bottom(), rects}};
   const bool beside_others = parts.size() > 1;
-  if (beside_others) TextPaint::prepare(scene.primitives(), area);
+  // What reaches the margins around the rectangles may be painted too.
+  if (beside_others)
+    TextPaint::prepare(scene.primitives(), area.dilate(px(float(kMargin) / scale)));
   // Made before the strips are handed out: no painter is added while threads paint.
   while (painters.size() < parts.size()) painters.push_back(std::make_unique<StripPainter>());
   const FramePaint f{scene, spans, scale, beside_others};

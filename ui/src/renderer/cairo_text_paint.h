@@ -1,6 +1,8 @@
 #pragma once
 // Text painted while several threads paint strips of one frame. Pango is not safe from several
-// threads at once: while they run, every paint that goes through it holds one lock they share.
+// threads at once: text is readied on the calling thread to paint from its recording alone, and
+// while the threads run, a paint that still goes through pango (a row the text system could not
+// record) holds one lock they share.
 
 #include <mutex>
 #include <vector>
@@ -14,8 +16,7 @@ namespace ui {
 class TextPaint {
  public:
   // On the calling thread, before the strips are handed out: readies the text among
-  // `primitives` that reaches `area` to paint on any thread. Each text paint takes the lock, so
-  // there is nothing to ready yet.
+  // `primitives` that reaches `area` to paint on any thread.
   static void prepare(const std::vector<scene::Primitive>& primitives, const Bounds& area);
 
   // Paints a text, line or wrapped line of the scene; `beside_others` while other threads paint

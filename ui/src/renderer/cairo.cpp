@@ -336,6 +336,9 @@ std::vector<RowSpan> rows_painted(const Scene& scene, const Bounds& area, float 
 // its rectangles are painted in before they are copied over. The margins around two strips
 // overlap, so no two threads may paint in the same scratch rows.
 struct StripPainter {
+  // The first painter paints every repaint that is not cut, the scroll's bands among them, and
+  // keeps the most; the others paint strips whose edges move from frame to frame.
+  explicit StripPainter(bool first) : boxes(first ? BoxMemo::kMaxBytes : BoxMemo::kMaxBytes / 6) {}
   BoxMemo boxes;
   CairoImage scratch;
 };
@@ -360,7 +363,7 @@ std::size_t default_painting_threads() {
 
 struct CairoRenderer::Impl {
   Impl(ImageStore* images, IconSet* icons) : surfaces(images, icons, text) {
-    painters.push_back(std::make_unique<StripPainter>());
+    painters.push_back(std::make_unique<StripPainter>(true));
   }
   ~Impl() {
     pool.resize(0);
@@ -650,7 +653,7 @@ void CairoRenderer::Impl::paint_rects(const Scene& scene, const std::vector<Pixe
   if (beside_others)
     TextPaint::prepare(scene.primitives(), area.dilate(px(float(kMargin) / scale)));
   // Made before the strips are handed out: no painter is added while threads paint.
-  while (painters.size() < parts.size()) painters.push_back(std::make_unique<StripPainter>());
+  while (painters.size() < parts.size()) painters.push_back(std::make_unique<StripPainter>(false));
   const FramePaint f{scene, spans, scale, beside_others};
   pool.run(parts.size(),
            [&](std::size_t i) { paint_strip(f, *painters[i], parts[i], image, background); });

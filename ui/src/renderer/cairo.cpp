@@ -7,7 +7,6 @@
 #include <cstring>
 #include <functional>
 #include <optional>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -351,13 +350,11 @@ struct FramePaint {
   bool beside_others = false;  // other threads paint the frame at the same time
 };
 
-// How many threads paint at once, the calling thread among them: it alone on a machine of one or
-// two cores, and a few on a larger one, where more would mostly wait on the text lock.
-std::size_t default_painting_threads() {
-  constexpr std::size_t kMost = 4;
-  const std::size_t cores = std::thread::hardware_concurrency();
-  return cores <= 2 ? 1 : std::min<std::size_t>(cores - 1, kMost);
-}
+// By default the calling thread paints alone. Cairo composites every run of glyphs under one
+// lock of the whole process, so strips of text take turns at it, and a frame's hand-over to the
+// painting threads and back cost more than the boxes painted beside it saved: a transcript's
+// select, stream and scroll frames were all slower in strips than on one thread.
+constexpr std::size_t kDefaultPaintingThreads = 1;
 
 }  // namespace
 
@@ -382,7 +379,7 @@ struct CairoRenderer::Impl {
   SceneTiles last_tiles;
   float last_scale = 0;
   Rgba last_background;
-  StripOptions strips{default_painting_threads(), kStripPixels, kStripRows};
+  StripOptions strips{kDefaultPaintingThreads, kStripPixels, kStripRows};
   // Last, so that its threads are stopped and joined before anything they touch is let go.
   PaintPool pool{strips.threads - 1};
 

@@ -39,7 +39,8 @@ class CairoRenderer {
   // `min_pixels` device pixels and `min_rows` rows. Below that handing a strip over costs more
   // than it saves: what the cut runs through is painted twice, text waits for the one thread
   // that may shape it at a time, and a box taller than its strip is scan-converted where a
-  // single paint would copy it from the box memo. One thread paints everything on the caller.
+  // single paint would copy it from the box memo. One thread paints everything on the caller,
+  // which is the default.
   struct StripOptions {
     std::size_t threads = 1;
     long long min_pixels = 0;

@@ -50,11 +50,12 @@ struct Frame {
   int text_nudged = -1;     // a row whose text stands a pixel lower than the rest of the row
   int badge_clipped = -1;   // a row whose badge's clip is narrower, the badge the same
   int wide = -1;            // a row whose box reaches into the margin the other rows leave
+  bool veil = false;        // a translucent layer stands over the rows as they move under it
 };
 
 // A title bar, a side panel, a panel under a list of bordered rows with shadows, text, an icon in a
 // layer and a clipped badge, a sticky header and a scrollbar thumb over the list, and maybe a
-// tooltip.
+// translucent layer and a tooltip.
 void list_scene(Scene& s, const Frame& f) {
   auto& ts = TextSystem::shared();
   IconSet::shared().add("check", std::string_view(kCheck));
@@ -102,6 +103,11 @@ void list_scene(Scene& s, const Frame& f) {
     s.pop_clip();
   }
   s.pop_clip();
+  if (f.veil) {
+    s.push_layer(0.5f);
+    s.quad(box(rect(40, 60, 160, 110), rgba(0x8250df40), 20, 2, rgb(0x8250df)));
+    s.pop_layer();
+  }
   // Drawn over the list: a header that stays at its top, and the thumb that follows the scroll.
   s.quad(box(rect(11, 31, 214, 18), rgb(0xddf4ff)));
   text("Today", 11, rgb(0x0969da), {px(18), px(31)});
@@ -116,11 +122,11 @@ void list_scene(Scene& s, const Frame& f) {
 }
 
 std::string describe(const Frame& f, float scale) {
-  return fmt::format("at scale {}, scrolled to {}{}{}{}{}{}", scale, f.top,
-                     f.changed >= 0 ? ", a row changed" : "", f.tooltip ? ", a tooltip" : "",
-                     f.inset != 0 ? ", its edge cutting pixels" : "",
-                     f.all_rows ? ", every row laid out" : "",
-                     f.spacing != kRow ? ", the rows spaced apart" : "");
+  return fmt::format(
+      "at scale {}, scrolled to {}{}{}{}{}{}{}", scale, f.top,
+      f.changed >= 0 ? ", a row changed" : "", f.tooltip ? ", a tooltip" : "",
+      f.inset != 0 ? ", its edge cutting pixels" : "", f.all_rows ? ", every row laid out" : "",
+      f.spacing != kRow ? ", the rows spaced apart" : "", f.veil ? ", a layer over the rows" : "");
 }
 
 // What the tiles of the list's frame `to` repaint after the frame `from`, at `scale`.
@@ -156,6 +162,13 @@ TEST(RenderScroll, AScrolledFramePaintedOverTheLastIsTheFramePaintedWhole) {
       {290, -1, false, -300},  // and again while they move
       {250},                   // nothing changes
       {0},                     // back to the start
+      // A translucent layer comes over the rows and stays while they move under it.
+      {.top = 0, .veil = true},
+      {.top = 40, .veil = true},
+      {.top = 53.5f, .veil = true},
+      {.top = 53.5f, .changed = 3, .veil = true},
+      {.top = 140, .changed = 6, .tooltip = true, .veil = true},
+      {.top = 0},
   };
   // The list's edge on a whole pixel, and cutting its pixels partly; the rows shown laid out,
   // and every row.

@@ -54,12 +54,6 @@ void build_frame(Scene& scene, float top, TextSystem& ts) {
 void BM_ScrollBand(benchmark::State& state) {
   TextSystem& ts = TextSystem::shared();
   CairoRenderer renderer;
-  // 0: as many threads as the renderer paints with by default.
-  if (state.range(0) > 0) {
-    CairoRenderer::StripOptions strips = renderer.strips();
-    strips.threads = std::size_t(state.range(0));
-    renderer.set_strips(strips);
-  }
   Scene scene;
   float top = 0;
   auto step = [&] {
@@ -87,12 +81,7 @@ void BM_ScrollBand(benchmark::State& state) {
   state.counters["p95_ms"] = at(0.95);
 }
 
-BENCHMARK(BM_ScrollBand)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(240);
+BENCHMARK(BM_ScrollBand)->Unit(benchmark::kMillisecond)->Iterations(240);
 
 }  // namespace
 }  // namespace ui

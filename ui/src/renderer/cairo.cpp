@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -16,12 +15,9 @@
 #include "ui/src/renderer/cairo_shapes.h"
 #include "ui/src/renderer/cairo_surfaces.h"
 #include "ui/src/renderer/cairo_text_paint.h"
-#include "ui/src/renderer/paint_pool.h"
-#include "ui/src/renderer/paint_strips.h"
 #include "ui/src/renderer/scene_extent.h"
 #include "ui/src/renderer/scene_tiles.h"
 #include "ui/src/scene.h"
-#include "ui/src/text_system_layout.h"
 
 namespace ui {
 
@@ -249,16 +245,15 @@ std::optional<Bounds> paint_reach(const scene::Primitive& primitive) {
   return extent;
 }
 
-// Copies the rectangle `r` of `from` into `to`, of the same width; `from`'s first row stands at
-// row `from_top` of `to`.
-void copy_rect(cairo_surface_t* from, int from_top, cairo_surface_t* to, const PixelRect& r) {
+// Copies the rectangle `r` of `from` into `to`, both of the same size.
+void copy_rect(cairo_surface_t* from, cairo_surface_t* to, const PixelRect& r) {
   const int from_stride = cairo_image_surface_get_stride(from);
   const int to_stride = cairo_image_surface_get_stride(to);
   const unsigned char* src = cairo_image_surface_get_data(from);
   unsigned char* dst = cairo_image_surface_get_data(to);
   for (int y = r.y; y < r.y + r.height; ++y)
     std::memcpy(dst + std::size_t(y) * to_stride + std::size_t(r.x) * 4,
-                src + std::size_t(y - from_top) * from_stride + std::size_t(r.x) * 4,
+                src + std::size_t(y) * from_stride + std::size_t(r.x) * 4,
                 std::size_t(r.width) * 4);
 }
 
@@ -311,94 +306,39 @@ void move_pixels(cairo_surface_t* surface, const PixelMove& move) {
       if (y >= r.y && y < r.bottom()) move_row(r, y);
 }
 
-// Whether the scene draws an icon turned by a rotation. Resampled across a turn, its pixels
-// come out a little differently with where the image it is painted in begins, so a frame that
-// shows one is not cut into strips.
-bool draws_turned_icon(const Scene& scene) {
-  return std::any_of(scene.primitives().begin(), scene.primitives().end(), [](const auto& p) {
-    const auto* svg = std::get_if<scene::Svg>(&p);
-    return svg != nullptr && svg->rotation != 0;
-  });
-}
-
-// The device rows each primitive that reaches `area` covers: where strips are best not cut.
-std::vector<RowSpan> rows_painted(const Scene& scene, const Bounds& area, float scale) {
-  std::vector<RowSpan> rows;
-  for (const scene::Primitive& p : scene.primitives())
-    if (const std::optional<Bounds> extent = scene_extent(p); extent && extent->intersects(area))
-      rows.push_back({int(std::floor(extent->top().f() * scale)),
-                      int(std::ceil(extent->bottom().f() * scale))});
-  return rows;
-}
-
-// What one painting thread holds of its own: the boxes it painted before, and the scratch image
-// its rectangles are painted in before they are copied over. The margins around two strips
-// overlap, so no two threads may paint in the same scratch rows.
-struct StripPainter {
-  // The first painter paints every repaint that is not cut, the scroll's bands among them, and
-  // keeps the most; the others paint strips whose edges move from frame to frame.
-  explicit StripPainter(bool first) : boxes(first ? BoxMemo::kMaxBytes : BoxMemo::kMaxBytes / 6) {}
-  BoxMemo boxes;
-  CairoImage scratch;
-};
-
-// What every paint of one frame reads and none writes while they run.
-struct FramePaint {
-  const Scene& scene;
-  const std::vector<Span>& spans;
-  float scale = 1;
-  bool beside_others = false;  // other threads paint the frame at the same time
-};
-
-// By default the calling thread paints alone. Cairo composites every run of glyphs under one
-// lock of the whole process, so strips of text take turns at it, and a frame's hand-over to the
-// painting threads and back cost more than the boxes painted beside it saved: a transcript's
-// select, stream and scroll frames were all slower in strips than on one thread.
-constexpr std::size_t kDefaultPaintingThreads = 1;
-
 }  // namespace
 
 struct CairoRenderer::Impl {
-  Impl(ImageStore* images, IconSet* icons) : surfaces(images, icons, text) {
-    painters.push_back(std::make_unique<StripPainter>(true));
-  }
+  Impl(ImageStore* images, IconSet* icons) : surfaces(images, icons, text) {}
   ~Impl() {
-    pool.resize(0);
     if (last != nullptr) cairo_surface_destroy(last);
   }
 
   uint64_t frame = 0;
   TextPaint text;
   CairoSurfaces surfaces;
-  // The calling thread's first, then one for each strip painted beside it. Each lives as long as
-  // the renderer: no painter a thread may still use is ever freed.
-  std::vector<std::unique_ptr<StripPainter>> painters;
+  BoxMemo boxes;
   std::vector<Span> spans;  // the scene's, kept for their memory
   // The last image render_image made, what each of its tiles showed and what it was drawn over.
   cairo_surface_t* last = nullptr;
   SceneTiles last_tiles;
+  CairoImage scratch;  // where changed rectangles are painted before they are copied over
   float last_scale = 0;
   Rgba last_background;
-  StripOptions strips{kDefaultPaintingThreads, kStripPixels, kStripRows};
-  // Last, so that its threads are stopped and joined before anything they touch is let go.
-  PaintPool pool{strips.threads - 1};
 
   void evict_unused() {
     constexpr uint64_t kBoxFrames = 120;
     surfaces.evict_unused(frame);
-    for (const std::unique_ptr<StripPainter>& painter : painters)
-      painter->boxes.evict_unused(frame, kBoxFrames);
+    boxes.evict_unused(frame, kBoxFrames);
   }
 
-  // The scene drawn in logical pixels onto `cr`. While it paints a rectangle of an image,
-  // `kept_area` is the part of the scene whose pixels it keeps: what reaches only the margin
-  // around it is not drawn.
-  void paint_primitives(cairo_t* cr, const FramePaint& f, StripPainter& painter,
+  // The scene, whose spans are `spans`, drawn in logical pixels onto `cr`. While it paints a
+  // rectangle of an image, `kept_area` is the part of the scene whose pixels it keeps: what
+  // reaches only the margin around it is not drawn.
+  void paint_primitives(cairo_t* cr, const Scene& scene, float scale,
                         const std::optional<Bounds>& kept_area);
-  void paint_scene(cairo_t* cr, const FramePaint& f, StripPainter& painter,
+  void paint_scene(cairo_t* cr, const Scene& scene, float scale,
                    const std::optional<Bounds>& kept_area, int width, int height, Rgba background);
-  void paint_strip(const FramePaint& f, StripPainter& painter, const PaintStrip& strip,
-                   cairo_surface_t* image, Rgba background);
   void paint_rects(const Scene& scene, const std::vector<PixelRect>& rects, cairo_surface_t* image,
                    float scale, Rgba background);
 };
@@ -409,34 +349,23 @@ CairoRenderer::CairoRenderer(ImageStore* images, IconSet* icons)
 
 CairoRenderer::~CairoRenderer() = default;
 
-void CairoRenderer::set_strips(StripOptions options) {
-  Impl& im = *impl_;
-  im.strips = options;
-  im.strips.threads = std::max<std::size_t>(options.threads, 1);
-  im.pool.resize(im.strips.threads - 1);
-}
-
-CairoRenderer::StripOptions CairoRenderer::strips() const { return impl_->strips; }
-
 void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
   Impl& im = *impl_;
   ++im.frame;
   scene_spans(scene.primitives(), im.spans);
-  im.paint_primitives(cr, {scene, im.spans, scale, false}, *im.painters.front(), std::nullopt);
+  im.paint_primitives(cr, scene, scale, std::nullopt);
   im.evict_unused();
 }
 
-void CairoRenderer::Impl::paint_primitives(cairo_t* cr, const FramePaint& f, StripPainter& painter,
+void CairoRenderer::Impl::paint_primitives(cairo_t* cr, const Scene& scene, float scale,
                                            const std::optional<Bounds>& kept_area) {
-  const float scale = f.scale;
-  const CairoSurfaces::Use use{frame, f.beside_others};
+  const CairoSurfaces::Use use{frame, false};
   std::vector<float> layer_opacity;
   // For each clip open, whether it was given to cairo and how: a clip that holds the whole
   // visible area cuts nothing there and is left out.
   enum class Applied : uint8_t { No, Pixels, Shape };
   std::vector<Applied> clips_applied;
-  const std::vector<scene::Primitive>& primitives = f.scene.primitives();
-  const std::vector<Span>& spans = f.spans;
+  const std::vector<scene::Primitive>& primitives = scene.primitives();
   // What is outside the visible area (the target, narrowed by each clip) is skipped whole:
   // a long transcript paints far more than the window shows.
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -526,10 +455,10 @@ void CairoRenderer::Impl::paint_primitives(cairo_t* cr, const FramePaint& f, Str
                         std::is_same_v<T, scene::Svg>) {
             surfaces.paint(cr, scale, p, use);
           } else if constexpr (std::is_same_v<T, Quad>) {
-            painter.boxes.paint(cr, p, frame, [&] { paint_quad(cr, p); });
+            boxes.paint(cr, p, frame, [&] { paint_quad(cr, p); });
           } else if constexpr (std::is_same_v<T, scene::Text> || std::is_same_v<T, scene::Line> ||
                                std::is_same_v<T, scene::Wrapped>) {
-            text.paint(cr, primitive, f.beside_others);
+            text.paint(cr, primitive, false);
           } else if constexpr (std::is_same_v<T, PathStroke>) {
             cairo_new_path(cr);
             cairo_move_to(cr, p.points[0].x.f(), p.points[0].y.f());
@@ -574,86 +503,50 @@ void CairoRenderer::Impl::paint_primitives(cairo_t* cr, const FramePaint& f, Str
 }
 
 // The background, unless the scene's first box hides it, then the scene.
-void CairoRenderer::Impl::paint_scene(cairo_t* cr, const FramePaint& f, StripPainter& painter,
+void CairoRenderer::Impl::paint_scene(cairo_t* cr, const Scene& scene, float scale,
                                       const std::optional<Bounds>& kept_area, int width, int height,
                                       Rgba background) {
-  if (!covered_by_first_box(f.scene, width, height, f.scale)) {
+  if (!covered_by_first_box(scene, width, height, scale)) {
     set_color(cr, background);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   }
-  cairo_scale(cr, f.scale, f.scale);
-  paint_primitives(cr, f, painter, kept_area);
+  cairo_scale(cr, scale, scale);
+  paint_primitives(cr, scene, scale, kept_area);
 }
 
-// Each rectangle of the strip is painted unclipped into an image of its own, grown by a margin,
-// over the painter's scratch memory, and the rectangle alone is copied over: cairo shades the
-// pixels next to where a clip, or an image's edge, cuts a slanted edge a little unlike the
-// pixels of a shape that runs on.
-constexpr int kMargin = 8;  // device pixels
-
-void CairoRenderer::Impl::paint_strip(const FramePaint& f, StripPainter& painter,
-                                      const PaintStrip& strip, cairo_surface_t* image,
-                                      Rgba background) {
+// Each changed rectangle is painted unclipped into an image of its own, grown by a margin, over
+// the scratch image's memory, and the rectangle alone is copied over: cairo shades the pixels
+// next to where a clip, or an image's edge, cuts a slanted edge a little unlike the pixels of a
+// shape that runs on.
+void CairoRenderer::Impl::paint_rects(const Scene& scene, const std::vector<PixelRect>& rects,
+                                      cairo_surface_t* image, float scale, Rgba background) {
+  constexpr int kMargin = 8;  // device pixels
   const int width = cairo_image_surface_get_width(image);
   const int height = cairo_image_surface_get_height(image);
-  // The scratch holds the strip's rows and the margins around them.
-  const int first = std::max(0, strip.top - kMargin);
-  const int rows = std::min(height, strip.bottom + kMargin) - first;
-  // The first painter paints every repaint that is not cut, so its scratch is made the image's
-  // height at once: one grown a little each time a taller repaint comes pays for fresh memory
-  // each time. The others paint only the strips of a large repaint.
-  const int scratch_rows = &painter == painters.front().get() ? height : rows;
-  if (painter.scratch.width() != width || painter.scratch.height() < rows)
-    painter.scratch = CairoImage::unfilled(width, scratch_rows);
-  cairo_surface_t* scratch = painter.scratch.surface();
-  cairo_surface_flush(scratch);
-  unsigned char* data = cairo_image_surface_get_data(scratch);
-  const int stride = cairo_image_surface_get_stride(scratch);
-  for (const PixelRect& r : strip.rects) {
+  if (scratch.width() != width || scratch.height() != height)
+    scratch = CairoImage::unfilled(width, height);
+  cairo_surface_flush(scratch.surface());
+  unsigned char* data = cairo_image_surface_get_data(scratch.surface());
+  const int stride = cairo_image_surface_get_stride(scratch.surface());
+  for (const PixelRect& r : rects) {
     const int x0 = std::max(0, r.x - kMargin), y0 = std::max(0, r.y - kMargin);
     const int x1 = std::min(width, r.x + r.width + kMargin);
     const int y1 = std::min(height, r.y + r.height + kMargin);
-    cairo_surface_t* part = cairo_image_surface_create_for_data(
-        data + std::size_t(y0 - first) * stride + std::size_t(x0) * 4, CAIRO_FORMAT_ARGB32, x1 - x0,
-        y1 - y0, stride);
+    cairo_surface_t* part =
+        cairo_image_surface_create_for_data(data + std::size_t(y0) * stride + std::size_t(x0) * 4,
+                                            CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0, stride);
     cairo_t* cr = cairo_create(part);
     cairo_translate(cr, -x0, -y0);
-    const Bounds kept_area{{px(float(r.x) / f.scale), px(float(r.y) / f.scale)},
-                           {px(float(r.width) / f.scale), px(float(r.height) / f.scale)}};
-    paint_scene(cr, f, painter, kept_area, width, height, background);
+    const Bounds kept_area{{px(float(r.x) / scale), px(float(r.y) / scale)},
+                           {px(float(r.width) / scale), px(float(r.height) / scale)}};
+    paint_scene(cr, scene, scale, kept_area, width, height, background);
     cairo_destroy(cr);
     cairo_surface_flush(part);
     cairo_surface_destroy(part);
-    copy_rect(scratch, first, image, r);
+    copy_rect(scratch.surface(), image, r);
   }
-}
-
-// The rectangles of `image` painted again, in strips on several threads at once when there is
-// enough to paint. Returns once every strip is painted.
-void CairoRenderer::Impl::paint_rects(const Scene& scene, const std::vector<PixelRect>& rects,
-                                      cairo_surface_t* image, float scale, Rgba background) {
-  PixelRect all;
-  long long pixels = 0;
-  for (const PixelRect& r : rects) all = all.union_with(r), pixels += (long long)r.width * r.height;
-  const Bounds area{{px(float(all.x) / scale), px(float(all.y) / scale)},
-                    {px(float(all.width) / scale), px(float(all.height) / scale)}};
-  const bool cut = strips.threads > 1 && pixels >= 2 * strips.min_pixels &&
-                   all.height >= 2 * strips.min_rows && !draws_turned_icon(scene);
-  const std::vector<PaintStrip> parts =
-      cut ? paint_strips(rects, strips.threads, strips.min_pixels, strips.min_rows,
-                         rows_painted(scene, area, scale))
-          : std::vector<PaintStrip>{{all.y, all.bottom(), rects}};
-  const bool beside_others = parts.size() > 1;
-  // What reaches the margins around the rectangles may be painted too.
-  if (beside_others)
-    TextPaint::prepare(scene.primitives(), area.dilate(px(float(kMargin) / scale)));
-  // Made before the strips are handed out: no painter is added while threads paint.
-  while (painters.size() < parts.size()) painters.push_back(std::make_unique<StripPainter>(false));
-  const FramePaint f{scene, spans, scale, beside_others};
-  pool.run(parts.size(),
-           [&](std::size_t i) { paint_strip(f, *painters[i], parts[i], image, background); });
 }
 
 CairoImage CairoRenderer::render_image(const Scene& scene, Size size, float scale,
@@ -664,12 +557,12 @@ CairoImage CairoRenderer::render_image(const Scene& scene, Size size, float scal
   SceneTiles tiles(scene, width, height, scale);
   std::optional<Repaint> changed;
   // Pictures are resampled a little differently into a part of the image, so a scene with
-  // one is painted whole, on one thread. So is a scene at a scale other than a power of two:
-  // cairo's way from device pixels to the scene's and back is not exact there, and a glyph on a
-  // half pixel may land on the next one when the image is painted in parts.
+  // one is painted whole. So is a scene at a scale other than a power of two: cairo's way from
+  // device pixels to the scene's and back is not exact there, and a glyph on a half pixel may
+  // land on the next one when the image is painted in parts.
   int exponent = 0;
-  const bool in_parts = !tiles.has_picture() && std::frexp(scale, &exponent) == 0.5f;
-  if (im.last != nullptr && im.last_scale == scale && im.last_background == background && in_parts)
+  if (im.last != nullptr && im.last_scale == scale && im.last_background == background &&
+      !tiles.has_picture() && std::frexp(scale, &exponent) == 0.5f)
     changed = tiles.changed_since(im.last_tiles);
   // The paints of one image are one frame for the caches; an image with nothing to paint again
   // leaves them as they are.
@@ -683,18 +576,9 @@ CairoImage CairoRenderer::render_image(const Scene& scene, Size size, float scal
     // Every pixel is painted over, by the background or the scene's first box, so the image
     // need not be cleared first.
     image = CairoImage::unfilled(width, height);
-    if (in_parts && im.strips.threads > 1) {
-      // Painted as one changed rectangle the size of the image, which makes the same pixels,
-      // so that it can be cut into strips.
-      cairo_surface_flush(image.surface());
-      im.paint_rects(scene, {{0, 0, width, height}}, image.surface(), scale, background);
-      cairo_surface_mark_dirty(image.surface());
-    } else {
-      cairo_t* cr = cairo_create(image.surface());
-      im.paint_scene(cr, {scene, im.spans, scale, false}, *im.painters.front(), std::nullopt, width,
-                     height, background);
-      cairo_destroy(cr);
-    }
+    cairo_t* cr = cairo_create(image.surface());
+    im.paint_scene(cr, scene, scale, std::nullopt, width, height, background);
+    cairo_destroy(cr);
   } else {
     // Over the last image, only the tiles whose fingerprint changed are painted again: in place
     // when no one holds that image any more, else over a copy of it.
@@ -703,7 +587,7 @@ CairoImage CairoRenderer::render_image(const Scene& scene, Size size, float scal
       image = CairoImage::adopt(cairo_surface_reference(im.last));
     } else {
       image = CairoImage::unfilled(width, height);
-      copy_rect(im.last, 0, image.surface(), {0, 0, width, height});
+      copy_rect(im.last, image.surface(), {0, 0, width, height});
     }
     // Scrolled content moves first, from where the last image shows it.
     for (const PixelMove& move : changed->moves) move_pixels(image.surface(), move);

@@ -1,10 +1,8 @@
 #pragma once
 // Rasterises a Scene with cairo: onto any cairo context (a window's surface) or into a new
 // image for capture. Keeps what is costly to redo each frame (blurred shadow masks, icons at a
-// size, pictures converted to cairo's form) and drops what a frame did not use. A large part of
-// an image painted again is cut into strips that a few threads paint at once.
+// size, pictures converted to cairo's form) and drops what a frame did not use.
 
-#include <cstddef>
 #include <memory>
 
 #include "ui/src/color.h"
@@ -33,23 +31,6 @@ class CairoRenderer {
   // An image of size × scale device pixels, cleared to `background`, with the scene drawn. Over
   // the last image it made, only the tiles whose content changed are painted again.
   CairoImage render_image(const Scene& scene, Size size, float scale, Rgba background);
-
-  // How render_image cuts what it paints: into at most `threads` strips, the calling thread
-  // painting one and threads of the renderer's own the others, each strip of no fewer than
-  // `min_pixels` device pixels and `min_rows` rows. Below that handing a strip over costs more
-  // than it saves: what the cut runs through is painted twice, text waits for the one thread
-  // that may shape it at a time, and a box taller than its strip is scan-converted where a
-  // single paint would copy it from the box memo. One thread paints everything on the caller,
-  // which is the default.
-  struct StripOptions {
-    std::size_t threads = 1;
-    long long min_pixels = 0;
-    int min_rows = 1;
-  };
-  static constexpr long long kStripPixels = 100000;
-  static constexpr int kStripRows = 96;
-  void set_strips(StripOptions options);
-  StripOptions strips() const;
 
  private:
   struct Impl;

@@ -309,13 +309,12 @@ void move_pixels(cairo_surface_t* surface, const PixelMove& move) {
 }  // namespace
 
 struct CairoRenderer::Impl {
-  Impl(ImageStore* images, IconSet* icons) : surfaces(images, icons, text) {}
+  Impl(ImageStore* images, IconSet* icons) : surfaces(images, icons) {}
   ~Impl() {
     if (last != nullptr) cairo_surface_destroy(last);
   }
 
   uint64_t frame = 0;
-  TextPaint text;
   CairoSurfaces surfaces;
   BoxMemo boxes;
   std::vector<Span> spans;  // the scene's, kept for their memory
@@ -359,7 +358,6 @@ void CairoRenderer::render(const Scene& scene, cairo_t* cr, float scale) {
 
 void CairoRenderer::Impl::paint_primitives(cairo_t* cr, const Scene& scene, float scale,
                                            const std::optional<Bounds>& kept_area) {
-  const CairoSurfaces::Use use{frame, false};
   std::vector<float> layer_opacity;
   // For each clip open, whether it was given to cairo and how: a clip that holds the whole
   // visible area cuts nothing there and is left out.
@@ -453,12 +451,12 @@ void CairoRenderer::Impl::paint_primitives(cairo_t* cr, const Scene& scene, floa
           using T = std::decay_t<decltype(p)>;
           if constexpr (std::is_same_v<T, scene::Shadow> || std::is_same_v<T, scene::Image> ||
                         std::is_same_v<T, scene::Svg>) {
-            surfaces.paint(cr, scale, p, use);
+            surfaces.paint(cr, scale, p, frame);
           } else if constexpr (std::is_same_v<T, Quad>) {
             boxes.paint(cr, p, frame, [&] { paint_quad(cr, p); });
           } else if constexpr (std::is_same_v<T, scene::Text> || std::is_same_v<T, scene::Line> ||
                                std::is_same_v<T, scene::Wrapped>) {
-            text.paint(cr, primitive, false);
+            paint_text(cr, primitive);
           } else if constexpr (std::is_same_v<T, PathStroke>) {
             cairo_new_path(cr);
             cairo_move_to(cr, p.points[0].x.f(), p.points[0].y.f());

@@ -7,7 +7,6 @@
 #include "ui/src/icons.h"
 #include "ui/src/img.h"
 #include "ui/src/renderer/cairo_shapes.h"
-#include "ui/src/renderer/cairo_text_paint.h"
 #include "ui/src/scene.h"
 
 namespace ui {
@@ -101,8 +100,7 @@ cairo_surface_t* placed_mask(cairo_surface_t* raster, int w, int h, double scale
 
 }  // namespace
 
-CairoSurfaces::CairoSurfaces(ImageStore* images, IconSet* icons, TextPaint& text)
-    : images_(images), icons_(icons), text_(text) {}
+CairoSurfaces::CairoSurfaces(ImageStore* images, IconSet* icons) : images_(images), icons_(icons) {}
 
 CairoSurfaces::~CairoSurfaces() {
   destroy_all(shadows_);
@@ -113,14 +111,13 @@ CairoSurfaces::~CairoSurfaces() {
 
 void CairoSurfaces::evict_unused(uint64_t frame) {
   constexpr uint64_t kIconFrames = 120;
-  std::lock_guard lock(mutex_);
   ::ui::evict_unused(shadows_, frame);
   ::ui::evict_unused(svgs_, frame, kIconFrames);
   ::ui::evict_unused(pictures_, frame);
   ::ui::evict_unused(placed_icons_, frame, kIconFrames);
 }
 
-void CairoSurfaces::paint(cairo_t* cr, float scale, const scene::Shadow& s, const Use& use) {
+void CairoSurfaces::paint(cairo_t* cr, float scale, const scene::Shadow& s, uint64_t frame) {
   const BoxShadow& sh = s.shadow;
   Bounds box = s.bounds.offset(sh.offset).dilate(sh.spread);
   if (box.empty()) return;
@@ -141,23 +138,14 @@ void CairoSurfaces::paint(cairo_t* cr, float scale, const scene::Shadow& s, cons
   std::string key =
       key_of(box.size.width.f(), box.size.height.f(), fitted.top_left.f(), fitted.top_right.f(),
              fitted.bottom_right.f(), fitted.bottom_left.f(), sh.blur.f(), scale);
-  cairo_surface_t* mask = nullptr;
-  {
-    std::lock_guard lock(mutex_);
-    CachedSurface& entry = shadows_[key];
-    if (entry.surface == nullptr)
-      entry.surface = shadow_mask(box.size, fitted, pad, sh.blur, scale);
-    entry.used = use.frame;
-    mask = entry.surface;
-  }
+  CachedSurface& entry = shadows_[key];
+  if (entry.surface == nullptr) entry.surface = shadow_mask(box.size, fitted, pad, sh.blur, scale);
+  entry.used = frame;
   set_color(cr, sh.color);
-  cairo_mask_surface(cr, mask, (box.left() - pad).f(), (box.top() - pad).f());
+  cairo_mask_surface(cr, entry.surface, (box.left() - pad).f(), (box.top() - pad).f());
 }
 
-void CairoSurfaces::paint(cairo_t* cr, float, const scene::Image& s, const Use& use) {
-  // A picture is painted on the frame's one painting thread, but its surface is still looked
-  // up under the lock, as every surface is.
-  std::lock_guard lock(mutex_);
+void CairoSurfaces::paint(cairo_t* cr, float, const scene::Image& s, uint64_t frame) {
   const Picture* picture = images_ ? images_->get(s.id) : nullptr;
   if (picture == nullptr || picture->width == 0 || picture->height == 0) return;
   std::string key = key_of(s.id);
@@ -170,7 +158,7 @@ void CairoSurfaces::paint(cairo_t* cr, float, const scene::Image& s, const Use& 
     entry.surface = surface_for(*picture);
     entry.identity = picture;
   }
-  entry.used = use.frame;
+  entry.used = frame;
   cairo_save(cr);
   cairo_new_path(cr);
   rounded_rect_path(cr, s.bounds, s.radii);
@@ -185,35 +173,29 @@ void CairoSurfaces::paint(cairo_t* cr, float, const scene::Image& s, const Use& 
   cairo_restore(cr);
 }
 
-void CairoSurfaces::paint(cairo_t* cr, float scale, const scene::Svg& s, const Use& use) {
+void CairoSurfaces::paint(cairo_t* cr, float scale, const scene::Svg& s, uint64_t frame) {
   if (icons_ == nullptr) return;
+  const std::shared_ptr<SvgDocument> doc = icons_->get(s.source);
+  if (doc == nullptr) return;
   const int w = int(std::ceil(s.bounds.size.width.f() * scale));
   const int h = int(std::ceil(s.bounds.size.height.f() * scale));
-  std::shared_ptr<SvgDocument> doc;
-  cairo_surface_t* raster = nullptr;
-  {
-    std::lock_guard lock(mutex_);
-    doc = icons_->get(s.source);
-    if (doc == nullptr) return;
-    std::string key = key_of(static_cast<const void*>(doc.get()), w, h);
-    CachedSurface& entry = svgs_[key];
-    if (entry.surface == nullptr) {
-      // librsvg lays out an icon's text with pango.
-      text_.with_pango(use.beside_others, [&] { entry.surface = doc->rasterize(w, h); });
-      if (entry.surface == nullptr) return;
-      cairo_surface_set_device_scale(entry.surface, w / s.bounds.size.width.f(),
-                                     h / s.bounds.size.height.f());
-    }
-    entry.used = use.frame;
-    raster = entry.surface;
+  std::string key = key_of(static_cast<const void*>(doc.get()), w, h);
+  CachedSurface& entry = svgs_[key];
+  if (entry.surface == nullptr) {
+    entry.surface = doc->rasterize(w, h);
+    if (entry.surface == nullptr) return;
+    cairo_surface_set_device_scale(entry.surface, w / s.bounds.size.width.f(),
+                                   h / s.bounds.size.height.f());
   }
+  entry.used = frame;
+  cairo_surface_t* raster = entry.surface;
   cairo_save(cr);
   Point c = s.bounds.center();
   cairo_translate(cr, c.x.f(), c.y.f());
   if (s.rotation != 0) cairo_rotate(cr, s.rotation);
   cairo_translate(cr, -s.bounds.size.width.f() / 2, -s.bounds.size.height.f() / 2);
   set_color(cr, s.color);
-  if (!paint_placed_icon(cr, raster, doc.get(), w, h, use)) cairo_mask_surface(cr, raster, 0, 0);
+  if (!paint_placed_icon(cr, raster, doc.get(), w, h, frame)) cairo_mask_surface(cr, raster, 0, 0);
   cairo_restore(cr);
 }
 
@@ -224,7 +206,7 @@ void CairoSurfaces::paint(cairo_t* cr, float scale, const scene::Svg& s, const U
 // and the place's fraction is a whole number of pixman's coordinate steps, so that every step
 // of cairo's and pixman's sums is exact.
 bool CairoSurfaces::paint_placed_icon(cairo_t* cr, cairo_surface_t* raster, const void* doc, int w,
-                                      int h, const Use& use) {
+                                      int h, uint64_t frame) {
   cairo_matrix_t m;
   cairo_get_matrix(cr, &m);
   double sx = 0, sy = 0;
@@ -240,16 +222,11 @@ bool CairoSurfaces::paint_placed_icon(cairo_t* cr, cairo_surface_t* raster, cons
       fy * kFixedOne != std::floor(fy * kFixedOne))
     return false;
   std::string key = key_of(doc, w, h, sx, fx, fy);
-  cairo_surface_t* placed = nullptr;
-  {
-    std::lock_guard lock(mutex_);
-    CachedSurface& entry = placed_icons_[key];
-    if (entry.surface == nullptr) entry.surface = placed_mask(raster, w, h, sx, fx, fy);
-    entry.used = use.frame;
-    placed = entry.surface;
-  }
+  CachedSurface& entry = placed_icons_[key];
+  if (entry.surface == nullptr) entry.surface = placed_mask(raster, w, h, sx, fx, fy);
+  entry.used = frame;
   cairo_identity_matrix(cr);
-  cairo_mask_surface(cr, placed, ix, iy);
+  cairo_mask_surface(cr, entry.surface, ix, iy);
   cairo_set_matrix(cr, &m);
   return true;
 }

@@ -15,6 +15,7 @@ namespace {
 
 // Boxes larger than this are painted each time: what is kept of them would outweigh the paint.
 constexpr int kMaxPixels = 1 << 16;
+constexpr std::size_t kMaxBytes = std::size_t(24) << 20;
 
 template <class... T>
 void append(std::string& key, const T&... values) {
@@ -168,7 +169,7 @@ void BoxMemo::keep_painted(cairo_t* cr) {
   read(a, pending_.entry->after);
   bytes_ += (pending_.entry->before.size() + pending_.entry->after.size()) * sizeof(uint32_t);
   pending_ = {};
-  if (bytes_ > max_bytes_) {
+  if (bytes_ > kMaxBytes) {
     entries_.clear();
     bytes_ = 0;
   }

@@ -20,10 +20,6 @@ struct Quad;
 
 class BoxMemo {
  public:
-  static constexpr std::size_t kMaxBytes = std::size_t(24) << 20;
-  // Keeps at most `max_bytes` of pixels; past that it starts again empty.
-  explicit BoxMemo(std::size_t max_bytes = kMaxBytes) : max_bytes_(max_bytes) {}
-
   // Paints `q` on `cr` by calling `paint`, unless a box of the same shape, colours and place
   // within a device pixel was painted over the same pixels before: then those pixels are copied.
   template <class Paint>
@@ -52,7 +48,6 @@ class BoxMemo {
   void keep_painted(cairo_t* cr);
 
   std::unordered_map<std::string, Entry> entries_;
-  std::size_t max_bytes_;
   std::size_t bytes_ = 0;
   Pending pending_;
 };

@@ -55,7 +55,7 @@ class ShapedLine {
 
   // Paints the line with its top-left at `origin`, centred vertically in `line_height`, from
   // a recording of what Pango paints, made on the first paint. After `prepare_paint` (made on
-  // the shaping thread before any painting thread is given the line) it may be called from
+  // the shaping thread before any other thread is given the line) it may be called from
   // several threads at once, each with its own cairo context, when `paints_without_pango()`.
   void paint(cairo_t* cr, Point origin, Pixels line_height) const;
   // Records the paint ahead. Shaping thread only.

@@ -3,6 +3,7 @@
 // line, the context split, the connectors value, the usage popover's texts, and the style runs
 // of one piece of a text.
 #include "app/src/model/rail_context.h"
+#include "app/src/model/kept_by_message.h"
 #include "app/src/model/neighbour_records.h"
 #include "app/src/model/plugin_list.h"
 #include "app/src/settings/text_runs.h"
@@ -230,6 +231,31 @@ TEST(RailContext, TheKeptEstimateFollowsEveryChangeOfTheTranscript) {
   same("a compaction");
   transcript.erase(transcript.begin() + 1);
   same("the compaction went");
+}
+
+// Going back to a session just left finds its messages' shares kept; a cache grown far past
+// the transcript it serves starts again.
+TEST(RailContext, TheEstimatesOfASessionShownBeforeAreKept) {
+  auto session = [](std::string_view name, std::size_t count) {
+    std::vector<TranscriptMessage> transcript;
+    for (std::size_t i = 0; i < count; ++i) {
+      transcript.push_back(message({TextPart{std::string(10 + i % 7, 'x')}}));
+      transcript.back().id = fmt::format("msg_{}_{:05}", name, i);
+    }
+    return transcript;
+  };
+  const auto long_one = session("long", 300), short_one = session("short", 3);
+  TranscriptEstimateCache cache;
+  EXPECT_EQ(transcript_estimate(long_one, &cache), transcript_estimate(long_one));
+  EXPECT_EQ(transcript_estimate(short_one, &cache), transcript_estimate(short_one));
+  EXPECT_EQ(cache.by_id.size(), 303u) << "the long session's messages stay beside the short one's";
+  EXPECT_EQ(transcript_estimate(long_one, &cache), transcript_estimate(long_one));
+  EXPECT_EQ(cache.by_id.size(), 303u) << "going back measures nothing again";
+
+  const auto huge = session("huge", kKeptOfOtherSessions + 100);
+  EXPECT_EQ(transcript_estimate(huge, &cache), transcript_estimate(huge));
+  EXPECT_EQ(transcript_estimate(short_one, &cache), transcript_estimate(short_one));
+  EXPECT_EQ(cache.by_id.size(), 3u) << "more than the bound of other sessions' messages is let go";
 }
 
 TEST(RailContext, ConnectorsValue) {

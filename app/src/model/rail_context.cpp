@@ -1,5 +1,6 @@
 #include "app/src/model/rail_context.h"
 
+#include "app/src/model/kept_by_message.h"
 #include "json/src/writer.h"
 #include "ui/src/version_hash.h"
 
@@ -221,8 +222,7 @@ std::uint64_t transcript_estimate(const std::vector<TranscriptMessage>& transcri
       break;
     }
   }
-  // A cache that outgrew the transcript holds messages of other sessions: it starts again.
-  if (cache && cache->by_id.size() > 2 * transcript.size() + 64) cache->by_id.clear();
+  if (cache) forget_other_sessions(cache->by_id, transcript.size());
   std::uint64_t characters = 0, pictures = 0;
   for (std::size_t i = from; i < transcript.size(); ++i) {
     const MessageEstimate e =

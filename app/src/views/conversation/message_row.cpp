@@ -1,6 +1,7 @@
 #include "app/src/views/conversation/message_row.h"
 
 #include "app/src/core/root.h"
+#include "app/src/model/kept_by_message.h"
 #include "app/src/model/part_labels.h"
 #include "app/src/model/transcript_parts.h"
 #include "app/src/views/changes/turn_changes_card.h"
@@ -58,7 +59,7 @@ std::vector<TranscriptRow> rows_of(Root& root, std::size_t index) {
   auto& cache = root.view.transcript_rows;
   if (!cache) cache = std::make_shared<TranscriptRowsCache>();
   const auto& transcript = root.model.transcript;
-  if (cache->by_id.size() > 2 * transcript.size() + 64) cache->by_id.clear();
+  forget_other_sessions(cache->by_id, transcript.size());
   const bool reasoning = !transcript_view_is(root.model, "normal");
   return joined_message_rows(transcript, index,
                              [&](std::size_t i) -> const std::vector<TranscriptRow>& {

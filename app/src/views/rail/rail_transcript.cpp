@@ -1,6 +1,7 @@
 #include "app/src/views/rail/rail_transcript.h"
 
 #include "app/src/model/app_model.h"
+#include "app/src/model/kept_by_message.h"
 #include "app/src/model/transcript_parts.h"
 
 #include <algorithm>
@@ -48,8 +49,7 @@ void RailTranscript::update(const AppModel& model, std::string_view base) {
 
 void RailTranscript::remake_all(const std::vector<TranscriptMessage>& transcript,
                                 std::string_view base) {
-  // A cache that outgrew the transcript holds messages of other sessions: it starts again.
-  if (measured_.by_id.size() > 2 * transcript.size() + 64) measured_.by_id.clear();
+  forget_other_sessions(measured_.by_id, transcript.size());
   shares_.clear();
   for (const TranscriptMessage& message : transcript)
     shares_.insert_or_assign(message.id, Share{message_estimate(message, measured_),

@@ -15,6 +15,7 @@
 #include "ui/src/renderer/cairo_shapes.h"
 #include "ui/src/renderer/cairo_surfaces.h"
 #include "ui/src/renderer/cairo_text_paint.h"
+#include "ui/src/renderer/ring_paint.h"
 #include "ui/src/renderer/scene_extent.h"
 #include "ui/src/renderer/scene_tiles.h"
 #include "ui/src/scene.h"
@@ -54,15 +55,8 @@ void paint_border(cairo_t* cr, const Quad& q) {
   }
   set_color(cr, q.border_color);
   if (q.border_style == BorderStyle::Solid) {
-    // The ring between the outer shape and the shape inset by each side's width.
-    Corners<Pixels> r = fit_radii(q.bounds, q.radii);
-    Corners<Pixels> inner{max(r.top_left - max(w.top, w.left), px(0)),
-                          max(r.top_right - max(w.top, w.right), px(0)),
-                          max(r.bottom_right - max(w.bottom, w.right), px(0)),
-                          max(r.bottom_left - max(w.bottom, w.left), px(0))};
     cairo_new_path(cr);
-    rounded_rect_path(cr, q.bounds, r);
-    rounded_rect_path(cr, q.bounds.inset(w), inner);
+    ring_path(cr, q.bounds, q.radii, w);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_fill(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
@@ -105,7 +99,7 @@ void paint_border(cairo_t* cr, const Quad& q) {
   cairo_restore(cr);
 }
 
-void paint_quad(cairo_t* cr, const Quad& q) {
+void paint_background(cairo_t* cr, const Quad& q) {
   if (q.background.visible()) {
     cairo_new_path(cr);
     rounded_rect_path(cr, q.bounds, q.radii);
@@ -119,7 +113,6 @@ void paint_quad(cairo_t* cr, const Quad& q) {
       cairo_fill(cr);
     }
   }
-  paint_border(cr, q);
 }
 
 // Where each layer and each clip of the scene ends, by the index of its start, and the area a
@@ -317,6 +310,7 @@ struct CairoRenderer::Impl {
   uint64_t frame = 0;
   CairoSurfaces surfaces;
   BoxMemo boxes;
+  RingPaint rings;
   std::vector<Span> spans;  // the scene's, kept for their memory
   // The last image render_image made, what each of its tiles showed and what it was drawn over.
   cairo_surface_t* last = nullptr;
@@ -453,7 +447,13 @@ void CairoRenderer::Impl::paint_primitives(cairo_t* cr, const Scene& scene, floa
                         std::is_same_v<T, scene::Svg>) {
             surfaces.paint(cr, scale, p, frame);
           } else if constexpr (std::is_same_v<T, Quad>) {
-            boxes.paint(cr, p, frame, [&] { paint_quad(cr, p); });
+            boxes.paint(cr, p, frame, [&] {
+              paint_background(cr, p);
+              // A border under a clip cairo keeps as a shape, or in a layer (a surface cairo
+              // knows to be clear, which it paints by another road), is left to cairo.
+              if (shaped_clips > 0 || !layer_opacity.empty() || !rings.paint(cr, p, visible.back()))
+                paint_border(cr, p);
+            });
           } else if constexpr (std::is_same_v<T, scene::Text> || std::is_same_v<T, scene::Line> ||
                                std::is_same_v<T, scene::Wrapped>) {
             paint_text(cr, primitive);

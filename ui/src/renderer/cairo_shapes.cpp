@@ -34,6 +34,17 @@ void rounded_rect_path(cairo_t* cr, const Bounds& bounds, const Corners<Pixels>&
   cairo_close_path(cr);
 }
 
+void ring_path(cairo_t* cr, const Bounds& bounds, const Corners<Pixels>& radii,
+               const Edges<Pixels>& w) {
+  const Corners<Pixels> r = fit_radii(bounds, radii);
+  const Corners<Pixels> inner{max(r.top_left - max(w.top, w.left), px(0)),
+                              max(r.top_right - max(w.top, w.right), px(0)),
+                              max(r.bottom_right - max(w.bottom, w.right), px(0)),
+                              max(r.bottom_left - max(w.bottom, w.left), px(0))};
+  rounded_rect_path(cr, bounds, r);
+  rounded_rect_path(cr, bounds.inset(w), inner);
+}
+
 namespace {
 
 // One box pass of radius r along rows (step 1) or columns (step stride), in place.

@@ -152,6 +152,8 @@ TEST(RenderRing, WhatItCannotPaintIsLeftToCairo) {
   EXPECT_FALSE(rings.paint(cr, square, visible))
       << "straight sides alone, which cairo paints as boxes";
   EXPECT_FALSE(rings.paint(cr, translucent, visible)) << "a translucent colour";
+  const Quad circle = uitest::box(uitest::rect(0, 0, 150, 150), Rgba{}, 60, 1, rgb(0xd0d7de));
+  EXPECT_FALSE(rings.paint(cr, circle, visible)) << "a corner too large to keep";
   EXPECT_FALSE(rings.paint(
       cr, uitest::box(uitest::rect(10, 10, 60, 40), Rgba{}, 6, 1, rgb(0xd0d7de)), half_pixel))
       << "a clip on part of a pixel";

@@ -16,8 +16,11 @@ namespace {
 // Places are taken in 256ths of a device pixel, as cairo takes them, so that a border lands on
 // the same pixels, and covers them as much, wherever in the image it is painted.
 constexpr int64_t kSub = 256;
-// Past this many masks kept, they start again.
-constexpr std::size_t kMaxMasks = 4096;
+// Past this many bytes of masks kept, they start again.
+constexpr std::size_t kMaxMaskBytes = std::size_t(1) << 20;
+// A corner reaching further in than this many device pixels (a large circle) is left to cairo,
+// so that no one mask is large.
+constexpr int64_t kMaxReach = 48 * kSub;
 
 int64_t floor_div(int64_t a) { return a >= 0 ? a / kSub : -((-a + kSub - 1) / kSub); }
 int64_t ceil_div(int64_t a) { return -floor_div(-a); }
@@ -114,7 +117,10 @@ void blend_mask(const Target& t, int64_t x, int64_t y, const Mask& mask, const C
 
 const RingPaint::Mask& RingPaint::mask(const Key& key) {
   if (auto it = masks_.find(key); it != masks_.end()) return it->second;
-  if (masks_.size() >= kMaxMasks) masks_.clear();
+  if (mask_bytes_ > kMaxMaskBytes) {
+    masks_.clear();
+    mask_bytes_ = 0;
+  }
   const auto [which, radius, width, fx, fy] = key;
   Mask mask;
   // Corners 0 to 3, clockwise from the top left; then the top, right, bottom and left sides,
@@ -176,6 +182,7 @@ const RingPaint::Mask& RingPaint::mask(const Key& key) {
       mask.coverage.insert(mask.coverage.end(), pixels.begin() + std::ptrdiff_t(row) * stride,
                            pixels.begin() + std::ptrdiff_t(row) * stride + w);
   }
+  mask_bytes_ += mask.coverage.size() + sizeof(Key) + sizeof(Mask);
   return masks_[key] = std::move(mask);
 }
 
@@ -229,7 +236,10 @@ bool RingPaint::paint(cairo_t* cr, const Quad& q, const Bounds& visible) {
       quantized(fitted.bottom_right.f() * scale), quantized(fitted.bottom_left.f() * scale)};
   if (w <= 0 || R - L < 2 * w || B - T < 2 * w) return false;
   int64_t reach[4];
-  for (int k = 0; k < 4; ++k) reach[k] = std::max(radius[k], w);
+  for (int k = 0; k < 4; ++k) {
+    reach[k] = std::max(radius[k], w);
+    if (reach[k] > kMaxReach) return false;
+  }
   // Each corner's mask, and between them the straight sides.
   const int64_t x0 = floor_div(L), x1 = ceil_div(R), y0 = floor_div(T), y1 = ceil_div(B);
   const int64_t tl_x = ceil_div(L + reach[0]), tl_y = ceil_div(T + reach[0]);

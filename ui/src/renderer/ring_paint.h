@@ -5,8 +5,8 @@
 // for its radius, width and place within a device pixel and laid on wherever such a corner
 // comes; a side is one column (or row) of that coverage laid along it; and each is laid on as
 // cairo lays an opaque fill, so the pixels are those cairo would paint. What cairo paints by
-// other roads (a translucent colour, a ring of straight sides alone, corners that meet) is left
-// to it.
+// other roads (a translucent colour, a ring of straight sides alone, corners that meet), and a
+// corner too large to keep, is left to it.
 
 #include <cstdint>
 #include <map>
@@ -43,6 +43,7 @@ class RingPaint {
   const Mask& mask(const Key& key);
 
   std::map<Key, Mask> masks_;
+  std::size_t mask_bytes_ = 0;
 };
 
 }  // namespace ui

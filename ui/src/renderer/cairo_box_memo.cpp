@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "ui/src/paint.h"
+#include "ui/src/renderer/cairo_placement.h"
 #include "ui/src/renderer/cairo_shapes.h"
 
 namespace ui {
@@ -41,21 +42,11 @@ bool scan_converted(const Quad& q) {
 // rectangles that hold the area. The area is the box's device pixels and one more on each side.
 std::optional<Area> area_of(cairo_t* cr, const Quad& q) {
   if (q.background.gradient || !scan_converted(q)) return std::nullopt;
-  cairo_surface_t* target = cairo_get_group_target(cr);
-  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
-      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
-    return std::nullopt;
-  double sx = 0, sy = 0, ox = 0, oy = 0;
-  cairo_surface_get_device_scale(target, &sx, &sy);
-  cairo_surface_get_device_offset(target, &ox, &oy);
-  if (sx != 1 || sy != 1) return std::nullopt;
-  cairo_matrix_t m;
-  cairo_get_matrix(cr, &m);
-  if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0) return std::nullopt;
-  const double left = m.xx * q.bounds.left().f() + m.x0 + ox;
-  const double top = m.yy * q.bounds.top().f() + m.y0 + oy;
-  const double right = m.xx * q.bounds.right().f() + m.x0 + ox;
-  const double bottom = m.yy * q.bounds.bottom().f() + m.y0 + oy;
+  const std::optional<ImagePlacement> place = image_placement(cr);
+  if (!place) return std::nullopt;
+  cairo_surface_t* target = place->image;
+  const double left = place->x(q.bounds.left().f()), top = place->y(q.bounds.top().f());
+  const double right = place->x(q.bounds.right().f()), bottom = place->y(q.bounds.bottom().f());
   if (!(std::fabs(left) < 1e6 && std::fabs(top) < 1e6 && right < 1e6 && bottom < 1e6))
     return std::nullopt;
   Area a;
@@ -73,9 +64,8 @@ std::optional<Area> area_of(cairo_t* cr, const Quad& q) {
   if (clips->status == CAIRO_STATUS_SUCCESS)
     for (int i = 0; i < clips->num_rectangles && !held; ++i) {
       const cairo_rectangle_t& c = clips->rectangles[i];
-      const double cl = m.xx * c.x + m.x0 + ox, ct = m.yy * c.y + m.y0 + oy;
-      const double cr_ = m.xx * (c.x + c.width) + m.x0 + ox;
-      const double cb = m.yy * (c.y + c.height) + m.y0 + oy;
+      const double cl = place->x(c.x), ct = place->y(c.y);
+      const double cr_ = place->x(c.x + c.width), cb = place->y(c.y + c.height);
       held = cl <= a.x && ct <= a.y && cr_ >= a.x + a.width && cb >= a.y + a.height;
     }
   cairo_rectangle_list_destroy(clips);
@@ -83,7 +73,8 @@ std::optional<Area> area_of(cairo_t* cr, const Quad& q) {
   // The box as it stands on the area: its place within it, the scale, its shape and colours,
   // and how cairo is set to draw it.
   const double fx = left - a.x, fy = top - a.y;
-  append(a.key, a.width, a.height, fx, fy, right - a.x, bottom - a.y, m.xx, m.yy);
+  append(a.key, a.width, a.height, fx, fy, right - a.x, bottom - a.y, place->scale_x,
+         place->scale_y);
   append(a.key, q.radii, q.border_widths, q.border_color, q.border_style, q.background.color);
   append(a.key, cairo_get_operator(cr), cairo_get_antialias(cr), cairo_get_tolerance(cr));
   return a;

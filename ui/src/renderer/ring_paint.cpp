@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ui/src/paint.h"
+#include "ui/src/renderer/cairo_placement.h"
 #include "ui/src/renderer/cairo_shapes.h"
 
 namespace ui {
@@ -113,6 +114,15 @@ void blend_mask(const Target& t, int64_t x, int64_t y, const Mask& mask, const C
   }
 }
 
+// Where each corner (0 to 3, clockwise from the top left) and each side (4 to 7, the top, right,
+// bottom and left) stands, and whether a side's mask is a column across a top or bottom side.
+struct Place {
+  bool right, bottom, across_rows;
+};
+constexpr Place kPlaces[] = {{false, false, false}, {true, false, false}, {true, true, false},
+                             {false, true, false},  {false, false, true}, {true, false, false},
+                             {false, true, true},   {false, false, false}};
+
 }  // namespace
 
 const RingPaint::Mask& RingPaint::mask(const Key& key) {
@@ -123,12 +133,9 @@ const RingPaint::Mask& RingPaint::mask(const Key& key) {
   }
   const auto [which, radius, width, fx, fy] = key;
   Mask mask;
-  // Corners 0 to 3, clockwise from the top left; then the top, right, bottom and left sides,
-  // of which one column or row across the side is kept.
+  // Of a side, one column or row across it is kept.
   const bool side = which >= 4;
-  const bool right = which == 1 || which == 2 || which == 5;
-  const bool bottom = which == 2 || which == 3 || which == 6;
-  const bool across_rows = which == 4 || which == 6;  // a top or bottom side: a column
+  const auto [right, bottom, across_rows] = kPlaces[which];
   const int64_t reach = std::max(radius, width);
   // A side's straight run is taken a few pixels from anything else.
   const int64_t run = ceil_div(width) + 2;
@@ -191,24 +198,17 @@ bool RingPaint::paint(cairo_t* cr, const Quad& q, const Bounds& visible) {
   if (q.border_style != BorderStyle::Solid || q.border_color.transparent() ||
       !(bw.top == bw.right && bw.right == bw.bottom && bw.bottom == bw.left) || bw.top <= px(0))
     return false;
-  cairo_surface_t* surface = cairo_get_group_target(cr);
   // cairo paints a ring of straight sides as boxes, about as quickly; and a translucent colour
   // it lays on with other roundings than an opaque one.
   if (is_zero(q.radii) || q.border_color.a < 1) return false;
-  if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
-      cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 ||
-      cairo_get_operator(cr) != CAIRO_OPERATOR_OVER ||
+  const std::optional<ImagePlacement> place = image_placement(cr);
+  if (!place || place->scale_x != place->scale_y || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER ||
       cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT)
     return false;
-  double sx = 0, sy = 0, ox = 0, oy = 0;
-  cairo_surface_get_device_scale(surface, &sx, &sy);
-  cairo_surface_get_device_offset(surface, &ox, &oy);
-  cairo_matrix_t m;
-  cairo_get_matrix(cr, &m);
-  if (sx != 1 || sy != 1 || m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.xx != m.yy) return false;
-  const double scale = m.xx;
-  auto device_x = [&](Pixels x) { return scale * x.f() + m.x0 + ox; };
-  auto device_y = [&](Pixels y) { return scale * y.f() + m.y0 + oy; };
+  cairo_surface_t* surface = place->image;
+  const double scale = place->scale_x;
+  auto device_x = [&](Pixels x) { return place->x(x.f()); };
+  auto device_y = [&](Pixels y) { return place->y(y.f()); };
   const double edges[] = {device_x(q.bounds.left()), device_y(q.bounds.top()),
                           device_x(q.bounds.right()), device_y(q.bounds.bottom())};
   // The clip holds whole device pixels.
@@ -255,16 +255,14 @@ bool RingPaint::paint(cairo_t* cr, const Quad& q, const Bounds& visible) {
   const int64_t near_x = L - x0 * kSub, far_x = R - floor_div(R) * kSub;
   const int64_t near_y = T - y0 * kSub, far_y = B - floor_div(B) * kSub;
   const int64_t corner_x[] = {x0, tr_x, br_x, x0}, corner_y[] = {y0, y0, br_y, bl_y};
-  for (int k = 0; k < 4; ++k) {
-    const bool right = k == 1 || k == 2, bottom = k == 2 || k == 3;
+  for (int k = 0; k < 4; ++k)
     blend_mask(t, corner_x[k], corner_y[k],
-               mask({k, int(radius[k]), int(w), int(right ? far_x : near_x),
-                     int(bottom ? far_y : near_y)}),
+               mask({k, int(radius[k]), int(w), int(kPlaces[k].right ? far_x : near_x),
+                     int(kPlaces[k].bottom ? far_y : near_y)}),
                c);
-  }
   // A side is one column (or row) of coverage, laid along it.
   auto side = [&](int which, int64_t fraction, int64_t from, int64_t to, int64_t at) {
-    const bool across_rows = which == 4 || which == 6;
+    const bool across_rows = kPlaces[which].across_rows;
     const Mask& m =
         mask({which, 0, int(w), across_rows ? 0 : int(fraction), across_rows ? int(fraction) : 0});
     for (int i = 0; i < std::max(m.width, m.height); ++i) {

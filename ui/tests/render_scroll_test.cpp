@@ -9,12 +9,10 @@
 #include <string>
 #include <tuple>
 
-#include "ui/src/icons.h"
 #include "ui/src/platform/headless/headless.h"
 #include "ui/src/renderer/cairo.h"
 #include "ui/src/renderer/scene_tiles.h"
 #include "ui/src/scene.h"
-#include "ui/src/text_system.h"
 #include "ui/src/ui.h"
 #include "ui/tests/support/fixture.h"
 #include "ui/tests/support/scene_shapes.h"
@@ -23,7 +21,6 @@ namespace ui {
 namespace {
 
 using uitest::box;
-using uitest::kCheck;
 using uitest::rect;
 
 const Size kSize{px(240), px(200)};
@@ -57,12 +54,8 @@ struct Frame {
 // layer and a clipped badge, a sticky header and a scrollbar thumb over the list, and maybe a
 // translucent layer and a tooltip.
 void list_scene(Scene& s, const Frame& f) {
-  auto& ts = TextSystem::shared();
-  IconSet::shared().add("check", std::string_view(kCheck));
   auto text = [&](const std::string& line, float size, Rgba color, Point at) {
-    s.text(
-        *ts.layout(TextRequest{line, single_run(line, Font{"Segoe UI"}, px(size), color), px(18)}),
-        at);
+    uitest::text_line(s, line, size, color, at);
   };
   s.quad(box(rect(0, 0, 240, 200), rgb(0xf6f8fa)));
   text("Transcript", 13, rgb(0x1f2328), {px(12), px(6)});

@@ -15,6 +15,7 @@
 #include "ui/src/renderer/cairo_shapes.h"
 #include "ui/src/renderer/cairo_surfaces.h"
 #include "ui/src/renderer/cairo_text_paint.h"
+#include "ui/src/renderer/kept_frames.h"
 #include "ui/src/renderer/ring_paint.h"
 #include "ui/src/renderer/scene_extent.h"
 #include "ui/src/renderer/scene_tiles.h"
@@ -238,18 +239,6 @@ std::optional<Bounds> paint_reach(const scene::Primitive& primitive) {
   return extent;
 }
 
-// Copies the rectangle `r` of `from` into `to`, both of the same size.
-void copy_rect(cairo_surface_t* from, cairo_surface_t* to, const PixelRect& r) {
-  const int from_stride = cairo_image_surface_get_stride(from);
-  const int to_stride = cairo_image_surface_get_stride(to);
-  const unsigned char* src = cairo_image_surface_get_data(from);
-  unsigned char* dst = cairo_image_surface_get_data(to);
-  for (int y = r.y; y < r.y + r.height; ++y)
-    std::memcpy(dst + std::size_t(y) * to_stride + std::size_t(r.x) * 4,
-                src + std::size_t(y) * from_stride + std::size_t(r.x) * 4,
-                std::size_t(r.width) * 4);
-}
-
 // Moves the pixels of `move` within `surface`, each from where it stood: rows are taken from
 // the far side of the move, and the rectangles of a row too, so that every pixel is read before
 // it is written over.
@@ -316,6 +305,7 @@ struct CairoRenderer::Impl {
   cairo_surface_t* last = nullptr;
   SceneTiles last_tiles;
   CairoImage scratch;  // where changed rectangles are painted before they are copied over
+  KeptFrames kept;
   float last_scale = 0;
   Rgba last_background;
 
@@ -579,18 +569,26 @@ CairoImage CairoRenderer::render_image(const Scene& scene, Size size, float scal
     cairo_destroy(cr);
   } else {
     // Over the last image, only the tiles whose fingerprint changed are painted again: in place
-    // when no one holds that image any more, else over a copy of it.
+    // when no one holds that image any more, else over a copy of it. Where much of the image
+    // changes and nothing scrolled, the last frame is kept for a view shown again, and a frame
+    // kept before that shows more of this one is started from.
     cairo_surface_flush(im.last);
-    if (cairo_surface_get_reference_count(im.last) == 1) {
-      image = CairoImage::adopt(cairo_surface_reference(im.last));
-    } else {
-      image = CairoImage::unfilled(width, height);
-      copy_rect(im.last, image.surface(), {0, 0, width, height});
+    std::vector<PixelRect> paint = std::move(changed->paint);
+    long long painted = 0;
+    for (const PixelRect& r : paint) painted += (long long)r.width * r.height;
+    if (changed->moves.empty() && painted * 4 >= (long long)width * height)
+      image = im.kept.start(tiles, im.last, im.last_tiles, background, paint);
+    if (!image.surface()) {
+      if (cairo_surface_get_reference_count(im.last) == 1) {
+        image = CairoImage::adopt(cairo_surface_reference(im.last));
+      } else {
+        image = CairoImage::unfilled(width, height);
+        copy_rect(im.last, image.surface(), {0, 0, width, height});
+      }
+      // Scrolled content moves first, from where the last image shows it.
+      for (const PixelMove& move : changed->moves) move_pixels(image.surface(), move);
     }
-    // Scrolled content moves first, from where the last image shows it.
-    for (const PixelMove& move : changed->moves) move_pixels(image.surface(), move);
-    if (!changed->paint.empty())
-      im.paint_rects(scene, changed->paint, image.surface(), scale, background);
+    if (!paint.empty()) im.paint_rects(scene, paint, image.surface(), scale, background);
     cairo_surface_mark_dirty(image.surface());
   }
   cairo_surface_flush(image.surface());

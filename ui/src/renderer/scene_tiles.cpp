@@ -316,6 +316,7 @@ SceneTiles& SceneTiles::operator=(SceneTiles&& o) noexcept {
   scrolled_.swap(o.scrolled_);
   std::swap(has_picture_, o.has_picture_);
   held_.swap(o.held_);
+  whole_.swap(o.whole_);
   return *this;
 }
 
@@ -768,6 +769,33 @@ void SceneTiles::plan(const Scrolled& now, const Scrolled& was, int dx, int dy,
   }
 }
 
+PixelRect SceneTiles::tile_rect(std::size_t tile) const {
+  const int x = int(tile % size_t(columns_)), y = int(tile / size_t(columns_));
+  return PixelRect{x * kTile, y * kTile, kTile, kTile}.intersect({0, 0, width_, height_});
+}
+
+const std::vector<uint64_t>& SceneTiles::whole_prints() const {
+  if (!whole_.empty() || prints_.empty()) return whole_;
+  std::vector<uint64_t>& whole = whole_;
+  whole = prints_;
+  const PixelRect image{0, 0, width_, height_};
+  // A scrolled element's content is printed from where each of its primitives stands; that
+  // place, added, prints it where it is in the image.
+  for (const Scrolled& s : scrolled_)
+    for (const Drawn& d : s.drawn) {
+      const PixelRect r = d.reach.intersect(s.outer).intersect(image);
+      if (r.empty()) continue;
+      Print p;
+      p.add(d.print);
+      p.add(d.x);
+      p.add(d.y);
+      for (int y = r.y / kTile; y <= (r.bottom() - 1) / kTile; ++y)
+        for (int x = r.x / kTile; x <= (r.right() - 1) / kTile; ++x)
+          mix_into(whole[size_t(y) * size_t(columns_) + size_t(x)], p.h);
+    }
+  return whole_;
+}
+
 std::optional<Repaint> SceneTiles::changed_since(const SceneTiles& before) const {
   if (before.width_ != width_ || before.height_ != height_ || before.scale_ != scale_ ||
       before.prints_.size() != prints_.size())
@@ -776,10 +804,6 @@ std::optional<Repaint> SceneTiles::changed_since(const SceneTiles& before) const
   // scrolled elements leave to paint.
   std::vector<std::pair<std::size_t, PixelRect>>& pieces = scratch().pieces;
   pieces.clear();
-  auto tile_rect = [&](std::size_t tile) {
-    const int x = int(tile % size_t(columns_)), y = int(tile / size_t(columns_));
-    return PixelRect{x * kTile, y * kTile, kTile, kTile}.intersect({0, 0, width_, height_});
-  };
   for (std::size_t tile = 0; tile < prints_.size(); ++tile)
     if (prints_[tile] != before.prints_[tile]) pieces.emplace_back(tile, tile_rect(tile));
   Repaint out;

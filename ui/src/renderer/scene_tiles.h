@@ -71,6 +71,17 @@ class SceneTiles {
   std::optional<Repaint> changed_since(const SceneTiles& before) const;
   bool has_picture() const { return has_picture_; }
 
+  // What each tile shows, scrolled content and all, as one fingerprint for each tile: a tile of
+  // another frame of the same image size and scale with the same one shows the same pixels,
+  // wherever that frame stood in time.
+  const std::vector<uint64_t>& whole_prints() const;
+  int width() const { return width_; }
+  int height() const { return height_; }
+  float scale() const { return scale_; }
+  int columns() const { return columns_; }
+  // The pixels of tile `tile`, cut to the image.
+  PixelRect tile_rect(std::size_t tile) const;
+
  private:
   // A primitive of a scrolled element's content, fingerprinted from its own place (`x`, `y`).
   struct Drawn {
@@ -124,6 +135,7 @@ class SceneTiles {
   // Shaped text is named in the fingerprints by its address: held here, no other text can take
   // that address while the fingerprints are compared.
   std::vector<std::shared_ptr<const void>> held_;
+  mutable std::vector<uint64_t> whole_;  // made when first asked for
 };
 
 }  // namespace ui

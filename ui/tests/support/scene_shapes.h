@@ -4,7 +4,12 @@
 #include <fmt/format.h>
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
+#include "ui/src/icons.h"
+#include "ui/src/scene.h"
+#include "ui/src/text_system.h"
 #include "ui/src/ui.h"
 
 namespace uitest {
@@ -26,6 +31,15 @@ inline Quad box(Bounds b, Rgba bg, float radius = 0, float border = 0, Rgba bord
   q.border_widths = Edges<Pixels>::all(px(border));
   q.border_color = border_color;
   return q;
+}
+
+// A line of text in the interface's face, `size` pixels high, its top-left at `at`; the check
+// mark is in the icon set for the scene's icons.
+inline void text_line(Scene& s, const std::string& line, float size, Rgba color, Point at) {
+  IconSet::shared().add("check", std::string_view(kCheck));
+  s.text(*TextSystem::shared().layout(
+             TextRequest{line, single_run(line, Font{"Segoe UI"}, px(size), color), px(18)}),
+         at);
 }
 
 // Rows of three heights, each with a bar of its own width and its number.

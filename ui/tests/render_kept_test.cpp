@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/src/icons.h"
 #include "ui/src/renderer/cairo.h"
 #include "ui/src/renderer/kept_frames.h"
 #include "ui/src/renderer/scene_tiles.h"
@@ -38,6 +39,7 @@ struct View {
 // clip, each a bordered box with text and an icon in a layer; maybe a panel with a shadow over
 // them.
 void window_scene(Scene& s, const View& v) {
+  IconSet::shared().add("check", std::string_view(uitest::kCheck));
   auto text = [&](const std::string& line, float size, Rgba color, Point at) {
     uitest::text_line(s, line, size, color, at);
   };

@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 
+#include "ui/src/icons.h"
 #include "ui/src/platform/headless/headless.h"
 #include "ui/src/renderer/cairo.h"
 #include "ui/src/renderer/scene_tiles.h"
@@ -54,6 +55,7 @@ struct Frame {
 // layer and a clipped badge, a sticky header and a scrollbar thumb over the list, and maybe a
 // translucent layer and a tooltip.
 void list_scene(Scene& s, const Frame& f) {
+  IconSet::shared().add("check", std::string_view(uitest::kCheck));
   auto text = [&](const std::string& line, float size, Rgba color, Point at) {
     uitest::text_line(s, line, size, color, at);
   };

@@ -570,8 +570,8 @@ CairoImage CairoRenderer::render_image(const Scene& scene, Size size, float scal
   } else {
     // Over the last image, only the tiles whose fingerprint changed are painted again: in place
     // when no one holds that image any more, else over a copy of it. Where much of the image
-    // changes and nothing scrolled, the last frame is kept for a view shown again, and a frame
-    // kept before that shows more of this one is started from.
+    // changes and nothing scrolled, what changes of the last frame is kept for a view shown
+    // again, and what a frame kept before shows of this one is taken from it.
     cairo_surface_flush(im.last);
     std::vector<PixelRect> paint = std::move(changed->paint);
     long long painted = 0;

@@ -5,9 +5,7 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 
-#include "ui/src/icons.h"
 #include "ui/src/scene.h"
 #include "ui/src/text_system.h"
 #include "ui/src/ui.h"
@@ -33,10 +31,8 @@ inline Quad box(Bounds b, Rgba bg, float radius = 0, float border = 0, Rgba bord
   return q;
 }
 
-// A line of text in the interface's face, `size` pixels high, its top-left at `at`; the check
-// mark is in the icon set for the scene's icons.
+// A line of text in the interface's face, `size` pixels high, its top-left at `at`.
 inline void text_line(Scene& s, const std::string& line, float size, Rgba color, Point at) {
-  IconSet::shared().add("check", std::string_view(kCheck));
   s.text(*TextSystem::shared().layout(
              TextRequest{line, single_run(line, Font{"Segoe UI"}, px(size), color), px(18)}),
          at);

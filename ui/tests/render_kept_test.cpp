@@ -190,7 +190,9 @@ TEST(RenderKept, FramesWithPicturesOrOfAnotherSizeAreNotKept) {
   const CairoImage last = whole(first, 1);
   std::vector<PixelRect> paint;
   EXPECT_FALSE(kept.start(tb, last.surface(), ta, white(), paint).surface());
-  SceneTiles wide(b, 260, 200, 1);
+  Scene c;
+  window_scene(c, other);
+  SceneTiles wide(c, 260, 200, 1);
   EXPECT_FALSE(kept.start(wide, last.surface(), ta, white(), paint).surface());
   EXPECT_EQ(kept.size(), 0u);
 }

@@ -189,12 +189,10 @@ CairoImage KeptFrames::start(const SceneTiles& tiles, cairo_surface_t* last, Sce
     keep(std::move(before));
   }
   cairo_surface_mark_dirty(image.surface());
-  const std::size_t columns = std::size_t(tiles.columns());
   std::erase_if(paint, [&](const PixelRect& r) {
-    for (int y = r.y / SceneTiles::kTile; y <= (r.bottom() - 1) / SceneTiles::kTile; ++y)
-      for (int x = r.x / SceneTiles::kTile; x <= (r.right() - 1) / SceneTiles::kTile; ++x)
-        if (unshown[std::size_t(y) * columns + std::size_t(x)]) return false;
-    return true;
+    bool reaches = false;
+    tiles.for_each_tile(r, [&](std::size_t t) { reaches = reaches || unshown[t]; });
+    return !reaches;
   });
   return image;
 }

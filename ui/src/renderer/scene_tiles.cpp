@@ -335,11 +335,7 @@ SceneTiles::SceneTiles(const Scene& scene, int width, int height, float scale)
   const PixelRect image{0, 0, width, height};
   const Bounds whole_image{{}, {px(float(width) / scale), px(float(height) / scale)}};
   auto each_tile = [&](const PixelRect& reach, auto&& f) {
-    const PixelRect r = reach.intersect(image);
-    if (r.empty()) return;
-    for (int y = r.y / kTile; y <= (r.bottom() - 1) / kTile; ++y)
-      for (int x = r.x / kTile; x <= (r.right() - 1) / kTile; ++x)
-        f(prints_[size_t(y) * size_t(columns_) + size_t(x)]);
+    for_each_tile(reach, [&](std::size_t tile) { f(prints_[tile]); });
   };
   std::vector<OpenClip>& clips = sc.clips;
   clips.assign(1, {whole_image, 0, image, {image, image}});
@@ -776,22 +772,17 @@ PixelRect SceneTiles::tile_rect(std::size_t tile) const {
 
 const std::vector<uint64_t>& SceneTiles::whole_prints() const {
   if (!whole_.empty() || prints_.empty()) return whole_;
-  std::vector<uint64_t>& whole = whole_;
-  whole = prints_;
-  const PixelRect image{0, 0, width_, height_};
+  whole_ = prints_;
   // A scrolled element's content is printed from where each of its primitives stands; that
   // place, added, prints it where it is in the image.
   for (const Scrolled& s : scrolled_)
     for (const Drawn& d : s.drawn) {
-      const PixelRect r = d.reach.intersect(s.outer).intersect(image);
-      if (r.empty()) continue;
       Print p;
       p.add(d.print);
       p.add(d.x);
       p.add(d.y);
-      for (int y = r.y / kTile; y <= (r.bottom() - 1) / kTile; ++y)
-        for (int x = r.x / kTile; x <= (r.right() - 1) / kTile; ++x)
-          mix_into(whole[size_t(y) * size_t(columns_) + size_t(x)], p.h);
+      for_each_tile(d.reach.intersect(s.outer),
+                    [&](std::size_t tile) { mix_into(whole_[tile], p.h); });
     }
   return whole_;
 }

@@ -81,6 +81,15 @@ class SceneTiles {
   int columns() const { return columns_; }
   // The pixels of tile `tile`, cut to the image.
   PixelRect tile_rect(std::size_t tile) const;
+  // Calls `f` with the index of each tile the pixels `r` reach, cut to the image.
+  template <class F>
+  void for_each_tile(const PixelRect& r, F&& f) const {
+    const PixelRect in = r.intersect({0, 0, width_, height_});
+    if (in.empty()) return;
+    for (int y = in.y / kTile; y <= (in.bottom() - 1) / kTile; ++y)
+      for (int x = in.x / kTile; x <= (in.right() - 1) / kTile; ++x)
+        f(std::size_t(y) * std::size_t(columns_) + std::size_t(x));
+  }
 
  private:
   // A primitive of a scrolled element's content, fingerprinted from its own place (`x`, `y`).

@@ -1,6 +1,7 @@
 #include "app/src/work/pending_load_request.h"
 
-#include <thread>
+#include "app/src/work/worker_pool.h"
+
 #include <unordered_set>
 
 namespace app {
@@ -29,20 +30,20 @@ std::optional<std::vector<Request>> gather(const std::vector<quelvarine::Blockin
 void start_session_pending_request(std::vector<quelvarine::BlockingClient> clients,
                                    std::optional<ActiveSessionClient> active,
                                    AppMessageSender sender) {
-  std::thread([clients = std::move(clients), active = std::move(active),
-               sender = std::move(sender)] {
-    namespace b = quelvarine::blocking;
-    if (auto permissions = gather<b::PermissionRequest>(
-            clients, [](const auto& c) { return c.blocking_list_permissions(); }))
-      send_app_message(sender, message::Permissions{std::move(*permissions)});
-    if (auto questions = gather<b::QuestionRequest>(
-            clients, [](const auto& c) { return c.blocking_list_questions(); }))
-      send_app_message(sender, message::Questions{std::move(*questions)});
-    if (active)
-      if (auto todos = active->client.blocking_session_todos(active->session_id))
-        send_app_message(sender, message::Todos{active->session_id, std::move(*todos)});
-    send_app_message(sender, message::PendingLoaded{});
-  }).detach();
+  run_on_worker(
+      [clients = std::move(clients), active = std::move(active), sender = std::move(sender)] {
+        namespace b = quelvarine::blocking;
+        if (auto permissions = gather<b::PermissionRequest>(
+                clients, [](const auto& c) { return c.blocking_list_permissions(); }))
+          send_app_message(sender, message::Permissions{std::move(*permissions)});
+        if (auto questions = gather<b::QuestionRequest>(
+                clients, [](const auto& c) { return c.blocking_list_questions(); }))
+          send_app_message(sender, message::Questions{std::move(*questions)});
+        if (active)
+          if (auto todos = active->client.blocking_session_todos(active->session_id))
+            send_app_message(sender, message::Todos{active->session_id, std::move(*todos)});
+        send_app_message(sender, message::PendingLoaded{});
+      });
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include "app/src/work/long_read.h"
 #include "app/src/work/stored_transcript.h"
+#include "app/src/work/worker_pool.h"
 #include "quelvarine/src/blocking/read_session_messages.h"
 
 #include <fmt/format.h>
@@ -13,7 +14,6 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 namespace app {
@@ -161,7 +161,7 @@ void start_transcript_loader(const quelvarine::BlockingClient& client,
                              std::optional<std::size_t> limit, bool first_copy,
                              AppMessageSender sender) {
   auto race = std::make_shared<LoadRace>();
-  std::thread([race, client, id = session_id, limit, first_copy, sender] {
+  run_on_worker([race, client, id = session_id, limit, first_copy, sender] {
     // Read here, so that the UI thread only moves the records into place.
     std::optional<LongRead> one_at_a_time;
     if (first_copy && first_read_is_smaller(limit)) {
@@ -189,19 +189,18 @@ void start_transcript_loader(const quelvarine::BlockingClient& client,
     // What a long read freed goes back to the system before the UI thread takes the records.
     one_at_a_time.reset();
     post_engine_answer(*race, sender, id, std::move(messages), limit);
-  }).detach();
+  });
   // The store stands in for an engine slow to answer; its copy never follows (and steps back
   // from) the engine's.
   if (first_copy && store)
-    std::thread([race, store = std::move(store), id = std::move(session_id), limit,
-                 sender = std::move(sender)] {
-      post_store_copy(*race, sender, store, id, limit);
-    }).detach();
+    run_on_worker(
+        [race, store = std::move(store), id = std::move(session_id), limit,
+         sender = std::move(sender)] { post_store_copy(*race, sender, store, id, limit); });
 }
 
 void start_session_messages_request(const quelvarine::BlockingClient& client,
                                     std::string session_id, AppMessageSender sender) {
-  std::thread([client, id = std::move(session_id), sender = std::move(sender)] {
+  run_on_worker([client, id = std::move(session_id), sender = std::move(sender)] {
     std::optional<json::Value> messages;
     {
       LongRead one_at_a_time;
@@ -213,7 +212,7 @@ void start_session_messages_request(const quelvarine::BlockingClient& client,
       if (messages) one_at_a_time.answered(*messages);
     }
     send_app_message(sender, message::Transcript{id, std::move(messages).value_or(json::Value())});
-  }).detach();
+  });
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "ui/src/renderer/cairo_shapes.h"
 #include "ui/src/renderer/cairo_surfaces.h"
 #include "ui/src/renderer/cairo_text_paint.h"
+#include "ui/src/renderer/helper_thread.h"
 #include "ui/src/renderer/kept_frames.h"
 #include "ui/src/renderer/ring_paint.h"
 #include "ui/src/renderer/scene_extent.h"
@@ -306,6 +308,7 @@ struct CairoRenderer::Impl {
   SceneTiles last_tiles;
   CairoImage scratch;  // where changed rectangles are painted before they are copied over
   KeptFrames kept;
+  HelperThread mover;  // moves scrolled pixels while the rectangles that change are painted
   float last_scale = 0;
   Rgba last_background;
 
@@ -322,8 +325,9 @@ struct CairoRenderer::Impl {
                         const std::optional<Bounds>& kept_area);
   void paint_scene(cairo_t* cr, const Scene& scene, float scale,
                    const std::optional<Bounds>& kept_area, int width, int height, Rgba background);
+  // `before_copies` runs before the first painted rectangle is copied into `image`.
   void paint_rects(const Scene& scene, const std::vector<PixelRect>& rects, cairo_surface_t* image,
-                   float scale, Rgba background);
+                   float scale, Rgba background, const std::function<void()>& before_copies = {});
 };
 
 CairoRenderer::CairoRenderer(ImageStore* images, IconSet* icons)
@@ -507,9 +511,10 @@ void CairoRenderer::Impl::paint_scene(cairo_t* cr, const Scene& scene, float sca
 // Each changed rectangle is painted unclipped into an image of its own, grown by a margin, over
 // the scratch image's memory, and the rectangle alone is copied over: cairo shades the pixels
 // next to where a clip, or an image's edge, cuts a slanted edge a little unlike the pixels of a
-// shape that runs on.
+// shape that runs on. The largest is painted first, before anything is copied into `image`.
 void CairoRenderer::Impl::paint_rects(const Scene& scene, const std::vector<PixelRect>& rects,
-                                      cairo_surface_t* image, float scale, Rgba background) {
+                                      cairo_surface_t* image, float scale, Rgba background,
+                                      const std::function<void()>& before_copies) {
   constexpr int kMargin = 8;  // device pixels
   const int width = cairo_image_surface_get_width(image);
   const int height = cairo_image_surface_get_height(image);
@@ -518,7 +523,7 @@ void CairoRenderer::Impl::paint_rects(const Scene& scene, const std::vector<Pixe
   cairo_surface_flush(scratch.surface());
   unsigned char* data = cairo_image_surface_get_data(scratch.surface());
   const int stride = cairo_image_surface_get_stride(scratch.surface());
-  for (const PixelRect& r : rects) {
+  auto paint_one = [&](const PixelRect& r) {
     const int x0 = std::max(0, r.x - kMargin), y0 = std::max(0, r.y - kMargin);
     const int x1 = std::min(width, r.x + r.width + kMargin);
     const int y1 = std::min(height, r.y + r.height + kMargin);
@@ -533,7 +538,19 @@ void CairoRenderer::Impl::paint_rects(const Scene& scene, const std::vector<Pixe
     cairo_destroy(cr);
     cairo_surface_flush(part);
     cairo_surface_destroy(part);
-    copy_rect(scratch.surface(), image, r);
+  };
+  if (rects.empty()) return;
+  const auto largest =
+      std::max_element(rects.begin(), rects.end(), [](const auto& a, const auto& b) {
+        return (long long)a.width * a.height < (long long)b.width * b.height;
+      });
+  paint_one(*largest);
+  if (before_copies) before_copies();
+  copy_rect(scratch.surface(), image, *largest);
+  for (auto r = rects.begin(); r != rects.end(); ++r) {
+    if (r == largest) continue;
+    paint_one(*r);
+    copy_rect(scratch.surface(), image, *r);
   }
 }
 
@@ -585,10 +602,25 @@ CairoImage CairoRenderer::render_image(const Scene& scene, Size size, float scal
         image = CairoImage::unfilled(width, height);
         copy_rect(im.last, image.surface(), {0, 0, width, height});
       }
-      // Scrolled content moves first, from where the last image shows it.
-      for (const PixelMove& move : changed->moves) move_pixels(image.surface(), move);
     }
-    if (!paint.empty()) im.paint_rects(scene, paint, image.surface(), scale, background);
+    // Scrolled content moves first, from where the last image shows it: on the helper thread
+    // while the largest rectangle is painted aside, before anything painted is copied over.
+    cairo_surface_t* target = image.surface();
+    auto move_all = [&changed, target] {
+      for (const PixelMove& move : changed->moves) move_pixels(target, move);
+    };
+    // Handing a few pixels to the helper costs more than moving them here.
+    constexpr long long kMovedAside = 1 << 16;
+    long long moved = 0;
+    for (const PixelMove& move : changed->moves)
+      for (const PixelRect& r : move.to) moved += (long long)r.width * r.height;
+    if (paint.empty() || moved < kMovedAside) {
+      move_all();
+      if (!paint.empty()) im.paint_rects(scene, paint, target, scale, background);
+    } else {
+      HelperJob moving(im.mover, move_all);
+      im.paint_rects(scene, paint, target, scale, background, [&] { moving.wait(); });
+    }
     cairo_surface_mark_dirty(image.surface());
   }
   cairo_surface_flush(image.surface());

@@ -16,9 +16,10 @@ HelperThread::~HelperThread() {
 void HelperThread::start(std::function<void()> job) {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return !busy_; });
+  // Made first, so that a thread that cannot be made leaves no job waiting for it.
+  if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
   job_ = std::move(job);
   busy_ = true;
-  if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
   lock.unlock();
   changed_.notify_all();
 }

@@ -1,11 +1,13 @@
 #pragma once
 // A thread beside the caller that runs one job at a time: the caller goes on with other work and
-// waits for the job only where it needs what the job did.
+// waits for the job only where it needs what the job did. The thread is kept between jobs: one
+// made while its maker goes on working waits for the maker's processor.
 
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace ui {
 

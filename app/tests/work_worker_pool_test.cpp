@@ -36,7 +36,10 @@ TEST(WorkerPool, AWorkerThatFinishedTakesTheNextJob) {
       thread_local int jobs = 0;
       count->set_value(++jobs);
     });
-    EXPECT_EQ(got.wait_for(10s), std::future_status::ready);
+    if (got.wait_for(10s) != std::future_status::ready) {
+      ADD_FAILURE() << "the job did not run";
+      return 0;
+    }
     return got.get();
   };
   jobs_on_its_thread();

@@ -5,37 +5,18 @@
 
 #include <cairo.h>
 
-#include <cstdint>
-#include <cstring>
-#include <vector>
-
 #include "ui/src/paint.h"
 #include "ui/src/renderer/cairo_shapes.h"
 #include "ui/src/renderer/ring_paint.h"
 #include "ui/tests/support/scene_shapes.h"
+#include "ui/tests/support/speckled_image.h"
 
 namespace ui {
 namespace {
 
 constexpr int kWidth = 160, kHeight = 120;
 
-// An image whose every pixel differs from its neighbours, so that a blend rounded another way
-// shows.
-cairo_surface_t* speckled() {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
-  cairo_surface_flush(s);
-  unsigned char* data = cairo_image_surface_get_data(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  uint32_t seed = 12345;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      const uint32_t pixel = 0xff000000u | (seed >> 8);
-      std::memcpy(data + y * stride + x * 4, &pixel, 4);
-    }
-  cairo_surface_mark_dirty(s);
-  return s;
-}
+cairo_surface_t* speckled() { return uitest::speckled(kWidth, kHeight); }
 
 // The ring as cairo fills it.
 void cairo_ring(cairo_t* cr, const Quad& q) {
@@ -56,25 +37,8 @@ struct Case {
   Bounds clip{{px(0), px(0)}, {px(kWidth), px(kHeight)}};  // in device pixels
 };
 
-// The pixels of `a` that are not those of `b`.
-int differing_pixels(cairo_surface_t* a, cairo_surface_t* b) {
-  cairo_surface_flush(a);
-  cairo_surface_flush(b);
-  int count = 0;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      count += std::memcmp(
-                   cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a) + x * 4,
-                   cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b) + x * 4,
-                   4) != 0;
-  return count;
-}
-
-std::vector<uint8_t> pixels(cairo_surface_t* s) {
-  cairo_surface_flush(s);
-  const unsigned char* data = cairo_image_surface_get_data(s);
-  return {data, data + std::size_t(cairo_image_surface_get_stride(s)) * kHeight};
-}
+using uitest::differing_pixels;
+using uitest::pixels;
 
 TEST(RenderRing, ABorderPaintedStraightIntoThePixelsIsTheBorderCairoFills) {
   const auto all = [](float r) { return Corners<Pixels>::all(px(r)); };

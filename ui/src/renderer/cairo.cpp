@@ -13,6 +13,7 @@
 #include "ui/src/icons.h"
 #include "ui/src/img.h"
 #include "ui/src/renderer/cairo_box_memo.h"
+#include "ui/src/renderer/cairo_box_sprites.h"
 #include "ui/src/renderer/cairo_shapes.h"
 #include "ui/src/renderer/cairo_surfaces.h"
 #include "ui/src/renderer/cairo_text_paint.h"
@@ -301,12 +302,14 @@ struct CairoRenderer::Impl {
   uint64_t frame = 0;
   CairoSurfaces surfaces;
   BoxMemo boxes;
+  BoxSprites box_sprites;
   RingPaint rings;
   std::vector<Span> spans;  // the scene's, kept for their memory
   // The last image render_image made, what each of its tiles showed and what it was drawn over.
   cairo_surface_t* last = nullptr;
   SceneTiles last_tiles;
-  CairoImage scratch;  // where changed rectangles are painted before they are copied over
+  // Where a changed rectangle is painted before it is copied over.
+  std::vector<unsigned char> scratch;
   KeptFrames kept;
   HelperThread mover;  // moves scrolled pixels while the rectangles that change are painted
   float last_scale = 0;
@@ -316,6 +319,7 @@ struct CairoRenderer::Impl {
     constexpr uint64_t kBoxFrames = 120;
     surfaces.evict_unused(frame);
     boxes.evict_unused(frame, kBoxFrames);
+    box_sprites.evict_unused(frame, kBoxFrames);
   }
 
   // The scene, whose spans are `spans`, drawn in logical pixels onto `cr`. While it paints a
@@ -442,7 +446,7 @@ void CairoRenderer::Impl::paint_primitives(cairo_t* cr, const Scene& scene, floa
             surfaces.paint(cr, scale, p, frame);
           } else if constexpr (std::is_same_v<T, Quad>) {
             boxes.paint(cr, p, frame, [&] {
-              paint_background(cr, p);
+              if (!box_sprites.paint_background(cr, p, frame)) paint_background(cr, p);
               // A border under a clip cairo keeps as a shape, or in a layer (a surface cairo
               // knows to be clear, which it paints by another road), is left to cairo.
               if (shaped_clips > 0 || !layer_opacity.empty() || !rings.paint(cr, p, visible.back()))
@@ -508,28 +512,29 @@ void CairoRenderer::Impl::paint_scene(cairo_t* cr, const Scene& scene, float sca
   paint_primitives(cr, scene, scale, kept_area);
 }
 
-// Each changed rectangle is painted unclipped into an image of its own, grown by a margin, over
-// the scratch image's memory, and the rectangle alone is copied over: cairo shades the pixels
-// next to where a clip, or an image's edge, cuts a slanted edge a little unlike the pixels of a
-// shape that runs on. The largest is painted first, before anything is copied into `image`.
+// Each changed rectangle is painted unclipped into an image of its own, grown by a margin, and
+// the rectangle alone is copied over: cairo shades the pixels next to where a clip, or an image's
+// edge, cuts a slanted edge a little unlike the pixels of a shape that runs on. That image is as
+// large as the rectangle and its margin, in memory kept from one rectangle to the next, so the
+// pixels painted are still in the processor's cache when they are copied. The largest is painted
+// first, before anything is copied into `image`.
 void CairoRenderer::Impl::paint_rects(const Scene& scene, const std::vector<PixelRect>& rects,
                                       cairo_surface_t* image, float scale, Rgba background,
                                       const std::function<void()>& before_copies) {
   constexpr int kMargin = 8;  // device pixels
   const int width = cairo_image_surface_get_width(image);
   const int height = cairo_image_surface_get_height(image);
-  if (scratch.width() != width || scratch.height() != height)
-    scratch = CairoImage::unfilled(width, height);
-  cairo_surface_flush(scratch.surface());
-  unsigned char* data = cairo_image_surface_get_data(scratch.surface());
-  const int stride = cairo_image_surface_get_stride(scratch.surface());
+  unsigned char* to = cairo_image_surface_get_data(image);
+  const int to_stride = cairo_image_surface_get_stride(image);
   auto paint_one = [&](const PixelRect& r) {
     const int x0 = std::max(0, r.x - kMargin), y0 = std::max(0, r.y - kMargin);
     const int x1 = std::min(width, r.x + r.width + kMargin);
     const int y1 = std::min(height, r.y + r.height + kMargin);
-    cairo_surface_t* part =
-        cairo_image_surface_create_for_data(data + std::size_t(y0) * stride + std::size_t(x0) * 4,
-                                            CAIRO_FORMAT_ARGB32, x1 - x0, y1 - y0, stride);
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, x1 - x0);
+    const std::size_t bytes = std::size_t(stride) * std::size_t(y1 - y0);
+    if (scratch.size() < bytes) scratch.resize(bytes);
+    cairo_surface_t* part = cairo_image_surface_create_for_data(scratch.data(), CAIRO_FORMAT_ARGB32,
+                                                                x1 - x0, y1 - y0, stride);
     cairo_t* cr = cairo_create(part);
     cairo_translate(cr, -x0, -y0);
     const Bounds kept_area{{px(float(r.x) / scale), px(float(r.y) / scale)},
@@ -538,20 +543,23 @@ void CairoRenderer::Impl::paint_rects(const Scene& scene, const std::vector<Pixe
     cairo_destroy(cr);
     cairo_surface_flush(part);
     cairo_surface_destroy(part);
+    return [=, this] {
+      for (int y = r.y; y < r.bottom(); ++y)
+        std::memcpy(to + std::size_t(y) * to_stride + std::size_t(r.x) * 4,
+                    scratch.data() + std::size_t(y - y0) * stride + std::size_t(r.x - x0) * 4,
+                    std::size_t(r.width) * 4);
+    };
   };
   if (rects.empty()) return;
   const auto largest =
       std::max_element(rects.begin(), rects.end(), [](const auto& a, const auto& b) {
         return (long long)a.width * a.height < (long long)b.width * b.height;
       });
-  paint_one(*largest);
+  const auto copy_largest = paint_one(*largest);
   if (before_copies) before_copies();
-  copy_rect(scratch.surface(), image, *largest);
-  for (auto r = rects.begin(); r != rects.end(); ++r) {
-    if (r == largest) continue;
-    paint_one(*r);
-    copy_rect(scratch.surface(), image, *r);
-  }
+  copy_largest();
+  for (auto r = rects.begin(); r != rects.end(); ++r)
+    if (r != largest) paint_one (*r)();
 }
 
 CairoImage CairoRenderer::render_image(const Scene& scene, Size size, float scale,

@@ -77,6 +77,19 @@ TEST(A11yRegistryFrames, AHandleLastsWhileItsIdIsRegisteredEveryFrame) {
   EXPECT_TRUE(r.handles.empty());
 }
 
+TEST(A11yRegistryFrames, AnIdPutInTheOrderAloneKeepsItsHandle) {
+  // A row a list shows without rendering it again puts its controls' ids in the order only.
+  A11yRegistry r;
+  const ui::FocusHandle copy = app::register_a11y_control(r, "copy-message-1", 400);
+  for (int frame = 0; frame < 3; ++frame) {
+    app::begin_a11y_frame(r);
+    app::push_a11y_focus_order(r, "copy-message-1", 400);
+  }
+  app::begin_a11y_frame(r);
+  EXPECT_EQ(app::register_a11y_control(r, "copy-message-1", 400), copy);
+  EXPECT_EQ(app::a11y_focus_order(r), std::vector<std::string>{"copy-message-1"});
+}
+
 TEST(A11yNodes, OnlyANodeThatOverlapsTheVisibleRectangleStrictlyIsRecorded) {
   const ui::Bounds m{{ui::px(0), ui::px(100)}, {ui::px(200), ui::px(100)}};
   auto at = [](float x, float y, float w, float h) {

@@ -291,7 +291,7 @@ TEST_F(WindowHeader, ShiftTabAndCtrlOCycleWithANotice) {
 TEST_F(WindowHeader, TypingWhileAToggleHasTheKeyboardComposesAndSpacePressesIt) {
   auto focus_toggle = [&] {
     with_root([&](app::Root& r, auto&) {
-      r.view.a11y.handles.at("terminal-toggle").focus(w().window());
+      r.view.a11y.handles.at("terminal-toggle").handle.focus(w().window());
     });
   };
   focus_toggle();

@@ -558,8 +558,11 @@ void CairoRenderer::Impl::paint_rects(const Scene& scene, const std::vector<Pixe
   const auto copy_largest = paint_one(*largest);
   if (before_copies) before_copies();
   copy_largest();
-  for (auto r = rects.begin(); r != rects.end(); ++r)
-    if (r != largest) paint_one (*r)();
+  for (auto r = rects.begin(); r != rects.end(); ++r) {
+    if (r == largest) continue;
+    const auto copy = paint_one(*r);
+    copy();
+  }
 }
 
 CairoImage CairoRenderer::render_image(const Scene& scene, Size size, float scale,

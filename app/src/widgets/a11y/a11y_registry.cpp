@@ -11,22 +11,35 @@ namespace app {
 ui::FocusHandle register_a11y_control(A11yRegistry& registry, std::string_view id,
                                       std::uint32_t group) {
   auto [it, added] = registry.handles.try_emplace(std::string(id));
-  if (added) it->second = ui::FocusHandle::create();
+  if (added) it->second.handle = ui::FocusHandle::create();
   push_a11y_focus_order(registry, id, group);
-  return it->second;
+  return it->second.handle;
 }
 
 void register_a11y_control_with_focus(A11yRegistry& registry, std::string_view id,
                                       std::uint32_t group, const ui::FocusHandle& handle) {
-  registry.handles.insert_or_assign(std::string(id), handle);
+  registry.handles.insert_or_assign(std::string(id), A11yRegistry::KeptHandle{handle});
   push_a11y_focus_order(registry, id, group);
 }
 
+namespace {
+
+// The id's handle, if it has one, stays for the next frame.
+void keep_handle(A11yRegistry& registry, const std::string& id) {
+  if (registry.handles.empty()) return;
+  const auto kept = registry.handles.find(id);
+  if (kept != registry.handles.end()) kept->second.frame = registry.frame;
+}
+
+}  // namespace
+
 void push_a11y_focus_order(A11yRegistry& registry, std::string_view id, std::uint32_t group) {
   registry.order.push_back(FocusOrderEntry{registry.order.size(), group, std::string(id)});
+  keep_handle(registry, registry.order.back().id);
   // A control a list shows without rendering it again keeps its place and its handle.
   ui::repeat_while_kept([&registry, id = std::string(id), group](ui::Window&) {
     registry.order.push_back(FocusOrderEntry{registry.order.size(), group, id});
+    keep_handle(registry, id);
   });
 }
 
@@ -68,20 +81,16 @@ std::optional<std::string> next_focus_id(const std::vector<std::string>& ids,
 
 std::optional<std::string> a11y_control_id_for_focus(const A11yRegistry& registry,
                                                      ui::FocusId focus) {
-  for (const auto& [id, handle] : registry.handles)
-    if (handle.id() == focus) return id;
+  for (const auto& [id, kept] : registry.handles)
+    if (kept.handle.id() == focus) return id;
   return std::nullopt;
 }
 
 void begin_a11y_frame(A11yRegistry& registry) {
-  // The last frame's ids, sorted to look each handle up in: one block, not a node per control.
-  std::vector<std::string_view> registered;
-  registered.reserve(registry.order.size());
-  for (const FocusOrderEntry& e : registry.order) registered.push_back(e.id);
-  std::ranges::sort(registered);
-  std::erase_if(registry.handles, [&](const auto& kept) {
-    return !std::ranges::binary_search(registered, std::string_view(kept.first));
-  });
+  // A handle whose id the last frame did not put in the order is let go.
+  std::erase_if(registry.handles,
+                [&](const auto& kept) { return kept.second.frame != registry.frame; });
+  ++registry.frame;
   // The order keeps its room for this frame's registrations.
   registry.order.clear();
 }
@@ -92,7 +101,7 @@ void apply_pending_focus(A11yRegistry& registry, std::optional<std::string>& pen
   if (!id) return;
   const auto kept = registry.handles.find(*id);
   if (kept == registry.handles.end()) return;
-  if (!kept->second.is_focused(window)) kept->second.focus(window);
+  if (!kept->second.handle.is_focused(window)) kept->second.handle.focus(window);
 }
 
 void publish_recorded_nodes(std::vector<A11yNode>& recorded, PublishedA11yNodes& published) {

@@ -49,8 +49,14 @@ struct A11yRegistry {
   std::shared_ptr<PublishedA11yNodes> published_nodes = std::make_shared<PublishedA11yNodes>();
   // True while the person moves the focus with the keyboard: only then is the ring painted.
   std::shared_ptr<bool> focus_ring_visible = std::make_shared<bool>(false);
-  std::unordered_map<std::string, ui::FocusHandle> handles;
+  // Each control's handle, with the frame that last put its id in the order.
+  struct KeptHandle {
+    ui::FocusHandle handle;
+    std::uint64_t frame = 0;
+  };
+  std::unordered_map<std::string, KeptHandle> handles;
   std::vector<FocusOrderEntry> order;
+  std::uint64_t frame = 0;  // counts the frames begun
 };
 
 // The control's kept focus handle (made at its first registration), its place appended to the

@@ -514,54 +514,73 @@ void CairoRenderer::Impl::paint_scene(cairo_t* cr, const Scene& scene, float sca
 
 // Each changed rectangle is painted unclipped into an image of its own, grown by a margin, and
 // the rectangle alone is copied over: cairo shades the pixels next to where a clip, or an image's
-// edge, cuts a slanted edge a little unlike the pixels of a shape that runs on. That image is as
-// large as the rectangle and its margin, in memory kept from one rectangle to the next, so the
-// pixels painted are still in the processor's cache when they are copied. The largest is painted
-// first, before anything is copied into `image`.
+// edge, cuts a slanted edge a little unlike the pixels of a shape that runs on. Those images lie
+// side by side in memory kept from one frame to the next: every rectangle is painted before
+// anything is copied into `image` (while scrolled pixels move there), and the pixels painted are
+// still in the processor's cache when they are copied. Rectangles that would take more memory
+// than twice the image are painted one at a time instead, the largest first.
 void CairoRenderer::Impl::paint_rects(const Scene& scene, const std::vector<PixelRect>& rects,
                                       cairo_surface_t* image, float scale, Rgba background,
                                       const std::function<void()>& before_copies) {
+  if (rects.empty()) return;
   constexpr int kMargin = 8;  // device pixels
   const int width = cairo_image_surface_get_width(image);
   const int height = cairo_image_surface_get_height(image);
   unsigned char* to = cairo_image_surface_get_data(image);
   const int to_stride = cairo_image_surface_get_stride(image);
-  auto paint_one = [&](const PixelRect& r) {
-    const int x0 = std::max(0, r.x - kMargin), y0 = std::max(0, r.y - kMargin);
-    const int x1 = std::min(width, r.x + r.width + kMargin);
-    const int y1 = std::min(height, r.y + r.height + kMargin);
-    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, x1 - x0);
-    const std::size_t bytes = std::size_t(stride) * std::size_t(y1 - y0);
-    if (scratch.size() < bytes) scratch.resize(bytes);
-    cairo_surface_t* part = cairo_image_surface_create_for_data(scratch.data(), CAIRO_FORMAT_ARGB32,
-                                                                x1 - x0, y1 - y0, stride);
-    cairo_t* cr = cairo_create(part);
-    cairo_translate(cr, -x0, -y0);
+  struct Part {
+    PixelRect rect;
+    int x0 = 0, y0 = 0, width = 0, height = 0, stride = 0;
+    std::size_t at = 0;  // where its pixels start in the scratch memory
+  };
+  std::vector<Part> parts;
+  parts.reserve(rects.size());
+  std::size_t total = 0;
+  for (const PixelRect& r : rects) {
+    Part part{r, std::max(0, r.x - kMargin), std::max(0, r.y - kMargin)};
+    part.width = std::min(width, r.x + r.width + kMargin) - part.x0;
+    part.height = std::min(height, r.y + r.height + kMargin) - part.y0;
+    part.stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, part.width);
+    part.at = total;
+    total += std::size_t(part.stride) * std::size_t(part.height);
+    parts.push_back(part);
+  }
+  auto paint = [&](const Part& p, unsigned char* data) {
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, p.width, p.height, p.stride);
+    cairo_t* cr = cairo_create(surface);
+    cairo_translate(cr, -p.x0, -p.y0);
+    const PixelRect& r = p.rect;
     const Bounds kept_area{{px(float(r.x) / scale), px(float(r.y) / scale)},
                            {px(float(r.width) / scale), px(float(r.height) / scale)}};
     paint_scene(cr, scene, scale, kept_area, width, height, background);
     cairo_destroy(cr);
-    cairo_surface_flush(part);
-    cairo_surface_destroy(part);
-    return [=, this] {
-      for (int y = r.y; y < r.bottom(); ++y)
-        std::memcpy(to + std::size_t(y) * to_stride + std::size_t(r.x) * 4,
-                    scratch.data() + std::size_t(y - y0) * stride + std::size_t(r.x - x0) * 4,
-                    std::size_t(r.width) * 4);
-    };
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
   };
-  if (rects.empty()) return;
-  const auto largest =
-      std::max_element(rects.begin(), rects.end(), [](const auto& a, const auto& b) {
-        return (long long)a.width * a.height < (long long)b.width * b.height;
-      });
-  const auto copy_largest = paint_one(*largest);
-  if (before_copies) before_copies();
-  copy_largest();
-  for (auto r = rects.begin(); r != rects.end(); ++r) {
-    if (r == largest) continue;
-    const auto copy = paint_one(*r);
-    copy();
+  auto copy = [&](const Part& p, const unsigned char* data) {
+    const PixelRect& r = p.rect;
+    for (int y = r.y; y < r.bottom(); ++y)
+      std::memcpy(to + std::size_t(y) * to_stride + std::size_t(r.x) * 4,
+                  data + std::size_t(y - p.y0) * p.stride + std::size_t(r.x - p.x0) * 4,
+                  std::size_t(r.width) * 4);
+  };
+  if (total <= 2 * std::size_t(to_stride) * std::size_t(height)) {
+    if (scratch.size() < total) scratch.resize(total);
+    for (const Part& p : parts) paint(p, scratch.data() + p.at);
+    if (before_copies) before_copies();
+    for (const Part& p : parts) copy(p, scratch.data() + p.at);
+    return;
+  }
+  const auto area = [](const Part& p) { return (long long)p.rect.width * p.rect.height; };
+  std::stable_sort(parts.begin(), parts.end(),
+                   [&](const Part& a, const Part& b) { return area(a) > area(b); });
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::size_t bytes = std::size_t(parts[i].stride) * std::size_t(parts[i].height);
+    if (scratch.size() < bytes) scratch.resize(bytes);
+    paint(parts[i], scratch.data());
+    if (i == 0 && before_copies) before_copies();
+    copy(parts[i], scratch.data());
   }
 }
 

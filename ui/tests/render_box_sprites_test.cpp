@@ -12,8 +12,8 @@
 #include "ui/src/paint.h"
 #include "ui/src/renderer/cairo_box_sprites.h"
 #include "ui/src/renderer/cairo_shapes.h"
+#include "ui/tests/support/mottled_image.h"
 #include "ui/tests/support/scene_shapes.h"
-#include "ui/tests/support/speckled_image.h"
 
 namespace ui {
 namespace {
@@ -94,8 +94,8 @@ TEST(RenderBoxSprites, ABackgroundLaidOnFromItsSpriteIsTheBackgroundCairoFills) 
     const Quad q = uitest::box(uitest::rect(c.x, c.y, c.width, c.height), c.color);
     Quad shaped = q;
     shaped.radii = c.radii;
-    cairo_surface_t* by_cairo = uitest::speckled(kWidth, kHeight);
-    cairo_surface_t* laid = uitest::speckled(kWidth, kHeight);
+    cairo_surface_t* by_cairo = uitest::mottled(kWidth, kHeight);
+    cairo_surface_t* laid = uitest::mottled(kWidth, kHeight);
     BoxSprites sprites;
     paint(by_cairo, c, shaped, nullptr);
     paint(laid, c, shaped, &sprites);
@@ -105,11 +105,11 @@ TEST(RenderBoxSprites, ABackgroundLaidOnFromItsSpriteIsTheBackgroundCairoFills) 
     // shows; where it does not, the pixels are as they were.
     Case whole = c;
     whole.clip = {{px(0), px(0)}, {px(kWidth), px(kHeight)}};
-    cairo_surface_t* unclipped = uitest::speckled(kWidth, kHeight);
+    cairo_surface_t* unclipped = uitest::mottled(kWidth, kHeight);
     paint(unclipped, whole, shaped, &sprites);
     const std::vector<uint8_t> cut = uitest::pixels(laid), full = uitest::pixels(unclipped);
-    cairo_surface_t* untouched = uitest::speckled(kWidth, kHeight);
-    const std::vector<uint8_t> speckles = uitest::pixels(untouched);
+    cairo_surface_t* untouched = uitest::mottled(kWidth, kHeight);
+    const std::vector<uint8_t> mottles = uitest::pixels(untouched);
     cairo_surface_destroy(untouched);
     const int stride = cairo_image_surface_get_stride(laid);
     int unlike = 0;
@@ -118,7 +118,7 @@ TEST(RenderBoxSprites, ABackgroundLaidOnFromItsSpriteIsTheBackgroundCairoFills) 
         const bool shown = x >= c.clip.left().f() && x < c.clip.right().f() &&
                            y >= c.clip.top().f() && y < c.clip.bottom().f();
         const std::size_t at = std::size_t(y) * stride + std::size_t(x) * 4;
-        const std::vector<uint8_t>& want = shown ? full : speckles;
+        const std::vector<uint8_t>& want = shown ? full : mottles;
         unlike += !std::equal(cut.begin() + at, cut.begin() + at + 4, want.begin() + at);
       }
     EXPECT_EQ(unlike, 0) << c.what;
@@ -138,8 +138,8 @@ TEST(RenderBoxSprites, OneSpriteServesTheBoxWhereverItMovesByWholePixels) {
   };
   // Each place against a sprite made for it alone.
   auto same_as_fresh = [&](const Quad& q, uint64_t frame) {
-    cairo_surface_t* fresh = uitest::speckled(kWidth, kHeight);
-    cairo_surface_t* laid = uitest::speckled(kWidth, kHeight);
+    cairo_surface_t* fresh = uitest::mottled(kWidth, kHeight);
+    cairo_surface_t* laid = uitest::mottled(kWidth, kHeight);
     BoxSprites made;
     paint(fresh, c, q, &made);
     paint(laid, c, q, &kept, frame);
@@ -156,7 +156,7 @@ TEST(RenderBoxSprites, OneSpriteServesTheBoxWhereverItMovesByWholePixels) {
 }
 
 TEST(RenderBoxSprites, WhatItDoesNotKeepIsLeftToCairo) {
-  cairo_surface_t* s = uitest::speckled(kWidth, kHeight);
+  cairo_surface_t* s = uitest::mottled(kWidth, kHeight);
   const auto before = uitest::pixels(s);
   cairo_t* cr = cairo_create(s);
   BoxSprites sprites;

@@ -8,15 +8,15 @@
 #include "ui/src/paint.h"
 #include "ui/src/renderer/cairo_shapes.h"
 #include "ui/src/renderer/ring_paint.h"
+#include "ui/tests/support/mottled_image.h"
 #include "ui/tests/support/scene_shapes.h"
-#include "ui/tests/support/speckled_image.h"
 
 namespace ui {
 namespace {
 
 constexpr int kWidth = 160, kHeight = 120;
 
-cairo_surface_t* speckled() { return uitest::speckled(kWidth, kHeight); }
+cairo_surface_t* mottled() { return uitest::mottled(kWidth, kHeight); }
 
 // The ring as cairo fills it.
 void cairo_ring(cairo_t* cr, const Quad& q) {
@@ -67,8 +67,8 @@ TEST(RenderRing, ABorderPaintedStraightIntoThePixelsIsTheBorderCairoFills) {
   for (const Case& c : cases) {
     Quad q = uitest::box(uitest::rect(c.x, c.y, c.width, c.height), Rgba{}, 0, c.border, c.color);
     q.radii = c.radii;
-    cairo_surface_t* by_cairo = speckled();
-    cairo_surface_t* straight = speckled();
+    cairo_surface_t* by_cairo = mottled();
+    cairo_surface_t* straight = mottled();
     const Bounds clip = c.clip;
     {
       cairo_t* cr = cairo_create(by_cairo);
@@ -97,7 +97,7 @@ TEST(RenderRing, ABorderPaintedStraightIntoThePixelsIsTheBorderCairoFills) {
 }
 
 TEST(RenderRing, WhatItCannotPaintIsLeftToCairo) {
-  cairo_surface_t* s = speckled();
+  cairo_surface_t* s = mottled();
   cairo_t* cr = cairo_create(s);
   const Bounds visible{{px(0), px(0)}, {px(kWidth), px(kHeight)}};
   const auto before = pixels(s);

@@ -308,7 +308,7 @@ struct CairoRenderer::Impl {
   // The last image render_image made, what each of its tiles showed and what it was drawn over.
   cairo_surface_t* last = nullptr;
   SceneTiles last_tiles;
-  // Where a changed rectangle is painted before it is copied over.
+  // Where the changed rectangles are painted before they are copied over.
   std::vector<unsigned char> scratch;
   KeptFrames kept;
   HelperThread mover;  // moves scrolled pixels while the rectangles that change are painted

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "ui/src/paint.h"
+#include "ui/src/renderer/cache_key.h"
 #include "ui/src/renderer/cairo_placement.h"
 #include "ui/src/renderer/cairo_shapes.h"
 
@@ -17,11 +18,6 @@ namespace {
 // Boxes larger than this are painted each time: what is kept of them would outweigh the paint.
 constexpr int kMaxPixels = 1 << 16;
 constexpr std::size_t kMaxBytes = std::size_t(24) << 20;
-
-template <class... T>
-void append(std::string& key, const T&... values) {
-  (key.append(reinterpret_cast<const char*>(&values), sizeof values), ...);
-}
 
 // The device pixels of the target a box is painted on, and what tells its paint from others.
 struct Area {
@@ -45,16 +41,14 @@ std::optional<Area> area_of(cairo_t* cr, const Quad& q) {
   const std::optional<ImagePlacement> place = image_placement(cr);
   if (!place) return std::nullopt;
   cairo_surface_t* target = place->image;
-  const double left = place->x(q.bounds.left().f()), top = place->y(q.bounds.top().f());
-  const double right = place->x(q.bounds.right().f()), bottom = place->y(q.bounds.bottom().f());
-  if (!(std::fabs(left) < 1e6 && std::fabs(top) < 1e6 && right < 1e6 && bottom < 1e6))
-    return std::nullopt;
+  const std::optional<BoxPixels> pixels = box_pixels(*place, q.bounds);
+  if (!pixels) return std::nullopt;
   Area a;
   a.target = target;
-  a.x = int(std::floor(left)) - 1;
-  a.y = int(std::floor(top)) - 1;
-  a.width = int(std::ceil(right)) + 1 - a.x;
-  a.height = int(std::ceil(bottom)) + 1 - a.y;
+  a.x = pixels->x;
+  a.y = pixels->y;
+  a.width = pixels->width;
+  a.height = pixels->height;
   if (a.x < 0 || a.y < 0 || a.x + a.width > cairo_image_surface_get_width(target) ||
       a.y + a.height > cairo_image_surface_get_height(target) ||
       int64_t(a.width) * a.height > kMaxPixels)
@@ -72,11 +66,11 @@ std::optional<Area> area_of(cairo_t* cr, const Quad& q) {
   if (!held) return std::nullopt;
   // The box as it stands on the area: its place within it, the scale, its shape and colours,
   // and how cairo is set to draw it.
-  const double fx = left - a.x, fy = top - a.y;
-  append(a.key, a.width, a.height, fx, fy, right - a.x, bottom - a.y, place->scale_x,
-         place->scale_y);
-  append(a.key, q.radii, q.border_widths, q.border_color, q.border_style, q.background.color);
-  append(a.key, cairo_get_operator(cr), cairo_get_antialias(cr), cairo_get_tolerance(cr));
+  const double fx = pixels->left - a.x, fy = pixels->top - a.y;
+  append_key(a.key, a.width, a.height, fx, fy, pixels->right - a.x, pixels->bottom - a.y,
+             place->scale_x, place->scale_y);
+  append_key(a.key, q.radii, q.border_widths, q.border_color, q.border_style, q.background.color);
+  append_key(a.key, cairo_get_operator(cr), cairo_get_antialias(cr), cairo_get_tolerance(cr));
   return a;
 }
 

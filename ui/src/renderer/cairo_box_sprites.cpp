@@ -2,9 +2,8 @@
 
 #include <cairo.h>
 
-#include <cmath>
-
 #include "ui/src/paint.h"
+#include "ui/src/renderer/cache_key.h"
 #include "ui/src/renderer/cairo_placement.h"
 #include "ui/src/renderer/cairo_shapes.h"
 
@@ -15,11 +14,6 @@ namespace {
 // Larger backgrounds are painted each time: what is kept of them would outweigh the paint.
 constexpr long long kMaxPixels = 1 << 18;
 constexpr std::size_t kMaxBytes = std::size_t(16) << 20;
-
-template <class... T>
-void append(std::string& key, const T&... values) {
-  (key.append(reinterpret_cast<const char*>(&values), sizeof values), ...);
-}
 
 }  // namespace
 
@@ -37,21 +31,16 @@ bool BoxSprites::paint_background(cairo_t* cr, const Quad& q, uint64_t frame) {
     return false;
   const std::optional<ImagePlacement> place = image_placement(cr);
   if (!place) return false;
-  const double left = place->x(q.bounds.left().f()), top = place->y(q.bounds.top().f());
-  const double right = place->x(q.bounds.right().f()), bottom = place->y(q.bounds.bottom().f());
-  if (!(std::fabs(left) < 1e6 && std::fabs(top) < 1e6 && std::fabs(right) < 1e6 &&
-        std::fabs(bottom) < 1e6))
-    return false;
-  // The box's device pixels and one more on each side, where its coverage may reach.
-  const int x = int(std::floor(left)) - 1, y = int(std::floor(top)) - 1;
-  const int width = int(std::ceil(right)) + 1 - x, height = int(std::ceil(bottom)) + 1 - y;
+  const std::optional<BoxPixels> pixels = box_pixels(*place, q.bounds);
+  if (!pixels) return false;
+  const int x = pixels->x, y = pixels->y, width = pixels->width, height = pixels->height;
   if (width <= 0 || height <= 0 || (long long)width * height > kMaxPixels) return false;
 
   // The sprite is the same wherever the box stands at the same place within a device pixel.
   std::string key;
-  append(key, width, height, left - x, top - y, right - x, bottom - y, place->scale_x,
-         place->scale_y, q.radii, q.background.color, cairo_get_antialias(cr),
-         cairo_get_tolerance(cr));
+  append_key(key, width, height, pixels->left - x, pixels->top - y, pixels->right - x,
+             pixels->bottom - y, place->scale_x, place->scale_y, q.radii, q.background.color,
+             cairo_get_antialias(cr), cairo_get_tolerance(cr));
   Sprite& sprite = sprites_[key];
   if (sprite.surface == nullptr) {
     sprite.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);

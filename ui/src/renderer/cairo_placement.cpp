@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <cmath>
+
 namespace ui {
 
 std::optional<ImagePlacement> image_placement(cairo_t* cr) {
@@ -17,6 +19,22 @@ std::optional<ImagePlacement> image_placement(cairo_t* cr) {
   cairo_get_matrix(cr, &m);
   if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0) return std::nullopt;
   return ImagePlacement{target, m.xx, m.yy, m.x0 + ox, m.y0 + oy};
+}
+
+std::optional<BoxPixels> box_pixels(const ImagePlacement& place, const Bounds& box) {
+  BoxPixels b;
+  b.left = place.x(box.left().f());
+  b.top = place.y(box.top().f());
+  b.right = place.x(box.right().f());
+  b.bottom = place.y(box.bottom().f());
+  if (!(std::fabs(b.left) < 1e6 && std::fabs(b.top) < 1e6 && std::fabs(b.right) < 1e6 &&
+        std::fabs(b.bottom) < 1e6))
+    return std::nullopt;
+  b.x = int(std::floor(b.left)) - 1;
+  b.y = int(std::floor(b.top)) - 1;
+  b.width = int(std::ceil(b.right)) + 1 - b.x;
+  b.height = int(std::ceil(b.bottom)) + 1 - b.y;
+  return b;
 }
 
 }  // namespace ui

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "ui/src/geometry.h"
+
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -19,5 +21,13 @@ struct ImagePlacement {
 };
 
 std::optional<ImagePlacement> image_placement(cairo_t* cr);
+
+// A box's edges in the image's pixels, and the pixels it may reach: those it covers and one
+// more on each side. None when it stands too far off for whole pixels to count it.
+struct BoxPixels {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+std::optional<BoxPixels> box_pixels(const ImagePlacement& place, const Bounds& box);
 
 }  // namespace ui

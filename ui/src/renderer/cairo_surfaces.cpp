@@ -6,6 +6,7 @@
 
 #include "ui/src/icons.h"
 #include "ui/src/img.h"
+#include "ui/src/renderer/cache_key.h"
 #include "ui/src/renderer/cairo_shapes.h"
 #include "ui/src/scene.h"
 
@@ -28,13 +29,6 @@ void evict_unused(std::unordered_map<std::string, CachedSurface>& cache, uint64_
     cairo_surface_destroy(e.second.surface);
     return true;
   });
-}
-
-template <class... T>
-std::string key_of(const T&... values) {
-  std::string key;
-  (key.append(reinterpret_cast<const char*>(&values), sizeof values), ...);
-  return key;
 }
 
 // The picture in cairo's premultiplied form.

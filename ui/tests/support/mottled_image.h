@@ -11,7 +11,7 @@ namespace uitest {
 
 // An image whose every pixel differs from its neighbours, so that a blend rounded another way
 // shows.
-inline cairo_surface_t* speckled(int width, int height) {
+inline cairo_surface_t* mottled(int width, int height) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_surface_flush(s);
   unsigned char* data = cairo_image_surface_get_data(s);

@@ -132,6 +132,9 @@ TEST(Units, EventLogIsCutAtATornLineAndCompactedBehind) {
   {
     EventBus bus(3);
     ASSERT_FALSE(bus.persist_to(log));
+    // The kept events are read behind the opening; once they are in, only the events published
+    // below grow the log, so it is rewritten once, past its sixth line, and not by the reading.
+    (void)bus.subscribe(0);
     EXPECT_EQ(bus.publish(Json{{"type", "y"}}, ""), 2);
     EXPECT_EQ(lines().size(), 2u);
     EXPECT_EQ(Json::parse(lines()[1])["id"], 2);

@@ -46,4 +46,36 @@ TEST(KeyedList, EarlierItemsInFrontKeepTheVisibleItemAndOtherFirstKeysStartOver)
   }
 }
 
+// The keys are read where they stand and only the run that differs is copied in: what is left
+// must be the new keys, in order, wherever the run lies.
+TEST(KeyedList, KeysReadWhereTheyStandEndAsTheNewKeys) {
+  const Keys start = {"m1", "m2", "m3", "m4", "tail"};
+  struct Case {
+    const char* what;
+    Keys next;
+    app::KeyedListChange change;
+  } cases[] = {
+      {"one replaced in the middle",
+       {"m1", "m2", "x", "m4", "tail"},
+       app::KeyedListChange::Spliced},
+      {"two removed", {"m1", "m4", "tail"}, app::KeyedListChange::Spliced},
+      {"some added after the first",
+       {"m1", "a", "b", "m2", "m3", "m4", "tail"},
+       app::KeyedListChange::Spliced},
+      {"all but the first gone", {"m1"}, app::KeyedListChange::Spliced},
+      {"a repeated key added",
+       {"m1", "m2", "m3", "m4", "m4", "tail"},
+       app::KeyedListChange::Spliced},
+      {"emptied", {}, app::KeyedListChange::Reset},
+  };
+  for (const auto& c : cases) {
+    app::KeyedList list = list_at(start, 0);
+    const auto change = app::update_keyed_list(
+        list, c.next.size(), [&](std::size_t i) -> std::string_view { return c.next[i]; }, true);
+    EXPECT_EQ(change, c.change) << c.what;
+    EXPECT_EQ(list.keys, c.next) << c.what;
+    EXPECT_EQ(list.state.item_count(), c.next.size()) << c.what;
+  }
+}
+
 }  // namespace

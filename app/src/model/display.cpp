@@ -107,17 +107,8 @@ std::optional<std::filesystem::path> choose_working_folder(
 
 ListChange diff_string_lists(const std::vector<std::string>& old_list,
                              const std::vector<std::string>& new_list) {
-  if (old_list == new_list) return ListSame{};
-  if (old_list.empty() || new_list.empty() || old_list.front() != new_list.front())
-    return ListReset{};
-  const std::size_t shorter = std::min(old_list.size(), new_list.size());
-  std::size_t start = 1;
-  while (start < shorter && old_list[start] == new_list[start]) ++start;
-  std::size_t suffix = 0;
-  while (suffix < shorter - start &&
-         old_list[old_list.size() - 1 - suffix] == new_list[new_list.size() - 1 - suffix])
-    ++suffix;
-  return ListSplice{start, old_list.size() - suffix, new_list.size() - start - suffix};
+  return diff_lists(old_list.size(), new_list.size(),
+                    [&](std::size_t i, std::size_t j) { return old_list[i] == new_list[j]; });
 }
 
 std::string tool_call_subject(std::string_view tool, const json::Value& input,

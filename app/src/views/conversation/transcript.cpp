@@ -132,12 +132,8 @@ std::uint64_t transcript_item_version(const Root& root, std::size_t i) {
 
 }  // namespace
 
-std::vector<std::string> transcript_keys(const AppModel& model) {
-  std::vector<std::string> keys;
-  keys.reserve(model.transcript.size() + 1);
-  for (const TranscriptMessage& m : model.transcript) keys.push_back(m.id);
-  keys.push_back(kTailKey);
-  return keys;
+std::string_view transcript_key(const AppModel& model, std::size_t i) {
+  return i < model.transcript.size() ? std::string_view(model.transcript[i].id) : kTailKey;
 }
 
 ui::AnyElement render_transcript_frame(Root& root, ui::Window&, ui::Context<Root>& cx,
@@ -164,7 +160,9 @@ ui::AnyElement render_transcript_frame(Root& root, ui::Window&, ui::Context<Root
        (cache.keys_first == transcript.front().id && cache.keys_last == transcript.back().id));
   KeyedListChange change = KeyedListChange::Same;
   if (!keys_held) {
-    change = update_keyed_list(view.transcript_list, transcript_keys(root.model), true);
+    change = update_keyed_list(
+        view.transcript_list, count, [&](std::size_t i) { return transcript_key(root.model, i); },
+        true);
     cache.keys_data = transcript.data();
     cache.keys_size = transcript.size();
     cache.keys_first = transcript.empty() ? std::string() : transcript.front().id;

@@ -5,8 +5,9 @@
 #include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
 
+#include <cstddef>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace ui {
 class Window;
@@ -22,8 +23,8 @@ struct Root;
 // The key of the item after the last message: a NUL byte and "tail".
 inline const std::string kTailKey = std::string(1, '\0') + "tail";
 
-// The message ids in order, then the tail key.
-std::vector<std::string> transcript_keys(const AppModel& model);
+// Key `i` of the transcript's list: the message ids in order, then the tail key.
+std::string_view transcript_key(const AppModel& model, std::size_t i);
 
 ui::AnyElement render_transcript_frame(Root& root, ui::Window& window, ui::Context<Root>& cx,
                                        const ViewColors& colors);

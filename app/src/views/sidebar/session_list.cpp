@@ -162,7 +162,7 @@ SidebarItems build_sidebar_items(const AppModel& model, const std::set<std::stri
 ui::AnyElement render_session_list(Root& root, ui::Window&, ui::Context<Root>& cx,
                                    const ViewColors& colors) {
   SidebarItems built = build_sidebar_items(root.model, root.view.collapsed_sections);
-  update_keyed_list(root.view.session_list, std::move(built.keys));
+  update_keyed_list(root.view.session_list, built.keys);
   root.view.sidebar_items = std::move(built.items);
   auto render_item = [weak = cx.weak_entity(), colors](std::size_t i, ui::Window& window,
                                                        ui::App& app) -> ui::AnyElement {

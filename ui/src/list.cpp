@@ -1,6 +1,7 @@
 #include "ui/src/list.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 #include "ui/src/app.h"
@@ -15,6 +16,9 @@ struct ListState::State {
   std::vector<std::optional<float>> heights;
   ListOffset top;
   bool stick_end = false;  // keep the end in view (set by scroll_to past the end)
+  // The items the last placement from the end placed, each with the part of a device pixel its
+  // top stood on.
+  std::vector<std::pair<size_t, float>> phases;
   float width = -1;
   float viewport = 0;
   Bounds bounds;
@@ -134,6 +138,7 @@ void ListState::reset(size_t item_count) {
   s_->replace_heights();
   s_->top = {};
   s_->stick_end = s_->alignment == ListAlignment::Bottom;
+  s_->phases.clear();
 }
 
 void ListState::splice(size_t start, size_t old_end, size_t new_count) {
@@ -144,6 +149,9 @@ void ListState::splice(size_t start, size_t old_end, size_t new_count) {
   h.insert(h.begin() + long(start), new_count, std::nullopt);
   s_->replace_heights();
   s_->count = h.size();
+  std::erase_if(s_->phases, [&](const auto& p) { return p.first >= start && p.first < old_end; });
+  for (auto& p : s_->phases)
+    if (p.first >= old_end) p.first = p.first - (old_end - start) + new_count;
   ListOffset& t = s_->top;
   if (t.item_ix >= old_end)
     t.item_ix = t.item_ix - (old_end - start) + new_count;
@@ -302,10 +310,36 @@ void List::prepaint(const Bounds& bounds, Window& w, App& app) {
       placed.push_back({i, 0, el});
     }
     std::reverse(placed.begin(), placed.end());
-    float y = acc <= vp ? (s.alignment == ListAlignment::Bottom ? vp - acc : 0) : vp - acc;
+    const bool from_end = acc > vp || s.alignment == ListAlignment::Bottom;
+    float y = from_end ? vp - acc : 0;
     for (auto& p : placed) {
       p.y = y;
       y += *s.heights[p.ix];
+    }
+    // Placed from the end, the items move up by less than a device pixel so that the first of
+    // them the last frame placed stands on the part of a pixel it stood on then (the first on a
+    // whole pixel when none was): as the last item grows by a part of a pixel, the items above it
+    // move by whole pixels, which a renderer keeping the last frame moves instead of painting
+    // again. The end may stop short of the bottom by less than a pixel.
+    const float scale = w.scale_factor();
+    if (from_end && scale > 0 && !placed.empty()) {
+      auto part = [scale](float at) { return at * scale - std::floor(at * scale); };
+      float shift = -part(placed.front().y);
+      for (const auto& p : placed) {
+        auto was = std::find_if(s.phases.begin(), s.phases.end(),
+                                [&](const auto& ph) { return ph.first == p.ix; });
+        if (was == s.phases.end()) continue;
+        shift = was->second - part(p.y);
+        if (shift > 0) shift -= 1;
+        break;
+      }
+      s.phases.clear();
+      for (auto& p : placed) {
+        p.y += shift / scale;
+        s.phases.emplace_back(p.ix, part(p.y));
+      }
+    } else {
+      s.phases.clear();
     }
     s.top = acc <= vp ? ListOffset{0, ::ui::px(0)}
                       : ListOffset{placed.front().ix, ::ui::px(-placed.front().y)};

@@ -122,6 +122,50 @@ TEST_F(ListFixture, BottomAlignmentSitsShortContentOnTheBottomAndFollowsTheEnd) 
   EXPECT_EQ(top_of(6), 80.f);  // back at the end: following again
 }
 
+// Kept at the end, a last item that grows by parts of a pixel moves the items above it by whole
+// pixels, also while items leave at the top, and the end stops short of the bottom by less than a
+// pixel.
+TEST(ListAtTheEnd, ALastItemGrowingByPartsOfAPixelMovesTheOthersByWholePixels) {
+  for (float scale : {1.0f, 2.0f}) {
+    headless::TestApp t;
+    float last = 10;
+    auto state = std::make_shared<ListState>(8, ListAlignment::Bottom, px(0));
+    auto win = t.open_window<TreeView>(
+        [&](Window&, Context<TreeView>&) {
+          return TreeView{[&](Window&, Context<TreeView>&) {
+            return AnyElement(div().flex_col().w(px(200)).h(px(100)).child(
+                list(*state, [&](size_t i, Window&, App&) {
+                  const float h = i == 7 ? last : 12.5f + float(i % 2) * 0.25f;
+                  return AnyElement(div().id("item-" + std::to_string(i)).h(px(h)));
+                }).size_full()));
+          }};
+        },
+        {px(200), px(100)}, scale);
+    auto top_of = [&](size_t i) -> std::optional<float> {
+      auto b = win.bounds("item-" + std::to_string(i));
+      return b ? std::optional(b->origin.y.f() * scale) : std::nullopt;
+    };
+    std::vector<std::optional<float>> before(7);
+    for (int frame = 0; frame < 40; ++frame) {
+      last += 0.75f;
+      win.window().refresh();
+      win.draw();
+      const float end = (top_of(7).value() + last * scale) / scale;
+      EXPECT_LE(end, 100.f) << frame << " at " << scale;
+      EXPECT_GT(end, 100.f - 1.f / scale) << frame << " at " << scale;
+      for (size_t i = 0; i < 7; ++i) {
+        const std::optional<float> now = top_of(i);
+        if (now && before[i]) {
+          const float moved = *before[i] - *now;
+          EXPECT_EQ(moved, std::round(moved)) << "item " << i << ", frame " << frame;
+        }
+        before[i] = now;
+      }
+    }
+    EXPECT_FALSE(top_of(0));  // the first items have left at the top
+  }
+}
+
 // The total height and the scroll position are sums over every item's height (an estimate for
 // the items not measured): they follow an item measured again at another height, items spliced
 // in and a reset, as a walk over the items would.

@@ -2,6 +2,8 @@
 // and the guard against overlapping loads.
 #include "app/src/model/app_model.h"
 #include "app/src/model/build_model.h"
+#include "app/src/model/decoded_records.h"
+#include "app/src/model/transcript_events.h"
 #include "app/src/model/transcript_load_tracker.h"
 #include "app/src/model/transcript_parts.h"
 #include "app/src/work/transcript_loader.h"
@@ -230,6 +232,33 @@ TEST(ReadEngineMessages, ReadsEveryAnswerAsTheWholeAnswerIsRead) {
     EXPECT_EQ(read->listed, c.listed) << c.body;
     expect_same_read(read->read, app::ReadMessages(*answer), c.body);
   }
+}
+
+// A transcript read from the engine leaves room behind its messages: the messages and records
+// of the turns that follow go in without moving the ones read, which a long session would copy.
+TEST(ApplyTranscript, TheNextTurnsMessagesGoInWithoutMovingTheOnesRead) {
+  qvtest::FakeEngine engine;
+  const quelvarine::BlockingClient client(quelvarine::new_engine_client(engine.url(), "tok"));
+  engine.answer(200, kMessages);
+  auto read = app::read_engine_messages(client, "s", std::nullopt, "cannot read");
+  ASSERT_TRUE(read);
+  app::AppModel model = app::build_model({});
+  model.active_session_id = "s";
+  model.apply_transcript(std::move(read->read));
+  ASSERT_EQ(model.transcript.size(), 4u);
+  const app::TranscriptMessage* first = model.transcript.data();
+  const quelvarine::blocking::MessageInfo* first_info = model.message_infos.at("s").data();
+  for (std::size_t n = 0; n < app::ReadMessages::kRoom; ++n) {
+    const std::string id = "m9" + std::to_string(1000 + n);
+    auto record = info(id, n % 2 ? "assistant" : "user");
+    record.session_id = "s";
+    model.apply_message_info(std::move(record));
+    EXPECT_EQ(app::apply_active_message_updated(model, {id, "s", n % 2 ? "assistant" : "user", 9}),
+              n % 2 ? app::InPlace::applied : app::InPlace::read_newest);
+  }
+  ASSERT_EQ(model.transcript.size(), 4u + app::ReadMessages::kRoom);
+  EXPECT_EQ(model.transcript.data(), first);
+  EXPECT_EQ(model.message_infos.at("s").data(), first_info);
 }
 
 TEST(ApplyTranscript, MessagesInfosChaptersAndTheCutAtTheRewindPoint) {

@@ -6,6 +6,7 @@
 #include "json/src/value.h"
 #include "quelvarine/src/blocking/records/message_info.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace app {
@@ -15,6 +16,12 @@ struct ReadMessages {
   // Reads an array of engine messages ({info, parts}); any other value is no answer. Not
   // explicit: wherever an answer is handed on as JSON it is read there, as it always was.
   ReadMessages(const json::Value& messages);  // NOLINT(google-explicit-constructor)
+
+  // Room left after the messages read: the lists are kept for as long as the transcript shows
+  // the session, and the messages of the turns that follow go in without moving the rest.
+  static constexpr std::size_t kRoom = 64;
+  // Fits both lists to their length and that room.
+  void leave_room();
 
   bool answered = false;  // whether the answer was an array of messages
   std::vector<TranscriptMessage> messages;

@@ -40,8 +40,8 @@ ReadMessages read_messages_releasing(json::Value messages) {
   ReadMessages out;
   out.answered = true;
   json::Array& list = messages.as_array();
-  out.messages.reserve(list.size());
-  out.infos.reserve(list.size());
+  out.messages.reserve(list.size() + ReadMessages::kRoom);
+  out.infos.reserve(list.size() + ReadMessages::kRoom);
   for (json::Value& element : list) append_message(out, std::exchange(element, json::Value()));
   return out;
 }
@@ -69,10 +69,8 @@ std::optional<EngineMessages> read_engine_messages(const quelvarine::BlockingCli
     out.read.infos = std::move(pass.infos);
   }
   out.read.answered = true;
-  // The lists grew without knowing their length; the transcript keeps them for as long as it
-  // shows the session.
-  out.read.messages.shrink_to_fit();
-  out.read.infos.shrink_to_fit();
+  // The lists grew without knowing their length.
+  out.read.leave_room();
   return out;
 }
 

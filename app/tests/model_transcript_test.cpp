@@ -234,8 +234,9 @@ TEST(ReadEngineMessages, ReadsEveryAnswerAsTheWholeAnswerIsRead) {
   }
 }
 
-// A transcript read from the engine leaves room behind its messages: the messages and records
-// of the turns that follow go in without moving the ones read, which a long session would copy.
+// A transcript read from the engine leaves room behind its messages, and is known to be in id
+// order: the messages and records of the turns that follow go in without moving the ones read,
+// which a long session would copy, and a first miss is not a walk over them.
 TEST(ApplyTranscript, TheNextTurnsMessagesGoInWithoutMovingTheOnesRead) {
   qvtest::FakeEngine engine;
   const quelvarine::BlockingClient client(quelvarine::new_engine_client(engine.url(), "tok"));
@@ -246,6 +247,12 @@ TEST(ApplyTranscript, TheNextTurnsMessagesGoInWithoutMovingTheOnesRead) {
   model.active_session_id = "s";
   model.apply_transcript(std::move(read->read));
   ASSERT_EQ(model.transcript.size(), 4u);
+  // Read in id order, both lists are known to stand so: the first id looked for and not found
+  // is not a walk over the session.
+  EXPECT_EQ(model.transcript_order.data, model.transcript.data());
+  EXPECT_EQ(model.transcript_order.size, 4u);
+  EXPECT_EQ(model.info_orders["s"].data, model.message_infos.at("s").data());
+  EXPECT_EQ(model.info_orders["s"].size, 4u);
   const app::TranscriptMessage* first = model.transcript.data();
   const quelvarine::blocking::MessageInfo* first_info = model.message_infos.at("s").data();
   for (std::size_t n = 0; n < app::ReadMessages::kRoom; ++n) {
@@ -259,6 +266,17 @@ TEST(ApplyTranscript, TheNextTurnsMessagesGoInWithoutMovingTheOnesRead) {
   ASSERT_EQ(model.transcript.size(), 4u + app::ReadMessages::kRoom);
   EXPECT_EQ(model.transcript.data(), first);
   EXPECT_EQ(model.message_infos.at("s").data(), first_info);
+
+  // An answer out of id order is not taken for one in order: its messages are still found.
+  engine.answer(200, R"([{"info":{"id":"m2","sessionID":"s","role":"user"},"parts":[]},
+                         {"info":{"id":"m1","sessionID":"s","role":"user"},"parts":[]}])");
+  read = app::read_engine_messages(client, "s", std::nullopt, "cannot read");
+  ASSERT_TRUE(read);
+  model.apply_transcript(std::move(read->read));
+  ASSERT_EQ(model.transcript.size(), 2u);
+  EXPECT_EQ(app::find_message_position(model.transcript, "m1", &model.transcript_order), 1u);
+  EXPECT_EQ(app::find_info_position(model.message_infos.at("s"), "m1", &model.info_orders["s"]),
+            1u);
 }
 
 TEST(ApplyTranscript, MessagesInfosChaptersAndTheCutAtTheRewindPoint) {

@@ -19,6 +19,13 @@ void fit_with_room(std::vector<T>& list) {
   list = std::move(fitted);
 }
 
+template <class T>
+bool ids_ascend(const std::vector<T>& list) {
+  for (std::size_t i = 1; i < list.size(); ++i)
+    if (!(list[i - 1].id < list[i].id)) return false;
+  return true;
+}
+
 }  // namespace
 
 ReadMessages::ReadMessages(const json::Value& messages)
@@ -30,6 +37,8 @@ ReadMessages::ReadMessages(const json::Value& messages)
 void ReadMessages::leave_room() {
   fit_with_room(messages);
   fit_with_room(infos);
+  messages_in_order = ids_ascend(messages);
+  infos_in_order = ids_ascend(infos);
 }
 
 }  // namespace app

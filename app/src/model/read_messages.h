@@ -20,12 +20,15 @@ struct ReadMessages {
   // Room left after the messages read: the lists are kept for as long as the transcript shows
   // the session, and the messages of the turns that follow go in without moving the rest.
   static constexpr std::size_t kRoom = 64;
-  // Fits both lists to their length and that room.
+  // Fits both lists to their length and that room, and tells whether each stands in id order.
   void leave_room();
 
   bool answered = false;  // whether the answer was an array of messages
   std::vector<TranscriptMessage> messages;
   std::vector<quelvarine::blocking::MessageInfo> infos;
+  // Whether the ids of each list were seen ascending (by `leave_room`; else not known).
+  bool messages_in_order = false;
+  bool infos_in_order = false;
 };
 
 }  // namespace app

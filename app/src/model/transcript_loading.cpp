@@ -62,13 +62,16 @@ void keep_decoded_pictures(std::vector<TranscriptMessage>& fresh,
 void AppModel::apply_transcript(ReadMessages read) {
   if (!read.answered) return;
   if (active_session_id) {
-    message_infos.insert_or_assign(*active_session_id, std::move(read.infos));
+    const auto& infos =
+        message_infos.insert_or_assign(*active_session_id, std::move(read.infos)).first->second;
+    if (read.infos_in_order) note_info_order(info_orders[*active_session_id], infos);
     usage_totals.erase(*active_session_id);
     rebuild_active_session_view();
   }
   auto fresh = std::move(read.messages);
   keep_decoded_pictures(fresh, transcript);
   transcript = std::move(fresh);
+  if (read.messages_in_order) note_message_order(transcript_order, transcript);
   ++transcript_revision;
   reverted_messages = 0;
   reverted_steps = 0;

@@ -102,6 +102,14 @@ std::optional<std::size_t> find_info_position(
   return find_by_id(infos, id, info_id_of, order);
 }
 
+void note_message_order(IdOrder& order, const std::vector<TranscriptMessage>& transcript) {
+  note_order(order, transcript, message_id_of);
+}
+
+void note_info_order(IdOrder& order, const std::vector<quelvarine::blocking::MessageInfo>& infos) {
+  note_order(order, infos, info_id_of);
+}
+
 std::size_t insert_message_in_order(std::vector<TranscriptMessage>& transcript,
                                     TranscriptMessage message, IdOrder* order) {
   const bool in_order = order && order_holds(*order, transcript, message_id_of);

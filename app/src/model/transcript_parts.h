@@ -60,6 +60,10 @@ std::optional<std::size_t> find_part_position(const TranscriptMessage& message,
 std::optional<std::size_t> find_info_position(
     const std::vector<quelvarine::blocking::MessageInfo>& infos, std::string_view id,
     IdOrder* order = nullptr);
+// Records in `order` that the list stands in id order, as a walk that found it so does: for a
+// list its reader saw in order, so that the first miss after a load is not a walk.
+void note_message_order(IdOrder& order, const std::vector<TranscriptMessage>& transcript);
+void note_info_order(IdOrder& order, const std::vector<quelvarine::blocking::MessageInfo>& infos);
 // Places a message that is not in the transcript at its place in id order; its position. A
 // transcript seen in order (`order`) stays so.
 std::size_t insert_message_in_order(std::vector<TranscriptMessage>& transcript,

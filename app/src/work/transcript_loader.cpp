@@ -43,6 +43,7 @@ ReadMessages read_messages_releasing(json::Value messages) {
   out.messages.reserve(list.size() + ReadMessages::kRoom);
   out.infos.reserve(list.size() + ReadMessages::kRoom);
   for (json::Value& element : list) append_message(out, std::exchange(element, json::Value()));
+  out.leave_room();
   return out;
 }
 

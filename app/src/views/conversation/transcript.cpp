@@ -130,11 +130,12 @@ std::uint64_t transcript_item_version(const Root& root, std::size_t i) {
   return v.value();
 }
 
-}  // namespace
-
+// Key `i` of the transcript's list: the message ids in order, then the tail key.
 std::string_view transcript_key(const AppModel& model, std::size_t i) {
   return i < model.transcript.size() ? std::string_view(model.transcript[i].id) : kTailKey;
 }
+
+}  // namespace
 
 ui::AnyElement render_transcript_frame(Root& root, ui::Window&, ui::Context<Root>& cx,
                                        const ViewColors& colors) {

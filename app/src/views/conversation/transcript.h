@@ -5,9 +5,7 @@
 #include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
 
-#include <cstddef>
 #include <string>
-#include <string_view>
 
 namespace ui {
 class Window;
@@ -17,14 +15,10 @@ class Context;
 
 namespace app {
 
-struct AppModel;
 struct Root;
 
 // The key of the item after the last message: a NUL byte and "tail".
 inline const std::string kTailKey = std::string(1, '\0') + "tail";
-
-// Key `i` of the transcript's list: the message ids in order, then the tail key.
-std::string_view transcript_key(const AppModel& model, std::size_t i);
 
 ui::AnyElement render_transcript_frame(Root& root, ui::Window& window, ui::Context<Root>& cx,
                                        const ViewColors& colors);

@@ -1,7 +1,7 @@
 // The changes pane's costs: the line diff at its table bound and on a large file with a few
-// changes, beside two equal texts; a pane frame of 20 files of 600 rows at rest and while a
-// comment is typed; the status read of a 10,000-file repository beside `git status --porcelain`
-// alone in the same run.
+// changes, beside two equal texts; a long session's diff of files edited many times; a pane frame
+// of 20 files of 600 rows at rest and while a comment is typed; the status read of a 10,000-file
+// repository beside `git status --porcelain` alone in the same run.
 #include "app/bench/support/bench_window.h"
 #include "app/src/model/line_diff.h"
 #include "app/src/model/session_changes.h"
@@ -47,6 +47,18 @@ void BM_DiffLines_TwentyThousandEqualLines(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(app::diff_lines(text, text));
 }
 BENCHMARK(BM_DiffLines_TwentyThousandEqualLines)->Unit(benchmark::kMillisecond);
+
+// A long session's diff: four files, each changed 1,000 times by a small edit; the time grows
+// with the edits, not with the edits times the lines joined before them.
+void BM_SessionDiff_FourFilesEditedAThousandTimes(benchmark::State& state) {
+  std::vector<app::FileTexts> records;
+  for (int i = 0; i < 4000; ++i)
+    records.push_back({.file = fmt::format("src/file_{}.cpp", i % 4),
+                       .before = lines(3, 2, "old"),
+                       .after = lines(3, 2, "new")});
+  for (auto _ : state) benchmark::DoNotOptimize(app::file_changes_from_session_diff(records, ""));
+}
+BENCHMARK(BM_SessionDiff_FourFilesEditedAThousandTimes)->Unit(benchmark::kMillisecond);
 
 // A window showing the changes pane with 20 files whose diffs hold 600 rows each.
 struct PaneWindow : appbench::BenchWindow {

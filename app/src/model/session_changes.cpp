@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 
 namespace app {
 namespace {
@@ -106,30 +107,36 @@ std::optional<std::uint64_t> fragment_line(std::string_view file_text, std::stri
 
 std::vector<DiffFileEntry> file_changes_from_session_diff(std::vector<FileTexts> records,
                                                           std::string_view folder) {
+  // A file changed many times joins its hunks in one list of its own, so that a long session's
+  // diff takes time in step with its lines, not with its lines times its changes.
   std::vector<DiffFileEntry> out;
+  std::vector<std::vector<DiffLine>> lines_of;
+  std::unordered_map<std::string, std::size_t> index_of;
   for (FileTexts& r : records) {
-    auto lines =
-        std::make_shared<std::vector<DiffLine>>(diff_lines(r.before, r.after, r.first_line));
+    std::vector<DiffLine> lines = diff_lines(r.before, r.after, r.first_line);
     std::uint64_t additions = r.additions, deletions = r.deletions;
     if (additions == 0 && deletions == 0) {
-      for (const DiffLine& line : *lines) {
+      for (const DiffLine& line : lines) {
         additions += line.kind == DiffLineKind::Added;
         deletions += line.kind == DiffLineKind::Removed;
       }
     }
     std::string path = relative_path(r.file, folder);
-    auto same = std::ranges::find(out, path, &DiffFileEntry::path);
-    if (same == out.end()) {
-      out.push_back({std::move(path), additions, deletions, std::move(lines)});
+    const auto [at, added] = index_of.try_emplace(path, out.size());
+    if (added) {
+      out.push_back({std::move(path), additions, deletions, nullptr});
+      lines_of.push_back(std::move(lines));
       continue;
     }
-    same->additions += additions;
-    same->deletions += deletions;
-    auto joined = std::make_shared<std::vector<DiffLine>>(same->lines ? *same->lines
-                                                                      : std::vector<DiffLine>{});
-    joined->insert(joined->end(), lines->begin(), lines->end());
-    same->lines = std::move(joined);
+    DiffFileEntry& same = out[at->second];
+    same.additions += additions;
+    same.deletions += deletions;
+    std::vector<DiffLine>& joined = lines_of[at->second];
+    joined.insert(joined.end(), std::make_move_iterator(lines.begin()),
+                  std::make_move_iterator(lines.end()));
   }
+  for (std::size_t i = 0; i < out.size(); ++i)
+    out[i].lines = std::make_shared<const std::vector<DiffLine>>(std::move(lines_of[i]));
   return out;
 }
 

@@ -6,6 +6,8 @@
 // on a stream thread and handled by the window holding the session (and both on one thread)
 // beside decode alone, and the peak resident memory. The decode figures are medians of passes,
 // and each pass of the window's road is set beside a pass of decode alone made just before it.
+// A case measures once what opening a session started has ended (its transcript and the reload
+// of its changes), and a select is made again only then.
 // The summary at the end gives each long session's figures as ratios of the empty session's.
 // Each case's peak resident memory is its own: before it starts, the memory the cases before it
 // freed is handed back and the kernel's high-water mark is set to what the process holds then.
@@ -174,14 +176,20 @@ class ScaleWindow {
     }
   }
   bool loading() { return root().transcript_load.session_id.has_value(); }
+  // Until what an open starts has ended: the transcript's load and the reload of the session's
+  // changes, which with no changes the engine reports reads every message of the session on a
+  // thread of its own. What a case measures next does not run beside it.
+  void settle() {
+    pump_until([&] { return !loading() && !root().changes.changes_loading; });
+  }
   // Opens the session, all of its messages (`all`) or the newest of them as a person's select
-  // does, and waits for the engine's answer.
+  // does, and waits for the engine's answers.
   void open(const std::string& id, bool all) {
     update([&](app::Root& r) {
       if (all) r.transcript_limits.insert_or_assign(id, std::nullopt);
       app::open_session(r, id);
     });
-    pump_until([&] { return !loading(); });
+    settle();
   }
 
  private:
@@ -237,7 +245,7 @@ void BM_Select(benchmark::State& state, const Case& c) {
   for (auto _ : state) {
     w.open(kOther.id, false);
     times.push_back(select_to_first_frame(w, c));
-    w.pump_until([&] { return !w.loading(); });
+    w.settle();
   }
   note(state, "select_ms", c, percentile(times, 0.5));
 }
@@ -245,6 +253,12 @@ void BM_Select(benchmark::State& state, const Case& c) {
 // A wheel step's raster, in a function of its own for a profile of it alone
 // (--toggle-collect='*scroll_step_raster*'); the frames that open the session raster too.
 [[gnu::noinline]] void scroll_step_raster(ScaleWindow& w) { w.raster(); }
+// The step before it, the wheel event and the frame it draws
+// (--toggle-collect='*scroll_step_draw*').
+[[gnu::noinline]] void scroll_step_draw(ScaleWindow& w, float dy) {
+  w.window().scroll("transcript", {ui::px(0), ui::px(dy)});
+  w.draw();
+}
 
 void BM_Scroll(benchmark::State& state, const Case& c) {
   if (!usable(state)) return;
@@ -256,8 +270,7 @@ void BM_Scroll(benchmark::State& state, const Case& c) {
     // Up through the transcript in wheel steps, and down again.
     const float dy = (step++ / 60) % 2 ? -120.0f : 120.0f;
     const auto start = Clock::now();
-    w.window().scroll("transcript", {ui::px(0), ui::px(dy)});
-    w.draw();
+    scroll_step_draw(w, dy);
     draws.push_back(ms_since(start));
     const auto raster = Clock::now();
     scroll_step_raster(w);

@@ -64,14 +64,22 @@ void AppModel::apply_transcript(ReadMessages read) {
   if (active_session_id) {
     const auto& infos =
         message_infos.insert_or_assign(*active_session_id, std::move(read.infos)).first->second;
-    if (read.infos_in_order) note_info_order(info_orders[*active_session_id], infos);
+    // An order known for the lists this load replaces says nothing of the new ones.
+    IdOrder& info_order = info_orders[*active_session_id];
+    if (read.infos_in_order)
+      note_info_order(info_order, infos);
+    else
+      info_order = {};
     usage_totals.erase(*active_session_id);
     rebuild_active_session_view();
   }
   auto fresh = std::move(read.messages);
   keep_decoded_pictures(fresh, transcript);
   transcript = std::move(fresh);
-  if (read.messages_in_order) note_message_order(transcript_order, transcript);
+  if (read.messages_in_order)
+    note_message_order(transcript_order, transcript);
+  else
+    transcript_order = {};
   ++transcript_revision;
   reverted_messages = 0;
   reverted_steps = 0;

@@ -343,7 +343,7 @@ void Div::prepaint(const Bounds& bounds, Window& w, App& app) {
   if (dispatch) {
     w.push_dispatch_node();
     if (key_context_) w.set_key_context(*key_context_);
-    if (focus_) w.set_focus_id(focus_->id());
+    if (focus_) w.set_focus(*focus_);
     for (auto& reg : dispatch_) reg(w);
   }
   for (auto& reg : mouse_) reg(w, bounds, hb);

@@ -99,6 +99,8 @@ class Window {
   bool contains_focused(FocusId ancestor) const;
   // Whether `ancestor`'s element is `descendant`'s or encloses it in the last frame.
   bool focus_ancestor_of(FocusId ancestor, FocusId descendant) const;
+  // Whether the last frame drew an element that tracks this focus.
+  bool focus_drawn(FocusId id) const;
   Subscription on_focus_in(const FocusHandle& handle, std::function<void(Window&, App&)> fn);
   Subscription on_focus_out(const FocusHandle& handle, std::function<void(Window&, App&)> fn);
   // The key contexts of the focus path, outermost first.
@@ -185,7 +187,7 @@ class Window {
   void push_dispatch_node();
   void pop_dispatch_node();
   void set_key_context(KeyContext ctx);
-  void set_focus_id(FocusId id);
+  void set_focus(const FocusHandle& handle);
   void add_action_listener(ActionTypeId type, DispatchPhase phase, ActionListener fn);
   void add_key_down_listener(DispatchPhase phase, KeyDownListener fn);
   // The same, for a listener an element holds across frames: each frame shares it, and none
@@ -261,9 +263,15 @@ class Window {
   };
   struct Frame {
     std::vector<DispatchNode> nodes;
-    // The dispatch node of each focus id, the last registered winning (see focus_node).
-    std::vector<std::pair<FocusId, int>> focus_nodes;
+    // The dispatch node of each focusable element, the last registered winning (see
+    // focus_node); the handle, so that the focus can move to an element of the frame.
+    struct FocusNode {
+      FocusHandle handle;
+      int node;
+    };
+    std::vector<FocusNode> focus_nodes;
     std::optional<int> focus_node(FocusId id) const;
+    const FocusHandle* focus_handle(FocusId id) const;
     std::vector<Hitbox> hitboxes;
     // The hitboxes' id paths end to end: boxes of one element and id-less boxes inside it share
     // their path, and no hitbox holds a string of its own.
@@ -325,6 +333,9 @@ class Window {
   bool dispatch_key_down(const KeyDownEvent& event, const std::vector<int>& path);
   void recompute_hover();
   void notify_focus_change(std::optional<FocusId> old_focus);
+  // After a frame: a focused element the last frame drew and this one does not hands the focus
+  // to its nearest enclosing focusable element that is still drawn, so keys never go nowhere.
+  void keep_focus_drawn(const Frame& last);
   Subscription add_focus_observer(FocusId id, bool on_in, std::function<void(Window&, App&)> fn);
 
   App& app_;

@@ -15,6 +15,8 @@ bool Window::focus_ancestor_of(FocusId ancestor, FocusId descendant) const {
   return false;
 }
 
+bool Window::focus_drawn(FocusId id) const { return frame_.focus_node(id).has_value(); }
+
 bool Window::contains_focused(FocusId ancestor) const {
   return focused_ && focus_ancestor_of(ancestor, focused_->id());
 }
@@ -35,6 +37,18 @@ void Window::focus(const FocusHandle& handle) {
   if (focused_) old = focused_->id();
   focused_ = handle;
   notify_focus_change(old);
+}
+
+void Window::keep_focus_drawn(const Frame& last) {
+  if (!focused_ || frame_.focus_node(focused_->id())) return;
+  // An element no frame has drawn yet may be drawn by a later one: it keeps the focus.
+  const std::optional<int> was = last.focus_node(focused_->id());
+  if (!was) return;
+  for (int n = last.nodes[size_t(*was)].parent; n >= 0; n = last.nodes[size_t(n)].parent)
+    if (const FocusId id = last.nodes[size_t(n)].focus)
+      if (const FocusHandle* kept = frame_.focus_handle(id)) return focus(*kept);
+  // Nothing that held it is drawn any more: the outermost focusable element takes it.
+  if (!frame_.focus_nodes.empty()) focus(frame_.focus_nodes.front().handle);
 }
 
 void Window::blur() {

@@ -86,6 +86,7 @@ void Window::draw() {
   hover_moved_before_paint_ = false;
 
   std::swap(frame_, next_);
+  keep_focus_drawn(next_);
   next_.clear();
   std::erase_if(states_, [this](const auto& state) { return state.second.frame != state_frame_; });
   deferred_.clear();
@@ -166,10 +167,10 @@ void Window::set_key_context(KeyContext ctx) {
   next_.nodes[size_t(dispatch_stack_.back())].context = std::move(ctx);
 }
 
-void Window::set_focus_id(FocusId id) {
+void Window::set_focus(const FocusHandle& handle) {
   int n = dispatch_stack_.back();
-  next_.nodes[size_t(n)].focus = id;
-  next_.focus_nodes.emplace_back(id, n);
+  next_.nodes[size_t(n)].focus = handle.id();
+  next_.focus_nodes.push_back(Frame::FocusNode{handle, n});
 }
 
 void Window::add_action_listener(ActionTypeId type, DispatchPhase phase, ActionListener fn) {
@@ -237,8 +238,14 @@ void Window::Frame::clear() {
 
 std::optional<int> Window::Frame::focus_node(FocusId id) const {
   for (auto it = focus_nodes.rbegin(); it != focus_nodes.rend(); ++it)
-    if (it->first == id) return it->second;
+    if (it->handle.id() == id) return it->node;
   return std::nullopt;
+}
+
+const FocusHandle* Window::Frame::focus_handle(FocusId id) const {
+  for (auto it = focus_nodes.rbegin(); it != focus_nodes.rend(); ++it)
+    if (it->handle.id() == id) return &it->handle;
+  return nullptr;
 }
 
 std::optional<Bounds> Window::element_bounds(std::string_view id_or_path) const {

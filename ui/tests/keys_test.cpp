@@ -304,6 +304,88 @@ TEST(FocusPath, AHandleTrackedTwiceFollowsTheLaterElement) {
   }
 }
 
+// The element that holds the focus goes away: the nearest element around it that the new frame
+// still draws takes the focus, so its keys keep working; with none left, the outermost does. A
+// handle focused before any frame drew it keeps the focus until one does.
+TEST(FocusPath, AFocusedElementThatGoesAwayHandsTheFocusToWhatHeldIt) {
+  headless::TestApp t;
+  t.app().bind_keys({KeyBinding::of<keys_test::Cancel>("escape", "Panel")});
+  FocusHandle root = FocusHandle::create(), panel = FocusHandle::create(),
+              button = FocusHandle::create(), later = FocusHandle::create();
+  bool show_panel = true, show_button = true, show_later = false;
+  std::vector<std::string> log;
+  auto win = uitest::open_tree(t, [&](Window&, Context<uitest::TreeView>&) {
+    return div()
+        .id("root")
+        .track_focus(root)
+        .size_full()
+        .when(show_panel,
+              [&](Div d) {
+                return std::move(d).child(
+                    div()
+                        .id("panel")
+                        .key_context("Panel")
+                        .track_focus(panel)
+                        .on_action<keys_test::Cancel>([&](const keys_test::Cancel&, Window&, App&) {
+                          log.push_back("panel");
+                        })
+                        .when(show_button, [&](Div p) {
+                          return std::move(p).child(
+                              div().id("button").track_focus(button).size(px(10)));
+                        }));
+              })
+        .when(show_later,
+              [&](Div d) { return std::move(d).child(div().id("later").track_focus(later)); });
+  });
+  auto redraw = [&] {
+    win.window().refresh();
+    win.draw();
+  };
+  struct Case {
+    const char* what;
+    FocusHandle* focused;
+    bool panel, button;
+    FocusHandle* expected;
+  };
+  const Case cases[] = {
+      {"the button goes, its panel stays", &button, true, false, &panel},
+      {"the panel goes with its button", &button, false, false, &root},
+      {"the panel goes", &panel, false, false, &root},
+      {"nothing goes", &button, true, true, &button},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    show_panel = show_button = true;
+    redraw();
+    c.focused->focus(win.window());
+    redraw();
+    show_panel = c.panel;
+    show_button = c.button;
+    redraw();
+    EXPECT_TRUE(c.expected->is_focused(win.window()));
+  }
+  // The panel's keys work from where the focus landed.
+  show_panel = show_button = true;
+  redraw();
+  button.focus(win.window());
+  redraw();
+  show_button = false;
+  redraw();
+  log.clear();
+  win.keystrokes("escape");
+  EXPECT_EQ(log, std::vector<std::string>{"panel"});
+
+  later.focus(win.window());
+  redraw();
+  EXPECT_TRUE(later.is_focused(win.window())) << "no frame drew it yet";
+  show_later = true;
+  redraw();
+  EXPECT_TRUE(later.is_focused(win.window()));
+  win.window().blur();
+  redraw();
+  EXPECT_FALSE(win.window().focused()) << "a window told to hold no focus holds none";
+}
+
 TEST_F(Nested, InterceptorsRunBeforeBindings) {
   std::vector<std::string> seen;
   auto sub = t.app().intercept_keystrokes([&](const Keystroke& k, Window&, App&) {

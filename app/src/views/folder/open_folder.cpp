@@ -4,8 +4,10 @@
 #include "app/src/core/root.h"
 #include "app/src/core/save_state.h"
 #include "app/src/model/display.h"
+#include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/widgets/text_field/field_instances.h"
+#include "app/src/widgets/text_field/text_field.h"
 #include "app/src/work/open_project_worker.h"
 #include "platform/src/utf8.h"
 #include "ui/src/ui.h"
@@ -153,36 +155,41 @@ std::optional<ui::AnyElement> render_folder_field(Root& root, const ViewColors& 
                      .items_center()
                      .gap(ui::px(6))
                      .child(icon(Icon::Folder, 14, c.sidebar.text_muted))
-                     .child(ui::div()
-                                .flex()
-                                .items_center()
-                                .flex_1()
-                                .min_w(ui::px(0))
-                                .h(ui::px(28))
-                                .px(ui::px(8))
-                                .rounded(ui::px(6))
-                                .border_1()
-                                .border_color(c.sidebar.border)
-                                .bg(c.sidebar.background)
-                                .text_size(c.text_size(12))
-                                .child(folder.field));
+                     .child(accessible_field(ui::div()
+                                                 .flex()
+                                                 .items_center()
+                                                 .relative()
+                                                 .flex_1()
+                                                 .min_w(ui::px(0))
+                                                 .h(ui::px(28))
+                                                 .px(ui::px(8))
+                                                 .rounded(ui::px(6))
+                                                 .border_1()
+                                                 .border_color(c.sidebar.border)
+                                                 .bg(c.sidebar.background)
+                                                 .text_size(c.text_size(12))
+                                                 .child(folder.field),
+                                             root, c, {"open-folder-field", "Folder to open", 102},
+                                             folder.field.read(cx.app()).focus_handle));
   if (!root.changes.no_folder_dialog)
-    std::move(line).child(ui::div()
-                              .id("open-folder-browse")
-                              .flex()
-                              .items_center()
-                              .h(ui::px(22))
-                              .px(ui::px(7.5f))
-                              .rounded(ui::px(6))
-                              .border_1()
-                              .border_color(c.sidebar.border)
-                              .bg(c.sidebar.background)
-                              .text_size(c.text_size(12))
-                              .text_color(c.sidebar.text)
-                              .cursor_pointer()
-                              .hover([&](auto s) { return std::move(s).bg(c.sidebar.hover); })
-                              .child(ui::text("Browse…"))
-                              .on_click(cx.listener(browse)));
+    std::move(line).child(accessible_control(
+        ui::div()
+            .id("open-folder-browse")
+            .flex()
+            .items_center()
+            .h(ui::px(22))
+            .px(ui::px(7.5f))
+            .rounded(ui::px(6))
+            .border_1()
+            .border_color(c.sidebar.border)
+            .bg(c.sidebar.background)
+            .text_size(c.text_size(12))
+            .text_color(c.sidebar.text)
+            .cursor_pointer()
+            .hover([&](auto s) { return std::move(s).bg(c.sidebar.hover); })
+            .child(ui::text("Browse…")),
+        root, cx, c, {"open-folder-browse", "Choose a folder in the system's dialog", 102},
+        browse));
   return ui::div()
       .id("open-folder-card")
       .flex()

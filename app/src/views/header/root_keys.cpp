@@ -49,7 +49,14 @@ void close_confirmation_and_menus(Root& r, ui::Window& window, ui::Context<Root>
   cx.notify();
 }
 
-const std::array<EscapeStep, 4> kEscapeSteps = {{
+bool viewer_open(const Root& r) { return r.view.media.lightbox.has_value(); }
+
+const std::array<EscapeStep, 5> kEscapeSteps = {{
+    {viewer_open,
+     [](Root& r, ui::Window&, ui::Context<Root>& cx) {
+       r.view.media.lightbox.reset();
+       cx.notify();
+     }},
     {confirmation_or_menu_open, close_confirmation_and_menus},
     {[](const Root& r) { return r.view.pickers.model_picker.has_value(); },
      [](Root& r, ui::Window&, ui::Context<Root>& cx) {
@@ -129,9 +136,10 @@ void close_menus_on_escape(Root& root, ui::Context<Root>& cx) {
 }
 
 void stop_on_escape(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  // A confirmation, an open menu or a picker takes escape before the running turn does.
+  // An open picture, a confirmation, an open menu or a picker takes escape before the running
+  // turn does.
   const PickersState& p = root.view.pickers;
-  if (confirmation_or_menu_open(root) || p.model_picker || p.agent_picker ||
+  if (viewer_open(root) || confirmation_or_menu_open(root) || p.model_picker || p.agent_picker ||
       !running_active_session(root.model))
     return cx.propagate();
   run_root_command(root, command::Stop{}, window, cx);
@@ -152,7 +160,7 @@ bool window_covered(const Root& root) {
          m.pending.question || v.session_search || v.more_menu_open || v.account_menu_open ||
          v.sidebar_dragging || v.pane_resize_drag || v.chapter_list_open || p.model_picker ||
          p.agent_picker || p.mode_menu_open || root.sessions.row_menu ||
-         root.sessions.delete_confirm;
+         root.sessions.delete_confirm || v.media.lightbox || root.rail.usage_open;
 }
 
 std::optional<std::string> focused_control_id(const Root& root, ui::Window& window,
@@ -165,16 +173,17 @@ std::optional<std::string> focused_control_id(const Root& root, ui::Window& wind
 void type_to_compose(Root& root, const ui::KeyDownEvent& event, ui::Window& window,
                      ui::Context<Root>& cx) {
   const ui::Keystroke& key = event.keystroke;
-  if (key.modifiers.control || key.modifiers.platform || key.modifiers.function) return;
+  if (key.modifiers.control || key.modifiers.alt || key.modifiers.platform) return;
   // A key that types a character of its own name counts as that text when the platform gave none.
   const std::string text = key.key_char ? *key.key_char : key.key.size() == 1 ? key.key : "";
   if (!printable(text)) return;
+  // Focus nowhere, on the window itself or on an element no longer drawn counts as the window's.
   if (const std::optional<ui::FocusHandle> focused = window.focused();
-      focused && *focused != root.view.composer.root_focus) {
-    // A field or region that is no control keeps its keys; the composer takes its own; a space
-    // presses the focused control.
-    const auto control = focused_control_id(root, window, *focused);
-    if (!control || *control == "composer" || text == " ") return;
+      focused && *focused != root.view.composer.root_focus && window.focus_drawn(focused->id())) {
+    // A text field keeps what is typed into it, whatever else it is (the composer is one).
+    if (window.focused_input_handler()) return;
+    // A region that is no control keeps its keys; a space presses the focused control.
+    if (!focused_control_id(root, window, *focused) || text == " ") return;
   }
   if (window_covered(root)) return;
   if (!insert_into_composer(root, text, window, cx)) return;

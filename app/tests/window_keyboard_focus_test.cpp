@@ -1,0 +1,128 @@
+// The keyboard in the window against the stand-in, driven by key events and clicks: the picture
+// viewer is the first thing escape closes, before a running turn (the next escape stops the
+// turn), and letters typed while it shows stay out of the composer; when the element that held
+// the keyboard goes away (a card answered with the mouse, the browser pane closed with its ×),
+// the keys go on working: the shortcuts act and letters reach the composer.
+#include "app/src/core/root.h"
+#include "app/src/model/running_state.h"
+#include "app/tests/support/media_fixtures.h"
+#include "app/tests/support/standin_window.h"
+#include "quelvarine/tests/support/standin.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+class WindowKeyboardFocus : public apptest::StandinWindow {
+ protected:
+  ui::headless::TestWindow& w() { return win_->window(); }
+  const app::AppModel& model() { return win_->model(); }
+  app::Root& root() { return win_->root(); }
+
+  std::string open_session() {
+    const std::string id =
+        qvtest::create_session(engine_->url(), engine_->token(), project_.string());
+    open_window();
+    EXPECT_TRUE(win_->pump_until([&] { return w().bounds("session-" + id).has_value(); }));
+    EXPECT_TRUE(w().click("session-" + id));
+    EXPECT_TRUE(win_->pump_until([&] { return model().active_session_id == id; }));
+    return id;
+  }
+  // Each character as the key that types it.
+  void type_keys(std::string_view text) {
+    std::string keys;
+    for (char ch : text) {
+      if (!keys.empty()) keys += ' ';
+      keys += ch == ' ' ? std::string("space") : std::string(1, ch);
+    }
+    w().keystrokes(keys);
+    win_->draw();
+  }
+  void send(std::string_view prompt) {
+    ASSERT_TRUE(w().click("composer"));
+    type_keys(prompt);
+    ASSERT_EQ(model().composer.text, prompt);
+    w().keystrokes("enter");
+    win_->draw();
+  }
+  bool running() { return app::running_active_session(model()).has_value(); }
+};
+
+TEST_F(WindowKeyboardFocus, EscapeClosesThePictureFirstAndOnlyTheNextOneStopsTheTurn) {
+  open_session();
+  const std::filesystem::path picture = project_ / "shot.png";
+  std::ofstream(picture, std::ios::binary) << apptest::png_bytes(64, 48);
+  const auto box = w().bounds("composer");
+  ASSERT_TRUE(box.has_value());
+  w().drop_files(box->center(), {picture});
+  ASSERT_TRUE(win_->pump_until([&] { return model().composer.attachments.size() == 1; }));
+  send("ticks:1500");
+  // The picture opens from the sent message while its turn runs.
+  std::string chip;
+  ASSERT_TRUE(win_->pump_until([&] {
+    const auto sent = std::ranges::find(model().transcript, "user", &app::TranscriptMessage::role);
+    if (sent == model().transcript.end()) return false;
+    chip = fmt::format("sent-file-{}-1", sent->id);
+    return running() && w().bounds(chip).has_value();
+  }));
+  ASSERT_TRUE(w().click(chip));
+  ASSERT_TRUE(root().view.media.lightbox.has_value());
+
+  type_keys("x");
+  EXPECT_EQ(model().composer.text, "") << "the picture covers the composer";
+  w().keystrokes("escape");
+  win_->draw();
+  EXPECT_FALSE(root().view.media.lightbox.has_value());
+  EXPECT_TRUE(running()) << "the first escape leaves the turn";
+  w().keystrokes("escape");
+  EXPECT_TRUE(win_->pump_until([&] { return !running(); }));
+}
+
+TEST_F(WindowKeyboardFocus, WhenTheElementThatHeldTheKeyboardGoesTheKeysGoOnWorking) {
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"a card answered with the mouse",
+       [&] {
+         send("permission");
+         ASSERT_TRUE(win_->pump_until([&] { return w().bounds("permission-once").has_value(); }));
+         ASSERT_TRUE(w().click("permission-once"));
+         ASSERT_TRUE(win_->pump_until([&] { return !w().bounds("permission-card"); }));
+       }},
+      {"the browser pane closed with its ×",
+       [&] {
+         w().keystrokes("ctrl-shift-b");
+         win_->draw();
+         ASSERT_TRUE(w().click("browser-url"));
+         win_->draw();
+         ASSERT_TRUE(w().click("browser-close"));
+         win_->draw();
+         ASSERT_EQ(model().panes.right, "none");
+       }},
+  };
+  open_session();
+  for (const auto& [way, act] : ways) {
+    SCOPED_TRACE(way);
+    act();
+    win_->draw();
+    ASSERT_TRUE(w().window().focused());
+    EXPECT_TRUE(w().window().focus_drawn(w().window().focused()->id()))
+        << "the keyboard is on an element the window draws";
+    w().keystrokes("ctrl-k");
+    win_->draw();
+    EXPECT_TRUE(model().palette.open) << "the window's shortcuts act";
+    w().keystrokes("escape");
+    win_->draw();
+    ASSERT_FALSE(model().palette.open);
+    type_keys("hi");
+    EXPECT_EQ(model().composer.text, "hi") << "letters reach the composer";
+    ASSERT_TRUE(w().click("composer"));
+    w().keystrokes("ctrl-a backspace");
+    win_->draw();
+  }
+}
+
+}  // namespace

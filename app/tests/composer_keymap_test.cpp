@@ -75,6 +75,8 @@ TEST(KeyBindings, KeystrokesResolveByContext) {
       {"enter", {"Root"}, "sidebar::ConfirmDelete"},
       {"shift-tab", {"Root"}, "sidebar::CyclePermissionMode"},
       {"shift-tab", {"Root", "A11yControl"}, "a11y::FocusPrev"},
+      // The composer is a text field, not a control: there Shift+Tab cycles the mode.
+      {"shift-tab", {"Root", "TextField"}, "sidebar::CyclePermissionMode"},
       {"shift-tab", {"Root", "Palette"}, "unbound"},
       {"tab", {"Root"}, "a11y::FocusNext"},
       {"tab", {"Root", "History"}, "unbound"},
@@ -97,6 +99,23 @@ TEST(KeyBindings, KeystrokesResolveByContext) {
       {"escape", {"Root", "QuestionCard"}, "question::DismissQuestion"},
   };
   for (const Case& c : cases) EXPECT_EQ(resolve(keymap, c.keys, c.contexts), c.action) << c.keys;
+
+  // Escape on a control inside any overlay runs the overlay's own close action.
+  const std::pair<std::string_view, std::string> overlays[] = {
+      {"Settings", "sidebar::CloseSettings"},
+      {"History", "history::HistoryDismiss"},
+      {"Shortcuts", "sidebar::CloseShortcuts"},
+      {"Plugins", "sidebar::ClosePlugins"},
+      {"Mcp", "sidebar::CloseMcp"},
+      {"Memory", "sidebar::CloseMemory"},
+      {"Updates", "sidebar::CloseUpdates"},
+      {"Remote", "sidebar::CloseRemote"},
+      {"Providers", "sidebar::CloseProviders"},
+      {"Schedules", "sidebar::CloseSchedules"},
+      {"Palette", "palette::PaletteDismiss"},
+  };
+  for (const auto& [context, action] : overlays)
+    EXPECT_EQ(resolve(keymap, "escape", {"Root", context, "A11yControl"}), action) << context;
 
   // The four escapes of the root are tried in this order.
   std::vector<std::string> escapes;

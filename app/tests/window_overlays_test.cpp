@@ -132,6 +132,57 @@ TEST_F(WindowOverlays, EachOverlayClosesByEscapeItsCrossAndItsBackdropAndGivesTh
   EXPECT_FALSE(root().sessions.history_field) << "the search field goes with its overlay";
 }
 
+// Tab and Shift+Tab leave the keyboard inside the overlay (they do nothing in most, and walk the
+// overlay's own controls in the rest), so escape closes it however many times they were pressed.
+TEST_F(WindowOverlays, TheKeyboardStaysInsideEveryOverlayAndEscapeClosesItFromThere) {
+  auto inside = [&](Overlay o) {
+    const auto focused = w().window().focused();
+    return focused &&
+           w().window().focus_ancestor_of(root().view.overlays.slot(o).focus.id(), focused->id());
+  };
+  for (const OverlayCase& c : kOverlays) {
+    SCOPED_TRACE(c.name);
+    composer().focus(w().window());
+    win_->draw();
+    open(c);
+    ASSERT_TRUE(open_now(c.overlay));
+    for (const char* keys : {"tab", "tab", "shift-tab", "tab", "tab", "tab"}) {
+      w().keystrokes(keys);
+      win_->draw();
+      ASSERT_TRUE(inside(c.overlay)) << "after " << keys;
+    }
+    w().keystrokes("escape");
+    win_->draw();
+    EXPECT_FALSE(open_now(c.overlay));
+    EXPECT_TRUE(focused(composer()));
+  }
+  // The palette too: its keys stay with it, and escape closes it.
+  composer().focus(w().window());
+  w().keystrokes("ctrl-k");
+  ASSERT_TRUE(root().model.palette.open);
+  w().keystrokes("tab shift-tab escape");
+  EXPECT_FALSE(root().model.palette.open);
+}
+
+// A switch of the MCP servers overlay takes the keyboard when it is pressed, and gives way to a
+// dimmed one while its request runs: escape still closes the overlay, during and after it.
+TEST_F(WindowOverlays, EscapeClosesTheMcpOverlayAfterOneOfItsSwitchesWasPressed) {
+  for (bool wait_for_the_answer : {false, true}) {
+    SCOPED_TRACE(wait_for_the_answer ? "after the answer" : "while it runs");
+    w().keystrokes("ctrl-shift-m");
+    ASSERT_TRUE(win_->pump_until([&] { return shown("mcp-toggle-docs"); }));
+    ASSERT_TRUE(w().click("mcp-toggle-docs"));
+    win_->draw();
+    if (wait_for_the_answer) {
+      ASSERT_TRUE(win_->pump_until([&] { return !root().model.mcp_panel.pending_server; }));
+    }
+    w().keystrokes("escape");
+    win_->draw();
+    EXPECT_FALSE(open_now(Overlay::Mcp));
+    ASSERT_TRUE(win_->pump_until([&] { return !root().model.mcp_panel.pending_server; }));
+  }
+}
+
 TEST_F(WindowOverlays, WithNothingRememberedTheKeyboardGoesToTheRootOrFromSettingsToTheComposer) {
   for (const OverlayCase& c : kOverlays) {
     SCOPED_TRACE(c.name);
@@ -204,6 +255,45 @@ TEST_F(WindowOverlays, EachOpenerClosesTheOverlaysItNamesAndTheRestStackInOrder)
   EXPECT_TRUE(open_now(Overlay::Providers));
   w().keystrokes("escape");
   EXPECT_TRUE(focused(composer()));
+}
+
+// What an opener closes before its overlay opens: the composer's model picker and mode menu, the
+// usage popover and the chapter list. The model picker closes the mode menu; the MCP overlay
+// forgets the error of its last load.
+TEST_F(WindowOverlays, EachOpenerClosesThePopupsUnderItFirst) {
+  const std::pair<app::RootCommand, app::RootCommand> openers[] = {
+      {app::command::OpenPalette{}, app::command::ClosePalette{}},
+      {app::command::OpenHistory{}, app::command::CloseHistory{}},
+      {app::command::OpenShortcuts{}, app::command::CloseShortcuts{}},
+      {app::command::OpenSettings{}, app::command::CloseSettings{}},
+      {app::command::OpenSchedules{}, app::command::CloseSchedules{}},
+      {app::command::OpenPlugins{}, app::command::ClosePlugins{}},
+      {app::command::OpenMcp{}, app::command::CloseMcp{}},
+      {app::command::OpenUpdates{}, app::command::CloseUpdates{}},
+      {app::command::OpenRemote{}, app::command::CloseRemote{}},
+      {app::command::OpenProviders{}, app::command::CloseProviders{}},
+  };
+  app::PickersState& pickers = root().view.pickers;
+  for (const auto& [open, close] : openers) {
+    SCOPED_TRACE(static_cast<int>(open.kind()));
+    run(app::command::OpenModelPicker{});
+    ASSERT_TRUE(pickers.model_picker);
+    pickers.mode_menu_open = true;
+    root().rail.usage_open = true;
+    root().view.chapter_list_open = true;
+    run(open);
+    EXPECT_FALSE(pickers.model_picker);
+    EXPECT_FALSE(pickers.mode_menu_open);
+    EXPECT_FALSE(root().rail.usage_open);
+    EXPECT_FALSE(root().view.chapter_list_open);
+    run(close);
+  }
+  pickers.mode_menu_open = true;
+  run(app::command::OpenModelPicker{});
+  EXPECT_FALSE(pickers.mode_menu_open) << "the model picker opens in place of the mode menu";
+  root().model.mcp_panel.error = "Could not connect search";
+  run(app::command::OpenMcp{});
+  EXPECT_FALSE(root().model.mcp_panel.error);
 }
 
 TEST_F(WindowOverlays, APressOnTheBackdropClosesItAndReachesNothingUnderIt) {

@@ -69,6 +69,7 @@ void on_model_query(Root& root, const TextFieldEvent& event, ui::Window& window,
 
 json::Value run_command(CommandFrame& f, command::OpenModelPicker&) {
   PickersState& p = f.root.view.pickers;
+  p.mode_menu_open = false;
   if (!p.model_picker) {
     auto query = new_model_search_field(f.cx.app());
     auto events = f.cx.subscribe_in(

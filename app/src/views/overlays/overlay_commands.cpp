@@ -70,11 +70,13 @@ auto* open_flag(R& root, Overlay o) {
 void close_composer_popups(Root& root, ui::Context<Root>& cx) {
   PickersState& p = root.view.pickers;
   const bool any = !root.model.composer.suggestions.empty() || p.agent_picker || p.model_picker ||
-                   p.mode_menu_open;
+                   p.mode_menu_open || root.rail.usage_open || root.view.chapter_list_open;
   clear_suggestions(root.model);
   close_agent_picker(root);
   close_model_picker(root);
   p.mode_menu_open = false;
+  root.rail.usage_open = false;
+  root.view.chapter_list_open = false;
   if (any) cx.notify();
 }
 

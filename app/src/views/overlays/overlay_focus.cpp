@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/views/plugins/panel_commands.h"
+#include "app/src/widgets/a11y/a11y_registry.h"
 #include "ui/src/ui.h"
 
 #include <utility>
@@ -9,6 +10,31 @@
 namespace app {
 
 namespace {
+
+struct OverlayKeys {
+  Overlay overlay;
+  std::string_view name;
+  std::string_view context;
+};
+
+constexpr OverlayKeys kOverlayKeys[] = {
+    {Overlay::Settings, "settings", "Settings"},
+    {Overlay::History, "history", "History"},
+    {Overlay::Shortcuts, "shortcuts", "Shortcuts"},
+    {Overlay::Plugins, "plugins", "Plugins"},
+    {Overlay::Mcp, "mcp", "Mcp"},
+    {Overlay::Memory, "memory", "Memory"},
+    {Overlay::Updates, "updates", "Updates"},
+    {Overlay::Remote, "remote", "Remote"},
+    {Overlay::Providers, "providers", "Providers"},
+    {Overlay::Schedules, "schedules", "Schedules"},
+};
+static_assert(std::size(kOverlayKeys) == kOverlayCount);
+static_assert([] {
+  for (std::size_t i = 0; i < kOverlayCount; ++i)
+    if (static_cast<std::size_t>(kOverlayKeys[i].overlay) != i) return false;
+  return true;
+}());
 
 // The element an opened overlay moves the keyboard to: its search field when it has one drawn,
 // else its own focus handle.
@@ -44,6 +70,21 @@ void restore(Root& root, Overlay o, ui::Window& window) {
 }
 
 }  // namespace
+
+std::optional<Overlay> overlay_named(std::string_view name) {
+  for (const OverlayKeys& k : kOverlayKeys)
+    if (k.name == name) return k.overlay;
+  return std::nullopt;
+}
+
+ui::Div overlay_keyboard(ui::Div panel, Root& root, Overlay overlay) {
+  const ui::FocusHandle& focus = root.view.overlays.slot(overlay).focus;
+  // Drawn in their stacking order: the last one drawn lies on top and holds the keyboard.
+  hold_keyboard_in(root.view.a11y, focus);
+  return std::move(panel)
+      .key_context(kOverlayKeys[static_cast<std::size_t>(overlay)].context)
+      .track_focus(focus);
+}
 
 void apply_overlay_focus(Root& root, ui::Window& window) {
   for (const OverlayFocusMove move : {OverlayFocusMove::Restore, OverlayFocusMove::Take}) {

@@ -2,6 +2,12 @@
 // The focus moves the overlays' openings and closings asked for, made at the next frame: an
 // opening remembers where the keyboard was and moves it into the overlay; a closing gives it back
 // there, or to the root when nothing was remembered or the element is no longer drawn.
+#include "app/src/core/overlays_state.h"
+#include "ui/src/div.h"
+
+#include <optional>
+#include <string_view>
+
 namespace ui {
 class Window;
 }  // namespace ui
@@ -9,6 +15,12 @@ class Window;
 namespace app {
 
 struct Root;
+
+// The overlay whose panel has this element id ("mcp"), if any.
+std::optional<Overlay> overlay_named(std::string_view name);
+// The panel of an open overlay carries the overlay's key context ("Mcp"), in which escape runs
+// its close action, tracks the overlay's own focus handle, and keeps Tab's moves inside it.
+ui::Div overlay_keyboard(ui::Div panel, Root& root, Overlay overlay);
 
 // Every closing first, so that an opener that closed another overlay remembers the element the
 // keyboard had before either of them.

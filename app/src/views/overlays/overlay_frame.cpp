@@ -3,6 +3,7 @@
 #include "app/src/core/root.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/elements.h"
+#include "app/src/views/overlays/overlay_focus.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -50,27 +51,33 @@ ui::Div overlay_panel(Root& root, const OverlayLook& look, const OverlayClose& c
                                         .child(ui::text("×")),
                                     root, cx, c, {look.name + "-close", "Close", 400},
                                     close_listener(close)));
-  return ui::div()
-      .id(look.name)
-      .flex()
-      .flex_col()
-      .w(ui::px(look.width))
-      .max_w(ui::relative(0.82f))
-      .when(
-          look.height > 0,
-          [&](ui::Div d) { return std::move(d).h(ui::px(look.height)).max_h(ui::relative(0.84f)); })
-      .when(!look.centred, [&](ui::Div d) { return std::move(d).mt(ui::px(look.top)); })
-      .bg(c.background)
-      .border_1()
-      .border_color(c.border_subtle)
-      .rounded(ui::px(look.radius))
-      .shadows({ui::BoxShadow{
-                    ui::black().with_alpha(0.1f), {ui::px(0), ui::px(10)}, ui::px(15), ui::px(-3)},
-                ui::BoxShadow{
-                    ui::black().with_alpha(0.1f), {ui::px(0), ui::px(4)}, ui::px(6), ui::px(-4)}})
-      .overflow_hidden()
-      .on_mouse_down(ui::MouseButton::Left, cx.listener(keep))
-      .child(std::move(header));
+  ui::Div panel =
+      ui::div()
+          .id(look.name)
+          .flex()
+          .flex_col()
+          .w(ui::px(look.width))
+          .max_w(ui::relative(0.82f))
+          .when(look.height > 0,
+                [&](ui::Div d) {
+                  return std::move(d).h(ui::px(look.height)).max_h(ui::relative(0.84f));
+                })
+          .when(!look.centred, [&](ui::Div d) { return std::move(d).mt(ui::px(look.top)); })
+          .bg(c.background)
+          .border_1()
+          .border_color(c.border_subtle)
+          .rounded(ui::px(look.radius))
+          .shadows(
+              {ui::BoxShadow{
+                   ui::black().with_alpha(0.1f), {ui::px(0), ui::px(10)}, ui::px(15), ui::px(-3)},
+               ui::BoxShadow{
+                   ui::black().with_alpha(0.1f), {ui::px(0), ui::px(4)}, ui::px(6), ui::px(-4)}})
+          .overflow_hidden()
+          .on_mouse_down(ui::MouseButton::Left, cx.listener(keep))
+          .child(std::move(header));
+  if (const std::optional<Overlay> overlay = overlay_named(look.name))
+    return overlay_keyboard(std::move(panel), root, *overlay);
+  return panel;
 }
 
 ui::AnyElement overlay_backdrop(const OverlayLook& look, ui::Div panel, const OverlayClose& close,

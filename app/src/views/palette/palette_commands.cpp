@@ -5,6 +5,7 @@
 #include "app/src/core/root.h"
 #include "app/src/model/app_model.h"
 #include "app/src/views/folder/open_folder.h"
+#include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/views/palette/palette_model.h"
 #include "app/src/views/sidebar/delete_confirm.h"
 #include "app/src/views/sidebar/rename_field.h"
@@ -189,6 +190,7 @@ void apply_palette_requests(Root& root, ui::Window& window, ui::Context<Root>& c
 }
 
 json::Value run_command(CommandFrame& f, command::OpenPalette&) {
+  close_composer_popups(f.root, f.cx);
   open_command_palette(f.root, f.window, f.cx);
   return ok_result();
 }

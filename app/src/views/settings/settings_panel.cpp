@@ -9,6 +9,7 @@
 #include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
+#include "app/src/views/overlays/overlay_focus.h"
 #include "app/src/views/palette/key_cap.h"
 #include "app/src/views/settings/settings_rows.h"
 #include "ui/src/ui.h"
@@ -404,10 +405,7 @@ std::optional<ui::AnyElement> render_settings(Root& root, ui::Window& window, ui
     std::move(nav).child(settings_tab_button(root, n, cx, c));
 
   ui::Div panel =
-      ui::div()
-          .id("settings")
-          .key_context("Settings")
-          .track_focus(root.view.overlays.slot(Overlay::Settings).focus)
+      overlay_keyboard(ui::div().id("settings"), root, Overlay::Settings)
           .flex()
           .flex_col()
           .w(ui::px(1000))

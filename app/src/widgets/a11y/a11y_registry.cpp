@@ -69,6 +69,23 @@ std::vector<std::string> visible_focus_order(const A11yRegistry& registry) {
   return ids;
 }
 
+std::vector<std::string> keyboard_focus_order(const A11yRegistry& registry,
+                                              const ui::Window& window) {
+  std::vector<std::string> ids = visible_focus_order(registry);
+  if (!registry.modal) return ids;
+  const ui::FocusId panel = registry.modal->id();
+  std::erase_if(ids, [&](const std::string& id) {
+    const auto kept = registry.handles.find(id);
+    return kept == registry.handles.end() ||
+           !window.focus_ancestor_of(panel, kept->second.handle.id());
+  });
+  return ids;
+}
+
+void hold_keyboard_in(A11yRegistry& registry, const ui::FocusHandle& panel) {
+  registry.modal = panel;
+}
+
 std::optional<std::string> next_focus_id(const std::vector<std::string>& ids,
                                          const std::optional<std::string>& current, bool forward) {
   const std::size_t n = ids.size();
@@ -93,6 +110,7 @@ void begin_a11y_frame(A11yRegistry& registry) {
   ++registry.frame;
   // The order keeps its room for this frame's registrations.
   registry.order.clear();
+  registry.modal.reset();
 }
 
 void apply_pending_focus(A11yRegistry& registry, std::optional<std::string>& pending_focus,

@@ -57,6 +57,8 @@ struct A11yRegistry {
   std::unordered_map<std::string, KeptHandle> handles;
   std::vector<FocusOrderEntry> order;
   std::uint64_t frame = 0;  // counts the frames begun
+  // The element of the uppermost modal panel the frame drew: the keyboard's moves stay inside.
+  std::optional<ui::FocusHandle> modal;
 };
 
 // The control's kept focus handle (made at its first registration), its place appended to the
@@ -76,6 +78,11 @@ std::vector<std::string> a11y_focus_order(const A11yRegistry& registry);
 // The keyboard order without the controls the last layout found out of sight (a row scrolled out
 // of its list, a control under a clipped edge): those take no focus.
 std::vector<std::string> visible_focus_order(const A11yRegistry& registry);
+// The same within the frame's modal panel, when it drew one: the controls drawn inside it.
+std::vector<std::string> keyboard_focus_order(const A11yRegistry& registry,
+                                              const ui::Window& window);
+// A modal panel tracking `panel` is drawn; one drawn later lies above it and takes its place.
+void hold_keyboard_in(A11yRegistry& registry, const ui::FocusHandle& panel);
 std::optional<std::string> next_focus_id(const std::vector<std::string>& ids,
                                          const std::optional<std::string>& current, bool forward);
 std::optional<std::string> a11y_control_id_for_focus(const A11yRegistry& registry,

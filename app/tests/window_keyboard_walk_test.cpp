@@ -53,10 +53,13 @@ class WindowKeyboardWalk : public apptest::StandinWindow {
     win_->draw();  // the focus a move asked for lands at the next frame start
   }
   std::optional<std::string> focused() { return win_->model().focus.id; }
+  // The ring around the control's node (its element may have an id of its own).
   bool ring_around(const std::string& id) {
-    const auto bounds = w().bounds(id);
-    if (!bounds) return false;
-    const ui::Bounds ring = app::focus_ring_bounds(*bounds);
+    const std::vector<app::A11yNode> nodes = app::published_a11y_nodes(registry());
+    const auto node = std::ranges::find(nodes, id, &app::A11yNode::id);
+    if (node == nodes.end()) return false;
+    const ui::Bounds ring = app::focus_ring_bounds(
+        {{ui::px(node->x), ui::px(node->y)}, {ui::px(node->width), ui::px(node->height)}});
     return std::ranges::any_of(w().painted(), [&](const ui::headless::PaintOp& op) {
       return op.kind == ui::headless::PaintOp::Quad && op.bounds == ring;
     });
@@ -183,6 +186,40 @@ TEST_F(WindowKeyboardWalk, TabReachesEveryControlInOrderWithItsRingAndEnterAndSp
   ASSERT_TRUE(w().bounds("more-menu"));
   press("tab");
   EXPECT_EQ(focused(), "more-mcp");
+}
+
+// The keyboard reads the window as a person does: the sidebar, the header, the transcript and its
+// cards, the composer and its buttons, then the columns to its right: the side pane, the rail.
+TEST_F(WindowKeyboardWalk, TheTabOrderFollowsTheWindowAsAPersonReadsIt) {
+  const std::string id = session("Reading order");
+  open_listing(id);
+  ASSERT_TRUE(w().click("session-" + id));
+  ASSERT_TRUE(win_->pump_until([&] { return win_->model().active_session_id == id; }));
+  ASSERT_TRUE(w().click("composer"));
+  w().keystrokes("p e r m i s s i o n enter");
+  ASSERT_TRUE(win_->pump_until([&] {
+    win_->draw();
+    return w().bounds("permission-once").has_value();
+  }));
+  auto expect_in_order = [&](const std::vector<std::string>& ids) {
+    const std::vector<std::string> order = app::visible_focus_order(registry());
+    SCOPED_TRACE(fmt::format("{}", fmt::join(order, " ")));
+    std::ptrdiff_t last = -1;
+    for (const std::string& control : ids) {
+      const auto at = std::ranges::find(order, control);
+      ASSERT_NE(at, order.end()) << control;
+      EXPECT_GT(at - order.begin(), last) << control;
+      last = at - order.begin();
+    }
+  };
+  expect_in_order(
+      {"user-row", "rail-toggle", "permission-once", "composer", "attach", "rail-memory"});
+  // Without the sidebar both the tasks pane and the rail have room.
+  ASSERT_TRUE(w().click("collapse-sidebar"));
+  press("ctrl-shift-t");
+  ASSERT_EQ(win_->model().panes.right, "tasks");
+  expect_in_order({"expand-sidebar", "rail-toggle", "permission-once", "composer", "attach",
+                   "tasks-pane-close", "rail-memory"});
 }
 
 TEST_F(WindowKeyboardWalk, ASessionRowScrolledOutOfTheSidebarTakesNoFocus) {

@@ -99,7 +99,7 @@ ui::AnyElement send_or_stop(Root& root, ui::Context<Root>& cx, const ViewColors&
                                .justify_center()
                                .cursor_pointer()
                                .child(ui::div().size(ui::px(10)).rounded(ui::px(2.5f)).bg(cc.card)),
-                           root, cx, c, {"stop", "Stop (Esc)", 601}, stop),
+                           root, cx, c, {"stop", "Stop generating", 601}, stop),
         "Stop (Esc)", c);
   }
   const bool disabled = (empty && !running) || (!model.active_session_id && !root.blocking);
@@ -203,7 +203,8 @@ std::optional<ui::AnyElement> background_pill(Root& root, ui::Context<Root>& cx,
                                 .cursor_pointer()
                                 .child(icon(Icon::Terminal, 13, info))
                                 .child(ui::text(label)),
-                            root, cx, c, {"background-pill", label, 499}, show);
+                            root, cx, c,
+                            {"background-pill", label + ": show background tasks", 499}, show);
 }
 
 }  // namespace

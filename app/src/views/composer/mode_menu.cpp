@@ -133,6 +133,7 @@ ui::AnyElement render_mode_pill(Root& root, ui::Window& window, ui::Context<Root
     if (p.mode_menu_open) p.focus_request = PickerFocus::ModeMenu;
     cx.notify();
   };
+  const std::string label = fmt::format("Permission mode: {}", permission_mode_label(mode));
   return ui::div()
       .relative()
       .flex()
@@ -146,7 +147,7 @@ ui::AnyElement render_mode_pill(Root& root, ui::Window& window, ui::Context<Root
                                                 });
                                           })
                                     .child(ui::text(std::string(permission_mode_label(mode)))),
-                                root, cx, c, {"mode-pill", "Permission mode", 600}, toggle))
+                                root, cx, c, {"mode-pill", label, 600}, toggle))
       .when(open, [&](ui::Div d) { return std::move(d).child(mode_menu(root, theme, c, cx)); });
 }
 

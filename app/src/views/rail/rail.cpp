@@ -7,6 +7,7 @@
 #include "app/src/views/conversation/steps/step_lookups.h"
 #include "app/src/views/header/pane_resize.h"
 #include "app/src/views/rail/rail_elements.h"
+#include "app/src/widgets/a11y/focus_groups.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>
@@ -14,6 +15,8 @@
 #include <algorithm>
 
 namespace app {
+
+using focus_group::kRail;
 
 namespace {
 
@@ -53,7 +56,7 @@ ui::AnyElement connectors_row(Root& root, ui::Context<Root>& cx, const ViewColor
                                            .text_size(c.text_size(13))
                                            .text_color(value.attention ? c.text : c.muted_text)
                                            .child(ui::text(value.text))),
-                            root, cx, c, {"rail-connectors", "Connectors"}, toggle);
+                            root, cx, c, {"rail-connectors", "Connectors", kRail}, toggle);
 }
 
 std::optional<ui::AnyElement> changes_section(Root& root, ui::Context<Root>& cx,
@@ -83,7 +86,7 @@ std::optional<ui::AnyElement> changes_section(Root& root, ui::Context<Root>& cx,
                                             .child(ui::div().flex_1().min_w_0().truncate().child(
                                                 ui::text(path_display_name(f.path))))
                                             .child(change_counts(f.additions, f.deletions, c)),
-                                        root, cx, c, {id, fmt::format("Review {}", f.path)},
+                                        root, cx, c, {id, fmt::format("Review {}", f.path), kRail},
                                         run(command::ShowSidePane{"diff"})),
                      f.path, c));
   }
@@ -97,7 +100,7 @@ std::optional<ui::AnyElement> changes_section(Root& root, ui::Context<Root>& cx,
   const std::string label = root.model.git ? "Commit changes" : "Review changes";
   return std::move(section).child(ui::div().flex().mt(ui::px(8)).child(
       accessible_control(rail_button("rail-commit", c).child(ui::text(label)), root, cx, c,
-                         {"rail-commit", label}, run(command::ShowSidePane{"diff"}))));
+                         {"rail-commit", label, kRail}, run(command::ShowSidePane{"diff"}))));
 }
 
 std::optional<ui::AnyElement> outputs_section(Root& root, ui::Context<Root>& cx,
@@ -115,7 +118,7 @@ std::optional<ui::AnyElement> outputs_section(Root& root, ui::Context<Root>& cx,
                                             .child(icon(Icon::CodeXml, 16, c.muted_text))
                                             .child(ui::div().flex_1().min_w_0().truncate().child(
                                                 ui::text(path_display_name(path)))),
-                                        root, cx, c, {id, fmt::format("Open {}", path)},
+                                        root, cx, c, {id, fmt::format("Open {}", path), kRail},
                                         run(command::OpenFile{path, 1})),
                      path, c));
   }

@@ -7,6 +7,7 @@
 #include "app/src/views/controls.h"
 #include "app/src/views/rail/rail.h"
 #include "app/src/views/rail/rail_elements.h"
+#include "app/src/widgets/a11y/focus_groups.h"
 #include "ui/src/canvas.h"
 #include "ui/src/paint.h"
 #include "ui/src/ui.h"
@@ -17,6 +18,8 @@
 #include <cmath>
 
 namespace app {
+
+using focus_group::kRail;
 
 namespace {
 
@@ -77,7 +80,7 @@ ui::AnyElement render_rail_context(Root& root, ui::Context<Root>& cx, const View
                                 .h_full()
                                 .w(ui::relative(std::clamp(f.percent / 100, 0.0f, 1.0f)))
                                 .bg(tone))),
-      root, cx, c, {"rail-context", "Show or hide context"}, toggle);
+      root, cx, c, {"rail-context", "Show or hide context", kRail}, toggle);
   ui::Div section = ui::div().flex().flex_col().child(std::move(header));
   if (!open) return section;
 
@@ -119,7 +122,7 @@ ui::AnyElement render_rail_context(Root& root, ui::Context<Root>& cx, const View
   if (f.used > 0 && active)
     std::move(footer).child(accessible_control(
         rail_button("rail-compact", c).text_size(c.text_size(13)).child(ui::text(compact_label)),
-        root, cx, c, {"rail-compact", compact_label}, compact));
+        root, cx, c, {"rail-compact", compact_label, kRail}, compact));
 
   std::move(section)
       .child(std::move(bar))

@@ -7,6 +7,7 @@
 #include "app/src/views/controls.h"
 #include "app/src/views/rail/rail.h"
 #include "app/src/views/rail/rail_elements.h"
+#include "app/src/widgets/a11y/focus_groups.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>
@@ -14,6 +15,8 @@
 #include <cstdlib>
 
 namespace app {
+
+using focus_group::kRail;
 
 namespace {
 
@@ -87,7 +90,8 @@ ui::AnyElement render_rail_sections(Root& root, ui::Context<Root>& cx, const Vie
                                             .text_color(c.faint_text)
                                             .child(ui::text(
                                                 parent_line(folder, home_env ? home_env : ""))))),
-                  root, cx, c, {"rail-folder", fmt::format("Folder {}; choose another", name)},
+                  root, cx, c,
+                  {"rail-folder", fmt::format("Folder {}; choose another", name), kRail},
                   run(command::OpenProject{})),
               folder, c));
   if (m.git) {
@@ -113,7 +117,7 @@ ui::AnyElement render_rail_sections(Root& root, ui::Context<Root>& cx, const Vie
             .child(icon(Icon::BookOpen, 16, c.muted_text))
             .child(ui::div().flex_1().child(ui::text("Instructions")))
             .child(trailing(file, c)),
-        root, cx, c, {"rail-instructions", fmt::format("Open the instructions, {}", file)},
+        root, cx, c, {"rail-instructions", fmt::format("Open the instructions, {}", file), kRail},
         run(command::OpenFile{file, 1})));
   }
   const bool remote_on = m.remote.status == RemoteStatus::Enrolled;
@@ -129,13 +133,14 @@ ui::AnyElement render_rail_sections(Root& root, ui::Context<Root>& cx, const Vie
                                     .child(icon(Icon::Brain, 16, c.muted_text))
                                     .child(ui::div().flex_1().child(ui::text("Memory")))
                                     .child(trailing(memory_value_text(info), c)),
-                                root, cx, c, {"rail-memory", "Open memory"},
+                                root, cx, c, {"rail-memory", "Open memory", kRail},
                                 run(command::OpenMemory{})))
       .child(accessible_control(rail_row("rail-remote", c)
                                     .child(icon(Icon::Monitor, 16, c.muted_text))
                                     .child(ui::div().flex_1().child(ui::text("Remote Control")))
                                     .child(remote_switch(remote_on, c)),
-                                root, cx, c, {"rail-remote", "Remote Control"}, toggle_remote));
+                                root, cx, c, {"rail-remote", "Remote Control", kRail},
+                                toggle_remote));
 }
 
 }  // namespace app

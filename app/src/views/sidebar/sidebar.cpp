@@ -24,6 +24,7 @@ struct NavRow {
   std::string_view id;
   Icon icon;
   std::string_view label;
+  std::string_view accessible_label;
   std::function<RootCommand()> command;  // none for rows that flip a flag of their own
   std::uint32_t group = 0;               // its place in the keyboard order
 };
@@ -45,7 +46,8 @@ ui::AnyElement header(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
       .child(accessible_control(sidebar_icon_button("collapse-sidebar", c)
                                     .child(icon(Icon::PanelLeft, 16, c.sidebar.text_muted)),
                                 root, cx, c, {"collapse-sidebar", "Hide sidebar", 100}, collapse))
-      .child(ui::div().id("brand").child(icon(Icon::BrandMark, 22, c.accent)))
+      .child(accessible_region(ui::div().id("brand").child(icon(Icon::BrandMark, 22, c.accent)),
+                               root, {"brand", "Quelvarine", 0, "img"}))
       .child(ui::div().flex_1())
       .child(accessible_control(sidebar_icon_button("open-folder", c)
                                     .child(icon(Icon::FolderPlus, 16, c.sidebar.text_muted)),
@@ -59,18 +61,20 @@ ui::AnyElement new_worktree_button(Root& root, const ViewColors& c, ui::Context<
     cx.stop_propagation();
     run_root_command(r, command::NewSession{true}, window, cx);
   };
-  // Shown while the pointer is over its row, or while the keyboard is on it.
-  const bool focused = keyboard_focus(root) == "new-worktree-session";
-  return accessible_control(square_button("new-worktree-session", 22)
-                                .absolute()
-                                .top(ui::px(5))
-                                .right(ui::px(5))
-                                .opacity(focused ? 1 : 0)
-                                .group_hover("new-session-row", [](auto s) { return s.opacity(1); })
-                                .hover([&](auto s) { return s.bg(c.sidebar.tint); })
-                                .child(icon(Icon::GitBranch, 14, c.sidebar.text_muted)),
-                            root, cx, c,
-                            {"new-worktree-session", "New session in a git worktree", 101}, click);
+  // Shown while the pointer is over its row, or while the keyboard is on the row or on it, so
+  // that Tab from the row lands on a button that shows.
+  const std::optional<std::string> keyboard = keyboard_focus(root);
+  const bool focused = keyboard == "new-session" || keyboard == "new-worktree-session";
+  return accessible_control(
+      square_button("new-worktree-session", 22)
+          .absolute()
+          .top(ui::px(5))
+          .right(ui::px(5))
+          .opacity(focused ? 1 : 0)
+          .group_hover("new-session-row", [](auto s) { return s.opacity(1); })
+          .hover([&](auto s) { return s.bg(c.sidebar.tint); })
+          .child(icon(Icon::GitBranch, 14, c.sidebar.text_muted)),
+      root, cx, c, {"new-worktree-session", "New session in its own git worktree", 101}, click);
 }
 
 ui::AnyElement user_row(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
@@ -118,7 +122,8 @@ ui::AnyElement user_row(Root& root, const ViewColors& c, ui::Context<Root>& cx) 
       .px(ui::px(8))
       .py(ui::px(5))
       .child(accessible_control(std::move(row), root, cx, c,
-                                {"user-row", root.view.user_label, 300}, flip))
+                                {"user-row", root.view.user_label + ", account and theme", 300},
+                                flip))
       .children(open ? render_account_menu(root, c, cx) : std::vector<ui::AnyElement>{});
 }
 
@@ -182,15 +187,18 @@ ui::Div sidebar_nav_row(std::string id, std::string_view label, ui::AnyElement r
 ui::AnyElement render_sidebar(Root& root, ui::Window& window, ui::Context<Root>& cx,
                               const ViewColors& c) {
   const NavRow rows[] = {
-      {"new-session", Icon::Plus, "New session",
+      {"new-session", Icon::Plus, "New session", "New session",
        [] { return RootCommand(command::NewSession{false}); }, 101},
-      {"history", Icon::History, "History", [] { return RootCommand(command::OpenHistory{}); },
-       104},
-      {"plugins-row", Icon::Plug, "Plugins", [] { return RootCommand(command::OpenPlugins{}); },
-       105},
-      {"schedules", Icon::Clock, "Scheduled", [] { return RootCommand(command::OpenSchedules{}); },
-       106},
+      {"history", Icon::History, "History", "Search history",
+       [] { return RootCommand(command::OpenHistory{}); }, 104},
+      {"plugins-row", Icon::Plug, "Plugins", "Plugins and skills",
+       [] { return RootCommand(command::OpenPlugins{}); }, 105},
+      {"schedules", Icon::Clock, "Scheduled", "Scheduled tasks",
+       [] { return RootCommand(command::OpenSchedules{}); }, 106},
   };
+  // The header registers its controls first: the folder field below the Search row follows the
+  // Open folder button in the keyboard order.
+  ui::AnyElement head = header(root, c, cx);
   std::vector<ui::AnyElement> nav;
   nav.push_back(render_search_row(root, c, cx));
   if (auto folder = render_folder_field(root, c, cx)) nav.push_back(std::move(*folder));
@@ -200,11 +208,11 @@ ui::AnyElement render_sidebar(Root& root, ui::Window& window, ui::Context<Root>&
       run_root_command(r, command(), window, cx);
     };
     const bool new_session = row.id == "new-session";
-    const std::uint32_t group = new_session ? 101 : row.group;
-    nav.push_back(accessible_control(sidebar_nav_row(std::string(row.id), row.label,
-                                                     icon(row.icon, 16, c.sidebar.text_muted), c),
-                                     root, cx, c,
-                                     {std::string(row.id), std::string(row.label), group}, click)
+    nav.push_back(accessible_control(
+                      sidebar_nav_row(std::string(row.id), row.label,
+                                      icon(row.icon, 16, c.sidebar.text_muted), c),
+                      root, cx, c,
+                      {std::string(row.id), std::string(row.accessible_label), row.group}, click)
                       .when(new_session && !root.model.active_session_id,
                             [&](ui::Div d) { return std::move(d).bg(c.sidebar.selected); })
                       .when(new_session, [&](ui::Div d) {
@@ -227,7 +235,7 @@ ui::AnyElement render_sidebar(Root& root, ui::Window& window, ui::Context<Root>&
       .bg(c.sidebar.background)
       .border_r_1()
       .border_color(c.sidebar.border)
-      .child(header(root, c, cx))
+      .child(std::move(head))
       .child(ui::div().flex().flex_col().px(ui::px(8)).pt(ui::px(5)).gap(ui::px(2)).children(
           std::move(nav)))
       .child(render_session_list(root, window, cx, c))

@@ -121,7 +121,9 @@ ui::AnyElement render_more_row(Root& root, const ViewColors& c, ui::Context<Root
   ui::Div row =
       accessible_control(
           sidebar_nav_row("more-row", "More", icon(Icon::Ellipsis, 16, c.sidebar.text_muted), c),
-          root, cx, c, {"more-row", "More", 107}, flip)
+          root, cx, c,
+          {"more-row", "More: MCP servers, providers, remote control, shortcuts, updates", 107},
+          flip)
           .when(open, [&](ui::Div d) { return std::move(d).bg(c.sidebar.hover); });
   if (!open) return row;
 

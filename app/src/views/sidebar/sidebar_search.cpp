@@ -75,7 +75,7 @@ ui::AnyElement render_search_row(Root& root, const ViewColors& c, ui::Context<Ro
   ui::Div row =
       accessible_control(
           sidebar_nav_row("search", "Search", icon(Icon::Search, 16, c.sidebar.text_muted), c),
-          root, cx, c, {"search", "Search sessions", 103}, open)
+          root, cx, c, {"sidebar-search", "Search sessions", 103}, open)
           .when(searching, [&](ui::Div d) { return std::move(d).bg(c.sidebar.selected); });
   // While searching, the query and its hits are in the card over the window.
   return row;

@@ -9,11 +9,14 @@
 #include "app/src/views/conversation/steps/step_lookups.h"
 #include "app/src/views/markdown/message_markdown.h"
 #include "app/src/views/media/attachment_chip.h"
+#include "app/src/widgets/a11y/focus_groups.h"
 #include "ui/src/ui.h"
 
 #include <algorithm>
 
 namespace app {
+
+using focus_group::kSplitView;
 
 namespace {
 
@@ -224,8 +227,8 @@ std::optional<ui::AnyElement> render_split_view(Root& root, ui::Window& window,
                       .text_color(c.muted_text)
                       .hover([text, subtle](auto s) { return s.bg(subtle).text_color(text); })
                       .child(ui::text("×")),
-                  root, cx, c, {"split-close", "Close the split view", 451}, close)),
-          root, cx, c, {"split-header", "Open " + title, 450}, open))
+                  root, cx, c, {"split-close", "Close the split view", kSplitView + 1}, close)),
+          root, cx, c, {"split-header", "Open " + title, kSplitView}, open))
       .child(ui::div()
                  .id("split-transcript")
                  .flex()

@@ -93,6 +93,16 @@ TEST(KeyLabels, ACommandShowsItsFirstKeystroke) {
     EXPECT_TRUE(app::keystroke_for_command(command.id).has_value()) << command.id;
 }
 
+// Shift+Tab is two commands: the note of each says where the other one holds. Keys that only
+// sections of their own share (Enter in the composer and on a control) need no note.
+TEST(KeyLabels, AKeyTwoSectionsShareSaysWhereEachHolds) {
+  EXPECT_EQ(app::shared_key_note("cycle_permission_mode"),
+            "In the composer too; not on a focused control");
+  EXPECT_EQ(app::shared_key_note("focus_prev"), "Elsewhere it is “Cycle permission mode”");
+  for (const char* id : {"send", "activate", "stop", "focus_next", "new_session", "no_such"})
+    EXPECT_EQ(app::shared_key_note(id), std::nullopt) << id;
+}
+
 TEST(KeyLabels, TheModelListHasEveryCommandInTableOrder) {
   const auto list = app::command_key_list(false);
   ASSERT_EQ(list.size(), 26u);

@@ -222,6 +222,45 @@ TEST_F(WindowKeyboardWalk, TheTabOrderFollowsTheWindowAsAPersonReadsIt) {
                    "tasks-pane-close", "rail-memory"});
 }
 
+// Shift+Tab has two bindings: on a focused control (a button, a row, a switch) it moves the focus
+// back; anywhere else, the composer included, it cycles the permission mode. The shortcuts
+// overlay says so beside both.
+TEST_F(WindowKeyboardWalk, ShiftTabCyclesThePermissionModeInTheComposerAndGoesBackOnAControl) {
+  const std::string id = session("Shift and tab");
+  open_listing(id);
+  auto mode = [&] { return win_->model().active_permission_mode(); };
+  auto notice = [&] {
+    const auto& n = win_->root().view.notice;
+    return n && *n ? **n : std::string();
+  };
+  ASSERT_TRUE(w().click("composer"));
+  for (const char* where : {"the composer", "the window"}) {
+    SCOPED_TRACE(where);
+    const auto before = mode();
+    press("shift-tab");
+    EXPECT_NE(mode(), before);
+    EXPECT_TRUE(notice().starts_with("Permission mode: ")) << notice();
+    if (std::string_view(where) == "the composer") {
+      EXPECT_EQ(focused(), "composer") << "the keyboard stays in the composer";
+    }
+    win_->root().view.composer.root_focus.focus(w().window());
+    win_->draw();
+  }
+  const std::vector<std::string> order = app::visible_focus_order(registry());
+  const auto history = std::ranges::find(order, "history");
+  ASSERT_TRUE(history != order.end() && history != order.begin());
+  for (int i = 0; i < 40 && focused() != "history"; ++i) press("tab");
+  ASSERT_EQ(focused(), "history");
+  const auto before = mode();
+  press("shift-tab");
+  EXPECT_EQ(focused(), history[-1]);
+  EXPECT_EQ(mode(), before) << "on a control the mode stays";
+
+  press("ctrl-/");
+  for (const char* row : {"shortcut-note-cycle_permission_mode", "shortcut-note-focus_prev"})
+    EXPECT_TRUE(w().bounds(row)) << row;
+}
+
 TEST_F(WindowKeyboardWalk, ASessionRowScrolledOutOfTheSidebarTakesNoFocus) {
   std::string last;
   for (int i = 0; i < 40; ++i) last = session(fmt::format("Session {:02}", i));

@@ -3,6 +3,9 @@
 #include "app/src/model/text.h"
 #include "app/src/settings/keymap.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <array>
 
 namespace app {
@@ -61,6 +64,21 @@ std::optional<std::string> keystroke_for_command(std::string_view id) {
       text += label;
     }
     return text;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> shared_key_note(std::string_view id) {
+  const auto& table = key_commands();
+  const auto command = std::ranges::find(table, id, &KeyCommand::id);
+  if (command == table.end()) return std::nullopt;
+  for (const KeyCommand& other : table) {
+    if (other.group == command->group || other.ctrl_keys.front() != command->ctrl_keys.front())
+      continue;
+    if (command->group == KeyCommandGroup::Anywhere)
+      return std::string("In the composer too; not on a focused control");
+    if (other.group == KeyCommandGroup::Anywhere)
+      return fmt::format("Elsewhere it is “{}”", other.title);
   }
   return std::nullopt;
 }

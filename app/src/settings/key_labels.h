@@ -21,6 +21,10 @@ std::string key_label(std::string_view name, bool glyphs);
 std::vector<std::string> keystroke_labels(std::string_view keystroke);
 // The command's first keystroke, its labels joined with "+"; none for an id not in the table.
 std::optional<std::string> keystroke_for_command(std::string_view id);
+// Where the command's key holds, when a command of another section has the same key and which
+// one a press runs depends on where the keyboard is (Shift+Tab cycles the permission mode in the
+// composer and off the controls, and goes back on a focused control); none otherwise.
+std::optional<std::string> shared_key_note(std::string_view id);
 // One entry per command of the table, in its order, with its first keystroke.
 std::vector<KeyBindingEntry> command_key_list(bool cmd_platform_on);
 

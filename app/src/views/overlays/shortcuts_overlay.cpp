@@ -11,6 +11,8 @@ ui::AnyElement shortcut_row(const KeyCommand& command, std::size_t n, const View
   std::vector<ui::AnyElement> caps;
   for (std::string& label : keystroke_labels(command.ctrl_keys.front()))
     caps.push_back(key_cap(std::move(label), cap));
+  // A key two sections share says under its title where it does which.
+  const std::optional<std::string> note = shared_key_note(command.id);
   return ui::div()
       .id("shortcut-" + std::string(command.id))
       .flex()
@@ -18,18 +20,32 @@ ui::AnyElement shortcut_row(const KeyCommand& command, std::size_t n, const View
       .items_center()
       .justify_between()
       .gap(ui::rems(0.75f))
-      .h(ui::px(36))
+      .min_h(ui::px(36))
       .px(ui::px(12))
+      .when(note.has_value(), [](ui::Div d) { return std::move(d).py(ui::px(6)); })
       .when(n > 0,
             [&](ui::Div d) { return std::move(d).border_t_1().border_color(c.border_subtle); })
       .child(ui::div()
+                 .flex()
+                 .flex_col()
                  .flex_1()
                  .min_w(ui::px(0))
                  .overflow_hidden()
                  .whitespace_nowrap()
-                 .text_size(c.text_size(13))
-                 .text_color(c.text)
-                 .child(ui::text(std::string(command.title))))
+                 .child(ui::div()
+                            .text_size(c.text_size(13))
+                            .text_color(c.text)
+                            .child(ui::text(std::string(command.title))))
+                 .when_some(note,
+                            [&](ui::Div d, std::string text) {
+                              return std::move(d).child(
+                                  ui::div()
+                                      .id("shortcut-note-" + std::string(command.id))
+                                      .text_size(c.text_size(11.5f))
+                                      .text_ellipsis()
+                                      .text_color(c.muted_text)
+                                      .child(ui::text(std::move(text))));
+                            }))
       .child(ui::div().flex().items_center().gap(ui::rems(0.25f)).children(std::move(caps)));
 }
 

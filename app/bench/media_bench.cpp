@@ -1,6 +1,11 @@
-// Pictures and documents: a 4000 × 3000 JPEG decoded for each size class beside stb_image
-// decoding it alone; 60 PDF pages drawn by pdftoppm and loaded beside pdftoppm alone; and the
-// frames of a transcript of 200 sent pictures while it scrolls (goal: p95 under 8 ms).
+// Pictures and documents: a 4000 × 3000 JPEG decoded at full size and as a thumbnail, each beside
+// libjpeg-turbo alone decoding it at full size or at the DCT scale the thumbnail starts from
+// (goals: within 1.2× and 1.3×), and a large PNG beside libpng alone (goal: within 1.2×); each
+// pair runs interleaved, round by round, and reports the median of their ratios. stb_image, the
+// decoder these replaced, is measured beside them. The memory a 494 KB PNG of 11,000² pixels takes
+// when it is shown as a thumbnail and at full size (it took the application from 63 to 588 MB); 60
+// PDF pages drawn by pdftoppm and loaded beside pdftoppm alone; and the frames of a transcript of
+// 200 sent pictures while it scrolls (goal: p95 under 8 ms).
 #include "app/bench/support/bench_window.h"
 #include "app/src/media/file_media.h"
 #include "app/src/media/picture_decoder.h"
@@ -9,39 +14,200 @@
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <png.h>
+#include <turbojpeg.h>
 
+// stb_image whole, as the decoder these replaced, kept to this file.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 namespace {
 
-// A 4000 × 3000 JPEG of smooth colour with some detail, as a photograph would have.
+void append_to(void* ctx, void* data, int size) {
+  static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), std::size_t(size));
+}
+
+// A 4000 × 3000 photograph-like picture: smooth colour with some detail.
+std::vector<unsigned char> photo_rgb(int w, int h) {
+  std::vector<unsigned char> rgb(std::size_t(w) * h * 3);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      unsigned char* p = &rgb[(std::size_t(y) * w + x) * 3];
+      p[0] = static_cast<unsigned char>(x * 255 / w);
+      p[1] = static_cast<unsigned char>(y * 255 / h);
+      p[2] = static_cast<unsigned char>(128 + 100 * std::sin((x + y) / 40.0));
+    }
+  return rgb;
+}
+
 const std::string& big_jpeg() {
   static const std::string bytes = [] {
-    const int w = 4000, h = 3000;
-    std::vector<unsigned char> rgb(std::size_t(w) * h * 3);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        unsigned char* p = &rgb[(std::size_t(y) * w + x) * 3];
-        p[0] = static_cast<unsigned char>(x * 255 / w);
-        p[1] = static_cast<unsigned char>(y * 255 / h);
-        p[2] = static_cast<unsigned char>(128 + 100 * std::sin((x + y) / 40.0));
-      }
     std::string out;
-    stbi_write_jpg_to_func(
-        [](void* ctx, void* data, int size) {
-          static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), std::size_t(size));
-        },
-        &out, w, h, 3, rgb.data(), 90);
+    stbi_write_jpg_to_func(append_to, &out, 4000, 3000, 3, photo_rgb(4000, 3000).data(), 90);
     return out;
   }();
   return bytes;
 }
+
+// A 2000 × 1500 screenshot-like PNG.
+const std::string& big_png() {
+  static const std::string bytes = [] {
+    const int w = 2000, h = 1500;
+    std::vector<unsigned char> rgb = photo_rgb(w, h);
+    for (int y = 0; y < h; ++y)
+      if ((y / 20) % 3 == 0) std::memset(&rgb[std::size_t(y) * w * 3], 240, std::size_t(w) * 3);
+    std::string out;
+    stbi_write_png_to_func(append_to, &out, w, h, 3, rgb.data(), w * 3);
+    return out;
+  }();
+  return bytes;
+}
+
+double ms_of(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+// Ours and the peer, one after the other in every round; the median ratio and each median.
+void against_peer(benchmark::State& state, const std::function<void()>& ours,
+                  const std::function<void()>& peer) {
+  std::vector<double> mine, theirs, ratios;
+  for (auto _ : state) {
+    const double a = ms_of(ours), b = ms_of(peer);
+    mine.push_back(a);
+    theirs.push_back(b);
+    ratios.push_back(a / b);
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["ours_ms"] = median(mine);
+  state.counters["peer_ms"] = median(theirs);
+  state.counters["ratio"] = median(ratios);
+}
+
+// libjpeg-turbo alone: the header, then the picture into a buffer of its own, at `scale`.
+void turbojpeg_alone(const std::string& jpeg, tjscalingfactor scale) {
+  tjhandle tj = tjInitDecompress();
+  const auto* data = reinterpret_cast<const unsigned char*>(jpeg.data());
+  int w = 0, h = 0, sub = 0, cs = 0;
+  tjDecompressHeader3(tj, data, jpeg.size(), &w, &h, &sub, &cs);
+  const int sw = TJSCALED(w, scale), sh = TJSCALED(h, scale);
+  auto* out = static_cast<unsigned char*>(std::malloc(std::size_t(sw) * sh * 4));
+  tjDecompress2(tj, data, jpeg.size(), out, sw, 0, sh, TJPF_BGRA, 0);
+  benchmark::DoNotOptimize(out);
+  std::free(out);
+  tjDestroy(tj);
+}
+
+// libpng alone: every row of the picture as RGBA into a buffer of its own.
+struct PngSource {
+  const std::string* bytes;
+  std::size_t at = 8;
+};
+void libpng_alone(const std::string& png) {
+  png_structp p = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(p);
+  PngSource source{&png};
+  png_set_read_fn(p, &source, [](png_structp ps, png_bytep out, png_size_t n) {
+    auto* s = static_cast<PngSource*>(png_get_io_ptr(ps));
+    std::memcpy(out, s->bytes->data() + s->at, n);
+    s->at += n;
+  });
+  png_set_sig_bytes(p, 8);
+  png_read_info(p, info);
+  png_set_expand(p);
+  png_set_strip_16(p);
+  png_set_gray_to_rgb(p);
+  png_set_filler(p, 0xFF, PNG_FILLER_AFTER);
+  png_read_update_info(p, info);
+  const png_uint_32 w = png_get_image_width(p, info), h = png_get_image_height(p, info);
+  auto* out = static_cast<unsigned char*>(std::malloc(std::size_t(w) * h * 4));
+  std::vector<png_bytep> rows(h);
+  for (png_uint_32 y = 0; y < h; ++y) rows[y] = out + std::size_t(y) * w * 4;
+  png_read_image(p, rows.data());
+  benchmark::DoNotOptimize(out);
+  std::free(out);
+  png_destroy_read_struct(&p, &info, nullptr);
+}
+
+void stb_alone(const std::string& bytes) {
+  int w = 0, h = 0, n = 0;
+  stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                          int(bytes.size()), &w, &h, &n, 4);
+  benchmark::DoNotOptimize(pixels);
+  stbi_image_free(pixels);
+}
+
+void JpegFullSizeAgainstTurboJpeg(benchmark::State& state) {
+  const std::string& jpeg = big_jpeg();
+  against_peer(
+      state,
+      [&] { benchmark::DoNotOptimize(app::decode_picture(jpeg, app::PictureSizeClass::Full)); },
+      [&] {
+        turbojpeg_alone(jpeg, {1, 1});
+      });
+}
+BENCHMARK(JpegFullSizeAgainstTurboJpeg)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// 4000 × 3000 into the thumbnail's 88 × 60: libjpeg-turbo's 1/8 scale is 500 × 375.
+void JpegThumbnailAgainstTurboJpegScaled(benchmark::State& state) {
+  const std::string& jpeg = big_jpeg();
+  against_peer(
+      state,
+      [&] {
+        benchmark::DoNotOptimize(app::decode_picture(jpeg, app::PictureSizeClass::Thumbnail));
+      },
+      [&] {
+        turbojpeg_alone(jpeg, {1, 8});
+      });
+}
+BENCHMARK(JpegThumbnailAgainstTurboJpegScaled)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void PngFullSizeAgainstLibpng(benchmark::State& state) {
+  const std::string& png = big_png();
+  against_peer(
+      state,
+      [&] { benchmark::DoNotOptimize(app::decode_picture(png, app::PictureSizeClass::Full)); },
+      [&] { libpng_alone(png); });
+}
+BENCHMARK(PngFullSizeAgainstLibpng)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// The decoder these replaced, on the same pictures, against the same peers.
+void StbJpegAgainstTurboJpeg(benchmark::State& state) {
+  const std::string& jpeg = big_jpeg();
+  against_peer(
+      state, [&] { stb_alone(jpeg); },
+      [&] {
+        turbojpeg_alone(jpeg, {1, 1});
+      });
+}
+BENCHMARK(StbJpegAgainstTurboJpeg)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void StbPngAgainstLibpng(benchmark::State& state) {
+  const std::string& png = big_png();
+  against_peer(
+      state, [&] { stb_alone(png); }, [&] { libpng_alone(png); });
+}
+BENCHMARK(StbPngAgainstLibpng)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void DecodeJpegForClass(benchmark::State& state) {
   const auto size = static_cast<app::PictureSizeClass>(state.range(0));
@@ -56,17 +222,50 @@ BENCHMARK(DecodeJpegForClass)
     ->Arg(3)
     ->Unit(benchmark::kMillisecond);
 
-void DecodeJpegWithStbAlone(benchmark::State& state) {
-  const std::string& jpeg = big_jpeg();
-  for (auto _ : state) {
-    int w = 0, h = 0, n = 0;
-    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(jpeg.data()),
-                                            int(jpeg.size()), &w, &h, &n, 4);
-    benchmark::DoNotOptimize(pixels);
-    stbi_image_free(pixels);
-  }
+// The process's peak of resident memory since the last reset, in KiB.
+std::uint64_t peak_rss_kib() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with("VmHWM:")) return std::strtoull(line.c_str() + 6, nullptr, 10);
+  return 0;
 }
-BENCHMARK(DecodeJpegWithStbAlone)->Unit(benchmark::kMillisecond);
+std::uint64_t rss_kib() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with("VmRSS:")) return std::strtoull(line.c_str() + 6, nullptr, 10);
+  return 0;
+}
+
+// An 11,000² PNG of one colour, 494 KB: how much more memory its decode takes at its peak.
+void HugePngPeakMemory(benchmark::State& state) {
+  const auto size = static_cast<app::PictureSizeClass>(state.range(0));
+  static const std::string png = [] {
+    const int side = 11000;
+    std::vector<unsigned char> grey(std::size_t(side) * side, 200);
+    std::string out;
+    stbi_write_png_compression_level = 9;
+    stbi_write_png_to_func(append_to, &out, side, side, 1, grey.data(), side);
+    return out;
+  }();
+  double peak_mib = 0;
+  for (auto _ : state) {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const std::uint64_t before = rss_kib();
+    auto picture = app::decode_picture(png, size);
+    peak_mib = std::max(peak_mib, double(peak_rss_kib() - before) / 1024);
+    benchmark::DoNotOptimize(picture);
+  }
+  state.counters["file_kb"] = double(png.size()) / 1000;
+  state.counters["peak_mib"] = peak_mib;
+}
+BENCHMARK(HugePngPeakMemory)
+    ->ArgName("class")
+    ->Arg(0)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 std::string sixty_page_pdf(const std::filesystem::path& folder) {
   std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>"};

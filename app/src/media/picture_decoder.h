@@ -22,20 +22,31 @@ struct PictureBox {
 // The class's box; none for Full.
 std::optional<PictureBox> picture_box_of(PictureSizeClass size);
 
-// The most memory one decode may take: a picture whose pixels would need more is refused.
-inline constexpr std::uint64_t kDecodeLimitBytes = 512ull << 20;
+// What a picture may hold. A decoded picture has at most kShownPictureMaxPixels pixels (64 MiB):
+// a larger one is decoded scaled down to that many, its aspect kept. One decode takes at most
+// kDecodeWorkLimitBytes beside its result (a format that cannot be decoded scaled is held whole
+// before it is shrunk) and reads a picture of at most kSourcePictureMaxPixels: past either the
+// picture is refused from its header, before anything is allocated.
+inline constexpr std::uint64_t kShownPictureMaxPixels = 16'777'216;
+inline constexpr std::uint64_t kDecodeWorkLimitBytes = 128ull << 20;
+inline constexpr std::uint64_t kSourcePictureMaxPixels = 268'435'456;
+// A picture decoded whole to be encoded again (a pasted one) may take at most this much.
+inline constexpr std::uint64_t kRasterDecodeLimitBytes = 512ull << 20;
 
 // The pixel size a scaled picture gets in `box`: never enlarged, aspect kept, each side rounded
 // and at least 1.
 PictureBox fit_in_box(PictureBox picture, std::optional<PictureBox> box);
+// The size a picture of `natural` pixels is decoded to for `size`: fitted into the class's box,
+// then within kShownPictureMaxPixels.
+PictureBox shown_picture_size(PictureBox natural, PictureSizeClass size);
 
-// PNG, JPEG, GIF, BMP, TGA (stb_image), WebP (libwebp), TIFF (libtiff) or SVG (librsvg), told
-// from the bytes' signature, decoded into one BGRA frame scaled for `size`; none when the bytes
-// are no picture these decoders read, are damaged, or need more than the decode limit.
+// JPEG, PNG, WebP, TIFF, GIF, BMP or SVG, told from the bytes' signature, decoded into one BGRA
+// frame at the size `size` shows it; none when the bytes are no picture of these formats, are
+// damaged, or pass the limits above.
 std::optional<ui::Picture> decode_picture(std::string_view bytes, PictureSizeClass size);
 
-// The same decode at full size as straight RGBA (for re-encoding a pasted picture); the error
-// is the decoder's text.
+// The same decode at full size as straight RGBA (for re-encoding a pasted picture), within
+// kRasterDecodeLimitBytes; the error is the decoder's text.
 struct RgbaPixels {
   std::uint32_t width = 0, height = 0;
   std::vector<std::uint8_t> rgba;

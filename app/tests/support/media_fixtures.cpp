@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <fmt/format.h>
+#include <turbojpeg.h>
 
 #include <vector>
 
@@ -69,14 +70,9 @@ std::string pdf_bytes(int pages) {
   return out;
 }
 
-std::string png_bytes(std::uint32_t width, std::uint32_t height, std::uint8_t r, std::uint8_t g,
-                      std::uint8_t b) {
-  cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(width), int(height));
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, r / 255.0, g / 255.0, b / 255.0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
+namespace {
+
+std::string png_of(cairo_surface_t* surface) {
   std::string out;
   cairo_surface_write_to_png_stream(
       surface,
@@ -86,6 +82,51 @@ std::string png_bytes(std::uint32_t width, std::uint32_t height, std::uint8_t r,
       },
       &out);
   cairo_surface_destroy(surface);
+  return out;
+}
+
+}  // namespace
+
+std::string png_bytes(std::uint32_t width, std::uint32_t height, std::uint8_t r, std::uint8_t g,
+                      std::uint8_t b) {
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(width), int(height));
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, r / 255.0, g / 255.0, b / 255.0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  return png_of(surface);
+}
+
+std::string png_rgba_bytes(std::uint32_t width, std::uint32_t height, std::uint8_t r,
+                           std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, r / 255.0, g / 255.0, b / 255.0, a / 255.0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  return png_of(surface);
+}
+
+std::string jpeg_bytes(std::uint32_t width, std::uint32_t height, std::uint8_t r, std::uint8_t g,
+                       std::uint8_t b) {
+  std::vector<unsigned char> rgb(std::size_t(width) * height * 3);
+  for (std::size_t i = 0; i < rgb.size(); i += 3) {
+    rgb[i] = r;
+    rgb[i + 1] = g;
+    rgb[i + 2] = b;
+  }
+  tjhandle tj = tjInitCompress();
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  std::string out;
+  if (tjCompress2(tj, rgb.data(), int(width), 0, int(height), TJPF_RGB, &jpeg, &size, TJSAMP_420,
+                  90, 0) == 0)
+    out.assign(reinterpret_cast<const char*>(jpeg), size);
+  tjFree(jpeg);
+  tjDestroy(tj);
   return out;
 }
 

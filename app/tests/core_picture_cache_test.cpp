@@ -1,5 +1,6 @@
 // The picture cache: one decode job per picture and size class however often it is asked for,
-// no retry of a picture that failed, and eviction of pictures unused for a frame and 20 s.
+// no retry of a picture that failed, eviction of pictures unused in the last pass and stored more
+// than 19 s ago, and a budget that all its pictures share.
 #include "app/src/core/picture_cache.h"
 #include "ui/src/img.h"
 
@@ -79,34 +80,82 @@ TEST(PictureCache, ADecoderThatCannotStartIsTriedAgainOnALaterRender) {
   EXPECT_TRUE(cache.pending.empty());
 }
 
-TEST(PictureCache, OnlyPicturesUnusedForAFrameAnd20SecondsAreLetGo) {
+TEST(PictureCache, OnlyPicturesUnusedInTheLastPassAndStoredMoreThan19SecondsAgoAreLetGo) {
   ui::ImageStore& store = ui::ImageStore::shared();
   const std::size_t images = store.size();
   HeldCache held;
   app::PictureCache& cache = held.cache;
   auto kept = quelvarine::make_picture("image/png", "a");
   auto idle = quelvarine::make_picture("image/png", "b");
-  app::evict_pictures(cache, at(0ms));
+  app::sweep_picture_cache(cache, at(0ms));
   for (const auto& p : {kept, idle}) {
     (void)app::cached_picture(cache, p, PictureSizeClass::Thumbnail);
     app::store_decoded_picture(cache, {pixels(1, 1), p->number, PictureSizeClass::Thumbnail});
   }
   ASSERT_EQ(store.size(), images + 2);
-  // Frames go by without drawing them, but they were used less than 20 s ago: they stay.
-  for (int i = 0; i < 4; ++i) EXPECT_TRUE(app::evict_pictures(cache, at(19'500ms)));
+  // Passes go by without drawing them, but they were stored no more than 19 s ago: they stay.
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(app::sweep_picture_cache(cache, at(19s)));
   EXPECT_EQ(cache.decoded.size(), 2u);
-  // `kept` is drawn in this frame: at the next frame starts it was used in the last frame or
-  // this one, so it stays however old; `idle` goes, and its image with it.
+  // `kept` is drawn in this pass: the next sweep finds it used in the previous pass, and it stays
+  // however old; `idle` goes, and its image with it.
   ASSERT_TRUE(app::cached_picture(cache, kept, PictureSizeClass::Thumbnail));
-  EXPECT_TRUE(app::evict_pictures(cache, at(25s)));
+  EXPECT_TRUE(app::sweep_picture_cache(cache, at(19'001ms)));
   EXPECT_EQ(cache.decoded.size(), 1u);
   EXPECT_EQ(store.size(), images + 1);
-  EXPECT_TRUE(app::evict_pictures(cache, at(26s)));
-  EXPECT_FALSE(app::evict_pictures(cache, at(60s))) << "nothing remains";
+  for (auto t : {30s, 60s, 600s}) {
+    ASSERT_TRUE(app::cached_picture(cache, kept, PictureSizeClass::Thumbnail));
+    EXPECT_TRUE(app::sweep_picture_cache(cache, at(t))) << "drawn in every pass, it stays";
+  }
+  // One pass without it, long past 19 s since it was stored: it goes, and nothing remains.
+  EXPECT_FALSE(app::sweep_picture_cache(cache, at(601s)));
   EXPECT_EQ(store.size(), images);
+  EXPECT_EQ(cache.held_bytes, 0u);
   // Let go, it is decoded again when it is needed.
   EXPECT_FALSE(app::cached_picture(cache, idle, PictureSizeClass::Thumbnail));
   EXPECT_EQ(cache.pending.size(), 1u);
+}
+
+TEST(PictureCache, ThePicturesTogetherStayWithinTheBudgetAndThoseOnScreenGoLast) {
+  HeldCache held;
+  app::PictureCache& cache = held.cache;
+  cache.budget = 3 * 400;  // three pictures of 10 × 10
+  std::vector<quelvarine::PictureHandle> p;
+  for (int i = 0; i < 5; ++i) p.push_back(quelvarine::make_picture("image/png", "x"));
+  auto store = [&](int i) {
+    (void)app::cached_picture(cache, p[i], PictureSizeClass::Medium);
+    app::store_decoded_picture(cache, {pixels(10, 10), p[i]->number, PictureSizeClass::Medium});
+  };
+  auto held_ids = [&] {
+    std::vector<int> ids;
+    for (int i = 0; i < 5; ++i)
+      if (cache.decoded.contains({p[i]->number, PictureSizeClass::Medium})) ids.push_back(i);
+    return ids;
+  };
+  app::sweep_picture_cache(cache, at(0ms));
+  store(0);
+  store(1);
+  app::sweep_picture_cache(cache, at(1s));
+  // Picture 1 is on screen in this pass; 0 is not. Two more pass the budget: 0 goes first.
+  ASSERT_TRUE(app::cached_picture(cache, p[1], PictureSizeClass::Medium));
+  store(2);
+  store(3);
+  EXPECT_EQ(held_ids(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(cache.held_bytes, 1200u);
+  // With all three on screen, a fourth is not kept, and not asked for again while they are.
+  app::sweep_picture_cache(cache, at(2s));
+  for (int i : {1, 2, 3}) ASSERT_TRUE(app::cached_picture(cache, p[i], PictureSizeClass::Medium));
+  store(4);
+  EXPECT_EQ(held_ids(), (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(app::cached_picture(cache, p[4], PictureSizeClass::Medium));
+  EXPECT_TRUE(cache.pending.empty()) << "no job while it waits for room";
+  // Once the screen moves on and one goes, it is asked for again and makes its room.
+  app::sweep_picture_cache(cache, at(3s));
+  for (int i : {2, 3}) ASSERT_TRUE(app::cached_picture(cache, p[i], PictureSizeClass::Medium));
+  app::sweep_picture_cache(cache, at(30s));
+  EXPECT_EQ(held_ids(), (std::vector<int>{2, 3}));
+  store(4);
+  EXPECT_EQ(held_ids(), (std::vector<int>{2, 3, 4}));
+  EXPECT_LE(cache.held_bytes, cache.budget);
 }
 
 }  // namespace

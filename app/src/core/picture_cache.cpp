@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 
 namespace app {
 
@@ -21,18 +22,17 @@ std::optional<DecodedPicture> cached_picture(PictureCache& cache,
   if (!picture) return std::nullopt;
   const PictureKey key{picture->number, size};
   if (auto found = cache.decoded.find(key); found != cache.decoded.end()) {
-    found->second.last_use = cache.now;
     found->second.frame = cache.frame;
     // A row a list shows again without rendering it still uses its picture in each frame.
     ui::repeat_while_kept([&cache, key](ui::Window&) {
-      if (auto kept = cache.decoded.find(key); kept != cache.decoded.end()) {
-        kept->second.last_use = cache.now;
+      if (auto kept = cache.decoded.find(key); kept != cache.decoded.end())
         kept->second.frame = cache.frame;
-      }
     });
     return found->second.picture;
   }
-  if (cache.failed.contains(key) || !cache.pending.insert(key).second) return std::nullopt;
+  if (cache.failed.contains(key) || cache.over_budget.contains(key) ||
+      !cache.pending.insert(key).second)
+    return std::nullopt;
   PictureJob job{picture, size, cache.notifier};
   if (cache.decoder && cache.decoder->send(job)) return std::nullopt;
   auto started = cache.start();
@@ -47,6 +47,38 @@ std::optional<DecodedPicture> cached_picture(PictureCache& cache,
   return std::nullopt;
 }
 
+namespace {
+
+std::uint64_t bytes_of(const DecodedPicture& p) { return std::uint64_t(p.width) * p.height * 4; }
+
+// Lets the entry go with its image; what waited for room may be asked for again.
+void let_go(PictureCache& cache, std::map<PictureKey, CachedPictureEntry>::iterator entry) {
+  ui::ImageStore::shared().drop(entry->second.picture.image);
+  cache.held_bytes -= bytes_of(entry->second.picture);
+  cache.decoded.erase(entry);
+  cache.over_budget.clear();
+}
+
+// Past the budget, the entries not used in the last pass go, the least recently used (then the
+// oldest) first. False when only pictures on screen are left and the budget is still passed.
+bool make_room(PictureCache& cache, const PictureKey& keep) {
+  while (cache.held_bytes > cache.budget) {
+    auto victim = cache.decoded.end();
+    for (auto it = cache.decoded.begin(); it != cache.decoded.end(); ++it) {
+      const CachedPictureEntry& e = it->second;
+      if (it->first == keep || e.frame >= cache.frame) continue;
+      if (victim == cache.decoded.end() || e.frame < victim->second.frame ||
+          (e.frame == victim->second.frame && e.stored < victim->second.stored))
+        victim = it;
+    }
+    if (victim == cache.decoded.end()) return false;
+    let_go(cache, victim);
+  }
+  return true;
+}
+
+}  // namespace
+
 void store_decoded_picture(PictureCache& cache, PictureDecodeResult result) {
   const PictureKey key{result.key, result.size};
   cache.pending.erase(key);
@@ -54,22 +86,24 @@ void store_decoded_picture(PictureCache& cache, PictureDecodeResult result) {
     cache.failed.insert(key);
     return;
   }
+  if (auto old = cache.decoded.find(key); old != cache.decoded.end()) let_go(cache, old);
   DecodedPicture decoded{0, result.picture->width, result.picture->height};
   decoded.image = ui::ImageStore::shared().add(std::move(*result.picture));
-  auto [entry, made] = cache.decoded.try_emplace(key);
-  if (!made) ui::ImageStore::shared().drop(entry->second.picture.image);
-  entry->second = {decoded, cache.now, cache.frame};
+  cache.decoded[key] = {decoded, cache.now, cache.frame};
+  cache.held_bytes += bytes_of(decoded);
+  if (make_room(cache, key)) return;
+  let_go(cache, cache.decoded.find(key));
+  cache.over_budget.insert(key);
 }
 
-bool evict_pictures(PictureCache& cache, ui::Instant now) {
+bool sweep_picture_cache(PictureCache& cache, ui::Instant now) {
   cache.now = now;
-  const std::uint64_t previous = cache.frame == 0 ? 0 : cache.frame - 1;
-  std::erase_if(cache.decoded, [&](const auto& kept) {
-    const CachedPictureEntry& e = kept.second;
-    if (e.frame >= previous || now - e.last_use < std::chrono::seconds(20)) return false;
-    ui::ImageStore::shared().drop(e.picture.image);
-    return true;
-  });
+  for (auto it = cache.decoded.begin(); it != cache.decoded.end();) {
+    const CachedPictureEntry& e = it->second;
+    auto next = std::next(it);
+    if (e.frame < cache.frame && now - e.stored > std::chrono::seconds(19)) let_go(cache, it);
+    it = next;
+  }
   ++cache.frame;
   return !cache.decoded.empty();
 }

@@ -16,7 +16,7 @@ void handle_message(Root& root, message::PictureDecoded& m) {
 void prune_pictures_for_frame(Root& root, ui::Context<Root>& cx) {
   PictureCache& cache = *root.view.pictures;
   if (!cache.notifier) cache.notifier = std::bind_front(post_decoded_picture, root.sender);
-  if (!evict_pictures(cache, cx.app().now()) || cache.repaint_pending) return;
+  if (!sweep_picture_cache(cache, cx.app().now()) || cache.repaint_pending) return;
   cache.repaint_pending = true;
   cx.timer(std::chrono::seconds(21), [](Root& r, ui::Context<Root>& c) {
       r.view.pictures->repaint_pending = false;

@@ -30,6 +30,11 @@ const Picture* ImageStore::get(ImageId id) const {
   return found == pictures_.end() ? nullptr : found->second.get();
 }
 
+std::shared_ptr<const Picture> ImageStore::share(ImageId id) const {
+  auto found = pictures_.find(id);
+  return found == pictures_.end() ? nullptr : found->second;
+}
+
 namespace {
 
 struct Reader {

@@ -22,6 +22,9 @@ struct PictureFrame {
 struct Picture {
   uint32_t width = 0, height = 0;
   std::vector<PictureFrame> frames;  // at least one
+  // Every alpha is 255 (the decoder knows it from the format): painted without premultiplying,
+  // straight from these pixels.
+  bool opaque = false;
 };
 
 class ImageStore {
@@ -36,6 +39,8 @@ class ImageStore {
   // Frees the picture; painting its id afterwards draws nothing.
   void drop(ImageId id);
   const Picture* get(ImageId id) const;
+  // The picture with a share of its ownership, for a painter that draws from its pixels in place.
+  std::shared_ptr<const Picture> share(ImageId id) const;
   size_t size() const { return pictures_.size(); }
 
  private:

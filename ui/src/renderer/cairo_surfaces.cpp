@@ -3,6 +3,8 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 #include "ui/src/icons.h"
 #include "ui/src/img.h"
@@ -31,29 +33,72 @@ void evict_unused(std::unordered_map<std::string, CachedSurface>& cache, uint64_
   });
 }
 
-// The picture in cairo's premultiplied form.
-cairo_surface_t* surface_for(const Picture& picture) {
-  cairo_surface_t* s =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(picture.width), int(picture.height));
-  if (picture.frames.empty() ||
-      picture.frames[0].bgra.size() < size_t(picture.width) * picture.height * 4) {
-    return s;
-  }
+// What keeps an opaque picture's pixels alive for as long as a surface reads them in place.
+const cairo_user_data_key_t kPicturePixels{};
+
+bool pixels_complete(const Picture& picture) {
+  return !picture.frames.empty() &&
+         picture.frames[0].bgra.size() >= size_t(picture.width) * picture.height * 4;
+}
+
+// Straight BGRA into the surface's premultiplied form; the product over 255 is rounded as
+// integer division would, without dividing.
+void premultiply_into(cairo_surface_t* s, const Picture& picture) {
   cairo_surface_flush(s);
   unsigned char* data = cairo_image_surface_get_data(s);
-  int stride = cairo_image_surface_get_stride(s);
+  const int stride = cairo_image_surface_get_stride(s);
   const uint8_t* src = picture.frames[0].bgra.data();
   for (uint32_t y = 0; y < picture.height; ++y) {
-    for (uint32_t x = 0; x < picture.width; ++x) {
-      const uint8_t* p = src + (size_t(y) * picture.width + x) * 4;
-      uint8_t* out = data + size_t(y) * stride + x * 4;
-      unsigned a = p[3];
-      for (int c = 0; c < 3; ++c) out[c] = uint8_t((p[c] * a + 127) / 255);
+    const uint8_t* p = src + size_t(y) * picture.width * 4;
+    uint8_t* out = data + size_t(y) * stride;
+    for (uint32_t x = 0; x < picture.width; ++x, p += 4, out += 4) {
+      const unsigned a = p[3];
+      if (a == 255) {
+        std::memcpy(out, p, 4);
+        continue;
+      }
+      for (int c = 0; c < 3; ++c) {
+        const unsigned t = p[c] * a + 128;
+        out[c] = uint8_t((t + (t >> 8)) >> 8);
+      }
       out[3] = uint8_t(a);
     }
   }
   cairo_surface_mark_dirty(s);
+}
+
+// The picture as cairo draws it. An opaque one is its own pixels, read in place (cairo's rows
+// of 32-bit pixels are packed as the picture's are, and an opaque pixel is the same
+// premultiplied or not); any other is copied, premultiplied.
+cairo_surface_t* surface_for(std::shared_ptr<const Picture> picture) {
+  if (picture->opaque && pixels_complete(*picture) &&
+      cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, int(picture->width)) ==
+          int(picture->width * 4)) {
+    auto* data = const_cast<unsigned char*>(picture->frames[0].bgra.data());
+    cairo_surface_t* s =
+        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, int(picture->width),
+                                            int(picture->height), int(picture->width * 4));
+    auto keep = std::make_unique<std::shared_ptr<const Picture>>(std::move(picture));
+    if (cairo_surface_set_user_data(s, &kPicturePixels, keep.get(), [](void* kept) {
+          std::unique_ptr<std::shared_ptr<const Picture>>(
+              static_cast<std::shared_ptr<const Picture>*>(kept));
+        }) == CAIRO_STATUS_SUCCESS)
+      (void)keep.release();
+    return s;
+  }
+  cairo_surface_t* s =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(picture->width), int(picture->height));
+  if (pixels_complete(*picture)) premultiply_into(s, *picture);
   return s;
+}
+
+// A surface of our own pixels that the next picture of the same size can be drawn into.
+bool reusable_for(cairo_surface_t* s, const Picture& next) {
+  return !next.opaque && pixels_complete(next) &&
+         cairo_surface_get_user_data(s, &kPicturePixels) == nullptr &&
+         cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32 &&
+         cairo_image_surface_get_width(s) == int(next.width) &&
+         cairo_image_surface_get_height(s) == int(next.height);
 }
 
 // The shape of a box of `size`, blurred, on an A8 surface grown by `pad` on each side.
@@ -144,12 +189,20 @@ void CairoSurfaces::paint(cairo_t* cr, float, const scene::Image& s, uint64_t fr
   if (picture == nullptr || picture->width == 0 || picture->height == 0) return;
   std::string key = key_of(s.id);
   CachedSurface& entry = pictures_[key];
+  // A picture id whose picture changes (a page's frames) keeps its surface while the size does.
   if (entry.surface != nullptr && entry.identity != picture) {
-    cairo_surface_destroy(entry.surface);
-    entry.surface = nullptr;
+    if (reusable_for(entry.surface, *picture)) {
+      premultiply_into(entry.surface, *picture);
+      entry.identity = picture;
+      entry.source = images_->share(s.id);
+    } else {
+      cairo_surface_destroy(entry.surface);
+      entry.surface = nullptr;
+    }
   }
   if (entry.surface == nullptr) {
-    entry.surface = surface_for(*picture);
+    entry.source = images_->share(s.id);
+    entry.surface = surface_for(std::static_pointer_cast<const Picture>(entry.source));
     entry.identity = picture;
   }
   entry.used = frame;

@@ -1,9 +1,10 @@
 #pragma once
 // What is costly to make again each frame, kept as cairo surfaces: blurred shadow masks, icons
 // rasterised at a size and resampled at a place's fraction of a device pixel, pictures in
-// cairo's premultiplied form.
+// cairo's premultiplied form (an opaque picture read in place, from its own pixels).
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -22,6 +23,8 @@ struct CachedSurface {
   cairo_surface_t* surface = nullptr;
   uint64_t used = 0;
   const void* identity = nullptr;
+  // Held so that no other picture takes its address (and so its identity) while it is kept.
+  std::shared_ptr<const void> source;
 };
 
 class CairoSurfaces {

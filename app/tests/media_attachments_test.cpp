@@ -1,10 +1,12 @@
-// A chosen path made into an attachment, with the sentences that refuse one; what a sent file
-// part shows; file URLs.
+// A chosen path made into an attachment, with the sentences that refuse one (a pipe or a device
+// among them, refused without waiting); what a sent file part shows; file URLs.
 #include "app/src/media/attachments.h"
 #include "app/tests/support/media_fixtures.h"
 #include "quelvarine/tests/support/test_env.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -93,6 +95,29 @@ TEST_F(Attachments, OtherFilesAttachAsTextOnlyWhenTheyReadAsText) {
   EXPECT_TRUE(app::load_attachment((dir_ / "gone.png").string())
                   .error()
                   .starts_with("cannot read gone.png: No such file or directory"));
+}
+
+TEST_F(Attachments, WhatIsNoRegularFileIsRefusedAtOnceAndNamed) {
+  // A pipe no one writes to, under each kind of name, and a device behind a link.
+  struct Case {
+    std::string name;
+    bool fifo;
+  };
+  const Case cases[] = {
+      {"pipe.png", true}, {"pipe.pdf", true}, {"pipe", true}, {"zero.png", false}, {"zero", false}};
+  for (const Case& c : cases) {
+    const fs::path path = dir_ / c.name;
+    if (c.fifo)
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    else
+      fs::create_symlink("/dev/zero", path);
+    auto answered = apptest::answered_unblocked<std::expected<app::Attachment, std::string>>(
+        [p = path.string()] { return app::load_attachment(p); }, path);
+    ASSERT_TRUE(answered.has_value()) << c.name << ": the load blocked";
+    auto result = *answered;
+    ASSERT_FALSE(result.has_value()) << c.name;
+    EXPECT_EQ(result.error(), c.name + " is not a file");
+  }
 }
 
 TEST_F(Attachments, APictureKnowsItsPixelSizeAndAnSvgHasNone) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <sys/stat.h>
 
 #include <fstream>
@@ -56,6 +58,21 @@ TEST_F(FileMedia, APictureIsOnePageWithItsSize) {
   ASSERT_EQ(got->size(), 1u);
   EXPECT_EQ((*got)[0].pixel_size, (app::PixelSize{80, 40}));
   EXPECT_EQ((*got)[0].picture->mime, "image/png");
+}
+
+TEST_F(FileMedia, APictureOrPdfThatIsNoRegularFileIsRefusedWithoutWaiting) {
+  // A pipe no one writes to would block the reader (or pdftoppm) for good.
+  for (auto [name, kind] :
+       {std::pair{"pipe.png", app::FileKind::Png}, std::pair{"pipe.pdf", app::FileKind::Pdf}}) {
+    const fs::path pipe = dir_ / name;
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto got = apptest::answered_unblocked<app::FileMediaResult>(
+        [&, kind = kind, name = name] { return app::load_file_media(pipe.string(), kind, name); },
+        pipe);
+    ASSERT_TRUE(got.has_value()) << name << ": the load blocked";
+    ASSERT_FALSE(got->has_value()) << name;
+    EXPECT_EQ(got->error(), fmt::format("Cannot read {}: not a regular file", name));
+  }
 }
 
 TEST_F(FileMedia, APdfShowsItsFirstSixtyPagesInOrderAndLeavesNoWorkFolder) {

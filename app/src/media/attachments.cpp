@@ -2,14 +2,13 @@
 
 #include "app/src/media/file_kinds.h"
 #include "platform/src/io_error.h"
+#include "platform/src/regular_file.h"
 #include "platform/src/utf8.h"
 #include "quelvarine/src/blocking/transcript/data_url.h"
 
 #include <fmt/format.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -44,29 +43,6 @@ std::optional<std::string_view> picture_mime(std::string_view ext) {
   for (const auto& [e, mime] : kMimes)
     if (e == ext) return mime;
   return std::nullopt;
-}
-
-// Reads up to `limit` + 1 bytes, so a file that grew past the limit since its size was read
-// shows as larger than it.
-std::expected<std::string, int> read_prefix(const std::string& path, std::uint64_t limit) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(errno);
-  std::string out;
-  char buffer[65536];
-  while (out.size() <= limit) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      return std::unexpected(err);
-    }
-    if (n == 0) break;
-    out.append(buffer, std::size_t(n));
-  }
-  ::close(fd);
-  if (out.size() > limit + 1) out.resize(limit + 1);
-  return out;
 }
 
 // Valid UTF-8 without NUL, a character cut at the very end excepted.
@@ -144,16 +120,24 @@ std::expected<Attachment, std::string> load_attachment(std::string_view path_vie
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0)
     return std::unexpected(fmt::format("cannot read {}: {}", name, system_text(errno)));
-  if (S_ISDIR(st.st_mode)) return std::unexpected(fmt::format("{} is not a file", name));
+  // A pipe or a device would block its loader, or never end: only a regular file is a file.
+  if (!S_ISREG(st.st_mode)) return std::unexpected(fmt::format("{} is not a file", name));
   const auto size = std::uint64_t(st.st_size);
+  auto refused = [&](const platform::FileReadError& e, std::string_view larger) {
+    switch (e.failure) {
+      case platform::FileReadFailure::NotRegular: return fmt::format("{} is not a file", name);
+      case platform::FileReadFailure::TooLarge:
+        return fmt::format("{} is larger than {}", name, larger);
+      case platform::FileReadFailure::System: break;
+    }
+    return fmt::format("cannot read {}: {}", name, e.io.to_string());
+  };
   const std::optional<std::string> ext = extension_of(name);
   if (auto mime = ext ? picture_mime(*ext) : std::nullopt) {
-    const auto larger = [&] { return fmt::format("{} is larger than 5 MB", name); };
-    if (size > kPictureAttachmentLimit) return std::unexpected(larger());
-    auto bytes = read_prefix(path, kPictureAttachmentLimit);
-    if (!bytes)
-      return std::unexpected(fmt::format("cannot read {}: {}", name, system_text(bytes.error())));
-    if (bytes->size() > kPictureAttachmentLimit) return std::unexpected(larger());
+    if (size > kPictureAttachmentLimit)
+      return std::unexpected(fmt::format("{} is larger than 5 MB", name));
+    auto bytes = platform::read_regular_file(path, kPictureAttachmentLimit);
+    if (!bytes) return std::unexpected(refused(bytes.error(), "5 MB"));
     std::string url = fmt::format("data:{};base64,{}", *mime, base64_encode(*bytes));
     AttachmentMedia media = picture_from_bytes(*mime, std::move(*bytes));
     return Attachment{path, std::string(*mime), std::move(url), std::move(name), std::move(media)};
@@ -163,10 +147,8 @@ std::expected<Attachment, std::string> load_attachment(std::string_view path_vie
       return std::unexpected(fmt::format("{} is larger than 10 MB", name));
     return by_file_url(path, "application/pdf", std::move(name), size);
   }
-  auto head = read_prefix(path, 8191);
-  if (!head)
-    return std::unexpected(fmt::format("cannot read {}: {}", name, system_text(head.error())));
-  if (head->size() > 8192) head->resize(8192);
+  auto head = platform::read_regular_file_head(path, kTextTestBytes);
+  if (!head) return std::unexpected(refused(head.error(), ""));
   if (!looks_like_text(*head))
     return std::unexpected(
         fmt::format("{}: can't be attached: attach a picture, a PDF or a text file", name));

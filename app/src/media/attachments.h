@@ -14,8 +14,12 @@ namespace app {
 
 inline constexpr std::uint64_t kPictureAttachmentLimit = 5'242'880;
 inline constexpr std::uint64_t kPdfAttachmentLimit = 10'485'760;
+// How much of any other file is read to tell whether it is text.
+inline constexpr std::uint64_t kTextTestBytes = 8192;
 
-// The attachment, or the sentence that says why the file cannot be attached.
+// The attachment, or the sentence that says why the file cannot be attached. Only a regular file
+// (after links) is read, opened without waiting and no further than its limit: a pipe or a
+// device is refused at once.
 std::expected<Attachment, std::string> load_attachment(std::string_view path);
 
 // Size, picture (when the MIME names a picture format) and pixel size (from the header) of bytes.

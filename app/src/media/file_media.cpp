@@ -4,6 +4,7 @@
 #include "app/src/media/private_folder.h"
 #include "platform/src/io_error.h"
 #include "platform/src/process.h"
+#include "platform/src/regular_file.h"
 #include "platform/src/utf8.h"
 
 #include <fmt/format.h>
@@ -139,12 +140,17 @@ FileMediaResult load_file_media(const std::string& path, FileKind kind, std::str
   if (::stat(path.c_str(), &st) != 0)
     return std::unexpected(fmt::format("Cannot open {}: {}", shown, system_text(errno)));
   if (S_ISDIR(st.st_mode)) return std::unexpected(fmt::format("{} is a folder", shown));
+  // A pipe would block the loader (or pdftoppm) for good, and a device never end.
+  if (!S_ISREG(st.st_mode))
+    return std::unexpected(fmt::format("Cannot read {}: not a regular file", shown));
   if (kind == FileKind::Pdf) return render_pdf_pages(path, shown);
   if (std::uint64_t(st.st_size) > kPreviewPictureLimit)
     return std::unexpected(fmt::format("{} is too large to preview", shown));
-  auto bytes = read_whole(path);
+  auto bytes = platform::read_regular_file(path, kPreviewPictureLimit);
+  if (!bytes && bytes.error().failure == platform::FileReadFailure::TooLarge)
+    return std::unexpected(fmt::format("{} is too large to preview", shown));
   if (!bytes)
-    return std::unexpected(fmt::format("Cannot read {}: {}", shown, system_text(bytes.error())));
+    return std::unexpected(fmt::format("Cannot read {}: {}", shown, bytes.error().to_string()));
   auto size = picture_size_from_header(*bytes);
   return std::vector<MediaPage>{
       {quelvarine::make_picture(std::string(mime_for_kind(kind)), std::move(*bytes)), size}};

@@ -264,7 +264,8 @@ struct CommandFailed {
   std::string notice;
 };
 struct Attached {
-  std::uint64_t order = 0;  // the attach request's place in line
+  std::uint64_t order = 0;                // the attach request's place in line
+  std::optional<std::string> session_id;  // the session active when the file was asked for
   std::optional<ReplySlot> reply;
   Result<Attachment> attachment;  // the error is the sentence the notice shows
 };

@@ -52,7 +52,8 @@ json::Value run_command(CommandFrame& f, command::AttachFile& c) {
   MediaView& media = f.root.view.media;
   const std::uint64_t order = media.next_attachment++;
   media.attaching.push_back({order, std::nullopt});
-  start_attachment_load(c.path, order, std::move(reply), f.root.sender);
+  start_attachment_load(c.path, f.root.model.active_session_id, order, std::move(reply),
+                        f.root.sender);
   return ok_result();
 }
 
@@ -79,20 +80,38 @@ json::Value run_command(CommandFrame& f, command::OpenFile& c) {
   return ok_result();
 }
 
+namespace {
+
+// A loaded attachment goes to the composer of the session it was asked for: the one shown when
+// that session is still active (or none was and none is), else that session's parked draft. One
+// asked for with no session, after a session has become active, is dropped, as is one for a
+// session that is gone.
+void place_attachment(AppModel& model, const std::optional<std::string>& asked,
+                      Attachment attachment) {
+  if (asked == model.active_session_id) return add_attachment(model, std::move(attachment));
+  if (!asked || model.forgotten_sessions.contains(*asked)) return;
+  auto& draft = model.draft_attachments[*asked];
+  std::erase_if(draft, [&](const Attachment& a) { return a.path == attachment.path; });
+  draft.push_back(std::move(attachment));
+}
+
+}  // namespace
+
 void handle_message(Root& root, message::Attached& m) {
   if (m.reply) (void)m.reply->send(m.attachment ? ok_result() : error_result(m.attachment.error()));
   auto& line = root.view.media.attaching;
   auto mine = std::ranges::find(line, m.order, &PendingAttachment::order);
   if (mine == line.end()) return;
   mine->result = std::move(m.attachment);
+  mine->session_id = std::move(m.session_id);
   // The finished loads at the head of the line go in, in the order they were asked for.
   while (!line.empty() && line.front().result) {
-    auto result = std::move(*line.front().result);
+    PendingAttachment done = std::move(line.front());
     line.erase(line.begin());
-    if (result)
-      add_attachment(root.model, std::move(*result));
+    if (*done.result)
+      place_attachment(root.model, done.session_id, std::move(**done.result));
     else
-      root.view.notice_to_show = result.error();
+      root.view.notice_to_show = done.result->error();
   }
 }
 

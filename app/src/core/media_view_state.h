@@ -21,6 +21,8 @@ struct Lightbox {
   std::string name;
   std::optional<PixelSize> natural_size;
   float zoom = 0;
+  // Where the stage under the bar is scrolled to, for a picture larger than it.
+  ui::ScrollHandle stage;
 };
 
 namespace file_media {
@@ -66,6 +68,7 @@ struct FilePaneView {
 struct PendingAttachment {
   std::uint64_t order = 0;
   std::optional<std::expected<Attachment, std::string>> result;
+  std::optional<std::string> session_id;  // the session it was asked for
 };
 
 struct MediaView {

@@ -7,11 +7,12 @@
 
 namespace app {
 
-void start_attachment_load(std::string path, std::uint64_t order, std::optional<ReplySlot> reply,
+void start_attachment_load(std::string path, std::optional<std::string> session_id,
+                           std::uint64_t order, std::optional<ReplySlot> reply,
                            AppMessageSender sender) {
-  std::thread([path = std::move(path), order, reply = std::move(reply),
-               sender = std::move(sender)] {
-    send_app_message(sender, message::Attached{order, reply, load_attachment(path)});
+  std::thread([path = std::move(path), session_id = std::move(session_id), order,
+               reply = std::move(reply), sender = std::move(sender)] {
+    send_app_message(sender, message::Attached{order, session_id, reply, load_attachment(path)});
   }).detach();
 }
 

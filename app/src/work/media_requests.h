@@ -9,8 +9,10 @@
 
 namespace app {
 
-// Loads `path` as an attachment and posts Attached.
-void start_attachment_load(std::string path, std::uint64_t order, std::optional<ReplySlot> reply,
+// Loads `path` as an attachment for the session `session_id` (none: no session was active) and
+// posts Attached.
+void start_attachment_load(std::string path, std::optional<std::string> session_id,
+                           std::uint64_t order, std::optional<ReplySlot> reply,
                            AppMessageSender sender);
 // Reads and highlights a text file for the pane; posts FileLoaded under `path` (as stored).
 void start_file_preview(std::string path, std::string resolved, std::string shown,

@@ -15,6 +15,8 @@
 
 #include <fmt/format.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 namespace {
@@ -162,6 +164,63 @@ TEST_F(WindowMedia, ARefusedFileSaysWhyAndARemovedChipGoes) {
   ASSERT_TRUE(w().click("remove-attachment-0"));
   ASSERT_EQ(model().composer.attachments.size(), 1u);
   EXPECT_EQ(model().composer.attachments[0].name, "b.txt");
+}
+
+TEST_F(WindowMedia, APipeAmongTheDroppedFilesIsNamedAndTheOthersStillArrive) {
+  open_session();
+  const fs::path pipe = project_ / "stream.txt";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  drop_on_composer({pipe, write("after.txt", "later words\n")});
+  ASSERT_TRUE(win_->pump_until([&] { return notice() == "stream.txt is not a file"; }));
+  ASSERT_TRUE(win_->pump_until([&] { return model().composer.attachments.size() == 1; }));
+  EXPECT_EQ(model().composer.attachments[0].name, "after.txt");
+  EXPECT_TRUE(root().view.media.attaching.empty()) << "no load waits behind the pipe";
+}
+
+TEST_F(WindowMedia, ZoomingKeepsThePicturesCentreAtTheStagesCentre) {
+  open_session();
+  drop_on_composer({write("wide.png", apptest::png_bytes(1600, 1200)),
+                    write("small.png", apptest::png_bytes(64, 48))});
+  ASSERT_TRUE(win_->pump_until([&] { return model().composer.attachments.size() == 2; }));
+  ASSERT_TRUE(pictures_settled());
+  for (int chip : {0, 1}) {
+    ASSERT_TRUE(w().click(fmt::format("attachment-{}", chip)));
+    ASSERT_TRUE(root().view.media.lightbox.has_value());
+    // Fit, then 100 % and 200 % with "+": a picture larger than the stage is scrolled so that
+    // its centre stays at the stage's; a smaller one is centred.
+    for (float zoom : {0.0f, 1.0f, 2.0f}) {
+      if (zoom > 0) { ASSERT_TRUE(w().click("lightbox-in")); }
+      ASSERT_EQ(root().view.media.lightbox->zoom, zoom);
+      w().window().refresh();
+      w().draw();
+      const auto picture = w().bounds("lightbox-image");
+      const auto stage = w().bounds("lightbox-stage");
+      ASSERT_TRUE(picture && stage);
+      EXPECT_NEAR(picture->center().x.f(), stage->center().x.f(), 1) << chip << " at " << zoom;
+      EXPECT_NEAR(picture->center().y.f(), stage->center().y.f(), 1) << chip << " at " << zoom;
+    }
+    ASSERT_TRUE(w().click("lightbox-close"));
+  }
+}
+
+TEST_F(WindowMedia, OneClickOnAChipsRemoveButtonRemovesItAndOpensNothing) {
+  open_session();
+  drop_on_composer({write("shot.png", apptest::png_bytes(64, 48)), write("notes.txt", "words\n")});
+  ASSERT_TRUE(win_->pump_until([&] { return model().composer.attachments.size() == 2; }));
+  ASSERT_TRUE(pictures_settled());
+  // The picture chip opens the lightbox and the text chip the file pane, each on a click of its
+  // own body; the × on each takes its click alone.
+  for (const char* name : {"shot.png", "notes.txt"}) {
+    ASSERT_EQ(model().composer.attachments.front().name, name);
+    ASSERT_TRUE(w().click("remove-attachment-0")) << name;
+    EXPECT_TRUE(std::ranges::none_of(model().composer.attachments, [&](const auto& a) {
+      return a.name == name;
+    })) << name;
+    EXPECT_FALSE(root().view.media.lightbox.has_value()) << name;
+    EXPECT_FALSE(model().file.has_value()) << name;
+    EXPECT_NE(model().panes.right, "file") << name;
+  }
+  EXPECT_TRUE(model().composer.attachments.empty());
 }
 
 TEST_F(WindowMedia, APastedPictureIsSavedPrivatelyAndAttachedWhileTextStillPastes) {

@@ -45,8 +45,12 @@ ui::Div remove_button(const ChipInput& chip, float size, float icon_size, ui::Co
           .border_color(c.border)
           .cursor_pointer()
           .child(icon(Icon::Close, icon_size, c.muted_text))
-          .on_click(cx.listener([remove](Root& r, const ui::ClickEvent&, ui::Window& w,
-                                         ui::Context<Root>& x) { remove(r, w, x); })),
+          // The chip under the button opens its file on a click: this one only removes it.
+          .on_click(cx.listener(
+              [remove](Root& r, const ui::ClickEvent&, ui::Window& w, ui::Context<Root>& x) {
+                x.stop_propagation();
+                remove(r, w, x);
+              })),
       "Remove", c);
 }
 

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace app {
@@ -13,6 +14,7 @@ namespace app {
 namespace {
 
 const ui::Rgba kWhite{1, 1, 1, 1};
+const ui::Rgba kBarColor{0.07f, 0.07f, 0.08f, 1};
 
 ui::Div lightbox_button(std::string id, std::string text, const ViewColors& c) {
   return ui::div()
@@ -31,12 +33,32 @@ ui::Div lightbox_button(std::string id, std::string text, const ViewColors& c) {
       .child(ui::text(std::move(text)));
 }
 
-// Each zoom handler does nothing while the lightbox is closed.
+// The bar's height and the stage's padding around the picture.
+constexpr float kBarHeight = 52, kStagePadding = 24;
+
+// The picture's own size, or the window's when it is not known.
+ui::Size natural_or(const Lightbox& box, ui::Size window) {
+  if (!box.natural_size) return window;
+  return {ui::px(float(box.natural_size->width)), ui::px(float(box.natural_size->height))};
+}
+
+// Each zoom handler does nothing while the lightbox is closed; the picture keeps its centre.
 template <class F>
 auto zoom_handler(F step) {
-  return [step](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
+  return [step](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
     if (!r.view.media.lightbox) return;
-    r.view.media.lightbox->zoom = step(r.view.media.lightbox->zoom);
+    Lightbox& box = *r.view.media.lightbox;
+    const ui::Size win = window.viewport_size();
+    const ui::Size picture = natural_or(box, win);
+    const float zoom = step(box.zoom);
+    auto scale = [&](float z) {
+      return lightbox_scale(win.width.f(), win.height.f(), picture.width.f(), picture.height.f(),
+                            z);
+    };
+    const ui::Size stage{win.width, win.height - ui::px(kBarHeight)};
+    box.stage.set_offset(
+        lightbox_offset_for_zoom(stage, picture, scale(box.zoom), scale(zoom), box.stage.offset()));
+    box.zoom = zoom;
     cx.notify();
   };
 }
@@ -70,17 +92,30 @@ float lightbox_scale(float window_w, float window_h, float w, float h, float zoo
   return std::isnan(scale) ? 1 : std::min(scale, 1.0f);
 }
 
+ui::Point lightbox_offset_for_zoom(ui::Size stage, ui::Size picture, float before, float after,
+                                   ui::Point offset) {
+  auto axis = [](float view, float size, float before, float after, float at) {
+    const float was = size * before, now = size * after, pad = 2 * kStagePadding;
+    // Where the picture began in the stage, and which fraction of it sat at the centre.
+    const float origin = was + pad <= view ? (view - was) / 2 : kStagePadding + at;
+    const float centre = was > 0 ? std::clamp((view / 2 - origin) / was, 0.0f, 1.0f) : 0.5f;
+    if (now + pad <= view) return 0.0f;
+    return std::clamp(view / 2 - centre * now - kStagePadding, view - now - pad, 0.0f);
+  };
+  return {ui::px(axis(stage.width.f(), picture.width.f(), before, after, offset.x.f())),
+          ui::px(axis(stage.height.f(), picture.height.f(), before, after, offset.y.f()))};
+}
+
 std::optional<ui::AnyElement> render_lightbox(Root& root, ui::Window& window, ui::Context<Root>& cx,
                                               const ViewColors& c) {
   if (!root.view.media.lightbox) return std::nullopt;
   const Lightbox& box = *root.view.media.lightbox;
   const ui::Size win = window.viewport_size();
   const float W = win.width.f(), H = win.height.f();
-  const float w = box.natural_size ? float(box.natural_size->width) : W;
-  const float h = box.natural_size ? float(box.natural_size->height) : H;
+  const ui::Size natural = natural_or(box, win);
+  const float w = natural.width.f(), h = natural.height.f();
   const float scale = lightbox_scale(W, H, w, h, box.zoom);
   const float next = lightbox_click_zoom(box.zoom);
-  const bool fitting = box.zoom <= 0;
   const auto image = cached_picture(*root.view.pictures, box.picture, PictureSizeClass::Full);
   auto close = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& x) {
     close_lightbox(r, x);
@@ -92,6 +127,8 @@ std::optional<ui::AnyElement> render_lightbox(Root& root, ui::Window& window, ui
           .id("lightbox-image")
           .occlude()
           .flex_none()
+          // Centred while it fits the stage, from the stage's start (scrolled) once it is larger.
+          .m_auto()
           .w(ui::px(w * scale))
           .h(ui::px(h * scale))
           .rounded(ui::px(6))
@@ -125,6 +162,8 @@ std::optional<ui::AnyElement> render_lightbox(Root& root, ui::Window& window, ui
               .flex()
               .flex_col()
               .child(
+                  // The bar is solid: what lies under it (the rail, a pane's header) does not show
+                  // through its buttons.
                   ui::div()
                       .id("lightbox-bar")
                       .occlude()
@@ -133,8 +172,11 @@ std::optional<ui::AnyElement> render_lightbox(Root& root, ui::Window& window, ui
                       .flex_none()
                       .items_center()
                       .justify_between()
-                      .h(ui::px(52))
+                      .h(ui::px(kBarHeight))
                       .px(ui::px(16))
+                      .bg(kBarColor)
+                      .border_b_1()
+                      .border_color(kWhite.opacity(0.08f))
                       .child(ui::div()
                                  .id("lightbox-name")
                                  .text_size(c.text_size(14))
@@ -163,17 +205,15 @@ std::optional<ui::AnyElement> render_lightbox(Root& root, ui::Window& window, ui
                                             .child(ui::text(lightbox_zoom_label(box.zoom))))
                                  .child(lightbox_button("lightbox-close", "✕", c)
                                             .on_click(cx.listener(close)))))
-              .child(
-                  ui::div()
-                      .id("lightbox-stage")
-                      .flex()
-                      .flex_1()
-                      .min_h(ui::px(0))
-                      .p(ui::px(24))
-                      .overflow_scroll()
-                      .when(fitting,
-                            [](ui::Div d) { return std::move(d).items_center().justify_center(); })
-                      .child(std::move(picture))));
+              .child(ui::div()
+                         .id("lightbox-stage")
+                         .flex()
+                         .flex_1()
+                         .min_h(ui::px(0))
+                         .p(ui::px(kStagePadding))
+                         .overflow_scroll()
+                         .track_scroll(box.stage)
+                         .child(std::move(picture))));
 }
 
 }  // namespace app

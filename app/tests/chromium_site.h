@@ -39,10 +39,12 @@ inline std::expected<std::shared_ptr<app::ChromiumBrowser>, std::string> start_c
 class LoopbackSite {
  public:
   LoopbackSite(std::string first, std::string second) {
-    server_.Get("/", [first](const httplib::Request&, httplib::Response& r) {
+    server_.Get("/", [this, first](const httplib::Request&, httplib::Response& r) {
+      ++requests_;
       r.set_content(first, "text/html");
     });
-    server_.Get("/second", [second](const httplib::Request&, httplib::Response& r) {
+    server_.Get("/second", [this, second](const httplib::Request&, httplib::Response& r) {
+      ++requests_;
       r.set_content(second, "text/html");
     });
     const int port = server_.bind_to_any_port("127.0.0.1");
@@ -57,8 +59,11 @@ class LoopbackSite {
   LoopbackSite& operator=(const LoopbackSite&) = delete;
   // "http://127.0.0.1:{port}", without a closing slash.
   const std::string& url() const { return url_; }
+  // How many pages were asked for so far.
+  std::size_t requests() const { return requests_.load(); }
 
  private:
+  std::atomic<std::size_t> requests_{0};
   httplib::Server server_;
   std::thread thread_;
   std::string url_;

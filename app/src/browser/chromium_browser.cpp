@@ -53,7 +53,9 @@ const std::string_view kTitleScript =
     "(() => { const report = globalThis.quelvarineTitle; if (!report) return; let last = null;"
     " const tell = () => { const t = document.title; if (t !== last) { last = t; report(t); } };"
     " new MutationObserver(tell).observe(document, {subtree: true, childList: true,"
-    " characterData: true}); document.addEventListener('DOMContentLoaded', tell); })()";
+    " characterData: true}); document.addEventListener('DOMContentLoaded', tell);"
+    // A page shown again from the back-forward cache tells its title again: the tab forgot it.
+    " addEventListener('pageshow', (e) => { if (e.persisted) { last = null; tell(); } }); })()";
 
 std::vector<std::string> chromium_arguments(const std::filesystem::path& profile, bool no_sandbox) {
   std::vector<std::string> args = {"--headless=new",
@@ -141,20 +143,34 @@ ChromiumBrowser::~ChromiumBrowser() {
 
 bool ChromiumBrowser::take_frame(DevToolsPipe& pipe, json::Value& message) {
   const json::Value* method = message.find("method");
-  if (!method || !method->is_string() || method->as_string() != "Page.screencastFrame")
+  std::string session;
+  std::optional<std::uint64_t> asked_at;
+  if (!method) {
+    const json::Value* id = message.find("id");
+    if (!id || !id->is_u64()) return false;
+    std::lock_guard lock(frames_mutex_);
+    const auto it = first_pictures_.find(id->as_u64());
+    if (it == first_pictures_.end()) return false;
+    session = it->second.session;
+    asked_at = it->second.count;
+    first_pictures_.erase(it);
+  } else if (method->is_string() && method->as_string() == "Page.screencastFrame") {
+    session = string_at(message, "/sessionId");
+    const json::Value* ack = message.pointer("/params/sessionId");
+    if (ack) pipe.send("Page.screencastFrameAck", object({{"sessionId", *ack}}), session);
+  } else {
     return false;
-  const std::string session = string_at(message, "/sessionId");
-  const json::Value* ack = message.pointer("/params/sessionId");
-  if (ack) pipe.send("Page.screencastFrameAck", object({{"sessionId", *ack}}), session);
+  }
   std::shared_ptr<FrameSlot> slot;
   {
     std::lock_guard lock(frames_mutex_);
     if (const auto it = frames_.find(session); it != frames_.end()) slot = it->second;
   }
-  if (!slot) return true;
-  std::optional<std::string> bytes = quelvarine::decode_base64(string_at(message, "/params/data"));
-  if (!bytes) return true;
-  auto picture = decode_picture(*bytes, PictureSizeClass::Full);
+  const std::string_view data_at = asked_at ? "/result/data" : "/params/data";
+  std::optional<std::string> bytes =
+      slot ? quelvarine::decode_base64(string_at(message, data_at)) : std::nullopt;
+  std::optional<ui::Picture> picture =
+      bytes ? decode_picture(*bytes, PictureSizeClass::Full) : std::nullopt;
   if (!picture) return true;
   auto frame = std::make_shared<PageFrame>();
   frame->picture = std::make_shared<const ui::Picture>(std::move(*picture));
@@ -164,12 +180,25 @@ bool ChromiumBrowser::take_frame(DevToolsPipe& pipe, json::Value& message) {
   frame->css_height = h && h->is_number() ? h->to_f64() : frame->picture->height;
   {
     std::lock_guard lock(slot->mutex);
+    if (asked_at && slot->count != *asked_at) return true;
     frame->number = ++slot->count;
     slot->frame = std::move(frame);
   }
   // Only the news of a new picture goes to the UI thread.
   message = object({{"method", "Page.screencastFrame"}, {"sessionId", session}});
   return false;
+}
+
+void ChromiumBrowser::ask_first_picture(const std::string& session) {
+  const std::uint64_t id = DevToolsPipe::unanswered_id();
+  {
+    std::lock_guard lock(frames_mutex_);
+    const auto slot = frames_.find(session);
+    if (slot == frames_.end()) return;
+    std::lock_guard count_lock(slot->second->mutex);
+    first_pictures_[id] = FirstPicture{session, slot->second->count};
+  }
+  pipe_->send("Page.captureScreenshot", object({{"format", "jpeg"}, {"quality", 85}}), session, id);
 }
 
 std::shared_ptr<ChromiumPage> ChromiumBrowser::make_page(std::uint64_t tab,
@@ -212,6 +241,8 @@ void ChromiumBrowser::on_event(const json::Value& message, const PageEventSink& 
     page->url_ = string_at(message, "/params/url");
     sink(page->tab(), object({{"type", "loaded"}, {"url", page->url_}}));
   } else if (method == "Page.loadEventFired") {
+    // A document that painted while its process was being swapped sent no screencast frame.
+    if (page->screencasting_) ask_first_picture(*page->session_);
     sink(page->tab(), object({{"type", "loaded"}, {"url", page->url_}}));
   }
 }
@@ -278,28 +309,39 @@ void ChromiumPage::attached(std::string target, std::string session, const std::
     b.frames_[session] = frames_;
   }
   auto ignore = [](DevToolsAnswer) {};
+  // The page tells its title through a binding, from a script in every document it loads. The
+  // page process takes a navigation at once, before it has turned on what was asked before it:
+  // the first address loads only once all of that has answered, or its document has neither the
+  // script nor the events of its load.
   b.pipe().call("Page.enable", json::Value::object(), session_, ignore);
-  // The page tells its title through a binding, from a script in every document it loads; the
-  // first address loads only once that script is in place.
   b.pipe().call("Runtime.enable", json::Value::object(), session_, ignore);
   b.pipe().call("Runtime.addBinding", object({{"name", std::string(kTitleBinding)}}), session_,
                 ignore);
+  std::weak_ptr<ChromiumPage> weak = weak_from_this();
   b.pipe().call("Page.addScriptToEvaluateOnNewDocument",
-                object({{"source", std::string(kTitleScript)}}), session_, ignore);
-  if (!url.empty() && url != "about:blank")
-    b.pipe().call("Page.navigate", object({{"url", url}}), session_, ignore);
+                object({{"source", std::string(kTitleScript)}}), session_,
+                [weak, url](DevToolsAnswer) {
+                  if (auto page = weak.lock()) page->ready(url);
+                });
+}
+
+void ChromiumPage::ready(const std::string& url) {
+  ready_ = true;
+  ChromiumBrowser& b = *browser_;
   if (bounds_.width > 0) send_metrics();
   if (screencasting_) {
     screencasting_ = false;
     (void)set_visible(true);
   }
+  if (!url.empty() && url != "about:blank")
+    b.pipe().call("Page.navigate", object({{"url", url}}), session_, [](DevToolsAnswer) {});
   for (Queued& q : std::exchange(queued_, {}))
     b.pipe().call(q.method, std::move(q.params), session_, std::move(q.reply));
 }
 
 void ChromiumPage::call(std::string_view method, json::Value params, DevToolsReply reply) {
   if (failure_) return reply(DevToolsAnswer{std::nullopt, *failure_});
-  if (!session_) {
+  if (!ready_) {
     queued_.push_back(Queued{std::string(method), std::move(params), std::move(reply)});
     return;
   }
@@ -307,7 +349,7 @@ void ChromiumPage::call(std::string_view method, json::Value params, DevToolsRep
 }
 
 void ChromiumPage::send_metrics() {
-  if (!session_) return;
+  if (!ready_) return;
   const double zoom = zoom_ > 0 ? zoom_ : 1.0;
   const auto css = [&](float px) {
     return static_cast<std::int64_t>(std::max(1.0, std::round(px / zoom)));
@@ -336,8 +378,8 @@ bool ChromiumPage::set_zoom(double zoom) {
 bool ChromiumPage::set_visible(bool visible) {
   if (visible == screencasting_) return true;
   screencasting_ = visible;
-  if (!session_) return true;
-  if (visible)
+  if (!ready_) return true;
+  if (visible) {
     call("Page.startScreencast",
          object({{"format", "jpeg"},
                  {"quality", 85},
@@ -345,7 +387,8 @@ bool ChromiumPage::set_visible(bool visible) {
                  {"maxHeight", 4096},
                  {"everyNthFrame", 1}}),
          [](DevToolsAnswer) {});
-  else
+    browser_->ask_first_picture(*session_);
+  } else
     call("Page.stopScreencast", json::Value::object(), [](DevToolsAnswer) {});
   return true;
 }

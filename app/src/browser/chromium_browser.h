@@ -45,18 +45,28 @@ class ChromiumBrowser : public std::enable_shared_from_this<ChromiumBrowser> {
   // UI thread: answers what came, and hands page events to `sink`.
   void pump(const PageEventSink& sink);
   bool ended() const { return pipe_ && pipe_->ended(); }
+  // The page process's id; -1 for a browser over a peer of the caller's own.
+  pid_t process_id() const { return child_.process.pid(); }
   DevToolsPipe& pipe() { return *pipe_; }
 
   // Reader thread: a screencast frame, decoded and stored for its page, acknowledged through
-  // the pipe that read it.
+  // the pipe that read it; or the answer to a page's first picture, stored the same way.
   bool take_frame(DevToolsPipe& pipe, json::Value& message);
 
  private:
   ChromiumBrowser() = default;
   void attach(platform::UniqueFd to_peer, platform::UniqueFd from_peer, DevToolsPipe::Wake wake);
   void on_event(const json::Value& message, const PageEventSink& sink);
+  // A page whose screencast starts gets one picture now: the page process sends screencast
+  // frames only for what it paints after the start, and a page that painted before sends none.
+  void ask_first_picture(const std::string& session);
 
   struct FrameSlot;
+  struct FirstPicture {
+    std::string session;
+    // The slot's count when asked: a screencast frame that came since is newer.
+    std::uint64_t count = 0;
+  };
   platform::JobChild child_;
   std::filesystem::path profile_;
   std::unique_ptr<DevToolsPipe> pipe_;
@@ -64,6 +74,7 @@ class ChromiumBrowser : public std::enable_shared_from_this<ChromiumBrowser> {
   std::map<std::string, std::weak_ptr<ChromiumPage>> targets_;
   std::mutex frames_mutex_;
   std::map<std::string, std::shared_ptr<FrameSlot>> frames_;
+  std::map<std::uint64_t, FirstPicture> first_pictures_;
   friend class ChromiumPage;
 };
 
@@ -89,6 +100,8 @@ class ChromiumPage final : public PageLayer, public std::enable_shared_from_this
   friend class ChromiumBrowser;
   void open(const std::string& url);
   void attached(std::string target, std::string session, const std::string& url);
+  // The page's own setup has answered: the first address loads and waiting calls go out.
+  void ready(const std::string& url);
   void send_metrics();
 
   struct Queued {
@@ -105,6 +118,7 @@ class ChromiumPage final : public PageLayer, public std::enable_shared_from_this
   PageBounds bounds_;
   double zoom_ = 1.0;
   bool screencasting_ = false;
+  bool ready_ = false;
   std::shared_ptr<ChromiumBrowser::FrameSlot> frames_;
 };
 

@@ -72,13 +72,16 @@ bool DevToolsPipe::write_message(const json::Value& message) {
   return true;
 }
 
-void DevToolsPipe::send(std::string_view method, json::Value params,
-                        const std::optional<std::string>& session) {
-  json::Value message = json::Value::object();
-  // Ids of messages nobody waits for come from far above the UI thread's, within the 32-bit
-  // whole numbers the page process takes.
+std::uint64_t DevToolsPipe::unanswered_id() {
   static std::atomic<std::uint64_t> unanswered{1ull << 30};
-  message.set("id", unanswered.fetch_add(1));
+  return unanswered.fetch_add(1);
+}
+
+void DevToolsPipe::send(std::string_view method, json::Value params,
+                        const std::optional<std::string>& session,
+                        std::optional<std::uint64_t> id) {
+  json::Value message = json::Value::object();
+  message.set("id", id ? *id : unanswered_id());
   message.set("method", std::string(method));
   message.set("params", std::move(params));
   if (session) message.set("sessionId", *session);

@@ -51,8 +51,13 @@ class DevToolsPipe {
   // UI thread. The reply is answered in a later pump, also when the pipe has ended.
   void call(std::string_view method, json::Value params, std::optional<std::string> session,
             DevToolsReply reply);
-  // Any thread: a message whose answer nobody waits for.
-  void send(std::string_view method, json::Value params, const std::optional<std::string>& session);
+  // Any thread: a message whose answer no call waits for, under `id` when given (from
+  // `unanswered_id`, for an intercept that looks for its answer), else a fresh one.
+  void send(std::string_view method, json::Value params, const std::optional<std::string>& session,
+            std::optional<std::uint64_t> id = std::nullopt);
+  // Ids of such messages come from far above the UI thread's calls, within the 32-bit whole
+  // numbers the page process takes.
+  static std::uint64_t unanswered_id();
   // UI thread: answers what came and hands every event (a message with "method") to `on_event`.
   // After the peer's end, every waiting reply gets kPipeEnded and `on_ended` runs once.
   void pump(const std::function<void(const json::Value&)>& on_event,

@@ -25,12 +25,10 @@ std::expected<PageHandle, std::string> make_process_page(Root& root, std::uint64
                                                          const std::string& url) {
   BrowserTabs& b = root.browser;
   if (!b.chromium) {
-    json::Value pipe = json::Value::object();
-    pipe.set("type", "pipe");
-    auto started = ChromiumBrowser::start(ChromiumOptions{"chromium", ::geteuid() == 0},
-                                          [sender = root.sender, pipe] {
-                                            send_app_message(sender, message::Web{0, pipe});
-                                          });
+    // The reader thread's news go to the UI thread as the one message that pumps the pipe.
+    auto started = ChromiumBrowser::start(
+        ChromiumOptions{"chromium", ::geteuid() == 0},
+        [sender = root.sender] { send_app_message(sender, message::PagePipe{}); });
     if (!started) return std::unexpected(started.error());
     b.chromium = std::move(*started);
   }

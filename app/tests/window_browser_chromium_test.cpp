@@ -1,0 +1,159 @@
+// The built-in browser as the running application has it: no page layer of the test's own, the
+// page process started by the application at its first page. A page typed into the address
+// field is served from loopback and shown with its title and its pixels; reload, a second
+// address and a new tab reach the server; when the page process dies the pane says so and
+// shows the page as text.
+// ctest: run alone
+#include "app/src/browser/browser_tabs.h"
+#include "app/src/browser/chromium_browser.h"
+#include "app/src/core/root.h"
+#include "app/src/views/browser/browser_pane.h"
+#include "app/tests/chromium_site.h"
+#include "app/tests/support/model_window.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A bound on waiting, not a speed check: a page process started on a loaded machine has taken
+// over ten seconds to paint its first page.
+constexpr auto kPageWait = 90s;
+
+// Pages of one colour each, so a pixel of the pane tells which one is shown.
+constexpr std::string_view kFirst =
+    "<title>Garden</title><body style='margin:0;background:rgb(200,40,60)'><p>Beds</p>";
+constexpr std::string_view kSecond =
+    "<title>Orchard</title><body style='margin:0;background:rgb(30,140,90)'><p>Trees</p>";
+
+class WindowBrowserChromium : public apptest::ModelWindow {
+ protected:
+  void SetUp() override {
+    if (!apptest::chromium_installed()) GTEST_SKIP() << "chromium is not installed";
+    ModelWindow::SetUp();
+    open(ui::headless::Rendering::Pixels, ui::Appearance::Light);
+    root().browser.page_process = true;
+  }
+  void fill(app::AppModel& m) override { m.panes.rail = false; }
+  app::Root& root() { return win_->root(); }
+
+  void go(const std::string& address) {
+    ASSERT_TRUE(w().click("browser-url"));
+    w().keystrokes("ctrl-a");
+    w().type_text(address);
+    w().keystrokes("enter");
+  }
+  ::testing::AssertionResult titled(std::string_view title) {
+    if (win_->pump_until([&] { return model().browser && model().browser->title == title; },
+                         kPageWait))
+      return ::testing::AssertionSuccess();
+    const app::BrowserState* s = model().browser ? &*model().browser : nullptr;
+    const app::PageHandle& page = root().browser.current_page;
+    return ::testing::AssertionFailure()
+           << "no title " << title << "; the tab is at " << (s ? s->url : "nothing") << ", "
+           << (s ? s->status : "") << ", titled " << (s ? s->title : "") << "; page failure "
+           << root().browser.page_failure.value_or("none") << "; a page "
+           << (page ? "made" : "not made") << ", painted "
+           << (page && page->layer->latest_frame() ? "yes" : "no");
+  }
+  // The pixel at the middle of the page area, as 0xRRGGBB.
+  std::uint32_t page_pixel() {
+    const auto area = w().bounds("browser-page");
+    if (!area) return 0;
+    return w().capture().pixel(static_cast<int>(area->origin.x.value + area->size.width.value / 2),
+                               static_cast<int>(area->origin.y.value + 40)) &
+           0xffffff;
+  }
+  // The page's own colour reaches the pane (a JPEG frame: near, not exact).
+  bool painted(std::uint32_t rgb) {
+    auto near = [](std::uint32_t a, std::uint32_t b) {
+      for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((a >> shift) & 0xff) -
+                     static_cast<int>((b >> shift) & 0xff)) > 12)
+          return false;
+      return true;
+    };
+    return win_->pump_until([&] { return near(page_pixel(), rgb); }, kPageWait);
+  }
+};
+
+TEST_F(WindowBrowserChromium, ALoopbackPageShowsItsTitleAndPixelsAndEveryLoadReachesTheServer) {
+  const apptest::LoopbackSite site{std::string(kFirst), std::string(kSecond)};
+  w().keystrokes("ctrl-shift-b");
+  redraw();
+  go(site.url() + "/");
+  ASSERT_TRUE(titled("Garden")) << "page failure: " << root().browser.page_failure.value_or("");
+  EXPECT_FALSE(root().browser.page_failure);
+  ASSERT_TRUE(painted(0xc8283c)) << std::hex << page_pixel();
+  EXPECT_TRUE(w().bounds("browser-tab-" + std::to_string(root().browser.current_tab)));
+
+  const std::size_t before = site.requests();
+  ASSERT_TRUE(w().click("browser-reload"));
+  ASSERT_TRUE(win_->pump_until([&] { return site.requests() > before; }, kPageWait))
+      << "the reload reached the server";
+  ASSERT_TRUE(titled("Garden"));
+
+  go(site.url() + "/second");
+  ASSERT_TRUE(titled("Orchard"));
+  ASSERT_TRUE(painted(0x1e8c5a)) << std::hex << page_pixel();
+
+  const std::uint64_t first_tab = root().browser.current_tab;
+  ASSERT_TRUE(w().click("browser-new-tab"));
+  redraw();
+  ASSERT_NE(root().browser.current_tab, first_tab);
+  go(site.url() + "/");
+  ASSERT_TRUE(titled("Garden")) << "a new tab gets a page of its own";
+  ASSERT_TRUE(painted(0xc8283c)) << std::hex << page_pixel();
+}
+
+// A page that loaded and painted while the settings covered the pane paints nothing new once
+// shown: its picture must come all the same.
+TEST_F(WindowBrowserChromium, APageThatLoadedWhileCoveredIsPaintedOnceShown) {
+  const apptest::LoopbackSite site{std::string(kFirst), std::string(kSecond)};
+  w().keystrokes("ctrl-shift-b");
+  redraw();
+  go(site.url() + "/");
+  w().keystrokes("ctrl-,");
+  redraw();
+  ASSERT_TRUE(app::browser_page_covered(root()));
+  ASSERT_TRUE(win_->pump_until(
+      [&] { return model().browser && model().browser->status == "loaded"; }, kPageWait));
+  w().keystrokes("escape");
+  redraw();
+  ASSERT_FALSE(app::browser_page_covered(root()));
+  ASSERT_TRUE(painted(0xc8283c)) << std::hex << page_pixel() << " visible "
+                                 << root().browser.current_page->visible << " frame "
+                                 << (root().browser.current_page->layer->latest_frame() != nullptr);
+}
+
+TEST_F(WindowBrowserChromium, APageProcessThatDiesLeavesThePageShownAsTextSayingSo) {
+  const apptest::LoopbackSite site{std::string(kFirst), std::string(kSecond)};
+  w().keystrokes("ctrl-shift-b");
+  redraw();
+  go(site.url() + "/");
+  ASSERT_TRUE(titled("Garden"));
+  ASSERT_TRUE(root().browser.chromium);
+  const pid_t process = root().browser.chromium->process_id();
+  ASSERT_GT(process, 0);
+  ASSERT_EQ(::kill(process, SIGKILL), 0);
+
+  ASSERT_TRUE(win_->pump_until(
+      [&] {
+        return root().browser.page_failure && model().browser &&
+               model().browser->status == "loaded" && shown("browser-notice");
+      },
+      kPageWait));
+  EXPECT_EQ(*root().browser.page_failure, "the page process ended");
+  EXPECT_EQ(model().browser->title, "Garden") << "the page's text, fetched over HTTP";
+  EXPECT_TRUE(shown("browser-block-0") || shown("browser-text-0"));
+
+  go(site.url() + "/second");
+  ASSERT_TRUE(titled("Orchard")) << "later pages come as text too";
+}
+
+}  // namespace

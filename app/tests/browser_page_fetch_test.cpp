@@ -1,9 +1,13 @@
 // Page text over HTTP from a loopback server: how each answer reads (HTML, plain text, other
 // bytes), its failures as the tab shows them, redirects, and the cap on a body.
 #include "app/src/browser/page_fetch.h"
+#include "platform/src/utf8.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -110,6 +114,69 @@ TEST_F(PageFetch, FailuresRedirectsAndTheBodyCap) {
   const auto refused = app::fetch_page_text(closed);
   ASSERT_FALSE(refused);
   EXPECT_TRUE(refused.error().starts_with("Cannot load " + closed + ": ")) << refused.error();
+}
+
+// A server that answers each of `answers` to one connection, bytes as given: a status line and
+// headers that no well-behaved server library would write.
+class RawServer {
+ public:
+  explicit RawServer(std::vector<std::string> answers) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&at), size) != 0 ||
+        ::listen(listener_, 4) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&at), &size) != 0)
+      return;
+    port_ = ntohs(at.sin_port);
+    thread_ = std::thread([this, answers = std::move(answers)] {
+      for (const std::string& answer : answers) {
+        const int client = ::accept(listener_, nullptr, nullptr);
+        if (client < 0) return;
+        std::string head;
+        char buffer[4096];
+        while (head.find("\r\n\r\n") == std::string::npos) {
+          const ssize_t n = ::read(client, buffer, sizeof buffer);
+          if (n <= 0) break;
+          head.append(buffer, static_cast<std::size_t>(n));
+        }
+        (void)!::write(client, answer.data(), answer.size());
+        ::close(client);
+      }
+    });
+  }
+  ~RawServer() {
+    if (thread_.joinable()) thread_.join();
+    ::close(listener_);
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+TEST(PageFetchBytes, AServersOwnWordsReachThePageAsValidText) {
+  const RawServer server({
+      "HTTP/1.1 200 OK\r\nContent-Type: image/p\xffng\xc3\r\nContent-Length: 3\r\n"
+      "Connection: close\r\n\r\nabc",
+      "HTTP/1.1 404 Not \xfe\x80Here\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
+  });
+  const auto typed = app::fetch_page_text(server.url());
+  ASSERT_TRUE(typed) << typed.error();
+  ASSERT_EQ(typed->blocks.size(), 1u);
+  const std::string& note = typed->blocks[0].spans.at(0).text;
+  EXPECT_TRUE(platform::is_valid_utf8(note)) << note;
+  EXPECT_EQ(note, "image/p\uFFFDng\uFFFD, 3 bytes. Open it in the system browser to view it.");
+
+  const auto missing = app::fetch_page_text(server.url());
+  ASSERT_FALSE(missing);
+  EXPECT_TRUE(platform::is_valid_utf8(missing.error())) << missing.error();
+  EXPECT_TRUE(missing.error().starts_with(server.url() + " answered HTTP 404 Not "))
+      << missing.error();
 }
 
 }  // namespace

@@ -51,8 +51,9 @@ FetchedPage read_fetched_body(std::string url, std::string_view content_type,
     return FetchedPage{
         std::move(url),
         "",
+        // The server's own words reach the pane only as valid text.
         {TextBlock{{TextSpan{fmt::format("{}, {} bytes. Open it in the system browser to view it.",
-                                         content_type, body.size()),
+                                         platform::utf8_lossy(content_type), body.size()),
                              std::nullopt}},
                    TextBlockKind::Paragraph,
                    0}}};
@@ -85,14 +86,14 @@ FetchResult fetch_page_text(const std::string& url) {
                                ? fmt::format("Cannot read {}: {}", url, got.error().text)
                                : fmt::format("Cannot load {}: {}", url, got.error().text));
   if (got->status >= 400)
-    return std::unexpected(
-        fmt::format("{} answered HTTP {} {}", got->url, got->status, got->reason));
+    return std::unexpected(fmt::format("{} answered HTTP {} {}", platform::utf8_lossy(got->url),
+                                       got->status, platform::utf8_lossy(got->reason)));
   const std::string type =
       got->content_type
           ? lower_ascii(platform::trim_ascii_space(
                 std::string_view(*got->content_type).substr(0, got->content_type->find(';'))))
           : "text/plain";
-  return read_fetched_body(got->url, type, got->body);
+  return read_fetched_body(platform::utf8_lossy(got->url), type, got->body);
 }
 
 void start_page_text_fetch(Root& root, std::uint64_t navigation) {

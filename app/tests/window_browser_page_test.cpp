@@ -4,6 +4,7 @@
 // process the page's text stands in with a notice. Frames in light and dark.
 #include "app/src/browser/browser_tabs.h"
 #include "app/src/core/root.h"
+#include "app/src/core/root_command.h"
 #include "app/tests/browser_fake_page.h"
 #include "app/tests/support/model_window.h"
 #include "json/src/reader.h"
@@ -72,8 +73,69 @@ class WindowBrowserPage : public apptest::ModelWindow {
     redraw();
     redraw();
   }
+  json::Value dispatch(app::RootCommand command) {
+    json::Value out;
+    auto view = ui::root_view<app::Root>(w().window());
+    (void)view->update(win_->test_app().app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
+      out = app::dispatch_command(r, std::move(command), w().window(), cx);
+    });
+    redraw();
+    return out;
+  }
+  std::optional<app::TabViewport> viewport() {
+    const auto& v = root().browser.tab_viewports;
+    const auto it = v.find(root().browser.current_tab);
+    return it == v.end() ? std::nullopt : std::optional(it->second);
+  }
   std::shared_ptr<PaintingPage> layer_ = std::make_shared<PaintingPage>();
 };
+
+TEST_F(WindowBrowserPage, TheBrowserSizeCommandChecksItsSizeAndRunsFromThePalette) {
+  show_page();
+  const std::string needs = "set_browser_viewport needs a preset, or width and height";
+  struct Case {
+    std::optional<std::string> preset;
+    std::optional<double> width, height;
+    std::optional<app::TabViewport> set;  // none: the page fits the pane
+    std::string error;
+  };
+  const Case cases[] = {
+      {"Phone ", {}, {}, app::TabViewport{375, 812, true}, ""},
+      {"fit", {}, {}, std::nullopt, ""},
+      {"tablet", 50, {}, app::TabViewport{768, 1024, false}, ""},
+      {"FIT", {}, {}, app::TabViewport{768, 1024, false}, "no size FIT"},
+      {"ph one", {}, {}, app::TabViewport{768, 1024, false}, "no size ph one"},
+      {{}, 100, 100, app::TabViewport{100, 100, false}, ""},
+      {{}, 100, 99.5, app::TabViewport{100, 100, false}, needs},
+      {{}, 1024, {}, app::TabViewport{100, 100, false}, needs},
+      {{}, {}, {}, app::TabViewport{100, 100, false}, needs},
+  };
+  for (const Case& c : cases) {
+    const json::Value answer =
+        dispatch(app::command::SetBrowserViewport{c.preset, c.width, c.height});
+    const json::Value* error = answer.find("error");
+    EXPECT_EQ(error && error->is_string() ? error->as_string() : "", c.error)
+        << c.preset.value_or("(none)");
+    EXPECT_EQ(viewport(), c.set) << c.preset.value_or("(none)");
+  }
+
+  // From the palette: the page at a phone's size, with its note, then back to the pane's size.
+  (void)dispatch(app::command::SetBrowserViewport{"fit", {}, {}});
+  w().keystrokes("ctrl-k");
+  w().type_text("Browser: show the page at phone size");
+  redraw();
+  w().keystrokes("enter");
+  redraw();
+  EXPECT_EQ(viewport(), (app::TabViewport{375, 812, true}));
+  EXPECT_TRUE(shown("browser-viewport"));
+  w().keystrokes("ctrl-k");
+  w().type_text("Browser: fit the page to the pane");
+  redraw();
+  w().keystrokes("enter");
+  redraw();
+  EXPECT_EQ(viewport(), std::nullopt);
+  EXPECT_FALSE(shown("browser-viewport"));
+}
 
 TEST_F(WindowBrowserPage, ThePagesPictureFillsThePageAreaAndTakesPointerAndKeys) {
   show_page();

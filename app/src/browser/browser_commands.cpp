@@ -6,6 +6,8 @@
 #include "app/src/core/root.h"
 #include "ui/src/ui.h"
 
+#include <fmt/format.h>
+
 namespace app {
 
 namespace {
@@ -41,17 +43,28 @@ json::Value run_command(CommandFrame& f, command::NavigateBrowser& c) {
   return answer(f.root, f.cx, navigate_browser_tab(f.root, c.url));
 }
 
-json::Value run_command(CommandFrame& f, command::SetBrowserViewport& c) {
-  std::optional<TabViewport> viewport;
-  if (c.preset && !c.preset->empty() && *c.preset != "fit") {
-    viewport = viewport_preset(*c.preset);
-    if (!viewport) return error_result("no viewport preset " + *c.preset);
-  } else if (!c.preset && c.width && c.height) {
-    if (!(*c.width > 0 && *c.height > 0)) return error_result("a viewport needs a size above 0");
-    viewport = TabViewport{*c.width, *c.height, false};
+namespace {
+
+std::expected<std::optional<TabViewport>, std::string> requested_viewport(
+    const command::SetBrowserViewport& c) {
+  // An empty preset is none given: the size decides.
+  if (c.preset && !c.preset->empty()) {
+    if (*c.preset == "fit") return std::nullopt;
+    if (auto preset = viewport_preset(*c.preset)) return preset;
+    return std::unexpected(fmt::format("no size {}", *c.preset));
   }
+  if (c.width && c.height && *c.width >= 100 && *c.height >= 100)
+    return TabViewport{*c.width, *c.height, false};
+  return std::unexpected(std::string("set_browser_viewport needs a preset, or width and height"));
+}
+
+}  // namespace
+
+json::Value run_command(CommandFrame& f, command::SetBrowserViewport& c) {
+  auto viewport = requested_viewport(c);
+  if (!viewport) return error_result(viewport.error());
   sync_browser_to_active_session(f.root);
-  set_tab_viewport(f.root, f.root.browser.current_tab, viewport);
+  set_tab_viewport(f.root, f.root.browser.current_tab, *viewport);
   return answer(f.root, f.cx, {});
 }
 

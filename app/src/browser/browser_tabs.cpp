@@ -349,10 +349,10 @@ std::string viewport_size_label(double width, double height) {
 }
 
 std::optional<TabViewport> viewport_preset(std::string_view name) {
-  std::string n;
-  for (const char c : name)
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
-      n += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  // Blanks around the name do not count; blanks inside it make it no name.
+  std::string n = platform::trim_ascii_space(name);
+  for (char& c : n)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   if (n == "phone" || n == "mobile") return TabViewport{375, 812, true};
   if (n == "tablet") return TabViewport{768, 1024, false};
   if (n == "laptop") return TabViewport{1280, 800, false};

@@ -12,13 +12,14 @@ namespace app {
 json::Value run_command(CommandFrame& f, command::ShowSidePane& c) {
   f.root.model.panes.right = c.pane.empty() ? "none" : c.pane;
   if (f.root.model.panes.right == "diff") show_changes_pane(f.root);
+  std::expected<void, std::string> shown;
   if (f.root.model.panes.right == "browser") {
     sync_browser_to_active_session(f.root);
-    (void)navigate_browser_tab(f.root, std::nullopt);
+    shown = navigate_browser_tab(f.root, std::nullopt);
   }
   f.root.dirty = true;
   f.cx.notify();
-  return ok_result();
+  return shown ? ok_result() : error_result(shown.error());
 }
 
 json::Value run_command(CommandFrame& f, command::OpenChapters&) {

@@ -9,6 +9,8 @@
 #include "icons/src/embedded_assets.h"
 #include "platform/src/utf8.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <compare>
 
@@ -72,6 +74,7 @@ constexpr IconRow kIcons[] = {
 Icon icon_for_id(std::string_view id) {
   const std::string_view head = id.substr(0, id.find(':'));
   if (head == "session" || head == "project") return Icon::Folder;
+  if (head == "browser_size") return Icon::Monitor;
   if (id.starts_with("transcript_view_")) return Icon::SlidersHorizontal;
   for (const IconRow& row : kIcons)
     if (row.id == id) return row.icon;
@@ -167,6 +170,19 @@ void push_session_rows(std::vector<PaletteCommand>& out, const AppModel& m) {
 
 RootCommand pane(std::string name) { return command::ShowSidePane{std::move(name)}; }
 
+// The shown page at a device's size, or back to the pane's size when it has one of its own.
+void push_browser_size_rows(std::vector<PaletteCommand>& out, const AppModel& m) {
+  for (const std::string_view preset : {"phone", "tablet", "laptop", "desktop"})
+    push_palette_command(out, fmt::format("browser_size:{}", preset),
+                         fmt::format("Browser: show the page at {} size", preset), std::nullopt,
+                         RootCommand(command::SetBrowserViewport{std::string(preset), {}, {}}));
+  const bool sized = std::ranges::any_of(
+      m.browser_tabs, [](const BrowserTab& t) { return t.active && !t.viewport.empty(); });
+  if (sized)
+    push_palette_command(out, "browser_size:fit", "Browser: fit the page to the pane", std::nullopt,
+                         RootCommand(command::SetBrowserViewport{"fit", {}, {}}));
+}
+
 std::size_t code_points(std::string_view text) {
   std::size_t count = 0;
   for (std::size_t pos = 0; pos < text.size(); ++count) (void)platform::next_code_point(text, pos);
@@ -221,6 +237,8 @@ std::vector<PaletteCommand> palette_commands(const AppModel& m) {
       pane(side == "tasks" ? "none" : "tasks"));
   if (side != "browser")
     run("open_browser", "Open browser pane", keys("toggle_browser"), pane("browser"));
+  else if (m.browser && !m.browser->url.empty())
+    push_browser_size_rows(out, m);
   if (!m.active_project.empty()) {
     push_palette_command(out, "git_commit", "Git: Commit all changes…", std::nullopt,
                          palette_action::CommitAll{});

@@ -7,6 +7,7 @@
 #include "app/src/devtools/cdp_server.h"
 #include "app/src/engine/engine_starter_config.h"
 #include "app/src/views/conversation/steps/step_lookups.h"
+#include "app/src/views/conversation/steps/step_title.h"
 #include "app/tests/browser_tool_fake_page.h"
 #include "app/tests/support/standin_window.h"
 #include "json/src/reader.h"
@@ -68,7 +69,7 @@ class BrowserToolEndToEnd : public apptest::StandinWindow {
   void SetUp() override { std::filesystem::create_directories(project_); }
   // The window first, so its endpoint is there for the engine's configuration: the start-up's
   // own (from KVO_DEVTOOLS_FILE, once a process) or one started for this window.
-  void open(ui::Appearance appearance, bool from_start_up) {
+  void open(ui::Appearance appearance, bool from_start_up, bool with_browser = true) {
     win_.emplace(project_, ui::headless::Rendering::Pixels, appearance);
     app::Root& root = win_->root();
     std::string address;
@@ -87,7 +88,8 @@ class BrowserToolEndToEnd : public apptest::StandinWindow {
     quelvarine::ServerOptions options;
     options.bin = qvtest::standin_binary();
     options.env.emplace_back("QUELVARINE_HOME", home_.path().string());
-    options.config = *json::parse(app::add_builtin_browser_mcp("{}", {address, token}));
+    options.config =
+        *json::parse(with_browser ? app::add_builtin_browser_mcp("{}", {address, token}) : "{}");
     if (engine_) quelvarine::stop_engine_process(*engine_);
     auto started = quelvarine::start_server(options);
     ASSERT_TRUE(started) << started.error().to_string();
@@ -105,7 +107,7 @@ class BrowserToolEndToEnd : public apptest::StandinWindow {
                                          quelvarine::BlockingClient(client), store()});
   }
   // A session opened in the window whose turn drives the browser, played to its end.
-  void play_browser_turn() {
+  void play_browser_turn(std::string_view last_tool = "javascript") {
     const std::string id =
         qvtest::create_session(engine_->url(), engine_->token(), project_.string());
     ASSERT_FALSE(id.empty());
@@ -120,7 +122,7 @@ class BrowserToolEndToEnd : public apptest::StandinWindow {
               204);
     ASSERT_TRUE(win_->pump_until(
         [&] {
-          return tool_step("javascript") != nullptr &&
+          return tool_step(last_tool) != nullptr &&
                  std::ranges::none_of(win_->model().sessions,
                                       [](const auto& s) { return s.running; });
         },
@@ -204,5 +206,48 @@ TEST_F(BrowserToolEndToEnd, TheBrowserStepsInLightAndDark) {
     ASSERT_TRUE(actions) << "the page script lists its calls";
     if (const char* keep = std::getenv("QV_KEEP_FRAMES"))
       (void)w.write_png(std::string(keep) + "/" + name);
+  }
+}
+
+// With the DevTools endpoint off, as it is by default, the agent's first browser step fails:
+// titled by what it could not do, its error says how to let the agent in. In light and dark.
+TEST_F(BrowserToolEndToEnd, AStepThatCannotReachTheBrowserIsTitledAsFailedAndSaysWhatToDo) {
+  for (auto [appearance, name] :
+       {std::pair{ui::Appearance::Light, "browser_step_failed_light.png"},
+        std::pair{ui::Appearance::Dark, "browser_step_failed_dark.png"}}) {
+    win_.reset();
+    open(appearance, false, false);
+    play_browser_turn("navigate");
+    const auto* step = tool_step("navigate");
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->status, "error");
+    EXPECT_NE(step->output.find("KVO_DEVTOOLS_FILE"), std::string::npos) << step->output;
+    win_->root().model.panes.rail = false;
+    auto& w = win_->window();
+    w.draw();
+    const auto& m = win_->model().transcript.back();
+    std::string first, key;
+    for (std::size_t i = 0; i < m.parts.size(); ++i)
+      if (const auto* p = std::get_if<quelvarine::transcript::ToolPart>(&m.parts[i])) {
+        if (first.empty()) first = app::step_key(m.id, i);
+        if (p->tool != "mcp__builtin_browser__navigate") continue;
+        key = app::step_key(m.id, i);
+        const auto call = app::effective_tool_call(m.parts[i]);
+        ASSERT_TRUE(call);
+        EXPECT_EQ(app::step_title(*call, project_.string()).subject, "Couldn't open site.test");
+      }
+    ASSERT_FALSE(key.empty());
+    // The turn's steps before it make a group with it: opened, it lists the failed step.
+    if (!w.bounds("tool-" + key)) {
+      const std::string group =
+          first.substr(0, first.rfind(':')) + ":g" + first.substr(first.rfind(':') + 1);
+      ASSERT_TRUE(w.click("tools-" + group));
+      w.draw();
+    }
+    ASSERT_TRUE(w.bounds("tool-" + key));
+    ASSERT_TRUE(w.click("tool-" + key));
+    w.draw();
+    const std::string frame = std::string(QV_BUILD_DIR) + "/" + name;
+    ASSERT_TRUE(w.write_png(frame));
   }
 }

@@ -64,4 +64,30 @@ TEST(BrowserSteps, SummariesCountVerbsByRunsAndGroupsCountThemWherever) {
             "Clicked twice, typed in 3 steps");
 }
 
+TEST(BrowserSteps, AFailedCallIsTitledByWhatItCouldNotDo) {
+  const std::string p = "mcp__builtin_browser__";
+  auto failed = [&](std::string_view tool, std::string_view input) {
+    std::vector<app::BrowserStep> steps;
+    if (auto step = app::describe_builtin_browser_call(p + std::string(tool), *json::parse(input)))
+      steps.push_back(*step);
+    return app::failed_browser_title(steps);
+  };
+  struct Case {
+    std::string tool, input, expected;
+  };
+  const Case cases[] = {
+      {"navigate", R"({"url":"http://127.0.0.1:8765/"})", "Couldn't open 127.0.0.1:8765"},
+      {"find", R"({"query":"more"})", "Couldn't look for \"more\""},
+      {"screenshot", "{}", "Couldn't take a screenshot"},
+      {"get_page_text", "{}", "Couldn't read the page"},
+      {"history", R"({"action":"back"})", "Couldn't go back"},
+      {"javascript", "{}", "Couldn't run a script in the page"},
+      {"click_at", "{}", "Couldn't use the browser (click_at)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(failed(c.tool, c.input), c.expected) << c.tool;
+  EXPECT_EQ(app::failed_browser_title({}), "Couldn't use the browser");
+  EXPECT_EQ(app::failed_browser_title({{"Clicked a", "clicked"}, {"Typed", "typed"}}),
+            "Couldn't finish: Clicked, typed in 2 steps");
+}
+
 }  // namespace

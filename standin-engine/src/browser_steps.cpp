@@ -64,7 +64,10 @@ void play_browser_steps(StepPlayer& player, const Json& config, const std::strin
                         const std::string& url) {
   const std::optional<BrowserEntry> entry = builtin_browser_entry(config);
   BrowserLink link;
-  std::string error = "the engine has no builtin_browser server in its configuration";
+  // What a person reads under the failed step: why, and what to do about it.
+  std::string error =
+      "the agent cannot reach the built-in browser: the application's DevTools endpoint is off. "
+      "Start the application with KVO_DEVTOOLS_FILE set to a file path, then ask again.";
   const bool open = entry && link.open(*entry, session, error);
   BrowserLink* through = open ? &link : nullptr;
   if (!step(player, through, "navigate", {{"url", url}}, error).ok) return;

@@ -227,4 +227,42 @@ std::string browser_group_summary(const std::vector<BrowserStep>& steps) {
   return counted_line(entries, steps.size());
 }
 
+namespace {
+
+struct VerbForm {
+  std::string_view done, base;
+};
+
+// The first words of the step sentences, and the form that follows "Couldn't".
+constexpr VerbForm kVerbForms[] = {
+    {"Opened", "open"},     {"Looked", "look"},       {"Typed", "type"},
+    {"Dragged", "drag"},    {"Listed", "list"},       {"Closed", "close"},
+    {"Switched", "switch"}, {"Clicked", "click"},     {"Double-clicked", "double-click"},
+    {"Scrolled", "scroll"}, {"Resized", "resize"},    {"Fitted", "fit"},
+    {"Reloaded", "reload"}, {"Went", "go"},           {"Read", "read"},
+    {"Pressed", "press"},   {"Ran", "run"},           {"Took", "take"},
+    {"Used", "use"},        {"Filled", "fill"},       {"Hovered", "hover"},
+    {"Waited", "wait"},     {"Found", "find"},        {"Located", "locate"},
+    {"Moved", "move"},      {"Released", "release"},  {"Zoomed", "zoom"},
+    {"Checked", "check"},   {"Unchecked", "uncheck"}, {"Selected", "select"},
+    {"Uploaded", "upload"}, {"Answered", "answer"},   {"Called", "call"},
+    {"Fetched", "fetch"},
+};
+
+}  // namespace
+
+std::string failed_browser_title(const std::vector<BrowserStep>& steps) {
+  if (steps.empty()) return "Couldn't use the browser";
+  const std::string done = summarize_browser_steps(steps);
+  if (steps.size() == 1) {
+    const std::size_t blank = done.find(' ');
+    const std::string_view first = std::string_view(done).substr(0, blank);
+    for (const VerbForm& form : kVerbForms)
+      if (form.done == first)
+        return fmt::format("Couldn't {}{}", form.base,
+                           blank == std::string::npos ? "" : done.substr(blank));
+  }
+  return "Couldn't finish: " + done;
+}
+
 }  // namespace app

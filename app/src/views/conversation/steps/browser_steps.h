@@ -35,6 +35,9 @@ bool is_browser_call(const ToolCall& call);
 std::optional<std::string> live_browser_sentence(std::string_view name, const json::Value& input);
 
 std::string summarize_browser_steps(const std::vector<BrowserStep>& steps);
+// The title of a browser call that failed, from the steps it was to take: "Couldn't open
+// example.org" in place of "Opened example.org".
+std::string failed_browser_title(const std::vector<BrowserStep>& steps);
 std::string browser_group_summary(const std::vector<BrowserStep>& steps);
 
 }  // namespace app

@@ -54,11 +54,14 @@ GroupSummary summarize_group(const std::vector<GroupStep>& steps, std::string_vi
     }
   }
   summary.text = group_title(calls, base);
-  // A run made only of browser work is summed up by its browser steps, when it has some.
+  // A run made only of browser work is summed up by the browser steps it took, when it took
+  // some: a failed call's steps were not taken.
   if (!calls.empty() && std::ranges::all_of(calls, is_browser_call)) {
     std::vector<BrowserStep> browser;
-    for (const ToolCall& call : calls)
+    for (const ToolCall& call : calls) {
+      if (call_failed(call)) continue;
       for (BrowserStep& step : describe_browser_step(call)) browser.push_back(std::move(step));
+    }
     if (!browser.empty()) summary.text = browser_group_summary(browser);
   }
   summary.icon = group_icon(calls);

@@ -38,6 +38,8 @@ std::string search_subject(const ToolCall& call) {
 // Browser work is worded by the browser's own descriptions; without any step they give the
 // plain phrase.
 std::string browser_summary(const ToolCall& call) {
+  if (call_failed(call) && !call_aborted(call))
+    return failed_browser_title(describe_browser_step(call));
   return summarize_browser_steps(describe_browser_step(call));
 }
 

@@ -129,6 +129,26 @@ class BrowserToolEndToEnd : public apptest::StandinWindow {
         std::chrono::seconds(60)));
   }
 
+  // The last message's step that called `tool` (its key and part; no key when none) and the
+  // key of the group of steps the message's first step opens.
+  struct TurnStep {
+    std::string key, group;
+    std::size_t part = 0;
+  };
+  TurnStep turn_step(std::string_view tool) {
+    const auto& m = win_->model().transcript.back();
+    TurnStep out;
+    for (std::size_t i = 0; i < m.parts.size(); ++i)
+      if (const auto* p = std::get_if<quelvarine::transcript::ToolPart>(&m.parts[i])) {
+        if (out.group.empty()) {
+          const std::string first = app::step_key(m.id, i);
+          out.group = first.substr(0, first.rfind(':')) + ":g" + first.substr(first.rfind(':') + 1);
+        }
+        if (p->tool == tool) out = TurnStep{app::step_key(m.id, i), out.group, i};
+      }
+    return out;
+  }
+
   const quelvarine::transcript::ToolPart* tool_step(std::string_view tool) {
     for (const auto& m : win_->model().transcript)
       for (const auto& p : m.parts)
@@ -188,16 +208,10 @@ TEST_F(BrowserToolEndToEnd, TheBrowserStepsInLightAndDark) {
     auto& w = win_->window();
     w.draw();
     // The group and the page script's step opened: its page calls as numbered rows.
-    const auto& m = win_->model().transcript.back();
-    std::string first, script;
-    for (std::size_t i = 0; i < m.parts.size(); ++i)
-      if (const auto* p = std::get_if<quelvarine::transcript::ToolPart>(&m.parts[i])) {
-        if (first.empty()) first = app::step_key(m.id, i);
-        if (p->tool == "browser_run") script = app::step_key(m.id, i);
-      }
+    const TurnStep found = turn_step("browser_run");
+    const std::string& script = found.key;
+    const std::string& group = found.group;
     ASSERT_FALSE(script.empty());
-    const std::string group =
-        first.substr(0, first.rfind(':')) + ":g" + first.substr(first.rfind(':') + 1);
     ASSERT_TRUE(w.click("tools-" + group));
     w.draw();
     ASSERT_TRUE(w.click("tool-" + script));
@@ -225,23 +239,15 @@ TEST_F(BrowserToolEndToEnd, AStepThatCannotReachTheBrowserIsTitledAsFailedAndSay
     win_->root().model.panes.rail = false;
     auto& w = win_->window();
     w.draw();
-    const auto& m = win_->model().transcript.back();
-    std::string first, key;
-    for (std::size_t i = 0; i < m.parts.size(); ++i)
-      if (const auto* p = std::get_if<quelvarine::transcript::ToolPart>(&m.parts[i])) {
-        if (first.empty()) first = app::step_key(m.id, i);
-        if (p->tool != "mcp__builtin_browser__navigate") continue;
-        key = app::step_key(m.id, i);
-        const auto call = app::effective_tool_call(m.parts[i]);
-        ASSERT_TRUE(call);
-        EXPECT_EQ(app::step_title(*call, project_.string()).subject, "Couldn't open site.test");
-      }
+    const TurnStep failed = turn_step("mcp__builtin_browser__navigate");
+    const std::string& key = failed.key;
     ASSERT_FALSE(key.empty());
+    const auto call = app::effective_tool_call(win_->model().transcript.back().parts[failed.part]);
+    ASSERT_TRUE(call);
+    EXPECT_EQ(app::step_title(*call, project_.string()).subject, "Couldn't open site.test");
     // The turn's steps before it make a group with it: opened, it lists the failed step.
     if (!w.bounds("tool-" + key)) {
-      const std::string group =
-          first.substr(0, first.rfind(':')) + ":g" + first.substr(first.rfind(':') + 1);
-      ASSERT_TRUE(w.click("tools-" + group));
+      ASSERT_TRUE(w.click("tools-" + failed.group));
       w.draw();
     }
     ASSERT_TRUE(w.bounds("tool-" + key));

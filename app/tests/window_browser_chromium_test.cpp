@@ -101,6 +101,11 @@ TEST_F(WindowBrowserChromium, ALoopbackPageShowsItsTitleAndPixelsAndEveryLoadRea
   go(site.url() + "/second");
   ASSERT_TRUE(titled("Orchard"));
   ASSERT_TRUE(painted(0x1e8c5a)) << std::hex << page_pixel();
+  ASSERT_TRUE(w().click("browser-back"));
+  ASSERT_TRUE(titled("Garden")) << "a page taken back, from the cache or not, keeps its title";
+  ASSERT_TRUE(painted(0xc8283c)) << std::hex << page_pixel();
+  ASSERT_TRUE(w().click("browser-forward"));
+  ASSERT_TRUE(titled("Orchard"));
 
   const std::uint64_t first_tab = root().browser.current_tab;
   ASSERT_TRUE(w().click("browser-new-tab"));

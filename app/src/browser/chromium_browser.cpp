@@ -53,9 +53,7 @@ const std::string_view kTitleScript =
     "(() => { const report = globalThis.quelvarineTitle; if (!report) return; let last = null;"
     " const tell = () => { const t = document.title; if (t !== last) { last = t; report(t); } };"
     " new MutationObserver(tell).observe(document, {subtree: true, childList: true,"
-    " characterData: true}); document.addEventListener('DOMContentLoaded', tell);"
-    // A page shown again from the back-forward cache tells its title again: the tab forgot it.
-    " addEventListener('pageshow', (e) => { if (e.persisted) { last = null; tell(); } }); })()";
+    " characterData: true}); document.addEventListener('DOMContentLoaded', tell); })()";
 
 std::vector<std::string> chromium_arguments(const std::filesystem::path& profile, bool no_sandbox) {
   std::vector<std::string> args = {"--headless=new",
@@ -225,16 +223,20 @@ void ChromiumBrowser::on_event(const json::Value& message, const PageEventSink& 
   if (method == "Page.screencastFrame") {
     sink(page->tab(), object({{"type", "frame"}}));
   } else if (method == "Runtime.bindingCalled") {
-    if (string_at(message, "/params/name") == kTitleBinding)
-      sink(page->tab(),
-           object({{"type", "title"}, {"title", string_at(message, "/params/payload")}}));
+    if (string_at(message, "/params/name") != kTitleBinding) return;
+    const std::string title = string_at(message, "/params/payload");
+    page->remember_title(title);
+    sink(page->tab(), object({{"type", "title"}, {"title", title}}));
   } else if (method == "Page.frameNavigated") {
     if (message.pointer("/params/frame/parentId")) return;
     page->url_ = string_at(message, "/params/frame/url");
     sink(page->tab(), object({{"type", "loading"}, {"url", page->url_}}));
-    // A page taken back from the back-forward cache is whole already: no load event follows.
-    if (string_at(message, "/params/type") == "BackForwardCacheRestore")
-      sink(page->tab(), object({{"type", "loaded"}, {"url", page->url_}}));
+    // A page taken back from the back-forward cache is whole already: no load event follows,
+    // and its title, told when it was first shown, is told again.
+    if (string_at(message, "/params/type") != "BackForwardCacheRestore") return;
+    sink(page->tab(), object({{"type", "loaded"}, {"url", page->url_}}));
+    if (const auto known = page->titles_.find(page->url_); known != page->titles_.end())
+      sink(page->tab(), object({{"type", "title"}, {"title", known->second}}));
   } else if (method == "Page.navigatedWithinDocument") {
     // A step within the document (an anchor, a history entry of the page's own) loads nothing.
     if (!main_frame) return;
@@ -337,6 +339,13 @@ void ChromiumPage::ready(const std::string& url) {
     b.pipe().call("Page.navigate", object({{"url", url}}), session_, [](DevToolsAnswer) {});
   for (Queued& q : std::exchange(queued_, {}))
     b.pipe().call(q.method, std::move(q.params), session_, std::move(q.reply));
+}
+
+void ChromiumPage::remember_title(const std::string& title) {
+  // A tab's history is short; past this many addresses the oldest titles are let go.
+  constexpr std::size_t kKeptTitles = 64;
+  if (titles_.size() >= kKeptTitles && !titles_.contains(url_)) titles_.clear();
+  titles_[url_] = title;
 }
 
 void ChromiumPage::call(std::string_view method, json::Value params, DevToolsReply reply) {

@@ -102,6 +102,8 @@ class ChromiumPage final : public PageLayer, public std::enable_shared_from_this
   void attached(std::string target, std::string session, const std::string& url);
   // The page's own setup has answered: the first address loads and waiting calls go out.
   void ready(const std::string& url);
+  // The title the document at the page's address told, for when it comes back from the cache.
+  void remember_title(const std::string& title);
   void send_metrics();
 
   struct Queued {
@@ -113,6 +115,7 @@ class ChromiumPage final : public PageLayer, public std::enable_shared_from_this
   std::uint64_t tab_ = 0;
   std::optional<std::string> target_, session_;
   std::string url_;
+  std::map<std::string, std::string> titles_;
   std::optional<std::string> failure_;
   std::vector<Queued> queued_;
   PageBounds bounds_;

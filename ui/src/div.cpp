@@ -184,6 +184,18 @@ Div&& Div::on_drop(Handler<FileDropEvent> fn) {
   });
 }
 
+Div&& Div::on_file_drag(Handler<FileDragOver> fn) {
+  return add_mouse([fn = share(std::move(fn))](Window& w, const Bounds&, HitboxId hb) {
+    w.on_mouse_event([fn, hb](const MouseEvent& ev, DispatchPhase ph, Window& win, App& app) {
+      if (ph != DispatchPhase::Bubble) return;
+      if (as<FileDragEvent>(ev))
+        (*fn)(FileDragOver{win.hitbox_hovered(hb)}, win, app);
+      else if (as<FileDragEndEvent>(ev) || as<FileDropEvent>(ev))
+        (*fn)(FileDragOver{false}, win, app);
+    });
+  });
+}
+
 namespace {
 struct ClickState {
   std::optional<MouseDownEvent> down;
@@ -403,6 +415,7 @@ void Div::prepaint(const Bounds& bounds, Window& w, App& app) {
   const Edges<Pixels>& bw = style_.layout.border;
   Bounds padding_box = bounds.inset(bw);
   scroll_offset_ = {};
+  std::optional<ScrollHandle> scrolls_y;
   if (scroll) {
     ScrollHandle handle = scroll_ ? *scroll_ : ScrollHandle();
     if (!scroll_ && id_) {
@@ -419,6 +432,7 @@ void Div::prepaint(const Bounds& bounds, Window& w, App& app) {
     off.y = clamp(off.y, -max.height, ::ui::px(0));
     handle.set_offset(off);
     scroll_offset_ = off;
+    if (style_.layout.overflow_y == Overflow::Scroll) scrolls_y = handle;
     std::vector<Bounds> kids;
     kids.reserve(children_.size());
     for (auto& c : children_)
@@ -442,7 +456,9 @@ void Div::prepaint(const Bounds& bounds, Window& w, App& app) {
   const bool clip = style_.layout.overflow_x != Overflow::Visible ||
                     style_.layout.overflow_y != Overflow::Visible;
   if (clip) w.push_content_mask(padding_box);
+  if (scrolls_y) w.push_scroll_frame(*scrolls_y, padding_box);
   for (auto& c : children_) c.prepaint_at(bounds.origin + scroll_offset_, w, app);
+  if (scrolls_y) w.pop_scroll_frame();
   if (clip) w.pop_content_mask();
   if (dispatch) w.pop_dispatch_node();
   if (id_) w.pop_element_id();

@@ -121,6 +121,9 @@ class Div final : public Element, public Styled<Div> {
   // The wheel over this element before the elements inside it see it.
   Div&& capture_scroll_wheel(Handler<ScrollWheelEvent> fn);
   Div&& on_drop(Handler<FileDropEvent> fn);
+  // Files from another program dragged over the window: told at each move whether they are over
+  // this element, and told they are not once the drag ends.
+  Div&& on_file_drag(Handler<FileDragOver> fn);
   Div&& on_hover(std::function<void(bool hovered, Window&, App&)> fn);
   // Shown above everything after the pointer rests on the element for half a second.
   Div&& tooltip(std::function<AnyElement(Window&, App&)> build);

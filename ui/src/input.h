@@ -49,11 +49,16 @@ struct MouseExitEvent {
   Point position;
 };
 
+// A desktop wheel moves a list about three lines a notch.
+inline constexpr float kWheelLinesPerNotch = 3;
+
 // Wheel deltas in pixels or in lines (the listener converts with the line height).
 struct ScrollDelta {
   bool lines = false;
   Point amount;  // positive y scrolls the content down (towards its start)
   Point pixels(Pixels line_height) const { return lines ? amount * line_height.f() : amount; }
+  // What a wheel turned `notches` (positive y: away from the person) asks for.
+  static ScrollDelta wheel_notches(Point notches) { return {true, notches * kWheelLinesPerNotch}; }
 };
 struct ScrollWheelEvent {
   Point position;
@@ -65,6 +70,16 @@ struct FileDropEvent {
   Point position;
   std::vector<std::filesystem::path> paths;
 };
+// Files from another program held over the window at `position`, sent again as the pointer
+// moves; the drag's end (left the window, dropped or given up) is a FileDragEndEvent.
+struct FileDragEvent {
+  Point position;
+};
+struct FileDragEndEvent {};
+// What an element hears of such a drag: whether the files are over it now.
+struct FileDragOver {
+  bool over = false;
+};
 
 // A press and release on the same element.
 struct ClickEvent {
@@ -75,7 +90,7 @@ struct ClickEvent {
 };
 
 using MouseEvent = std::variant<MouseDownEvent, MouseUpEvent, MouseMoveEvent, ScrollWheelEvent,
-                                MouseExitEvent, FileDropEvent>;
+                                MouseExitEvent, FileDropEvent, FileDragEvent, FileDragEndEvent>;
 
 enum class CursorStyle {
   Arrow,

@@ -87,7 +87,9 @@ struct TextStyle {
   Rgba color = black();
   Length line_height = relative(1.3f);
   WhiteSpace white_space = WhiteSpace::Normal;
-  TextOverflow overflow = TextOverflow::Clip;
+  // A line that does not fit its room (one that does not wrap, or the last a clamp keeps) ends
+  // in "…", unless a box asks for it to be clipped.
+  TextOverflow overflow = TextOverflow::Ellipsis;
   std::optional<size_t> line_clamp;
   bool underline = false, strikethrough = false;
   std::optional<Rgba> background;

@@ -434,6 +434,10 @@ class Styled {
   D&& text_ellipsis() {
     return set([](Style& s) { s.text.overflow = TextOverflow::Ellipsis; });
   }
+  // A line too long for its room is cut at the edge, with no "…".
+  D&& text_clip() {
+    return set([](Style& s) { s.text.overflow = TextOverflow::Clip; });
+  }
   // One line cut with "…".
   D&& truncate() {
     return set([](Style& s) {

@@ -13,7 +13,7 @@ struct Text::Shared {
   TextRun run;
   Pixels line_height;
   bool wrap = true;
-  TextOverflow overflow = TextOverflow::Clip;
+  TextOverflow overflow = TextOverflow::Ellipsis;
   std::optional<size_t> max_lines;
   TextMeasurer* measurer = nullptr;
   // The last few shapings by the width they wrap at: layout measures a text at the room it is
@@ -28,9 +28,19 @@ struct Text::Shared {
   size_t kept_count = 0, next_slot = 0;
 
   std::shared_ptr<const TextLayout> shape(std::optional<Pixels> offered) {
-    // A text that neither wraps nor ends in "…" is laid out alike at every width.
-    const std::optional<Pixels> width =
-        wrap || overflow == TextOverflow::Ellipsis ? offered : std::nullopt;
+    // A text that neither wraps nor ends in "…" is laid out alike at every width, and so is one
+    // cut with "…" wherever it fits whole.
+    if (!wrap && (overflow != TextOverflow::Ellipsis || !offered)) return shape_at(std::nullopt);
+    if (!wrap) {
+      // Sums of float sizes may come out a hair short of the width the text was measured at.
+      constexpr float kSlack = 0.5f;
+      auto whole = shape_at(std::nullopt);
+      if (whole->size().width.f() <= offered->f() + kSlack) return whole;
+    }
+    return shape_at(offered);
+  }
+
+  std::shared_ptr<const TextLayout> shape_at(std::optional<Pixels> width) {
     for (size_t i = 0; i < kept_count; ++i)
       if (kept[i].width == width) return kept[i].layout;
     TextRequest req;

@@ -23,6 +23,7 @@
 #include "ui/src/keymap.h"
 #include "ui/src/layout/flex.h"
 #include "ui/src/platform.h"
+#include "ui/src/scroll.h"
 #include "ui/src/style.h"
 #include "ui/src/subscription.h"
 #include "ui/src/window_bounds.h"
@@ -180,6 +181,14 @@ class Window {
   void layout_depends_on_hovered_group(const std::string& group);
   void push_content_mask(const Bounds& mask);
   void pop_content_mask() { masks_.pop_back(); }
+  // A box that scrolls vertically, around the prepaint of its children, with the part of it that
+  // shows them.
+  void push_scroll_frame(const ScrollHandle& handle, const Bounds& viewport);
+  void pop_scroll_frame() { scroll_frames_.pop_back(); }
+  // An element asks the innermost box that scrolls it vertically to show `rect` (window
+  // coordinates as prepainted) whole, or its top where it is taller: the box scrolls the least
+  // that does it and the next frame shows it there.
+  void scroll_into_view(const Bounds& rect);
   std::optional<Bounds> content_mask() const {
     return masks_.empty() ? std::nullopt : std::optional<Bounds>(masks_.back());
   }
@@ -353,6 +362,7 @@ class Window {
   };
   std::vector<PathMark> path_marks_;
   std::vector<Bounds> masks_;
+  std::vector<std::pair<ScrollHandle, Bounds>> scroll_frames_;
   std::vector<int> dispatch_stack_;
   std::vector<Deferred> deferred_;
   layout::LayoutEngine layout_;

@@ -31,6 +31,7 @@ void Window::draw() {
   path_hash_ = kEmptyPathHash;
   path_marks_.clear();
   masks_.clear();
+  scroll_frames_.clear();
   dispatch_stack_.clear();
   deferred_.clear();
 
@@ -57,12 +58,15 @@ void Window::draw() {
     auto saved_stack = dispatch_stack_;
     auto saved_masks = masks_;
     masks_.clear();
+    // A deferred element floats above the boxes it was made in, and they do not scroll it.
+    auto saved_scrolls = std::exchange(scroll_frames_, {});
     dispatch_stack_.assign(1, d.dispatch_parent);
     layout::LayoutEngine* engine = use_layout_engine(d.layout);
     d.element->prepaint_with_origin(d.origin, *this, app_);
     use_layout_engine(engine);
     dispatch_stack_ = saved_stack;
     masks_ = saved_masks;
+    scroll_frames_ = std::move(saved_scrolls);
     path_ = saved_path;
     path_hash_ = saved_hash;
   }
@@ -152,6 +156,23 @@ void Window::register_group(const std::string& group, HitboxId hitbox) {
 
 void Window::push_content_mask(const Bounds& mask) {
   masks_.push_back(masks_.empty() ? mask : mask.intersect(masks_.back()));
+}
+
+void Window::push_scroll_frame(const ScrollHandle& handle, const Bounds& viewport) {
+  scroll_frames_.emplace_back(handle, viewport);
+}
+
+void Window::scroll_into_view(const Bounds& rect) {
+  if (scroll_frames_.empty()) return;
+  auto& [handle, view] = scroll_frames_.back();
+  Point off = handle.offset();
+  Pixels move = px(0);
+  if (rect.bottom() > view.bottom()) move = view.bottom() - rect.bottom();
+  if (rect.top() + move < view.top()) move = view.top() - rect.top();
+  off.y = clamp(off.y + move, -handle.max_offset().height, px(0));
+  if (off == handle.offset()) return;
+  handle.set_offset(off);
+  refresh_positions();
 }
 
 void Window::push_dispatch_node() {

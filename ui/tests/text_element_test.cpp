@@ -77,4 +77,41 @@ TEST(TextElement, WrapsAtTheWidthItTakes) {
   }
 }
 
+// A line that does not fit its room is cut with "…" wherever it stands, unless its box asks for
+// a clip: the painted line is no wider than the room, where the clipped one runs on under the
+// clip. A line that fits is drawn whole.
+TEST(TextElement, ALineTooLongForItsRoomEndsInAnEllipsisUnlessClipped) {
+  struct Line {
+    const char* name;
+    std::function<Div(Div)> style;  // of the box that holds the text
+    const char* text;
+    float painted_width;
+  };
+  const Line lines[] = {
+      {"no wrap", [](Div d) { return std::move(d).whitespace_nowrap(); }, "aaaa bbbb cccc", 30},
+      {"hidden overflow", [](Div d) { return std::move(d).overflow_hidden().whitespace_nowrap(); },
+       "aaaa bbbb cccc", 30},
+      {"clipped",
+       [](Div d) { return std::move(d).overflow_hidden().whitespace_nowrap().text_clip(); },
+       "aaaa bbbb cccc", 70},
+      {"fits", [](Div d) { return std::move(d).whitespace_nowrap(); }, "aaaa", 20},
+  };
+  for (const Line& l : lines) {
+    headless::TestApp t;
+    auto win = open_tree(t, [&](Window&, Context<uitest::TreeView>&) {
+      return spaced(div().flex().w(px(30)))
+          .child(l.style(div().id("t").min_w(px(0))).child(l.text));
+    });
+    const auto box = win.bounds("t");
+    ASSERT_TRUE(box) << l.name;
+    EXPECT_EQ(box->size.height, px(12)) << l.name << ": one line";
+    std::vector<float> widths;
+    for (const headless::PaintOp& op : win.painted())
+      if (op.kind == headless::PaintOp::Text) widths.push_back(op.bounds.size.width.f());
+    ASSERT_EQ(widths.size(), 1u) << l.name;
+    EXPECT_LE(widths[0], l.painted_width) << l.name;
+    EXPECT_GT(widths[0], l.painted_width - 10) << l.name;
+  }
+}
+
 }  // namespace

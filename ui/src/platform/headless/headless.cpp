@@ -187,6 +187,26 @@ void TestWindow::drop_files(Point p, std::vector<std::filesystem::path> paths) {
   draw();
 }
 
+void TestWindow::drag_files_over(Point p) {
+  window().dispatch_mouse(FileDragEvent{p});
+  draw();
+}
+
+void TestWindow::end_file_drag() {
+  window().dispatch_mouse(FileDragEndEvent{});
+  draw();
+}
+
+bool TestWindow::wheel(std::string_view id, float notches) {
+  auto b = bounds(id);
+  if (!b) return false;
+  window().dispatch_mouse(MouseMoveEvent{b->center(), std::nullopt, {}});
+  window().dispatch_mouse(
+      ScrollWheelEvent{b->center(), ScrollDelta::wheel_notches({px(0), px(notches)}), {}});
+  draw();
+  return true;
+}
+
 CairoImage TestWindow::capture(std::optional<Rgba> background) const {
   return platform_window().capture(background);
 }

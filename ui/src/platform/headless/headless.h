@@ -170,6 +170,13 @@ class TestWindow {
   void scroll(Point p, Point delta_pixels);
   bool scroll(std::string_view element_id, Point delta_pixels);
   void drop_files(Point p, std::vector<std::filesystem::path> paths);
+  // Files from another program held over `p`, as the desktop reports a drag moving; the drag's
+  // end without a drop.
+  void drag_files_over(Point p);
+  void end_file_drag();
+  // The wheel over the element's centre turned `notches` (positive: away from the person, the
+  // content moving towards its start), as the desktop reports a wheel; false when absent.
+  bool wheel(std::string_view element_id, float notches);
   std::optional<Bounds> bounds(std::string_view element_id) const;
   const std::vector<PaintOp>& painted() const { return platform_window().last_ops(); }
   // The last frame as a picture (the app must render pixels) and its PNG form.

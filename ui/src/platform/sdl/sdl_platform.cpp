@@ -88,7 +88,8 @@ bool handle_event(App& app, WindowId id, const WindowEvent& event, std::vector<W
                              std::is_same_v<T, MouseMoveEvent> ||
                              std::is_same_v<T, ScrollWheelEvent> ||
                              std::is_same_v<T, MouseExitEvent> ||
-                             std::is_same_v<T, FileDropEvent>) {
+                             std::is_same_v<T, FileDropEvent> || std::is_same_v<T, FileDragEvent> ||
+                             std::is_same_v<T, FileDragEndEvent>) {
           w->dispatch_mouse(MouseEvent{e});
           return true;
         } else if constexpr (std::is_same_v<T, TextInputEvent>) {

@@ -10,11 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/src/utf8.h"
 #include "ui/src/input_handler.h"
 #include "ui/src/platform/sdl/sdl_keys.h"
+#include "ui/src/platform/sdl/sdl_x11_drag.h"
 #include "ui/src/renderer/cairo.h"
 #include "ui/src/scene.h"
 
@@ -107,6 +110,9 @@ struct Window::Impl {
   InputHandler* input = nullptr;
   std::unordered_map<int, SDL_Cursor*> cursors;
   std::vector<std::filesystem::path> dropped;
+  // The X window, whose drag-and-drop messages tell of files dragged over it (0 elsewhere).
+  uint64_t x11_window = 0;
+  bool files_dragged = false;
   bool closed = false;
   float zoom = 1;
   std::atomic<bool> redraw{false};
@@ -135,6 +141,7 @@ struct Window::Impl {
     update_input_rect();
   }
   void update_input_rect();
+  void hear_drag(const X11DragMessage& message);
   void check_modifiers() {
     Modifiers now = modifiers_from(uint16_t(SDL_GetModState()));
     if (now != last_modifiers) {
@@ -154,6 +161,16 @@ void Window::Impl::update_input_rect() {
                 std::max(1, int(bounds->size.width.f() * zoom)),
                 std::max(1, int(bounds->size.height.f() * zoom))};
   SDL_SetTextInputRect(&rect);
+}
+
+void Window::Impl::hear_drag(const X11DragMessage& message) {
+  if (const auto* entered = std::get_if<x11_drag::Entered>(&message)) {
+    files_dragged = entered->files;
+  } else if (const auto* moved = std::get_if<x11_drag::Moved>(&message)) {
+    if (files_dragged) send(FileDragEvent{mouse_point(moved->x, moved->y, zoom)});
+  } else if (std::exchange(files_dragged, false)) {
+    send(FileDragEndEvent{});
+  }
 }
 
 void Window::Impl::dispatch(const SDL_Event& e) {
@@ -259,10 +276,14 @@ void Window::Impl::dispatch(const SDL_Event& e) {
       break;
     case SDL_MOUSEWHEEL: {
       float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-      ScrollDelta delta{true, {px(-e.wheel.preciseX * flip), px(e.wheel.preciseY * flip)}};
+      const ScrollDelta delta =
+          ScrollDelta::wheel_notches({px(-e.wheel.preciseX * flip), px(e.wheel.preciseY * flip)});
       send(ScrollWheelEvent{mouse_point(e.wheel.mouseX, e.wheel.mouseY, zoom), delta, mods});
       break;
     }
+    case SDL_SYSWMEVENT:
+      if (auto drag = read_x11_drag(e, x11_window)) hear_drag(*drag);
+      break;
     case SDL_DROPFILE:
       if (e.drop.file != nullptr) {
         dropped.emplace_back(e.drop.file);
@@ -323,6 +344,8 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
     return std::unexpected(std::string("the window cannot be drawn: ") + SDL_GetError());
   Impl::registry()[SDL_GetWindowID(im.window)] = &im;
   SDL_StartTextInput();
+  im.x11_window = out->native_id();
+  if (im.x11_window != 0) watch_x11_drags();
   return out;
 }
 

@@ -49,8 +49,9 @@ struct TextInputEvent {
 
 using WindowEvent =
     std::variant<KeyDownEvent, KeyUpEvent, ModifiersChangedEvent, MouseDownEvent, MouseUpEvent,
-                 MouseMoveEvent, ScrollWheelEvent, MouseExitEvent, FileDropEvent, WindowResized,
-                 WindowCloseRequested, WindowFocusChanged, RedrawRequested, TextInputEvent>;
+                 MouseMoveEvent, ScrollWheelEvent, MouseExitEvent, FileDropEvent, FileDragEvent,
+                 FileDragEndEvent, WindowResized, WindowCloseRequested, WindowFocusChanged,
+                 RedrawRequested, TextInputEvent>;
 
 class Window {
  public:

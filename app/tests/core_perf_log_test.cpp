@@ -108,9 +108,10 @@ TEST(PerfLog, RecordedFramesReachAPublishedSnapshotOnly) {
             R"({"keepAwake":false,"perf":{"frames":2,"frameP95Ms":12.0}})");
 }
 
-TEST(PerfLog, TheReadoutShowsThePair) {
-  EXPECT_EQ(app::frame_timing_readout(240, 12.345), "240 frames \u00b7 p95 12.35 ms");
-  EXPECT_EQ(app::frame_timing_readout(0, 0), "0 frames \u00b7 p95 0.00 ms");
+TEST(PerfLog, TheReadoutShowsThePairWithTheTimeToOneDecimal) {
+  EXPECT_EQ(app::frame_timing_readout(240, 12.345), "240 frames \u00b7 p95 12.3 ms");
+  EXPECT_EQ(app::frame_timing_readout(60, 16.666), "60 frames \u00b7 p95 16.7 ms");
+  EXPECT_EQ(app::frame_timing_readout(0, 0), "0 frames \u00b7 p95 0.0 ms");
 }
 
 }  // namespace

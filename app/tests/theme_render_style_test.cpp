@@ -1,5 +1,8 @@
-// The render style derived from the theme: its scale and its weights by appearance.
+// The render style derived from the theme: its scale and its weights by appearance, and the views
+// drawing with it: text sizes by its scale, the brand's ink from its weights.
 #include "app/src/settings/render_style.h"
+#include "app/src/views/intro/brand_hero.h"
+#include "app/src/views/view_colors.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,27 @@ TEST(DeriveRenderStyle, CopiesTheThemeAndPicksTheWeightsByAppearance) {
   dark.second_weight = light.second_weight;
   dark.third_weight = light.third_weight;
   EXPECT_EQ(dark, light);
+}
+
+TEST(DeriveRenderStyle, IsWhatTheViewsDrawWith) {
+  for (const bool dark : {false, true})
+    for (const float size : {12.0f, 15.0f, 20.0f}) {
+      const app::Theme t = theme(dark, size);
+      const app::RenderStyle style = app::derive_render_style(t);
+      const app::ViewColors c = app::view_colors(t);
+      EXPECT_FLOAT_EQ(c.text_size(13).f(), 13 * style.scale) << dark << " " << size;
+      EXPECT_EQ(c.ink, style.ink());
+      const app::HeroPalette hero = app::hero_palette(t);
+      EXPECT_EQ(hero.ink, style.ink());
+      EXPECT_FLOAT_EQ(hero.scale, style.scale);
+    }
+  // The weights read as hue, saturation and lightness: a green, lighter in the dark theme.
+  const ui::Rgba light = app::derive_render_style(theme(false, 15)).ink();
+  const ui::Rgba dark = app::derive_render_style(theme(true, 15)).ink();
+  EXPECT_GT(light.g, light.r);
+  EXPECT_GT(light.g, light.b);
+  EXPECT_GT(dark.r + dark.g + dark.b, light.r + light.g + light.b);
+  EXPECT_EQ(dark.a, 1.0f);
 }
 
 }  // namespace

@@ -64,21 +64,37 @@ TEST(PaneResize, WidthFollowsThePointerWithinItsLimitsAndWhatTheWindowLeaves) {
   m.layout.rail = 320;
   m.panes.right = "terminal";
   struct Case {
-    std::string_view pane;
-    float start, moved;
+    std::string_view target;
+    bool sidebar_shown;
+    float start, travel;  // the pointer's travel to the right
     std::optional<float> window;
     float width;
   };
   const Case cases[] = {
-      {"terminal", 560, 100, 2000, 660},   {"terminal", 560, 1000, 2000, 1016},
-      {"terminal", 560, -1000, 2000, 320}, {"terminal", 560, 100, 1000, 336},
-      {"terminal", 560, 2000, 0, 1200},    {"terminal", 560, 2000, std::nullopt, 1200},
-      {"rail", 320, 100, 2000, 420},       {"rail", 320, 500, 2000, 480},
+      // A side pane grows leftwards; the rail gives way before the transcript has less than 380.
+      {"terminal", true, 560, -100, 2000, 660},
+      {"terminal", true, 560, -1000, 2000, 1200},
+      {"terminal", true, 560, 1000, 2000, 320},
+      {"terminal", true, 560, -400, 1600, 936},
+      // The sidebar hidden, or given way to the pane, takes none of the pane's room.
+      {"terminal", false, 560, -1000, 1280, 900},
+      {"terminal", true, 560, -100, 1000, 620},
+      {"terminal", true, 560, -2000, 0, 1200},
+      {"terminal", true, 560, -2000, std::nullopt, 1200},
+      // The rail stops where it would give way itself.
+      {"rail", true, 320, -100, 2000, 420},
+      {"rail", true, 320, -500, 2000, 480},
+      {"rail", true, 320, -500, 1800, 436},
+      // The sidebar grows with the pointer, within what the side pane leaves.
+      {"sidebar", true, 284, 100, 2000, 384},
+      {"sidebar", true, 284, 1000, 2000, 440},
+      {"sidebar", true, 284, 1000, 1280, 340},
+      {"sidebar", true, 284, -1000, 1280, 200},
   };
-  // At 1000 px the rail has given way to the terminal, so it takes none of the terminal's room.
   for (const Case& c : cases)
-    EXPECT_EQ(app::pane_drag_width(m, c.pane, c.start, c.moved, c.window), c.width)
-        << c.pane << " " << c.moved << " " << c.window.value_or(-1);
+    EXPECT_EQ(app::pane_drag_width(m, c.sidebar_shown, c.target, c.start, c.travel, c.window),
+              c.width)
+        << c.target << " " << c.travel << " " << c.window.value_or(-1);
 }
 
 class WindowHeader : public apptest::ModelWindow {

@@ -5,6 +5,7 @@
 #include "app/src/core/root_command.h"
 #include "app/src/settings/settings_file.h"
 #include "app/src/settings/settings_saver.h"
+#include "app/src/views/header/pane_resize.h"
 #include "app/src/views/sidebar/sidebar.h"
 #include "app/tests/support/window_app.h"
 #include "quelvarine/tests/support/test_env.h"
@@ -45,8 +46,11 @@ TEST(SidebarDragWidth, StaysWithinItsBoundsAndLeavesRoomForTheTranscript) {
   const Case cases[] = {{300, std::nullopt, 300}, {100, std::nullopt, 200},
                         {900, std::nullopt, 440}, {500, 1280.0f, 440},
                         {500, 700.0f, 320},       {500, 500.0f, 200}};
+  // Held at its edge (284), the edge follows the pointer.
+  const app::AppModel model;
   for (const Case& c : cases)
-    EXPECT_EQ(app::sidebar_drag_width(c.pointer, c.window), c.width) << c.pointer;
+    EXPECT_EQ(app::pane_drag_width(model, true, "sidebar", 284, c.pointer - 284, c.window), c.width)
+        << c.pointer;
 }
 
 class WindowSidebar : public ::testing::Test {
@@ -235,8 +239,10 @@ TEST_F(WindowSidebar, DraggingTheEdgeChangesTheWidthWithinItsBoundsAndSavesItOnc
   };
   w().mouse_down(start);
   drag_to(350);
-  EXPECT_EQ(win_->root().model.layout.sidebar, 350.0f);
-  EXPECT_EQ(w().bounds("sidebar")->size.width.f(), 350.0f);
+  // The edge moves as far as the pointer did, from where it was held.
+  const float width = app::kSidebarWidth + 350 - start.x.f();
+  EXPECT_EQ(win_->root().model.layout.sidebar, width);
+  EXPECT_EQ(w().bounds("sidebar")->size.width.f(), width);
   drag_to(40);
   EXPECT_EQ(win_->root().model.layout.sidebar, 200.0f);
   EXPECT_FALSE(std::filesystem::exists(saved)) << "nothing is saved while the edge is held";

@@ -166,11 +166,11 @@ TEST_F(WindowStepBodies, ACommandItsOutputAndACodeViewEachCopyTheirTextAndSaySo)
   show({{.tool = "bash", .input = R"({"command":"ls -la"})", .output = "a.txt\nb.txt"},
         {.tool = "edit",
          .input = R"({"filePath":"a.py","oldString":"x = 1\n","newString":"x = 2\n"})"}});
+  // The copy glyph is two bordered squares; the mark of a copied text is the text "✓".
   const auto checked = [&](const std::string& id) {
     const auto b = win_.window().bounds(id);
     return b && std::ranges::any_of(win_.window().painted(), [&](const ui::headless::PaintOp& op) {
-             return op.kind == ui::headless::PaintOp::Svg && op.source == "icons/check.svg" &&
-                    b->contains(op.bounds.center());
+             return op.kind == ui::headless::PaintOp::Text && b->contains(op.bounds.center());
            });
   };
   for (const auto& [button, text] :
@@ -178,6 +178,8 @@ TEST_F(WindowStepBodies, ACommandItsOutputAndACodeViewEachCopyTheirTextAndSaySo)
                                                         {"copy-out-msg_a:0", "a.txt\nb.txt"},
                                                         {"copy-code-msg_a:1", "x = 2"}}) {
     ASSERT_TRUE(win_.window().move_to(button)) << button;
+    EXPECT_EQ(win_.window().bounds(button)->size.width.f(), 26) << button;
+    EXPECT_FALSE(checked(button)) << button << " shows the copy glyph before a copy";
     ASSERT_TRUE(win_.window().click(button)) << button;
     draw();
     EXPECT_NE(win_.model().clipboard.text.find(text), std::string::npos)

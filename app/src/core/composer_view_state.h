@@ -23,6 +23,8 @@ struct ComposerView {
   std::optional<ui::Subscription> field_events;
   // The next render gives the composer's field the window focus.
   bool focus_requested = false;
+  // Files from another program are held over the composer's card.
+  bool files_over = false;
   // Repaints ten times a second while the active session's turn runs; empty otherwise.
   std::optional<ui::Task> live_row_ticker;
   // What the root element tracks: the focus falls back to it, and typing there composes.

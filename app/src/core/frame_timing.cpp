@@ -19,7 +19,7 @@ void begin_frame_timing(Root& root) {
 }
 
 std::string frame_timing_readout(std::uint64_t frames, double p95) {
-  return fmt::format("{} frames \u00b7 p95 {:.2f} ms", frames, p95);
+  return fmt::format("{} frames \u00b7 p95 {:.1f} ms", frames, p95);
 }
 
 ui::AnyElement frame_timing_probe(Root& root, const ReadoutColors& colors) {
@@ -39,7 +39,7 @@ ui::AnyElement frame_timing_probe(Root& root, const ReadoutColors& colors) {
                  .id("frame-timing")
                  .px(ui::px(8))
                  .py(ui::px(3))
-                 .rounded(ui::px(6))
+                 .rounded_full()
                  .bg(colors.background)
                  .border_1()
                  .border_color(colors.border)

@@ -14,7 +14,8 @@ struct Root;
 
 // At the start of the root render; also moves the frame on for what is made once per frame.
 void begin_frame_timing(Root& root);
-// "{frames} frames · p95 {ms} ms", shown while the frameTiming setting is on.
+// "{frames} frames · p95 {ms} ms" with the time to one decimal, shown while the frameTiming
+// setting is on.
 std::string frame_timing_readout(std::uint64_t frames, double p95);
 // The last child of the root element, with the readout while the setting is on.
 struct ReadoutColors {

@@ -64,14 +64,12 @@ struct RootViewState {
   std::string user_label = "You";
   std::optional<std::string> hovered_session;
 
-  // The sidebar's two menus, its search (present while open, holding the query) and the drag
-  // of its right edge.
+  // The sidebar's two menus and its search (present while open, holding the query).
   bool more_menu_open = false;
   bool account_menu_open = false;
   std::optional<std::string> session_search;
   std::optional<ui::Entity<TextField>> session_search_field;
   std::optional<ui::Subscription> session_search_events;
-  bool sidebar_dragging = false;
   std::optional<std::string> hovered_section;  // the header under the pointer
 
   std::set<std::string> collapsed_sections;
@@ -132,8 +130,8 @@ struct RootViewState {
   Appearance window_appearance = Appearance::Light;
   // The one-second ticker of the window.
   std::optional<ui::Task> ticker;
-  // The drag of a side pane's or the rail's edge: which, and the pointer's x and the width when
-  // it began.
+  // The drag of a column's edge: which ("sidebar", "rail" or a side pane's name), and the
+  // pointer's x and the column's width when it began.
   struct PaneResizeDrag {
     std::string pane;
     float start_x = 0;

@@ -1,9 +1,11 @@
 #pragma once
 // What the root render works from: the installed theme with a few numbers that follow the font
-// size and the appearance.
+// size and the appearance. The three weights and the factor are the hue, saturation, lightness
+// and alpha of the brand's ink, which the intro's mark and its progress are drawn in.
 #include <string_view>
 
 #include "app/src/settings/theme.h"
+#include "ui/src/color.h"
 
 namespace app {
 
@@ -17,6 +19,9 @@ struct RenderStyle {
   float third_weight = 0;
   float factor = 1.0f;
   float scale = 1.0f;  // font size / 15
+
+  // The ink: the three weights and the factor read as a colour.
+  ui::Rgba ink() const { return ui::hsla(first_weight, second_weight, third_weight, factor); }
 
   friend bool operator==(const RenderStyle&, const RenderStyle&) = default;
 };

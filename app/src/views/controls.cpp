@@ -47,11 +47,15 @@ ui::AnyElement tooltip_box(std::string tip, const ViewColors& c) {
   return ui::div()
       .id("tooltip")
       .px(ui::px(8))
-      .py(ui::px(4))
-      .rounded(ui::px(6))
-      .bg(c.text)
-      .text_color(c.background)
-      .text_size(c.text_size(12.5f))
+      .py(ui::px(3))
+      .rounded(ui::px(7))
+      .border_1()
+      .border_color(c.border)
+      .bg(c.surface_raised)
+      .shadows(raised_shadows())
+      .text_color(c.text)
+      .text_size(ui::px(13))
+      .whitespace_nowrap()
       .child(ui::text(std::move(tip)));
 }
 

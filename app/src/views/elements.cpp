@@ -1,6 +1,10 @@
 #include "app/src/views/elements.h"
 
+#include "app/src/core/composer_commands.h"
+#include "app/src/core/root.h"
+#include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
+#include "app/src/views/markdown/markdown_render.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -71,6 +75,7 @@ ui::Div sized_icon_button(std::string id, float size, const ViewColors& c) {
 ui::Div toolbar_pill(std::string id, bool selected, const ViewColors& c) {
   return fixed_row(std::move(id), 6, 8, 7, c.text, c.text_size(14).f())
       .h(ui::px(28))
+      .whitespace_nowrap()
       .when(selected, [&](ui::Div d) { return std::move(d).bg(c.hover_overlay); })
       .hover([h = c.hover_overlay](auto s) { return s.bg(h); });
 }
@@ -134,6 +139,26 @@ ui::Div small_text_button(std::string id, std::string label, const ViewColors& c
       .child(ui::text(std::move(label)));
 }
 
+ui::AnyElement copy_button(Root& root, std::string id, std::string text, std::string label,
+                           const ViewColors& c, ui::Context<Root>& cx) {
+  const bool copied = !text.empty() && root.model.clipboard.text == text;
+  auto press = [text = std::move(text)](Root& r, const auto&, ui::Window& window,
+                                        ui::Context<Root>& cx) {
+    copy_to_clipboard(r, text, window);
+    refresh_state(r);
+    cx.notify();
+  };
+  ControlInfo info{id, std::move(label), 400};
+  return accessible_control(round_action_button(std::move(id), 26, c).child(copy_mark(copied, c)),
+                            root, cx, c, std::move(info), std::move(press));
+}
+
+std::vector<ui::BoxShadow> raised_shadows() {
+  return {
+      ui::BoxShadow{ui::black().with_alpha(0.12f), {ui::px(0), ui::px(8)}, ui::px(30), ui::px(0)},
+      ui::BoxShadow{ui::black().with_alpha(0.06f), {ui::px(0), ui::px(2)}, ui::px(8), ui::px(0)}};
+}
+
 ui::Div dialog_button(const std::string& id, const std::string& label, bool primary,
                       const ViewColors& c) {
   return ui::div()
@@ -146,6 +171,7 @@ ui::Div dialog_button(const std::string& id, const std::string& label, bool prim
       .rounded(ui::px(6))
       .border_1()
       .text_size(c.text_size(12.5f))
+      .whitespace_nowrap()
       .cursor_pointer()
       .when(primary,
             [&](ui::Div d) {

@@ -9,8 +9,16 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+namespace ui {
+template <class T>
+class Context;
+}  // namespace ui
 
 namespace app {
+
+struct Root;
 
 // 28 square, corner 7, fixed, the sidebar's hover: "collapse-sidebar", "open-folder", the
 // search's close button.
@@ -40,6 +48,15 @@ ui::Div sidebar_item_row(std::string id, std::optional<ui::AnyElement> row_icon,
 // A small text button: 11 px muted text that takes the text colour and the hover overlay under
 // the pointer.
 ui::Div small_text_button(std::string id, std::string label, const ViewColors& colors);
+
+// The 26 px copy button: the copy glyph, or "✓" while `text` is the one last copied (on every
+// button that copies that text); a press or the keyboard copies it. `label` is what the keyboard
+// and the accessibility tree call it.
+ui::AnyElement copy_button(Root& root, std::string id, std::string text, std::string label,
+                           const ViewColors& colors, ui::Context<Root>& cx);
+
+// The two soft shadows under what floats above the window: popovers and tooltips.
+std::vector<ui::BoxShadow> raised_shadows();
 
 // A dialog's text button: filled with the accent when it is the dialog's main one.
 ui::Div dialog_button(const std::string& id, const std::string& label, bool primary,

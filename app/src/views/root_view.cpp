@@ -16,6 +16,7 @@
 #include "app/src/views/controls.h"
 #include "app/src/views/conversation/transcript.h"
 #include "app/src/views/header/conversation_header.h"
+#include "app/src/views/header/pane_resize.h"
 #include "app/src/views/header/side_pane_slot.h"
 #include "app/src/views/intro/intro.h"
 #include "app/src/views/markdown/markdown_actions.h"
@@ -38,43 +39,14 @@
 
 namespace app {
 
-namespace {
-
-// While the sidebar's edge is held, its width follows the pointer; letting go ends the drag.
-ui::Div follow_sidebar_drag(ui::Div frame, ui::Context<Root>& cx) {
-  auto move = [](Root& r, const ui::MouseMoveEvent& e, ui::Window& window, ui::Context<Root>& cx) {
-    if (!r.view.sidebar_dragging) return;
-    if (!e.dragging()) {
-      // The button went up outside the window: the drag ends there, and saves once.
-      r.view.sidebar_dragging = false;
-      save_state(r);
-      cx.notify();
-      return;
-    }
-    r.model.layout.sidebar = sidebar_drag_width(e.position.x.f(), window.viewport_size().width.f());
-    cx.notify();
-  };
-  auto release = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
-    if (!r.view.sidebar_dragging) return;
-    r.view.sidebar_dragging = false;
-    save_state(r);
-    refresh_state(r);
-    cx.notify();
-  };
-  return std::move(frame)
-      .on_mouse_move(cx.listener(move))
-      .capture_any_mouse_up(cx.listener(release));
-}
-
-}  // namespace
-
 ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   begin_frame_timing(root);
   begin_selection_frame(window);
   prune_pictures_for_frame(root, cx);
   begin_root_a11y_frame(root, window);
   const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
-  const ViewColors c = view_colors(theme);
+  const RenderStyle style = derive_render_style(theme);
+  const ViewColors c = view_colors(style, theme);
   // While the intro plays it is the whole window.
   if (auto intro = render_intro_if_playing(root, window, cx))
     return root_a11y_hooks(ui::div().id("root").size_full(), root, cx)
@@ -87,10 +59,9 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
                       .flex()
                       .flex_row()
                       .bg(c.background)
-                      .font_family(std::string(theme.ui_font))
+                      .font_family(std::string(style.ui_font))
                       .text_size(ui::px(theme.font_size))
                       .text_color(c.text);
-  frame = follow_sidebar_drag(std::move(frame), cx);
   std::move(frame).child(root_selection_listeners(cx.weak_entity()));
   frame = root_listeners(std::move(frame), root, cx);
   frame = root_a11y_hooks(std::move(frame), root, cx);
@@ -102,7 +73,9 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
   if (root.model.panes.right != "terminal" && root.terminal.focus.is_focused(window))
     root.view.composer.root_focus.focus(window);
   apply_palette_requests(root, window, cx);
-  if (root.view.sidebar_shown) std::move(frame).child(render_sidebar(root, window, cx, c));
+  const WindowColumns columns =
+      window_columns(root.model, root.view.sidebar_shown, window.viewport_size().width.f());
+  if (columns.sidebar > 0) std::move(frame).child(render_sidebar(root, window, cx, c));
   std::move(frame).child(ui::div()
                              .id("main")
                              .flex()
@@ -129,10 +102,11 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
   if (auto pane = render_side_pane_slot(root, c, window, cx))
     std::move(frame).child(std::move(*pane));
 
-  if (auto card = render_search_card(root, c, window, cx)) std::move(frame).child(std::move(*card));
-
   if (auto rail = render_rail(root, window, cx, c, theme)) std::move(frame).child(std::move(*rail));
   hide_browser_page_unless_shown(root);
+
+  // Over every column: its backdrop dims the whole window, the rail too.
+  if (auto card = render_search_card(root, c, window, cx)) std::move(frame).child(std::move(*card));
 
   std::move(frame).children(render_overlays(root, window, cx, c));
 

@@ -1,9 +1,23 @@
 #include "app/src/views/view_colors.h"
 
+#include <algorithm>
+
 namespace app {
 
+namespace {
+
+constexpr float kDarkScrimGain = 2;
+// A backdrop never hides the window behind it.
+constexpr float kMostScrim = 0.8f;
+
+}  // namespace
+
 ViewColors view_colors(const Theme& theme) {
-  const ThemeColors& t = theme.colors;
+  return view_colors(derive_render_style(theme), theme);
+}
+
+ViewColors view_colors(const RenderStyle& style, const Theme& theme) {
+  const ThemeColors& t = style.colors;
   return {.background = t.background,
           .surface_raised = t.surface_raised,
           .surface_subtle = t.surface_subtle,
@@ -33,8 +47,15 @@ ViewColors view_colors(const Theme& theme) {
           .syntax_comment = t.slate,
           .syntax_number = t.amber,
           .syntax_function = t.sky,
+          .ink = style.ink(),
           .sidebar = sidebar_palette(theme.dark),
-          .font_size = theme.font_size};
+          .font_size = theme.font_size,
+          .scale = style.scale,
+          .scrim_gain = theme.dark ? kDarkScrimGain : 1};
+}
+
+ui::Rgba ViewColors::scrim(float alpha) const {
+  return ui::black().with_alpha(std::min(kMostScrim, alpha * scrim_gain));
 }
 
 ui::Rgba token_colour(TokenKind kind, const ViewColors& c) {

@@ -572,7 +572,7 @@ ui::AnyElement render_browser_pane(Root& root, const ViewColors& c, ui::Window& 
                      .border_l_1()
                      .border_color(c.border.opacity(0.8f))
                      .bg(c.background)
-                     .child(pane_resize_handle(root, "browser", cx))
+                     .child(pane_resize_handle(root, "browser", c, cx))
                      .child(tab_strip(root, c, cx))
                      .child(address_row(root, c, cx));
   if (!s.url.empty() && s.status == "loading")

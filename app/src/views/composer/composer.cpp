@@ -27,10 +27,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace app {
 
 namespace {
+
+// The least the background pill keeps when the footer is narrow: its icon and a little text.
+constexpr float kBackgroundPillLeast = 64;
 
 // The theme roles the composer draws with beyond the window's own.
 struct ComposerColors {
@@ -44,6 +48,14 @@ ComposerColors composer_colors(ui::Window& window, ui::Context<Root>& cx) {
   const Theme theme =
       installed ? *installed : make_theme(AppSettings{}, appearance_of(window.appearance()));
   return {theme.colors.surface, theme.colors.border_strong, theme.colors.blue};
+}
+
+// The card's edge: the accent while files are held over it, stronger while the field has the
+// keyboard.
+ui::Rgba card_border(const Root& root, bool focused, const ViewColors& c,
+                     const ComposerColors& cc) {
+  if (root.view.composer.files_over) return c.accent;
+  return focused ? cc.border_strong.opacity(0.6f) : c.border_subtle;
 }
 
 // A 28 px square icon button, the composer's size of it.
@@ -155,6 +167,7 @@ ui::AnyElement context_ring(Root& root, ui::Context<Root>& cx, const ViewColors&
   const std::string tip = fmt::format("Context: {}% used", static_cast<int>(std::lround(used)));
   return ui::div()
       .relative()
+      .flex_shrink_0()
       .child(
           with_tooltip(accessible_control(ui::div()
                                               .id("context-ring")
@@ -184,27 +197,29 @@ std::optional<ui::AnyElement> background_pill(Root& root, ui::Context<Root>& cx,
     run_root_command(r, command::ShowSidePane{"tasks"}, w, x);
   };
   const ui::Rgba info = cc.info;
-  return accessible_control(ui::div()
-                                .id("background-pill")
-                                .flex()
-                                .flex_shrink_0()
-                                .items_center()
-                                .gap(ui::px(7))
-                                .h(ui::px(26))
-                                .px(ui::px(10))
-                                .rounded_full()
-                                .border_1()
-                                .border_color(info.opacity(0.35f))
-                                .bg(info.opacity(0.10f))
-                                .hover([info](auto s) { return s.bg(info.opacity(0.18f)); })
-                                .text_size(c.text_size(12.5f))
-                                .font_weight(ui::FontWeight::Medium)
-                                .text_color(info)
-                                .cursor_pointer()
-                                .child(icon(Icon::Terminal, 13, info))
-                                .child(ui::text(label)),
-                            root, cx, c,
-                            {"background-pill", label + ": show background tasks", 499}, show);
+  // Squeezed beside the pills it gives up its text's end, never its place.
+  return accessible_control(
+      ui::div()
+          .id("background-pill")
+          .flex()
+          .min_w(ui::px(kBackgroundPillLeast))
+          .items_center()
+          .gap(ui::px(7))
+          .h(ui::px(26))
+          .px(ui::px(10))
+          .rounded_full()
+          .border_1()
+          .border_color(info.opacity(0.35f))
+          .bg(info.opacity(0.10f))
+          .hover([info](auto s) { return s.bg(info.opacity(0.18f)); })
+          .text_size(c.text_size(12.5f))
+          .font_weight(ui::FontWeight::Medium)
+          .text_color(info)
+          .cursor_pointer()
+          .child(icon(Icon::Terminal, 13, info))
+          .child(ui::div().min_w(ui::px(0)).overflow_hidden().whitespace_nowrap().child(
+              ui::text(label))),
+      root, cx, c, {"background-pill", label + ": show background tasks", 499}, show);
 }
 
 }  // namespace
@@ -233,10 +248,14 @@ ui::AnyElement render_composer(Root& root, ui::Window& window, ui::Context<Root>
               .py(ui::px(6.5f))
               .rounded(ui::px(12))
               .border_1()
-              .border_color(focused ? cc.border_strong.opacity(0.6f) : c.border_subtle)
+              .border_color(card_border(root, focused, c, cc))
               .bg(cc.card)
               .on_drop(cx.listener([](Root& r, const ui::FileDropEvent& e, ui::Window& w,
                                       ui::Context<Root>& x) { attach_paths(r, e.paths, w, x); }))
+              .on_file_drag(cx.listener(
+                  [](Root& r, const ui::FileDragOver& e, ui::Window&, ui::Context<Root>& x) {
+                    if (std::exchange(r.view.composer.files_over, e.over) != e.over) x.notify();
+                  }))
               .relative()
               .when(
                   root.model.dictation.active,
@@ -267,7 +286,10 @@ ui::AnyElement render_composer(Root& root, ui::Window& window, ui::Context<Root>
                                  .min_w(ui::px(0))
                                  .cursor_text()
                                  .on_mouse_down(ui::MouseButton::Left, cx.listener(focus_field))
+                                 // Keeps its scroll between frames; the field brings its
+                                 // caret into view whenever the caret moves.
                                  .child(ui::div()
+                                            .id("composer-scroll")
                                             .py(ui::px(3.5f))
                                             .max_h(ui::px(240))
                                             .overflow_y_scroll()
@@ -301,6 +323,7 @@ ui::AnyElement render_composer(Root& root, ui::Window& window, ui::Context<Root>
                  .child(ui::div()
                             .flex()
                             .items_center()
+                            .min_w(ui::px(0))
                             .gap(ui::px(8))
                             .child(context_ring(
                                 root, cx, c,

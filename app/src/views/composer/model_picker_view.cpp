@@ -118,7 +118,10 @@ std::optional<ui::AnyElement> render_model_picker(Root& root, ui::Window& window
       .items_center()
       .min_w(ui::px(0))
       .child(accessible_control(
+          // Of the session's pills this one gives way in a narrow footer: its name ends in "…".
           toolbar_pill("model-pill", open, c)
+              .flex_shrink(1)
+              .min_w(ui::px(0))
               .child(ui::div().min_w(ui::px(0)).overflow_hidden().whitespace_nowrap().child(
                   ui::text(root.model.model_display_name(*model)))),
           root, cx, c, {"model-pill", "Model: " + root.model.model_display_name(*model), 600},

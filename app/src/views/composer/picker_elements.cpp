@@ -19,10 +19,7 @@ ui::Div popover_frame(std::string id, const Theme& theme) {
       .border_1()
       .border_color(t.border_strong)
       .bg(t.surface_raised)
-      .shadows({ui::BoxShadow{ui::Rgba{0, 0, 0, 0.12f}, ui::Point{ui::px(0), ui::px(8)}, ui::px(30),
-                              ui::px(0)},
-                ui::BoxShadow{ui::Rgba{0, 0, 0, 0.06f}, ui::Point{ui::px(0), ui::px(2)}, ui::px(8),
-                              ui::px(0)}});
+      .shadows(raised_shadows());
 }
 
 }  // namespace app

@@ -32,7 +32,7 @@ ui::AnyElement render_composer_pills(Root& root, ui::Window& window, ui::Context
                  .gap(ui::px(4))
                  .min_w(ui::px(0))
                  .when_some(render_model_picker(root, window, cx, c), add_child)
-                 .child(render_mode_pill(root, window, cx, c)));
+                 .child(ui::div().flex_shrink_0().child(render_mode_pill(root, window, cx, c))));
 }
 
 void apply_picker_focus(Root& root, ui::Window& window, ui::Context<Root>& cx) {

@@ -8,6 +8,7 @@
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/conversation/steps/step_lookups.h"
+#include "app/src/views/elements.h"
 #include "app/src/views/markdown/markdown_render.h"
 #include "ui/src/ui.h"
 
@@ -28,15 +29,6 @@ auto copy_on_click(std::string text) {
 
 bool copied(const Root& root, const std::string& text) {
   return !text.empty() && root.model.clipboard.text == text;
-}
-
-// The copy button of a sent message: a check mark while its text is the one last copied.
-ui::AnyElement copy_button(std::string id, std::string text, Root& root, const ViewColors& c,
-                           ui::Context<Root>& cx) {
-  const bool done = copied(root, text);
-  const ControlInfo info{id, "Copy message", 400};
-  return accessible_control(round_action_button(std::move(id), 26, c).child(copy_mark(done, c)),
-                            root, cx, c, info, copy_on_click(std::move(text)));
 }
 
 // How long ago the message came, from the wall clock: a row kept across frames is made again
@@ -87,17 +79,17 @@ std::string message_copy_text(const TranscriptMessage& message) {
 std::vector<ui::AnyElement> user_message_actions(Root& root, const TranscriptMessage& message,
                                                  ui::Context<Root>& cx, const ViewColors& c) {
   std::vector<ui::AnyElement> out;
-  out.push_back(
-      ui::div()
-          .flex()
-          .mt(ui::px(5))
-          .opacity(keyboard_on(root, message) ? 1 : 0)
-          .group_hover(group_of(message), [](auto s) { return s.opacity(1); })
-          .child(copy_button("copy-message-" + message.id, message_copy_text(message), root, c, cx))
-          .child(glyph_button(root, "fork-message-" + message.id, "Fork from here", "\u2442",
-                              command::ForkSession{message.id}, c, cx))
-          .child(glyph_button(root, "rewind-message-" + message.id, "Rewind to here", "\u21b6",
-                              command::Rewind{message.id}, c, cx)));
+  out.push_back(ui::div()
+                    .flex()
+                    .mt(ui::px(5))
+                    .opacity(keyboard_on(root, message) ? 1 : 0)
+                    .group_hover(group_of(message), [](auto s) { return s.opacity(1); })
+                    .child(copy_button(root, "copy-message-" + message.id,
+                                       message_copy_text(message), "Copy message", c, cx))
+                    .child(glyph_button(root, "fork-message-" + message.id, "Fork from here",
+                                        "\u2442", command::ForkSession{message.id}, c, cx))
+                    .child(glyph_button(root, "rewind-message-" + message.id, "Rewind to here",
+                                        "\u21b6", command::Rewind{message.id}, c, cx)));
   return out;
 }
 

@@ -103,6 +103,18 @@ void follow_tail_after_scroll(Root& root) {
   view.follow_tail = slack < 0 || state.scroll_top().f() >= slack - 1;
 }
 
+// Whether a prompt of the person's came after the message that was last at the previous frame:
+// the turn it starts is what they look for, wherever they had scrolled. Only the messages after
+// that one are read, from the end.
+bool prompt_came_after(const std::vector<TranscriptMessage>& transcript, std::string_view last) {
+  if (last.empty()) return false;
+  for (auto it = transcript.rbegin(); it != transcript.rend(); ++it) {
+    if (it->id == last) return false;
+    if (it->role == "user") return true;
+  }
+  return false;
+}
+
 // A message asked for is brought to the top once; an id the transcript lacks is dropped.
 void jump_to_pending_message(RootViewState& view) {
   const std::optional<std::string> target = std::exchange(view.transcript_jump, std::nullopt);
@@ -160,6 +172,7 @@ ui::AnyElement render_transcript_frame(Root& root, ui::Window&, ui::Context<Root
       (transcript.empty() ||
        (cache.keys_first == transcript.front().id && cache.keys_last == transcript.back().id));
   KeyedListChange change = KeyedListChange::Same;
+  const std::string last_before = cache.keys_last;
   if (!keys_held) {
     change = update_keyed_list(
         view.transcript_list, count, [&](std::size_t i) { return transcript_key(root.model, i); },
@@ -178,6 +191,8 @@ ui::AnyElement render_transcript_frame(Root& root, ui::Window&, ui::Context<Root
   }
   view.transcript_session = root.model.active_session_id;
   follow_tail_after_scroll(root);
+  if (!keys_held && same_session && prompt_came_after(transcript, last_before))
+    view.follow_tail = true;
   if (view.follow_tail)
     view.transcript_list.state.scroll_to(
         {std::min(count, view.transcript_list.state.item_count()), ui::px(0)});

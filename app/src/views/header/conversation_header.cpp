@@ -6,8 +6,10 @@
 #include "app/src/views/accessible.h"
 #include "app/src/views/cards/cards.h"
 #include "app/src/views/controls.h"
+#include "app/src/views/elements.h"
 #include "app/src/views/header/chapter_list.h"
 #include "app/src/views/header/header_commands.h"
+#include "app/src/views/header/pane_resize.h"
 #include "app/src/views/sidebar/session_title.h"
 #include "ui/src/ui.h"
 
@@ -56,11 +58,9 @@ const HeaderToggle kToggles[] = {
      pane_shown<kTasks>, toggle_pane<kTasks>},
 };
 
-// The 30 px square of the bar, filled while what it toggles shows.
+// The bar's toggle, filled while what it toggles shows.
 ui::Div toolbar_button(std::string_view id, Icon which, bool active, const ViewColors& c) {
-  return square_button(std::string(id), 30)
-      .rounded(ui::px(7))
-      .hover([h = c.hover_overlay](auto s) { return s.bg(h); })
+  return toolbar_icon_button(std::string(id), c)
       .when(active, [&](ui::Div d) { return std::move(d).bg(c.hover_overlay); })
       .child(icon(which, 17, active ? c.text : c.muted_text));
 }
@@ -71,11 +71,6 @@ ui::Div accessible(ui::Div d, Root& root, const ControlInfo& info, Press press, 
   return accessible_control(
       std::move(d), root, cx, c, info,
       [press](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) { press(r, w, x); });
-}
-
-void show_sidebar(Root& r, ui::Window&, ui::Context<Root>& cx) {
-  r.view.sidebar_shown = true;
-  cx.notify();
 }
 
 ui::AnyElement chapters_toggle(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
@@ -116,32 +111,32 @@ ui::AnyElement render_conversation_header(Root& root, ui::Window& window, ui::Co
                                           const ViewColors& c) {
   const bool empty = active_session_empty(root.model);
   const std::string title = active_session_title(root.model);
-  ui::Div left =
-      ui::div()
-          .flex()
-          .flex_1()
-          .flex_basis(ui::px(0))
-          .min_w(ui::px(0))
-          .items_center()
-          .gap(ui::rems(0.5f))
-          .when(!root.view.sidebar_shown,
-                [&](ui::Div d) {
-                  return std::move(d).child(accessible(
-                      square_button("expand-sidebar", 26)
-                          .hover([h = c.hover_overlay](auto s) { return s.bg(h); })
-                          .child(icon(Icon::PanelLeft, 15, c.muted_text)),
-                      root, {"expand-sidebar", "Show sidebar", 400}, show_sidebar, c, cx));
-                })
-          .child(accessible_region(ui::div()
-                                       .id("session-title")
-                                       .min_w(ui::px(0))
-                                       .px(ui::px(8))
-                                       .overflow_hidden()
-                                       .whitespace_nowrap()
-                                       .text_size(c.text_size(14))
-                                       .text_color(empty ? c.muted_text : c.text)
-                                       .child(ui::text(title)),
-                                   root, {"session-title", title, 400, "heading"}));
+  const bool sidebar_drawn =
+      window_columns(root.model, root.view.sidebar_shown, window.viewport_size().width.f())
+          .sidebar > 0;
+  ui::Div left = ui::div()
+                     .flex()
+                     .flex_1()
+                     .flex_basis(ui::px(0))
+                     .min_w(ui::px(0))
+                     .items_center()
+                     .gap(ui::rems(0.5f))
+                     .when(!sidebar_drawn,
+                           [&](ui::Div d) {
+                             return std::move(d).child(accessible(
+                                 icon_button("expand-sidebar", Icon::PanelLeft, c), root,
+                                 {"expand-sidebar", "Show sidebar", 400}, show_sidebar, c, cx));
+                           })
+                     .child(accessible_region(ui::div()
+                                                  .id("session-title")
+                                                  .min_w(ui::px(0))
+                                                  .px(ui::px(8))
+                                                  .overflow_hidden()
+                                                  .whitespace_nowrap()
+                                                  .text_size(c.text_size(14))
+                                                  .text_color(empty ? c.muted_text : c.text)
+                                                  .child(ui::text(title)),
+                                              root, {"session-title", title, 400, "heading"}));
 
   const bool failed = root.model.server.status == ServerStatus::Error;
   ui::Div right =

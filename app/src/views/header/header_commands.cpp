@@ -1,6 +1,7 @@
 #include "app/src/views/header/header_commands.h"
 
 #include "app/src/core/changes_commands.h"
+#include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/views/header/pane_resize.h"
 #include "ui/src/ui.h"
@@ -36,11 +37,27 @@ void toggle_side_pane(Root& root, std::string_view pane, ui::Window& window,
 }
 
 void toggle_rail(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  // A rail that gave way to the side pane for room comes back by closing the pane.
-  if (root.model.panes.rail &&
-      !rail_has_room(root.model, root.view.sidebar_shown, window.viewport_size().width.f()))
+  const float width = window.viewport_size().width.f();
+  auto gave_way = [&] {
+    return window_columns(root.model, root.view.sidebar_shown, width).rail <= 0;
+  };
+  if (!root.model.panes.rail || !gave_way())
+    return run_root_command(root, command::SetRailVisible{!root.model.panes.rail}, window, cx);
+  // A rail that gave way for room comes back by making the room: the side pane closes and, in a
+  // window still too narrow, the sidebar folds away.
+  if (root.model.panes.right != "none")
+    run_root_command(root, command::ShowSidePane{"none"}, window, cx);
+  if (gave_way()) root.view.sidebar_shown = false;
+  if (gave_way()) show_notice(root, "The window is too narrow for the session rail", cx);
+  cx.notify();
+}
+
+void show_sidebar(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  root.view.sidebar_shown = true;
+  // A sidebar that gave way to the side pane comes back by closing the pane.
+  if (window_columns(root.model, true, window.viewport_size().width.f()).sidebar <= 0)
     return run_root_command(root, command::ShowSidePane{"none"}, window, cx);
-  run_root_command(root, command::SetRailVisible{!root.model.panes.rail}, window, cx);
+  cx.notify();
 }
 
 void on_toggle_chapters(Root& root, ui::Window& window, ui::Context<Root>& cx) {

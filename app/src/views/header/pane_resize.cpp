@@ -2,7 +2,6 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/save_state.h"
-#include "app/src/views/sidebar/sidebar.h"
 #include "ui/src/ui.h"
 
 #include <algorithm>
@@ -11,10 +10,17 @@ namespace app {
 
 namespace {
 
-constexpr float kRailWidth = 320;
+// The line's accent while its column is dragged, and under the pointer.
+constexpr float kDraggedAlpha = 0.6f;
+constexpr float kHoveredAlpha = 0.45f;
 
-float pane_width_now(const AppModel& m, std::string_view pane) {
-  return pane == "rail" ? m.layout.rail.value_or(kRailWidth) : pane_width(m.layout, pane);
+bool known(std::optional<float> window_width) { return window_width && *window_width > 0; }
+
+// The width of the column a drag takes hold of, as the window shows it.
+float width_now(const AppModel& m, std::string_view target) {
+  if (target == "sidebar") return m.layout.sidebar.value_or(kDefaultSidebarWidth);
+  if (target == "rail") return m.layout.rail.value_or(kDefaultRailWidth);
+  return pane_width(m.layout, target);
 }
 
 void end_drag(Root& r, ui::Context<Root>& cx) {
@@ -26,54 +32,74 @@ void end_drag(Root& r, ui::Context<Root>& cx) {
 
 }  // namespace
 
-float pane_drag_width(const AppModel& m, std::string_view pane, float start_width, float moved_left,
-                      std::optional<float> window_width) {
-  const bool rail = pane == "rail";
-  const WidthLimits limits = rail ? kRailWidthLimits : kPaneWidthLimits;
+WindowColumns window_columns(const AppModel& m, bool sidebar_shown,
+                             std::optional<float> window_width) {
+  WindowColumns c;
+  if (m.panes.right != "none" && !m.panes.right.empty())
+    c.pane = pane_width(m.layout, m.panes.right);
+  if (sidebar_shown) c.sidebar = m.layout.sidebar.value_or(kDefaultSidebarWidth);
+  if (m.panes.rail) c.rail = m.layout.rail.value_or(kDefaultRailWidth);
+  if (!known(window_width)) return c;
+  const float w = *window_width;
+  if (w - c.sidebar - c.pane - c.rail < kTranscriptWidthBesideRail) c.rail = 0;
+  if (c.pane > 0 && w - c.sidebar - c.pane - c.rail < kTranscriptMinWidth) c.sidebar = 0;
+  return c;
+}
+
+float pane_drag_width(const AppModel& m, bool sidebar_shown, std::string_view target,
+                      float start_width, float travel, std::optional<float> window_width) {
+  const bool sidebar = target == "sidebar", rail = target == "rail";
+  const WidthLimits limits = sidebar ? kSidebarWidthLimits
+                             : rail  ? kRailWidthLimits
+                                     : kPaneWidthLimits;
   float upper = limits.max;
-  if (window_width && *window_width > 0) {
-    const float sidebar = m.layout.sidebar.value_or(kSidebarWidth);
-    // A rail that already gave way to the side pane takes no room from it.
-    const float rail_width =
-        rail || rail_has_room(m, true, window_width) ? m.layout.rail.value_or(kRailWidth) : 0;
-    const float side = m.panes.right != "none" ? pane_width(m.layout, m.panes.right) : 0;
-    const float others = sidebar + (rail ? side : rail_width);
-    upper = std::max(limits.min, std::min(upper, *window_width - others - kTranscriptMinWidth));
+  if (known(window_width)) {
+    // The room is what the other columns leave at the width the drag would give. A rail still
+    // drawn then leaves the transcript 520 anyway, so the sidebar and the side pane reach over
+    // it and it gives way; the rail itself stops where it would give way under the pointer.
+    const WindowColumns c = window_columns(m, sidebar_shown, window_width);
+    const float others = sidebar ? c.pane : rail ? c.pane + c.sidebar : c.sidebar;
+    const float transcript = rail ? kTranscriptWidthBesideRail : kTranscriptMinWidth;
+    upper = std::min(upper, std::max(limits.min, *window_width - others - transcript));
   }
-  return std::clamp(start_width + moved_left, limits.min, upper);
+  return std::clamp(start_width + (sidebar ? travel : -travel), limits.min, upper);
 }
 
-bool rail_has_room(const AppModel& m, bool sidebar_shown, std::optional<float> window_width) {
-  if (!m.panes.rail) return false;
-  if (m.panes.right == "none" || m.panes.right.empty() || !window_width || *window_width <= 0)
-    return true;
-  const float sidebar = sidebar_shown ? m.layout.sidebar.value_or(kSidebarWidth) : 0;
-  const float left = *window_width - sidebar - pane_width(m.layout, m.panes.right) -
-                     m.layout.rail.value_or(kRailWidth);
-  return left >= kTranscriptMinWidth;
-}
-
-ui::AnyElement pane_resize_handle(const Root& root, std::string pane, ui::Context<Root>& cx) {
-  const bool dragging = root.view.pane_resize_drag && root.view.pane_resize_drag->pane == pane;
-  auto start = [pane](Root& r, const ui::MouseDownEvent& e, ui::Window&, ui::Context<Root>& cx) {
+ui::AnyElement pane_resize_handle(const Root& root, std::string target, const ViewColors& c,
+                                  ui::Context<Root>& cx) {
+  const bool dragging = root.view.pane_resize_drag && root.view.pane_resize_drag->pane == target;
+  const bool sidebar = target == "sidebar";
+  auto start = [target](Root& r, const ui::MouseDownEvent& e, ui::Window&, ui::Context<Root>& cx) {
     cx.stop_propagation();
     r.view.pane_resize_drag =
-        RootViewState::PaneResizeDrag{pane, e.position.x.f(), pane_width_now(r.model, pane)};
+        RootViewState::PaneResizeDrag{target, e.position.x.f(), width_now(r.model, target)};
     cx.notify();
   };
+  const std::string id = "resize-" + target;
   return ui::div()
-      .id("resize-" + pane)
+      .id(id)
+      .group(id)
       .absolute()
       .top(ui::px(0))
       .bottom(ui::px(0))
-      .left(ui::px(-3))
-      .w(ui::px(6))
-      .cursor(ui::CursorStyle::ResizeLeftRight)
-      .when(dragging,
-            [](ui::Div d) {
-              return std::move(d).bg(ui::Rgba{0.5f, 0.5f, 0.5f, 0.35f});
-            })
-      .on_mouse_down(ui::MouseButton::Left, cx.listener(start));
+      .when(sidebar, [](ui::Div d) { return std::move(d).right(ui::px(-4)); })
+      .when(!sidebar, [](ui::Div d) { return std::move(d).left(ui::px(-4)); })
+      .w(ui::px(7))
+      .flex()
+      .flex_row()
+      .justify_center()
+      .cursor(ui::CursorStyle::ResizeColumn)
+      .on_mouse_down(ui::MouseButton::Left, cx.listener(start))
+      .child(ui::div()
+                 .id(id + "-line")
+                 .w(ui::px(2))
+                 .h_full()
+                 .when(dragging,
+                       [&](ui::Div d) { return std::move(d).bg(c.accent.opacity(kDraggedAlpha)); })
+                 .when(!dragging, [&](ui::Div d) {
+                   return std::move(d).group_hover(
+                       id, [a = c.accent](auto s) { return s.bg(a.opacity(kHoveredAlpha)); });
+                 }));
 }
 
 ui::Div follow_pane_drag(ui::Div frame, ui::Context<Root>& cx) {
@@ -83,9 +109,11 @@ ui::Div follow_pane_drag(ui::Div frame, ui::Context<Root>& cx) {
     if (!e.dragging()) return end_drag(r, cx);
     const auto& drag = *r.view.pane_resize_drag;
     const float width =
-        pane_drag_width(r.model, drag.pane, drag.start_width, drag.start_x - e.position.x.f(),
-                        window.viewport_size().width.f());
-    if (drag.pane == "rail")
+        pane_drag_width(r.model, r.view.sidebar_shown, drag.pane, drag.start_width,
+                        e.position.x.f() - drag.start_x, window.viewport_size().width.f());
+    if (drag.pane == "sidebar")
+      r.model.layout.sidebar = width;
+    else if (drag.pane == "rail")
       r.model.layout.rail = width;
     else
       r.model.layout.panes[drag.pane] = width;

@@ -1,8 +1,9 @@
 #pragma once
-// Dragging the left edge of the side pane (or the rail) changes its width: the handle starts the
-// drag, the root element's pointer listeners follow it and end it, and the end saves the layout
-// once.
+// The columns beside the transcript and the drag of their edges: which of the sidebar, the rail
+// and the side pane the window has room to draw, the handle on each one's edge that starts a
+// drag, and the root element's listeners that follow it and end it, saving the layout once.
 #include "app/src/settings/saved_records.h"
+#include "app/src/views/view_colors.h"
 #include "ui/src/div.h"
 
 #include <optional>
@@ -19,20 +20,37 @@ namespace app {
 struct AppModel;
 struct Root;
 
-// The width a pane takes while its edge is dragged: its width at the start widened by how far
-// the pointer went left, within the pane's limits, no wider than what the window leaves after
-// the other open columns and 380 for the transcript (never below the lower limit). "rail" is
-// the rail; any other name a side pane.
-float pane_drag_width(const AppModel& model, std::string_view pane, float start_width,
-                      float moved_left, std::optional<float> window_width);
+// The transcript's least width beside the rail: the rail is drawn only where it leaves this.
+inline constexpr float kTranscriptWidthBesideRail = 520;
+// The transcript's least width beside the side pane and the sidebar: a drag leaves at least this,
+// and the sidebar gives way where an open pane would leave less.
+inline constexpr float kTranscriptMinWidth = 380;
 
-// Whether the rail is drawn: it is on and, beside an open side pane, still leaves the transcript
-// its least width in a window `window_width` wide (none or 0: not known, room is assumed). Else
-// it gives way to the side pane until that closes, narrows or the window widens.
-bool rail_has_room(const AppModel& model, bool sidebar_shown, std::optional<float> window_width);
+// The widths the window draws the three columns at; 0 for one that is off or gave way. In a
+// narrow window the rail gives way first (below 520 for the transcript), then the sidebar (below
+// 380 beside the open pane); both come back once the room is there. `window_width` none or 0:
+// not measured yet, everything fits.
+struct WindowColumns {
+  float sidebar = 0;
+  float rail = 0;
+  float pane = 0;
+};
+WindowColumns window_columns(const AppModel& model, bool sidebar_shown,
+                             std::optional<float> window_width);
 
-// The thin handle on the pane's left edge ("resize-{pane}").
-ui::AnyElement pane_resize_handle(const Root& root, std::string pane, ui::Context<Root>& cx);
+// The width a column takes while its edge is dragged `travel` to the right from where the drag
+// began at `start_width`: the sidebar grows with the pointer, the rail and a side pane against
+// it. Within the column's limits and, when the window's width is known, no wider than what leaves
+// the transcript 380 beside the other columns drawn at that width (the rail: 520, so that it
+// stays drawn), never below the lower limit. `target` is "sidebar", "rail" or a side pane's
+// name.
+float pane_drag_width(const AppModel& model, bool sidebar_shown, std::string_view target,
+                      float start_width, float travel, std::optional<float> window_width);
+
+// The handle on a column's edge ("resize-sidebar", "resize-rail", "resize-{pane}"): 7 wide over
+// the edge, holding a 2 px line in the accent colour while hovered or dragged.
+ui::AnyElement pane_resize_handle(const Root& root, std::string target, const ViewColors& colors,
+                                  ui::Context<Root>& cx);
 
 // The root element's listeners that carry a drag on and end it.
 ui::Div follow_pane_drag(ui::Div frame, ui::Context<Root>& cx);

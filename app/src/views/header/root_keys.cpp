@@ -158,9 +158,9 @@ bool window_covered(const Root& root) {
   const PickersState& p = v.pickers;
   return m.palette.open || m.history.open || m.memory.open || m.pending.permission ||
          m.pending.question || v.session_search || v.more_menu_open || v.account_menu_open ||
-         v.sidebar_dragging || v.pane_resize_drag || v.chapter_list_open || p.model_picker ||
-         p.agent_picker || p.mode_menu_open || root.sessions.row_menu ||
-         root.sessions.delete_confirm || v.media.lightbox || root.rail.usage_open;
+         v.pane_resize_drag || v.chapter_list_open || p.model_picker || p.agent_picker ||
+         p.mode_menu_open || root.sessions.row_menu || root.sessions.delete_confirm ||
+         v.media.lightbox || root.rail.usage_open;
 }
 
 std::optional<std::string> focused_control_id(const Root& root, ui::Window& window,

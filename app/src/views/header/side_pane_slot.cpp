@@ -64,7 +64,7 @@ ui::Div slot_frame(Root& root, const std::string& pane, const ViewColors& c,
       .border_l_1()
       .border_color(c.border)
       .bg(c.background)
-      .child(pane_resize_handle(root, pane, cx));
+      .child(pane_resize_handle(root, pane, c, cx));
 }
 
 }  // namespace

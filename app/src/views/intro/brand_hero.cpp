@@ -86,13 +86,9 @@ float ease_in_out_quad(float x) {
 }
 
 HeroPalette hero_palette(const Theme& theme) {
-  return HeroPalette{view_colors(theme),
-                     theme.ui_font,
-                     theme.serif_font,
-                     theme.mono_font,
-                     theme.font_size / 15,
-                     theme.dark ? ui::hsla(0.31f, 0.2604167f, 0.6235294f, 1)
-                                : ui::hsla(0.3469388f, 0.2462311f, 0.3901961f, 1)};
+  const RenderStyle style = derive_render_style(theme);
+  const ViewColors c = view_colors(style, theme);
+  return HeroPalette{c, style.ui_font, style.serif_font, style.mono_font, style.scale, c.ink};
 }
 
 HeroTimes hero_times(float t) {

@@ -9,6 +9,7 @@
 #include "app/src/media/file_kinds.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/controls.h"
+#include "app/src/views/elements.h"
 #include "app/src/views/markdown/markdown_render.h"
 #include "app/src/views/media/lightbox.h"
 #include "app/src/widgets/selectable_text/selectable_text.h"
@@ -44,13 +45,8 @@ std::vector<ui::TextRun> line_runs(const HighlightedLine& line, const ViewColors
   return runs;
 }
 
-ui::Div pane_button(std::string id, Icon which, std::string tip, const ViewColors& c) {
-  return with_tooltip(square_button(std::move(id), 28)
-                          .rounded(ui::px(7))
-                          .cursor_pointer()
-                          .hover([h = c.hover_overlay](auto s) { return s.bg(h); })
-                          .child(icon(which, 14, c.muted_text)),
-                      std::move(tip), c);
+ui::Div pane_button(std::string id, Icon which, float size, std::string tip, const ViewColors& c) {
+  return with_tooltip(glyph_icon_button(std::move(id), which, size, c), std::move(tip), c);
 }
 
 ui::AnyElement pane_message(ui::Rgba colour, std::string text, const ViewColors& c, bool compact) {
@@ -292,12 +288,8 @@ ui::AnyElement render_file_pane(Root& root, ui::Context<Root>& cx, const ViewCol
                                                 .text_color(c.faint_text)
                                                 .child(ui::text(fmt::format(":{}", line))));
                 })
-          .child(with_tooltip(square_button("file-tab-close", 20)
-                                  .rounded(ui::px(5))
-                                  .cursor_pointer()
-                                  .child(icon(Icon::Close, 12, c.muted_text))
-                                  .on_click(cx.listener(hide)),
-                              "Close", c));
+          .child(pane_button("file-tab-close", Icon::Close, 12, "Close", c)
+                     .on_click(cx.listener(hide)));
 
   ui::Div bar = ui::div()
                     .id("file-path-bar")
@@ -335,9 +327,9 @@ ui::AnyElement render_file_pane(Root& root, ui::Context<Root>& cx, const ViewCol
                        .on_click(cx.listener(set_preview(false)))));
   if (open)
     std::move(bar)
-        .child(pane_button("file-copy-path", Icon::Copy, "Copy path", c)
+        .child(pane_button("file-copy-path", Icon::Copy, 14, "Copy path", c)
                    .on_click(cx.listener(copy_path)))
-        .child(pane_button("file-pane-open", Icon::ExternalLink, "Open in its app", c)
+        .child(pane_button("file-pane-open", Icon::ExternalLink, 14, "Open in its app", c)
                    .on_click(cx.listener(open_in_app)));
 
   ui::AnyElement content = ui::div();
@@ -374,12 +366,8 @@ ui::AnyElement render_file_pane(Root& root, ui::Context<Root>& cx, const ViewCol
                  .gap(ui::px(6))
                  .child(std::move(tab))
                  .child(ui::div().flex_1())
-                 .child(with_tooltip(square_button("file-pane-close", 28)
-                                         .rounded(ui::px(7))
-                                         .cursor_pointer()
-                                         .child(icon(Icon::Close, 15, c.muted_text))
-                                         .on_click(cx.listener(hide)),
-                                     "Close pane", c)))
+                 .child(pane_button("file-pane-close", Icon::Close, 15, "Close pane", c)
+                            .on_click(cx.listener(hide))))
       .child(std::move(bar))
       .child(std::move(content));
 }

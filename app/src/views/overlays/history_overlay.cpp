@@ -188,7 +188,7 @@ std::optional<ui::AnyElement> render_history_overlay(Root& root, ui::Window& win
       history_keys(overlay_panel(root, kLook, close_history, c, cx).key_context("History"), cx)
           .child(search_row(root, c))
           .child(std::move(list));
-  return overlay_backdrop(kLook, std::move(panel), close_history, cx);
+  return overlay_backdrop(kLook, std::move(panel), close_history, c, cx);
 }
 
 }  // namespace app

@@ -81,7 +81,7 @@ ui::Div overlay_panel(Root& root, const OverlayLook& look, const OverlayClose& c
 }
 
 ui::AnyElement overlay_backdrop(const OverlayLook& look, ui::Div panel, const OverlayClose& close,
-                                ui::Context<Root>& cx) {
+                                const ViewColors& c, ui::Context<Root>& cx) {
   return ui::div()
       .id(look.name + "-backdrop")
       .absolute()
@@ -93,7 +93,7 @@ ui::AnyElement overlay_backdrop(const OverlayLook& look, ui::Div panel, const Ov
       .justify_center()
       .when(look.centred, [](ui::Div d) { return std::move(d).items_center(); })
       .when(!look.centred, [](ui::Div d) { return std::move(d).items_start(); })
-      .bg(ui::black().with_alpha(look.backdrop_alpha))
+      .bg(c.scrim(look.backdrop_alpha))
       .occlude()
       .on_mouse_down(ui::MouseButton::Left, cx.listener(close_listener(close)))
       .child(std::move(panel));

@@ -39,6 +39,6 @@ ui::Div overlay_panel(Root& root, const OverlayLook& look, const OverlayClose& c
                       const ViewColors& c, ui::Context<Root>& cx);
 // The backdrop holding the finished panel.
 ui::AnyElement overlay_backdrop(const OverlayLook& look, ui::Div panel, const OverlayClose& close,
-                                ui::Context<Root>& cx);
+                                const ViewColors& c, ui::Context<Root>& cx);
 
 }  // namespace app

@@ -149,7 +149,7 @@ ui::AnyElement render_frame_row(Root& root, const FrameRow& row, ui::Window& win
           .when(row.overlay != Shortcuts && row.overlay != Memory && row.overlay != Schedules &&
                     row.overlay != Remote && row.overlay != Updates,
                 [&](ui::Div d) { return std::move(d).child(std::move(body)); });
-  return overlay_backdrop(row.look, row.on_close(std::move(panel), cx), close, cx);
+  return overlay_backdrop(row.look, row.on_close(std::move(panel), cx), close, c, cx);
 }
 
 }  // namespace

@@ -250,7 +250,7 @@ std::optional<ui::AnyElement> render_palette(Root& root, ui::Window& window, ui:
                          .flex()
                          .flex_col()
                          .items_center()
-                         .bg(ui::hsla(0, 0, 0, 0.35f))
+                         .bg(c.scrim(0.35f))
                          .occlude()
                          .on_mouse_down(ui::MouseButton::Left, cx.listener(close))
                          .child(ui::div().flex_none().h(ui::relative(0.2f)))

@@ -131,7 +131,7 @@ std::optional<ui::AnyElement> render_mcp_overlay(Root& root, ui::Window&, ui::Co
                      .max_h(ui::px(440))
                      .overflow_y_scroll()
                      .child(rows_box(c).children(std::move(rows))));
-  return overlay_backdrop(kLook, std::move(panel_div), close_mcp, cx);
+  return overlay_backdrop(kLook, std::move(panel_div), close_mcp, c, cx);
 }
 
 }  // namespace app

@@ -167,7 +167,7 @@ std::optional<ui::AnyElement> render_plugins_panel(Root& root, ui::Window&, ui::
                                                           .text_color(c.error_text)
                                                           .child(ui::text(*panel.error)));
                           });
-  return overlay_backdrop(kLook, std::move(panel_div).child(std::move(list)), close_plugins, cx);
+  return overlay_backdrop(kLook, std::move(panel_div).child(std::move(list)), close_plugins, c, cx);
 }
 
 }  // namespace app

@@ -220,7 +220,7 @@ std::optional<ui::AnyElement> render_providers_overlay(Root& root, ui::Window&,
                                   root, {"providers-status", status->first, 400, "status"}));
                             })
                       .child(std::move(list));
-  return overlay_backdrop(kLook, std::move(panel), close_providers, cx);
+  return overlay_backdrop(kLook, std::move(panel), close_providers, c, cx);
 }
 
 }  // namespace app

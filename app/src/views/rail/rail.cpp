@@ -20,7 +20,6 @@ using focus_group::kRail;
 
 namespace {
 
-constexpr float kRailWidth = 320;
 constexpr std::size_t kListedChanges = 6;
 constexpr std::size_t kListedOutputs = 20;
 
@@ -148,12 +147,13 @@ ConnectorsValue connectors_value(const std::vector<McpServerEntry>& servers, boo
 
 std::optional<ui::AnyElement> render_rail(Root& root, ui::Window& window, ui::Context<Root>& cx,
                                           const ViewColors& c, const Theme& theme) {
-  if (!rail_has_room(root.model, root.view.sidebar_shown, window.viewport_size().width.f()))
-    return std::nullopt;
+  const float width =
+      window_columns(root.model, root.view.sidebar_shown, window.viewport_size().width.f()).rail;
+  if (width <= 0) return std::nullopt;
   ui::Div column =
       ui::div()
           .id("session-rail")
-          .w(ui::px(root.model.layout.rail.value_or(kRailWidth)))
+          .w(ui::px(width))
           .h_full()
           .flex_shrink_0()
           .overflow_y_scroll()
@@ -185,7 +185,7 @@ std::optional<ui::AnyElement> render_rail(Root& root, ui::Window& window, ui::Co
       .relative()
       .h_full()
       .child(std::move(column))
-      .child(pane_resize_handle(root, "rail", cx));
+      .child(pane_resize_handle(root, "rail", c, cx));
 }
 
 }  // namespace app

@@ -474,7 +474,7 @@ std::optional<ui::AnyElement> render_settings(Root& root, ui::Window& window, ui
       .flex()
       .items_center()
       .justify_center()
-      .bg(ui::black().with_alpha(0.35f))
+      .bg(c.scrim(0.35f))
       .occlude()
       .on_mouse_down(ui::MouseButton::Left, cx.listener(close))
       .child(std::move(panel));

@@ -3,6 +3,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/views/accessible.h"
+#include "app/src/views/elements.h"
 #include "app/src/views/header/root_keys.h"
 #include "ui/src/keymap.h"
 #include "ui/src/ui.h"
@@ -14,21 +15,6 @@ namespace app {
 namespace {
 
 constexpr std::string_view kDeleteConfirmContext = "DeleteConfirm";
-
-ui::Div confirm_button(std::string id, std::string label, ui::Rgba fill, ui::Rgba text,
-                       const ViewColors& c) {
-  return ui::div()
-      .id(std::move(id))
-      .px(ui::px(8))
-      .py(ui::px(3))
-      .rounded(ui::px(6))
-      .cursor_pointer()
-      .bg(fill)
-      .text_color(text)
-      .text_size(c.text_size(12.5f))
-      .whitespace_nowrap()
-      .child(ui::text(std::move(label)));
-}
 
 }  // namespace
 
@@ -71,16 +57,16 @@ ui::AnyElement render_delete_confirm(Root& root, const SessionEntry& session, co
                  .text_size(c.text_size(13))
                  .text_color(c.text)
                  .child(ui::text("Delete?")))
-      .child(accessible_control(confirm_button("delete-yes-" + id, yes, c.danger, ui::white(), c),
-                                root, cx, c, {"delete-yes-" + id, yes, 200}, remove(true)))
+      .child(accessible_control(small_text_button("delete-yes-" + id, yes, c), root, cx, c,
+                                {"delete-yes-" + id, yes, 200}, remove(true)))
       .when(has_worktree,
             [&](ui::Div d) {
-              return std::move(d).child(accessible_control(
-                  confirm_button("delete-keep-" + id, "Keep it", c.sidebar.tint, c.text, c), root,
-                  cx, c, {"delete-keep-" + id, "Keep it", 200}, remove(false)));
+              return std::move(d).child(
+                  accessible_control(small_text_button("delete-keep-" + id, "Keep it", c), root, cx,
+                                     c, {"delete-keep-" + id, "Keep it", 200}, remove(false)));
             })
-      .child(accessible_control(confirm_button("delete-no-" + id, "No", c.sidebar.tint, c.text, c),
-                                root, cx, c, {"delete-no-" + id, "No", 200}, keep));
+      .child(accessible_control(small_text_button("delete-no-" + id, "No", c), root, cx, c,
+                                {"delete-no-" + id, "No", 200}, keep));
 }
 
 void ask_delete(Root& root, const std::string& session_id, ui::Window& window) {

@@ -204,7 +204,7 @@ std::optional<ui::AnyElement> render_search_card(Root& root, const ViewColors& c
                             .top(ui::px(0))
                             .w(size.width)
                             .h(size.height)
-                            .bg(ui::hsla(0, 0, 0, 0.45f))
+                            .bg(c.scrim(0.45f))
                             .occlude()
                             .on_mouse_down(ui::MouseButton::Left, cx.listener(close))
                             .child(std::move(card)));

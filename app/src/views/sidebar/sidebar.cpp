@@ -7,6 +7,7 @@
 #include "app/src/views/controls.h"
 #include "app/src/views/elements.h"
 #include "app/src/views/folder/open_folder.h"
+#include "app/src/views/header/pane_resize.h"
 #include "app/src/views/sidebar/session_list.h"
 #include "app/src/views/sidebar/sidebar_menus.h"
 #include "app/src/views/sidebar/sidebar_search.h"
@@ -127,23 +128,6 @@ ui::AnyElement user_row(Root& root, const ViewColors& c, ui::Context<Root>& cx) 
       .children(open ? render_account_menu(root, c, cx) : std::vector<ui::AnyElement>{});
 }
 
-// The handle over the sidebar's right border; the root follows the pointer while it is held.
-ui::AnyElement resize_handle(ui::Context<Root>& cx) {
-  auto start = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
-    r.view.sidebar_dragging = true;
-    cx.notify();
-  };
-  return ui::div()
-      .id("resize-sidebar")
-      .absolute()
-      .top(ui::px(0))
-      .bottom(ui::px(0))
-      .right(ui::px(-3))
-      .w(ui::px(6))
-      .cursor(ui::CursorStyle::ResizeColumn)
-      .on_mouse_down(ui::MouseButton::Left, cx.listener(start));
-}
-
 }  // namespace
 
 std::string user_initials(std::string_view name) {
@@ -155,13 +139,6 @@ std::string user_initials(std::string_view name) {
     return ++words < 2;
   });
   return out.empty() ? "U" : out;
-}
-
-float sidebar_drag_width(float pointer_x, std::optional<float> window_width) {
-  float widest = kSidebarMaxWidth;
-  if (window_width)
-    widest = std::min(widest, std::max(kSidebarMinWidth, *window_width - kTranscriptMinWidth));
-  return std::clamp(pointer_x, kSidebarMinWidth, widest);
 }
 
 ui::Div sidebar_nav_row(std::string id, std::string_view label, ui::AnyElement row_icon,
@@ -240,7 +217,7 @@ ui::AnyElement render_sidebar(Root& root, ui::Window& window, ui::Context<Root>&
           std::move(nav)))
       .child(render_session_list(root, window, cx, c))
       .child(user_row(root, c, cx))
-      .child(resize_handle(cx));
+      .child(pane_resize_handle(root, "sidebar", c, cx));
 }
 
 }  // namespace app

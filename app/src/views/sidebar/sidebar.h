@@ -23,8 +23,6 @@ struct Root;
 inline constexpr float kSidebarWidth = 284;
 inline constexpr float kSidebarMinWidth = kSidebarWidthLimits.min;
 inline constexpr float kSidebarMaxWidth = kSidebarWidthLimits.max;
-// What a drag of the sidebar leaves for the transcript at least.
-inline constexpr float kTranscriptMinWidth = 380;
 
 ui::AnyElement render_sidebar(Root& root, ui::Window& window, ui::Context<Root>& cx,
                               const ViewColors& colors);
@@ -36,9 +34,5 @@ ui::Div sidebar_nav_row(std::string id, std::string_view label, ui::AnyElement i
 
 // The avatar's letters: the first character of each of the first two words, raised; else "U".
 std::string user_initials(std::string_view name);
-
-// The sidebar's width while its edge is dragged to `pointer_x`: 200 to 440, and no wider than
-// what leaves 380 for the transcript when the window's width is known.
-float sidebar_drag_width(float pointer_x, std::optional<float> window_width);
 
 }  // namespace app

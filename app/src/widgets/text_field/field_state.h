@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/src/executor.h"
@@ -70,6 +71,9 @@ struct FieldLayout {
   std::optional<ui::Bounds> last_bounds;
   float line_height = 0;
   float scroll_x = 0;
+  // Multi-line: the caret and the text's length when the caret was last brought into the view
+  // of the box that scrolls the field; a wheel moves that box freely until either changes.
+  std::optional<std::pair<size_t, size_t>> revealed;
 };
 
 struct TextFieldState {

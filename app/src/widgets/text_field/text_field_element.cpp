@@ -109,7 +109,7 @@ ui::layout::NodeId TextFieldElement::request_layout(ui::Window& window, ui::App&
       });
 }
 
-void TextFieldElement::prepaint(const ui::Bounds& bounds, ui::Window&, ui::App& app) {
+void TextFieldElement::prepaint(const ui::Bounds& bounds, ui::Window& window, ui::App& app) {
   const TextField& field = field_.read(app);
   Shaping& sh = *shaping_;
   const float lh = sh.line_height;
@@ -128,6 +128,14 @@ void TextFieldElement::prepaint(const ui::Bounds& bounds, ui::Window&, ui::App& 
       prepaint_.selection_quads.push_back(
           {bounds.origin + ui::Point{ui::px(x0), ui::px(y)}, {ui::px(x1 - x0), ui::px(lh)}});
     };
+    // A caret moved by an edit or a key is brought into the view of the box that scrolls the
+    // field; between such moves the box keeps where the person scrolled it.
+    const std::pair<size_t, size_t> now{field.head(), field.text.size()};
+    if (field.layout.revealed != now) {
+      window.scroll_into_view(
+          ui::Bounds{bounds.origin + pos(field.head()), {ui::px(kCaretWidth), ui::px(lh)}});
+      prepaint_.revealed = now;
+    }
     if (sel.empty()) {
       prepaint_.caret = ui::Bounds{bounds.origin + e, {ui::px(kCaretWidth), ui::px(lh)}};
     } else if (s.y == e.y) {
@@ -211,6 +219,7 @@ void TextFieldElement::paint(const ui::Bounds& bounds, ui::Window& window, ui::A
       cache.line_layouts = f.text.empty() ? std::vector<FieldLine>{} : std::move(prepaint_.lines);
       cache.line_height = lh;
       cache.scroll_x = 0;
+      if (prepaint_.revealed) cache.revealed = prepaint_.revealed;
     } else {
       cache.single_line_layout = prepaint_.line;
       cache.scroll_x = prepaint_.scroll_x;

@@ -3,6 +3,7 @@
 // field for the platform's text input and stores the layout that the field's geometry reads.
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/src/widgets/text_field/text_field.h"
@@ -26,6 +27,7 @@ struct TextFieldPrepaint {
   std::optional<ui::Bounds> selection_quad;    // single-line
   std::optional<ui::Bounds> caret;
   float scroll_x = 0;
+  std::optional<std::pair<size_t, size_t>> revealed;  // multi-line: the caret brought into view
 };
 
 class TextFieldElement final : public ui::Element {

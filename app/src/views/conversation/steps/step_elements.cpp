@@ -4,6 +4,7 @@
 #include "app/src/views/accessible.h"
 #include "app/src/views/conversation/steps/cached_picture.h"
 #include "app/src/views/conversation/steps/picture_fit.h"
+#include "app/src/views/elements.h"
 #include "app/src/widgets/scroll_box/scroll_box.h"
 #include "app/src/widgets/selectable_text/selectable_text.h"
 #include "ui/src/ui.h"
@@ -137,31 +138,7 @@ ui::AnyElement step_icon_element(std::string_view icon, ui::Rgba colour) {
 }
 
 ui::AnyElement copy_button(std::string id, std::string text, const StepFrame& f) {
-  const bool copied = !text.empty() && f.root.model.clipboard.text == text;
-  const ControlInfo info{id, "Copy", 400};
-  auto press = [text = std::move(text)](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
-    cx.app().write_clipboard(ui::ClipboardItem{text, std::nullopt});
-    r.model.clipboard.text = text;
-    r.model.clipboard.secret = false;
-    r.dirty = true;
-    cx.notify();
-  };
-  return accessible_control(
-      ui::div()
-          .id(std::move(id))
-          .w(ui::px(24))
-          .h(ui::px(24))
-          .flex()
-          .items_center()
-          .justify_center()
-          .flex_none()
-          .rounded(ui::px(6))
-          .cursor_pointer()
-          .text_color(f.c.faint_text)
-          .hover([&](auto s) { return std::move(s).bg(f.c.hover_overlay); })
-          .child(
-              ui::svg(copied ? "icons/check.svg" : "icons/copy.svg").w(ui::px(13)).h(ui::px(13))),
-      f.root, f.cx, f.c, info, std::move(press));
+  return copy_button(f.root, std::move(id), std::move(text), "Copy", f.c, f.cx);
 }
 
 ui::AnyElement bounded_scroll_box(const StepFrame& f, std::string id, float max_height,

@@ -214,7 +214,10 @@ TEST_F(WindowKeyboardWalk, TheTabOrderFollowsTheWindowAsAPersonReadsIt) {
   };
   expect_in_order(
       {"user-row", "rail-toggle", "permission-once", "composer", "attach", "rail-memory"});
-  // Without the sidebar both the tasks pane and the rail have room.
+  // Without the sidebar both the tasks pane and the rail have room (the rail leaves the
+  // transcript 520).
+  w().platform_window().resize({ui::px(1400), ui::px(820)});
+  win_->draw();
   ASSERT_TRUE(w().click("collapse-sidebar"));
   press("ctrl-shift-t");
   ASSERT_EQ(win_->model().panes.right, "tasks");

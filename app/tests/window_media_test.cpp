@@ -203,6 +203,20 @@ TEST_F(WindowMedia, ZoomingKeepsThePicturesCentreAtTheStagesCentre) {
   }
 }
 
+TEST_F(WindowMedia, APictureOpensOverTheWindowWithTheSidebarHidden) {
+  open_session();
+  drop_on_composer({write("shot.png", apptest::png_bytes(64, 48))});
+  ASSERT_TRUE(win_->pump_until([&] { return model().composer.attachments.size() == 1; }));
+  ASSERT_TRUE(pictures_settled());
+  ASSERT_TRUE(w().click("collapse-sidebar"));
+  ASSERT_FALSE(root().view.sidebar_shown);
+  ASSERT_TRUE(w().click("attachment-0"));
+  ASSERT_TRUE(root().view.media.lightbox.has_value());
+  EXPECT_TRUE(w().bounds("lightbox-image")) << "the open picture is drawn";
+  ASSERT_TRUE(w().click("lightbox-close"));
+  EXPECT_FALSE(root().view.media.lightbox.has_value());
+}
+
 TEST_F(WindowMedia, OneClickOnAChipsRemoveButtonRemovesItAndOpensNothing) {
   open_session();
   drop_on_composer({write("shot.png", apptest::png_bytes(64, 48)), write("notes.txt", "words\n")});

@@ -110,10 +110,9 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
 
   std::move(frame).children(render_overlays(root, window, cx, c));
 
-  // The lightbox is drawn with the sidebar: hiding it hides an open picture too.
-  if (root.view.sidebar_shown)
-    if (auto lightbox = render_lightbox(root, window, cx, c))
-      std::move(frame).child(std::move(*lightbox));
+  // An open picture covers the whole window whichever columns are drawn beneath it.
+  if (auto lightbox = render_lightbox(root, window, cx, c))
+    std::move(frame).child(std::move(*lightbox));
 
   if (auto leave = render_intro_leave(root, window, cx)) std::move(frame).child(std::move(*leave));
   return std::move(frame).child(

@@ -342,7 +342,8 @@ void ChromiumPage::ready(const std::string& url) {
 }
 
 void ChromiumPage::remember_title(const std::string& title) {
-  // A tab's history is short; past this many addresses the oldest titles are let go.
+  // A tab's history is short; past this many addresses all are let go and learnt again as the
+  // pages load.
   constexpr std::size_t kKeptTitles = 64;
   if (titles_.size() >= kKeptTitles && !titles_.contains(url_)) titles_.clear();
   titles_[url_] = title;

@@ -2,10 +2,14 @@
 // the engine's per-file texts made into the pane's files.
 #include "app/src/model/line_diff.h"
 #include "app/src/model/session_changes.h"
+#include "app/src/work/changes_workers.h"
+#include "quelvarine/tests/support/test_env.h"
 
 #include "json/src/reader.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <initializer_list>
@@ -166,6 +170,21 @@ TEST(AnchorFragments, AFragmentFoundOnceTakesItsLineInTheFile) {
   EXPECT_EQ(records[2].first_line, 1u);
   const auto files = app::file_changes_from_session_diff(records, "");
   EXPECT_EQ(files[0].lines->front().text, "@@ -4,1 +4,1 @@");
+}
+
+// The diff worker reads a file an edit step names to anchor it: relative paths within the folder,
+// and only a regular file, so a FIFO or a device named by an edit neither holds nor fills it.
+TEST(ReadSessionFile, OnlyARegularFileTakenWithinTheFolder) {
+  qvtest::TempDir dir;
+  const std::string folder = dir.path().string();
+  qvtest::write_file(dir / "a.txt", "alpha\n");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero");
+  EXPECT_EQ(app::read_session_file(folder, "a.txt"), "alpha\n");
+  EXPECT_EQ(app::read_session_file("/elsewhere", (dir / "a.txt").string()), "alpha\n");
+  EXPECT_EQ(app::read_session_file(folder, "pipe"), std::nullopt);
+  EXPECT_EQ(app::read_session_file(folder, "zero"), std::nullopt);
+  EXPECT_EQ(app::read_session_file(folder, "missing"), std::nullopt);
 }
 
 }  // namespace

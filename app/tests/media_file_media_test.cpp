@@ -42,6 +42,24 @@ TEST_F(FileMedia, TextIsShownUpToOneMebibyteUnlessItIsBinary) {
                   .starts_with("Cannot open none: No such file or directory"));
 }
 
+// A text preview of a pipe or a device is refused before a byte is read, as a picture is: neither
+// holds the loader nor fills the memory. A picture past its limit is refused by its size.
+TEST_F(FileMedia, ATextPreviewOfAPipeOrADeviceIsRefusedAtOnce) {
+  const fs::path pipe = dir_ / "pipe.txt";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  auto piped = apptest::answered_unblocked<app::FilePreviewResult>(
+      [&] { return app::load_file_preview(pipe.string(), "pipe.txt"); }, pipe);
+  ASSERT_TRUE(piped.has_value()) << "the preview blocked";
+  EXPECT_EQ(piped->error(), "Cannot read pipe.txt: not a regular file");
+  fs::create_symlink("/dev/zero", dir_ / "zero.txt");
+  EXPECT_EQ(app::load_file_preview((dir_ / "zero.txt").string(), "zero.txt").error(),
+            "Cannot read zero.txt: not a regular file");
+  const std::string big = write("big.png", "");
+  fs::resize_file(big, app::kPreviewPictureLimit + 1);
+  EXPECT_EQ(app::load_file_media(big, app::FileKind::Png, "big.png").error(),
+            "big.png is too large to preview");
+}
+
 TEST_F(FileMedia, SourceIsHighlightedLineByLine) {
   auto got =
       app::load_file_preview(write("main.rs", "fn main() {\n    let x = 1;\n}\n"), "main.rs");

@@ -4,11 +4,15 @@
 #include "app/src/model/remote_state.h"
 #include "app/src/core/random_id.h"
 #include "app/src/work/remote_requests.h"
+#include "app/tests/support/not_a_file.h"
 #include "quelvarine/tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -108,6 +112,47 @@ TEST(RemoteDeviceId, KeptWhenUsableReplacedOtherwise) {
   std::ofstream(path) << std::string(129, 'a');
   EXPECT_EQ(app::load_or_create_device_id(path).rfind("desktop-", 0), 0u);
   EXPECT_EQ(app::load_or_create_device_id(std::nullopt).rfind("desktop-", 0), 0u);
+}
+
+// A damaged id file is kept aside before a new id replaces it; what is no file (a FIFO, a link to
+// a device) is refused without waiting or reading on, and moved aside whole.
+TEST(RemoteDeviceId, WhatIsNoIdIsKeptAsideBeforeANewOneIsWritten) {
+  struct Case {
+    std::string what;
+    std::function<void(const std::filesystem::path&)> make;
+    std::optional<std::string> kept;  // the copy's text; none for a name moved aside whole
+  };
+  std::vector<Case> cases = {
+      {"two words", [](const auto& p) { std::ofstream(p) << "two words"; }, "two words"},
+      {"not UTF-8", [](const auto& p) { std::ofstream(p) << "\xff\xfe"; }, "\xff\xfe"},
+  };
+  for (apptest::NotAFile& c : apptest::not_a_file_cases())
+    cases.push_back({c.what, std::move(c.make), std::nullopt});
+  for (const Case& c : cases) {
+    qvtest::TempDir dir;
+    const auto path = dir / "remote-device-id";
+    c.make(path);
+    testing::internal::CaptureStderr();
+    const std::string made = app::load_or_create_device_id(path);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(made.rfind("desktop-", 0), 0u) << c.what;
+    EXPECT_EQ(qvtest::read_file(path), made) << c.what;
+    const auto bad = dir / "remote-device-id.bad";
+    if (c.kept)
+      EXPECT_EQ(qvtest::read_file(bad), *c.kept) << c.what;
+    else
+      EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(bad))) << c.what;
+    EXPECT_NE(said.find("remote-device-id.bad"), std::string::npos) << said;
+  }
+  // Where nothing can be kept aside, the new id is not written over the file.
+  qvtest::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "remote-device-id").c_str(), 0600), 0);
+  std::filesystem::create_directories(dir / "remote-device-id.bad" / "inside");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(app::load_or_create_device_id(dir / "remote-device-id").rfind("desktop-", 0), 0u);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::filesystem::status(dir / "remote-device-id").type(),
+            std::filesystem::file_type::fifo);
 }
 
 TEST(RemoteDeviceName, TheFirstSourceFoundDecides) {

@@ -4,12 +4,16 @@
 #include "app/src/schedule/schedule_time.h"
 #include "app/src/schedule/schedules_file.h"
 #include "app/src/schedule/schedules_saver.h"
+#include "app/tests/support/not_a_file.h"
 #include "quelvarine/tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -136,15 +140,15 @@ TEST(SchedulesFile, SavedWholeThroughItsTemporaryAndADamagedFileIsKeptAside) {
   ASSERT_TRUE(app::save_schedules_file(list, path));
   EXPECT_EQ(read(path), app::schedules_text(list));
   EXPECT_FALSE(std::filesystem::exists(dir / "data/schedules.json.tmp"));
-  EXPECT_EQ(app::read_schedules_file(path), list);
+  EXPECT_EQ(app::read_schedules_file(path).list, list);
 
-  EXPECT_TRUE(app::read_schedules_file(dir / "missing.json").empty());
+  EXPECT_TRUE(app::read_schedules_file(dir / "missing.json").list.empty());
   EXPECT_FALSE(std::filesystem::exists(dir / "missing.json.bad"));
 
   write(dir / "data/schedules.json.bad", "older");
   write(path, R"([{"id":"s","at":"a"}])");
   testing::internal::CaptureStderr();
-  EXPECT_TRUE(app::read_schedules_file(path).empty());
+  EXPECT_TRUE(app::read_schedules_file(path).list.empty());
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(read(dir / "data/schedules.json.bad"), R"([{"id":"s","at":"a"}])");
   EXPECT_NE(said.find("kept a copy as"), std::string::npos) << said;
@@ -152,6 +156,58 @@ TEST(SchedulesFile, SavedWholeThroughItsTemporaryAndADamagedFileIsKeptAside) {
   std::filesystem::create_directories(dir / "blocked/schedules.json");
   EXPECT_FALSE(app::save_schedules_file(list, dir / "blocked/schedules.json"))
       << "a folder in the file's place fails the rename";
+}
+
+// What is no file the application wrote (a FIFO, a link to a device, a folder, a file past the
+// limit) is refused without waiting or reading on, and moved aside whole, so that start-up goes on
+// and the next save replaces nothing of the person's.
+TEST(SchedulesFile, WhatIsNoFileIsRefusedAtOnceAndMovedAside) {
+  std::vector<apptest::NotAFile> cases = apptest::not_a_file_cases();
+  cases.push_back({"a file past the limit", [](const auto& p) {
+                     write(p, "[" + std::string(app::kSchedulesFileMaxBytes, ' ') + "]");
+                   }});
+  for (const apptest::NotAFile& c : cases) {
+    qvtest::TempDir dir;
+    const auto path = dir / "schedules.json";
+    c.make(path);
+    testing::internal::CaptureStderr();
+    const app::SchedulesRead read = app::read_schedules_file(path);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(read.list.empty()) << c.what;
+    EXPECT_TRUE(read.savable) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path))) << c.what;
+    EXPECT_TRUE(
+        std::filesystem::exists(std::filesystem::symlink_status(dir / "schedules.json.bad")))
+        << c.what;
+    EXPECT_NE(said.find("kept it as"), std::string::npos) << said;
+  }
+  // Where nothing can be kept aside, nothing may be saved over the file.
+  qvtest::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "schedules.json").c_str(), 0600), 0);
+  std::filesystem::create_directories(dir / "schedules.json.bad" / "inside");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(app::read_schedules_file(dir / "schedules.json").savable);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot keep a copy"), std::string::npos);
+}
+
+// A cron line that never runs is refused when read, as it is when typed: the file does not read
+// (its copy is kept), so start-up never searches for a run that cannot come.
+TEST(SchedulesFile, ACronLineThatNeverRunsMakesTheFileUnreadable) {
+  qvtest::TempDir dir;
+  const auto path = dir / "schedules.json";
+  std::vector<app::Schedule> list;
+  for (int i = 0; i < 300; ++i)
+    list.push_back({"s" + std::to_string(i), "0 9 * * *", "p", "", std::nullopt, 60});
+  list[150].at = "0 0 31 2 *";
+  write(path, app::schedules_text(list));
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(app::read_schedules_file(path).list.empty());
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("the cron line \"0 0 31 2 *\" never runs"), std::string::npos) << said;
+  EXPECT_EQ(read(dir / "schedules.json.bad"), app::schedules_text(list));
+  list[150].at = "0 0 29 2 *";
+  write(path, app::schedules_text(list));
+  EXPECT_EQ(app::read_schedules_file(path).list, list) << "a leap day comes";
 }
 
 TEST(SchedulesSaver, ABurstEndsInTheNewestList) {
@@ -163,7 +219,7 @@ TEST(SchedulesSaver, ABurstEndsInTheNewestList) {
       saver.send({{"s" + std::to_string(i), "a", "p", "", std::nullopt, std::nullopt}});
     ASSERT_TRUE(saver.wait_written(std::chrono::seconds(5)));
   }
-  const auto read_back = app::read_schedules_file(path);
+  const auto read_back = app::read_schedules_file(path).list;
   ASSERT_EQ(read_back.size(), 1u);
   EXPECT_EQ(read_back[0].id, "s19");
 }

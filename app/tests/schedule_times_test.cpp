@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -181,6 +182,101 @@ TEST(NextCronRun, TwoOpenDayFieldsWithAStepThinTheDays) {
   EXPECT_EQ(next("0 0 * * */2", utc(2026, 12, 1, 0, 0)), utc(2026, 12, 3, 0, 0))
       << "Tuesday the 1st, then Thursday";
   EXPECT_EQ(next("0 0 * * *", utc(2026, 12, 1, 0, 0)), utc(2026, 12, 2, 0, 0));
+}
+
+// The walk the jumps replace: every minute from the next one on, at most 100,000 of them, with a
+// day, an hour or a day start taken at once where the month, the day or the hour fails.
+std::optional<std::int64_t> minute_walk(const CronFields& cron, std::int64_t now, bool in_utc) {
+  const auto has = [](std::uint64_t mask, int v) { return v >= 0 && v < 64 && (mask >> v & 1); };
+  const auto day_matches = [&](const app::TimeFields& f) {
+    const bool day = has(cron.days, f.day);
+    const bool weekday = has(cron.weekdays, f.weekday);
+    if (!cron.days_any) return day || (!cron.weekdays_any && weekday);
+    if (cron.weekdays_any) return day && weekday;
+    return weekday;
+  };
+  std::int64_t c = (now >= 0 ? now / 60 : (now - 59) / 60) * 60 + 60;
+  for (int i = 0; i < 100000; ++i) {
+    const app::TimeFields f = app::break_down_time(in_utc, c);
+    if (f.second != 0) {
+      c = c - f.second + 60;
+      continue;
+    }
+    std::int64_t next = c + 60;
+    const auto jump = [&](std::int64_t to) { next = to > c ? to : c + 60; };
+    if (!has(cron.months, f.month) || !day_matches(f))
+      jump(app::make_time(in_utc, f.year, f.month, f.day + 1, 0, 0, 0));
+    else if (!has(cron.hours, f.hour))
+      jump(app::make_time(in_utc, f.year, f.month, f.day, f.hour + 1, 0, 0));
+    else if (has(cron.minutes, f.minute))
+      return c;
+    c = next;
+  }
+  return std::nullopt;
+}
+
+// Lines of every shape, from instants around the zones' clock changes (Berlin's spring and
+// autumn, Lord Howe's half hour, Santiago's and Havana's midnights, Samoa's lost day,
+// Kathmandu's +5:45) and around month ends and leap days: the jumps find exactly the minute the
+// walk finds.
+TEST_F(LocalZone, JumpsLandWhereAWalkOverEveryMinuteLands) {
+  const char* lines[] = {
+      "* * * * *",           "0 9 * * 1-5", "30 2 * * *",  "15,45 1-3 * * *", "59 23 * * *",
+      "0 0 29 2 *",          "0 0 31 * *",  "0 0 13 * 5",  "0 0 */10 * 5",    "0 0 */2 * */3",
+      "*/7 */5 * 3,10 *",    "0 12 1 1 *",  "30 0 * * 0",  "0 0 31 2 1",      "5 4 30 4-6 *",
+      "*/20 0,23 28-31 * *", "0 3 * 10 0",  "0 0 1 */3 *", "45 5 15 * 2-4",   "0,30 * * * 6",
+  };
+  const char* zones[] = {"UTC",          "Europe/Berlin", "Australia/Lord_Howe", "America/Santiago",
+                         "Pacific/Apia", "Asia/Kathmandu"};
+  const std::int64_t starts[] = {
+      utc(2026, 3, 29, 0, 30),  utc(2026, 10, 25, 0, 10),      utc(2026, 4, 4, 14, 45),
+      utc(2026, 10, 3, 15, 20), utc(2026, 9, 6, 3, 0),         utc(2026, 4, 5, 2, 59, 59),
+      utc(2011, 12, 29, 9, 30), utc(2028, 2, 28, 23, 59),      utc(2026, 12, 31, 23, 30),
+      utc(2026, 1, 30, 12, 0),  utc(1969, 12, 31, 23, 59, 30), utc(1996, 10, 2, 16, 29),
+  };
+  for (const char* zone : zones) {
+    setenv("TZ", zone, 1);
+    tzset();
+    for (bool in_utc : {false, true})
+      for (const char* line : lines) {
+        auto when = app::parse_cron_expression(line, in_utc);
+        ASSERT_TRUE(when && std::holds_alternative<CronFields>(*when)) << line;
+        const CronFields& cron = std::get<CronFields>(*when);
+        for (std::int64_t from : starts)
+          EXPECT_EQ(app::next_cron_run(cron, from, in_utc), minute_walk(cron, from, in_utc))
+              << line << " from " << from << " in " << zone << (in_utc ? " (utc)" : "");
+      }
+  }
+}
+
+// An hour the clock shows twice gives its earlier instant, whatever was asked before: the C
+// library's own answer there hangs on the last time it converted.
+TEST_F(LocalZone, AnHourShownTwiceGivesItsEarlierInstantWhateverCameBefore) {
+  // On 2026-10-25 Berlin's clocks go back from 03:00 to 02:00; 02:30 is first 00:30 UTC.
+  for (const auto& [y, mo, d] : {std::array{2026, 1, 10}, std::array{2026, 7, 10}}) {
+    (void)app::make_time(false, y, mo, d, 12, 0, 0);
+    EXPECT_EQ(app::make_time(false, 2026, 10, 25, 2, 30, 0), utc(2026, 10, 25, 0, 30)) << mo;
+  }
+  EXPECT_EQ(app::make_time(false, 2026, 3, 29, 2, 30, 0), utc(2026, 3, 29, 1, 30))
+      << "a skipped 02:30 is read by the clock before the skip, as 03:30";
+  EXPECT_EQ(app::make_time(false, 2026, 10, 31, 24, 0, 0), utc(2026, 10, 31, 23, 0))
+      << "an hour of 24 counts on into the next day";
+}
+
+// Lines whose day never comes are known as such without a walk; every other pairing of the day
+// fields runs.
+TEST(NextCronRun, ALineWhoseDayNeverComesIsKnownAtOnce) {
+  const std::pair<const char*, bool> cases[] = {
+      {"0 0 31 2 *", true},   {"0 0 30,31 2 *", true}, {"0 0 31 4,6,9,11 *", true},
+      {"0 0 31 2 */2", true}, {"0 0 29 2 *", false},   {"0 0 31 2,3 *", false},
+      {"0 0 31 2 1", false},  {"0 0 */31 2 *", false}, {"0 0 * 2 *", false},
+  };
+  for (const auto& [line, never] : cases) {
+    auto when = app::parse_cron_expression(line, true);
+    ASSERT_TRUE(when && std::holds_alternative<CronFields>(*when)) << line;
+    EXPECT_EQ(app::cron_never_runs(std::get<CronFields>(*when)), never) << line;
+    EXPECT_EQ(next(line, utc(2026, 1, 1, 0, 0)).has_value(), !never) << line;
+  }
 }
 
 TEST_F(LocalZone, LocalTimesFollowTheZoneAndASkippedMinuteDoesNotFire) {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 namespace {
@@ -195,6 +197,26 @@ TEST_F(SchedulesRemoteWindow, PairingCopiesTheTokenWithoutShowingItAndRevokes) {
   EXPECT_EQ(said.find(token), std::string::npos);
   redraw();
   EXPECT_FALSE(w().bounds("remote-revoke-" + mine)) << "a revoked device has no button";
+}
+
+// A FIFO where this desktop's id file belongs neither holds the dialog on its loading line nor
+// is written over: it is moved aside, a new id is made, and the device list comes.
+TEST_F(SchedulesRemoteWindow, AFifoForTheDeviceIdIsMovedAsideAndTheListLoads) {
+  const auto folder = home_.path() / "config" / "quelvarine-desktop";
+  std::filesystem::create_directories(folder);
+  ASSERT_EQ(::mkfifo((folder / "remote-device-id").c_str(), 0600), 0);
+  open_window();
+  ASSERT_TRUE(win_->pump_until([&] { return root().blocking.has_value(); }));
+  testing::internal::CaptureStderr();
+  w().keystrokes("ctrl-shift-r");
+  const bool loaded = win_->pump_until([&] { return !win_->model().remote.loading; });
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(win_->model().remote.message, "This desktop is not paired");
+  EXPECT_NE(said.find("remote-device-id.bad"), std::string::npos) << said;
+  EXPECT_EQ(std::filesystem::status(folder / "remote-device-id.bad").type(),
+            std::filesystem::file_type::fifo);
+  EXPECT_EQ(qvtest::read_file(folder / "remote-device-id").rfind("desktop-", 0), 0u);
 }
 
 TEST_F(SchedulesRemoteWindow, CapturedFramesInLightAndDark) {

@@ -1,6 +1,7 @@
 // Reading settings.json: defaults, the reading rules of each member, and the copy kept of a file
 // that did not read in full.
 #include "app/src/settings/settings_file.h"
+#include "app/tests/support/not_a_file.h"
 #include "quelvarine/tests/support/test_env.h"
 
 #include <sys/stat.h>
@@ -168,21 +169,11 @@ TEST(ReadSettingsFile, ADamagedFileIsCopiedAsideAndTheNoticeNamesTheCopy) {
 // right to read it) is moved aside by its name, so that nothing blocks start-up, nothing reads
 // without end and the next save replaces nothing of the person's.
 TEST(ReadSettingsFile, WhatCannotBeReadIsMovedAsideWhole) {
-  struct Case {
-    const char* what;
-    std::function<void(const std::filesystem::path&)> make;
-  };
-  const Case cases[] = {
-      {"a folder", [](const auto& p) { std::filesystem::create_directories(p / "inside"); }},
-      {"a FIFO", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
-      {"a link to a device",
-       [](const auto& p) { std::filesystem::create_symlink("/dev/zero", p); }},
-      {"a file past the cap",
-       [](const auto& p) {
-         qvtest::write_file(p, std::string(app::kSettingsFileMaxBytes, ' ') + "{}");
-       }},
-  };
-  for (const Case& c : cases) {
+  std::vector<apptest::NotAFile> cases = apptest::not_a_file_cases();
+  cases.push_back({"a file past the cap", [](const auto& p) {
+                     qvtest::write_file(p, std::string(app::kSettingsFileMaxBytes, ' ') + "{}");
+                   }});
+  for (const apptest::NotAFile& c : cases) {
     qvtest::TempDir dir;
     const auto path = dir / "settings.json";
     c.make(path);

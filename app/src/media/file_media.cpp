@@ -16,8 +16,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace app {
 
@@ -27,12 +25,26 @@ namespace fs = std::filesystem;
 
 std::string system_text(int err) { return platform::io_error_from_errno(err).to_string(); }
 
-std::expected<std::string, int> read_whole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::unexpected(errno ? errno : EIO);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::unexpected(EIO);
-  return bytes;
+// The file's metadata as the pane's loaders start from it: only a regular file is worth reading
+// (a pipe would block the loader, or pdftoppm, for good, and a device never end).
+std::optional<std::string> cannot_show(const std::string& path, std::string_view shown) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    return fmt::format("Cannot open {}: {}", shown, system_text(errno));
+  if (S_ISDIR(st.st_mode)) return fmt::format("{} is a folder", shown);
+  if (!S_ISREG(st.st_mode)) return fmt::format("Cannot read {}: not a regular file", shown);
+  return std::nullopt;
+}
+
+// The whole file, at most `limit` bytes, read without waiting, whatever it became since it was
+// looked at; each failure the sentence the pane shows.
+std::expected<std::string, std::string> read_shown_file(const std::string& path,
+                                                        std::string_view shown, std::size_t limit) {
+  auto bytes = platform::read_regular_file(path, limit);
+  if (bytes) return std::move(*bytes);
+  if (bytes.error().failure == platform::FileReadFailure::TooLarge)
+    return std::unexpected(fmt::format("{} is too large to preview", shown));
+  return std::unexpected(fmt::format("Cannot read {}: {}", shown, bytes.error().to_string()));
 }
 
 // The last line of a child's error output, its line end removed.
@@ -121,7 +133,7 @@ std::vector<fs::path> folder_entry_paths(const fs::path& folder) {
 std::vector<MediaPage> pictures_from_files(const std::vector<fs::path>& paths) {
   std::vector<MediaPage> pages;
   for (const fs::path& p : paths) {
-    auto bytes = read_whole(p);
+    auto bytes = platform::read_regular_file(p, kPreviewPictureLimit);
     if (!bytes) continue;
     auto size = picture_size_from_header(*bytes);
     pages.push_back({quelvarine::make_picture("image/png", std::move(*bytes)), size});
@@ -136,38 +148,19 @@ std::optional<fs::path> find_pdftoppm() {
 }
 
 FileMediaResult load_file_media(const std::string& path, FileKind kind, std::string_view shown) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0)
-    return std::unexpected(fmt::format("Cannot open {}: {}", shown, system_text(errno)));
-  if (S_ISDIR(st.st_mode)) return std::unexpected(fmt::format("{} is a folder", shown));
-  // A pipe would block the loader (or pdftoppm) for good, and a device never end.
-  if (!S_ISREG(st.st_mode))
-    return std::unexpected(fmt::format("Cannot read {}: not a regular file", shown));
+  if (auto refused = cannot_show(path, shown)) return std::unexpected(std::move(*refused));
   if (kind == FileKind::Pdf) return render_pdf_pages(path, shown);
-  if (std::uint64_t(st.st_size) > kPreviewPictureLimit)
-    return std::unexpected(fmt::format("{} is too large to preview", shown));
-  auto bytes = platform::read_regular_file(path, kPreviewPictureLimit);
-  if (!bytes && bytes.error().failure == platform::FileReadFailure::TooLarge)
-    return std::unexpected(fmt::format("{} is too large to preview", shown));
-  if (!bytes)
-    return std::unexpected(fmt::format("Cannot read {}: {}", shown, bytes.error().to_string()));
+  auto bytes = read_shown_file(path, shown, kPreviewPictureLimit);
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
   auto size = picture_size_from_header(*bytes);
   return std::vector<MediaPage>{
       {quelvarine::make_picture(std::string(mime_for_kind(kind)), std::move(*bytes)), size}};
 }
 
 FilePreviewResult load_file_preview(const std::string& path, std::string_view shown) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0)
-    return std::unexpected(fmt::format("Cannot open {}: {}", shown, system_text(errno)));
-  if (S_ISDIR(st.st_mode)) return std::unexpected(fmt::format("{} is a folder", shown));
-  if (std::uint64_t(st.st_size) > kPreviewTextLimit)
-    return std::unexpected(fmt::format("{} is too large to preview", shown));
-  auto bytes = read_whole(path);
-  if (!bytes)
-    return std::unexpected(fmt::format("Cannot read {}: {}", shown, system_text(bytes.error())));
-  if (bytes->size() > kPreviewTextLimit)
-    return std::unexpected(fmt::format("{} is too large to preview", shown));
+  if (auto refused = cannot_show(path, shown)) return std::unexpected(std::move(*refused));
+  auto bytes = read_shown_file(path, shown, kPreviewTextLimit);
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
   if (std::string_view(*bytes).substr(0, 8192).find('\0') != std::string_view::npos)
     return std::unexpected(fmt::format("{} is a binary file", shown));
   FilePreview preview;

@@ -81,6 +81,54 @@ bool day_matches(const CronFields& s, const TimeFields& f) {
   return weekday;
 }
 
+// The lowest value from `from` to `to` whose bit is set; `to` + 1 when there is none.
+int next_bit(std::uint64_t mask, int from, int to) {
+  for (int v = from; v <= to; ++v)
+    if (has(mask, v)) return v;
+  return to + 1;
+}
+
+// The longest a month can be, Februaries of leap years included.
+int longest_month(int m) { return m == 2 ? 29 : month_length(2000, m); }
+
+// The fields of another day of the same month, as far as matching days goes.
+TimeFields day_after(const TimeFields& f, int day) {
+  TimeFields later = f;
+  later.day = day;
+  later.weekday = (f.weekday + (day - f.day) % 7 + 7) % 7;
+  return later;
+}
+
+// How far the clock's fields stand from the instant: a change means the zone's offset changed.
+std::int64_t clock_offset(const TimeFields& f, std::int64_t instant) {
+  return (days_from_civil(f.year, f.month) + f.day - 1) * 86400 + std::int64_t{f.hour} * 3600 +
+         std::int64_t{f.minute} * 60 + f.second - instant;
+}
+
+// The zone's offset from UTC at the instant, as the C library's local time gives it.
+std::optional<std::int64_t> local_offset(std::int64_t instant) {
+  const std::time_t t = static_cast<std::time_t>(instant);
+  std::tm tm{};
+  if (localtime_r(&t, &tm) == nullptr) return std::nullopt;
+  return tm.tm_gmtoff;
+}
+
+// The instant the local clock shows `wall` (its fields counted as seconds, as if in UTC): where
+// the clock is set back and shows it twice, the earlier; where it skips it, the instant it would
+// be by the clock before the skip, as the C library's `mktime` gives it. Unlike `mktime`, which
+// picks between two readings by what it was asked before, the answer depends on nothing else.
+std::optional<std::int64_t> local_instant(std::int64_t wall) {
+  // A day to either side stands beyond any change of the clock near the time asked for.
+  const auto before = local_offset(wall - 86400);
+  const auto after = local_offset(wall + 86400);
+  if (!before || !after) return std::nullopt;
+  std::optional<std::int64_t> found;
+  for (const std::int64_t offset : {*before, *after})
+    if (local_offset(wall - offset) == offset && (!found || wall - offset < *found))
+      found = wall - offset;
+  return found ? found : wall - *before;
+}
+
 }  // namespace
 
 TimeFields break_down_time(bool utc, std::int64_t instant) {
@@ -101,19 +149,12 @@ TimeFields break_down_time(bool utc, std::int64_t instant) {
 
 std::int64_t make_time(bool utc, std::int64_t year, int month, int day, int hour, int minute,
                        int second) {
-  if (!utc) {
-    std::tm tm{};
-    tm.tm_year = static_cast<int>(year - 1900);
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    if (const std::time_t t = std::mktime(&tm); t != -1) return t;
-  }
-  return (days_from_civil(year, month) + day - 1) * 86400 + std::int64_t{hour} * 3600 +
-         std::int64_t{minute} * 60 + second;
+  // A day past the month's end and an hour of 24 simply count on.
+  const std::int64_t wall = (days_from_civil(year, month) + day - 1) * 86400 +
+                            std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second;
+  if (!utc)
+    if (auto local = local_instant(wall)) return *local;
+  return wall;
 }
 
 std::expected<std::int64_t, std::string> parse_schedule_time(std::string_view text, bool utc) {
@@ -202,7 +243,21 @@ std::expected<ScheduleWhen, std::string> parse_cron_expression(std::string_view 
   return cron;
 }
 
+bool cron_never_runs(const CronFields& cron) {
+  // Only a day-of-month field of its own, with an open weekday field, can fail every month: every
+  // other pair of day fields lets each week, or each month's first day, through.
+  if (cron.days_any || !cron.weekdays_any) return false;
+  for (int month = 1; month <= 12; ++month)
+    if (has(cron.months, month))
+      for (int day = 1; day <= longest_month(month); ++day)
+        if (has(cron.days, day)) return false;
+  return true;
+}
+
 std::optional<std::int64_t> next_cron_run(const CronFields& cron, std::int64_t now, bool utc) {
+  if (cron_never_runs(cron)) return std::nullopt;
+  // Each step lands where a walk over every minute would, with the same rules, only without the
+  // minutes between that it would have turned down one by one.
   std::int64_t c = floor_div(now, 60) * 60 + 60;
   for (int i = 0; i < kCandidateLimit; ++i) {
     const TimeFields f = break_down_time(utc, c);
@@ -213,13 +268,29 @@ std::optional<std::int64_t> next_cron_run(const CronFields& cron, std::int64_t n
     std::int64_t next = c + 60;
     const auto jump = [&](std::int64_t to) { next = to > c ? to : c + 60; };
     if (!has(cron.months, f.month)) {
-      jump(make_time(utc, f.year, f.month, f.day + 1, 0, 0, 0));
+      // Every later day of this month fails alike: on to the first day of the next month allowed.
+      const int month = next_bit(cron.months, f.month + 1, 12);
+      const bool this_year = month <= 12;
+      jump(make_time(utc, f.year + (this_year ? 0 : 1),
+                     this_year ? month : next_bit(cron.months, 1, 12), 1, 0, 0, 0));
     } else if (!day_matches(cron, f)) {
-      jump(make_time(utc, f.year, f.month, f.day + 1, 0, 0, 0));
+      // The next day of this month that matches, or the day after its last (the next month).
+      const int length = month_length(f.year, f.month);
+      int day = f.day + 1;
+      while (day <= length && !day_matches(cron, day_after(f, day))) ++day;
+      jump(make_time(utc, f.year, f.month, day, 0, 0, 0));
     } else if (!has(cron.hours, f.hour)) {
-      jump(make_time(utc, f.year, f.month, f.day, f.hour + 1, 0, 0));
+      // The next hour allowed today, or the start of tomorrow (an hour of 24 rolls over).
+      jump(make_time(utc, f.year, f.month, f.day, next_bit(cron.hours, f.hour + 1, 23), 0, 0));
     } else if (has(cron.minutes, f.minute)) {
       return c;
+    } else {
+      // The next minute allowed in this hour, or the next hour's first; taken at once only where
+      // the clock runs evenly up to it, else one minute on.
+      const int minutes = next_bit(cron.minutes, f.minute + 1, 59) - f.minute;
+      const std::int64_t to = c + std::int64_t{60} * minutes;
+      if (minutes > 1 && clock_offset(break_down_time(utc, to), to) == clock_offset(f, c))
+        next = to;
     }
     c = next;
   }

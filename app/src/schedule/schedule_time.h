@@ -42,11 +42,17 @@ struct TimeFields {
 
 std::expected<ScheduleWhen, std::string> parse_cron_expression(std::string_view text, bool utc);
 std::expected<std::int64_t, std::string> parse_schedule_time(std::string_view text, bool utc);
-// The first matching minute strictly after the minute that holds `now`; none when 100,000
-// candidates found none.
+// Whether no date can ever match: a day of the month that no allowed month has ("0 0 31 2 *"),
+// with an open weekday field that leaves the day to decide.
+bool cron_never_runs(const CronFields& cron);
+// The first matching minute strictly after the minute that holds `now`: a walk that jumps over
+// the months, days, hours and minutes that cannot match. None for a line that never runs, and
+// none when 100,000 steps found nothing.
 std::optional<std::int64_t> next_cron_run(const CronFields& cron, std::int64_t now, bool utc);
 TimeFields break_down_time(bool utc, std::int64_t instant);
-// A day past the month's end or an hour of 24 rolls over into the next larger unit.
+// A day past the month's end or an hour of 24 rolls over into the next larger unit. In local time
+// an hour the clock shows twice (when it is set back) gives its earlier instant, one it skips the
+// instant by the clock before the skip, whatever was asked before.
 std::int64_t make_time(bool utc, std::int64_t year, int month, int day, int hour, int minute,
                        int second);
 

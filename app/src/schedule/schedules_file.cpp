@@ -4,10 +4,9 @@
 #include "app/src/schedule/schedule_time.h"
 #include "app/src/settings/indented_json.h"
 #include "app/src/settings/settings_file.h"
+#include "app/src/settings/whole_file.h"
 #include "json/src/reader.h"
 #include "platform/src/utf8.h"
-
-#include "app/src/settings/whole_file.h"
 
 #include <fmt/format.h>
 
@@ -16,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <variant>
 
 namespace app {
 
@@ -75,21 +75,27 @@ std::optional<Schedule> read_schedule(const json::Value& v) {
   return s;
 }
 
-void keep_bad_copy(const std::filesystem::path& path) {
-  std::filesystem::path bad = path;
-  bad += ".bad";
-  std::error_code ec;
-  std::filesystem::copy_file(path, bad, std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec)
-    std::fputs(fmt::format("schedules: {} could not be read; cannot keep a copy as {}: {}\n",
-                           path.string(), bad.string(), ec.message())
-                   .c_str(),
-               stderr);
-  else
-    std::fputs(fmt::format("schedules: {} could not be read; kept a copy as {}\n", path.string(),
-                           bad.string())
-                   .c_str(),
-               stderr);
+// The list, or why the text is none: one bad schedule makes the whole text unreadable.
+std::expected<std::vector<Schedule>, std::string> read_schedules_text(std::string_view text) {
+  const std::string not_a_list = "not a list of schedules";
+  if (!platform::is_valid_utf8(text)) return std::unexpected(not_a_list);
+  json::Reader reader(text);
+  // Repeated keys stay apart, so that a schedule naming a key twice is seen as malformed.
+  auto value = reader.read_buffered_value();
+  if (!value || !reader.finish() || !value->is_array()) return std::unexpected(not_a_list);
+  std::vector<Schedule> list;
+  list.reserve(value->as_array().size());
+  for (const json::Value& item : value->as_array()) {
+    auto s = read_schedule(item);
+    if (!s) return std::unexpected(not_a_list);
+    // Refused as it is when typed: a line that never runs would only be searched in vain.
+    if (auto when = parse_cron_expression(s->at, false);
+        when && std::holds_alternative<CronFields>(*when) &&
+        cron_never_runs(std::get<CronFields>(*when)))
+      return std::unexpected(fmt::format("the cron line \"{}\" never runs", s->at));
+    list.push_back(std::move(*s));
+  }
+  return list;
 }
 
 }  // namespace
@@ -114,19 +120,9 @@ std::string schedules_text(const std::vector<Schedule>& list) {
 }
 
 std::optional<std::vector<Schedule>> parse_schedules_text(std::string_view text) {
-  if (!platform::is_valid_utf8(text)) return std::nullopt;
-  json::Reader reader(text);
-  // Repeated keys stay apart, so that a schedule naming a key twice is seen as malformed.
-  auto value = reader.read_buffered_value();
-  if (!value || !reader.finish() || !value->is_array()) return std::nullopt;
-  std::vector<Schedule> list;
-  list.reserve(value->as_array().size());
-  for (const json::Value& item : value->as_array()) {
-    auto s = read_schedule(item);
-    if (!s) return std::nullopt;
-    list.push_back(std::move(*s));
-  }
-  return list;
+  auto list = read_schedules_text(text);
+  if (!list) return std::nullopt;
+  return std::move(*list);
 }
 
 std::optional<std::filesystem::path> schedules_file_path() {
@@ -135,13 +131,15 @@ std::optional<std::filesystem::path> schedules_file_path() {
   return *dir / "schedules.json";
 }
 
-std::vector<Schedule> read_schedules_file(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec) && !ec) return {};
-  if (auto text = read_whole_file(path))
-    if (auto list = parse_schedules_text(*text)) return std::move(*list);
-  keep_bad_copy(path);
-  return {};
+SchedulesRead read_schedules_file(const std::filesystem::path& path) {
+  auto text = platform::read_regular_file(path, kSchedulesFileMaxBytes);
+  if (!text) {
+    if (no_such_file(text.error())) return {};
+    return {{}, keep_aside_and_say("schedules", path, std::nullopt, text.error().to_string())};
+  }
+  auto list = read_schedules_text(*text);
+  if (!list) return {{}, keep_aside_and_say("schedules", path, *text, list.error())};
+  return {std::move(*list)};
 }
 
 std::expected<void, std::error_code> save_schedules_file(const std::vector<Schedule>& list,

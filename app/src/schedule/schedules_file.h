@@ -4,6 +4,7 @@
 #include "app/src/model/neighbour_records.h"
 #include "json/src/value.h"
 
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -21,10 +22,21 @@ std::string schedules_text(const std::vector<Schedule>& list);
 std::optional<std::vector<Schedule>> parse_schedules_text(std::string_view text);
 
 std::optional<std::filesystem::path> schedules_file_path();
-// A missing, unreadable or malformed file reads as an empty list. One that existed but did not
-// read is first copied to "schedules.json.bad" (replacing an older copy), said on standard error,
-// so the next save does not take the person's schedules with it unseen.
-std::vector<Schedule> read_schedules_file(const std::filesystem::path& path);
+
+// The largest schedules file read; a bigger one is no file the application wrote.
+inline constexpr std::size_t kSchedulesFileMaxBytes = 16 << 20;
+
+struct SchedulesRead {
+  std::vector<Schedule> list;
+  // False when what could not be read could not be kept aside either: saving would replace it.
+  bool savable = true;
+};
+// A missing, unreadable or malformed file reads as an empty list; so does one holding a cron line
+// that never runs. Only a regular file is read (a FIFO or a device in its place is refused
+// without waiting), up to `kSchedulesFileMaxBytes`. One that existed but did not read is first
+// kept as "schedules.json.bad" (replacing an older copy): a copy of the bytes read, or the file
+// itself moved aside when it could not be read at all; standard error says so.
+SchedulesRead read_schedules_file(const std::filesystem::path& path);
 std::expected<void, std::error_code> save_schedules_file(const std::vector<Schedule>& list,
                                                          const std::filesystem::path& path);
 

@@ -1,19 +1,11 @@
 #include "app/src/settings/settings_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include <fmt/format.h>
 
-#include "app/src/settings/whole_file.h"
-
 #include "app/src/settings/text_space.h"
+#include "app/src/settings/whole_file.h"
 #include "json/src/reader.h"
 #include "platform/src/folders.h"
 #include "platform/src/utf8.h"
@@ -99,92 +91,19 @@ struct MemberReader {
   }
 };
 
-// What reading the file's bytes gave: no file, its text, or a file that could not be read.
-struct RawRead {
-  enum class Kind { Missing, Text, Unreadable } kind = Kind::Missing;
-  std::string text;  // the bytes, or why they could not be read
-};
-
-RawRead unreadable(std::string why) { return {RawRead::Kind::Unreadable, std::move(why)}; }
-
-// Only a regular file of bounded size is read: a FIFO would block start-up for ever and a device
-// would read until memory runs out. Opening does not wait on a FIFO with no writer.
-RawRead read_regular_file(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    if (errno == ENOENT) return {};
-    return unreadable(std::strerror(errno));
-  }
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return unreadable(std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) return unreadable("not a regular file");
-  const std::string too_large = fmt::format("larger than {} bytes", kSettingsFileMaxBytes);
-  if (static_cast<std::uint64_t>(st.st_size) > kSettingsFileMaxBytes) return unreadable(too_large);
-  std::string text;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return unreadable(std::strerror(errno));
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-    if (text.size() > kSettingsFileMaxBytes) return unreadable(too_large);
-  }
-  return {RawRead::Kind::Text, std::move(text)};
-}
-
-std::filesystem::path bad_copy_path(const std::filesystem::path& path) {
-  std::filesystem::path bad = path;
-  bad += ".bad";
-  return bad;
-}
-
-// A file that could not be read is moved aside whole: renaming needs no right to read it. An
-// older copy in the way is replaced.
-std::error_code move_aside(const std::filesystem::path& path, const std::filesystem::path& bad) {
-  std::error_code ec;
-  std::filesystem::rename(path, bad, ec);
-  if (ec && std::filesystem::exists(bad) && !std::filesystem::is_directory(bad)) {
-    std::filesystem::remove(bad, ec);
-    std::filesystem::rename(path, bad, ec);
-  }
-  return ec;
-}
-
-// A file that read, but not in full, is copied from the bytes read, written whole.
-std::error_code keep_copy(const std::string& text, const std::filesystem::path& bad) {
-  if (auto written = write_file_whole(bad, text); !written) return written.error();
-  return {};
-}
-
-// Keeps what could not be read beside the file and says so, on standard error and for the window.
-void keep_damaged(const std::filesystem::path& path, const RawRead& raw, SettingsRead& out) {
-  const std::filesystem::path bad = bad_copy_path(path);
-  const bool whole = raw.kind == RawRead::Kind::Unreadable;
-  const std::error_code ec = whole ? move_aside(path, bad) : keep_copy(raw.text, bad);
-  const std::string why = whole ? fmt::format(" ({})", raw.text) : std::string();
-  if (ec) {
+// Keeps what could not be read beside the file and says so, on standard error and for the window:
+// `text_read` is none for a file that could not be read at all.
+void keep_damaged(const std::filesystem::path& path, const std::optional<std::string>& text_read,
+                  std::string_view why, SettingsRead& out) {
+  if (!keep_aside_and_say("settings", path, text_read, why)) {
     out.savable = false;
-    std::fputs(fmt::format("settings: {} could not be read in full{}; cannot keep a copy as {}: "
-                           "{}; changes will not be saved over it\n",
-                           path.string(), why, bad.string(), ec.message())
-                   .c_str(),
-               stderr);
     out.notice = fmt::format(
         "Your settings could not be read and could not be kept aside; changes are not saved to {}",
         path.string());
     return;
   }
-  std::fputs(fmt::format("settings: {} could not be read in full{}; kept {} as {}\n", path.string(),
-                         why, whole ? "it" : "a copy", bad.string())
-                 .c_str(),
-             stderr);
-  out.notice =
-      fmt::format("Your settings could not be read in full; they were kept as {}", bad.string());
+  out.notice = fmt::format("Your settings could not be read in full; they were kept as {}",
+                           kept_aside_path(path).string());
 }
 
 SettingsFile read_settings_object(const json::Object& object, bool& failed) {
@@ -217,18 +136,22 @@ std::optional<std::filesystem::path> settings_file_path() {
 
 SettingsRead read_settings_file(const std::filesystem::path& path) {
   SettingsRead out;
-  const RawRead raw = read_regular_file(path);
-  if (raw.kind == RawRead::Kind::Missing) return out;
-  if (raw.kind == RawRead::Kind::Unreadable || !platform::is_valid_utf8(raw.text)) {
-    keep_damaged(path, raw, out);
+  auto raw = platform::read_regular_file(path, kSettingsFileMaxBytes);
+  if (!raw) {
+    if (!no_such_file(raw.error())) keep_damaged(path, std::nullopt, raw.error().to_string(), out);
     return out;
   }
-  auto value = json::parse(raw.text);
+  if (!platform::is_valid_utf8(*raw)) {
+    keep_damaged(path, *raw, "not UTF-8 text", out);
+    return out;
+  }
+  auto value = json::parse(*raw);
   const bool is_object = value && value->is_object();
   // Text that is no object reads as an object without keys: defaults, the intro already seen.
   bool failed = false;
   out.file = read_settings_object(is_object ? value->as_object() : json::Object{}, failed);
-  if (failed || !is_object) keep_damaged(path, raw, out);
+  if (failed || !is_object)
+    keep_damaged(path, *raw, is_object ? "a setting is not valid" : "not a JSON object", out);
   return out;
 }
 

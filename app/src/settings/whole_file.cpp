@@ -6,10 +6,11 @@
 
 #include <atomic>
 #include <cerrno>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 #include <string>
 #include <utility>
+
+#include <fmt/format.h>
 
 namespace app {
 
@@ -75,6 +76,21 @@ std::error_code write_and_rename(const std::filesystem::path& path, std::string_
 
 }  // namespace
 
+bool keep_aside_and_say(std::string_view owner, const std::filesystem::path& path,
+                        const std::optional<std::string>& text_read, std::string_view why) {
+  const std::filesystem::path bad = kept_aside_path(path);
+  const std::error_code ec = keep_aside(path, text_read);
+  const std::string line =
+      ec ? fmt::format(
+               "{}: {} could not be read ({}); cannot keep a copy as {}: {}; changes will "
+               "not be saved over it\n",
+               owner, path.string(), why, bad.string(), ec.message())
+         : fmt::format("{}: {} could not be read ({}); kept {} as {}\n", owner, path.string(), why,
+                       text_read ? "a copy" : "it", bad.string());
+  std::fputs(line.c_str(), stderr);
+  return !ec;
+}
+
 std::expected<void, std::error_code> write_file_whole(const std::filesystem::path& path,
                                                       std::string_view text) {
   const std::filesystem::path folder_path =
@@ -88,13 +104,31 @@ std::expected<void, std::error_code> write_file_whole(const std::filesystem::pat
   return {};
 }
 
-std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(text).str();
+bool no_such_file(const platform::FileReadError& error) {
+  return error.failure == platform::FileReadFailure::System &&
+         error.io.kind == platform::IoErrorKind::NotFound;
+}
+
+std::filesystem::path kept_aside_path(const std::filesystem::path& path) {
+  std::filesystem::path bad = path;
+  bad += ".bad";
+  return bad;
+}
+
+std::error_code keep_aside(const std::filesystem::path& path,
+                           const std::optional<std::string>& text_read) {
+  const std::filesystem::path bad = kept_aside_path(path);
+  std::error_code ec;
+  if (text_read) {
+    if (auto written = write_file_whole(bad, *text_read); !written) ec = written.error();
+    return ec;
+  }
+  std::filesystem::rename(path, bad, ec);
+  if (ec && std::filesystem::exists(bad) && !std::filesystem::is_directory(bad)) {
+    std::filesystem::remove(bad, ec);
+    std::filesystem::rename(path, bad, ec);
+  }
+  return ec;
 }
 
 }  // namespace app

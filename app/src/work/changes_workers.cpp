@@ -3,26 +3,19 @@
 #include "app/src/model/session_changes.h"
 #include "app/src/work/git_commands.h"
 #include "app/src/work/long_read.h"
+#include "platform/src/regular_file.h"
 
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace app {
-namespace {
 
-// A file of the session as it is now; a relative path is taken within the folder.
 std::optional<std::string> read_session_file(const std::string& folder, const std::string& file) {
   std::filesystem::path path(file);
   if (path.is_relative()) path = std::filesystem::path(folder) / path;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  auto text = platform::read_regular_file(path, kAnchoredFileLimit);
+  if (!text) return std::nullopt;
+  return std::move(*text);
 }
-
-}  // namespace
 
 void start_session_diff_request(quelvarine::BlockingClient client, std::string session_id,
                                 std::string folder, std::optional<std::string> mark,

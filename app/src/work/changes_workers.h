@@ -3,10 +3,20 @@
 // request in a folder. Each posts one message.
 #include "app/src/core/app_message.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 namespace app {
+
+// The largest file read to find where an edit stands in it now; a larger one keeps the edit's
+// own line numbers.
+inline constexpr std::size_t kAnchoredFileLimit = 16 << 20;
+
+// A file of the session as it is now, read to anchor its edits; a relative path is taken within
+// the folder. Only a regular file is read, without waiting: an edit step can name a FIFO or a
+// device, which would hold or fill the worker. None for anything else.
+std::optional<std::string> read_session_file(const std::string& folder, const std::string& file);
 
 // Posts Diff: the engine's per-file texts, else the changes collected from the session's
 // messages up to `mark` (a failed read counts as none), as line diffs relative to `folder`.

@@ -3,9 +3,8 @@
 #include "app/src/core/random_id.h"
 #include "app/src/model/text.h"
 #include "app/src/settings/settings_file.h"
-#include "platform/src/utf8.h"
-
 #include "app/src/settings/whole_file.h"
+#include "platform/src/utf8.h"
 
 #include <fmt/format.h>
 
@@ -38,6 +37,20 @@ std::string resolve_id(const std::optional<std::string>& stored) {
   return stored ? *stored : load_or_create_device_id(remote_device_id_path());
 }
 
+// The id the file holds, or none; what the file held that is no id is kept aside first, so that
+// a new id never replaces it unseen. False in `savable` when it could not be kept.
+std::optional<std::string> read_device_id(const std::filesystem::path& path, bool& savable) {
+  auto text = platform::read_regular_file(path, kDeviceIdFileMaxBytes);
+  if (text && platform::is_valid_utf8(*text))
+    if (const std::string_view id = trim_unicode(*text); usable_id(id)) return std::string(id);
+  if (!text && no_such_file(text.error())) return std::nullopt;
+  if (text && trim_unicode(*text).empty()) return std::nullopt;
+  const std::string why = text ? "no device id" : text.error().to_string();
+  const std::optional<std::string> read = text ? std::optional(std::move(*text)) : std::nullopt;
+  savable = keep_aside_and_say("remote control", path, read, why);
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> remote_device_id_path() {
@@ -47,11 +60,11 @@ std::optional<std::filesystem::path> remote_device_id_path() {
 }
 
 std::string load_or_create_device_id(const std::optional<std::filesystem::path>& path) {
+  bool savable = true;
   if (path)
-    if (auto text = read_whole_file(*path); text && platform::is_valid_utf8(*text))
-      if (const std::string_view id = trim_unicode(*text); usable_id(id)) return std::string(id);
+    if (auto id = read_device_id(*path, savable)) return std::move(*id);
   std::string id = "desktop-" + random_device_id();
-  if (path) {
+  if (path && savable) {
     std::error_code ec;
     if (path->has_parent_path()) std::filesystem::create_directories(path->parent_path(), ec);
     if (auto written = write_file_whole(*path, id); !written)
@@ -70,7 +83,9 @@ std::optional<std::string> host_name() {
       found = v;
       break;
     }
-  if (!found) found = read_whole_file("/etc/hostname");
+  if (!found)
+    if (auto text = platform::read_regular_file("/etc/hostname", kDeviceIdFileMaxBytes))
+      found = *text;
   if (!found) return std::nullopt;
   const std::string_view trimmed = trim_unicode(*found);
   if (trimmed.empty()) return std::nullopt;

@@ -4,6 +4,7 @@
 // in `remote-device-id` in the data folder, made once.
 #include "app/src/core/app_message.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -12,8 +13,12 @@
 namespace app {
 
 std::optional<std::filesystem::path> remote_device_id_path();
+// The largest device-id file (or /etc/hostname) read.
+inline constexpr std::size_t kDeviceIdFileMaxBytes = 4096;
 // The id the file holds (trimmed, 1 to 128 bytes, no white space), else a new "desktop-" id,
-// written to the file when there is one.
+// written to the file when there is one. Only a regular file is read, without waiting; one that
+// held something else than an id is kept as "remote-device-id.bad" first (standard error says
+// so), and when it cannot be kept the new id is not written over it.
 std::string load_or_create_device_id(const std::optional<std::filesystem::path>& path);
 // HOSTNAME, else COMPUTERNAME, else /etc/hostname; the first source found decides, trimmed.
 std::optional<std::string> host_name();

@@ -58,7 +58,12 @@ ScheduleFormField make_field(FieldKind kind, ui::Window& window, ui::Context<Roo
 void start_schedules(Root& root, ui::App& app, std::optional<std::filesystem::path> path) {
   SchedulesState& s = root.schedules;
   s.clock = ScheduleClock{app.executor().virtual_clock(), schedule_now(), app.now()};
-  if (path) root.model.schedules = read_schedules_file(*path);
+  if (path) {
+    SchedulesRead read = read_schedules_file(*path);
+    root.model.schedules = std::move(read.list);
+    // What could not be kept aside is not saved over: this run's schedules stay in memory.
+    if (!read.savable) path.reset();
+  }
   s.saver = spawn_schedules_saver(path);
 }
 

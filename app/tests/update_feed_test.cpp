@@ -93,6 +93,9 @@ TEST_F(UpdateFeed, EveryRefusalSaysWhy) {
        "q.exe: its SHA-256 is not valid"},
       {signed_feed(release(R"("version":"1")", package("zip", "1", "http://example.org/q"))),
        "q.exe: its URL is not HTTPS: http://example.org/q"},
+      {signed_feed(
+           release(R"("version":"1")", package("zip", "1", "http://localhost:1@127.0.0.2:8080/q"))),
+       "q.exe: its URL is not HTTPS: http://localhost:1@127.0.0.2:8080/q"},
       {signed_feed(release(R"("version":"1")", package("deb", "0"))),
        "q.exe: its size is not valid: 0"},
       {signed_feed(release(R"("version":"1")", package("deb", "4294967297"))),
@@ -123,10 +126,17 @@ TEST(UpdateRules, VersionsAddressesAndHex) {
   EXPECT_LT(*app::parse_version("1.9.9"), *app::parse_version("1.10"));
 
   for (std::string_view ok :
-       {"https://a", "http://localhost:8080/feed.json", "http://[::1]/x", "http://127.0.0.1?x"})
+       {"https://a", "http://localhost:8080/feed.json", "http://[::1]/x", "http://127.0.0.1?x",
+        "http://[::1]:8080/a@b", "http://localhost/#x@y"})
     EXPECT_TRUE(app::is_allowed_update_url(ok)) << ok;
-  for (std::string_view refused : {"https://", "http://example.org/", "http:///x",
-                                   "ftp://localhost", "HTTPS://a", "http://localhost.example.org/"})
+  // The host is the one the HTTP client connects to: a user part, or a host hidden behind one,
+  // is refused however the text before it reads.
+  for (std::string_view refused :
+       {"https://", "http://example.org/", "http:///x", "ftp://localhost", "HTTPS://a",
+        "http://localhost.example.org/", "http://localhost:1@127.0.0.2:8080/pkg",
+        "http://127.0.0.1:80@example.org/", "http://[::1]@example.org/", "http://user@localhost/",
+        "https://user:secret@feed.example/x", "http://localhost\\@example.org/",
+        "http://local host/"})
     EXPECT_FALSE(app::is_allowed_update_url(refused)) << refused;
   EXPECT_EQ(app::hex_encode("\x01\xab"), "01ab");
 }
@@ -160,6 +170,9 @@ TEST_F(UpdateFeed, TheGetKeepsItsStatusSizeAndRedirects) {
     res.set_redirect("http://example.org/feed");
   });
   const int port = server.bind_to_any_port("127.0.0.1");
+  // Behind a user part that reads like this machine stands another host.
+  const std::string sneaked = "http://localhost:1@127.0.0.2:" + std::to_string(port) + "/feed";
+  server.Get("/sneak", [&](const auto&, httplib::Response& res) { res.set_redirect(sneaked); });
   std::thread thread([&] { server.listen_after_bind(); });
   while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const std::string base = "http://127.0.0.1:" + std::to_string(port);
@@ -177,6 +190,9 @@ TEST_F(UpdateFeed, TheGetKeepsItsStatusSizeAndRedirects) {
   EXPECT_EQ(app::fetch_update_feed(base + "/away", keys).error(),
             "Cannot reach the update feed: a redirect to a refused address: "
             "http://example.org/feed");
+  EXPECT_EQ(app::fetch_update_feed(base + "/sneak", keys).error(),
+            "Cannot reach the update feed: a redirect to a refused address: " + sneaked);
+  EXPECT_EQ(app::fetch_update_feed(sneaked, keys).error(), "Unsupported update feed: " + sneaked);
   EXPECT_EQ(app::fetch_update_feed("http://example.org/feed", keys).error(),
             "Unsupported update feed: http://example.org/feed");
   server.stop();

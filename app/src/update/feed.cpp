@@ -1,5 +1,6 @@
 #include "app/src/update/feed.h"
 
+#include <curl/curl.h>
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
@@ -95,6 +96,19 @@ std::expected<FeedPackage, std::string> checked_package(const SignedPackage& p) 
   return FeedPackage{p.os, p.arch, kind->second, p.name, p.url, *digest, p.size};
 }
 
+struct UrlFree {
+  void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+
+// One part of a parsed address as it stands; none when the address has no such part.
+std::optional<std::string> url_part(CURLU* url, CURLUPart part) {
+  char* text = nullptr;
+  if (curl_url_get(url, part, &text, 0) != CURLUE_OK || text == nullptr) return std::nullopt;
+  std::string out(text);
+  curl_free(text);
+  return out;
+}
+
 }  // namespace
 
 std::optional<Version> parse_version(std::string_view text) {
@@ -114,19 +128,19 @@ std::optional<Version> parse_version(std::string_view text) {
 }
 
 bool is_allowed_update_url(std::string_view url) {
-  if (url.starts_with("https://")) return url.size() > 8;
-  if (!url.starts_with("http://")) return false;
-  const std::string_view rest = url.substr(7);
-  const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
-  if (authority.empty()) return false;
-  std::string_view host;
-  if (authority.front() == '[')
-    host = authority.substr(1, authority.find(']') == std::string_view::npos
-                                   ? std::string_view::npos
-                                   : authority.find(']') - 1);
-  else
-    host = authority.substr(0, authority.find(':'));
-  return host == "localhost" || host == "127.0.0.1" || host == "::1";
+  const bool secure = url.starts_with("https://");
+  if (!secure && !url.starts_with("http://")) return false;
+  // Read as the HTTP client reads it, so that the host checked is the host it connects to.
+  const std::unique_ptr<CURLU, UrlFree> parsed(curl_url());
+  if (!parsed ||
+      curl_url_set(parsed.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK)
+    return false;
+  // The updates log in nowhere: a user part only hides the host from whoever reads the address.
+  for (const CURLUPart part : {CURLUPART_USER, CURLUPART_PASSWORD, CURLUPART_OPTIONS})
+    if (url_part(parsed.get(), part)) return false;
+  if (secure) return true;
+  const std::optional<std::string> host = url_part(parsed.get(), CURLUPART_HOST);
+  return host == "localhost" || host == "127.0.0.1" || host == "[::1]";
 }
 
 std::optional<std::string> trimmed_or_none(const std::optional<std::string>& text) {

@@ -145,6 +145,26 @@ TEST_F(DictationTranscribe, EachRecognitionFailureHasItsSentence) {
   }
 }
 
+// A command that writes without end, or never ends, is stopped at its limit (its children with
+// it) and the dictation says which limit it passed; within them its words come through.
+TEST_F(DictationTranscribe, ACommandIsHeldToItsTimeAndOutputLimits) {
+  const std::vector<float> speech = apptest::tone(0.3, 16000);
+  auto flood = app::record_and_transcribe("cat /dev/zero", {speech, 16000});
+  ASSERT_FALSE(flood);
+  EXPECT_EQ(flood.error(), "Speech-to-text failed: cat wrote more than 1 MB");
+
+  const std::string stuck = script("stuck", "sleep 30 &\nwait\n");
+  const app::DictationCommandLimits second{.time = std::chrono::seconds(1)};
+  auto late = app::run_dictation_command(stuck, speech, second);
+  ASSERT_FALSE(late);
+  EXPECT_EQ(late.error(), "Speech-to-text failed: " + stuck + " did not finish within 1 s");
+
+  const std::string words = script("words", "printf 'just enough'\n");
+  EXPECT_EQ(app::run_dictation_command(words, speech, {.output_bytes = 11}), "just enough");
+  EXPECT_EQ(app::run_dictation_command(words, speech, {.output_bytes = 10}).error(),
+            "Speech-to-text failed: " + words + " wrote more than 10 B");
+}
+
 TEST_F(DictationTranscribe, WithoutACommandTheSpeechModelIsLookedFor) {
   std::vector<float> speech = apptest::tone(0.5, 16000);
   ::unsetenv("KVO_DICTATION_MODEL");

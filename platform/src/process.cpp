@@ -182,8 +182,9 @@ std::expected<ChildProcess, IoError> spawn_process(const ChildCommand& command) 
   return ChildProcess(pid, std::move(out_read), std::move(err_read));
 }
 
-std::expected<CompletedProcess, IoError> run_process(
-    const ChildCommand& command, std::optional<std::chrono::milliseconds> limit) {
+std::expected<CompletedProcess, IoError> run_process(const ChildCommand& command,
+                                                     std::optional<std::chrono::milliseconds> limit,
+                                                     std::optional<std::size_t> output_limit) {
   const auto deadline =
       std::chrono::steady_clock::now() + limit.value_or(std::chrono::milliseconds(0));
   ChildCommand captured = command;
@@ -221,14 +222,25 @@ std::expected<CompletedProcess, IoError> run_process(
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
       if (n > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(n));
+        const auto got = static_cast<std::size_t>(n);
+        if (output_limit && got > *output_limit - sinks[i]->size()) {
+          sinks[i]->append(buffer, *output_limit - sinks[i]->size());
+          result.overflowed = true;
+          break;
+        }
+        sinks[i]->append(buffer, got);
       } else if (n == 0 || errno != EINTR) {
         fds[i].fd = -1;
         --open;
       }
     }
+    if (result.overflowed) {
+      if (command.own_group) ::kill(-child.pid(), SIGKILL);
+      child.kill();
+      break;
+    }
   }
-  if (limit && !result.timed_out) {
+  if (limit && !result.timed_out && !result.overflowed) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (!child.wait_for(std::max(left, std::chrono::milliseconds(0)))) {

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -85,11 +86,16 @@ struct CompletedProcess {
   std::string out;
   std::string err;
   bool timed_out = false;
+  // One output passed the output limit: the child was killed, and what it wrote up to the limit
+  // is kept.
+  bool overflowed = false;
 };
 
 // Starts a child with both outputs captured, drains them and waits for it to end. Past `limit`
-// the child (with its group, when it leads one) is killed and the result says it timed out.
+// the child (with its group, when it leads one) is killed and the result says it timed out; past
+// `output_limit` bytes on either output it is killed the same way and the result says so.
 std::expected<CompletedProcess, IoError> run_process(
-    const ChildCommand& command, std::optional<std::chrono::milliseconds> limit = std::nullopt);
+    const ChildCommand& command, std::optional<std::chrono::milliseconds> limit = std::nullopt,
+    std::optional<std::size_t> output_limit = std::nullopt);
 
 }  // namespace platform

@@ -29,4 +29,26 @@ TEST(RunProcess, BareNamesAreFoundOnThePathAndMissingProgramsAreNotFound) {
   EXPECT_EQ(missing.error().kind, platform::IoErrorKind::NotFound);
 }
 
+// An output without end stops at the limit: the child is killed, what it wrote up to the limit is
+// kept, whichever of its outputs ran over; one within the limit is collected whole.
+TEST(RunProcess, AnOutputPastItsLimitEndsTheChild) {
+  struct Case {
+    const char* script;
+    bool over;
+  };
+  const Case cases[] = {
+      {"cat /dev/zero", true},
+      {"cat /dev/zero >&2", true},
+      {"printf 12345678", false},
+  };
+  for (const Case& c : cases) {
+    auto done = platform::run_process({.program = "/bin/sh", .args = {"-c", c.script}},
+                                      std::nullopt, std::size_t{8});
+    ASSERT_TRUE(done.has_value()) << c.script;
+    EXPECT_EQ(done->overflowed, c.over) << c.script;
+    EXPECT_EQ(done->out.size() + done->err.size(), 8u) << c.script;
+    EXPECT_EQ(done->status.success(), !c.over) << c.script;
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/src/dictation/private_folder.h"
 #include "app/src/dictation/transcript_text.h"
+#include "app/src/media/chip_labels.h"
 #include "app/src/model/text.h"
 #include "platform/src/folders.h"
 #include "platform/src/io_error.h"
@@ -121,7 +122,8 @@ std::vector<std::string> dictation_command_words(std::string_view command, std::
 }
 
 std::expected<std::string, std::string> run_dictation_command(std::string_view command,
-                                                              std::span<const float> samples) {
+                                                              std::span<const float> samples,
+                                                              DictationCommandLimits limits) {
   static std::atomic<std::uint64_t> counter{0};
   const std::uint64_t n = counter.fetch_add(1);
   auto written = write_private_file(
@@ -132,13 +134,21 @@ std::expected<std::string, std::string> run_dictation_command(std::string_view c
   const std::filesystem::path file = std::move(*written);
   std::vector<std::string> words =
       dictation_command_words(command, platform::utf8_lossy(file.string()));
-  platform::ChildCommand child{.program = words.front(),
-                               .args = {std::next(words.begin()), words.end()}};
-  auto ran = platform::run_process(child);
+  // In a group of its own, so that a command ended at a limit takes what it started with it.
+  platform::ChildCommand child{
+      .program = words.front(), .args = {std::next(words.begin()), words.end()}, .own_group = true};
+  auto ran = platform::run_process(child, limits.time, limits.output_bytes);
   std::error_code ignored;
   std::filesystem::remove(file, ignored);
   if (!ran)
     return std::unexpected(fmt::format("Cannot run {}: {}", words.front(), ran.error().message));
+  if (ran->timed_out)
+    return std::unexpected(
+        fmt::format("Speech-to-text failed: {} did not finish within {} s", words.front(),
+                    std::chrono::duration_cast<std::chrono::seconds>(limits.time).count()));
+  if (ran->overflowed)
+    return std::unexpected(fmt::format("Speech-to-text failed: {} wrote more than {}",
+                                       words.front(), format_byte_size(limits.output_bytes)));
   if (ran->status.success()) return clean_transcript(platform::utf8_lossy(ran->out));
   return std::unexpected(
       fmt::format("Speech-to-text failed: {}", last_line(platform::utf8_lossy(ran->err))));

@@ -3,6 +3,8 @@
 // of the recording) or through the on-device speech model, then cleaned into one line of words.
 #include "app/src/dictation/recording.h"
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -28,10 +30,18 @@ std::string wav_bytes(std::span<const float> samples);
 // The words of the trimmed command, split at Unicode white space, each "{file}" replaced by
 // `path`; the path is added as one more word when the command names no "{file}".
 std::vector<std::string> dictation_command_words(std::string_view command, std::string_view path);
+// How long the person's command may take, and how much it may write on each output: past either
+// it is ended, with its children, and the dictation fails saying which.
+struct DictationCommandLimits {
+  // As long as the longest recording lasts.
+  std::chrono::milliseconds time{std::chrono::seconds(300)};
+  std::size_t output_bytes = 1 << 20;
+};
 // Writes the recording as a WAV file into this run's private folder, runs the command on it and
 // deletes it again.
 std::expected<std::string, std::string> run_dictation_command(std::string_view command,
-                                                              std::span<const float> samples);
+                                                              std::span<const float> samples,
+                                                              DictationCommandLimits limits = {});
 
 // The folders that may hold the application's resources: the executable's own, then
 // "resources" beside it (when its folder has a parent).

@@ -1,6 +1,7 @@
 // The git command lines with the real git in temporary repositories: status, commit (with the
 // identity retry), push to a local bare repository, the detached head, the time limit.
 #include "app/src/core/changes_commands.h"
+#include "app/src/model/starter_prompts.h"
 #include "app/src/work/git_commands.h"
 
 #include <gtest/gtest.h>

@@ -14,6 +14,9 @@ TEST(StarterPrompts, GitErrorLine) {
       {"fatal: ", "fatal:"},  // trimmed to six characters first, so kept whole
       {" \n\t\n", " \n\t\n"},
       {"", ""},
+      // White space is Unicode's: a no-break space and an ideographic space trim as a space does.
+      {"\u00a0\u3000fatal: not a git repository\u00a0\n", "not a git repository"},
+      {"\u00a0\n error: denied", "denied"},
   };
   for (const auto& [text, line] : cases) EXPECT_EQ(app::git_error_line(text), line) << text;
 }

@@ -5,9 +5,9 @@
 #include "app/src/core/prompt_send.h"
 #include "app/src/core/root.h"
 #include "app/src/model/review_comments.h"
+#include "app/src/model/starter_prompts.h"
 #include "app/src/model/worker_results.h"
 #include "app/src/work/changes_workers.h"
-#include "platform/src/utf8.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>
@@ -110,22 +110,6 @@ std::optional<std::string> start_git_request(Root& root, std::optional<GitAction
   c.git_status_folder = folder;
   start_git_worker(folder, std::move(*action), request, std::move(reply), root.sender);
   return std::nullopt;
-}
-
-std::string git_error_line(std::string_view error) {
-  std::string_view rest = error;
-  while (!rest.empty()) {
-    const std::size_t feed = rest.find('\n');
-    std::string line = platform::trim_ascii_space(rest.substr(0, feed));
-    if (!line.empty()) {
-      for (std::string_view prefix : {"fatal: ", "error: "})
-        if (line.starts_with(prefix)) return line.substr(prefix.size());
-      return line;
-    }
-    if (feed == std::string_view::npos) break;
-    rest.remove_prefix(feed + 1);
-  }
-  return std::string(error);
 }
 
 void handle_message(Root& root, message::Diff& m) {

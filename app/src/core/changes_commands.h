@@ -30,8 +30,6 @@ void show_changes_pane(Root& root);
 // push is refused while one runs ("a git command is still running").
 std::optional<std::string> start_git_request(Root& root, std::optional<GitAction> action,
                                              std::optional<ReplySlot> reply);
-// The first line of git's words that is not blank, without "fatal: " or "error: ".
-std::string git_error_line(std::string_view error);
 
 void handle_message(Root& root, message::Diff& m);
 void handle_message(Root& root, message::Git& m);

@@ -1,6 +1,9 @@
 // The updates' two costly proofs, each beside the floor it stands on: a 200 MB package streamed
 // from a loopback server through its SHA-256 digest into its file, beside reading the same bytes
-// and dropping them; and a signed feed proved with Ed25519 and read, beside reading its JSON.
+// and dropping them, and beside the two programs that do its two halves alone on the same bytes
+// (`openssl dgst -sha256` of a file, `dd bs=1M conv=fsync` of it into another), interleaved in
+// one run so that their ratio holds on a busy machine; and a signed feed proved with Ed25519 and
+// read, beside reading its JSON.
 #include <benchmark/benchmark.h>
 
 #include "app/src/core/posting_callbacks.h"
@@ -9,9 +12,15 @@
 #include "app/src/work/update_http.h"
 #include "app/tests/update_publisher.h"
 #include "json/src/reader.h"
+#include "platform/src/process.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -91,6 +100,68 @@ void DownloadDropped(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPackageBytes));
 }
 BENCHMARK(DownloadDropped)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The package's bytes in a file of their own, read back from the page cache by the peers.
+const fs::path& package_file() {
+  static const fs::path path = [] {
+    const fs::path p = fs::temp_directory_path() / "quelvarine-update-bench-package";
+    std::ofstream(p, std::ios::binary).write(package_bytes().data(), package_bytes().size());
+    return p;
+  }();
+  return path;
+}
+
+double seconds_of(const std::function<void()>& run) {
+  const auto start = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void run_peer(benchmark::State& state, platform::ChildCommand command) {
+  command.out = platform::Stdio::Null;
+  auto ran = platform::run_process(command);
+  if (!ran || !ran->status.success()) state.SkipWithError("a peer program failed");
+}
+
+double median(std::vector<double> v) {
+  std::ranges::sort(v);
+  return v[v.size() / 2];
+}
+
+// One round is the download, the digest program and the copy program, one after the other; the
+// counters are each one's median and the download's ratio to the slower peer.
+void DownloadBesidePeers(benchmark::State& state) {
+  const app::FeedPackage package = package_entry();
+  const fs::path folder = fs::temp_directory_path() / "quelvarine-update-bench";
+  const fs::path copy = folder.string() + "-copy";
+  auto channel = ui::channel<app::AppMessage>();
+  app::ProgressSink progress(channel.first, 0);
+  const std::string input = "if=" + package_file().string();
+  std::vector<double> download, digest, dd;
+  for (auto _ : state) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::remove(copy);
+    download.push_back(seconds_of([&] {
+      if (!app::download_update_package(package, folder, progress))
+        state.SkipWithError("the download failed");
+    }));
+    digest.push_back(seconds_of([&] {
+      run_peer(state, {"openssl", {"dgst", "-sha256", package_file().string()}});
+    }));
+    dd.push_back(seconds_of([&] {
+      run_peer(state, {"dd", {input, "of=" + copy.string(), "bs=1M", "conv=fsync", "status=none"}});
+    }));
+  }
+  fs::remove_all(folder);
+  fs::remove(copy);
+  const double slower_peer = std::max(median(digest), median(dd));
+  state.counters["download_ms"] = median(download) * 1000;
+  state.counters["openssl_ms"] = median(digest) * 1000;
+  state.counters["dd_ms"] = median(dd) * 1000;
+  state.counters["ratio"] = median(download) / slower_peer;
+}
+BENCHMARK(DownloadBesidePeers)->Unit(benchmark::kMillisecond)->Iterations(11)->UseRealTime();
 
 // A feed of a release with five packages, signed by a key of the benchmark's own.
 struct SignedFeed {

@@ -4,11 +4,16 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -16,6 +21,7 @@
 #include "app/src/model/text.h"
 #include "app/src/work/update_http.h"
 #include "platform/src/folders.h"
+#include "platform/src/regular_file.h"
 
 namespace app {
 
@@ -24,6 +30,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kChunk = 262'144;
+// The largest installer status file read: it holds the installer's exit code.
+constexpr std::size_t kStatusFileMaxBytes = 4096;
+// The download reaches the disk in writes of this size, each hashed whole.
+constexpr std::size_t kWriteBlock = 1 << 20;
 
 struct DigestFree {
   void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
@@ -83,12 +93,17 @@ class PartFile {
     return std::nullopt;
   }
   std::optional<std::string> write(std::string_view bytes) {
+    const off_t start = written_;
     while (!bytes.empty()) {
       const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return cannot_write(n < 0 ? errno : EIO);
       bytes.remove_prefix(static_cast<std::size_t>(n));
+      written_ += n;
     }
+    // The disk starts on what was written while the rest arrives, so that the one flush before
+    // the rename finds little left; a system that cannot is flushed then all the same.
+    (void)::sync_file_range(fd_, start, written_ - start, SYNC_FILE_RANGE_WRITE);
     return std::nullopt;
   }
   std::optional<std::string> keep_as(const fs::path& target) {
@@ -107,8 +122,115 @@ class PartFile {
   }
   fs::path path_;
   int fd_ = -1;
+  off_t written_ = 0;
   bool made_ = false;
   bool kept_ = false;
+};
+
+// Proves and writes the download beside the transfer: the transfer's thread only gathers what
+// arrives into blocks of `kWriteBlock`, and a helper thread hashes each full block and writes it
+// whole, so that the network, the digest and the disk work at once and the disk sees few, large
+// writes. At most `kBlocks` blocks are held; the transfer waits for a free one.
+class BlockWriter {
+ public:
+  explicit BlockWriter(PartFile& part) : part_(part), helper_([this] { run(); }) {}
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+  ~BlockWriter() { stop(); }
+
+  // The helper's first error, once it met one.
+  std::optional<std::string> add(std::string_view piece) {
+    while (!piece.empty()) {
+      if (!holding_ && !take_free_block()) return error();
+      const std::size_t n = std::min(piece.size(), kWriteBlock - filling_.size());
+      filling_.append(piece.substr(0, n));
+      piece.remove_prefix(n);
+      if (filling_.size() == kWriteBlock) hand_over();
+    }
+    return std::nullopt;
+  }
+
+  // Everything written: the digest, or the first error.
+  std::expected<std::array<std::uint8_t, 32>, std::string> finish() {
+    if (holding_ && !filling_.empty()) hand_over();
+    stop();
+    if (auto failed = error()) return std::unexpected(*failed);
+    return digest_.finish();
+  }
+
+ private:
+  std::optional<std::string> error() {
+    std::lock_guard lock(mutex_);
+    return error_;
+  }
+  // Waits for a block the helper is done with; false once the helper failed.
+  bool take_free_block() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return error_ || !free_.empty() || made_ < kBlocks; });
+    if (error_) return false;
+    if (free_.empty()) {
+      ++made_;
+      filling_.reserve(kWriteBlock);
+    } else {
+      filling_ = std::move(free_.back());
+      free_.pop_back();
+    }
+    holding_ = true;
+    return true;
+  }
+  void hand_over() {
+    {
+      std::lock_guard lock(mutex_);
+      full_.push_back(std::move(filling_));
+    }
+    filling_ = std::string();
+    holding_ = false;
+    changed_.notify_all();
+  }
+  void stop() {
+    if (!helper_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      ending_ = true;
+    }
+    changed_.notify_all();
+    helper_.join();
+  }
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return ending_ || !full_.empty(); });
+      if (full_.empty()) return;
+      std::string block = std::move(full_.front());
+      full_.pop_front();
+      const bool failed_before = error_.has_value();
+      lock.unlock();
+      std::optional<std::string> failed;
+      if (!failed_before) {
+        digest_.add(block);
+        failed = part_.write(block);
+      }
+      block.clear();
+      lock.lock();
+      if (failed && !error_) error_ = std::move(failed);
+      free_.push_back(std::move(block));
+      changed_.notify_all();
+    }
+  }
+
+  static constexpr std::size_t kBlocks = 4;
+  PartFile& part_;
+  Digest digest_;        // the helper's alone until it has ended
+  std::string filling_;  // the transfer's alone, with `holding_`
+  bool holding_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::string> free_;
+  std::deque<std::string> full_;
+  std::size_t made_ = 0;
+  std::optional<std::string> error_;
+  bool ending_ = false;
+  std::thread helper_;  // last, so that it starts once everything above is made
 };
 
 // Makes the folder and its missing parents, the ones made here readable by the user only.
@@ -162,7 +284,12 @@ std::expected<fs::path, std::string> download_update_package(const FeedPackage& 
   if (auto error = make_private_folder(folder)) return std::unexpected(*error);
 
   PartFile part(fs::path(target.string() + ".part"));
-  Digest digest;
+  std::optional<BlockWriter> writer;
+  const auto start_writing = [&]() -> std::optional<std::string> {
+    if (auto error = part.create()) return error;
+    writer.emplace(part);
+    return std::nullopt;
+  };
   std::uint64_t total = 0;
   UpdateGet get{.url = package.url, .headers = {"User-Agent: " + std::string(kUpdateUserAgent)}};
   get.on_answer = [&](long status,
@@ -171,15 +298,15 @@ std::expected<fs::path, std::string> download_update_package(const FeedPackage& 
     if (length && *length != package.size)
       return "The download is " + std::to_string(*length) + " bytes, not the " +
              std::to_string(package.size) + " the update feed says";
-    return part.create();
+    return start_writing();
   };
   get.on_body = [&](std::string_view piece) -> std::optional<std::string> {
-    // Pieces come at most as large as the client's buffer, which is below one chunk.
     if (piece.size() > package.size - total)
       return std::string("The download is larger than the update feed says");
     total += piece.size();
-    digest.add(piece);
-    if (auto error = part.write(piece)) return error;
+    if (!writer)
+      if (auto error = start_writing()) return error;
+    if (auto error = writer->add(piece)) return error;
     progress.report_progress(total, package.size);
     return std::nullopt;
   };
@@ -192,12 +319,14 @@ std::expected<fs::path, std::string> download_update_package(const FeedPackage& 
         return std::unexpected("Cannot download the update: " + done.error().text);
     }
   }
-  if (!part.open())
-    if (auto error = part.create()) return std::unexpected(*error);
+  if (!writer)
+    if (auto error = start_writing()) return std::unexpected(*error);
   if (total != package.size)
     return std::unexpected("The download stopped after " + std::to_string(total) + " of " +
                            std::to_string(package.size) + " bytes");
-  if (digest.finish() != package.sha256)
+  auto digest = writer->finish();
+  if (!digest) return std::unexpected(digest.error());
+  if (*digest != package.sha256)
     return std::unexpected(
         "The download's SHA-256 doesn't match the update feed, so it was not installed");
   if (auto error = part.keep_as(target)) return std::unexpected(*error);
@@ -236,12 +365,10 @@ std::optional<FailedInstall> check_update_downloads(const fs::path& folder,
       const fs::path status = file.path();
       if (status.extension() != ".status" || !fs::is_regular_file(file.symlink_status(inner)))
         continue;
-      std::ifstream in(status);
-      std::string code;
-      std::getline(in, code);
-      in.close();
+      const auto text = platform::read_regular_file(status, kStatusFileMaxBytes);
       (void)remove_path(status);
-      if (trim_unicode(code) == "0") continue;
+      const std::string_view code = text ? std::string_view(*text) : std::string_view();
+      if (trim_unicode(code.substr(0, code.find('\n'))) == "0") continue;
       failed = FailedInstall{name, fs::path(status).replace_extension().replace_extension("log")};
     }
   }

@@ -12,6 +12,10 @@ namespace app {
 
 namespace {
 
+// What the client reads from the connection at once: a download arrives in large pieces, not in
+// the client's default 16 KB.
+constexpr long kReceiveBuffer = 512 * 1024;
+
 struct CurlDeleter {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
@@ -112,6 +116,7 @@ std::expected<long, UpdateGetError> update_get(const UpdateGet& request) {
       curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
     }
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kReceiveBuffer);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, take_header);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &x);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, take_body);

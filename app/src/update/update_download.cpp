@@ -128,17 +128,25 @@ class PartFile {
 };
 
 // Proves and writes the download beside the transfer: the transfer's thread only gathers what
-// arrives into blocks of `kWriteBlock`, and a helper thread hashes each full block and writes it
-// whole, so that the network, the digest and the disk work at once and the disk sees few, large
-// writes. At most `kBlocks` blocks are held; the transfer waits for a free one.
+// arrives into blocks of `kWriteBlock`; one helper thread hashes each full block and another
+// writes it whole, so that the network, the digest and the disk work at once and the disk sees
+// few, large writes. At most `kBlocks` blocks are held; the transfer waits for a free one.
 class BlockWriter {
  public:
-  explicit BlockWriter(PartFile& part) : part_(part), helper_([this] { run(); }) {}
+  explicit BlockWriter(PartFile& part)
+      : part_(part),
+        hasher_([this] {
+          serve([this](std::string_view block) -> std::optional<std::string> {
+            digest_.add(block);
+            return std::nullopt;
+          });
+        }),
+        writer_([this] { serve([this](std::string_view block) { return part_.write(block); }); }) {}
   BlockWriter(const BlockWriter&) = delete;
   BlockWriter& operator=(const BlockWriter&) = delete;
   ~BlockWriter() { stop(); }
 
-  // The helper's first error, once it met one.
+  // The helpers' first error, once they met one.
   std::optional<std::string> add(std::string_view piece) {
     while (!piece.empty()) {
       if (!holding_ && !take_free_block()) return error();
@@ -150,7 +158,7 @@ class BlockWriter {
     return std::nullopt;
   }
 
-  // Everything written: the digest, or the first error.
+  // Everything hashed and written: the digest, or the first error.
   std::expected<std::array<std::uint8_t, 32>, std::string> finish() {
     if (holding_ && !filling_.empty()) hand_over();
     stop();
@@ -159,11 +167,17 @@ class BlockWriter {
   }
 
  private:
+  // A full block, until both helpers are done with it.
+  struct Held {
+    std::string bytes;
+    int users = 2;
+  };
+
   std::optional<std::string> error() {
     std::lock_guard lock(mutex_);
     return error_;
   }
-  // Waits for a block the helper is done with; false once the helper failed.
+  // Waits for a block both helpers are done with; false once one of them failed.
   bool take_free_block() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return error_ || !free_.empty() || made_ < kBlocks; });
@@ -181,56 +195,67 @@ class BlockWriter {
   void hand_over() {
     {
       std::lock_guard lock(mutex_);
-      full_.push_back(std::move(filling_));
+      full_.push_back({std::move(filling_)});
     }
     filling_ = std::string();
     holding_ = false;
     changed_.notify_all();
   }
   void stop() {
-    if (!helper_.joinable()) return;
     {
       std::lock_guard lock(mutex_);
       ending_ = true;
     }
     changed_.notify_all();
-    helper_.join();
+    for (std::thread* helper : {&hasher_, &writer_})
+      if (helper->joinable()) helper->join();
   }
-  void run() {
+  // One helper's loop: every full block in the order it came, each given to `use` unless a
+  // helper already failed. A held block stays where it is until both are done with it (a deque
+  // keeps its elements in place as blocks are added), so it is read without the lock.
+  template <class Use>
+  void serve(Use use) {
+    std::uint64_t next = 0;
     std::unique_lock lock(mutex_);
     for (;;) {
-      changed_.wait(lock, [&] { return ending_ || !full_.empty(); });
-      if (full_.empty()) return;
-      std::string block = std::move(full_.front());
-      full_.pop_front();
+      changed_.wait(lock, [&] { return ending_ || next < first_ + full_.size(); });
+      if (next >= first_ + full_.size()) return;
+      Held& held = full_[next - first_];
       const bool failed_before = error_.has_value();
       lock.unlock();
       std::optional<std::string> failed;
-      if (!failed_before) {
-        digest_.add(block);
-        failed = part_.write(block);
-      }
-      block.clear();
+      if (!failed_before) failed = use(held.bytes);
       lock.lock();
       if (failed && !error_) error_ = std::move(failed);
-      free_.push_back(std::move(block));
+      ++next;
+      --held.users;
+      // Blocks leave in order, once both helpers are past them.
+      while (!full_.empty() && full_.front().users == 0) {
+        free_.push_back(std::move(full_.front().bytes));
+        free_.back().clear();
+        full_.pop_front();
+        ++first_;
+      }
       changed_.notify_all();
     }
   }
 
   static constexpr std::size_t kBlocks = 4;
   PartFile& part_;
-  Digest digest_;        // the helper's alone until it has ended
+  Digest digest_;        // the hasher's alone until it has ended
   std::string filling_;  // the transfer's alone, with `holding_`
   bool holding_ = false;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::string> free_;
-  std::deque<std::string> full_;
+  std::deque<Held> full_;
+  std::uint64_t first_ = 0;  // the number of the block at the front of `full_`
   std::size_t made_ = 0;
   std::optional<std::string> error_;
   bool ending_ = false;
-  std::thread helper_;  // last, so that it starts once everything above is made
+  // Last, so that they start once everything above is made.
+  std::thread hasher_;
+  std::thread writer_;
 };
 
 // Makes the folder and its missing parents, the ones made here readable by the user only.

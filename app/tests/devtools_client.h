@@ -62,12 +62,43 @@ class DevToolsClient {
              " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
              "Connection: Upgrade\r\nSec-WebSocket-Key: " +
              key + "\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    return read_head();
+  }
+  // The head of an HTTP answer, what follows it left to be read as frames.
+  std::string read_head() {
     while (buffer_.find("\r\n\r\n") == std::string::npos)
       if (!fill(std::chrono::seconds(5))) return std::exchange(buffer_, {});
     const std::size_t end = buffer_.find("\r\n\r\n") + 4;
     std::string head = buffer_.substr(0, end);
     buffer_.erase(0, end);
     return head;
+  }
+  // Whether the peer closes the connection within the limit; what it sent before stays to be
+  // read as frames.
+  bool wait_closed(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          until - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      char chunk[65536];
+      const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+      if (n <= 0) return true;
+      buffer_.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
+  // The code of the close frame the peer sends, skipping other frames; 0 for a close without a
+  // code, none when no close frame comes.
+  std::optional<int> read_close(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    while (auto f = read_frame(limit)) {
+      if (f->opcode != 8) continue;
+      if (f->payload.size() < 2) return 0;
+      return (static_cast<unsigned char>(f->payload[0]) << 8) |
+             static_cast<unsigned char>(f->payload[1]);
+    }
+    return std::nullopt;
   }
   static std::string frame(std::uint8_t first, const std::string& payload, bool mask = true) {
     std::string f;

@@ -1,47 +1,29 @@
 // The DevTools endpoint over loopback with a client of the tests' own: the HTTP answers (the
 // version, the route, the refusals, a wrong token), the websocket upgrade, frames read whole
-// and in fragments, pings, the limits on a request head and a message, and the address file.
+// and in fragments, pings, the limits on a request head and a message, and the address file,
+// which no link or pipe at its path receives.
 #include "app/src/devtools/cdp_server.h"
-#include "app/tests/devtools_client.h"
+#include "app/tests/devtools_endpoint_fixture.h"
 #include "json/src/reader.h"
 #include "json/src/writer.h"
 #include "quelvarine/tests/support/test_env.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
-#include <thread>
+#include <future>
 
 namespace {
 
 using apptest::DevToolsClient;
 
-class DevToolsEndpointTest : public ::testing::Test {
+class DevToolsEndpointTest : public apptest::DevToolsEndpointFixture {
  protected:
-  void SetUp() override {
-    auto started = app::start_devtools_endpoint(channel.first);
-    ASSERT_TRUE(started) << started.error();
-    endpoint = std::move(*started);
-  }
-  std::optional<app::AppMessage> next(std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
-      if (auto m = channel.second.try_recv()) return m;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return std::nullopt;
-  }
-  std::string path() const { return "/devtools/browser/" + endpoint.token; }
-  static std::string body_of(const std::string& answer) {
-    const std::size_t at = answer.find("\r\n\r\n");
-    return at == std::string::npos ? "" : answer.substr(at + 4);
-  }
-
-  std::pair<app::AppMessageSender, app::AppMessageReceiver> channel =
-      ui::channel<app::AppMessage>();
-  app::DevToolsEndpoint endpoint;
+  void SetUp() override { start(); }
 };
 
 TEST_F(DevToolsEndpointTest, TheAddressHasAFreshTokenOfFortyEightHexDigits) {
@@ -114,7 +96,7 @@ TEST_F(DevToolsEndpointTest, MessagesReachTheUiThreadWholeAndAnswersComeBackInOr
   ASSERT_TRUE(c.send_raw(DevToolsClient::frame(0x01, "not json")));
   ASSERT_TRUE(c.send_raw(DevToolsClient::frame(0x80, "")));
   ASSERT_TRUE(c.send_raw(DevToolsClient::frame(0x01, R"({"id":2,)") +
-                         DevToolsClient::frame(0x80, R"("method":"X"})", false)));
+                         DevToolsClient::frame(0x80, R"("method":"X"})")));
   auto first = next();
   ASSERT_TRUE(first);
   const auto* cdp = get_if<app::message::Cdp>(&*first);
@@ -126,7 +108,12 @@ TEST_F(DevToolsEndpointTest, MessagesReachTheUiThreadWholeAndAnswersComeBackInOr
   ASSERT_TRUE(second);
   ASSERT_TRUE(get_if<app::message::Cdp>(&*second));
   EXPECT_EQ(json::write(get_if<app::message::Cdp>(&*second)->request), R"({"id":2,"method":"X"})")
-      << "the text that was not JSON was dropped and the fragments made one message";
+      << "the text that was not JSON did not reach it and the fragments made one message";
+  auto refused = c.read_frame();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(
+      refused->payload,
+      R"({"id":null,"error":{"code":-32700,"message":"the message is not JSON: expected ident at line 1 column 2"}})");
 
   // A ping's bytes come back as they were, queued behind the answers sent before it.
   app::send_to_connection(*endpoint.outbox, 1, *json::parse(R"({"id":1,"result":{}})"));
@@ -169,12 +156,14 @@ TEST_F(DevToolsEndpointTest, AHeadOrAMessagePastItsLimitClosesTheConnection) {
   ASSERT_TRUE(big.upgrade(path()).starts_with("HTTP/1.1 101"));
   std::string over;
   over += static_cast<char>(0x81);
-  over += static_cast<char>(127);
+  over += static_cast<char>(0x80 | 127);
   for (int s = 56; s >= 0; s -= 8) over += static_cast<char>(((app::kMaxMessage + 1) >> s) & 0xFF);
+  over += std::string(4, '\x11');
   ASSERT_TRUE(big.send_raw(over));
   auto ended = next();
   ASSERT_TRUE(ended);
   EXPECT_TRUE(get_if<app::message::CdpClosed>(&*ended)) << "the server ended it by itself";
+  EXPECT_EQ(big.read_close(), 1009) << "and said the message is too big";
 }
 
 TEST(DevToolsAddressFile, IsWrittenWholeForItsOwnerOnlyAndNeverThroughALink) {
@@ -198,6 +187,55 @@ TEST(DevToolsAddressFile, IsWrittenWholeForItsOwnerOnlyAndNeverThroughALink) {
   std::ifstream again(file);
   std::string kept((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
   EXPECT_EQ(kept, "ws://127.0.0.1:1/devtools/browser/ab");
+}
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(DevToolsAddressFile, APipeAtThePathIsRefusedWithoutWaitingForAReader) {
+  qvtest::TempDir dir;
+  const std::string pipe = (dir.path() / "address").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  auto writing = std::async(std::launch::async, [&] {
+    return app::write_devtools_address_file(pipe, "ws://127.0.0.1:1/devtools/browser/secret");
+  });
+  if (writing.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    // Be the reader it waits for, and see what it hands over.
+    const int fd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    (void)writing.wait_for(std::chrono::seconds(20));
+    char got[128] = {};
+    const ssize_t n = fd >= 0 ? ::read(fd, got, sizeof got - 1) : -1;
+    if (fd >= 0) ::close(fd);
+    ADD_FAILURE() << "the start waited for a reader of the pipe, who read "
+                  << (n > 0 ? std::string(got, static_cast<std::size_t>(n)) : "");
+  }
+  const auto written = writing.get();
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error(), "not a regular file");
+  struct stat st {};
+  ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe is left as it was";
+}
+
+TEST(DevToolsAddressFile, IsANewFileInPlaceOfTheOldNeverWrittenIntoIt) {
+  qvtest::TempDir dir;
+  const std::string file = (dir.path() / "address").string();
+  const std::string other = (dir.path() / "other name").string();
+  {
+    std::ofstream old(file);
+    old << "old";
+  }
+  ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
+  ASSERT_TRUE(app::write_devtools_address_file(file, "ws://127.0.0.1:2/devtools/browser/cd"));
+  EXPECT_EQ(file_text(file), "ws://127.0.0.1:2/devtools/browser/cd");
+  EXPECT_EQ(file_text(other), "old") << "a second name of the old file does not learn the token";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            2)
+      << "no temporary file is left beside it";
+  EXPECT_FALSE(app::write_devtools_address_file("", "ws://x"));
 }
 
 }  // namespace

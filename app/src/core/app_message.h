@@ -142,6 +142,9 @@ struct Cdp {
   std::uint64_t connection = 0;
   std::optional<std::string> session;
   json::Value request;
+  // What the connection holds for the request until the UI thread is done with it; its
+  // connection reads on as it is released.
+  std::shared_ptr<const void> held;
 };
 struct CdpClosed {
   std::uint64_t connection = 0;

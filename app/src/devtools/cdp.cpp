@@ -17,7 +17,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <thread>
 
 namespace app {
 
@@ -68,7 +67,14 @@ void run_tool_call(Root& root, const Request& r, const DevToolsReplyContext& con
   if (const auto it = root.devtools.connection_sessions.find(connection);
       it != root.devtools.connection_sessions.end())
     session = it->second;
-  std::thread(answer_tool_call, root.devtools.outbox, context, std::move(answers)).detach();
+  const bool waiting = start_detached_thread(
+      [outbox = root.devtools.outbox, context,
+       answers = std::make_shared<ui::Receiver<json::Value>>(std::move(answers))]() mutable {
+        answer_tool_call(std::move(outbox), std::move(context), std::move(*answers));
+      });
+  if (!waiting)
+    return send_cdp_response(root, context,
+                             fail("cannot start a thread to wait for the browser tool"));
   send_app_message(root.sender, browser_tool_request(name->as_string(), std::move(args),
                                                      std::move(reply), session));
 }

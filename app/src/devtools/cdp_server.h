@@ -3,14 +3,20 @@
 // answer and a websocket upgrade on the token's path. Each client message goes to the UI thread
 // as one `Cdp`; answers and events go back through the outbox, whose per-connection queue a
 // writer thread drains, so the UI thread never waits on a client.
+//
+// Any local process can reach the port, so nothing a client sends or fails to read may stop the
+// application: the connections, their time before the upgrade, the bytes they hold and the
+// requests they have waiting on the UI thread are all bounded (`DevToolsLimits`).
 #include "app/src/core/app_message.h"
 #include "json/src/value.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <expected>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,21 +26,78 @@
 
 namespace app {
 
+inline constexpr std::size_t kMaxRequestHead = 16 * 1024;
+inline constexpr std::uint64_t kMaxMessage = std::uint64_t{1} << 28;
+
+struct DevToolsLimits {
+  // From the connection's accept to the end of its request head.
+  std::chrono::milliseconds head_time{10'000};
+  // Connections open at once, before and after their upgrade; past it a new one is answered
+  // "503 Service Unavailable" and closed.
+  std::size_t connections = 64;
+  // One message, all its fragments together.
+  std::size_t message = kMaxMessage;
+  // What all connections hold together: messages being read and waiting for the UI thread, and
+  // texts queued to be sent.
+  std::size_t held = std::size_t{512} << 20;
+  // The texts queued for one connection that its client has not read yet.
+  std::size_t queued = std::size_t{64} << 20;
+  // Messages of one connection posted to the UI thread and not yet handled; the connection
+  // reads no further until the UI thread takes one.
+  std::size_t waiting = 64;
+  // How long a connection that ends may take to write what is queued for it.
+  std::chrono::milliseconds drain_time{5'000};
+};
+
+// Bytes held by all connections together, taken before they are held.
+class DevToolsBudget {
+ public:
+  explicit DevToolsBudget(std::size_t limit = DevToolsLimits{}.held) : limit_(limit) {}
+  // False, taking nothing, when `n` more would pass the limit.
+  bool take(std::size_t n);
+  void give_back(std::size_t n);
+  std::size_t held() const { return held_.load(); }
+
+ private:
+  std::atomic<std::size_t> held_{0};
+  const std::size_t limit_;
+};
+
 // One connection's outgoing queue: many senders, the writer thread receives. A text that
-// begins with NUL "pong:" is a pong with the rest as its payload; every other text is one JSON
-// message.
+// begins with NUL "pong:" is a pong with the rest as its payload, one that begins with NUL
+// "close:" a close frame; every other text is one JSON message. Past its limit, or past the
+// budget, the queue drops what it holds, closes, and shuts the connection's socket down, so a
+// client that never reads is cut off rather than held in memory.
 class DevToolsQueue {
  public:
+  explicit DevToolsQueue(std::size_t limit = DevToolsLimits{}.queued,
+                         std::shared_ptr<DevToolsBudget> budget = nullptr);
+  ~DevToolsQueue();
+  DevToolsQueue(const DevToolsQueue&) = delete;
+  DevToolsQueue& operator=(const DevToolsQueue&) = delete;
+
   bool push(std::string text);
   // Waits for the next text; none once the queue is closed and empty.
   std::optional<std::string> pop();
   void close();
+  // Whether the queue closed because it was full.
+  bool overflowed() const;
+  // The socket shut down when the queue overflows; -1 forgets it (before it is closed).
+  void set_socket(int fd);
+  // The writer's end, and waiting for it.
+  void writer_done();
+  bool wait_writer(std::chrono::milliseconds limit);
 
  private:
-  std::mutex mutex_;
+  void drop_all();
+  mutable std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<std::string> items_;
-  bool closed_ = false;
+  std::size_t bytes_ = 0;
+  const std::size_t limit_;
+  std::shared_ptr<DevToolsBudget> budget_;
+  int socket_ = -1;
+  bool closed_ = false, overflowed_ = false, writer_done_ = false;
 };
 
 struct DevToolsOutbox {
@@ -42,6 +105,7 @@ struct DevToolsOutbox {
   std::map<std::uint64_t, std::shared_ptr<DevToolsQueue>> connections;
   std::atomic<std::uint64_t> next_connection{0};
   std::atomic<bool> serve{false};
+  std::shared_ptr<DevToolsBudget> budget = std::make_shared<DevToolsBudget>();
 };
 
 struct DevToolsEndpoint {
@@ -50,6 +114,10 @@ struct DevToolsEndpoint {
   std::uint16_t port = 0;
   std::shared_ptr<DevToolsOutbox> outbox;
 };
+
+// Starts a detached thread with the body; false when the system gives none.
+using DevToolsThreadStart = std::function<bool(std::function<void()>)>;
+bool start_detached_thread(std::function<void()> body) noexcept;
 
 // The process's endpoint, once it listens; none before (every send is then dropped).
 const DevToolsEndpoint* devtools_endpoint();
@@ -63,23 +131,22 @@ const DevToolsEndpoint* start_devtools_endpoint_from_env(const AppMessageSender&
 // Listens on 127.0.0.1 on a port the system picks, with a fresh token; the accept thread lives
 // as long as the process.
 std::expected<DevToolsEndpoint, std::string> start_devtools_endpoint(
-    const AppMessageSender& sender);
-// Writes the address as the file's whole content, readable by its owner only, never through
-// a link at that path.
+    const AppMessageSender& sender, const DevToolsLimits& limits = {},
+    DevToolsThreadStart start_thread = start_detached_thread);
+// Writes the address as the file's whole content, readable by its owner only: a private file
+// beside it renamed over it. What stands at the path must be a regular file or nothing: a
+// link, a pipe or a device there is refused, never opened.
 std::expected<void, std::string> write_devtools_address_file(const std::string& path,
                                                              const std::string& address);
 
-// The pieces of the protocol, as the connection thread uses them.
+// The pieces of the protocol, as the connection threads use them.
 std::string websocket_accept_value(std::string_view key);
-std::string http_json_answer(std::string_view status, const json::Value& body);
+std::string http_json_answer(std::string_view status, const json::Value& body,
+                             std::string_view extra_headers = {});
 // A server frame: FIN set, unmasked, the opcode and the payload.
 std::string websocket_frame(std::uint8_t opcode, std::string_view payload);
 // Whether a connection name (or session value) is 1 to 128 of A-Z a-z 0-9 - _.
 bool valid_connection_name(std::string_view name);
 bool tokens_equal(std::string_view a, std::string_view b);
-
-// The limits past which a connection closes.
-inline constexpr std::size_t kMaxRequestHead = 16 * 1024;
-inline constexpr std::uint64_t kMaxMessage = std::uint64_t{1} << 28;
 
 }  // namespace app

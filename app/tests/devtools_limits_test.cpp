@@ -1,0 +1,164 @@
+// What a local process can do to the DevTools endpoint without the token, or with it and bad
+// manners, and what it cannot: hold more connections than the cap or a request head past its
+// time, make a thread that the system refuses end more than its own connection, make the
+// endpoint hold a message's announced size before its bytes arrive or more than the budget of
+// all connections, pile up more requests on the UI thread than its share, or fill memory with
+// answers it never reads.
+#include "app/tests/devtools_endpoint_fixture.h"
+#include "json/src/reader.h"
+#include "json/src/writer.h"
+
+#include <fmt/format.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using apptest::DevToolsClient;
+
+class DevToolsLimitsTest : public apptest::DevToolsEndpointFixture {
+ protected:
+  bool version_answers(const std::string& status) {
+    return DevToolsClient::http(endpoint.port, "GET", "/json/version")
+        .starts_with("HTTP/1.1 " + status);
+  }
+  // A frame head of a masked text frame of `length` bytes in the 64-bit form, key 0.
+  static std::string text_head(std::uint64_t length, bool fin = true) {
+    std::string head;
+    head += static_cast<char>(fin ? 0x81 : 0x01);
+    head += static_cast<char>(0x80 | 127);
+    for (int s = 56; s >= 0; s -= 8) head += static_cast<char>((length >> s) & 0xFF);
+    return head + std::string(4, '\0');
+  }
+  std::size_t held() const { return endpoint.outbox->budget->held(); }
+};
+
+TEST_F(DevToolsLimitsTest, ConnectionsPastTheCapAreRefusedUntilOneEnds) {
+  app::DevToolsLimits limits;
+  limits.connections = 3;
+  start(limits);
+  std::vector<std::unique_ptr<DevToolsClient>> idle;
+  for (int i = 0; i < 3; ++i) idle.push_back(std::make_unique<DevToolsClient>(endpoint.port));
+  const std::string refused = DevToolsClient::http(endpoint.port, "GET", "/json/version");
+  EXPECT_TRUE(refused.starts_with("HTTP/1.1 503 Service Unavailable\r\n")) << refused;
+  EXPECT_EQ(body_of(refused), R"({"error":"too many connections"})");
+  idle.front()->close();
+  EXPECT_TRUE(eventually([&] { return version_answers("200 OK"); }))
+      << "a connection that ended makes room for the next";
+}
+
+TEST_F(DevToolsLimitsTest, ARequestHeadHasItsTimeHoweverSlowlyItComes) {
+  app::DevToolsLimits limits;
+  limits.head_time = std::chrono::milliseconds(200);
+  start(limits);
+  DevToolsClient silent(endpoint.port);
+  DevToolsClient dripping(endpoint.port);
+  ASSERT_TRUE(dripping.send_raw("G"));
+  bool cut = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!cut && std::chrono::steady_clock::now() < until)
+    cut = !dripping.send_raw("E") || dripping.wait_closed(std::chrono::milliseconds(20));
+  EXPECT_TRUE(cut) << "a byte now and then does not keep a head open";
+  EXPECT_TRUE(silent.wait_closed()) << "nor does saying nothing";
+  EXPECT_FALSE(next(std::chrono::milliseconds(50))) << "nothing reached the UI thread";
+}
+
+TEST_F(DevToolsLimitsTest, AThreadTheSystemRefusesEndsOnlyItsConnection) {
+  // Starts a thread only while `allowed` lasts; the acceptor takes the first.
+  auto allowed = std::make_shared<std::atomic<int>>(1);
+  start({}, [allowed](std::function<void()> body) {
+    if (allowed->fetch_sub(1) <= 0) return false;
+    return app::start_detached_thread(std::move(body));
+  });
+  const std::string refused = DevToolsClient::http(endpoint.port, "GET", "/json/version");
+  EXPECT_TRUE(refused.starts_with("HTTP/1.1 503 Service Unavailable\r\n")) << refused;
+
+  // The connection's thread, but no writer: the upgraded connection ends at once.
+  allowed->store(1);
+  DevToolsClient no_writer(endpoint.port);
+  EXPECT_TRUE(no_writer.upgrade(path()).starts_with("HTTP/1.1 101"));
+  EXPECT_TRUE(no_writer.wait_closed());
+  auto closed = next();
+  ASSERT_TRUE(closed);
+  EXPECT_TRUE(get_if<app::message::CdpClosed>(&*closed));
+
+  allowed->store(1000);
+  DevToolsClient fine(endpoint.port);
+  ASSERT_TRUE(fine.upgrade(path()).starts_with("HTTP/1.1 101"));
+  ASSERT_TRUE(fine.send_text(R"({"id":1})"));
+  auto m = next();
+  ASSERT_TRUE(m);
+  EXPECT_TRUE(get_if<app::message::Cdp>(&*m)) << "the acceptor went on through the refusals";
+}
+
+TEST_F(DevToolsLimitsTest, AMessageHoldsWhatHasArrivedAndAllTogetherHoldNoMoreThanTheBudget) {
+  app::DevToolsLimits limits;
+  limits.held = 4 << 20;
+  start(limits);
+  DevToolsClient a(endpoint.port), b(endpoint.port);
+  ASSERT_TRUE(a.upgrade(path()).starts_with("HTTP/1.1 101"));
+  ASSERT_TRUE(b.upgrade(path()).starts_with("HTTP/1.1 101"));
+  // `a` holds the first MB of a message in two fragments.
+  const std::string first = R"({"id":1,"pad":")" + std::string((1 << 20) - 15, 'x');
+  ASSERT_TRUE(a.send_raw(text_head(first.size(), false) + first));
+  ASSERT_TRUE(eventually([&] { return held() >= first.size(); }));
+  // `b` announces 200 MB, within one message's limit, and sends one: it holds one.
+  ASSERT_TRUE(b.send_raw(text_head(200 << 20) + std::string(1 << 20, ' ')));
+  ASSERT_TRUE(eventually([&] { return held() >= 2 * first.size(); }));
+  EXPECT_LE(held(), std::size_t{2} << 20) << "what was announced is not held before it comes";
+  // Three more MB would pass the budget: `b` is told the message is too big, and `a` goes on.
+  (void)b.send_raw(std::string(3 << 20, ' '));
+  EXPECT_EQ(b.read_close(), 1009);
+  ASSERT_TRUE(a.send_raw(DevToolsClient::frame(0x80, R"("})")));
+  std::optional<app::AppMessage> m;
+  while ((m = next()) && !get_if<app::message::Cdp>(&*m)) {}
+  ASSERT_TRUE(m);
+  EXPECT_EQ(get_if<app::message::Cdp>(&*m)->request.find("pad")->as_string().size(),
+            first.size() - 15);
+  m.reset();
+  EXPECT_TRUE(eventually([&] { return held() == 0; }))
+      << "a message's bytes are given back once the UI thread is done with it: " << held();
+}
+
+TEST_F(DevToolsLimitsTest, AConnectionReadsOnOnlyAsTheUiThreadTakesItsRequests) {
+  app::DevToolsLimits limits;
+  limits.waiting = 2;
+  start(limits);
+  DevToolsClient c(endpoint.port);
+  ASSERT_TRUE(c.upgrade(path()).starts_with("HTTP/1.1 101"));
+  for (int i = 1; i <= 3; ++i) ASSERT_TRUE(c.send_text(fmt::format(R"({{"id":{}}})", i)));
+  auto one = next(), two = next();
+  ASSERT_TRUE(one && two);
+  EXPECT_FALSE(next(std::chrono::milliseconds(200))) << "two wait on the UI thread, the third not";
+  one.reset();
+  auto three = next();
+  ASSERT_TRUE(three);
+  EXPECT_EQ(json::write(get_if<app::message::Cdp>(&*three)->request), R"({"id":3})");
+}
+
+TEST_F(DevToolsLimitsTest, AClientThatNeverReadsIsCutOffPastItsQueue) {
+  app::DevToolsLimits limits;
+  limits.queued = 256 << 10;
+  start(limits);
+  DevToolsClient c(endpoint.port);
+  ASSERT_TRUE(c.upgrade(path()).starts_with("HTTP/1.1 101"));
+  json::Value answer = *json::parse(R"({"id":1,"result":{}})");
+  answer.set("result", std::string(16 << 10, 'a'));
+  // The test is the UI thread: every request is answered with 16 KB the client never reads.
+  bool cut = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!cut && std::chrono::steady_clock::now() < until) {
+    (void)c.send_text(R"({"id":1,"method":"Browser.getVersion"})");
+    while (auto m = channel.second.try_recv()) {
+      if (const auto* cdp = get_if<app::message::Cdp>(&*m))
+        app::send_to_connection(*endpoint.outbox, cdp->connection, answer);
+      cut = cut || get_if<app::message::CdpClosed>(&*m) != nullptr;
+    }
+  }
+  EXPECT_TRUE(cut) << "the connection was closed";
+  EXPECT_TRUE(eventually([&] { return held() == 0; })) << held();
+}
+
+}  // namespace

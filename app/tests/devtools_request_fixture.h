@@ -1,6 +1,7 @@
 #pragma once
-// A root whose DevTools requests are answered into the queue of connection 1, which the test
-// reads; pages come from one answering layer, and delayed messages are kept for the test to post.
+// A root whose DevTools requests are answered into the queue of connection 1 (and of the other
+// connections the test connects), which the test reads; pages come from one answering layer, and
+// delayed messages are kept for the test to post.
 #include "app/src/browser/browser_tabs.h"
 #include "app/src/core/handle_app_message.h"
 #include "app/src/core/root.h"
@@ -22,7 +23,7 @@ class DevToolsRequestFixture : public ::testing::Test {
     root.model.active_session_id = "ses_a";
     app::sync_browser_to_active_session(root);
     root.devtools.outbox = std::make_shared<app::DevToolsOutbox>();
-    root.devtools.outbox->connections[1] = queue;
+    connect(1);
     root.browser.make_page =
         [this](std::uint64_t, const std::string&) -> std::expected<app::PageHandle, std::string> {
       return std::make_shared<app::BrowserPage>(layer);
@@ -46,12 +47,17 @@ class DevToolsRequestFixture : public ::testing::Test {
       drain();
     }
   }
-  std::vector<std::string> sent() {
+  void connect(std::uint64_t connection) {
+    root.devtools.outbox->connections[connection] = std::make_shared<app::DevToolsQueue>();
+  }
+  // What the connection was sent since the last look.
+  std::vector<std::string> sent(std::uint64_t connection = 1) {
+    const std::shared_ptr<app::DevToolsQueue> queue =
+        root.devtools.outbox->connections.at(connection);
     queue->close();
     std::vector<std::string> out;
     while (auto t = queue->pop()) out.push_back(std::move(*t));
-    queue = std::make_shared<app::DevToolsQueue>();
-    root.devtools.outbox->connections[1] = queue;
+    connect(connection);
     return out;
   }
   std::string attach(std::uint64_t tab) {
@@ -66,7 +72,6 @@ class DevToolsRequestFixture : public ::testing::Test {
       ui::channel<app::AppMessage>();
   app::Root root{app::AppModel{}, channel.first};
   std::shared_ptr<Layer> layer = std::make_shared<Layer>();
-  std::shared_ptr<app::DevToolsQueue> queue = std::make_shared<app::DevToolsQueue>();
   std::vector<app::AppMessage> later;
 };
 

@@ -97,4 +97,52 @@ TEST_F(DevToolsRequests, OnlyATabOfTheSessionInViewCloses) {
       << "connection 1 works for the session in view, which does not own the tab";
 }
 
+TEST_F(DevToolsRequests, AConnectionReachesOnlyTheSessionsAndContextsItAttached) {
+  connect(2);
+  const std::string mine = attach(root.browser.current_tab);
+  // Connection 2 opens a tab of its own, attaches it and makes a world in it.
+  request(R"({"id":1,"method":"Target.createTarget","params":{"url":"http://two.test/"}})", 2);
+  const std::uint64_t tab = root.browser.current_tab;
+  request(
+      fmt::format(R"({{"id":2,"method":"Target.attachToTarget","params":{{"targetId":"tab-{}"}}}})",
+                  tab),
+      2);
+  const std::string theirs = json::parse(sent(2).back())->pointer("/result/sessionId")->as_string();
+  request(
+      fmt::format(
+          R"({{"id":3,"sessionId":"{}","method":"Page.createIsolatedWorld","params":{{"frameId":"tab-{}","worldName":"w"}}}})",
+          theirs, tab),
+      2);
+  const std::uint64_t world =
+      json::parse(sent(2).back())->pointer("/result/executionContextId")->as_u64();
+  (void)sent();
+
+  // Connection 1 names that world, and that session, through its own session: neither is there.
+  request(fmt::format(
+      R"({{"id":4,"sessionId":"{}","method":"Runtime.evaluate","params":{{"expression":"1","contextId":{}}}}})",
+      mine, world));
+  request(fmt::format(
+      R"({{"id":5,"method":"Target.detachFromTarget","params":{{"sessionId":"{}"}}}})", theirs));
+  EXPECT_EQ(
+      sent(),
+      (std::vector<std::string>{
+          fmt::format(
+              R"({{"id":4,"error":{{"code":-32000,"message":"Cannot find context with specified id"}},"sessionId":"{}"}})",
+              mine),
+          R"({"id":5,"error":{"code":-32000,"message":"No session with given id"}})"}));
+  EXPECT_TRUE(sent(2).empty()) << "connection 2 was not detached";
+  request(
+      fmt::format(R"({{"id":6,"method":"Target.detachFromTarget","params":{{"sessionId":"{}"}}}})",
+                  theirs),
+      2);
+  EXPECT_EQ(
+      sent(2),
+      (std::vector<std::string>{
+          fmt::format(
+              R"({{"method":"Target.detachedFromTarget","params":{{"sessionId":"{}","targetId":"tab-{}"}}}})",
+              theirs, tab),
+          R"({"id":6,"result":{}})"}))
+      << "its own connection detaches it";
+}
+
 }  // namespace

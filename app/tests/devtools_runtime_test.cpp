@@ -13,31 +13,37 @@ using apptest::ScriptCall;
 TEST(DevToolsContexts, ARequestNamesItsContextByIdOrByItsObjectsPrefix) {
   struct Case {
     std::string params;
+    std::uint64_t connection;
     std::string want;  // "tab world context", or the error
   };
   const std::vector<Case> cases = {
-      {R"({})", "3 main 13"},
-      {R"({"contextId":12})", "5 w 12"},
-      {R"({"executionContextId":12})", "5 w 12"},
-      {R"({"contextId":12,"executionContextId":999})", "5 w 12"},
-      {R"({"contextId":1.5})", "3 main 13"},
-      {R"({"contextId":999})", "Cannot find context with specified id"},
-      {R"({"executionContextId":-1})", "Cannot find context with specified id"},
-      {R"({"objectId":"12.4"})", "5 w 12"},
-      {R"({"objectId":"+12.4"})", "5 w 12"},
-      {R"({"objectId":"77.1"})", "Cannot find context with specified id"},
-      {R"({"objectId":"abc"})", "3 main 13"},
-      {R"([1])", "3 main 13"},
+      {R"({})", 1, "3 main 13"},
+      {R"({"contextId":12})", 1, "5 w 12"},
+      {R"({"executionContextId":12})", 1, "5 w 12"},
+      {R"({"contextId":12,"executionContextId":999})", 1, "5 w 12"},
+      {R"({"contextId":1.5})", 1, "3 main 13"},
+      {R"({"contextId":999})", 1, "Cannot find context with specified id"},
+      {R"({"executionContextId":-1})", 1, "Cannot find context with specified id"},
+      {R"({"objectId":"12.4"})", 1, "5 w 12"},
+      {R"({"objectId":"+12.4"})", 1, "5 w 12"},
+      {R"({"objectId":"77.1"})", 1, "Cannot find context with specified id"},
+      {R"({"objectId":"abc"})", 1, "3 main 13"},
+      {R"([1])", 1, "3 main 13"},
+      // Another connection, with no session on the context's tab, does not reach it.
+      {R"({"contextId":12})", 2, "Cannot find context with specified id"},
+      {R"({"objectId":"12.4"})", 2, "Cannot find context with specified id"},
+      {R"({})", 2, "3 main 13"},
   };
   for (const Case& c : cases) {
     app::DevToolsState state;
     state.contexts[12] = app::CdpContext{5, "w"};
+    state.sessions["S11-5"] = app::CdpSession{1, 5};
     state.next_id = 12;
-    const auto got = app::evaluation_target(state, *json::parse(c.params), 3);
+    const auto got = app::evaluation_target(state, *json::parse(c.params), c.connection, 3);
     const std::string text =
         got ? fmt::format("{} {} {}", got->tab, got->world.value_or("main"), got->context)
             : got.error();
-    EXPECT_EQ(text, c.want) << c.params;
+    EXPECT_EQ(text, c.want) << c.params << " on connection " << c.connection;
   }
   app::DevToolsState state;
   const std::uint64_t main = app::context_id_for(state.contexts, state.next_id, 3, std::nullopt);

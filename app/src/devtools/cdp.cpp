@@ -88,7 +88,7 @@ void run_runtime_or_input(Root& root, const Request& r, const DevToolsReplyConte
     return send_cdp_response(root, context, ok());
   std::optional<EvaluationTarget> target;
   if (is_runtime_method(m)) {
-    auto found = evaluation_target(root.devtools, r.params, tab);
+    auto found = evaluation_target(root.devtools, r.params, connection, tab);
     if (!found) return send_cdp_response(root, context, fail(found.error()));
     target = *found;
     tab = target->tab;

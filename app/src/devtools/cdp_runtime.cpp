@@ -259,6 +259,7 @@ void evaluate_in_page(const PageHandle& page, std::string_view method, const jso
 
 std::expected<EvaluationTarget, std::string> evaluation_target(DevToolsState& state,
                                                                const json::Value& params,
+                                                               std::uint64_t connection,
                                                                std::uint64_t session_tab) {
   std::optional<std::uint64_t> id;
   const json::Value* given = member(params, "contextId");
@@ -276,8 +277,11 @@ std::expected<EvaluationTarget, std::string> evaluation_target(DevToolsState& st
     return EvaluationTarget{session_tab, std::nullopt, static_cast<std::int64_t>(main)};
   }
   const auto it = state.contexts.find(*id);
-  if (it == state.contexts.end())
-    return std::unexpected(std::string("Cannot find context with specified id"));
+  const bool reached =
+      it != state.contexts.end() && std::ranges::any_of(state.sessions, [&](const auto& s) {
+        return s.second.connection == connection && s.second.tab == it->second.tab;
+      });
+  if (!reached) return std::unexpected(std::string("Cannot find context with specified id"));
   return EvaluationTarget{it->second.tab, it->second.world, static_cast<std::int64_t>(*id)};
 }
 

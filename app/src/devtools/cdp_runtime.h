@@ -37,7 +37,8 @@ void evaluate_in_page(const PageHandle& page, std::string_view method, const jso
 
 // Where a `Runtime.evaluate` or `Runtime.callFunctionOn` runs: the context the params name (by
 // `contextId`, `executionContextId` or the prefix of `objectId`), else the main world of the
-// session's tab. An id the endpoint never gave out is an error.
+// session's tab. A context is reached only on a tab the connection has a session on; any other
+// id is one the endpoint never gave out, and an error.
 struct EvaluationTarget {
   std::uint64_t tab = 0;
   std::optional<std::string> world;
@@ -45,6 +46,7 @@ struct EvaluationTarget {
 };
 std::expected<EvaluationTarget, std::string> evaluation_target(DevToolsState& state,
                                                                const json::Value& params,
+                                                               std::uint64_t connection,
                                                                std::uint64_t session_tab);
 
 // The Runtime methods a session's tab answers.

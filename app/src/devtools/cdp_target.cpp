@@ -84,8 +84,10 @@ void detach_from_target(Root& root, const DevToolsRequest& r, const DevToolsRepl
   DevToolsState& d = root.devtools;
   std::optional<std::string> id = r.session_id;
   if (const json::Value* s = param(r, "sessionId"); s && s->is_string()) id = s->as_string();
+  // Only the connection that attached a session may end it.
   const auto it = id ? d.sessions.find(*id) : d.sessions.end();
-  if (it == d.sessions.end()) return answer(root, c, fail("No session with given id"));
+  if (it == d.sessions.end() || it->second.connection != c.connection)
+    return answer(root, c, fail("No session with given id"));
   const CdpSession gone = it->second;
   d.sessions.erase(it);
   send_cdp_event(root, gone.connection, "Target.detachedFromTarget",

@@ -2,8 +2,8 @@
 // manners, and what it cannot: hold more connections than the cap or a request head past its
 // time, make a thread that the system refuses end more than its own connection, make the
 // endpoint hold a message's announced size before its bytes arrive or more than the budget of
-// all connections, pile up more requests on the UI thread than its share, or fill memory with
-// answers it never reads.
+// all connections (what a message's parsed value will hold counted in), pile up more requests on
+// the UI thread than its share, or fill memory with answers it never reads.
 #include "app/tests/devtools_endpoint_fixture.h"
 #include "json/src/reader.h"
 #include "json/src/writer.h"
@@ -120,6 +120,26 @@ TEST_F(DevToolsLimitsTest, AMessageHoldsWhatHasArrivedAndAllTogetherHoldNoMoreTh
   m.reset();
   EXPECT_TRUE(eventually([&] { return held() == 0; }))
       << "a message's bytes are given back once the UI thread is done with it: " << held();
+}
+
+TEST_F(DevToolsLimitsTest, AMessageIsChargedForWhatItsParsedValueHolds) {
+  app::DevToolsLimits limits;
+  limits.held = 4 << 20;
+  start(limits);
+  // 200 KB each: commas in a string are text; a hundred thousand zeros would hold megabytes.
+  const std::string text = R"({"id":1,"s":")" + std::string(200 << 10, ',') + R"("})";
+  std::string zeros = R"({"id":2,"a":[0)";
+  while (zeros.size() < (200 << 10)) zeros += ",0";
+  zeros += "]}";
+  DevToolsClient c(endpoint.port);
+  ASSERT_TRUE(c.upgrade(path()).starts_with("HTTP/1.1 101"));
+  ASSERT_TRUE(c.send_text(text));
+  auto m = next();
+  ASSERT_TRUE(m && get_if<app::message::Cdp>(&*m));
+  ASSERT_TRUE(c.send_text(zeros));
+  EXPECT_EQ(c.read_close(), 1009) << "the zeros' parsed value would pass the budget";
+  m.reset();
+  EXPECT_TRUE(eventually([&] { return held() == 0; })) << held();
 }
 
 TEST_F(DevToolsLimitsTest, AConnectionReadsOnOnlyAsTheUiThreadTakesItsRequests) {

@@ -2,7 +2,8 @@
 // the websocket protocol has them (masked, no extension bits, control frames short and whole,
 // fragments in order) and ends on the first one that breaks it, with a close frame that says
 // why; a client's close is answered with a close frame. Every message's bytes are taken from the
-// endpoint's budget as they arrive, never as a frame's head announces them.
+// endpoint's budget as they arrive, never as a frame's head announces them, and the room its
+// parsed value needs before it is parsed.
 #include "app/src/devtools/cdp_connection.h"
 
 #include "app/src/devtools/cdp_http.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr std::string_view kPongMark{"\0pong:", 6};
 constexpr std::string_view kCloseMark{"\0close:", 7};
 constexpr std::size_t kReadPiece = 64 * 1024;
+constexpr std::size_t kNodeRoom = 2 * sizeof(json::Member);
 
 // The close codes this side sends.
 constexpr std::uint16_t kProtocolError = 1002;
@@ -101,6 +103,29 @@ class MessageBuffer {
   std::string text_;
   std::size_t room_ = 0;
 };
+
+// What a message's parsed value may hold beyond its text: every element and member is a node
+// of its own in a vector that may have twice the room it uses, so an array of zeros holds some
+// fifty times its text. Counted from the text before it is parsed, outside its strings.
+std::size_t parsed_room(std::string_view text) {
+  std::size_t nodes = 1;
+  bool in_string = false, escaped = false;
+  for (const char c : text) {
+    if (in_string) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == ',' || c == '[' || c == '{') {
+      ++nodes;
+    }
+  }
+  return text.size() + nodes * kNodeRoom;
+}
 
 std::string close_payload(std::uint16_t code) {
   return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
@@ -218,7 +243,13 @@ class FrameLoop {
     auto waiting = waiting_;
     waiting->wait_below(server_.limits.waiting);
     auto [bytes, room] = message_.take();
-    auto hold = std::make_shared<RequestHold>(server_.outbox->budget, room, std::move(waiting));
+    // The parsed value is held with the text until the UI thread is done with it; a message
+    // whose value would pass the budget is too big, however short its text.
+    const std::size_t value_room = parsed_room(bytes);
+    const bool fits = server_.outbox->budget->take(value_room);
+    auto hold = std::make_shared<RequestHold>(server_.outbox->budget,
+                                              room + (fits ? value_room : 0), std::move(waiting));
+    if (!fits) return fail(kTooBig);
     std::string text =
         platform::is_valid_utf8(bytes) ? std::move(bytes) : platform::utf8_lossy(bytes);
     auto parsed = json::parse(text);

@@ -148,7 +148,7 @@ bool DevToolsQueue::push(std::string text) {
     } else {
       // The client reads too little of what it is sent: it is cut off.
       drop_all();
-      closed_ = overflowed_ = true;
+      closed_ = true;
       if (socket_ >= 0) ::shutdown(socket_, SHUT_RDWR);
     }
   }
@@ -174,11 +174,6 @@ void DevToolsQueue::close() {
     closed_ = true;
   }
   ready_.notify_all();
-}
-
-bool DevToolsQueue::overflowed() const {
-  std::lock_guard lock(mutex_);
-  return overflowed_;
 }
 
 void DevToolsQueue::set_socket(int fd) {

@@ -80,8 +80,6 @@ class DevToolsQueue {
   // Waits for the next text; none once the queue is closed and empty.
   std::optional<std::string> pop();
   void close();
-  // Whether the queue closed because it was full.
-  bool overflowed() const;
   // The socket shut down when the queue overflows; -1 forgets it (before it is closed).
   void set_socket(int fd);
   // The writer's end, and waiting for it.
@@ -90,14 +88,14 @@ class DevToolsQueue {
 
  private:
   void drop_all();
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<std::string> items_;
   std::size_t bytes_ = 0;
   const std::size_t limit_;
   std::shared_ptr<DevToolsBudget> budget_;
   int socket_ = -1;
-  bool closed_ = false, overflowed_ = false, writer_done_ = false;
+  bool closed_ = false, writer_done_ = false;
 };
 
 struct DevToolsOutbox {

@@ -215,19 +215,19 @@ TEST_F(DevToolsPipeTest, ScreencastFramesAreDecodedOffTheUiThreadAndAcknowledged
   EXPECT_EQ(shown->number, 1u);
   EXPECT_EQ(shown->css_width, 400);
   bool acked = false, sized = false, cast = false;
-  // The acknowledgement goes out from the reader thread; the peer reads it in its own time.
+  // The acknowledgement goes out from the reader thread and the page's set-up from this one; the
+  // peer reads them in its own time and in either order.
   EXPECT_TRUE(pump_until([&] {
-    for (const json::Value& m : peer_->received())
+    for (const json::Value& m : peer_->received()) {
       if (method_of(m) == "Page.screencastFrameAck")
         acked = json::write(*m.find("params")) == R"({"sessionId":5})";
-    return acked;
+      if (method_of(m) == "Emulation.setDeviceMetricsOverride")
+        sized = json::write(*m.find("params")) ==
+                R"({"width":400,"height":300,"deviceScaleFactor":1,"mobile":false})";
+      cast = cast || method_of(m) == "Page.startScreencast";
+    }
+    return acked && sized && cast;
   }));
-  for (const json::Value& m : peer_->received()) {
-    if (method_of(m) == "Emulation.setDeviceMetricsOverride")
-      sized = json::write(*m.find("params")) ==
-              R"({"width":400,"height":300,"deviceScaleFactor":1,"mobile":false})";
-    cast = cast || method_of(m) == "Page.startScreencast";
-  }
   EXPECT_TRUE(acked);
   EXPECT_TRUE(sized);
   EXPECT_TRUE(cast);

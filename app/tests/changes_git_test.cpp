@@ -1,5 +1,6 @@
 // The git command lines with the real git in temporary repositories: status, commit (with the
-// identity retry), push to a local bare repository, the detached head, the time limit.
+// identity retry), push to a local bare repository, the detached head, no remote, the time limit,
+// and git's failures in a person's words.
 #include "app/src/core/changes_commands.h"
 #include "app/src/model/starter_prompts.h"
 #include "app/src/work/git_commands.h"
@@ -142,6 +143,25 @@ TEST(GitCommitAndPush, ACommitWithoutAnIdentityIsRetriedWithTheFallbackOne) {
   EXPECT_EQ(r.git_out("config --local --get user.name"), "");
 }
 
+TEST(GitCommitAndPush, WithNoRemoteTheStatusSaysSoAndNothingIsPushed) {
+  Repo r;
+  r.init();
+  r.run("cd repo && git commit -q --allow-empty -m one");
+  GitOutcome alone = app::git_commit_and_push(r.dir(), git_action::Push{});
+  EXPECT_EQ(alone.error, std::string(app::kNoRemoteToPush));
+  ASSERT_TRUE(alone.status);
+  EXPECT_FALSE(alone.status->has_remote);
+  EXPECT_EQ(alone.status->ahead, 1u);
+
+  // A remote named origin is somewhere to push to before the branch has an upstream.
+  r.run("git init -q --bare remote.git && cd repo && git remote add origin ../remote.git");
+  EXPECT_TRUE(app::git_commit_and_push(r.dir(), git_action::Status{}).status->has_remote);
+  GitOutcome pushed = app::git_commit_and_push(r.dir(), git_action::Push{});
+  ASSERT_FALSE(pushed.error) << *pushed.error;
+  EXPECT_TRUE(pushed.status->has_remote);
+  EXPECT_EQ(pushed.status->ahead, 0u);
+}
+
 TEST(RunGit, AGitPastItsTimeLimitIsEndedWithWhatItStarted) {
   Repo r;
   r.init();
@@ -167,6 +187,41 @@ TEST(RunGit, FailureTexts) {
   auto silent = app::run_git(r.dir(), {"-c", "alias.q=!false", "q"});
   ASSERT_FALSE(silent);
   EXPECT_EQ(silent.error(), "git -c failed");
+}
+
+TEST(GitFailureSentence, KnownCausesInAPersonsWordsTheRestWithGitsLine) {
+  const app::GitAction push = git_action::Push{}, commit = git_action::Commit{"m"},
+                       status = git_action::Status{};
+  const struct {
+    const app::GitAction& action;
+    std::string error;
+    std::string sentence;
+  } cases[] = {
+      {push, "fatal: No configured push destination.\nEither specify the URL",
+       std::string(app::kNoRemoteToPush)},
+      {push, std::string(app::kNoRemoteToPush), std::string(app::kNoRemoteToPush)},
+      {push,
+       "fatal: '../gone.git' does not appear to be a git repository\nfatal: Could not read from "
+       "remote repository.",
+       "The remote's address leads to no repository. Check it with git remote -v."},
+      {push, "To ../remote.git\n ! [rejected]        main -> main (fetch first)\nerror: failed",
+       "The remote has commits this branch lacks. Pull them, then push again."},
+      {push, "fatal: could not read Username for 'https://x.test': terminal prompts disabled",
+       "The remote wants a sign-in git cannot ask for here. Set up a credential helper or an SSH "
+       "key, then push again."},
+      {push, "fatal: unable to access 'https://x.test/r.git/': Could not resolve host: x.test",
+       "The remote cannot be reached. Check its address and the network, then push again."},
+      {push, "cannot push a detached HEAD: check out a branch first",
+       std::string(app::kDetachedHeadPush)},
+      {push, "error: src refspec main does not match any\nerror: failed to push some refs",
+       "Could not push: src refspec main does not match any"},
+      {commit, "On branch main\nnothing to commit, working tree clean",
+       "Nothing to commit: the working tree is clean."},
+      {commit, "fatal: cannot lock ref 'HEAD'", "Could not commit: cannot lock ref 'HEAD'"},
+      {status, "git status timed out", "Could not read the git status: git status timed out"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(app::git_failure_sentence(c.action, c.error), c.sentence) << c.error;
 }
 
 TEST(ParseGitCount, UnsignedDecimalsOnly) {

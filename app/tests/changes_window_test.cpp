@@ -1,9 +1,11 @@
 // The changes pane against the stand-in engine in a real git repository: the agent's edits show
 // as line diffs, a comment on a line is sent as the review prompt, the working tree is committed
-// and pushed to a local bare repository; frames captured in light and dark.
+// and pushed to a local bare repository, a failed reload keeps what was shown, a push with
+// nowhere to go says why; frames captured in light and dark.
 #include "app/src/views/changes/changes_actions.h"
 #include "app/src/views/changes/changes_pane.h"
 #include "app/src/widgets/text_field/text_field.h"
+#include "app/src/work/git_commands.h"
 #include "app/tests/support/standin_window.h"
 #include "quelvarine/tests/support/standin.h"
 #include "ui/src/ui.h"
@@ -74,6 +76,12 @@ class ChangesWindow : public apptest::StandinWindow {
     return id;
   }
   const app::AppModel& model() { return win_->model(); }
+  // Every load of the active session's changes asked for has been answered.
+  bool changes_settled() {
+    const auto& root = win_->root();
+    return !root.changes.changes_loading &&
+           !model().diff_stale.contains(model().active_session_id.value_or(""));
+  }
 };
 
 TEST_F(ChangesWindow, ACommentIsSentAsTheReviewPromptAndTheTreeIsCommittedAndPushed) {
@@ -155,6 +163,62 @@ TEST_F(ChangesWindow, ARefusedCommentKeepsItsEditorAndItsText) {
   ASSERT_TRUE(win_->root().view.notice);
   EXPECT_EQ(**win_->root().view.notice, "not a changed file: src/example.cpp");
   EXPECT_TRUE(model().diff.comments.empty());
+}
+
+TEST_F(ChangesWindow, AFailedReloadKeepsTheFilesAndTheCommentsOnThem) {
+  open_edited_session(ui::Appearance::Light);
+  auto& w = win_->window();
+  ASSERT_TRUE(w.click("diff-comment-add-0-3"));
+  w.type_text("Say why it returns 0");
+  ASSERT_TRUE(w.click("diff-comment-save"));
+  ASSERT_TRUE(win_->pump_until([&] { return changes_settled(); }));
+
+  ASSERT_EQ(call("POST", "/standin/test-control", R"({"refuseDiffs":100})").status, 200);
+  // Showing the pane again loads its changes again, and the engine fails the load.
+  ASSERT_TRUE(w.click("diff-pane-close"));
+  w.keystrokes("ctrl-shift-d");
+  ASSERT_EQ(model().panes.right, "diff");
+  ASSERT_TRUE(win_->pump_until([&] { return changes_settled(); }));
+  w.draw();
+  EXPECT_EQ(model().diff.files.size(), 2u);
+  EXPECT_FALSE(w.bounds("diff-empty"));
+  EXPECT_TRUE(w.bounds("diff-section-0"));
+  EXPECT_TRUE(w.bounds("diff-comment-remove-0")) << "the comment stays under its line";
+}
+
+TEST_F(ChangesWindow, APushWithNowhereToGoSaysWhyAndAFailedOneIsAnErrorInWords) {
+  shell("git remote remove origin");
+  open_edited_session(ui::Appearance::Light);
+  auto& w = win_->window();
+  ASSERT_TRUE(win_->pump_until([&] { return model().git && !model().git->has_remote; }));
+  w.draw();
+  EXPECT_FALSE(app::push_enabled(win_->root()));
+  EXPECT_EQ(app::push_refusal(win_->root()), std::string(app::kNoRemoteToPush));
+  EXPECT_EQ(app::push_label(win_->root()), "Push") << "no count of commits with nowhere to go";
+  ASSERT_TRUE(w.click("git-push"));
+  ASSERT_TRUE(win_->root().view.notice);
+  EXPECT_EQ(**win_->root().view.notice, app::kNoRemoteToPush);
+  EXPECT_TRUE(win_->root().view.notice_is_error);
+  EXPECT_FALSE(win_->root().changes.git_running) << "git was not asked to push";
+  // The refusal reads the status again, for a remote added meanwhile.
+  const auto& changes = win_->root().changes;
+  ASSERT_TRUE(win_->pump_until([&] { return changes.git_answered == changes.git_requested; }));
+
+  // A remote whose address leads nowhere: the push runs, and git's failure reads as a sentence.
+  shell("git remote add origin ../nowhere.git");
+  ASSERT_TRUE(w.click("git-push"));
+  ASSERT_TRUE(win_->pump_until([&] { return model().git && model().git->has_remote; }));
+  w.draw();
+  ASSERT_TRUE(app::push_enabled(win_->root()));
+  ASSERT_TRUE(w.click("git-push"));
+  ASSERT_TRUE(win_->pump_until([&] { return !win_->root().changes.git_running; }));
+  ASSERT_TRUE(win_->pump_until([&] {
+    const auto& notice = win_->root().view.notice;
+    return notice && **notice != app::kNoRemoteToPush;
+  }));
+  EXPECT_EQ(**win_->root().view.notice,
+            "The remote's address leads to no repository. Check it with git remote -v.");
+  EXPECT_TRUE(win_->root().view.notice_is_error);
 }
 
 TEST_F(ChangesWindow, CapturedFramesInLightAndDark) {

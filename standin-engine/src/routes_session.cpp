@@ -267,7 +267,10 @@ void session_todos(Call& call) {
 
 void session_diff(Call& call) {
   // Only the scripted changes the `diff` marker reports: the agent never really changes a file.
-  if (find_session(call)) { reply_json(call, 200, call.app.store.diff(call.arg(1))); }
+  if (!find_session(call)) { return; }
+  if (call.app.test_control.take_diff_refusal())
+    return reply_error(call, 500, "UnknownError", "the engine could not read the changes");
+  reply_json(call, 200, call.app.store.diff(call.arg(1)));
 }
 
 void session_command(Call& call) {

@@ -8,7 +8,7 @@
 namespace standin {
 namespace {
 
-// Body: {"lateLists": n, "lateMs": ms, "refuseAborts": n, "lockWorktrees": bool,
+// Body: {"lateLists": n, "lateMs": ms, "refuseAborts": n, "refuseDiffs": n, "lockWorktrees": bool,
 // "refuseConnections": true}, each optional. Refusing connections answers this request first and
 // then takes none again for as long as the process lives.
 void set_test_control(Call& call) {
@@ -17,6 +17,7 @@ void set_test_control(Call& call) {
   if (auto problem = check_shape(body, {{"lateLists", Kind::Integer},
                                         {"lateMs", Kind::Integer},
                                         {"refuseAborts", Kind::Integer},
+                                        {"refuseDiffs", Kind::Integer},
                                         {"lockWorktrees", Kind::Boolean},
                                         {"refuseConnections", Kind::Boolean}})) {
     return reply_error(call, 400, "BadRequest", *problem);
@@ -26,6 +27,7 @@ void set_test_control(Call& call) {
     control.answer_lists_late(body["lateLists"].get<int>(),
                               std::chrono::milliseconds(body.value("lateMs", 0)));
   if (body.contains("refuseAborts")) control.refuse_aborts(body["refuseAborts"].get<int>());
+  if (body.contains("refuseDiffs")) control.refuse_diffs(body["refuseDiffs"].get<int>());
   if (body.contains("lockWorktrees")) control.lock_worktrees(body["lockWorktrees"].get<bool>());
   if (body.value("refuseConnections", false) && !control.refuse_connections())
     return reply_error(call, 500, "UnknownError", "no server to refuse connections");

@@ -27,6 +27,18 @@ bool TestControl::take_abort_refusal() {
   return true;
 }
 
+void TestControl::refuse_diffs(int count) {
+  std::lock_guard guard(mutex_);
+  refused_diffs_ = count;
+}
+
+bool TestControl::take_diff_refusal() {
+  std::lock_guard guard(mutex_);
+  if (refused_diffs_ <= 0) return false;
+  --refused_diffs_;
+  return true;
+}
+
 void TestControl::lock_worktrees(bool on) {
   std::lock_guard guard(mutex_);
   lock_worktrees_ = on;

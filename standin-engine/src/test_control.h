@@ -1,6 +1,6 @@
 #pragma once
 // What a test may ask of the stand-in beyond an engine's usual behaviour, to show how the
-// application copes: a session list answered late, a stop refused, worktrees git will not
+// application copes: a session list answered late, a stop or a diff refused, worktrees git will not
 // remove, connections refused while the process lives. Set through POST /standin/test-control and
 // kept in memory only.
 #include <chrono>
@@ -21,6 +21,10 @@ class TestControl {
   void refuse_aborts(int count);
   bool take_abort_refusal();
 
+  // The next `count` reads of a session's changed files fail with a failure of the engine.
+  void refuse_diffs(int count);
+  bool take_diff_refusal();
+
   // Worktrees made from now on are locked in git, so that git refuses to remove them.
   void lock_worktrees(bool on);
   bool locks_worktrees() const;
@@ -35,6 +39,7 @@ class TestControl {
   int late_lists_ = 0;
   std::chrono::milliseconds list_delay_{0};
   int refused_aborts_ = 0;
+  int refused_diffs_ = 0;
   bool lock_worktrees_ = false;
   std::function<void()> refuse_connections_;
 };

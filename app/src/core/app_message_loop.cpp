@@ -45,8 +45,9 @@ void timed(Name&& name, F&& handle) {
 }
 
 void show_asked_notice(Root& r, ui::Context<Root>& cx) {
+  const bool error = std::exchange(r.view.notice_to_show_is_error, false);
   if (auto text = std::exchange(r.view.notice_to_show, std::nullopt))
-    show_notice(r, std::move(*text), cx);
+    error ? show_error_notice(r, std::move(*text), cx) : show_notice(r, std::move(*text), cx);
   cx.notify();
 }
 

@@ -8,12 +8,14 @@
 #include "app/src/model/starter_prompts.h"
 #include "app/src/model/worker_results.h"
 #include "app/src/work/changes_workers.h"
+#include "app/src/work/git_commands.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 namespace app {
 namespace {
@@ -22,15 +24,47 @@ bool is_commit_or_push(const GitAction& a) {
   return !std::holds_alternative<git_action::Status>(a);
 }
 
-// The command's answer: a refusal is also shown.
+// The command's answer: a refusal is also shown, as a failure.
 json::Value git_command(CommandFrame& f, std::optional<GitAction> action) {
   if (auto refused = start_git_request(f.root, std::move(action), take_reply(f.reply))) {
-    show_notice(f.root, *refused, f.cx);
+    show_error_notice(f.root, *refused, f.cx);
     return error_result(*refused);
   }
   f.cx.notify();
   return ok_result();
 }
+
+// git's words for a failure it is known for, and what a person makes of them.
+struct KnownGitFailure {
+  bool push;
+  std::initializer_list<std::string_view> signs;
+  std::string_view sentence;
+};
+constexpr std::string_view kNoRepositoryThere =
+    "The remote's address leads to no repository. Check it with git remote -v.";
+constexpr std::string_view kRejected =
+    "The remote has commits this branch lacks. Pull them, then push again.";
+constexpr std::string_view kNoSignIn =
+    "The remote wants a sign-in git cannot ask for here. Set up a credential helper or an SSH "
+    "key, then push again.";
+constexpr std::string_view kUnreachable =
+    "The remote cannot be reached. Check its address and the network, then push again.";
+const KnownGitFailure kKnownGitFailures[] = {
+    {true, {"No configured push destination", "No such remote", kNoRemoteToPush}, kNoRemoteToPush},
+    {true, {"does not appear to be a git repository"}, kNoRepositoryThere},
+    {true, {"cannot push a detached HEAD"}, kDetachedHeadPush},
+    {true, {"[rejected]", "non-fast-forward", "fetch first"}, kRejected},
+    {true,
+     {"Authentication failed", "could not read Username", "could not read Password",
+      "terminal prompts disabled", "Permission denied"},
+     kNoSignIn},
+    {true,
+     {"Could not resolve host", "Connection refused", "Connection timed out", "unable to access"},
+     kUnreachable},
+    {false,
+     {"nothing to commit", "nothing added to commit"},
+     "Nothing to commit: the working tree is clean."},
+};
 
 }  // namespace
 
@@ -103,7 +137,7 @@ std::optional<std::string> start_git_request(Root& root, std::optional<GitAction
       return std::nullopt;
     action = git_action::Status{};
   } else {
-    if (c.git_running) return "a git command is still running";
+    if (c.git_running) return std::string(kGitStillRunning);
     c.git_running = *action;
   }
   const std::uint64_t request = ++c.git_requested;
@@ -112,13 +146,32 @@ std::optional<std::string> start_git_request(Root& root, std::optional<GitAction
   return std::nullopt;
 }
 
+std::string git_failure_sentence(const GitAction& action, std::string_view error) {
+  const bool push = std::holds_alternative<git_action::Push>(action);
+  for (const KnownGitFailure& known : kKnownGitFailures) {
+    if (known.push != push) continue;
+    for (std::string_view sign : known.signs)
+      if (error.find(sign) != std::string_view::npos) return std::string(known.sentence);
+  }
+  const std::string line = git_error_line(error);
+  if (push) return fmt::format("Could not push: {}", line);
+  if (std::holds_alternative<git_action::Commit>(action))
+    return fmt::format("Could not commit: {}", line);
+  return fmt::format("Could not read the git status: {}", line);
+}
+
 void handle_message(Root& root, message::Diff& m) {
   root.changes.changes_loading = false;
   if (!m.files) {
     std::fputs(fmt::format("cannot load the session's changes: {}\n", m.files.error()).c_str(),
                stderr);
-    // Kept as none, so that the pane stops waiting and no load repeats at every refresh.
-    apply_session_diff(root.model, m.session_id, {});
+    // The list the session had stays on show, with the comments on its files; a session that
+    // had none is given an empty one, so that the pane stops waiting and no load repeats at
+    // every refresh.
+    const auto held = root.model.session_diffs.find(m.session_id);
+    apply_session_diff(
+        root.model, m.session_id,
+        held != root.model.session_diffs.end() ? held->second : std::vector<DiffFileEntry>{});
     return;
   }
   apply_session_diff(root.model, m.session_id, std::move(*m.files));
@@ -142,7 +195,8 @@ void handle_message(Root& root, message::Git& m) {
     if (acted && root.model.active_session_id)
       root.model.diff_stale.insert(*root.model.active_session_id);
   } else {
-    root.view.notice_to_show = git_error_line(*m.outcome.error);
+    root.view.notice_to_show = git_failure_sentence(m.action, *m.outcome.error);
+    root.view.notice_to_show_is_error = true;
     result = error_result(*m.outcome.error);
   }
   refresh_state(root);

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace app {
 
@@ -26,10 +27,17 @@ void git_status_after_session_idle(Root& root, std::string_view idle_session);
 // The pane was asked for: its session's changes load again, and the status is read.
 void show_changes_pane(Root& root);
 
+inline constexpr std::string_view kGitStillRunning = "a git command is still running";
+inline constexpr std::string_view kDetachedHeadPush =
+    "A detached HEAD has no branch to push. Check out a branch first.";
+
 // A status read (no action) is skipped while one for the same folder is unanswered; a commit or
-// push is refused while one runs ("a git command is still running").
+// push is refused while one runs (kGitStillRunning).
 std::optional<std::string> start_git_request(Root& root, std::optional<GitAction> action,
                                              std::optional<ReplySlot> reply);
+// What a person reads of a failed git request: a sentence for a cause git is known to give, else
+// "Could not push: …", "Could not commit: …" with git's first line.
+std::string git_failure_sentence(const GitAction& action, std::string_view error);
 
 void handle_message(Root& root, message::Diff& m);
 void handle_message(Root& root, message::Git& m);

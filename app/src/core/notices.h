@@ -16,5 +16,7 @@ struct Root;
 inline constexpr std::chrono::milliseconds kNoticeTime{2500};
 
 void show_notice(Root& root, std::string text, ui::Context<Root>& cx);
+// The same for a failure: the toast marks it as one.
+void show_error_notice(Root& root, std::string text, ui::Context<Root>& cx);
 
 }  // namespace app

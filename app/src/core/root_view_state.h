@@ -60,6 +60,9 @@ struct RootViewState {
   std::optional<ui::Task> notice_timer;
   // A notice a message handler asks for; the message loop shows it once the handler returns.
   std::optional<std::string> notice_to_show;
+  // The notice shown, or the one asked for, tells of a failure and is drawn as one.
+  bool notice_is_error = false;
+  bool notice_to_show_is_error = false;
   bool sidebar_shown = true;
   std::string user_label = "You";
   std::optional<std::string> hovered_session;

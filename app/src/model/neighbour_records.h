@@ -167,6 +167,8 @@ struct GitStatus {
   bool dirty = false;
   std::uint64_t ahead = 0;
   std::optional<GitCommit> last_commit;
+  // A push has somewhere to go: the branch's upstream, or the remote "origin" to set one on.
+  bool has_remote = false;
   friend bool operator==(const GitStatus&, const GitStatus&) = default;
 };
 

@@ -56,6 +56,20 @@ std::optional<std::string> commit_all(const std::filesystem::path& folder,
   return retried.error();
 }
 
+// A branch without an upstream is pushed to "origin", which sets one.
+bool has_origin(const std::filesystem::path& folder) {
+  auto remotes = run_git(folder, {"remote"});
+  if (!remotes) return false;
+  std::string_view rest = *remotes;
+  while (!rest.empty()) {
+    const std::size_t feed = rest.find('\n');
+    if (platform::trim_ascii_space(rest.substr(0, feed)) == "origin") return true;
+    if (feed == std::string_view::npos) break;
+    rest.remove_prefix(feed + 1);
+  }
+  return false;
+}
+
 std::optional<std::string> push_branch(const std::filesystem::path& folder) {
   if (run_git(folder, {"rev-parse", "--abbrev-ref", "--symbolic-full-name", "@{u}"})) {
     auto pushed = run_git(folder, {"push"}, kGitActionLimit);
@@ -65,6 +79,7 @@ std::optional<std::string> push_branch(const std::filesystem::path& folder) {
   if (!head) return head.error();
   const std::string branch = platform::trim_ascii_space(*head);
   if (branch == "HEAD") return "cannot push a detached HEAD: check out a branch first";
+  if (!has_origin(folder)) return std::string(kNoRemoteToPush);
   auto pushed = run_git(folder, {"push", "-u", "origin", branch}, kGitActionLimit);
   return pushed ? std::nullopt : std::optional(pushed.error());
 }
@@ -85,7 +100,11 @@ std::optional<GitStatus> read_status(const std::filesystem::path& folder,
   status.branch = platform::trim_ascii_space(*branch);
   status.dirty = !platform::trim_ascii_space(*changes).empty();
   auto ahead = note(run_git(folder, {"rev-list", "--count", "@{u}..HEAD"}));
-  if (!ahead) ahead = note(run_git(folder, {"rev-list", "--count", "HEAD", "--not", "--remotes"}));
+  status.has_remote = ahead.has_value();
+  if (!ahead) {
+    ahead = note(run_git(folder, {"rev-list", "--count", "HEAD", "--not", "--remotes"}));
+    status.has_remote = has_origin(folder);
+  }
   status.ahead = ahead ? parse_git_count(platform::trim_ascii_space(*ahead)) : 0;
   if (auto log = note(run_git(folder, {"log", "-1", "--format=%H%x00%s"}))) {
     std::string text = *log;

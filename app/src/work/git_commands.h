@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -21,6 +22,10 @@ inline constexpr std::chrono::seconds kGitActionLimit{300};
 std::expected<std::string, std::string> run_git(const std::filesystem::path& folder,
                                                 const std::vector<std::string>& args,
                                                 std::chrono::milliseconds limit = kGitStatusLimit);
+
+// Why a push was not tried: the branch has no upstream and there is no remote "origin".
+inline constexpr std::string_view kNoRemoteToPush =
+    "This repository has no remote to push to. Add one with git remote add origin <address>.";
 
 // Runs the action, then reads the status whatever the action's result. Blocking.
 GitOutcome git_commit_and_push(const std::filesystem::path& folder, const GitAction& action);

@@ -1,5 +1,7 @@
 #include "app/src/views/changes/changes_pane.h"
 
+#include "app/src/core/changes_commands.h"
+#include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/settings/saved_records.h"
@@ -8,6 +10,7 @@
 #include "app/src/views/changes/diff_rows.h"
 #include "app/src/views/controls.h"
 #include "app/src/widgets/text_field/text_field.h"
+#include "app/src/work/git_commands.h"
 #include "platform/src/utf8.h"
 #include "ui/src/ui.h"
 
@@ -206,10 +209,17 @@ ui::AnyElement git_box(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
   const std::string message =
       s.commit_field ? text_field_text(s.commit_field->field, cx.app()) : std::string();
   const bool can_commit = commit_enabled(root, message);
-  const bool can_push = push_enabled(root);
+  const std::optional<std::string> push_refused = push_refusal(root);
+  const bool can_push = !push_refused;
   const bool reading = !git && s.git_requested > s.git_answered;
-  auto push = [can_push](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-    if (!can_push) return;
+  // A push that cannot go says why; the status is read again in case it changed meanwhile (a
+  // remote added by hand).
+  auto push = [push_refused](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+    if (push_refused) {
+      show_error_notice(r, *push_refused, cx);
+      if (!r.changes.git_running) (void)start_git_request(r, std::nullopt, std::nullopt);
+      return;
+    }
     (void)dispatch_command(r, command::GitPush{}, w, cx);
     refresh_state(r);
   };
@@ -247,27 +257,29 @@ ui::AnyElement git_box(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
                    .text_size(c.text_size(11))
                    .text_color(c.faint_text)
                    .child(ui::text(git->dirty ? "Uncommitted changes" : "Nothing to commit")));
+  ui::Div push_button = ui::div()
+                            .id("git-push")
+                            .flex_none()
+                            .px(ui::rems(0.5f))
+                            .py(ui::px(2))
+                            .rounded(ui::px(6))
+                            .border_1()
+                            .border_color(c.border)
+                            .text_color(c.muted_text)
+                            .text_size(c.text_size(11.5f))
+                            .when(can_push,
+                                  [&](ui::Div d) {
+                                    return std::move(d).cursor_pointer().hover([&](auto s) {
+                                      return std::move(s).bg(c.hover_overlay).text_color(c.text);
+                                    });
+                                  })
+                            .when(!can_push, [](ui::Div d) { return std::move(d).opacity(0.5f); })
+                            .child(ui::text(push_label(root)))
+                            .on_click(cx.listener(push));
   std::move(branch_row)
       .child(ui::div().flex_1())
-      .child(ui::div()
-                 .id("git-push")
-                 .flex_none()
-                 .px(ui::rems(0.5f))
-                 .py(ui::px(2))
-                 .rounded(ui::px(6))
-                 .border_1()
-                 .border_color(c.border)
-                 .text_color(c.muted_text)
-                 .text_size(c.text_size(11.5f))
-                 .when(can_push,
-                       [&](ui::Div d) {
-                         return std::move(d).cursor_pointer().hover([&](auto s) {
-                           return std::move(s).bg(c.hover_overlay).text_color(c.text);
-                         });
-                       })
-                 .when(!can_push, [](ui::Div d) { return std::move(d).opacity(0.5f); })
-                 .child(ui::text(push_label(root)))
-                 .on_click(cx.listener(push)));
+      .child(push_refused ? with_tooltip(std::move(push_button), *push_refused, c)
+                          : std::move(push_button));
   return ui::div()
       .flex()
       .flex_col()
@@ -329,7 +341,9 @@ std::string commit_label(const Root& root) {
 std::string push_label(const Root& root) {
   const auto& running = root.changes.git_running;
   if (running && std::holds_alternative<git_action::Push>(*running)) return "Pushing…";
-  const std::uint64_t ahead = root.model.git ? root.model.git->ahead : 0;
+  // The commits ahead are counted only where a push can take them.
+  const auto& git = root.model.git;
+  const std::uint64_t ahead = git && git->has_remote ? git->ahead : 0;
   return ahead > 0 ? fmt::format("Push ↑{}", ahead) : "Push";
 }
 
@@ -339,10 +353,19 @@ bool commit_enabled(const Root& root, const std::string& message) {
          !platform::trim_ascii_space(message).empty();
 }
 
-bool push_enabled(const Root& root) {
+std::optional<std::string> push_refusal(const Root& root) {
+  const ChangesState& s = root.changes;
   const auto& git = root.model.git;
-  return git && !root.changes.git_running && git->branch != "HEAD";
+  if (s.git_running) return std::string(kGitStillRunning);
+  if (!git)
+    return s.git_requested > s.git_answered ? "The git status is still being read."
+                                            : "This folder is not a git repository.";
+  if (git->branch == "HEAD") return std::string(kDetachedHeadPush);
+  if (!git->has_remote) return std::string(kNoRemoteToPush);
+  return std::nullopt;
 }
+
+bool push_enabled(const Root& root) { return !push_refusal(root); }
 
 ui::AnyElement render_diff_pane(Root& root, const ViewColors& c, ui::Window& window,
                                 ui::Context<Root>& cx) {

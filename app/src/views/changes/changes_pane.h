@@ -4,6 +4,7 @@
 #include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
 
+#include <optional>
 #include <string>
 
 namespace ui {
@@ -21,6 +22,9 @@ std::string commit_label(const Root& root);
 std::string push_label(const Root& root);
 bool commit_enabled(const Root& root, const std::string& message);
 bool push_enabled(const Root& root);
+// Why a push cannot go now (a git request runs, no status, a detached HEAD, no remote), in a
+// person's words; none when it can.
+std::optional<std::string> push_refusal(const Root& root);
 
 ui::AnyElement render_diff_pane(Root& root, const ViewColors& colors, ui::Window& window,
                                 ui::Context<Root>& cx);

@@ -1,9 +1,10 @@
 // The git command lines with the real git in temporary repositories: status, commit (with the
 // identity retry), push to a local bare repository, the detached head, no remote, the time limit,
-// and git's failures in a person's words.
+// a session's files as git has them, and git's failures in a person's words.
 #include "app/src/core/changes_commands.h"
 #include "app/src/model/starter_prompts.h"
 #include "app/src/work/git_commands.h"
+#include "app/src/work/git_file_texts.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -187,6 +188,84 @@ TEST(RunGit, FailureTexts) {
   auto silent = app::run_git(r.dir(), {"-c", "alias.q=!false", "q"});
   ASSERT_FALSE(silent);
   EXPECT_EQ(silent.error(), "git -c failed");
+}
+
+// What the engine said of each file beside what git holds of it: git's texts stand where it has
+// them, the engine's where it has none.
+TEST(WithGitTexts, EachFileIsItsChangeAsGitHasIt) {
+  Repo r;
+  r.init();
+  const std::string nine =
+      "#include <cstdio>\n\nint main() {\n  std::puts(\"a\");\n"
+      "  std::puts(\"b\");\n  std::puts(\"c\");\n  std::puts(\"d\");\n"
+      "  return 1;\n}\n";
+  const std::string three = "int main() {\n  return 0;\n}\n";
+  r.run("mkdir -p repo/src repo/build");
+  r.write(".gitignore", "build/\n");
+  r.write("src/example.cpp", nine);
+  r.write("kept.txt", "kept\n");
+  r.write("gone.txt", "gone\n");
+  r.run("cd repo && git add -A && git commit -q -m init");
+  r.write("src/example.cpp", three);
+  r.write("new.txt", "new\n");
+  r.write("build/out.txt", "built\n");
+  fs::remove(r.dir() / "gone.txt");
+
+  const std::string engines_before = "int main() {\n  return 1;\n}\n";
+  std::vector<app::FileTexts> records = {
+      {.file = "src/example.cpp",
+       .before = engines_before,
+       .after = three,
+       .additions = 1,
+       .deletions = 1},
+      {.file = (r.dir() / "new.txt").string(), .before = "", .after = "new\n"},
+      {.file = "gone.txt", .before = "gone\n", .after = ""},
+      {.file = "kept.txt", .before = "kept\n", .after = "changed\n"},
+      {.file = "build/out.txt", .before = "", .after = "what the engine said\n"},
+      {.file = "/elsewhere/outside.txt", .before = "", .after = "outside\n"},
+      {.file = (r.dir() / "src" / ".." / "src" / "example.cpp").string(),
+       .before = three,
+       .after = three + "more\n"},
+  };
+  const std::vector<app::FileTexts> out = app::with_git_texts(records, r.dir(), 1 << 20);
+  const struct {
+    std::string file, before, after;
+    std::uint64_t additions;
+  } expected[] = {
+      {"src/example.cpp", nine, three, 0},
+      {(r.dir() / "new.txt").string(), "", "new\n", 0},
+      {"gone.txt", "gone\n", "", 0},
+      // kept.txt is as HEAD has it: no change to show.
+      {"build/out.txt", "", "what the engine said\n", 0},  // git ignores it
+      {"/elsewhere/outside.txt", "", "outside\n", 0},      // not in the tree
+      // The second record of src/example.cpp is the same file, given once.
+  };
+  ASSERT_EQ(out.size(), std::size(expected));
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    EXPECT_EQ(out[i].file, expected[i].file) << i;
+    EXPECT_EQ(out[i].before, expected[i].before) << out[i].file;
+    EXPECT_EQ(out[i].after, expected[i].after) << out[i].file;
+    EXPECT_EQ(out[i].additions, expected[i].additions) << out[i].file;
+  }
+}
+
+TEST(WithGitTexts, WhereGitCannotTellTheRecordsStand) {
+  Repo r;
+  fs::create_directories(r.dir());
+  const std::vector<app::FileTexts> records = {{.file = "a.txt", .before = "a\n", .after = "b\n"}};
+  auto same = [&](const std::vector<app::FileTexts>& out) {
+    return out.size() == 1 && out[0].before == "a\n" && out[0].after == "b\n";
+  };
+  EXPECT_TRUE(same(app::with_git_texts(records, r.dir(), 1 << 20))) << "no work tree";
+
+  // Without commits every file is new; past the limit a file keeps what it was said to be.
+  r.init();
+  r.write("a.txt", "now\n");
+  const auto fresh = app::with_git_texts(records, r.dir(), 1 << 20);
+  ASSERT_EQ(fresh.size(), 1u);
+  EXPECT_EQ(fresh[0].before, "");
+  EXPECT_EQ(fresh[0].after, "now\n");
+  EXPECT_TRUE(same(app::with_git_texts(records, r.dir(), 2))) << "larger than the limit";
 }
 
 TEST(GitFailureSentence, KnownCausesInAPersonsWordsTheRestWithGitsLine) {

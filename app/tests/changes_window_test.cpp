@@ -1,9 +1,10 @@
 // The changes pane against the stand-in engine in a real git repository: the agent's edits show
-// as line diffs, a comment on a line is sent as the review prompt, the working tree is committed
-// and pushed to a local bare repository, a failed reload keeps what was shown, a push with
-// nowhere to go says why; frames captured in light and dark.
+// as the files' changes as git has them, a comment on a line is sent as the review prompt, the
+// working tree is committed and pushed to a local bare repository, a failed reload keeps what
+// was shown, a push with nowhere to go says why; frames captured in light and dark.
 #include "app/src/views/changes/changes_actions.h"
 #include "app/src/views/changes/changes_pane.h"
+#include "app/src/widgets/a11y/a11y_registry.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "app/src/work/git_commands.h"
 #include "app/tests/support/standin_window.h"
@@ -76,13 +77,39 @@ class ChangesWindow : public apptest::StandinWindow {
     return id;
   }
   const app::AppModel& model() { return win_->model(); }
+  // The accessible label the last frame gave a control, empty when it drew none.
+  std::string label_of(const std::string& id) {
+    win_->draw();
+    for (const app::A11yNode& n : app::published_a11y_nodes(win_->root().view.a11y))
+      if (n.id == id) return n.label;
+    return {};
+  }
   // Every load of the active session's changes asked for has been answered.
   bool changes_settled() {
     const auto& root = win_->root();
     return !root.changes.changes_loading &&
            !model().diff_stale.contains(model().active_session_id.value_or(""));
   }
+  void commit_in_pane(const std::string& message) {
+    auto& w = win_->window();
+    ASSERT_TRUE(w.click("git-commit-message"));
+    w.type_text(message);
+    ASSERT_TRUE(w.click("git-commit"));
+    ASSERT_TRUE(win_->pump_until([&] {
+      return model().git && !model().git->dirty && !win_->root().changes.git_running &&
+             changes_settled();
+    }));
+    w.draw();
+  }
+  void write_project_file(const std::string& name, const std::string& text) {
+    std::ofstream(project_ / name) << text;
+  }
 };
+
+// A file of nine lines that the scripted edit makes the three of "int main() { return 0; }".
+constexpr const char* kNineLines =
+    "#include <cstdio>\n\nint main() {\n  std::puts(\"a\");\n  std::puts(\"b\");\n"
+    "  std::puts(\"c\");\n  std::puts(\"d\");\n  return 1;\n}\n";
 
 TEST_F(ChangesWindow, ACommentIsSentAsTheReviewPromptAndTheTreeIsCommittedAndPushed) {
   open_edited_session(ui::Appearance::Light);
@@ -163,6 +190,38 @@ TEST_F(ChangesWindow, ARefusedCommentKeepsItsEditorAndItsText) {
   ASSERT_TRUE(win_->root().view.notice);
   EXPECT_EQ(**win_->root().view.notice, "not a changed file: src/example.cpp");
   EXPECT_TRUE(model().diff.comments.empty());
+}
+
+TEST_F(ChangesWindow, EachFileShowsItsChangeAsGitHasItAndACommitLeavesOnlyWhatGitDoesNotHold) {
+  // The engine's record of the edit knows a file of three lines; the project's held nine, and
+  // git ignores the notes the turn writes beside it.
+  write_project_file("src/example.cpp", kNineLines);
+  write_project_file(".gitignore", "NOTES.md\n");
+  shell("git add -A && git commit -q -m nine");
+  open_edited_session(ui::Appearance::Light);
+  auto& w = win_->window();
+  const app::DiffFileEntry& edited = model().diff.files[0];
+  ASSERT_EQ(edited.path, "src/example.cpp");
+  EXPECT_EQ(edited.deletions, 7u);
+  EXPECT_EQ(edited.additions, 1u);
+  std::vector<std::string> removed;
+  for (const app::DiffLine& row : *edited.lines)
+    if (row.kind == app::DiffLineKind::Removed) removed.push_back(row.text);
+  ASSERT_FALSE(removed.empty());
+  EXPECT_EQ(removed.front(), "#include <cstdio>");
+  EXPECT_EQ(model().diff.files[1].path, "NOTES.md");
+
+  ASSERT_TRUE(w.click("diff-pane-close"));
+  EXPECT_EQ(label_of("rail-commit"), "Commit changes");
+  w.keystrokes("ctrl-shift-d");
+  w.draw();
+
+  commit_in_pane("Return 0 from main");
+  ASSERT_EQ(model().diff.files.size(), 1u) << "the committed file is no change any more";
+  EXPECT_EQ(model().diff.files[0].path, "NOTES.md") << "what git does not hold stays as told";
+  EXPECT_FALSE(w.bounds("diff-section-1"));
+  ASSERT_TRUE(w.click("diff-pane-close"));
+  EXPECT_EQ(label_of("rail-commit"), "Review changes") << "a clean tree is offered no commit";
 }
 
 TEST_F(ChangesWindow, AFailedReloadKeepsTheFilesAndTheCommentsOnThem) {

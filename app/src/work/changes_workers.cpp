@@ -2,6 +2,7 @@
 
 #include "app/src/model/session_changes.h"
 #include "app/src/work/git_commands.h"
+#include "app/src/work/git_file_texts.h"
 #include "app/src/work/long_read.h"
 #include "platform/src/regular_file.h"
 
@@ -47,9 +48,11 @@ void start_session_diff_request(quelvarine::BlockingClient client, std::string s
         one_at_a_time.answered(listed);
         if (read) records = std::move(changes).finish();
       }
-      anchor_fragments(records,
-                       [&](const std::string& file) { return read_session_file(folder, file); });
     }
+    // What git holds is the files' real change; the rest keep what the engine or the steps said.
+    records = with_git_texts(std::move(records), folder, kAnchoredFileLimit);
+    anchor_fragments(records,
+                     [&](const std::string& file) { return read_session_file(folder, file); });
     send_app_message(sender,
                      message::Diff{id, file_changes_from_session_diff(std::move(records), folder)});
   }).detach();

@@ -9,8 +9,8 @@
 
 namespace app {
 
-// The largest file read to find where an edit stands in it now; a larger one keeps the edit's
-// own line numbers.
+// The largest file read to find where an edit stands in it now, or to take its real change from
+// git; a larger one keeps what the engine or the edit said.
 inline constexpr std::size_t kAnchoredFileLimit = 16 << 20;
 
 // A file of the session as it is now, read to anchor its edits; a relative path is taken within
@@ -19,7 +19,8 @@ inline constexpr std::size_t kAnchoredFileLimit = 16 << 20;
 std::optional<std::string> read_session_file(const std::string& folder, const std::string& file);
 
 // Posts Diff: the engine's per-file texts, else the changes collected from the session's
-// messages up to `mark` (a failed read counts as none), as line diffs relative to `folder`.
+// messages up to `mark` (a failed read counts as none), each file's texts taken from git where
+// it holds them, as line diffs relative to `folder`.
 void start_session_diff_request(quelvarine::BlockingClient client, std::string session_id,
                                 std::string folder, std::optional<std::string> mark,
                                 AppMessageSender sender);

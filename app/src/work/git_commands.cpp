@@ -120,6 +120,14 @@ std::optional<GitStatus> read_status(const std::filesystem::path& folder,
 
 std::expected<std::string, std::string> run_git(const std::filesystem::path& folder,
                                                 const Args& args, std::chrono::milliseconds limit) {
+  auto out = run_git_bytes(folder, args, limit);
+  if (!out) return out;
+  return platform::utf8_lossy(*out);
+}
+
+std::expected<std::string, std::string> run_git_bytes(const std::filesystem::path& folder,
+                                                      const Args& args,
+                                                      std::chrono::milliseconds limit) {
   auto env = platform::environment();
   platform::put_env_pair(env, "GIT_TERMINAL_PROMPT", "0");
   const std::string first = args.empty() ? std::string() : args.front();
@@ -129,7 +137,7 @@ std::expected<std::string, std::string> run_git(const std::filesystem::path& fol
       limit);
   if (!ran) return std::unexpected(fmt::format("cannot run git: {}", ran.error().to_string()));
   if (ran->timed_out) return std::unexpected(fmt::format("git {} timed out", first));
-  if (ran->status.success()) return platform::utf8_lossy(ran->out);
+  if (ran->status.success()) return std::move(ran->out);
   for (const std::string* stream : {&ran->err, &ran->out}) {
     std::string text = platform::trim_ascii_space(platform::utf8_lossy(*stream));
     if (!text.empty()) return std::unexpected(std::move(text));

@@ -22,6 +22,10 @@ inline constexpr std::chrono::seconds kGitActionLimit{300};
 std::expected<std::string, std::string> run_git(const std::filesystem::path& folder,
                                                 const std::vector<std::string>& args,
                                                 std::chrono::milliseconds limit = kGitStatusLimit);
+// The same with the output as git wrote it: file texts and NUL-separated lists, byte for byte.
+std::expected<std::string, std::string> run_git_bytes(
+    const std::filesystem::path& folder, const std::vector<std::string>& args,
+    std::chrono::milliseconds limit = kGitStatusLimit);
 
 // Why a push was not tried: the branch has no upstream and there is no remote "origin".
 inline constexpr std::string_view kNoRemoteToPush =

@@ -96,7 +96,10 @@ std::optional<ui::AnyElement> changes_section(Root& root, ui::Context<Root>& cx,
             .text_size(c.text_size(12.5f))
             .text_color(c.faint_text)
             .child(ui::text(fmt::format("and {} more", kept.size() - kListedChanges))));
-  const std::string label = root.model.git ? "Commit changes" : "Review changes";
+  // Only a tree with something to commit is offered a commit: after one, the files that stay
+  // listed until their changes load again are there to review.
+  const std::string label =
+      root.model.git && root.model.git->dirty ? "Commit changes" : "Review changes";
   return std::move(section).child(ui::div().flex().mt(ui::px(8)).child(
       accessible_control(rail_button("rail-commit", c).child(ui::text(label)), root, cx, c,
                          {"rail-commit", label, kRail}, run(command::ShowSidePane{"diff"}))));

@@ -1,6 +1,7 @@
 // The changes pane's costs: the line diff at its table bound and on a large file with a few
 // changes, beside two equal texts; a long session's diff of files edited many times; a pane frame
-// of 20 files of 600 rows at rest and while a comment is typed; the status read of a 10,000-file
+// of 20 files of 600 rows at rest and while a comment is typed, beside a frame of a transcript
+// showing as many rows at rest and while a prompt is typed; the status read of a 10,000-file
 // repository beside `git status --porcelain` alone in the same run.
 #include "app/bench/support/bench_window.h"
 #include "app/src/model/line_diff.h"
@@ -100,6 +101,45 @@ void BM_ChangesPaneFrame_TypingAComment(benchmark::State& state) {
   appbench::report_p95(state, frames);
 }
 BENCHMARK(BM_ChangesPaneFrame_TypingAComment)->Unit(benchmark::kMillisecond);
+
+// The peer of the pane's frames: the same window showing a long session's transcript, with no
+// side pane, about as many rows of text in view as the pane shows of its diff (each answer a few
+// one-line paragraphs), at rest and while a prompt is typed into the composer.
+struct TranscriptWindow : appbench::BenchWindow {
+  TranscriptWindow() {
+    app::AppModel& m = root().model;
+    appbench::open_short_exchange(m, "ses_bench", "Transcript", "Start.", "Started.");
+    for (int i = 0; i < 300; ++i) {
+      m.transcript.push_back(app::TranscriptMessage{
+          fmt::format("msg_u{:04d}", i), "user", {app::TextPart{"And the next file?"}}, {}, 0});
+      std::string answer;
+      for (int k = 0; k < 4; ++k)
+        answer += fmt::format("Line {} of answer {}: the next file reads the same.\n\n", k, i);
+      m.transcript.push_back(app::TranscriptMessage{
+          fmt::format("msg_a{:04d}", i), "assistant", {app::TextPart{answer}}, {}, 0});
+    }
+    for (int i = 0; i < 5; ++i) frame();
+  }
+};
+
+void BM_TranscriptFrame_AtRest(benchmark::State& state) {
+  TranscriptWindow w;
+  std::vector<double> frames;
+  for (auto _ : state) frames.push_back(w.frame());
+  appbench::report_p95(state, frames);
+}
+BENCHMARK(BM_TranscriptFrame_AtRest)->Unit(benchmark::kMillisecond);
+
+void BM_TranscriptFrame_TypingAPrompt(benchmark::State& state) {
+  TranscriptWindow w;
+  std::vector<double> frames;
+  for (auto _ : state) {
+    w.window().type_text("a");
+    frames.push_back(w.frame());
+  }
+  appbench::report_p95(state, frames);
+}
+BENCHMARK(BM_TranscriptFrame_TypingAPrompt)->Unit(benchmark::kMillisecond);
 
 // A folder removed with everything in it when the run ends.
 struct RunFolder {

@@ -280,6 +280,41 @@ TEST_F(ChangesWindow, APushWithNowhereToGoSaysWhyAndAFailedOneIsAnErrorInWords) 
   EXPECT_TRUE(win_->root().view.notice_is_error);
 }
 
+TEST_F(ChangesWindow, CapturedFramesOfALongFileItsCutAndTheTreeAfterACommit) {
+  std::string long_file;
+  for (int i = 1; i <= 700; ++i) long_file += "  step(" + std::to_string(i) + ");\n";
+  write_project_file("src/example.cpp", long_file);
+  shell("git add -A && git commit -q -m long && git tag long");
+  for (auto [appearance, suffix] :
+       {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {
+    win_.reset();
+    shell("git reset -q --hard long && git clean -qfd");
+    open_edited_session(appearance);
+    auto& w = win_->window();
+    ASSERT_EQ(model().diff.files[0].lines->size(), 704u);  // a hunk, 700 removed, 3 added
+    auto capture = [&](const std::string& name) {
+      w.move_to(ui::Point{ui::px(20), ui::px(800)});
+      w.draw();
+      if (const char* keep = std::getenv("QV_KEEP_FRAMES"))
+        (void)w.write_png(std::string(keep) + "/" + name);
+      auto same = ui::headless::match_reference(w.capture(), std::string(QV_TEST_DATA) + "/" + name,
+                                                48, 20000);
+      EXPECT_TRUE(same.has_value()) << name << ": " << same.error();
+    };
+    capture(std::string("changes_pane_long_") + suffix + ".png");
+    // The second file's section at the top, then a little back: the first file's cut.
+    ASSERT_TRUE(w.click("diff-file-1"));
+    w.draw();
+    ASSERT_TRUE(w.scroll("diff-scroll", ui::Point{ui::px(0), ui::px(80)}));
+    w.draw();
+    ASSERT_TRUE(w.bounds("diff-more-0"));
+    capture(std::string("changes_pane_cut_") + suffix + ".png");
+    commit_in_pane("Return 0 from main");
+    ASSERT_TRUE(model().diff.files.empty());
+    capture(std::string("changes_pane_committed_") + suffix + ".png");
+  }
+}
+
 TEST_F(ChangesWindow, CapturedFramesInLightAndDark) {
   for (auto [appearance, name] : {std::pair{ui::Appearance::Light, "changes_pane_light.png"},
                                   std::pair{ui::Appearance::Dark, "changes_pane_dark.png"}}) {

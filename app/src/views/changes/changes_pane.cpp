@@ -7,6 +7,7 @@
 #include "app/src/settings/saved_records.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/changes/changes_actions.h"
+#include "app/src/views/changes/diff_items.h"
 #include "app/src/views/changes/diff_rows.h"
 #include "app/src/views/controls.h"
 #include "app/src/widgets/text_field/text_field.h"
@@ -37,14 +38,11 @@ ui::AnyElement diff_stat(const ViewColors& c, std::uint64_t additions, std::uint
       .child(ui::div().text_color(c.removed_text).child(ui::text(fmt::format("−{}", deletions))));
 }
 
-std::string section_key(const Root& root, const std::string& path) {
-  return root.model.active_session_id.value_or("") + "\n" + path;
-}
-
 ui::AnyElement file_row(std::size_t i, const DiffFileEntry& file, const ViewColors& c,
                         ui::Context<Root>& cx) {
   auto jump = [i](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
-    r.changes.diff_scroll.scroll_to_item(i + 1);
+    DiffPaneList& list = r.changes.diff_list;
+    if (auto header = diff_header_item(list, i)) list.list.state.scroll_to({*header, ui::px(0)});
     cx.notify();
   };
   return ui::div()
@@ -70,9 +68,22 @@ ui::AnyElement file_row(std::size_t i, const DiffFileEntry& file, const ViewColo
       .on_click(cx.listener(jump));
 }
 
-ui::AnyElement file_section(Root& root, std::size_t n, const DiffFileEntry& file,
-                            const ViewColors& c, ui::Context<Root>& cx) {
-  const std::string key = section_key(root, file.path);
+ui::AnyElement file_list(const std::vector<DiffFileEntry>& files, const ViewColors& c,
+                         ui::Context<Root>& cx) {
+  std::vector<ui::AnyElement> rows;
+  for (std::size_t i = 0; i < files.size(); ++i) rows.push_back(file_row(i, files[i], c, cx));
+  return ui::div()
+      .flex()
+      .flex_col()
+      .p(ui::rems(0.5f))
+      .border_b_1()
+      .border_color(c.border)
+      .children(std::move(rows));
+}
+
+ui::AnyElement file_header(Root& root, std::size_t n, const DiffFileEntry& file,
+                           const ViewColors& c, ui::Context<Root>& cx) {
+  const std::string key = diff_section_key(root, file.path);
   const bool collapsed = root.changes.collapsed_files.contains(key);
   const std::size_t cut = file.path.find_last_of("/\\");
   const std::string folder = cut == std::string::npos ? std::string() : file.path.substr(0, cut);
@@ -81,44 +92,60 @@ ui::AnyElement file_section(Root& root, std::size_t n, const DiffFileEntry& file
     if (!r.changes.collapsed_files.erase(key)) r.changes.collapsed_files.insert(key);
     cx.notify();
   };
-  ui::Div section = ui::div().flex().flex_col().child(
-      ui::div()
-          .id(fmt::format("diff-section-{}", n))
-          .flex()
-          .flex_row()
-          .items_center()
-          .gap(ui::rems(0.5f))
-          .py(ui::px(6))
-          .px(ui::rems(0.75f))
-          .bg(c.surface_subtle)
-          .border_b_1()
-          .border_color(c.border)
-          .cursor_pointer()
-          .hover([&](auto s) { return std::move(s).bg(c.hover_overlay); })
-          .child(ui::div()
-                     .flex_none()
-                     .w(ui::px(10))
-                     .text_color(c.faint_text)
-                     .child(ui::text(collapsed ? "▸" : "▾")))
-          .child(ui::div()
-                     .flex_none()
-                     .font_family(mono_font())
-                     .text_size(c.text_size(11.5f))
-                     .child(ui::text(name)))
-          .child(ui::div()
-                     .flex_1()
-                     .min_w(ui::px(0))
-                     .overflow_hidden()
-                     .whitespace_nowrap()
-                     .text_ellipsis()
-                     .font_family(mono_font())
-                     .text_size(c.text_size(10.5f))
-                     .text_color(c.faint_text)
-                     .child(ui::text(folder)))
-          .child(diff_stat(c, file.additions, file.deletions))
-          .on_click(cx.listener(toggle)));
-  if (!collapsed) std::move(section).child(render_diff_rows(root, n, file, c, cx));
-  return section;
+  return ui::div()
+      .id(fmt::format("diff-section-{}", n))
+      .flex()
+      .flex_row()
+      .items_center()
+      .gap(ui::rems(0.5f))
+      .py(ui::px(6))
+      .px(ui::rems(0.75f))
+      .bg(c.surface_subtle)
+      .border_b_1()
+      .border_color(c.border)
+      .cursor_pointer()
+      .hover([&](auto s) { return std::move(s).bg(c.hover_overlay); })
+      .child(ui::div()
+                 .flex_none()
+                 .w(ui::px(10))
+                 .text_color(c.faint_text)
+                 .child(ui::text(collapsed ? "▸" : "▾")))
+      .child(ui::div()
+                 .flex_none()
+                 .font_family(mono_font())
+                 .text_size(c.text_size(11.5f))
+                 .child(ui::text(name)))
+      .child(ui::div()
+                 .flex_1()
+                 .min_w(ui::px(0))
+                 .overflow_hidden()
+                 .whitespace_nowrap()
+                 .text_ellipsis()
+                 .font_family(mono_font())
+                 .text_size(c.text_size(10.5f))
+                 .text_color(c.faint_text)
+                 .child(ui::text(folder)))
+      .child(diff_stat(c, file.additions, file.deletions))
+      .on_click(cx.listener(toggle));
+}
+
+// Item `i` of the pane's list, as the list asks for it while it lies in view.
+ui::AnyElement diff_item(Root& root, std::size_t i, const ViewColors& c, ui::Context<Root>& cx) {
+  const DiffPaneList& list = root.changes.diff_list;
+  const auto& files = root.model.diff.files;
+  if (i >= list.items.size()) return ui::div();
+  const DiffPaneItem item = list.items[i];
+  if (item.kind != DiffPaneItem::Kind::Files && item.file >= files.size()) return ui::div();
+  switch (item.kind) {
+    case DiffPaneItem::Kind::Files: return file_list(files, c, cx);
+    case DiffPaneItem::Kind::Header: return file_header(root, item.file, files[item.file], c, cx);
+    case DiffPaneItem::Kind::Row:
+      if (!files[item.file].lines || item.row >= files[item.file].lines->size()) return ui::div();
+      return render_diff_row(root, item.file, files[item.file], item.row, list.gutters[item.file],
+                             c, cx);
+    case DiffPaneItem::Kind::More: return render_diff_more(item.file, files[item.file], c);
+  }
+  return ui::div();
 }
 
 ui::AnyElement header(Root& root, const ViewColors& c, ui::Window& window, ui::Context<Root>& cx) {
@@ -370,30 +397,20 @@ bool push_enabled(const Root& root) { return !push_refusal(root); }
 ui::AnyElement render_diff_pane(Root& root, const ViewColors& c, ui::Window& window,
                                 ui::Context<Root>& cx) {
   ensure_commit_field(root, window, cx);
-  const auto& files = root.model.diff.files;
+  update_diff_pane_list(root);
   ui::AnyElement body = empty_state(root, c);
-  if (!files.empty()) {
-    std::vector<ui::AnyElement> list;
-    for (std::size_t i = 0; i < files.size(); ++i) list.push_back(file_row(i, files[i], c, cx));
-    std::vector<ui::AnyElement> children;
-    children.push_back(ui::div()
-                           .flex()
-                           .flex_col()
-                           .p(ui::rems(0.5f))
-                           .border_b_1()
-                           .border_color(c.border)
-                           .children(std::move(list)));
-    for (std::size_t i = 0; i < files.size(); ++i)
-      children.push_back(file_section(root, i, files[i], c, cx));
-    body = ui::div()
-               .id("diff-scroll")
-               .flex()
-               .flex_col()
-               .flex_1()
-               .min_h(ui::px(0))
-               .overflow_y_scroll()
-               .track_scroll(root.changes.diff_scroll)
-               .children(std::move(children));
+  if (!root.model.diff.files.empty()) {
+    auto render_item = [weak = cx.weak_entity(), c](std::size_t i, ui::Window&,
+                                                    ui::App& app) -> ui::AnyElement {
+      auto element = weak.update(app, [&](Root& r, ui::Context<Root>& cx) -> ui::AnyElement {
+        return diff_item(r, i, c, cx);
+      });
+      return element ? std::move(*element) : ui::AnyElement(ui::div());
+    };
+    body = ui::div().flex().flex_col().flex_1().min_h(ui::px(0)).child(
+        ui::list(root.changes.diff_list.list.state, std::move(render_item))
+            .id("diff-scroll")
+            .size_full());
   }
   return ui::div()
       .id("diff-pane")

@@ -139,111 +139,113 @@ float diff_gutter_width(const std::vector<DiffLine>& rows) {
   return static_cast<float>(std::to_string(largest).size()) * 7.5f + 10;
 }
 
-ui::AnyElement render_diff_rows(Root& root, std::size_t file_index, const DiffFileEntry& file,
-                                const ViewColors& c, ui::Context<Root>& cx) {
-  static const std::vector<DiffLine> kNone;
-  const std::vector<DiffLine>& rows = file.lines ? *file.lines : kNone;
-  const float gutter = diff_gutter_width(rows);
-  const std::vector<ReviewComment>& comments = root.model.diff.comments;
-  const PendingComment* pending =
-      root.changes.pending_comment && root.changes.pending_comment->path == file.path
-          ? &*root.changes.pending_comment
-          : nullptr;
-  std::vector<ui::AnyElement> out;
-  const std::size_t drawn = std::min(rows.size(), kDrawnDiffRows);
-  for (std::size_t i = 0; i < drawn; ++i) {
-    const DiffLine& row = rows[i];
-    if (row.kind == DiffLineKind::Hunk) {
-      out.push_back(ui::div()
-                        .px(ui::rems(0.75f))
-                        .py(ui::px(2))
-                        .bg(c.code_background)
-                        .text_size(c.text_size(10.5f))
-                        .text_color(c.faint_text)
-                        .child(ui::text(row.text)));
-      continue;
-    }
-    const bool removed = row.kind == DiffLineKind::Removed;
-    const bool added = row.kind == DiffLineKind::Added;
-    const std::string mark = removed ? "−" : added ? "+" : " ";
-    const ui::Rgba mark_color = removed ? c.removed_text : added ? c.added_text : c.faint_text;
-    const std::uint32_t line =
-        static_cast<std::uint32_t>((removed ? row.old_line : row.new_line).value_or(0));
-    const std::string group = fmt::format("diff-row-{}-{}", file_index, i);
-    ui::Div add_cell = ui::div().relative().flex_none().w(ui::px(20));
-    if (line > 0) {
-      auto start = [path = file.path, line, removed](Root& r, const auto&, ui::Window& w,
-                                                     ui::Context<Root>& cx) {
-        start_review_comment(r, path, line, removed, w, cx);
-      };
-      std::move(add_cell).child(
-          ui::div()
-              .id(fmt::format("diff-comment-add-{}-{}", file_index, i))
-              .absolute()
-              .top(ui::px(1))
-              .left(ui::px(2))
-              .w(ui::px(16))
-              .h(ui::px(16))
-              .flex()
-              .items_center()
-              .justify_center()
-              .rounded(ui::px(4))
-              .bg(c.accent)
-              .text_color(c.background)
-              .text_size(c.text_size(11))
-              .cursor_pointer()
-              .opacity(0)
-              .group_hover(group, [](auto s) { return std::move(s).opacity(1); })
-              .child(ui::text("+"))
-              .on_click(cx.listener(start)));
-    }
-    out.push_back(
+ui::AnyElement render_diff_row(Root& root, std::size_t file_index, const DiffFileEntry& file,
+                               std::size_t row_index, float gutter, const ViewColors& c,
+                               ui::Context<Root>& cx) {
+  const std::vector<DiffLine>& rows = *file.lines;
+  const DiffLine& row = rows[row_index];
+  // The file's rows read as one column: its padding above the first and below the last.
+  const bool last =
+      row_index + 1 == std::min(rows.size(), kDrawnDiffRows) && rows.size() <= kDrawnDiffRows;
+  ui::Div item =
+      ui::div()
+          .flex()
+          .flex_col()
+          .when(row_index == 0, [](ui::Div d) { return std::move(d).pt(ui::rems(0.25f)); })
+          .when(last, [](ui::Div d) { return std::move(d).pb(ui::rems(0.25f)); })
+          .font_family(mono_font())
+          .text_size(c.text_size(11.5f))
+          .line_height(ui::relative(1.55f));
+  if (row.kind == DiffLineKind::Hunk)
+    return std::move(item).child(ui::div()
+                                     .px(ui::rems(0.75f))
+                                     .py(ui::px(2))
+                                     .bg(c.code_background)
+                                     .text_size(c.text_size(10.5f))
+                                     .text_color(c.faint_text)
+                                     .child(ui::text(row.text)));
+  const bool removed = row.kind == DiffLineKind::Removed;
+  const bool added = row.kind == DiffLineKind::Added;
+  const std::string mark = removed ? "−" : added ? "+" : " ";
+  const ui::Rgba mark_color = removed ? c.removed_text : added ? c.added_text : c.faint_text;
+  const std::uint32_t line =
+      static_cast<std::uint32_t>((removed ? row.old_line : row.new_line).value_or(0));
+  const std::string group = fmt::format("diff-row-{}-{}", file_index, row_index);
+  ui::Div add_cell = ui::div().relative().flex_none().w(ui::px(20));
+  if (line > 0) {
+    auto start = [path = file.path, line, removed](Root& r, const auto&, ui::Window& w,
+                                                   ui::Context<Root>& cx) {
+      start_review_comment(r, path, line, removed, w, cx);
+    };
+    std::move(add_cell).child(
         ui::div()
+            .id(fmt::format("diff-comment-add-{}-{}", file_index, row_index))
+            .absolute()
+            .top(ui::px(1))
+            .left(ui::px(2))
+            .w(ui::px(16))
+            .h(ui::px(16))
             .flex()
-            .flex_row()
-            .group(group)
-            .when(removed, [&](ui::Div d) { return std::move(d).bg(c.removed_background); })
-            .when(added, [&](ui::Div d) { return std::move(d).bg(c.added_background); })
-            .child(std::move(add_cell))
-            .child(line_number(c.faint_text, gutter, row.old_line))
-            .child(line_number(c.faint_text, gutter, row.new_line))
-            .child(ui::div()
-                       .flex()
-                       .flex_none()
-                       .justify_center()
-                       .w(ui::px(14))
-                       .text_color(mark_color)
-                       .child(ui::text(mark)))
-            .child(ui::div()
-                       .flex_1()
-                       .min_w(ui::px(0))
-                       .overflow_hidden()
-                       .whitespace_nowrap()
-                       .pr(ui::rems(0.75f))
-                       .child(ui::text(row.text.empty() ? std::string(" ") : row.text))));
-    if (line == 0) continue;
-    for (std::size_t k = 0; k < comments.size(); ++k)
-      if (comments[k].path == file.path && comments[k].line == line &&
-          comments[k].removed == removed)
-        out.push_back(comment_box(comments[k], k, c, cx));
-    if (pending && pending->line == line && pending->removed == removed)
-      out.push_back(comment_editor(root, c, cx));
+            .items_center()
+            .justify_center()
+            .rounded(ui::px(4))
+            .bg(c.accent)
+            .text_color(c.background)
+            .text_size(c.text_size(11))
+            .cursor_pointer()
+            .opacity(0)
+            .group_hover(group, [](auto s) { return std::move(s).opacity(1); })
+            .child(ui::text("+"))
+            .on_click(cx.listener(start)));
   }
-  if (rows.size() > kDrawnDiffRows)
-    out.push_back(
-        ui::div()
-            .px(ui::rems(0.75f))
-            .py(ui::rems(0.25f))
-            .text_color(c.muted_text)
-            .child(ui::text(fmt::format("{} more lines not shown", rows.size() - kDrawnDiffRows))));
+  std::move(item).child(
+      ui::div()
+          .flex()
+          .flex_row()
+          .group(group)
+          .when(removed, [&](ui::Div d) { return std::move(d).bg(c.removed_background); })
+          .when(added, [&](ui::Div d) { return std::move(d).bg(c.added_background); })
+          .child(std::move(add_cell))
+          .child(line_number(c.faint_text, gutter, row.old_line))
+          .child(line_number(c.faint_text, gutter, row.new_line))
+          .child(ui::div()
+                     .flex()
+                     .flex_none()
+                     .justify_center()
+                     .w(ui::px(14))
+                     .text_color(mark_color)
+                     .child(ui::text(mark)))
+          .child(ui::div()
+                     .flex_1()
+                     .min_w(ui::px(0))
+                     .overflow_hidden()
+                     .whitespace_nowrap()
+                     .pr(ui::rems(0.75f))
+                     .child(ui::text(row.text.empty() ? std::string(" ") : row.text))));
+  if (line == 0) return item;
+  const std::vector<ReviewComment>& comments = root.model.diff.comments;
+  for (std::size_t k = 0; k < comments.size(); ++k)
+    if (comments[k].path == file.path && comments[k].line == line && comments[k].removed == removed)
+      std::move(item).child(comment_box(comments[k], k, c, cx));
+  const auto& pending = root.changes.pending_comment;
+  if (pending && pending->path == file.path && pending->line == line && pending->removed == removed)
+    std::move(item).child(comment_editor(root, c, cx));
+  return item;
+}
+
+ui::AnyElement render_diff_more(std::size_t file_index, const DiffFileEntry& file,
+                                const ViewColors& c) {
+  const std::size_t rows = file.lines ? file.lines->size() : 0;
   return ui::div()
-      .flex()
-      .flex_col()
-      .py(ui::rems(0.25f))
+      .id(fmt::format("diff-more-{}", file_index))
+      .px(ui::rems(0.75f))
+      .pt(ui::rems(0.25f))
+      .pb(ui::rems(0.5f))
       .font_family(mono_font())
       .text_size(c.text_size(11.5f))
       .line_height(ui::relative(1.55f))
-      .children(std::move(out));
+      .text_color(c.muted_text)
+      .child(ui::text(fmt::format("{} more lines not shown", rows - kDrawnDiffRows)));
 }
 
 }  // namespace app

@@ -29,7 +29,7 @@ ui::AnyElement render_notice(Root& root, ui::Context<Root>& cx, const ViewColors
                      .max_w(ui::px(640))
                      .px(ui::px(12))
                      .py(ui::px(6))
-                     .rounded_full()
+                     .rounded(ui::px(14))
                      .border_1()
                      .border_color(c.border_subtle)
                      .bg(c.text)
@@ -41,12 +41,10 @@ ui::AnyElement render_notice(Root& root, ui::Context<Root>& cx, const ViewColors
                      .text_color(c.background)
                      .child(root.view.notice_is_error ? icon(Icon::TriangleAlert, 13, c.danger)
                                                       : icon(Icon::Info, 13, c.background))
-                     .child(ui::div()
-                                .id("notice")
-                                .min_w(ui::px(0))
-                                .overflow_hidden()
-                                .whitespace_nowrap()
-                                .child(ui::text(**root.view.notice)))));
+                     // A sentence longer than the room wraps: a failure says what to do, and
+                     // none of it may be cut.
+                     .child(ui::div().id("notice").min_w(ui::px(0)).child(
+                         ui::text(**root.view.notice)))));
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "app/src/model/line_diff.h"
 #include "app/src/model/session_changes.h"
 #include "app/src/views/changes/changes_actions.h"
+#include "app/src/widgets/text_field/text_field.h"
 #include "app/src/work/git_commands.h"
 
 #include <benchmark/benchmark.h>
@@ -79,11 +80,19 @@ struct PaneWindow : appbench::BenchWindow {
   }
 };
 
+// Frames of the window as it is, or each after a key typed into the field that has the focus.
+void time_frames(benchmark::State& state, appbench::BenchWindow& w, bool typing) {
+  std::vector<double> frames;
+  for (auto _ : state) {
+    if (typing) w.window().type_text("a");
+    frames.push_back(w.frame());
+  }
+  appbench::report_p95(state, frames);
+}
+
 void BM_ChangesPaneFrame_AtRest(benchmark::State& state) {
   PaneWindow w;
-  std::vector<double> frames;
-  for (auto _ : state) frames.push_back(w.frame());
-  appbench::report_p95(state, frames);
+  time_frames(state, w, false);
 }
 BENCHMARK(BM_ChangesPaneFrame_AtRest)->Unit(benchmark::kMillisecond);
 
@@ -93,12 +102,11 @@ void BM_ChangesPaneFrame_TypingAComment(benchmark::State& state) {
   (void)root->update(w.app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
     app::start_review_comment(r, "src/file_0.cpp", 2, false, w.window().window(), cx);
   });
-  std::vector<double> frames;
-  for (auto _ : state) {
-    w.window().type_text("a");
-    frames.push_back(w.frame());
-  }
-  appbench::report_p95(state, frames);
+  w.frame();  // the editor is drawn, and holds the keys, before a person types into it
+  time_frames(state, w, true);
+  const auto& pending = w.root().changes.pending_comment;
+  if (!pending || app::text_field_text(pending->field, w.app()).empty())
+    state.SkipWithError("the keys did not reach the comment");
 }
 BENCHMARK(BM_ChangesPaneFrame_TypingAComment)->Unit(benchmark::kMillisecond);
 
@@ -124,20 +132,16 @@ struct TranscriptWindow : appbench::BenchWindow {
 
 void BM_TranscriptFrame_AtRest(benchmark::State& state) {
   TranscriptWindow w;
-  std::vector<double> frames;
-  for (auto _ : state) frames.push_back(w.frame());
-  appbench::report_p95(state, frames);
+  time_frames(state, w, false);
 }
 BENCHMARK(BM_TranscriptFrame_AtRest)->Unit(benchmark::kMillisecond);
 
 void BM_TranscriptFrame_TypingAPrompt(benchmark::State& state) {
   TranscriptWindow w;
-  std::vector<double> frames;
-  for (auto _ : state) {
-    w.window().type_text("a");
-    frames.push_back(w.frame());
-  }
-  appbench::report_p95(state, frames);
+  if (!w.window().click("composer")) return state.SkipWithError("no composer in the window");
+  time_frames(state, w, true);
+  if (w.root().model.composer.text.empty())
+    state.SkipWithError("the keys did not reach the composer");
 }
 BENCHMARK(BM_TranscriptFrame_TypingAPrompt)->Unit(benchmark::kMillisecond);
 

@@ -1,4 +1,6 @@
-// The records saved in the settings file: their JSON forms, readers and pane widths.
+// The records saved in the settings file: their JSON forms, readers and pane widths; the one
+// set of defaults the settings and the model's copy of them share.
+#include "app/src/model/collect_settings.h"
 #include "app/src/settings/saved_records.h"
 #include "json/src/reader.h"
 #include "json/src/writer.h"
@@ -11,6 +13,20 @@ json::Value parse(std::string_view text) {
   auto v = json::parse(text);
   EXPECT_TRUE(v) << text;
   return v ? *v : json::Value();
+}
+
+TEST(SettingsDefaults, AModelMadeWithoutAFileShowsWhatAFirstStartApplies) {
+  const app::AppSettings defaults;
+  EXPECT_EQ(defaults.theme, app::ThemeMode::System);
+  EXPECT_EQ(defaults.font_size, 15);
+  EXPECT_EQ(defaults.transcript_view, app::TranscriptView::Normal);
+  EXPECT_TRUE(defaults.notifications);
+  EXPECT_FALSE(defaults.frame_timing);
+  EXPECT_TRUE(defaults.keep_awake);
+  EXPECT_EQ(defaults.agent_browser, app::AgentBrowser::Chrome);
+  EXPECT_TRUE(defaults.check_updates);
+  // The model's copy, as the settings panel shows it, is the same eight values.
+  EXPECT_EQ(app::collect_settings_file(app::AppModel{}).settings, defaults);
 }
 
 TEST(PaneWidth, IsTheSavedWidthElseThePanesDefault) {

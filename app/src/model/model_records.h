@@ -4,6 +4,7 @@
 #include "app/src/media/media_records.h"
 #include "app/src/model/line_diff.h"
 #include "app/src/model/transcript.h"
+#include "app/src/settings/app_settings.h"
 #include "json/src/value.h"
 #include "quelvarine/src/blocking/records/permission_request.h"
 #include "quelvarine/src/blocking/records/question.h"
@@ -167,16 +168,18 @@ struct SkillEntry {
   std::string description;
 };
 
-// The eight values of the settings file the window shows, in the file's key order.
+// The eight values of the settings file the window shows, in the file's key order. Their
+// defaults are the settings record's own, so that a model made without a file shows what a first
+// start applies.
 struct SettingsValues {
-  std::string theme = "system";
-  std::uint8_t font_size = 14;
-  std::string transcript_view = "normal";
-  bool notifications = true;
-  bool frame_timing = false;
-  bool keep_awake = false;
-  std::string agent_browser = "both";
-  bool check_updates = true;
+  std::string theme{theme_mode_word(AppSettings{}.theme)};
+  std::uint8_t font_size = AppSettings{}.font_size;
+  std::string transcript_view{transcript_view_word(AppSettings{}.transcript_view)};
+  bool notifications = AppSettings{}.notifications;
+  bool frame_timing = AppSettings{}.frame_timing;
+  bool keep_awake = AppSettings{}.keep_awake;
+  std::string agent_browser{agent_browser_word(AppSettings{}.agent_browser)};
+  bool check_updates = AppSettings{}.check_updates;
 };
 
 struct SettingsView : SettingsValues {

@@ -1,5 +1,5 @@
-// The item filters of the views' lists: search matches, running sessions, file pictures and the
-// display lines of a file edit.
+// The item filters of the views' lists: search matches, running sessions, the history hit of a
+// session, file pictures and the display lines of a file edit.
 #include "app/src/model/list_filters.h"
 
 #include "json/src/value.h"
@@ -8,8 +8,8 @@
 
 namespace {
 
-using app::EditDiffLine;
-using app::EditLineKind;
+using app::DiffLine;
+using app::DiffLineKind;
 
 TEST(ListFilters, QueriesMatchNameOrSecondText) {
   const app::SkillEntry skill{.name = "Release Notes", .description = "Writes the Changelog"};
@@ -36,6 +36,33 @@ TEST(ListFilters, RunningByEntryOrBusyStatus) {
   EXPECT_FALSE(app::keep_running_session(model, "unknown"));
 }
 
+TEST(ListFilters, AHistoryHitIsTheFirstMatchingMessageElseTheTitle) {
+  const app::SessionEntry session{
+      .id = "s1", .title = "Fix the Upload", .directory = "/work/app", .updated = 42};
+  const app::SessionMap<std::vector<std::string>> texts = {
+      {"s1", {"nothing here", "the upload times out", "upload again"}}};
+  struct Case {
+    std::string query;
+    std::optional<std::string> snippet;
+  };
+  for (const Case& c : {
+           Case{"times out", "the upload times out"},  // the first text that holds it
+           Case{"upload", "the upload times out"},     // a message goes before the title
+           Case{"fix the", "Fix the Upload"},          // only the title holds it
+           Case{"deploy", std::nullopt},
+       }) {
+    const auto hit = app::history_hit_for_session(c.query, texts, session);
+    ASSERT_EQ(hit.has_value(), c.snippet.has_value()) << c.query;
+    if (!hit) continue;
+    EXPECT_EQ(hit->snippet, *c.snippet) << c.query;
+    EXPECT_EQ(hit->session_id, "s1");
+    EXPECT_EQ(hit->directory, "/work/app");
+    EXPECT_EQ(hit->updated, 42);
+  }
+  // A session with no message texts is found by its title alone.
+  EXPECT_EQ(app::history_hit_for_session("upload", {}, session)->snippet, "Fix the Upload");
+}
+
 json::Value file_part(std::string mime, std::string url) {
   json::Object o;
   o.set("type", json::Value("file"));
@@ -59,15 +86,15 @@ TEST(ListFilters, PictureFromImageFilePart) {
 }
 
 TEST(ListFilters, DiffDisplayLines) {
-  const std::vector<EditDiffLine> lines = {
-      {.kind = EditLineKind::Gap},
-      {.old_line = 4, .new_line = 4, .text = "same", .kind = EditLineKind::Kept},
-      {.kind = EditLineKind::Gap},
-      {.old_line = 9, .text = "gone", .kind = EditLineKind::Removed},
-      {.new_line = 10, .text = "new", .kind = EditLineKind::Added},
-      {.text = "loose", .kind = EditLineKind::Added},
-      {.kind = EditLineKind::Gap},
-      {.kind = EditLineKind::Gap},
+  const std::vector<DiffLine> lines = {
+      {.text = "@@ -4 +4 @@", .kind = DiffLineKind::Hunk},
+      {.old_line = 4, .new_line = 4, .text = "same", .kind = DiffLineKind::Context},
+      {.text = "@@ -9 +9 @@", .kind = DiffLineKind::Hunk},
+      {.old_line = 9, .text = "gone", .kind = DiffLineKind::Removed},
+      {.new_line = 10, .text = "new", .kind = DiffLineKind::Added},
+      {.text = "loose", .kind = DiffLineKind::Added},
+      {.kind = DiffLineKind::Hunk},
+      {.kind = DiffLineKind::Hunk},
   };
   const std::vector<app::DisplayLine> expected = {
       {.numbered = true, .number = 4, .text = "same", .kind = 0},
@@ -79,7 +106,7 @@ TEST(ListFilters, DiffDisplayLines) {
       {.kind = 3},
   };
   EXPECT_EQ(app::diff_display_lines(lines), expected);
-  EXPECT_TRUE(app::diff_display_lines({{.kind = EditLineKind::Gap}}).empty());
+  EXPECT_TRUE(app::diff_display_lines({{.kind = DiffLineKind::Hunk}}).empty());
 }
 
 TEST(ListFilters, AKeystrokeMatchesABindingOfTheSameKeyAndModifiers) {

@@ -1,5 +1,6 @@
 #include "app/src/browser/page_input.h"
 
+#include "app/src/model/list_filters.h"
 #include "app/src/settings/keymap.h"
 #include "ui/src/keystroke.h"
 
@@ -132,9 +133,7 @@ std::optional<std::string> page_shortcut_keystroke(std::string_view key, bool co
   for (const KeyCommand& command : key_commands()) {
     if (command.group != KeyCommandGroup::Anywhere) continue;
     for (std::string_view keys : command.ctrl_keys) {
-      const std::optional<ui::Keystroke> bound = ui::parse_keystroke(keys);
-      if (bound && bound->key == pressed->key && bound->modifiers == pressed->modifiers)
-        return text;
+      if (keystroke_matches(*pressed, keys)) return text;
     }
   }
   return std::nullopt;

@@ -1,5 +1,6 @@
 #include "app/src/model/history_search.h"
 
+#include "app/src/model/list_filters.h"
 #include "app/src/model/text.h"
 
 #include <utf8proc.h>
@@ -118,19 +119,12 @@ std::vector<HistoryHit> search_history_locally(const std::vector<SessionEntry>& 
   const std::string q = lower_unicode(trim_unicode(query));
   std::vector<HistoryHit> hits;
   for (const SessionEntry& session : sessions) {
-    std::optional<std::string> snippet;
-    if (q.empty()) {
-      snippet.emplace();
-    } else {
-      if (auto found = texts.find(session.id); found != texts.end())
-        for (const std::string& text : found->second)
-          if ((snippet = history_snippet(text, query))) break;
-      if (!snippet && lower_unicode(session.title).find(q) != std::string::npos)
-        snippet = session.title;
-    }
-    if (snippet)
-      hits.push_back(make_history_hit(session.id, session.title, session.directory, session.updated,
-                                      std::move(*snippet)));
+    // With no query every session is listed, without a snippet.
+    std::optional<HistoryHit> hit =
+        q.empty()
+            ? make_history_hit(session.id, session.title, session.directory, session.updated, "")
+            : history_hit_for_session(q, texts, session);
+    if (hit) hits.push_back(std::move(*hit));
   }
   sort_newest_first(hits);
   return hits;

@@ -1,5 +1,6 @@
 #include "app/src/model/provider_list.h"
 
+#include "app/src/model/list_filters.h"
 #include "app/src/model/text.h"
 
 #include <algorithm>
@@ -17,10 +18,7 @@ std::vector<std::reference_wrapper<const ProviderEntry>> visible_providers(const
   };
   std::vector<Kept> kept;
   for (const ProviderEntry& p : model.providers) {
-    std::string name = lower_unicode(p.name);
-    if (needle.empty() || name.find(needle) != std::string::npos ||
-        lower_unicode(p.id).find(needle) != std::string::npos)
-      kept.push_back({p, std::move(name)});
+    if (provider_matches_query(needle, p)) kept.push_back({p, lower_unicode(p.name)});
   }
   std::ranges::stable_sort(kept, [](const Kept& a, const Kept& b) {
     return std::tuple(!a.entry.get().connected, std::string_view(a.name)) <

@@ -7,6 +7,7 @@
 #include "app/src/browser/tools/page_events.h"
 #include "app/src/browser/tools/page_scripts.h"
 #include "app/src/core/root.h"
+#include "app/src/model/list_filters.h"
 #include "app/src/views/conversation/steps/step_lookups.h"
 #include "json/src/writer.h"
 
@@ -20,7 +21,7 @@ namespace app {
 std::vector<std::string_view> running_session_ids(const AppModel& model) {
   std::vector<std::string_view> out;
   for (const SessionEntry& entry : model.sessions)
-    if (session_is_running(model, entry.id)) out.push_back(entry.id);
+    if (keep_running_session(model, entry.id)) out.push_back(entry.id);
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include "app/src/views/overlays/skill_rows.h"
 
 #include "app/src/model/app_model.h"
+#include "app/src/model/list_filters.h"
 #include "app/src/model/text.h"
 #include "app/src/views/plugins/panel_controls.h"
 #include "ui/src/ui.h"
@@ -13,11 +14,8 @@ std::vector<std::reference_wrapper<const SkillEntry>> visible_skills(
     const std::vector<SkillEntry>& skills, std::string_view filter) {
   const std::string query = lower_unicode(trim_unicode(filter));
   std::vector<std::reference_wrapper<const SkillEntry>> out;
-  for (const SkillEntry& skill : skills) {
-    if (query.empty() || lower_unicode(skill.name).find(query) != std::string::npos ||
-        lower_unicode(skill.description).find(query) != std::string::npos)
-      out.emplace_back(skill);
-  }
+  for (const SkillEntry& skill : skills)
+    if (skill_matches_query(query, skill)) out.emplace_back(skill);
   return out;
 }
 

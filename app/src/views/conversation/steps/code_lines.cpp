@@ -1,6 +1,6 @@
 #include "app/src/views/conversation/steps/code_lines.h"
 
-#include "app/src/model/diff_display.h"
+#include "app/src/model/list_filters.h"
 #include "app/src/views/conversation/steps/tool_call.h"
 
 #include <algorithm>
@@ -8,15 +8,9 @@
 namespace app {
 namespace {
 
-CodeLineKind code_kind(DiffLineKind kind) {
-  switch (kind) {
-    case DiffLineKind::Added: return CodeLineKind::Added;
-    case DiffLineKind::Removed: return CodeLineKind::Removed;
-    case DiffLineKind::Context:
-    case DiffLineKind::Hunk: break;
-  }
-  return CodeLineKind::Context;
-}
+// By the display line's kind: 0 kept, 1 removed, 2 added, 3 separator.
+constexpr CodeLineKind kCodeKinds[] = {CodeLineKind::Context, CodeLineKind::Removed,
+                                       CodeLineKind::Added, CodeLineKind::Gap};
 
 }  // namespace
 
@@ -40,12 +34,11 @@ std::vector<CodeLine> written_code_lines(std::string_view content) {
 }
 
 std::vector<CodeLine> code_lines_from_diff(const std::vector<DiffLine>& diff) {
-  return display_lines(
-      diff, [](const DiffLine& line) { return line.kind == DiffLineKind::Hunk; },
-      CodeLine{false, 0, "", CodeLineKind::Gap},
-      [](const DiffLine& line, std::optional<std::uint64_t> number) {
-        return CodeLine{number.has_value(), number.value_or(0), line.text, code_kind(line.kind)};
-      });
+  std::vector<CodeLine> out;
+  for (DisplayLine& line : diff_display_lines(diff))
+    out.push_back(
+        CodeLine{line.numbered, line.number, std::move(line.text), kCodeKinds[line.kind & 3]});
+  return out;
 }
 
 std::string_view code_language(std::string_view path) {

@@ -1,5 +1,6 @@
 #include "app/src/views/conversation/steps/step_lookups.h"
 
+#include "app/src/model/list_filters.h"
 #include "app/src/model/transcript_parts.h"
 #include "app/src/views/conversation/steps/output_text.h"
 #include "app/src/views/conversation/steps/tool_call.h"
@@ -67,9 +68,7 @@ RunningStep running_step_key(const TranscriptMessage& message, std::size_t messa
 }
 
 bool session_is_running(const AppModel& model, std::string_view session_id) {
-  auto found = std::ranges::find(model.sessions, session_id, &SessionEntry::id);
-  if (found != model.sessions.end() && found->running) return true;
-  return model.busy_sessions.contains(std::string(session_id));
+  return keep_running_session(model, session_id);
 }
 
 std::optional<RunningStep> running_tool_step(const AppModel& model) {

@@ -1,5 +1,7 @@
-// How a memory reads in the panel: its timestamps and its one-line title.
+// How a memory reads in the panel: the text and time of a hit, its timestamps and its one-line
+// title.
 #include "app/src/model/memory_text.h"
+#include "json/src/reader.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,28 @@ TEST(MemoryText, Summaries) {
       {"  \n ", ""},
   };
   for (const auto& [text, summary] : cases) EXPECT_EQ(app::memory_summary(text), summary) << text;
+}
+
+TEST(MemoryText, AHitsTextIsTrimmedAndAHitWithoutTextIsSkipped) {
+  using Read = std::optional<std::pair<std::string, std::optional<std::string>>>;
+  const std::vector<std::pair<std::string, Read>> cases{
+      {R"({"text":"  Tests run under the sanitizer.\n","occurredAt":"2026-12-01"})",
+       std::pair{std::string("Tests run under the sanitizer."),
+                 std::optional<std::string>("2026-12-01")}},
+      {R"({"text":"No date here"})", std::pair{std::string("No date here"), std::nullopt}},
+      {R"({"text":"A date of another kind","occurredAt":17})",
+       std::pair{std::string("A date of another kind"), std::nullopt}},
+      {R"({"text":" \t\n ","occurredAt":"2026-12-01"})", std::nullopt},
+      {R"({"text":""})", std::nullopt},
+      {R"({"text":42})", std::nullopt},
+      {R"({"occurredAt":"2026-12-01"})", std::nullopt},
+      {R"("just a string")", std::nullopt},
+  };
+  for (const auto& [hit, read] : cases) {
+    auto value = json::parse(hit);
+    ASSERT_TRUE(value) << hit;
+    EXPECT_EQ(app::event_text_and_time(*value), read) << hit;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/session_client.h"
 #include "app/src/model/display.h"
+#include "app/src/model/memory_text.h"
 #include "app/src/model/text.h"
 #include "app/src/views/sidebar/session_title.h"
 #include "app/src/work/memory_requests.h"
@@ -132,13 +133,9 @@ void handle_message(Root& root, message::MemoryHits& m) {
   }
   memory.hits.clear();
   if (m.hits->is_array())
-    for (const json::Value& hit : m.hits->as_array()) {
-      const json::Value* text = hit.find("text");
-      const json::Value* at = hit.find("occurredAt");
-      memory.hits.push_back(
-          MemoryHit{text && text->is_string() ? text->as_string() : "",
-                    at && at->is_string() ? std::optional(at->as_string()) : std::nullopt});
-    }
+    for (const json::Value& hit : m.hits->as_array())
+      if (auto read = event_text_and_time(hit))
+        memory.hits.push_back(MemoryHit{std::move(read->first), std::move(read->second)});
   const std::size_t rules = standing_rule_count(root);
   const auto& s = memory.selected;
   const bool in_range =

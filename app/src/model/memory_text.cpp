@@ -99,4 +99,16 @@ std::string memory_summary(std::string_view text) {
   return cut ? std::string(head) + "…" : std::string(chosen);
 }
 
+std::optional<std::pair<std::string, std::optional<std::string>>> event_text_and_time(
+    const json::Value& hit) {
+  const json::Value* text = hit.is_object() ? hit.find("text") : nullptr;
+  if (!text || !text->is_string()) return std::nullopt;
+  const std::string_view trimmed = trim_unicode(text->as_string());
+  if (trimmed.empty()) return std::nullopt;
+  const json::Value* at = hit.find("occurredAt");
+  std::optional<std::string> time;
+  if (at && at->is_string()) time = at->as_string();
+  return std::pair{std::string(trimmed), std::move(time)};
+}
+
 }  // namespace app

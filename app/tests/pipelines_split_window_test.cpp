@@ -1,7 +1,10 @@
 // The split view beside the active session, on the headless backend against the stand-in: a
 // person's message there shows its text and, below it, a chip for each file sent with it
-// ("sent-file-{message}-{n}", n counting every part). Frames in light and dark.
+// ("sent-file-{message}-{n}", n counting every part); a read takes the newest messages only and a
+// read that fails leaves the view as it was. Frames in light and dark.
+#include "app/src/core/split_view.h"
 #include "app/src/media/attachments.h"
+#include "app/src/model/running_state.h"
 #include "app/tests/support/media_fixtures.h"
 #include "app/tests/support/standin_window.h"
 #include "json/src/writer.h"
@@ -54,10 +57,10 @@ class PipelinesSplitWindow : public apptest::StandinWindow {
     win_->draw();
     ASSERT_TRUE(w().click("menu-" + other));
     ASSERT_TRUE(w().click("split-" + other));
+    // The answer as the engine finished it, not a read taken while it streamed.
     ASSERT_TRUE(win_->pump_until([&] {
       const auto& t = win_->model().split.transcript;
-      return !t.empty() && t[0].role == "user" && t[0].parts.size() == 3 &&
-             !win_->model().busy_sessions.contains(other);
+      return split_shows_finished(other) && t[0].role == "user" && t[0].parts.size() == 3;
     }));
   }
   bool pictures_settled() {
@@ -96,6 +99,49 @@ TEST_F(PipelinesSplitWindow, APersonsMessageShowsItsSentFilesAsChips) {
         20000);
     EXPECT_TRUE(frame.has_value()) << suffix << ": " << frame.error();
   }
+}
+
+TEST_F(PipelinesSplitWindow, AReadTakesTheNewestMessagesAndOneThatFailsChangesNothing) {
+  const std::string a = session("Active work"), b = session("A long one beside");
+  // Each command the engine answers at once adds the person's line and its answer.
+  const std::size_t commands = app::kSplitMessageLimit / 2 + 5;
+  for (std::size_t n = 0; n < commands; ++n)
+    ASSERT_EQ(call("POST", "/session/" + b + "/command",
+                   fmt::format(R"({{"command":"explain","arguments":"topic {}"}})", n))
+                  .status,
+              200);
+  open_window(ui::headless::Rendering::Recorded, ui::Appearance::Light, false);
+  ASSERT_TRUE(win_->pump_until([&] {
+    return std::ranges::count_if(win_->model().sessions,
+                                 [&](const auto& e) { return e.id == a || e.id == b; }) == 2;
+  }));
+  ASSERT_TRUE(w().click("session-" + a));
+  ASSERT_TRUE(w().move_to("session-" + b));
+  win_->draw();
+  ASSERT_TRUE(w().click("menu-" + b));
+  ASSERT_TRUE(w().click("split-" + b));
+  const auto& shown = win_->model().split.transcript;
+  auto settled = [&] { return !win_->root().sessions.split_load.session_id; };
+  ASSERT_TRUE(win_->pump_until([&] { return !shown.empty() && settled(); }));
+  ASSERT_EQ(shown.size(), app::kSplitMessageLimit);
+  EXPECT_EQ(app::message_text(shown[shown.size() - 2]),
+            fmt::format("/explain topic {}", commands - 1))
+      << "the newest ones, the last command last";
+
+  // The next read of the second session fails; a rename of it is an event that reads it again.
+  ASSERT_EQ(call("POST", "/standin/test-control",
+                 fmt::format(R"({{"refuseMessageReads":{{"sessionID":"{}","count":1}}}})", b))
+                .status,
+            200);
+  ASSERT_EQ(call("PATCH", "/session/" + b, R"({"title":"Renamed beside"})").status, 200);
+  bool emptied = false;
+  ASSERT_TRUE(win_->pump_until([&] {
+    if (shown.size() != app::kSplitMessageLimit) emptied = true;
+    const auto it = std::ranges::find(win_->model().sessions, b, &app::SessionEntry::id);
+    return it != win_->model().sessions.end() && it->title == "Renamed beside" && settled();
+  }));
+  EXPECT_FALSE(emptied) << "a failed read keeps the messages the view showed";
+  EXPECT_EQ(shown.size(), app::kSplitMessageLimit);
 }
 
 }  // namespace

@@ -251,10 +251,8 @@ TEST_F(SplitEndToEnd, CapturedSplitViewInLightAndDark) {
   for (auto [appearance, suffix] :
        {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {
     open_two(a, b, ui::headless::Rendering::Pixels, appearance);
-    ASSERT_TRUE(win_->pump_until([&] {
-      return model().split.transcript.size() >= 2 && !last_split_text().empty() &&
-             !model().busy_sessions.contains(b);
-    }));
+    // The frame shows the answer the engine finished, not a read taken while it streamed.
+    ASSERT_TRUE(win_->pump_until([&] { return split_shows_finished(b); }));
     win_->draw();
     auto frame = ui::headless::match_reference(
         w().capture(), std::string(QV_TEST_DATA) + "/split_view_" + suffix + ".png", 48, 600);

@@ -182,6 +182,9 @@ void delete_session(Call& call) {
 
 void session_messages(Call& call) {
   if (!find_session(call)) { return; }
+  if (call.app.test_control.take_message_read_refusal(call.arg(1))) {
+    return reply_error(call, 500, "UnknownError", "the engine could not read the messages");
+  }
   std::optional<std::size_t> limit;
   if (auto value = number_query(call, "limit"); value && *value >= 0) {
     limit = static_cast<std::size_t>(*value);

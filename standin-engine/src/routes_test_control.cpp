@@ -8,9 +8,10 @@
 namespace standin {
 namespace {
 
-// Body: {"lateLists": n, "lateMs": ms, "refuseAborts": n, "refuseDiffs": n, "lockWorktrees": bool,
-// "refuseConnections": true}, each optional. Refusing connections answers this request first and
-// then takes none again for as long as the process lives.
+// Body: {"lateLists": n, "lateMs": ms, "refuseAborts": n, "refuseDiffs": n,
+// "refuseMessageReads": {"sessionID", "count"}, "lockWorktrees": bool, "refuseConnections":
+// true}, each optional. Refusing connections answers this request first and then takes none
+// again for as long as the process lives.
 void set_test_control(Call& call) {
   Json body;
   if (!read_body(call, body)) return;
@@ -18,9 +19,16 @@ void set_test_control(Call& call) {
                                         {"lateMs", Kind::Integer},
                                         {"refuseAborts", Kind::Integer},
                                         {"refuseDiffs", Kind::Integer},
+                                        {"refuseMessageReads", Kind::Object},
                                         {"lockWorktrees", Kind::Boolean},
                                         {"refuseConnections", Kind::Boolean}})) {
     return reply_error(call, 400, "BadRequest", *problem);
+  }
+  if (body.contains("refuseMessageReads")) {
+    if (auto problem = check_shape(body["refuseMessageReads"], {{"sessionID", Kind::String, true},
+                                                                {"count", Kind::Integer, true}})) {
+      return reply_error(call, 400, "BadRequest", *problem);
+    }
   }
   TestControl& control = call.app.test_control;
   if (body.contains("lateLists"))
@@ -28,6 +36,9 @@ void set_test_control(Call& call) {
                               std::chrono::milliseconds(body.value("lateMs", 0)));
   if (body.contains("refuseAborts")) control.refuse_aborts(body["refuseAborts"].get<int>());
   if (body.contains("refuseDiffs")) control.refuse_diffs(body["refuseDiffs"].get<int>());
+  if (body.contains("refuseMessageReads"))
+    control.refuse_message_reads(body["refuseMessageReads"]["sessionID"],
+                                 body["refuseMessageReads"]["count"].get<int>());
   if (body.contains("lockWorktrees")) control.lock_worktrees(body["lockWorktrees"].get<bool>());
   if (body.value("refuseConnections", false) && !control.refuse_connections())
     return reply_error(call, 500, "UnknownError", "no server to refuse connections");

@@ -39,6 +39,19 @@ bool TestControl::take_diff_refusal() {
   return true;
 }
 
+void TestControl::refuse_message_reads(const std::string& session_id, int count) {
+  std::lock_guard guard(mutex_);
+  refused_message_reads_[session_id] = count;
+}
+
+bool TestControl::take_message_read_refusal(const std::string& session_id) {
+  std::lock_guard guard(mutex_);
+  auto it = refused_message_reads_.find(session_id);
+  if (it == refused_message_reads_.end() || it->second <= 0) return false;
+  if (--it->second == 0) refused_message_reads_.erase(it);
+  return true;
+}
+
 void TestControl::lock_worktrees(bool on) {
   std::lock_guard guard(mutex_);
   lock_worktrees_ = on;

@@ -1,11 +1,14 @@
 #pragma once
 // What a test may ask of the stand-in beyond an engine's usual behaviour, to show how the
 // application copes: a session list answered late, a stop or a diff refused, worktrees git will not
-// remove, connections refused while the process lives. Set through POST /standin/test-control and
+// remove, a session's messages that cannot be read, connections refused while the process lives.
+// Set through POST /standin/test-control and
 // kept in memory only.
 #include <chrono>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <string>
 
 namespace standin {
 
@@ -25,6 +28,10 @@ class TestControl {
   void refuse_diffs(int count);
   bool take_diff_refusal();
 
+  // The next `count` reads of the session's messages fail with a failure of the engine.
+  void refuse_message_reads(const std::string& session_id, int count);
+  bool take_message_read_refusal(const std::string& session_id);
+
   // Worktrees made from now on are locked in git, so that git refuses to remove them.
   void lock_worktrees(bool on);
   bool locks_worktrees() const;
@@ -40,6 +47,7 @@ class TestControl {
   std::chrono::milliseconds list_delay_{0};
   int refused_aborts_ = 0;
   int refused_diffs_ = 0;
+  std::map<std::string, int> refused_message_reads_;
   bool lock_worktrees_ = false;
   std::function<void()> refuse_connections_;
 };

@@ -262,5 +262,28 @@ TEST(Sessions, TheTestControlAnswersAListLateAndRefusesAStop) {
   EXPECT_EQ(call(engine, "POST", "/session/" + id + "/abort").status, 200) << "once only";
 }
 
+// The test control: the next reads of one session's messages fail, another session's do not.
+TEST(Sessions, TheTestControlRefusesTheNextReadsOfOneSessionsMessages) {
+  TempDir home;
+  Engine engine(home.path);
+  ASSERT_TRUE(engine.started());
+  const std::string refused = create_session(engine, home.path / "p");
+  const std::string other = create_session(engine, home.path / "p");
+  EXPECT_EQ(
+      call(engine, "POST", "/standin/test-control", R"({"refuseMessageReads":{"count":1}})").status,
+      400);
+  ASSERT_EQ(call(engine, "POST", "/standin/test-control",
+                 Json{{"refuseMessageReads", {{"sessionID", refused}, {"count", 2}}}}.dump())
+                .status,
+            200);
+  EXPECT_EQ(call(engine, "GET", "/session/" + other + "/message").status, 200);
+  for (int n = 0; n < 2; ++n) {
+    Answer failed = call(engine, "GET", "/session/" + refused + "/message?limit=200");
+    EXPECT_EQ(failed.status, 500);
+    EXPECT_EQ(failed.body["data"]["message"], "the engine could not read the messages");
+  }
+  EXPECT_EQ(call(engine, "GET", "/session/" + refused + "/message").status, 200) << "twice only";
+}
+
 }  // namespace
 }  // namespace standin::test

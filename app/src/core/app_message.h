@@ -94,7 +94,7 @@ struct SessionsListed {
 };
 struct Transcript {
   std::string session_id;
-  json::Value messages;
+  std::optional<json::Value> messages;  // none: the read failed
 };
 struct TranscriptLoaded {
   std::string session_id;

@@ -3,7 +3,16 @@
 // snapshot and the event stream's failures.
 #include "app/src/core/message_frame.h"
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 namespace app {
+
+// The performance log's line for a transcript put on screen: from the engine's store (a first
+// copy) or from the engine, with the transcript's message count and the time it took to apply.
+std::string transcript_shown_line(std::string_view session_id, bool from_store,
+                                  std::size_t messages, double ms);
 
 void handle_message(Root& root, message::ServerReady& m);
 void handle_message(Root& root, message::ServerFailed& m);

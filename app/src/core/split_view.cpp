@@ -29,11 +29,13 @@ void load_split_session(Root& root) {
   auto client = client_for_session(root, *id);
   if (!client) return;
   if (!root.sessions.split_load.begin_transcript_load(*id)) return;
-  start_session_messages_request(*client, *id, root.sender);
+  start_session_messages_request(*client, *id, kSplitMessageLimit, root.sender);
 }
 
-void apply_split_answer(Root& root, const std::string& session_id, const json::Value& messages) {
-  apply_split_transcript(root.model, session_id, messages);
+void apply_split_answer(Root& root, const std::string& session_id,
+                        const std::optional<json::Value>& messages) {
+  // A read that failed leaves what the split view shows as it was.
+  if (messages) apply_split_transcript(root.model, session_id, *messages);
   if (root.sessions.split_load.finish_transcript_load(session_id).again) load_split_session(root);
 }
 

@@ -1,5 +1,6 @@
 #include "app/src/core/turn_messages.h"
 
+#include "app/src/core/composer_suggestion_commands.h"
 #include "app/src/core/prompt_send.h"
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
@@ -91,8 +92,11 @@ void handle_message(Root& root, message::Started& m) {
 
 void handle_message(Root& root, message::StartFailed& m) {
   root.view.notice_to_show = fmt::format("Could not start a session: {}", m.error);
-  if (!root.model.active_session_id)
+  if (!root.model.active_session_id) {
     restore_composer_draft(root.model, ComposerDraft{std::move(m.draft), std::move(m.attachments)});
+    // The draft put back may hold an "@" mention whose files are to be listed again.
+    composer_text_changed(root);
+  }
 }
 
 }  // namespace app

@@ -198,19 +198,20 @@ void start_transcript_loader(const quelvarine::BlockingClient& client,
 }
 
 void start_session_messages_request(const quelvarine::BlockingClient& client,
-                                    std::string session_id, AppMessageSender sender) {
-  run_on_worker([client, id = std::move(session_id), sender = std::move(sender)] {
+                                    std::string session_id, std::size_t limit,
+                                    AppMessageSender sender) {
+  run_on_worker([client, id = std::move(session_id), limit, sender = std::move(sender)] {
     std::optional<json::Value> messages;
     {
       LongRead one_at_a_time;
-      auto answer = client.blocking_session_messages(id);
+      auto answer = client.blocking_session_messages(id, static_cast<double>(limit));
       if (answer)
         messages = std::move(*answer);
       else
         tell_failure("cannot load the session's messages", answer.error());
       if (messages) one_at_a_time.answered(*messages);
     }
-    send_app_message(sender, message::Transcript{id, std::move(messages).value_or(json::Value())});
+    send_app_message(sender, message::Transcript{id, std::move(messages)});
   });
 }
 

@@ -21,10 +21,11 @@ void start_transcript_loader(const quelvarine::BlockingClient& client,
                              std::optional<std::size_t> limit, bool first_copy,
                              AppMessageSender sender);
 
-// The worker that reads every message of a session the window shows beside the active one and
-// posts them as Transcript (a failed read posts null).
+// The worker that reads the newest `limit` messages of a session the window shows beside the
+// active one and posts them as Transcript (a failed read posts none).
 void start_session_messages_request(const quelvarine::BlockingClient& client,
-                                    std::string session_id, AppMessageSender sender);
+                                    std::string session_id, std::size_t limit,
+                                    AppMessageSender sender);
 
 // The answer read as ReadMessages reads it, a message at a time, each message's JSON let go once
 // read, so that a long session is not held twice over, as JSON and as records.

@@ -1,5 +1,8 @@
 #include "app/tests/support/standin_window.h"
 
+#include "app/src/model/running_state.h"
+#include "app/src/model/transcript_parts.h"
+#include "json/src/reader.h"
 #include "quelvarine/src/client/engine_client.h"
 
 #include <algorithm>
@@ -32,6 +35,42 @@ bool StandinWindow::until_stream_connected(const std::string& id) {
       return true;
   }
   return false;
+}
+
+std::optional<std::vector<app::TranscriptMessage>> StandinWindow::finished_messages(
+    const std::string& id) {
+  auto listed = json::parse(call("GET", "/session/" + id + "/message").body);
+  if (!listed || !listed->is_array() || listed->as_array().empty()) return std::nullopt;
+  const json::Value& last = listed->as_array().back();
+  const json::Value* role = last.pointer("/info/role");
+  if (!role || !role->is_string() || role->as_string() != "assistant" ||
+      !last.pointer("/info/time/completed"))
+    return std::nullopt;
+  return app::append_transcript_messages(*listed);
+}
+
+bool StandinWindow::split_shows_finished(const std::string& id) {
+  const auto done = finished_messages(id);
+  const app::AppModel& model = win_->model();
+  const auto& shown = model.split.transcript;
+  return done && !model.busy_sessions.contains(id) &&
+         !win_->root().sessions.split_load.session_id && shown.size() == done->size() &&
+         app::message_text(shown.back()) == app::message_text(done->back());
+}
+
+void StandinWindow::write_frames(const std::string& name) {
+  auto& w = win_->window();
+  const ui::Appearance was = w.window().appearance();
+  for (auto [appearance, suffix] :
+       {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {
+    w.platform_window().set_appearance(appearance);
+    w.window().refresh_appearance();
+    win_->draw();
+    EXPECT_TRUE(w.write_png(std::string(QV_BUILD_DIR) + "/" + name + "-" + suffix + ".png"));
+  }
+  w.platform_window().set_appearance(was);
+  w.window().refresh_appearance();
+  win_->draw();
 }
 
 }  // namespace apptest

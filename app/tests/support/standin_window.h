@@ -1,11 +1,13 @@
 #pragma once
 // A project with the stand-in engine and the application's window on the headless backend,
 // told the engine is ready; the window goes before the engine at the end of each test.
+#include "app/src/model/transcript.h"
 #include "app/tests/support/standin_project.h"
 #include "app/tests/support/window_app.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace apptest {
 
@@ -22,6 +24,15 @@ class StandinWindow : public StandinProject {
   // Renames the session until the window lists the new title: events sent before the stream
   // connected are lost, so a test waits for this before it counts on them.
   bool until_stream_connected(const std::string& id);
+  // The session's messages as the engine holds them, once its last answer is finished; none while
+  // a turn still writes it. A frame that shows the session waits until it shows these.
+  std::optional<std::vector<app::TranscriptMessage>> finished_messages(const std::string& id);
+  // The split view shows session `id` as the engine finished it: no read of it under way, the
+  // same messages and the same last answer.
+  bool split_shows_finished(const std::string& id);
+  // Writes the frame as it is now, in light and in dark, as `{name}-light.png` and
+  // `{name}-dark.png` in the build folder, for a person to look at (a window drawn in pixels).
+  void write_frames(const std::string& name);
 
   std::optional<WindowApp> win_;
 };

@@ -7,13 +7,16 @@
 #include "app/src/core/rail_commands.h"
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
+#include "app/src/settings/theme.h"
 #include "app/src/views/overlays/overlay_commands.h"
 #include "app/tests/support/standin_window.h"
 #include "quelvarine/tests/support/standin.h"
+#include "quelvarine/tests/support/test_env.h"
 #include "ui/src/ui.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -96,6 +99,37 @@ TEST_F(WindowRail, TheRailShowsTheFolderAndTheEnginesAutoCompactionAndCompactsTh
   EXPECT_FALSE(shown("resize-rail"));
 }
 
+TEST_F(WindowRail, TheRailShowsTheBranchOfTheSessionInViewWithTheChangesPaneClosed) {
+  const std::filesystem::path second = home_.path() / "second";
+  std::filesystem::create_directories(second);
+  for (const auto& [folder, branch] :
+       {std::pair{project_, "first-branch"}, std::pair{second, "second-branch"}}) {
+    const std::string git = "git -C '" + folder.string() + "'";
+    ASSERT_EQ(std::system((git + " init -q -b " + branch + " && " + git +
+                           " -c user.email=t@t -c user.name=t commit -q --allow-empty -m first")
+                              .c_str()),
+              0);
+  }
+  const std::string a = qvtest::create_session(engine_->url(), engine_->token(), project_.string());
+  const std::string b = qvtest::create_session(engine_->url(), engine_->token(), second.string());
+  open_window(ui::headless::Rendering::Pixels);
+  with_root([&](app::Root& r, ui::Context<app::Root>&) {
+    r.model.add_project(second.string());
+    app::request_session_list(r);
+  });
+  ASSERT_EQ(root().model.panes.right, "none");
+  auto branch = [&] { return root().model.git ? root().model.git->branch : ""; };
+  for (const auto& [id, expected] : {std::pair{a, "first-branch"}, std::pair{b, "second-branch"},
+                                     std::pair{a, "first-branch"}}) {
+    ASSERT_TRUE(win_->pump_until([&] { return shown("session-" + id); }));
+    ASSERT_TRUE(w().click("session-" + id));
+    EXPECT_TRUE(branch().empty() || branch() == expected)
+        << "the other folder's branch is gone at once, not " << branch();
+    ASSERT_TRUE(win_->pump_until([&] { return branch() == expected; })) << expected;
+  }
+  write_frames("rail-branch");
+}
+
 TEST_F(WindowRail, CompactingIsRefusedWithoutASessionOrAModel) {
   open_window();
   EXPECT_EQ(app::result_error(run(app::command::CompactSession{})), "no session is open");
@@ -134,6 +168,24 @@ TEST_F(WindowRail, TheContextRingOpensTheUsagePopoverAndEscapeOrAPressOutsideClo
   ASSERT_TRUE(shown("usage-popover"));
   ASSERT_TRUE(w().click("session-rail"));
   EXPECT_FALSE(shown("usage-popover"));
+}
+
+TEST_F(WindowRail, AFirstStartShowsInTheSettingsPanelWhatItApplies) {
+  qvtest::ScopedEnv config{{"XDG_CONFIG_HOME", (home_.path() / "no-settings-yet").string()}};
+  win_.emplace(project_, ui::headless::Rendering::Recorded, ui::Appearance::Light, true);
+  const app::SettingsView& settings = root().model.settings;
+  auto applied_font = [&] { return app::current_theme(win_->test_app().app()).font_size; };
+  EXPECT_EQ(settings.font_size, app::AppSettings{}.font_size);
+  EXPECT_EQ(applied_font(), static_cast<float>(settings.font_size));
+  EXPECT_EQ(settings.keep_awake, app::AppSettings{}.keep_awake);
+  w().keystrokes("ctrl-,");
+  ASSERT_TRUE(shown("settings"));
+  // Each control acts from the value it shows: the switch turns off what it showed on.
+  ASSERT_TRUE(w().click("settings-keep-awake"));
+  EXPECT_EQ(settings.keep_awake, !app::AppSettings{}.keep_awake);
+  ASSERT_TRUE(w().click("settings-font-L"));
+  EXPECT_EQ(settings.font_size, 16);
+  EXPECT_EQ(applied_font(), 16.0F);
 }
 
 TEST_F(WindowRail, TheSettingsPanelChangesSettingsAndHandsOverToOtherOverlays) {

@@ -1,7 +1,7 @@
 // A session in its own git worktree, end to end against the stand-in on the headless backend:
 // ctrl-shift-n in a project that is a git repository makes a real worktree, the session works
-// there and is listed and recorded; deleting it "With worktree" removes the worktree again; git's
-// refusal reaches the person.
+// there and is listed and recorded; a file it names opens from the worktree; deleting it "With
+// worktree" removes the worktree again; git's refusal reaches the person.
 #include "app/src/model/running_state.h"
 #include "app/src/settings/saved_records.h"
 #include "app/src/settings/settings_saver.h"
@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -158,6 +159,31 @@ TEST_F(WorktreeSession, CtrlShiftNWorksInANewWorktreeAndDeletingWithItRemovesIt)
   EXPECT_EQ(git_worktrees().find(folder.string()), std::string::npos);
   EXPECT_EQ(shell_output("git -C " + quoted(project_) + " branch --list quelvarine/standin-1"), "")
       << "the branch made for it goes too";
+}
+
+TEST_F(WorktreeSession, AFileItNamesOpensFromTheWorktreeNotTheProject) {
+  std::ofstream(project_ / "AGENTS.md") << "The committed words.\n";
+  const std::string git = "git -C " + quoted(project_);
+  ASSERT_EQ(std::system((git + " add AGENTS.md && " + git +
+                         " -c user.email=t@t -c user.name=t commit -q -m instructions >/dev/null")
+                            .c_str()),
+            0);
+  open();
+  const std::string id = new_worktree_session();
+  ASSERT_FALSE(id.empty());
+  const fs::path worktree = model().worktrees.at(id).directory;
+  std::ofstream(worktree / "AGENTS.md") << "The worktree's words.\n";
+  std::ofstream(project_ / "AGENTS.md") << "The project's words.\n";
+  // The rail names the worktree's instructions; pressing the row opens that file.
+  ASSERT_TRUE(win_->pump_until([&] {
+    win_->draw();
+    return w().bounds("rail-instructions").has_value();
+  }));
+  ASSERT_TRUE(w().click("rail-instructions"));
+  ASSERT_TRUE(win_->pump_until([&] {
+    return model().file && model().file->path == "AGENTS.md" && !model().file->text.empty();
+  }));
+  EXPECT_EQ(model().file->text, "The worktree's words.\n");
 }
 
 TEST_F(WorktreeSession, GitsRefusalIsShownAndNoSessionIsMade) {

@@ -16,7 +16,11 @@ namespace app {
 std::string file_base_folder(const AppModel& model) {
   if (model.active_session_id) {
     auto s = std::ranges::find(model.sessions, *model.active_session_id, &SessionEntry::id);
-    if (s != model.sessions.end() && !s->directory.empty()) return s->directory;
+    // A session in its own worktree names the files of that worktree, not the project's copy.
+    const std::string* folder = s == model.sessions.end()              ? nullptr
+                                : s->worktree && !s->worktree->empty() ? &*s->worktree
+                                                                       : &s->directory;
+    if (folder && !folder->empty()) return *folder;
   }
   if (!model.active_project.empty()) return model.active_project;
   std::error_code ec;

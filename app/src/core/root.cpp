@@ -49,6 +49,22 @@ void load_rail(Root& root) {
   start_compaction_settings_request(root.blocking->with_directory(folder), folder, root.sender);
 }
 
+// The rail shows the working folder's branch, so its git status is asked for while the rail is
+// shown, also with the changes pane closed.
+void load_rail_git_status(Root& root) {
+  if (!root.model.panes.rail || !root.blocking) return;
+  const auto& asked = root.changes.git_status_folder;
+  if (asked && same_folder(*asked, changes_working_folder(root.model))) return;
+  (void)start_git_request(root, std::nullopt, std::nullopt);
+}
+
+// A git status read for another folder than the one now worked in says nothing of it.
+void forget_other_folders_git(Root& root) {
+  const auto& asked = root.changes.git_status_folder;
+  if (root.model.git && asked && !same_folder(*asked, changes_working_folder(root.model)))
+    root.model.git.reset();
+}
+
 }  // namespace
 
 std::string rail_folder(const AppModel& model) { return active_working_directory(model); }
@@ -57,9 +73,11 @@ void refresh_state(Root& root) {
   refilter_open_palette(root);
   keep_related_memory_current(root);
   load_commands(root);
-  load_rail(root);
+  forget_other_folders_git(root);
   load_active_session_changes(root);
   refresh_git_status(root);
+  load_rail_git_status(root);
+  load_rail(root);
   ensure_terminal(root);
   follow_mcp_folder(root);
   refresh_browser_tab_infos(root);

@@ -244,7 +244,7 @@ TEST_F(SessionsEndToEnd, ForkOpensTheCopyUnderItsForkTitle) {
       [&](const app::AppModel& m) { return m.active_session_id && *m.active_session_id != id; }));
   const std::string fork = *root_->model().active_session_id;
   EXPECT_EQ(entry(fork)->title, "Original (fork)");
-  EXPECT_EQ(entry(fork)->parent_id, id);
+  EXPECT_EQ(entry(fork)->parent_id, std::nullopt) << "a fork is no child: the sidebar lists it";
   EXPECT_EQ(error_of(app::command::ForkSession{"msg_nope"}), std::nullopt)
       << "the worker finds the message missing";
   ASSERT_TRUE(root_->pump_until([&](const app::AppModel&) {
@@ -330,7 +330,9 @@ TEST_F(SessionsEndToEnd, AutomationIsAnsweredOnceTheForkRewindOrUndoIsInTheModel
   EXPECT_EQ(automate(app::command::ForkSession{prompt}), app::ok_result());
   ASSERT_TRUE(root_->model().active_session_id);
   EXPECT_NE(*root_->model().active_session_id, id) << "the fork is open when the answer comes";
-  EXPECT_EQ(entry(*root_->model().active_session_id)->parent_id, id);
+  const app::SessionEntry* fork = entry(*root_->model().active_session_id);
+  ASSERT_TRUE(fork) << "listed once the answer comes";
+  EXPECT_TRUE(fork->title.ends_with(" (fork)")) << fork->title;
 }
 
 TEST_F(SessionsEndToEnd, AutomationIsAnsweredOnceTheHistoryHitsAreIn) {

@@ -27,7 +27,8 @@ bool has_message(const std::vector<Json>& messages, const std::string& id) {
 }
 
 // A new session with copies of the messages up to and including `messageID` (all without it);
-// the copies get new ids, so the two sessions never share a file.
+// the copies get new ids, so the two sessions never share a file. A fork is a session of its
+// own, listed beside the one it came from: only sessions an agent starts are children.
 void fork_session(Call& call) {
   auto session = find_session(call);
   Json body;
@@ -45,7 +46,7 @@ void fork_session(Call& call) {
   std::string id = new_id("ses");
   Json fork =
       session_record(id, string_or(*session, "directory", ""),
-                     fmt::format("{} (fork)", string_or(*session, "title", "")), now, call.arg(1));
+                     fmt::format("{} (fork)", string_or(*session, "title", "")), now, std::nullopt);
   call.app.store.put_session(fork);
   std::map<std::string, std::string> renamed;
   for (auto& message : messages) {

@@ -185,7 +185,7 @@ TEST(Sessions, ForkRevertAndFindFiles) {
   Answer fork =
       call(engine, "POST", "/session/" + id + "/fork", Json{{"messageID", first_answer}}.dump());
   ASSERT_EQ(fork.status, 200);
-  EXPECT_EQ(fork.body["parentID"], id);
+  EXPECT_FALSE(fork.body.contains("parentID")) << "a fork stands on its own, it is no child";
   Answer copied =
       call(engine, "GET", "/session/" + fork.body["id"].get<std::string>() + "/message");
   ASSERT_EQ(copied.body.size(), 2u);

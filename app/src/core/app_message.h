@@ -204,7 +204,9 @@ struct Reverted {
   std::string session_id;
   ReplySlot reply;
   Result<json::Value> outcome;
+  // A rewind's: the text of the message rewound to and the files sent with it, for the composer.
   std::optional<std::string> prompt;
+  std::vector<Attachment> attachments;
 };
 struct ReplyFailed {
   std::string error;  // why the engine did not take the answer

@@ -5,6 +5,7 @@
 #include "app/src/core/save_state.h"
 #include "app/src/model/session_edits.h"
 #include "app/src/model/session_selection.h"
+#include "app/src/model/worker_results.h"
 
 namespace app {
 
@@ -57,11 +58,10 @@ void handle_message(Root& root, message::Reverted& m) {
   if (auto session = blocking::read_blocking_session_value(*m.outcome))
     root.model.apply_revert(m.session_id, session->revert);
   if (m.prompt) {
-    if (root.model.active_session_id == m.session_id) {
-      root.model.composer.text = std::move(*m.prompt);
-    } else {
-      root.model.drafts.insert_or_assign(m.session_id, std::move(*m.prompt));
-    }
+    put_back_rewound_prompt(root.model, m.session_id,
+                            ComposerDraft{std::move(*m.prompt), std::move(m.attachments)});
+  } else {
+    take_back_rewound_prompt(root.model, m.session_id);
   }
   load_active_transcript(root);
   answer(m.reply, ok_result());

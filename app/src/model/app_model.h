@@ -45,6 +45,13 @@ struct SessionSection {
   friend bool operator==(const SessionSection&, const SessionSection&) = default;
 };
 
+// What a rewind put back into a session's composer, so that undoing the rewind takes back what
+// is still there as it was put: the message's text and the addresses of its files.
+struct RewoundPrompt {
+  std::string text;
+  std::vector<std::string> urls;
+};
+
 struct AppModel {
   // ---- snapshot fields, in snapshot order ----
   ServerState server;
@@ -143,6 +150,7 @@ struct AppModel {
   SessionMap<std::vector<ReviewComment>> review_comments;
   SessionMap<std::string> session_models;
   SessionMap<blocking::SessionRevert> revert_points;
+  SessionMap<RewoundPrompt> rewound_prompts;
   SessionMap<std::string> session_agents;
   SessionMap<blocking::PermissionMode> modes_before_plan;
   SessionMap<std::string> proposed_plans;

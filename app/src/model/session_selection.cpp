@@ -69,8 +69,8 @@ ForgetResult forget_session(AppModel& model, const std::string& id) {
              model.proposed_plans, model.permission_requests, model.question_requests,
              model.session_todos, model.message_infos, model.busy_sessions, model.queue_marks,
              model.notified_idle, model.drafts, model.draft_attachments, model.review_comments,
-             model.banners, model.revert_points, model.session_diffs, model.task_start_times,
-             model.usage_totals);
+             model.banners, model.revert_points, model.rewound_prompts, model.session_diffs,
+             model.task_start_times, model.usage_totals);
   model.diff_stale.erase(id);
   if (model.split.session_id == id) close_split_view(model);
   std::erase_if(model.sessions, [&](const SessionEntry& e) { return e.id == id; });

@@ -27,6 +27,48 @@ void restore_composer_draft(AppModel& model, ComposerDraft draft) {
   }
 }
 
+void put_back_rewound_prompt(AppModel& model, const std::string& session_id, ComposerDraft draft) {
+  const bool active = model.active_session_id == session_id;
+  std::string& text = active ? model.composer.text : model.drafts[session_id];
+  std::vector<Attachment>& attached =
+      active ? model.composer.attachments : model.draft_attachments[session_id];
+  RewoundPrompt put{draft.text, {}};
+  text = std::move(draft.text);
+  for (Attachment& file : draft.attachments) {
+    put.urls.push_back(file.url);
+    if (std::ranges::find(attached, file.url, &Attachment::url) == attached.end())
+      attached.push_back(std::move(file));
+  }
+  if (!active && text.empty()) model.drafts.erase(session_id);
+  if (!active && attached.empty()) model.draft_attachments.erase(session_id);
+  model.rewound_prompts.insert_or_assign(session_id, std::move(put));
+}
+
+void take_back_rewound_prompt(AppModel& model, const std::string& session_id) {
+  auto node = model.rewound_prompts.extract(session_id);
+  if (node.empty()) return;
+  const RewoundPrompt& put = node.mapped();
+  const bool active = model.active_session_id == session_id;
+  if (active) {
+    if (model.composer.text == put.text) model.composer.text.clear();
+  } else if (auto draft = model.drafts.find(session_id);
+             draft != model.drafts.end() && draft->second == put.text) {
+    model.drafts.erase(draft);
+  }
+  auto drop_files = [&](std::vector<Attachment>& attached) {
+    std::erase_if(attached, [&](const Attachment& file) {
+      return std::ranges::find(put.urls, file.url) != put.urls.end();
+    });
+  };
+  if (active) {
+    drop_files(model.composer.attachments);
+  } else if (auto files = model.draft_attachments.find(session_id);
+             files != model.draft_attachments.end()) {
+    drop_files(files->second);
+    if (files->second.empty()) model.draft_attachments.erase(files);
+  }
+}
+
 void apply_split_transcript(AppModel& model, const std::string& session_id,
                             const ReadMessages& messages) {
   if (model.split.session_id != session_id) return;

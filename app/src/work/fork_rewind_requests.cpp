@@ -1,5 +1,6 @@
 #include "app/src/work/fork_rewind_requests.h"
 
+#include "app/src/media/attachments.h"
 #include "app/src/model/transcript_parts.h"
 #include "quelvarine/src/gen/api/record.h"
 
@@ -41,8 +42,20 @@ Result<quelvarine::blocking::Session> fork(const quelvarine::BlockingClient& cli
   return *forked;
 }
 
+// The files sent with a message, as the composer attaches them again: a picture with what its
+// chip draws, a file by its own path.
+std::vector<Attachment> sent_attachments(const TranscriptMessage& message) {
+  std::vector<Attachment> out;
+  for (const TranscriptPart& part : message.parts)
+    if (const auto* file = std::get_if<FilePart>(&part))
+      out.push_back(Attachment{path_for_file_url(file->url).value_or(file->filename), file->mime,
+                               file->url, file->filename,
+                               decode_data_url_media(file->mime, file->url)});
+  return out;
+}
+
 Result<json::Value> rewind(const quelvarine::BlockingClient& client, RewindWork& work,
-                           std::string& text) {
+                           std::string& text, std::vector<Attachment>& attachments) {
   auto messages = session_messages(client, work.session_id, std::move(work.messages));
   if (!messages) return std::unexpected(messages.error());
   auto prompt = user_message_text(*messages, work.message_id);
@@ -51,6 +64,8 @@ Result<json::Value> rewind(const quelvarine::BlockingClient& client, RewindWork&
   if (!reverted)
     return std::unexpected(fmt::format("Could not rewind: {}", reverted.error().full_text()));
   text = std::move(*prompt);
+  attachments =
+      sent_attachments(*std::ranges::find(*messages, work.message_id, &TranscriptMessage::id));
   return quelvarine::records::write_value(*reverted);
 }
 
@@ -69,11 +84,13 @@ void start_rewind_request(quelvarine::BlockingClient client, RewindWork work,
   std::thread([client = std::move(client), work = std::move(work),
                sender = std::move(sender)]() mutable {
     std::string text;
-    auto outcome = rewind(client, work, text);
+    std::vector<Attachment> attachments;
+    auto outcome = rewind(client, work, text, attachments);
     std::optional<std::string> prompt;
     if (outcome) prompt = std::move(text);
-    send_app_message(sender, message::Reverted{work.session_id, std::move(work.reply),
-                                               std::move(outcome), std::move(prompt)});
+    send_app_message(sender,
+                     message::Reverted{work.session_id, std::move(work.reply), std::move(outcome),
+                                       std::move(prompt), std::move(attachments)});
   }).detach();
 }
 
@@ -89,7 +106,7 @@ void start_undo_rewind_request(quelvarine::BlockingClient client, ReplySlot repl
           std::unexpected(fmt::format("Could not undo the rewind: {}", undone.error().full_text()));
     }
     send_app_message(sender,
-                     message::Reverted{id, std::move(reply), std::move(outcome), std::nullopt});
+                     message::Reverted{id, std::move(reply), std::move(outcome), std::nullopt, {}});
   }).detach();
 }
 

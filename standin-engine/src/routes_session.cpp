@@ -38,13 +38,15 @@ std::optional<double> number_query(Call& call, const char* name) {
   return value;
 }
 
+// The engine's own default title: the time in UTC with its milliseconds, as in
+// "New session - 2026-01-02T03:04:05.678Z".
 std::string default_title(std::int64_t now) {
   std::time_t seconds = static_cast<std::time_t>(now / 1000);
   std::tm utc{};
   gmtime_r(&seconds, &utc);
   std::array<char, 32> text{};
-  std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return fmt::format("{}{}", kNewTitlePrefix, text.data());
+  std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%S", &utc);
+  return fmt::format("{}{}.{:03}Z", kNewTitlePrefix, text.data(), now % 1000);
 }
 
 // The first line of the first prompt, at most 60 characters, names a new session.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <regex>
 
 namespace standin::test {
 namespace {
@@ -89,6 +90,12 @@ TEST(Sessions, PromptsOfOneSessionRunOneAfterAnother) {
   ASSERT_TRUE(engine.started());
   EventReader reader(engine.port);
   std::string id = create_session(engine, home.path);
+  // Until its first prompt a session bears the engine's default title: the time with its
+  // milliseconds, in UTC.
+  const std::string made = call(engine, "GET", "/session/" + id).body["title"];
+  EXPECT_TRUE(
+      std::regex_match(made, std::regex(R"(New session - \d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)")))
+      << made;
   prompt(engine, id, "first prompt of the day\nsecond line");
   prompt(engine, id, "ticks:3");
   ASSERT_TRUE(reader.wait_count("session.idle", 2));

@@ -149,14 +149,18 @@ void open_session(Root& root, const std::string& session_id) {
   activate_session(root.model, session_id);
   follow_session_project(root.model);
   clear_transcript(root.model);
-  root.view.transcript_jump.reset();
-  root.has_earlier_messages = false;
-  root.loading_earlier_messages = false;
-  root.earlier_load_failed = false;
+  reset_transcript_view(root);
   root.model.rebuild_active_session_view();
   load_active_transcript(root);
   load_split_session(root);
   load_pending_requests(root);
+}
+
+void reset_transcript_view(Root& root) {
+  root.view.transcript_jump.reset();
+  root.has_earlier_messages = false;
+  root.loading_earlier_messages = false;
+  root.earlier_load_failed = false;
 }
 
 }  // namespace app

@@ -126,6 +126,9 @@ void note_session_list_newer(Root& root);
 void load_active_transcript(Root& root);
 // Makes a session active and loads its transcript.
 void open_session(Root& root, const std::string& session_id);
+// What the window kept of the transcript it showed (a jump, the earlier-messages state) goes
+// with it, as when another session or none takes its place.
+void reset_transcript_view(Root& root);
 // The folder the rail shows: the active session's worktree, else its folder, else the active
 // project's.
 std::string rail_folder(const AppModel& model);

@@ -84,7 +84,7 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
                              .min_w(ui::px(0))
                              .h_full()
                              .child(render_conversation_header(root, window, cx, c))
-                             .child(start_screen_shown(root.model)
+                             .child(start_screen_shown(root)
                                         ? render_start_screen(root, window, cx, c)
                                         : render_transcript_frame(root, window, cx, c))
                              .child(render_rewind_bar(root, cx, c))

@@ -4,6 +4,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/save_state.h"
 #include "app/src/model/display.h"
+#include "app/src/model/session_bookkeeping.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/widgets/text_field/field_instances.h"
@@ -135,8 +136,14 @@ void open_chosen_folder(Root& root, std::string path) {
     root.changes.folder_field->busy = true;
     root.changes.folder_field->message.reset();
   }
-  start_open_project_worker(std::move(path), std::filesystem::current_path(), unread_reply(),
-                            root.sender);
+  open_project_folder(root, std::move(path), unread_reply());
+}
+
+void open_project_folder(Root& root, std::string path, ReplySlot reply) {
+  // A relative path names a folder beside the project in view, never one beside wherever the
+  // process happens to run (a folder that may be gone by now).
+  start_open_project_worker(std::move(path), std::filesystem::path(root.model.active_project),
+                            std::move(reply), root.sender);
 }
 
 std::optional<ui::AnyElement> render_folder_field(Root& root, const ViewColors& c,
@@ -215,8 +222,7 @@ json::Value run_command(CommandFrame& f, command::OpenProject& c) {
     choose_project_folder(f.root, f.window, f.cx);
     return ok_result();
   }
-  start_open_project_worker(c.path, std::filesystem::current_path(), take_reply(f.reply),
-                            f.root.sender);
+  open_project_folder(f.root, c.path, take_reply(f.reply));
   return ok_result();
 }
 
@@ -233,15 +239,19 @@ void handle_message(Root& root, message::ProjectOpened& m) {
     (void)m.reply.send(error_result(m.folder.error()));
     return;
   }
+  const bool changed = root.model.active_project != *m.folder;
   const bool added = root.model.add_project(*m.folder);
   root.model.put_project_first(*m.folder);
+  // A session of another folder leaves the view, so that the transcript, the rail and the next
+  // prompt all work in the folder just opened.
+  if (leave_session_outside_project(root.model, *m.folder)) reset_transcript_view(root);
   // The field is dropped after the event that asked for it has been delivered.
   if (folder) {
     root.changes.folder_field.reset();
     root.view.composer.root_focus_requested = true;
   }
   root.view.notice_to_show = fmt::format("Working in {}", folder_name(*m.folder));
-  if (added) save_state(root);
+  if (changed || added) save_state(root);
   request_session_list(root);
   (void)m.reply.send(ok_result());
 }

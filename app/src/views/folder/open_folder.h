@@ -15,6 +15,9 @@ namespace app {
 void choose_project_folder(Root& root, ui::Window& window, ui::Context<Root>& cx);
 void open_folder_field(Root& root, ui::Window& window, ui::Context<Root>& cx);
 void open_chosen_folder(Root& root, std::string path);
+// Opens the typed or chosen `path` (relative to the active project) as the active project on a
+// worker; ProjectOpened answers `reply`.
+void open_project_folder(Root& root, std::string path, ReplySlot reply);
 // The parent folder of the active project and one separator, or nothing without one.
 std::string folder_field_start(std::string_view active_project);
 

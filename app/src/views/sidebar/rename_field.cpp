@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
+#include "app/src/model/event_lookups.h"
 #include "app/src/model/session_edits.h"
 #include "app/src/model/text.h"
 #include "app/src/widgets/text_field/field_instances.h"
@@ -77,10 +78,11 @@ void submit_session_rename(Root& root, std::optional<std::string> title, ui::Win
   auto id = take_edit(root, &SessionControls::renaming, window, cx);
   if (!id) return;
   if (title) {
-    const std::string trimmed(trim_unicode(*title));
+    // A title the rename rule refuses (a blank one) ends the edit without a word.
+    auto rename = rename_session(*id, *title);
     const SessionEntry* session = find_session(root.model, *id);
-    if (!trimmed.empty() && session != nullptr && trimmed != session->title)
-      run_root_command(root, command::RenameSession{*id, trimmed}, window, cx);
+    if (rename && session != nullptr && rename->title != session->title)
+      run_root_command(root, command::RenameSession{rename->session_id, rename->title}, window, cx);
   }
   cx.notify();
 }

@@ -3,6 +3,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/save_state.h"
 #include "app/src/core/session_client.h"
+#include "app/src/model/event_lookups.h"
 #include "app/src/model/session_edits.h"
 #include "app/src/model/text.h"
 #include "app/src/work/session_delete_request.h"
@@ -42,10 +43,12 @@ json::Value run_command(CommandFrame& f, command::RenameSession& c) {
   Root& root = f.root;
   auto client = client_for_session(root, c.session_id);
   if (!client) return error_result("server not ready");
-  std::string title(trim_unicode(c.title));
-  if (title.empty()) return error_result("title is empty");
-  if (!rename_session_entry(root.model, c.session_id, title)) return no_such_session(c.session_id);
-  start_session_rename_request(std::move(*client), c.session_id, std::move(title), root.sender);
+  auto rename = rename_session(c.session_id, c.title);
+  if (!rename) return error_result(std::move(rename.error()));
+  if (!rename_session_entry(root.model, rename->session_id, rename->title))
+    return no_such_session(rename->session_id);
+  start_session_rename_request(std::move(*client), std::move(rename->session_id),
+                               std::move(rename->title), root.sender);
   return ok_result();
 }
 

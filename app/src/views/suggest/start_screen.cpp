@@ -3,6 +3,7 @@
 #include "app/src/browser/browser_tabs.h"
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
+#include "app/src/model/session_bookkeeping.h"
 #include "app/src/model/starter_prompts.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
@@ -48,8 +49,15 @@ std::string folder_label(const Root& root) {
 
 }  // namespace
 
-bool start_screen_shown(const AppModel& model) {
-  return !model.active_session_id && model.transcript.empty();
+bool start_screen_shown(const Root& root) {
+  const AppModel& model = root.model;
+  if (!model.transcript.empty()) return false;
+  if (!model.active_session_id) return true;
+  // A session with nothing in it yet (a new one) starts from here too, once its load found it
+  // empty and while no turn runs in it; one rewound to its start shows what the rewind bar says.
+  const std::string& id = *model.active_session_id;
+  return root.transcript_load.session_id != id && !session_turn_runs(model, id) &&
+         model.reverted_messages == 0;
 }
 
 void run_start_prompt(Root& root, std::size_t index, ui::Window& window, ui::Context<Root>& cx) {

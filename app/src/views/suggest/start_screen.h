@@ -16,10 +16,10 @@ class Context;
 namespace app {
 
 struct Root;
-struct AppModel;
 
-// No session open and nothing in the transcript.
-bool start_screen_shown(const AppModel& model);
+// Nothing in the transcript: no session is open, or the one open is still empty (its load found
+// nothing, no turn runs in it and nothing of it is rewound).
+bool start_screen_shown(const Root& root);
 
 // Puts starter prompt `index` into the composer and gives the composer the keyboard; an index
 // past the last does nothing.

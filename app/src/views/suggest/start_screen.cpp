@@ -54,10 +54,13 @@ bool start_screen_shown(const Root& root) {
   if (!model.transcript.empty()) return false;
   if (!model.active_session_id) return true;
   // A session with nothing in it yet (a new one) starts from here too, once its load found it
-  // empty and while no turn runs in it; one rewound to its start shows what the rewind bar says.
+  // empty (so not before the engine is there to ask) and while no turn runs in it; one rewound to
+  // its start shows what the rewind bar says, and a request of the agent waits in its card.
   const std::string& id = *model.active_session_id;
-  return root.transcript_load.session_id != id && !session_turn_runs(model, id) &&
-         model.reverted_messages == 0;
+  const PendingRequests& pending = model.pending;
+  return root.blocking && root.transcript_load.session_id != id && !session_turn_runs(model, id) &&
+         model.reverted_messages == 0 && !pending.permission && !pending.question &&
+         !pending.plan && !model.plan;
 }
 
 void run_start_prompt(Root& root, std::size_t index, ui::Window& window, ui::Context<Root>& cx) {

@@ -18,7 +18,7 @@ namespace app {
 struct Root;
 
 // Nothing in the transcript: no session is open, or the one open is still empty (its load found
-// nothing, no turn runs in it and nothing of it is rewound).
+// nothing, no turn runs in it, nothing of it is rewound and no request of the agent waits).
 bool start_screen_shown(const Root& root);
 
 // Puts starter prompt `index` into the composer and gives the composer the keyboard; an index

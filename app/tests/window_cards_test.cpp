@@ -514,9 +514,14 @@ TEST_F(WindowCards, CapturedPopoversInLightAndDark) {
           std::string(QV_TEST_DATA) + "/pickers_" + frame + "_" + suffix + ".png";
       auto matched = ui::headless::match_reference(win_->window().capture(), path, 32, 600);
       EXPECT_TRUE(matched.has_value()) << path << ": " << matched.error();
-      ASSERT_TRUE(win_->window().click("transcript"));
+      // A press on the empty centre, above the start screen's controls.
+      const auto centre = win_->window().bounds("transcript");
+      ASSERT_TRUE(centre);
+      win_->window().click(
+          ui::Point{centre->origin.x + centre->size.width * 0.5f, centre->origin.y + ui::px(40)});
       win_->draw();
       EXPECT_FALSE(shown(popover)) << "a press outside closes " << popover;
+      EXPECT_FALSE(shown("open-folder-card")) << "and opens nothing";
     }
     ASSERT_EQ(call("DELETE", "/session/" + id_).status, 200);
   }

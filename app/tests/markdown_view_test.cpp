@@ -3,6 +3,7 @@
 // message has several text parts, and a streaming paragraph drawn as its growing tail.
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
+#include "app/src/views/markdown/copied_block.h"
 #include "app/src/views/markdown/markdown_render.h"
 #include "app/tests/support/markdown_window.h"
 
@@ -87,6 +88,29 @@ TEST_F(MarkdownView, CopyButtonsCopyTheirOwnBlockInEveryTextPart) {
     EXPECT_EQ(win_->model().clipboard.text, code);
   }
   EXPECT_EQ(region_text("m1-2-code-text-3"), "third");
+}
+
+TEST_F(MarkdownView, OnlyTheBlockCopiedShowsItsCheckMarkAndOnlyForAMoment) {
+  show({text("```\nsame\n```\n\n```\nsame\n```\n"), text("```\nsame\n```\n")});
+  // The check mark is drawn as text; the copy glyph as two squares.
+  const auto checked = [&](const std::string& button) {
+    const auto b = w().bounds(button);
+    return b && std::ranges::any_of(w().painted(), [&](const ui::headless::PaintOp& op) {
+             return op.kind == ui::headless::PaintOp::Text && b->contains(op.bounds.center());
+           });
+  };
+  const std::vector<std::string> buttons = {"m1-0-copy-1", "m1-0-copy-4", "m1-1-copy-1"};
+  for (const std::string& copied : buttons) {
+    ASSERT_TRUE(w().click(copied)) << copied;
+    redraw();
+    EXPECT_EQ(clipboard(), "same");
+    for (const std::string& button : buttons)
+      EXPECT_EQ(checked(button), button == copied) << copied << " copied, " << button;
+  }
+  win_->test_app().advance_clock(app::kCopiedMarkTime + std::chrono::milliseconds(1));
+  redraw();
+  for (const std::string& button : buttons) EXPECT_FALSE(checked(button)) << button;
+  EXPECT_EQ(clipboard(), "same") << "the copy stays on the clipboard";
 }
 
 TEST_F(MarkdownView, CopyCodeBlockFindsABlockByPartAndNumberOrSaysWhyNot) {

@@ -14,6 +14,7 @@
 #include "app/src/markdown/markdown_document.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/intro/intro_state.h"
+#include "app/src/views/markdown/copied_block.h"
 #include "app/src/views/palette/palette_state.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
 #include "app/src/widgets/text_field/text_field.h"
@@ -98,6 +99,8 @@ struct RootViewState {
   // The markdown of each text part shown, by "{message id}:{part index}", kept across frames so
   // that a streaming text re-parses only its tail.
   std::map<std::string, MarkdownDocument> markdown_documents;
+  // The code block whose copy button shows that it was just copied.
+  CopiedBlock copied_block;
   // The cards that wait for the person, and the composer's pickers.
   CardsState cards;
   PickersState pickers;

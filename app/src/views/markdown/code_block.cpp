@@ -66,8 +66,8 @@ ui::AnyElement copy_mark(bool copied, const ViewColors& colors) {
 
 ui::AnyElement render_code_block(MarkdownContext& cx, const block::CodeBlock& block) {
   const std::uint64_t k = cx.code_block_count++;
-  const std::string group = cx.id_prefix + "-code-" + std::to_string(k);
-  const bool copied = cx.copied_text == block.code;
+  const std::string group = code_block_group(cx.id_prefix, k);
+  const bool copied = !cx.copied_block.empty() && cx.copied_block == group;
 
   // Built before the code text: the ids are handed out in this order.
   const std::string button_id = cx.next_id("copy");

@@ -18,11 +18,21 @@ namespace {
 
 const char kNotOpened[] = "Only web links open from the transcript; this one was not opened.";
 
-// Puts a copy of the text on the clipboard and keeps it as the model's clipboard, so every copy
-// button of the same text shows its mark.
+// Puts a copy of the text on the clipboard and keeps it as the model's clipboard. A code block
+// copied before no longer holds what the clipboard holds, so its check mark goes.
 void copy_text(Root& root, const std::string& text, ui::Window& window) {
   window.app().write_clipboard(ui::ClipboardItem{text, std::nullopt});
   root.model.clipboard = ClipboardState{text, false};
+  root.view.copied_block = {};
+}
+
+// The copy button of the block just copied shows its check mark for a moment, then its glyph.
+void mark_copied_block(Root& root, std::string group, ui::Context<Root>& cx) {
+  root.view.copied_block.group = std::move(group);
+  root.view.copied_block.timer = cx.timer(kCopiedMarkTime, [](Root& r, ui::Context<Root>& c) {
+    r.view.copied_block.group.clear();
+    c.notify();
+  });
 }
 
 std::optional<std::string> code_block_of(const TranscriptMessage& message,
@@ -45,11 +55,14 @@ void run_from_click(const ui::WeakEntity<Root>& root, RootCommand command, ui::W
 }  // namespace
 
 json::Value run_command(CommandFrame& f, command::CopyCodeBlock& c) {
-  const auto& transcript = f.root.model.transcript;
-  auto it = std::find_if(transcript.begin(), transcript.end(),
-                         [&](const TranscriptMessage& m) { return m.id == c.message_id; });
-  if (it == transcript.end()) return error_result("no such message: " + c.message_id);
-  const std::optional<std::string> code = code_block_of(*it, c);
+  // A message of the session beside the active one (the split view, the subagent pane) too.
+  const TranscriptMessage* message = nullptr;
+  for (const auto* transcript : {&f.root.model.transcript, &f.root.model.split.transcript})
+    if (auto it = std::ranges::find(*transcript, c.message_id, &TranscriptMessage::id);
+        !message && it != transcript->end())
+      message = &*it;
+  if (!message) return error_result("no such message: " + c.message_id);
+  const std::optional<std::string> code = code_block_of(*message, c);
   if (!code)
     return error_result(fmt::format("message {} has no code block {}", c.message_id, c.block));
   copy_text(f.root, *code, f.window);
@@ -106,11 +119,13 @@ void open_paths_and_links(MarkdownHandlers& h, const ui::WeakEntity<Root>& root)
 MarkdownHandlers panel_markdown_handlers(ui::WeakEntity<Root> root, std::string text) {
   MarkdownHandlers h;
   auto kept = std::make_shared<const std::string>(std::move(text));
-  h.copy_code = [root, kept](const std::string&, std::uint64_t block, ui::Window& w, ui::App& a) {
+  h.copy_code = [root, kept](const std::string& prefix, std::uint64_t block, ui::Window& w,
+                             ui::App& a) {
     const std::optional<std::string> code = nth_code_block(*kept, block);
     if (!code) return;
     (void)root.update(a, [&](Root& r, ui::Context<Root>& cx) {
       copy_text(r, *code, w);
+      mark_copied_block(r, code_block_group(prefix, block), cx);
       refresh_state(r);
       cx.notify();
     });
@@ -122,9 +137,18 @@ MarkdownHandlers panel_markdown_handlers(ui::WeakEntity<Root> root, std::string 
 MarkdownHandlers message_markdown_handlers(ui::WeakEntity<Root> root, std::string message_id,
                                            std::size_t part) {
   MarkdownHandlers h;
-  h.copy_code = [root, message_id, part](const std::string&, std::uint64_t block, ui::Window& w,
-                                         ui::App& a) {
-    run_from_click(root, command::CopyCodeBlock{message_id, block, part}, w, a);
+  h.copy_code = [root, message_id, part](const std::string& prefix, std::uint64_t block,
+                                         ui::Window& w, ui::App& a) {
+    (void)root.update(a, [&](Root& r, ui::Context<Root>& cx) {
+      const json::Value answer =
+          dispatch_command(r, command::CopyCodeBlock{message_id, block, part}, w, cx);
+      if (auto error = result_error(answer))
+        show_notice(r, std::move(*error), cx);
+      else
+        mark_copied_block(r, code_block_group(prefix, block), cx);
+      refresh_state(r);
+      cx.notify();
+    });
   };
   open_paths_and_links(h, root);
   return h;

@@ -39,7 +39,8 @@ struct MarkdownContext {
   const Theme& theme;
   const ViewColors& colors;
   const MarkdownHandlers& handlers;
-  std::string_view copied_text;
+  // The group of the code block just copied (see `code_block_group`); empty when none.
+  std::string_view copied_block;
   std::string_view selection_scope;
   std::uint64_t code_block_count = 0;
   ui::Rgba text_color;
@@ -53,5 +54,8 @@ struct MarkdownContext {
   // `id_prefix`, the word and the next element number, joined by hyphens.
   std::string next_id(std::string_view word);
 };
+
+// The element group of a document's code block `k`: its prefix, "-code-" and the number.
+std::string code_block_group(std::string_view id_prefix, std::uint64_t k);
 
 }  // namespace app

@@ -33,7 +33,7 @@ ui::AnyElement render_message_markdown(Root& root, ui::Context<Root>& cx, const 
                       .theme = theme,
                       .colors = c,
                       .handlers = handlers,
-                      .copied_text = root.model.clipboard.text,
+                      .copied_block = root.view.copied_block.group,
                       .selection_scope = what.selection_scope,
                       .text_color = c.text,
                       .growing = what.growing,

@@ -18,6 +18,8 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cmath>
+#include <set>
 #include <thread>
 
 extern char** environ;
@@ -138,6 +140,37 @@ TEST(TaskPaneTexts, RowTitlesAndLongBriefs) {
   EXPECT_TRUE(app::brief_is_long(std::string(421, 'a')));
   EXPECT_FALSE(app::brief_is_long("1\n2\n3\n4\n5\n6\n7"));
   EXPECT_TRUE(app::brief_is_long("1\n2\n3\n4\n5\n6\n7\n8"));
+}
+
+TEST(TaskPaneTexts, ATaskThePersonStoppedReadsStoppedAndIsNotCountedAsFailed) {
+  struct Case {
+    app::TaskStatus status;
+    app::TaskKind kind;
+    bool stopped;
+    const char* label;
+  };
+  using app::TaskKind;
+  using app::TaskStatus;
+  const Case cases[] = {
+      {TaskStatus::Running, TaskKind::Shell, true, "5s"},
+      {TaskStatus::Error, TaskKind::Shell, false, "failed · 5s"},
+      {TaskStatus::Error, TaskKind::Shell, true, "stopped · 5s"},
+      {TaskStatus::Completed, TaskKind::Subagent, true, "stopped · 5s"},
+      {TaskStatus::Completed, TaskKind::Shell, false, "5s"},
+  };
+  std::vector<app::TaskEntry> finished;
+  std::set<std::string> stopped;
+  int n = 0;
+  for (const Case& c : cases) {
+    app::TaskEntry task = shell("t" + std::to_string(n++));
+    task.status = c.status;
+    task.kind = c.kind;
+    task.end = task.start + 5'000;
+    EXPECT_EQ(app::task_time_label(task, task.start + 9'000, c.stopped), c.label) << c.label;
+    if (c.stopped) stopped.insert(task.id);
+    if (c.status != TaskStatus::Running) finished.push_back(task);
+  }
+  EXPECT_EQ(app::failed_task_count(finished, stopped), 1u);
 }
 
 TEST(TaskList, ASubagentThatWentBusyBeforeTheListNamedItRuns) {
@@ -293,6 +326,42 @@ TEST_F(TasksPane, ARowShowsItsCommandAndOutputInLightAndDark) {
         appearance == ui::Appearance::Light ? "tasks-pane-light.png" : "tasks-pane-dark.png";
     EXPECT_TRUE(w().write_png(std::string(QV_BUILD_DIR) + "/" + name));
   }
+}
+
+TEST_F(TasksPane, ALiveOutputFollowsItsNewestLineUntilThePersonScrollsUp) {
+  auto& panes = win_->root().task_panes;
+  std::string output;
+  const auto grow = [&](int lines) {
+    for (int i = 0; i < lines; ++i) output += "request " + std::to_string(i) + " answered\n";
+    panes.outputs.cache["tsk_server"] = {output, 0};
+    redraw();
+  };
+  panes.selected = "tsk_server";
+  grow(40);
+  ASSERT_TRUE(shown("task-out-0"));
+  const ui::ScrollHandle& h = panes.output_scroll.at("tsk_server").handle;
+  const auto at_end = [&] {
+    return h.max_offset().height.f() > 0 &&
+           std::abs(h.offset().y.f() + h.max_offset().height.f()) < 0.5f;
+  };
+  EXPECT_TRUE(at_end()) << "opened on its newest line";
+  const float first_extent = h.max_offset().height.f();
+  grow(30);
+  EXPECT_GT(h.max_offset().height.f(), first_extent);
+  EXPECT_TRUE(at_end()) << "new lines are followed";
+
+  // Scrolled up, the block stays where the person put it while lines arrive.
+  ASSERT_TRUE(w().scroll("task-out-0", ui::Point{ui::px(0), ui::px(120)}));
+  redraw();
+  const float read_at = h.offset().y.f();
+  EXPECT_FALSE(at_end());
+  grow(30);
+  EXPECT_FLOAT_EQ(h.offset().y.f(), read_at);
+  // Back at the end, it follows again.
+  ASSERT_TRUE(w().scroll("task-out-0", ui::Point{ui::px(0), ui::px(-100000)}));
+  redraw();
+  grow(5);
+  EXPECT_TRUE(at_end());
 }
 
 TEST_F(TasksPane, ShowingATaskOpensThePaneOnItsRow) {

@@ -7,7 +7,10 @@
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/model/task_labels.h"
+#include "app/src/model/task_pipelines.h"
 #include "app/src/views/conversation/steps/step_lookups.h"
+#include "app/src/views/tasks/task_commands.h"
+#include "app/src/views/tasks/tasks_pane.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "quelvarine/tests/support/standin.h"
 #include "ui/src/ui.h"
@@ -79,6 +82,13 @@ TEST_F(TasksWindow, BackgroundShellsAreShownMovedAndStopped) {
   EXPECT_NE(::kill(static_cast<pid_t>(*server.pid), 0), 0) << "the process is gone";
   redraw();
   EXPECT_TRUE(w().bounds("tasks-finished"));
+  // The engine tells of a killed process; the person stopped it, so it did not fail.
+  auto [still_running, finished] = app::split_tasks_by_status(model().tasks);
+  EXPECT_EQ(app::failed_task_count(finished, root.task_panes.stopped), 0u);
+  const app::TaskEntry& ended = *shell_of("printf 'serving");
+  EXPECT_TRUE(
+      app::task_time_label(ended, app::tasks_now_ms(), root.task_panes.stopped.contains(ended.id))
+          .starts_with("stopped · "));
 }
 
 TEST_F(TasksWindow, ASubagentOpensInThePaneTakesAMessageAndStops) {

@@ -42,6 +42,7 @@ json::Value run_command(CommandFrame& f, command::StopBackgroundTask& c) {
     auto client = client_for_session(root, task->session_id);
     if (!client) return error_result("server not ready");
     start_stop_request(std::move(*client), task->session_id, root.sender);
+    root.task_panes.stopped.insert(task->id);
     return ok_result();
   }
   if (!task->pid) return error_result("the server did not report its process");
@@ -50,6 +51,7 @@ json::Value run_command(CommandFrame& f, command::StopBackgroundTask& c) {
   const pid_t owner = static_cast<pid_t>(engine_pid().value_or(::getpid()));
   if (auto refused = platform::kill_process_tree(static_cast<pid_t>(*task->pid), owner))
     return error_result(std::move(*refused));
+  root.task_panes.stopped.insert(task->id);
   return ok_result();
 }
 

@@ -74,7 +74,7 @@ void stop_all(Root& r, const std::vector<std::string>& ids, ui::Window& w, ui::C
   cx.notify();
 }
 
-ui::AnyElement text_block(std::string id, std::string text, float max_height, const ViewColors& c) {
+ui::Div text_block(std::string id, std::string text, float max_height, const ViewColors& c) {
   return ui::div()
       .id(std::move(id))
       .max_h(ui::px(max_height))
@@ -86,7 +86,34 @@ ui::AnyElement text_block(std::string id, std::string text, float max_height, co
       .child(ui::text(std::move(text)));
 }
 
+// A live output is read from its end: text that arrives moves the block to its newest line,
+// unless the person scrolled up to read something earlier.
+ui::Div following_output(OutputScroll& scroll, std::string id, std::string text,
+                         const ViewColors& c) {
+  const ui::ScrollHandle& h = scroll.handle;
+  const bool at_end = h.offset().y.f() <= 1.f - h.max_offset().height.f();
+  if (text.size() != scroll.shown && (scroll.shown == 0 || at_end))
+    scroll.handle.set_offset(ui::Point{ui::px(0), ui::px(-1e9f)});
+  scroll.shown = text.size();
+  return text_block(std::move(id), std::move(text), 360, c).track_scroll(scroll.handle);
+}
+
 }  // namespace
+
+std::string task_time_label(const TaskEntry& task, double now_ms, bool stopped) {
+  std::string time = elapsed_label(task, now_ms);
+  if (task.status == TaskStatus::Running) return time;
+  if (stopped) return "stopped · " + time;
+  if (task.status == TaskStatus::Error) return "failed · " + time;
+  return time;
+}
+
+std::size_t failed_task_count(const std::vector<TaskEntry>& finished,
+                              const std::set<std::string>& stopped) {
+  return static_cast<std::size_t>(std::ranges::count_if(finished, [&](const TaskEntry& t) {
+    return t.status == TaskStatus::Error && !stopped.contains(t.id);
+  }));
+}
 
 std::string task_row_title(const TaskEntry& task, const std::string& description) {
   std::string title = task.kind == TaskKind::Subagent ? clean_subagent_title(trimmed(task.title))
@@ -147,8 +174,9 @@ ui::AnyElement render_task_row(Root& root, std::size_t index, const TaskEntry& t
   const std::optional<ShellDetails> details =
       shell ? find_shell_details(root.model, task) : std::nullopt;
   const std::string title = task_row_title(task, details ? details->description : "");
-  std::string time = elapsed_label(task, now_ms);
-  if (task.status == TaskStatus::Error) time = "failed · " + time;
+  const bool stopped = root.task_panes.stopped.contains(task.id);
+  const bool failed = task.status == TaskStatus::Error && !stopped;
+  const std::string time = task_time_label(task, now_ms, stopped);
   const bool expanded = shell && root.task_panes.selected == task.id;
   const bool running = task.status == TaskStatus::Running;
   const std::string i = std::to_string(index);
@@ -196,7 +224,7 @@ ui::AnyElement render_task_row(Root& root, std::size_t index, const TaskEntry& t
           .child(ui::div()
                      .flex_none()
                      .text_size(c.text_size(13))
-                     .text_color(task.status == TaskStatus::Error ? c.error_text : c.muted_text)
+                     .text_color(failed ? c.error_text : c.muted_text)
                      .child(ui::text(time)))
           .when(running, [&](ui::Div d) {
             return std::move(d).child(accessible_control(
@@ -234,7 +262,8 @@ ui::AnyElement render_task_row(Root& root, std::size_t index, const TaskEntry& t
                                   .text_color(c.text)
                                   .child(text_block("task-cmd-" + i, "$ " + command, 200, c))
                                   .child(ui::div().mx(ui::px(16)).h(ui::px(1)).bg(c.border))
-                                  .child(text_block("task-out-" + i, output, 360, c)));
+                                  .child(following_output(root.task_panes.output_scroll[task.id],
+                                                          "task-out-" + i, output, c)));
 }
 
 ui::AnyElement render_tasks_pane(Root& root, const ViewColors& c, ui::Window& window,
@@ -281,7 +310,7 @@ ui::AnyElement render_tasks_pane(Root& root, const ViewColors& c, ui::Window& wi
             .child(ui::text("No background tasks. Shells the agent leaves running and its "
                             "subagents show here.")));
   if (!finished.empty()) {
-    const auto failed = std::ranges::count(finished, TaskStatus::Error, &TaskEntry::status);
+    const std::size_t failed = failed_task_count(finished, root.task_panes.stopped);
     const bool open = root.task_panes.show_finished;
     auto toggle = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& x) {
       r.task_panes.show_finished = !r.task_panes.show_finished;

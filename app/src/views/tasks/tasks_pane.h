@@ -7,6 +7,7 @@
 #include "ui/src/div.h"
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,5 +37,11 @@ ui::AnyElement render_tasks_slot(Root& root, const ViewColors& c, ui::Window& wi
 // The title a row shows: a shell's description, else its command, else "Shell"; a subagent's
 // cleaned title, else "Subagent".
 std::string task_row_title(const TaskEntry& task, const std::string& description);
+// The time a row shows: the elapsed time, after "stopped · " for a task the person stopped and
+// "failed · " for one that ended in an error.
+std::string task_time_label(const TaskEntry& task, double now_ms, bool stopped);
+// The finished tasks that failed: the person's stops are not counted.
+std::size_t failed_task_count(const std::vector<TaskEntry>& finished,
+                              const std::set<std::string>& stopped);
 
 }  // namespace app

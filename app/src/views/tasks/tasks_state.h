@@ -12,15 +12,25 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
 namespace app {
 
+// An expanded shell row's output block: its scroll, and how much text it showed last frame.
+struct OutputScroll {
+  ui::ScrollHandle handle;
+  std::size_t shown = 0;
+};
+
 struct TasksViewState {
   std::optional<std::string> selected;  // the expanded shell row, whose output is fetched
   bool show_finished = false;
   TaskOutputs outputs;
+  std::map<std::string, OutputScroll> output_scroll;  // by task id
+  // The tasks the person stopped: their end is no failure, whatever the engine reports.
+  std::set<std::string> stopped;
 
   bool brief_open = false;
   float brief_cut_height = 0;  // the height the cut brief's box took in the last frame

@@ -47,6 +47,25 @@ TEST(ModelPanels, ProvidersShowWhatTheSearchAdmitsConnectedFirstThenByName) {
   EXPECT_EQ(app::provider_display_name(m, "gone"), "gone");
 }
 
+TEST(ModelPanels, AProviderThatConnectsKeepsItsRowUntilTheOverlayOpensAgain) {
+  AppModel m;
+  app::apply_provider_list(
+      m, 0, std::vector<ProviderEntry>{{"b", "B", false}, {"a", "A", true}, {"c", "C", false}});
+  EXPECT_EQ(shown(m), (std::vector<std::string>{"a", "b", "c"}));
+  // "c" connects, and a provider the engine did not list before comes with the new list.
+  EXPECT_TRUE(app::apply_provider_key_result(
+      m, "c", std::nullopt,
+      std::vector<ProviderEntry>{
+          {"b", "B", false}, {"a", "A", true}, {"c", "C", true}, {"0", "Zero", true}}));
+  EXPECT_EQ(shown(m), (std::vector<std::string>{"a", "b", "c", "0"}));
+  m.providers_panel.query = "c";
+  EXPECT_EQ(shown(m), (std::vector<std::string>{"c"}));
+  m.providers_panel.query.clear();
+  // A new opening sorts the rows anew.
+  m.providers_panel.order.clear();
+  EXPECT_EQ(shown(m), (std::vector<std::string>{"a", "c", "0", "b"}));
+}
+
 TEST(ModelPanels, AListAnswerForAnOlderRequestIsDroppedAndAFailureKeepsTheList) {
   AppModel m;
   m.providers = {{"a", "A", false}};

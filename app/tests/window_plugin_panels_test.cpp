@@ -117,6 +117,37 @@ TEST_F(WindowPluginPanels, AKeyIsSavedOnceAndKeptNowhereAndARefusedOneShowsItsMa
   EXPECT_FALSE(app::overlay_open(root(), Overlay::Providers));
 }
 
+TEST_F(WindowPluginPanels, AProviderThatConnectsKeepsItsRowAndSettingsCountIt) {
+  open();
+  // Settings counts the providers the engine lists, without the overlay ever opened.
+  run(app::command::OpenSettings{});
+  ASSERT_TRUE(w().click("settings-tab-status"));
+  ASSERT_TRUE(until([&] { return model().providers_panel.loaded; }));
+  const auto connected = [&] {
+    return std::ranges::count_if(model().providers, [](const auto& p) { return p.connected; });
+  };
+  EXPECT_EQ(connected(), 2);
+  run(app::command::CloseSettings{});
+
+  run(app::command::OpenProviders{});
+  ASSERT_TRUE(until_shown("provider-connect-brightline"));
+  const float top = w().bounds("provider-brightline")->top().f();
+  ASSERT_TRUE(w().click("provider-connect-brightline"));
+  win_->draw();
+  w().type_text("sk-0001");
+  w().keystrokes("enter");
+  ASSERT_TRUE(until([&] { return model().providers_panel.notice == "Brightline connected"; }));
+  ASSERT_TRUE(until_shown("provider-rekey-brightline"));
+  EXPECT_EQ(w().bounds("provider-brightline")->top().f(), top) << "no row moved under the pointer";
+  EXPECT_EQ(connected(), 3) << "the count the settings show";
+  // Opened again, the connected ones come first.
+  run(app::command::CloseProviders{});
+  run(app::command::OpenProviders{});
+  ASSERT_TRUE(
+      until([&] { return !model().providers_panel.loading && shown("provider-brightline"); }));
+  EXPECT_LT(w().bounds("provider-brightline")->top().f(), top);
+}
+
 TEST_F(WindowPluginPanels, APluginIsSwitchedAndRemovedAfterItsConfirmationAndSkillsFiltered) {
   open();
   run(app::command::OpenPlugins{});
@@ -174,10 +205,20 @@ TEST_F(WindowPluginPanels, AnMcpServerSwitchedOffStaysInMcpOffAndARefusedConnect
   EXPECT_EQ(status("docs"), "disabled");
   EXPECT_EQ(engine_at("/mcp", "/docs/status"), json::Value(std::string("disabled")));
 
+  // A refused connect is told in the server's own words, under the list: no row moves.
+  const float search_top = w().bounds("mcp-search")->top().f();
   ASSERT_TRUE(w().click("mcp-toggle-search"));
   ASSERT_TRUE(until([&] { return model().mcp_panel.error.has_value(); }));
   EXPECT_EQ(*model().mcp_panel.error,
-            "Could not connect search: POST /mcp/search/connect: the server refused it");
+            "Could not connect search: connection refused by 127.0.0.1:7001.");
+  ASSERT_TRUE(until_shown("mcp-notice"));
+  EXPECT_EQ(w().bounds("mcp-search")->top().f(), search_top);
+
+  // A server that needs its sign-in offers it, and is connected by it.
+  EXPECT_FALSE(shown("mcp-sign-in-docs"));
+  ASSERT_TRUE(w().click("mcp-sign-in-tracker"));
+  ASSERT_TRUE(until([&] { return status("tracker") == "connected"; }));
+  EXPECT_FALSE(shown("mcp-sign-in-tracker"));
 
   ASSERT_TRUE(w().click("mcp-toggle-docs"));
   ASSERT_TRUE(until([&] { return status("docs") == "connected"; }));
@@ -201,6 +242,9 @@ TEST_F(WindowPluginPanels, CapturedOverlaysInLightAndDark) {
     run(app::command::OpenMcp{});
     ASSERT_TRUE(until_shown("mcp-search"));
     capture("mcp", suffix);
+    ASSERT_TRUE(w().click("mcp-toggle-search"));
+    ASSERT_TRUE(until_shown("mcp-notice"));
+    capture("mcp_notice", suffix);
   }
 }
 

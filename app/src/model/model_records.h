@@ -281,6 +281,9 @@ struct ProvidersPanelState {
   std::uint64_t generation = 0;
   bool loading = false;
   bool loaded = false;
+  // The order of the rows since the overlay opened, by provider id: a provider that connects
+  // keeps its place under the pointer; the next opening sorts them anew.
+  std::vector<std::string> order;
 };
 
 struct BannerState {

@@ -3,6 +3,7 @@
 #include "app/src/model/text.h"
 #include "platform/src/utf8.h"
 
+#include <cstdio>
 #include <thread>
 
 namespace app {
@@ -15,6 +16,24 @@ ProviderRows list_providers(const quelvarine::BlockingClient& client) {
   auto listed = client.blocking_list_providers();
   if (!listed) return std::unexpected(listed.error().full_text());
   return std::move(*listed);
+}
+
+// Why a server could not be switched, in a person's words: the engine's refusal and an engine
+// that cannot be reached say so without the route the request took, which goes to standard
+// error; other failures keep their own words.
+Outcome switch_outcome(const quelvarine::BlockingResult<void>& done, const std::string& name,
+                       bool connect) {
+  if (done) return std::monostate{};
+  const quelvarine::BlockingError& error = done.error();
+  std::fprintf(stderr, "cannot %s the MCP server %s: %s\n", connect ? "connect" : "disconnect",
+               name.c_str(), error.full_text().c_str());
+  if (const quelvarine::ClientError* client = error.client_error()) {
+    if (client->as<quelvarine::ClientError::Refused>())
+      return std::unexpected("the engine refused");
+    if (client->as<quelvarine::ClientError::Transport>())
+      return std::unexpected("the engine could not be reached");
+  }
+  return std::unexpected(error.full_text());
 }
 
 Outcome outcome_of(const quelvarine::BlockingResult<void>& done) {
@@ -82,8 +101,9 @@ void start_mcp_connection_request(quelvarine::BlockingClient client, AppMessageS
   std::thread([client = std::move(client), sender = std::move(sender), name = std::move(name),
                connect, reply = std::move(reply)]() mutable {
     message::McpChanged m{name, connect, {}, {}, std::move(reply)};
-    m.outcome = outcome_of(connect ? client.blocking_mcp_connect(name)
-                                   : client.blocking_mcp_disconnect(name));
+    m.outcome = switch_outcome(
+        connect ? client.blocking_mcp_connect(name) : client.blocking_mcp_disconnect(name), name,
+        connect);
     if (auto servers = client.blocking_mcp_status())
       m.servers = std::move(*servers);
     else

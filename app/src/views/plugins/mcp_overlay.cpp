@@ -4,6 +4,7 @@
 #include "app/src/core/root.h"
 #include "app/src/model/mcp_list.h"
 #include "app/src/views/accessible.h"
+#include "app/src/views/controls.h"
 #include "app/src/views/overlays/overlay_frame.h"
 #include "app/src/views/plugins/panel_commands.h"
 #include "app/src/views/plugins/panel_controls.h"
@@ -47,6 +48,16 @@ ui::AnyElement server_row(Root& root, const McpServerEntry& s, std::size_t n, ui
   };
   const ControlInfo info{"mcp-toggle-" + s.name, (connected ? "Disconnect " : "Connect ") + s.name,
                          400, "switch"};
+  // A server waiting for its sign-in offers it by name: connecting it is what signs it in.
+  std::optional<ui::AnyElement> sign_in;
+  if (s.status == "needs_auth" && !busy) {
+    auto connect = [name = s.name](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+      run_root_command(r, command::ConnectMcpServer{name}, w, cx);
+    };
+    sign_in =
+        accessible_control(panel_text_button("mcp-sign-in-" + s.name, "Sign in", false, c), root,
+                           cx, c, {"mcp-sign-in-" + s.name, "Sign in to " + s.name, 400}, connect);
+  }
   ui::Div knob = panel_switch("mcp-toggle-" + s.name, connected, c);
   // While its request runs the switch is dimmed and takes no clicks.
   ui::AnyElement control =
@@ -72,6 +83,7 @@ ui::AnyElement server_row(Root& root, const McpServerEntry& s, std::size_t n, ui
                  .bg(dot_color(s.status, c)))
       .child(name_and_line(s.name, mcp_status_line(s),
                            s.status == "failed" ? c.error_text : c.muted_text, c))
+      .when_some(std::move(sign_in), add_child)
       .child(std::move(control));
 }
 
@@ -112,16 +124,6 @@ std::optional<ui::AnyElement> render_mcp_overlay(Root& root, ui::Window&, ui::Co
                   .pb(ui::px(6))
                   .child(accessible_control(panel_text_button("mcp-refresh", "Refresh", false, c),
                                             root, cx, c, {"mcp-refresh", "Refresh"}, refresh)))
-          .when(panel.error.has_value(),
-                [&](ui::Div d) {
-                  return std::move(d).child(ui::div()
-                                                .id("mcp-notice")
-                                                .px(ui::px(20))
-                                                .pb(ui::px(6))
-                                                .text_size(c.text_size(12))
-                                                .text_color(c.error_text)
-                                                .child(ui::text(*panel.error)));
-                })
           .child(ui::div()
                      .id("mcp-items")
                      .flex()
@@ -130,7 +132,19 @@ std::optional<ui::AnyElement> render_mcp_overlay(Root& root, ui::Window&, ui::Co
                      .pb(ui::px(18))
                      .max_h(ui::px(440))
                      .overflow_y_scroll()
-                     .child(rows_box(c).children(std::move(rows))));
+                     .child(rows_box(c).children(std::move(rows))))
+          // Under the list, so that a notice coming or going never moves a row from under the
+          // pointer that is about to press it.
+          .when(panel.error.has_value(), [&](ui::Div d) {
+            return std::move(d).child(ui::div()
+                                          .id("mcp-notice")
+                                          .px(ui::px(20))
+                                          .mt(ui::px(-10))
+                                          .pb(ui::px(16))
+                                          .text_size(c.text_size(12))
+                                          .text_color(c.error_text)
+                                          .child(ui::text(*panel.error)));
+          });
   return overlay_backdrop(kLook, std::move(panel_div), close_mcp, c, cx);
 }
 

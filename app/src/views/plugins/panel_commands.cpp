@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -175,6 +176,7 @@ json::Value run_command(CommandFrame& f, command::OpenProviders&) {
   panel.notice.reset();
   if (!was_open || !root.view.panels.provider_search) {
     panel.query.clear();
+    panel.order.clear();
     panel.key_for.reset();
     root.view.panels.provider_key.reset();
     root.view.panels.provider_search = make_field(
@@ -396,8 +398,14 @@ void handle_message(Root& root, message::McpChanged& m) {
   apply_mcp_off_setting(root);
   std::optional<std::string> error;
   if (!m.outcome) {
-    error = fmt::format("Could not {} {}: {}", m.connect ? "connect" : "disconnect", m.server,
-                        m.outcome.error());
+    // The server's own error, when the engine reports one, says best why it did not connect.
+    std::string why = m.outcome.error();
+    if (const auto it = std::ranges::find(root.model.mcp.servers, m.server, &McpServerEntry::name);
+        m.connect && it != root.model.mcp.servers.end() && it->error && !it->error->empty())
+      why = *it->error;
+    if (why.ends_with('.')) why.pop_back();
+    error =
+        fmt::format("Could not {} {}: {}.", m.connect ? "connect" : "disconnect", m.server, why);
     panel.error = error;
   }
   if (m.reply) (void)m.reply->send(error ? error_result(*error) : ok_result());
@@ -419,7 +427,9 @@ std::optional<ui::FocusHandle> panel_focus_target(Root& root, Overlay o, ui::Win
 
 void load_panels_on_ready(Root& root) {
   reload_mcp_status(root);
-  if (overlay_open(root, Overlay::Providers)) request_providers(root);
+  // The settings panel counts the same providers the overlay lists, so the list is there from
+  // the start, not only once the overlay was opened.
+  request_providers(root);
 }
 
 }  // namespace app

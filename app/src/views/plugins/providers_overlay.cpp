@@ -207,19 +207,21 @@ std::optional<ui::AnyElement> render_providers_overlay(Root& root, ui::Window&,
                             cx.notify();
                           }))
                       .child(std::move(search))
-                      .when(status.has_value(),
-                            [&](ui::Div d) {
-                              return std::move(d).child(accessible_region(
-                                  ui::div()
-                                      .id("providers-status")
-                                      .px(ui::px(20))
-                                      .pb(ui::px(8))
-                                      .text_size(c.text_size(12))
-                                      .text_color(status->second)
-                                      .child(ui::text(status->first)),
-                                  root, {"providers-status", status->first, 400, "status"}));
-                            })
-                      .child(std::move(list));
+                      .child(std::move(list))
+                      // Under the list: a line that comes and goes moves no row from under the
+                      // pointer.
+                      .when(status.has_value(), [&](ui::Div d) {
+                        return std::move(d).child(accessible_region(
+                            ui::div()
+                                .id("providers-status")
+                                .px(ui::px(20))
+                                .mt(ui::px(-10))
+                                .pb(ui::px(16))
+                                .text_size(c.text_size(12))
+                                .text_color(status->second)
+                                .child(ui::text(status->first)),
+                            root, {"providers-status", status->first, 400, "status"}));
+                      });
   return overlay_backdrop(kLook, std::move(panel), close_providers, c, cx);
 }
 

@@ -119,8 +119,10 @@ ui::AnyElement account(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
         std::move(settings_row(c, providers[n].name, providers[n].id, n == 0))
             .child(choice_pill(c, providers[n].connected ? "Connected" : "Not connected",
                                providers[n].connected)));
+  // Until the engine's list arrives, no count is known: none is shown as none.
   if (providers.empty())
-    std::move(list).child(settings_empty_text(c, "No providers reported yet."));
+    std::move(list).child(settings_empty_text(
+        c, root.model.providers_panel.loaded ? "No providers reported yet." : "Loading…"));
   return ui::div()
       .flex()
       .flex_col()
@@ -251,7 +253,11 @@ ui::AnyElement status(Root& root, const ViewColors& c) {
                  .child(choice_pill(c, fmt::format("{} of {} connected", connected, servers.size()),
                                     connected >= 1)))
       .child(std::move(settings_row(c, "Providers", std::nullopt, false))
-                 .child(choice_pill(c, fmt::format("{} connected", providers), false)));
+                 .child(choice_pill(c,
+                                    root.model.providers_panel.loaded
+                                        ? fmt::format("{} connected", providers)
+                                        : std::string("…"),
+                                    false)));
 }
 
 ui::AnyElement shortcuts(Root&, const ViewColors& c, const Theme& theme) {

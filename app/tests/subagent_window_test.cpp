@@ -7,6 +7,8 @@
 #include "app/src/core/root_command.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/support/tasks_window.h"
+#include "json/src/reader.h"
+#include "quelvarine/tests/support/standin.h"
 #include "ui/src/ui.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +70,9 @@ TEST_F(SubagentWindow, TheSubagentIsFollowedStoppedAndMessaged) {
   EXPECT_TRUE(step) << "the list call is a step row";
   EXPECT_TRUE(w().bounds("subagent-spinner")) << "it works on";
 
-  // The brief is long: it opens whole.
+  // The brief is long: it opens whole, once scrolled back to it from the newest message.
+  ASSERT_TRUE(w().scroll("subagent-body", ui::Point{ui::px(0), ui::px(100000)}));
+  redraw();
   const float cut = w().bounds("subagent-brief")->size.height.value;
   ASSERT_TRUE(w().click("subagent-brief-more"));
   redraw();
@@ -90,6 +94,60 @@ TEST_F(SubagentWindow, TheSubagentIsFollowedStoppedAndMessaged) {
   EXPECT_EQ(app::text_field_text(*win_->root().task_panes.message_field, w().app()), "");
   until_answered("Now list the tests too");
   EXPECT_FALSE(win_->root().view.notice) << "nothing went wrong";
+}
+
+TEST_F(SubagentWindow, AFinishedSubagentShowsItsTurnAndOneWithoutMessagesSaysSo) {
+  const std::string id =
+      qvtest::create_session(engine_->url(), engine_->token(), project_.string());
+  open_window(ui::headless::Rendering::Pixels, ui::Appearance::Light);
+  ASSERT_TRUE(win_->pump_until([&] { return listed(id); }));
+  ASSERT_TRUE(until_stream_connected(id));
+  win_->root().model.panes.rail = false;
+  run(app::command::OpenSession{id});
+  ASSERT_EQ(qvtest::send_prompt(engine_->url(), engine_->token(), project_.string(), id,
+                                "Show me the tools"),
+            204);
+  ASSERT_TRUE(win_->pump_until(
+      [&] { return subagent() && !subagent_running(subagent()->id) && !subagent_running(id); }));
+  // The finished subagent's row, behind the Finished toggle, opens its pane on its turn.
+  const auto finished_row = [&](const std::string& task) {
+    std::vector<std::string> finished;
+    std::size_t running = 0;
+    for (const app::TaskEntry& t : model().tasks)
+      if (t.status == app::TaskStatus::Running)
+        ++running;
+      else
+        finished.push_back(t.id);
+    const auto at = std::ranges::find(finished, task);
+    return "task-" + std::to_string(running + (finished.end() - at - 1));
+  };
+  run(app::command::ShowSidePane{"tasks"});
+  ASSERT_TRUE(w().click("tasks-finished"));
+  redraw();
+  ASSERT_TRUE(w().click(finished_row(subagent()->id)));
+  until_answered("This is the scripted answer");
+  EXPECT_TRUE(w().bounds("subagent-brief"));
+  EXPECT_FALSE(w().bounds("subagent-loading"));
+
+  // A subagent the engine holds no message of says so, rather than loading for good.
+  ASSERT_TRUE(w().click("subagent-back"));
+  redraw();
+  auto made = json::parse(
+      call("POST", "/session", R"({"parentID":")" + id + R"(","title":"Quiet helper"})").body);
+  ASSERT_TRUE(made && made->find("id"));
+  const std::string quiet = made->find("id")->as_string();
+  ASSERT_TRUE(win_->pump_until([&] {
+    redraw();
+    return task([&](const app::TaskEntry& t) { return t.id == quiet; }) &&
+           w().bounds(finished_row(quiet));
+  }));
+  ASSERT_TRUE(w().click(finished_row(quiet)));
+  ASSERT_TRUE(win_->pump_until([&] {
+    redraw();
+    return w().bounds("subagent-empty").has_value();
+  }));
+  EXPECT_FALSE(w().bounds("subagent-loading"));
+  EXPECT_TRUE(w().write_png(std::string(QV_BUILD_DIR) + "/subagent-empty-light.png"));
 }
 
 TEST_F(SubagentWindow, ThePaneInDark) {

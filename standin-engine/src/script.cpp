@@ -498,10 +498,12 @@ class Script {
 
   // One step of each kind the window shows, after the turn's own.
   void play_tools() {
-    StepPlayer player{request_.directory, [this](std::string_view type) { return new_part(type); },
+    StepPlayer player{request_.directory,
+                      [this](std::string_view type) { return new_part(type); },
                       [this](const Json& part) { emit_part(part); },
                       [this](std::chrono::milliseconds d) { pause(d); },
-                      [this](const std::string& title) { return child_session(title); }};
+                      [this](const std::string& title) { return child_session(title); },
+                      context_.start_turn};
     play_tool_steps(player);
   }
 
@@ -562,7 +564,7 @@ class Script {
       Json& state = (*open_tool_)["state"];
       Json input = state.value("input", Json::object());
       std::int64_t start = state.contains("time") ? state["time"].value("start", now) : now;
-      state = tool_error(input, "The turn was stopped.", start, now);
+      state = tool_error(input, "Aborted: the turn was stopped.", start, now);
       emit_part(*open_tool_);
     }
     if (open_text_) {
@@ -654,7 +656,9 @@ class Script {
 
   // --- todos and the session ---------------------------------------------------------------
 
-  // `done` of the three steps are completed; the next one is in progress.
+  // `done` of the three steps are completed; the next one is in progress. The agent writes the
+  // list with its todowrite tool, whose call stands in the answer where the list changed, and
+  // the engine announces the session's list as it now stands.
   void set_todos(std::size_t done) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kSteps{{
         {"Read the request", "Reading the request"},
@@ -672,6 +676,14 @@ class Script {
       todo["id"] = std::to_string(i + 1);
       todos.push_back(std::move(todo));
     }
+    Json part = new_part("tool");
+    part["callID"] = new_id("call");
+    part["tool"] = "todowrite";
+    const Json input = {{"todos", todos}};
+    const std::int64_t now = now_ms();
+    part["state"] = tool_completed(input, todos.dump(), fmt::format("{} todos", todos.size()),
+                                   Json::object(), now, now);
+    emit_part(part);
     context_.store.put_todos(request_.session_id, todos);
     publish_list("todo.updated", "todos", std::move(todos));
   }

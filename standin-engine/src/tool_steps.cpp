@@ -107,12 +107,21 @@ std::vector<Step> script(StepPlayer& player) {
   steps.push_back(std::move(todo));
 
   const std::string description = "Survey the project folder";
+  const std::string brief = "Look at the folder and report.";
   Step task{"task",
-            {{"description", description},
-             {"prompt", "Look at the folder and report."},
-             {"subagent_type", "explore"}},
+            {{"description", description}, {"prompt", brief}, {"subagent_type", "explore"}},
             description};
-  task.metadata = {{"sessionId", player.child_session(description)}};
+  const std::string child = player.child_session(description + " (@explore subagent)");
+  if (player.start_turn) {
+    TurnRequest turn;
+    turn.session_id = child;
+    turn.directory = player.directory.string();
+    turn.text = brief;
+    turn.parts = Json::array({{{"type", "text"}, {"text", brief}}});
+    turn.agent = "explore";
+    player.start_turn(std::move(turn));
+  }
+  task.metadata = {{"sessionId", child}};
   task.output = fmt::format(
       "The folder holds {} entries.\n\nNothing needs attention.\n\n<task_metadata>\nsession_id: "
       "{}\n</task_metadata>",

@@ -4,6 +4,7 @@
 // list and a subagent with a session of its own). The agent still changes nothing: the edit and
 // the write are only reported.
 #include "standin-engine/src/json.h"
+#include "standin-engine/src/turn.h"
 
 #include <chrono>
 #include <filesystem>
@@ -20,6 +21,8 @@ struct StepPlayer {
   std::function<void(std::chrono::milliseconds)> pause;
   // Makes a child session of the turn's session for a subagent; gives its id.
   std::function<std::string(const std::string& title)> child_session;
+  // Plays the subagent's own turn in its session, so it has a brief and an answer to show.
+  std::function<void(TurnRequest)> start_turn;
 };
 
 void play_tool_steps(StepPlayer& player);

@@ -6,12 +6,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 namespace standin::test {
 namespace {
 
 bool is_idle(const StreamEvent& event) { return event.type() == "session.idle"; }
+
+// The end of the turn of that session, not of a subagent's beside it.
+std::function<bool(const StreamEvent&)> idle_of(const std::string& session) {
+  return [session](const StreamEvent& e) {
+    return is_idle(e) && e.properties().value("sessionID", "") == session;
+  };
+}
 
 class Markers : public ::testing::Test {
  protected:
@@ -137,6 +145,13 @@ TEST_F(Markers, TodoListIsUpdatedAsTheTurnGoes) {
   }
   EXPECT_EQ(first_statuses,
             (std::vector<std::string>{"in_progress", "completed", "completed", "completed"}));
+  // Each list is the agent's todowrite call, standing in the answer where the list changed.
+  std::vector<std::string> written;
+  const Answer messages = call(*engine, "GET", "/session/" + session + "/message");
+  for (const auto& part : messages.body.back()["parts"])
+    if (part.value("tool", "") == "todowrite")
+      written.push_back(part["state"]["input"]["todos"][0]["status"]);
+  EXPECT_EQ(written, first_statuses);
   Answer todos = call(*engine, "GET", "/session/" + session + "/todo");
   ASSERT_EQ(todos.body.size(), 3u);
   for (const auto& todo : todos.body) {
@@ -147,7 +162,7 @@ TEST_F(Markers, TodoListIsUpdatedAsTheTurnGoes) {
 
 TEST_F(Markers, ToolsMarkerPlaysOneStepOfEachKindAndChangesNothing) {
   prompt(*engine, session, "show the tools");
-  ASSERT_TRUE(reader->wait_for(is_idle));
+  ASSERT_TRUE(reader->wait_for(idle_of(session)));
   Answer messages = call(*engine, "GET", "/session/" + session + "/message");
   std::vector<std::string> tools;
   Json task;
@@ -163,6 +178,13 @@ TEST_F(Markers, ToolsMarkerPlaysOneStepOfEachKindAndChangesNothing) {
   Answer child =
       call(*engine, "GET", "/session/" + task["metadata"]["sessionId"].get<std::string>());
   EXPECT_EQ(child.body["parentID"], session);
+  // The subagent plays a turn of its own: its brief, then its answer.
+  const std::string child_id = child.body["id"];
+  ASSERT_TRUE(reader->wait_for(idle_of(child_id)));
+  Answer child_messages = call(*engine, "GET", "/session/" + child_id + "/message");
+  ASSERT_EQ(child_messages.body.size(), 2u);
+  EXPECT_EQ(child_messages.body[0]["parts"][0]["text"], "Look at the folder and report.");
+  EXPECT_EQ(child_messages.body[1]["info"]["role"], "assistant");
   EXPECT_NE(task["output"].get<std::string>().find("<task_metadata>"), std::string::npos);
   for (const auto& part : messages.body.back()["parts"]) {
     if (part.value("tool", "") != "read") continue;

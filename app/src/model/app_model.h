@@ -21,6 +21,7 @@
 #include <expected>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -137,6 +138,8 @@ struct AppModel {
   SessionMap<std::vector<blocking::MessageInfo>> message_infos;
   SessionMap<BannerState> banners;
   SessionMap<std::vector<blocking::PermissionRequest>> permission_requests;
+  // The tool calls (by the engine's call id) whose permission the person denied.
+  std::set<std::string> denied_calls;
   SessionMap<std::vector<blocking::QuestionRequest>> question_requests;
   SessionMap<std::vector<blocking::Todo>> session_todos;
   SessionMap<double> busy_sessions;
@@ -209,6 +212,8 @@ struct AppModel {
   void record_plan_from_request(const blocking::PermissionRequest& request);
   void drop_answered_question(const std::string& session_id, const std::string& id);
   void mark_request_answered(const std::string& session_id, const std::string& id);
+  // Keeps the call a denied request was for, so its step reads as stopped, not failed.
+  void note_denied_call(const blocking::PermissionRequest& request);
   blocking::PermissionMode active_permission_mode() const;
   // Returns the session's mode before the change.
   blocking::PermissionMode set_session_permission_mode(const std::string& session_id,

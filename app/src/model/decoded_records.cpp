@@ -42,8 +42,9 @@ std::optional<MessageRecordFacts> message_facts_of(const quelvarine::Message& m)
     return MessageRecordFacts{user->id, user->session_id, "user",
                               event_json_number(user->time.created)};
   if (const auto* agent = std::get_if<quelvarine::AssistantMessage>(&m))
-    return MessageRecordFacts{agent->id, agent->session_id, "assistant",
-                              event_json_number(agent->time.created)};
+    return MessageRecordFacts{
+        agent->id, agent->session_id, "assistant", event_json_number(agent->time.created),
+        agent->error && std::holds_alternative<quelvarine::MessageAbortedError>(*agent->error)};
   return std::nullopt;
 }
 

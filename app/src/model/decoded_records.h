@@ -24,6 +24,7 @@ struct MessageRecordFacts {
   std::string_view session_id;
   std::string role;
   double created = 0;
+  bool stopped = false;  // an answer its turn's stop ended
 };
 
 // A user's or an agent's message; none for one the decoder kept whole, whose JSON is read.

@@ -190,10 +190,12 @@ std::optional<InPlace> outside_active_transcript(AppModel& model,
 }
 
 // The message as a reload would read it from the engine's record: its role and its time.
-InPlace apply_message_record(AppModel& model, std::string id, std::string role, double time) {
+InPlace apply_message_record(AppModel& model, std::string id, std::string role, double time,
+                             bool stopped) {
   if (const auto held = find_message_position(model.transcript, id, &model.transcript_order)) {
     TranscriptMessage& message = model.transcript[*held];
     message.time = time;
+    message.stopped = stopped;
     if (message.role == role) return InPlace::applied;
     const bool chapters_change = message.role == "user" || role == "user";
     message.role = std::move(role);
@@ -201,7 +203,7 @@ InPlace apply_message_record(AppModel& model, std::string id, std::string role, 
     return InPlace::applied;
   }
   const std::size_t at = insert_message_in_order(
-      model.transcript, TranscriptMessage{std::move(id), std::move(role), {}, {}, time},
+      model.transcript, TranscriptMessage{std::move(id), std::move(role), {}, {}, time, stopped},
       &model.transcript_order);
   if (model.transcript[at].role != "user") return InPlace::applied;
   refresh_chapter_of(model, at, true);
@@ -214,7 +216,8 @@ InPlace apply_message_record(AppModel& model, std::string id, std::string role, 
 
 InPlace apply_active_message_updated(AppModel& model, const MessageRecordFacts& facts) {
   if (auto left = outside_active_transcript(model, facts.session_id, facts.id)) return *left;
-  return apply_message_record(model, std::string(facts.id), facts.role, facts.created);
+  return apply_message_record(model, std::string(facts.id), facts.role, facts.created,
+                              facts.stopped);
 }
 
 InPlace apply_active_session_event(AppModel& model, std::string_view session_id,
@@ -231,8 +234,10 @@ InPlace apply_active_transcript_event(AppModel& model, const json::Value& event)
   if (type == "message.updated") {
     const json::Value* info = properties.find("info");
     if (!info || !info->is_object()) return InPlace::reload;
+    const json::Value* error = info->find("error");
     return apply_message_record(model, string_field(*info, "id"), string_field(*info, "role"),
-                                number_at(*info, "/time/created").value_or(0));
+                                number_at(*info, "/time/created").value_or(0),
+                                error && string_field(*error, "name") == "MessageAbortedError");
   }
   if (type == "message.part.updated") {
     // A part that shows nothing (a step marker, a synthetic part) of a message the transcript

@@ -17,6 +17,13 @@ void drop_request(SessionMap<std::vector<Request>>& lists, const std::string& se
 
 }  // namespace
 
+void AppModel::note_denied_call(const blocking::PermissionRequest& request) {
+  if (!request.tool) return;
+  const json::Value* call = request.tool->find("callID");
+  if (call && call->is_string() && !call->as_string().empty())
+    denied_calls.insert(call->as_string());
+}
+
 void AppModel::apply_question_requests(const std::vector<blocking::QuestionRequest>& list) {
   question_requests.clear();
   for (const auto& request : list) question_requests[request.session_id].push_back(request);

@@ -73,6 +73,12 @@ bool AppModel::on_request_event(const json::Value& event) {
     record_plan_from_request(*request);
     file_request(permission_requests, std::move(*request));
   } else if (type == "permission.replied") {
+    // Denied from anywhere (this window's card answers it too, before the engine says so).
+    if (string_field(properties, "reply") == "reject")
+      if (const auto list = permission_requests.find(string_field(properties, "sessionID"));
+          list != permission_requests.end())
+        for (const auto& request : list->second)
+          if (request.id == string_field(properties, "requestID")) note_denied_call(request);
     settle_request(permission_requests, properties);
   } else if (type == "question.replied" || type == "question.rejected") {
     settle_request(question_requests, properties);

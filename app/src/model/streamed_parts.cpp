@@ -32,6 +32,7 @@ json::Value map_value(quelvarine::records::Map<json::Value>& map) {
 ToolPart tool_of(quelvarine::ToolPart& part) {
   ToolPart tool;
   tool.tool = std::move(part.tool);
+  tool.call_id = std::move(part.call_id);
   std::visit(
       [&](auto& state) {
         using S = std::decay_t<decltype(state)>;

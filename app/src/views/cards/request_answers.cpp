@@ -38,6 +38,7 @@ json::Value answer_permission(Root& root, const b::PermissionRequest* pending,
   auto client = client_for_session(root, request.session_id);
   if (!client) return error_result("server not ready");
   root.model.mark_request_answered(request.session_id, request.id);
+  if (reply == b::PermissionReply::Reject) root.model.note_denied_call(request);
   start_permission_reply_request(std::move(*client), request.id, reply, std::move(message),
                                  root.sender);
   return ok_result();

@@ -122,6 +122,22 @@ std::optional<ui::AnyElement> turn_changes(const StepFrame& f,
   return render_turn_changes_card(f, index, *files);
 }
 
+// Under an answer whose turn was stopped, before it finished: a small square and "Stopped", as
+// a stopped step reads, so the cut-off answer does not pass for a whole one.
+ui::AnyElement stopped_mark(const StepFrame& f, const TranscriptMessage& message) {
+  return ui::div()
+      .id("stopped-" + message.id)
+      .flex()
+      .flex_row()
+      .items_center()
+      .gap(ui::px(6))
+      .mt(ui::px(8))
+      .text_size(f.em(12.5f))
+      .text_color(f.c.muted_text)
+      .child(ui::div().flex_none().size(ui::px(8)).rounded(ui::px(2)).bg(f.c.faint_text))
+      .child(ui::text("Stopped"));
+}
+
 }  // namespace
 
 std::optional<ui::AnyElement> render_message_row(Root& root, const TranscriptMessage& message,
@@ -137,7 +153,8 @@ std::optional<ui::AnyElement> render_message_row(Root& root, const TranscriptMes
   const bool has_text = std::any_of(message.parts.begin(), message.parts.end(), [](const auto& p) {
     return std::holds_alternative<TextPart>(p);
   });
-  if (rows.empty() && !has_text) return std::nullopt;
+  // A stopped answer says so, even one its stop left with nothing to show.
+  if (rows.empty() && !has_text && !message.stopped) return std::nullopt;
 
   const StepFrame f = make_step_frame(root, window, cx);
   const bool running =
@@ -151,7 +168,8 @@ std::optional<ui::AnyElement> render_message_row(Root& root, const TranscriptMes
     if (const auto* group = std::get_if<ToolGroupRow>(&row)) {
       items.push_back(render_step_group(f, transcript, leave_out, group->parts));
     } else if (const auto* todo = std::get_if<TodoRow>(&row)) {
-      items.push_back(render_todo_list(f, message.parts[todo->part]));
+      items.push_back(
+          render_todo_list(f, step_key(message.id, todo->part), message.parts[todo->part]));
     } else {
       const std::size_t p = std::get<PartRow>(row).part;
       const TranscriptPart& part = message.parts[p];
@@ -181,6 +199,8 @@ std::optional<ui::AnyElement> render_message_row(Root& root, const TranscriptMes
                     .flex()
                     .flex_col()
                     .child(std::move(shown))
+                    .when(message.stopped,
+                          [&](ui::Div d) { return std::move(d).child(stopped_mark(f, message)); })
                     .children(assistant_message_footer(root, message, cx, c));
   if (auto card = turn_changes(f, transcript, stored, index, running))
     std::move(row).child(std::move(*card));

@@ -23,7 +23,7 @@ ui::AnyElement render_panel_markdown(const StepFrame& f, const std::string& id_p
                       .theme = f.theme,
                       .colors = colors,
                       .handlers = handlers,
-                      .copied_text = f.root.model.clipboard.text,
+                      .copied_block = f.root.view.copied_block.group,
                       .selection_scope = "transcript",
                       .text_color = colour,
                       .accent_style = accent_style};

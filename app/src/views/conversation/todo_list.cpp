@@ -74,11 +74,13 @@ std::vector<quelvarine::blocking::Todo> todo_items(const TranscriptPart& part) {
   return items ? std::move(*items) : std::vector<quelvarine::blocking::Todo>{};
 }
 
-ui::AnyElement render_todo_list(const StepFrame& f, const TranscriptPart& part) {
+ui::AnyElement render_todo_list(const StepFrame& f, const std::string& step_key,
+                                const TranscriptPart& part) {
   std::vector<ui::AnyElement> rows;
   for (const quelvarine::blocking::Todo& todo : todo_items(part))
     rows.push_back(render_todo_item(f, todo));
   return ui::div()
+      .id("todo-" + step_key)
       .flex()
       .flex_col()
       .gap(ui::px(5))

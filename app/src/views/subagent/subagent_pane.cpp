@@ -128,8 +128,15 @@ ui::AnyElement render_subagent_pane(Root& root, const ViewColors& c, ui::Window&
                           .child(ui::div().text_color(c.text).child(ui::text(*model))));
   for (auto& row : render_subagent_rows(f, messages, brief.start, running, view.markdown))
     content.push_back(std::move(row));
-  if (messages.empty())
-    content.push_back(ui::div().text_color(c.muted_text).child(ui::text("Loading…")));
+  // "Loading…" only while its messages are on their way: a session the engine answered with
+  // none (a subagent that has written nothing yet) says so, and takes its messages as they come.
+  if (messages.empty()) {
+    const bool loading = root.sessions.split_load.session_id == id;
+    content.push_back(ui::div()
+                          .id(loading ? "subagent-loading" : "subagent-empty")
+                          .text_color(c.muted_text)
+                          .child(ui::text(loading ? "Loading…" : "No messages yet.")));
+  }
   if (running) content.push_back(render_pulse_indicator("subagent-spinner", c));
 
   ensure_message_field(root, window, cx);

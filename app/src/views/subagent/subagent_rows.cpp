@@ -7,6 +7,7 @@
 #include "app/src/views/conversation/reasoning_row.h"
 #include "app/src/views/conversation/steps/fold_state.h"
 #include "app/src/views/conversation/steps/step_group_view.h"
+#include "app/src/views/conversation/steps/step_lookups.h"
 #include "app/src/views/conversation/todo_list.h"
 #include "app/src/views/markdown/message_markdown.h"
 #include "app/src/views/media/attachment_chip.h"
@@ -92,7 +93,7 @@ std::optional<ui::AnyElement> answer_column(const StepFrame& f, KeptDocs& docs,
     if (const auto* group = std::get_if<ToolGroupRow>(&row)) {
       items.push_back(render_step_group(f, messages, std::nullopt, group->parts));
     } else if (const auto* todo = std::get_if<TodoRow>(&row)) {
-      items.push_back(render_todo_list(f, m.parts[todo->part]));
+      items.push_back(render_todo_list(f, step_key(m.id, todo->part), m.parts[todo->part]));
     } else {
       const std::size_t p = std::get<PartRow>(row).part;
       const TranscriptPart& part = m.parts[p];

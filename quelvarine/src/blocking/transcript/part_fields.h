@@ -32,6 +32,7 @@ struct PartFields {
   std::string mime;
   std::string url;
   std::string filename;
+  std::string call_id;          // "callID" of a tool part
   std::optional<double> start;  // "/time/start"
   std::optional<double> end;    // "/time/end"
   ToolStateFields state;

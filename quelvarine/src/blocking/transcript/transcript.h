@@ -42,6 +42,7 @@ struct ReasoningPart {
 struct ToolPart {
   std::optional<double> start;
   std::string tool;
+  std::string call_id;  // the engine's id of the call, which a permission request names
   std::string status;
   std::string title;
   std::string output;  // the error text when there is no output
@@ -76,7 +77,8 @@ struct TranscriptMessage {
   std::string role;
   std::vector<TranscriptPart> parts;
   std::vector<std::string> part_ids;  // the engine's id of each of `parts`, in the same order
-  double time = 0;  // "/time/created" of the message, ms since the Unix epoch; 0 when unknown
+  double time = 0;       // "/time/created" of the message, ms since the Unix epoch; 0 when unknown
+  bool stopped = false;  // an answer its turn's stop ended ("MessageAbortedError")
   friend bool operator==(const TranscriptMessage&, const TranscriptMessage&) = default;
 };
 

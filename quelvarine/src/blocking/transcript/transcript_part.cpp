@@ -68,6 +68,7 @@ PartFields part_fields_from_value(const json::Value& part) {
   f.mime = string_field(part, "mime");
   f.url = string_field(part, "url");
   f.filename = string_field(part, "filename");
+  f.call_id = string_field(part, "callID");
   const json::Value* time = part.find("time");
   f.start = number_of(member(time, "start"));
   f.end = number_of(member(time, "end"));
@@ -96,6 +97,7 @@ std::optional<TranscriptPart> make_part(PartFields&& f) {
     ToolPart tool;
     tool.start = s.start;
     tool.tool = std::move(f.tool);
+    tool.call_id = std::move(f.call_id);
     tool.status = std::move(s.status);
     tool.title = std::move(s.title);
     tool.output = s.output ? std::move(*s.output) : s.error ? std::move(*s.error) : std::string();
@@ -133,6 +135,8 @@ void append_transcript_messages(const json::Array& messages, std::vector<Transcr
     message.id = string_field(*info, "id");
     message.role = string_field(*info, "role");
     message.time = number_of(member(info->find("time"), "created")).value_or(0);
+    if (const json::Value* error = info->find("error"))
+      message.stopped = string_field(*error, "name") == "MessageAbortedError";
     const json::Value* parts = element.find("parts");
     if (!parts || !parts->is_array()) continue;
     for (const json::Value& part : parts->as_array()) {

@@ -138,8 +138,9 @@ Read<void> read_state(Reader& r, ToolStateFields& state, KeptValues& kept) {
 
 Read<void> read_part(Reader& r, PartFields& f, KeptValues& kept) {
   if (r.peek() != '{') return r.skip_value();
-  static constexpr std::array<std::string_view, 10> kKeys{
-      "type", "synthetic", "id", "text", "tool", "mime", "url", "filename", "time", "state"};
+  static constexpr std::array<std::string_view, 11> kKeys{"type", "synthetic", "id",    "text",
+                                                          "tool", "mime",      "url",   "filename",
+                                                          "time", "state",     "callID"};
   return walk_object(r, kKeys, [&](int key) -> Read<void> {
     switch (key) {
       case 0: f.type = TRY(optional_string(r)); break;
@@ -157,7 +158,8 @@ Read<void> read_part(Reader& r, PartFields& f, KeptValues& kept) {
       case 6: f.url = TRY(string_or_empty(r)); break;
       case 7: f.filename = TRY(string_or_empty(r)); break;
       case 8: TRY_VOID(read_times(r, f.start, &f.end)); break;
-      default: TRY_VOID(read_state(r, f.state, kept)); break;
+      case 9: TRY_VOID(read_state(r, f.state, kept)); break;
+      default: f.call_id = TRY(string_or_empty(r)); break;
     }
     return {};
   });
@@ -168,7 +170,18 @@ struct InfoFields {
   std::string id;
   std::string role;
   double created = 0;
+  bool stopped = false;  // its "error" is the stop of its turn
 };
+
+Read<void> read_error_name(Reader& r, bool& stopped) {
+  stopped = false;
+  if (r.peek() != '{') return r.skip_value();
+  static constexpr std::array<std::string_view, 1> kKeys{"name"};
+  return walk_object(r, kKeys, [&](int) -> Read<void> {
+    stopped = TRY(optional_string(r)) == std::optional<std::string>("MessageAbortedError");
+    return {};
+  });
+}
 
 Read<void> read_created(Reader& r, double& created) {
   created = 0;
@@ -180,17 +193,18 @@ Read<void> read_created(Reader& r, double& created) {
   });
 }
 
-// The member `id`, `role` or `time` (keys 0, 1, 2) of a message's record.
+// The member `id`, `role`, `time` or `error` (keys 0 to 3) of a message's record.
 Read<void> read_info_member(Reader& r, int key, InfoFields& info) {
   switch (key) {
     case 0: info.id = TRY(string_or_empty(r)); break;
     case 1: info.role = TRY(string_or_empty(r)); break;
-    default: TRY_VOID(read_created(r, info.created)); break;
+    case 2: TRY_VOID(read_created(r, info.created)); break;
+    default: TRY_VOID(read_error_name(r, info.stopped)); break;
   }
   return {};
 }
 
-constexpr std::array<std::string_view, 3> kInfoKeys{"id", "role", "time"};
+constexpr std::array<std::string_view, 4> kInfoKeys{"id", "role", "time", "error"};
 
 // The message record of the value at the reader, read as the record reader reads it from a JSON
 // value; the reader is left where it stood.
@@ -211,10 +225,11 @@ Read<void> read_message(Reader& r, TranscriptMessage& message, KeptValues& kept,
   InfoFields own;
   std::optional<InfoFields> info;
   std::optional<blocking::MessageInfo> record;
-  static constexpr std::array<std::string_view, 5> kKeys{"id", "role", "time", "info", "parts"};
+  static constexpr std::array<std::string_view, 6> kKeys{"id",    "role", "time",
+                                                         "error", "info", "parts"};
   TRY_VOID(walk_object(r, kKeys, [&](int key) -> Read<void> {
-    if (key < 3) return read_info_member(r, key, own);
-    if (key == 3) {
+    if (key < 4) return read_info_member(r, key, own);
+    if (key == 4) {
       info.emplace();
       // A repeated "info" is read for its last value, as a JSON value keeps it.
       if (infos) record = message_info_at(r);
@@ -238,6 +253,7 @@ Read<void> read_message(Reader& r, TranscriptMessage& message, KeptValues& kept,
   message.id = std::move(chosen.id);
   message.role = std::move(chosen.role);
   message.time = chosen.created;
+  message.stopped = chosen.stopped;
   if (infos && !info) {
     // Without an "info" the message is its own record, read again from its start.
     const Reader::Mark end = r.mark();

@@ -48,10 +48,11 @@ ui::Div hover_reveal(std::string group, ui::AnyElement element, bool keyboard) {
       .child(std::move(element));
 }
 
-std::optional<StatusMark> status_mark(const ToolCall& call) {
+std::optional<StatusMark> status_mark(const ToolCall& call,
+                                      const std::set<std::string>& denied_calls) {
   if (call.status == "running") return StatusMark{true, "", StatusRole::Accent};
   if (call.status == "pending") return StatusMark{false, "Waiting", StatusRole::Accent};
-  if (call_aborted(call)) return StatusMark{false, "Stopped", StatusRole::Muted};
+  if (call_stopped(call, denied_calls)) return StatusMark{false, "Stopped", StatusRole::Muted};
   if (call.status == "error") return StatusMark{false, "Failed", StatusRole::Error};
   if (auto code = failed_exit_code(call))
     return StatusMark{false, "Exit " + std::to_string(*code), StatusRole::Error};
@@ -59,7 +60,7 @@ std::optional<StatusMark> status_mark(const ToolCall& call) {
 }
 
 std::optional<ui::AnyElement> status_badge(const ToolCall& call, const StepFrame& f) {
-  const std::optional<StatusMark> mark = status_mark(call);
+  const std::optional<StatusMark> mark = status_mark(call, f.root.model.denied_calls);
   if (!mark) return std::nullopt;
   if (mark->ring)
     return ui::div()

@@ -31,7 +31,8 @@ struct StatusMark {
   StatusRole role = StatusRole::Accent;
   friend bool operator==(const StatusMark&, const StatusMark&) = default;
 };
-std::optional<StatusMark> status_mark(const ToolCall& call);
+std::optional<StatusMark> status_mark(const ToolCall& call,
+                                      const std::set<std::string>& denied_calls = {});
 std::optional<ui::AnyElement> status_badge(const ToolCall& call, const StepFrame& f);
 std::optional<ui::AnyElement> line_count_badge(std::uint64_t added, std::uint64_t removed,
                                                const StepFrame& f);

@@ -36,7 +36,8 @@ std::string group_key(const std::vector<StepEntry>& entries,
   return fmt::format("{}:g{}", transcript[entries.front().first].id, entries.front().second);
 }
 
-GroupSummary summarize_group(const std::vector<GroupStep>& steps, std::string_view base) {
+GroupSummary summarize_group(const std::vector<GroupStep>& steps, std::string_view base,
+                             const std::set<std::string>& denied_calls) {
   GroupSummary summary;
   std::vector<ToolCall> calls;
   calls.reserve(steps.size());
@@ -45,7 +46,7 @@ GroupSummary summarize_group(const std::vector<GroupStep>& steps, std::string_vi
     calls.push_back(call);
     summary.running = summary.running || is_live(call.status);
     if (call_failed(call)) {
-      if (!call_aborted(call)) ++summary.failed;
+      if (!call_stopped(call, denied_calls)) ++summary.failed;
       continue;
     }
     if (const auto counts = edit_line_counts(call)) {

@@ -38,7 +38,9 @@ std::vector<GroupStep> collect_group_steps(const std::vector<StepEntry>& entries
 // "{message id}:g{part index}" of the first entry, so the key holds while the run grows.
 std::string group_key(const std::vector<StepEntry>& entries,
                       const std::vector<TranscriptMessage>& transcript);
-GroupSummary summarize_group(const std::vector<GroupStep>& steps, std::string_view base);
+// A call the person stopped (`call_stopped` with `denied_calls`) is not counted as failed.
+GroupSummary summarize_group(const std::vector<GroupStep>& steps, std::string_view base,
+                             const std::set<std::string>& denied_calls = {});
 void repeat_count_labels(const std::vector<std::pair<std::string, std::uint64_t>>& labels,
                          std::vector<std::string>& out);
 

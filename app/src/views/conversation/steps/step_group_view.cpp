@@ -34,7 +34,7 @@ std::vector<ui::AnyElement> step_rows(const StepFrame& f, const std::vector<Grou
 
 ui::AnyElement group_element(const StepFrame& f, const std::string& key,
                              const std::vector<GroupStep>& steps) {
-  const GroupSummary summary = summarize_group(steps, f.base);
+  const GroupSummary summary = summarize_group(steps, f.base, f.root.model.denied_calls);
   const bool open = group_open(f.root.view, f.root.model, key, summary.running);
   ui::Div header =
       step_header_row("tools-" + key, f)

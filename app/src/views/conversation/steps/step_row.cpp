@@ -15,7 +15,7 @@ StepRowState step_row_state(const RootViewState& view, const AppModel& model,
                             const std::string& key, const ToolCall& call) {
   const StepKind kind = classify_tool(call);
   StepRowState s;
-  s.failed_look = call_failed(call) && !call_aborted(call);
+  s.failed_look = call_failed(call) && !call_stopped(call, model.denied_calls);
   s.open = shown_open(view, FoldMap::Steps, key,
                       transcript_view_is(model, "verbose") || kind == StepKind::Subagent);
   const bool waiting = call.status == "running" || call.status == "pending";

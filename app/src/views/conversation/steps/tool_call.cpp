@@ -100,6 +100,7 @@ std::optional<ToolCall> effective_tool_call(const TranscriptPart& part) {
       .output = tool->output,
       .metadata = tool->metadata ? &*tool->metadata : &kNull,
       .attachments = &tool->attachments,
+      .call_id = tool->call_id,
   };
 }
 
@@ -159,6 +160,12 @@ bool call_failed(const ToolCall& call) {
 
 bool call_aborted(const ToolCall& call) {
   return call.status == "error" && lower_unicode(call.output).find("abort") != std::string::npos;
+}
+
+bool call_stopped(const ToolCall& call, const std::set<std::string>& denied_calls) {
+  if (call_aborted(call)) return true;
+  return call.status == "error" && !call.call_id.empty() &&
+         denied_calls.contains(std::string(call.call_id));
 }
 
 std::optional<std::pair<std::string_view, std::string_view>> mcp_tool_parts(std::string_view name) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,7 @@ struct ToolCall {
   std::string_view output;
   const json::Value* metadata = nullptr;
   const std::vector<PictureHandle>* attachments = nullptr;
+  std::string_view call_id;
 
   const json::Value& input_value() const;
   const json::Value& metadata_value() const;
@@ -57,6 +59,9 @@ std::optional<std::string_view> first_input_text(const ToolCall& call,
                                                  std::initializer_list<std::string_view> keys);
 bool call_failed(const ToolCall& call);
 bool call_aborted(const ToolCall& call);
+// A call the person stopped: its turn's stop ended it, or they denied it its permission (the
+// calls named in `denied_calls`, by the engine's call id).
+bool call_stopped(const ToolCall& call, const std::set<std::string>& denied_calls);
 // The positive exit code the metadata reports, when there is one.
 std::optional<std::int64_t> failed_exit_code(const ToolCall& call);
 // An "mcp__{server}__{tool}" name split into server and tool; none for any other name.

@@ -18,35 +18,8 @@
 
 namespace {
 
-class ConversationStopped : public apptest::StandinWindow {
+class ConversationStopped : public apptest::StandinSessionWindow {
  protected:
-  const app::AppModel& model() { return win_->model(); }
-  ui::headless::TestWindow& w() { return win_->window(); }
-  void redraw() {
-    w().window().refresh();
-    w().draw();
-  }
-  void run(app::RootCommand command) {
-    auto root = ui::root_view<app::Root>(w().window());
-    (void)root->update(w().app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
-      app::run_root_command(r, std::move(command), w().window(), cx);
-    });
-    redraw();
-  }
-  bool running(const std::string& id) {
-    return std::ranges::any_of(model().sessions,
-                               [&](const auto& s) { return s.id == id && s.running; });
-  }
-  // A window on the project showing session `id`, the rail out of the way.
-  void show(const std::string& id, ui::Appearance appearance = ui::Appearance::Light) {
-    open_window(ui::headless::Rendering::Pixels, appearance);
-    ASSERT_TRUE(win_->pump_until([&] {
-      return std::ranges::any_of(model().sessions, [&](const auto& s) { return s.id == id; });
-    }));
-    ASSERT_TRUE(until_stream_connected(id));
-    win_->root().model.panes.rail = false;
-    run(app::command::OpenSession{id});
-  }
   void prompt(const std::string& id, const std::string& text) {
     ASSERT_EQ(qvtest::send_prompt(engine_->url(), engine_->token(), project_.string(), id, text),
               204);
@@ -76,7 +49,7 @@ class ConversationStopped : public apptest::StandinWindow {
 TEST_F(ConversationStopped, AStoppedAnswerIsMarkedAndKeepsItsMarkWhenReadAgain) {
   const std::string id =
       qvtest::create_session(engine_->url(), engine_->token(), project_.string());
-  show(id);
+  show_session(id);
   prompt(id, "ticks:1500");
   ASSERT_TRUE(win_->pump_until([&] { return running(id) && model().transcript.size() >= 2; }));
   redraw();
@@ -90,7 +63,7 @@ TEST_F(ConversationStopped, AStoppedAnswerIsMarkedAndKeepsItsMarkWhenReadAgain) 
 
   // Another window reads the session from the engine: the answer is still marked.
   win_.reset();
-  show(id, ui::Appearance::Dark);
+  show_session(id, ui::Appearance::Dark);
   ASSERT_TRUE(win_->pump_until([&] {
     redraw();
     const std::string answer = last_answer_id();
@@ -102,7 +75,7 @@ TEST_F(ConversationStopped, AStoppedAnswerIsMarkedAndKeepsItsMarkWhenReadAgain) 
 TEST_F(ConversationStopped, ADeniedStepAndOneItsTurnsStopCutOffReadStoppedNotFailed) {
   const std::string id =
       qvtest::create_session(engine_->url(), engine_->token(), project_.string());
-  show(id);
+  show_session(id);
 
   // Denied from its card.
   prompt(id, "May I? permission");

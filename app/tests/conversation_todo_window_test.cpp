@@ -16,18 +16,8 @@
 
 namespace {
 
-class ConversationTodoWindow : public apptest::StandinWindow {
+class ConversationTodoWindow : public apptest::StandinSessionWindow {
  protected:
-  const app::AppModel& model() { return win_->model(); }
-  ui::headless::TestWindow& w() { return win_->window(); }
-  void redraw() {
-    w().window().refresh();
-    w().draw();
-  }
-  bool running(const std::string& id) {
-    return std::ranges::any_of(model().sessions,
-                               [&](const auto& s) { return s.id == id && s.running; });
-  }
   // The element ids of the todo cards the transcript holds, in its order.
   std::vector<std::string> todo_cards() {
     std::vector<std::string> ids;
@@ -51,16 +41,7 @@ TEST_F(ConversationTodoWindow, ATurnsTodoListShowsWhileItRunsAndAfter) {
     win_.reset();
     const std::string id =
         qvtest::create_session(engine_->url(), engine_->token(), project_.string());
-    open_window(ui::headless::Rendering::Pixels, appearance);
-    ASSERT_TRUE(win_->pump_until([&] {
-      return std::ranges::any_of(model().sessions, [&](const auto& s) { return s.id == id; });
-    }));
-    ASSERT_TRUE(until_stream_connected(id));
-    win_->root().model.panes.rail = false;
-    auto root = ui::root_view<app::Root>(w().window());
-    (void)root->update(w().app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
-      app::run_root_command(r, app::command::OpenSession{id}, w().window(), cx);
-    });
+    show_session(id, appearance);
     // The question holds the turn while its first list stands in the answer.
     ASSERT_EQ(qvtest::send_prompt(engine_->url(), engine_->token(), project_.string(), id,
                                   "Keep a todo list, and ask me a question"),

@@ -99,11 +99,7 @@ TEST_F(SubagentWindow, TheSubagentIsFollowedStoppedAndMessaged) {
 TEST_F(SubagentWindow, AFinishedSubagentShowsItsTurnAndOneWithoutMessagesSaysSo) {
   const std::string id =
       qvtest::create_session(engine_->url(), engine_->token(), project_.string());
-  open_window(ui::headless::Rendering::Pixels, ui::Appearance::Light);
-  ASSERT_TRUE(win_->pump_until([&] { return listed(id); }));
-  ASSERT_TRUE(until_stream_connected(id));
-  win_->root().model.panes.rail = false;
-  run(app::command::OpenSession{id});
+  show_session(id);
   ASSERT_EQ(qvtest::send_prompt(engine_->url(), engine_->token(), project_.string(), id,
                                 "Show me the tools"),
             204);

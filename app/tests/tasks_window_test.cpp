@@ -58,6 +58,21 @@ TEST_F(TasksWindow, BackgroundShellsAreShownMovedAndStopped) {
   EXPECT_EQ(model().panes.right, "tasks");
   ASSERT_TRUE(w().bounds("tasks-pane-body"));
 
+  // The build's row opens on its newest line, and follows the lines that come after it.
+  const std::string moved = shell_of("i=0; while [ $i -lt 300 ]")->id;
+  ASSERT_TRUE(w().click("task-" + std::to_string(row_of(moved))));
+  const auto extent = [&] {
+    redraw();
+    const auto it = root.task_panes.output_scroll.find(moved);
+    return it == root.task_panes.output_scroll.end() ? 0.f
+                                                     : it->second.handle.max_offset().height.f();
+  };
+  ASSERT_TRUE(win_->pump_until([&] { return extent() > 0; }));
+  const float first = extent();
+  ASSERT_TRUE(win_->pump_until([&] { return extent() > first + 100; }));
+  const ui::ScrollHandle& build_scroll = root.task_panes.output_scroll.at(moved).handle;
+  EXPECT_NEAR(build_scroll.offset().y.f(), -build_scroll.max_offset().height.f(), 0.5f);
+
   // The server's row opens and its output comes from the engine.
   const app::TaskEntry server = *shell_of("printf 'serving");
   ASSERT_NE(server.pid, std::nullopt);

@@ -1,9 +1,13 @@
 #include "app/tests/support/standin_window.h"
 
+#include "app/src/core/root.h"
 #include "app/src/model/running_state.h"
 #include "app/src/model/transcript_parts.h"
 #include "json/src/reader.h"
 #include "quelvarine/src/client/engine_client.h"
+#include "ui/src/ui.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -71,6 +75,36 @@ void StandinWindow::write_frames(const std::string& name) {
   w.platform_window().set_appearance(was);
   w.window().refresh_appearance();
   win_->draw();
+}
+
+void StandinSessionWindow::redraw() {
+  w().window().refresh();
+  w().draw();
+}
+
+void StandinSessionWindow::run(app::RootCommand command) {
+  auto root = ui::root_view<app::Root>(w().window());
+  (void)root->update(w().app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
+    (void)app::dispatch_command(r, std::move(command), w().window(), cx);
+  });
+  redraw();
+}
+
+bool StandinSessionWindow::running(const std::string& session_id) {
+  return std::ranges::any_of(model().sessions, [&](const app::SessionEntry& s) {
+    return s.id == session_id && s.running;
+  });
+}
+
+void StandinSessionWindow::show_session(const std::string& id, ui::Appearance appearance) {
+  open_window(ui::headless::Rendering::Pixels, appearance);
+  ASSERT_TRUE(win_->pump_until([&] {
+    return std::ranges::any_of(model().sessions,
+                               [&](const app::SessionEntry& s) { return s.id == id; });
+  }));
+  ASSERT_TRUE(until_stream_connected(id));
+  win_->root().model.panes.rail = false;
+  run(app::command::OpenSession{id});
 }
 
 }  // namespace apptest

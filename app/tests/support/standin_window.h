@@ -1,6 +1,7 @@
 #pragma once
 // A project with the stand-in engine and the application's window on the headless backend,
 // told the engine is ready; the window goes before the engine at the end of each test.
+#include "app/src/core/root_command.h"
 #include "app/src/model/transcript.h"
 #include "app/tests/support/standin_project.h"
 #include "app/tests/support/window_app.h"
@@ -35,6 +36,19 @@ class StandinWindow : public StandinProject {
   void write_frames(const std::string& name);
 
   std::optional<WindowApp> win_;
+};
+
+// The window opened on one session of the project, and the few things its tests ask of it.
+class StandinSessionWindow : public StandinWindow {
+ protected:
+  const app::AppModel& model() { return win_->model(); }
+  ui::headless::TestWindow& w() { return win_->window(); }
+  void redraw();
+  void run(app::RootCommand command);
+  bool running(const std::string& session_id);
+  // Opens the window, waits until it lists the session and hears its events, then shows it
+  // with the rail out of the way.
+  void show_session(const std::string& id, ui::Appearance appearance = ui::Appearance::Light);
 };
 
 }  // namespace apptest

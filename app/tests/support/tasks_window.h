@@ -19,14 +19,8 @@ namespace apptest {
 
 using namespace std::chrono_literals;
 
-class TasksWindow : public StandinWindow {
+class TasksWindow : public StandinSessionWindow {
  protected:
-  const app::AppModel& model() { return win_->model(); }
-  ui::headless::TestWindow& w() { return win_->window(); }
-  void redraw() {
-    w().window().refresh();
-    w().draw();
-  }
   bool listed(const std::string& id) {
     return std::ranges::any_of(model().sessions,
                                [&](const app::SessionEntry& e) { return e.id == id; });
@@ -53,22 +47,11 @@ class TasksWindow : public StandinWindow {
       }
     return 999;
   }
-  void run(app::RootCommand command) {
-    auto root = ui::root_view<app::Root>(w().window());
-    (void)root->update(w().app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
-      (void)app::dispatch_command(r, std::move(command), w().window(), cx);
-    });
-    redraw();
-  }
   // A session whose turn left its tasks running, the build still in the foreground.
   std::string start_turn(ui::Appearance appearance) {
     const std::string id =
         qvtest::create_session(engine_->url(), engine_->token(), project_.string());
-    open_window(ui::headless::Rendering::Pixels, appearance);
-    EXPECT_TRUE(win_->pump_until([&] { return listed(id); }));
-    EXPECT_TRUE(until_stream_connected(id));
-    win_->root().model.panes.rail = false;
-    run(app::command::OpenSession{id});
+    show_session(id, appearance);
     EXPECT_EQ(qvtest::send_prompt(engine_->url(), engine_->token(), project_.string(), id,
                                   "Start the tasks:background work"),
               204);

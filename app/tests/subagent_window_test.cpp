@@ -49,6 +49,14 @@ class SubagentWindow : public apptest::TasksWindow {
     return std::ranges::any_of(model().sessions,
                                [&](const auto& s) { return s.id == id && s.running; });
   }
+  // A subagent of session `parent` that has written nothing; its id.
+  std::string quiet_subagent(const std::string& parent) {
+    auto made = json::parse(
+        call("POST", "/session", R"({"parentID":")" + parent + R"(","title":"Quiet helper"})")
+            .body);
+    EXPECT_TRUE(made && made->find("id"));
+    return made && made->find("id") ? made->find("id")->as_string() : "";
+  }
 };
 
 TEST_F(SubagentWindow, TheSubagentIsFollowedStoppedAndMessaged) {
@@ -128,10 +136,7 @@ TEST_F(SubagentWindow, AFinishedSubagentShowsItsTurnAndOneWithoutMessagesSaysSo)
   // A subagent the engine holds no message of says so, rather than loading for good.
   ASSERT_TRUE(w().click("subagent-back"));
   redraw();
-  auto made = json::parse(
-      call("POST", "/session", R"({"parentID":")" + id + R"(","title":"Quiet helper"})").body);
-  ASSERT_TRUE(made && made->find("id"));
-  const std::string quiet = made->find("id")->as_string();
+  const std::string quiet = quiet_subagent(id);
   ASSERT_TRUE(win_->pump_until([&] {
     redraw();
     return task([&](const app::TaskEntry& t) { return t.id == quiet; }) &&
@@ -147,10 +152,20 @@ TEST_F(SubagentWindow, AFinishedSubagentShowsItsTurnAndOneWithoutMessagesSaysSo)
 }
 
 TEST_F(SubagentWindow, ThePaneInDark) {
-  start_turn(ui::Appearance::Dark);
+  const std::string id = start_turn(ui::Appearance::Dark);
   run(app::command::ShowSessionInTasksPane{subagent()->id});
   until_answered("This is the scripted answer");
   EXPECT_TRUE(w().write_png(std::string(QV_BUILD_DIR) + "/subagent-window-dark.png"));
+
+  const std::string quiet = quiet_subagent(id);
+  ASSERT_TRUE(win_->pump_until(
+      [&] { return task([&](const app::TaskEntry& t) { return t.id == quiet; }) != nullptr; }));
+  run(app::command::ShowSessionInTasksPane{quiet});
+  ASSERT_TRUE(win_->pump_until([&] {
+    redraw();
+    return w().bounds("subagent-empty").has_value();
+  }));
+  EXPECT_TRUE(w().write_png(std::string(QV_BUILD_DIR) + "/subagent-empty-dark.png"));
 }
 
 }  // namespace

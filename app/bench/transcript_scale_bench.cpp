@@ -16,6 +16,7 @@
 // and for the select figure beside the empty session, '^Select/'.
 #include "app/bench/support/bench_standin.h"
 #include "app/bench/support/long_session.h"
+#include "app/bench/support/standin_bench_window.h"
 #include "app/src/core/app_message_loop.h"
 #include "app/src/core/engine_events.h"
 #include "app/src/core/root.h"
@@ -95,10 +96,7 @@ struct Fixture {
 
   Fixture() {
     if (!standin.engine) return;
-    const fs::path data_home = standin.store().parent_path();
-    turns = appbench::record_turns(
-        standin.engine->url(), standin.engine->token(), standin.project, data_home,
-        {"Look around the project and tell me what it holds.", "tools todo"});
+    turns = appbench::record_bench_turns(standin);
     quelvarine::stop_engine_process(*standin.engine);
     standin.engine.reset();
     if (turns.messages.empty()) return;
@@ -124,40 +122,12 @@ std::map<std::string, std::map<std::string, double>>& figures() {
 }
 
 // The application's window on the stand-in, reading transcripts from its store.
-class ScaleWindow {
+class ScaleWindow : public appbench::StandinBenchWindow {
  public:
-  explicit ScaleWindow(Fixture& f)
-      : running_(app::finish_launching(app_.app(),
-                                       app::StartUpOptions{.start_engine = false,
-                                                           .read_settings = false,
-                                                           .working_folder = f.standin.project,
-                                                           .keep_awake = false})),
-        window_(app_, running_.window) {
-    window_.draw();
-    const auto client =
-        quelvarine::new_engine_client(f.standin.engine->url(), f.standin.engine->token());
-    app::send_app_message(
-        running_.sender,
-        app::message::ServerReady{app::EngineInfo{}, client, quelvarine::BlockingClient(client),
-                                  std::optional(f.standin.store())});
-    update([](app::Root& r) { r.model.settings.notifications = false; });
+  explicit ScaleWindow(Fixture& f) : StandinBenchWindow(f.standin) {
     pump_until([&] { return !model().sessions.empty(); });
   }
 
-  app::Root& root() {
-    auto entity = ui::root_view<app::Root>(window_.window());
-    return const_cast<app::Root&>(entity->read(app_.app()));
-  }
-  const app::AppModel& model() { return root().model; }
-  ui::headless::TestWindow& window() { return window_; }
-
-  void update(const std::function<void(app::Root&)>& fn) {
-    auto entity = ui::root_view<app::Root>(window_.window());
-    (void)entity->update(app_.app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
-      fn(r);
-      cx.notify();
-    });
-  }
   // One whole frame: pending work, layout, paint and the raster of the scene.
   void frame() {
     draw();
@@ -191,11 +161,6 @@ class ScaleWindow {
     });
     settle();
   }
-
- private:
-  ui::headless::TestApp app_{ui::headless::Rendering::Pixels};
-  app::Running running_;
-  ui::headless::TestWindow window_;
 };
 
 // The fixture is made before the case's peak starts, so that no case counts it alone.

@@ -26,18 +26,23 @@ Subscriber::Wait Subscriber::wait(std::chrono::milliseconds limit, std::vector<L
   return closed_ ? Wait::Closed : Wait::Timeout;
 }
 
-void Subscriber::push(const LoggedEvent& event, std::size_t limit) {
+void Subscriber::push(std::span<const LoggedEvent> events, std::size_t limit) {
   {
     std::lock_guard lock(mutex_);
     if (closed_) { return; }
-    if (queue_.size() >= limit) {
+    if (queue_.size() + events.size() > limit) {
       closed_ = true;
       queue_.clear();
     } else {
-      queue_.push_back(event);
+      queue_.insert(queue_.end(), events.begin(), events.end());
     }
   }
   wake_.notify_all();
+}
+
+std::size_t Subscriber::backlog() {
+  std::lock_guard lock(mutex_);
+  return queue_.size();
 }
 
 void Subscriber::close() {
@@ -217,9 +222,9 @@ void EventBus::compact(std::vector<LoggedEvent> kept) {
   compacting_ = false;
 }
 
-void EventBus::append_line(const LoggedEvent& event) {
+void EventBus::append_lines(const std::string& lines, std::size_t count) {
   if (fd_ < 0) { return; }
-  if (!write_all(fd_, log_line(event))) {
+  if (!write_all(fd_, lines)) {
     if (!write_failed_) {
       fmt::print(stderr, "event log: cannot append to {}: {}\n", path_.string(),
                  std::strerror(errno));
@@ -227,23 +232,47 @@ void EventBus::append_line(const LoggedEvent& event) {
     }
     return;
   }
-  if (++lines_on_disk_ > 2 * capacity_) { compact_in_background(); }
+  lines_on_disk_ += count;
+  if (lines_on_disk_ > 2 * capacity_) { compact_in_background(); }
 }
 
 std::int64_t EventBus::publish(const Json& payload, std::string_view directory) {
   Json envelope = Json::object();
   if (!directory.empty()) { envelope["directory"] = std::string(directory); }
   envelope["payload"] = payload;
-
+  const std::string text = envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
+  const std::string_view one[] = {text};
   std::lock_guard lock(mutex_);
-  if (shut_down_) { return 0; }
-  LoggedEvent event{++last_id_, envelope.dump(-1, ' ', false, Json::error_handler_t::replace)};
-  ring_.push_back(event);
-  if (ring_.size() > capacity_) { ring_.pop_front(); }
-  // On disk before any stream sees it, so an event a client has read survives a kill.
-  append_line(event);
-  for (const auto& subscriber : subscribers_) { subscriber->push(event, capacity_); }
-  return event.id;
+  return publish_locked(one) == 0 ? 0 : last_id_;
+}
+
+std::size_t EventBus::publish_envelopes(std::span<const std::string_view> envelopes) {
+  std::lock_guard lock(mutex_);
+  return publish_locked(envelopes);
+}
+
+std::size_t EventBus::publish_locked(std::span<const std::string_view> envelopes) {
+  if (shut_down_ || envelopes.empty()) { return 0; }
+  std::vector<LoggedEvent> events;
+  events.reserve(envelopes.size());
+  std::string lines;
+  for (const std::string_view envelope : envelopes) {
+    events.push_back(LoggedEvent{++last_id_, std::string(envelope)});
+    ring_.push_back(events.back());
+    if (ring_.size() > capacity_) { ring_.pop_front(); }
+    lines += log_line(events.back());
+  }
+  // On disk before any stream sees them, so an event a client has read survives a kill.
+  append_lines(lines, events.size());
+  for (const auto& subscriber : subscribers_) { subscriber->push(events, capacity_); }
+  return events.size();
+}
+
+std::size_t EventBus::backlog() const {
+  std::lock_guard lock(mutex_);
+  std::size_t most = 0;
+  for (const auto& subscriber : subscribers_) { most = std::max(most, subscriber->backlog()); }
+  return most;
 }
 
 EventBus::Opening EventBus::subscribe(std::optional<std::int64_t> after) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -28,8 +29,11 @@ class Subscriber {
  public:
   enum class Wait { Events, Timeout, Closed };
   Wait wait(std::chrono::milliseconds limit, std::vector<LoggedEvent>& out);
-  void push(const LoggedEvent& event, std::size_t limit);
+  // Queues the events in order; a stream they would take past `limit` is closed instead.
+  void push(std::span<const LoggedEvent> events, std::size_t limit);
   void close();
+  // The events queued that the stream has not taken yet.
+  std::size_t backlog();
 
  private:
   std::mutex mutex_;
@@ -56,6 +60,11 @@ class EventBus {
   // Wraps the payload {type, properties} in its envelope and emits it; returns its id (0 once
   // the bus has shut down).
   std::int64_t publish(const Json& payload, std::string_view directory);
+  // Emits envelopes {directory, payload} given as their compact JSON texts, as they are, in
+  // order and under one lock (one write to the log, one wake of each stream); how many went out.
+  std::size_t publish_envelopes(std::span<const std::string_view> envelopes);
+  // The most events any open stream has queued and not taken yet.
+  std::size_t backlog() const;
 
   struct Opening {
     std::shared_ptr<Subscriber> subscriber;
@@ -72,7 +81,9 @@ class EventBus {
   std::int64_t last_id() const;
 
  private:
-  void append_line(const LoggedEvent& event);
+  // With the mutex held.
+  std::size_t publish_locked(std::span<const std::string_view> envelopes);
+  void append_lines(const std::string& lines, std::size_t count);
   // With the mutex held: starts rewriting the log with only the kept events, unless a rewrite
   // is under way.
   void compact_in_background();

@@ -3,6 +3,7 @@
 // turns in a session of its own, then their stored messages and parts are written again and
 // again under fresh ids into new sessions, as many times as a case asks for. The stand-in reads
 // its sessions when it starts, so the copies are written while it is stopped.
+#include "app/bench/support/bench_standin.h"
 #include "json/src/json.h"
 #include "quelvarine/tests/support/standin.h"
 #include "quelvarine/tests/support/test_env.h"
@@ -108,6 +109,14 @@ inline RecordedTurns record_turns(const std::string& url, const std::string& tok
     if (const json::Value* data = parsed->find("data")) out.events.push_back(json::write(*data));
   }
   return out;
+}
+
+// The real turns the transcript benchmarks are made of: a look around the project, then a turn of
+// tool steps and a todo list, played in a new session of `standin`.
+inline RecordedTurns record_bench_turns(const BenchStandin& standin) {
+  return record_turns(standin.engine->url(), standin.engine->token(), standin.project,
+                      standin.store().parent_path(),
+                      {"Look around the project and tell me what it holds.", "tools todo"});
 }
 
 // Writes a session `id` titled `title` into `store`: the recorded messages again and again under

@@ -37,7 +37,7 @@ int finish_process(pid_t pid, std::chrono::milliseconds limit) {
   return -1;
 }
 
-XvfbDisplay::XvfbDisplay() {
+XvfbDisplay::XvfbDisplay(const std::string& screen) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return;
   // The write end must survive the exec: Xvfb writes the display number it chose into it.
@@ -47,7 +47,7 @@ XvfbDisplay::XvfbDisplay() {
   // -noreset: an X server resets when its last client leaves, and a window opened during the reset
   // fails; tests open windows one after another.
   std::vector<std::string> args = {"Xvfb", "-displayfd", "3",         "-noreset", "-screen",
-                                   "0",    "800x600x24", "-nolisten", "tcp"};
+                                   "0",    screen,       "-nolisten", "tcp"};
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);

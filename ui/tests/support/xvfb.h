@@ -17,7 +17,8 @@ int finish_process(pid_t pid, std::chrono::milliseconds limit);
 
 class XvfbDisplay {
  public:
-  XvfbDisplay();
+  // `screen`: the screen's width, height and depth, as Xvfb takes them.
+  explicit XvfbDisplay(const std::string& screen = "800x600x24");
   ~XvfbDisplay();
   XvfbDisplay(const XvfbDisplay&) = delete;
   XvfbDisplay& operator=(const XvfbDisplay&) = delete;

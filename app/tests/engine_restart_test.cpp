@@ -5,6 +5,7 @@
 #include "app/src/engine/engine_restart.h"
 #include "app/src/engine/engine_reach.h"
 #include "app/src/engine/engine_slot.h"
+#include "platform/src/wake_flag.h"
 #include "platform/tests/support/process_probe.h"
 #include "quelvarine/tests/support/standin.h"
 #include "quelvarine/tests/support/test_env.h"
@@ -35,13 +36,14 @@ class StarterRun {
                 reports_.push_back(std::move(report));
                 changed_.notify_all();
               },
-              [this] { return wanted_.load(); }, policy);
+              [this] { return wanted_.load(); }, policy, std::nullopt, stop_);
           std::lock_guard lock(mutex_);
           ended_ = true;
           changed_.notify_all();
         }) {}
   ~StarterRun() {
     wanted_ = false;
+    stop_->raise();
     thread_.join();
   }
   bool wait_for_reports(std::size_t n) {
@@ -67,6 +69,7 @@ class StarterRun {
   std::vector<app::EngineStartReport> reports_;
   bool ended_ = false;
   std::atomic<bool> wanted_ = true;
+  std::shared_ptr<platform::WakeFlag> stop_ = std::make_shared<platform::WakeFlag>();
   std::thread thread_;
 };
 

@@ -199,7 +199,7 @@ TEST_F(ModelEndToEnd, ARetriedTurnShowsItsRetryBannersAndRemovedPartsLeaveTheTra
   app::open_session(root_->root(), id);
   // A second listener keeps the events, to replay them one by one.
   auto [tx, rx] = ui::channel<app::AppMessage>();
-  app::start_engine_event_stream(q::new_engine_client(url(), token()), tx);
+  const auto stream = app::start_engine_event_stream(q::new_engine_client(url(), token()), tx);
   std::vector<json::Value> events;
   auto take_events = [&, &rx = rx] {
     while (auto m = rx.try_recv())
@@ -257,7 +257,8 @@ TEST(EventThread, EveryStreamedEventReachesTheUiThreadAsEventJsonInStreamOrder) 
   auto engine = qvtest::start_standin(home.path());
   ASSERT_TRUE(engine.has_value()) << engine.error().to_string();
   auto [tx, rx] = ui::channel<app::AppMessage>();
-  app::start_engine_event_stream(q::new_engine_client(engine->url(), engine->token()), tx);
+  const auto stream =
+      app::start_engine_event_stream(q::new_engine_client(engine->url(), engine->token()), tx);
   std::vector<json::Value> events;
   auto wait_for = [&](auto done) {
     const auto deadline = std::chrono::steady_clock::now() + 20s;

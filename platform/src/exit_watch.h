@@ -20,6 +20,8 @@ class ExitWatch {
 
   // Whether the process has ended, waiting at most `limit` for it.
   bool ended_within(std::chrono::milliseconds limit) const;
+  // Readable once the process has ended, for a wait on it beside other descriptors.
+  int fd() const { return fd_.get(); }
 
  private:
   explicit ExitWatch(UniqueFd fd) : fd_(std::move(fd)) {}

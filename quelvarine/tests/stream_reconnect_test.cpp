@@ -1,10 +1,14 @@
 // The event stream against a fake engine: resuming with Last-Event-ID, the delays, giving up,
 // refusals, silent connections and data the decoder cannot read.
 #include "json/src/reader.h"
+#include "platform/src/wake_flag.h"
 #include "quelvarine/src/events/client_event_stream.h"
 #include "quelvarine/tests/support/fake_sse_server.h"
 
 #include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -36,7 +40,7 @@ struct FakeTiming {
   std::vector<std::chrono::milliseconds> slept;
   std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
   quelvarine::StreamTiming timing() {
-    return {[this](std::chrono::nanoseconds d) {
+    return {[this](std::chrono::nanoseconds d, const platform::WakeFlag*) {
               slept.push_back(std::chrono::round<std::chrono::milliseconds>(d));
               now += d;
             },
@@ -190,32 +194,68 @@ TEST(EventStream, AnEngineThatNeverAnswersIsGivenUpAfterTheElapsedLimit) {
   EXPECT_EQ(counted.slept.size(), 2u);
 }
 
-TEST(EventStream, ACancelledStreamStopsWithinItsBackOff) {
+// Reads the stream to its end on a thread of its own; whether it ended within `limit`, which only
+// a stream that never ends runs out.
+bool ends_within(quelvarine::EventStream<TestEvent>& stream, std::chrono::seconds limit) {
+  auto reading = std::async(std::launch::async, [&stream] { return read_all(stream); });
+  if (reading.wait_for(limit) != std::future_status::ready) {
+    reading.wait();  // the test fails, and waits for the reader before its stream goes
+    return false;
+  }
+  const auto got = reading.get();
+  EXPECT_TRUE(got.types.empty());
+  EXPECT_TRUE(got.errors.empty());
+  return true;
+}
+
+TEST(EventStream, AStoppedStreamEndsAtOnceInItsBackOffAndOnASilentConnection) {
   std::uint16_t port;
   {
     qvtest::FakeSseServer closed({});
     port = closed.port();
   }
-  FakeTiming timing;
+  // Nobody listens any more once the first attempt has failed: the stream does not wait out an
+  // hour of back-off.
   quelvarine::EventStreamOptions options;
-  // Nobody listens any more a third of a second into the first 3 s back-off.
-  options.cancelled =
-      std::make_shared<std::function<bool()>>([&timing] { return timing.slept.size() >= 3; });
-  auto stream = quelvarine::open_global_event_stream<TestEvent>(
-      {"http://127.0.0.1:" + std::to_string(port), "tok", std::nullopt}, options, decode_test_event,
-      timing.timing());
-  auto got = read_all(stream);
-  EXPECT_TRUE(got.types.empty());
-  EXPECT_TRUE(got.errors.empty());
-  EXPECT_EQ(timing.slept, (std::vector<std::chrono::milliseconds>{100ms, 100ms, 100ms}));
+  options.initial_delay = std::chrono::hours(1);
+  options.stop = std::make_shared<platform::WakeFlag>();
+  std::promise<void> failed;
+  options.on_error = std::make_shared<std::function<void(const quelvarine::StreamFailure&)>>(
+      [&failed](const quelvarine::StreamFailure&) { failed.set_value(); });
+  auto backing_off = quelvarine::open_global_event_stream<TestEvent>(
+      {"http://127.0.0.1:" + std::to_string(port), "tok", std::nullopt}, options,
+      decode_test_event);
+  std::thread stopper([&] {
+    failed.get_future().wait();
+    options.stop->raise();
+  });
+  EXPECT_TRUE(ends_within(backing_off, 60s));
+  stopper.join();
 
-  // Cancelled before it starts, it never connects.
+  // An open connection that stays silent for its hour-long limit ends as soon as it is stopped.
+  qvtest::FakeSseServer silent({{200, {}, true}});
+  quelvarine::EventStreamOptions quiet;
+  quiet.idle_timeout = std::chrono::hours(1);
+  quiet.stop = std::make_shared<platform::WakeFlag>();
+  auto waiting = quelvarine::open_global_event_stream<TestEvent>(
+      {silent.base_url(), "tok", std::nullopt}, quiet, decode_test_event);
+  std::thread later([&] {
+    while (silent.requests().empty()) std::this_thread::sleep_for(10ms);
+    quiet.stop->raise();
+  });
+  EXPECT_TRUE(ends_within(waiting, 60s));
+  later.join();
+
+  // Stopped before it starts, it never connects and draws no back-off.
   qvtest::FakeSseServer server({{200, {{event("1", "a")}}}});
   FakeTiming unused;
-  options.cancelled = std::make_shared<std::function<bool()>>([] { return true; });
+  options.stop = std::make_shared<platform::WakeFlag>();
+  options.stop->raise();
   auto never = quelvarine::open_global_event_stream<TestEvent>(
       {server.base_url(), "tok", std::nullopt}, options, decode_test_event, unused.timing());
   EXPECT_TRUE(read_all(never).types.empty());
+  EXPECT_TRUE(server.requests().empty());
+  EXPECT_TRUE(unused.slept.empty());
 }
 
 TEST(EventStream, ASilentConnectionIsDroppedAndResumed) {

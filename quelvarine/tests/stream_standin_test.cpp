@@ -2,6 +2,7 @@
 // port: every event the engine logged arrives once, in order, the missed ones by replay.
 #include "json/src/reader.h"
 #include "json/src/writer.h"
+#include "platform/src/wake_flag.h"
 #include "quelvarine/src/events/event_stream.h"
 #include "quelvarine/tests/support/standin.h"
 #include "quelvarine/tests/support/test_env.h"
@@ -122,7 +123,7 @@ TEST(StreamAgainstStandin, NothingIsLostOrRepeatedAcrossAKillAndRestart) {
   options.idle_timeout = 10s;
   options.max_retries = 3;  // once the last engine is stopped the stream ends soon
   quelvarine::StreamTiming timing = quelvarine::system_stream_timing();
-  timing.sleep = [&gate](std::chrono::nanoseconds d) {
+  timing.sleep = [&gate](std::chrono::nanoseconds d, const platform::WakeFlag*) {
     gate.wait();
     std::this_thread::sleep_for(d);
   };

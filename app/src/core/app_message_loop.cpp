@@ -7,6 +7,7 @@
 #include "app/src/devtools/cdp_events.h"
 #include "app/src/dictation/dictation_commands.h"
 #include "app/src/update/update_commands.h"
+#include "app/src/views/header/window_observers.h"
 #include "ui/src/keystroke.h"
 #include "ui/src/ui.h"
 
@@ -111,6 +112,7 @@ ui::Task run_app_message_loop(ui::App& app, AppMessageReceiver receiver, ui::Wea
       finish_update_install(r, cx.app());
       put_waiting_dictation(r, cx.app());
       show_asked_notice(r, cx);
+      keep_ticker_pace(r, cx);
     });
     return handled.has_value();
   });

@@ -31,7 +31,10 @@ std::shared_ptr<EngineClientFeed> start_engine_event_stream(quelvarine::EngineCl
   std::thread([feed, sink = std::move(sink)]() mutable {
     run_event_stream_thread(std::move(feed), std::move(sink));
   }).detach();
-  return feed;
+  // The application's handle: once its last copy goes, the thread's stream ends at once, rather
+  // than when the engine next sends something.
+  return std::shared_ptr<EngineClientFeed>(feed.get(),
+                                           [feed](EngineClientFeed*) mutable { feed->close(); });
 }
 
 }  // namespace app

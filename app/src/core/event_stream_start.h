@@ -26,9 +26,10 @@ class AppMessageEventSink final : public EventSink {
   DecodedEventPoster poster_;
 };
 
-// Starts the thread; it is never joined and ends once the UI's receiver is gone. Replacing the
-// client in the answered feed moves the thread to another engine.
-std::shared_ptr<EngineClientFeed> start_engine_event_stream(quelvarine::EngineClient client,
-                                                            AppMessageSender sender);
+// Starts the thread; it is never joined and ends once the UI's receiver or the answered handle
+// is gone (the handle's last copy ends the stream at once). Replacing the client in the answered
+// feed moves the thread to another engine.
+[[nodiscard]] std::shared_ptr<EngineClientFeed> start_engine_event_stream(
+    quelvarine::EngineClient client, AppMessageSender sender);
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include "app/src/core/command_handlers.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
+#include "app/src/views/header/window_observers.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>
@@ -103,6 +104,7 @@ void run_root_command(Root& root, RootCommand command, ui::Window& window, ui::C
     show_notice(root, std::move(*text), cx);
   if (auto error = result_error(result)) show_notice(root, std::move(*error), cx);
   refresh_state(root);
+  keep_ticker_pace(root, cx);
   cx.notify();
 }
 

@@ -1,6 +1,7 @@
 #include "app/src/engine/engine_reach.h"
 
 #include "platform/src/unique_fd.h"
+#include "platform/src/wake_flag.h"
 
 #include <netdb.h>
 #include <poll.h>
@@ -19,8 +20,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::atomic<bool>& alarm() {
-  static std::atomic<bool> raised{false};
+platform::WakeFlag& alarm() {
+  static platform::WakeFlag raised;
   return raised;
 }
 
@@ -147,8 +148,10 @@ EngineReach reach_engine(std::string_view base_url, std::chrono::milliseconds li
                                                                 : EngineReach::Unknown;
 }
 
-void raise_engine_alarm() { alarm().store(true); }
+void raise_engine_alarm() { alarm().raise(); }
 
-bool take_engine_alarm() { return alarm().exchange(false); }
+bool take_engine_alarm() { return alarm().take(); }
+
+int engine_alarm_fd() { return alarm().fd(); }
 
 }  // namespace app

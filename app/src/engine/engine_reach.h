@@ -25,5 +25,7 @@ EngineReach connect_engine_address(std::string_view base_url, std::chrono::milli
 void raise_engine_alarm();
 // Whether the alarm was raised since the last call; lowers it.
 bool take_engine_alarm();
+// Readable while the alarm is raised, for the starter to wait on.
+int engine_alarm_fd();
 
 }  // namespace app

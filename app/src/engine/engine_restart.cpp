@@ -1,32 +1,38 @@
 #include "app/src/engine/engine_restart.h"
 
 #include "app/src/engine/engine_reach.h"
+#include "platform/src/wake_flag.h"
 #include "quelvarine/src/events/backoff.h"
 
 #include <fmt/format.h>
 
 #include <cstdio>
 #include <random>
-#include <thread>
 
 namespace app {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr std::chrono::milliseconds kWatchSlice{250};
 
-// Sleeps `delay` in slices; false as soon as the application is gone.
-bool pause_while_wanted(std::chrono::nanoseconds delay, const std::function<bool()>& wanted) {
-  const auto end = Clock::now() + delay;
-  while (Clock::now() < end) {
-    if (!wanted()) return false;
-    std::this_thread::sleep_for(
-        std::min<std::chrono::nanoseconds>(kWatchSlice, end - Clock::now()));
-  }
-  return wanted();
+// What ends the starter's waits: `wanted` turning false is seen when a wait ends, a raised flag
+// at once.
+struct StarterStop {
+  const std::function<bool()>& wanted;
+  const platform::WakeFlag* flag;
+  bool now() const { return (flag != nullptr && flag->raised()) || !wanted(); }
+  int fd() const { return flag != nullptr ? flag->fd() : -1; }
+};
+
+// Sleeps `delay`; false when the starter is to stop.
+bool pause_unless_stopped(std::chrono::nanoseconds delay, const StarterStop& stop) {
+  const int fds[] = {stop.fd()};
+  (void)platform::wait_readable(fds, delay);
+  return !stop.now();
 }
 
+// How long a watched engine's end may take to show after its connections broke.
+constexpr std::chrono::milliseconds kEndShowsWithin{250};
 // How long the engine's address has to answer when asked.
 constexpr std::chrono::milliseconds kReachLimit{2000};
 // Without an alarm the address is still asked this often, for a failure nobody saw.
@@ -40,19 +46,24 @@ void tell_ended(const EndedEngine& ended) {
 }
 
 // Waits for the kept engine to end by itself: its process ends, or its address refuses
-// connections. Its end, or none when waiting is over for another reason (the application gone,
-// the engine stopped on purpose or replaced).
-std::optional<EndedEngine> wait_for_end(const KeptEngine& kept,
-                                        const std::function<bool()>& wanted) {
+// connections. Its end, or none when waiting is over for another reason (the starter stopped, the
+// engine stopped on purpose or replaced). It sleeps until the process ends, the alarm is raised,
+// the starter is stopped or the next ask of the address is due.
+std::optional<EndedEngine> wait_for_end(const KeptEngine& kept, const StarterStop& stop) {
   bool process_watched = kept.watch.has_value();
   if (!process_watched)
     std::fputs("the engine's process cannot be watched; its connections are\n", stderr);
   auto next_reach = Clock::now() + kReachEvery;
   while (true) {
-    if (!wanted()) return std::nullopt;
-    if (!process_watched) {
-      std::this_thread::sleep_for(kWatchSlice);
-    } else if (kept.watch->ended_within(kWatchSlice)) {
+    if (stop.now()) return std::nullopt;
+    const int fds[] = {process_watched ? kept.watch->fd() : -1, engine_alarm_fd(), stop.fd()};
+    (void)platform::wait_readable(fds, std::max<Clock::duration>(next_reach - Clock::now(), {}));
+    if (stop.now()) return std::nullopt;
+    // A killed engine's connections break a moment before its end shows: after an alarm the
+    // watched process is given that moment, so that its end is told as it was.
+    const bool alarmed = take_engine_alarm();
+    if (process_watched &&
+        kept.watch->ended_within(alarmed ? kEndShowsWithin : std::chrono::milliseconds(0))) {
       // The process started may have handed the serving to an engine that runs on (one already
       // running, say): while the address answers, the engine is there.
       if (reach_engine(kept.url, kReachLimit) != EngineReach::Answers) {
@@ -69,7 +80,7 @@ std::optional<EndedEngine> wait_for_end(const KeptEngine& kept,
       next_reach = Clock::now() + kReachEvery;
       continue;
     }
-    if (!take_engine_alarm() && Clock::now() < next_reach) continue;
+    if (!alarmed && Clock::now() < next_reach) continue;
     next_reach = Clock::now() + kReachEvery;
     if (connect_engine_address(kept.url, kReachLimit) != EngineReach::Refused) continue;
     // Nobody listens where the engine did: whatever is left of it is stopped.
@@ -101,13 +112,14 @@ std::string restart_failed_text(const std::string& error, bool restarting) {
 }
 
 void run_engine_starter(const EngineStartSink& report, const std::function<bool()>& wanted,
-                        const RestartPolicy& policy,
-                        const std::optional<BrowserEndpoint>& browser) {
+                        const RestartPolicy& policy, const std::optional<BrowserEndpoint>& browser,
+                        const std::shared_ptr<platform::WakeFlag>& stop_flag) {
+  const StarterStop stop{wanted, stop_flag.get()};
   std::optional<KeptEngine> kept = connect_engine(report, browser);
   std::uint32_t tries = 0;  // new starts in a row that failed or did not last
   while (kept) {
     const auto began = Clock::now();
-    auto ended = wait_for_end(*kept, wanted);
+    auto ended = wait_for_end(*kept, stop);
     if (!ended) return;
     if (Clock::now() - began >= policy.settled) tries = 0;
     kept.reset();
@@ -116,7 +128,7 @@ void run_engine_starter(const EngineStartSink& report, const std::function<bool(
       report(EngineStopped{text, tries < policy.attempts});
       if (tries >= policy.attempts) return;
       ++tries;
-      if (!pause_while_wanted(restart_delay(policy, tries), wanted)) return;
+      if (!pause_unless_stopped(restart_delay(policy, tries), stop)) return;
       // A failed new start is said by the banner, not as a failed first start.
       std::optional<std::string> failed;
       kept = connect_engine(

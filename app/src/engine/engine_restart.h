@@ -8,8 +8,13 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+
+namespace platform {
+class WakeFlag;
+}
 
 namespace app {
 
@@ -34,11 +39,13 @@ inline constexpr std::string_view kRefusedStatus = "it refuses connections";
 std::string engine_stopped_text(const std::string& status, bool restarting);
 std::string restart_failed_text(const std::string& error, bool restarting);
 
-// The body of the engine-starter thread. A failed first start stays failed. `wanted` is asked
-// often and ends the thread once false; an engine stopped on purpose (quit) ends it too.
+// The body of the engine-starter thread. A failed first start stays failed. It sleeps between
+// its watches; `wanted` is asked whenever it wakes and ends the thread once false, and a raised
+// `stop` ends it at once; an engine stopped on purpose (quit) ends it too.
 // `browser`: the DevTools endpoint the agent reaches the built-in browser through, when it runs.
 void run_engine_starter(const EngineStartSink& report, const std::function<bool()>& wanted,
                         const RestartPolicy& policy = {},
-                        const std::optional<BrowserEndpoint>& browser = std::nullopt);
+                        const std::optional<BrowserEndpoint>& browser = std::nullopt,
+                        const std::shared_ptr<platform::WakeFlag>& stop = nullptr);
 
 }  // namespace app

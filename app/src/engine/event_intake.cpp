@@ -5,7 +5,6 @@
 #include "quelvarine/src/events/client_event_stream.h"
 
 #include <chrono>
-#include <thread>
 
 namespace app {
 
@@ -33,14 +32,13 @@ quelvarine::EventStreamOptions engine_event_stream_options(
 
 std::expected<void, quelvarine::ClientError> read_engine_events(
     const quelvarine::EngineClient& client, EventSink& sink, EventResume* resume,
-    std::function<bool()> stale) {
+    std::shared_ptr<platform::WakeFlag> stop) {
   const std::optional<std::string> resume_from = resume ? resume->last_event_id : std::nullopt;
   auto options = engine_event_stream_options(resume_from);
   // With the application gone the run ends, rather than reconnecting for as long as the
   // process lives and, at its exit, racing the libraries' own clean-up.
   // A replaced engine ends it too, so that the next run goes to the new one.
-  options.cancelled = std::make_shared<std::function<bool()>>(
-      [&sink, stale = std::move(stale)] { return !sink.is_open() || (stale && stale()); });
+  options.stop = std::move(stop);
   auto stream = quelvarine::open_global_event_stream<quelvarine::StreamEvent>(
       client, std::move(options), quelvarine::decode_event);
   // The engine answers a resumed stream first with the id it resumes from; another id means the
@@ -74,11 +72,10 @@ void run_event_stream_thread(std::shared_ptr<EngineClientFeed> feed,
                              std::shared_ptr<EventSink> sink) {
   EventResume resume;
   while (true) {
-    auto [client, generation] = feed->current();
+    auto [client, generation, stop] = feed->current();
     // Any other error is answered by the next run, a second later.
-    auto run = read_engine_events(client, *sink, &resume,
-                                  [&feed, generation] { return feed->generation() != generation; });
-    if (!sink->is_open()) return;
+    auto run = read_engine_events(client, *sink, &resume, stop);
+    if (!sink->is_open() || feed->closed()) return;
     // A refusal from an engine already replaced (another process on its old port, say) is no
     // refusal of the new one.
     if (!run && run.error().as<quelvarine::ClientError::StreamRejected>() &&
@@ -86,8 +83,9 @@ void run_event_stream_thread(std::shared_ptr<EngineClientFeed> feed,
       sink->stream_refused(run.error().to_string());
       return;
     }
-    std::this_thread::sleep_for(kPauseBetweenRuns);
-    if (!sink->is_open()) return;
+    // A replaced engine is read at once; a closed feed ends the pause too.
+    (void)stop->wait_for(kPauseBetweenRuns);
+    if (!sink->is_open() || feed->closed()) return;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "quelvarine/src/events/decode_event.h"
 #include "quelvarine/src/events/event_stream_options.h"
 
+#include "platform/src/wake_flag.h"
 #include "quelvarine/src/client/engine_client.h"
 
 #include <cstdint>
@@ -47,17 +48,18 @@ struct EventResume {
 quelvarine::EventStreamOptions engine_event_stream_options(
     std::optional<std::string> last_event_id = std::nullopt);
 
-// One stream run: reads the global event stream until it ends, the sink is gone or `stale` holds
-// (nothing), or until an error other than an undecoded event (that error). With `resume`, the run
-// starts after its last event id, tells the sink when the engine could not resume there, and
-// leaves the last id it saw in it.
+// One stream run: reads the global event stream until it ends, the sink is gone or `stop` is
+// raised (nothing), or until an error other than an undecoded event (that error). With `resume`,
+// the run starts after its last event id, tells the sink when the engine could not resume there,
+// and leaves the last id it saw in it.
 std::expected<void, quelvarine::ClientError> read_engine_events(
     const quelvarine::EngineClient& client, EventSink& sink, EventResume* resume = nullptr,
-    std::function<bool()> stale = nullptr);
+    std::shared_ptr<platform::WakeFlag> stop = nullptr);
 
 // The engine the event thread reads from. A new engine (one started again after the last ended)
-// replaces it; the thread's current stream then ends, and the next goes to the new engine,
-// resuming after the last event the old one delivered.
+// replaces it; the thread's current stream then ends at once, and the next goes to the new
+// engine, resuming after the last event the old one delivered. Once closed (the application is
+// gone) the current stream ends at once too and no other follows.
 class EngineClientFeed {
  public:
   explicit EngineClientFeed(quelvarine::EngineClient client) : client_(std::move(client)) {}
@@ -65,10 +67,27 @@ class EngineClientFeed {
     std::lock_guard lock(mutex_);
     client_ = std::move(client);
     ++generation_;
+    stop_->raise();
+    if (!closed_) stop_ = std::make_shared<platform::WakeFlag>();
   }
-  std::pair<quelvarine::EngineClient, std::uint64_t> current() const {
+  void close() {
     std::lock_guard lock(mutex_);
-    return {client_, generation_};
+    closed_ = true;
+    stop_->raise();
+  }
+  // The engine to read now, and the flag raised once it is replaced or the feed closed.
+  struct Current {
+    quelvarine::EngineClient client;
+    std::uint64_t generation = 0;
+    std::shared_ptr<platform::WakeFlag> stop;
+  };
+  Current current() const {
+    std::lock_guard lock(mutex_);
+    return {client_, generation_, stop_};
+  }
+  bool closed() const {
+    std::lock_guard lock(mutex_);
+    return closed_;
   }
   std::uint64_t generation() const {
     std::lock_guard lock(mutex_);
@@ -79,10 +98,14 @@ class EngineClientFeed {
   mutable std::mutex mutex_;
   quelvarine::EngineClient client_;  // guarded by mutex_
   std::uint64_t generation_ = 0;     // guarded by mutex_
+  std::shared_ptr<platform::WakeFlag> stop_ =
+      std::make_shared<platform::WakeFlag>();  // guarded by mutex_
+  bool closed_ = false;                        // guarded by mutex_
 };
 
 // The event thread's body: stream runs one after another, a second apart, each to the feed's
-// current engine, while the sink is open and the current engine has not refused the stream.
+// current engine, while the sink is open, the feed is not closed and the current engine has not
+// refused the stream.
 void run_event_stream_thread(std::shared_ptr<EngineClientFeed> feed,
                              std::shared_ptr<EventSink> sink);
 // The same, for an engine that is never replaced.

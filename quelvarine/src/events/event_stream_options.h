@@ -8,6 +8,10 @@
 #include <string>
 #include <variant>
 
+namespace platform {
+class WakeFlag;
+}
+
 namespace quelvarine {
 
 struct StreamFailure {
@@ -34,15 +38,16 @@ struct EventStreamOptions {
   std::optional<std::chrono::nanoseconds> idle_timeout = std::chrono::seconds(45);
   std::optional<std::chrono::nanoseconds> max_elapsed = std::chrono::seconds(600);
   std::shared_ptr<std::function<void(const StreamFailure&)>> on_error;
-  // Asked before every connection attempt and through the back-off between them: once it says
-  // true the stream ends, so that a reader nobody listens to stops reconnecting.
-  std::shared_ptr<std::function<bool()>> cancelled;
+  // Once raised the stream ends at once, in its back-off and on a silent connection alike, so
+  // that a reader nobody listens to stops reconnecting; it is waited on beside the connection,
+  // never looked at in slices.
+  std::shared_ptr<platform::WakeFlag> stop;
 };
 
 // Where waiting and chance come from; tests replace them so that they neither sleep long nor
-// depend on luck.
+// depend on luck. `sleep` ends early once the flag it is given (when any) is raised.
 struct StreamTiming {
-  std::function<void(std::chrono::nanoseconds)> sleep;
+  std::function<void(std::chrono::nanoseconds, const platform::WakeFlag*)> sleep;
   std::function<std::chrono::steady_clock::time_point()> now;
   std::function<std::uint32_t()> random;  // one draw from the system's random source
 };

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <climits>
 #include <mutex>
 
 namespace quelvarine {
@@ -32,6 +33,7 @@ struct SseConnection::State {
   bool done = false;
   CURLcode result = CURLE_OK;
   long status = 0;
+  int wake_fd = -1;  // a wait ends as soon as it turns readable
 
   ~State() {
     if (easy != nullptr) {
@@ -73,7 +75,9 @@ struct SseConnection::State {
     return curl_easy_strerror(result);
   }
 
-  // Runs the transfer until `ready` holds or `limit` passes; false when the limit passed.
+  // Runs the transfer until `ready` holds or `limit` passes; false when the limit passed or the
+  // wake descriptor turned readable. Between transfers it sleeps until the socket, libcurl's own
+  // next timer, the limit or the wake descriptor, whichever comes first: never in slices.
   template <class Ready>
   bool drive(std::optional<std::chrono::nanoseconds> limit, Ready ready) {
     const auto deadline =
@@ -89,14 +93,17 @@ struct SseConnection::State {
         }
       }
       if (ready() || done) return true;
-      int wait_ms = 1000;
+      int wait_ms = INT_MAX;
       if (deadline) {
         const auto left_ns = *deadline - std::chrono::steady_clock::now();
         if (left_ns <= std::chrono::nanoseconds::zero()) return false;
         wait_ms = static_cast<int>(std::clamp<std::int64_t>(
-            std::chrono::ceil<std::chrono::milliseconds>(left_ns).count(), 1, 1000));
+            std::chrono::ceil<std::chrono::milliseconds>(left_ns).count(), 1, INT_MAX));
       }
-      curl_multi_poll(multi, nullptr, 0, wait_ms, nullptr);
+      curl_waitfd wake{wake_fd, CURL_WAIT_POLLIN, 0};
+      curl_multi_poll(multi, wake_fd >= 0 ? &wake : nullptr, wake_fd >= 0 ? 1 : 0, wait_ms,
+                      nullptr);
+      if ((wake.revents & CURL_WAIT_POLLIN) != 0) return false;
     }
   }
 };
@@ -106,9 +113,10 @@ SseConnection::~SseConnection() = default;
 
 std::expected<std::unique_ptr<SseConnection>, std::string> SseConnection::open(
     const std::string& url, const std::vector<std::pair<std::string, std::string>>& headers,
-    std::optional<std::chrono::nanoseconds> header_wait) {
+    std::optional<std::chrono::nanoseconds> header_wait, int wake_fd) {
   global_init();
   auto state = std::make_unique<State>();
+  state->wake_fd = wake_fd;
   state->multi = curl_multi_init();
   state->easy = curl_easy_init();
   if (state->multi == nullptr || state->easy == nullptr)

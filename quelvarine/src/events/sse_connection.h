@@ -27,10 +27,11 @@ class SseConnection {
   using Next = std::variant<Chunk, Ended, Failed, Idle>;
 
   // Sends the request and waits for the response's status (at most `header_wait` when set);
-  // the error is the client's text when no response came.
+  // the error is the client's text when no response came. Every wait also ends as soon as
+  // `wake_fd` (when not negative) turns readable.
   static std::expected<std::unique_ptr<SseConnection>, std::string> open(
       const std::string& url, const std::vector<std::pair<std::string, std::string>>& headers,
-      std::optional<std::chrono::nanoseconds> header_wait);
+      std::optional<std::chrono::nanoseconds> header_wait, int wake_fd = -1);
 
   struct State;
   explicit SseConnection(std::unique_ptr<State> state);
@@ -39,7 +40,8 @@ class SseConnection {
   SseConnection& operator=(const SseConnection&) = delete;
 
   std::uint16_t status() const;
-  // The next bytes of the body; Idle when none came within `idle` (when set).
+  // The next bytes of the body; Idle when none came within `idle` (when set), or when the wake
+  // descriptor turned readable first.
   Next next_chunk(std::optional<std::chrono::nanoseconds> idle);
 
  private:

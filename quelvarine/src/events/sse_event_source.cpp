@@ -1,5 +1,6 @@
 #include "quelvarine/src/events/sse_event_source.h"
 
+#include "platform/src/wake_flag.h"
 #include "quelvarine/src/client/header_value.h"
 #include "quelvarine/src/events/backoff.h"
 #include "quelvarine/src/events/sse_connection.h"
@@ -19,7 +20,12 @@ namespace quelvarine {
 
 StreamTiming system_stream_timing() {
   return StreamTiming{
-      [](std::chrono::nanoseconds d) { std::this_thread::sleep_for(d); },
+      [](std::chrono::nanoseconds d, const platform::WakeFlag* stop) {
+        if (stop != nullptr)
+          (void)stop->wait_for(d);
+        else
+          std::this_thread::sleep_for(d);
+      },
       [] { return std::chrono::steady_clock::now(); },
       [] {
         std::uint32_t r = 0;
@@ -71,38 +77,25 @@ struct SseEventSource::State {
   // Whether the open connection delivered an event: only then did connecting succeed. A server
   // that answers 200 and then fails would otherwise reset the give-up counters every time.
   bool delivered = false;
-  // How long the open connection has sent nothing, counted while its wait is cut in slices.
-  std::chrono::nanoseconds silent_for{0};
   bool finished = false;
 
   void tell(const StreamFailure& failure) {
     if (options.on_error && *options.on_error) (*options.on_error)(failure);
   }
 
-  bool is_cancelled() const {
-    return options.cancelled && *options.cancelled && (*options.cancelled)();
-  }
+  bool is_stopped() const { return options.stop && options.stop->raised(); }
+  int stop_fd() const { return options.stop ? options.stop->fd() : -1; }
 
-  // The back-off, in slices short enough that a cancelled stream ends soon; false when it did.
+  // The back-off; false when the stream was stopped meanwhile.
   bool wait(std::chrono::nanoseconds delay) {
-    if (!options.cancelled) {
-      timing.sleep(delay);
-      return true;
-    }
-    constexpr std::chrono::nanoseconds kSlice = std::chrono::milliseconds(100);
-    while (delay > std::chrono::nanoseconds::zero()) {
-      const auto slice = std::min(delay, kSlice);
-      timing.sleep(slice);
-      delay -= slice;
-      if (is_cancelled()) return false;
-    }
-    return true;
+    timing.sleep(delay, options.stop.get());
+    return !is_stopped();
   }
 
   void plan_delay() {
     // Nobody listens: no back-off is drawn (the draw asks the system's random source) and no
     // reconnect follows.
-    if (is_cancelled()) {
+    if (is_stopped()) {
       finished = true;
       return;
     }
@@ -162,35 +155,20 @@ struct SseEventSource::State {
                                             SseParser::kMaxEventBytes >> 20)}});
   }
 
-  // The wait for data on the open connection: whole when nothing can cancel the stream, else in
-  // slices, so that a cancelled stream ends soon also while the engine is silent.
-  std::optional<std::chrono::nanoseconds> read_slice() const {
-    constexpr std::chrono::nanoseconds kSlice = std::chrono::milliseconds(250);
-    if (!options.cancelled) return options.idle_timeout;
-    if (!options.idle_timeout) return kSlice;
-    return std::min(kSlice, *options.idle_timeout - silent_for);
-  }
-
   void read_open_connection() {
-    const auto slice = read_slice();
-    auto next = connection->next_chunk(slice);
-    if (std::holds_alternative<SseConnection::Idle>(next) && options.cancelled) {
-      silent_for += *slice;
-      if (is_cancelled()) {
-        connection.reset();
-        finished = true;
-        return;
-      }
-      if (!options.idle_timeout || silent_for < *options.idle_timeout) return;
+    auto next = connection->next_chunk(options.idle_timeout);
+    if (is_stopped()) {
+      connection.reset();
+      finished = true;
+      return;
     }
-    if (!std::holds_alternative<SseConnection::Idle>(next)) silent_for = {};
     if (auto* chunk = std::get_if<SseConnection::Chunk>(&next)) {
       take_chunk(chunk->bytes);
     } else if (auto* failed = std::get_if<SseConnection::Failed>(&next)) {
       note_broken(StreamFailure{StreamFailure::Failed{failed->message}});
     } else if (std::holds_alternative<SseConnection::Ended>(next)) {
       note_broken(StreamFailure{StreamFailure::Ended{}});
-    } else {
+    } else if (options.idle_timeout) {
       note_broken(StreamFailure{StreamFailure::IdleTimeout{*options.idle_timeout}});
     }
   }
@@ -216,7 +194,7 @@ struct SseEventSource::State {
         return;
       }
     }
-    if (is_cancelled()) {
+    if (is_stopped()) {
       finished = true;
       return;
     }
@@ -230,7 +208,11 @@ struct SseEventSource::State {
     if (with_directory && target.directory)
       request_url += "?directory=" + percent_encode(*target.directory);
     // A server that accepts and never answers counts as silent as an open connection would.
-    auto opened = SseConnection::open(request_url, *headers, options.idle_timeout);
+    auto opened = SseConnection::open(request_url, *headers, options.idle_timeout, stop_fd());
+    if (is_stopped()) {
+      finished = true;
+      return;
+    }
     if (!opened) {
       note_connect_failure(StreamFailure{StreamFailure::Failed{opened.error()}});
       return;
@@ -238,7 +220,6 @@ struct SseEventSource::State {
     const std::uint16_t status = (*opened)->status();
     if (status >= 200 && status <= 299) {
       connection = std::move(*opened);
-      silent_for = {};
       parser.reset();
       delivered = false;
     } else if (status == 401 || status == 403 || status == 404) {

@@ -8,6 +8,7 @@
 #include "ui/src/ui.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace app {
 
@@ -25,24 +26,64 @@ void on_window_appearance(Root& root, ui::Window& window, ui::Context<Root>& cx)
   apply_theme(cx.app(), collect_settings_file(root.model).settings, root.view.window_appearance);
 }
 
-bool tick_every_second(Root& root, ui::Context<Root>& cx) {
-  run_due_schedules(root, schedules_now(root, cx.app()), cx);
+namespace {
+
+// Whether something on screen changes by itself: a running task in the tasks pane, dictation.
+bool changes_each_second(const Root& root) {
   const AppModel& m = root.model;
   const bool tasks_run = m.panes.right == "tasks" &&
                          std::any_of(m.tasks.begin(), m.tasks.end(), [](const TaskEntry& t) {
                            return t.status == TaskStatus::Running;
                          });
+  return tasks_run || m.dictation.active;
+}
+
+// The wait for the next tick from now.
+ui::Duration next_tick(const Root& root, ui::App& app) {
+  if (changes_each_second(root)) return kTickInterval;
+  const std::int64_t now = schedules_now(root, app);
+  std::int64_t wait = kRestingTick.count();
+  for (const Schedule& s : root.model.schedules)
+    if (s.next_run) wait = std::min(wait, *s.next_run - now);
+  return std::chrono::seconds(std::max<std::int64_t>(wait, kTickInterval.count()));
+}
+
+// When each window's ticker looks in next, by the address of the ticker's slot in its root (UI
+// thread only). Written from the ticker's own calls, which come once the root has its place.
+std::unordered_map<const void*, ui::Instant>& ticker_dues() {
+  static std::unordered_map<const void*, ui::Instant> dues;
+  return dues;
+}
+
+void arm_ticker(Root& root, ui::Context<Root>& cx, ui::Duration first) {
+  root.view.ticker = cx.repeat(first, [](Root& r, ui::Context<Root>& cx) {
+    (void)tick_every_second(r, cx);
+    const ui::Duration next = next_tick(r, cx.app());
+    ticker_dues().insert_or_assign(&r.view.ticker, cx.app().now() + next);
+    return std::optional<ui::Duration>(next);
+  });
+}
+
+}  // namespace
+
+bool tick_every_second(Root& root, ui::Context<Root>& cx) {
+  run_due_schedules(root, schedules_now(root, cx.app()), cx);
   if (pick_up_recording_notice(root)) refresh_state(root);
-  if (!tasks_run && !m.dictation.active) return false;
+  if (!changes_each_second(root)) return false;
   cx.notify();
   return true;
 }
 
-void start_ticker(Root& root, ui::Context<Root>& cx) {
-  root.view.ticker = cx.repeat(kTickInterval, [](Root& r, ui::Context<Root>& cx) {
-    (void)tick_every_second(r, cx);
-    return std::optional<ui::Duration>(kTickInterval);
-  });
+void start_ticker(Root& root, ui::Context<Root>& cx) { arm_ticker(root, cx, kTickInterval); }
+
+void keep_ticker_pace(Root& root, ui::Context<Root>& cx) {
+  // Until its first call the ticker keeps its first, one-second pace.
+  const auto due = ticker_dues().find(&root.view.ticker);
+  if (!root.view.ticker || due == ticker_dues().end()) return;
+  const ui::Duration wanted = next_tick(root, cx.app());
+  if (cx.app().now() + wanted >= due->second) return;
+  ticker_dues().erase(due);
+  arm_ticker(root, cx, wanted);
 }
 
 }  // namespace app

@@ -250,12 +250,18 @@ void run(App& app) {
       animating = animating || w->animation_requested() || w->dirty();
       any = &native->sdl_window();
     }
-    if (any == nullptr) break;
-    auto wait = std::chrono::milliseconds(animating ? 8 : 500);
+    // Work just done may have asked to quit; the wait below would not end by itself.
+    if (any == nullptr || app.quit_requested()) break;
+    // At rest the loop sleeps until an event, a wake from another thread or the next timer; it
+    // wakes by itself only while something moves.
+    std::optional<std::chrono::milliseconds> wait;
+    if (animating) wait = std::chrono::milliseconds(8);
     if (auto due = app.executor().next_due()) {
-      auto until =
-          std::chrono::duration_cast<std::chrono::milliseconds>(*due - app.executor().now());
-      wait = std::clamp(until, std::chrono::milliseconds(0), wait);
+      // Rounded up, so that the loop never wakes just before the timer and spins till it is due.
+      const auto until =
+          std::max(std::chrono::ceil<std::chrono::milliseconds>(*due - app.executor().now()),
+                   std::chrono::milliseconds(0));
+      wait = wait ? std::min(until, *wait) : until;
     }
     any->pump(wait);
     platform->run_pending();

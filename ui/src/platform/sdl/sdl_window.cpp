@@ -4,7 +4,9 @@
 #include <SDL_syswm.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -358,9 +360,11 @@ void Window::set_input_handler(InputHandler* handler) {
   impl_->update_input_rect();
 }
 
-bool Window::pump(std::chrono::milliseconds wait) {
+bool Window::pump(std::optional<std::chrono::milliseconds> wait) {
   SDL_Event e;
-  bool got = SDL_WaitEventTimeout(&e, int(std::max<int64_t>(wait.count(), 0))) != 0;
+  // A wait without end sleeps on the display's connection until an event or a wake comes.
+  const int timeout = wait ? int(std::clamp<int64_t>(wait->count(), 0, INT_MAX)) : -1;
+  bool got = SDL_WaitEventTimeout(&e, timeout) != 0;
   auto& windows = Impl::registry();
   while (got) {
     if (e.type != wake_event.load()) {

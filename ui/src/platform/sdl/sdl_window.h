@@ -70,9 +70,9 @@ class Window {
   void set_input_handler(InputHandler* handler);
 
   // Delivers pending events of every open window to its own handler, waiting up to `wait` for
-  // the first; false once this window was asked to close. Handlers must not close a window
-  // while it runs (close after it returns).
-  bool pump(std::chrono::milliseconds wait);
+  // the first (none: until one comes, a wake included); false once this window was asked to
+  // close. Handlers must not close a window while it runs (close after it returns).
+  bool pump(std::optional<std::chrono::milliseconds> wait);
 
   void present(const Scene& scene, Rgba background);
   void request_redraw();

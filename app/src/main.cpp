@@ -3,10 +3,12 @@
 #include "app/src/core/panic_hook.h"
 #include "app/src/core/start_up.h"
 #include "app/src/engine/engine_slot.h"
+#include "ui/src/fonts.h"
 #include "ui/src/platform/sdl/sdl_platform.h"
 #include "ui/src/ui.h"
 
 int main() {
+  ui::load_font_config_in_background();
   app::install_panic_hook(app::stop_engine);
   ui::App application(std::make_unique<ui::sdl::SdlPlatform>());
   app::Running running =

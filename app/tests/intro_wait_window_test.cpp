@@ -1,15 +1,19 @@
 // The intro of a start whose engine is still starting, on the headless backend's virtual clock
 // against the stand-in engine: a play that runs out holds its last frame over the window until
 // the engine is ready or has failed, then fades into the window; an engine ready before the play
-// ends changes nothing; the held intro can still be skipped; and its frame in light and dark.
+// ends changes nothing; the held intro can still be skipped; its frame in light and dark; and the
+// launch play, which starts before the desktop has said whether it wants less motion.
 #include "app/src/core/root.h"
 #include "app/src/views/intro/intro.h"
 #include "app/tests/support/standin_window.h"
 #include "quelvarine/src/client/engine_client.h"
+#include "quelvarine/tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -147,6 +151,42 @@ TEST_F(IntroWait, CapturedHoldInLightAndDark) {
         400);
     EXPECT_TRUE(frame.has_value()) << suffix << ": " << frame.error();
   }
+}
+
+// Last in the file: the answer it makes the desktop give is kept for every later play.
+TEST_F(IntroWait, TheLaunchPlayStartsAtOnceAndTurnsCalmWhenTheDesktopAsksForLessMotion) {
+  // The desktop's settings tool, as on a desktop whose animations are off.
+  qvtest::TempDir tools;
+  qvtest::write_program(tools / "gsettings", "#!/bin/sh\necho false\n");
+  qvtest::ScopedEnv path{{"PATH", tools.path().string() + ":" + std::getenv("PATH")}};
+  win_.emplace(project_, ui::headless::Rendering::Recorded, ui::Appearance::Light);
+  win_->root().model.settings.check_updates = false;
+  app::start_intro_at_launch(win_->root());
+  const std::uint64_t launch = win_->root().view.intro.generation;
+  EXPECT_EQ(phase(), IntroPhase::NotStarted) << "nothing waited for the desktop's answer";
+  EXPECT_FALSE(win_->root().view.intro.calm);
+  win_->window().window().refresh();
+  win_->draw();
+
+  // The answer comes while it plays (its frames come by themselves on the desktop; here each is
+  // asked for): the play begins again, calm, still waiting for the engine.
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!win_->root().view.intro.calm && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+    win_->window().window().refresh();
+    win_->draw();
+  }
+  ASSERT_TRUE(win_->root().view.intro.calm);
+  EXPECT_NE(win_->root().view.intro.generation, launch);
+  EXPECT_TRUE(win_->model().intro.calm);
+  EXPECT_TRUE(app::intro_waits_for_engine(win_->root()));
+  hand_engine();
+  ASSERT_TRUE(win_->pump_until([&] { return !app::intro_waits_for_engine(win_->root()); }));
+  advance(2900ms);
+  EXPECT_EQ(phase(), IntroPhase::Leave) << "the calm play is the shorter one";
+  EXPECT_FLOAT_EQ(fade(), 0.35f);
+  advance(500ms);
+  EXPECT_EQ(phase(), IntroPhase::Done);
 }
 
 }  // namespace

@@ -16,4 +16,9 @@ std::string_view font_aliases_xml();
 // cannot be initialised. The caller owns the reference (FcConfigDestroy).
 FcConfig* load_font_config();
 
+// Loads the text system's font configuration on a thread of its own: called first thing at
+// start-up, fontconfig reads its configuration and caches while the window opens, rather than in
+// the first frame's first text layout (which waits for it when it has not finished).
+void load_font_config_in_background();
+
 }  // namespace ui

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -147,6 +148,10 @@ void install_font_config() {
 }
 
 }  // namespace
+
+void load_font_config_in_background() {
+  std::thread([] { install_font_config(); }).detach();
+}
 
 std::vector<TextRun> single_run(std::string_view text, const Font& font, Pixels font_size,
                                 Rgba color) {

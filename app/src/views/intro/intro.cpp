@@ -21,14 +21,25 @@ namespace {
 // Every play takes a new number, across every window of the process.
 std::atomic<std::uint64_t> g_intro_generation{0};
 
-// The desktop's wish for less motion, read once off the UI thread; until the answer is in,
+// The desktop's wish for less motion, read off the UI thread; until the answer is in,
 // animations count as on.
 std::atomic<int> g_less_motion{-1};
 std::atomic<bool> g_less_motion_asked{false};
+// The launch play the desktop's answer asked to be calm, by play number.
+std::atomic<std::uint64_t> g_calm_launch{0};
+
+// Asks the desktop on a thread of its own; the answer is kept for later plays, and `launch` (a
+// play number, or 0) is to turn calm when it asks for less motion.
+void ask_desktop_motion(std::uint64_t launch) {
+  std::thread([launch] {
+    const bool calm = platform::desktop_wants_less_motion();
+    g_less_motion = calm ? 1 : 0;
+    if (calm && launch != 0) g_calm_launch = launch;
+  }).detach();
+}
 
 bool less_motion_now() {
-  if (!g_less_motion_asked.exchange(true))
-    std::thread([] { g_less_motion = platform::desktop_wants_less_motion() ? 1 : 0; }).detach();
+  if (!g_less_motion_asked.exchange(true)) ask_desktop_motion(0);
   return g_less_motion.load() == 1;
 }
 
@@ -188,10 +199,12 @@ void start_intro(Root& root, bool calm, bool wait_for_engine) {
 }
 
 void start_intro_at_launch(Root& root) {
-  const bool calm = platform::desktop_wants_less_motion();
-  g_less_motion = calm ? 1 : 0;
+  // The desktop is asked beside the play, not before it: its settings tool is another program,
+  // and the first frame waits for none. The play begins in its full form and turns calm at its
+  // next frame once the answer asks for less motion.
+  start_intro(root, false, root.model.server.status == ServerStatus::Starting);
   g_less_motion_asked = true;
-  start_intro(root, calm, root.model.server.status == ServerStatus::Starting);
+  ask_desktop_motion(root.view.intro.generation);
 }
 
 void end_intro_wait(Root& root) {
@@ -237,6 +250,10 @@ void finish_intro_play(Root& root, ui::Context<Root>& cx) {
 std::optional<ui::AnyElement> render_intro_if_playing(Root& root, ui::Window& window,
                                                       ui::Context<Root>& cx) {
   IntroRun& run = root.view.intro;
+  // The launch play begins again, calm, when the desktop's answer came while it plays.
+  if (g_calm_launch.load() == run.generation && !run.calm && engine_wait(root) &&
+      (run.phase == IntroPhase::NotStarted || run.phase == IntroPhase::Play))
+    start_intro(root, true, intro_waits_for_engine(root));
   if (run.phase == IntroPhase::NotStarted) {
     run.phase = IntroPhase::Play;
     if (!root.model.intro.seen) {

@@ -262,6 +262,50 @@ TEST(TerminalSession, ARealShellRunsInItsFolderAndEndsOnItsScreen) {
   EXPECT_NE(session->screen_text().find("\n[process exited]"), std::string::npos);
 }
 
+TEST(TerminalSession, AShellThatPrintsWithoutEndWaitsWhileItsOutputIsUnread) {
+  ::setenv("SHELL", "/bin/sh", 1);
+  ::setenv("PS1", "$ ", 1);
+  Output out;
+  auto session = app::start_terminal_session("/", 24, 80, "k", out.channel.first);
+  session->send_text("yes flooding\n");
+  // Nothing is taken from the channel: the reader stops at the bound and waits.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!session->output_gate().reader_waiting() || session->output_gate().unread() == 0) {
+    ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the reader never waited";
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_LE(session->output_gate().unread(), app::kTerminalUnreadLimit);
+  std::vector<std::string> waiting;
+  std::size_t posted = 0;
+  while (auto m = out.channel.second.try_recv())
+    if (auto* o = get_if<app::message::TerminalOutput>(&*m); o && o->bytes) {
+      posted += o->bytes->size();
+      waiting.push_back(std::move(*o->bytes));
+    }
+  EXPECT_LE(posted, app::kTerminalUnreadLimit) << "what waited in the channel is bounded";
+  for (const std::string& bytes : waiting) session->feed_output(bytes);
+  // Shown, the output makes room and the shell goes on; Ctrl+C ends it.
+  ASSERT_TRUE(out.until(*session, [&] { return out.bytes.size() > app::kTerminalUnreadLimit; }));
+  session->channel_send("\x03");
+  ASSERT_TRUE(out.until(*session, [&] { return session->screen_text().ends_with("$"); }))
+      << session->screen_text().substr(session->screen_text().size() - 100);
+}
+
+TEST(TerminalSession, AnswersToAProgramThatDoesNotReadThemAreBounded) {
+  ::setenv("SHELL", "/bin/sh", 1);
+  Output out;
+  auto session = app::start_terminal_session("/", 24, 80, "k", out.channel.first);
+  // A program that reads nothing, its input taken raw so that the pseudo terminal holds it back.
+  session->send_text("stty raw -echo; sleep 60\n");
+  std::string queries;
+  for (int i = 0; i < 500; ++i) queries += "\x1b[6n";
+  // Far more answers than the pseudo terminal's buffer takes while nobody reads them.
+  for (int i = 0; i < 2000; ++i) {
+    session->feed_output(queries);
+    ASSERT_LE(session->input_queued(), 2 * app::kTerminalAnswerLimit) << i;
+  }
+}
+
 TEST(TerminalSession, AShellThatCannotStartSaysSoAndNewSessionsTakeNewGenerations) {
   ::setenv("SHELL", "/nonexistent/shell", 1);
   Output out;

@@ -1,7 +1,9 @@
 // The terminal pane driven by keystroke and element id on the headless backend, with a real
 // shell: Ctrl+` shows it, pastes reach the shell (bracketed when the program asks), the grid
 // follows the pane and tells the shell, the wheel scrolls the history, an ended shell says so
-// and Enter starts another. Frames of coloured output in light and dark.
+// and Enter starts another; a flood keeps the window drawing and Ctrl+C stops it; a full-screen
+// program leaves the lines whole; the rows select with the mouse; the pane asks for a folder
+// of its own. Frames of coloured output and of a selection in light and dark.
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/terminal/terminal_root.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -38,6 +41,10 @@ class TerminalPane : public apptest::ModelWindow {
     w().app().write_clipboard(ui::ClipboardItem{s, std::nullopt});
     w().keystrokes("ctrl-shift-v");
     redraw();
+  }
+  // Typed as key events, one key a character.
+  void type(std::string_view text) {
+    for (char c : text) w().keystrokes(c == ' ' ? std::string("space") : std::string(1, c));
   }
   void open_pane() {
     w().keystrokes("ctrl-`");
@@ -149,6 +156,125 @@ TEST_F(TerminalPane, ColouredOutputIsDrawnInLightAndDark) {
         appearance == ui::Appearance::Light ? "terminal-light.png" : "terminal-dark.png";
     EXPECT_TRUE(w().write_png(std::string(QV_BUILD_DIR) + "/" + name));
   }
+}
+
+TEST_F(TerminalPane, AFloodKeepsTheWindowDrawingAndCtrlCStopsIt) {
+  open_pane();
+  type("yes flooding");
+  w().keystrokes("enter");
+  ASSERT_TRUE(wait_for_text("flooding\nflooding\nflooding")) << text();
+  // Frames keep coming while the shell prints, and the output read but not shown stays bounded.
+  const std::uint64_t frame = w().window().frame_count();
+  ASSERT_TRUE(wait_for([&] { return w().window().frame_count() > frame + 5; }));
+  EXPECT_LE(session()->output_gate().unread(), app::kTerminalUnreadLimit);
+  w().keystrokes("ctrl-c");
+  EXPECT_TRUE(wait_for([&] { return text().ends_with("$"); }))
+      << text().substr(text().size() - 200);
+}
+
+TEST_F(TerminalPane, AFullScreenProgramLeavesTheLinesWholeWhateverItShowed) {
+  open(ui::headless::Rendering::Pixels, ui::Appearance::Light);
+  open_pane();
+  const std::uint16_t columns = win_->root().terminal.size.columns;
+  paste("clear; printf '%0" + std::to_string(columns) + "d\\n' 0 0 0\n");
+  ASSERT_TRUE(wait_for_text(std::string(columns, '0') + "\n" + std::string(columns, '0')));
+  // A pager's screen whose top row stays empty, drawn for a while, then left.
+  type("printf '\\033[?1049h\\033[2J\\033[5;1Hpager'; read x; printf '\\033[?1049l'");
+  w().keystrokes("enter");
+  ASSERT_TRUE(wait_for([&] {
+    return session()->screen().alternate() && text().find("pager") != std::string::npos;
+  }));
+  for (int i = 0; i < 5; ++i) redraw();
+  EXPECT_EQ(win_->root().terminal.size.columns, columns) << "measured in the terminal's font";
+  w().keystrokes("enter");
+  ASSERT_TRUE(wait_for([&] { return !session()->screen().alternate() && text().ends_with("$"); }));
+  EXPECT_NE(text().find(std::string(columns, '0') + "\n" + std::string(columns, '0') + "\n" +
+                        std::string(columns, '0')),
+            std::string::npos)
+      << text();
+}
+
+TEST_F(TerminalPane, TheRowsAreTextTheMouseSelectsAndCopies) {
+  for (auto appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {
+    open(ui::headless::Rendering::Pixels, appearance);
+    open_pane();
+    paste("clear; printf 'first line\\n\\nthird line\\n'\n");
+    ASSERT_TRUE(wait_for_text("first line\n\nthird line")) << text();
+    redraw();
+    ASSERT_TRUE(shown("terminal-row-0"));
+    EXPECT_FALSE(shown("terminal-row-1")) << "an empty line holds no text";
+    ASSERT_TRUE(shown("terminal-row-2"));
+    const ui::Bounds first = *w().bounds("terminal-row-0");
+    const ui::Bounds third = *w().bounds("terminal-row-2");
+    EXPECT_FLOAT_EQ((third.top() - first.top()).f(), 2 * first.size.height.f())
+        << "the empty line keeps its place";
+
+    // From "line" of the first row to the end of "third" in the last; a cell's width is the
+    // screen's (less its padding) over its columns.
+    const float cell = (w().bounds("terminal-screen")->size.width.f() - 16) /
+                       float(win_->root().terminal.size.columns);
+    w().mouse_down(ui::Point{first.left() + ui::px(cell * 6.2f), first.center().y});
+    w().drag_to(ui::Point{third.left() + ui::px(cell * 5.2f), third.center().y});
+    w().mouse_up(ui::Point{third.left() + ui::px(cell * 5.2f), third.center().y});
+    redraw();
+    const char* name = appearance == ui::Appearance::Light ? "terminal-select-light.png"
+                                                           : "terminal-select-dark.png";
+    EXPECT_TRUE(w().write_png(std::string(QV_BUILD_DIR) + "/" + name));
+    w().keystrokes("ctrl-c");
+    auto item = w().app().read_clipboard();
+    ASSERT_TRUE(item && item->text);
+    EXPECT_EQ(*item->text, "line\nthird");
+  }
+}
+
+TEST_F(TerminalPane, ThePaneAsksForAFolderAndItsShellMovesThere) {
+  open(ui::headless::Rendering::Pixels, ui::Appearance::Light);
+  open_pane();
+  const auto other = base_ / "other";
+  std::filesystem::create_directories(other);
+  // No dialog on this backend: the typed-path field opens and the pane waits for it.
+  ASSERT_TRUE(w().click("terminal-folder"));
+  redraw();
+  ASSERT_TRUE(shown("terminal-folder-request"));
+  const std::uint64_t first = session()->generation();
+  w().keystrokes("ctrl-a");
+  type((base_ / "missing").string());
+  w().keystrokes("enter");
+  ASSERT_TRUE(wait_for([&] {
+    const auto& r = win_->root().terminal.folder_request;
+    return r && r->error;
+  }));
+  EXPECT_NE(win_->root().terminal.folder_request->error->find("missing"), std::string::npos);
+  EXPECT_EQ(session()->generation(), first) << "a folder that failed moves nothing";
+  redraw();
+  EXPECT_TRUE(w().write_png(std::string(QV_BUILD_DIR) + "/terminal-folder-light.png"));
+
+  w().keystrokes("ctrl-a");
+  type(other.string());
+  w().keystrokes("enter");
+  ASSERT_TRUE(wait_for([&] { return session() && session()->generation() != first; }));
+  redraw();
+  EXPECT_FALSE(shown("terminal-folder-request"));
+  EXPECT_EQ(session()->folder(), other.string());
+  ASSERT_TRUE(wait_for([&] { return text().ends_with("$"); })) << text();
+  paste("[ \"$PWD\" = '" + other.string() + "' ] && echo in-$((40+2))\n");
+  EXPECT_TRUE(wait_for_text("in-42")) << text();
+  // The key's shells start there from now on.
+  ASSERT_TRUE(w().click("terminal-restart"));
+  redraw();
+  EXPECT_EQ(session()->folder(), other.string());
+
+  // Cancelled, the request goes and nothing moves.
+  open(ui::headless::Rendering::Pixels, ui::Appearance::Dark);
+  open_pane();
+  const std::uint64_t shown_before = session()->generation();
+  ASSERT_TRUE(w().click("terminal-folder"));
+  redraw();
+  EXPECT_TRUE(w().write_png(std::string(QV_BUILD_DIR) + "/terminal-folder-dark.png"));
+  ASSERT_TRUE(w().click("terminal-folder-cancel"));
+  redraw();
+  EXPECT_FALSE(shown("terminal-folder-request"));
+  EXPECT_EQ(session()->generation(), shown_before);
 }
 
 TEST(TerminalGrid, TheGridFitsThePaneWithinItsLimits) {

@@ -1,7 +1,8 @@
 #pragma once
 // An unbounded many-sender, one-receiver channel. Senders on any thread wake the UI loop;
-// the receiver is drained on the UI thread by a job of the executor.
+// the receiver is drained on the UI thread by a job of the executor, a slice at a time.
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -93,6 +94,10 @@ class Receiver {
     state_->items.pop_front();
     return v;
   }
+  bool empty() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->items.empty();
+  }
   // True once every sender is gone and nothing is left to take.
   bool closed() const {
     std::lock_guard lock(state_->mutex);
@@ -113,17 +118,43 @@ std::pair<Sender<T>, Receiver<T>> channel() {
   return {Sender<T>(s), Receiver<T>(s)};
 }
 
-// Hands each item to `each` in the order sent, all waiting items in one turn; `each` returns
-// false to stop. `closed` runs once when every sender is gone.
+// How long one turn of the loop spends on a channel's items before the window may draw and
+// take its input: a flood of messages is applied a slice at a time, never in one turn.
+inline constexpr std::chrono::milliseconds kReceiveSlice{8};
+
+using SliceClock = std::chrono::steady_clock::time_point (*)();
+
+// Hands each item to `each` in the order sent; `each` returns false to stop. `closed` runs once
+// when every sender is gone. A turn ends once `slice` has passed on `clock` (at least one item
+// is taken); the items left wait while the loop draws and reads input (the next turn leaves the
+// channel alone), and the loop is woken for them.
 template <class T, class Each, class Closed>
-Task receive_on(Executor& ex, Receiver<T> rx, Each each, Closed closed) {
+Task receive_on(Executor& ex, Receiver<T> rx, Each each, Closed closed,
+                Duration slice = kReceiveSlice,
+                SliceClock clock = &std::chrono::steady_clock::now) {
   rx.set_waker(ex.waker());
   auto shared = std::make_shared<Receiver<T>>(std::move(rx));
-  return ex.poll_job([shared, each = std::move(each), closed = std::move(closed)]() mutable {
+  std::shared_ptr<Waker> waker = ex.waker();
+  // Held apart from the job: the executor calls a copy of it.
+  auto resting = std::make_shared<bool>(false);
+  return ex.poll_job([shared, waker, slice, clock, resting, each = std::move(each),
+                      closed = std::move(closed)]() mutable {
+    if (*resting) {
+      *resting = false;
+      if (!shared->empty()) waker->wake();
+      return Executor::Poll::Idle;
+    }
+    const auto start = clock();
     bool worked = false;
     while (auto item = shared->try_recv()) {
       worked = true;
       if (!each(std::move(*item))) return Executor::Poll::Done;
+      if (clock() - start >= slice && !shared->empty()) {
+        // Idle, so that the loop goes on to draw rather than straight back here.
+        *resting = true;
+        waker->wake();
+        return Executor::Poll::Idle;
+      }
     }
     if (shared->closed()) {
       closed();

@@ -23,6 +23,11 @@ std::string terminal_folder(const AppModel& model, const std::string& key) {
   return folder.empty() ? model.active_project : folder;
 }
 
+std::string terminal_start_folder_for(const Root& root, const std::string& key) {
+  auto chosen = root.terminal.folders.find(key);
+  return chosen != root.terminal.folders.end() ? chosen->second : terminal_folder(root.model, key);
+}
+
 TerminalSession* active_terminal(Root& root) {
   auto it = root.terminal.sessions.find(terminal_key(root.model));
   return it == root.terminal.sessions.end() ? nullptr : it->second.get();
@@ -30,7 +35,7 @@ TerminalSession* active_terminal(Root& root) {
 
 void restart_terminal(Root& root, const std::string& key) {
   root.terminal.sessions[key] =
-      start_terminal_session(terminal_folder(root.model, key), root.terminal.size.rows,
+      start_terminal_session(terminal_start_folder_for(root, key), root.terminal.size.rows,
                              root.terminal.size.columns, key, root.sender);
 }
 
@@ -57,6 +62,31 @@ void handle_message(Root& root, message::TerminalOutput& m) {
   else
     session.process_exited();
   if (m.session_id == terminal_key(root.model)) root.dirty = true;
+}
+
+void cancel_terminal_folder(Root& root) {
+  root.terminal.folder_request.reset();
+  root.terminal.focus_requested = true;
+}
+
+void switch_terminal_folder(Root& root, const std::string& folder) {
+  const bool asked = std::exchange(root.terminal.folder_request, std::nullopt).has_value();
+  const std::string key = terminal_key(root.model);
+  root.terminal.folders[key] = folder;
+  if (root.model.panes.right != "terminal") return;
+  // The pane asked for this folder: its shell moves there.
+  if (asked)
+    restart_terminal(root, key);
+  else
+    ensure_terminal(root);
+  root.terminal.focus_requested = true;
+  root.dirty = true;
+}
+
+bool terminal_folder_failed(Root& root, const std::string& error) {
+  if (!root.terminal.folder_request) return false;
+  root.terminal.folder_request->error = error;
+  return true;
 }
 
 bool on_terminal_key_down(Root& root, const ui::KeyDownEvent& e, ui::Window& window) {

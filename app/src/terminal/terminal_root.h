@@ -23,6 +23,8 @@ std::string terminal_key(const AppModel& model);
 // The folder a key's shell starts in: the session's worktree, else its folder, else the active
 // project's.
 std::string terminal_folder(const AppModel& model, const std::string& key);
+// The same, unless a folder was chosen through the pane for the key.
+std::string terminal_start_folder_for(const Root& root, const std::string& key);
 TerminalSession* active_terminal(Root& root);
 
 // A new shell under the key, replacing (and so ending) the one there.
@@ -32,6 +34,13 @@ void restart_terminal(Root& root, const std::string& key);
 void ensure_terminal(Root& root);
 
 void handle_message(Root& root, message::TerminalOutput& m);
+
+void cancel_terminal_folder(Root& root);
+// A folder the pane asked for was opened: the request is answered, the active key's terminal
+// takes the folder, and the shown pane starts a shell there.
+void switch_terminal_folder(Root& root, const std::string& folder);
+// A folder the pane asked for could not be opened: true when the waiting pane shows why.
+bool terminal_folder_failed(Root& root, const std::string& error);
 
 // True when the key went to the terminal (the event goes no further).
 bool on_terminal_key_down(Root& root, const ui::KeyDownEvent& e, ui::Window& window);

@@ -124,41 +124,94 @@ Hsla readable_on(Hsla text, const Hsla& background) {
   return text;
 }
 
-TerminalRow terminal_row_runs(const std::vector<TerminalCell>& cells,
-                              std::optional<int> cursor_column, const TerminalStyle& style) {
-  TerminalRow row;
-  std::size_t content_end = 0;
-  for (std::size_t col = 0; col < cells.size(); ++col) {
-    const TerminalCell& cell = cells[col];
-    if (cell.wide_right) continue;
+namespace {
+
+// What a row's cell tells the run builder, from a stored cell or from the pane's cell.
+struct CellLook {
+  bool wide_right;
+  CellColor fg, bg;
+  std::uint8_t attrs;
+};
+
+CellLook look_of(const GridCell& c) {
+  return {c.ch == kWideRight, c.pen.fg, c.pen.bg, c.pen.attrs};
+}
+
+CellLook look_of(const TerminalCell& c) {
+  const std::uint8_t attrs = (c.bold ? kPenBold : 0) | (c.dim ? kPenDim : 0) |
+                             (c.italic ? kPenItalic : 0) | (c.underline ? kPenUnderline : 0) |
+                             (c.inverse ? kPenInverse : 0);
+  return {c.wide_right, c.fg, c.bg, static_cast<std::uint8_t>(attrs)};
+}
+
+void append_text(std::string& out, const GridCell& c) { append_cell_text(out, c); }
+void append_text(std::string& out, const TerminalCell& c) { out += c.text.empty() ? " " : c.text; }
+
+// The run of one cell but its length; the colours of the cell before are reused when its sides
+// are the same, which they are along most of a row.
+struct RunStyler {
+  explicit RunStyler(const TerminalStyle& s) : style(s) {}
+
+  const TerminalStyle& style;
+  std::optional<std::pair<CellColor, CellColor>> last_sides;
+  bool last_inverse = false;
+  Hsla last_fg;
+  std::optional<Hsla> last_background;
+
+  TerminalRowRun run(const CellLook& cell, bool cursor) {
     TerminalRowRun run;
     run.font = style.font;
-    if (cursor_column && *cursor_column == static_cast<int>(col)) {
+    if (cursor) {
       run.color = style.background;
       run.background = style.cursor;
     } else {
-      Hsla fg = side_color(cell.fg, style.foreground, style.dark);
-      Hsla bg = side_color(cell.bg, style.background, style.dark);
-      if (cell.inverse) std::swap(fg, bg);
-      const bool fg_default = cell.fg.kind == CellColor::Kind::Default;
-      const bool bg_default = cell.bg.kind == CellColor::Kind::Default;
-      if (cell.inverse || !bg_default) run.background = bg;
-      if (!fg_default || !bg_default || cell.inverse) fg = readable_on(fg, bg);
-      run.color = fg;
+      const bool inverse = cell.attrs & kPenInverse;
+      if (!last_sides || last_sides->first != cell.fg || last_sides->second != cell.bg ||
+          last_inverse != inverse) {
+        Hsla fg = side_color(cell.fg, style.foreground, style.dark);
+        Hsla bg = side_color(cell.bg, style.background, style.dark);
+        if (inverse) std::swap(fg, bg);
+        const bool fg_default = cell.fg.kind == CellColor::Kind::Default;
+        const bool bg_default = cell.bg.kind == CellColor::Kind::Default;
+        last_background.reset();
+        if (inverse || !bg_default) last_background = bg;
+        if (!fg_default || !bg_default || inverse) fg = readable_on(fg, bg);
+        last_fg = fg;
+        last_sides = std::pair(cell.fg, cell.bg);
+        last_inverse = inverse;
+      }
+      run.color = last_fg;
+      run.background = last_background;
     }
-    if (cell.dim) run.color.a *= 0.6f;
-    if (cell.bold) run.font.weight = ui::FontWeight::Bold;
-    if (cell.italic) run.font.italic = true;
-    run.underline = cell.underline;
-    const std::string text = cell.text.empty() ? std::string(" ") : cell.text;
-    row.text += text;
+    if (cell.attrs & kPenDim) run.color.a *= 0.6f;
+    if (cell.attrs & kPenBold) run.font.weight = ui::FontWeight::Bold;
+    if (cell.attrs & kPenItalic) run.font.italic = true;
+    run.underline = cell.attrs & kPenUnderline;
+    return run;
+  }
+};
+
+template <class Cell>
+TerminalRow row_runs(const Cell* cells, std::size_t count, std::optional<int> cursor_column,
+                     const TerminalStyle& style) {
+  TerminalRow row;
+  RunStyler styler(style);
+  std::size_t content_end = 0;
+  for (std::size_t col = 0; col < count; ++col) {
+    const CellLook look = look_of(cells[col]);
+    if (look.wide_right) continue;
+    TerminalRowRun run = styler.run(look, cursor_column && *cursor_column == static_cast<int>(col));
+    const std::size_t before = row.text.size();
+    append_text(row.text, cells[col]);
+    const std::size_t length = row.text.size() - before;
     if (!row.runs.empty() && same_style(row.runs.back(), run)) {
-      row.runs.back().length += text.size();
+      row.runs.back().length += length;
     } else {
-      run.length = text.size();
-      row.runs.push_back(run);
+      run.length = length;
+      row.runs.push_back(std::move(run));
     }
-    if (text != " " || run.background) content_end = row.text.size();
+    const bool blank = length == 1 && row.text.back() == ' ';
+    if (!blank || row.runs.back().background) content_end = row.text.size();
   }
   row.text.resize(content_end);
   std::size_t covered = 0;
@@ -172,6 +225,13 @@ TerminalRow terminal_row_runs(const std::vector<TerminalCell>& cells,
   return row;
 }
 
+}  // namespace
+
+TerminalRow terminal_row_runs(const std::vector<TerminalCell>& cells,
+                              std::optional<int> cursor_column, const TerminalStyle& style) {
+  return row_runs(cells.data(), cells.size(), cursor_column, style);
+}
+
 std::vector<TerminalRow> terminal_screen_rows(const TerminalSession& session,
                                               const TerminalStyle& style, bool show_cursor) {
   const TerminalScreen& screen = session.screen();
@@ -181,13 +241,11 @@ std::vector<TerminalRow> terminal_screen_rows(const TerminalSession& session,
   std::vector<TerminalRow> rows;
   const int count = screen.rows(), columns = screen.columns();
   rows.reserve(static_cast<std::size_t>(count));
-  std::vector<TerminalCell> cells;
   for (int r = 0; r < count; ++r) {
-    cells.clear();
-    for (int c = 0; c < columns; ++c) cells.push_back(screen.cell(r, c));
     std::optional<int> cursor_column;
     if (cursor_shown && cursor.row == r) cursor_column = cursor.column;
-    rows.push_back(terminal_row_runs(cells, cursor_column, style));
+    rows.push_back(
+        row_runs(screen.visible_row(r), static_cast<std::size_t>(columns), cursor_column, style));
   }
   return rows;
 }

@@ -2,8 +2,10 @@
 // The screen of a terminal: a VT parser with its grid, its alternate screen and the rows that
 // scrolled off the top, and the view's offset back into them. Answers to the queries the
 // program sent (device attributes, status and cursor reports) wait in an answer buffer.
+// Whatever the program prints, what the screen holds stays within its size and its limits.
+#include "app/src/terminal/terminal_cell.h"
+
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,20 +13,11 @@
 
 namespace app {
 
-struct CellColor {
-  enum class Kind : std::uint8_t { Default, Index, Rgb };
-  Kind kind = Kind::Default;
-  std::uint8_t index = 0;
-  std::uint8_t red = 0, green = 0, blue = 0;
-  bool operator==(const CellColor&) const = default;
-};
+struct ScreenState;
 
-struct TerminalCell {
-  std::string text;  // empty for a blank cell
-  CellColor fg, bg;
-  bool bold = false, dim = false, italic = false, underline = false, inverse = false;
-  bool wide_right = false;  // the right half of a wide character
-};
+// Answers past this many bytes are dropped, on the screen and on their way to the shell: a
+// program that asks and never reads its answers gets no more of them.
+inline constexpr std::size_t kTerminalAnswerLimit = 4096;
 
 struct CellPos {
   int row = 0, column = 0;
@@ -44,10 +37,12 @@ class TerminalScreen {
 
   int rows() const;
   int columns() const;
-  // Both screens take the new size.
+  // Both screens take the new size (at least 1 × 1, at most 300 × 500).
   void set_size(int rows, int columns);
 
-  // The cell at a visible row and column, the scrollback offset taken into account.
+  // The cells of a visible row, the scrollback offset taken into account: `columns()` of them.
+  const GridCell* visible_row(int row) const;
+  // The cell at a visible row and column; a blank cell outside the screen.
   TerminalCell cell(int row, int column) const;
   CellPos cursor() const;
 
@@ -67,10 +62,8 @@ class TerminalScreen {
   // blanks of each row dropped.
   std::vector<std::string> text_rows() const;
 
-  struct Impl;
-
  private:
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<ScreenState> state_;
 };
 
 }  // namespace app

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <limits>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -44,12 +45,14 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-void read_output(int fd, std::string key, AppMessageSender sender, std::uint64_t generation) {
+void read_output(int fd, std::string key, AppMessageSender sender, std::uint64_t generation,
+                 std::shared_ptr<OutputGate> gate) {
   std::vector<char> buffer(kTerminalReadChunk);
   for (;;) {
     const ssize_t n = ::read(fd, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
+    if (!gate->admit(static_cast<std::size_t>(n))) break;
     send_app_message(
         sender, message::TerminalOutput{key, generation,
                                         std::string(buffer.data(), static_cast<std::size_t>(n))});
@@ -68,12 +71,22 @@ void write_input(int fd, std::shared_ptr<ByteChannel> channel) {
 }  // namespace
 
 void ByteChannel::send(std::string chunk) {
+  send_bounded(std::move(chunk), std::numeric_limits<std::size_t>::max());
+}
+
+void ByteChannel::send_bounded(std::string chunk, std::size_t limit) {
   {
     std::lock_guard lock(mutex_);
-    if (!receiver_ || closed_) return;
+    if (!receiver_ || closed_ || queued_ > limit) return;
+    queued_ += chunk.size();
     chunks_.push_back(std::move(chunk));
   }
   ready_.notify_one();
+}
+
+std::size_t ByteChannel::queued() const {
+  std::lock_guard lock(mutex_);
+  return queued_;
 }
 
 std::optional<std::string> ByteChannel::receive() {
@@ -82,6 +95,7 @@ std::optional<std::string> ByteChannel::receive() {
   if (chunks_.empty()) return std::nullopt;
   std::string chunk = std::move(chunks_.front());
   chunks_.pop_front();
+  queued_ -= chunk.size();
   return chunk;
 }
 
@@ -97,6 +111,44 @@ void ByteChannel::receiver_gone() {
   std::lock_guard lock(mutex_);
   receiver_ = false;
   chunks_.clear();
+  queued_ = 0;
+}
+
+bool OutputGate::admit(std::size_t bytes) {
+  std::unique_lock lock(mutex_);
+  waiting_ = true;
+  room_.wait(lock,
+             [&] { return closed_ || unread_ == 0 || unread_ + bytes <= kTerminalUnreadLimit; });
+  waiting_ = false;
+  if (closed_) return false;
+  unread_ += bytes;
+  return true;
+}
+
+void OutputGate::applied(std::size_t bytes) {
+  {
+    std::lock_guard lock(mutex_);
+    unread_ -= std::min(bytes, unread_);
+  }
+  room_.notify_all();
+}
+
+void OutputGate::close() {
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+  }
+  room_.notify_all();
+}
+
+std::size_t OutputGate::unread() const {
+  std::lock_guard lock(mutex_);
+  return unread_;
+}
+
+bool OutputGate::reader_waiting() const {
+  std::lock_guard lock(mutex_);
+  return waiting_;
 }
 
 ConsoleHolder::~ConsoleHolder() {
@@ -108,6 +160,7 @@ TerminalSession::TerminalSession(int rows, int columns, std::string folder)
       folder_(std::move(folder)) {}
 
 TerminalSession::~TerminalSession() {
+  gate_->close();
   if (input_) {
     if (killer_) killer_->kill();
     input_->close();
@@ -116,8 +169,10 @@ TerminalSession::~TerminalSession() {
 
 void TerminalSession::feed_output(std::string_view bytes) {
   screen_->feed(bytes);
+  gate_->applied(bytes.size());
+  // A program that asks faster than it reads its answers gets no more of them.
   std::string answers = screen_->take_answers();
-  if (!answers.empty() && input_) channel_send(answers);
+  if (!answers.empty() && input_) input_->send_bounded(std::move(answers), kTerminalAnswerLimit);
 }
 
 void TerminalSession::process_exited() {
@@ -235,8 +290,9 @@ std::unique_ptr<TerminalSession> start_terminal_session(const std::filesystem::p
     std::lock_guard lock(holder->mutex);
     if (holder->master) ::close(*std::exchange(holder->master, std::nullopt));
   });
-  start_named_thread("terminal-read", [read_fd, key, sender, generation = session->generation_] {
-    read_output(read_fd, key, sender, generation);
+  start_named_thread("terminal-read", [read_fd, key, sender, generation = session->generation_,
+                                       gate = session->gate_] {
+    read_output(read_fd, key, sender, generation, gate);
   });
   start_named_thread("terminal-write", [write_fd, channel] { write_input(write_fd, channel); });
 

@@ -23,23 +23,49 @@ namespace app {
 
 inline constexpr std::size_t kTerminalScrollback = 2000;
 inline constexpr std::size_t kTerminalReadChunk = 16384;
+// Output read from the shell but not yet on the screen, past which the reader waits.
+inline constexpr std::size_t kTerminalUnreadLimit = 256 * 1024;
 
 // Byte chunks for the input writer: sending never blocks; once the writer has gone they are
 // dropped.
 class ByteChannel {
  public:
   void send(std::string chunk);
+  // Dropped, not queued, while more than `limit` bytes wait for the writer.
+  void send_bounded(std::string chunk, std::size_t limit);
+  std::size_t queued() const;
   // Waits for the next chunk; none once the channel is closed.
   std::optional<std::string> receive();
   void close();
   void receiver_gone();
 
  private:
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<std::string> chunks_;
+  std::size_t queued_ = 0;
   bool closed_ = false;
   bool receiver_ = true;
+};
+
+// The shell's output on its way to the screen: the reader waits while more than
+// kTerminalUnreadLimit bytes are unread, so memory stays bounded and the shell is slowed as a
+// real terminal slows it.
+class OutputGate {
+ public:
+  // Waits for room for `bytes`; false once the gate is closed.
+  bool admit(std::size_t bytes);
+  void applied(std::size_t bytes);
+  // Lets a waiting reader go, for good.
+  void close();
+  std::size_t unread() const;
+  bool reader_waiting() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable room_;
+  std::size_t unread_ = 0;
+  bool closed_ = false, waiting_ = false;
 };
 
 // The master end of the pseudo terminal, emptied by the exit waiter when the shell has ended.
@@ -63,6 +89,7 @@ class TerminalSession {
   TerminalScreen& screen() { return *screen_; }
   const TerminalScreen& screen() const { return *screen_; }
 
+  // Output the reader posted: on the screen, and its room given back to the reader.
   void feed_output(std::string_view bytes);
   void process_exited();
   void resize(int rows, int columns);
@@ -70,12 +97,15 @@ class TerminalSession {
   void paste_text(std::string_view text);
   void channel_send(std::string_view bytes);
   std::string screen_text() const;
+  const OutputGate& output_gate() const { return *gate_; }
+  std::size_t input_queued() const { return input_ ? input_->queued() : 0; }
 
  private:
   friend std::unique_ptr<TerminalSession> start_terminal_session(const std::filesystem::path&, int,
                                                                  int, const std::string&,
                                                                  const AppMessageSender&);
   std::shared_ptr<ByteChannel> input_;
+  std::shared_ptr<OutputGate> gate_ = std::make_shared<OutputGate>();
   std::shared_ptr<ConsoleHolder> holder_;
   std::shared_ptr<platform::PtyProcess> killer_;
   std::uint64_t generation_ = 0;

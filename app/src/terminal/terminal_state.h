@@ -17,8 +17,17 @@ struct TerminalSize {
   bool operator==(const TerminalSize&) const = default;
 };
 
+// The pane's wish for a folder of its own, waiting while the person chooses one; a folder that
+// could not be opened says why there.
+struct TerminalFolderRequest {
+  std::optional<std::string> error;
+};
+
 struct TerminalState {
   std::map<std::string, std::unique_ptr<TerminalSession>> sessions;
+  // Folders chosen through the pane, by key: that key's shells start there from then on.
+  std::map<std::string, std::string> folders;
+  std::optional<TerminalFolderRequest> folder_request;
   TerminalSize size;
   bool focus_requested = false;
   ui::FocusHandle focus = ui::FocusHandle::create();

@@ -7,8 +7,9 @@
 
 namespace app {
 
-// Posts ProjectOpened with the folder ("~/" expanded, relative to `base`) or why it cannot be.
+// Posts ProjectOpened with the folder ("~/" expanded, relative to `base`) or why it cannot be;
+// `from_terminal` goes back with it unchanged.
 void start_open_project_worker(std::string typed, std::filesystem::path base, ReplySlot reply,
-                               AppMessageSender sender);
+                               AppMessageSender sender, bool from_terminal = false);
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include "app/src/core/save_state.h"
 #include "app/src/model/display.h"
 #include "app/src/model/session_bookkeeping.h"
+#include "app/src/terminal/terminal_root.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/widgets/text_field/field_instances.h"
@@ -141,9 +142,11 @@ void open_chosen_folder(Root& root, std::string path) {
 
 void open_project_folder(Root& root, std::string path, ReplySlot reply) {
   // A relative path names a folder beside the project in view, never one beside wherever the
-  // process happens to run (a folder that may be gone by now).
+  // process happens to run (a folder that may be gone by now). While the terminal pane waits
+  // for a folder of its own, the folder opened is its answer too.
   start_open_project_worker(std::move(path), std::filesystem::path(root.model.active_project),
-                            std::move(reply), root.sender);
+                            std::move(reply), root.sender,
+                            root.terminal.folder_request.has_value());
 }
 
 std::optional<ui::AnyElement> render_folder_field(Root& root, const ViewColors& c,
@@ -229,11 +232,12 @@ json::Value run_command(CommandFrame& f, command::OpenProject& c) {
 void handle_message(Root& root, message::ProjectOpened& m) {
   auto& folder = root.changes.folder_field;
   if (!m.folder) {
+    const bool in_terminal = m.from_terminal && terminal_folder_failed(root, m.folder.error());
     if (folder) {
       folder->busy = false;
       folder->message = m.folder.error();
       folder->message_is_error = true;
-    } else {
+    } else if (!in_terminal) {
       root.view.notice_to_show = m.folder.error();
     }
     (void)m.reply.send(error_result(m.folder.error()));
@@ -251,6 +255,7 @@ void handle_message(Root& root, message::ProjectOpened& m) {
     root.view.composer.root_focus_requested = true;
   }
   root.view.notice_to_show = fmt::format("Working in {}", folder_name(*m.folder));
+  if (m.from_terminal) switch_terminal_folder(root, *m.folder);
   if (changed || added) save_state(root);
   request_session_list(root);
   (void)m.reply.send(ok_result());

@@ -6,22 +6,40 @@
 #include "app/src/terminal/terminal_root.h"
 #include "app/src/terminal/terminal_rows.h"
 #include "app/src/views/controls.h"
+#include "app/src/views/folder/open_folder.h"
+#include "app/src/views/terminal/terminal_row.h"
 #include "ui/src/ui.h"
 
 #include <cmath>
-#include <memory>
+#include <vector>
 
 namespace app {
 
 namespace {
 
-// The rows of one frame and how to lay them out, shared with the screen's paint hook.
-struct ScreenPaint {
-  std::vector<TerminalRow> rows;
+constexpr char kChooseFolder[] = "Choose the folder for this terminal";
+constexpr char kTypeFolder[] = "Type the folder for this terminal in the sidebar's field";
+
+// What the screen's measuring hook needs to find the grid that fits it.
+struct GridMeasure {
+  ui::Font font;
   ui::Pixels font_size{13};
   float line_height = 18;
-  ui::Rgba background;
 };
+
+// A line of the header's small text that takes the room left and ends in "…" when cut.
+ui::Div one_line(std::string id, std::string text, ui::Rgba color, const ViewColors& c) {
+  return ui::div()
+      .id(std::move(id))
+      .flex_1()
+      .min_w(ui::px(0))
+      .overflow_hidden()
+      .whitespace_nowrap()
+      .text_ellipsis()
+      .text_size(c.text_size(12))
+      .text_color(color)
+      .child(ui::text(std::move(text)));
+}
 
 ui::Div pane_button(std::string id, std::string label, const ViewColors& c) {
   return ui::div()
@@ -38,18 +56,16 @@ ui::Div pane_button(std::string id, std::string label, const ViewColors& c) {
       .child(ui::text(std::move(label)));
 }
 
-ui::AnyElement screen_canvas(std::shared_ptr<ScreenPaint> paint, TerminalSize rendered,
-                             ui::WeakEntity<Root> root) {
-  auto prepaint = [paint, rendered, root](const ui::Bounds& b, ui::Window&, ui::App& app) {
-    const ui::Font font = paint->rows.empty() || paint->rows.front().runs.empty()
-                              ? ui::Font{}
-                              : paint->rows.front().runs.front().font;
-    ui::Font regular = font;
+// Draws nothing: after each layout it finds the grid the screen's area holds, in the
+// terminal's own font, and has the terminals take it when it changed.
+ui::AnyElement grid_measure(GridMeasure measure, TerminalSize rendered, ui::WeakEntity<Root> root) {
+  auto prepaint = [measure, rendered, root](const ui::Bounds& b, ui::Window&, ui::App& app) {
+    ui::Font regular = measure.font;
     regular.weight = ui::FontWeight::Normal;
     regular.italic = false;
-    const float cell = app.text_measurer().metrics(regular, paint->font_size).em_advance.f();
+    const float cell = app.text_measurer().metrics(regular, measure.font_size).em_advance.f();
     const auto [rows, columns] =
-        terminal_grid_for(b.size.width.f(), b.size.height.f(), cell, paint->line_height);
+        terminal_grid_for(b.size.width.f(), b.size.height.f(), cell, measure.line_height);
     if (rows == rendered.rows && columns == rendered.columns) return;
     // The grid follows after this layout, never during it.
     app.defer([root, rows, columns](ui::App& app) {
@@ -58,23 +74,7 @@ ui::AnyElement screen_canvas(std::shared_ptr<ScreenPaint> paint, TerminalSize re
       });
     });
   };
-  auto draw = [paint](const ui::Bounds& b, ui::Window& window, ui::App& app) {
-    if (!window.painting()) return;
-    float y = b.origin.y.f();
-    for (const TerminalRow& row : paint->rows) {
-      if (!row.text.empty()) {
-        const std::vector<ui::TextRun> runs = terminal_text_runs(row, paint->font_size);
-        ui::TextRequest request;
-        request.text = row.text;
-        request.runs = runs;
-        request.line_height = ui::px(paint->line_height);
-        auto layout = app.text_measurer().layout(request);
-        window.painter().text(*layout, ui::Point{b.origin.x, ui::px(y)});
-      }
-      y += paint->line_height;
-    }
-  };
-  return ui::canvas(std::move(prepaint), std::move(draw)).size_full();
+  return ui::canvas(std::move(prepaint)).absolute().inset(ui::px(0));
 }
 
 }  // namespace
@@ -96,16 +96,20 @@ ui::AnyElement render_terminal_pane(Root& root, ui::Window& window, const ViewCo
                                     ui::Context<Root>& cx) {
   const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
   const TerminalStyle style = terminal_style(theme, c);
-  auto paint = std::make_shared<ScreenPaint>();
-  paint->font_size = ui::px(terminal_text_size(theme.font_size));
-  paint->line_height = terminal_line_height(theme.font_size);
-  paint->background = c.code_background;
+  const GridMeasure measure{style.font, ui::px(terminal_text_size(theme.font_size)),
+                            terminal_line_height(theme.font_size)};
+  const std::optional<TerminalFolderRequest> request = root.terminal.folder_request;
+  std::vector<TerminalRow> rows;
   std::string title;
   if (TerminalSession* session = active_terminal(root)) {
-    paint->rows = terminal_screen_rows(*session, style, true);
+    rows = terminal_screen_rows(*session, style, true);
     title = session->folder();
   }
-  if (paint->rows.empty()) paint->rows.push_back(TerminalRow{"", {{0, style.font, {}, {}, false}}});
+  std::vector<ui::AnyElement> lines;
+  lines.reserve(rows.size() + 1);
+  lines.push_back(grid_measure(measure, root.terminal.size, cx.weak_entity()));
+  for (std::size_t n = 0; n < rows.size(); ++n)
+    lines.push_back(terminal_row(n, rows[n], measure.font_size, measure.line_height, c.selection));
 
   auto clear = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
     clear_terminal(r);
@@ -115,6 +119,15 @@ ui::AnyElement render_terminal_pane(Root& root, ui::Window& window, const ViewCo
     restart_terminal(r, terminal_key(r.model));
     r.terminal.focus_requested = true;
     refresh_state(r);
+    cx.notify();
+  };
+  auto ask_folder = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
+    r.terminal.folder_request = TerminalFolderRequest{};
+    choose_project_folder(r, window, cx);
+    cx.notify();
+  };
+  auto cancel_folder = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
+    cancel_terminal_folder(r);
     cx.notify();
   };
   auto close = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
@@ -131,7 +144,7 @@ ui::AnyElement render_terminal_pane(Root& root, ui::Window& window, const ViewCo
     if (!focus.is_focused(window)) focus.focus(window);
     cx.notify();
   };
-  const float line_height = paint->line_height;
+  const float line_height = measure.line_height;
   auto wheel = [line_height](Root& r, const ui::ScrollWheelEvent& e, ui::Window&,
                              ui::Context<Root>& cx) {
     scroll_terminal(r, terminal_wheel_rows(e, line_height));
@@ -152,35 +165,56 @@ ui::AnyElement render_terminal_pane(Root& root, ui::Window& window, const ViewCo
               .gap(ui::px(4))
               .h(ui::px(36))
               .px(ui::px(12))
-              .child(ui::div()
-                         .id("terminal-title")
-                         .flex_1()
-                         .min_w(ui::px(0))
-                         .overflow_hidden()
-                         .whitespace_nowrap()
-                         .text_ellipsis()
-                         .text_size(c.text_size(12))
-                         .text_color(c.muted_text)
-                         .child(ui::text(title.empty() ? std::string("Terminal") : title)))
+              .child(one_line("terminal-title", title.empty() ? std::string("Terminal") : title,
+                              c.muted_text, c))
+              .child(pane_button("terminal-folder", "Folder\u2026", c)
+                         .on_click(cx.listener(ask_folder)))
               .child(pane_button("terminal-clear", "Clear", c).on_click(cx.listener(clear)))
               .child(pane_button("terminal-restart", "Restart", c).on_click(cx.listener(restart)))
               .child(pane_button("terminal-close", "\u2715", c).on_click(cx.listener(close))))
-      .child(ui::div()
-                 .id("terminal-screen")
-                 .key_context("Terminal")
-                 .track_focus(root.terminal.focus)
-                 .flex_1()
-                 .min_h(ui::px(0))
-                 .mx(ui::px(8))
-                 .mb(ui::px(8))
-                 .p(ui::px(8))
-                 .rounded(ui::px(6))
-                 .overflow_hidden()
-                 .bg(c.code_background)
-                 .on_key_down(cx.listener(key_down))
-                 .on_mouse_down(ui::MouseButton::Left, cx.listener(press))
-                 .on_scroll_wheel(cx.listener(wheel))
-                 .child(screen_canvas(paint, root.terminal.size, cx.weak_entity())));
+      .when(request.has_value(),
+            [&](ui::Div d) {
+              const bool failed = request && request->error;
+              return std::move(d).child(
+                  ui::div()
+                      .id("terminal-folder-request")
+                      .flex()
+                      .flex_none()
+                      .items_center()
+                      .gap(ui::px(8))
+                      .h(ui::px(30))
+                      .mx(ui::px(8))
+                      .mb(ui::px(6))
+                      .pl(ui::px(10))
+                      .pr(ui::px(2))
+                      .rounded(ui::px(6))
+                      .bg(c.hover_overlay)
+                      .child(one_line("terminal-folder-note",
+                                      failed                          ? *request->error
+                                      : root.changes.no_folder_dialog ? std::string(kTypeFolder)
+                                                                      : std::string(kChooseFolder),
+                                      failed ? c.error_text : c.muted_text, c))
+                      .child(pane_button("terminal-folder-cancel", "Cancel", c)
+                                 .on_click(cx.listener(cancel_folder))));
+            })
+      .child(
+          ui::div()
+              .id("terminal-screen")
+              .key_context("Terminal")
+              .track_focus(root.terminal.focus)
+              .flex_1()
+              .min_h(ui::px(0))
+              .mx(ui::px(8))
+              .mb(ui::px(8))
+              .p(ui::px(8))
+              .rounded(ui::px(6))
+              .overflow_hidden()
+              .bg(c.code_background)
+              .on_key_down(cx.listener(key_down))
+              .on_mouse_down(ui::MouseButton::Left, cx.listener(press))
+              .on_scroll_wheel(cx.listener(wheel))
+              .child(ui::div().relative().flex().flex_col().size_full().overflow_hidden().children(
+                  std::move(lines))));
 }
 
 }  // namespace app

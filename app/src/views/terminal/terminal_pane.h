@@ -1,6 +1,7 @@
 #pragma once
-// The terminal pane's body in the side-pane slot: its header (the folder, "Clear", "Restart",
-// "✕") and the screen of the active session's terminal ("terminal-screen").
+// The terminal pane's body in the side-pane slot: its header (the folder, "Folder…", "Clear",
+// "Restart", "✕"), the line that waits for a folder the pane asked for, and the screen of the
+// active session's terminal ("terminal-screen"), one selectable line a row.
 #include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
 

@@ -1,0 +1,48 @@
+#include "app/src/terminal/terminal_cell.h"
+
+#include <utf8proc.h>
+
+namespace app {
+
+namespace {
+
+void append_utf8(std::string& out, char32_t c) {
+  utf8proc_uint8_t bytes[4];
+  const auto n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(c), bytes);
+  out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n));
+}
+
+void append_content(std::string& out, const GridCell& cell) {
+  append_utf8(out, cell.ch);
+  for (char32_t mark : cell.marks)
+    if (mark != 0) append_utf8(out, mark);
+}
+
+}  // namespace
+
+TerminalCell to_terminal_cell(const GridCell& cell) {
+  TerminalCell out;
+  if (cell.ch == kWideRight) {
+    out.wide_right = true;
+    return out;
+  }
+  if (cell.ch != 0) append_content(out.text, cell);
+  out.fg = cell.pen.fg;
+  out.bg = cell.pen.bg;
+  out.bold = cell.pen.attrs & kPenBold;
+  out.dim = cell.pen.attrs & kPenDim;
+  out.italic = cell.pen.attrs & kPenItalic;
+  out.underline = cell.pen.attrs & kPenUnderline;
+  out.inverse = cell.pen.attrs & kPenInverse;
+  return out;
+}
+
+void append_cell_text(std::string& out, const GridCell& cell) {
+  if (cell.ch == kWideRight) return;
+  if (cell.ch == 0)
+    out += ' ';
+  else
+    append_content(out, cell);
+}
+
+}  // namespace app

@@ -119,8 +119,9 @@ std::pair<Sender<T>, Receiver<T>> channel() {
 }
 
 // How long one turn of the loop spends on a channel's items before the window may draw and
-// take its input: a flood of messages is applied a slice at a time, never in one turn.
-inline constexpr std::chrono::milliseconds kReceiveSlice{8};
+// take its input: a flood of messages is applied a slice at a time, never in one turn. A slice
+// and a frame drawn after it stay well within one frame at 60 Hz, so input waits no longer.
+inline constexpr std::chrono::milliseconds kReceiveSlice{4};
 
 using SliceClock = std::chrono::steady_clock::time_point (*)();
 

@@ -6,15 +6,11 @@
 
 namespace app {
 
-namespace {
-
 void append_code_point(std::string& out, char32_t c) {
   utf8proc_uint8_t buf[4];
   const auto n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(c), buf);
   out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
 }
-
-}  // namespace
 
 std::string_view trim_unicode(std::string_view s) {
   std::size_t pos = 0, start = s.size(), end = 0;

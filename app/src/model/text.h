@@ -18,5 +18,7 @@ std::string upper_first(std::string_view s);
 std::string_view first_grapheme(std::string_view s);
 // The first `n` characters of `s` (all of it when shorter).
 std::string_view first_chars(std::string_view s, std::size_t n, bool* cut = nullptr);
+// Appends the code point in UTF-8.
+void append_code_point(std::string& out, char32_t c);
 
 }  // namespace app

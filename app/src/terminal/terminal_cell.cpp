@@ -1,21 +1,15 @@
 #include "app/src/terminal/terminal_cell.h"
 
-#include <utf8proc.h>
+#include "app/src/model/text.h"
 
 namespace app {
 
 namespace {
 
-void append_utf8(std::string& out, char32_t c) {
-  utf8proc_uint8_t bytes[4];
-  const auto n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(c), bytes);
-  out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n));
-}
-
 void append_content(std::string& out, const GridCell& cell) {
-  append_utf8(out, cell.ch);
+  append_code_point(out, cell.ch);
   for (char32_t mark : cell.marks)
-    if (mark != 0) append_utf8(out, mark);
+    if (mark != 0) append_code_point(out, mark);
 }
 
 }  // namespace

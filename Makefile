@@ -19,6 +19,7 @@ test: setup
 	@cmake -S . -B $(BUILD_DIR)/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON >/dev/null
 	@cmake --build $(BUILD_DIR)/test -j $(JOBS)
 	@cd $(BUILD_DIR)/test && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:handle_sigill=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)
 

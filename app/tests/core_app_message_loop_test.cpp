@@ -42,7 +42,15 @@ TEST(AppMessageLoop, ABurstFromSeveralThreadsIsHandledInOrderEachOnce) {
       }
     });
   for (auto& s : senders) s.join();
-  root.pump();
+  // The loop takes a burst a slice at a time, drawing between slices.
+  ASSERT_TRUE(root.pump_until([](const app::AppModel& model) {
+    for (int t = 0; t < 4; ++t) {
+      const auto it = model.session_todos.find("t" + std::to_string(t));
+      if (it == model.session_todos.end() || it->second.empty() || it->second[0].id != "24")
+        return false;
+    }
+    return true;
+  }));
   for (int t = 0; t < 4; ++t) {
     const auto& todos = root.model().session_todos.at("t" + std::to_string(t));
     ASSERT_EQ(todos.size(), 1u);

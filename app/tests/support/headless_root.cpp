@@ -34,7 +34,15 @@ app::Root& HeadlessRoot::root() {
   return const_cast<app::Root&>(entity->read(app_.app()));
 }
 
-void HeadlessRoot::pump() { app_.run_until_parked(); }
+void HeadlessRoot::pump() {
+  // A burst of messages is handled a slice at a time, each cut slice waking the loop for the
+  // rest: the turns go on while such a wake is pending, so all that waits now is handled.
+  ui::Waker& waker = *app_.app().executor().waker();
+  for (int turn = 0; turn < 1000; ++turn) {
+    app_.run_until_parked();
+    if (!waker.wait(ui::Duration(0))) return;
+  }
+}
 
 bool HeadlessRoot::pump_until(const std::function<bool(const app::AppModel&)>& done,
                               std::chrono::milliseconds limit) {
@@ -51,7 +59,13 @@ json::Value HeadlessRoot::snapshot() {
   auto [reply, answer] = ui::channel<json::Value>();
   post(app::message::Snapshot{reply});
   reply = ui::channel<json::Value>().first;  // drop ours: the loop holds the slot
-  app_.run_until_parked();
+  // Messages sent before it may take the loop a few slices: the snapshot is read once answered.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    pump();
+    if (answer.try_recv() || std::chrono::steady_clock::now() >= deadline) break;
+    app_.app().executor().waker()->wait(std::chrono::milliseconds(10));
+  }
   return root().snapshot->copy();
 }
 

@@ -234,6 +234,8 @@ void ChromiumBrowser::on_event(const json::Value& message, const PageEventSink& 
     // A page taken back from the back-forward cache is whole already: no load event follows,
     // and its title, told when it was first shown, is told again.
     if (string_at(message, "/params/type") != "BackForwardCacheRestore") return;
+    // Nor need it paint again, so the pane could keep the picture of the page it left.
+    if (page->screencasting_) ask_first_picture(*page->session_);
     sink(page->tab(), object({{"type", "loaded"}, {"url", page->url_}}));
     if (const auto known = page->titles_.find(page->url_); known != page->titles_.end())
       sink(page->tab(), object({{"type", "title"}, {"title", known->second}}));

@@ -4,31 +4,28 @@
 #include "app/src/core/root.h"
 #include "app/src/core/unchanged_answers.h"
 
-#include <fmt/format.h>
-
-#include <cstdio>
+#include <type_traits>
 
 namespace app {
 
 namespace {
 
-// Calls the owning module's handler of the kind; a kind whose handling is not built yet says
-// so on standard error.
-struct Dispatch {
-  Root& root;
-  std::string_view kind;
+// The loop carries these out itself, before they would reach the handlers.
+template <class Kind>
+constexpr bool kCarriedOutByLoop =
+    std::is_same_v<Kind, message::PageShortcut> || std::is_same_v<Kind, message::Automation>;
 
-  // The loop carries these out itself.
-  void operator()(message::PageShortcut&) {}
-  template <class Kind>
-  void operator()(Kind& m) {
-    if constexpr (requires { handle_message(root, m); })
-      handle_message(root, m);
-    else
-      std::fputs(fmt::format("no handling yet for the application message {}\n", kind).c_str(),
-                 stderr);
-  }
+// Every other kind has its owning module's handler, declared in message_handlers.h; a kind
+// without one stops the build here with its name.
+template <class Kind>
+concept HasMessageHandler = requires(Root& root, Kind& m) {
+  handle_message(root, m);
 };
+
+template <class Kind>
+void dispatch(Root& root, Kind& m) {
+  if constexpr (!kCarriedOutByLoop<Kind>) handle_message(root, m);
+}
 
 // Kinds that end without a refresh of the root.
 bool skips_refresh(const Root& root, const AppMessage& m) {
@@ -43,10 +40,15 @@ bool skips_refresh(const Root& root, const AppMessage& m) {
 bool handle_app_message(Root& root, AppMessage message) {
   const bool unchanged = answer_changes_nothing(root, message);
   const bool refresh = !unchanged && !skips_refresh(root, message);
-  Dispatch dispatch{root, app_message_kind(message)};
   switch (message.kind()) {
-#define QV_APP_MESSAGE_CASE(kind) \
-  case AppMessageKind::kind: dispatch(*get_if<message::kind>(&message)); break;
+#define QV_APP_MESSAGE_CASE(kind)                                                       \
+  case AppMessageKind::kind: {                                                          \
+    static_assert(kCarriedOutByLoop<message::kind> || HasMessageHandler<message::kind>, \
+                  "message::" #kind " has no handle_message(Root&, message::" #kind     \
+                  "&) in message_handlers.h");                                          \
+    dispatch(root, *get_if<message::kind>(&message));                                   \
+    break;                                                                              \
+  }
     QV_APP_MESSAGE_ROWS(QV_APP_MESSAGE_CASE)
 #undef QV_APP_MESSAGE_CASE
     case AppMessageKind::None: break;

@@ -35,18 +35,11 @@ constexpr std::string_view kKindNames[] = {QV_ROOT_COMMAND_ROWS(QV_ROOT_COMMAND_
 constexpr std::string_view kKindWhat[] = {QV_ROOT_COMMAND_ROWS(QV_ROOT_COMMAND_WHAT) ""};
 #undef QV_ROOT_COMMAND_WHAT
 
-// Calls the area's handler of the kind when there is one; every other kind answers that it is
-// not available.
-struct Dispatch {
-  CommandFrame& frame;
-
-  template <class Kind>
-  json::Value operator()(Kind& c) {
-    if constexpr (requires { run_command(frame, c); })
-      return run_command(frame, c);
-    else
-      return error_result(not_available_text(frame.whole));
-  }
+// Every kind has its area's handler, declared in command_handlers.h; a kind without one stops
+// the build here with its name.
+template <class Kind>
+concept HasCommandHandler = requires(CommandFrame& f, Kind& c) {
+  run_command(f, c);
 };
 
 }  // namespace
@@ -81,10 +74,14 @@ std::optional<std::string> result_error(const json::Value& result) {
 }
 
 json::Value dispatch_in_frame(CommandFrame& frame, RootCommand& command) {
-  Dispatch dispatch{frame};
   switch (command.kind()) {
-#define QV_ROOT_COMMAND_CASE(kind, what) \
-  case RootCommandKind::kind: return dispatch(*get_if<command::kind>(&command));
+#define QV_ROOT_COMMAND_CASE(kind, what)                                                 \
+  case RootCommandKind::kind: {                                                          \
+    static_assert(HasCommandHandler<command::kind>,                                      \
+                  "command::" #kind " has no run_command(CommandFrame&, command::" #kind \
+                  "&) in command_handlers.h");                                           \
+    return run_command(frame, *get_if<command::kind>(&command));                         \
+  }
     QV_ROOT_COMMAND_ROWS(QV_ROOT_COMMAND_CASE)
 #undef QV_ROOT_COMMAND_CASE
     case RootCommandKind::None: break;

@@ -1,7 +1,8 @@
 #pragma once
 // The key bindings: the table of the window's commands and their keys (which the shortcuts
 // overlay, the settings panel and the palette's hints read too), and every binding the
-// application installs once at start-up.
+// application installs once at start-up. Bindings name their actions by the names the actions
+// are registered under, so the table needs none of the folders that declare them.
 #include "ui/src/keymap.h"
 
 #include <array>
@@ -23,6 +24,10 @@ struct KeyCommand {
   std::vector<std::string_view> cmd_keys;
   std::vector<std::string_view> ctrl_keys;
   KeyCommandGroup group = KeyCommandGroup::Anywhere;
+  // The action the keys run, by its registered name ("sidebar::ShowSettings"), and the key
+  // context they hold in; no action: the keys belong to a control that binds them itself.
+  std::string_view action;
+  std::string_view context = "Root";
 };
 
 // The 26 commands in their fixed order.

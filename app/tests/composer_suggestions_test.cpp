@@ -34,6 +34,9 @@ TEST(ComposerSuggestions, TriggersFromTheText) {
       {"look at @sr", MentionTrigger{"sr", 8}},
       {"a\u3000@x", MentionTrigger{"x", 4}},  // an ideographic space opens it too
       {"name@host", std::monostate{}},
+      {"@@x", std::monostate{}},
+      {"see @a@b", std::monostate{}},
+      {"@src\n", std::monostate{}},
       {"@src foo", std::monostate{}},
       {"/@x", SlashTrigger{"@x"}},
       {"/", SlashTrigger{""}},

@@ -30,16 +30,20 @@ std::string command_label(const blocking::CommandInfo& command) {
   return hint + "  " + description;
 }
 
-// The open mention's "@": at the start or after white space, with no white space after it.
+// The open mention's "@": at the start or after white space, with no white space after it, so it
+// is the first character of the text's last word and the only "@" in it. Only that word is read:
+// the composer asks on every key, and a pasted text can be megabytes long.
 std::optional<std::size_t> open_mention(std::string_view text) {
-  const std::size_t at = text.rfind('@');
-  if (at == std::string_view::npos) return std::nullopt;
-  if (at > 0) {
-    std::size_t before = platform::previous_code_point_start(text, at);
-    if (!platform::is_unicode_space(platform::next_code_point(text, before))) return std::nullopt;
+  std::size_t start = text.size();
+  while (start > 0) {
+    std::size_t before = platform::previous_code_point_start(text, start);
+    std::size_t at = before;
+    if (platform::is_unicode_space(platform::next_code_point(text, at))) break;
+    start = before;
   }
-  if (holds_space(text.substr(at + 1))) return std::nullopt;
-  return at;
+  const std::string_view word = text.substr(start);
+  if (!word.starts_with('@') || word.find('@', 1) != std::string_view::npos) return std::nullopt;
+  return start;
 }
 
 std::vector<Suggestion> file_rows(const std::vector<std::string>& paths, std::string_view query) {

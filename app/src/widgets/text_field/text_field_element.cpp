@@ -132,8 +132,10 @@ void TextFieldElement::prepaint(const ui::Bounds& bounds, ui::Window& window, ui
     // field; between such moves the box keeps where the person scrolled it.
     const std::pair<size_t, size_t> now{field.head(), field.text.size()};
     if (field.layout.revealed != now) {
-      window.scroll_into_view(
-          ui::Bounds{bounds.origin + pos(field.head()), {ui::px(kCaretWidth), ui::px(lh)}});
+      // The head is one end of the selection, whose places were just found: finding it again
+      // walks a long line's layout once more on every key.
+      const ui::Point head = field.selection_reversed ? s : e;
+      window.scroll_into_view(ui::Bounds{bounds.origin + head, {ui::px(kCaretWidth), ui::px(lh)}});
       prepaint_.revealed = now;
     }
     if (sel.empty()) {

@@ -1,6 +1,7 @@
 // Page text over HTTP from a loopback server: how each answer reads (HTML, plain text, other
 // bytes), its failures as the tab shows them, redirects, and the cap on a body.
 #include "app/src/browser/page_fetch.h"
+#include "app/src/values/app_version.h"
 #include "platform/src/utf8.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,7 @@ TEST_F(PageFetch, AnswersReadAsHtmlTextOrANoteByTheirType) {
   const auto accept = app::fetch_page_text(url("/accept"));
   ASSERT_TRUE(accept);
   EXPECT_EQ(text(*accept),
-            "text/html,application/xhtml+xml;q=0.9,*/*;q=0.8|quelvarine-desktop/0.1.3");
+            "text/html,application/xhtml+xml;q=0.9,*/*;q=0.8|" + std::string(app::kAppUserAgent));
 
   std::string lines;
   for (int i = 0; i < 3005; ++i) lines += "l\n";

@@ -2,6 +2,7 @@
 // reads: the version, targets and sessions, the errors of unknown methods and sessions, a page
 // that is waited for, evaluation and pictures through the page, and closing only the tabs of
 // the session in view.
+#include "app/src/values/app_version.h"
 #include "app/tests/devtools_request_fixture.h"
 
 namespace {
@@ -18,7 +19,9 @@ TEST_F(DevToolsRequests, TheVersionAndTheErrorsOfUnknownMethodsAndSessions) {
   EXPECT_EQ(
       sent(),
       (std::vector<std::string>{
-          R"J({"id":"a","result":{"protocolVersion":"1.3","product":"quelvarine built-in browser (WebView2)","revision":"0.1.3","userAgent":"Mozilla/5.0 (Macintosh; Intel Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) quelvarine","jsVersion":""}})J",
+          R"J({"id":"a","result":{"protocolVersion":"1.3","product":"quelvarine built-in browser (WebView2)","revision":")J" +
+              std::string(app::kAppVersion) +
+              R"J(","userAgent":"Mozilla/5.0 (Macintosh; Intel Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) quelvarine","jsVersion":""}})J",
           R"({"id":7,"error":{"code":-32601,"message":"'Page.navigate' wasn't found"}})",
           R"({"id":null,"error":{"code":-32601,"message":"'Foo.bar' wasn't found"}})",
           R"({"id":2,"error":{"code":-32000,"message":"Session with given id not found: S9-9"},"sessionId":"S9-9"})",

@@ -1,6 +1,7 @@
 // The model built from the settings, the session list's order and the sidebar's sections.
 #include "app/src/model/app_model.h"
 #include "app/src/model/build_model.h"
+#include "app/src/values/app_version.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ TEST(BuildModel, ProjectsKeyBindingsAndStartingValues) {
   EXPECT_EQ(model.keybindings[2].action, "open_palette");
   EXPECT_EQ(model.keybindings[2].keys, "ctrl-k");
   EXPECT_EQ(model.keybindings[25].keys, "enter");
-  EXPECT_EQ(model.update.current, "0.1.3");
+  EXPECT_EQ(model.update.current, app::kAppVersion);
   EXPECT_EQ(model.settings.agent, "build");
   EXPECT_EQ(model.panes.right, "none");
   EXPECT_EQ(model.remote.status, app::RemoteStatus::SignedOut);

@@ -2,6 +2,7 @@
 // field by field; every refusal says why in its one sentence; the GET keeps to its address rule,
 // its status, its size cap and its redirects; and the shared rules (versions, addresses, hex).
 #include "app/src/update/feed.h"
+#include "app/src/values/app_version.h"
 
 #include <gtest/gtest.h>
 
@@ -155,7 +156,7 @@ TEST_F(UpdateFeed, TheGetKeepsItsStatusSizeAndRedirects) {
   exact.resize(1'048'576, ' ');  // white space may follow the document
   httplib::Server server;
   server.Get("/feed", [&](const httplib::Request& req, httplib::Response& res) {
-    EXPECT_EQ(req.get_header_value("User-Agent"), "quelvarine-desktop/0.1.3");
+    EXPECT_EQ(req.get_header_value("User-Agent"), app::kAppUserAgent);
     EXPECT_EQ(req.get_header_value("Cache-Control"), "no-cache");
     res.set_content(good, "application/json");
   });

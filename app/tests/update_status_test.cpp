@@ -2,6 +2,7 @@
 // not and the package that fits, checks that clear the record or leave it (quiet), stale and
 // untimely answers dropped, a download that waits for a busy session, and the daily check's clock.
 #include "app/src/update/update_status.h"
+#include "app/src/values/app_version.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ const app::InstallKind kInstalled = app::InstalledCopy{"/opt/quelvarine/quelvari
 
 TEST(UpdateStatus, EachStateHasItsLine) {
   app::UpdateStatus s = app::initial_update_state();
-  EXPECT_EQ(s.current, "0.1.3");
+  EXPECT_EQ(s.current, app::kAppVersion);
   struct Case {
     UpdateState state;
     std::optional<std::string> version;

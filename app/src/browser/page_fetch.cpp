@@ -1,6 +1,7 @@
 #include "app/src/browser/page_fetch.h"
 
 #include "app/src/core/root.h"
+#include "app/src/values/app_version.h"
 #include "app/src/work/web_get.h"
 #include "platform/src/utf8.h"
 
@@ -79,7 +80,7 @@ FetchedPage read_fetched_body(std::string url, std::string_view content_type,
 FetchResult fetch_page_text(const std::string& url) {
   auto got = web_get(WebGet{.url = url,
                             .headers = {"Accept: text/html,application/xhtml+xml;q=0.9,*/*;q=0.8",
-                                        "User-Agent: quelvarine-desktop/0.1.3"},
+                                        "User-Agent: " + std::string(kAppUserAgent)},
                             .max_bytes = kMaxBody});
   if (!got)
     return std::unexpected(got.error().reached

@@ -8,6 +8,7 @@
 #include "app/src/devtools/cdp.h"
 #include "app/src/devtools/cdp_domains.h"
 #include "app/src/devtools/cdp_records.h"
+#include "app/src/values/app_version.h"
 
 #include <fmt/format.h>
 
@@ -33,7 +34,7 @@ void version(Root& root, const DevToolsRequest&, const DevToolsReplyContext& c) 
   answer(root, c,
          ok(object_of({{"protocolVersion", "1.3"},
                        {"product", "quelvarine built-in browser (WebView2)"},
-                       {"revision", "0.1.3"},
+                       {"revision", std::string(kAppVersion)},
                        {"userAgent",
                         "Mozilla/5.0 (Macintosh; Intel Mac OS X) AppleWebKit/605.1.15 (KHTML, "
                         "like Gecko) quelvarine"},

@@ -2,6 +2,7 @@
 
 #include "app/src/model/collect_settings.h"
 #include "app/src/settings/key_labels.h"
+#include "app/src/values/app_version.h"
 
 namespace app {
 

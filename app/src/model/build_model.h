@@ -5,9 +5,6 @@
 
 namespace app {
 
-// The application's own version, which the update check compares against.
-inline constexpr std::string_view kAppVersion = "0.1.3";
-
 AppModel build_model(SettingsFile settings);
 
 }  // namespace app

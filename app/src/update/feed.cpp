@@ -11,6 +11,7 @@
 #include "app/src/model/text.h"
 #include "app/src/update/feed_keys.h"
 #include "app/src/update/feed_records.h"
+#include "app/src/values/app_version.h"
 #include "app/src/work/update_http.h"
 #include "platform/src/env.h"
 #include "quelvarine/src/blocking/transcript/data_url.h"
@@ -212,7 +213,7 @@ std::expected<FeedRelease, std::string> fetch_update_feed(std::string_view url,
   std::string body;
   UpdateGet get{.url = std::string(url),
                 .headers = {"Accept: application/json", "Cache-Control: no-cache",
-                            "User-Agent: " + std::string(kUpdateUserAgent)},
+                            "User-Agent: " + std::string(kAppUserAgent)},
                 .connect_limit = std::chrono::seconds(10),
                 .read_limit = std::chrono::seconds(10),
                 .total_limit = std::chrono::seconds(10)};

@@ -39,7 +39,6 @@ struct Version {
 };
 
 inline constexpr std::string_view kUpdateProduct = "quelvarine-desktop";
-inline constexpr std::string_view kUpdateUserAgent = "quelvarine-desktop/0.1.3";
 
 std::optional<Version> parse_version(std::string_view text);
 // An https address, or an http one of this machine ("localhost", "127.0.0.1", "[::1]"), as the

@@ -19,6 +19,7 @@
 
 #include "app/src/core/posting_callbacks.h"
 #include "app/src/model/text.h"
+#include "app/src/values/app_version.h"
 #include "app/src/work/update_http.h"
 #include "platform/src/folders.h"
 #include "platform/src/regular_file.h"
@@ -316,7 +317,7 @@ std::expected<fs::path, std::string> download_update_package(const FeedPackage& 
     return std::nullopt;
   };
   std::uint64_t total = 0;
-  UpdateGet get{.url = package.url, .headers = {"User-Agent: " + std::string(kUpdateUserAgent)}};
+  UpdateGet get{.url = package.url, .headers = {"User-Agent: " + std::string(kAppUserAgent)}};
   get.on_answer = [&](long status,
                       std::optional<std::uint64_t> length) -> std::optional<std::string> {
     if (status >= 400) return "The download answered HTTP " + std::to_string(status);

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/src/model/build_model.h"
 #include "app/src/update/update_install.h"
+#include "app/src/values/app_version.h"
 #include "platform/src/folders.h"
 
 namespace app {

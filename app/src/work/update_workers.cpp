@@ -3,9 +3,9 @@
 #include <thread>
 
 #include "app/src/core/posting_callbacks.h"
-#include "app/src/model/build_model.h"
 #include "app/src/update/update_download.h"
 #include "app/src/update/update_install.h"
+#include "app/src/values/app_version.h"
 
 namespace app {
 

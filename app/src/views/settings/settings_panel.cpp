@@ -7,6 +7,7 @@
 #include "app/src/settings/key_labels.h"
 #include "app/src/settings/keymap.h"
 #include "app/src/settings/theme.h"
+#include "app/src/values/app_version.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/overlays/overlay_focus.h"
@@ -315,7 +316,7 @@ ui::AnyElement about(Root& root, const ViewColors& c, const Theme& theme) {
                  .child(ui::div()
                             .text_size(c.text_size(11.5f))
                             .text_color(c.muted_text)
-                            .child(ui::text("Desktop app · version 0.1.3"))))
+                            .child(ui::text(fmt::format("Desktop app · version {}", kAppVersion)))))
       .child(ui::div()
                  .text_size(c.text_size(12.5f))
                  .text_color(c.muted_text)
@@ -324,7 +325,8 @@ ui::AnyElement about(Root& root, const ViewColors& c, const Theme& theme) {
       .child(ui::div()
                  .flex()
                  .gap(ui::rems(0.5f))
-                 .child(info_chip(c, "Runtime", "C++20 · our own GPU-style UI toolkit"))
+                 .child(info_chip(c, "Runtime",
+                                  fmt::format("{} · our own GPU-style UI toolkit", kCxxStandard)))
                  .child(info_chip(c, "Backend", backend)));
 }
 

@@ -108,6 +108,38 @@ TEST_F(TerminalPane, TheWheelScrollsTheHistoryAndTypingReturnsToTheNewestRows) {
   EXPECT_EQ(session()->screen().scrollback_rows(), 0u);
 }
 
+// The header's buttons come after the composer's in the keyboard order, as they lie right of
+// it, and Enter presses the one the keyboard is on; Clear hands the keys back to the shell.
+TEST_F(TerminalPane, TabReachesTheHeaderButtonsAndEnterPressesThem) {
+  open_pane();
+  paste("clear; seq 1 200\n");
+  ASSERT_TRUE(wait_for_text("\n200\n")) << text();
+  ASSERT_GT(session()->screen().scrollback_rows(), 0u);
+  ASSERT_TRUE(w().click("composer"));
+  redraw();
+  const auto press = [&](std::string_view keys) {
+    w().keystrokes(keys);
+    redraw();
+    redraw();  // the focus a move asked for lands at the next frame start
+  };
+  const std::vector<std::string> buttons = {"terminal-folder", "terminal-clear", "terminal-restart",
+                                            "terminal-close"};
+  std::vector<std::string> reached;
+  for (int i = 0; i < 80 && reached.size() < buttons.size(); ++i) {
+    press("tab");
+    const std::optional<std::string> focused = model().focus.id;
+    if (focused && std::ranges::find(buttons, *focused) != buttons.end())
+      reached.push_back(*focused);
+  }
+  ASSERT_EQ(reached, buttons);
+  press("shift-tab");
+  press("shift-tab");
+  ASSERT_EQ(model().focus.id, std::optional<std::string>("terminal-clear"));
+  press("enter");
+  EXPECT_EQ(session()->screen().scrollback_rows(), 0u) << "Enter pressed Clear";
+  EXPECT_TRUE(win_->root().terminal.focus.is_focused(w().window()));
+}
+
 TEST_F(TerminalPane, AnEndedShellSaysSoAndEnterStartsAnotherInTheSameFolder) {
   open_pane();
   const std::uint64_t first = session()->generation();

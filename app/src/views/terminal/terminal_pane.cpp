@@ -5,9 +5,11 @@
 #include "app/src/settings/theme.h"
 #include "app/src/terminal/terminal_root.h"
 #include "app/src/terminal/terminal_rows.h"
+#include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/folder/open_folder.h"
 #include "app/src/views/terminal/terminal_row.h"
+#include "app/src/widgets/a11y/focus_groups.h"
 #include "ui/src/ui.h"
 
 #include <cmath>
@@ -41,7 +43,7 @@ ui::Div one_line(std::string id, std::string text, ui::Rgba color, const ViewCol
       .child(ui::text(std::move(text)));
 }
 
-ui::Div pane_button(std::string id, std::string label, const ViewColors& c) {
+ui::Div pane_button_look(std::string id, std::string label, const ViewColors& c) {
   return ui::div()
       .id(std::move(id))
       .flex()
@@ -54,6 +56,16 @@ ui::Div pane_button(std::string id, std::string label, const ViewColors& c) {
       .cursor(ui::CursorStyle::PointingHand)
       .hover([h = c.hover_overlay](auto s) { return s.bg(h); })
       .child(ui::text(std::move(label)));
+}
+
+// A header button the keyboard reaches in the side pane's place of the order, pressed by a click,
+// Enter or Space.
+template <class F>
+ui::Div pane_button(Root& root, ui::Context<Root>& cx, const ViewColors& c, std::string id,
+                    std::string label, std::string accessible_name, F press) {
+  ControlInfo info{id, std::move(accessible_name), focus_group::kSidePane};
+  return accessible_control(pane_button_look(std::move(id), std::move(label), c), root, cx, c, info,
+                            std::move(press));
 }
 
 // Draws nothing: after each layout it finds the grid the screen's area holds, in the
@@ -157,21 +169,21 @@ ui::AnyElement render_terminal_pane(Root& root, ui::Window& window, const ViewCo
       .flex_col()
       .flex_1()
       .min_h(ui::px(0))
-      .child(
-          ui::div()
-              .flex()
-              .flex_none()
-              .items_center()
-              .gap(ui::px(4))
-              .h(ui::px(36))
-              .px(ui::px(12))
-              .child(one_line("terminal-title", title.empty() ? std::string("Terminal") : title,
-                              c.muted_text, c))
-              .child(pane_button("terminal-folder", "Folder\u2026", c)
-                         .on_click(cx.listener(ask_folder)))
-              .child(pane_button("terminal-clear", "Clear", c).on_click(cx.listener(clear)))
-              .child(pane_button("terminal-restart", "Restart", c).on_click(cx.listener(restart)))
-              .child(pane_button("terminal-close", "\u2715", c).on_click(cx.listener(close))))
+      .child(ui::div()
+                 .flex()
+                 .flex_none()
+                 .items_center()
+                 .gap(ui::px(4))
+                 .h(ui::px(36))
+                 .px(ui::px(12))
+                 .child(one_line("terminal-title", title.empty() ? std::string("Terminal") : title,
+                                 c.muted_text, c))
+                 .child(pane_button(root, cx, c, "terminal-folder", "Folder\u2026", "Folder\u2026",
+                                    ask_folder))
+                 .child(pane_button(root, cx, c, "terminal-clear", "Clear", "Clear", clear))
+                 .child(pane_button(root, cx, c, "terminal-restart", "Restart", "Restart", restart))
+                 .child(pane_button(root, cx, c, "terminal-close", "\u2715", "Close the terminal",
+                                    close)))
       .when(request.has_value(),
             [&](ui::Div d) {
               const bool failed = request && request->error;
@@ -194,8 +206,8 @@ ui::AnyElement render_terminal_pane(Root& root, ui::Window& window, const ViewCo
                                       : root.changes.no_folder_dialog ? std::string(kTypeFolder)
                                                                       : std::string(kChooseFolder),
                                       failed ? c.error_text : c.muted_text, c))
-                      .child(pane_button("terminal-folder-cancel", "Cancel", c)
-                                 .on_click(cx.listener(cancel_folder))));
+                      .child(pane_button(root, cx, c, "terminal-folder-cancel", "Cancel", "Cancel",
+                                         cancel_folder)));
             })
       .child(
           ui::div()

@@ -6,6 +6,7 @@
 #include "app/src/model/display.h"
 #include "app/src/views/conversation/message_actions.h"
 #include "app/src/views/conversation/user_text.h"
+#include "app/src/views/markdown/copied_block.h"
 #include "app/tests/support/frame_ink.h"
 #include "app/tests/support/model_window.h"
 
@@ -118,6 +119,48 @@ TEST_F(WindowMessageRow, TheLastAnswerKeepsItsFooterWithRetryAndEarlierOnesShowI
   // Without an engine the retry is refused with a notice.
   ASSERT_TRUE(w().click("retry-message-msg_4"));
   EXPECT_TRUE(win_->root().view.notice);
+}
+
+// A copy button's check mark says that this button just copied: it goes after a moment, also while
+// the clipboard still holds the text, and another message holding the same text keeps its glyph.
+TEST_F(WindowMessageRow, OnlyTheMessageCopiedShowsItsCheckMarkAndOnlyForAMoment) {
+  model().transcript[1].parts = {part::TextPart{"Done: it reads to the end now."}};
+  redraw();
+  const auto text_marks_in = [&](const std::string& id) {
+    const auto b = w().bounds(id);
+    return b ? std::ranges::count_if(w().painted(),
+                                     [&](const ui::headless::PaintOp& op) {
+                                       return op.kind == ui::headless::PaintOp::Text &&
+                                              b->contains(op.bounds.center());
+                                     })
+             : -1;
+  };
+  const auto after_the_mark = [&] {
+    win_->test_app().advance_clock(app::kCopiedMarkTime + std::chrono::milliseconds(1));
+    redraw();
+  };
+  const std::vector<std::string> copy = {"icons/copy.svg"};
+  const std::vector<std::string> check = {"icons/check.svg"};
+
+  ASSERT_TRUE(w().click("copy-message-msg_4"));
+  redraw();
+  EXPECT_EQ(pictures_in("copy-message-msg_4"), check);
+  ASSERT_TRUE(w().move_to("message-msg_2"));
+  redraw();
+  EXPECT_EQ(pictures_in("copy-message-msg_2"), copy) << "the same text, not copied by this button";
+  after_the_mark();
+  EXPECT_EQ(pictures_in("copy-message-msg_4"), copy);
+  EXPECT_EQ(model().clipboard.text, "Done: it reads to the end now.") << "the copy stays";
+
+  // The person's message: its mark is the text "✓" in place of the copy glyph.
+  ASSERT_TRUE(w().move_to("message-msg_1"));
+  redraw();
+  EXPECT_EQ(text_marks_in("copy-message-msg_1"), 0);
+  ASSERT_TRUE(w().click("copy-message-msg_1"));
+  redraw();
+  EXPECT_EQ(text_marks_in("copy-message-msg_1"), 1);
+  after_the_mark();
+  EXPECT_EQ(text_marks_in("copy-message-msg_1"), 0);
 }
 
 // A prompt of megabytes was laid out whole once sent, holding the window for seconds: it is drawn

@@ -103,6 +103,8 @@ std::size_t copy_to_clipboard(Root& root, const std::string& text, ui::Window& w
                               bool secret) {
   window.app().write_clipboard(ui::ClipboardItem{text, std::nullopt});
   root.model.clipboard = secret ? ClipboardState{"", true} : ClipboardState{text, false};
+  // A copy button's mark stands for the last copy only.
+  root.view.copied_block = {};
   return text.size();
 }
 

@@ -4,6 +4,7 @@
 #include "app/src/core/root.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
+#include "app/src/views/markdown/markdown_actions.h"
 #include "app/src/views/markdown/markdown_render.h"
 #include "ui/src/ui.h"
 
@@ -141,10 +142,11 @@ ui::Div small_text_button(std::string id, std::string label, const ViewColors& c
 
 ui::AnyElement copy_button(Root& root, std::string id, std::string text, std::string label,
                            const ViewColors& c, ui::Context<Root>& cx) {
-  const bool copied = !text.empty() && root.model.clipboard.text == text;
-  auto press = [text = std::move(text)](Root& r, const auto&, ui::Window& window,
-                                        ui::Context<Root>& cx) {
+  const bool copied = !text.empty() && root.view.copied_block.group == id;
+  auto press = [text = std::move(text), id](Root& r, const auto&, ui::Window& window,
+                                            ui::Context<Root>& cx) {
     copy_to_clipboard(r, text, window);
+    if (!text.empty()) mark_copied(r, id, cx);
     refresh_state(r);
     cx.notify();
   };

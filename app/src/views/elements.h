@@ -49,8 +49,8 @@ ui::Div sidebar_item_row(std::string id, std::optional<ui::AnyElement> row_icon,
 // the pointer.
 ui::Div small_text_button(std::string id, std::string label, const ViewColors& colors);
 
-// The 26 px copy button: the copy glyph, or "✓" while `text` is the one last copied (on every
-// button that copies that text); a press or the keyboard copies it. `label` is what the keyboard
+// The 26 px copy button: the copy glyph, or "✓" for a moment after this button copied; a press
+// or the keyboard copies it. `label` is what the keyboard
 // and the accessibility tree call it.
 ui::AnyElement copy_button(Root& root, std::string id, std::string text, std::string label,
                            const ViewColors& colors, ui::Context<Root>& cx);

@@ -9,6 +9,7 @@
 #include "app/src/views/controls.h"
 #include "app/src/views/conversation/steps/step_lookups.h"
 #include "app/src/views/elements.h"
+#include "app/src/views/markdown/markdown_actions.h"
 #include "app/src/views/markdown/markdown_render.h"
 #include "ui/src/ui.h"
 
@@ -18,18 +19,18 @@ namespace {
 
 std::string group_of(const TranscriptMessage& message) { return "message-" + message.id; }
 
-// Copies the text (the model keeps it, so the button shows it was copied) and refreshes.
-auto copy_on_click(std::string text) {
-  return [text = std::move(text)](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
+// Copies the text and has the button show it was copied for a moment.
+auto copy_on_click(std::string id, std::string text) {
+  return [id = std::move(id), text = std::move(text)](Root& r, const auto&, ui::Window& window,
+                                                      ui::Context<Root>& cx) {
     copy_to_clipboard(r, text, window);
+    if (!text.empty()) mark_copied(r, id, cx);
     refresh_state(r);
     cx.notify();
   };
 }
 
-bool copied(const Root& root, const std::string& text) {
-  return !text.empty() && root.model.clipboard.text == text;
-}
+bool copied(const Root& root, const std::string& id) { return root.view.copied_block.group == id; }
 
 // How long ago the message came, from the wall clock: a row kept across frames is made again
 // once the label would read otherwise.
@@ -99,7 +100,7 @@ std::vector<ui::AnyElement> assistant_message_footer(Root& root, const Transcrip
       message.parts, [](const TranscriptPart& p) { return std::holds_alternative<TextPart>(p); });
   std::vector<ui::AnyElement> out;
   if (!has_text || still_answering(root.model, message)) return out;
-  const std::string text = message_copy_text(message);
+  const std::string copy_id = "copy-message-" + message.id;
   const bool retry_target = last_reply_id(root.model) == message.id;
   auto retry = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
     run_root_command(r, command::Retry{}, window, cx);
@@ -118,10 +119,10 @@ std::vector<ui::AnyElement> assistant_message_footer(Root& root, const Transcrip
                                 group_of(message), [](auto s) { return s.opacity(1); });
                           })
                     .child(accessible_control(
-                        round_action_button("copy-message-" + message.id, 24, c)
-                            .child(small_icon(copied(root, text) ? Icon::Check : Icon::Copy)),
-                        root, cx, c, {"copy-message-" + message.id, "Copy message", 400},
-                        copy_on_click(text)))
+                        round_action_button(copy_id, 24, c)
+                            .child(small_icon(copied(root, copy_id) ? Icon::Check : Icon::Copy)),
+                        root, cx, c, {copy_id, "Copy message", 400},
+                        copy_on_click(copy_id, message_copy_text(message))))
                     .when(retry_target,
                           [&](ui::Div d) {
                             return std::move(d).child(accessible_control(

@@ -1,7 +1,7 @@
 #pragma once
-// The code block whose copy button shows its check mark: the one the person copied last, for a
-// moment after the copy. It is named by the block's own group, so another block that happens to
-// hold the same code keeps its copy glyph.
+// The copy button that shows its check mark: the one the person pressed last, for a moment after
+// the copy. It is named by its own id (a code block's by the block's group), so another button
+// that happens to copy the same text keeps its copy glyph.
 #include "ui/src/executor.h"
 
 #include <chrono>
@@ -13,7 +13,7 @@ namespace app {
 inline constexpr std::chrono::milliseconds kCopiedMarkTime{2000};
 
 struct CopiedBlock {
-  std::string group;  // empty while no mark shows
+  std::string group;  // the button's id or the block's group; empty while no mark shows
   std::optional<ui::Task> timer;
 };
 

@@ -1,5 +1,6 @@
 #include "app/src/views/markdown/markdown_actions.h"
 
+#include "app/src/core/composer_commands.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/markdown/code_blocks.h"
@@ -17,23 +18,6 @@ namespace app {
 namespace {
 
 const char kNotOpened[] = "Only web links open from the transcript; this one was not opened.";
-
-// Puts a copy of the text on the clipboard and keeps it as the model's clipboard. A code block
-// copied before no longer holds what the clipboard holds, so its check mark goes.
-void copy_text(Root& root, const std::string& text, ui::Window& window) {
-  window.app().write_clipboard(ui::ClipboardItem{text, std::nullopt});
-  root.model.clipboard = ClipboardState{text, false};
-  root.view.copied_block = {};
-}
-
-// The copy button of the block just copied shows its check mark for a moment, then its glyph.
-void mark_copied_block(Root& root, std::string group, ui::Context<Root>& cx) {
-  root.view.copied_block.group = std::move(group);
-  root.view.copied_block.timer = cx.timer(kCopiedMarkTime, [](Root& r, ui::Context<Root>& c) {
-    r.view.copied_block.group.clear();
-    c.notify();
-  });
-}
 
 std::optional<std::string> code_block_of(const TranscriptMessage& message,
                                          const command::CopyCodeBlock& c) {
@@ -54,6 +38,14 @@ void run_from_click(const ui::WeakEntity<Root>& root, RootCommand command, ui::W
 
 }  // namespace
 
+void mark_copied(Root& root, std::string id, ui::Context<Root>& cx) {
+  root.view.copied_block.group = std::move(id);
+  root.view.copied_block.timer = cx.timer(kCopiedMarkTime, [](Root& r, ui::Context<Root>& c) {
+    r.view.copied_block.group.clear();
+    c.notify();
+  });
+}
+
 json::Value run_command(CommandFrame& f, command::CopyCodeBlock& c) {
   // A message of the session beside the active one (the split view, the subagent pane) too.
   const TranscriptMessage* message = nullptr;
@@ -65,7 +57,7 @@ json::Value run_command(CommandFrame& f, command::CopyCodeBlock& c) {
   const std::optional<std::string> code = code_block_of(*message, c);
   if (!code)
     return error_result(fmt::format("message {} has no code block {}", c.message_id, c.block));
-  copy_text(f.root, *code, f.window);
+  copy_to_clipboard(f.root, *code, f.window);
   return ok_result();
 }
 
@@ -96,7 +88,7 @@ void open_link(Root& root, std::string url, ui::Window& window, ui::Context<Root
 ui::AnyElement root_selection_listeners(ui::WeakEntity<Root> root) {
   return install_selection_listeners([root](std::string text, ui::Window& w, ui::App& a) {
     (void)root.update(a, [&](Root& r, ui::Context<Root>& cx) {
-      copy_text(r, text, w);
+      copy_to_clipboard(r, text, w);
       refresh_state(r);
       cx.notify();
     });
@@ -124,8 +116,8 @@ MarkdownHandlers panel_markdown_handlers(ui::WeakEntity<Root> root, std::string 
     const std::optional<std::string> code = nth_code_block(*kept, block);
     if (!code) return;
     (void)root.update(a, [&](Root& r, ui::Context<Root>& cx) {
-      copy_text(r, *code, w);
-      mark_copied_block(r, code_block_group(prefix, block), cx);
+      copy_to_clipboard(r, *code, w);
+      mark_copied(r, code_block_group(prefix, block), cx);
       refresh_state(r);
       cx.notify();
     });
@@ -145,7 +137,7 @@ MarkdownHandlers message_markdown_handlers(ui::WeakEntity<Root> root, std::strin
       if (auto error = result_error(answer))
         show_notice(r, std::move(*error), cx);
       else
-        mark_copied_block(r, code_block_group(prefix, block), cx);
+        mark_copied(r, code_block_group(prefix, block), cx);
       refresh_state(r);
       cx.notify();
     });

@@ -13,6 +13,10 @@ namespace app {
 
 json::Value run_command(CommandFrame& f, command::CopyCodeBlock& c);
 
+// The copy button named `id` (a code block's by its group) shows its check mark for a moment
+// after its copy, then its glyph again; any other copy ends the mark at once.
+void mark_copied(Root& root, std::string id, ui::Context<Root>& cx);
+
 // Web addresses go to the built-in browser and, when it cannot take them, to the desktop's
 // opener; anything else is not opened and a notice says so.
 void open_link(Root& root, std::string url, ui::Window& window, ui::Context<Root>& cx);

@@ -148,6 +148,20 @@ TEST_F(WindowPluginPanels, AProviderThatConnectsKeepsItsRowAndSettingsCountIt) {
   EXPECT_LT(w().bounds("provider-brightline")->top().f(), top);
 }
 
+// The stand-in the window talks to is the engine Settings › Status names, with its source.
+TEST_F(WindowPluginPanels, SettingsStatusNamesTheEngineThatRuns) {
+  open(ui::Appearance::Light, ui::headless::Rendering::Pixels);
+  w().keystrokes("ctrl-,");
+  ASSERT_TRUE(until_shown("settings-tab-status"));
+  ASSERT_TRUE(w().click("settings-tab-status"));
+  ASSERT_TRUE(until([&] { return model().providers_panel.loaded; }));
+  const std::optional<app::EngineInfo>& engine = model().server.engine;
+  ASSERT_TRUE(engine.has_value());
+  EXPECT_EQ(engine->path, std::optional(engine_->bin().string())) << "not \"No engine found\"";
+  EXPECT_EQ(engine->source, app::EngineSource::Bundled) << "not \"Installed CLI\"";
+  write_frames("settings-status");
+}
+
 TEST_F(WindowPluginPanels, APluginIsSwitchedAndRemovedAfterItsConfirmationAndSkillsFiltered) {
   open();
   run(app::command::OpenPlugins{});

@@ -3,6 +3,7 @@
 #include "app/src/core/root.h"
 #include "app/src/model/running_state.h"
 #include "app/src/model/transcript_parts.h"
+#include "app/src/work/engine_start.h"
 #include "json/src/reader.h"
 #include "quelvarine/src/client/engine_client.h"
 #include "ui/src/ui.h"
@@ -18,9 +19,14 @@ void StandinWindow::open_window(ui::headless::Rendering rendering, ui::Appearanc
                                 bool with_store) {
   namespace q = quelvarine;
   win_.emplace(project_, rendering, appearance);
-  const auto client = q::new_engine_client(engine_->url(), engine_->token());
-  win_->post(app::message::ServerReady{app::EngineInfo{}, client, q::BlockingClient(client),
-                                       with_store ? std::optional(store()) : std::nullopt});
+  // Reported as the starter reports the stand-in it found beside the application.
+  app::EngineReady ready{q::new_engine_client(engine_->url(), engine_->token()),
+                         engine_->bin().string(),
+                         home_.path().string(),
+                         api::EngineSource::Bundled,
+                         true,
+                         with_store ? std::optional(store()) : std::nullopt};
+  win_->post(app::engine_start_message(std::move(ready)));
 }
 
 bool StandinWindow::until_stream_connected(const std::string& id) {

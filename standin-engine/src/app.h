@@ -5,6 +5,7 @@
 #include "standin-engine/src/json.h"
 #include "standin-engine/src/options.h"
 #include "standin-engine/src/pending.h"
+#include "standin-engine/src/replay_log.h"
 #include "standin-engine/src/store.h"
 #include "standin-engine/src/task_shells.h"
 #include "standin-engine/src/test_control.h"
@@ -35,6 +36,7 @@ struct App {
   std::chrono::milliseconds request_time{5000};
   bool log_requests = false;
   TestControl test_control;
+  ReplayLog replay;
 };
 
 }  // namespace standin

@@ -4,16 +4,9 @@
 #include "standin-engine/src/routes.h"
 #include "standin-engine/src/shape.h"
 
-#include <fmt/format.h>
 #include <httplib.h>
 
-#include <algorithm>
 #include <array>
-#include <chrono>
-#include <span>
-#include <string_view>
-#include <thread>
-#include <vector>
 
 namespace standin {
 namespace {
@@ -56,40 +49,25 @@ void set_test_control(Call& call) {
 }
 
 // Body: a log of events, one envelope {directory, payload} a line as the event log keeps them,
-// emitted again as fast as the open streams take them, each with a new id. The answer, once all
-// went out: {"published": n}. A stream is never let fall so far behind that it would be closed.
-void replay_events(Call& call) {
-  std::vector<std::string_view> lines;
-  const std::string& text = call.request.body;
-  for (std::size_t from = 0; from < text.size();) {
-    const std::size_t end = std::min(text.find('\n', from), text.size());
-    const std::string_view line(text.data() + from, end - from);
-    from = end + 1;
-    if (line.empty()) continue;
-    if (line.front() != '{' || line.back() != '}')
-      return reply_error(call, 400, "BadRequest",
-                         fmt::format("line {} is no event envelope", lines.size() + 1));
-    lines.push_back(line);
-  }
-  // Published in batches, each under one lock of the bus, so that the stand-in keeps ahead of
-  // the streams it feeds.
-  constexpr std::size_t kMostBehind = 1000;
-  constexpr std::size_t kBatch = 200;
-  std::size_t published = 0;
-  while (published < lines.size()) {
-    while (call.app.bus.backlog() > kMostBehind)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const std::size_t count = std::min(kBatch, lines.size() - published);
-    const std::size_t went =
-        call.app.bus.publish_envelopes(std::span(lines).subspan(published, count));
-    published += went;
-    if (went < count) break;
-  }
-  reply_json(call, 200, Json{{"published", published}});
+// kept to be played by the next replay. The answer: {"kept": n}.
+void keep_replay_log(Call& call) {
+  auto kept = call.app.replay.keep(call.request.body);
+  if (!kept) return reply_error(call, 400, "BadRequest", kept.error());
+  reply_json(call, 200, Json{{"kept", *kept}});
 }
 
-constexpr std::array<Route, 2> kRoutes{{
+// Body: a log as above, or nothing for the one kept; its events emitted again (`ReplayLog::play`).
+// The answer, once all went out: {"published": n}.
+void replay_events(Call& call) {
+  if (!call.request.body.empty())
+    if (auto kept = call.app.replay.keep(call.request.body); !kept)
+      return reply_error(call, 400, "BadRequest", kept.error());
+  reply_json(call, 200, Json{{"published", call.app.replay.play(call.app.store, call.app.bus)}});
+}
+
+constexpr std::array<Route, 3> kRoutes{{
     {"POST", "/standin/test-control", set_test_control},
+    {"POST", "/standin/replay/log", keep_replay_log},
     {"POST", "/standin/replay", replay_events},
 }};
 

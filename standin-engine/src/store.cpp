@@ -309,7 +309,7 @@ std::optional<Json> Store::session(const std::string& id) const {
   return it->second.session.value;
 }
 
-void Store::put_session(const Json& session) {
+void Store::put_session(Json session, Keeping keeping) {
   std::string id = text_of(session, "id");
   if (!is_safe_id(id)) { return; }
   std::lock_guard disk(disk_mutex_);
@@ -320,7 +320,8 @@ void Store::put_session(const Json& session) {
     if (added) {
       it->second.loaded = true;  // a new session: nothing of it is on disk yet
     }
-    it->second.session = Record{session, {}};
+    it->second.session = Record{std::move(session), {}};
+    if (keeping == Keeping::in_memory) { return; }
     text = it->second.session.dumped();
   }
   write(root_ / "session" / (id + ".json"), text);
@@ -356,7 +357,7 @@ bool Store::remove_session(const std::string& id) {
   return true;
 }
 
-void Store::put_message(const Json& message) {
+void Store::put_message(Json message, Keeping keeping) {
   std::string id = text_of(message, "id");
   std::string session_id = text_of(message, "sessionID");
   if (!is_safe_id(id) || !is_safe_id(session_id)) { return; }
@@ -370,18 +371,19 @@ void Store::put_message(const Json& message) {
     }
     MessageRecords& entry = records->messages[id];
     read_message(*records, id, entry);  // its parts stay with it
-    entry.info = Record{message, {}};
+    entry.info = Record{std::move(message), {}};
+    if (keeping == Keeping::in_memory) { return; }
     text = entry.info->dumped();
   }
   write(root_ / "message" / session_id / (id + ".json"), text);
 }
 
-void Store::put_part(const Json& part) {
+void Store::put_part(Json part, Keeping keeping) {
   std::string id = text_of(part, "id");
   std::string message_id = text_of(part, "messageID");
   std::string session_id = text_of(part, "sessionID");
   if (!is_safe_id(id) || !is_safe_id(message_id) || !is_safe_id(session_id)) { return; }
-  bool now = settled(part);
+  bool now = keeping == Keeping::on_disk && settled(part);
   std::unique_lock<std::mutex> disk;
   if (now) { disk = std::unique_lock(disk_mutex_); }
   std::string text;
@@ -392,8 +394,12 @@ void Store::put_part(const Json& part) {
     MessageRecords& message = records->messages[message_id];
     read_message(*records, message_id, message);
     Record& record = message.parts[id];
-    record = Record{part, {}};
+    record = Record{std::move(part), {}};
     PartKey key{session_id, message_id, id};
+    if (keeping == Keeping::in_memory) {
+      behind_.erase(key);
+      return;
+    }
     if (!now) {
       behind_.insert(std::move(key));
       return;
@@ -505,13 +511,17 @@ std::optional<Json> Store::last_message(const std::string& session_id) const {
 }
 
 void Store::put_session_list(Json SessionRecords::*list, std::string_view folder,
-                             const std::string& session_id, const Json& value) {
+                             const std::string& session_id, Json value, Keeping keeping) {
   if (!is_safe_id(session_id)) { return; }
   std::lock_guard disk(disk_mutex_);
   {
     std::lock_guard lock(mutex_);
     SessionRecords* records = loaded_session(session_id);
     if (!records) { return; }
+    if (keeping == Keeping::in_memory) {
+      records->*list = std::move(value);
+      return;
+    }
     records->*list = value;
   }
   write(root_ / folder / (session_id + ".json"), dump(value));
@@ -523,8 +533,8 @@ Json Store::session_list(Json SessionRecords::*list, const std::string& session_
   return records ? records->*list : Json::array();
 }
 
-void Store::put_todos(const std::string& session_id, const Json& todos) {
-  put_session_list(&SessionRecords::todos, "todo", session_id, todos);
+void Store::put_todos(const std::string& session_id, Json todos, Keeping keeping) {
+  put_session_list(&SessionRecords::todos, "todo", session_id, std::move(todos), keeping);
 }
 
 Json Store::todos(const std::string& session_id) const {
@@ -532,7 +542,7 @@ Json Store::todos(const std::string& session_id) const {
 }
 
 void Store::put_diff(const std::string& session_id, const Json& diff) {
-  put_session_list(&SessionRecords::diff, "session_diff", session_id, diff);
+  put_session_list(&SessionRecords::diff, "session_diff", session_id, diff, Keeping::on_disk);
 }
 
 Json Store::diff(const std::string& session_id) const {

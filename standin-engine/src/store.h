@@ -31,6 +31,11 @@ namespace standin {
 // standard error and stands as a record that says so: a message or part of that id with a text
 // telling what could not be read, a session with a title that does; the file itself is left
 // as it is.
+// Where a record put into the store goes: on disk as said above, or only into memory, answered
+// from there and never written (the records a benchmark's replayed events tell of, which would
+// otherwise hold it back behind thousands of small files).
+enum class Keeping : bool { on_disk, in_memory };
+
 class Store {
  public:
   explicit Store(std::filesystem::path root);
@@ -44,12 +49,12 @@ class Store {
 
   std::vector<Json> sessions() const;
   std::optional<Json> session(const std::string& id) const;
-  void put_session(const Json& session);
+  void put_session(Json session, Keeping keeping = Keeping::on_disk);
   // Removes the session with its messages, parts and lists.
   bool remove_session(const std::string& id);
 
-  void put_message(const Json& message);
-  void put_part(const Json& part);
+  void put_message(Json message, Keeping keeping = Keeping::on_disk);
+  void put_part(Json part, Keeping keeping = Keeping::on_disk);
   // Drops one part, or one message with all its parts.
   void remove_part(const std::string& session_id, const std::string& message_id,
                    const std::string& part_id);
@@ -61,7 +66,7 @@ class Store {
   // The session's last message, read without loading the whole session.
   std::optional<Json> last_message(const std::string& session_id) const;
 
-  void put_todos(const std::string& session_id, const Json& todos);
+  void put_todos(const std::string& session_id, Json todos, Keeping keeping = Keeping::on_disk);
   Json todos(const std::string& session_id) const;
   void put_diff(const std::string& session_id, const Json& diff);
   Json diff(const std::string& session_id) const;
@@ -105,7 +110,7 @@ class Store {
   void read_ahead(std::unique_lock<std::mutex>& lock, const std::string& session_id,
                   std::optional<std::size_t> limit) const;
   void put_session_list(Json SessionRecords::*list, std::string_view folder,
-                        const std::string& session_id, const Json& value);
+                        const std::string& session_id, Json value, Keeping keeping);
   Json session_list(Json SessionRecords::*list, const std::string& session_id) const;
   // The messages with their record, only the last `limit` when given.
   std::vector<MessageRecords*> last_messages(SessionRecords& records,

@@ -1,5 +1,5 @@
-// The event stream: a prompt's events in order, ids, heartbeats, the ticks marker, and replay
-// after a kill and a restart.
+// The event stream: a prompt's events in order, ids, heartbeats, the ticks marker, replay after a
+// kill and a restart, and a benchmark's log played again.
 #include "standin-engine/tests/support/engine_process.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +218,64 @@ TEST(Stream, ReplaysAfterLastEventIdAcrossAKillAndARestart) {
   std::set<std::string> ids;
   for (const auto& s : sessions.body) ids.insert(s["id"].get<std::string>());
   EXPECT_EQ(ids, (std::set<std::string>{session, again}));
+}
+
+// A log handed over is played again in order with new ids, and what its events tell of is in the
+// store by the time they arrive: a client reading what it heard of finds it.
+TEST(Stream, ALogPlayedAgainLeavesWhatItTellsOfInTheStore) {
+  TempDir home;
+  Engine engine(home.path);
+  ASSERT_TRUE(engine.started());
+  EventReader reader(engine.port);
+  const std::string session = create_session(engine, home.path);
+  auto envelope = [&](const std::string& type, const Json& properties) {
+    return Json{{"directory", home.path.string()},
+                {"payload", {{"type", type}, {"properties", properties}}}}
+        .dump();
+  };
+  auto text = [&](const std::string& words) {
+    return Json{{"id", "prt_r1"},
+                {"sessionID", session},
+                {"messageID", "msg_r1"},
+                {"type", "text"},
+                {"text", words}};
+  };
+  auto info = call(engine, "GET", "/session/" + session).body;
+  info["title"] = "Replayed";
+  const std::vector<std::string> log{
+      envelope("message.updated",
+               {{"info", {{"id", "msg_r1"}, {"sessionID", session}, {"role", "user"}}}}),
+      envelope("message.part.updated", {{"part", text("Hel")}, {"delta", "Hel"}}),
+      envelope("message.part.updated", {{"part", text("Hello")}, {"delta", "lo"}}),
+      envelope(
+          "todo.updated",
+          {{"sessionID", session},
+           {"todos", Json::array({{{"id", "1"}, {"content", "Read"}, {"status", "pending"}}})}}),
+      envelope("session.updated", {{"info", info}})};
+  std::string body;
+  for (const auto& line : log) body += line + "\n";
+  EXPECT_EQ(call(engine, "POST", "/standin/replay/log", "{not an envelope}\n").status, 400);
+  EXPECT_EQ(call(engine, "POST", "/standin/replay/log", body).body, Json({{"kept", 5}}));
+  EXPECT_EQ(call(engine, "POST", "/standin/replay").body, Json({{"published", 5}}));
+  ASSERT_TRUE(reader.wait_for([](const StreamEvent& e) {
+    return e.type() == "session.updated" && e.properties()["info"]["title"] == "Replayed";
+  }));
+  std::vector<std::string> played;
+  for (const auto& event : reader.events())
+    if (event.id && event.type() != "server.connected" && event.type() != "server.heartbeat")
+      played.push_back(event.data.dump());
+  ASSERT_GE(played.size(), log.size());
+  EXPECT_EQ(std::vector<std::string>(played.end() - static_cast<std::ptrdiff_t>(log.size()),
+                                     played.end()),
+            log);
+  const Json messages = call(engine, "GET", "/session/" + session + "/message").body;
+  ASSERT_EQ(messages.size(), 1u) << messages.dump();
+  EXPECT_EQ(messages[0]["info"]["role"], "user");
+  EXPECT_EQ(messages[0]["parts"][0]["text"], "Hello");
+  EXPECT_EQ(call(engine, "GET", "/session/" + session + "/todo").body[0]["content"], "Read");
+  EXPECT_EQ(call(engine, "GET", "/session/" + session).body["title"], "Replayed");
+  // Nothing is left to play once a log went out.
+  EXPECT_EQ(call(engine, "POST", "/standin/replay").body, Json({{"published", 0}}));
 }
 
 }  // namespace

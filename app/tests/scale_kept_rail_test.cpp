@@ -194,6 +194,15 @@ TEST(TranscriptChanges, TellTheMessagesChangedSinceARevisionOnlyWhenEveryChangeI
     if (c.note) changes.note(c.note, c.id);
     EXPECT_EQ(changes.since(c.since, c.now), c.ids) << c.since << " to " << c.now;
   }
+  // A streaming answer's many changes in a row to its newest message, far more than the record
+  // keeps of changes to different messages, are told from anywhere among them.
+  for (std::uint64_t revision = 10; revision <= 2000; ++revision) changes.note(revision, "msg_c");
+  EXPECT_EQ(changes.since(8, 2000), (Ids{"msg_c"}));
+  EXPECT_EQ(changes.since(1500, 2000), (Ids{"msg_c"}));
+  changes.note(2001, "msg_d");
+  EXPECT_EQ(changes.since(1999, 2001), (Ids{"msg_c", "msg_d"}));
+  EXPECT_EQ(changes.since(2000, 2001), (Ids{"msg_d"}));
+  EXPECT_EQ(changes.since(5, 2001), std::nullopt) << "the eighth change is not recorded";
 }
 
 }  // namespace

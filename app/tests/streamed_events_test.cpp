@@ -141,8 +141,16 @@ const std::vector<Case>& cases() {
         part(ids("m2", "p3") + R"("type":"tool","tool":"bash","state":{"status":"completed"})"),
         part(ids("m2", "p2") + R"("type":"text"})"), "{not json",
         R"({"payload":{"type":"server.heartbeat","properties":{}}})"}},
-      {"parts held while a load is under way",
-       {part(text("m2", "p2", "World"), "ld"), part(ids("m2", "p0") + R"("type":"step-start")")},
+      {"parts held while a load is under way: every kind a turn streams, and those not taken",
+       {part(text("m2", "p2", "World"), "ld"), part(ids("m2", "p0") + R"("type":"step-start")"),
+        part(text("m2", "p2", "World!"), "!"), part(text("m2", "p4", "He"), "He"),
+        part(text("m3", "p7", "New")),
+        part(ids("m2", "p6") + R"("type":"reasoning","text":"Thin","time":{"start":3.0}})", "Thin"),
+        part(tool("p3", R"({"status":"completed","input":{"cmd":"ls"},"output":"a b",)"
+                        R"("title":"Listed","metadata":{},"time":{"start":5.0,"end":7.0}})")),
+        part(tool("p3", R"({"status":"running","input":{},"time":{"start":5.0}})")),
+        part(text("m5", "p9", "Elsewhere", "t")), part(text("m9", "p8", "Lost")),
+        part(text("m1", "p1", "Hi there"))},
        true},
       {"a retry's banner ended by the answer's first part",
        {wire(
@@ -290,6 +298,12 @@ class StreamedEvents : public ::testing::TestWithParam<std::size_t> {
         *app::message_info_of(parse(R"({"id":"m3","sessionID":"s","role":"assistant"})")));
     root.blocking.emplace(quelvarine::new_engine_client("http://127.0.0.1:9", "token"));
   }
+  // The session as `open` leaves it.
+  app::AppModel opened_model() {
+    app::Root root{app::AppModel{}, json_channel.first};
+    open(root);
+    return std::move(root.model);
+  }
   // The failed loads' workers answer before the test ends.
   void TearDown() override {
     auto quiet_since = std::chrono::steady_clock::now();
@@ -308,8 +322,17 @@ class StreamedEvents : public ::testing::TestWithParam<std::size_t> {
   app::Root decoded{app::AppModel{}, decoded_channel.first};
 };
 
+// What the parts a root holds make of the transcript `opened`, as a load that answered with it
+// leaves them: the JSON road holds their JSON, the decoded road what it decoded.
+std::vector<app::TranscriptMessage> held_onto(const app::Root& root, const app::AppModel& opened) {
+  app::AppModel model = opened;
+  auto held = root.held_parts;
+  for (app::HeldPart& part : held) app::apply_held_part(model, part);
+  return model.transcript;
+}
+
 // Both roots as the JSON road leaves them, after the same events.
-void expect_same(const app::Root& by_json, const app::Root& decoded) {
+void expect_same(const app::Root& by_json, const app::Root& decoded, const app::AppModel& opened) {
   const app::AppModel& a = by_json.model;
   const app::AppModel& b = decoded.model;
   ASSERT_EQ(a.transcript, b.transcript);
@@ -317,7 +340,8 @@ void expect_same(const app::Root& by_json, const app::Root& decoded) {
   EXPECT_EQ(a.transcript_revision, b.transcript_revision);
   EXPECT_EQ(banners(a), banners(b));
   EXPECT_EQ(a.revert_points.contains("s"), b.revert_points.contains("s"));
-  EXPECT_EQ(by_json.held_events, decoded.held_events);
+  EXPECT_EQ(by_json.held_parts.size(), decoded.held_parts.size());
+  EXPECT_EQ(held_onto(by_json, opened), held_onto(decoded, opened));
   EXPECT_EQ(by_json.transcript_load.session_id, decoded.transcript_load.session_id)
       << "one road asked for the transcript again and the other did not";
   EXPECT_EQ(json::write(comparable(by_json)), json::write(comparable(decoded)));
@@ -339,6 +363,7 @@ std::optional<app::message::Event> posted(app::DecodedEventPoster& poster,
 TEST_P(StreamedEvents, LeaveTheModelAsTheirJsonLeavesIt) {
   const Case& c = cases().at(GetParam());
   SCOPED_TRACE(c.name);
+  const app::AppModel opened = opened_model();
   for (app::Root* root : {&by_json, &decoded}) {
     open(*root);
     if (c.loading) root->transcript_load.session_id = "s";
@@ -347,7 +372,7 @@ TEST_P(StreamedEvents, LeaveTheModelAsTheirJsonLeavesIt) {
     SCOPED_TRACE(event);
     json_road(by_json, event);
     app::handle_stream_text(decoded, event);
-    expect_same(by_json, decoded);
+    expect_same(by_json, decoded, opened);
   }
 }
 
@@ -357,6 +382,7 @@ TEST_P(StreamedEvents, LeaveTheModelAsTheirJsonLeavesIt) {
 TEST_P(StreamedEvents, LeaveTheModelAsTheirJsonLeavesItThroughThePostedMessages) {
   const Case& c = cases().at(GetParam());
   SCOPED_TRACE(c.name);
+  const app::AppModel opened = opened_model();
   for (app::Root* root : {&by_json, &decoded}) {
     open(*root);
     if (c.loading) root->transcript_load.session_id = "s";
@@ -370,7 +396,7 @@ TEST_P(StreamedEvents, LeaveTheModelAsTheirJsonLeavesItThroughThePostedMessages)
     SCOPED_TRACE(c.events[at]);
     json_road(by_json, c.events[at]);
     if (message) app::handle_event_message(decoded, *message);
-    expect_same(by_json, decoded);
+    expect_same(by_json, decoded, opened);
   };
   for (std::size_t at = 0; at < c.events.size(); ++at) {
     queued.emplace_back(at, posted(poster, c.events[at]));

@@ -191,7 +191,7 @@ void handle_engine_event(Root& root, json::Value event) {
   apply_model_event_handlers(model, event);
 
   git_status_after_idle(root, event);
-  if (hold) root.held_events.push_back(std::move(event));
+  if (hold) root.held_parts.emplace_back(std::move(event));
 }
 
 void take_newest_messages(Root& root, const std::string& session_id,
@@ -218,13 +218,10 @@ bool apply_loaded_transcript(Root& root, const std::string& session_id,
   if (active && messages) model.apply_transcript(std::move(*messages));
   const auto finished = root.transcript_load.finish_transcript_load(session_id);
   if (!finished.matched) return active && messages;
-  auto held = std::move(root.held_events);
-  root.held_events.clear();
+  auto held = std::move(root.held_parts);
+  root.held_parts.clear();
   if (active && messages)
-    for (const auto& event : held)
-      if (const json::Value* part = event.pointer("/properties/part");
-          part && part_update_is_news(model.transcript, *part))
-        model.apply_active_part_update(event);
+    for (HeldPart& part : held) apply_held_part(model, part);
   if (finished.again) load_active_transcript(root);
   return active && messages;
 }

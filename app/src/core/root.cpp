@@ -135,7 +135,7 @@ void load_active_transcript(Root& root) {
   if (!root.blocking || !root.model.active_session_id) return;
   const std::string id = *root.model.active_session_id;
   if (!root.transcript_load.begin_transcript_load(id)) return;
-  root.held_events.clear();
+  root.held_parts.clear();
   // A first copy of the newest messages (the engine's, or the store's, which can be older than
   // what is on screen) only fills an empty transcript; `store_load` names the load that shows one.
   const bool first_copy = root.model.transcript.empty();

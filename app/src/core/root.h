@@ -11,6 +11,7 @@
 #include "app/src/devtools/cdp_state.h"
 #include "app/src/dictation/dictation_run.h"
 #include "app/src/model/app_model.h"
+#include "app/src/model/held_parts.h"
 #include "app/src/model/state_snapshot.h"
 #include "app/src/model/transcript_load_tracker.h"
 #include "app/src/schedule/schedules_state.h"
@@ -48,8 +49,8 @@ struct Root {
   bool dirty = true;
   std::shared_ptr<StateSnapshotSlot> snapshot = std::make_shared<StateSnapshotSlot>();
   TranscriptLoadTracker transcript_load;
-  // Part events applied while the active transcript loads, replayed onto the loaded one.
-  std::vector<json::Value> held_events;
+  // Part updates applied while the active transcript loads, replayed onto the loaded one.
+  std::vector<HeldPart> held_parts;
   std::optional<quelvarine::EngineClient> engine;
   std::optional<quelvarine::BlockingClient> blocking;
   // The engine's on-disk store, read for a transcript before the engine answers, and the

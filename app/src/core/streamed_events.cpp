@@ -17,19 +17,33 @@ namespace app {
 
 namespace {
 
-// A part update of the stream, as `handle_engine_event` handles its JSON when no transcript load
-// is under way: the part applied where it stands (or the part that shows nothing dropped, or the
-// session read again), the split session's load, the banner of a retry. False, with nothing
+// A part update of the stream, as `handle_engine_event` handles its JSON: the part applied where
+// it stands (or the part that shows nothing dropped, or the session read again), the split
+// session's load, the banner of a retry; while a transcript load is under way, a part taken is
+// held for the loaded transcript and one not taken asks for the load again. False, with nothing
 // done, for a part it does not read. The part it replaced is left in `replaced`.
 bool handle_part_update(Root& root, quelvarine::EventMessagePartUpdatedProperties& properties,
                         std::optional<TranscriptPart>& replaced) {
   auto part = streamed_part(properties.part);
   if (!part) return false;
   AppModel& model = root.model;
+  const bool loading = root.transcript_load.session_id.has_value();
   const bool active = model.active_session_id && part->session_id == *model.active_session_id;
-  const bool taken = takes_active_part(model, part->session_id) &&
-                     apply_active_part(model, part->facts, properties.delta);
-  if (!taken && active) {
+  const bool takes = takes_active_part(model, part->session_id);
+  // What is held is the part as the update shows it, before the transcript takes it.
+  std::optional<DecodedHeldPart> held;
+  if (loading && takes && part->facts.fresh)
+    held = DecodedHeldPart{std::string(part->session_id),
+                           std::string(part->facts.message_id),
+                           std::string(part->facts.part_id),
+                           *part->facts.fresh,
+                           part->facts.start,
+                           properties.delta};
+  const bool taken = takes && apply_active_part(model, part->facts, properties.delta);
+  if (!taken && active && loading) {
+    // A load under way may answer with less than the part: it is asked for again.
+    load_active_transcript(root);
+  } else if (!taken && active) {
     // As `apply_active_transcript_event` leaves a part update it did not take.
     if (model.revert_points.contains(*model.active_session_id)) {
       load_active_transcript(root);
@@ -45,15 +59,14 @@ bool handle_part_update(Root& root, quelvarine::EventMessagePartUpdatedPropertie
   // The tasks read nothing a part changes: the banner it may clear is never an error's.
   clear_banner_for_part(model, part->type, part->session_id);
   if (taken) replaced = std::move(part->facts.fresh);
+  if (taken && held) root.held_parts.emplace_back(std::move(*held));
   return true;
 }
 
 void handle_decoded(Root& root, quelvarine::StreamEvent& event,
                     std::optional<TranscriptPart>& replaced) {
-  // A part taken while a transcript loads is held for the loaded one as its JSON.
-  if (!root.transcript_load.session_id)
-    if (auto* part = std::get_if<quelvarine::EventMessagePartUpdated>(&event.event))
-      if (handle_part_update(root, part->properties, replaced)) return;
+  if (auto* part = std::get_if<quelvarine::EventMessagePartUpdated>(&event.event))
+    if (handle_part_update(root, part->properties, replaced)) return;
   if (handle_engine_event_record(root, event.event)) return;
   auto written = event_json(event.event);
   if (written) handle_engine_event(root, std::move(*written));

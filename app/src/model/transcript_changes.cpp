@@ -7,7 +7,12 @@
 namespace app {
 
 void TranscriptChanges::note(std::uint64_t revision, std::string_view message_id) {
-  recent_.push_back(Change{revision, std::string(message_id)});
+  if (!recent_.empty() && recent_.back().last + 1 == revision &&
+      recent_.back().message_id == message_id) {
+    recent_.back().last = revision;
+    return;
+  }
+  recent_.push_back(Change{revision, revision, std::string(message_id)});
   while (recent_.size() > kKept) recent_.pop_front();
 }
 
@@ -15,7 +20,7 @@ std::optional<std::vector<std::string_view>> TranscriptChanges::since(std::uint6
                                                                       std::uint64_t now) const {
   std::vector<std::string_view> ids;
   if (now == since) return ids;
-  if (now < since || recent_.empty() || recent_.back().revision != now) return std::nullopt;
+  if (now < since || recent_.empty() || recent_.back().last != now) return std::nullopt;
   // The record is read from its newest end: every revision from `since` on must be there, in a
   // row.
   std::uint64_t wanted = now;
@@ -23,8 +28,8 @@ std::optional<std::vector<std::string_view>> TranscriptChanges::since(std::uint6
   while (wanted > since) {
     if (it == recent_.begin()) return std::nullopt;
     --it;
-    if (it->revision != wanted) return std::nullopt;
-    --wanted;
+    if (it->last != wanted) return std::nullopt;
+    wanted = it->first - 1;
   }
   for (; it != recent_.end(); ++it)
     if (!it->message_id.empty()) ids.push_back(it->message_id);

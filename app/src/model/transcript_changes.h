@@ -28,11 +28,13 @@ class TranscriptChanges {
   std::optional<std::vector<std::string_view>> since(std::uint64_t since, std::uint64_t now) const;
 
  private:
+  // Changes in a row to one message, the revisions `first` to `last`: a streaming answer makes
+  // hundreds between two frames, nearly all to its newest message, and they are one entry here.
   struct Change {
-    std::uint64_t revision = 0;
+    std::uint64_t first = 0, last = 0;
     std::string message_id;
   };
-  // The newest changes: a reader further behind takes the whole transcript again.
+  // The newest runs of changes: a reader further behind takes the whole transcript again.
   static constexpr std::size_t kKept = 256;
   std::deque<Change> recent_;
 };

@@ -207,23 +207,42 @@ bool apply_part_update(std::vector<TranscriptMessage>& transcript, const json::V
   return apply_part_update_where(transcript, part, delta, infos).changed;
 }
 
-bool part_update_is_news(const std::vector<TranscriptMessage>& transcript,
-                         const json::Value& part) {
-  const auto message = find_message_position(transcript, string_field(part, "messageID"));
+namespace {
+
+// The news check on what an update says of its part: its step's status, or its text.
+bool part_says_news(const std::vector<TranscriptMessage>& transcript, std::string_view message_id,
+                    std::string_view part_id, std::optional<std::string_view> status,
+                    std::optional<std::string_view> text) {
+  const auto message = find_message_position(transcript, message_id);
   if (!message) return true;
-  const auto found = find_part_position(transcript[*message], string_field(part, "id"));
+  const auto found = find_part_position(transcript[*message], part_id);
   if (!found) return true;
   const TranscriptPart& stored_part = transcript[*message].parts[*found];
   // A step only moves forward (waiting, running, ended), so a later status is news and an
   // earlier one is an answer that already knew more.
-  if (const auto* step = std::get_if<ToolPart>(&stored_part)) {
-    const auto status = string_at(part, "/state/status");
+  if (const auto* step = std::get_if<ToolPart>(&stored_part))
     return status && step_status_rank(*status) > step_status_rank(step->status);
-  }
-  const auto text = string_at(part, "/text");
   if (!text) return false;
   const std::string* stored = text_of(stored_part);
   return stored && stored->size() < text->size();
+}
+
+}  // namespace
+
+bool part_update_is_news(const std::vector<TranscriptMessage>& transcript,
+                         const json::Value& part) {
+  return part_says_news(transcript, string_field(part, "messageID"), string_field(part, "id"),
+                        string_at(part, "/state/status"), string_at(part, "/text"));
+}
+
+bool part_update_is_news(const std::vector<TranscriptMessage>& transcript,
+                         std::string_view message_id, std::string_view part_id,
+                         const TranscriptPart& fresh) {
+  const auto* step = std::get_if<ToolPart>(&fresh);
+  const std::string* text = text_of(fresh);
+  return part_says_news(transcript, message_id, part_id,
+                        step ? std::optional<std::string_view>(step->status) : std::nullopt,
+                        text ? std::optional<std::string_view>(*text) : std::nullopt);
 }
 
 std::expected<std::string, std::string> user_message_text(

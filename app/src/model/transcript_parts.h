@@ -71,7 +71,13 @@ std::size_t insert_message_in_order(std::vector<TranscriptMessage>& transcript,
 // Appends a record to the list; a list seen in order stays so when the record's id sorts last.
 void append_info_in_order(std::vector<quelvarine::blocking::MessageInfo>& infos,
                           quelvarine::blocking::MessageInfo info, IdOrder* order = nullptr);
+// Whether a part update would change a transcript that may already hold what it says: a part the
+// transcript lacks, a text longer than the one it holds, a step further on; from the part's JSON,
+// or from the part `fresh` an update of message `message_id`'s part `part_id` shows.
 bool part_update_is_news(const std::vector<TranscriptMessage>& transcript, const json::Value& part);
+bool part_update_is_news(const std::vector<TranscriptMessage>& transcript,
+                         std::string_view message_id, std::string_view part_id,
+                         const TranscriptPart& fresh);
 std::expected<std::string, std::string> user_message_text(
     const std::vector<TranscriptMessage>& transcript, std::string_view id);
 

@@ -6,6 +6,7 @@
 #include "app/src/core/root_command.h"
 #include "app/src/model/display.h"
 #include "app/src/views/overlays/skill_rows.h"
+#include "app/src/widgets/a11y/a11y_registry.h"
 #include "app/tests/support/model_window.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,47 @@ TEST_F(OverlayRows, TheHistoryHighlightFollowsThePointer) {
   w().keystrokes("enter");
   EXPECT_FALSE(model().history.open);
   EXPECT_EQ(model().active_session_id, "ses_c");
+}
+
+// A session the engine named with its time stamp reads "New session" in the history as in the
+// sidebar: its title is drawn as wide as that of a session named so, and the split view's header
+// names it the same.
+TEST_F(OverlayRows, AnEngineMadeTitleReadsAsItsPlainNameInTheHistoryAndTheSplitView) {
+  const double now = app::now_unix_millis();
+  model().sessions.push_back(app::SessionEntry{.id = "ses_stamp",
+                                               .title = "New session - 2026-12-30T06:24:58.459Z",
+                                               .directory = project_.string(),
+                                               .updated = now - 3});
+  model().sessions.push_back(app::SessionEntry{.id = "ses_plain",
+                                               .title = "New session",
+                                               .directory = project_.string(),
+                                               .updated = now - 4});
+  redraw();
+  w().keystrokes("ctrl-shift-h");
+  redraw();
+  ASSERT_TRUE(model().history.open);
+  // The row's first line is its title.
+  const auto title_width = [&](const std::string& session) {
+    const auto row = w().bounds("history-item-" + session);
+    std::optional<ui::Bounds> title;
+    for (const ui::headless::PaintOp& op : w().painted())
+      if (row && op.kind == ui::headless::PaintOp::Text && row->contains(op.bounds.center()) &&
+          (!title || op.bounds.top() < title->top()))
+        title = op.bounds;
+    return title ? title->size.width.f() : -1.f;
+  };
+  ASSERT_GT(title_width("ses_plain"), 0);
+  EXPECT_EQ(title_width("ses_stamp"), title_width("ses_plain"));
+
+  // The split view's header names it so too.
+  w().keystrokes("escape");
+  model().active_session_id = "ses_a";
+  run(app::command::OpenSplit{"ses_stamp"});
+  redraw();
+  const std::vector<app::A11yNode> nodes = app::published_a11y_nodes(win_->root().view.a11y);
+  const auto header = std::ranges::find(nodes, std::string("split-header"), &app::A11yNode::id);
+  ASSERT_NE(header, nodes.end());
+  EXPECT_EQ(header->label, "Open New session");
 }
 
 TEST_F(OverlayRows, EnterOnAHighlightPastTheHitsOpensNothing) {

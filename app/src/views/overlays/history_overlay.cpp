@@ -10,6 +10,7 @@
 #include "app/src/views/controls.h"
 #include "app/src/views/overlays/history_commands.h"
 #include "app/src/views/overlays/overlay_frame.h"
+#include "app/src/views/sidebar/session_title.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -92,7 +93,9 @@ ui::AnyElement history_item_row(const HistoryHit& hit, std::size_t n, bool highl
   auto line = [](ui::Div d) {
     return std::move(d).overflow_hidden().whitespace_nowrap().text_ellipsis();
   };
-  const std::string title(trim_unicode(hit.title));
+  // Named as the sidebar names it: an engine-made title reads as its plain name.
+  const std::string trimmed(trim_unicode(hit.title));
+  const std::string title = trimmed.empty() ? std::string() : display_session_title(trimmed);
   ui::Div text = ui::div()
                      .flex()
                      .flex_col()

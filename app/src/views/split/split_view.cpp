@@ -9,6 +9,7 @@
 #include "app/src/views/conversation/steps/step_lookups.h"
 #include "app/src/views/markdown/message_markdown.h"
 #include "app/src/views/media/attachment_chip.h"
+#include "app/src/views/sidebar/session_title.h"
 #include "app/src/widgets/a11y/focus_groups.h"
 #include "ui/src/ui.h"
 
@@ -147,8 +148,9 @@ std::optional<ui::AnyElement> render_split_view(Root& root, ui::Window& window,
   const auto& sessions = root.model.sessions;
   const auto entry = std::ranges::find(sessions, id, &SessionEntry::id);
   const bool working = entry != sessions.end() && entry->running;
-  const std::string title =
-      entry != sessions.end() && !entry->title.empty() ? entry->title : "New session";
+  const std::string title = entry != sessions.end() && !entry->title.empty()
+                                ? display_session_title(entry->title)
+                                : "New session";
 
   SplitViewState& view = root.view.split;
   const auto seen = std::pair{id, split.transcript.size()};

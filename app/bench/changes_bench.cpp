@@ -14,6 +14,8 @@
 #include <fmt/format.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -144,6 +146,75 @@ void BM_TranscriptFrame_TypingAPrompt(benchmark::State& state) {
     state.SkipWithError("the keys did not reach the composer");
 }
 BENCHMARK(BM_TranscriptFrame_TypingAPrompt)->Unit(benchmark::kMillisecond);
+
+// The pane and its peer side by side in one run: in each round a few frames of each window, the
+// one first in one round going second in the next, so that a change of the machine's load
+// falls on both; the median of the rounds' ratios and each window's median frame.
+void pane_against_transcript(benchmark::State& state, bool typing) {
+  PaneWindow pane;
+  TranscriptWindow transcript;
+  if (typing) {
+    auto root = ui::root_view<app::Root>(pane.window().window());
+    (void)root->update(pane.app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
+      app::start_review_comment(r, "src/file_0.cpp", 2, false, pane.window().window(), cx);
+    });
+    pane.frame();
+    if (!transcript.window().click("composer")) return state.SkipWithError("no composer");
+  }
+  constexpr int kFramesARound = 4;
+  auto frames = [&](appbench::BenchWindow& w) {
+    double ms = 0;
+    for (int i = 0; i < kFramesARound; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      if (typing) w.window().type_text("a");
+      w.frame();
+      ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+    }
+    return ms / kFramesARound;
+  };
+  std::vector<double> ours, peers, ratios;
+  bool pane_first = true;
+  for (auto _ : state) {
+    double a = 0, b = 0;
+    if (pane_first) {
+      a = frames(pane);
+      b = frames(transcript);
+    } else {
+      b = frames(transcript);
+      a = frames(pane);
+    }
+    pane_first = !pane_first;
+    ours.push_back(a);
+    peers.push_back(b);
+    ratios.push_back(a / b);
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["pane_ms"] = median(ours);
+  state.counters["peer_ms"] = median(peers);
+  state.counters["ratio"] = median(ratios);
+  if (typing) {
+    const auto& pending = pane.root().changes.pending_comment;
+    if (!pending || app::text_field_text(pending->field, pane.app()).empty())
+      state.SkipWithError("the keys did not reach the comment");
+    if (transcript.root().model.composer.text.empty())
+      state.SkipWithError("the keys did not reach the composer");
+  }
+}
+
+// Goal: the pane's frame within 2× of its peer's, at rest and while typing.
+void ChangesPaneAgainstTranscript_AtRest(benchmark::State& state) {
+  pane_against_transcript(state, false);
+}
+BENCHMARK(ChangesPaneAgainstTranscript_AtRest)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void ChangesPaneAgainstTranscript_Typing(benchmark::State& state) {
+  pane_against_transcript(state, true);
+}
+BENCHMARK(ChangesPaneAgainstTranscript_Typing)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 // A folder removed with everything in it when the run ends.
 struct RunFolder {

@@ -14,8 +14,11 @@
 #include "app/src/work/git_commands.h"
 #include "platform/src/utf8.h"
 #include "ui/src/ui.h"
+#include "ui/src/version_hash.h"
 
 #include <fmt/format.h>
+
+#include <algorithm>
 
 namespace app {
 namespace {
@@ -146,6 +149,36 @@ ui::AnyElement diff_item(Root& root, std::size_t i, const ViewColors& c, ui::Con
     case DiffPaneItem::Kind::More: return render_diff_more(item.file, files[item.file], c);
   }
   return ui::div();
+}
+
+// An item is kept while it stands for the same part of the same diff: whatever else it shows
+// changes with a notify, which the list's epoch follows, so a wheel's frames make only the rows
+// that come into view. A file's rows are made in every frame while a comment on the file, or
+// the editor of one, stands under one of them.
+std::uint64_t diff_item_version(const Root& root, std::size_t i) {
+  const DiffPaneList& list = root.changes.diff_list;
+  const auto& files = root.model.diff.files;
+  if (i >= list.items.size()) return 0;
+  const DiffPaneItem item = list.items[i];
+  ui::VersionHash v;
+  v.mix(i);
+  v.mix(static_cast<std::uint64_t>(item.kind));
+  v.mix(files.size());
+  if (item.kind == DiffPaneItem::Kind::Files) return v.value();
+  if (item.file >= files.size()) return 0;
+  const DiffFileEntry& file = files[item.file];
+  if (item.kind == DiffPaneItem::Kind::Row) {
+    const auto& pending = root.changes.pending_comment;
+    if ((pending && pending->path == file.path) ||
+        std::ranges::any_of(root.model.diff.comments,
+                            [&](const ReviewComment& c) { return c.path == file.path; }))
+      return 0;
+  }
+  v.mix(item.file);
+  v.mix(item.row);
+  v.mix(file.path);
+  v.mix(reinterpret_cast<std::uintptr_t>(file.lines.get()));
+  return v.value();
 }
 
 ui::AnyElement header(Root& root, const ViewColors& c, ui::Window& window, ui::Context<Root>& cx) {
@@ -407,8 +440,13 @@ ui::AnyElement render_diff_pane(Root& root, const ViewColors& c, ui::Window& win
       });
       return element ? std::move(*element) : ui::AnyElement(ui::div());
     };
+    auto version = [weak = cx.weak_entity()](std::size_t i, ui::App& app) -> std::uint64_t {
+      const auto root = weak.upgrade();
+      return root ? diff_item_version(root->read(app), i) : 0;
+    };
     body = ui::div().flex().flex_col().flex_1().min_h(ui::px(0)).child(
         ui::list(root.changes.diff_list.list.state, std::move(render_item))
+            .keep_items(std::move(version))
             .id("diff-scroll")
             .size_full());
   }

@@ -5,6 +5,7 @@
 #include "app/src/core/root_command.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/changes/changes_actions.h"
+#include "app/src/views/changes/diff_line.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>
@@ -15,17 +16,6 @@ namespace app {
 namespace {
 
 std::string mono_font() { return std::string(Theme{}.mono_font); }
-
-ui::AnyElement line_number(ui::Rgba color, float gutter, std::optional<std::uint64_t> number) {
-  return ui::div()
-      .flex()
-      .flex_none()
-      .justify_end()
-      .w(ui::px(gutter))
-      .pr(ui::px(6))
-      .text_color(color)
-      .child(ui::text(number ? std::to_string(*number) : std::string()));
-}
 
 ui::Div comment_button(const ViewColors& c, std::string id, std::string label, bool primary) {
   return ui::div()
@@ -145,39 +135,52 @@ ui::AnyElement render_diff_row(Root& root, std::size_t file_index, const DiffFil
   const std::vector<DiffLine>& rows = *file.lines;
   const DiffLine& row = rows[row_index];
   // The file's rows read as one column: its padding above the first and below the last.
+  const bool first = row_index == 0;
   const bool last =
       row_index + 1 == std::min(rows.size(), kDrawnDiffRows) && rows.size() <= kDrawnDiffRows;
-  ui::Div item =
-      ui::div()
-          .flex()
-          .flex_col()
-          .when(row_index == 0, [](ui::Div d) { return std::move(d).pt(ui::rems(0.25f)); })
-          .when(last, [](ui::Div d) { return std::move(d).pb(ui::rems(0.25f)); })
-          .font_family(mono_font())
-          .text_size(c.text_size(11.5f))
-          .line_height(ui::relative(1.55f));
+  auto row_text = [&](ui::Div d) {
+    return std::move(d)
+        .font_family(mono_font())
+        .text_size(c.text_size(11.5f))
+        .line_height(ui::relative(1.55f));
+  };
+  auto column = [&] {
+    return row_text(ui::div()
+                        .flex()
+                        .flex_col()
+                        .when(first, [](ui::Div d) { return std::move(d).pt(ui::rems(0.25f)); })
+                        .when(last, [](ui::Div d) { return std::move(d).pb(ui::rems(0.25f)); }));
+  };
   if (row.kind == DiffLineKind::Hunk)
-    return std::move(item).child(ui::div()
-                                     .px(ui::rems(0.75f))
-                                     .py(ui::px(2))
-                                     .bg(c.code_background)
-                                     .text_size(c.text_size(10.5f))
-                                     .text_color(c.faint_text)
-                                     .child(ui::text(row.text)));
+    return column().child(ui::div()
+                              .px(ui::rems(0.75f))
+                              .py(ui::px(2))
+                              .bg(c.code_background)
+                              .text_size(c.text_size(10.5f))
+                              .text_color(c.faint_text)
+                              .child(ui::text(row.text)));
   const bool removed = row.kind == DiffLineKind::Removed;
   const bool added = row.kind == DiffLineKind::Added;
-  const std::string mark = removed ? "−" : added ? "+" : " ";
-  const ui::Rgba mark_color = removed ? c.removed_text : added ? c.added_text : c.faint_text;
   const std::uint32_t line =
       static_cast<std::uint32_t>((removed ? row.old_line : row.new_line).value_or(0));
+  const std::string_view mark = removed ? "−" : added ? "+" : " ";
+  const ui::Rgba mark_color = removed ? c.removed_text : added ? c.added_text : c.faint_text;
   const std::string group = fmt::format("diff-row-{}-{}", file_index, row_index);
-  ui::Div add_cell = ui::div().relative().flex_none().w(ui::px(20));
+  auto number = [](std::optional<std::uint64_t> n) {
+    return n ? std::to_string(*n) : std::string();
+  };
+  // The row: its add button over the room the line leaves for it, and the line.
+  ui::Div line_row =
+      ui::div()
+          .group(group)
+          .when(removed, [&](ui::Div d) { return std::move(d).bg(c.removed_background); })
+          .when(added, [&](ui::Div d) { return std::move(d).bg(c.added_background); });
   if (line > 0) {
     auto start = [path = file.path, line, removed](Root& r, const auto&, ui::Window& w,
                                                    ui::Context<Root>& cx) {
       start_review_comment(r, path, line, removed, w, cx);
     };
-    std::move(add_cell).child(
+    std::move(line_row).child(
         ui::div()
             .id(fmt::format("diff-comment-add-{}-{}", file_index, row_index))
             .absolute()
@@ -198,38 +201,30 @@ ui::AnyElement render_diff_row(Root& root, std::size_t file_index, const DiffFil
             .child(ui::text("+"))
             .on_click(cx.listener(start)));
   }
-  std::move(item).child(
-      ui::div()
-          .flex()
-          .flex_row()
-          .group(group)
-          .when(removed, [&](ui::Div d) { return std::move(d).bg(c.removed_background); })
-          .when(added, [&](ui::Div d) { return std::move(d).bg(c.added_background); })
-          .child(std::move(add_cell))
-          .child(line_number(c.faint_text, gutter, row.old_line))
-          .child(line_number(c.faint_text, gutter, row.new_line))
-          .child(ui::div()
-                     .flex()
-                     .flex_none()
-                     .justify_center()
-                     .w(ui::px(14))
-                     .text_color(mark_color)
-                     .child(ui::text(mark)))
-          .child(ui::div()
-                     .flex_1()
-                     .min_w(ui::px(0))
-                     .overflow_hidden()
-                     .whitespace_nowrap()
-                     .pr(ui::rems(0.75f))
-                     .child(ui::text(row.text.empty() ? std::string(" ") : row.text))));
-  if (line == 0) return item;
+  std::move(line_row).child(diff_line(DiffLineCells{
+      .old_number = number(row.old_line),
+      .new_number = number(row.new_line),
+      .mark = mark,
+      .text = std::shared_ptr<const std::string>(file.lines, &row.text),
+      .number_color = c.faint_text,
+      .mark_color = mark_color,
+      .gutter = gutter,
+  }));
+  // Most rows are the line alone; one that opens or ends its file, or holds comments or the
+  // editor, is a column of them.
   const std::vector<ReviewComment>& comments = root.model.diff.comments;
-  for (std::size_t k = 0; k < comments.size(); ++k)
-    if (comments[k].path == file.path && comments[k].line == line && comments[k].removed == removed)
-      std::move(item).child(comment_box(comments[k], k, c, cx));
+  const auto on_line = [&](const auto& at) {
+    return at.path == file.path && at.line == line && at.removed == removed;
+  };
   const auto& pending = root.changes.pending_comment;
-  if (pending && pending->path == file.path && pending->line == line && pending->removed == removed)
-    std::move(item).child(comment_editor(root, c, cx));
+  const bool editing = line > 0 && pending && on_line(*pending);
+  const bool commented = line > 0 && std::ranges::any_of(comments, on_line);
+  if (!first && !last && !editing && !commented) return row_text(std::move(line_row));
+  ui::Div item = column().child(std::move(line_row));
+  if (commented)
+    for (std::size_t k = 0; k < comments.size(); ++k)
+      if (on_line(comments[k])) std::move(item).child(comment_box(comments[k], k, c, cx));
+  if (editing) std::move(item).child(comment_editor(root, c, cx));
   return item;
 }
 

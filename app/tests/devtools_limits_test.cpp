@@ -95,7 +95,7 @@ TEST_F(DevToolsLimitsTest, AThreadTheSystemRefusesEndsOnlyItsConnection) {
 
 TEST_F(DevToolsLimitsTest, AMessageHoldsWhatHasArrivedAndAllTogetherHoldNoMoreThanTheBudget) {
   app::DevToolsLimits limits;
-  limits.held = 4 << 20;
+  limits.held = 8 << 20;
   start(limits);
   DevToolsClient a(endpoint.port), b(endpoint.port);
   ASSERT_TRUE(a.upgrade(path()).starts_with("HTTP/1.1 101"));
@@ -107,9 +107,11 @@ TEST_F(DevToolsLimitsTest, AMessageHoldsWhatHasArrivedAndAllTogetherHoldNoMoreTh
   // `b` announces 200 MB, within one message's limit, and sends one: it holds one.
   ASSERT_TRUE(b.send_raw(text_head(200 << 20) + std::string(1 << 20, ' ')));
   ASSERT_TRUE(eventually([&] { return held() >= 2 * first.size(); }));
-  EXPECT_LE(held(), std::size_t{2} << 20) << "what was announced is not held before it comes";
-  // Three more MB would pass the budget: `b` is told the message is too big, and `a` goes on.
-  (void)b.send_raw(std::string(3 << 20, ' '));
+  // A buffer's room grows by doubling as the bytes arrive, however the reads cut them: at most
+  // twice what came, far from the 200 MB announced.
+  EXPECT_LE(held(), std::size_t{4} << 20) << "what was announced is not held before it comes";
+  // Seven more MB would pass the budget: `b` is told the message is too big, and `a` goes on.
+  (void)b.send_raw(std::string(7 << 20, ' '));
   EXPECT_EQ(b.read_close(), 1009);
   ASSERT_TRUE(a.send_raw(DevToolsClient::frame(0x80, R"("})")));
   std::optional<app::AppMessage> m;

@@ -40,7 +40,7 @@ class MessageRowBoxes : public apptest::MarkdownWindow {
 
 TEST_F(MessageRowBoxes, FoldedHeadersAreTheTargetsTheyWereAndTextsFillTheColumn) {
   open();
-  win_->root().model.settings.transcript_view = "thinking";
+  win_->root().model.settings.transcript_view = app::TranscriptView::Thinking;
   const std::string thinking = "thinking-" + app::step_key("m1", 0);
   win_->root().view.thinking_expanded[app::step_key("m1", 0)] = false;
   show({app::ReasoningPart{"Weighing it up.", {}, {}}, read_step(), text("Short."),

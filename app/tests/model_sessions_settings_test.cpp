@@ -33,7 +33,11 @@ TEST(CollectSettings, LeavesOutPerRunChoicesAndUnreadableWords) {
   app::AppModel model = app::build_model(app::SettingsFile{});
   model.settings.agent = "plan";
   model.drafts["s1"] = "half a thought";
-  model.settings.theme = "neon";  // not a word the file can hold
+  // A theme with no word in the file is refused before it reaches the model.
+  const auto refused = app::apply_setting_change(
+      model.settings, {&app::AppSettings::theme, static_cast<app::ThemeMode>(7)});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "theme must be system, light or dark, not 7");
   EXPECT_EQ(app::collect_settings_file(model), app::SettingsFile{});
 }
 

@@ -128,7 +128,7 @@ TEST(PaletteModel, TheTableFollowsTheModel) {
   EXPECT_EQ(item(items, "transcript_view_normal"), nullptr);
   EXPECT_EQ(item(items, "transcript_view_thinking")->keystroke, "Ctrl+O");
   EXPECT_EQ(item(items, "transcript_view_verbose")->keystroke, std::nullopt);
-  m.settings.transcript_view = "verbose";
+  m.settings.transcript_view = app::TranscriptView::Verbose;
   items = all_items(m);
   EXPECT_EQ(item(items, "transcript_view_normal")->keystroke, "Ctrl+O");
   EXPECT_EQ(item(items, "transcript_view_thinking")->keystroke, std::nullopt);

@@ -1,4 +1,5 @@
-// Changing one setting by key: accepted forms, and the sentence for each rejected one.
+// Changing one setting, by key or by a typed change: accepted forms, and the sentence for each
+// rejected one.
 #include "app/src/settings/app_settings.h"
 #include "json/src/reader.h"
 #include "json/src/value.h"
@@ -19,9 +20,10 @@ std::string apply(const Case& c, app::AppSettings& s) {
   EXPECT_TRUE(value) << c.value;
   auto set = app::set_setting(s, c.key, *value);
   if (!set) return set.error();
-  for (std::size_t i = 0; i < app::kSettingKeys.size(); ++i)
-    if (app::kSettingKeys[i] == c.key) return json::write(app::setting_value(s, i));
-  return "?";
+  json::Object written;
+  app::write_app_settings(s, written);
+  const json::Value* v = written.find(c.key);
+  return v ? json::write(*v) : "?";
 }
 
 TEST(SetSetting, AcceptsTheFormsOfEachSetting) {
@@ -78,6 +80,46 @@ TEST(SetSetting, RejectsOtherValuesWithTheirSentenceAndChangesNothing) {
     EXPECT_EQ(apply(c, s), c.expected) << c.key << " " << c.value;
     EXPECT_EQ(s, app::AppSettings{}) << c.key << " " << c.value;
   }
+}
+
+TEST(SettingChange, MeetsTheRuleOfTheFileAndNamesItsField) {
+  using app::AppSettings;
+  struct ChangeCase {
+    app::SettingChange change;
+    std::string expected;  // the setting as the file writes it, or the rejection
+  };
+  const ChangeCase cases[] = {
+      {{&AppSettings::theme, app::ThemeMode::Dark}, R"("dark")"},
+      {{&AppSettings::font_size, 16}, "16"},
+      {{&AppSettings::transcript_view, app::TranscriptView::Thinking}, R"("thinking")"},
+      {{&AppSettings::frame_timing, true}, "true"},
+      {{&AppSettings::check_updates, false}, "false"},
+      {{&AppSettings::agent_browser, app::AgentBrowser::Both}, R"("both")"},
+      {{&AppSettings::font_size, 40}, "fontSize must be a whole number from 12 to 20, not 40"},
+      {{&AppSettings::font_size, 11}, "fontSize must be a whole number from 12 to 20, not 11"},
+      {{&AppSettings::theme, static_cast<app::ThemeMode>(5)},
+       "theme must be system, light or dark, not 5"},
+      {{&AppSettings::agent_browser, static_cast<app::AgentBrowser>(3)},
+       "agentBrowser must be both, builtin or chrome, not 3"},
+  };
+  for (const ChangeCase& c : cases) {
+    AppSettings s;
+    const std::string key(c.change.key());
+    auto applied = app::apply_setting_change(s, c.change);
+    if (!applied) {
+      EXPECT_EQ(applied.error(), c.expected) << key;
+      EXPECT_EQ(s, AppSettings{}) << key;
+      continue;
+    }
+    json::Object written;
+    app::write_app_settings(s, written);
+    ASSERT_TRUE(written.find(key)) << key;
+    EXPECT_EQ(json::write(*written.find(key)), c.expected) << key;
+  }
+  const app::SettingChange keep_awake{&AppSettings::keep_awake, false};
+  EXPECT_EQ(keep_awake.key(), "keepAwake");
+  EXPECT_TRUE(keep_awake.names(&AppSettings::keep_awake));
+  EXPECT_FALSE(keep_awake.names(&AppSettings::notifications));
 }
 
 }  // namespace

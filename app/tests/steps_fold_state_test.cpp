@@ -2,6 +2,7 @@
 // kind, and a click storing the opposite of what the row showed in its frame.
 #include "app/src/core/root_view_state.h"
 #include "app/src/model/app_model.h"
+#include "app/src/settings/app_settings.h"
 #include "app/src/views/conversation/reasoning_row.h"
 #include "app/src/views/conversation/steps/fold_state.h"
 #include "app/src/views/conversation/steps/step_group_view.h"
@@ -18,9 +19,10 @@ using app::StepRowState;
 using steps_test::HeldCall;
 using steps_test::ToolCallPart;
 
+// A model in the view the settings file names by this word.
 app::AppModel model_in(const char* view) {
   app::AppModel model;
-  model.settings.transcript_view = view;
+  EXPECT_TRUE(app::set_setting(model.settings, "transcriptView", json::Value(view))) << view;
   return model;
 }
 

@@ -82,7 +82,7 @@ class SubagentPane : public apptest::ModelWindow {
     m.active_session_id = "ses_1";
     m.panes.rail = false;
     m.panes.right = "tasks";
-    m.settings.transcript_view = "thinking";
+    m.settings.transcript_view = app::TranscriptView::Thinking;
     m.split.session_id = "ses_sub";
     m.split.docked = true;
     m.split.transcript = subagent_transcript(kLongBrief);
@@ -135,7 +135,7 @@ TEST_F(SubagentPane, EveryKindOfMessageIsDrawnAsTheTranscriptDrawsIt) {
   EXPECT_FALSE(shown("sub-m1:0-text-1")) << "the brief's message is no row of its own";
 
   // In the normal view the reasoning goes, as it does from the transcript.
-  model().settings.transcript_view = "normal";
+  model().settings.transcript_view = app::TranscriptView::Normal;
   redraw();
   EXPECT_FALSE(shown("thinking-m2:0"));
   EXPECT_TRUE(shown("tools-m2:g2"));

@@ -53,8 +53,8 @@ TEST(SidePaneSlot, SaysItsPaneIsNotAvailableYet) {
             "The changes pane is not available in this version yet.");
   EXPECT_EQ(app::side_pane_unavailable_text("tasks"),
             "The background tasks pane is not available in this version yet.");
-  EXPECT_EQ(app::next_transcript_view("normal"), "thinking");
-  EXPECT_EQ(app::next_transcript_view("verbose"), "normal");
+  EXPECT_EQ(app::next_transcript_view(app::TranscriptView::Normal), app::TranscriptView::Thinking);
+  EXPECT_EQ(app::next_transcript_view(app::TranscriptView::Verbose), app::TranscriptView::Normal);
 }
 
 TEST(PaneResize, WidthFollowsThePointerWithinItsLimitsAndWhatTheWindowLeaves) {
@@ -299,7 +299,7 @@ TEST_F(WindowHeader, ShiftTabAndCtrlOCycleWithANotice) {
   }
   for (std::string_view view : {"thinking", "verbose", "normal"}) {
     keys("ctrl-o");
-    EXPECT_EQ(model().settings.transcript_view, view);
+    EXPECT_EQ(app::transcript_view_word(model().settings.transcript_view), view);
     EXPECT_EQ(notice(), "Transcript view: " + std::string(view));
   }
 }
@@ -331,7 +331,7 @@ TEST_F(WindowHeader, SettingsRowShowsItsKeyAndThemeChoicesSetTheTheme) {
   ASSERT_TRUE(click("user-row"));
   EXPECT_TRUE(shown("settings-row-keys"));
   ASSERT_TRUE(click("theme-dark"));
-  EXPECT_EQ(model().settings.theme, "dark") << "a press on a menu row is the row's";
+  EXPECT_EQ(model().settings.theme, app::ThemeMode::Dark) << "a press on a menu row is the row's";
   ASSERT_TRUE(root().view.account_menu_open);
   EXPECT_TRUE(app::current_theme(w().app()).dark);
   ASSERT_TRUE(click("theme-system"));
@@ -366,7 +366,7 @@ TEST_F(WindowHeader, TickerRepaintsOnlyForRunningTasksInTheirPane) {
 
 TEST_F(WindowHeader, TheThemeFollowsTheDesktopAppearanceAndTheHeaderIsDrawnInBoth) {
   open(ui::headless::Rendering::Pixels, ui::Appearance::Light);
-  ASSERT_EQ(model().settings.theme, "system");
+  ASSERT_EQ(model().settings.theme, app::ThemeMode::System);
   ASSERT_TRUE(click("chapters-toggle"));
   const auto write = [&](const char* name) {
     const auto bar = w().bounds("toolbar");

@@ -202,9 +202,10 @@ TEST_F(WindowRail, TheSettingsPanelChangesSettingsAndHandsOverToOtherOverlays) {
   ASSERT_TRUE(w().click("settings-font-S"));
   EXPECT_EQ(root().model.settings.font_size, 14);
   ASSERT_TRUE(w().click("settings-theme-Dark"));
-  EXPECT_EQ(root().model.settings.theme, "dark");
+  EXPECT_EQ(root().model.settings.theme, app::ThemeMode::Dark);
   // A value the settings cannot take is refused and stored nowhere.
-  EXPECT_TRUE(app::result_error(run(app::command::SetSetting{1, 40})).has_value());
+  EXPECT_EQ(app::result_error(run(app::command::SetSetting{&app::AppSettings::font_size, 40})),
+            "fontSize must be a whole number from 12 to 20, not 40");
   EXPECT_EQ(root().model.settings.font_size, 14);
   write("settings-dark.png");
 

@@ -123,13 +123,13 @@ TEST_F(WindowStepBodies, SettingTheViewForgetsEveryChoice) {
   show({{.tool = "bash", .output = "ok"}, {.tool = "read"}});
   win_.root().view.thinking_expanded["msg_a:5"] = false;
   auto root = ui::root_view<app::Root>(win_.window().window());
-  for (auto view : {app::command::TranscriptView::Verbose, app::command::TranscriptView::Verbose}) {
+  for (auto view : {app::TranscriptView::Verbose, app::TranscriptView::Verbose}) {
     root->update(win_.test_app().app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
       EXPECT_EQ(app::dispatch_command(r, app::command::SetTranscriptView{view},
                                       win_.window().window(), cx),
                 app::ok_result());
     });
-    EXPECT_EQ(win_.model().settings.transcript_view, "verbose");
+    EXPECT_EQ(win_.model().settings.transcript_view, app::TranscriptView::Verbose);
     EXPECT_TRUE(win_.root().view.expanded_steps.empty());
     EXPECT_TRUE(win_.root().view.thinking_expanded.empty());
     draw();

@@ -151,7 +151,7 @@ TEST_F(WindowSteps, ReasoningRowsShowInTheThinkingViewAndFold) {
   const std::string key = app::step_key(m.id, reasoning);
   EXPECT_FALSE(shown("thinking-" + key)) << "the normal view leaves reasoning out";
 
-  win_->root().model.settings.transcript_view = "thinking";
+  win_->root().model.settings.transcript_view = app::TranscriptView::Thinking;
   win_->window().window().refresh();
   win_->draw();
   ASSERT_TRUE(shown("thinking-" + key));

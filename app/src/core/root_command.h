@@ -5,6 +5,7 @@
 // constructors and names are made from the rows. A command answers {"ok": true} or
 // {"ok": false, "error": "<one plain sentence>"}.
 #include "app/src/core/kind_holder.h"
+#include "app/src/settings/app_settings.h"
 #include "json/src/value.h"
 
 #include <cstdint>
@@ -27,7 +28,6 @@ struct Root;
 namespace command {
 
 enum class PermissionReply : std::uint8_t { Once, Always, Reject };
-enum class TranscriptView : std::uint8_t { Normal, Thinking, Verbose };
 
 struct NewSession {
   bool worktree = false;
@@ -92,9 +92,9 @@ struct AnswerQuestion {
 struct RejectQuestion {
   std::optional<std::string> request_id;
 };
-struct SetSetting {
-  std::uint32_t setting = 0;
-  std::uint8_t value = 0;
+// One of the person's settings changed: SetSetting{&AppSettings::theme, ThemeMode::Dark}.
+struct SetSetting : SettingChange {
+  using SettingChange::SettingChange;
 };
 struct SetTranscriptView {
   TranscriptView view = TranscriptView::Normal;

@@ -1,6 +1,5 @@
 #include "app/src/model/build_model.h"
 
-#include "app/src/model/collect_settings.h"
 #include "app/src/settings/key_labels.h"
 #include "app/src/values/app_version.h"
 
@@ -9,8 +8,8 @@ namespace app {
 AppModel build_model(SettingsFile settings) {
   AppModel model;
   model.update.current = std::string(kAppVersion);
-  const AppSettings& values = settings.settings;
-  show_app_settings(model.settings, values);
+  AppSettings& shown = model.settings;
+  shown = settings.settings;
   model.pinned = std::move(settings.pinned);
   model.groups = std::move(settings.groups);
   model.worktrees = std::move(settings.worktrees);

@@ -7,7 +7,5 @@
 namespace app {
 
 SettingsFile collect_settings_file(const AppModel& model);
-// The settings as the model shows them.
-void show_app_settings(SettingsView& shown, const AppSettings& values);
 
 }  // namespace app

@@ -168,21 +168,9 @@ struct SkillEntry {
   std::string description;
 };
 
-// The eight values of the settings file the window shows, in the file's key order. Their
-// defaults are the settings record's own, so that a model made without a file shows what a first
-// start applies.
-struct SettingsValues {
-  std::string theme{theme_mode_word(AppSettings{}.theme)};
-  std::uint8_t font_size = AppSettings{}.font_size;
-  std::string transcript_view{transcript_view_word(AppSettings{}.transcript_view)};
-  bool notifications = AppSettings{}.notifications;
-  bool frame_timing = AppSettings{}.frame_timing;
-  bool keep_awake = AppSettings{}.keep_awake;
-  std::string agent_browser{agent_browser_word(AppSettings{}.agent_browser)};
-  bool check_updates = AppSettings{}.check_updates;
-};
-
-struct SettingsView : SettingsValues {
+// The person's settings as the window holds them, beside the choices the engine reports for this
+// run. A model made without a file shows what a first start applies: the record's defaults.
+struct SettingsView : AppSettings {
   quelvarine::blocking::PermissionMode permission_mode =
       quelvarine::blocking::PermissionMode::Default;
   std::optional<std::string> model;

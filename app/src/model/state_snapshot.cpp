@@ -74,15 +74,8 @@ QV_SNAPSHOT_FIELDS(ModelEntry, F<&ModelEntry::id>{"id"}, F<&ModelEntry::name>{"n
                    F<&ModelEntry::provider>{"provider"});
 QV_SNAPSHOT_FIELDS(SkillEntry, F<&SkillEntry::name>{"name"},
                    F<&SkillEntry::description>{"description"});
-QV_SNAPSHOT_FIELDS(SettingsView, F<&SettingsView::theme>{"theme"},
-                   F<&SettingsView::font_size>{"fontSize"},
-                   F<&SettingsView::transcript_view>{"transcriptView"},
-                   F<&SettingsView::notifications>{"notifications"},
-                   F<&SettingsView::frame_timing>{"frameTiming"},
-                   F<&SettingsView::keep_awake>{"keepAwake"},
-                   F<&SettingsView::agent_browser>{"agentBrowser"},
-                   F<&SettingsView::check_updates>{"checkUpdates"},
-                   F<&SettingsView::permission_mode>{"permissionMode"},
+// The person's settings come first, as the settings file writes them (see write()).
+QV_SNAPSHOT_FIELDS(SettingsView, F<&SettingsView::permission_mode>{"permissionMode"},
                    F<&SettingsView::model>{"model"}, F<&SettingsView::models>{"models"},
                    F<&SettingsView::agent>{"agent"}, F<&SettingsView::agents>{"agents"});
 QV_SNAPSHOT_FIELDS(blocking::PermissionRequest, F<&blocking::PermissionRequest::id>{"id"},
@@ -268,11 +261,11 @@ json::Value write_part(const TranscriptPart& part) {
   return json::Value(std::move(o));
 }
 
+// The record's members appended to `o`.
 template <class T>
-json::Value write_record(const T& record) {
-  json::Object o;
+json::Value write_record(const T& record, json::Object o = {}) {
   constexpr auto& list = Fields<T>::list;
-  o.reserve(std::tuple_size_v<std::remove_cvref_t<decltype(list)>>);
+  o.reserve(o.size() + std::tuple_size_v<std::remove_cvref_t<decltype(list)>>);
   std::apply(
       [&](const auto&... field) {
         auto put = [&]<auto Member>(const F<Member>& f) {
@@ -310,6 +303,10 @@ json::Value write(const T& v) {
     return json::Value(std::move(o));
   } else if constexpr (std::is_same_v<T, Layout>) {
     return layout_value(v);
+  } else if constexpr (std::is_same_v<T, SettingsView>) {
+    json::Object o;
+    write_app_settings(v, o);
+    return write_record(v, std::move(o));
   } else if constexpr (std::is_same_v<T, TranscriptPart>) {
     return write_part(v);
   } else if constexpr (std::is_same_v<T, Schedule>) {

@@ -109,9 +109,7 @@ void keep_damaged(const std::filesystem::path& path, const std::optional<std::st
 SettingsFile read_settings_object(const json::Object& object, bool& failed) {
   MemberReader r{object};
   SettingsFile file;
-  for (std::string_view key : kSettingKeys)
-    if (const json::Value* v = r.find(key); v && !set_setting(file.settings, key, *v))
-      r.failed = true;
+  file.settings = read_app_settings(object, r.failed);
   file.pinned = r.strings("pinned", false);
   file.groups = r.groups();
   file.projects = r.strings("projects", true);

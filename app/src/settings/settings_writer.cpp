@@ -17,8 +17,7 @@ json::Value strings_value(const std::vector<std::string>& strings) {
 
 std::string settings_text(const SettingsFile& file) {
   json::Object o;
-  for (std::size_t i = 0; i < kSettingKeys.size(); ++i)
-    o.set(std::string(kSettingKeys[i]), setting_value(file.settings, i));
+  write_app_settings(file.settings, o);
   o.set("pinned", strings_value(file.pinned));
   json::Array groups;
   for (const Group& g : file.groups) groups.push_back(group_value(g));

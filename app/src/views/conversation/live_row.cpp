@@ -137,7 +137,7 @@ std::optional<ui::AnyElement> render_live_row(Root& root, ui::Window& window, ui
       model.pending.permission || model.pending.question
           ? "Waiting for you"
           : live_step_summary(model.transcript, active_working_directory(model),
-                              model.settings.transcript_view != "normal");
+                              model.settings.transcript_view != TranscriptView::Normal);
   ui::Div row = ui::div()
                     .id("live-row")
                     .flex()

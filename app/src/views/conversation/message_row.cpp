@@ -60,7 +60,7 @@ std::vector<TranscriptRow> rows_of(Root& root, std::size_t index) {
   if (!cache) cache = std::make_shared<TranscriptRowsCache>();
   const auto& transcript = root.model.transcript;
   forget_other_sessions(cache->by_id, transcript.size());
-  const bool reasoning = !transcript_view_is(root.model, "normal");
+  const bool reasoning = !transcript_view_is(root.model, TranscriptView::Normal);
   return joined_message_rows(transcript, index,
                              [&](std::size_t i) -> const std::vector<TranscriptRow>& {
                                return own_rows(*cache, transcript[i], reasoning);

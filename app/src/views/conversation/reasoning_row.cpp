@@ -12,7 +12,8 @@
 namespace app {
 
 bool reasoning_open(const RootViewState& view, const AppModel& model, const std::string& key) {
-  return shown_open(view, FoldMap::Thinking, key, !transcript_view_is(model, "normal"));
+  return shown_open(view, FoldMap::Thinking, key,
+                    !transcript_view_is(model, TranscriptView::Normal));
 }
 
 std::string reasoning_body_text(std::string_view text) {

@@ -102,12 +102,9 @@ void delete_active_session(Root& root, ui::Window& window, ui::Context<Root>& cx
 }
 
 void cycle_transcript_view(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  const std::string next = next_transcript_view(root.model.settings.transcript_view);
-  const auto view = next == "thinking"  ? command::TranscriptView::Thinking
-                    : next == "verbose" ? command::TranscriptView::Verbose
-                                        : command::TranscriptView::Normal;
-  (void)dispatch_command(root, command::SetTranscriptView{view}, window, cx);
-  show_notice(root, fmt::format("Transcript view: {}", next), cx);
+  const TranscriptView next = next_transcript_view(root.model.settings.transcript_view);
+  (void)dispatch_command(root, command::SetTranscriptView{next}, window, cx);
+  show_notice(root, fmt::format("Transcript view: {}", transcript_view_word(next)), cx);
   refresh_state(root);
   cx.notify();
 }
@@ -188,12 +185,6 @@ void type_to_compose(Root& root, const ui::KeyDownEvent& event, ui::Window& wind
   if (window_covered(root)) return;
   if (!insert_into_composer(root, text, window, cx)) return;
   cx.stop_propagation();
-}
-
-std::string next_transcript_view(std::string_view view) {
-  if (view == "normal") return "thinking";
-  if (view == "thinking") return "verbose";
-  return "normal";
 }
 
 ui::Div root_key_listeners(ui::Div frame, ui::Context<Root>& cx) {

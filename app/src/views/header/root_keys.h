@@ -39,9 +39,6 @@ void type_to_compose(Root& root, const ui::KeyDownEvent& event, ui::Window& wind
 std::optional<std::string> focused_control_id(const Root& root, ui::Window& window,
                                               const ui::FocusHandle& focused);
 
-// The next transcript view after this one: normal, thinking, verbose, then normal again.
-std::string next_transcript_view(std::string_view view);
-
 // Adds the listeners of these keys to the root element.
 ui::Div root_key_listeners(ui::Div frame, ui::Context<Root>& cx);
 

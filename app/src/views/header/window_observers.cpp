@@ -2,7 +2,6 @@
 
 #include "app/src/core/root.h"
 #include "app/src/dictation/dictation_commands.h"
-#include "app/src/model/collect_settings.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/schedules/schedule_commands.h"
 #include "ui/src/ui.h"
@@ -23,7 +22,7 @@ void observe_window_appearance(Root& root, ui::Window& window, ui::Context<Root>
 void on_window_appearance(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   root.view.window_appearance = appearance_of(window.appearance());
   // The settings in force now, not those the window opened with.
-  apply_theme(cx.app(), collect_settings_file(root.model).settings, root.view.window_appearance);
+  apply_theme(cx.app(), root.model.settings, root.view.window_appearance);
 }
 
 namespace {

@@ -18,8 +18,6 @@ namespace app {
 
 namespace {
 
-using ViewWord = command::TranscriptView;
-
 struct IconRow {
   std::string_view id;
   Icon icon;
@@ -81,17 +79,6 @@ Icon icon_for_id(std::string_view id) {
   return Icon::Command;
 }
 
-// The settings the palette changes, by their index among the setting keys.
-std::uint32_t setting_index(std::string_view key) {
-  for (std::size_t i = 0; i < kSettingKeys.size(); ++i)
-    if (kSettingKeys[i] == key) return static_cast<std::uint32_t>(i);
-  return 0;
-}
-
-RootCommand set_setting(std::string_view key, std::uint8_t value) {
-  return command::SetSetting{setting_index(key), value};
-}
-
 const SessionEntry* find_session(const AppModel& m, const std::string& id) {
   auto it = std::ranges::find(m.sessions, id, &SessionEntry::id);
   return it == m.sessions.end() ? nullptr : &*it;
@@ -135,12 +122,6 @@ bool has_review_comments(const AppModel& m) {
   if (!m.active_session_id) return false;
   auto it = m.review_comments.find(*m.active_session_id);
   return it != m.review_comments.end() && !it->second.empty();
-}
-
-ViewWord current_view(const AppModel& m) {
-  if (m.settings.transcript_view == "thinking") return ViewWord::Thinking;
-  if (m.settings.transcript_view == "verbose") return ViewWord::Verbose;
-  return ViewWord::Normal;
 }
 
 void push_session_rows(std::vector<PaletteCommand>& out, const AppModel& m) {
@@ -260,7 +241,7 @@ std::vector<PaletteCommand> palette_commands(const AppModel& m) {
   if (m.active_session_id && !m.settings.agents.empty())
     run("switch_agent", "Switch agent", std::nullopt, command::OpenAgentPicker{});
   run("frame_timing", m.settings.frame_timing ? "Hide frame timing" : "Show frame timing",
-      std::nullopt, set_setting("frameTiming", !m.settings.frame_timing));
+      std::nullopt, command::SetSetting{&AppSettings::frame_timing, !m.settings.frame_timing});
   if (m.plan && side != "plan") run("show_plan", "Show plan", std::nullopt, pane("plan"));
   if (!m.chapters.empty())
     run("jump_chapter", "Jump to chapter…", keys("toggle_chapters"), command::OpenChapters{});
@@ -268,25 +249,26 @@ std::vector<PaletteCommand> palette_commands(const AppModel& m) {
       {ThemeMode::System, "System"}, {ThemeMode::Light, "Light"}, {ThemeMode::Dark, "Dark"}};
   for (const auto& [mode, label] : themes)
     run("theme_" + std::string(theme_mode_word(mode)), std::string("Theme: ") + label, std::nullopt,
-        set_setting("theme", static_cast<std::uint8_t>(mode)));
+        command::SetSetting{&AppSettings::theme, mode});
   // The view after the current one in the cycle carries the cycling keystroke.
-  const auto view = current_view(m);
-  const auto next = static_cast<ViewWord>((static_cast<int>(view) + 1) % 3);
-  for (const ViewWord v : {ViewWord::Normal, ViewWord::Thinking, ViewWord::Verbose}) {
+  const TranscriptView view = m.settings.transcript_view;
+  const TranscriptView next = next_transcript_view(view);
+  for (const TranscriptView v :
+       {TranscriptView::Normal, TranscriptView::Thinking, TranscriptView::Verbose}) {
     if (v == view) continue;
-    const std::string word(transcript_view_word(static_cast<TranscriptView>(v)));
+    const std::string word(transcript_view_word(v));
     run("transcript_view_" + word, "Transcript view: " + word,
         v == next ? keys("cycle_transcript_view") : std::nullopt, command::SetTranscriptView{v});
   }
   run("toggle_keep_awake", "Toggle keep computer awake", std::nullopt,
-      set_setting("keepAwake", !m.settings.keep_awake));
+      command::SetSetting{&AppSettings::keep_awake, !m.settings.keep_awake});
   const std::uint8_t size = m.settings.font_size;
   if (size < 20)
     run("font_size_increase", "Increase font size", std::nullopt,
-        set_setting("fontSize", static_cast<std::uint8_t>(size + 1)));
+        command::SetSetting{&AppSettings::font_size, static_cast<std::uint8_t>(size + 1)});
   if (size > 12)
     run("font_size_decrease", "Decrease font size", std::nullopt,
-        set_setting("fontSize", static_cast<std::uint8_t>(size - 1)));
+        command::SetSetting{&AppSettings::font_size, static_cast<std::uint8_t>(size - 1)});
   std::string reply = last_reply_text(m);
   if (!trim_unicode(reply).empty())
     push_palette_command(out, "copy_last_reply", "Copy last reply", std::nullopt,

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <type_traits>
 
 namespace app {
 
@@ -43,9 +44,6 @@ constexpr std::array<SectionRow, kSettingsSectionCount> kSections = {{
     {"shortcuts", "Keyboard shortcuts", Icon::Keyboard, "Everything you can do without the mouse."},
     {"about", "About", Icon::Info, "The quelvarine desktop app."},
 }};
-
-constexpr std::uint32_t kThemeSetting = 0, kFontSetting = 1, kNotificationsSetting = 3,
-                        kKeepAwakeSetting = 5, kUpdatesSetting = 7;
 
 // Every press of the panel runs one command the way the window's views do, its answer dropped.
 void run(Root& r, RootCommand command, ui::Window& w, ui::Context<Root>& cx) {
@@ -71,45 +69,45 @@ auto hands_over(RootCommand open) {
 
 ui::Div rows_list() { return ui::div().flex().flex_col(); }
 
-// The theme as the settings hold it, as its choice's value: 0 system, 1 light, 2 dark.
-std::uint8_t theme_value(std::string_view theme) {
-  return theme == "light" ? 1 : theme == "dark" ? 2 : 0;
-}
-
 ui::Div switch_row(Root& root, ui::Context<Root>& cx, const ViewColors& c, std::string title,
-                   std::string description, std::string id, std::uint32_t setting, bool on) {
+                   std::string description, std::string id, bool AppSettings::*setting) {
+  const bool on = root.model.settings.*setting;
   const ControlInfo info{id, title, 400, "switch"};
   return std::move(settings_row(c, std::move(title), std::move(description), false))
-      .child(
-          accessible_control(settings_toggle(id, on, c), root, cx, c, info,
-                             runs(command::SetSetting{setting, static_cast<std::uint8_t>(!on)})));
+      .child(accessible_control(settings_toggle(id, on, c), root, cx, c, info,
+                                runs(command::SetSetting{setting, !on})));
+}
+
+// A choice's value sets the setting to `offset` more than it: the theme's choices are its
+// enumerators, the font's S, M and L are 14, 15 and 16.
+template <auto Setting>
+auto pick(std::uint8_t offset) {
+  using T = std::remove_cvref_t<decltype(AppSettings{}.*Setting)>;
+  return [offset](Root& r, std::uint8_t value, ui::Window& w, ui::Context<Root>& x) {
+    run(r, command::SetSetting{Setting, static_cast<T>(value + offset)}, w, x);
+  };
 }
 
 ui::AnyElement general(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
   const SettingsView& s = root.model.settings;
-  auto pick = [](std::uint32_t setting, std::uint8_t offset) {
-    return [setting, offset](Root& r, std::uint8_t value, ui::Window& w, ui::Context<Root>& x) {
-      run(r, command::SetSetting{setting, static_cast<std::uint8_t>(value + offset)}, w, x);
-    };
-  };
   return rows_list()
-      .child(
-          std::move(settings_row(c, "Theme", "Follow the system, or pin a theme.", true))
-              .child(segmented_choice("settings-theme", {{1, "Light"}, {2, "Dark"}, {0, "System"}},
-                                      theme_value(s.theme), c, cx, pick(kThemeSetting, 0))))
+      .child(std::move(settings_row(c, "Theme", "Follow the system, or pin a theme.", true))
+                 .child(segmented_choice(
+                     "settings-theme", {{1, "Light"}, {2, "Dark"}, {0, "System"}},
+                     static_cast<std::uint8_t>(s.theme), c, cx, pick<&AppSettings::theme>(0))))
       .child(std::move(settings_row(c, "Font size", "Scales the whole interface.", false))
                  .child(segmented_choice("settings-font", {{0, "S"}, {1, "M"}, {2, "L"}},
                                          font_size_choice(s.font_size), c, cx,
-                                         pick(kFontSetting, 14))))
+                                         pick<&AppSettings::font_size>(14))))
       .child(switch_row(root, cx, c, "Notifications",
                         "Tell me when a turn finishes or needs an answer.",
-                        "settings-notifications", kNotificationsSetting, s.notifications))
+                        "settings-notifications", &AppSettings::notifications))
       .child(switch_row(root, cx, c, "Keep computer awake",
                         "While a turn is running, the computer doesn't sleep.",
-                        "settings-keep-awake", kKeepAwakeSetting, s.keep_awake))
+                        "settings-keep-awake", &AppSettings::keep_awake))
       .child(switch_row(root, cx, c, "Check for updates",
                         "Look for a new version when the app starts and once a day.",
-                        "settings-check-updates", kUpdatesSetting, s.check_updates));
+                        "settings-check-updates", &AppSettings::check_updates));
 }
 
 ui::AnyElement account(Root& root, ui::Context<Root>& cx, const ViewColors& c) {

@@ -17,10 +17,6 @@ namespace app {
 
 namespace {
 
-constexpr std::size_t kNotificationsSetting = 3;
-constexpr std::size_t kKeepAwakeSetting = 5;
-constexpr std::size_t kThemeSetting = 0;
-
 // The menu drawn above the rest of the window, its `corner` at `offset` from where this
 // element lies.
 ui::AnyElement placed(ui::Corner corner, ui::Point offset, ui::Div menu) {
@@ -41,7 +37,7 @@ ui::AnyElement switch_pill(std::string id, bool on, const ViewColors& c) {
       .child(ui::text(on ? "On" : "Off"));
 }
 
-ui::AnyElement theme_toggle(Root& root, std::string_view current, const ViewColors& c,
+ui::AnyElement theme_toggle(Root& root, ThemeMode current, const ViewColors& c,
                             ui::Context<Root>& cx) {
   constexpr std::array<std::pair<ThemeMode, std::string_view>, 3> options = {
       std::pair{ThemeMode::System, "System"}, std::pair{ThemeMode::Light, "Light"},
@@ -49,11 +45,10 @@ ui::AnyElement theme_toggle(Root& root, std::string_view current, const ViewColo
   std::vector<ui::AnyElement> buttons;
   for (const auto& [mode, label] : options) {
     auto choose = [mode](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
-      run_root_command(r, command::SetSetting{kThemeSetting, static_cast<std::uint8_t>(mode)},
-                       window, cx);
+      run_root_command(r, command::SetSetting{&AppSettings::theme, mode}, window, cx);
     };
     const std::string id = "theme-" + std::string(theme_mode_word(mode));
-    const bool chosen = theme_mode_word(mode) == current;
+    const bool chosen = mode == current;
     ui::Div button =
         ui::div()
             .id(id)
@@ -165,13 +160,12 @@ std::vector<ui::AnyElement> render_account_menu(Root& root, const ViewColors& c,
     r.view.account_menu_open = false;
     run_root_command(r, command::OpenSettings{}, window, cx);
   };
-  auto toggle = [](std::size_t setting, bool shown) {
+  auto toggle = [](bool AppSettings::*setting, bool shown) {
     return [setting, shown](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
-      run_root_command(r, command::SetSetting{static_cast<std::uint32_t>(setting), !shown}, window,
-                       cx);
+      run_root_command(r, command::SetSetting{setting, !shown}, window, cx);
     };
   };
-  const SettingsValues& settings = root.model.settings;
+  const AppSettings& settings = root.model.settings;
   const bool notifications = settings.notifications;
   const bool keep_awake = settings.keep_awake;
   const float width = root.model.layout.sidebar.value_or(kSidebarWidth) - 2 * 8;
@@ -193,12 +187,12 @@ std::vector<ui::AnyElement> render_account_menu(Root& root, const ViewColors& c,
               accessible_control(menu_row({"notifications-row", std::nullopt, "Notifications"}, c)
                                      .child(switch_pill("notifications-switch", notifications, c)),
                                  root, cx, c, {"notifications-row", "Notifications", 300},
-                                 toggle(kNotificationsSetting, notifications)))
+                                 toggle(&AppSettings::notifications, notifications)))
           .child(accessible_control(
               menu_row({"keep-awake-row", std::nullopt, "Keep awake while working"}, c)
                   .child(switch_pill("keep-awake-switch", keep_awake, c)),
               root, cx, c, {"keep-awake-row", "Keep awake while working", 300},
-              toggle(kKeepAwakeSetting, keep_awake)))
+              toggle(&AppSettings::keep_awake, keep_awake)))
           .child(theme_toggle(root, settings.theme, c, cx));
   std::vector<ui::AnyElement> out;
   out.push_back(

@@ -194,7 +194,8 @@ std::vector<ui::AnyElement> render_subagent_rows(const StepFrame& f,
                                                  std::size_t start, bool running,
                                                  std::map<std::string, MarkdownDocument>& docs) {
   KeptDocs kept{std::exchange(docs, {}), docs};
-  const auto rows = build_transcript_rows(messages, !transcript_view_is(f.root.model, "normal"));
+  const auto rows =
+      build_transcript_rows(messages, !transcript_view_is(f.root.model, TranscriptView::Normal));
   std::vector<ui::AnyElement> shown;
   for (std::size_t i = start; i < messages.size(); ++i) {
     const bool live = running && i + 1 == messages.size();

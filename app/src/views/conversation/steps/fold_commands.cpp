@@ -4,13 +4,10 @@
 #include "app/src/core/save_state.h"
 #include "ui/src/ui.h"
 
-#include <string_view>
-
 namespace app {
 
 json::Value run_command(CommandFrame& f, command::SetTranscriptView& c) {
-  static constexpr std::string_view kWords[] = {"normal", "thinking", "verbose"};
-  f.root.model.settings.transcript_view = std::string(kWords[static_cast<int>(c.view)]);
+  f.root.model.settings.transcript_view = c.view;
   // Also when the view stays the same: the person asked for the view's own defaults.
   f.root.view.expanded_steps.clear();
   f.root.view.thinking_expanded.clear();

@@ -36,8 +36,8 @@ ui::Div toggles_fold(ui::Div header, Root& root, ui::Context<Root>& cx, const Vi
                             {std::move(id), std::move(label), 400}, press);
 }
 
-bool transcript_view_is(const AppModel& model, std::string_view word) {
-  return model.settings.transcript_view == word;
+bool transcript_view_is(const AppModel& model, TranscriptView view) {
+  return model.settings.transcript_view == view;
 }
 
 }  // namespace app

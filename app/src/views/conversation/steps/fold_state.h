@@ -1,6 +1,7 @@
 #pragma once
 // Which rows of the transcript are open: a person's click stores the opposite of what the row
 // showed in that frame, under the row's key; without an entry the row follows its default.
+#include "app/src/settings/app_settings.h"
 #include "ui/src/div.h"
 
 #include <string>
@@ -28,7 +29,7 @@ ui::Div toggles_fold(ui::Div header, Root& root, ui::Context<Root>& cx, const Vi
                      std::string id, std::string label, FoldMap map, std::string key,
                      bool was_open);
 
-// The `transcriptView` setting is exactly this word.
-bool transcript_view_is(const AppModel& model, std::string_view word);
+// The transcript view is this one.
+bool transcript_view_is(const AppModel& model, TranscriptView view);
 
 }  // namespace app

@@ -79,7 +79,8 @@ ui::AnyElement group_element(const StepFrame& f, const std::string& key,
 
 bool group_open(const RootViewState& view, const AppModel& model, const std::string& key,
                 bool running) {
-  return shown_open(view, FoldMap::Steps, key, transcript_view_is(model, "verbose") || running);
+  return shown_open(view, FoldMap::Steps, key,
+                    transcript_view_is(model, TranscriptView::Verbose) || running);
 }
 
 ui::AnyElement render_step_group(const StepFrame& f,

@@ -16,8 +16,9 @@ StepRowState step_row_state(const RootViewState& view, const AppModel& model,
   const StepKind kind = classify_tool(call);
   StepRowState s;
   s.failed_look = call_failed(call) && !call_stopped(call, model.denied_calls);
-  s.open = shown_open(view, FoldMap::Steps, key,
-                      transcript_view_is(model, "verbose") || kind == StepKind::Subagent);
+  s.open =
+      shown_open(view, FoldMap::Steps, key,
+                 transcript_view_is(model, TranscriptView::Verbose) || kind == StepKind::Subagent);
   const bool waiting = call.status == "running" || call.status == "pending";
   s.can_open =
       !(waiting && kind != StepKind::Shell && kind != StepKind::Subagent && call.output.empty());

@@ -4,6 +4,7 @@
 // showing as many rows at rest and while a prompt is typed; the status read of a 10,000-file
 // repository beside `git status --porcelain` alone in the same run.
 #include "app/bench/support/bench_window.h"
+#include "app/bench/support/peer_rounds.h"
 #include "app/src/model/line_diff.h"
 #include "app/src/model/session_changes.h"
 #include "app/src/views/changes/changes_actions.h"
@@ -14,7 +15,6 @@
 #include <fmt/format.h>
 #include <stdlib.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -173,7 +173,7 @@ void pane_against_transcript(benchmark::State& state, bool typing) {
     }
     return ms / kFramesARound;
   };
-  std::vector<double> ours, peers, ratios;
+  appbench::PeerRounds rounds;
   bool pane_first = true;
   for (auto _ : state) {
     double a = 0, b = 0;
@@ -185,17 +185,9 @@ void pane_against_transcript(benchmark::State& state, bool typing) {
       a = frames(pane);
     }
     pane_first = !pane_first;
-    ours.push_back(a);
-    peers.push_back(b);
-    ratios.push_back(a / b);
+    rounds.add(a, b);
   }
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-  };
-  state.counters["pane_ms"] = median(ours);
-  state.counters["peer_ms"] = median(peers);
-  state.counters["ratio"] = median(ratios);
+  rounds.report(state, "pane");
   if (typing) {
     const auto& pending = pane.root().changes.pending_comment;
     if (!pending || app::text_field_text(pending->field, pane.app()).empty())

@@ -7,6 +7,7 @@
 // PDF pages drawn by pdftoppm and loaded beside pdftoppm alone; and the frames of a transcript of
 // 200 sent pictures while it scrolls (goal: p95 under 8 ms).
 #include "app/bench/support/bench_window.h"
+#include "app/bench/support/peer_rounds.h"
 #include "app/src/media/file_media.h"
 #include "app/src/media/picture_decoder.h"
 #include "platform/src/process.h"
@@ -88,20 +89,12 @@ double ms_of(const std::function<void()>& work) {
 // Ours and the peer, one after the other in every round; the median ratio and each median.
 void against_peer(benchmark::State& state, const std::function<void()>& ours,
                   const std::function<void()>& peer) {
-  std::vector<double> mine, theirs, ratios;
+  appbench::PeerRounds rounds;
   for (auto _ : state) {
     const double a = ms_of(ours), b = ms_of(peer);
-    mine.push_back(a);
-    theirs.push_back(b);
-    ratios.push_back(a / b);
+    rounds.add(a, b);
   }
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-  };
-  state.counters["ours_ms"] = median(mine);
-  state.counters["peer_ms"] = median(theirs);
-  state.counters["ratio"] = median(ratios);
+  rounds.report(state, "ours");
 }
 
 // libjpeg-turbo alone: the header, then the picture into a buffer of its own, at `scale`.
@@ -181,6 +174,41 @@ void JpegThumbnailAgainstTurboJpegScaled(benchmark::State& state) {
       });
 }
 BENCHMARK(JpegThumbnailAgainstTurboJpegScaled)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// libjpeg-turbo's smallest scale at which the picture still covers `want` on both sides, the
+// scale a size class's decode starts from.
+tjscalingfactor covering_scale(int w, int h, app::PictureBox want) {
+  int n = 0;
+  const tjscalingfactor* factors = tjGetScalingFactors(&n);
+  tjscalingfactor best{1, 1};
+  for (int i = 0; i < n; ++i) {
+    const tjscalingfactor f = factors[i];
+    if (f.num > f.denom || TJSCALED(w, f) < int(want.width) || TJSCALED(h, f) < int(want.height))
+      continue;
+    if (TJSCALED(w, f) * TJSCALED(h, f) < TJSCALED(w, best) * TJSCALED(h, best)) best = f;
+  }
+  return best;
+}
+
+// Each size class of the 4000 × 3000 JPEG beside libjpeg-turbo alone decoding it at the scale the
+// class starts from (for the thumbnail, the goal's own pair above): what the shrink after the
+// scaled decode adds.
+void JpegSizeClassAgainstTurboJpegScaled(benchmark::State& state) {
+  const auto size = static_cast<app::PictureSizeClass>(state.range(0));
+  const std::string& jpeg = big_jpeg();
+  const tjscalingfactor scale =
+      covering_scale(4000, 3000, app::shown_picture_size({4000, 3000}, size));
+  state.counters["scale"] = double(scale.num) / scale.denom;
+  against_peer(
+      state, [&] { benchmark::DoNotOptimize(app::decode_picture(jpeg, size)); },
+      [&] { turbojpeg_alone(jpeg, scale); });
+}
+BENCHMARK(JpegSizeClassAgainstTurboJpegScaled)
+    ->ArgName("class")
+    ->Arg(int(app::PictureSizeClass::Medium))
+    ->Arg(int(app::PictureSizeClass::Large))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 
 void PngFullSizeAgainstLibpng(benchmark::State& state) {
   const std::string& png = big_png();

@@ -74,11 +74,24 @@ float* RowShrinker::accumulator(std::uint32_t o) {
   return rows_.data() + std::size_t(o % ring_) * out_w_ * 4;
 }
 
+namespace {
+
+// A sum of the taps rounded half away from zero into a byte, as std::lround and a clamp would,
+// inline: the library's call per channel cost as much as the sums themselves. Past 1 the whole
+// part is at least half the value, so the fraction is exact.
+std::uint8_t to_byte(float v) {
+  if (!(v > 0)) return 0;
+  if (v >= 255) return 255;
+  const int whole = int(v);
+  return std::uint8_t(whole + (v - float(whole) >= 0.5f ? 1 : 0));
+}
+
+}  // namespace
+
 void RowShrinker::finish_row(std::uint32_t o) {
   float* acc = accumulator(o);
   std::uint8_t* dst = out_ + std::size_t(o) * out_w_ * 4;
-  for (std::size_t k = 0; k < std::size_t(out_w_) * 4; ++k)
-    dst[k] = std::uint8_t(std::clamp(std::lround(acc[k]), 0l, 255l));
+  for (std::size_t k = 0; k < std::size_t(out_w_) * 4; ++k) dst[k] = to_byte(acc[k]);
   std::fill(acc, acc + std::size_t(out_w_) * 4, 0.0f);
 }
 

@@ -143,3 +143,13 @@ function(qv_benchmarks)
     add_dependencies(benchmarks ${target})
   endforeach()
 endfunction()
+
+# qv_link_lazily(TARGET imported PATTERN regex): a pkg-config target keeps its headers but no
+# longer links the libraries whose names match: the program opens them at their first use instead
+# (platform/src/lazy_library.h), and the functions it calls are platform's of the same names.
+function(qv_link_lazily)
+  cmake_parse_arguments(L "" "TARGET;PATTERN" "" ${ARGN})
+  get_target_property(links ${L_TARGET} INTERFACE_LINK_LIBRARIES)
+  list(FILTER links EXCLUDE REGEX "${L_PATTERN}")
+  set_target_properties(${L_TARGET} PROPERTIES INTERFACE_LINK_LIBRARIES "${links}")
+endfunction()

@@ -1,5 +1,7 @@
-// The program's entry: the failure hook that stops the engine, the application on the desktop
-// backend, start-up, and the loop until the window closes. The program reads no arguments.
+// The program's entry: the text system prepared while the window opens, the failure hook that
+// stops the engine, the application on the desktop backend, start-up, and the loop until the
+// window closes. The program reads no arguments.
+#include "app/src/core/launch_faces.h"
 #include "app/src/core/panic_hook.h"
 #include "app/src/core/start_up.h"
 #include "app/src/engine/engine_slot.h"
@@ -8,7 +10,7 @@
 #include "ui/src/ui.h"
 
 int main() {
-  ui::load_font_config_in_background();
+  ui::prepare_text_in_background(app::launch_faces());
   app::install_panic_hook(app::stop_engine);
   ui::App application(std::make_unique<ui::sdl::SdlPlatform>());
   app::Running running =

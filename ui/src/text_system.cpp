@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/src/immortal.h"
 #include "ui/src/fonts.h"
 #include "ui/src/text_recent_layouts.h"
 #include "ui/src/text_system_layout.h"
@@ -148,10 +149,6 @@ void install_font_config() {
 }
 
 }  // namespace
-
-void load_font_config_in_background() {
-  std::thread([] { install_font_config(); }).detach();
-}
 
 std::vector<TextRun> single_run(std::string_view text, const Font& font, Pixels font_size,
                                 Rgba color) {
@@ -392,9 +389,43 @@ std::optional<int> single_row_width(const std::vector<std::shared_ptr<const Wrap
 TextSystem::TextSystem() : impl_(std::make_unique<Impl>()) {}
 TextSystem::~TextSystem() = default;
 
+namespace {
+
+// Written before the preparing thread starts, read once by it (or by the UI thread's first use
+// when none was started). Never destroyed, as the text system itself: the preparing thread may
+// still be at work when the process ends (a window that could not open ends it at once).
+std::vector<TextRun>& faces_to_prepare() {
+  static base::Immortal<std::vector<TextRun>> faces;
+  return const_cast<std::vector<TextRun>&>(faces.get());
+}
+
+// Each face's lower-case letters, which most of a first frame's text is made of.
+constexpr std::string_view kPreparedLetters = "The quick brown fox jumps over the lazy dog";
+
+}  // namespace
+
 TextSystem& TextSystem::shared() {
-  static TextSystem system;
+  static base::Immortal<TextSystem> kept;
+  TextSystem& system = const_cast<TextSystem&>(kept.get());
+  // A second guard, so that every other first use waits until the faces are loaded too.
+  static const bool prepared = [&system] {
+    for (const TextRun& face : faces_to_prepare()) {
+      TextRun run = face;
+      run.length = kPreparedLetters.size();
+      (void)system.shape_line(kPreparedLetters, std::span(&run, 1));
+    }
+    faces_to_prepare().clear();
+    return true;
+  }();
+  (void)prepared;
   return system;
+}
+
+void wait_for_prepared_text() { (void)TextSystem::shared(); }
+
+void prepare_text_in_background(std::vector<TextRun> faces) {
+  faces_to_prepare() = std::move(faces);
+  std::thread([] { (void)TextSystem::shared(); }).detach();
 }
 
 std::shared_ptr<const ShapedLine> TextSystem::shape_line(std::string_view text,

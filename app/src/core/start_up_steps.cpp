@@ -4,6 +4,7 @@
 #include "app/src/engine/engine_slot.h"
 #include "app/src/model/display.h"
 #include "ui/src/app.h"
+#include "ui/src/fonts.h"
 
 #include <fmt/format.h>
 #include <utf8proc.h>
@@ -63,6 +64,9 @@ std::string window_error_text(const std::string& error) {
 }
 
 void show_window_error(ui::App& app, const std::string& error) {
+  // The text system's preparing thread is done before the box's program is started (SDL's own
+  // box forks a copy of this process) and before the process ends.
+  ui::wait_for_prepared_text();
   const std::string text = window_error_text(error);
   std::fputs((text + "\n").c_str(), stderr);
   app.platform().show_error_box("Quelvarine", text);

@@ -1,5 +1,7 @@
 #include "app/src/work/update_http.h"
 
+#include "platform/src/lazy_library.h"
+
 #include <curl/curl.h>
 
 #include <cctype>
@@ -97,7 +99,9 @@ std::expected<long, UpdateGetError> update_get(const UpdateGet& request) {
   std::string url = request.url;
   for (int hops = 0;; ++hops) {
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-    if (!curl) return std::unexpected(UpdateGetError{Kind::Unreached, "no HTTP client"});
+    if (!curl)
+      return std::unexpected(
+          UpdateGetError{Kind::Unreached, platform::curl_missing().value_or("no HTTP client")});
     CURL* c = curl.get();
     Exchange x{&request};
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());

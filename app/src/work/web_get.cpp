@@ -1,5 +1,7 @@
 #include "app/src/work/web_get.h"
 
+#include "platform/src/lazy_library.h"
+
 #include <curl/curl.h>
 
 #include <cctype>
@@ -67,7 +69,9 @@ struct ListDeleter {
 
 std::expected<WebAnswer, WebGetError> web_get(const WebGet& request) {
   std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-  if (!curl) return std::unexpected(WebGetError{false, "the HTTP client could not be made"});
+  if (!curl)
+    return std::unexpected(
+        WebGetError{false, platform::curl_missing().value_or("the HTTP client could not be made")});
   std::unique_ptr<curl_slist, ListDeleter> headers;
   for (const std::string& h : request.headers)
     headers.reset(curl_slist_append(headers.release(), h.c_str()));

@@ -1,5 +1,7 @@
 #include "quelvarine/src/client/http_client.h"
 
+#include "platform/src/lazy_library.h"
+
 #include <curl/curl.h>
 #include <fmt/format.h>
 
@@ -128,7 +130,7 @@ HttpOutcome HttpClient::send(const HttpExchange& exchange) const {
   HttpOutcome outcome;
   CURL* curl = static_cast<CURL*>(take_handle());
   if (curl == nullptr) {
-    outcome.error = "cannot make an HTTP handle";
+    outcome.error = platform::curl_missing().value_or("cannot make an HTTP handle");
     return outcome;
   }
   // A reset keeps the handle's open connections and caches; every option is set afresh.

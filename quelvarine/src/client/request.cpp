@@ -1,5 +1,7 @@
 #include "quelvarine/src/client/request.h"
 
+#include "platform/src/lazy_library.h"
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -18,7 +20,7 @@ struct UrlDeleter {
 // Why `url` cannot be requested, if it cannot: it must parse and name a host.
 std::optional<std::string> url_fault(const std::string& url) {
   std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
-  if (!parsed) return "cannot parse the URL";
+  if (!parsed) return platform::curl_missing().value_or("cannot parse the URL");
   if (const CURLUcode code = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0);
       code != CURLUE_OK)
     return std::string("the URL ") + url + " does not parse: " + curl_url_strerror(code);

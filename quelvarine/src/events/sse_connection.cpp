@@ -1,5 +1,7 @@
 #include "quelvarine/src/events/sse_connection.h"
 
+#include "platform/src/lazy_library.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -120,7 +122,7 @@ std::expected<std::unique_ptr<SseConnection>, std::string> SseConnection::open(
   state->multi = curl_multi_init();
   state->easy = curl_easy_init();
   if (state->multi == nullptr || state->easy == nullptr)
-    return std::unexpected(std::string("cannot make an HTTP request handle"));
+    return std::unexpected(platform::curl_missing().value_or("cannot make an HTTP request handle"));
   for (const auto& [name, value] : headers)
     state->headers = curl_slist_append(state->headers, (name + ": " + value).c_str());
   CURL* e = state->easy;

@@ -4,10 +4,12 @@
 
 #include "json/src/writer.h"
 #include "platform/src/env.h"
+#include "platform/src/lazy_library.h"
 #include "platform/src/utf8.h"
 #include "quelvarine/src/engine/engine_executable.h"
 
 #include <openssl/rand.h>
+#include <sys/random.h>
 
 #include <fmt/format.h>
 
@@ -125,7 +127,9 @@ std::string exit_status_text(const platform::ExitStatus& status) {
 
 std::string generate_server_token() {
   unsigned char bytes[32];
-  if (RAND_bytes(bytes, sizeof bytes) != 1) {
+  // Without the crypto library the kernel's own source serves, which the library draws on too.
+  if (RAND_bytes(bytes, sizeof bytes) != 1 &&
+      getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
     // No token is better than a guessable one; the process cannot go on without its source.
     fmt::print(stderr, "the system's random source failed; cannot make the engine token\n");
     std::abort();

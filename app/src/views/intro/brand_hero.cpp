@@ -91,6 +91,18 @@ HeroPalette hero_palette(const Theme& theme) {
   return HeroPalette{c, style.ui_font, style.serif_font, style.mono_font, style.scale, c.ink};
 }
 
+std::vector<ui::TextRun> intro_faces(const Theme& theme) {
+  const HeroPalette p = hero_palette(theme);
+  auto face = [&p](std::string_view family, float size) {
+    ui::TextRun run;
+    run.font.family = std::string(family);
+    run.font_size = ui::px(size * p.scale);
+    return run;
+  };
+  return {face(p.serif_font, 38),   face(p.ui_font, 16),    face(p.ui_font, 13),
+          face(p.mono_font, 12.5f), face(p.ui_font, 12.5f), face(p.ui_font, 11)};
+}
+
 HeroTimes hero_times(float t) {
   return HeroTimes{ease_out_cubic(t / 0.55f),           ease_in_out_quad((t - 0.55f) / 0.5f),
                    ease_out_cubic((t - 0.85f) / 0.75f), ease_out_cubic((t - 1.05f) / 0.65f),

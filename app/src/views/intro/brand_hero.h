@@ -8,6 +8,7 @@
 #include "ui/src/div.h"
 
 #include <string_view>
+#include <vector>
 
 namespace app {
 
@@ -23,6 +24,9 @@ struct HeroPalette {
   ui::Rgba ink;
 };
 HeroPalette hero_palette(const Theme& theme);
+// The faces the intro's screen draws its text in (the hero's title, lines and tags, and the skip
+// button's two sizes), for the text system to load before the first frame.
+std::vector<ui::TextRun> intro_faces(const Theme& theme);
 
 // The hero's own timings at `t` seconds, each 0..1.
 struct HeroTimes {

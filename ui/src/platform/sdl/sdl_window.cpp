@@ -116,6 +116,7 @@ struct Window::Impl {
   uint64_t x11_window = 0;
   bool files_dragged = false;
   bool closed = false;
+  bool presented = false;
   float zoom = 1;
   std::atomic<bool> redraw{false};
   Modifiers last_modifiers;
@@ -407,17 +408,21 @@ void Window::present(const Scene& scene, Rgba background) {
     }
   }
   // The renderer keeps the last frame and paints only what changed on it; the frame is then
-  // copied into the texture, whose pixels do not last from one lock to the next.
+  // copied into the texture, whose pixels do not last from one lock to the next. The first frame
+  // has none before it to keep: it is painted straight into the texture, and the window shows
+  // sooner for the image and the copy it does without.
   const float scale = scale_factor();
   const Size logical{px(float(w) / scale), px(float(h) / scale)};
-  const bool fits = int(std::ceil(logical.width.f() * scale)) == w &&
-                    int(std::ceil(logical.height.f() * scale)) == h;
+  const bool through_image = int(std::ceil(logical.width.f() * scale)) == w &&
+                             int(std::ceil(logical.height.f() * scale)) == h && im.presented;
+  im.presented = true;
   const CairoImage frame =
-      fits ? im.cairo.render_image(scene, logical, scale, background.with_alpha(1)) : CairoImage();
+      through_image ? im.cairo.render_image(scene, logical, scale, background.with_alpha(1))
+                    : CairoImage();
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(im.texture, nullptr, &pixels, &pitch) != 0) return;
-  if (fits) {
+  if (through_image) {
     cairo_surface_flush(frame.surface());
     const unsigned char* src = cairo_image_surface_get_data(frame.surface());
     const int stride = cairo_image_surface_get_stride(frame.surface());

@@ -15,6 +15,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -60,6 +61,20 @@ class WindowEngineRestart : public ::testing::Test {
     return std::count_if(t.begin(), t.end(), [&](const app::TranscriptMessage& m) {
       return m.role == "user" && app::message_text(m) == text;
     });
+  }
+  // Whether the engine's store holds a part of the message with its first tick on disk.
+  bool stored_a_tick(const std::string& message_id) {
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(home_ / "engine", ec), end;
+         !ec && it != end; it.increment(ec)) {
+      const std::filesystem::path& path = it->path();
+      if (path.parent_path().filename() != message_id || path.extension() != ".json") continue;
+      if (path.parent_path().parent_path().filename() != "part") continue;
+      std::ifstream in(path);
+      const std::string text((std::istreambuf_iterator<char>(in)), {});
+      if (text.find("tick 1 ") != std::string::npos) return true;
+    }
+    return false;
   }
   // What the transcript holds, for failure messages.
   std::string seen() {
@@ -107,6 +122,10 @@ void WindowEngineRestart::play(EngineEnd end, std::string_view said) {
     return running() && answer && tick_numbers(app::message_text(*answer)).size() >= 10;
   })) << seen();
   const std::string session = *model().active_session_id;
+  // The engine writes a streaming part behind the stream, at most every quarter second: the
+  // ticks shown after its end are those it wrote, so it must have written one.
+  const std::string answer_id = last_answer()->id;
+  ASSERT_TRUE(win_->pump_until([&] { return stored_a_tick(answer_id); }, 20s));
 
   if (end == EngineEnd::Killed) {
     ASSERT_EQ(::kill(*first_pid, SIGKILL), 0);

@@ -1,8 +1,8 @@
 // What the file pane loads: a text file's highlighted lines within its limits, a picture as
 // one page, a PDF's pages from pdftoppm, and the pdftoppm search.
 #include "app/src/media/file_media.h"
-#include "app/src/media/private_folder.h"
 #include "app/tests/support/media_fixtures.h"
+#include "platform/src/private_folder.h"
 #include "quelvarine/tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -105,7 +105,7 @@ TEST_F(FileMedia, APdfShowsItsFirstSixtyPagesInOrderAndLeavesNoWorkFolder) {
                                    "many.pdf");
   ASSERT_TRUE(many.has_value()) << many.error();
   EXPECT_EQ(many->size(), 60u);
-  auto folder = app::private_run_folder();
+  auto folder = platform::private_run_folder();
   ASSERT_TRUE(folder.has_value());
   EXPECT_TRUE(app::folder_entry_paths(*folder).empty()) << "each run's work folder is removed";
   struct stat st {};
@@ -136,17 +136,6 @@ TEST_F(FileMedia, PdftoppmIsLookedForOnlyInAbsoluteFoldersAndOnlyAsAFile) {
                 {dir_ / "missing", dir_ / "folder" / "pdftoppm", dir_ / "link", dir_ / "real"}),
             dir_ / "real");
   EXPECT_FALSE(app::first_existing_file({dir_ / "link"}));
-}
-
-TEST_F(FileMedia, PrivateFilesAreNeverWrittenThroughALink) {
-  const fs::path target = dir_ / "target";
-  write("target", "keep");
-  fs::create_symlink(target, dir_ / "planted");
-  ASSERT_TRUE(app::write_new_file(dir_ / "planted", "new").has_value());
-  std::ifstream in(target);
-  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(kept, "keep") << "the link is replaced, its target left alone";
-  EXPECT_FALSE(fs::is_symlink(dir_ / "planted"));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "app/src/dictation/transcribe.h"
 
-#include "app/src/dictation/private_folder.h"
 #include "app/src/dictation/transcript_text.h"
 #include "app/src/media/chip_labels.h"
 #include "app/src/model/text.h"
 #include "platform/src/folders.h"
 #include "platform/src/io_error.h"
+#include "platform/src/private_folder.h"
 #include "platform/src/process.h"
 #include "platform/src/utf8.h"
 
@@ -126,12 +126,13 @@ std::expected<std::string, std::string> run_dictation_command(std::string_view c
                                                               DictationCommandLimits limits) {
   static std::atomic<std::uint64_t> counter{0};
   const std::uint64_t n = counter.fetch_add(1);
-  auto written = write_private_file(
-      fmt::format("quelvarine-dictation-{}-{}.wav", static_cast<long>(::getpid()), n),
-      wav_bytes(samples));
-  if (!written)
+  auto folder = platform::private_run_folder();
+  if (!folder)
+    return std::unexpected(fmt::format("Cannot write the recording: {}", folder.error()));
+  const std::filesystem::path file =
+      *folder / fmt::format("quelvarine-dictation-{}-{}.wav", static_cast<long>(::getpid()), n);
+  if (auto written = platform::write_new_file(file, wav_bytes(samples)); !written)
     return std::unexpected(fmt::format("Cannot write the recording: {}", written.error()));
-  const std::filesystem::path file = std::move(*written);
   std::vector<std::string> words =
       dictation_command_words(command, platform::utf8_lossy(file.string()));
   // In a group of its own, so that a command ended at a limit takes what it started with it.

@@ -1,8 +1,8 @@
 #include "app/src/media/file_media.h"
 
 #include "app/src/markdown/highlight.h"
-#include "app/src/media/private_folder.h"
 #include "platform/src/io_error.h"
+#include "platform/src/private_folder.h"
 #include "platform/src/process.h"
 #include "platform/src/regular_file.h"
 #include "platform/src/utf8.h"
@@ -61,7 +61,7 @@ FileMediaResult render_pdf_pages(const std::string& path, std::string_view shown
         "Showing {} needs poppler's pdftoppm (apt install poppler-utils); Open shows it in your "
         "PDF app",
         shown));
-  auto base = private_run_folder();
+  auto base = platform::private_run_folder();
   if (!base) return std::unexpected(fmt::format("Cannot draw {}: {}", shown, base.error()));
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::system_clock::now().time_since_epoch())

@@ -4,9 +4,9 @@
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/media/picture_decoder.h"
-#include "app/src/media/private_folder.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "platform/src/io_error.h"
+#include "platform/src/private_folder.h"
 #include "platform/src/utf8.h"
 #include "ui/src/ui.h"
 
@@ -90,7 +90,7 @@ std::expected<std::filesystem::path, std::string> save_pasted_picture(
     return std::unexpected("cannot save the pasted picture: " +
                            platform::io_error_from_errno(ec.value()).to_string());
   const auto path = folder / fmt::format("Pasted image {}.{}", number, extension);
-  if (auto written = write_new_file(path, bytes); !written)
+  if (auto written = platform::write_new_file(path, bytes); !written)
     return std::unexpected("cannot save the pasted picture: " + written.error());
   return path;
 }
@@ -104,7 +104,7 @@ bool attach_pasted_image(Root& root, ui::Window& window, ui::Context<Root>& cx) 
   if (!format) return false;
   static std::atomic<std::uint64_t> next{0};
   const std::uint64_t number = next.fetch_add(1);
-  auto folder = private_run_folder();
+  auto folder = platform::private_run_folder();
   if (!folder) {
     show_notice(root, "cannot save the pasted picture: " + folder.error(), cx);
     return true;

@@ -12,7 +12,7 @@
 namespace app {
 
 PictureCache::~PictureCache() {
-  if (decoder) decoder->close();
+  if (decoder) decoder->abandon();
   for (const auto& [key, entry] : decoded) ui::ImageStore::shared().drop(entry.picture.image);
 }
 

@@ -33,6 +33,8 @@ constexpr std::string_view kNoThread = "failed to spawn thread";
 // What a queued text costs beyond its bytes, so that a flood of tiny answers counts too.
 constexpr std::size_t kQueuedTextCost = 64;
 
+std::size_t queued_cost(const std::string& text) { return text.size() + kQueuedTextCost; }
+
 std::mutex slot_mutex;
 std::optional<DevToolsEndpoint> slot;
 
@@ -123,58 +125,33 @@ bool DevToolsBudget::take(std::size_t n) {
 void DevToolsBudget::give_back(std::size_t n) { held_.fetch_sub(n); }
 
 DevToolsQueue::DevToolsQueue(std::size_t limit, std::shared_ptr<DevToolsBudget> budget)
-    : limit_(limit), budget_(std::move(budget)) {}
+    : items_(limit, queued_cost), budget_(std::move(budget)) {}
 
 DevToolsQueue::~DevToolsQueue() {
-  if (budget_) budget_->give_back(bytes_);
-}
-
-void DevToolsQueue::drop_all() {
-  items_.clear();
-  if (budget_) budget_->give_back(bytes_);
-  bytes_ = 0;
+  if (budget_) budget_->give_back(items_.held());
 }
 
 bool DevToolsQueue::push(std::string text) {
-  const std::size_t cost = text.size() + kQueuedTextCost;
-  bool queued = false;
-  {
+  const std::size_t cost = queued_cost(text);
+  const base::QueueSend sent =
+      items_.send_if(std::move(text), [&](std::size_t) { return !budget_ || budget_->take(cost); });
+  if (sent == base::QueueSend::Full) {
+    // The client reads too little of what it is sent: it is cut off.
+    const std::size_t dropped = items_.abandon();
+    if (budget_) budget_->give_back(dropped);
     std::lock_guard lock(mutex_);
-    if (closed_) return false;
-    queued = cost <= limit_ - std::min(bytes_, limit_) && (!budget_ || budget_->take(cost));
-    if (queued) {
-      items_.push_back(std::move(text));
-      bytes_ += cost;
-    } else {
-      // The client reads too little of what it is sent: it is cut off.
-      drop_all();
-      closed_ = true;
-      if (socket_ >= 0) ::shutdown(socket_, SHUT_RDWR);
-    }
+    if (socket_ >= 0) ::shutdown(socket_, SHUT_RDWR);
   }
-  ready_.notify_all();
-  return queued;
+  return sent == base::QueueSend::Queued;
 }
 
 std::optional<std::string> DevToolsQueue::pop() {
-  std::unique_lock lock(mutex_);
-  ready_.wait(lock, [&] { return closed_ || !items_.empty(); });
-  if (items_.empty()) return std::nullopt;
-  std::string text = std::move(items_.front());
-  items_.pop_front();
-  const std::size_t cost = text.size() + kQueuedTextCost;
-  bytes_ -= cost;
-  if (budget_) budget_->give_back(cost);
+  std::optional<std::string> text = items_.receive();
+  if (text && budget_) budget_->give_back(queued_cost(*text));
   return text;
 }
 
-void DevToolsQueue::close() {
-  {
-    std::lock_guard lock(mutex_);
-    closed_ = true;
-  }
-  ready_.notify_all();
-}
+void DevToolsQueue::close() { items_.close(); }
 
 void DevToolsQueue::set_socket(int fd) {
   std::lock_guard lock(mutex_);
@@ -186,12 +163,12 @@ void DevToolsQueue::writer_done() {
     std::lock_guard lock(mutex_);
     writer_done_ = true;
   }
-  ready_.notify_all();
+  writer_ended_.notify_all();
 }
 
 bool DevToolsQueue::wait_writer(std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
-  return ready_.wait_for(lock, limit, [&] { return writer_done_; });
+  return writer_ended_.wait_for(lock, limit, [&] { return writer_done_; });
 }
 
 bool start_detached_thread(std::function<void()> body) noexcept {

@@ -8,13 +8,13 @@
 // application: the connections, their time before the upgrade, the bytes they hold and the
 // requests they have waiting on the UI thread are all bounded (`DevToolsLimits`).
 #include "app/src/core/app_message.h"
+#include "base/src/blocking_queue.h"
 #include "json/src/value.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <expected>
 #include <functional>
 #include <map>
@@ -87,15 +87,12 @@ class DevToolsQueue {
   bool wait_writer(std::chrono::milliseconds limit);
 
  private:
-  void drop_all();
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<std::string> items_;
-  std::size_t bytes_ = 0;
-  const std::size_t limit_;
+  base::BlockingQueue<std::string> items_;
   std::shared_ptr<DevToolsBudget> budget_;
+  std::mutex mutex_;  // the socket and the writer's end
+  std::condition_variable writer_ended_;
   int socket_ = -1;
-  bool closed_ = false, writer_done_ = false;
+  bool writer_done_ = false;
 };
 
 struct DevToolsOutbox {

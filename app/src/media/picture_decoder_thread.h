@@ -3,14 +3,12 @@
 // time in the order they were queued. Its queue is closed when the picture cache goes; the
 // thread then ends by itself.
 #include "app/src/media/picture_decoder.h"
+#include "base/src/blocking_queue.h"
 #include "quelvarine/src/blocking/transcript/transcript.h"
 
-#include <condition_variable>
-#include <deque>
 #include <expected>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -31,23 +29,9 @@ struct PictureJob {
   PictureNotifier notifier;
 };
 
-// The job channel: a mutex-held queue with its closed flag; the thread's end marks it gone.
-class PictureJobQueue {
- public:
-  // False when the thread has ended (the job is not taken).
-  bool send(PictureJob job);
-  void close();
-  // The next job, or none once the queue is closed.
-  std::optional<PictureJob> receive();
-  void mark_ended();
-
- private:
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<PictureJob> jobs_;
-  bool closed_ = false;
-  bool ended_ = false;
-};
+// The job channel. The cache abandons it when it goes, dropping the jobs not yet begun; the
+// thread abandons it when it ends, so later jobs are refused.
+using PictureJobQueue = base::BlockingQueue<PictureJob>;
 
 // Starts "pictures" on a new queue; the error is the system's reason it could not start.
 std::expected<std::shared_ptr<PictureJobQueue>, std::string> start_picture_decoder();

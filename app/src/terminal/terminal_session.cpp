@@ -64,54 +64,15 @@ void read_output(int fd, std::string key, AppMessageSender sender, std::uint64_t
 void write_input(int fd, std::shared_ptr<ByteChannel> channel) {
   while (auto chunk = channel->receive())
     if (!write_all(fd, *chunk)) break;
-  channel->receiver_gone();
+  channel->abandon();
   ::close(fd);
 }
 
 }  // namespace
 
-void ByteChannel::send(std::string chunk) {
-  send_bounded(std::move(chunk), std::numeric_limits<std::size_t>::max());
-}
-
-void ByteChannel::send_bounded(std::string chunk, std::size_t limit) {
-  {
-    std::lock_guard lock(mutex_);
-    if (!receiver_ || closed_ || queued_ > limit) return;
-    queued_ += chunk.size();
-    chunks_.push_back(std::move(chunk));
-  }
-  ready_.notify_one();
-}
-
-std::size_t ByteChannel::queued() const {
-  std::lock_guard lock(mutex_);
-  return queued_;
-}
-
-std::optional<std::string> ByteChannel::receive() {
-  std::unique_lock lock(mutex_);
-  ready_.wait(lock, [&] { return closed_ || !chunks_.empty(); });
-  if (chunks_.empty()) return std::nullopt;
-  std::string chunk = std::move(chunks_.front());
-  chunks_.pop_front();
-  queued_ -= chunk.size();
-  return chunk;
-}
-
-void ByteChannel::close() {
-  {
-    std::lock_guard lock(mutex_);
-    closed_ = true;
-  }
-  ready_.notify_all();
-}
-
-void ByteChannel::receiver_gone() {
-  std::lock_guard lock(mutex_);
-  receiver_ = false;
-  chunks_.clear();
-  queued_ = 0;
+std::shared_ptr<ByteChannel> make_byte_channel() {
+  return std::make_shared<ByteChannel>(std::numeric_limits<std::size_t>::max(),
+                                       [](const std::string& chunk) { return chunk.size(); });
 }
 
 bool OutputGate::admit(std::size_t bytes) {
@@ -172,7 +133,11 @@ void TerminalSession::feed_output(std::string_view bytes) {
   gate_->applied(bytes.size());
   // A program that asks faster than it reads its answers gets no more of them.
   std::string answers = screen_->take_answers();
-  if (!answers.empty() && input_) input_->send_bounded(std::move(answers), kTerminalAnswerLimit);
+  if (!answers.empty() && input_)
+    input_->send_if(std::move(answers), [](std::size_t queued) {
+      // Dropped, not queued, while more than the limit waits for the writer.
+      return queued <= kTerminalAnswerLimit;
+    });
 }
 
 void TerminalSession::process_exited() {
@@ -282,7 +247,7 @@ std::unique_ptr<TerminalSession> start_terminal_session(const std::filesystem::p
   }
   auto holder = std::make_shared<ConsoleHolder>();
   holder->master = child->master.release();
-  auto channel = std::make_shared<ByteChannel>();
+  auto channel = make_byte_channel();
   session->generation_ = g_generation.fetch_add(1);
 
   start_named_thread("terminal-wait", [process = child->process, holder] {

@@ -4,10 +4,10 @@
 // input. Everything but the threads lives on the UI thread.
 #include "app/src/core/app_message.h"
 #include "app/src/terminal/terminal_screen.h"
+#include "base/src/blocking_queue.h"
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -26,27 +26,10 @@ inline constexpr std::size_t kTerminalReadChunk = 16384;
 // Output read from the shell but not yet on the screen, past which the reader waits.
 inline constexpr std::size_t kTerminalUnreadLimit = 256 * 1024;
 
-// Byte chunks for the input writer: sending never blocks; once the writer has gone they are
-// dropped.
-class ByteChannel {
- public:
-  void send(std::string chunk);
-  // Dropped, not queued, while more than `limit` bytes wait for the writer.
-  void send_bounded(std::string chunk, std::size_t limit);
-  std::size_t queued() const;
-  // Waits for the next chunk; none once the channel is closed.
-  std::optional<std::string> receive();
-  void close();
-  void receiver_gone();
-
- private:
-  mutable std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<std::string> chunks_;
-  std::size_t queued_ = 0;
-  bool closed_ = false;
-  bool receiver_ = true;
-};
+// Byte chunks for the input writer, costed by their bytes: sending never blocks; once the
+// writer has gone (it abandons the channel) they are dropped.
+using ByteChannel = base::BlockingQueue<std::string>;
+std::shared_ptr<ByteChannel> make_byte_channel();
 
 // The shell's output on its way to the screen: the reader waits while more than
 // kTerminalUnreadLimit bytes are unread, so memory stays bounded and the shell is slowed as a
@@ -98,7 +81,7 @@ class TerminalSession {
   void channel_send(std::string_view bytes);
   std::string screen_text() const;
   const OutputGate& output_gate() const { return *gate_; }
-  std::size_t input_queued() const { return input_ ? input_->queued() : 0; }
+  std::size_t input_queued() const { return input_ ? input_->held() : 0; }
 
  private:
   friend std::unique_ptr<TerminalSession> start_terminal_session(const std::filesystem::path&, int,

@@ -118,6 +118,18 @@ bool is_unicode_space(char32_t c) {
   }
 }
 
+std::string_view trim_unicode(std::string_view text) {
+  std::size_t start = text.size(), end = 0, pos = 0;
+  while (pos < text.size()) {
+    const std::size_t at = pos;
+    if (!is_unicode_space(next_code_point(text, pos))) {
+      if (start == text.size()) start = at;
+      end = pos;
+    }
+  }
+  return start == text.size() ? std::string_view() : text.substr(start, end - start);
+}
+
 std::string trim_ascii_space(std::string_view s) {
   const auto first = s.find_first_not_of(" \t\n\r\f\v");
   if (first == std::string_view::npos) return {};

@@ -9,6 +9,8 @@ namespace platform {
 std::string utf8_lossy(std::string_view bytes);
 // Whether the code point is white space in Unicode's sense.
 bool is_unicode_space(char32_t c);
+// `text` without Unicode white space at either end (valid UTF-8).
+std::string_view trim_unicode(std::string_view text);
 // The words of `text` split at any Unicode white space.
 template <class F>
 void for_each_word(std::string_view text, F&& f);

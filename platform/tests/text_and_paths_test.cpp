@@ -9,6 +9,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -70,6 +72,19 @@ TEST(ForEachWord, SplitsAtUnicodeWhiteSpace) {
         return true;
       });
   EXPECT_EQ(words, (std::vector<std::string>{"one", "two", "three", "four"}));
+}
+
+TEST(TrimUnicode, TakesUnicodeWhiteSpaceFromBothEndsOnly) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"", ""},
+      {" \t\n", ""},
+      {"\u3000\u00a0word\u2009", "word"},
+      {"  two  words\u2028", "two  words"},
+      {"\u200bzero width\u200b", "\u200bzero width\u200b"},  // not white space
+      {"é", "é"},
+  };
+  for (const auto& [text, trimmed] : cases)
+    EXPECT_EQ(platform::trim_unicode(text), trimmed) << text;
 }
 
 TEST(SearchPath, SplitsDropsEmptyEntriesAndJoins) {

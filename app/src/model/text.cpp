@@ -12,19 +12,6 @@ void append_code_point(std::string& out, char32_t c) {
   out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
 }
 
-std::string_view trim_unicode(std::string_view s) {
-  std::size_t pos = 0, start = s.size(), end = 0;
-  while (pos < s.size()) {
-    const std::size_t at = pos;
-    const char32_t c = platform::next_code_point(s, pos);
-    if (platform::is_unicode_space(c)) continue;
-    if (start == s.size()) start = at;
-    end = pos;
-  }
-  if (start == s.size()) return {};
-  return s.substr(start, end - start);
-}
-
 std::string_view trim_unicode_end(std::string_view s) {
   std::size_t pos = 0, end = 0;
   while (pos < s.size()) {

@@ -1,13 +1,15 @@
 #pragma once
 // The model's text rules: trimming Unicode white space, full lower-casing for searches, and
 // counting characters as Unicode scalar values.
+#include "platform/src/utf8.h"
+
 #include <string>
 #include <string_view>
 
 namespace app {
 
 // `s` without Unicode white space at either end.
-std::string_view trim_unicode(std::string_view s);
+using platform::trim_unicode;
 // `s` without Unicode white space at its end.
 std::string_view trim_unicode_end(std::string_view s);
 // `s` lower-cased code point by code point.

@@ -9,6 +9,7 @@
 
 #include "app/src/settings/text_space.h"
 #include "json/src/writer.h"
+#include "platform/src/utf8.h"
 #include "quelvarine/src/gen/api/codec.h"
 
 namespace app {
@@ -92,7 +93,7 @@ struct FontSizeRule {
       if (s == "s" || s == "small") return 14;
       if (s == "m" || s == "medium") return 15;
       if (s == "l" || s == "large") return 16;
-      n = parse_decimal(trim_unicode_space(s));
+      n = parse_decimal(platform::trim_unicode(s));
     }
     if (!n || std::trunc(*n) != *n || *n < kMinFontSize || *n > kMaxFontSize)
       return std::unexpected(

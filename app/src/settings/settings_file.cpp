@@ -61,7 +61,7 @@ struct MemberReader {
     const json::Value* v = find("dictationCommand");
     if (!v) return std::nullopt;
     if (!v->is_string()) return fail<std::optional<std::string>>();
-    std::string_view trimmed = trim_unicode_space(v->as_string());
+    std::string_view trimmed = platform::trim_unicode(v->as_string());
     if (trimmed.empty()) return std::nullopt;
     return std::string(trimmed);
   }

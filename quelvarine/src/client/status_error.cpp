@@ -15,21 +15,6 @@ namespace {
 // A message longer than this is cut: error pages can be whole HTML documents.
 constexpr std::size_t kMessageScalars = 300;
 
-std::string_view trim_unicode_space(std::string_view text) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t next = start;
-    if (!platform::is_unicode_space(platform::next_code_point(text, next))) break;
-    start = next;
-  }
-  std::size_t end = start;
-  for (std::size_t pos = start; pos < text.size();) {
-    const bool space = platform::is_unicode_space(platform::next_code_point(text, pos));
-    if (!space) end = pos;
-  }
-  return text.substr(start, end - start);
-}
-
 std::string_view first_scalars(std::string_view text, std::size_t count) {
   std::size_t pos = 0;
   for (std::size_t n = 0; n < count && pos < text.size(); ++n) platform::next_code_point(text, pos);
@@ -40,7 +25,7 @@ std::string_view first_scalars(std::string_view text, std::size_t count) {
 std::optional<std::string> non_blank(const json::Value* v) {
   if (v == nullptr || !v->is_string()) return std::nullopt;
   // JSON strings are valid UTF-8 once read, so the trim can walk code points.
-  const std::string_view trimmed = trim_unicode_space(v->as_string());
+  const std::string_view trimmed = platform::trim_unicode(v->as_string());
   if (trimmed.empty()) return std::nullopt;
   return std::string(trimmed);
 }
@@ -56,7 +41,7 @@ std::string choose_message(std::uint16_t status, const json::Value& body, std::s
   for (const json::Value* candidate : candidates)
     if (auto message = non_blank(candidate)) return std::move(*message);
   if (body.is_null()) {
-    const std::string_view trimmed = trim_unicode_space(text);
+    const std::string_view trimmed = platform::trim_unicode(text);
     if (!trimmed.empty()) return std::string(first_scalars(trimmed, kMessageScalars));
   }
   return fmt::format("HTTP {}", status);

@@ -14,11 +14,10 @@ namespace app {
 
 namespace {
 
+// The character, or U+FFFD for one no text may hold (NUL, a surrogate, past U+10FFFF).
 void append_utf8(std::string& out, char32_t c) {
-  if (!utf8proc_codepoint_valid(static_cast<utf8proc_int32_t>(c)) || c == 0) c = 0xFFFD;
-  utf8proc_uint8_t buf[4];
-  const auto n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(c), buf);
-  out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
+  const bool valid = c != 0 && utf8proc_codepoint_valid(static_cast<utf8proc_int32_t>(c));
+  append_code_point(out, valid ? c : 0xFFFD);
 }
 
 // The character an entity stands for; numeric ones and the common named ones are decoded, any

@@ -2,6 +2,7 @@
 
 #include "app/src/model/list_filters.h"
 #include "app/src/model/text.h"
+#include "platform/src/utf8.h"
 
 #include <utf8proc.h>
 
@@ -31,32 +32,13 @@ std::u32string decode(std::string_view s) {
   return out;
 }
 
-void encode(char32_t c, std::string& out) {
-  utf8proc_uint8_t buf[4];
-  const auto n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(c), buf);
-  out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
-}
-
-bool is_space(char32_t c) {
-  if ((c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85) return true;
-  const auto category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
-  return category == UTF8PROC_CATEGORY_ZS || category == UTF8PROC_CATEGORY_ZL ||
-         category == UTF8PROC_CATEGORY_ZP;
-}
-
-char32_t lower_char(char32_t c) {
-  if (c >= U'A' && c <= U'Z') return c + 0x20;
-  if (c < 0xC0) return c;
-  return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c)));
-}
-
 // Runs of white space become one space; none is left at either end.
 std::u32string fold_space(const std::u32string& text) {
   std::u32string out;
   out.reserve(text.size());
   bool gap = false;
   for (char32_t c : text) {
-    if (is_space(c)) {
+    if (platform::is_unicode_space(c)) {
       gap = !out.empty();
       continue;
     }
@@ -79,10 +61,10 @@ void sort_newest_first(std::vector<HistoryHit>& hits) {
 std::optional<std::string> history_snippet(std::string_view text, std::string_view query) {
   std::u32string q = decode(trim_unicode(query));
   if (q.empty()) return std::nullopt;
-  std::ranges::transform(q, q.begin(), lower_char);
+  std::ranges::transform(q, q.begin(), lower_code_point);
   const std::u32string folded = fold_space(decode(text));
   std::u32string lowered = folded;
-  std::ranges::transform(lowered, lowered.begin(), lower_char);
+  std::ranges::transform(lowered, lowered.begin(), lower_code_point);
   const std::size_t i = lowered.find(q);
   if (i == std::u32string::npos) return std::nullopt;
   const std::size_t qlen = q.size();
@@ -93,7 +75,7 @@ std::optional<std::string> history_snippet(std::string_view text, std::string_vi
   const std::size_t end = std::min(std::max(start + 80, i + qlen), len);
   std::string out;
   if (start > 0) out += "…";
-  for (std::size_t k = start; k < end; ++k) encode(folded[k], out);
+  for (std::size_t k = start; k < end; ++k) append_code_point(out, folded[k]);
   if (end < len) out += "…";
   return out;
 }

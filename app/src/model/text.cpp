@@ -21,18 +21,21 @@ std::string_view trim_unicode_end(std::string_view s) {
   return s.substr(0, end);
 }
 
+char32_t lower_code_point(char32_t c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
+  return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c)));
+}
+
 std::string lower_unicode(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   std::size_t pos = 0;
   while (pos < s.size()) {
-    const char32_t c = platform::next_code_point(s, pos);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
-      continue;
-    }
-    append_code_point(out,
-                      static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c))));
+    const char32_t c = lower_code_point(platform::next_code_point(s, pos));
+    if (c < 0x80)
+      out.push_back(static_cast<char>(c));
+    else
+      append_code_point(out, c);
   }
   return out;
 }

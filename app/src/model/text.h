@@ -12,6 +12,8 @@ namespace app {
 using platform::trim_unicode;
 // `s` without Unicode white space at its end.
 std::string_view trim_unicode_end(std::string_view s);
+// One code point lower-cased.
+char32_t lower_code_point(char32_t c);
 // `s` lower-cased code point by code point.
 std::string lower_unicode(std::string_view s);
 // `s` with its first character upper-cased, the rest unchanged.

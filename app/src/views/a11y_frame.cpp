@@ -1,6 +1,7 @@
 #include "app/src/views/a11y_frame.h"
 
 #include "app/src/core/root.h"
+#include "app/src/views/composer/composer_field.h"
 #include "app/src/widgets/a11y/a11y_node.h"
 #include "ui/src/ui.h"
 
@@ -10,8 +11,7 @@ std::optional<std::string> focused_control_id(const Root& root, ui::Window& wind
   const std::optional<ui::FocusHandle> focused = window.focused();
   if (!focused) return std::nullopt;
   if (auto id = a11y_control_id_for_focus(root.view.a11y, focused->id())) return id;
-  const auto& composer = root.view.composer.field;
-  if (composer && text_field_focused(*composer, window)) return "composer";
+  if (composer_field_focused(root, window)) return "composer";
   return std::nullopt;
 }
 

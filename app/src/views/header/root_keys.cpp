@@ -6,6 +6,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/root_command.h"
 #include "app/src/model/running_state.h"
+#include "app/src/views/a11y_frame.h"
 #include "app/src/views/composer/choice_commands.h"
 #include "app/src/views/composer/composer_field.h"
 #include "app/src/views/composer/mode_menu.h"
@@ -160,13 +161,6 @@ bool window_covered(const Root& root) {
          v.media.lightbox || root.rail.usage_open;
 }
 
-std::optional<std::string> focused_control_id(const Root& root, ui::Window& window,
-                                              const ui::FocusHandle& focused) {
-  if (auto id = a11y_control_id_for_focus(root.view.a11y, focused.id())) return id;
-  if (composer_field_focused(root, window)) return "composer";
-  return std::nullopt;
-}
-
 void type_to_compose(Root& root, const ui::KeyDownEvent& event, ui::Window& window,
                      ui::Context<Root>& cx) {
   const ui::Keystroke& key = event.keystroke;
@@ -180,7 +174,7 @@ void type_to_compose(Root& root, const ui::KeyDownEvent& event, ui::Window& wind
     // A text field keeps what is typed into it, whatever else it is (the composer is one).
     if (window.focused_input_handler()) return;
     // A region that is no control keeps its keys; a space presses the focused control.
-    if (!focused_control_id(root, window, *focused) || text == " ") return;
+    if (!focused_control_id(root, window) || text == " ") return;
   }
   if (window_covered(root)) return;
   if (!insert_into_composer(root, text, window, cx)) return;

@@ -35,9 +35,6 @@ bool window_covered(const Root& root);
 // Printable text typed while nothing else claims it goes into the composer.
 void type_to_compose(Root& root, const ui::KeyDownEvent& event, ui::Window& window,
                      ui::Context<Root>& cx);
-// The id of the registered control that holds this focus, if any.
-std::optional<std::string> focused_control_id(const Root& root, ui::Window& window,
-                                              const ui::FocusHandle& focused);
 
 // Adds the listeners of these keys to the root element.
 ui::Div root_key_listeners(ui::Div frame, ui::Context<Root>& cx);

@@ -13,21 +13,24 @@ ui::AnyElement icon(Icon which, float size, ui::Rgba color) {
       .text_color(color);
 }
 
-ui::Div square_button(std::string id, float size) {
+ui::Div icon_button(std::string id, const IconButtonLook& look) {
   return ui::div()
       .id(std::move(id))
-      .w(ui::px(size))
-      .h(ui::px(size))
+      .w(ui::px(look.size))
+      .h(ui::px(look.size))
       .flex()
-      .flex_shrink_0()
+      .flex_none()
       .items_center()
       .justify_center()
-      .rounded(ui::px(6))
-      .cursor_pointer();
-}
-
-ui::Div icon_button(std::string id, Icon which, const ViewColors& c) {
-  return sized_icon_button(std::move(id), 26, c).child(icon(which, 16, c.muted_text));
+      .rounded(ui::px(look.radius))
+      .cursor_pointer()
+      .when_some(look.hover,
+                 [](ui::Div d, ui::Rgba hover) {
+                   return std::move(d).hover([hover](auto s) { return s.bg(hover); });
+                 })
+      .when_some(look.icon, [&](ui::Div d, Icon which) {
+        return std::move(d).child(icon(which, look.icon_size, look.tint));
+      });
 }
 
 ui::Div sidebar_row_base(std::string id) {

@@ -4,6 +4,7 @@
 #include "icons/src/embedded_assets.h"
 #include "ui/src/div.h"
 
+#include <optional>
 #include <string>
 
 namespace app {
@@ -11,12 +12,21 @@ namespace app {
 // An icon of the embedded set, `size` square, tinted with `color`.
 ui::AnyElement icon(Icon which, float size, ui::Rgba color);
 
-// A square button, `size` wide, rounded, its content centred; the caller adds the rest.
-ui::Div square_button(std::string id, float size);
+// How an icon button looks: `size` square with `radius` corners; `hover` fills it under the
+// pointer; `icon`, when given, is its one glyph, `icon_size` square in `tint`.
+struct IconButtonLook {
+  float size = 28;
+  float radius = 7;
+  std::optional<ui::Rgba> hover;
+  std::optional<Icon> icon;
+  float icon_size = 16;
+  ui::Rgba tint{};
+};
 
-// The close and back buttons of panels and overlays: 26 × 26 holding a 16 × 16 icon, the hover
-// overlay under the pointer; the caller adds the press.
-ui::Div icon_button(std::string id, Icon which, const ViewColors& colors);
+// The square button of every view that holds an icon (or a glyph the caller adds): its content
+// centred, never grown or shrunk by its row. The caller adds its press (through
+// accessible_control where the keyboard reaches it) and whatever else it shows.
+ui::Div icon_button(std::string id, const IconButtonLook& look);
 
 // The base of a sidebar list row (a section header or a session): 32 high, rounded, the
 // content centred vertically; the caller adds colours and children.

@@ -12,26 +12,6 @@ namespace app {
 
 namespace {
 
-ui::Div centred_square(std::string id, float size, float radius) {
-  return ui::div()
-      .id(std::move(id))
-      .w(ui::px(size))
-      .h(ui::px(size))
-      .flex()
-      .flex_row()
-      .items_center()
-      .justify_center()
-      .rounded(ui::px(radius))
-      .cursor_pointer();
-}
-
-ui::Div fixed_square(std::string id, float size, float radius, ui::Rgba hover) {
-  return centred_square(std::move(id), size, radius)
-      .flex_grow(0)
-      .flex_shrink_0()
-      .hover([hover](auto s) { return s.bg(hover); });
-}
-
 // A row that keeps its size in its parent, its content centred across: pills and list rows.
 ui::Div fixed_row(std::string id, float gap, float side_padding, float radius, ui::Rgba text,
                   float text_size) {
@@ -51,27 +31,6 @@ ui::Div fixed_row(std::string id, float gap, float side_padding, float radius, u
 }
 
 }  // namespace
-
-ui::Div sidebar_icon_button(std::string id, const ViewColors& c) {
-  return fixed_square(std::move(id), 28, 7, c.sidebar.hover);
-}
-
-ui::Div toolbar_icon_button(std::string id, const ViewColors& c) {
-  return fixed_square(std::move(id), 30, 7, c.hover_overlay);
-}
-
-ui::Div composer_icon_button(std::string id, const ViewColors& c) {
-  return fixed_square(std::move(id), 28, 6, c.hover_overlay);
-}
-
-ui::Div glyph_icon_button(std::string id, Icon which, float icon_size, const ViewColors& c) {
-  return fixed_square(std::move(id), 28, 7, c.hover_overlay)
-      .child(icon(which, icon_size, c.muted_text));
-}
-
-ui::Div sized_icon_button(std::string id, float size, const ViewColors& c) {
-  return fixed_square(std::move(id), size, 6, c.hover_overlay);
-}
 
 ui::Div toolbar_pill(std::string id, bool selected, const ViewColors& c) {
   return fixed_row(std::move(id), 6, 8, 7, c.text, c.text_size(14).f())
@@ -121,10 +80,8 @@ ui::Div sidebar_item_row(std::string id, std::optional<ui::AnyElement> row_icon,
                  .flex_grow()
                  .flex_shrink()
                  .flex_basis(ui::relative(0))
-                 .min_w(ui::px(0))
-                 .overflow_hidden()
-                 .whitespace_nowrap()
-                 .text_ellipsis()
+                 .min_w_0()
+                 .truncate()
                  .child(ui::text(std::move(label))));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The shared builders that make one kind of control look the same in every view: square icon
-// buttons in the sizes the window uses, the toolbar's pill, a popover's heading, the sidebar's
+// The shared builders that make one kind of control look the same in every view (the icon button
+// is in controls.h): the toolbar's pill, a popover's heading, the sidebar's
 // menu frame and row, and the small text button. Each fixes only the look: the caller adds its
 // children and its press (through accessible_control where the keyboard reaches it).
 #include "app/src/views/view_colors.h"
@@ -19,18 +19,6 @@ class Context;
 namespace app {
 
 struct Root;
-
-// 28 square, corner 7, fixed, the sidebar's hover: "collapse-sidebar", "open-folder", the
-// search's close button.
-ui::Div sidebar_icon_button(std::string id, const ViewColors& colors);
-// 30 square, corner 7, fixed, the hover overlay: the toolbar's toggles.
-ui::Div toolbar_icon_button(std::string id, const ViewColors& colors);
-// 28 square, corner 6, fixed, the hover overlay: "attach", "dictation", "send".
-ui::Div composer_icon_button(std::string id, const ViewColors& colors);
-// 28 square, corner 7, fixed, holding one icon of `icon_size` in the muted text colour.
-ui::Div glyph_icon_button(std::string id, Icon which, float icon_size, const ViewColors& colors);
-// `size` square, corner 6, fixed, the hover overlay: the remove buttons of list rows and chips.
-ui::Div sized_icon_button(std::string id, float size, const ViewColors& colors);
 
 // 28 high, padding 8 at the sides, corner 7, text 14/15; selected and hovered it takes the hover
 // overlay: the composer's pills.

@@ -103,27 +103,22 @@ ui::AnyElement tab_row(const BrowserTab& tab, bool one_tab, const ViewColors& c,
   const std::string label = tab.title.empty() ? tab.url : tab.title;
   const std::string id = fmt::format("browser-tab-{}", tab.id);
   const std::uint64_t tab_id = tab.id;
-  ui::Div close = ui::div()
-                      .id(fmt::format("browser-tab-close-{}", tab.id))
-                      .flex()
-                      .flex_none()
-                      .items_center()
-                      .justify_center()
-                      .w(ui::px(20))
-                      .h(ui::px(20))
-                      .rounded(ui::px(5))
-                      .cursor_pointer()
-                      .hover([h = c.hover_overlay](auto s) { return s.bg(h); })
-                      .when(!tab.active,
-                            [&](ui::Div d) {
-                              return std::move(d).opacity(0).group_hover(
-                                  id, [](auto s) { return s.opacity(1); });
-                            })
-                      .child(icon(Icon::Close, 12, c.muted_text))
-                      .on_click(cx.listener(
-                          [tab_id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-                            run(r, command::CloseBrowserTab{tab_id}, w, x);
-                          }));
+  ui::Div close =
+      icon_button(fmt::format("browser-tab-close-{}", tab.id), {.size = 20,
+                                                                .radius = 5,
+                                                                .hover = c.hover_overlay,
+                                                                .icon = Icon::Close,
+                                                                .icon_size = 12,
+                                                                .tint = c.muted_text})
+          .when(!tab.active,
+                [&](ui::Div d) {
+                  return std::move(d).opacity(0).group_hover(id,
+                                                             [](auto s) { return s.opacity(1); });
+                })
+          .on_click(
+              cx.listener([tab_id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
+                run(r, command::CloseBrowserTab{tab_id}, w, x);
+              }));
   return with_tooltip(
       ui::div()
           .id(id)
@@ -144,10 +139,8 @@ ui::AnyElement tab_row(const BrowserTab& tab, bool one_tab, const ViewColors& c,
                   return std::move(d).hover([h = c.hover_overlay](auto s) { return s.bg(h); });
                 })
           .child(ui::div()
-                     .min_w(ui::px(0))
-                     .overflow_hidden()
-                     .whitespace_nowrap()
-                     .text_ellipsis()
+                     .min_w_0()
+                     .truncate()
                      .text_size(c.text_size(13.5f))
                      .text_color(tab.active ? c.text : c.muted_text)
                      .child(ui::text(label)))
@@ -173,18 +166,9 @@ ui::AnyElement tab_strip(Root& root, const ViewColors& c, ui::Context<Root>& cx)
   for (const BrowserTab& tab : root.model.browser_tabs)
     std::move(tabs).child(tab_row(tab, one, c, cx));
   std::move(tabs).child(with_tooltip(
-      ui::div()
-          .id("browser-new-tab")
-          .flex()
-          .flex_none()
-          .items_center()
-          .justify_center()
-          .w(ui::px(28))
-          .h(ui::px(28))
-          .rounded(ui::px(7))
-          .cursor_pointer()
-          .hover([h = c.hover_overlay](auto s) { return s.bg(h); })
-          .child(icon(Icon::Plus, 15, c.muted_text))
+      icon_button(
+          "browser-new-tab",
+          {.hover = c.hover_overlay, .icon = Icon::Plus, .icon_size = 15, .tint = c.muted_text})
           .on_click(cx.listener([](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
             run(r, command::OpenBrowserTab{}, w, x);
           })),
@@ -258,14 +242,9 @@ ui::AnyElement address_row(Root& root, const ViewColors& c, ui::Context<Root>& c
                      .text_color(c.text)
                      .cursor_text()
                      .child(icon(Icon::Globe, 14, c.faint_text))
-                     .child(ui::div()
-                                .flex_1()
-                                .min_w(ui::px(0))
-                                .overflow_hidden()
-                                .whitespace_nowrap()
-                                .child(accessible_text_field(
-                                    root, cx.app(), c, {"browser-url", "Address", 703, "input"},
-                                    *root.view.browser_address))));
+                     .child(ui::div().flex_1().min_w_0().truncate().child(accessible_text_field(
+                         root, cx.app(), c, {"browser-url", "Address", 703, "input"},
+                         *root.view.browser_address))));
   const auto v = root.browser.tab_viewports.find(root.browser.current_tab);
   if (v == root.browser.tab_viewports.end()) return row;
   const std::optional<double> zoom = root.browser.current_page

@@ -28,13 +28,11 @@ ui::AnyElement agent_row(Root& root, const SkillEntry& agent, std::size_t n, boo
                      .flex_basis(ui::px(0))
                      .min_w(ui::px(0))
                      .overflow_hidden()
-                     .child(ui::div().whitespace_nowrap().overflow_hidden().child(
-                         ui::text(agent.name)))
+                     .child(ui::div().truncate().child(ui::text(agent.name)))
                      .when(!agent.description.empty(),
                            [&](ui::Div d) {
                              return std::move(d).child(ui::div()
-                                                           .whitespace_nowrap()
-                                                           .overflow_hidden()
+                                                           .truncate()
                                                            .text_size(c.text_size(13))
                                                            .text_color(c.muted_text)
                                                            .child(ui::text(agent.description)));
@@ -141,11 +139,7 @@ std::optional<ui::AnyElement> render_agent_pill(Root& root, ui::Window& window,
                     })
               .child(icon(planning ? Icon::ListTree : Icon::Sparkles, 15,
                           planning ? c.accent : c.text))
-              .child(ui::div()
-                         .max_w(ui::px(140))
-                         .overflow_hidden()
-                         .whitespace_nowrap()
-                         .child(ui::text(agent)))
+              .child(ui::div().max_w(ui::px(140)).truncate().child(ui::text(agent)))
               .child(icon(Icon::ChevronDown, 12, c.muted_text)),
           root, cx, c, {"agent-pill", "Agent: " + agent, 600}, toggle))
       .when(open, [&](ui::Div d) { return std::move(d).child(agent_popover(root, theme, c, cx)); });

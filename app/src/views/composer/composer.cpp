@@ -58,9 +58,14 @@ ui::Rgba card_border(const Root& root, bool focused, const ViewColors& c,
   return focused ? cc.border_strong.opacity(0.6f) : c.border_subtle;
 }
 
-// A 28 px square icon button, the composer's size of it.
-ui::Div composer_button(std::string id, Icon which, ui::Rgba tint, const ViewColors& c) {
-  return composer_icon_button(std::move(id), c).child(icon(which, 17, tint));
+// The composer's icon buttons: 28 square, corner 6, a 17 px glyph.
+IconButtonLook composer_look(Icon which, ui::Rgba tint, const ViewColors& c) {
+  return {.size = 28,
+          .radius = 6,
+          .hover = c.hover_overlay,
+          .icon = which,
+          .icon_size = 17,
+          .tint = tint};
 }
 
 ui::AnyElement attachment_row(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
@@ -116,17 +121,19 @@ ui::AnyElement send_or_stop(Root& root, ui::Context<Root>& cx, const ViewColors&
   }
   const bool disabled = (empty && !running) || (!model.active_session_id && !root.blocking);
   if (disabled)
-    return with_tooltip(square_button("send", 28)
-                            .rounded(ui::px(7))
-                            .cursor(ui::CursorStyle::Arrow)
-                            .child(icon(Icon::CornerDownLeft, 17, cc.border_strong.opacity(0.5f))),
+    return with_tooltip(icon_button("send", {.size = 28,
+                                             .icon = Icon::CornerDownLeft,
+                                             .icon_size = 17,
+                                             .tint = cc.border_strong.opacity(0.5f)})
+                            .cursor(ui::CursorStyle::Arrow),
                         "Send message", c);
   auto send = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
     run_root_command(r, command::SendComposer{}, w, x);
   };
-  return with_tooltip(accessible_control(composer_button("send", Icon::CornerDownLeft, c.text, c),
-                                         root, cx, c, {"send", "Send message", 601}, send),
-                      "Send message", c);
+  return with_tooltip(
+      accessible_control(icon_button("send", composer_look(Icon::CornerDownLeft, c.text, c)), root,
+                         cx, c, {"send", "Send message", 601}, send),
+      "Send message", c);
 }
 
 ui::AnyElement dictation_button(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
@@ -137,8 +144,7 @@ ui::AnyElement dictation_button(Root& root, ui::Context<Root>& cx, const ViewCol
   const std::string tip = active ? "Stop dictation" : "Dictate";
   return with_tooltip(
       accessible_control(
-          composer_icon_button("dictation", c)
-              .child(icon(Icon::Mic, 17, active ? c.accent : c.text))
+          icon_button("dictation", composer_look(Icon::Mic, active ? c.accent : c.text, c))
               .when(active, [&](ui::Div d) { return std::move(d).bg(c.accent.opacity(0.12f)); }),
           root, cx, c, {"dictation", tip, 600}, toggle),
       tip, c);
@@ -148,9 +154,10 @@ ui::AnyElement attach_button(Root& root, ui::Context<Root>& cx, const ViewColors
   auto attach = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
     open_attach_dialog(r, w, x);
   };
-  return with_tooltip(accessible_control(composer_button("attach", Icon::Plus, c.text, c), root, cx,
-                                         c, {"attach", "Add files or photos", 600}, attach),
-                      "Add files or photos", c);
+  return with_tooltip(
+      accessible_control(icon_button("attach", composer_look(Icon::Plus, c.text, c)), root, cx, c,
+                         {"attach", "Add files or photos", 600}, attach),
+      "Add files or photos", c);
 }
 
 // The share of the context window in use, as a ring; a press opens or closes the usage popover.
@@ -168,19 +175,12 @@ ui::AnyElement context_ring(Root& root, ui::Context<Root>& cx, const ViewColors&
   return ui::div()
       .relative()
       .flex_shrink_0()
-      .child(
-          with_tooltip(accessible_control(ui::div()
-                                              .id("context-ring")
-                                              .size(ui::px(28))
-                                              .rounded(ui::px(8))
-                                              .flex()
-                                              .items_center()
-                                              .justify_center()
-                                              .cursor_pointer()
-                                              .hover([&](auto s) { return s.bg(c.hover_overlay); })
-                                              .child(progress_ring(static_cast<float>(used), c)),
-                                          root, cx, c, {"context-ring", tip, 600}, press),
-                       tip, c))
+      .child(with_tooltip(
+          accessible_control(
+              icon_button("context-ring", {.size = 28, .radius = 8, .hover = c.hover_overlay})
+                  .child(progress_ring(static_cast<float>(used), c)),
+              root, cx, c, {"context-ring", tip, 600}, press),
+          tip, c))
       .when_some(render_usage_popover(root, cx, c, theme), add_child);
 }
 
@@ -198,28 +198,27 @@ std::optional<ui::AnyElement> background_pill(Root& root, ui::Context<Root>& cx,
   };
   const ui::Rgba info = cc.info;
   // Squeezed beside the pills it gives up its text's end, never its place.
-  return accessible_control(
-      ui::div()
-          .id("background-pill")
-          .flex()
-          .min_w(ui::px(kBackgroundPillLeast))
-          .items_center()
-          .gap(ui::px(7))
-          .h(ui::px(26))
-          .px(ui::px(10))
-          .rounded_full()
-          .border_1()
-          .border_color(info.opacity(0.35f))
-          .bg(info.opacity(0.10f))
-          .hover([info](auto s) { return s.bg(info.opacity(0.18f)); })
-          .text_size(c.text_size(12.5f))
-          .font_weight(ui::FontWeight::Medium)
-          .text_color(info)
-          .cursor_pointer()
-          .child(icon(Icon::Terminal, 13, info))
-          .child(ui::div().min_w(ui::px(0)).overflow_hidden().whitespace_nowrap().child(
-              ui::text(label))),
-      root, cx, c, {"background-pill", label + ": show background tasks", 499}, show);
+  return accessible_control(ui::div()
+                                .id("background-pill")
+                                .flex()
+                                .min_w(ui::px(kBackgroundPillLeast))
+                                .items_center()
+                                .gap(ui::px(7))
+                                .h(ui::px(26))
+                                .px(ui::px(10))
+                                .rounded_full()
+                                .border_1()
+                                .border_color(info.opacity(0.35f))
+                                .bg(info.opacity(0.10f))
+                                .hover([info](auto s) { return s.bg(info.opacity(0.18f)); })
+                                .text_size(c.text_size(12.5f))
+                                .font_weight(ui::FontWeight::Medium)
+                                .text_color(info)
+                                .cursor_pointer()
+                                .child(icon(Icon::Terminal, 13, info))
+                                .child(ui::div().min_w_0().truncate().child(ui::text(label))),
+                            root, cx, c,
+                            {"background-pill", label + ": show background tasks", 499}, show);
 }
 
 }  // namespace

@@ -34,8 +34,7 @@ std::vector<ui::AnyElement> model_rows(Root& root, const std::string& typed, con
     rows.push_back(accessible_control(
         picker_row("model-" + row.model->id, row.selected, c)
             .h(ui::px(30))
-            .child(ui::div().flex_1().min_w(ui::px(0)).overflow_hidden().whitespace_nowrap().child(
-                ui::text(row.model->name)))
+            .child(ui::div().flex_1().min_w_0().truncate().child(ui::text(row.model->name)))
             .when(row.selected,
                   [&](ui::Div d) { return std::move(d).child(icon(Icon::Check, 16, c.text)); }),
         root, cx, c, {"model-" + row.model->id, row.model->name, 600}, choose));
@@ -122,7 +121,7 @@ std::optional<ui::AnyElement> render_model_picker(Root& root, ui::Window& window
           toolbar_pill("model-pill", open, c)
               .flex_shrink(1)
               .min_w(ui::px(0))
-              .child(ui::div().min_w(ui::px(0)).overflow_hidden().whitespace_nowrap().child(
+              .child(ui::div().min_w_0().truncate().child(
                   ui::text(root.model.model_display_name(*model)))),
           root, cx, c, {"model-pill", "Model: " + root.model.model_display_name(*model), 600},
           toggle))

@@ -150,10 +150,8 @@ std::optional<ui::AnyElement> render_live_row(Root& root, ui::Window& window, ui
                           [&](ui::Div d) {
                             return std::move(d).child(ui::div()
                                                           .id("live-summary")
-                                                          .min_w(ui::px(0))
-                                                          .overflow_hidden()
-                                                          .whitespace_nowrap()
-                                                          .text_ellipsis()
+                                                          .min_w_0()
+                                                          .truncate()
                                                           .text_color(c.muted_text)
                                                           .child(ui::text(summary)));
                           })

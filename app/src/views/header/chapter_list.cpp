@@ -56,9 +56,8 @@ ui::AnyElement chapter_row(const Chapter& chapter, std::size_t n, bool current, 
       .child(ui::div()
                  .flex_1()
                  .flex_basis(ui::px(0))
-                 .min_w(ui::px(0))
-                 .overflow_hidden()
-                 .whitespace_nowrap()
+                 .min_w_0()
+                 .truncate()
                  .text_color(current ? c.text : c.muted_text)
                  .child(ui::text(chapter.title)));
 }

@@ -60,9 +60,12 @@ const HeaderToggle kToggles[] = {
 
 // The bar's toggle, filled while what it toggles shows.
 ui::Div toolbar_button(std::string_view id, Icon which, bool active, const ViewColors& c) {
-  return toolbar_icon_button(std::string(id), c)
-      .when(active, [&](ui::Div d) { return std::move(d).bg(c.hover_overlay); })
-      .child(icon(which, 17, active ? c.text : c.muted_text));
+  return icon_button(std::string(id), {.size = 30,
+                                       .hover = c.hover_overlay,
+                                       .icon = which,
+                                       .icon_size = 17,
+                                       .tint = active ? c.text : c.muted_text})
+      .when(active, [&](ui::Div d) { return std::move(d).bg(c.hover_overlay); });
 }
 
 // A control the keyboard reaches, pressed alike by a click and by Enter or Space.
@@ -114,29 +117,33 @@ ui::AnyElement render_conversation_header(Root& root, ui::Window& window, ui::Co
   const bool sidebar_drawn =
       window_columns(root.model, root.view.sidebar_shown, window.viewport_size().width.f())
           .sidebar > 0;
-  ui::Div left = ui::div()
-                     .flex()
-                     .flex_1()
-                     .flex_basis(ui::px(0))
-                     .min_w(ui::px(0))
-                     .items_center()
-                     .gap(ui::rems(0.5f))
-                     .when(!sidebar_drawn,
-                           [&](ui::Div d) {
-                             return std::move(d).child(accessible(
-                                 icon_button("expand-sidebar", Icon::PanelLeft, c), root,
-                                 {"expand-sidebar", "Show sidebar", 400}, show_sidebar, c, cx));
-                           })
-                     .child(accessible_region(ui::div()
-                                                  .id("session-title")
-                                                  .min_w(ui::px(0))
-                                                  .px(ui::px(8))
-                                                  .overflow_hidden()
-                                                  .whitespace_nowrap()
-                                                  .text_size(c.text_size(14))
-                                                  .text_color(empty ? c.muted_text : c.text)
-                                                  .child(ui::text(title)),
-                                              root, {"session-title", title, 400, "heading"}));
+  ui::Div left =
+      ui::div()
+          .flex()
+          .flex_1()
+          .flex_basis(ui::px(0))
+          .min_w(ui::px(0))
+          .items_center()
+          .gap(ui::rems(0.5f))
+          .when(!sidebar_drawn,
+                [&](ui::Div d) {
+                  return std::move(d).child(accessible(
+                      icon_button("expand-sidebar", {.size = 26,
+                                                     .radius = 6,
+                                                     .hover = c.hover_overlay,
+                                                     .icon = Icon::PanelLeft,
+                                                     .tint = c.muted_text}),
+                      root, {"expand-sidebar", "Show sidebar", 400}, show_sidebar, c, cx));
+                })
+          .child(accessible_region(ui::div()
+                                       .id("session-title")
+                                       .min_w(ui::px(0))
+                                       .px(ui::px(8))
+                                       .truncate()
+                                       .text_size(c.text_size(14))
+                                       .text_color(empty ? c.muted_text : c.text)
+                                       .child(ui::text(title)),
+                                   root, {"session-title", title, 400, "heading"}));
 
   const bool failed = root.model.server.status == ServerStatus::Error;
   ui::Div right =
@@ -151,8 +158,7 @@ ui::AnyElement render_conversation_header(Root& root, ui::Window& window, ui::Co
                   return std::move(d).child(ui::div()
                                                 .id("engine-status")
                                                 .max_w(ui::px(320))
-                                                .overflow_hidden()
-                                                .whitespace_nowrap()
+                                                .truncate()
                                                 .mr(ui::px(4))
                                                 .text_size(c.text_size(11.5f))
                                                 .text_color(failed ? c.danger : c.muted_text)

@@ -91,19 +91,20 @@ std::optional<ui::AnyElement> render_side_pane_slot(Root& root, const ViewColors
     run_root_command(r, command::ShowSidePane{"none"}, window, cx);
   };
   return slot_frame(root, pane, c, cx)
-      .child(ui::div()
-                 .flex()
-                 .flex_none()
-                 .items_center()
-                 .justify_end()
-                 .h(ui::px(44))
-                 .px(ui::px(8))
-                 .child(with_tooltip(square_button("side-pane-close", 26)
-                                         .hover([h = c.hover_overlay](auto s) { return s.bg(h); })
-                                         .text_color(c.muted_text)
-                                         .child(ui::text("×"))
-                                         .on_click(cx.listener(close)),
-                                     "Close", c)))
+      .child(
+          ui::div()
+              .flex()
+              .flex_none()
+              .items_center()
+              .justify_end()
+              .h(ui::px(44))
+              .px(ui::px(8))
+              .child(with_tooltip(icon_button("side-pane-close",
+                                              {.size = 26, .radius = 6, .hover = c.hover_overlay})
+                                      .text_color(c.muted_text)
+                                      .child(ui::text("×"))
+                                      .on_click(cx.listener(close)),
+                                  "Close", c)))
       .child(ui::div()
                  .id("side-pane-note")
                  .px(ui::px(16))

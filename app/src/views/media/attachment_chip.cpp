@@ -38,13 +38,12 @@ ui::Div remove_button(const ChipInput& chip, float size, float icon_size, ui::Co
                       const ViewColors& c) {
   auto remove = chip.remove;
   return with_tooltip(
-      square_button("remove-" + chip.id, size)
+      icon_button("remove-" + chip.id,
+                  {.size = size, .icon = Icon::Close, .icon_size = icon_size, .tint = c.muted_text})
           .rounded_full()
           .bg(c.surface_raised)
           .border_1()
           .border_color(c.border)
-          .cursor_pointer()
-          .child(icon(Icon::Close, icon_size, c.muted_text))
           // The chip under the button opens its file on a click: this one only removes it.
           .on_click(cx.listener(
               [remove](Root& r, const ui::ClickEvent&, ui::Window& w, ui::Context<Root>& x) {

@@ -46,7 +46,11 @@ std::vector<ui::TextRun> line_runs(const HighlightedLine& line, const ViewColors
 }
 
 ui::Div pane_button(std::string id, Icon which, float size, std::string tip, const ViewColors& c) {
-  return with_tooltip(glyph_icon_button(std::move(id), which, size, c), std::move(tip), c);
+  return with_tooltip(
+      icon_button(
+          std::move(id),
+          {.hover = c.hover_overlay, .icon = which, .icon_size = size, .tint = c.muted_text}),
+      std::move(tip), c);
 }
 
 ui::AnyElement pane_message(ui::Rgba colour, std::string text, const ViewColors& c, bool compact) {
@@ -63,9 +67,11 @@ ui::AnyElement pane_message(ui::Rgba colour, std::string text, const ViewColors&
 
 ui::Div view_mode_toggle(std::string id, Icon which, bool selected, std::string label,
                          const ViewColors& c) {
-  return with_tooltip(square_button(std::move(id), 24)
-                          .rounded(ui::px(6))
-                          .cursor_pointer()
+  return with_tooltip(icon_button(std::move(id), {.size = 24,
+                                                  .radius = 6,
+                                                  .icon = which,
+                                                  .icon_size = 14,
+                                                  .tint = selected ? c.text : c.muted_text})
                           .when(selected,
                                 [&](ui::Div d) {
                                   return std::move(d)
@@ -73,8 +79,7 @@ ui::Div view_mode_toggle(std::string id, Icon which, bool selected, std::string 
                                       .shadow(ui::BoxShadow{.color = ui::Rgba{0, 0, 0, 0.08f},
                                                             .offset = {ui::px(0), ui::px(1)},
                                                             .blur = ui::px(2)});
-                                })
-                          .child(icon(which, 14, selected ? c.text : c.muted_text)),
+                                }),
                       std::move(label), c);
 }
 
@@ -275,12 +280,7 @@ ui::AnyElement render_file_pane(Root& root, ui::Context<Root>& cx, const ViewCol
           .bg(c.hover_overlay)
           .text_size(c.text_size(13))
           .child(icon(kind_icon, 14, c.muted_text))
-          .child(ui::div()
-                     .id("file-tab-title")
-                     .min_w(ui::px(0))
-                     .overflow_hidden()
-                     .whitespace_nowrap()
-                     .child(ui::text(title)))
+          .child(ui::div().id("file-tab-title").min_w_0().truncate().child(ui::text(title)))
           .when(line > 1 && !media && !view.preview,
                 [&](ui::Div d) {
                   return std::move(d).child(ui::div()
@@ -306,9 +306,8 @@ ui::AnyElement render_file_pane(Root& root, ui::Context<Root>& cx, const ViewCol
                     .child(ui::div()
                                .id("file-path")
                                .flex_1()
-                               .min_w(ui::px(0))
-                               .overflow_hidden()
-                               .whitespace_nowrap()
+                               .min_w_0()
+                               .truncate()
                                .text_size(c.text_size(12))
                                .text_color(c.faint_text)
                                .child(ui::text(shown)));

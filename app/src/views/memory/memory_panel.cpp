@@ -93,12 +93,7 @@ ui::AnyElement memory_row(Root& root, Pick pick, const std::string& text, bool s
           .hover([h = c.hover_overlay](auto s) { return s.bg(h); })
           .cursor_pointer()
           .text_size(c.text_size(14))
-          .child(ui::div()
-                     .min_w(ui::px(0))
-                     .overflow_hidden()
-                     .whitespace_nowrap()
-                     .text_ellipsis()
-                     .child(ui::text(summary))),
+          .child(ui::div().min_w_0().truncate().child(ui::text(summary))),
       root, cx, c, {id, summary, 400}, press);
 }
 

@@ -90,9 +90,6 @@ ui::AnyElement history_item_row(const HistoryHit& hit, std::size_t n, bool highl
     r.model.history.selected = n;
     cx.notify();
   };
-  auto line = [](ui::Div d) {
-    return std::move(d).overflow_hidden().whitespace_nowrap().text_ellipsis();
-  };
   // Named as the sidebar names it: an engine-made title reads as its plain name.
   const std::string trimmed(trim_unicode(hit.title));
   const std::string title = trimmed.empty() ? std::string() : display_session_title(trimmed);
@@ -102,21 +99,25 @@ ui::AnyElement history_item_row(const HistoryHit& hit, std::size_t n, bool highl
                      .flex_1()
                      .min_w(ui::px(0))
                      .gap(ui::px(2))
-                     .child(line(ui::div()
-                                     .text_size(c.text_size(12.5f))
-                                     .font_weight(ui::FontWeight::Medium)
-                                     .text_color(c.text))
+                     .child(ui::div()
+                                .truncate()
+                                .text_size(c.text_size(12.5f))
+                                .font_weight(ui::FontWeight::Medium)
+                                .text_color(c.text)
                                 .child(ui::text(title.empty() ? "Untitled session" : title)))
                      .when(!hit.snippet.empty() && hit.snippet != hit.title,
                            [&](ui::Div d) {
-                             return std::move(d).child(
-                                 line(ui::div().text_size(c.text_size(12)).text_color(c.muted_text))
-                                     .child(ui::text(hit.snippet)));
+                             return std::move(d).child(ui::div()
+                                                           .truncate()
+                                                           .text_size(c.text_size(12))
+                                                           .text_color(c.muted_text)
+                                                           .child(ui::text(hit.snippet)));
                            })
-                     .child(line(ui::div()
-                                     .font_family(look.code_font)
-                                     .text_size(c.text_size(10.5f))
-                                     .text_color(c.faint_text))
+                     .child(ui::div()
+                                .truncate()
+                                .font_family(look.code_font)
+                                .text_size(c.text_size(10.5f))
+                                .text_color(c.faint_text)
                                 .child(ui::text(folder_name(hit.directory) + " · " +
                                                 relative_time_label(hit.updated, look.now_ms))));
   return ui::div()

@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/views/accessible.h"
+#include "app/src/views/controls.h"
 #include "app/src/views/elements.h"
 #include "app/src/views/overlays/overlay_focus.h"
 #include "ui/src/ui.h"
@@ -46,11 +47,11 @@ ui::Div overlay_panel(Root& root, const OverlayLook& look, const OverlayClose& c
                                                            .text_color(c.muted_text)
                                                            .child(ui::text(look.description)));
                            }))
-          .child(accessible_control(sized_icon_button(look.name + "-close", 26, c)
-                                        .text_color(c.muted_text)
-                                        .child(ui::text("×")),
-                                    root, cx, c, {look.name + "-close", "Close", 400},
-                                    close_listener(close)));
+          .child(accessible_control(
+              icon_button(look.name + "-close", {.size = 26, .radius = 6, .hover = c.hover_overlay})
+                  .text_color(c.muted_text)
+                  .child(ui::text("×")),
+              root, cx, c, {look.name + "-close", "Close", 400}, close_listener(close)));
   ui::Div panel =
       ui::div()
           .id(look.name)

@@ -68,13 +68,7 @@ ui::AnyElement palette_row(const PaletteItem& item, std::size_t n, bool selected
       .on_hover(std::move(hover))
       .on_click(cx.listener(run))
       .child(ui::div().flex_none().child(icon(static_cast<Icon>(item.icon), 16, c.text)))
-      .child(ui::div()
-                 .flex_1()
-                 .min_w(ui::px(0))
-                 .overflow_hidden()
-                 .whitespace_nowrap()
-                 .text_color(c.text)
-                 .child(ui::text(item.title)))
+      .child(ui::div().flex_1().min_w_0().truncate().text_color(c.text).child(ui::text(item.title)))
       .when_some(item.keystroke, [&](ui::Div d, const std::string& keys) {
         return std::move(d).child(key_cap(keys, cap));
       });
@@ -195,11 +189,11 @@ std::optional<ui::AnyElement> render_palette(Root& root, ui::Window& window, ui:
           .border_b_1()
           .border_color(c.border)
           .child(ui::div().flex_1().min_w(ui::px(0)).child(view.field->field))
-          .child(accessible_control(square_button("palette-close", 28)
-                                        .rounded(ui::px(7))
-                                        .cursor_pointer()
-                                        .hover([&](auto s) { return s.bg(c.hover_overlay); })
-                                        .child(icon(Icon::Close, 18, c.text)),
+          .child(accessible_control(icon_button("palette-close", {.size = 28,
+                                                                  .hover = c.hover_overlay,
+                                                                  .icon = Icon::Close,
+                                                                  .icon_size = 18,
+                                                                  .tint = c.text}),
                                     root, cx, c, {"palette-close", "Close", 400}, close));
   ui::Div list = ui::div()
                      .id("palette-items")

@@ -117,9 +117,7 @@ ui::AnyElement empty_line(std::string text, const ViewColors& c) {
 
 ui::Div name_and_line(const std::string& name, const std::string& line, ui::Rgba line_color,
                       const ViewColors& c) {
-  auto one_line = [](ui::Div d) {
-    return std::move(d).overflow_hidden().whitespace_nowrap().text_ellipsis();
-  };
+  auto one_line = [](ui::Div d) { return std::move(d).truncate(); };
   return ui::div()
       .flex()
       .flex_col()

@@ -67,17 +67,8 @@ ui::AnyElement plugin_row(Root& root, const PluginEntry& p, std::size_t n, ui::C
                        400, "switch"},
                       toggle))
                   .child(accessible_control(
-                      ui::div()
-                          .id("plugin-trash-" + p.name)
-                          .flex()
-                          .flex_none()
-                          .items_center()
-                          .justify_center()
-                          .w(ui::px(24))
-                          .h(ui::px(24))
+                      icon_button("plugin-trash-" + p.name, {.size = 24, .hover = c.hover_overlay})
                           .rounded_full()
-                          .cursor_pointer()
-                          .hover([h = c.hover_overlay](auto s) { return s.bg(h); })
                           .child(trash_glyph(c.faint_text)),
                       root, cx, c, {"plugin-trash-" + p.name, "Remove " + p.name}, ask));
             })

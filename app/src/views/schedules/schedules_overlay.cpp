@@ -87,18 +87,12 @@ ui::Div render_schedule_row(Root& root, std::size_t index, const Schedule& s, co
       .when(index > 0, [&](ui::Div d) { return std::move(d).border_t_1().border_color(c.border); })
       .child(title_over_detail(session_title_from_prompt(s.prompt), schedule_status_line(s), c))
       .child(accessible_control(
-          ui::div()
-              .id(remove_id)
-              .flex_none()
-              .w(ui::px(26))
-              .h(ui::px(26))
-              .flex()
-              .items_center()
-              .justify_center()
-              .rounded_full()
-              .cursor_pointer()
-              .hover([h = c.hover_overlay](auto st) { return std::move(st).bg(h); })
-              .child(icon(Icon::Trash, 14, c.muted_text)),
+          icon_button(remove_id, {.size = 26,
+                                  .hover = c.hover_overlay,
+                                  .icon = Icon::Trash,
+                                  .icon_size = 14,
+                                  .tint = c.muted_text})
+              .rounded_full(),
           root, cx, c, {remove_id, "Remove", 401},
           [id = s.id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
             // A row already removed by an earlier click answers an error nobody needs to see.

@@ -427,21 +427,26 @@ std::optional<ui::AnyElement> render_settings(Root& root, ui::Window& window, ui
               ui::black().with_alpha(0.28f), {ui::px(0), ui::px(24)}, ui::px(70), ui::px(0)})
           .on_action<sidebar::CloseSettings>(cx.listener(close))
           .on_mouse_down(ui::MouseButton::Left, cx.listener(keep))
-          .child(ui::div()
-                     .flex()
-                     .flex_none()
-                     .items_center()
-                     .justify_between()
-                     .h(ui::px(44))
-                     .px(ui::px(16))
-                     .border_b_1()
-                     .border_color(c.border)
-                     .child(ui::div()
-                                .text_size(c.text_size(16))
-                                .font_weight(ui::FontWeight::Semibold)
-                                .child(ui::text("Settings")))
-                     .child(accessible_control(icon_button("settings-close", Icon::Close, c), root,
-                                               cx, c, {"settings-close", "Close"}, close)))
+          .child(
+              ui::div()
+                  .flex()
+                  .flex_none()
+                  .items_center()
+                  .justify_between()
+                  .h(ui::px(44))
+                  .px(ui::px(16))
+                  .border_b_1()
+                  .border_color(c.border)
+                  .child(ui::div()
+                             .text_size(c.text_size(16))
+                             .font_weight(ui::FontWeight::Semibold)
+                             .child(ui::text("Settings")))
+                  .child(accessible_control(icon_button("settings-close", {.size = 26,
+                                                                           .radius = 6,
+                                                                           .hover = c.hover_overlay,
+                                                                           .icon = Icon::Close,
+                                                                           .tint = c.muted_text}),
+                                            root, cx, c, {"settings-close", "Close"}, close)))
           .child(ui::div()
                      .flex()
                      .flex_row()

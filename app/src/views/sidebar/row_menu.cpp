@@ -86,9 +86,11 @@ ui::AnyElement render_row_menu_button(Root& root, const SessionEntry& session, c
     }
     cx.notify();
   };
-  return accessible_control(square_button("menu-" + session.id, 24)
-                                .hover([&](auto s) { return s.bg(c.sidebar.tint); })
-                                .child(icon(Icon::Ellipsis, 16, c.sidebar.text_muted)),
+  return accessible_control(icon_button("menu-" + session.id, {.size = 24,
+                                                               .radius = 6,
+                                                               .hover = c.sidebar.tint,
+                                                               .icon = Icon::Ellipsis,
+                                                               .tint = c.sidebar.text_muted}),
                             root, cx, c, {"menu-" + session.id, "Session actions", 200}, flip);
 }
 

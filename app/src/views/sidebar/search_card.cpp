@@ -172,8 +172,9 @@ std::optional<ui::AnyElement> render_search_card(Root& root, const ViewColors& c
                          root, cx.app(), c, {"search-field", "Search sessions", 103},
                          *root.view.session_search_field)))
                      .child(accessible_control(
-                         sidebar_icon_button("search-close", c)
-                             .child(icon(Icon::Close, 16, c.sidebar.text_muted)),
+                         icon_button("search-close", {.hover = c.sidebar.hover,
+                                                      .icon = Icon::Close,
+                                                      .tint = c.sidebar.text_muted}),
                          root, cx, c, {"search-close", "Close search", 103}, close)))
           .child(line())
           .child(ui::div()

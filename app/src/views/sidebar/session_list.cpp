@@ -41,10 +41,10 @@ ui::AnyElement new_session_button(Root& root, const SidebarHeaderItem& header, c
   };
   const std::string tip = "New session in " + header.title;
   return accessible_control(
-      square_button("section-new-" + header.key, 24)
-          .hover([&](auto s) { return s.bg(c.sidebar.tint); })
-          .tooltip([tip, c](ui::Window&, ui::App&) { return tooltip_box(tip, c); })
-          .child(icon(Icon::Plus, 16, c.text)),
+      icon_button(
+          "section-new-" + header.key,
+          {.size = 24, .radius = 6, .hover = c.sidebar.tint, .icon = Icon::Plus, .tint = c.text})
+          .tooltip([tip, c](ui::Window&, ui::App&) { return tooltip_box(tip, c); }),
       root, cx, c, {"section-new-" + header.key, tip, 200}, start);
 }
 
@@ -78,11 +78,7 @@ ui::AnyElement render_header(Root& root, const SidebarHeaderItem& header, bool h
               .text_color(c.sidebar.text_muted)
               .hover([&](auto s) { return s.bg(c.sidebar.hover); })
               .on_hover(std::move(hover))
-              .child(ui::div()
-                         .max_w(ui::px(190))
-                         .overflow_hidden()
-                         .whitespace_nowrap()
-                         .child(ui::text(header.title)))
+              .child(ui::div().max_w(ui::px(190)).truncate().child(ui::text(header.title)))
               .child(icon(key == "pinned" ? Icon::Check : Icon::Folder, 14, c.sidebar.text_muted))
               .child(icon(header.collapsed ? Icon::ChevronRight : Icon::ChevronDown, 12,
                           c.sidebar.text_muted))

@@ -56,7 +56,7 @@ ui::AnyElement render_session_row(Root& root, const SessionEntry& session, ui::W
           .when(!active && (menu_open || hovered),
                 [&](ui::Div d) { return std::move(d).bg(c.sidebar.hover); })
           .on_hover(std::move(hover))
-          .child(ui::div().flex_1().min_w(ui::px(0)).overflow_hidden().whitespace_nowrap().child(
+          .child(ui::div().flex_1().min_w_0().truncate().child(
               ui::text(display_session_title(session.title))))
           .when(worktree != root.model.worktrees.end(),
                 [&](ui::Div d) {

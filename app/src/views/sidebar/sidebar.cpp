@@ -44,14 +44,16 @@ ui::AnyElement header(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
       .gap(ui::px(6))
       .h(ui::px(44))
       .px(ui::px(10))
-      .child(accessible_control(sidebar_icon_button("collapse-sidebar", c)
-                                    .child(icon(Icon::PanelLeft, 16, c.sidebar.text_muted)),
+      .child(accessible_control(icon_button("collapse-sidebar", {.hover = c.sidebar.hover,
+                                                                 .icon = Icon::PanelLeft,
+                                                                 .tint = c.sidebar.text_muted}),
                                 root, cx, c, {"collapse-sidebar", "Hide sidebar", 100}, collapse))
       .child(accessible_region(ui::div().id("brand").child(icon(Icon::BrandMark, 22, c.accent)),
                                root, {"brand", "Quelvarine", 0, "img"}))
       .child(ui::div().flex_1())
-      .child(accessible_control(sidebar_icon_button("open-folder", c)
-                                    .child(icon(Icon::FolderPlus, 16, c.sidebar.text_muted)),
+      .child(accessible_control(icon_button("open-folder", {.hover = c.sidebar.hover,
+                                                            .icon = Icon::FolderPlus,
+                                                            .tint = c.sidebar.text_muted}),
                                 root, cx, c, {"open-folder", "Open folder", 102}, open_folder));
 }
 
@@ -67,14 +69,17 @@ ui::AnyElement new_worktree_button(Root& root, const ViewColors& c, ui::Context<
   const std::optional<std::string> keyboard = keyboard_focus(root);
   const bool focused = keyboard == "new-session" || keyboard == "new-worktree-session";
   return accessible_control(
-      square_button("new-worktree-session", 22)
+      icon_button("new-worktree-session", {.size = 22,
+                                           .radius = 6,
+                                           .hover = c.sidebar.tint,
+                                           .icon = Icon::GitBranch,
+                                           .icon_size = 14,
+                                           .tint = c.sidebar.text_muted})
           .absolute()
           .top(ui::px(5))
           .right(ui::px(5))
           .opacity(focused ? 1 : 0)
-          .group_hover("new-session-row", [](auto s) { return s.opacity(1); })
-          .hover([&](auto s) { return s.bg(c.sidebar.tint); })
-          .child(icon(Icon::GitBranch, 14, c.sidebar.text_muted)),
+          .group_hover("new-session-row", [](auto s) { return s.opacity(1); }),
       root, cx, c, {"new-worktree-session", "New session in its own git worktree", 101}, click);
 }
 
@@ -110,9 +115,8 @@ ui::AnyElement user_row(Root& root, const ViewColors& c, ui::Context<Root>& cx) 
                                .child(ui::text(user_initials(root.view.user_label))))
                     .child(ui::div()
                                .flex_1()
-                               .min_w(ui::px(0))
-                               .overflow_hidden()
-                               .whitespace_nowrap()
+                               .min_w_0()
+                               .truncate()
                                .text_size(c.text_size(14))
                                .child(ui::text(root.view.user_label)))
                     .child(icon(Icon::ChevronDown, 14, c.sidebar.text_muted));

@@ -39,9 +39,7 @@ struct SplitFrame {
 
 ui::AnyElement small_line(std::string text, const ViewColors& c) {
   return ui::div()
-      .whitespace_nowrap()
-      .overflow_hidden()
-      .text_ellipsis()
+      .truncate()
       .text_size(c.text_size(12.5f))
       .text_color(c.muted_text)
       .child(ui::text(std::move(text)));
@@ -205,10 +203,8 @@ std::optional<ui::AnyElement> render_split_view(Root& root, ui::Window& window,
               .child(ui::div()
                          .flex_1()
                          .flex_basis(ui::px(0))
-                         .min_w(ui::px(0))
-                         .overflow_hidden()
-                         .whitespace_nowrap()
-                         .text_ellipsis()
+                         .min_w_0()
+                         .truncate()
                          .text_size(c.text_size(13))
                          .font_weight(ui::FontWeight::Medium)
                          .text_color(c.text)

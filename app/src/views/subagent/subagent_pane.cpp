@@ -8,6 +8,7 @@
 #include "app/src/model/task_labels.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
+#include "app/src/views/controls.h"
 #include "app/src/views/conversation/pulse_indicator.h"
 #include "app/src/views/conversation/steps/step_frame.h"
 #include "app/src/views/subagent/subagent_rows.h"
@@ -91,15 +92,7 @@ ui::AnyElement render_subagent_pane(Root& root, const ViewColors& c, ui::Window&
       x.notify();
     };
     extra.push_back(
-        accessible_control(ui::div()
-                               .id("subagent-stop")
-                               .flex()
-                               .flex_none()
-                               .items_center()
-                               .justify_center()
-                               .size(ui::px(28))
-                               .rounded(ui::px(7))
-                               .cursor_pointer()
+        accessible_control(icon_button("subagent-stop", {})
                                .bg(c.hover_overlay)
                                .hover([h = c.danger_soft](auto s) { return s.bg(h); })
                                .child(ui::div().size(ui::px(10)).rounded(ui::px(2)).bg(c.danger)),

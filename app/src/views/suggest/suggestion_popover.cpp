@@ -41,17 +41,14 @@ ui::AnyElement suggestion_row(const Suggestion& s, std::size_t n, bool selected,
         .gap(ui::px(8))
         .child(icon(Icon::FileText, 14, c.muted_text))
         .child(ui::div()
-                   .min_w(ui::px(0))
-                   .overflow_hidden()
-                   .whitespace_nowrap()
+                   .min_w_0()
+                   .truncate()
                    .font_family(std::string(theme.mono_font))
                    .text_size(c.text_size(13))
                    .child(ui::text(s.label)));
   std::string_view label = s.label;
   if (label.starts_with('/')) label.remove_prefix(1);
-  return std::move(row).child(
-      ui::div().min_w(ui::px(0)).overflow_hidden().whitespace_nowrap().child(
-          ui::text(std::string(label))));
+  return std::move(row).child(ui::div().min_w_0().truncate().child(ui::text(std::string(label))));
 }
 
 }  // namespace
@@ -130,8 +127,7 @@ ui::AnyElement render_suggestion_popover(Root& root, const Theme& theme, const V
                                                           .border_color(theme.colors.border)
                                                           .bg(theme.colors.surface_raised)
                                                           .w(ui::px(detail_width(detail, c)))
-                                                          .overflow_hidden()
-                                                          .whitespace_nowrap()
+                                                          .truncate()
                                                           .text_size(c.text_size(14))
                                                           .text_color(c.text)
                                                           .child(ui::text(detail)));

@@ -32,30 +32,13 @@ std::string trimmed(std::string_view s) {
 
 // The 28 px square of the header's back and close buttons.
 ui::Div header_button(std::string id, Icon which, const ViewColors& c) {
-  return ui::div()
-      .id(std::move(id))
-      .flex()
-      .flex_none()
-      .items_center()
-      .justify_center()
-      .size(ui::px(28))
-      .rounded(ui::px(7))
-      .cursor_pointer()
-      .hover([h = c.hover_overlay](auto s) { return s.bg(h); })
-      .child(icon(which, 16, c.muted_text));
+  return icon_button(std::move(id),
+                     {.hover = c.hover_overlay, .icon = which, .tint = c.muted_text});
 }
 
 // The small square of a stop button, in a circle or rounded square of `size`.
 ui::Div stop_square(std::string id, float size, float radius, const ViewColors& c) {
-  return ui::div()
-      .id(std::move(id))
-      .flex()
-      .flex_none()
-      .items_center()
-      .justify_center()
-      .size(ui::px(size))
-      .rounded(ui::px(radius))
-      .cursor_pointer()
+  return icon_button(std::move(id), {.size = size, .radius = radius})
       .bg(c.hover_overlay)
       .hover([h = c.danger_soft](auto s) { return s.bg(h); })
       .child(ui::div().size(ui::px(10)).rounded(ui::px(2)).bg(c.danger));
@@ -155,10 +138,8 @@ ui::AnyElement render_pane_header(Root& root, bool with_back, std::string title,
             })
       .child(ui::div()
                  .flex_1()
-                 .min_w(ui::px(0))
-                 .overflow_hidden()
-                 .whitespace_nowrap()
-                 .text_ellipsis()
+                 .min_w_0()
+                 .truncate()
                  .text_size(c.text_size(14))
                  .font_weight(ui::FontWeight::Medium)
                  .text_color(c.text)
@@ -212,14 +193,7 @@ ui::AnyElement render_task_row(Root& root, std::size_t index, const TaskEntry& t
           .pl(ui::px(16))
           .pr(ui::px(8))
           .when(expanded, [&](ui::Div d) { return std::move(d).bg(c.selection); })
-          .child(ui::div()
-                     .flex_1()
-                     .min_w(ui::px(0))
-                     .overflow_hidden()
-                     .whitespace_nowrap()
-                     .text_ellipsis()
-                     .text_color(c.text)
-                     .child(ui::text(title)))
+          .child(ui::div().flex_1().min_w_0().truncate().text_color(c.text).child(ui::text(title)))
           .child(shell ? chevron(expanded, c) : icon(Icon::ChevronRight, 14, c.faint_text))
           .child(ui::div()
                      .flex_none()

@@ -34,10 +34,8 @@ ui::Div one_line(std::string id, std::string text, ui::Rgba color, const ViewCol
   return ui::div()
       .id(std::move(id))
       .flex_1()
-      .min_w(ui::px(0))
-      .overflow_hidden()
-      .whitespace_nowrap()
-      .text_ellipsis()
+      .min_w_0()
+      .truncate()
       .text_size(c.text_size(12))
       .text_color(color)
       .child(ui::text(std::move(text)));

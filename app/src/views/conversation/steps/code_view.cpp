@@ -102,13 +102,7 @@ ui::AnyElement render_code_view(const StepFrame& f, const std::string& key, std:
           .min_h(ui::px(26))
           .text_size(f.em(14))
           .text_color(f.c.text)
-          .child(ui::div()
-                     .flex_shrink(1)
-                     .min_w(ui::px(0))
-                     .overflow_hidden()
-                     .whitespace_nowrap()
-                     .text_ellipsis()
-                     .child(ui::text(std::string(path))))
+          .child(ui::div().flex_shrink(1).min_w_0().truncate().child(ui::text(std::string(path))))
           .child(hover_reveal(area_id, copy_button("copy-code-" + key, code_copy_text(lines), f),
                               keyboard_focus(f.root) == "copy-code-" + key));
   return ui::div()

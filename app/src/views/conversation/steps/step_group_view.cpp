@@ -39,12 +39,7 @@ ui::AnyElement group_element(const StepFrame& f, const std::string& key,
   ui::Div header =
       step_header_row("tools-" + key, f)
           .child(step_icon_element(summary.icon, f.c.faint_text))
-          .child(ui::div()
-                     .min_w(ui::px(0))
-                     .overflow_hidden()
-                     .whitespace_nowrap()
-                     .text_ellipsis()
-                     .child(ui::text(summary.text)))
+          .child(ui::div().min_w_0().truncate().child(ui::text(summary.text)))
           .when(summary.failed > 0,
                 [&](ui::Div d) {
                   return std::move(d).child(

@@ -60,10 +60,8 @@ ui::AnyElement render_step_row(const StepFrame& f, const std::string& key, const
                                .child(ui::text(verb)));
                      })
           .child(ui::div()
-                     .min_w(ui::px(0))
-                     .overflow_hidden()
-                     .whitespace_nowrap()
-                     .text_ellipsis()
+                     .min_w_0()
+                     .truncate()
                      .text_color(s.failed_look ? f.c.error_text
                                  : title.verb  ? f.c.text
                                                : f.c.muted_text)

@@ -31,13 +31,8 @@ std::optional<ui::AnyElement> render_subagent_report(const StepFrame& f, const s
   const bool open = shown_open(f.root.view, FoldMap::Steps, fold_key, true);
   ui::Div header = step_header_row("report-" + key, f)
                        .child(ui::div().flex_none().child(ui::text("Report from subagent")))
-                       .child(ui::div()
-                                  .min_w(ui::px(0))
-                                  .overflow_hidden()
-                                  .whitespace_nowrap()
-                                  .text_ellipsis()
-                                  .text_color(f.c.text)
-                                  .child(ui::text(std::string(subagent_report_label(call)))))
+                       .child(ui::div().min_w_0().truncate().text_color(f.c.text).child(
+                           ui::text(std::string(subagent_report_label(call)))))
                        .child(expand_chevron(open, f));
   return ui::div()
       .flex()

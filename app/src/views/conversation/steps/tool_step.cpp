@@ -92,10 +92,8 @@ ui::AnyElement subagent_card(const StepFrame& f, const std::string& key, const T
   ui::Div link =
       ui::div()
           .id("subagent-link-" + key)
-          .min_w(ui::px(0))
-          .overflow_hidden()
-          .whitespace_nowrap()
-          .text_ellipsis()
+          .min_w_0()
+          .truncate()
           .text_color(f.c.text)
           .underline()
           .cursor_pointer()

@@ -1,5 +1,5 @@
 // The command palette's model: which entries the table lists for a model, how the search orders
-// them, how the selection follows a new query or a refresh, and the lookup of an entry's action.
+// them, how the selection follows a new query or a refresh, and the lookup of an entry's command.
 #include "app/src/views/palette/palette_model.h"
 #include "app/src/model/app_model.h"
 
@@ -59,15 +59,15 @@ TEST(PaletteModel, AnEmptyQueryListsEveryEntryInTableOrderWithAtMostEightSession
                            [](const auto& a, const auto& b) { return a.id == b.id; }));
   }
   // The cap is the list's, not the lookup's: the ninth other session still opens.
-  auto action = app::palette_action_for(m, "session:o8");
+  auto action = app::palette_command_for(m, "session:o8");
   ASSERT_TRUE(action.has_value());
-  const auto* open = app::get_if<app::command::OpenSession>(&std::get<app::RootCommand>(*action));
+  const auto* open = app::get_if<app::command::OpenSession>(&*action);
   ASSERT_NE(open, nullptr);
   EXPECT_EQ(open->session_id, "o8");
   EXPECT_EQ(item(items, "session:blank")->title, "Go to session: Untitled session");
   EXPECT_EQ(item(items, "session:s1"), nullptr) << "the active session is not offered";
-  EXPECT_EQ(app::palette_action_for(m, "session:nope"), std::nullopt);
-  EXPECT_EQ(app::palette_action_for(m, ""), std::nullopt);
+  EXPECT_EQ(app::palette_command_for(m, "session:nope"), std::nullopt);
+  EXPECT_EQ(app::palette_command_for(m, ""), std::nullopt);
 }
 
 TEST(PaletteModel, TheSearchOrdersSubstringsByPositionThenTightSubsequences) {
@@ -104,9 +104,9 @@ TEST(PaletteModel, TheTableFollowsTheModel) {
   app::AppModel m = model_with_session(true);
   auto items = all_items(m);
   EXPECT_EQ(item(items, "pin_session"), nullptr);
-  auto unpin = app::palette_action_for(m, "unpin_session");
+  auto unpin = app::palette_command_for(m, "unpin_session");
   ASSERT_TRUE(unpin.has_value());
-  const auto* pinned = app::get_if<app::command::SetPinned>(&std::get<app::RootCommand>(*unpin));
+  const auto* pinned = app::get_if<app::command::SetPinned>(&*unpin);
   ASSERT_NE(pinned, nullptr);
   EXPECT_FALSE(pinned->pinned);
   EXPECT_EQ(item(items, "project:/work/beta")->title, "Switch to project: beta");
@@ -139,15 +139,14 @@ TEST(PaletteModel, TheTableFollowsTheModel) {
   m.transcript.push_back({.id = "m3", .role = "assistant", .parts = {app::ToolPart{}}});
   items = all_items(m);
   EXPECT_EQ(item(items, "copy_last_reply"), nullptr);
-  auto rewind = app::palette_action_for(m, "rewind");
+  auto rewind = app::palette_command_for(m, "rewind");
   ASSERT_TRUE(rewind.has_value());
-  EXPECT_EQ(app::get_if<app::command::Rewind>(&std::get<app::RootCommand>(*rewind))->message_id,
-            "m2");
+  EXPECT_EQ(app::get_if<app::command::Rewind>(&*rewind)->message_id, "m2");
   m.transcript.push_back(
       {.id = "m4", .role = "assistant", .parts = {app::TextPart{"one"}, app::TextPart{"two"}}});
-  auto copy = app::palette_action_for(m, "copy_last_reply");
+  auto copy = app::palette_command_for(m, "copy_last_reply");
   ASSERT_TRUE(copy.has_value());
-  EXPECT_EQ(std::get<app::palette_action::CopyText>(*copy).text, "one\n\ntwo");
+  EXPECT_EQ(app::get<app::command::CopyText>(*copy).text, "one\n\ntwo");
 
   m.panes.right = "diff";
   items = all_items(m);

@@ -89,19 +89,9 @@ void handle_message(Root& root, message::BrowserLoaded& m) {
   apply_page_text(root, m.navigation, std::move(m.page));
 }
 
-json::Value run_browser_command(Root& root, RootCommand command, ui::Window& window,
-                                ui::Context<Root>& cx) {
-  sync_browser_to_active_session(root);
-  json::Value answer = dispatch_command(root, std::move(command), window, cx);
-  sync_browser_to_active_session(root);
-  refresh_state(root);
-  cx.notify();
-  return answer;
-}
-
 void toggle_browser_pane(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   const std::string pane = root.model.panes.right == "browser" ? "none" : "browser";
-  (void)run_browser_command(root, command::ShowSidePane{pane}, window, cx);
+  run_root_command(root, command::ShowSidePane{pane}, window, cx);
 }
 
 }  // namespace app

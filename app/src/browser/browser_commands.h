@@ -17,9 +17,5 @@ void handle_message(Root& root, message::BrowserLoaded& m);
 
 // Shows the browser pane, or hides it when it is the pane shown.
 void toggle_browser_pane(Root& root, ui::Window& window, ui::Context<Root>& cx);
-// Runs a command of the browser's controls: the browser follows the active session before and
-// after it, and the state is refreshed.
-json::Value run_browser_command(Root& root, RootCommand command, ui::Window& window,
-                                ui::Context<Root>& cx);
 
 }  // namespace app

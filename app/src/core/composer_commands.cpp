@@ -108,4 +108,9 @@ std::size_t copy_to_clipboard(Root& root, const std::string& text, ui::Window& w
   return text.size();
 }
 
+json::Value run_command(CommandFrame& f, command::CopyText& c) {
+  copy_to_clipboard(f.root, c.text, f.window);
+  return ok_result();
+}
+
 }  // namespace app

@@ -16,6 +16,7 @@ json::Value run_command(CommandFrame& f, command::Stop& c);
 json::Value run_command(CommandFrame& f, command::Retry& c);
 json::Value run_command(CommandFrame& f, command::SendQueuedNow& c);
 json::Value run_command(CommandFrame& f, command::NewSession& c);
+json::Value run_command(CommandFrame& f, command::CopyText& c);
 
 // Puts a copy of the text on the system clipboard; the model keeps it unless it is a secret
 // (a token). Returns the text's length in bytes.

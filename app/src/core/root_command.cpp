@@ -1,12 +1,11 @@
 #include "app/src/core/root_command.h"
 
+#include "app/src/browser/browser_tabs.h"
 #include "app/src/core/command_handlers.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/views/header/window_observers.h"
 #include "ui/src/ui.h"
-
-#include <fmt/format.h>
 
 #include <algorithm>
 #include <memory>
@@ -16,7 +15,7 @@ namespace app {
 template class KindHolder<RootCommandKind>;
 
 RootCommand::RootCommand() noexcept = default;
-#define QV_ROOT_COMMAND_FROM(kind, what) \
+#define QV_ROOT_COMMAND_FROM(kind) \
   RootCommand::RootCommand(command::kind c) : KindHolder(hold<RootCommand>(std::move(c))) {}
 QV_ROOT_COMMAND_ROWS(QV_ROOT_COMMAND_FROM)
 #undef QV_ROOT_COMMAND_FROM
@@ -28,12 +27,9 @@ RootCommand::~RootCommand() = default;
 
 namespace {
 
-#define QV_ROOT_COMMAND_NAME(kind, what) #kind,
+#define QV_ROOT_COMMAND_NAME(kind) #kind,
 constexpr std::string_view kKindNames[] = {QV_ROOT_COMMAND_ROWS(QV_ROOT_COMMAND_NAME) ""};
 #undef QV_ROOT_COMMAND_NAME
-#define QV_ROOT_COMMAND_WHAT(kind, what) what,
-constexpr std::string_view kKindWhat[] = {QV_ROOT_COMMAND_ROWS(QV_ROOT_COMMAND_WHAT) ""};
-#undef QV_ROOT_COMMAND_WHAT
 
 // Every kind has its area's handler, declared in command_handlers.h; a kind without one stops
 // the build here with its name.
@@ -46,12 +42,6 @@ concept HasCommandHandler = requires(CommandFrame& f, Kind& c) {
 
 std::string_view root_command_kind(const RootCommand& command) {
   return kKindNames[static_cast<std::size_t>(command.kind())];
-}
-
-std::string not_available_text(const RootCommand& command) {
-  std::string what(kKindWhat[static_cast<std::size_t>(command.kind())]);
-  if (!what.empty()) what[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(what[0])));
-  return fmt::format("{} is not available in this version yet.", what);
 }
 
 json::Value error_result(std::string message) {
@@ -75,7 +65,7 @@ std::optional<std::string> result_error(const json::Value& result) {
 
 json::Value dispatch_in_frame(CommandFrame& frame, RootCommand& command) {
   switch (command.kind()) {
-#define QV_ROOT_COMMAND_CASE(kind, what)                                                 \
+#define QV_ROOT_COMMAND_CASE(kind)                                                       \
   case RootCommandKind::kind: {                                                          \
     static_assert(HasCommandHandler<command::kind>,                                      \
                   "command::" #kind " has no run_command(CommandFrame&, command::" #kind \
@@ -96,7 +86,10 @@ json::Value dispatch_command(Root& root, RootCommand command, ui::Window& window
 }
 
 void run_root_command(Root& root, RootCommand command, ui::Window& window, ui::Context<Root>& cx) {
+  // The browser follows the active session before and after whatever the command changes.
+  sync_browser_to_active_session(root);
   const json::Value result = dispatch_command(root, std::move(command), window, cx);
+  sync_browser_to_active_session(root);
   if (auto text = std::exchange(root.view.notice_to_show, std::nullopt))
     show_notice(root, std::move(*text), cx);
   if (auto error = result_error(result)) show_notice(root, std::move(*error), cx);

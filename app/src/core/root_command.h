@@ -169,6 +169,24 @@ struct ClosePalette {};
 struct RunPaletteEntry {
   std::string entry_id;
 };
+// The session's title in a field of its own, to be edited in place.
+struct StartRename {
+  std::string session_id;
+};
+// The confirmation that deletes the session once the person agrees.
+struct AskDeleteSession {
+  std::string session_id;
+};
+struct OpenSessionSearch {};
+// The field that takes a folder's path to open as a project.
+struct ChooseProjectFolder {};
+struct CopyText {
+  std::string text;
+};
+// The updates overlay shown, then a check for updates started.
+struct OpenUpdatesAndCheck {};
+// The changes pane shown with the keyboard in its commit message field.
+struct CommitAllChanges {};
 // The person's message the fork is cut at (none copies the whole session) and the one a rewind
 // goes back to.
 struct ForkSession {
@@ -282,119 +300,126 @@ struct Unsupported {
 
 }  // namespace command
 
-// X(kind, what the person asked for, as the sentence of a command not available yet says it)
+// X(kind)
 // clang-format off
 #define QV_ROOT_COMMAND_ROWS(X) \
-  X(NewSession, "starting a session") \
-  X(OpenSession, "opening a session") \
-  X(RenameSession, "renaming a session") \
-  X(DeleteSession, "deleting a session") \
-  X(SetPinned, "pinning a session") \
-  X(SetSessionSearch, "searching sessions") \
-  X(CreateGroup, "making a group") \
-  X(SetSessionGroup, "moving a session to a group") \
-  X(SetComposerText, "changing the message") \
-  X(AcceptSuggestion, "taking a suggestion") \
-  X(FocusComposer, "focusing the message field") \
-  X(FocusPrevious, "moving the focus back") \
-  X(FocusNext, "moving the focus on") \
-  X(AttachFile, "attaching a file") \
-  X(RemoveAttachment, "removing an attachment") \
-  X(SendComposer, "sending a message") \
-  X(Stop, "stopping the turn") \
-  X(Retry, "retrying the last prompt") \
-  X(SendQueuedNow, "sending the queued messages") \
-  X(AnswerPermission, "answering a permission") \
-  X(AllowBrowserAllSites, "allowing every site") \
-  X(AnswerQuestion, "answering a question") \
-  X(RejectQuestion, "declining a question") \
-  X(SetSetting, "changing a setting") \
-  X(SetTranscriptView, "changing the transcript view") \
-  X(SetPermissionMode, "changing the permission mode") \
-  X(ChooseModel, "choosing a model") \
-  X(OpenModelPicker, "picking a model") \
-  X(ChooseAgent, "choosing an agent") \
-  X(OpenAgentPicker, "picking an agent") \
-  X(AnswerPlan, "answering a plan") \
-  X(CopyCodeBlock, "copying a code block") \
-  X(OpenFile, "opening a file") \
-  X(ShowSidePane, "showing a side pane") \
-  X(SetRailVisible, "showing the session rail") \
-  X(CompactSession, "compacting the session") \
-  X(SetContextExpanded, "expanding the context") \
-  X(StopBackgroundTask, "stopping a background task") \
-  X(OpenBrowserTab, "opening a tab") \
-  X(SwitchBrowserTab, "switching tabs") \
-  X(CloseBrowserTab, "closing a tab") \
-  X(SetBrowserViewport, "sizing the browser") \
-  X(ShowBackgroundTask, "showing a background task") \
-  X(MoveCommandToBackground, "moving a command to the background") \
-  X(NavigateBrowser, "opening a page") \
-  X(TerminalInput, "typing into the terminal") \
-  X(OpenPalette, "the command palette") \
-  X(ClosePalette, "closing the command palette") \
-  X(RunPaletteEntry, "running a palette entry") \
-  X(ForkSession, "forking the session") \
-  X(Rewind, "rewinding the session") \
-  X(UndoRewind, "undoing a rewind") \
-  X(OpenHistory, "the history search") \
-  X(CloseHistory, "closing the history search") \
-  X(SearchHistory, "searching the history") \
-  X(JumpToChapter, "jumping to a chapter") \
-  X(OpenShortcuts, "the keyboard shortcuts") \
-  X(CloseShortcuts, "closing the shortcuts") \
-  X(OpenSettings, "the settings") \
-  X(CloseSettings, "closing the settings") \
-  X(AddSchedule, "adding a schedule") \
-  X(RemoveSchedule, "removing a schedule") \
-  X(OpenSchedules, "the scheduled tasks") \
-  X(CloseSchedules, "closing the scheduled tasks") \
-  X(OpenPlugins, "plugins and skills") \
-  X(ClosePlugins, "closing plugins and skills") \
-  X(SetPluginEnabled, "turning a plugin on or off") \
-  X(RemovePlugin, "removing a plugin") \
-  X(OpenMcp, "the MCP servers") \
-  X(OpenMemory, "the memory panel") \
-  X(ShowSessionInTasksPane, "showing a session's tasks") \
-  X(CloseMemory, "closing the memory panel") \
-  X(MessageSubagent, "messaging a subagent") \
-  X(SearchMemory, "searching memory") \
-  X(CloseMcp, "closing the MCP servers") \
-  X(ConnectMcpServer, "connecting an MCP server") \
-  X(DisconnectMcpServer, "disconnecting an MCP server") \
-  X(OpenChapters, "the chapter list") \
-  X(OpenProject, "opening a project") \
-  X(AddReviewComment, "adding a review comment") \
-  X(RemoveReviewComment, "removing a review comment") \
-  X(SendReview, "sending a review") \
-  X(OpenSplit, "the split view") \
-  X(CloseSplit, "closing the split view") \
-  X(CheckForUpdates, "checking for updates") \
-  X(OpenUpdates, "the updates") \
-  X(InstallUpdate, "installing an update") \
-  X(DismissUpdateBanner, "dismissing the update banner") \
-  X(GitCommit, "committing") \
-  X(GitPush, "pushing") \
-  X(RefreshGitStatus, "reading the git status") \
-  X(CloseUpdates, "closing the updates") \
-  X(OpenRemote, "remote control") \
-  X(CloseRemote, "closing remote control") \
-  X(PairDevice, "pairing this desktop") \
-  X(RevokeDevice, "revoking a device") \
-  X(OpenProviders, "the providers overlay") \
-  X(CloseProviders, "closing the providers") \
-  X(SaveProviderKey, "saving a provider key") \
-  X(PlayIntro, "the intro") \
-  X(StartDictation, "dictation") \
-  X(StopDictation, "stopping dictation") \
-  X(ToggleDictation, "dictation") \
-  X(Fail, "") \
-  X(Unsupported, "")
+  X(NewSession) \
+  X(OpenSession) \
+  X(RenameSession) \
+  X(DeleteSession) \
+  X(SetPinned) \
+  X(SetSessionSearch) \
+  X(CreateGroup) \
+  X(SetSessionGroup) \
+  X(SetComposerText) \
+  X(AcceptSuggestion) \
+  X(FocusComposer) \
+  X(FocusPrevious) \
+  X(FocusNext) \
+  X(AttachFile) \
+  X(RemoveAttachment) \
+  X(SendComposer) \
+  X(Stop) \
+  X(Retry) \
+  X(SendQueuedNow) \
+  X(AnswerPermission) \
+  X(AllowBrowserAllSites) \
+  X(AnswerQuestion) \
+  X(RejectQuestion) \
+  X(SetSetting) \
+  X(SetTranscriptView) \
+  X(SetPermissionMode) \
+  X(ChooseModel) \
+  X(OpenModelPicker) \
+  X(ChooseAgent) \
+  X(OpenAgentPicker) \
+  X(AnswerPlan) \
+  X(CopyCodeBlock) \
+  X(OpenFile) \
+  X(ShowSidePane) \
+  X(SetRailVisible) \
+  X(CompactSession) \
+  X(SetContextExpanded) \
+  X(StopBackgroundTask) \
+  X(OpenBrowserTab) \
+  X(SwitchBrowserTab) \
+  X(CloseBrowserTab) \
+  X(SetBrowserViewport) \
+  X(ShowBackgroundTask) \
+  X(MoveCommandToBackground) \
+  X(NavigateBrowser) \
+  X(TerminalInput) \
+  X(OpenPalette) \
+  X(ClosePalette) \
+  X(RunPaletteEntry) \
+  X(StartRename) \
+  X(AskDeleteSession) \
+  X(OpenSessionSearch) \
+  X(ChooseProjectFolder) \
+  X(CopyText) \
+  X(OpenUpdatesAndCheck) \
+  X(CommitAllChanges) \
+  X(ForkSession) \
+  X(Rewind) \
+  X(UndoRewind) \
+  X(OpenHistory) \
+  X(CloseHistory) \
+  X(SearchHistory) \
+  X(JumpToChapter) \
+  X(OpenShortcuts) \
+  X(CloseShortcuts) \
+  X(OpenSettings) \
+  X(CloseSettings) \
+  X(AddSchedule) \
+  X(RemoveSchedule) \
+  X(OpenSchedules) \
+  X(CloseSchedules) \
+  X(OpenPlugins) \
+  X(ClosePlugins) \
+  X(SetPluginEnabled) \
+  X(RemovePlugin) \
+  X(OpenMcp) \
+  X(OpenMemory) \
+  X(ShowSessionInTasksPane) \
+  X(CloseMemory) \
+  X(MessageSubagent) \
+  X(SearchMemory) \
+  X(CloseMcp) \
+  X(ConnectMcpServer) \
+  X(DisconnectMcpServer) \
+  X(OpenChapters) \
+  X(OpenProject) \
+  X(AddReviewComment) \
+  X(RemoveReviewComment) \
+  X(SendReview) \
+  X(OpenSplit) \
+  X(CloseSplit) \
+  X(CheckForUpdates) \
+  X(OpenUpdates) \
+  X(InstallUpdate) \
+  X(DismissUpdateBanner) \
+  X(GitCommit) \
+  X(GitPush) \
+  X(RefreshGitStatus) \
+  X(CloseUpdates) \
+  X(OpenRemote) \
+  X(CloseRemote) \
+  X(PairDevice) \
+  X(RevokeDevice) \
+  X(OpenProviders) \
+  X(CloseProviders) \
+  X(SaveProviderKey) \
+  X(PlayIntro) \
+  X(StartDictation) \
+  X(StopDictation) \
+  X(ToggleDictation) \
+  X(Fail) \
+  X(Unsupported)
 // clang-format on
 
 // The kinds, numbered as the rows list them; None is a command that holds no kind (made by the
 // default constructor, or left by a move).
-#define QV_ROOT_COMMAND_KIND(kind, what) kind,
+#define QV_ROOT_COMMAND_KIND(kind) kind,
 enum class RootCommandKind : std::uint8_t { QV_ROOT_COMMAND_ROWS(QV_ROOT_COMMAND_KIND) None };
 #undef QV_ROOT_COMMAND_KIND
 
@@ -404,7 +429,7 @@ enum class RootCommandKind : std::uint8_t { QV_ROOT_COMMAND_ROWS(QV_ROOT_COMMAND
 class RootCommand : public KindHolder<RootCommandKind> {
  public:
   RootCommand() noexcept;
-#define QV_ROOT_COMMAND_FROM(kind, what) RootCommand(command::kind c);
+#define QV_ROOT_COMMAND_FROM(kind) RootCommand(command::kind c);
   QV_ROOT_COMMAND_ROWS(QV_ROOT_COMMAND_FROM)
 #undef QV_ROOT_COMMAND_FROM
   RootCommand(const RootCommand& other);
@@ -415,7 +440,7 @@ class RootCommand : public KindHolder<RootCommandKind> {
 };
 extern template class KindHolder<RootCommandKind>;
 
-#define QV_ROOT_COMMAND_KIND_OF(kind, what)                         \
+#define QV_ROOT_COMMAND_KIND_OF(kind)                               \
   template <>                                                       \
   struct KindOf<RootCommand, command::kind> {                       \
     static constexpr RootCommandKind value = RootCommandKind::kind; \
@@ -425,8 +450,6 @@ QV_ROOT_COMMAND_ROWS(QV_ROOT_COMMAND_KIND_OF)
 
 // The kind's name as the rows declare it ("OpenSession").
 std::string_view root_command_kind(const RootCommand& command);
-// The answer of a command that is not available in this build yet.
-std::string not_available_text(const RootCommand& command);
 
 // {"ok": false, "error": message}, the message unchanged.
 json::Value error_result(std::string message);
@@ -438,7 +461,8 @@ std::optional<std::string> result_error(const json::Value& result);
 // Carries the command out on the root; never blocks (engine calls go to workers).
 json::Value dispatch_command(Root& root, RootCommand command, ui::Window& window,
                              ui::Context<Root>& cx);
-// The way views run a command: dispatch it, show its error as a notice, refresh.
+// The one way views, keys and buttons run a command: the browser follows the active session
+// around it, its notice and its refusal each show once, and the state is refreshed.
 void run_root_command(Root& root, RootCommand command, ui::Window& window, ui::Context<Root>& cx);
 
 }  // namespace app

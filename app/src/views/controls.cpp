@@ -1,7 +1,12 @@
 #include "app/src/views/controls.h"
 
+#include "app/src/settings/key_labels.h"
 #include "app/src/views/elements.h"
 #include "ui/src/ui.h"
+
+#include <fmt/format.h>
+
+#include <optional>
 
 namespace app {
 
@@ -65,6 +70,11 @@ ui::AnyElement tooltip_box(std::string tip, const ViewColors& c) {
 ui::Div with_tooltip(ui::Div d, std::string tip, const ViewColors& c) {
   return std::move(d).tooltip(
       [tip = std::move(tip), c](ui::Window&, ui::App&) { return tooltip_box(tip, c); });
+}
+
+std::string tip_with_keys(std::string_view title, std::string_view command_id) {
+  const std::optional<std::string> keys = keystroke_for_command(command_id);
+  return keys ? fmt::format("{} ({})", title, *keys) : std::string(title);
 }
 
 ui::Div add_child(ui::Div d, ui::AnyElement e) { return std::move(d).child(std::move(e)); }

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace app {
 
@@ -35,6 +36,9 @@ ui::Div sidebar_row_base(std::string id);
 // The small dark label shown under the pointer, and an element that shows `tip` in one.
 ui::AnyElement tooltip_box(std::string tip, const ViewColors& colors);
 ui::Div with_tooltip(ui::Div d, std::string tip, const ViewColors& colors);
+// The tip of a control whose command the key table binds too: "Stop (Esc)", the keys as the
+// bindings have them; the title alone for a command without keys.
+std::string tip_with_keys(std::string_view title, std::string_view command_id);
 
 // Adds `e` as the last child, for `.when_some(element_or_nothing, add_child)`.
 ui::Div add_child(ui::Div d, ui::AnyElement e);

@@ -33,10 +33,6 @@ const BrowserState& shown_state(const Root& root) {
   return root.model.browser ? *root.model.browser : blank;
 }
 
-void run(Root& r, RootCommand command, ui::Window& w, ui::Context<Root>& cx) {
-  (void)run_browser_command(r, std::move(command), w, cx);
-}
-
 void step(Root& r, HistoryStep s, ui::Context<Root>& cx) {
   browser_go_back_or_forward(r, s);
   refresh_state(r);
@@ -51,7 +47,7 @@ void on_address(Root& r, const TextFieldEvent& e, ui::Window& w, ui::Context<Roo
   }
   if (e.kind != TextFieldEvent::Submitted) return;
   auto address = normalize_browser_url(e.text);
-  if (address) return run(r, command::NavigateBrowser{*address}, w, cx);
+  if (address) return run_root_command(r, command::NavigateBrowser{*address}, w, cx);
   if (!r.model.browser) r.model.browser = BrowserState{};
   r.model.browser->message = address.error();
   r.model.browser->status = "error";
@@ -117,7 +113,7 @@ ui::AnyElement tab_row(const BrowserTab& tab, bool one_tab, const ViewColors& c,
                 })
           .on_click(
               cx.listener([tab_id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-                run(r, command::CloseBrowserTab{tab_id}, w, x);
+                run_root_command(r, command::CloseBrowserTab{tab_id}, w, x);
               }));
   return with_tooltip(
       ui::div()
@@ -147,7 +143,7 @@ ui::AnyElement tab_row(const BrowserTab& tab, bool one_tab, const ViewColors& c,
           .child(std::move(close))
           .on_click(
               cx.listener([tab_id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-                run(r, command::SwitchBrowserTab{tab_id}, w, x);
+                run_root_command(r, command::SwitchBrowserTab{tab_id}, w, x);
               })),
       label, c);
 }
@@ -170,7 +166,7 @@ ui::AnyElement tab_strip(Root& root, const ViewColors& c, ui::Context<Root>& cx)
           "browser-new-tab",
           {.hover = c.hover_overlay, .icon = Icon::Plus, .icon_size = 15, .tint = c.muted_text})
           .on_click(cx.listener([](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-            run(r, command::OpenBrowserTab{}, w, x);
+            run_root_command(r, command::OpenBrowserTab{}, w, x);
           })),
       "New tab", c));
   auto external = [](Root& r, const auto&, ui::Window&, ui::Context<Root>&) {
@@ -181,7 +177,7 @@ ui::AnyElement tab_strip(Root& root, const ViewColors& c, ui::Context<Root>& cx)
                    opened.error().to_string().c_str());
   };
   auto close = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-    run(r, command::ShowSidePane{"none"}, w, x);
+    run_root_command(r, command::ShowSidePane{"none"}, w, x);
   };
   return ui::div()
       .flex()
@@ -317,7 +313,7 @@ ui::AnyElement text_block(const TextBlock& block, std::size_t i, const ViewColor
     ranges.on_click = [root = cx.weak_entity(), links](std::size_t k, ui::Window& w, ui::App& a) {
       if (k >= links.size()) return;
       (void)root.update(a, [&](Root& r, ui::Context<Root>& x) {
-        run(r, command::NavigateBrowser{links[k]}, w, x);
+        run_root_command(r, command::NavigateBrowser{links[k]}, w, x);
       });
     };
   }

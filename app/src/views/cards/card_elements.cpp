@@ -77,8 +77,4 @@ ui::AnyElement under_input_banner(ui::AnyElement card, const Theme& theme) {
       .child(ui::div().w_full().child(std::move(card)));
 }
 
-void run_card_command(Root& root, RootCommand command, ui::Window& window, ui::Context<Root>& cx) {
-  run_root_command(root, std::move(command), window, cx);
-}
-
 }  // namespace app

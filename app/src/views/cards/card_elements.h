@@ -1,7 +1,6 @@
 #pragma once
 // What the permission, question and plan cards share: sizes that follow
-// the base text size, the card button, the "Needs your input" banner, the "Needs you" badge and
-// the way their controls run a command.
+// the base text size, the card button, the "Needs your input" banner and the "Needs you" badge.
 #include "app/src/core/root_command.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/controls.h"
@@ -23,9 +22,5 @@ ui::Div needs_input_banner(const Theme& theme);
 ui::Div needs_you_badge(const Theme& theme);
 // The banner above a full-width card.
 ui::AnyElement under_input_banner(ui::AnyElement card, const Theme& theme);
-
-// A card control's command: dispatched between nothing and the refresh; its refusal ("no
-// pending permission" after a double press, say) is not shown.
-void run_card_command(Root& root, RootCommand command, ui::Window& window, ui::Context<Root>& cx);
 
 }  // namespace app

@@ -104,7 +104,7 @@ ui::AnyElement reply_button(Root& root, std::string id, std::string label, RootC
                 }),
       root, cx, c, info,
       [command = std::move(command)](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-        run_card_command(r, command, w, cx);
+        run_root_command(r, command, w, cx);
       });
 }
 
@@ -121,7 +121,7 @@ std::vector<ui::AnyElement> buttons(Root& root, const blocking::PermissionReques
           .hover([](auto s) { return std::move(s).opacity(0.85f); }),
       root, cx, c, {"permission-deny", "Deny", 400},
       [id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-        run_card_command(r, command::AnswerPermission{PermissionReply::Reject, id}, w, cx);
+        run_root_command(r, command::AnswerPermission{PermissionReply::Reject, id}, w, cx);
       }));
   if (request.permission == "browser") {
     row.push_back(reply_button(root, "permission-all-sites", "Allow all sites",
@@ -177,10 +177,10 @@ std::optional<ui::AnyElement> render_permission_card(Root& root, ui::Window& win
   const PermissionPrompt prompt = permission_prompt(request, active_working_directory(root.model));
   const std::string id = request.id;
   auto allow = [id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-    run_card_command(r, command::AnswerPermission{command::PermissionReply::Once, id}, w, cx);
+    run_root_command(r, command::AnswerPermission{command::PermissionReply::Once, id}, w, cx);
   };
   auto deny = [id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-    run_card_command(r, command::AnswerPermission{command::PermissionReply::Reject, id}, w, cx);
+    run_root_command(r, command::AnswerPermission{command::PermissionReply::Reject, id}, w, cx);
   };
   ui::Div card = ui::div()
                      .id("permission-card")

@@ -60,7 +60,7 @@ const ui::Entity<TextField>& feedback_field(Root& root, const std::string& id, u
         [id](Root& r, const ui::Entity<TextField>&, const TextFieldEvent& e, ui::Window& w,
              ui::Context<Root>& cx) {
           if (e.kind != TextFieldEvent::Submitted) return;
-          run_card_command(r, command::AnswerPlan{0, std::string(trim_unicode(e.text)), id}, w, cx);
+          run_root_command(r, command::AnswerPlan{0, std::string(trim_unicode(e.text)), id}, w, cx);
         });
     feedback = PlanFeedback{id, std::move(field), std::move(events)};
   }
@@ -79,15 +79,15 @@ std::optional<ui::AnyElement> render_plan_card(Root& root, ui::Window& window,
   const std::string id = request->id;
   const std::string text = plan->text;
   auto open_pane = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-    run_card_command(r, command::ShowSidePane{"plan"}, w, cx);
+    run_root_command(r, command::ShowSidePane{"plan"}, w, cx);
   };
   auto approve = [id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-    run_card_command(r, command::AnswerPlan{1, "", id}, w, cx);
+    run_root_command(r, command::AnswerPlan{1, "", id}, w, cx);
   };
   const ui::Entity<TextField> field = feedback_field(root, id, window, cx);
   auto keep_planning = [id, field](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
     const std::string feedback(trim_unicode(text_field_text(field, cx.app())));
-    run_card_command(r, command::AnswerPlan{0, feedback, id}, w, cx);
+    run_root_command(r, command::AnswerPlan{0, feedback, id}, w, cx);
   };
   ui::Div card =
       ui::div()

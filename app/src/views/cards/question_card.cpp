@@ -248,7 +248,7 @@ void submit_question_answers(Root& root, ui::Window& window, ui::Context<Root>& 
     answers = collect_question_answers(*pending, it->second.selections,
                                        other_texts(it->second, cx.app()));
   if (!answers) return show_notice(root, "Answer every question first", cx);
-  run_card_command(root, command::AnswerQuestion{std::move(*answers), pending->id}, window, cx);
+  run_root_command(root, command::AnswerQuestion{std::move(*answers), pending->id}, window, cx);
 }
 
 std::optional<ui::AnyElement> render_question_card(Root& root, ui::Window& window,
@@ -270,7 +270,7 @@ std::optional<ui::AnyElement> render_question_card(Root& root, ui::Window& windo
     submit_question_answers(r, w, cx);
   };
   auto skip = [id = request.id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-    run_card_command(r, command::RejectQuestion{id}, w, cx);
+    run_root_command(r, command::RejectQuestion{id}, w, cx);
   };
   ui::AnyElement footer =
       ui::div()

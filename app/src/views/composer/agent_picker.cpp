@@ -15,7 +15,7 @@ namespace {
 ui::AnyElement agent_row(Root& root, const SkillEntry& agent, std::size_t n, bool highlighted,
                          const std::string& current, const ViewColors& c, ui::Context<Root>& cx) {
   auto choose = [name = agent.name](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-    run_card_command(r, command::ChooseAgent{name}, w, cx);
+    run_root_command(r, command::ChooseAgent{name}, w, cx);
   };
   (void)n;
   return accessible_control(
@@ -62,7 +62,7 @@ ui::AnyElement agent_popover(Root& root, const Theme& theme, const ViewColors& c
     const auto& list = r.model.settings.agents;
     const auto& i = r.view.pickers.agent_picker;
     if (!i || *i >= list.size()) return;
-    run_card_command(r, command::ChooseAgent{list[*i].name}, w, cx);
+    run_root_command(r, command::ChooseAgent{list[*i].name}, w, cx);
   };
   auto dismiss = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
     close_agent_picker(r);

@@ -117,7 +117,7 @@ ui::AnyElement send_or_stop(Root& root, ui::Context<Root>& cx, const ViewColors&
                                .cursor_pointer()
                                .child(ui::div().size(ui::px(10)).rounded(ui::px(2.5f)).bg(cc.card)),
                            root, cx, c, {"stop", "Stop generating", 601}, stop),
-        "Stop (Esc)", c);
+        tip_with_keys("Stop", "stop"), c);
   }
   const bool disabled = (empty && !running) || (!model.active_session_id && !root.blocking);
   if (disabled)

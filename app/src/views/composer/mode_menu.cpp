@@ -18,7 +18,7 @@ namespace {
 namespace b = quelvarine::blocking;
 
 void choose_mode(Root& root, b::PermissionMode mode, ui::Window& window, ui::Context<Root>& cx) {
-  run_card_command(root, command::SetPermissionMode{static_cast<std::uint8_t>(mode)}, window, cx);
+  run_root_command(root, command::SetPermissionMode{static_cast<std::uint8_t>(mode)}, window, cx);
 }
 
 ui::AnyElement mode_row(Root& root, const PermissionModeRow& row, std::size_t n, bool current,

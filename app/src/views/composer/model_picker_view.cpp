@@ -29,7 +29,7 @@ std::vector<ui::AnyElement> model_rows(Root& root, const std::string& typed, con
       continue;
     }
     auto choose = [id = row.model->id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-      run_card_command(r, command::ChooseModel{id}, w, cx);
+      run_root_command(r, command::ChooseModel{id}, w, cx);
     };
     rows.push_back(accessible_control(
         picker_row("model-" + row.model->id, row.selected, c)
@@ -58,7 +58,7 @@ ui::AnyElement model_popover(Root& root, const Theme& theme, const ViewColors& c
     cx.notify();
   };
   auto connect = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-    run_card_command(r, command::OpenProviders{}, w, cx);
+    run_root_command(r, command::OpenProviders{}, w, cx);
   };
   return ui::deferred(
       popover_frame("model-picker", theme)

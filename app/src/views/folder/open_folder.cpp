@@ -261,4 +261,9 @@ void handle_message(Root& root, message::ProjectOpened& m) {
   (void)m.reply.send(ok_result());
 }
 
+json::Value run_command(CommandFrame& f, command::ChooseProjectFolder&) {
+  choose_project_folder(f.root, f.window, f.cx);
+  return ok_result();
+}
+
 }  // namespace app

@@ -26,6 +26,7 @@ std::optional<ui::AnyElement> render_folder_field(Root& root, const ViewColors& 
                                                   ui::Context<Root>& cx);
 
 json::Value run_command(CommandFrame& f, command::OpenProject& c);
+json::Value run_command(CommandFrame& f, command::ChooseProjectFolder& c);
 void handle_message(Root& root, message::ProjectOpened& m);
 
 }  // namespace app

@@ -88,17 +88,18 @@ bool printable(std::string_view text) {
   return true;
 }
 
+// The keys run the same commands as the palette's entries of the same names.
 void rename_active_session(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   if (!root.model.active_session_id) return;
-  open_rename_field(root, *root.model.active_session_id, window, cx);
+  run_root_command(root, command::StartRename{*root.model.active_session_id}, window, cx);
 }
 
 void delete_active_session(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   if (root.sessions.renaming) return;
   if (root.model.active_session_id)
-    ask_delete(root, *root.model.active_session_id, window);
-  else
-    root.sessions.delete_confirm.reset();
+    return run_root_command(root, command::AskDeleteSession{*root.model.active_session_id}, window,
+                            cx);
+  root.sessions.delete_confirm.reset();
   cx.notify();
 }
 

@@ -1,15 +1,10 @@
 #include "app/src/views/palette/palette_commands.h"
 
-#include "app/src/core/composer_commands.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/model/app_model.h"
-#include "app/src/views/folder/open_folder.h"
 #include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/views/palette/palette_model.h"
-#include "app/src/views/sidebar/delete_confirm.h"
-#include "app/src/views/sidebar/rename_field.h"
-#include "app/src/views/sidebar/sidebar_search.h"
 #include "app/src/widgets/text_field/field_instances.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "ui/src/ui.h"
@@ -22,6 +17,13 @@ namespace app {
 namespace {
 
 constexpr std::string_view kNoSuchItem = "no such palette item: ";
+
+// The entries whose field takes the keyboard: they run once the palette has given it back.
+bool waits_for_next_frame(const RootCommand& command) {
+  return holds_alternative<command::StartRename>(command) ||
+         holds_alternative<command::OpenSessionSearch>(command) ||
+         holds_alternative<command::ChooseProjectFolder>(command);
+}
 
 std::string selected_id(const PaletteState& state) {
   return state.selected < state.items.size() ? state.items[state.selected].id : std::string();
@@ -94,67 +96,44 @@ void close_command_palette(Root& root, ui::Context<Root>& cx) {
 
 json::Value run_palette_entry(Root& root, const std::string& id, ui::Window& window,
                               ui::Context<Root>& cx) {
-  std::optional<PaletteAction> action = palette_action_for(root.model, id);
-  if (!action) return error_result(std::string(kNoSuchItem) + id);
+  std::optional<RootCommand> command = palette_command_for(root.model, id);
+  if (!command) return error_result(std::string(kNoSuchItem) + id);
   close_command_palette(root, cx);
   json::Value result = ok_result();
-  std::visit(
-      [&](auto& a) {
-        using A = std::decay_t<decltype(a)>;
-        if constexpr (std::is_same_v<A, RootCommand>) {
-          const std::optional<ui::FocusHandle> before = window.focused();
-          result = dispatch_command(root, std::move(a), window, cx);
-          // What the command focused keeps the keyboard (the history's search field, say).
-          if (window.focused() != before) root.view.palette.focus = {};
-        } else if constexpr (std::is_same_v<A, palette_action::DeleteSession>) {
-          // The confirmation holds the keyboard now, so Enter answers it.
-          root.view.palette.focus.step = FocusTransition::None;
-          ask_delete(root, a.session_id, window);
-        } else if constexpr (std::is_same_v<A, palette_action::CopyText>) {
-          copy_to_clipboard(root, a.text, window);
-        } else if constexpr (std::is_same_v<A, palette_action::CheckForUpdates>) {
-          (void)dispatch_command(root, command::OpenUpdates{}, window, cx);
-          result = dispatch_command(root, command::CheckForUpdates{std::nullopt}, window, cx);
-        } else if constexpr (std::is_same_v<A, palette_action::CommitAll>) {
-          // A pane that cannot be shown says so rather than leaving the entry doing nothing.
-          if (root.model.panes.right != "diff") {
-            json::Value shown = dispatch_command(root, command::ShowSidePane{"diff"}, window, cx);
-            if (result_error(shown)) result = std::move(shown);
-          }
-          root.view.palette.focus_commit_field = true;
-        } else {
-          root.view.palette.pending = PendingPaletteAction(std::move(a));
-        }
-      },
-      *action);
+  if (waits_for_next_frame(*command)) {
+    root.view.palette.pending = std::move(*command);
+  } else {
+    // The confirmation holds the keyboard once asked, so Enter answers it.
+    if (holds_alternative<command::AskDeleteSession>(*command))
+      root.view.palette.focus.step = FocusTransition::None;
+    const std::optional<ui::FocusHandle> before = window.focused();
+    result = dispatch_command(root, std::move(*command), window, cx);
+    // What the command focused keeps the keyboard (the history's search field, say).
+    if (window.focused() != before) root.view.palette.focus = {};
+  }
   cx.notify();
   return result;
 }
 
-void run_palette_command(Root& root, RootCommand command, ui::Window& window,
-                         ui::Context<Root>& cx) {
-  const json::Value result = dispatch_command(root, std::move(command), window, cx);
-  if (auto text = std::exchange(root.view.notice_to_show, std::nullopt))
-    show_notice(root, std::move(*text), cx);
-  if (auto error = result_error(result); error && !error->starts_with(kNoSuchItem))
-    show_notice(root, std::move(*error), cx);
-  refresh_state(root);
-  cx.notify();
+void run_chosen_palette_entry(Root& root, const std::string& id, ui::Window& window,
+                              ui::Context<Root>& cx) {
+  if (!palette_command_for(root.model, id)) return;
+  run_root_command(root, command::RunPaletteEntry{id}, window, cx);
 }
 
 void toggle_command_palette(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   if (root.model.palette.open)
-    run_palette_command(root, command::ClosePalette{}, window, cx);
+    run_root_command(root, command::ClosePalette{}, window, cx);
   else
-    run_palette_command(root, command::OpenPalette{}, window, cx);
+    run_root_command(root, command::OpenPalette{}, window, cx);
 }
 
 void confirm_palette_selection(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  run_palette_command(root, command::RunPaletteEntry{selected_id(root.model.palette)}, window, cx);
+  run_chosen_palette_entry(root, selected_id(root.model.palette), window, cx);
 }
 
 void dismiss_palette(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  run_palette_command(root, command::ClosePalette{}, window, cx);
+  run_root_command(root, command::ClosePalette{}, window, cx);
 }
 
 void refilter_open_palette(Root& root) {
@@ -172,21 +151,8 @@ void apply_palette_requests(Root& root, ui::Window& window, ui::Context<Root>& c
                            window);
   else if (view.focus.step == FocusTransition::GiveBack)
     apply_focus_transition(view.focus, root_focus, root_focus, window);
-  auto pending = std::exchange(view.pending, std::nullopt);
-  if (!pending) return;
-  std::visit(
-      [&](auto& a) {
-        using A = std::decay_t<decltype(a)>;
-        if constexpr (std::is_same_v<A, palette_action::RenameSession>)
-          open_rename_field(root, a.session_id, window, cx);
-        else if constexpr (std::is_same_v<A, palette_action::SearchSessions>)
-          open_session_search(root, window, cx);
-        else if constexpr (std::is_same_v<A, palette_action::OpenFolder>)
-          choose_project_folder(root, window, cx);
-        else
-          show_notice(root, not_available_text(command::OpenProject{}), cx);
-      },
-      *pending);
+  if (auto pending = std::exchange(view.pending, std::nullopt))
+    (void)dispatch_command(root, std::move(*pending), window, cx);
 }
 
 json::Value run_command(CommandFrame& f, command::OpenPalette&) {
@@ -202,6 +168,23 @@ json::Value run_command(CommandFrame& f, command::ClosePalette&) {
 
 json::Value run_command(CommandFrame& f, command::RunPaletteEntry& c) {
   return run_palette_entry(f.root, c.entry_id, f.window, f.cx);
+}
+
+json::Value run_command(CommandFrame& f, command::OpenUpdatesAndCheck&) {
+  (void)dispatch_command(f.root, command::OpenUpdates{}, f.window, f.cx);
+  return dispatch_command(f.root, command::CheckForUpdates{std::nullopt}, f.window, f.cx);
+}
+
+json::Value run_command(CommandFrame& f, command::CommitAllChanges&) {
+  json::Value result = ok_result();
+  // A pane that cannot be shown says so rather than leaving the entry doing nothing.
+  if (f.root.model.panes.right != "diff") {
+    json::Value shown = dispatch_command(f.root, command::ShowSidePane{"diff"}, f.window, f.cx);
+    if (result_error(shown)) result = std::move(shown);
+  }
+  f.root.view.palette.focus_commit_field = true;
+  f.cx.notify();
+  return result;
 }
 
 }  // namespace app

@@ -18,6 +18,8 @@ struct FocusTransition;
 json::Value run_command(CommandFrame& f, command::OpenPalette& c);
 json::Value run_command(CommandFrame& f, command::ClosePalette& c);
 json::Value run_command(CommandFrame& f, command::RunPaletteEntry& c);
+json::Value run_command(CommandFrame& f, command::OpenUpdatesAndCheck& c);
+json::Value run_command(CommandFrame& f, command::CommitAllChanges& c);
 
 void open_command_palette(Root& root, ui::Window& window, ui::Context<Root>& cx);
 // Nothing when the palette is closed.
@@ -27,10 +29,10 @@ void close_command_palette(Root& root, ui::Context<Root>& cx);
 json::Value run_palette_entry(Root& root, const std::string& id, ui::Window& window,
                               ui::Context<Root>& cx);
 
-// How the palette's own controls and keys run its commands: an error of the command an entry ran
-// shows as a notice; an entry that is gone (or Enter on an empty list) does nothing visible.
-void run_palette_command(Root& root, RootCommand command, ui::Window& window,
-                         ui::Context<Root>& cx);
+// A row clicked or the selection confirmed: the entry runs as any command does, its refusal shown
+// once; an entry that is gone (or Enter on an empty list) does nothing visible.
+void run_chosen_palette_entry(Root& root, const std::string& id, ui::Window& window,
+                              ui::Context<Root>& cx);
 void toggle_command_palette(Root& root, ui::Window& window, ui::Context<Root>& cx);
 void confirm_palette_selection(Root& root, ui::Window& window, ui::Context<Root>& cx);
 void dismiss_palette(Root& root, ui::Window& window, ui::Context<Root>& cx);

@@ -129,14 +129,12 @@ void push_session_rows(std::vector<PaletteCommand>& out, const AppModel& m) {
   const SessionEntry* session = find_session(m, active);
   if (session == nullptr) return;
   push_palette_command(out, "rename_session", "Rename session",
-                       keystroke_for_command("rename_session"),
-                       palette_action::RenameSession{active});
+                       keystroke_for_command("rename_session"), command::StartRename{active});
   push_palette_command(out, "delete_session", "Delete session",
-                       keystroke_for_command("delete_session"),
-                       palette_action::DeleteSession{active});
+                       keystroke_for_command("delete_session"), command::AskDeleteSession{active});
   push_palette_command(out, session->pinned ? "unpin_session" : "pin_session",
                        session->pinned ? "Unpin session" : "Pin session", std::nullopt,
-                       RootCommand(command::SetPinned{active, !session->pinned}));
+                       command::SetPinned{active, !session->pinned});
   push_palette_command(out, "fork_session", "Fork session from last message", std::nullopt,
                        RootCommand(command::ForkSession{std::nullopt}));
   auto user = std::find_if(m.transcript.rbegin(), m.transcript.rend(),
@@ -173,10 +171,10 @@ std::size_t code_points(std::string_view text) {
 }  // namespace
 
 void push_palette_command(std::vector<PaletteCommand>& list, std::string id, std::string title,
-                          std::optional<std::string> keystroke, PaletteAction action) {
+                          std::optional<std::string> keystroke, RootCommand command) {
   const auto icon = static_cast<std::uint8_t>(icon_for_id(id));
   list.push_back({PaletteItem{std::move(id), std::move(title), std::move(keystroke), icon},
-                  std::move(action)});
+                  std::move(command)});
 }
 
 std::vector<PaletteCommand> palette_commands(const AppModel& m) {
@@ -201,10 +199,8 @@ std::vector<PaletteCommand> palette_commands(const AppModel& m) {
   if (retry_reported(m)) run("retry", "Retry last turn", std::nullopt, command::Retry{});
   if (has_review_comments(m))
     run("send_review", "Send review", std::nullopt, command::SendReview{});
-  push_palette_command(out, "search_sessions", "Search sessions", std::nullopt,
-                       palette_action::SearchSessions{});
-  push_palette_command(out, "open_project", "Open folder…", std::nullopt,
-                       palette_action::OpenFolder{});
+  run("search_sessions", "Search sessions", std::nullopt, command::OpenSessionSearch{});
+  run("open_project", "Open folder…", std::nullopt, command::ChooseProjectFolder{});
   for (const ProjectEntry& p : m.projects) {
     if (p.path == m.active_project) continue;
     run("project:" + p.path, "Switch to project: " + folder_name(p.path), std::nullopt,
@@ -221,8 +217,7 @@ std::vector<PaletteCommand> palette_commands(const AppModel& m) {
   else if (m.browser && !m.browser->url.empty())
     push_browser_size_rows(out, m);
   if (!m.active_project.empty()) {
-    push_palette_command(out, "git_commit", "Git: Commit all changes…", std::nullopt,
-                         palette_action::CommitAll{});
+    run("git_commit", "Git: Commit all changes…", std::nullopt, command::CommitAllChanges{});
     run("git_push", "Git: Push", std::nullopt, command::GitPush{});
   }
   run("search_history", "Search history", keys("open_history"), command::OpenHistory{});
@@ -232,8 +227,7 @@ std::vector<PaletteCommand> palette_commands(const AppModel& m) {
   run("open_mcp", "MCP servers…", keys("open_mcp"), command::OpenMcp{});
   run("open_remote", "Remote control…", keys("open_remote"), command::OpenRemote{});
   run("open_providers", "Connect a provider…", std::nullopt, command::OpenProviders{});
-  push_palette_command(out, "check_update", "Check for updates", std::nullopt,
-                       palette_action::CheckForUpdates{});
+  run("check_update", "Check for updates", std::nullopt, command::OpenUpdatesAndCheck{});
   run("open_schedules", "Scheduled tasks", keys("open_schedules"), command::OpenSchedules{});
   run("play_intro", "Play the intro", std::nullopt, command::PlayIntro{});
   if (!m.settings.models.empty())
@@ -271,8 +265,7 @@ std::vector<PaletteCommand> palette_commands(const AppModel& m) {
         command::SetSetting{&AppSettings::font_size, static_cast<std::uint8_t>(size - 1)});
   std::string reply = last_reply_text(m);
   if (!trim_unicode(reply).empty())
-    push_palette_command(out, "copy_last_reply", "Copy last reply", std::nullopt,
-                         palette_action::CopyText{std::move(reply)});
+    run("copy_last_reply", "Copy last reply", std::nullopt, command::CopyText{std::move(reply)});
   if (side != "none") run("close_pane", "Close file pane", std::string("Esc"), pane("none"));
   for (const SessionEntry& s : m.sessions) {
     if (s.id == m.active_session_id) continue;
@@ -355,9 +348,9 @@ void palette_set_query(PaletteState& state, const std::vector<PaletteItem>& item
     state.selected = static_cast<std::uint64_t>(it - state.items.begin());
 }
 
-std::optional<PaletteAction> palette_action_for(const AppModel& model, std::string_view id) {
+std::optional<RootCommand> palette_command_for(const AppModel& model, std::string_view id) {
   for (PaletteCommand& c : palette_commands(model))
-    if (c.item.id == id) return std::move(c.action);
+    if (c.item.id == id) return std::move(c.command);
   return std::nullopt;
 }
 

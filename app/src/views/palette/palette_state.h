@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <optional>
 #include <utility>
-#include <variant>
 
 namespace app {
 
@@ -28,15 +27,12 @@ struct PaletteField {
   ui::Subscription events;
 };
 
-// The three actions that need the window, carried out by the next frame.
-using PendingPaletteAction =
-    std::variant<palette_action::RenameSession, palette_action::SearchSessions,
-                 palette_action::OpenFolder>;
-
 struct PaletteView {
   std::optional<PaletteField> field;  // present exactly while the palette is open
   FocusTransition focus;
-  std::optional<PendingPaletteAction> pending;
+  // An entry's command that moves the keyboard into a field of its own (renaming, searching
+  // sessions, opening a folder), run by the next frame, once the palette has given the focus back.
+  std::optional<RootCommand> pending;
   ui::ScrollHandle scroll;
   // The (child index, child count) the list last scrolled to.
   std::optional<std::pair<std::size_t, std::size_t>> scroll_target;

@@ -52,7 +52,7 @@ ui::AnyElement palette_row(const PaletteItem& item, std::size_t n, bool selected
     });
   };
   auto run = [id = item.id](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
-    run_palette_command(r, command::RunPaletteEntry{id}, window, cx);
+    run_chosen_palette_entry(r, id, window, cx);
   };
   return ui::div()
       .id("palette-item-" + item.id)
@@ -176,7 +176,7 @@ std::optional<ui::AnyElement> render_palette(Root& root, ui::Window& window, ui:
   keep_selection_in_view(view, state.selected == 0 ? 0 : selected_child, children.size(), window);
   auto keep = [](Root&, const auto&, ui::Window&, ui::Context<Root>& cx) { cx.stop_propagation(); };
   auto close = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
-    run_palette_command(r, command::ClosePalette{}, window, cx);
+    run_root_command(r, command::ClosePalette{}, window, cx);
   };
   ui::Div header =
       ui::div()

@@ -45,25 +45,19 @@ constexpr std::array<SectionRow, kSettingsSectionCount> kSections = {{
     {"about", "About", Icon::Info, "The quelvarine desktop app."},
 }};
 
-// Every press of the panel runs one command the way the window's views do, its answer dropped.
-void run(Root& r, RootCommand command, ui::Window& w, ui::Context<Root>& cx) {
-  dispatch_command(r, std::move(command), w, cx);
-  refresh_state(r);
-  cx.notify();
-}
-
+// Every press of the panel runs one command the way the window's views do.
 auto runs(RootCommand command) {
-  return [command = std::move(command)](Root& r, const auto&, ui::Window& w,
-                                        ui::Context<Root>& cx) { run(r, command, w, cx); };
+  return
+      [command = std::move(command)](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+        run_root_command(r, command, w, cx);
+      };
 }
 
 // Closes the panel, then opens the overlay the button leads to: never both open.
 auto hands_over(RootCommand open) {
   return [open = std::move(open)](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-    dispatch_command(r, command::CloseSettings{}, w, cx);
-    dispatch_command(r, open, w, cx);
-    refresh_state(r);
-    cx.notify();
+    (void)dispatch_command(r, command::CloseSettings{}, w, cx);
+    run_root_command(r, open, w, cx);
   };
 }
 
@@ -84,7 +78,7 @@ template <auto Setting>
 auto pick(std::uint8_t offset) {
   using T = std::remove_cvref_t<decltype(AppSettings{}.*Setting)>;
   return [offset](Root& r, std::uint8_t value, ui::Window& w, ui::Context<Root>& x) {
-    run(r, command::SetSetting{Setting, static_cast<T>(value + offset)}, w, x);
+    run_root_command(r, command::SetSetting{Setting, static_cast<T>(value + offset)}, w, x);
   };
 }
 
@@ -390,7 +384,7 @@ std::optional<ui::AnyElement> render_settings(Root& root, ui::Window& window, ui
       std::min<std::size_t>(root.view.overlays.settings_section, kSettingsSectionCount - 1);
   const SectionRow& row = kSections[current];
   auto close = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-    run(r, command::CloseSettings{}, w, x);
+    run_root_command(r, command::CloseSettings{}, w, x);
   };
   auto keep = [](Root&, const auto&, ui::Window&, ui::Context<Root>& x) { x.stop_propagation(); };
 

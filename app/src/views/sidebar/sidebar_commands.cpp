@@ -6,8 +6,12 @@
 #include "app/src/model/event_lookups.h"
 #include "app/src/model/session_edits.h"
 #include "app/src/model/text.h"
+#include "app/src/views/sidebar/delete_confirm.h"
+#include "app/src/views/sidebar/rename_field.h"
+#include "app/src/views/sidebar/sidebar_search.h"
 #include "app/src/work/session_delete_request.h"
 #include "app/src/work/session_rename_request.h"
+#include "ui/src/ui.h"
 
 #include <fmt/format.h>
 
@@ -85,6 +89,22 @@ json::Value run_command(CommandFrame& f, command::SetSessionGroup& c) {
   return saved_edit(
       f.root, move_session_to_group(f.root.model, c.session_id, std::string(trim_unicode(c.group))),
       c.session_id);
+}
+
+json::Value run_command(CommandFrame& f, command::StartRename& c) {
+  open_rename_field(f.root, c.session_id, f.window, f.cx);
+  return ok_result();
+}
+
+json::Value run_command(CommandFrame& f, command::AskDeleteSession& c) {
+  ask_delete(f.root, c.session_id, f.window);
+  f.cx.notify();
+  return ok_result();
+}
+
+json::Value run_command(CommandFrame& f, command::OpenSessionSearch&) {
+  open_session_search(f.root, f.window, f.cx);
+  return ok_result();
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #pragma once
-// The sidebar's commands on sessions: opening, renaming, deleting, pinning and grouping them.
+// The sidebar's commands on sessions: opening, renaming, deleting, pinning and grouping them,
+// and the rename field, the delete confirmation and the search that lead there.
 #include "app/src/core/command_frame.h"
 
 namespace app {
@@ -10,5 +11,8 @@ json::Value run_command(CommandFrame& f, command::DeleteSession& c);
 json::Value run_command(CommandFrame& f, command::SetPinned& c);
 json::Value run_command(CommandFrame& f, command::CreateGroup& c);
 json::Value run_command(CommandFrame& f, command::SetSessionGroup& c);
+json::Value run_command(CommandFrame& f, command::StartRename& c);
+json::Value run_command(CommandFrame& f, command::AskDeleteSession& c);
+json::Value run_command(CommandFrame& f, command::OpenSessionSearch& c);
 
 }  // namespace app

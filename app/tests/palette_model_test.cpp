@@ -48,13 +48,14 @@ TEST(PaletteModel, AnEmptyQueryListsEveryEntryInTableOrderWithAtMostEightSession
   for (int i = 0; i < 10; ++i)
     m.sessions.push_back({.id = "o" + std::to_string(i), .title = "Other " + std::to_string(i)});
   m.sessions.push_back({.id = "blank", .title = ""});
+  m.sessions.push_back({.id = "stamp", .title = "New session - 2026-12-30T06:24:58.459Z"});
   const auto items = all_items(m);
   for (const char* query : {"", "   "}) {
     const auto shown = app::filter_palette_entries(items, query);
     const auto sessions = std::ranges::count_if(
         shown, [](const PaletteItem& i) { return i.id.starts_with("session:"); });
     EXPECT_EQ(sessions, 8);
-    EXPECT_EQ(shown.size(), items.size() - 3);
+    EXPECT_EQ(shown.size(), items.size() - 4);
     EXPECT_TRUE(std::equal(shown.begin(), shown.end(), items.begin(),
                            [](const auto& a, const auto& b) { return a.id == b.id; }));
   }
@@ -65,6 +66,8 @@ TEST(PaletteModel, AnEmptyQueryListsEveryEntryInTableOrderWithAtMostEightSession
   ASSERT_NE(open, nullptr);
   EXPECT_EQ(open->session_id, "o8");
   EXPECT_EQ(item(items, "session:blank")->title, "Go to session: Untitled session");
+  EXPECT_EQ(item(items, "session:stamp")->title, "Go to session: New session")
+      << "named as the sidebar names it";
   EXPECT_EQ(item(items, "session:s1"), nullptr) << "the active session is not offered";
   EXPECT_EQ(app::palette_command_for(m, "session:nope"), std::nullopt);
   EXPECT_EQ(app::palette_command_for(m, ""), std::nullopt);

@@ -6,6 +6,7 @@
 #include "app/src/settings/app_settings.h"
 #include "app/src/settings/key_labels.h"
 #include "app/src/views/palette/palette_sessions.h"
+#include "app/src/views/sidebar/session_title.h"
 #include "icons/src/embedded_assets.h"
 #include "platform/src/utf8.h"
 
@@ -192,8 +193,8 @@ std::vector<PaletteCommand> palette_commands(const AppModel& m) {
       command::NewSession{true});
   if (m.active_session_id) push_session_rows(out, m);
   if (const SessionEntry* candidate = split_candidate(m))
-    run("open_split", "Open in split view: " + candidate->title, std::nullopt,
-        command::OpenSplit{candidate->id});
+    run("open_split", "Open in split view: " + display_session_title(candidate->title),
+        std::nullopt, command::OpenSplit{candidate->id});
   if (m.split.session_id)
     run("close_split", "Close split view", std::nullopt, command::CloseSplit{});
   if (retry_reported(m)) run("retry", "Retry last turn", std::nullopt, command::Retry{});
@@ -269,7 +270,8 @@ std::vector<PaletteCommand> palette_commands(const AppModel& m) {
   if (side != "none") run("close_pane", "Close file pane", std::string("Esc"), pane("none"));
   for (const SessionEntry& s : m.sessions) {
     if (s.id == m.active_session_id) continue;
-    run("session:" + s.id, "Go to session: " + (s.title.empty() ? "Untitled session" : s.title),
+    run("session:" + s.id,
+        "Go to session: " + (s.title.empty() ? "Untitled session" : display_session_title(s.title)),
         std::nullopt, command::OpenSession{s.id});
   }
   return out;

@@ -7,7 +7,7 @@
 // input waits for the loop (goal: within one frame, 16.7 ms), the memory the flood adds (goal:
 // within 20 MB) and how soon Ctrl+C brings the prompt back. Times are counters in ms.
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/core/start_up.h"
 #include "app/src/terminal/terminal_root.h"
 #include "app/src/terminal/terminal_rows.h"

@@ -6,7 +6,7 @@
 // read, beside reading its JSON.
 #include <benchmark/benchmark.h>
 
-#include "app/src/core/posting_callbacks.h"
+#include "app/src/messages/posting_callbacks.h"
 #include "app/src/update/feed.h"
 #include "app/src/update/update_download.h"
 #include "app/src/work/update_http.h"

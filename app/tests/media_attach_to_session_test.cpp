@@ -2,7 +2,7 @@
 // whichever session is shown then: the composer on screen, the session's parked draft, or
 // nowhere when it was asked for with no session and one has been opened since.
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/session_selection.h"
 #include "app/tests/support/headless_root.h"
 #include "quelvarine/tests/support/test_env.h"

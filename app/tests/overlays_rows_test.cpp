@@ -3,7 +3,7 @@
 // the skills a filter keeps. Frames of the history overlay and of an overlay whose body comes
 // later, in light and dark.
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/display.h"
 #include "app/src/views/overlays/skill_rows.h"
 #include "app/src/widgets/a11y/a11y_registry.h"

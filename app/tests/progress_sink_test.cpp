@@ -2,7 +2,7 @@
 // whole per cent with the worker's value, and each decoded picture posted as it was handed over;
 // both drop what they post once the window's receiver is gone.
 #include "app/src/core/picture_cache.h"
-#include "app/src/core/posting_callbacks.h"
+#include "app/src/messages/posting_callbacks.h"
 #include "app/tests/support/media_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // first, revoked last), the dialog's texts, this desktop's id file and name, and the random id
 // chunks the id is made of.
 #include "app/src/model/remote_state.h"
-#include "app/src/core/random_id.h"
+#include "app/src/work/random_id.h"
 #include "app/src/work/remote_requests.h"
 #include "app/tests/support/not_a_file.h"
 #include "quelvarine/tests/support/test_env.h"

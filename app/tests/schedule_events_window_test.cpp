@@ -3,7 +3,7 @@
 // its own kind and writes it back whole, and the session the schedule fired into shows in the
 // sidebar, where it plays the follow-up's prompt like a typed one.
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/transcript.h"
 #include "app/src/values/value_writer.h"
 #include "app/tests/support/standin_window.h"

@@ -2,7 +2,7 @@
 // settings file), delete keeping or removing a real git worktree, fork, rewind and its undo,
 // the history search and the split view; and what those commands answer a caller outside the
 // window.
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/session_edits.h"
 #include "app/src/settings/settings_saver.h"
 #include "app/tests/support/headless_root.h"

@@ -4,7 +4,7 @@
 // while the pane is shown, and a message that cannot go keeping its text. Reference frames in
 // light and dark.
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/views/subagent/subagent_rows.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/support/model_window.h"

@@ -2,7 +2,7 @@
 // driven as a person would: "@" lists the project's files and Tab writes the chosen path; "/"
 // lists "/clear" first and Enter runs it; a start chip fills the composer; a second session
 // shows beside the first and follows its answer as it streams.
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/running_state.h"
 #include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"

@@ -4,7 +4,7 @@
 // shell row that opens to its command and output.
 #include "app/src/views/tasks/tasks_pane.h"
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/task_details.h"
 #include "app/src/model/task_outputs.h"
 #include "app/src/views/subagent/subagent_rows.h"

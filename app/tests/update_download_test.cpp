@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/src/core/posting_callbacks.h"
+#include "app/src/messages/posting_callbacks.h"
 
 #include <atomic>
 #include <fstream>

@@ -4,7 +4,7 @@
 // process the page's text stands in with a notice. Frames in light and dark.
 #include "app/src/browser/browser_tabs.h"
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/tests/browser_fake_page.h"
 #include "app/tests/support/model_window.h"
 #include "json/src/reader.h"

@@ -3,7 +3,7 @@
 // the play running out into the leave fade, a replay from the palette's command, the calm form,
 // and its frames at a few moments in light and dark.
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/views/intro/brand_hero.h"
 #include "app/src/views/intro/intro.h"
 #include "app/tests/support/model_window.h"

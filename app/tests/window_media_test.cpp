@@ -3,6 +3,7 @@
 // travel with the prompt as file parts; a pasted picture is attached; a file opens in the pane
 // at a line; a PDF's pages open in the lightbox. Frames are captured in light and dark.
 #include "app/src/core/media_commands.h"
+#include "app/src/core/run_command.h"
 #include "app/src/media/file_media.h"
 #include "app/tests/support/media_fixtures.h"
 #include "app/tests/support/standin_window.h"

@@ -3,7 +3,7 @@
 // by a press on the backdrop, and gives the keyboard back to the element that had it (else the
 // root; the settings panel, to the composer). An opener closes the overlays it names; two open
 // at once are stacked in their fixed order; a press on the backdrop reaches nothing under it.
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/support/standin_window.h"

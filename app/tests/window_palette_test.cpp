@@ -2,7 +2,7 @@
 // headless backend, driven by keys and by element id as a person would: the palette opens over
 // the window, filters as the person types, moves, runs the chosen entry and hands the keyboard
 // on; the shortcuts overlay lists the key table and closes three ways. Frames in light and dark.
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/views/palette/palette_model.h"
 #include "app/src/widgets/text_field/text_field.h"

@@ -3,7 +3,7 @@
 // found nowhere after), a refused key shown masked, a plugin switched and removed after its
 // confirmation, the skills filtered, an MCP server switched off (and remembered) and a refused
 // connect shown; frames of each in light and dark.
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/collect_settings.h"
 #include "app/src/model/state_snapshot.h"
 #include "app/src/settings/settings_file.h"

@@ -6,7 +6,7 @@
 #include "app/src/core/catalogue_messages.h"
 #include "app/src/core/rail_commands.h"
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/overlays/overlay_commands.h"
 #include "app/tests/support/standin_window.h"

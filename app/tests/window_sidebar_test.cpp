@@ -2,7 +2,7 @@
 // user menus with their backdrops, the session search, a folder header's new-session button and
 // the drag of its right edge.
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/settings/settings_file.h"
 #include "app/src/settings/settings_saver.h"
 #include "app/src/views/header/pane_resize.h"

@@ -2,7 +2,7 @@
 // engine status, the root commands' answers and the notices that hide by themselves.
 #include "app/src/core/notices.h"
 #include "app/src/core/panic_hook.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/core/start_up_steps.h"
 #include "app/src/dictation/audio_host.h"
 #include "app/src/views/root_view.h"

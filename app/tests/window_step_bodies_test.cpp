@@ -1,7 +1,7 @@
 // Step bodies in the window on the headless backend, from transcripts made by hand: a running
 // command's live output and its pills, a failed read, a read's pictures, and long outputs and
 // code views cut at 2,000 lines inside their bounded areas.
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/conversation/steps/step_lookups.h"
 #include "app/tests/support/steps_support.h"

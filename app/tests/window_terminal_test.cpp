@@ -5,7 +5,7 @@
 // program leaves the lines whole; the rows select with the mouse; the pane asks for a folder
 // of its own. Frames of coloured output and of a selection in light and dark.
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/terminal/terminal_root.h"
 #include "app/tests/support/model_window.h"
 #include "ui/src/ui.h"

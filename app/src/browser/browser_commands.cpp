@@ -4,6 +4,7 @@
 #include "app/src/browser/page_events.h"
 #include "app/src/browser/tools/page_events.h"
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>

@@ -3,7 +3,7 @@
 // and load state, a new picture to paint, or the end of the page process (pages then show as
 // text fetched over HTTP).
 #include "app/src/browser/page_bridge.h"
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 #include <expected>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // The one task on the UI thread that drains the application-message channel and applies each
 // message to the root, in the order sent.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 #include "ui/src/app.h"
 #include "ui/src/entity.h"
 

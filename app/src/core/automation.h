@@ -4,7 +4,7 @@
 // slot once. A command whose result comes later from a worker (fork, rewind, undo, a history
 // search on the engine) takes the slot and is answered when that result is applied; every other
 // is answered with its result at once, after the root's refresh.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 namespace app {
 

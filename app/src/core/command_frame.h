@@ -3,8 +3,8 @@
 // dispatched (for its kind's name in an answer). Each area declares its handlers as
 // `json::Value run_command(CommandFrame&, command::Kind&)` in its own header, listed in
 // command_handlers.h; a kind with no handler answers that it is not available yet.
-#include "app/src/core/reply_slot.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
+#include "app/src/messages/reply_slot.h"
 
 #include <optional>
 

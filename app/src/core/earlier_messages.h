@@ -4,7 +4,7 @@
 // many as are shown, then for all of them. A load that failed is not started again by itself
 // until the next trigger: a scroll of the transcript, a click on the row, or a reload of the
 // transcript that worked.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 #include <cstddef>
 #include <optional>

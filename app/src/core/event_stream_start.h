@@ -1,9 +1,9 @@
 #pragma once
 // Starting the event-stream thread, which posts every engine event to the UI thread as
 // AppMessage::Event.
-#include "app/src/core/app_message.h"
 #include "app/src/core/streamed_events.h"
 #include "app/src/engine/event_intake.h"
+#include "app/src/messages/app_message.h"
 
 #include "quelvarine/src/client/engine_client.h"
 

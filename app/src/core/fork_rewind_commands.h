@@ -1,8 +1,8 @@
 #pragma once
 // Forking the active session, rewinding it to one of the person's messages and undoing the
 // rewind: checked here, carried out by a worker that answers through Forked or Reverted.
-#include "app/src/core/app_message.h"
 #include "app/src/core/command_frame.h"
+#include "app/src/messages/app_message.h"
 
 #include <expected>
 #include <optional>

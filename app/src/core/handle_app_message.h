@@ -1,6 +1,6 @@
 #pragma once
 // Applying one application message to the root, kind by kind.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 namespace app {
 

@@ -2,7 +2,7 @@
 // Each module that owns a kind of AppMessage declares its handling as
 // `void handle_message(Root&, message::Kind&)` in its own header, listed in message_handlers.h;
 // the handling changes the root, and the loop's refresh and repaint follow.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 #include "app/src/core/picture_messages.h"
 
-#include "app/src/core/posting_callbacks.h"
 #include "app/src/core/root.h"
+#include "app/src/messages/posting_callbacks.h"
 #include "ui/src/ui.h"
 
 #include <chrono>

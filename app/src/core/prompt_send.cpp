@@ -1,8 +1,8 @@
 #include "app/src/core/prompt_send.h"
 
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
 #include "app/src/core/session_client.h"
+#include "app/src/messages/root_command.h"
 #include "app/src/model/composer_text.h"
 #include "app/src/model/running_state.h"
 #include "app/src/model/session_bookkeeping.h"

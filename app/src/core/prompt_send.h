@@ -1,7 +1,7 @@
 #pragma once
 // The application's side of the road from the composer to the engine: the send steps, a prompt
 // handed to its worker, an engine slash command, and a new session started for a first prompt.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 #include "app/src/work/session_starter.h"
 
 #include <functional>

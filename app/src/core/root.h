@@ -2,7 +2,6 @@
 // The root view's state: the model first, then what the root keeps beside it to apply messages.
 #include "app/src/browser/browser_tabs.h"
 #include "app/src/browser/tools/browser_tool_state.h"
-#include "app/src/core/app_message.h"
 #include "app/src/core/changes_state.h"
 #include "app/src/core/engine_outage.h"
 #include "app/src/core/rail_state.h"
@@ -10,6 +9,7 @@
 #include "app/src/core/session_controls.h"
 #include "app/src/devtools/cdp_state.h"
 #include "app/src/dictation/dictation_run.h"
+#include "app/src/messages/app_message.h"
 #include "app/src/model/app_model.h"
 #include "app/src/model/held_parts.h"
 #include "app/src/model/state_snapshot.h"

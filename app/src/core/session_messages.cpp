@@ -1,8 +1,8 @@
 #include "app/src/core/session_messages.h"
 
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
 #include "app/src/core/save_state.h"
+#include "app/src/messages/root_command.h"
 #include "app/src/model/session_edits.h"
 #include "app/src/model/session_selection.h"
 #include "app/src/model/worker_results.h"

@@ -1,8 +1,8 @@
 #include "app/src/core/session_requests.h"
 
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
 #include "app/src/core/session_client.h"
+#include "app/src/messages/root_command.h"
 #include "app/src/views/plugins/panel_commands.h"
 #include "app/src/work/engine_catalogue_requests.h"
 #include "app/src/work/pending_load_request.h"

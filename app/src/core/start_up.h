@@ -2,7 +2,7 @@
 // Start-up: what runs once, on the UI thread, before the first frame: the message channel, the
 // settings, the working folder, the main window with the root view, the message loop, the quit
 // hook and the engine-starter thread. Nothing here waits for the engine.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 #include "ui/src/app.h"
 
 #include <filesystem>

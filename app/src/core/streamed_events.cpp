@@ -11,8 +11,6 @@
 #include "app/src/model/transcript_events.h"
 #include "app/src/values/value_writer.h"
 
-#include <atomic>
-
 namespace app {
 
 namespace {
@@ -72,46 +70,7 @@ void handle_decoded(Root& root, quelvarine::StreamEvent& event,
   if (written) handle_engine_event(root, std::move(*written));
 }
 
-// The boxes the poster keeps at most: a message kept for long (or never handled) holds back no
-// more than these and what their events left.
-constexpr std::size_t kMostKept = 1024;
-
-// Whether the UI thread is done with the box: the poster's is its last handle. The acquire fence
-// pairs with the release of the handle the UI thread let go, so what that thread did to the event
-// happened before the box is used again here.
-bool let_go(const std::shared_ptr<message::DecodedEvent>& box) {
-  if (box.use_count() != 1) return false;
-  std::atomic_thread_fence(std::memory_order_acquire);
-  return true;
-}
-
 }  // namespace
-
-DecodedEventPoster::DecodedEventPoster() = default;
-DecodedEventPoster::~DecodedEventPoster() = default;
-
-message::Event DecodedEventPoster::message(quelvarine::StreamEvent event) {
-  std::shared_ptr<message::DecodedEvent> box;
-  if (!handed_.empty() && let_go(handed_.front())) {
-    box = std::move(handed_.front());
-    handed_.pop_front();
-    box->stream = std::move(event);
-    box->replaced.reset();
-  } else {
-    // A box still held is forgotten here, and freed by the last handle that lets it go.
-    if (handed_.size() >= kMostKept) handed_.pop_front();
-    box = std::make_shared<message::DecodedEvent>(std::move(event));
-  }
-  handed_.push_back(box);
-  return message::Event{json::Value(), std::move(box)};
-}
-
-std::optional<json::Value> event_message_json(const message::Event& m) {
-  if (!m.decoded) return m.event;
-  auto written = event_json(m.decoded->stream.event);
-  if (!written) return std::nullopt;
-  return std::move(*written);
-}
 
 void handle_decoded_event(Root& root, quelvarine::StreamEvent& event) {
   std::optional<TranscriptPart> replaced;

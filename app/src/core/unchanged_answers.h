@@ -3,7 +3,7 @@
 // session's todos and changes, asked for again when a session opens): handling one changes
 // nothing the window shows, so the window is not drawn again for it, and a long session's rows
 // are not all made again for nothing.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 namespace app {
 

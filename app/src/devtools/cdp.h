@@ -1,7 +1,7 @@
 #pragma once
 // The DevTools requests of outside clients, on the UI thread: each `Cdp` message is one request,
 // answered exactly once through the endpoint's outbox.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 namespace app {
 

@@ -7,7 +7,7 @@
 // Any local process can reach the port, so nothing a client sends or fails to read may stop the
 // application: the connections, their time before the upgrade, the bytes they hold and the
 // requests they have waiting on the UI thread are all bounded (`DevToolsLimits`).
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 #include "base/src/blocking_queue.h"
 #include "json/src/value.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/media/picture_decoder.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "platform/src/io_error.h"

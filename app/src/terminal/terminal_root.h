@@ -1,7 +1,7 @@
 #pragma once
 // The root's side of its terminals: starting them for the active session, applying their
 // output, the pane's keys, clear, wheel and resize.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 #include <cstdint>
 #include <string>

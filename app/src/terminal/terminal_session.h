@@ -2,7 +2,7 @@
 // A terminal of one key (an agent session, or none): the person's shell in a pseudo terminal,
 // its screen, and the three threads that wait for the shell, read its output and write its
 // input. Everything but the threads lives on the UI thread.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 #include "app/src/terminal/terminal_screen.h"
 #include "base/src/blocking_queue.h"
 

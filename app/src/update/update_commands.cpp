@@ -6,6 +6,7 @@
 
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/update/update_download.h"
 #include "app/src/update/update_install.h"
 #include "app/src/work/update_workers.h"

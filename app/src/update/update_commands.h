@@ -2,8 +2,8 @@
 // The updates as the root runs them: checks started by the person and once a day by themselves,
 // the workers' answers applied, the package downloaded and handed over to the installer, and the
 // banner's and the overlay's main button.
-#include "app/src/core/app_message.h"
 #include "app/src/core/command_frame.h"
+#include "app/src/messages/app_message.h"
 
 #include <optional>
 #include <string>

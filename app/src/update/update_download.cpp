@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/src/core/posting_callbacks.h"
+#include "app/src/messages/posting_callbacks.h"
 #include "app/src/model/text.h"
 #include "app/src/values/app_version.h"
 #include "app/src/work/update_http.h"

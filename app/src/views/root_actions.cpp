@@ -2,7 +2,7 @@
 
 #include "app/src/core/actions.h"
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/views/composer/composer_field.h"
 #include "app/src/views/header/root_keys.h"
 #include "app/src/views/overlays/overlay_commands.h"

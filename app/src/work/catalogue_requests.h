@@ -1,7 +1,7 @@
 #pragma once
 // Workers that fill what the window shows about the engine, each posting its own result: the
 // engine's version, its agents and the commands of a project folder.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The changes pane's two workers: the session's changed files from the engine, and one git
 // request in a folder. Each posts one message.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // Dictation's two workers: the start opens the microphone and posts DictationStarted; the
 // transcriber stops the recording, recognises it and posts DictationText. Both are detached.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 #include <cstdint>
 #include <memory>

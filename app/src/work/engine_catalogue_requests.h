@@ -2,7 +2,7 @@
 // The workers that read the engine's catalogues when it is ready: the models of the enabled
 // providers with the configured model, the MCP servers' statuses, the installed plugins and
 // whether the engine can move a command to the background.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The engine-starter thread: starts the engine and posts ServerReady or ServerFailed; starts it
 // again, posting EngineStopped first, each time it ends by itself.
-#include "app/src/core/app_message.h"
 #include "app/src/engine/engine_starter.h"
+#include "app/src/messages/app_message.h"
 
 namespace app {
 

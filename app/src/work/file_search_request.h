@@ -1,7 +1,7 @@
 #pragma once
 // The worker behind the composer's "@" suggestions: it waits for a pause in typing, asks the
 // engine's file finder, and posts the paths unless a newer search started meanwhile.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 #include <atomic>
 #include <chrono>

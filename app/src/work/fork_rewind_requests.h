@@ -1,7 +1,7 @@
 #pragma once
 // The workers that fork a session, rewind it to one of the person's messages and undo the
 // rewind. Each posts one Forked or Reverted carrying the command's reply slot.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 #include "app/src/model/transcript.h"
 
 #include <optional>

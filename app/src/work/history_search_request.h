@@ -1,7 +1,7 @@
 #pragma once
 // The worker that searches past sessions on the engine for the history overlay and cuts each of
 // the first hits' snippets out of its messages.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 // The workers of attachments and the file pane: each reads the disk (or runs pdftoppm) on a
 // thread of its own and posts one message.
-#include "app/src/core/app_message.h"
 #include "app/src/media/file_kinds.h"
+#include "app/src/messages/app_message.h"
 
 #include <optional>
 #include <string>

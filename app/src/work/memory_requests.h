@@ -1,7 +1,7 @@
 #pragma once
 // The memory panel's two engine requests, each on a worker that posts one message: a search
 // (at most 30 hits) and a forget (a dry run names what would go).
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // The worker that reads a session's newest messages from the engine, for messages the
 // transcript shows without their parts, and hands them to `then` on the UI thread.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 #include <functional>
 #include <optional>

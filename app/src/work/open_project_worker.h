@@ -1,6 +1,6 @@
 #pragma once
 // Opening a typed or chosen folder as a project, off the UI thread.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 #include <filesystem>
 #include <string>

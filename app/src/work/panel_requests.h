@@ -2,7 +2,7 @@
 // The engine calls of the providers overlay, the plugins panel and the MCP servers overlay, each
 // on a thread of its own that posts one message: the provider list, a key saved, a plugin
 // switched or removed, an MCP server connected or disconnected, each with the list read again.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // The worker that reads what waits for the person in every open project folder: the permission
 // requests, the questions and the active session's todos. A folder that cannot be read adds
 // nothing and hides nothing of the others; PendingLoaded always follows last.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 #include <optional>
 #include <string>

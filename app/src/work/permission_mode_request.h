@@ -1,7 +1,7 @@
 #pragma once
 // The worker that tells the engine a session's new permission mode; a refusal posts ModeFailed
 // so the root puts the earlier mode back.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 #include <string>
 

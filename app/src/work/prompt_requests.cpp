@@ -1,7 +1,7 @@
 #include "app/src/work/prompt_requests.h"
 
-#include "app/src/core/root_command.h"
 #include "app/src/engine/engine_reach.h"
+#include "app/src/messages/root_command.h"
 #include "app/src/model/composer_text.h"
 
 #include <fmt/format.h>

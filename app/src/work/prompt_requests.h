@@ -2,7 +2,7 @@
 // The workers of the composer's road to the engine: a prompt, an engine slash command, a stop,
 // a retry and the queued messages sent at once. Each owns its work item and posts at most one
 // message; a prompt that succeeds posts nothing, its turn shows through the event stream.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 #include "quelvarine/src/blocking/records/attachment.h"
 #include "quelvarine/src/blocking/records/provider.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The session rail's engine calls off the UI thread: the folder's record (auto-compaction,
 // memory, instruction file) and a compaction.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 #include "app/src/model/rail_context.h"
 #include "quelvarine/src/blocking/blocking_client.h"
 

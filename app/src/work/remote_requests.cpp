@@ -1,9 +1,9 @@
 #include "app/src/work/remote_requests.h"
 
-#include "app/src/core/random_id.h"
 #include "app/src/model/text.h"
 #include "app/src/settings/settings_file.h"
 #include "app/src/settings/whole_file.h"
+#include "app/src/work/random_id.h"
 #include "platform/src/utf8.h"
 
 #include <fmt/format.h>

@@ -2,7 +2,7 @@
 // The remote bridge's requests, each on a worker thread that posts one AppMessage::Remote: a
 // pairing offer for this desktop, the device list, a revocation. This desktop's device id lives
 // in `remote-device-id` in the data folder, made once.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // The workers that carry the person's answers to the engine: a permission reply, a plan reply
 // and a question's answers or its rejection. Each makes one call and posts ReplyFailed only when
 // the engine refused, so the root reloads what is still waiting.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 // The worker that deletes a session on the engine and then, only once the engine confirmed the
 // delete, removes the git worktree it ran in: a worktree removed for a delete the engine refused
 // would lose the session's uncommitted work.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 #include "app/src/work/session_worktree.h"
 
 #include <optional>

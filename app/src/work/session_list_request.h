@@ -1,6 +1,6 @@
 #pragma once
 // The worker that lists the sessions of every open project folder.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 // The worker that gives a session its new title on the engine.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 #include <string>
 

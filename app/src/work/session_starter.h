@@ -1,7 +1,7 @@
 #pragma once
 // The worker that makes a new session: a git worktree first when asked, the session, its
 // permission mode, then the session list again so that the sidebar lists it at once.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 // The engine calls of the background tasks, each on a detached worker that answers with one
 // message: a task's output, the move of a running command to the background, and a message to a
 // subagent. (A subagent is stopped by the turn's own stop request.)
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 #include "quelvarine/src/blocking/blocking_client.h"
 
 #include <optional>

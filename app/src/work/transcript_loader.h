@@ -7,7 +7,7 @@
 // alone. A first copy goes out as the store's always did (TranscriptLoaded's `from_store`): it
 // only fills an empty transcript and does not end the load. With a limit the engine is asked for
 // only that many of the newest messages, and each answer says whether earlier ones were left out.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 #include <filesystem>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "app/src/core/posting_callbacks.h"
+#include "app/src/messages/posting_callbacks.h"
 #include "app/src/update/update_download.h"
 #include "app/src/update/update_install.h"
 #include "app/src/values/app_version.h"

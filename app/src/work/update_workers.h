@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 namespace app {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The application's root on the headless UI backend with its message loop running, for tests
 // that feed it messages (by hand or from the stand-in engine) and watch the model.
-#include "app/src/core/app_message.h"
 #include "app/src/core/root.h"
+#include "app/src/messages/app_message.h"
 #include "ui/src/platform/headless/headless.h"
 
 #include <chrono>

@@ -1,6 +1,7 @@
 #include "app/tests/support/standin_window.h"
 
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/running_state.h"
 #include "app/src/model/transcript_parts.h"
 #include "app/src/work/engine_start.h"

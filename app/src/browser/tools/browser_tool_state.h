@@ -1,8 +1,8 @@
 #pragma once
 // What the browser tools keep in the root between the steps of a call: the calls waiting for a
 // tab to load, the tabs that pages opened, and the clock their timed waits run on.
-#include "app/src/core/app_message.h"
-#include "app/src/core/reply_slot.h"
+#include "app/src/messages/app_message.h"
+#include "app/src/messages/reply_slot.h"
 
 #include <chrono>
 #include <condition_variable>

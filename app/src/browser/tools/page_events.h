@@ -3,7 +3,7 @@
 // keeps the tab's model in step, answers the tool calls waiting for that tab's load, and tells
 // the DevTools clients attached to the tab.
 #include "app/src/browser/tools/browser_tool_state.h"
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 #include <cstdint>
 #include <string>

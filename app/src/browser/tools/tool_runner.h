@@ -5,7 +5,7 @@
 // page answer when the tab has loaded (page_events.h).
 #include "app/src/browser/page_bridge.h"
 #include "app/src/browser/page_devtools.h"
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 #include "app/src/model/app_model.h"
 
 #include <cstdint>

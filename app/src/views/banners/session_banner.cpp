@@ -2,7 +2,7 @@
 
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/banners/banner_strip.h"
 #include "app/src/views/controls.h"

@@ -4,6 +4,7 @@
 #include "app/src/browser/browser_url.h"
 #include "app/src/browser/page_input.h"
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/settings/saved_records.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"

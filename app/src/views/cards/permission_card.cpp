@@ -1,6 +1,7 @@
 #include "app/src/views/cards/permission_card.h"
 
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/permission_prompt.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/cards/card_actions.h"

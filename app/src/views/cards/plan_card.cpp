@@ -1,6 +1,7 @@
 #include "app/src/views/cards/plan_card.h"
 
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/text.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/cards/card_elements.h"

@@ -2,7 +2,7 @@
 
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/widgets/text_field/field_instances.h"
 #include "platform/src/utf8.h"
 #include "ui/src/ui.h"

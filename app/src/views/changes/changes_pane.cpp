@@ -3,7 +3,7 @@
 #include "app/src/core/changes_commands.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/settings/saved_records.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/changes/changes_actions.h"

@@ -1,7 +1,7 @@
 #include "app/src/views/changes/plan_pane.h"
 
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/views/conversation/panel_markdown.h"
 #include "app/src/views/conversation/steps/step_frame.h"
 #include "ui/src/ui.h"

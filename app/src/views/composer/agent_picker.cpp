@@ -1,6 +1,7 @@
 #include "app/src/views/composer/agent_picker.h"
 
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/cards/card_elements.h"
 #include "app/src/views/composer/choice_commands.h"

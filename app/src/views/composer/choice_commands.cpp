@@ -1,6 +1,7 @@
 #include "app/src/views/composer/choice_commands.h"
 
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/core/session_requests.h"
 #include "app/src/model/model_picker.h"
 #include "app/src/widgets/text_field/field_instances.h"

@@ -3,7 +3,7 @@
 #include "app/src/core/actions.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/media/pasted_picture.h"
 #include "app/src/model/composer_text.h"
 #include "app/src/model/running_state.h"

@@ -4,7 +4,7 @@
 #include "app/src/core/composer_suggestion_commands.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/composer_text.h"
 #include "app/src/model/running_state.h"
 #include "app/src/widgets/text_field/field_instances.h"

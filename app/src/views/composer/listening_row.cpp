@@ -1,7 +1,7 @@
 #include "app/src/views/composer/listening_row.h"
 
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/views/accessible.h"
 #include "ui/src/ui.h"
 

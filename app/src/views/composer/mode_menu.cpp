@@ -2,6 +2,7 @@
 
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/permission_mode_label.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/cards/card_elements.h"

@@ -2,7 +2,7 @@
 
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/views/composer/agent_picker.h"
 #include "app/src/views/composer/mode_menu.h"
 #include "app/src/views/composer/model_picker_view.h"

@@ -2,7 +2,7 @@
 
 #include "app/src/core/composer_commands.h"
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/display.h"
 #include "app/src/model/running_state.h"
 #include "app/src/views/accessible.h"

@@ -1,7 +1,7 @@
 #include "app/src/views/header/chapter_list.h"
 
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/views/composer/picker_elements.h"
 #include "ui/src/ui.h"
 

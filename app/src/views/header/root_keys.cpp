@@ -4,7 +4,7 @@
 #include "app/src/core/actions.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/running_state.h"
 #include "app/src/views/a11y_frame.h"
 #include "app/src/views/composer/choice_commands.h"

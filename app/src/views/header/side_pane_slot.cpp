@@ -1,7 +1,7 @@
 #include "app/src/views/header/side_pane_slot.h"
 
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/settings/saved_records.h"
 #include "app/src/views/browser/browser_pane.h"
 #include "app/src/views/changes/changes_pane.h"

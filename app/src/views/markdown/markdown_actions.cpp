@@ -3,6 +3,7 @@
 #include "app/src/core/composer_commands.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/markdown/code_blocks.h"
 #include "app/src/widgets/selectable_text/selection_listeners.h"
 #include "platform/src/desktop_open.h"

@@ -1,7 +1,7 @@
 #include "app/src/views/media/attachment_chip.h"
 
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/media/attachments.h"
 #include "app/src/media/chip_labels.h"
 #include "app/src/media/file_kinds.h"

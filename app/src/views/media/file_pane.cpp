@@ -4,6 +4,7 @@
 #include "app/src/core/media_commands.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/markdown/markdown_block.h"
 #include "app/src/media/attachments.h"
 #include "app/src/media/file_kinds.h"

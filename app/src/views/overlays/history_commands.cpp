@@ -2,6 +2,7 @@
 
 #include "app/src/core/overlays_state.h"
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/history_search.h"
 #include "app/src/model/text.h"
 #include "app/src/views/overlays/overlay_commands.h"

@@ -1,9 +1,9 @@
 #pragma once
 // The history overlay's commands and the results of its searches on the engine. Every search
 // (one per keystroke) raises the generation; the results of an older one are dropped.
-#include "app/src/core/app_message.h"
 #include "app/src/core/command_frame.h"
 #include "app/src/core/message_frame.h"
+#include "app/src/messages/app_message.h"
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "app/src/core/actions.h"
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/display.h"
 #include "app/src/model/history_search.h"
 #include "app/src/model/text.h"

@@ -2,7 +2,7 @@
 
 #include "app/src/core/actions.h"
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/memory/memory_panel.h"
 #include "app/src/views/overlays/history_overlay.h"

@@ -2,6 +2,7 @@
 
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/app_model.h"
 #include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/views/palette/palette_model.h"

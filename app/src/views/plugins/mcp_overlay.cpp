@@ -2,6 +2,7 @@
 // a switch that connects or disconnects it.
 #include "app/src/core/actions.h"
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/mcp_list.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"

@@ -2,6 +2,7 @@
 
 #include "app/src/core/engine_catalogue_messages.h"
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/core/save_state.h"
 #include "app/src/model/mcp_list.h"
 #include "app/src/model/plugin_list.h"

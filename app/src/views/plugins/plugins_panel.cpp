@@ -2,6 +2,7 @@
 // asks first, and the project's skills under a filter.
 #include "app/src/core/actions.h"
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/plugin_list.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"

@@ -4,6 +4,7 @@
 
 #include "app/src/core/actions.h"
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/provider_list.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"

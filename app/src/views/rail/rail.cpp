@@ -1,6 +1,7 @@
 #include "app/src/views/rail/rail.h"
 
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/rail_context.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"

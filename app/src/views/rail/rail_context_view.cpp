@@ -2,6 +2,7 @@
 // its split into conversation, system and free room with the auto-compaction setting and the
 // compact button; and the ring the composer's meter draws the same share with.
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/rail_context.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"

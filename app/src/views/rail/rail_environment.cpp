@@ -2,6 +2,7 @@
 // instruction file, the memory and remote control, each leading to where it is changed.
 #include "app/src/core/catalogue_messages.h"
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/rail_context.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"

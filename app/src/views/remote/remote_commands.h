@@ -2,8 +2,8 @@
 // Remote control as the root runs it: the dialog opened (which asks for the device list) and
 // closed, this desktop paired, a device revoked, and the bridge's answers applied. The token of
 // the last offer is kept here, beside the model, and only ever copied.
-#include "app/src/core/app_message.h"
 #include "app/src/core/command_frame.h"
+#include "app/src/messages/app_message.h"
 
 #include <string>
 

@@ -1,6 +1,7 @@
 #include "app/src/views/remote/remote_dialog.h"
 
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/display.h"
 #include "app/src/model/remote_state.h"
 #include "app/src/views/accessible.h"

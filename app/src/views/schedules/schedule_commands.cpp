@@ -4,6 +4,7 @@
 #include "app/src/core/overlays_state.h"
 #include "app/src/core/prompt_send.h"
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/core/session_client.h"
 #include "app/src/schedule/schedule_list.h"
 #include "app/src/schedule/schedules_file.h"

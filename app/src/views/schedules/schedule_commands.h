@@ -2,8 +2,8 @@
 // The scheduled prompts as the root runs them: the overlay's form opened and closed, a schedule
 // added from it or removed from its row, the due ones started once a second, and a scheduled
 // session's prompt sent once the session exists.
-#include "app/src/core/app_message.h"
 #include "app/src/core/command_frame.h"
+#include "app/src/messages/app_message.h"
 
 #include <cstdint>
 #include <filesystem>

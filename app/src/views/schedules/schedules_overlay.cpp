@@ -2,6 +2,7 @@
 
 #include "app/src/core/prompt_send.h"
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/schedule/schedule_time.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"

@@ -2,6 +2,7 @@
 
 #include "app/src/core/actions.h"
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/permission_mode_label.h"
 #include "app/src/model/plugin_list.h"
 #include "app/src/settings/key_labels.h"

@@ -1,7 +1,7 @@
 #include "app/src/views/sidebar/delete_confirm.h"
 
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/elements.h"
 #include "app/src/views/header/root_keys.h"

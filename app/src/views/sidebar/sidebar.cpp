@@ -1,7 +1,7 @@
 #include "app/src/views/sidebar/sidebar.h"
 
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/text.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"

@@ -1,7 +1,7 @@
 #include "app/src/views/sidebar/sidebar_menus.h"
 
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/settings/app_settings.h"
 #include "app/src/settings/key_labels.h"
 #include "app/src/views/accessible.h"

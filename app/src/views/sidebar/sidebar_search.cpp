@@ -1,6 +1,7 @@
 #include "app/src/views/sidebar/sidebar_search.h"
 
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/session_bookkeeping.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"

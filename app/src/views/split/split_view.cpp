@@ -1,7 +1,7 @@
 #include "app/src/views/split/split_view.h"
 
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/display.h"
 #include "app/src/model/part_labels.h"
 #include "app/src/settings/theme.h"

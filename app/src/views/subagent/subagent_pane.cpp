@@ -2,7 +2,7 @@
 
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/display.h"
 #include "app/src/model/task_details.h"
 #include "app/src/model/task_labels.h"

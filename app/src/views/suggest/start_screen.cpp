@@ -2,7 +2,7 @@
 
 #include "app/src/browser/browser_tabs.h"
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/session_bookkeeping.h"
 #include "app/src/model/starter_prompts.h"
 #include "app/src/views/accessible.h"

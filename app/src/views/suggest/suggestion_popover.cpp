@@ -1,7 +1,7 @@
 #include "app/src/views/suggest/suggestion_popover.h"
 
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/composer/picker_elements.h"
 #include "app/src/views/controls.h"

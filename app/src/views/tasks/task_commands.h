@@ -3,8 +3,8 @@
 // engine, a shell by ending its process tree), showing one in the tasks pane, moving a running
 // command to the background, opening a subagent in the pane and writing to it; and the answers
 // of their workers.
-#include "app/src/core/app_message.h"
 #include "app/src/core/command_frame.h"
+#include "app/src/messages/app_message.h"
 #include "json/src/value.h"
 
 #include <optional>

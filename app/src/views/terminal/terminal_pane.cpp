@@ -1,7 +1,7 @@
 #include "app/src/views/terminal/terminal_pane.h"
 
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/settings/theme.h"
 #include "app/src/terminal/terminal_root.h"
 #include "app/src/terminal/terminal_rows.h"

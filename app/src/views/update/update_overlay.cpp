@@ -1,7 +1,7 @@
 #include "app/src/views/update/update_overlay.h"
 
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/update/update_commands.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/elements.h"

@@ -1,7 +1,7 @@
 #include "app/src/views/conversation/steps/tool_step.h"
 
 #include "app/src/core/root.h"
-#include "app/src/core/root_command.h"
+#include "app/src/core/run_command.h"
 #include "app/src/media/file_kinds.h"
 #include "app/src/model/display.h"
 #include "app/src/views/accessible.h"

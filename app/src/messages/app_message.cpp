@@ -1,6 +1,6 @@
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
-#include "app/src/core/streamed_events.h"
+#include "app/src/messages/decoded_event.h"
 #include "app/src/model/json_read.h"
 
 namespace app {

@@ -4,7 +4,7 @@
 // QV_ROOT_COMMAND_ROWS, in declaration order, with the name each is known by; the kinds, their
 // constructors and names are made from the rows. A command answers {"ok": true} or
 // {"ok": false, "error": "<one plain sentence>"}.
-#include "app/src/core/kind_holder.h"
+#include "app/src/messages/kind_holder.h"
 #include "app/src/settings/app_settings.h"
 #include "json/src/value.h"
 
@@ -457,12 +457,5 @@ json::Value error_result(std::string message);
 json::Value ok_result();
 // The "error" of a result, when it carries one.
 std::optional<std::string> result_error(const json::Value& result);
-
-// Carries the command out on the root; never blocks (engine calls go to workers).
-json::Value dispatch_command(Root& root, RootCommand command, ui::Window& window,
-                             ui::Context<Root>& cx);
-// The one way views, keys and buttons run a command: the browser follows the active session
-// around it, its notice and its refusal each show once, and the state is refreshed.
-void run_root_command(Root& root, RootCommand command, ui::Window& window, ui::Context<Root>& cx);
 
 }  // namespace app

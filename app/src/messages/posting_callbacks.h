@@ -2,7 +2,7 @@
 // The two callbacks that let work off the UI thread report to it through the application-message
 // channel without knowing of it. Both are called on worker threads, never block, and drop what
 // they post once the window has gone.
-#include "app/src/core/app_message.h"
+#include "app/src/messages/app_message.h"
 
 #include <cstdint>
 

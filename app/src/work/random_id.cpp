@@ -1,4 +1,4 @@
-#include "app/src/core/random_id.h"
+#include "app/src/work/random_id.h"
 
 #include <openssl/core_names.h>
 #include <openssl/evp.h>

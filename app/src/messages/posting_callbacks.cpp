@@ -1,4 +1,4 @@
-#include "app/src/core/posting_callbacks.h"
+#include "app/src/messages/posting_callbacks.h"
 
 #include <algorithm>
 

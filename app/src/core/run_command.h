@@ -1,0 +1,15 @@
+#pragma once
+// Running a command on the root: the one door views, keys and buttons use, and the dispatch
+// beneath it.
+#include "app/src/messages/root_command.h"
+
+namespace app {
+
+// Carries the command out on the root; never blocks (engine calls go to workers).
+json::Value dispatch_command(Root& root, RootCommand command, ui::Window& window,
+                             ui::Context<Root>& cx);
+// The one way views, keys and buttons run a command: the browser follows the active session
+// around it, its notice and its refusal each show once, and the state is refreshed.
+void run_root_command(Root& root, RootCommand command, ui::Window& window, ui::Context<Root>& cx);
+
+}  // namespace app

@@ -1,7 +1,7 @@
 // build: optimised
 #include "app/src/messages/decoded_event.h"
 
-#include "app/src/engine/event_json.h"
+#include "app/src/values/value_writer.h"
 
 #include <atomic>
 

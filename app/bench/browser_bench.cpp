@@ -10,9 +10,9 @@
 
 #include "app/src/browser/browser_tabs.h"
 #include "app/src/browser/page_fetch.h"
-#include "app/src/browser/page_text.h"
 #include "app/src/core/root.h"
 #include "app/src/media/picture_decoder.h"
+#include "app/src/model/page_text.h"
 #include "ui/src/channel.h"
 #include "ui/src/img.h"
 #include "ui/src/renderer/cairo.h"

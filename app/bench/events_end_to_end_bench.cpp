@@ -11,7 +11,7 @@
 #include "app/bench/support/long_session.h"
 #include "app/bench/support/standin_bench_window.h"
 #include "app/src/core/root.h"
-#include "app/src/core/start_up.h"
+#include "app/src/wiring/start_up.h"
 #include "json/src/json.h"
 #include "json/src/reader.h"
 #include "json/src/writer.h"

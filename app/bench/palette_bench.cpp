@@ -4,7 +4,7 @@
 // 2-deep one. Both are goals well inside one 8 ms frame.
 #include "app/src/core/actions.h"
 #include "app/src/model/app_model.h"
-#include "app/src/settings/keymap.h"
+#include "app/src/model/keymap.h"
 #include "app/src/views/palette/palette_model.h"
 #include "ui/src/platform/headless/headless.h"
 #include "ui/src/ui.h"

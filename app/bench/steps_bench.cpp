@@ -2,10 +2,10 @@
 // collecting the steps of a 10,000-part run beside reading the calls alone, and the frame of a
 // transcript of 1,000 steps at rest and while its last command streams output.
 #include "app/bench/support/bench_window.h"
+#include "app/src/model/output_text.h"
+#include "app/src/model/tool_call.h"
 #include "app/src/model/transcript.h"
-#include "app/src/views/conversation/steps/output_text.h"
 #include "app/src/views/conversation/steps/step_group.h"
-#include "app/src/views/conversation/steps/tool_call.h"
 
 #include "json/src/reader.h"
 

@@ -5,7 +5,7 @@
 // Per-frame p50/p95 are counters in milliseconds.
 #include "app/bench/support/bench_standin.h"
 #include "app/src/core/root.h"
-#include "app/src/core/start_up.h"
+#include "app/src/wiring/start_up.h"
 #include "json/src/reader.h"
 #include "quelvarine/src/client/engine_client.h"
 #include "quelvarine/src/server/engine_server.h"

@@ -1,10 +1,10 @@
 // The program's entry: the text system prepared while the window opens, the failure hook that
 // stops the engine, the application on the desktop backend, start-up, and the loop until the
 // window closes. The program reads no arguments.
-#include "app/src/core/launch_faces.h"
 #include "app/src/core/panic_hook.h"
-#include "app/src/core/start_up.h"
 #include "app/src/engine/engine_slot.h"
+#include "app/src/wiring/launch_faces.h"
+#include "app/src/wiring/start_up.h"
 #include "ui/src/fonts.h"
 #include "ui/src/platform/sdl/sdl_platform.h"
 #include "ui/src/ui.h"

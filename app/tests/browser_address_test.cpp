@@ -1,6 +1,6 @@
 // What the browser makes of typed addresses, and what it reads out of a page's HTML.
 #include "app/src/browser/browser_url.h"
-#include "app/src/browser/page_text.h"
+#include "app/src/model/page_text.h"
 
 #include <gtest/gtest.h>
 

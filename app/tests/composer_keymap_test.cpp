@@ -1,7 +1,7 @@
 // The application's actions and default key bindings: every action known to the registry by its
 // name, and how the installed bindings resolve keystrokes in the contexts that share them.
 #include "app/src/core/actions.h"
-#include "app/src/settings/keymap.h"
+#include "app/src/model/keymap.h"
 #include "app/src/widgets/text_field/text_field_actions.h"
 #include "json/src/value.h"
 

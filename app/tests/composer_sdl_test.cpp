@@ -2,7 +2,7 @@
 // reaches the composer's field through the window backend, and Enter with no engine keeps it.
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
-#include "app/src/core/start_up.h"
+#include "app/src/wiring/start_up.h"
 #include "quelvarine/tests/support/test_env.h"
 #include "ui/src/platform/sdl/sdl_platform.h"
 #include "ui/src/ui.h"

@@ -4,9 +4,9 @@
 // "Stopped" and do not look failed. Frames of the stopped answer in light and dark.
 #include "app/src/core/root.h"
 #include "app/src/messages/root_command.h"
+#include "app/src/model/tool_call.h"
 #include "app/src/views/conversation/steps/step_elements.h"
 #include "app/src/views/conversation/steps/step_row.h"
-#include "app/src/views/conversation/steps/tool_call.h"
 #include "app/tests/support/standin_window.h"
 #include "quelvarine/tests/support/standin.h"
 #include "ui/src/ui.h"

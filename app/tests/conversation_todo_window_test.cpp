@@ -3,7 +3,7 @@
 // Frames in light and dark.
 #include "app/src/core/root.h"
 #include "app/src/messages/root_command.h"
-#include "app/src/views/conversation/steps/step_lookups.h"
+#include "app/src/model/step_lookups.h"
 #include "app/tests/support/standin_window.h"
 #include "quelvarine/tests/support/standin.h"
 #include "ui/src/ui.h"

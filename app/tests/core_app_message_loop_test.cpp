@@ -1,7 +1,7 @@
 // The application-message loop: messages handled in order, the slow-message line, names, and the
 // loop's end.
-#include "app/src/core/app_message_loop.h"
 #include "app/src/model/json_read.h"
+#include "app/src/wiring/app_message_loop.h"
 #include "app/tests/support/headless_root.h"
 #include "json/src/reader.h"
 

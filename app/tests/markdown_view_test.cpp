@@ -1,9 +1,9 @@
 // Markdown of assistant messages drawn in the window, looked up by element id: every block
 // kind, tables with sized columns, code blocks whose copy buttons copy the right block when a
 // message has several text parts, and a streaming paragraph drawn as its growing tail.
+#include "app/src/core/copied_block.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
-#include "app/src/views/markdown/copied_block.h"
 #include "app/src/views/markdown/markdown_render.h"
 #include "app/tests/support/markdown_window.h"
 

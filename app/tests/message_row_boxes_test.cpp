@@ -1,7 +1,7 @@
 // The boxes of an answer's parts where the pointer meets them: a folded step's header spans the
 // column it stands in, a folded thinking row's header keeps to its words, and a paragraph's text
 // fills the column however short it is, wrapping again at each width the window takes.
-#include "app/src/views/conversation/steps/step_lookups.h"
+#include "app/src/model/step_lookups.h"
 #include "app/tests/support/markdown_window.h"
 
 #include <gtest/gtest.h>

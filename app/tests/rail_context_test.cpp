@@ -6,7 +6,7 @@
 #include "app/src/model/kept_by_message.h"
 #include "app/src/model/neighbour_records.h"
 #include "app/src/model/plugin_list.h"
-#include "app/src/settings/text_runs.h"
+#include "app/src/text/text_runs.h"
 #include "app/src/views/rail/rail.h"
 #include "app/src/views/rail/usage_popover.h"
 #include "app/src/views/settings/settings_panel.h"

@@ -2,13 +2,13 @@
 // kept figures must equal a fresh count after every kind of change the model makes to it.
 #include "app/src/model/app_model.h"
 #include "app/src/model/build_model.h"
+#include "app/src/model/file_edits.h"
 #include "app/src/model/rail_context.h"
+#include "app/src/model/rail_transcript.h"
 #include "app/src/model/read_messages.h"
 #include "app/src/model/session_selection.h"
 #include "app/src/model/transcript_changes.h"
 #include "app/src/model/transcript_events.h"
-#include "app/src/views/conversation/steps/file_edits.h"
-#include "app/src/views/rail/rail_transcript.h"
 #include "json/src/reader.h"
 
 #include <fmt/format.h>

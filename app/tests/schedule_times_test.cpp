@@ -1,6 +1,7 @@
 // Schedule times: cron fields and lines, one-off date-times, the next minute a line fires, and
 // UTC time stamps. Local-time cases run in a fixed zone with daylight saving.
-#include "app/src/markdown/cron_field.h"
+#include "app/src/model/schedule_value.h"
+#include "app/src/schedule/cron_field.h"
 #include "app/src/schedule/schedule_time.h"
 
 #include <gtest/gtest.h>

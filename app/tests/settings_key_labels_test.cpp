@@ -1,7 +1,7 @@
 // How keystrokes are shown: one key's label, a keystroke split into its keys, a command's
 // keystroke as one text, and the model's list of commands with their first keystroke.
-#include "app/src/settings/key_labels.h"
-#include "app/src/settings/keymap.h"
+#include "app/src/model/key_labels.h"
+#include "app/src/model/keymap.h"
 
 #include <gtest/gtest.h>
 

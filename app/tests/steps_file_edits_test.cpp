@@ -1,5 +1,5 @@
 // Diffs, line counts and changed files of write and edit calls.
-#include "app/src/views/conversation/steps/file_edits.h"
+#include "app/src/model/file_edits.h"
 
 #include "app/tests/support/steps_support.h"
 

@@ -1,5 +1,5 @@
 // The running tool call, the background task of a step and the working folder.
-#include "app/src/views/conversation/steps/step_lookups.h"
+#include "app/src/model/step_lookups.h"
 
 #include "app/tests/support/steps_support.h"
 

@@ -1,6 +1,6 @@
 // A command's output full of terminal controls, drawn in light and dark: only what a terminal
 // would show is left, and an override of the writing direction does not turn the line around.
-#include "app/src/views/conversation/steps/step_lookups.h"
+#include "app/src/model/step_lookups.h"
 #include "app/tests/support/steps_support.h"
 #include "app/tests/support/window_app.h"
 #include "quelvarine/tests/support/test_env.h"

@@ -1,6 +1,6 @@
 // Tool output made readable: escapes, metadata blocks and lines removed, long outputs cut,
 // numbered lines of a read and picture sizes.
-#include "app/src/views/conversation/steps/output_text.h"
+#include "app/src/model/output_text.h"
 
 #include <gtest/gtest.h>
 

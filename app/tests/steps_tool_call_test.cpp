@@ -1,6 +1,6 @@
 // Reading tool calls out of transcript parts: the "call_tool" wrapper, kinds, paths, failure,
 // stopping and icons.
-#include "app/src/views/conversation/steps/tool_call.h"
+#include "app/src/model/tool_call.h"
 
 #include "app/tests/support/steps_support.h"
 

@@ -7,8 +7,8 @@
 // dark.
 #include "app/src/core/actions.h"
 #include "app/src/core/root.h"
-#include "app/src/settings/key_labels.h"
-#include "app/src/settings/keymap.h"
+#include "app/src/model/key_labels.h"
+#include "app/src/model/keymap.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/header/chapter_list.h"
 #include "app/src/views/header/conversation_header.h"

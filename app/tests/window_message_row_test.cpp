@@ -2,11 +2,11 @@
 // selectable texts with copy, fork and rewind under it, shown while the pointer is over it; an
 // answer's footer with copy, retry on the last answer only and the time it was written, shown
 // once the answer is finished. Frames of both in light and dark.
+#include "app/src/core/copied_block.h"
 #include "app/src/core/root.h"
 #include "app/src/model/display.h"
 #include "app/src/views/conversation/message_actions.h"
 #include "app/src/views/conversation/user_text.h"
-#include "app/src/views/markdown/copied_block.h"
 #include "app/tests/support/frame_ink.h"
 #include "app/tests/support/model_window.h"
 

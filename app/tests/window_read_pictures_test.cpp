@@ -1,8 +1,8 @@
 // Pictures a read returned, in the window on the headless backend: each is decoded off the UI
 // thread and drawn in its step once the result arrives; one that cannot be read keeps its
 // placeholder box. One frame with a picture is captured in light and dark.
+#include "app/src/model/step_lookups.h"
 #include "app/src/model/transcript.h"
-#include "app/src/views/conversation/steps/step_lookups.h"
 #include "app/tests/support/steps_support.h"
 #include "app/tests/support/window_app.h"
 #include "quelvarine/tests/support/test_env.h"

@@ -2,9 +2,9 @@
 // toolbar shows a failed engine start, and closing the application runs the quit hook, which
 // stops the engine, before the loop returns.
 #include "app/src/core/root.h"
-#include "app/src/core/start_up.h"
 #include "app/src/engine/engine_slot.h"
 #include "app/src/views/root_view.h"
+#include "app/src/wiring/start_up.h"
 #include "quelvarine/tests/support/test_env.h"
 #include "ui/src/platform/sdl/sdl_platform.h"
 #include "ui/src/ui.h"

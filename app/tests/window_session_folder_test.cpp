@@ -5,7 +5,7 @@
 // worked in: a session of another folder leaves the view, and a new session there starts from
 // the empty state under the engine's default title.
 #include "app/src/core/root.h"
-#include "app/src/views/sidebar/session_title.h"
+#include "app/src/model/session_title.h"
 #include "app/tests/support/standin_window.h"
 #include "quelvarine/tests/support/test_env.h"
 

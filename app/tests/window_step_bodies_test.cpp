@@ -2,8 +2,8 @@
 // command's live output and its pills, a failed read, a read's pictures, and long outputs and
 // code views cut at 2,000 lines inside their bounded areas.
 #include "app/src/core/run_command.h"
+#include "app/src/model/step_lookups.h"
 #include "app/src/settings/theme.h"
-#include "app/src/views/conversation/steps/step_lookups.h"
 #include "app/tests/support/steps_support.h"
 #include "app/tests/support/window_app.h"
 #include "quelvarine/tests/support/test_env.h"

@@ -1,8 +1,8 @@
 // Tool steps end to end: a turn of the stand-in that runs one step of each kind is loaded into
 // the window on the headless backend, and its group, step bodies, todo list, subagent report and
 // reasoning row open and close by element id as a person's clicks would.
-#include "app/src/views/conversation/steps/step_lookups.h"
-#include "app/src/views/conversation/steps/tool_call.h"
+#include "app/src/model/step_lookups.h"
+#include "app/src/model/tool_call.h"
 #include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
 #include "json/src/reader.h"

@@ -3,7 +3,7 @@
 // time whole frames of a transcript they put into the model; and the 95th percentile of the
 // frame times as a counter of the run.
 #include "app/src/core/root.h"
-#include "app/src/core/start_up.h"
+#include "app/src/wiring/start_up.h"
 #include "ui/src/platform/headless/headless.h"
 #include "ui/src/ui.h"
 

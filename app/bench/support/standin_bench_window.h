@@ -4,7 +4,7 @@
 // store readable, and notifications off so that no event starts a child process.
 #include "app/bench/support/bench_standin.h"
 #include "app/src/core/root.h"
-#include "app/src/core/start_up.h"
+#include "app/src/wiring/start_up.h"
 #include "quelvarine/src/client/engine_client.h"
 #include "ui/src/platform/headless/headless.h"
 #include "ui/src/ui.h"

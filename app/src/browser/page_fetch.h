@@ -1,7 +1,7 @@
 #pragma once
 // Page text: with no page layer, every navigation fetches the address over HTTP on a worker
 // thread and the pane shows the answer as readable text. The last navigation's result wins.
-#include "app/src/browser/page_text.h"
+#include "app/src/model/page_text.h"
 
 #include <cstdint>
 #include <expected>

@@ -1,7 +1,7 @@
 #include "app/src/browser/page_input.h"
 
+#include "app/src/model/keymap.h"
 #include "app/src/model/list_filters.h"
-#include "app/src/settings/keymap.h"
 #include "ui/src/keystroke.h"
 
 #include <algorithm>

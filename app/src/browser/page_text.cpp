@@ -1,4 +1,4 @@
-#include "app/src/browser/page_text.h"
+#include "app/src/model/page_text.h"
 
 #include "app/src/browser/browser_url.h"
 #include "platform/src/utf8.h"

@@ -2,7 +2,7 @@
 // What a command's handler works with: the root, its window and context, and the command as
 // dispatched (for its kind's name in an answer). Each area declares its handlers as
 // `json::Value run_command(CommandFrame&, command::Kind&)` in its own header, listed in
-// command_handlers.h; a kind with no handler answers that it is not available yet.
+// wiring/command_handlers.h; a kind with no handler stops the build there with its name.
 #include "app/src/core/run_command.h"
 #include "app/src/messages/reply_slot.h"
 
@@ -22,6 +22,7 @@ struct CommandFrame {
 };
 
 // Runs the command's handler in the given frame (`dispatch_command` makes one without a slot).
+// The table's dispatch lives above every feature, in wiring/command_dispatch.cpp.
 json::Value dispatch_in_frame(CommandFrame& frame, RootCommand& command);
 
 }  // namespace app

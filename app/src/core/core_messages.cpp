@@ -9,8 +9,6 @@
 #include "app/src/core/split_view.h"
 #include "app/src/core/streamed_events.h"
 #include "app/src/model/worker_results.h"
-#include "app/src/views/intro/intro.h"
-#include "app/src/views/remote/remote_commands.h"
 #include "app/src/work/catalogue_requests.h"
 #include "app/src/work/transcript_loader.h"
 
@@ -25,27 +23,6 @@ std::string transcript_shown_line(std::string_view session_id, bool from_store,
                                   std::size_t messages, double ms) {
   return fmt::format("perf: transcript {} shown from {}, {} messages, applied in {:.0f} ms\n",
                      session_id, from_store ? "the local store" : "the server", messages, ms);
-}
-
-void handle_message(Root& root, message::ServerReady& m) {
-  root.model.server = ServerState{ServerStatus::Ready, std::nullopt, m.engine};
-  root.engine = m.client;
-  root.blocking = m.blocking;
-  if (m.store) root.store = m.store;
-  request_session_list(root);
-  root.model.engine_version.reset();
-  start_version_request(*root.blocking, root.sender);
-  start_agents_request(*root.blocking, root.sender);
-  load_pending_requests(root);
-  load_engine_catalogues(root);
-  note_engine_ready(root, m.client);
-  if (root.model.remote.open) request_remote_devices(root);
-  end_intro_wait(root);
-}
-
-void handle_message(Root& root, message::ServerFailed& m) {
-  root.model.server = ServerState{ServerStatus::Error, std::move(m.error), std::move(m.engine)};
-  end_intro_wait(root);
 }
 
 void handle_message(Root& root, message::Sessions& m) {

@@ -14,8 +14,6 @@ namespace app {
 std::string transcript_shown_line(std::string_view session_id, bool from_store,
                                   std::size_t messages, double ms);
 
-void handle_message(Root& root, message::ServerReady& m);
-void handle_message(Root& root, message::ServerFailed& m);
 void handle_message(Root& root, message::Sessions& m);
 void handle_message(Root& root, message::SessionsListed& m);
 void handle_message(Root& root, message::Transcript& m);

@@ -4,6 +4,7 @@
 #include "app/src/core/engine_events.h"
 
 #include "app/src/core/changes_commands.h"
+#include "app/src/core/mcp_status.h"
 #include "app/src/core/root.h"
 #include "app/src/core/session_messages.h"
 #include "app/src/core/session_requests.h"
@@ -14,7 +15,6 @@
 #include "app/src/model/json_read.h"
 #include "app/src/model/transcript_events.h"
 #include "app/src/model/transcript_parts.h"
-#include "app/src/views/plugins/panel_commands.h"
 #include "app/src/work/newest_messages_request.h"
 #include "app/src/work/notification_shower.h"
 #include "quelvarine/src/gen/api/event.h"

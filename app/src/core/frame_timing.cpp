@@ -1,7 +1,7 @@
 #include "app/src/core/frame_timing.h"
 
 #include "app/src/core/root.h"
-#include "app/src/views/conversation/steps/step_lookups.h"
+#include "app/src/model/step_lookups.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>

@@ -1,5 +1,6 @@
 #pragma once
-// Applying one application message to the root, kind by kind.
+// Applying one application message to the root, kind by kind (the dispatch over every
+// feature's handlers is in wiring/handle_app_message.cpp).
 #include "app/src/messages/app_message.h"
 
 namespace app {

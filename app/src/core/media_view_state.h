@@ -2,7 +2,7 @@
 // What the window keeps for pictures and files beside the model: the picture lightbox and the
 // file pane's view state.
 #include "app/src/markdown/markdown_block.h"
-#include "app/src/media/media_records.h"
+#include "app/src/model/media_records.h"
 #include "app/src/model/model_records.h"
 #include "ui/src/scroll.h"
 

@@ -4,8 +4,8 @@
 #include "app/src/core/session_client.h"
 #include "app/src/model/display.h"
 #include "app/src/model/memory_text.h"
+#include "app/src/model/session_title.h"
 #include "app/src/model/text.h"
-#include "app/src/views/sidebar/session_title.h"
 #include "app/src/work/memory_requests.h"
 #include "ui/src/ui.h"
 

@@ -3,7 +3,7 @@
 #include "app/src/core/catalogue_messages.h"
 #include "app/src/core/root.h"
 #include "app/src/core/session_client.h"
-#include "app/src/views/conversation/steps/step_lookups.h"
+#include "app/src/model/step_lookups.h"
 #include "app/src/work/rail_requests.h"
 #include "ui/src/ui.h"
 

@@ -4,7 +4,7 @@
 // session being compacted, whether the context section and the usage popover are open, and what
 // each message adds to the context estimate and the paths the transcript created.
 #include "app/src/model/rail_context.h"
-#include "app/src/views/rail/rail_transcript.h"
+#include "app/src/model/rail_transcript.h"
 
 #include <optional>
 #include <string>

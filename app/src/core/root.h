@@ -2,12 +2,13 @@
 // The root view's state: the model first, then what the root keeps beside it to apply messages.
 #include "app/src/browser/browser_tabs.h"
 #include "app/src/browser/tools/browser_tool_state.h"
+#include "app/src/core/cdp_state.h"
 #include "app/src/core/changes_state.h"
 #include "app/src/core/engine_outage.h"
 #include "app/src/core/rail_state.h"
 #include "app/src/core/root_view_state.h"
 #include "app/src/core/session_controls.h"
-#include "app/src/devtools/cdp_state.h"
+#include "app/src/core/tasks_state.h"
 #include "app/src/dictation/dictation_run.h"
 #include "app/src/messages/app_message.h"
 #include "app/src/model/app_model.h"
@@ -18,7 +19,6 @@
 #include "app/src/settings/settings_saver.h"
 #include "app/src/terminal/terminal_state.h"
 #include "app/src/update/updates_state.h"
-#include "app/src/views/tasks/tasks_state.h"
 #include "platform/src/keep_awake.h"
 #include "quelvarine/src/blocking/blocking_client.h"
 

@@ -3,7 +3,6 @@
 #include "app/src/core/root.h"
 #include "app/src/core/session_client.h"
 #include "app/src/messages/root_command.h"
-#include "app/src/views/plugins/panel_commands.h"
 #include "app/src/work/engine_catalogue_requests.h"
 #include "app/src/work/pending_load_request.h"
 #include "app/src/work/permission_mode_request.h"
@@ -63,16 +62,6 @@ void note_stream_connected(Root& root) {
   CardsState& cards = root.view.cards;
   if (cards.stream_connected_once) load_pending_requests(root);
   cards.stream_connected_once = true;
-}
-
-void load_engine_catalogues(Root& root) {
-  if (!root.blocking) return;
-  const quelvarine::BlockingClient client =
-      root.blocking->with_directory(root.model.active_project);
-  start_model_catalog_request(client, root.sender);
-  load_panels_on_ready(root);
-  start_plugins_request(client, root.sender);
-  start_server_routes_request(client, root.sender);
 }
 
 }  // namespace app

@@ -31,7 +31,4 @@ void finish_pending_load(Root& root);
 // stream was away, so they are read again.
 void note_stream_connected(Root& root);
 
-// Models, MCP statuses, plugins and the background route, each on a worker.
-void load_engine_catalogues(Root& root);
-
 }  // namespace app

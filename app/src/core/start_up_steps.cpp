@@ -1,6 +1,5 @@
 #include "app/src/core/start_up_steps.h"
 
-#include "app/src/core/start_up.h"
 #include "app/src/engine/engine_slot.h"
 #include "app/src/model/display.h"
 #include "ui/src/app.h"

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui {
@@ -23,6 +24,8 @@ std::vector<std::string> prune_saved_projects(
 
 // What `KVO_DESKTOP_AUTOMATION` yields on standard error: no listener is started for it.
 std::optional<std::string> automation_hook_line(const char* value);
+
+inline constexpr std::string_view kWindowErrorText = "Quelvarine could not open its window.";
 
 // "Quelvarine could not open its window.\n\n{error}"
 std::string window_error_text(const std::string& error);

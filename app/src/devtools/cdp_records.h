@@ -4,7 +4,7 @@
 // discovering connections with their sessions, and the JSON records of history entries and
 // layout metrics. None of them changes what it reads.
 #include "app/src/browser/page_history.h"
-#include "app/src/devtools/cdp_state.h"
+#include "app/src/core/cdp_state.h"
 #include "json/src/value.h"
 
 #include <cstdint>

@@ -4,8 +4,8 @@
 // again in a table inside the page, and returns the whole answer as one JSON text. The
 // execution contexts a client names are (tab, world) pairs numbered by the endpoint.
 #include "app/src/browser/page_bridge.h"
+#include "app/src/core/cdp_state.h"
 #include "app/src/devtools/cdp_events.h"
-#include "app/src/devtools/cdp_state.h"
 #include "json/src/value.h"
 
 #include <cstdint>

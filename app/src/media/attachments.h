@@ -2,7 +2,7 @@
 // A chosen path made into an attachment of a prompt: a picture travels inline as a base64 data
 // URL, a PDF or text file as the file:// URL of its canonical path. Loading reads the disk and
 // runs on a worker thread.
-#include "app/src/media/media_records.h"
+#include "app/src/model/media_records.h"
 #include "app/src/model/model_records.h"
 
 #include <expected>

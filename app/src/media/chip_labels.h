@@ -1,7 +1,7 @@
 #pragma once
 // The texts and sizes of attachment chips: the type label, the byte size, a long name shortened
 // in its middle, and the chip's picture size.
-#include "app/src/media/media_records.h"
+#include "app/src/model/media_records.h"
 
 #include <cstdint>
 #include <string>

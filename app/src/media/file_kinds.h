@@ -1,7 +1,7 @@
 #pragma once
 // Telling files apart: picture and PDF kinds by extension, a picture's pixel size from its
 // header, and the path the person gave resolved against a folder.
-#include "app/src/media/media_records.h"
+#include "app/src/model/media_records.h"
 
 #include <cstdint>
 #include <optional>

@@ -3,7 +3,7 @@
 // pages drawn by pdftoppm at 110 dpi, and any other file as highlighted text. Both loaders block
 // and run on worker threads; every failure is one sentence naming the file as shown.
 #include "app/src/media/file_kinds.h"
-#include "app/src/media/media_records.h"
+#include "app/src/model/media_records.h"
 
 #include <expected>
 #include <filesystem>

@@ -4,12 +4,12 @@
 // are declared once in QV_APP_MESSAGE_ROWS, in dispatch order; the kinds, their constructors
 // and names are made from the rows. Payloads own what they carry.
 #include "app/src/browser/page_fetch.h"
-#include "app/src/media/media_records.h"
 #include "app/src/media/picture_decoder_thread.h"
 #include "app/src/messages/kind_holder.h"
 #include "app/src/messages/reply_slot.h"
 #include "app/src/messages/root_command.h"
 #include "app/src/model/git_records.h"
+#include "app/src/model/media_records.h"
 #include "app/src/model/model_records.h"
 #include "app/src/model/neighbour_records.h"
 #include "app/src/model/read_messages.h"

@@ -1,6 +1,6 @@
 #include "app/src/model/build_model.h"
 
-#include "app/src/settings/key_labels.h"
+#include "app/src/model/key_labels.h"
 #include "app/src/values/app_version.h"
 
 namespace app {

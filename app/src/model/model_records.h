@@ -1,8 +1,8 @@
 #pragma once
 // The records of the application model's visible fields, in the order the state snapshot writes
 // their members.
-#include "app/src/media/media_records.h"
 #include "app/src/model/line_diff.h"
+#include "app/src/model/media_records.h"
 #include "app/src/model/transcript.h"
 #include "app/src/settings/app_settings.h"
 #include "json/src/value.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/src/browser/page_text.h"
+#include "app/src/model/page_text.h"
 #include "app/src/settings/saved_records.h"
 
 namespace app {

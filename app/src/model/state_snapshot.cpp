@@ -1,7 +1,7 @@
 #include "app/src/model/state_snapshot.h"
 
 #include "app/src/model/app_model.h"
-#include "app/src/schedule/schedules_file.h"
+#include "app/src/model/schedule_value.h"
 
 #include <tuple>
 #include <type_traits>

@@ -1,7 +1,7 @@
 #include "app/src/schedule/schedule_time.h"
 
-#include "app/src/markdown/cron_field.h"
 #include "app/src/model/text.h"
+#include "app/src/schedule/cron_field.h"
 #include "platform/src/utf8.h"
 
 #include <fmt/format.h>

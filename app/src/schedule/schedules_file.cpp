@@ -1,10 +1,11 @@
 #include "app/src/schedule/schedules_file.h"
 
-#include "app/src/markdown/cron_field.h"
+#include "app/src/files/indented_json.h"
+#include "app/src/files/whole_file.h"
+#include "app/src/model/schedule_value.h"
+#include "app/src/schedule/cron_field.h"
 #include "app/src/schedule/schedule_time.h"
-#include "app/src/settings/indented_json.h"
 #include "app/src/settings/settings_file.h"
-#include "app/src/settings/whole_file.h"
 #include "json/src/reader.h"
 #include "platform/src/utf8.h"
 
@@ -20,10 +21,6 @@
 namespace app {
 
 namespace {
-
-json::Value time_value(const std::optional<std::int64_t>& t) {
-  return t ? json::Value(format_utc_timestamp(*t)) : json::Value();
-}
 
 // A run time: null is none, a text that is no time is none too; any other type is an error.
 bool read_time(const json::Value& v, std::optional<std::int64_t>& out) {
@@ -99,18 +96,6 @@ std::expected<std::vector<Schedule>, std::string> read_schedules_text(std::strin
 }
 
 }  // namespace
-
-json::Value schedule_to_value(const Schedule& s) {
-  json::Object o;
-  o.reserve(6);
-  o.set("id", s.id);
-  o.set("at", s.at);
-  o.set("prompt", s.prompt);
-  o.set("project", s.project);
-  o.set("lastRun", time_value(s.last_run));
-  o.set("nextRun", time_value(s.next_run));
-  return json::Value(std::move(o));
-}
 
 std::string schedules_text(const std::vector<Schedule>& list) {
   json::Array items;

@@ -2,6 +2,7 @@
 // The person's scheduled prompts in `schedules.json` in the data folder: read once at start-up,
 // written whole (pretty-printed, through "schedules.json.tmp" and a rename) by the saver thread.
 #include "app/src/model/neighbour_records.h"
+#include "app/src/model/schedule_value.h"
 #include "json/src/value.h"
 
 #include <cstddef>
@@ -14,9 +15,6 @@
 
 namespace app {
 
-// The JSON form of one schedule, for the file and the state snapshot alike: `lastRun` and
-// `nextRun` as UTC time stamps, or null.
-json::Value schedule_to_value(const Schedule& schedule);
 std::string schedules_text(const std::vector<Schedule>& list);
 // None when any schedule is malformed: one bad schedule makes the whole text unreadable.
 std::optional<std::vector<Schedule>> parse_schedules_text(std::string_view text);

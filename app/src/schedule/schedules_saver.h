@@ -1,8 +1,8 @@
 #pragma once
 // The one writer of schedules.json after start-up. Every change of the list sends it a whole
 // copy; a failed save is one line on standard error and the next change tries again.
+#include "app/src/files/latest_saver.h"
 #include "app/src/model/neighbour_records.h"
-#include "app/src/settings/latest_saver.h"
 
 #include <filesystem>
 #include <optional>

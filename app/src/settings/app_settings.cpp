@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "app/src/settings/text_space.h"
+#include "app/src/text/text_space.h"
 #include "json/src/writer.h"
 #include "platform/src/utf8.h"
 #include "quelvarine/src/gen/api/codec.h"

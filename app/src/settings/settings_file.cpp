@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "app/src/settings/text_space.h"
-#include "app/src/settings/whole_file.h"
+#include "app/src/files/whole_file.h"
+#include "app/src/text/text_space.h"
 #include "json/src/reader.h"
 #include "platform/src/folders.h"
 #include "platform/src/utf8.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/src/settings/latest_saver.h"
+#include "app/src/files/latest_saver.h"
 #include "app/src/settings/settings_file.h"
 
 namespace app {

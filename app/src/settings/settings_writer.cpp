@@ -1,6 +1,6 @@
-#include "app/src/settings/indented_json.h"
+#include "app/src/files/indented_json.h"
+#include "app/src/files/whole_file.h"
 #include "app/src/settings/settings_file.h"
-#include "app/src/settings/whole_file.h"
 #include "json/src/value.h"
 
 namespace app {

@@ -1,6 +1,6 @@
 #include "app/src/views/controls.h"
 
-#include "app/src/settings/key_labels.h"
+#include "app/src/model/key_labels.h"
 #include "app/src/views/elements.h"
 #include "ui/src/ui.h"
 

@@ -1,8 +1,8 @@
 #include "app/src/work/remote_requests.h"
 
+#include "app/src/files/whole_file.h"
 #include "app/src/model/text.h"
 #include "app/src/settings/settings_file.h"
-#include "app/src/settings/whole_file.h"
 #include "app/src/work/random_id.h"
 #include "platform/src/utf8.h"
 

@@ -1,7 +1,7 @@
 #include "app/tests/support/headless_root.h"
 
-#include "app/src/core/app_message_loop.h"
 #include "app/src/model/build_model.h"
+#include "app/src/wiring/app_message_loop.h"
 #include "ui/src/ui.h"
 
 namespace apptest {

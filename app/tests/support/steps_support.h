@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the steps tests: tool parts made from a few fields and JSON texts, and their calls.
+#include "app/src/model/tool_call.h"
 #include "app/src/model/transcript.h"
-#include "app/src/views/conversation/steps/tool_call.h"
 #include "json/src/reader.h"
 
 #include <gtest/gtest.h>

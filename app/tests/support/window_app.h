@@ -4,7 +4,7 @@
 // failure) instead of the engine-starter thread, unless the test asks for the starter itself.
 // Driven by element id.
 #include "app/src/core/root.h"
-#include "app/src/core/start_up.h"
+#include "app/src/wiring/start_up.h"
 #include "ui/src/platform/headless/headless.h"
 
 #include <chrono>

@@ -8,7 +8,7 @@
 #include "app/src/browser/tools/page_scripts.h"
 #include "app/src/core/root.h"
 #include "app/src/model/list_filters.h"
-#include "app/src/views/conversation/steps/step_lookups.h"
+#include "app/src/model/step_lookups.h"
 #include "json/src/writer.h"
 
 #include <fmt/format.h>

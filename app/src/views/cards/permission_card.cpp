@@ -3,11 +3,11 @@
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/permission_prompt.h"
+#include "app/src/model/step_lookups.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/cards/card_actions.h"
 #include "app/src/views/cards/card_elements.h"
 #include "app/src/views/cards/card_focus.h"
-#include "app/src/views/conversation/steps/step_lookups.h"
 #include "app/src/widgets/scroll_box/scroll_box.h"
 #include "ui/src/ui.h"
 

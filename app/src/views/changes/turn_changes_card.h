@@ -2,8 +2,8 @@
 // The card under the last answer of a turn that lists the files the turn changed: a header saying
 // whether it created or edited them and how many, one row per file that opens it in the file
 // pane, and "View changes", which opens the changes pane.
+#include "app/src/model/file_edits.h"
 #include "app/src/model/transcript.h"
-#include "app/src/views/conversation/steps/file_edits.h"
 #include "app/src/views/conversation/steps/step_frame.h"
 #include "ui/src/div.h"
 

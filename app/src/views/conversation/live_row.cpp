@@ -2,14 +2,14 @@
 
 #include "app/src/core/root.h"
 #include "app/src/model/display.h"
+#include "app/src/model/step_lookups.h"
 #include "app/src/model/text.h"
+#include "app/src/model/tool_call.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/conversation/steps/browser_steps.h"
 #include "app/src/views/conversation/steps/fold_state.h"
 #include "app/src/views/conversation/steps/step_elements.h"
 #include "app/src/views/conversation/steps/step_frame.h"
-#include "app/src/views/conversation/steps/step_lookups.h"
-#include "app/src/views/conversation/steps/tool_call.h"
 #include "app/src/views/conversation/steps/tool_step.h"
 #include "ui/src/ui.h"
 

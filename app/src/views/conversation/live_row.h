@@ -2,8 +2,8 @@
 // The live row of a running turn: a pulsing spinner, one line of what the agent does now and the
 // time the turn has run, and the call that runs now. It repaints itself ten times a second while
 // the turn runs.
+#include "app/src/model/tool_call.h"
 #include "app/src/model/transcript.h"
-#include "app/src/views/conversation/steps/tool_call.h"
 #include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
 

@@ -2,11 +2,11 @@
 
 #include "app/src/core/root.h"
 #include "app/src/model/part_labels.h"
+#include "app/src/model/step_lookups.h"
 #include "app/src/model/text.h"
 #include "app/src/views/conversation/panel_markdown.h"
 #include "app/src/views/conversation/steps/fold_state.h"
 #include "app/src/views/conversation/steps/step_elements.h"
-#include "app/src/views/conversation/steps/step_lookups.h"
 #include "ui/src/ui.h"
 
 namespace app {

@@ -3,6 +3,7 @@
 #include "app/src/core/actions.h"
 #include "app/src/core/root.h"
 #include "app/src/model/running_state.h"
+#include "app/src/model/session_title.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/cards/cards.h"
 #include "app/src/views/controls.h"
@@ -10,7 +11,6 @@
 #include "app/src/views/header/chapter_list.h"
 #include "app/src/views/header/header_commands.h"
 #include "app/src/views/header/pane_resize.h"
-#include "app/src/views/sidebar/session_title.h"
 #include "ui/src/ui.h"
 
 #include <algorithm>

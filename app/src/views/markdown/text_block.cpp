@@ -1,5 +1,5 @@
-#include "app/src/settings/text_runs.h"
 #include "app/src/settings/theme.h"
+#include "app/src/text/text_runs.h"
 #include "app/src/views/markdown/markdown_render.h"
 #include "app/src/widgets/selectable_text/selectable_text.h"
 #include "app/src/widgets/selectable_text/selection_registry.h"

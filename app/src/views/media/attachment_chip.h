@@ -2,7 +2,7 @@
 // Attachment chips: a picture's thumbnail or a file's icon, name and details; small ones with a
 // remove button under the composer, large ones beside the message that sent them. A picture
 // chip opens the picture in the lightbox; a file chip with a file on disk opens the file pane.
-#include "app/src/media/media_records.h"
+#include "app/src/model/media_records.h"
 #include "app/src/model/transcript.h"
 #include "app/src/views/view_colors.h"
 #include "ui/src/div.h"

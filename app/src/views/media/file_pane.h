@@ -1,7 +1,7 @@
 #pragma once
 // The file pane: one file beside the transcript, as highlighted source with line numbers, a
 // markdown preview, or its pictures (a PDF's pages), under a tab and a bar with its path.
-#include "app/src/media/media_records.h"
+#include "app/src/model/media_records.h"
 #include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
 

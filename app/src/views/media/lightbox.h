@@ -1,7 +1,7 @@
 #pragma once
 // The picture lightbox: one picture over the whole window, fitted or at 100 % or 200 %, with a
 // bar naming it and its zoom buttons. Opening it always starts at fit.
-#include "app/src/media/media_records.h"
+#include "app/src/model/media_records.h"
 #include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
 #include "ui/src/geometry.h"

@@ -5,12 +5,12 @@
 #include "app/src/core/run_command.h"
 #include "app/src/model/display.h"
 #include "app/src/model/history_search.h"
+#include "app/src/model/session_title.h"
 #include "app/src/model/text.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/overlays/history_commands.h"
 #include "app/src/views/overlays/overlay_frame.h"
-#include "app/src/views/sidebar/session_title.h"
 #include "ui/src/ui.h"
 
 namespace app {

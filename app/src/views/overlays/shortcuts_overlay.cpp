@@ -1,6 +1,6 @@
 #include "app/src/views/overlays/shortcuts_overlay.h"
 
-#include "app/src/settings/key_labels.h"
+#include "app/src/model/key_labels.h"
 #include "app/src/views/palette/key_cap.h"
 #include "ui/src/ui.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the keyboard shortcuts overlay holds: every command of the key table with its first
 // keystroke as key caps, in three sections by where the key works.
-#include "app/src/settings/keymap.h"
+#include "app/src/model/keymap.h"
 #include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
 

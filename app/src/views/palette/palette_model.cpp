@@ -2,11 +2,11 @@
 
 #include "app/src/model/app_model.h"
 #include "app/src/model/display.h"
+#include "app/src/model/key_labels.h"
+#include "app/src/model/session_title.h"
 #include "app/src/model/text.h"
 #include "app/src/settings/app_settings.h"
-#include "app/src/settings/key_labels.h"
 #include "app/src/views/palette/palette_sessions.h"
-#include "app/src/views/sidebar/session_title.h"
 #include "icons/src/embedded_assets.h"
 #include "platform/src/utf8.h"
 

@@ -1,6 +1,7 @@
 // The MCP servers overlay: one row per server of the project with its status dot and line, and
 // a switch that connects or disconnects it.
 #include "app/src/core/actions.h"
+#include "app/src/core/mcp_status.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/mcp_list.h"

@@ -1,6 +1,7 @@
 #include "app/src/views/plugins/panel_commands.h"
 
 #include "app/src/core/engine_catalogue_messages.h"
+#include "app/src/core/mcp_status.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/core/save_state.h"
@@ -316,17 +317,6 @@ void handle_message(Root& root, message::PluginChanged& m) {
 }
 
 // ---- MCP ----
-
-void reload_mcp_status(Root& root) {
-  if (!root.blocking) return;
-  root.model.mcp_panel.folder = root.model.active_project;
-  start_mcp_status_request(project_client(root), root.sender);
-}
-
-void follow_mcp_folder(Root& root) {
-  if (root.blocking && root.model.mcp_panel.folder != root.model.active_project)
-    reload_mcp_status(root);
-}
 
 json::Value request_mcp_connection(Root& root, const std::string& name, bool connect,
                                    std::optional<ReplySlot> reply) {

@@ -45,9 +45,6 @@ void cancel_provider_key_entry(Root& root, ui::Context<Root>& cx);
 void reload_commands_and_plugins(Root& root);
 
 // ---- MCP ----
-void reload_mcp_status(Root& root);
-// Reloads the statuses when the active project is no longer the one they were loaded for.
-void follow_mcp_folder(Root& root);
 json::Value set_mcp_connection(Root& root, const std::string& name, bool connect,
                                std::optional<ReplySlot> reply);
 json::Value request_mcp_connection(Root& root, const std::string& name, bool connect,

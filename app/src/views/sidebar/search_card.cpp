@@ -3,11 +3,11 @@
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/display.h"
+#include "app/src/model/session_title.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/elements.h"
 #include "app/src/views/folder/open_folder.h"
-#include "app/src/views/sidebar/session_title.h"
 #include "app/src/views/sidebar/sidebar_search.h"
 #include "ui/src/ui.h"
 

@@ -3,12 +3,12 @@
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/session_bookkeeping.h"
+#include "app/src/model/session_title.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/sidebar/delete_confirm.h"
 #include "app/src/views/sidebar/rename_field.h"
 #include "app/src/views/sidebar/row_menu.h"
-#include "app/src/views/sidebar/session_title.h"
 #include "ui/src/ui.h"
 
 namespace app {

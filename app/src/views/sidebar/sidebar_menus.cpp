@@ -2,8 +2,8 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/model/key_labels.h"
 #include "app/src/settings/app_settings.h"
-#include "app/src/settings/key_labels.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/elements.h"

@@ -2,7 +2,7 @@
 // The agent's work in web pages as browser steps: each action one past-tense sentence with a
 // fixed verb, and a run of steps summed up in one line. Pure functions of the calls, made on
 // every render.
-#include "app/src/views/conversation/steps/tool_call.h"
+#include "app/src/model/tool_call.h"
 #include "json/src/value.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // A picture of a tool step in its framed box: drawn once the picture cache has it decoded.
+#include "app/src/model/output_text.h"
 #include "app/src/model/transcript.h"
-#include "app/src/views/conversation/steps/output_text.h"
 #include "app/src/views/conversation/steps/step_frame.h"
 #include "ui/src/div.h"
 

@@ -1,7 +1,7 @@
 #include "app/src/views/conversation/steps/code_lines.h"
 
 #include "app/src/model/list_filters.h"
-#include "app/src/views/conversation/steps/tool_call.h"
+#include "app/src/model/tool_call.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // 1, the change of an edit with gaps between its hunks; and the few values the view takes from
 // them (language, number column, number label, copy text).
 #include "app/src/model/line_diff.h"
-#include "app/src/views/conversation/steps/output_text.h"
+#include "app/src/model/output_text.h"
 
 #include <cstdint>
 #include <string>

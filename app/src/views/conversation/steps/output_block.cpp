@@ -2,7 +2,7 @@
 #include "app/src/core/root.h"
 #include "app/src/views/accessible.h"
 
-#include "app/src/views/conversation/steps/output_text.h"
+#include "app/src/model/output_text.h"
 #include "app/src/views/conversation/steps/step_elements.h"
 #include "ui/src/ui.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The shown size and name of the pictures a tool call returned: fitted into a box without ever
 // being enlarged, and named after the file the call read.
-#include "app/src/views/conversation/steps/output_text.h"
-#include "app/src/views/conversation/steps/tool_call.h"
+#include "app/src/model/output_text.h"
+#include "app/src/model/tool_call.h"
 
 #include <string>
 #include <string_view>

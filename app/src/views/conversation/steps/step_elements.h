@@ -3,9 +3,9 @@
 // clickable header row, a step's status mark, the line counts, a button shown only while the
 // pointer is over its row, the thumbnails of the pictures a call returned, the copy button, the
 // bounded scrolling box and text coloured in runs.
+#include "app/src/model/tool_call.h"
 #include "app/src/views/conversation/steps/shell_highlight.h"
 #include "app/src/views/conversation/steps/step_frame.h"
-#include "app/src/views/conversation/steps/tool_call.h"
 #include "ui/src/color.h"
 #include "ui/src/div.h"
 

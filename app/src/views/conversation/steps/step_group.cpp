@@ -1,7 +1,7 @@
 #include "app/src/views/conversation/steps/step_group.h"
 
+#include "app/src/model/step_lookups.h"
 #include "app/src/views/conversation/steps/browser_steps.h"
-#include "app/src/views/conversation/steps/step_lookups.h"
 #include "app/src/views/conversation/steps/step_title.h"
 
 #include <fmt/format.h>

@@ -1,9 +1,9 @@
 #pragma once
 // The steps of a run of tool calls and what a group's header says about them: the summary line,
 // the icon, the failed count, the line counts and whether one of them still runs.
+#include "app/src/model/file_edits.h"
+#include "app/src/model/tool_call.h"
 #include "app/src/model/transcript.h"
-#include "app/src/views/conversation/steps/file_edits.h"
-#include "app/src/views/conversation/steps/tool_call.h"
 
 #include <cstddef>
 #include <cstdint>

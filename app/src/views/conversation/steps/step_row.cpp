@@ -1,8 +1,8 @@
 #include "app/src/views/conversation/steps/step_row.h"
 
 #include "app/src/core/root.h"
+#include "app/src/model/file_edits.h"
 #include "app/src/views/controls.h"
-#include "app/src/views/conversation/steps/file_edits.h"
 #include "app/src/views/conversation/steps/fold_state.h"
 #include "app/src/views/conversation/steps/step_elements.h"
 #include "app/src/views/conversation/steps/step_title.h"

@@ -1,8 +1,8 @@
 #pragma once
 // One tool call as a row: a header with its icon, title, line counts, status mark and chevron,
 // and, while unfolded, the step's body. Standalone, or as a row of a group's framed list.
+#include "app/src/model/tool_call.h"
 #include "app/src/views/conversation/steps/step_frame.h"
-#include "app/src/views/conversation/steps/tool_call.h"
 #include "ui/src/element.h"
 
 #include <string>

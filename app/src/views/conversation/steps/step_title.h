@@ -1,7 +1,7 @@
 #pragma once
 // The one-line title of a tool step (an optional verb and a subject) and the summary line of a
 // group of steps that counts what they did.
-#include "app/src/views/conversation/steps/tool_call.h"
+#include "app/src/model/tool_call.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 // A subagent's final answer as a block of its own under the group of the call that ran it: a
 // header "Report from subagent" with the task's description, and the report text.
+#include "app/src/model/tool_call.h"
 #include "app/src/views/conversation/steps/step_frame.h"
-#include "app/src/views/conversation/steps/tool_call.h"
 #include "ui/src/element.h"
 
 #include <optional>

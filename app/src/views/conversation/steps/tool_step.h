@@ -2,8 +2,8 @@
 // The body of a tool step under its header: a command with its output, running row and exit
 // code; a read as numbered lines or the pictures it returned; an edit or a write as a code view;
 // a subagent's card; any other call's output. Rebuilt from the call every frame.
+#include "app/src/model/tool_call.h"
 #include "app/src/views/conversation/steps/step_frame.h"
-#include "app/src/views/conversation/steps/tool_call.h"
 #include "ui/src/element.h"
 
 #include <cstdint>

@@ -44,8 +44,6 @@ struct Running {
   ui::Task loop;
 };
 
-inline constexpr std::string_view kWindowErrorText = "Quelvarine could not open its window.";
-
 // Gives the views the icons compiled into the program (once per process; start-up calls it).
 void install_embedded_icons();
 

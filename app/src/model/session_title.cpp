@@ -1,4 +1,4 @@
-#include "app/src/views/sidebar/session_title.h"
+#include "app/src/model/session_title.h"
 
 #include <cctype>
 

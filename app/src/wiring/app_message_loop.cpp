@@ -1,4 +1,4 @@
-#include "app/src/core/app_message_loop.h"
+#include "app/src/wiring/app_message_loop.h"
 
 #include "app/src/core/automation.h"
 #include "app/src/core/handle_app_message.h"

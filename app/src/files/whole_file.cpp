@@ -1,4 +1,4 @@
-#include "app/src/settings/whole_file.h"
+#include "app/src/files/whole_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,4 +1,4 @@
-#include "app/src/views/conversation/steps/output_text.h"
+#include "app/src/model/output_text.h"
 
 #include "app/src/model/text.h"
 

@@ -1,7 +1,7 @@
-#include "app/src/settings/key_labels.h"
+#include "app/src/model/key_labels.h"
 
+#include "app/src/model/keymap.h"
 #include "app/src/model/text.h"
-#include "app/src/settings/keymap.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "app/src/views/rail/rail_transcript.h"
+#include "app/src/model/rail_transcript.h"
 
 #include "app/src/model/app_model.h"
 #include "app/src/model/kept_by_message.h"

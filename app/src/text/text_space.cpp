@@ -1,4 +1,4 @@
-#include "app/src/settings/text_space.h"
+#include "app/src/text/text_space.h"
 
 #include "platform/src/utf8.h"
 

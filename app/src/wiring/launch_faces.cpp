@@ -1,4 +1,4 @@
-#include "app/src/core/launch_faces.h"
+#include "app/src/wiring/launch_faces.h"
 
 #include "app/src/settings/render_style.h"
 #include "app/src/settings/theme.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The records of attachments and file media: what a file attached to a prompt carries for its
 // chip, and the pages and text the file pane shows.
-#include "app/src/markdown/highlight.h"
+#include "app/src/model/highlighted_text.h"
 #include "quelvarine/src/blocking/transcript/transcript.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "app/src/settings/indented_json.h"
+#include "app/src/files/indented_json.h"
 
 #include "json/src/value.h"
 #include "json/src/writer.h"

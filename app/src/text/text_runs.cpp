@@ -1,4 +1,4 @@
-#include "app/src/settings/text_runs.h"
+#include "app/src/text/text_runs.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "app/src/views/conversation/steps/step_lookups.h"
+#include "app/src/model/step_lookups.h"
 
 #include "app/src/model/list_filters.h"
+#include "app/src/model/output_text.h"
+#include "app/src/model/tool_call.h"
 #include "app/src/model/transcript_parts.h"
-#include "app/src/views/conversation/steps/output_text.h"
-#include "app/src/views/conversation/steps/tool_call.h"
 
 #include <fmt/format.h>
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "app/src/core/handle_app_message.h"
 
-#include "app/src/core/message_handlers.h"
 #include "app/src/core/root.h"
 #include "app/src/core/unchanged_answers.h"
+#include "app/src/wiring/message_handlers.h"
 
 #include <type_traits>
 

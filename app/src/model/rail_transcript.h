@@ -5,9 +5,9 @@
 // so a part streaming into the newest message costs what that message and the few after the
 // mark cost. A change the model did not record, or one before the mark, sums every message
 // again from the shares kept.
+#include "app/src/model/file_edits.h"
 #include "app/src/model/rail_context.h"
 #include "app/src/model/transcript_stamp.h"
-#include "app/src/views/conversation/steps/file_edits.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,14 +1,13 @@
-#include "app/src/core/run_command.h"
-
 #include "app/src/browser/browser_tabs.h"
-#include "app/src/core/command_handlers.h"
+#include "app/src/core/command_frame.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/views/header/window_observers.h"
+#include "app/src/wiring/command_handlers.h"
 #include "ui/src/ui.h"
 
-#include <algorithm>
-#include <memory>
+#include <utility>
 
 namespace app {
 

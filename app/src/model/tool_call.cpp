@@ -1,4 +1,4 @@
-#include "app/src/views/conversation/steps/tool_call.h"
+#include "app/src/model/tool_call.h"
 
 #include "app/src/model/display.h"
 #include "app/src/model/text.h"

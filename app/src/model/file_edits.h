@@ -3,8 +3,8 @@
 // texts, a unified diff, a list of edits, one old and new string): its diff lines, its added and
 // removed line counts, and the files a list of messages changed.
 #include "app/src/model/line_diff.h"
+#include "app/src/model/tool_call.h"
 #include "app/src/model/transcript.h"
-#include "app/src/views/conversation/steps/tool_call.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "app/src/markdown/cron_field.h"
+#include "app/src/schedule/cron_field.h"
 
 #include <fmt/format.h>
 
@@ -76,23 +76,6 @@ std::expected<std::uint64_t, std::string> parse_cron_field(std::string_view text
     if (comma == std::string_view::npos) return mask;
     rest.remove_prefix(comma + 1);
   }
-}
-
-std::string format_utc_timestamp(std::int64_t seconds) {
-  const std::int64_t days = seconds / 86400 - (seconds % 86400 < 0 ? 1 : 0);
-  const std::int64_t second_of_day = seconds - days * 86400;
-  // Days to a civil date, counting from 0000-03-01 in eras of 400 years.
-  const std::int64_t z = days + 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
-  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-  const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", year, month, day, second_of_day / 3600,
-                     second_of_day / 60 % 60, second_of_day % 60);
 }
 
 }  // namespace app

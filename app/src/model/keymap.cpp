@@ -1,4 +1,4 @@
-#include "app/src/settings/keymap.h"
+#include "app/src/model/keymap.h"
 
 #include "app/src/widgets/text_field/text_field_actions.h"
 #include "ui/src/app.h"

@@ -1,6 +1,6 @@
-#include "app/src/views/conversation/steps/file_edits.h"
+#include "app/src/model/file_edits.h"
 
-#include "app/src/views/conversation/steps/output_text.h"
+#include "app/src/model/output_text.h"
 
 #include <algorithm>
 #include <unordered_set>

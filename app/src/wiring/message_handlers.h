@@ -12,6 +12,7 @@
 #include "app/src/terminal/terminal_root.h"
 #include "app/src/views/cards/request_messages.h"
 #include "app/src/views/overlays/history_commands.h"
+#include "app/src/wiring/engine_ready.h"
 
 #include "app/src/browser/browser_commands.h"
 #include "app/src/core/composer_suggestion_commands.h"

@@ -1,0 +1,52 @@
+#include "app/src/wiring/engine_ready.h"
+
+#include "app/src/core/engine_outage.h"
+#include "app/src/core/root.h"
+#include "app/src/core/session_requests.h"
+#include "app/src/views/intro/intro.h"
+#include "app/src/views/plugins/panel_commands.h"
+#include "app/src/views/remote/remote_commands.h"
+#include "app/src/work/catalogue_requests.h"
+#include "app/src/work/engine_catalogue_requests.h"
+
+#include <utility>
+
+namespace app {
+
+namespace {
+
+// Models, MCP statuses, plugins and the background route, each on a worker.
+void load_engine_catalogues(Root& root) {
+  if (!root.blocking) return;
+  const quelvarine::BlockingClient client =
+      root.blocking->with_directory(root.model.active_project);
+  start_model_catalog_request(client, root.sender);
+  load_panels_on_ready(root);
+  start_plugins_request(client, root.sender);
+  start_server_routes_request(client, root.sender);
+}
+
+}  // namespace
+
+void handle_message(Root& root, message::ServerReady& m) {
+  root.model.server = ServerState{ServerStatus::Ready, std::nullopt, m.engine};
+  root.engine = m.client;
+  root.blocking = m.blocking;
+  if (m.store) root.store = m.store;
+  request_session_list(root);
+  root.model.engine_version.reset();
+  start_version_request(*root.blocking, root.sender);
+  start_agents_request(*root.blocking, root.sender);
+  load_pending_requests(root);
+  load_engine_catalogues(root);
+  note_engine_ready(root, m.client);
+  if (root.model.remote.open) request_remote_devices(root);
+  end_intro_wait(root);
+}
+
+void handle_message(Root& root, message::ServerFailed& m) {
+  root.model.server = ServerState{ServerStatus::Error, std::move(m.error), std::move(m.engine)};
+  end_intro_wait(root);
+}
+
+}  // namespace app

@@ -1,0 +1,73 @@
+// What follows every handled message and command: each feature brings what it derives from
+// the model up to date.
+#include "app/src/core/catalogue_messages.h"
+#include "app/src/core/changes_commands.h"
+#include "app/src/core/keep_awake_rule.h"
+#include "app/src/core/mcp_status.h"
+#include "app/src/core/memory_panel_commands.h"
+#include "app/src/core/root.h"
+#include "app/src/core/split_view.h"
+#include "app/src/dictation/dictation_commands.h"
+#include "app/src/terminal/terminal_root.h"
+#include "app/src/views/palette/palette_commands.h"
+#include "app/src/views/plugins/panel_commands.h"
+#include "app/src/work/catalogue_requests.h"
+#include "app/src/work/rail_requests.h"
+
+namespace app {
+
+namespace {
+
+void load_commands(Root& root) {
+  if (!root.blocking) return;
+  const std::string& folder = root.model.active_project;
+  if (root.commands_folder == folder) return;
+  root.commands_folder = folder;
+  start_commands_request(*root.blocking, folder, root.sender);
+}
+
+void load_rail(Root& root) {
+  if (!root.model.panes.rail || !root.blocking) return;
+  const std::string folder = rail_folder(root.model);
+  if (root.rail.folder && same_folder(*root.rail.folder, folder)) return;
+  root.rail.folder = folder;
+  start_mcp_status_request(root.blocking->with_directory(folder), root.sender);
+  start_compaction_settings_request(root.blocking->with_directory(folder), folder, root.sender);
+}
+
+// The rail shows the working folder's branch, so its git status is asked for while the rail is
+// shown, also with the changes pane closed.
+void load_rail_git_status(Root& root) {
+  if (!root.model.panes.rail || !root.blocking) return;
+  const auto& asked = root.changes.git_status_folder;
+  if (asked && same_folder(*asked, changes_working_folder(root.model))) return;
+  (void)start_git_request(root, std::nullopt, std::nullopt);
+}
+
+// A git status read for another folder than the one now worked in says nothing of it.
+void forget_other_folders_git(Root& root) {
+  const auto& asked = root.changes.git_status_folder;
+  if (root.model.git && asked && !same_folder(*asked, changes_working_folder(root.model)))
+    root.model.git.reset();
+}
+
+}  // namespace
+
+void refresh_state(Root& root) {
+  refilter_open_palette(root);
+  keep_related_memory_current(root);
+  load_commands(root);
+  forget_other_folders_git(root);
+  load_active_session_changes(root);
+  refresh_git_status(root);
+  load_rail_git_status(root);
+  load_rail(root);
+  ensure_terminal(root);
+  follow_mcp_folder(root);
+  refresh_browser_tab_infos(root);
+  stop_dictation_on_session_change(root);
+  root.dirty = true;
+  follow_keep_awake(root.model, root.keep_awake.get());
+}
+
+}  // namespace app

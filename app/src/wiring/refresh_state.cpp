@@ -12,6 +12,7 @@
 #include "app/src/views/palette/palette_commands.h"
 #include "app/src/views/plugins/panel_commands.h"
 #include "app/src/work/catalogue_requests.h"
+#include "app/src/work/engine_catalogue_requests.h"
 #include "app/src/work/rail_requests.h"
 
 namespace app {

@@ -9,6 +9,7 @@
 #include "app/src/views/controls.h"
 #include "app/src/views/palette/key_cap.h"
 #include "app/src/views/palette/palette_commands.h"
+#include "app/src/views/palette/palette_model.h"
 #include "app/src/widgets/text_field/text_field_actions.h"
 #include "icons/src/embedded_assets.h"
 #include "ui/src/ui.h"

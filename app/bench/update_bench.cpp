@@ -6,10 +6,10 @@
 // read, beside reading its JSON.
 #include <benchmark/benchmark.h>
 
+#include "app/src/http/update_http.h"
 #include "app/src/messages/posting_callbacks.h"
 #include "app/src/update/feed.h"
 #include "app/src/update/update_download.h"
-#include "app/src/work/update_http.h"
 #include "app/tests/update_publisher.h"
 #include "json/src/reader.h"
 #include "platform/src/process.h"

@@ -1,6 +1,7 @@
 // The signed release feed: a feed signed with a key of the test's own is proved, read and checked
 // field by field; every refusal says why in its one sentence; the GET keeps to its address rule,
 // its status, its size cap and its redirects; and the shared rules (versions, addresses, hex).
+#include "app/src/http/update_http.h"
 #include "app/src/update/feed.h"
 #include "app/src/values/app_version.h"
 

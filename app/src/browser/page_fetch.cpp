@@ -1,8 +1,8 @@
 #include "app/src/browser/page_fetch.h"
 
 #include "app/src/core/root.h"
+#include "app/src/http/web_get.h"
 #include "app/src/values/app_version.h"
-#include "app/src/work/web_get.h"
 #include "platform/src/utf8.h"
 
 #include <fmt/format.h>

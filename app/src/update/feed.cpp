@@ -1,6 +1,5 @@
 #include "app/src/update/feed.h"
 
-#include <curl/curl.h>
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
@@ -8,11 +7,11 @@
 #include <charconv>
 #include <memory>
 
+#include "app/src/http/update_http.h"
 #include "app/src/model/text.h"
 #include "app/src/update/feed_keys.h"
 #include "app/src/update/feed_records.h"
 #include "app/src/values/app_version.h"
-#include "app/src/work/update_http.h"
 #include "platform/src/env.h"
 #include "quelvarine/src/blocking/transcript/data_url.h"
 
@@ -97,19 +96,6 @@ std::expected<FeedPackage, std::string> checked_package(const SignedPackage& p) 
   return FeedPackage{p.os, p.arch, kind->second, p.name, p.url, *digest, p.size};
 }
 
-struct UrlFree {
-  void operator()(CURLU* u) const { curl_url_cleanup(u); }
-};
-
-// One part of a parsed address as it stands; none when the address has no such part.
-std::optional<std::string> url_part(CURLU* url, CURLUPart part) {
-  char* text = nullptr;
-  if (curl_url_get(url, part, &text, 0) != CURLUE_OK || text == nullptr) return std::nullopt;
-  std::string out(text);
-  curl_free(text);
-  return out;
-}
-
 }  // namespace
 
 std::optional<Version> parse_version(std::string_view text) {
@@ -126,22 +112,6 @@ std::optional<Version> parse_version(std::string_view text) {
     text.remove_prefix(part.size() + 1);
   }
   return Version{parts[0], parts[1], parts[2]};
-}
-
-bool is_allowed_update_url(std::string_view url) {
-  const bool secure = url.starts_with("https://");
-  if (!secure && !url.starts_with("http://")) return false;
-  // Read as the HTTP client reads it, so that the host checked is the host it connects to.
-  const std::unique_ptr<CURLU, UrlFree> parsed(curl_url());
-  if (!parsed ||
-      curl_url_set(parsed.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK)
-    return false;
-  // The updates log in nowhere: a user part only hides the host from whoever reads the address.
-  for (const CURLUPart part : {CURLUPART_USER, CURLUPART_PASSWORD, CURLUPART_OPTIONS})
-    if (url_part(parsed.get(), part)) return false;
-  if (secure) return true;
-  const std::optional<std::string> host = url_part(parsed.get(), CURLUPART_HOST);
-  return host == "localhost" || host == "127.0.0.1" || host == "[::1]";
 }
 
 std::optional<std::string> trimmed_or_none(const std::optional<std::string>& text) {

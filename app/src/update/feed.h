@@ -41,10 +41,6 @@ struct Version {
 inline constexpr std::string_view kUpdateProduct = "quelvarine-desktop";
 
 std::optional<Version> parse_version(std::string_view text);
-// An https address, or an http one of this machine ("localhost", "127.0.0.1", "[::1]"), as the
-// HTTP client itself reads it; an address with a user part or one the client cannot read is
-// refused.
-bool is_allowed_update_url(std::string_view url);
 std::optional<std::string> trimmed_or_none(const std::optional<std::string>& text);
 std::string hex_encode(std::string_view bytes);
 

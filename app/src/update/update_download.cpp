@@ -17,10 +17,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/src/http/update_http.h"
 #include "app/src/messages/posting_callbacks.h"
 #include "app/src/model/text.h"
 #include "app/src/values/app_version.h"
-#include "app/src/work/update_http.h"
 #include "platform/src/folders.h"
 #include "platform/src/regular_file.h"
 

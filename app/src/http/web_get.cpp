@@ -1,4 +1,4 @@
-#include "app/src/work/web_get.h"
+#include "app/src/http/web_get.h"
 
 #include "platform/src/lazy_library.h"
 

@@ -14,6 +14,11 @@
 
 namespace app {
 
+// An https address, or an http one of this machine ("localhost", "127.0.0.1", "[::1]"), as the
+// HTTP client itself reads it; an address with a user part or one the client cannot read is
+// refused.
+bool is_allowed_update_url(std::string_view url);
+
 struct UpdateGet {
   std::string url;
   std::vector<std::string> headers;  // "Name: value"

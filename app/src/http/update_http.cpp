@@ -1,4 +1,4 @@
-#include "app/src/work/update_http.h"
+#include "app/src/http/update_http.h"
 
 #include "platform/src/lazy_library.h"
 
@@ -7,8 +7,6 @@
 #include <cctype>
 #include <charconv>
 #include <memory>
-
-#include "app/src/update/feed.h"
 
 namespace app {
 
@@ -24,6 +22,19 @@ struct CurlDeleter {
 struct ListDeleter {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
+
+struct UrlFree {
+  void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+
+// One part of a parsed address as it stands; none when the address has no such part.
+std::optional<std::string> url_part(CURLU* url, CURLUPart part) {
+  char* text = nullptr;
+  if (curl_url_get(url, part, &text, 0) != CURLUE_OK || text == nullptr) return std::nullopt;
+  std::string out(text);
+  curl_free(text);
+  return out;
+}
 
 bool is_redirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -89,6 +100,22 @@ std::size_t take_body(char* data, std::size_t size, std::size_t count, void* use
 }
 
 }  // namespace
+
+bool is_allowed_update_url(std::string_view url) {
+  const bool secure = url.starts_with("https://");
+  if (!secure && !url.starts_with("http://")) return false;
+  // Read as the HTTP client reads it, so that the host checked is the host it connects to.
+  const std::unique_ptr<CURLU, UrlFree> parsed(curl_url());
+  if (!parsed ||
+      curl_url_set(parsed.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK)
+    return false;
+  // The updates log in nowhere: a user part only hides the host from whoever reads the address.
+  for (const CURLUPart part : {CURLUPART_USER, CURLUPART_PASSWORD, CURLUPART_OPTIONS})
+    if (url_part(parsed.get(), part)) return false;
+  if (secure) return true;
+  const std::optional<std::string> host = url_part(parsed.get(), CURLUPART_HOST);
+  return host == "localhost" || host == "127.0.0.1" || host == "[::1]";
+}
 
 std::expected<long, UpdateGetError> update_get(const UpdateGet& request) {
   using Kind = UpdateGetError::Kind;

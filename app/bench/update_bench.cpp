@@ -70,12 +70,14 @@ void DownloadThroughDigest(benchmark::State& state) {
   // The figures go nowhere but a channel nobody reads: at most a hundred a download.
   auto channel = ui::channel<app::AppMessage>();
   app::ProgressSink progress(channel.first, 0);
+  const app::DownloadProgress report =
+      std::bind_front(&app::ProgressSink::report_progress, &progress);
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(folder);  // else the complete earlier download is only proved again
     fs::create_directories(folder);
     state.ResumeTiming();
-    auto path = app::download_update_package(package, folder, progress);
+    auto path = app::download_update_package(package, folder, report);
     if (!path) state.SkipWithError(path.error().c_str());
   }
   fs::remove_all(folder);
@@ -136,6 +138,8 @@ void DownloadBesidePeers(benchmark::State& state) {
   const fs::path copy = folder.string() + "-copy";
   auto channel = ui::channel<app::AppMessage>();
   app::ProgressSink progress(channel.first, 0);
+  const app::DownloadProgress report =
+      std::bind_front(&app::ProgressSink::report_progress, &progress);
   const std::string input = "if=" + package_file().string();
   std::vector<double> download, digest, dd;
   for (auto _ : state) {
@@ -143,7 +147,7 @@ void DownloadBesidePeers(benchmark::State& state) {
     fs::create_directories(folder);
     fs::remove(copy);
     download.push_back(seconds_of([&] {
-      if (!app::download_update_package(package, folder, progress))
+      if (!app::download_update_package(package, folder, report))
         state.SkipWithError("the download failed");
     }));
     digest.push_back(seconds_of([&] {

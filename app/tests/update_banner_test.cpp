@@ -1,8 +1,8 @@
 // What the update banner and the updates overlay show for each status: when the banner shows,
 // its title and detail, and the main button they share, with the edge cases of a dismissed
 // banner, a failed check that kept no release, an absent version and a copy that cannot update.
-#include "app/src/update/update_commands.h"
 #include "app/src/update/update_status.h"
+#include "app/src/views/update/update_commands.h"
 #include "app/src/views/update/update_texts.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // signed by the test's own key: the first check 15 s after start, then one try an hour that
 // checks only once a day has passed since the last; the `checkUpdates` setting and automation
 // mode (which checks only with a feed of its own) keep it from checking.
-#include "app/src/update/update_commands.h"
+#include "app/src/views/update/update_commands.h"
 #include "app/tests/support/window_app.h"
 #include "app/tests/update_publisher.h"
 #include "quelvarine/tests/support/test_env.h"

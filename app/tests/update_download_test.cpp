@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/tests/update_publisher.h"
@@ -59,7 +60,9 @@ class UpdateDownload : public ::testing::Test {
     seen_.clear();
     auto [sender, receiver] = ui::channel<app::AppMessage>();
     app::ProgressSink sink(sender, 7);
-    auto path_got = app::download_update_package(package(server_.url(path)), folder_, sink);
+    auto path_got =
+        app::download_update_package(package(server_.url(path)), folder_,
+                                     std::bind_front(&app::ProgressSink::report_progress, &sink));
     while (auto m = receiver.try_recv())
       seen_.push_back(
           std::get<app::UpdateProgress>(app::get<app::message::Update>(*m).event).percent);
@@ -151,9 +154,9 @@ TEST_F(UpdateDownload, EveryRefusalSaysWhyAndLeavesNoPart) {
     EXPECT_FALSE(fs::exists(folder_ / "quelvarine-setup.run")) << c.path;
   }
   auto plain = package("http://example.org/q");
-  app::ProgressSink unused(ui::channel<app::AppMessage>().first, 0);
-  EXPECT_EQ(app::download_update_package(plain, folder_, unused).error(),
-            "The update's URL is not HTTPS: http://example.org/q");
+  EXPECT_EQ(
+      app::download_update_package(plain, folder_, [](std::uint64_t, std::uint64_t) {}).error(),
+      "The update's URL is not HTTPS: http://example.org/q");
   server_.stop();
   EXPECT_TRUE(get("/good").error().starts_with("Cannot download the update: "));
 }

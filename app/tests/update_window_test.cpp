@@ -6,8 +6,8 @@
 // banner's and the overlay's frames in light and dark.
 #include "app/src/messages/root_command.h"
 #include "app/src/model/state_snapshot.h"
-#include "app/src/update/update_commands.h"
 #include "app/src/update/update_install.h"
+#include "app/src/views/update/update_commands.h"
 #include "app/tests/support/standin_window.h"
 #include "app/tests/update_publisher.h"
 #include "json/src/writer.h"

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "app/src/http/update_http.h"
-#include "app/src/messages/posting_callbacks.h"
 #include "app/src/model/text.h"
 #include "app/src/values/app_version.h"
 #include "platform/src/folders.h"
@@ -299,10 +298,10 @@ std::optional<std::string> version_folder_name(std::string_view version) {
 
 std::expected<fs::path, std::string> download_update_package(const FeedPackage& package,
                                                              const fs::path& folder,
-                                                             ProgressSink& progress) {
+                                                             const DownloadProgress& progress) {
   const fs::path target = folder / download_file_name(package.name);
   if (holds_package(target, package)) {
-    progress.report_progress(package.size, package.size);
+    progress(package.size, package.size);
     return target;
   }
   if (!is_allowed_update_url(package.url))
@@ -333,7 +332,7 @@ std::expected<fs::path, std::string> download_update_package(const FeedPackage& 
     if (!writer)
       if (auto error = start_writing()) return error;
     if (auto error = writer->add(piece)) return error;
-    progress.report_progress(total, package.size);
+    progress(total, package.size);
     return std::nullopt;
   };
   if (auto done = update_get(get); !done) {

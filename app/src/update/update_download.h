@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,8 @@
 
 namespace app {
 
-class ProgressSink;
+// The bytes of a package proved so far, and the size the feed gave it.
+using DownloadProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
 // "quelvarine-desktop/updates" in the user's local application data; none when that is unknown.
 std::optional<std::filesystem::path> update_download_folder();
@@ -27,7 +29,8 @@ std::optional<std::string> version_folder_name(std::string_view version);
 // Blocking, on the install worker, which reports the bytes proved so far to `progress`. The path
 // of the proved package in `folder`.
 std::expected<std::filesystem::path, std::string> download_update_package(
-    const FeedPackage& package, const std::filesystem::path& folder, ProgressSink& progress);
+    const FeedPackage& package, const std::filesystem::path& folder,
+    const DownloadProgress& progress);
 
 // A folder (not a link) with what it holds, else the file; nothing for a path that cannot be
 // looked at.

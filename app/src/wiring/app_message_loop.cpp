@@ -6,8 +6,8 @@
 #include "app/src/core/root.h"
 #include "app/src/devtools/cdp_events.h"
 #include "app/src/dictation/dictation_commands.h"
-#include "app/src/update/update_commands.h"
 #include "app/src/views/header/window_observers.h"
+#include "app/src/views/update/update_commands.h"
 #include "ui/src/keystroke.h"
 #include "ui/src/ui.h"
 

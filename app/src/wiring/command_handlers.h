@@ -31,6 +31,6 @@
 
 #include "app/src/core/media_commands.h"
 #include "app/src/dictation/dictation_commands.h"
-#include "app/src/update/update_commands.h"
 #include "app/src/views/intro/intro.h"
 #include "app/src/views/tasks/task_commands.h"
+#include "app/src/views/update/update_commands.h"

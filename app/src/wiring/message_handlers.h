@@ -24,7 +24,7 @@
 
 #include "app/src/core/media_commands.h"
 #include "app/src/dictation/dictation_commands.h"
-#include "app/src/update/update_commands.h"
+#include "app/src/views/update/update_commands.h"
 
 #include "app/src/browser/page_events.h"
 #include "app/src/browser/tools/page_events.h"

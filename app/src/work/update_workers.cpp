@@ -1,5 +1,6 @@
 #include "app/src/work/update_workers.h"
 
+#include <functional>
 #include <thread>
 
 #include "app/src/messages/posting_callbacks.h"
@@ -23,7 +24,8 @@ void start_update_install(const AppMessageSender& sender, std::filesystem::path 
   std::thread([sender, folder = std::move(folder), package = std::move(package),
                kind = std::move(kind), version = std::move(version), generation] {
     ProgressSink progress(sender, generation);
-    auto path = download_update_package(package, folder, progress);
+    auto path = download_update_package(package, folder,
+                                        std::bind_front(&ProgressSink::report_progress, &progress));
     if (!path) {
       send_app_message(sender, message::Update{UpdateFailed{std::move(path.error()), generation}});
       return;

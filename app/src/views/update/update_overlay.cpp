@@ -2,9 +2,9 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
-#include "app/src/update/update_commands.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/elements.h"
+#include "app/src/views/update/update_commands.h"
 #include "app/src/views/update/update_texts.h"
 #include "ui/src/ui.h"
 

@@ -1,4 +1,4 @@
-#include "app/src/update/update_commands.h"
+#include "app/src/views/update/update_commands.h"
 
 #include <unistd.h>
 

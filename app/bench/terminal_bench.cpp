@@ -8,9 +8,9 @@
 // within 20 MB) and how soon Ctrl+C brings the prompt back. Times are counters in ms.
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
-#include "app/src/terminal/terminal_root.h"
 #include "app/src/terminal/terminal_rows.h"
 #include "app/src/terminal/terminal_session.h"
+#include "app/src/views/terminal/terminal_root.h"
 #include "app/src/wiring/start_up.h"
 #include "ui/src/keystroke.h"
 #include "ui/src/platform/headless/headless.h"

@@ -1,5 +1,6 @@
 // The terminal without a window: keys as bytes, the screen's rows and colours, the query answers,
 // paste and line ends, and real shells in pseudo terminals whose output arrives as messages.
+#include "app/src/messages/app_message.h"
 #include "app/src/terminal/terminal_keys.h"
 #include "app/src/terminal/terminal_rows.h"
 #include "app/src/terminal/terminal_session.h"
@@ -193,6 +194,13 @@ struct Output {
   int ends = 0;
   std::vector<std::size_t> chunks;
 
+  // Posts what the reader hands on as the application's terminals post it.
+  app::TerminalOutputSink sink() const {
+    return [sender = channel.first](std::uint64_t generation, std::optional<std::string> bytes) {
+      send_app_message(sender, app::message::TerminalOutput{"k", generation, std::move(bytes)});
+    };
+  }
+
   // Takes messages until `done` or 20 s.
   bool until(app::TerminalSession& session, const std::function<bool()>& done) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -223,7 +231,7 @@ TEST(TerminalSession, ARealShellRunsInItsFolderAndEndsOnItsScreen) {
   std::signal(SIGPIPE, SIG_IGN);
   const auto folder = std::filesystem::temp_directory_path();
   Output out;
-  auto session = app::start_terminal_session(folder, 0, 0, "k", out.channel.first);
+  auto session = app::start_terminal_session(folder, 0, 0, out.sink());
   ASSERT_TRUE(session->running());
   EXPECT_EQ(session->screen().rows(), 2);
   EXPECT_EQ(session->screen().columns(), 10);
@@ -266,7 +274,7 @@ TEST(TerminalSession, AShellThatPrintsWithoutEndWaitsWhileItsOutputIsUnread) {
   ::setenv("SHELL", "/bin/sh", 1);
   ::setenv("PS1", "$ ", 1);
   Output out;
-  auto session = app::start_terminal_session("/", 24, 80, "k", out.channel.first);
+  auto session = app::start_terminal_session("/", 24, 80, out.sink());
   session->send_text("yes flooding\n");
   // Nothing is taken from the channel: the reader stops at the bound and waits.
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -294,7 +302,7 @@ TEST(TerminalSession, AShellThatPrintsWithoutEndWaitsWhileItsOutputIsUnread) {
 TEST(TerminalSession, AnswersToAProgramThatDoesNotReadThemAreBounded) {
   ::setenv("SHELL", "/bin/sh", 1);
   Output out;
-  auto session = app::start_terminal_session("/", 24, 80, "k", out.channel.first);
+  auto session = app::start_terminal_session("/", 24, 80, out.sink());
   // A program that reads nothing, its input taken raw so that the pseudo terminal holds it back.
   session->send_text("stty raw -echo; sleep 60\n");
   std::string queries;
@@ -309,14 +317,14 @@ TEST(TerminalSession, AnswersToAProgramThatDoesNotReadThemAreBounded) {
 TEST(TerminalSession, AShellThatCannotStartSaysSoAndNewSessionsTakeNewGenerations) {
   ::setenv("SHELL", "/nonexistent/shell", 1);
   Output out;
-  auto failed = app::start_terminal_session("/", 5, 120, "k", out.channel.first);
+  auto failed = app::start_terminal_session("/", 5, 120, out.sink());
   EXPECT_FALSE(failed->running());
   EXPECT_EQ(failed->screen_text(),
             "Cannot start a shell: /nonexistent/shell: No such file or directory (os error 2)")
       << failed->screen_text();
   ::setenv("SHELL", "/bin/sh", 1);
-  auto one = app::start_terminal_session("/", 5, 40, "k", out.channel.first);
-  auto two = app::start_terminal_session("/", 5, 40, "k", out.channel.first);
+  auto one = app::start_terminal_session("/", 5, 40, out.sink());
+  auto two = app::start_terminal_session("/", 5, 40, out.sink());
   EXPECT_NE(one->generation(), two->generation());
 
   // The folder falls back to HOME when the given one is not a folder.

@@ -6,7 +6,7 @@
 // of its own. Frames of coloured output and of a selection in light and dark.
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
-#include "app/src/terminal/terminal_root.h"
+#include "app/src/views/terminal/terminal_root.h"
 #include "app/tests/support/model_window.h"
 #include "ui/src/ui.h"
 

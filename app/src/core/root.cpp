@@ -7,7 +7,7 @@
 #include "app/src/model/session_bookkeeping.h"
 #include "app/src/model/session_selection.h"
 #include "app/src/model/step_lookups.h"
-#include "app/src/terminal/terminal_root.h"
+#include "app/src/terminal/terminal_state.h"
 #include "app/src/work/engine_catalogue_requests.h"
 #include "app/src/work/session_list_request.h"
 #include "app/src/work/transcript_loader.h"
@@ -22,8 +22,10 @@ std::string rail_folder(const AppModel& model) { return active_working_directory
 void publish_state_snapshot(Root& root) {
   if (!root.dirty) return;
   root.dirty = false;
-  TerminalSession* terminal = active_terminal(root);
-  root.model.terminal.text = terminal != nullptr ? terminal->screen_text() : std::string();
+  const auto terminal = root.terminal.sessions.find(terminal_key(root.model));
+  root.model.terminal.text = terminal != root.terminal.sessions.end() && terminal->second
+                                 ? terminal->second->screen_text()
+                                 : std::string();
   root.snapshot->replace(serialize_state_snapshot(root.model));
 }
 

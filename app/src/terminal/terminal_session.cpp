@@ -45,7 +45,7 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-void read_output(int fd, std::string key, AppMessageSender sender, std::uint64_t generation,
+void read_output(int fd, const TerminalOutputSink& output, std::uint64_t generation,
                  std::shared_ptr<OutputGate> gate) {
   std::vector<char> buffer(kTerminalReadChunk);
   for (;;) {
@@ -53,12 +53,10 @@ void read_output(int fd, std::string key, AppMessageSender sender, std::uint64_t
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     if (!gate->admit(static_cast<std::size_t>(n))) break;
-    send_app_message(
-        sender, message::TerminalOutput{key, generation,
-                                        std::string(buffer.data(), static_cast<std::size_t>(n))});
+    output(generation, std::string(buffer.data(), static_cast<std::size_t>(n)));
   }
   ::close(fd);
-  send_app_message(sender, message::TerminalOutput{key, generation, std::nullopt});
+  output(generation, std::nullopt);
 }
 
 void write_input(int fd, std::shared_ptr<ByteChannel> channel) {
@@ -214,8 +212,7 @@ std::filesystem::path terminal_start_folder(const std::filesystem::path& folder)
 
 std::unique_ptr<TerminalSession> start_terminal_session(const std::filesystem::path& folder,
                                                         int rows, int columns,
-                                                        const std::string& key,
-                                                        const AppMessageSender& sender) {
+                                                        TerminalOutputSink output) {
   rows = std::max(rows, 2);
   columns = std::max(columns, 10);
   auto session = std::make_unique<TerminalSession>(rows, columns, folder.string());
@@ -255,10 +252,9 @@ std::unique_ptr<TerminalSession> start_terminal_session(const std::filesystem::p
     std::lock_guard lock(holder->mutex);
     if (holder->master) ::close(*std::exchange(holder->master, std::nullopt));
   });
-  start_named_thread("terminal-read", [read_fd, key, sender, generation = session->generation_,
-                                       gate = session->gate_] {
-    read_output(read_fd, key, sender, generation, gate);
-  });
+  start_named_thread("terminal-read",
+                     [read_fd, output = std::move(output), generation = session->generation_,
+                      gate = session->gate_] { read_output(read_fd, output, generation, gate); });
   start_named_thread("terminal-write", [write_fd, channel] { write_input(write_fd, channel); });
 
   session->input_ = std::move(channel);

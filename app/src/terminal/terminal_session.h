@@ -2,13 +2,13 @@
 // A terminal of one key (an agent session, or none): the person's shell in a pseudo terminal,
 // its screen, and the three threads that wait for the shell, read its output and write its
 // input. Everything but the threads lives on the UI thread.
-#include "app/src/messages/app_message.h"
 #include "app/src/terminal/terminal_screen.h"
 #include "base/src/blocking_queue.h"
 
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,6 +25,12 @@ inline constexpr std::size_t kTerminalScrollback = 2000;
 inline constexpr std::size_t kTerminalReadChunk = 16384;
 // Output read from the shell but not yet on the screen, past which the reader waits.
 inline constexpr std::size_t kTerminalUnreadLimit = 256 * 1024;
+
+// Where the reader hands the shell's output, on the reader's thread: each chunk as it is read,
+// then none when the output has ended. The generation tells a session's output from that of the
+// session that held its key before.
+using TerminalOutputSink =
+    std::function<void(std::uint64_t generation, std::optional<std::string> bytes)>;
 
 // Byte chunks for the input writer, costed by their bytes: sending never blocks; once the
 // writer has gone (it abandons the channel) they are dropped.
@@ -85,8 +91,7 @@ class TerminalSession {
 
  private:
   friend std::unique_ptr<TerminalSession> start_terminal_session(const std::filesystem::path&, int,
-                                                                 int, const std::string&,
-                                                                 const AppMessageSender&);
+                                                                 int, TerminalOutputSink);
   std::shared_ptr<ByteChannel> input_;
   std::shared_ptr<OutputGate> gate_ = std::make_shared<OutputGate>();
   std::shared_ptr<ConsoleHolder> holder_;
@@ -108,7 +113,6 @@ std::string terminal_paste_bytes(std::string_view text, bool bracketed);
 // Never fails: a shell that cannot start leaves a session without input whose screen says why.
 std::unique_ptr<TerminalSession> start_terminal_session(const std::filesystem::path& folder,
                                                         int rows, int columns,
-                                                        const std::string& key,
-                                                        const AppMessageSender& sender);
+                                                        TerminalOutputSink output);
 
 }  // namespace app

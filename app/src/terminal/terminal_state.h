@@ -12,6 +12,8 @@
 
 namespace app {
 
+struct AppModel;
+
 struct TerminalSize {
   std::uint16_t rows = 24, columns = 80;
   bool operator==(const TerminalSize&) const = default;
@@ -34,5 +36,11 @@ struct TerminalState {
   // The key the shown pane last made sure of a shell for; none while the pane is hidden.
   std::optional<std::string> opened_for;
 };
+
+// The active session's id, or the empty key.
+std::string terminal_key(const AppModel& model);
+// The folder a key's shell starts in: the session's worktree, else its folder, else the active
+// project's.
+std::string terminal_folder(const AppModel& model, const std::string& key);
 
 }  // namespace app

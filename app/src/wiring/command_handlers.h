@@ -23,11 +23,11 @@
 #include "app/src/views/palette/palette_commands.h"
 
 #include "app/src/browser/browser_commands.h"
-#include "app/src/terminal/terminal_commands.h"
 #include "app/src/views/folder/open_folder.h"
 #include "app/src/views/plugins/panel_commands.h"
 #include "app/src/views/remote/remote_commands.h"
 #include "app/src/views/schedules/schedule_commands.h"
+#include "app/src/views/terminal/terminal_commands.h"
 
 #include "app/src/core/media_commands.h"
 #include "app/src/dictation/dictation_commands.h"

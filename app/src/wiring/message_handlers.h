@@ -9,9 +9,9 @@
 #include "app/src/core/rail_commands.h"
 #include "app/src/core/session_messages.h"
 #include "app/src/core/turn_messages.h"
-#include "app/src/terminal/terminal_root.h"
 #include "app/src/views/cards/request_messages.h"
 #include "app/src/views/overlays/history_commands.h"
+#include "app/src/views/terminal/terminal_root.h"
 #include "app/src/wiring/engine_ready.h"
 
 #include "app/src/browser/browser_commands.h"

@@ -1,4 +1,4 @@
-#include "app/src/terminal/terminal_root.h"
+#include "app/src/views/terminal/terminal_root.h"
 
 #include "app/src/core/composer_commands.h"
 #include "app/src/core/root.h"
@@ -13,16 +13,6 @@
 
 namespace app {
 
-std::string terminal_key(const AppModel& model) { return model.active_session_id.value_or(""); }
-
-std::string terminal_folder(const AppModel& model, const std::string& key) {
-  std::string folder;
-  if (auto it = std::ranges::find(model.sessions, key, &SessionEntry::id);
-      !key.empty() && it != model.sessions.end())
-    folder = it->worktree && !it->worktree->empty() ? *it->worktree : it->directory;
-  return folder.empty() ? model.active_project : folder;
-}
-
 std::string terminal_start_folder_for(const Root& root, const std::string& key) {
   auto chosen = root.terminal.folders.find(key);
   return chosen != root.terminal.folders.end() ? chosen->second : terminal_folder(root.model, key);
@@ -34,9 +24,11 @@ TerminalSession* active_terminal(Root& root) {
 }
 
 void restart_terminal(Root& root, const std::string& key) {
-  root.terminal.sessions[key] =
-      start_terminal_session(terminal_start_folder_for(root, key), root.terminal.size.rows,
-                             root.terminal.size.columns, key, root.sender);
+  root.terminal.sessions[key] = start_terminal_session(
+      terminal_start_folder_for(root, key), root.terminal.size.rows, root.terminal.size.columns,
+      [sender = root.sender, key](std::uint64_t generation, std::optional<std::string> bytes) {
+        send_app_message(sender, message::TerminalOutput{key, generation, std::move(bytes)});
+      });
 }
 
 void ensure_terminal(Root& root) {

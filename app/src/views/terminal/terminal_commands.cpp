@@ -1,7 +1,7 @@
-#include "app/src/terminal/terminal_commands.h"
+#include "app/src/views/terminal/terminal_commands.h"
 
 #include "app/src/core/root.h"
-#include "app/src/terminal/terminal_root.h"
+#include "app/src/views/terminal/terminal_root.h"
 #include "ui/src/ui.h"
 
 namespace app {

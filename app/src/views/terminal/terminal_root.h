@@ -2,6 +2,7 @@
 // The root's side of its terminals: starting them for the active session, applying their
 // output, the pane's keys, clear, wheel and resize.
 #include "app/src/messages/app_message.h"
+#include "app/src/terminal/terminal_state.h"
 
 #include <cstdint>
 #include <string>
@@ -18,12 +19,8 @@ struct Root;
 struct AppModel;
 class TerminalSession;
 
-// The active session's id, or the empty key.
-std::string terminal_key(const AppModel& model);
-// The folder a key's shell starts in: the session's worktree, else its folder, else the active
-// project's.
-std::string terminal_folder(const AppModel& model, const std::string& key);
-// The same, unless a folder was chosen through the pane for the key.
+// The folder a key's shell starts in (`terminal_folder`), unless a folder was chosen through the
+// pane for the key.
 std::string terminal_start_folder_for(const Root& root, const std::string& key);
 TerminalSession* active_terminal(Root& root);
 

@@ -30,7 +30,7 @@
 #include "app/src/views/terminal/terminal_commands.h"
 
 #include "app/src/core/media_commands.h"
-#include "app/src/dictation/dictation_commands.h"
+#include "app/src/views/composer/dictation_commands.h"
 #include "app/src/views/intro/intro.h"
 #include "app/src/views/tasks/task_commands.h"
 #include "app/src/views/update/update_commands.h"

@@ -23,7 +23,7 @@
 #include "app/src/views/schedules/schedule_commands.h"
 
 #include "app/src/core/media_commands.h"
-#include "app/src/dictation/dictation_commands.h"
+#include "app/src/views/composer/dictation_commands.h"
 #include "app/src/views/update/update_commands.h"
 
 #include "app/src/browser/page_events.h"

@@ -1,8 +1,8 @@
 #include "app/src/views/header/window_observers.h"
 
 #include "app/src/core/root.h"
-#include "app/src/dictation/dictation_commands.h"
 #include "app/src/settings/theme.h"
+#include "app/src/views/composer/dictation_commands.h"
 #include "app/src/views/schedules/schedule_commands.h"
 #include "ui/src/ui.h"
 

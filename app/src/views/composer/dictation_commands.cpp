@@ -1,4 +1,4 @@
-#include "app/src/dictation/dictation_commands.h"
+#include "app/src/views/composer/dictation_commands.h"
 
 #include "app/src/core/composer_suggestion_commands.h"
 #include "app/src/core/root.h"

@@ -8,11 +8,11 @@
 #include <fmt/format.h>
 #include <stb/stb_image_write.h>
 
-#include "app/src/browser/browser_tabs.h"
 #include "app/src/browser/page_fetch.h"
 #include "app/src/core/root.h"
 #include "app/src/media/picture_decoder.h"
 #include "app/src/model/page_text.h"
+#include "app/src/views/browser/browser_root.h"
 #include "ui/src/channel.h"
 #include "ui/src/img.h"
 #include "ui/src/renderer/cairo.h"

@@ -7,12 +7,12 @@
 #include <fmt/format.h>
 #include <stb/stb_image_write.h>
 
-#include "app/src/browser/browser_tabs.h"
 #include "app/src/browser/page_capture.h"
 #include "app/src/core/handle_app_message.h"
 #include "app/src/core/root.h"
 #include "app/src/devtools/cdp_server.h"
 #include "app/src/media/attachments.h"
+#include "app/src/views/browser/browser_root.h"
 #include "app/src/views/conversation/steps/browser_action.h"
 #include "app/tests/devtools_client.h"
 #include "json/src/reader.h"

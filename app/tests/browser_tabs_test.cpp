@@ -1,9 +1,9 @@
 // The browser's tabs: one tab's history, opening, switching and closing tabs, following the
 // active session, and the page made for a tab, against a page layer that records what it is
 // asked.
-#include "app/src/browser/browser_tabs.h"
 #include "app/src/browser/page_fetch.h"
 #include "app/src/core/root.h"
+#include "app/src/views/browser/browser_root.h"
 #include "app/tests/browser_fake_page.h"
 #include "ui/src/channel.h"
 
@@ -112,7 +112,7 @@ TEST_F(BrowserTabs, EachSessionKeepsItsTabsAndABlankSessionLeavesNothingBehind) 
 TEST_F(BrowserTabs, TabsOpenedBeforeASessionMoveIntoTheOneTheApplicationStarts) {
   ASSERT_TRUE(app::navigate_browser_tab(root, "a.test"));
   ASSERT_TRUE(app::open_browser_tab(root, "b.test"));
-  app::adopt_sessionless_tabs(root, "ses_new");
+  app::adopt_sessionless_tabs(root.browser, "ses_new");
   activate("ses_new");
   EXPECT_EQ(b.tab_order, (std::vector<std::uint64_t>{0, 1}));
   EXPECT_EQ(b.current_tab, 1u);

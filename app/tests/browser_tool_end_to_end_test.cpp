@@ -2,11 +2,11 @@
 // (KVO_DEVTOOLS_FILE), the stand-in engine is started with the `builtin_browser` entry naming it,
 // and a scripted turn calls the browser tools over that websocket. The page is a layer that
 // answers as a page would; the transcript ends with the browser steps and their answers.
-#include "app/src/browser/tools/page_events.h"
 #include "app/src/core/root.h"
 #include "app/src/devtools/cdp_server.h"
 #include "app/src/engine/engine_starter_config.h"
 #include "app/src/model/step_lookups.h"
+#include "app/src/views/browser/tools/page_events.h"
 #include "app/src/views/conversation/steps/step_title.h"
 #include "app/tests/browser_tool_fake_page.h"
 #include "app/tests/support/standin_window.h"

@@ -2,12 +2,12 @@
 // wait for a load and for a page, the page-script tools in the tools' own world, clicks and
 // drags as mouse input (and as page events when input is refused), the javascript tool's
 // second form, resizing and the tab list's errors.
-#include "app/src/browser/browser_tabs.h"
-#include "app/src/browser/tools/browser_tool_state.h"
-#include "app/src/browser/tools/page_events.h"
-#include "app/src/browser/tools/tool_runner.h"
+#include "app/src/core/browser_tool_state.h"
 #include "app/src/core/handle_app_message.h"
 #include "app/src/core/root.h"
+#include "app/src/views/browser/browser_root.h"
+#include "app/src/views/browser/tools/page_events.h"
+#include "app/src/views/browser/tools/tool_runner.h"
 #include "app/tests/browser_tool_fake_page.h"
 #include "json/src/reader.h"
 #include "json/src/writer.h"

@@ -2,11 +2,11 @@
 // page Chromium draws, reads the page's history and layout, takes a picture of it and jumps back
 // in its history.
 // ctest: run alone
-#include "app/src/browser/browser_tabs.h"
 #include "app/src/browser/chromium_browser.h"
 #include "app/src/core/handle_app_message.h"
 #include "app/src/core/root.h"
 #include "app/src/devtools/cdp_server.h"
+#include "app/src/views/browser/browser_root.h"
 #include "app/tests/chromium_site.h"
 #include "app/tests/devtools_client.h"
 #include "json/src/reader.h"

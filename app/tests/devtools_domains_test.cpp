@@ -3,6 +3,7 @@
 // screenshots), the DOM and data-clearing refusals, device emulation and the page wait's limits.
 #include "app/src/devtools/cdp_records.h"
 #include "app/src/devtools/cdp_request.h"
+#include "app/src/views/browser/browser_root.h"
 #include "app/tests/devtools_request_fixture.h"
 
 namespace {

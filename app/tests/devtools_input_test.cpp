@@ -1,6 +1,7 @@
 // Input of DevTools clients: what each input call sends to the page, when its answer leaves, and
 // the timed playback of `orvo.input` on a clock the test moves.
 #include "app/src/devtools/cdp_input.h"
+#include "app/src/views/browser/browser_root.h"
 #include "app/tests/devtools_runtime_fixture.h"
 
 namespace {

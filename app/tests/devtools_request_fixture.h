@@ -2,11 +2,11 @@
 // A root whose DevTools requests are answered into the queue of connection 1 (and of the other
 // connections the test connects), which the test reads; pages come from one answering layer, and
 // delayed messages are kept for the test to post.
-#include "app/src/browser/browser_tabs.h"
 #include "app/src/core/handle_app_message.h"
 #include "app/src/core/root.h"
 #include "app/src/devtools/cdp.h"
 #include "app/src/devtools/cdp_server.h"
+#include "app/src/views/browser/browser_root.h"
 #include "app/tests/browser_tool_fake_page.h"
 #include "json/src/reader.h"
 #include "json/src/writer.h"

@@ -2,11 +2,11 @@
 // A DevTools connection to the UI thread's request handler with a page that answers at once:
 // requests go in as `Cdp` messages, answers are read from the connection's queue, and the timed
 // tasks wait on a clock the test moves by hand.
-#include "app/src/browser/browser_tabs.h"
 #include "app/src/core/handle_app_message.h"
 #include "app/src/core/root.h"
 #include "app/src/devtools/cdp.h"
 #include "app/src/devtools/cdp_server.h"
+#include "app/src/views/browser/browser_root.h"
 #include "app/tests/browser_tool_fake_page.h"
 #include "json/src/reader.h"
 #include "json/src/writer.h"

@@ -2,9 +2,9 @@
 // that paints a fixed picture: the picture fills the page area (shown smaller and centred for a
 // larger viewport), the pointer, wheel and keys reach the page at CSS pixels, and without a page
 // process the page's text stands in with a notice. Frames in light and dark.
-#include "app/src/browser/browser_tabs.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/views/browser/browser_root.h"
 #include "app/tests/browser_fake_page.h"
 #include "app/tests/support/model_window.h"
 #include "json/src/reader.h"

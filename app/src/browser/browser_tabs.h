@@ -18,7 +18,6 @@
 
 namespace app {
 
-struct Root;
 class ChromiumBrowser;
 
 struct ParkedTab {
@@ -83,34 +82,13 @@ std::optional<std::uint64_t> browser_tab_go_forward(BrowserState& state);
 // The tabs of a session key, in tab order.
 std::vector<std::uint64_t> tabs_of_session(const BrowserTabs& tabs, std::string_view key);
 std::uint64_t add_browser_tab(BrowserTabs& tabs, const std::string& key);
-void park_current_tab(Root& root);
-void show_browser_tab(Root& root, std::uint64_t tab);
+
+// The tab a session key shows when it comes into view: the one it last showed, else its last.
+std::optional<std::uint64_t> remembered_or_last(const BrowserTabs& tabs, std::string_view key);
+// The tab a session key shows: the current one for the shown key, else as it comes into view.
 std::optional<std::uint64_t> current_tab_of_session(const BrowserTabs& tabs, std::string_view key);
-PageHandle browser_page_of_tab(const Root& root, std::uint64_t tab);
-
-// The root's browser operations; an error is the text a command answers with.
-std::expected<void, std::string> navigate_browser_tab(Root& root, std::optional<std::string> url);
-std::expected<void, std::string> open_browser_tab(Root& root, std::optional<std::string> url);
-std::expected<void, std::string> switch_browser_tab(Root& root, std::uint64_t tab);
-std::expected<void, std::string> close_browser_tab(Root& root, std::uint64_t tab);
-void set_tab_viewport(Root& root, std::uint64_t tab, std::optional<TabViewport> viewport);
-void browser_go_back_or_forward(Root& root, HistoryStep step);
-
-// Asks for the current tab's page once, when it has an address and none is made or asked for.
-void ensure_current_page(Root& root);
-// The page-made outcome for a tab: stored, or the browser turns to page text for good.
-void apply_made_page(Root& root, std::uint64_t tab, std::expected<PageHandle, std::string> made);
-
-// The browser shows the active session's tabs (one comparison when nothing changed).
-void sync_browser_to_active_session(Root& root);
 // Tabs opened while no session was active move into the session the application started.
-void adopt_sessionless_tabs(Root& root, const std::string& session_id);
-
-// The summaries of the shown session's tabs, as the snapshot and the pane read them.
-std::vector<BrowserTab> browser_tab_infos(const Root& root);
-// The model's `browser_tabs` made `browser_tab_infos`, made again only when the tabs, their
-// states or viewports, or the model's copy changed since they were last made.
-void refresh_browser_tab_infos(Root& root);
+void adopt_sessionless_tabs(BrowserTabs& tabs, const std::string& session_id);
 // "375 × 812".
 std::string viewport_size_label(double width, double height);
 std::optional<TabViewport> viewport_preset(std::string_view name);

@@ -1,14 +1,13 @@
 #include "app/src/browser/page_fetch.h"
 
-#include "app/src/core/root.h"
 #include "app/src/http/web_get.h"
+#include "app/src/model/neighbour_records.h"
 #include "app/src/values/app_version.h"
 #include "platform/src/utf8.h"
 
 #include <fmt/format.h>
 
 #include <memory>
-#include <thread>
 
 namespace app {
 
@@ -97,15 +96,6 @@ FetchResult fetch_page_text(const std::string& url) {
   return read_fetched_body(platform::utf8_lossy(got->url), type, got->body);
 }
 
-void start_page_text_fetch(Root& root, std::uint64_t navigation) {
-  if (!root.model.browser) return;
-  std::string url = root.model.browser->url;
-  root.browser.address_synced = false;
-  std::thread([sender = root.sender, url = std::move(url), navigation] {
-    send_app_message(sender, message::BrowserLoaded{navigation, fetch_page_text(url)});
-  }).detach();
-}
-
 bool apply_fetched_page(BrowserState& state, std::uint64_t navigation, FetchResult result) {
   if (navigation != state.navigation) return false;
   if (result) {
@@ -118,14 +108,6 @@ bool apply_fetched_page(BrowserState& state, std::uint64_t navigation, FetchResu
     state.message = std::move(result.error());
   }
   return true;
-}
-
-void apply_page_text(Root& root, std::uint64_t navigation, FetchResult result) {
-  if (!root.model.browser) return;
-  if (apply_fetched_page(*root.model.browser, navigation, std::move(result))) {
-    root.browser.address_synced = false;
-    root.dirty = true;
-  }
 }
 
 }  // namespace app

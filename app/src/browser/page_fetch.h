@@ -9,7 +9,6 @@
 
 namespace app {
 
-struct Root;
 struct BrowserState;
 
 struct FetchedPage {
@@ -19,15 +18,11 @@ struct FetchedPage {
 };
 using FetchResult = std::expected<FetchedPage, std::string>;
 
-// Fetches the current tab's address for the navigation number; the answer comes back as
-// BrowserLoaded.
-void start_page_text_fetch(Root& root, std::uint64_t navigation);
 // Blocking: the worker's request (10 seconds in all, at most 5 redirects, 2 MiB of body).
 FetchResult fetch_page_text(const std::string& url);
 // What an answer of this content type and body reads as (the body already cut to its cap).
 FetchedPage read_fetched_body(std::string url, std::string_view content_type,
                               std::string_view body);
-void apply_page_text(Root& root, std::uint64_t navigation, FetchResult result);
 bool apply_fetched_page(BrowserState& state, std::uint64_t navigation, FetchResult result);
 
 }  // namespace app

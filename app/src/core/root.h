@@ -1,7 +1,7 @@
 #pragma once
 // The root view's state: the model first, then what the root keeps beside it to apply messages.
 #include "app/src/browser/browser_tabs.h"
-#include "app/src/browser/tools/browser_tool_state.h"
+#include "app/src/core/browser_tool_state.h"
 #include "app/src/core/cdp_state.h"
 #include "app/src/core/changes_state.h"
 #include "app/src/core/engine_outage.h"

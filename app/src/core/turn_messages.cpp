@@ -63,7 +63,7 @@ void handle_message(Root& root, message::SessionMade& m) {
 void handle_message(Root& root, message::Started& m) {
   const std::string& id = m.session.id;
   // Tabs opened before any session was active stay with the person in the session they started.
-  if (!root.model.active_session_id) adopt_sessionless_tabs(root, id);
+  if (!root.model.active_session_id) adopt_sessionless_tabs(root.browser, id);
   json::Value result = ok_result();
   if (root.model.active_session_id != id) {
     if (has_session(root.model, id)) {

@@ -1,8 +1,8 @@
 // The DOM methods the built-in browser refuses (a page's frames and file inputs stay the page's),
 // and device emulation through the tab's viewport.
-#include "app/src/browser/browser_tabs.h"
 #include "app/src/core/root.h"
 #include "app/src/devtools/cdp_domains.h"
+#include "app/src/views/browser/browser_root.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "app/src/browser/page_devtools.h"
 #include "app/src/browser/page_input.h"
-#include "app/src/browser/tools/browser_tool_state.h"
+#include "app/src/core/browser_tool_state.h"
 #include "app/src/core/root.h"
 #include "json/src/writer.h"
 

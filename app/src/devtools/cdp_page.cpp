@@ -1,14 +1,14 @@
 // The Page domain: navigating and reloading a tab, its one frame, isolated worlds, the page's own
 // history, layout metrics, screenshots, and dialogs (there are none to handle).
-#include "app/src/browser/browser_tabs.h"
 #include "app/src/browser/page_capture.h"
 #include "app/src/browser/page_history.h"
-#include "app/src/browser/tools/browser_tool_state.h"
+#include "app/src/core/browser_tool_state.h"
 #include "app/src/core/root.h"
 #include "app/src/devtools/cdp_domains.h"
 #include "app/src/devtools/cdp_records.h"
 #include "app/src/devtools/cdp_runtime.h"
 #include "app/src/media/attachments.h"
+#include "app/src/views/browser/browser_root.h"
 
 #include <fmt/format.h>
 

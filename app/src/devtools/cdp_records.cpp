@@ -1,7 +1,7 @@
 #include "app/src/devtools/cdp_records.h"
 
 #include "app/src/browser/browser_tabs.h"
-#include "app/src/browser/tools/browser_tool_state.h"
+#include "app/src/core/browser_tool_state.h"
 #include "app/src/core/root.h"
 #include "app/src/devtools/cdp.h"
 #include "app/src/devtools/cdp_events.h"

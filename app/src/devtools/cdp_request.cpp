@@ -1,11 +1,11 @@
 #include "app/src/devtools/cdp_request.h"
 
-#include "app/src/browser/browser_tabs.h"
 #include "app/src/browser/page_viewport.h"
-#include "app/src/browser/tools/browser_tool_state.h"
-#include "app/src/browser/tools/tool_runner.h"
+#include "app/src/core/browser_tool_state.h"
 #include "app/src/core/root.h"
 #include "app/src/views/browser/browser_pane.h"
+#include "app/src/views/browser/browser_root.h"
+#include "app/src/views/browser/tools/tool_runner.h"
 
 #include <algorithm>
 

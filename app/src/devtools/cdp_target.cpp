@@ -1,14 +1,14 @@
 // The Target and Browser domains: the tabs of a connection's session as page targets, flat
 // DevTools sessions on them, and opening, closing and showing tabs.
-#include "app/src/browser/browser_tabs.h"
-#include "app/src/browser/tools/browser_tool_state.h"
-#include "app/src/browser/tools/page_events.h"
-#include "app/src/browser/tools/tool_runner.h"
+#include "app/src/core/browser_tool_state.h"
 #include "app/src/core/root.h"
 #include "app/src/devtools/cdp.h"
 #include "app/src/devtools/cdp_domains.h"
 #include "app/src/devtools/cdp_records.h"
 #include "app/src/values/app_version.h"
+#include "app/src/views/browser/browser_root.h"
+#include "app/src/views/browser/tools/page_events.h"
+#include "app/src/views/browser/tools/tool_runner.h"
 
 #include <fmt/format.h>
 

@@ -5,6 +5,7 @@
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/devtools/cdp_events.h"
+#include "app/src/views/browser/browser_root.h"
 #include "app/src/views/composer/dictation_commands.h"
 #include "app/src/views/header/window_observers.h"
 #include "app/src/views/update/update_commands.h"

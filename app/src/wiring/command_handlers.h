@@ -22,7 +22,7 @@
 #include "app/src/views/header/header_commands.h"
 #include "app/src/views/palette/palette_commands.h"
 
-#include "app/src/browser/browser_commands.h"
+#include "app/src/views/browser/browser_commands.h"
 #include "app/src/views/folder/open_folder.h"
 #include "app/src/views/plugins/panel_commands.h"
 #include "app/src/views/remote/remote_commands.h"

@@ -14,9 +14,9 @@
 #include "app/src/views/terminal/terminal_root.h"
 #include "app/src/wiring/engine_ready.h"
 
-#include "app/src/browser/browser_commands.h"
 #include "app/src/core/composer_suggestion_commands.h"
 #include "app/src/core/memory_panel_commands.h"
+#include "app/src/views/browser/browser_commands.h"
 #include "app/src/views/folder/open_folder.h"
 #include "app/src/views/plugins/panel_commands.h"
 #include "app/src/views/remote/remote_commands.h"
@@ -26,8 +26,8 @@
 #include "app/src/views/composer/dictation_commands.h"
 #include "app/src/views/update/update_commands.h"
 
-#include "app/src/browser/page_events.h"
-#include "app/src/browser/tools/page_events.h"
-#include "app/src/browser/tools/tool_runner.h"
 #include "app/src/devtools/cdp.h"
+#include "app/src/views/browser/page_events.h"
+#include "app/src/views/browser/tools/page_events.h"
+#include "app/src/views/browser/tools/tool_runner.h"
 #include "app/src/views/tasks/task_commands.h"

@@ -7,6 +7,7 @@
 #include "app/src/core/memory_panel_commands.h"
 #include "app/src/core/root.h"
 #include "app/src/core/split_view.h"
+#include "app/src/views/browser/browser_root.h"
 #include "app/src/views/composer/dictation_commands.h"
 #include "app/src/views/palette/palette_commands.h"
 #include "app/src/views/plugins/panel_commands.h"

@@ -1,6 +1,5 @@
 #include "app/src/views/browser/browser_pane.h"
 
-#include "app/src/browser/browser_commands.h"
 #include "app/src/browser/browser_url.h"
 #include "app/src/browser/page_input.h"
 #include "app/src/core/root.h"
@@ -8,6 +7,8 @@
 #include "app/src/settings/saved_records.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
+#include "app/src/views/browser/browser_commands.h"
+#include "app/src/views/browser/browser_root.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/header/pane_resize.h"
 #include "app/src/views/overlays/overlay_commands.h"

@@ -4,6 +4,7 @@
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/views/browser/browser_root.h"
 #include "app/src/views/header/pane_resize.h"
 #include "ui/src/ui.h"
 

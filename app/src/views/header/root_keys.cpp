@@ -1,12 +1,12 @@
 #include "app/src/views/header/root_keys.h"
 
-#include "app/src/browser/browser_commands.h"
 #include "app/src/core/actions.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/running_state.h"
 #include "app/src/views/a11y_frame.h"
+#include "app/src/views/browser/browser_commands.h"
 #include "app/src/views/composer/choice_commands.h"
 #include "app/src/views/composer/composer_field.h"
 #include "app/src/views/composer/mode_menu.h"

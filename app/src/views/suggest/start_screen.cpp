@@ -1,11 +1,11 @@
 #include "app/src/views/suggest/start_screen.h"
 
-#include "app/src/browser/browser_tabs.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/session_bookkeeping.h"
 #include "app/src/model/starter_prompts.h"
 #include "app/src/views/accessible.h"
+#include "app/src/views/browser/browser_root.h"
 #include "app/src/views/controls.h"
 #include "ui/src/ui.h"
 

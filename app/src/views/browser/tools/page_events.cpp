@@ -1,13 +1,13 @@
-#include "app/src/browser/tools/page_events.h"
+#include "app/src/views/browser/tools/page_events.h"
 
-#include "app/src/browser/browser_tabs.h"
 #include "app/src/browser/browser_url.h"
 #include "app/src/browser/page_devtools.h"
-#include "app/src/browser/tools/browser_tool_state.h"
 #include "app/src/browser/tools/page_scripts.h"
-#include "app/src/browser/tools/tool_runner.h"
+#include "app/src/core/browser_tool_state.h"
 #include "app/src/core/root.h"
 #include "app/src/devtools/cdp_events.h"
+#include "app/src/views/browser/browser_root.h"
+#include "app/src/views/browser/tools/tool_runner.h"
 #include "json/src/writer.h"
 #include "platform/src/utf8.h"
 

@@ -1,4 +1,4 @@
-#include "app/src/browser/tools/browser_tool_state.h"
+#include "app/src/core/browser_tool_state.h"
 
 #include "app/src/core/root.h"
 

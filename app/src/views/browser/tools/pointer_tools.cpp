@@ -2,10 +2,10 @@
 // click_at, drag, javascript, javascript_statements and screenshot.
 #include "app/src/browser/browser_tabs.h"
 #include "app/src/browser/page_devtools.h"
-#include "app/src/browser/tools/browser_tool_state.h"
 #include "app/src/browser/tools/page_scripts.h"
-#include "app/src/browser/tools/tool_runner.h"
+#include "app/src/core/browser_tool_state.h"
 #include "app/src/core/root.h"
+#include "app/src/views/browser/tools/tool_runner.h"
 #include "json/src/reader.h"
 #include "json/src/writer.h"
 #include "platform/src/utf8.h"

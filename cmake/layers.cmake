@@ -18,19 +18,19 @@ function(qv_compile_marked_optimised)
   endforeach()
 endfunction()
 
-# qv_layer(NAME name DEPS dep... [EXCLUDE regex] [SPLIT]): the library target of a layer from
-# <layer>/src/**.cpp, less the files whose path matches EXCLUDE.
+# qv_layer(NAME name DEPS dep... [EXCLUDE regex] [SPLIT PARTS part=folder,folder ...]): the
+# library target of a layer from <layer>/src/**.cpp, less the files whose path matches EXCLUDE.
 #
-# SPLIT, in a build of shared libraries (the test build): one shared library per folder of src/
-# that holds sources (name_core, name_views_composer, ...), and `name` an interface target that
-# links them all. A single library of a large layer took the linker more memory than a laptop
-# spares a job (1.3 GB for the application's); a folder's library takes a fraction of it. Folders
-# may call each other both ways: a part leaves what its siblings define undefined, and every
-# program that links `name` links all the parts, so each reference finds its definition when the
-# program is linked and loaded. A new folder becomes a part of its own with no list to edit. In a
-# static build the layer stays one archive.
+# SPLIT, in a build of shared libraries (the test build): one shared library per part (name_part),
+# each made of the sources under the top folders of src/ it names, and `name` an interface target
+# that links them all. A single library of a large layer took the linker more memory than a laptop
+# spares a job (1.3 GB for the application's); a part takes a fraction of it. The parts are given
+# bottom up and each links the ones before it with no undefined symbol left: a part that calls
+# one above it does not link, so the parts' order is the layer's own ladder. A source under a
+# folder no part names stops the configuration. In a static build the layer stays one archive.
+# `${name}_part_of_<folder>` names the part that holds a folder.
 function(qv_layer)
-  cmake_parse_arguments(L "SPLIT" "NAME;EXCLUDE" "DEPS" ${ARGN})
+  cmake_parse_arguments(L "SPLIT" "NAME;EXCLUDE" "DEPS;PARTS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
   if(L_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${L_EXCLUDE}")
@@ -40,36 +40,46 @@ function(qv_layer)
     add_library(${L_NAME} INTERFACE)
     target_link_libraries(${L_NAME} INTERFACE ${L_DEPS})
   elseif(L_SPLIT AND QV_LIBRARY_KIND STREQUAL "SHARED")
-    set(folders)
-    foreach(source ${sources})
-      get_filename_component(folder ${source} DIRECTORY)
-      list(APPEND folders ${folder})
-    endforeach()
-    list(REMOVE_DUPLICATES folders)
+    set(placed)
+    set(below)
     add_library(${L_NAME} INTERFACE)
-    foreach(folder ${folders})
-      file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR}/src ${folder})
-      string(MAKE_C_IDENTIFIER "${L_NAME}_${relative}" part)
-      if(relative STREQUAL "")
-        set(part ${L_NAME}_main)
-      endif()
+    foreach(spec ${L_PARTS})
+      string(REPLACE "=" ";" spec "${spec}")
+      list(GET spec 0 part_name)
+      list(GET spec 1 part_folders)
+      string(REPLACE "," ";" part_folders "${part_folders}")
+      set(part ${L_NAME}_${part_name})
       set(part_sources)
       foreach(source ${sources})
-        get_filename_component(source_folder ${source} DIRECTORY)
-        if(source_folder STREQUAL folder)
+        file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR}/src ${source})
+        string(REGEX REPLACE "/.*" "" top "${relative}")
+        if(top IN_LIST part_folders)
           list(APPEND part_sources ${source})
         endif()
       endforeach()
+      list(APPEND placed ${part_sources})
+      foreach(folder ${part_folders})
+        set(${L_NAME}_part_of_${folder} ${part} PARENT_SCOPE)
+      endforeach()
+      if(NOT part_sources)
+        continue()
+      endif()
       add_library(${part} SHARED ${part_sources})
-      target_link_libraries(${part} PUBLIC ${L_DEPS})
+      target_link_libraries(${part} PUBLIC ${below} ${L_DEPS})
+      target_link_options(${part} PRIVATE -Wl,--no-undefined)
       target_link_libraries(${L_NAME} INTERFACE ${part})
+      set(below ${part})
     endforeach()
+    list(REMOVE_ITEM sources ${placed})
+    if(sources)
+      list(GET sources 0 stray)
+      message(FATAL_ERROR "${stray} lies in a folder that no part of ${L_NAME} names")
+    endif()
   else()
     add_library(${L_NAME} ${QV_LIBRARY_KIND} ${sources})
     target_link_libraries(${L_NAME} PUBLIC ${L_DEPS})
   endif()
 endfunction()
-
 # qv_tests(LAYER name [LIBS lib...]): one test executable per tests/*_test.cpp (one or more ctest
 # entries, see below); files in
 # tests/support/ are shared helpers, compiled once into a library every test of the layer links.

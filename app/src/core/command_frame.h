@@ -22,7 +22,7 @@ struct CommandFrame {
 };
 
 // Runs the command's handler in the given frame (`dispatch_command` makes one without a slot).
-// The table's dispatch lives above every feature, in wiring/command_dispatch.cpp.
+// The table lives above every feature and reaches it through core/feature_wiring.h.
 json::Value dispatch_in_frame(CommandFrame& frame, RootCommand& command);
 
 }  // namespace app

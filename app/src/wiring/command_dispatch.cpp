@@ -1,3 +1,5 @@
+#include "app/src/wiring/command_dispatch.h"
+
 #include "app/src/core/command_frame.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
@@ -22,7 +24,7 @@ concept HasCommandHandler = requires(CommandFrame& f, Kind& c) {
 
 }  // namespace
 
-json::Value dispatch_in_frame(CommandFrame& frame, RootCommand& command) {
+json::Value dispatch_kind(CommandFrame& frame, RootCommand& command) {
   switch (command.kind()) {
 #define QV_ROOT_COMMAND_CASE(kind)                                                       \
   case RootCommandKind::kind: {                                                          \
@@ -38,13 +40,7 @@ json::Value dispatch_in_frame(CommandFrame& frame, RootCommand& command) {
   return ok_result();
 }
 
-json::Value dispatch_command(Root& root, RootCommand command, ui::Window& window,
-                             ui::Context<Root>& cx) {
-  CommandFrame frame{root, window, cx, command};
-  return dispatch_in_frame(frame, command);
-}
-
-void run_root_command(Root& root, RootCommand command, ui::Window& window, ui::Context<Root>& cx) {
+void run_in_window(Root& root, RootCommand command, ui::Window& window, ui::Context<Root>& cx) {
   // The browser follows the active session before and after whatever the command changes.
   sync_browser_to_active_session(root);
   const json::Value result = dispatch_command(root, std::move(command), window, cx);

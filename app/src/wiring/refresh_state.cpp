@@ -1,5 +1,5 @@
-// What follows every handled message and command: each feature brings what it derives from
-// the model up to date.
+#include "app/src/wiring/refresh_state.h"
+
 #include "app/src/core/catalogue_messages.h"
 #include "app/src/core/changes_commands.h"
 #include "app/src/core/keep_awake_rule.h"
@@ -55,7 +55,7 @@ void forget_other_folders_git(Root& root) {
 
 }  // namespace
 
-void refresh_state(Root& root) {
+void refresh_features(Root& root) {
   refilter_open_palette(root);
   keep_related_memory_current(root);
   load_commands(root);

@@ -24,6 +24,7 @@
 #include "app/src/views/update/update_commands.h"
 #include "app/src/widgets/text_field/text_field_actions.h"
 #include "app/src/wiring/app_message_loop.h"
+#include "app/src/wiring/wire_application.h"
 #include "app/src/work/engine_start.h"
 #include "icons/src/embedded_assets.h"
 #include "platform/src/folders.h"
@@ -98,6 +99,7 @@ void install_embedded_icons() {
 }
 
 Running finish_launching(ui::App& app, const StartUpOptions& options) {
+  wire_application();
   install_embedded_icons();
   default_key_bindings(app);
   auto [sender, receiver] = ui::channel<AppMessage>();

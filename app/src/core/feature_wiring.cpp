@@ -1,0 +1,44 @@
+#include "app/src/core/feature_wiring.h"
+
+#include "app/src/core/root.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace app {
+
+namespace {
+
+FeatureWiring g_wiring;
+
+// A program that runs a command before the wiring is handed over is built wrong; it stops
+// saying so rather than running nothing.
+template <class Hook>
+Hook wired(Hook hook, const char* name) {
+  if (hook) return hook;
+  std::fprintf(stderr, "quelvarine-desktop: %s is not wired\n", name);
+  std::abort();
+}
+
+}  // namespace
+
+void wire_features(const FeatureWiring& wiring) { g_wiring = wiring; }
+
+json::Value dispatch_in_frame(CommandFrame& frame, RootCommand& command) {
+  return wired(g_wiring.dispatch, "the command table")(frame, command);
+}
+
+json::Value dispatch_command(Root& root, RootCommand command, ui::Window& window,
+                             ui::Context<Root>& cx) {
+  CommandFrame frame{root, window, cx, command};
+  return dispatch_in_frame(frame, command);
+}
+
+void run_root_command(Root& root, RootCommand command, ui::Window& window, ui::Context<Root>& cx) {
+  wired(g_wiring.run, "running a command")(root, std::move(command), window, cx);
+}
+
+void refresh_state(Root& root) { wired(g_wiring.refresh, "the refresh")(root); }
+
+}  // namespace app

@@ -1,0 +1,9 @@
+#pragma once
+// Hands the command table, the window's way of running a command and the refresh to the core.
+// Loading the wiring's library does it; a program linked whole from archives calls this before
+// its first root is made.
+namespace app {
+
+void wire_application();
+
+}  // namespace app

@@ -18,7 +18,9 @@
 #include "app/src/core/memory_panel_commands.h"
 #include "app/src/views/browser/browser_commands.h"
 #include "app/src/views/folder/open_folder.h"
-#include "app/src/views/plugins/panel_commands.h"
+#include "app/src/views/plugins/mcp_commands.h"
+#include "app/src/views/plugins/plugin_commands.h"
+#include "app/src/views/plugins/provider_commands.h"
 #include "app/src/views/remote/remote_commands.h"
 #include "app/src/views/schedules/schedule_commands.h"
 

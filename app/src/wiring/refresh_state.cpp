@@ -10,7 +10,6 @@
 #include "app/src/views/browser/browser_root.h"
 #include "app/src/views/composer/dictation_commands.h"
 #include "app/src/views/palette/palette_commands.h"
-#include "app/src/views/plugins/panel_commands.h"
 #include "app/src/views/terminal/terminal_root.h"
 #include "app/src/work/catalogue_requests.h"
 #include "app/src/work/engine_catalogue_requests.h"

@@ -5,7 +5,8 @@
 #include "app/src/model/composer_text.h"
 #include "app/src/views/composer/choice_commands.h"
 #include "app/src/views/overlays/history_commands.h"
-#include "app/src/views/plugins/panel_commands.h"
+#include "app/src/views/plugins/plugin_commands.h"
+#include "app/src/views/plugins/provider_commands.h"
 #include "ui/src/ui.h"
 
 #include <cstdint>

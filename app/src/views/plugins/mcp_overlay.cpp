@@ -8,7 +8,6 @@
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/overlays/overlay_frame.h"
-#include "app/src/views/plugins/panel_commands.h"
 #include "app/src/views/plugins/panel_controls.h"
 #include "app/src/views/plugins/plugin_overlays.h"
 #include "ui/src/ui.h"

@@ -9,8 +9,8 @@
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/overlays/overlay_frame.h"
-#include "app/src/views/plugins/panel_commands.h"
 #include "app/src/views/plugins/panel_controls.h"
+#include "app/src/views/plugins/provider_commands.h"
 #include "ui/src/ui.h"
 
 namespace app {

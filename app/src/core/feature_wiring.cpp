@@ -41,4 +41,12 @@ void run_root_command(Root& root, RootCommand command, ui::Window& window, ui::C
 
 void refresh_state(Root& root) { wired(g_wiring.refresh, "the refresh")(root); }
 
+void publish_page_load(Root& root, std::uint64_t tab, bool finished, const std::string& url) {
+  if (g_wiring.page_load) g_wiring.page_load(root, tab, finished, url);
+}
+
+void publish_tabs_changed(Root& root) {
+  if (g_wiring.tabs_changed) g_wiring.tabs_changed(root);
+}
+
 }  // namespace app

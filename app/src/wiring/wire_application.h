@@ -1,5 +1,6 @@
 #pragma once
-// Hands the command table, the window's way of running a command and the refresh to the core.
+// Hands the command table, the window's way of running a command, the refresh and the DevTools
+// clients' following of the browser's tabs to the core.
 // Loading the wiring's library does it; a program linked whole from archives calls this before
 // its first root is made.
 namespace app {

@@ -4,8 +4,8 @@
 #include "app/src/browser/page_devtools.h"
 #include "app/src/browser/tools/page_scripts.h"
 #include "app/src/core/browser_tool_state.h"
+#include "app/src/core/feature_wiring.h"
 #include "app/src/core/root.h"
-#include "app/src/devtools/cdp_events.h"
 #include "app/src/views/browser/browser_root.h"
 #include "app/src/views/browser/tools/tool_runner.h"
 #include "json/src/writer.h"
@@ -129,7 +129,7 @@ void handle_browser_page_event(Root& root, std::uint64_t tab, PageEventKind kind
       if (auto url = normalize_browser_url(text))
         if (BrowserState* model = browser_tab_model(root, id)) browser_tab_navigate(*model, *url);
     }
-    emit_target_events(root);
+    publish_tabs_changed(root);
     return;
   }
   BrowserState* model = nullptr;
@@ -153,13 +153,13 @@ void handle_browser_page_event(Root& root, std::uint64_t tab, PageEventKind kind
       break;
     case PageEventKind::Title:
       model->title = text;
-      emit_target_events(root);
+      publish_tabs_changed(root);
       return;
     case PageEventKind::NewWindow: break;
   }
   if (tab == b.current_tab) b.address_synced = false;
-  send_page_load_events(root, tab, kind == PageEventKind::LoadFinished, text);
-  emit_target_events(root);
+  publish_page_load(root, tab, kind == PageEventKind::LoadFinished, text);
+  publish_tabs_changed(root);
 }
 
 }  // namespace app

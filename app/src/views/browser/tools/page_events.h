@@ -1,7 +1,7 @@
 #pragma once
 // What a tab's page reports (a load started or finished, a new title, a new window asked for)
-// keeps the tab's model in step, answers the tool calls waiting for that tab's load, and tells
-// the DevTools clients attached to the tab.
+// keeps the tab's model in step, answers the tool calls waiting for that tab's load, and is
+// published for whoever follows the tabs (the DevTools clients attached to the tab).
 #include "app/src/core/browser_tool_state.h"
 #include "app/src/messages/app_message.h"
 

@@ -70,7 +70,11 @@ TEST(CaptureFrame, RecordedFramesHaveNoPictureAndComparisonsSayWhatDiffers) {
   EXPECT_TRUE(same.has_value()) << same.error();
   auto other = headless::match_reference(win.capture(rgb(0x000000)), path);
   ASSERT_FALSE(other.has_value());
-  EXPECT_EQ(other.error(), "700 pixels differ, by up to 255");
+  // The frame that did not match is kept for a person to look at.
+  const std::string kept = (std::filesystem::temp_directory_path() / "mismatch-frame.png").string();
+  EXPECT_EQ(other.error(), "700 pixels differ, by up to 255; the frame is in " + kept);
+  EXPECT_TRUE(std::filesystem::exists(kept));
+  std::filesystem::remove(kept);
   auto bigger = uitest::open_tree(t, red_square, {px(50), px(20)});
   EXPECT_EQ(headless::match_reference(bigger.capture(), path).error(),
             "the frame is 50x20, the reference 40x20");

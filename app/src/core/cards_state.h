@@ -40,8 +40,6 @@ struct CardsState {
   // One load of the waiting requests at a time; asks during it make one more after it.
   bool pending_load_running = false;
   bool pending_load_again = false;
-  // Engine events seen since start: the second connection is a reconnect.
-  bool stream_connected_once = false;
   // A notice raised where no window context is at hand, shown by the next frame.
   std::optional<std::string> queued_notice;
   // Repaints once a second while the banner counts down to a retry.

@@ -59,9 +59,11 @@ void finish_pending_load(Root& root) {
 }
 
 void note_stream_connected(Root& root) {
-  CardsState& cards = root.view.cards;
-  if (cards.stream_connected_once) load_pending_requests(root);
-  cards.stream_connected_once = true;
+  // What the engine told of before the stream was there (a session made, a request asked) reached
+  // no one: the first connection can come after the lists read at the engine's start, and every
+  // later one after a time away. Each is read again.
+  request_session_list(root);
+  load_pending_requests(root);
 }
 
 }  // namespace app

@@ -27,8 +27,8 @@ json::Value set_permission_mode_keeping_default(Root& root,
 void load_pending_requests(Root& root);
 // The load posted all it found.
 void finish_pending_load(Root& root);
-// An event stream connected: from the second one on, requests may have changed while the
-// stream was away, so they are read again.
+// An event stream connected: the sessions and the requests may have changed while no stream was
+// there to tell of them, so they are read again.
 void note_stream_connected(Root& root);
 
 }  // namespace app

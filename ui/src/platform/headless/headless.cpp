@@ -3,6 +3,11 @@
 #include <fmt/format.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "base/src/try.h"
 #include "ui/src/renderer/cairo.h"
@@ -52,9 +57,21 @@ std::expected<void, std::string> match_reference(const CairoImage& frame, const 
   if (!diff.same_size)
     return std::unexpected(fmt::format("the frame is {}x{}, the reference {}x{}", frame.width(),
                                        frame.height(), reference.width(), reference.height()));
-  if (!diff.matches(allowed_pixels))
-    return std::unexpected(
-        fmt::format("{} pixels differ, by up to {}", diff.differing_pixels, diff.max_delta));
+  if (!diff.matches(allowed_pixels)) {
+    // The frame that did not match is kept where a person can look at it beside the reference,
+    // written whole and renamed so that a reader never sees half of it.
+    std::error_code ec;
+    const std::filesystem::path kept =
+        std::filesystem::temp_directory_path(ec) /
+        ("mismatch-" + std::filesystem::path(path).filename().string());
+    const std::filesystem::path part = kept.string() + "." + std::to_string(getpid()) + ".tmp";
+    bool written = !ec && frame.write_png(part.string()).has_value();
+    if (written) std::filesystem::rename(part, kept, ec);
+    written = written && !ec;
+    return std::unexpected(fmt::format("{} pixels differ, by up to {}{}", diff.differing_pixels,
+                                       diff.max_delta,
+                                       written ? "; the frame is in " + kept.string() : ""));
+  }
   return {};
 }
 

@@ -38,6 +38,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kEvents = 10'000;
 constexpr const char* kReplayedTitle = "Replayed to the end";
+// What begins every replayed message id; a round puts a letter of its own after it, so that its
+// ids sort after those of the rounds before (and after the engine's own).
+constexpr std::string_view kRoundMark = "msg_z";
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -51,7 +54,10 @@ double median(std::vector<double> v) {
 
 // The stand-in with one session of real scripted turns, and 10,000 events made from what the
 // stream carried for them: the turns again and again with fresh message ids, as later turns of
-// the same session, the last event a rename that says the replay has ended.
+// the same session, the last event a rename that says the replay has ended. The stand-in keeps
+// what a replay tells of, so each round replays them under ids of its own (`round_events`):
+// with the same ids, a later round would update messages the opened session already holds
+// rather than add new ones as a turn does.
 struct Fixture {
   appbench::BenchStandin standin;
   appbench::RecordedTurns turns;
@@ -70,7 +76,8 @@ struct Fixture {
       for (std::string text : turns.events) {
         if (events.size() == kEvents - 1) break;
         for (const auto& m : turns.messages)
-          appbench::replace_all(text, m.id, fmt::format("msg_z{:04d}{}", round, m.id.substr(4)));
+          appbench::replace_all(text, m.id,
+                                fmt::format("{}{:04d}{}", kRoundMark, round, m.id.substr(4)));
         events.push_back(std::move(text));
       }
     auto info = json::parse(turns.session_record);
@@ -92,6 +99,14 @@ struct Fixture {
 Fixture& fixture() {
   static Fixture f;
   return f;
+}
+
+// The fixture's events under the message ids of round `round`.
+std::vector<std::string> round_events(const Fixture& f, std::size_t round) {
+  const std::string mark = fmt::format("{}{}", kRoundMark, static_cast<char>('a' + round % 26));
+  std::vector<std::string> out = f.events;
+  for (std::string& text : out) appbench::replace_all(text, std::string(kRoundMark), mark);
+  return out;
 }
 
 // The application's window on the stand-in, its loop run as the desktop loop runs it: the work
@@ -163,7 +178,8 @@ double decode_pass(const std::vector<std::string>& events) {
 // the engine on a thread of its own, the window's loop run until the last event shows. Events
 // per second, or what went wrong when they did not all arrive.
 [[gnu::noinline]] std::expected<double, std::string> replay_into_window(Window& w, const Fixture& f,
-                                                                        const std::string& body) {
+                                                                        const std::string& body,
+                                                                        std::size_t events) {
   // The engine reads the log first, outside the measured stretch.
   const long kept = qvtest::http("POST", f.standin.engine->url() + "/standin/replay/log",
                                  f.standin.engine->token(), body)
@@ -186,7 +202,7 @@ double decode_pass(const std::vector<std::string>& events) {
   if (status != 200)
     return std::unexpected(fmt::format("the engine answered the replay with {}", status));
   if (!seen) return std::unexpected(std::string("the last replayed event never showed"));
-  return static_cast<double>(f.events.size()) / took;
+  return static_cast<double>(events) / took;
 }
 
 void BM_EndToEnd(benchmark::State& state) {
@@ -195,8 +211,6 @@ void BM_EndToEnd(benchmark::State& state) {
     state.SkipWithError("the stand-in engine did not start or played no turn");
     return;
   }
-  std::string body;
-  for (const auto& e : f.events) body += e + "\n";
   std::vector<double> applied, decoded, ratios, turns, frames, applying, painting;
   for (auto _ : state) {
     state.PauseTiming();
@@ -205,9 +219,12 @@ void BM_EndToEnd(benchmark::State& state) {
       state.SkipWithError("the session did not open, or its events did not arrive");
       return;
     }
-    decoded.push_back(decode_pass(f.events));
+    const std::vector<std::string> events = round_events(f, applied.size());
+    decoded.push_back(decode_pass(events));
+    std::string body;
+    for (const auto& e : events) body += e + "\n";
     state.ResumeTiming();
-    const auto rate = replay_into_window(w, f, body);
+    const auto rate = replay_into_window(w, f, body, events.size());
     if (!rate) {
       state.SkipWithError(rate.error().c_str());
       return;

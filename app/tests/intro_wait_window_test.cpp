@@ -161,7 +161,7 @@ TEST_F(IntroWait, TheLaunchPlayStartsAtOnceAndTurnsCalmWhenTheDesktopAsksForLess
   qvtest::ScopedEnv path{{"PATH", tools.path().string() + ":" + std::getenv("PATH")}};
   win_.emplace(project_, ui::headless::Rendering::Recorded, ui::Appearance::Light);
   win_->root().model.settings.check_updates = false;
-  app::start_intro_at_launch(win_->root());
+  app::start_intro_at_launch(win_->root(), win_->window().window());
   const std::uint64_t launch = win_->root().view.intro.generation;
   EXPECT_EQ(phase(), IntroPhase::NotStarted) << "nothing waited for the desktop's answer";
   EXPECT_FALSE(win_->root().view.intro.calm);

@@ -83,6 +83,11 @@ class Window {
   // moved, so elements kept from earlier frames are shown again where they now lie.
   void refresh_positions();
   bool dirty() const { return dirty_; }
+  // Runs `fn` once, after the next frame has been painted and handed to the display: for work
+  // that must not hold up a frame (nor share the processor with it) but should follow it soon.
+  void on_next_frame(std::function<void(Window&, App&)> fn) {
+    next_frame_callbacks_.push_back(std::move(fn));
+  }
   void request_animation_frame() { animation_requested_ = true; }
   bool animation_requested() const { return animation_requested_; }
   // Takes back the asks for an animation frame made so far in this frame, returning whether
@@ -391,6 +396,7 @@ class Window {
   std::optional<FocusHandle> focused_;
   std::vector<std::shared_ptr<FocusObserver>> focus_observers_;
   std::vector<std::shared_ptr<std::function<void(Window&, App&)>>> appearance_observers_;
+  std::vector<std::function<void(Window&, App&)>> next_frame_callbacks_;
 
   Point mouse_position_{px(-1e9f), px(-1e9f)};  // nowhere until the pointer arrives
   Modifiers modifiers_;

@@ -3,6 +3,7 @@
 #include "ui/src/window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ui/src/app.h"
 #include "ui/src/paint.h"
@@ -104,6 +105,7 @@ void Window::draw() {
   // only repeat this frame.
   // Whatever follows the clock asked for the frame and is rendered again in it.
   if (animation_requested_ && !app_.platform().virtual_clock()) refresh_positions();
+  for (auto& fn : std::exchange(next_frame_callbacks_, {})) fn(*this, app_);
 }
 
 void Window::push_text_style(const TextStyleRefinement& r) {

@@ -159,7 +159,7 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
         start_ticker(root, cx);
         if (options.intro && decide_intro(settings.intro_seen, intro_variable(),
                                           std::getenv("KVO_DESKTOP_AUTOMATION") != nullptr))
-          start_intro_at_launch(root);
+          start_intro_at_launch(root, window);
         start_update_checks(root, cx);
         return root;
       });
@@ -186,7 +186,13 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
                        [&](Root& r, ui::Context<Root>&) { r.devtools.outbox = endpoint->outbox; });
     browser_endpoint = BrowserEndpoint{endpoint->address, endpoint->token};
   }
-  if (options.start_engine) start_engine_starter(sender, std::move(browser_endpoint));
+  // The engine is another program: it is started once the first frame is shown, so that its start
+  // (the libraries it opens here, the processes it forks) does not share the processor with it.
+  if (options.start_engine)
+    opened->on_next_frame(
+        [sender, browser = std::move(browser_endpoint)](ui::Window&, ui::App&) mutable {
+          start_engine_starter(sender, std::move(browser));
+        });
   if (auto line = automation_hook_line(std::getenv("KVO_DESKTOP_AUTOMATION")))
     std::fputs((*line + "\n").c_str(), stderr);
   opened->platform_window().activate();

@@ -198,13 +198,15 @@ void start_intro(Root& root, bool calm, bool wait_for_engine) {
   root.dirty = true;
 }
 
-void start_intro_at_launch(Root& root) {
-  // The desktop is asked beside the play, not before it: its settings tool is another program,
-  // and the first frame waits for none. The play begins in its full form and turns calm at its
-  // next frame once the answer asks for less motion.
+void start_intro_at_launch(Root& root, ui::Window& window) {
+  // The desktop is asked once the first frame is shown, not before it: its settings tool is
+  // another program, which the first frame neither waits for nor shares the processor with. The
+  // play begins in its full form and turns calm at its next frame once the answer asks for less
+  // motion.
   start_intro(root, false, root.model.server.status == ServerStatus::Starting);
   g_less_motion_asked = true;
-  ask_desktop_motion(root.view.intro.generation);
+  window.on_next_frame(
+      [launch = root.view.intro.generation](ui::Window&, ui::App&) { ask_desktop_motion(launch); });
 }
 
 void end_intro_wait(Root& root) {

@@ -29,9 +29,10 @@ void start_intro(Root& root, bool calm, bool wait_for_engine = false);
 // The palette's "Play the intro": a play that does not wait for anything.
 void replay_intro(Root& root, ui::Context<Root>& cx);
 // The play at start-up, when `decide_intro` says so. It waits for the engine while the engine is
-// starting. It begins in its full form at once; the desktop is asked beside it whether it wants
-// less motion, and the play begins again calm at its next frame when it does.
-void start_intro_at_launch(Root& root);
+// starting. It begins in its full form at once; once `window` has shown its first frame the
+// desktop is asked whether it wants less motion, and the play begins again calm at its next frame
+// when it does.
+void start_intro_at_launch(Root& root, ui::Window& window);
 // Enter, Space, Escape, the skip button or a press on the intro: a short fade to the window.
 void skip_intro(Root& root, ui::Context<Root>& cx);
 // The end of the play phase: the fade to the window begins, or, while the engine is still

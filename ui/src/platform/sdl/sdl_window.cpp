@@ -144,6 +144,9 @@ struct Window::Impl {
     update_input_rect();
   }
   void update_input_rect();
+  // Paints a frame into the window's surface and shows it; false when the window's renderer
+  // does not draw into that surface, or it has no form cairo can paint in.
+  bool present_on_surface(const Scene& scene, Rgba background, int w, int h, float scale);
   void hear_drag(const X11DragMessage& message);
   void check_modifiers() {
     Modifiers now = modifiers_from(uint16_t(SDL_GetModState()));
@@ -391,11 +394,61 @@ bool Window::pump(std::optional<std::chrono::milliseconds> wait) {
   return !impl_->closed;
 }
 
+namespace {
+
+// Paints `scene` over `background` straight into pixels of 32 bits each in native order: a
+// texture's or the window surface's, whichever the frame is shown from.
+void paint_into(CairoRenderer& cairo, const Scene& scene, Rgba background, void* pixels, int pitch,
+                int w, int h, float scale, cairo_format_t format) {
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), format, w, h, pitch);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgba(cr, background.r, background.g, background.b, 1);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_scale(cr, scale, scale);
+  cairo.render(scene, cr, scale);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  cairo_surface_destroy(surface);
+}
+
+// The cairo format that draws a surface of `format` in place, if any.
+std::optional<cairo_format_t> cairo_format_of(uint32_t format) {
+  if (format == SDL_PIXELFORMAT_ARGB8888) return CAIRO_FORMAT_ARGB32;
+  if (format == SDL_PIXELFORMAT_RGB888) return CAIRO_FORMAT_RGB24;
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool Window::Impl::present_on_surface(const Scene& scene, Rgba background, int w, int h,
+                                      float scale) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) == 0)
+    return false;
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr || surface->w != w || surface->h != h) return false;
+  const auto format = cairo_format_of(surface->format->format);
+  if (!format || SDL_LockSurface(surface) != 0) return false;
+  paint_into(cairo, scene, background, surface->pixels, surface->pitch, w, h, scale, *format);
+  SDL_UnlockSurface(surface);
+  return SDL_UpdateWindowSurface(window) == 0;
+}
+
 void Window::present(const Scene& scene, Rgba background) {
   Impl& im = *impl_;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(im.renderer, &w, &h);
   if (w <= 0 || h <= 0) return;
+  // The first frame has none before it to keep. The software renderer draws into the window's
+  // own surface, so the first frame is painted there and shown as it is: no texture is made,
+  // filled and copied before the window shows anything.
+  if (!im.presented && im.present_on_surface(scene, background, w, h, scale_factor())) {
+    im.presented = true;
+    return;
+  }
   if (im.texture == nullptr || w != im.texture_w || h != im.texture_h) {
     if (im.texture) SDL_DestroyTexture(im.texture);
     im.texture =
@@ -406,11 +459,13 @@ void Window::present(const Scene& scene, Rgba background) {
       std::fprintf(stderr, "sdl: the frame texture could not be made: %s\n", SDL_GetError());
       return;
     }
+    // Every pixel of a frame is opaque and the texture covers the output: it is copied, not
+    // blended, and nothing under it needs clearing.
+    SDL_SetTextureBlendMode(im.texture, SDL_BLENDMODE_NONE);
   }
   // The renderer keeps the last frame and paints only what changed on it; the frame is then
-  // copied into the texture, whose pixels do not last from one lock to the next. The first frame
-  // has none before it to keep: it is painted straight into the texture, and the window shows
-  // sooner for the image and the copy it does without.
+  // copied into the texture, whose pixels do not last from one lock to the next. A first frame
+  // the window's surface could not take is painted straight into the texture.
   const float scale = scale_factor();
   const Size logical{px(float(w) / scale), px(float(h) / scale)};
   const bool through_image = int(std::ceil(logical.width.f() * scale)) == w &&
@@ -431,21 +486,9 @@ void Window::present(const Scene& scene, Rgba background) {
                   src + std::size_t(y) * stride, std::size_t(w) * 4);
   } else {
     // ARGB8888 in native order is cairo's ARGB32, so cairo draws straight into the texture.
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, w, h, pitch);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgba(cr, background.r, background.g, background.b, 1);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_scale(cr, scale, scale);
-    im.cairo.render(scene, cr, scale);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    cairo_surface_destroy(surface);
+    paint_into(im.cairo, scene, background, pixels, pitch, w, h, scale, CAIRO_FORMAT_ARGB32);
   }
   SDL_UnlockTexture(im.texture);
-  SDL_RenderClear(im.renderer);
   SDL_RenderCopy(im.renderer, im.texture, nullptr, nullptr);
   SDL_RenderPresent(im.renderer);
 }

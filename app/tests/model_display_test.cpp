@@ -1,6 +1,10 @@
 // Display and path utilities: folder names, relative paths, list differences, tool labels, time
 // and duration labels, choices.
-#include "app/src/model/display.h"
+#include "app/src/model/choices.h"
+#include "app/src/model/list_change.h"
+#include "app/src/model/paths.h"
+#include "app/src/model/time_labels.h"
+#include "app/src/model/tool_names.h"
 
 #include "json/src/reader.h"
 #include "quelvarine/tests/support/test_env.h"

@@ -4,7 +4,7 @@
 // later, in light and dark.
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
-#include "app/src/model/display.h"
+#include "app/src/model/wall_clock.h"
 #include "app/src/views/overlays/skill_rows.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
 #include "app/tests/support/model_window.h"

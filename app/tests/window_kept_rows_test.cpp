@@ -1,7 +1,7 @@
 // The transcript keeps its rows across frames: a frame that renders none of them anew still draws
 // what a row made in it would, such as the time under an answer as the clock reads it now.
 #include "app/src/core/root.h"
-#include "app/src/model/display.h"
+#include "app/src/model/wall_clock.h"
 #include "app/tests/support/model_window.h"
 
 #include <gtest/gtest.h>

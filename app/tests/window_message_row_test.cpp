@@ -4,7 +4,7 @@
 // once the answer is finished. Frames of both in light and dark.
 #include "app/src/core/copied_block.h"
 #include "app/src/core/root.h"
-#include "app/src/model/display.h"
+#include "app/src/model/wall_clock.h"
 #include "app/src/views/conversation/message_actions.h"
 #include "app/src/views/conversation/user_text.h"
 #include "app/tests/support/frame_ink.h"

@@ -2,8 +2,8 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/session_client.h"
-#include "app/src/model/display.h"
 #include "app/src/model/memory_text.h"
+#include "app/src/model/paths.h"
 #include "app/src/model/session_title.h"
 #include "app/src/model/text.h"
 #include "app/src/work/memory_requests.h"

@@ -1,7 +1,7 @@
 #include "app/src/core/start_up_steps.h"
 
 #include "app/src/engine/engine_slot.h"
-#include "app/src/model/display.h"
+#include "app/src/model/paths.h"
 #include "ui/src/app.h"
 #include "ui/src/fonts.h"
 

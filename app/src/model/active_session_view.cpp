@@ -2,8 +2,9 @@
 #include "app/src/model/active_session_view.h"
 
 #include "app/src/model/app_model.h"
-#include "app/src/model/display.h"
+#include "app/src/model/total_order.h"
 #include "app/src/model/usage_totals.h"
+#include "app/src/model/wall_clock.h"
 #include "quelvarine/src/blocking/records/provider_entry.h"
 
 #include <algorithm>

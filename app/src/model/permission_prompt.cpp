@@ -1,7 +1,8 @@
 #include "app/src/model/permission_prompt.h"
 
-#include "app/src/model/display.h"
+#include "app/src/model/paths.h"
 #include "app/src/model/text.h"
+#include "app/src/model/tool_names.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 #include "app/src/model/remote_state.h"
 
-#include "app/src/model/display.h"
 #include "app/src/model/text.h"
+#include "app/src/model/time_labels.h"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
 #include "app/src/model/session_bookkeeping.h"
 
-#include "app/src/model/display.h"
+#include "app/src/model/paths.h"
 #include "app/src/model/session_selection.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "app/src/model/session_changes.h"
 
-#include "app/src/model/display.h"
 #include "app/src/model/line_diff.h"
+#include "app/src/model/paths.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "app/src/model/session_edits.h"
 
-#include "app/src/model/display.h"
+#include "app/src/model/session_reverts.h"
 
 #include <algorithm>
 #include <chrono>

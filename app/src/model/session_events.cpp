@@ -1,11 +1,12 @@
 // The life of each session on the event stream: its status, its record, its background tasks
 // and the marks that send its changes back to the engine.
 #include "app/src/model/app_model.h"
-#include "app/src/model/display.h"
 #include "app/src/model/json_read.h"
 #include "app/src/model/part_labels.h"
 #include "app/src/model/session_bookkeeping.h"
+#include "app/src/model/session_reverts.h"
 #include "app/src/model/text.h"
+#include "app/src/model/wall_clock.h"
 #include "app/src/values/record_readers.h"
 
 #include <algorithm>

@@ -1,10 +1,12 @@
 // The sidebar's session list: its order, its sections and the sessions it shows; the engine's
 // session list applied; a session forgotten.
 #include "app/src/model/app_model.h"
-#include "app/src/model/display.h"
+#include "app/src/model/paths.h"
 #include "app/src/model/session_bookkeeping.h"
+#include "app/src/model/session_reverts.h"
 #include "app/src/model/session_selection.h"
 #include "app/src/model/text.h"
+#include "app/src/model/total_order.h"
 
 #include <fmt/format.h>
 #include <algorithm>

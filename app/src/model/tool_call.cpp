@@ -1,6 +1,6 @@
 #include "app/src/model/tool_call.h"
 
-#include "app/src/model/display.h"
+#include "app/src/model/paths.h"
 #include "app/src/model/text.h"
 
 #include <algorithm>

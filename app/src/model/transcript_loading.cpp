@@ -1,7 +1,7 @@
 // The active session's transcript loaded whole, cut at its rewind point, and its chapters.
 #include "app/src/model/app_model.h"
-#include "app/src/model/display.h"
 #include "app/src/model/part_labels.h"
+#include "app/src/model/session_reverts.h"
 #include "app/src/model/transcript_parts.h"
 
 #include <algorithm>

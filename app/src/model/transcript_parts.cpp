@@ -1,7 +1,7 @@
 #include "app/src/model/transcript_parts.h"
 
-#include "app/src/model/display.h"
 #include "app/src/model/json_read.h"
+#include "app/src/model/wall_clock.h"
 #include "app/src/values/record_readers.h"
 
 #include <algorithm>

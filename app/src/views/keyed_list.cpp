@@ -1,6 +1,6 @@
 #include "app/src/views/keyed_list.h"
 
-#include "app/src/model/display.h"
+#include "app/src/model/list_change.h"
 
 #include <iterator>
 

@@ -1,6 +1,6 @@
 #include "app/src/work/fetch_missing_sessions.h"
 
-#include "app/src/model/display.h"
+#include "app/src/model/unique_sessions.h"
 
 #include <fmt/format.h>
 

@@ -3,7 +3,7 @@
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
-#include "app/src/model/display.h"
+#include "app/src/model/choices.h"
 #include "app/src/model/text.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/cards/card_actions.h"

@@ -1,10 +1,12 @@
 #include "app/src/views/conversation/live_row.h"
 
 #include "app/src/core/root.h"
-#include "app/src/model/display.h"
 #include "app/src/model/step_lookups.h"
 #include "app/src/model/text.h"
+#include "app/src/model/time_labels.h"
 #include "app/src/model/tool_call.h"
+#include "app/src/model/tool_names.h"
+#include "app/src/model/wall_clock.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/conversation/steps/browser_steps.h"
 #include "app/src/views/conversation/steps/fold_state.h"

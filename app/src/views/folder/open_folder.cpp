@@ -3,7 +3,7 @@
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/save_state.h"
-#include "app/src/model/display.h"
+#include "app/src/model/paths.h"
 #include "app/src/model/session_bookkeeping.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"

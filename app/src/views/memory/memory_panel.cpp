@@ -2,9 +2,9 @@
 
 #include "app/src/core/memory_panel_commands.h"
 #include "app/src/core/root.h"
-#include "app/src/model/display.h"
 #include "app/src/model/memory_text.h"
 #include "app/src/model/text.h"
+#include "app/src/model/time_labels.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"

@@ -1,8 +1,8 @@
 #include "app/src/views/palette/palette_model.h"
 
 #include "app/src/model/app_model.h"
-#include "app/src/model/display.h"
 #include "app/src/model/key_labels.h"
+#include "app/src/model/paths.h"
 #include "app/src/model/session_title.h"
 #include "app/src/model/text.h"
 #include "app/src/settings/app_settings.h"

@@ -2,8 +2,8 @@
 
 #include "app/src/core/composer_commands.h"
 #include "app/src/core/root.h"
-#include "app/src/model/display.h"
 #include "app/src/model/remote_state.h"
+#include "app/src/model/wall_clock.h"
 #include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/work/remote_requests.h"
 #include "ui/src/ui.h"

@@ -2,8 +2,8 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
-#include "app/src/model/display.h"
 #include "app/src/model/remote_state.h"
+#include "app/src/model/wall_clock.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/elements.h"

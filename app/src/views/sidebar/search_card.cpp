@@ -2,7 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
-#include "app/src/model/display.h"
+#include "app/src/model/paths.h"
 #include "app/src/model/session_title.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"

@@ -2,10 +2,10 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
-#include "app/src/model/display.h"
 #include "app/src/model/part_labels.h"
 #include "app/src/model/session_title.h"
 #include "app/src/model/step_lookups.h"
+#include "app/src/model/tool_names.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/markdown/message_markdown.h"

@@ -3,7 +3,6 @@
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
-#include "app/src/model/display.h"
 #include "app/src/model/task_details.h"
 #include "app/src/model/task_labels.h"
 #include "app/src/settings/theme.h"

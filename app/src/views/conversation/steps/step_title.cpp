@@ -1,7 +1,7 @@
 #include "app/src/views/conversation/steps/step_title.h"
 
-#include "app/src/model/display.h"
 #include "app/src/model/text.h"
+#include "app/src/model/tool_names.h"
 #include "app/src/views/conversation/steps/browser_steps.h"
 
 #include <fmt/format.h>

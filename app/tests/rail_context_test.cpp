@@ -4,7 +4,6 @@
 // of one piece of a text.
 #include "app/src/model/rail_context.h"
 #include "app/src/model/kept_by_message.h"
-#include "app/src/model/neighbour_records.h"
 #include "app/src/model/plugin_list.h"
 #include "app/src/text/text_runs.h"
 #include "app/src/views/rail/rail.h"

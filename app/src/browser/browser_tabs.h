@@ -4,7 +4,7 @@
 // current tab's state is the model's `browser`; tabs shown before and left are parked with their
 // state and page.
 #include "app/src/browser/page_bridge.h"
-#include "app/src/model/neighbour_records.h"
+#include "app/src/model/browser_records.h"
 #include "ui/src/focus.h"
 
 #include <cstdint>

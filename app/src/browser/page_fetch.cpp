@@ -1,7 +1,7 @@
 #include "app/src/browser/page_fetch.h"
 
 #include "app/src/http/web_get.h"
-#include "app/src/model/neighbour_records.h"
+#include "app/src/model/browser_records.h"
 #include "app/src/values/app_version.h"
 #include "platform/src/utf8.h"
 

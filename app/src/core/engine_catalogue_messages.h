@@ -3,7 +3,6 @@
 // its providers, the MCP servers' statuses, the installed plugins, and whether commands can go to
 // the background.
 #include "app/src/core/message_frame.h"
-#include "app/src/model/neighbour_records.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #include "app/src/core/perf_log.h"
 
-#include "app/src/model/neighbour_records.h"
+#include "app/src/model/frame_timing_records.h"
 #include "app/src/model/state_snapshot.h"
 
 #include <fmt/format.h>

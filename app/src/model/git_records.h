@@ -1,12 +1,28 @@
 #pragma once
-// What one git request does and what it gives back.
-#include "app/src/model/neighbour_records.h"
-
+// The project's git status as the model holds it, what one git request does and what it gives
+// back.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
 
 namespace app {
+
+struct GitCommit {
+  std::string sha;
+  std::string message;
+  friend bool operator==(const GitCommit&, const GitCommit&) = default;
+};
+
+struct GitStatus {
+  std::string branch;
+  bool dirty = false;
+  std::uint64_t ahead = 0;
+  std::optional<GitCommit> last_commit;
+  // A push has somewhere to go: the branch's upstream, or the remote "origin" to set one on.
+  bool has_remote = false;
+  friend bool operator==(const GitStatus&, const GitStatus&) = default;
+};
 
 namespace git_action {
 struct Status {};

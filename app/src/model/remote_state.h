@@ -1,7 +1,7 @@
 #pragma once
 // Remote control as the model keeps it: device-list answers applied (the newest request wins),
 // and the texts the dialog shows of the state, its devices and the pairing offer.
-#include "app/src/model/neighbour_records.h"
+#include "app/src/model/remote_records.h"
 #include "quelvarine/src/blocking/records/remote.h"
 
 #include <cstdint>

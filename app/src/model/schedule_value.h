@@ -1,6 +1,6 @@
 #pragma once
 // A scheduled prompt written as JSON, for its file and the state snapshot alike.
-#include "app/src/model/neighbour_records.h"
+#include "app/src/model/schedule_records.h"
 #include "json/src/value.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // The texts the background tasks show: a subagent's title without its agent marker, and how long
 // a task has run.
-#include "app/src/model/neighbour_records.h"
+#include "app/src/model/task_records.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 // The background-task pane's lists: the tasks still running and the finished ones, each in list
 // order, and the ids "Stop all tasks" stops.
-#include "app/src/model/neighbour_records.h"
+#include "app/src/model/task_records.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // Changes of the schedule list: adding one from the person's two texts, and moving the due ones
 // on to their next run. The list belongs to the UI thread; callers send the saver a copy.
-#include "app/src/model/neighbour_records.h"
+#include "app/src/model/schedule_records.h"
 
 #include <cstdint>
 #include <expected>

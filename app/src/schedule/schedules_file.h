@@ -1,7 +1,7 @@
 #pragma once
 // The person's scheduled prompts in `schedules.json` in the data folder: read once at start-up,
 // written whole (pretty-printed, through "schedules.json.tmp" and a rename) by the saver thread.
-#include "app/src/model/neighbour_records.h"
+#include "app/src/model/schedule_records.h"
 #include "app/src/model/schedule_value.h"
 #include "json/src/value.h"
 

@@ -2,7 +2,7 @@
 // The one writer of schedules.json after start-up. Every change of the list sends it a whole
 // copy; a failed save is one line on standard error and the next change tries again.
 #include "app/src/files/latest_saver.h"
-#include "app/src/model/neighbour_records.h"
+#include "app/src/model/schedule_records.h"
 
 #include <filesystem>
 #include <optional>

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <variant>
 
-#include "app/src/model/neighbour_records.h"
+#include "app/src/model/update_records.h"
 #include "app/src/update/feed.h"
 
 namespace app {

@@ -4,7 +4,7 @@
 // selection rules, and the lookup of an entry's command by its id. Every entry runs a root command,
 // the same kind a key, a button or an automation caller names for the same intent.
 #include "app/src/messages/root_command.h"
-#include "app/src/model/neighbour_records.h"
+#include "app/src/model/palette_records.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 // How many sessions the palette offers among its ranked entries.
-#include "app/src/model/neighbour_records.h"
+#include "app/src/model/palette_records.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The command palette drawn over the whole window: a dimmed backdrop, the card with the search
 // field and the close button, the rows grouped as actions and sessions, and the key hints.
-#include "app/src/model/neighbour_records.h"
+#include "app/src/model/palette_records.h"
 #include "app/src/views/view_colors.h"
 #include "ui/src/div.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The scheduled tasks overlay's body inside the shared frame: the list of schedules, the form
 // of two fields with its hint and "Add", and the last failed add's error.
-#include "app/src/model/neighbour_records.h"
+#include "app/src/model/schedule_records.h"
 #include "app/src/views/view_colors.h"
 #include "ui/src/div.h"
 

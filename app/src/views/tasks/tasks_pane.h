@@ -2,7 +2,7 @@
 // The background tasks pane: the running tasks with a button that stops them all, the finished
 // ones behind a toggle, a shell row that opens to its command and output, and a subagent row
 // that opens the subagent pane; and the header it shares with that pane.
-#include "app/src/model/neighbour_records.h"
+#include "app/src/model/task_records.h"
 #include "app/src/views/view_colors.h"
 #include "ui/src/div.h"
 

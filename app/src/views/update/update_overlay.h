@@ -1,7 +1,7 @@
 #pragma once
 // The updates overlay's body inside the shared frame: the running version with the status line,
 // the main button and "Check for updates", and the release notes.
-#include "app/src/model/neighbour_records.h"
+#include "app/src/model/update_records.h"
 #include "app/src/views/view_colors.h"
 #include "ui/src/div.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/src/model/neighbour_records.h"
+#include "app/src/model/update_records.h"
 
 namespace app {
 

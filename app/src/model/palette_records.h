@@ -1,0 +1,26 @@
+#pragma once
+// The command palette as the model holds it: open or not, its query, its rows and the selected one.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct PaletteItem {
+  std::string id;
+  std::string title;
+  // Not in the snapshot: the keystroke label shown at the row's end, and the row's icon (an
+  // index into the icon set).
+  std::optional<std::string> keystroke;
+  std::uint8_t icon = 0;
+};
+
+struct PaletteState {
+  bool open = false;
+  std::string query;
+  std::vector<PaletteItem> items;
+  std::uint64_t selected = 0;
+};
+
+}  // namespace app

@@ -6,7 +6,7 @@
 #include "app/src/devtools/cdp_server.h"
 #include "app/src/engine/engine_starter_config.h"
 #include "app/src/model/step_lookups.h"
-#include "app/src/views/browser/tools/page_events.h"
+#include "app/src/views/browser/tools/tab_page_events.h"
 #include "app/src/views/conversation/steps/step_title.h"
 #include "app/tests/browser_tool_fake_page.h"
 #include "app/tests/support/standin_window.h"

@@ -1,6 +1,6 @@
 // The small lists the browser tools work from: a drag's points, a single point, the waiters of a
 // tab's load and the sessions with a turn running.
-#include "app/src/views/browser/tools/page_events.h"
+#include "app/src/views/browser/tools/tab_page_events.h"
 #include "app/src/views/browser/tools/tool_runner.h"
 #include "json/src/reader.h"
 

@@ -6,7 +6,7 @@
 #include "app/src/core/handle_app_message.h"
 #include "app/src/core/root.h"
 #include "app/src/views/browser/browser_root.h"
-#include "app/src/views/browser/tools/page_events.h"
+#include "app/src/views/browser/tools/tab_page_events.h"
 #include "app/src/views/browser/tools/tool_runner.h"
 #include "app/tests/browser_tool_fake_page.h"
 #include "json/src/reader.h"

@@ -1,7 +1,7 @@
 // The texts the browser tools run in a page: arguments read and embedded as JSON literals, the
 // javascript tool's two forms, the page's answers read as texts or errors, the load sentence.
 #include "app/src/browser/tools/page_scripts.h"
-#include "app/src/views/browser/tools/page_events.h"
+#include "app/src/views/browser/tools/tab_page_events.h"
 #include "app/src/views/browser/tools/tool_runner.h"
 #include "json/src/reader.h"
 

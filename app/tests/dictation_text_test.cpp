@@ -1,9 +1,9 @@
 // Dictation's pure steps: the recogniser's output cleaned into words, the words placed at a
 // caret, the audio brought to 16 kHz and written as WAV, the command's words, the sink that
 // mixes the host's buffers to mono, and the composer ring's points.
+#include "app/src/dictation/dictated_words.h"
 #include "app/src/dictation/sample_sink.h"
 #include "app/src/dictation/transcribe.h"
-#include "app/src/dictation/transcript_text.h"
 #include "app/src/views/composer/progress_ring.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Events that arrive while the active transcript loads: they show at once, and the load's answer,
 // which the engine may have read before they happened, does not take them back.
-#include "app/src/core/core_messages.h"
 #include "app/src/core/engine_events.h"
 #include "app/src/core/root.h"
+#include "app/src/core/transcript_messages.h"
 #include "json/src/reader.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // and the transcript they leave, which is the one the whole answer gives; the store's copy never
 // steps back from what the window shows, and a store that cannot be read (a pipe where a file
 // should be) never holds up the engine's answer.
-#include "app/src/core/core_messages.h"
 #include "app/src/core/engine_events.h"
 #include "app/src/core/root.h"
+#include "app/src/core/transcript_messages.h"
 #include "app/src/model/session_selection.h"
 #include "app/src/work/long_read.h"
 #include "app/src/work/stored_transcript.h"

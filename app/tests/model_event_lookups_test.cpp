@@ -93,8 +93,8 @@ TEST_F(OpenProject, ACanonicalFolderIsAbsoluteAndFollowsLinks) {
   EXPECT_FALSE(app::canonical_folder(base() / "missing"));
 }
 
-TEST(RenameSession, IsTheOneRuleForANewTitle) {
-  using Result = std::expected<app::RenameSession, std::string>;
+TEST(CheckedRename, IsTheOneRuleForANewTitle) {
+  using Result = std::expected<app::CheckedRename, std::string>;
   struct Case {
     std::optional<std::string> id;
     std::string title;
@@ -105,7 +105,7 @@ TEST(RenameSession, IsTheOneRuleForANewTitle) {
            Case{std::nullopt, "  ", std::unexpected("rename_session needs an id")},
            Case{"s1", "", std::unexpected("title is empty")},
            Case{"s1", " \t\n ", std::unexpected("title is empty")},
-           Case{"s1", "  Fix the upload  ", app::RenameSession{"s1", "Fix the upload"}},
+           Case{"s1", "  Fix the upload  ", app::CheckedRename{"s1", "Fix the upload"}},
        }) {
     EXPECT_EQ(app::rename_session(c.id, c.title), c.expected) << c.title;
   }

@@ -1,7 +1,7 @@
 // What the window does with the answers of its session requests, against the stand-in engine: a
 // transcript put on screen is told in the performance log, and a session that could not be
 // started gives the composer back its draft with the files its mention asks for.
-#include "app/src/core/core_messages.h"
+#include "app/src/core/transcript_messages.h"
 #include "app/tests/support/standin_window.h"
 #include "quelvarine/tests/support/standin.h"
 #include "quelvarine/tests/support/test_env.h"

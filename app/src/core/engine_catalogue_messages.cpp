@@ -30,6 +30,10 @@ std::vector<McpServerEntry> mcp_entries(const quelvarine::blocking::McpStatusMap
   return entries;
 }
 
+void handle_message(Root& root, message::EngineVersion& m) {
+  root.model.engine_version = std::move(m.version);
+}
+
 void handle_message(Root& root, message::Providers& m) {
   root.model.apply_providers(m.catalogue, m.configured_model);
 }

@@ -1,11 +1,12 @@
 #pragma once
-// The engine's catalogues read when it is ready, as they arrive from their workers: the models of
-// its providers, the MCP servers' statuses, the installed plugins, and whether commands can go to
-// the background.
+// The engine's catalogues read when it is ready, as they arrive from their workers: its version,
+// the models of its providers, the MCP servers' statuses, the installed plugins, and whether
+// commands can go to the background.
 #include "app/src/core/message_frame.h"
 
 namespace app {
 
+void handle_message(Root& root, message::EngineVersion& m);
 void handle_message(Root& root, message::Providers& m);
 void handle_message(Root& root, message::EngineBackgrounds& m);
 

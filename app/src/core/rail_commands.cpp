@@ -48,6 +48,11 @@ std::expected<void, std::string> compact_session(Root& root) {
   return {};
 }
 
+json::Value run_command(CommandFrame& f, command::SetRailVisible& c) {
+  f.root.model.panes.rail = c.visible;
+  return ok_result();
+}
+
 json::Value run_command(CommandFrame& f, command::CompactSession&) {
   if (auto started = compact_session(f.root); !started)
     return error_result(std::move(started.error()));

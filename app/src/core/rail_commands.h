@@ -1,6 +1,6 @@
 #pragma once
-// The session rail's commands and messages: compacting the active session, opening the context
-// section, the folder's rail record arriving and a compaction ending.
+// The session rail's commands and messages: showing or hiding the rail, compacting the active
+// session, opening the context section, the folder's rail record arriving and a compaction ending.
 #include "app/src/core/command_frame.h"
 #include "app/src/core/message_frame.h"
 
@@ -13,6 +13,7 @@ namespace app {
 // call to a worker; the error is the sentence the command answers with.
 std::expected<void, std::string> compact_session(Root& root);
 
+json::Value run_command(CommandFrame& f, command::SetRailVisible& c);
 json::Value run_command(CommandFrame& f, command::CompactSession& c);
 json::Value run_command(CommandFrame& f, command::SetContextExpanded& c);
 

@@ -10,7 +10,7 @@
 #include "app/src/devtools/cdp_input.h"
 #include "app/src/devtools/cdp_runtime.h"
 #include "app/src/devtools/cdp_server.h"
-#include "app/src/views/browser/tools/page_events.h"
+#include "app/src/views/browser/tools/tab_page_events.h"
 #include "app/src/views/browser/tools/tool_runner.h"
 #include "json/src/writer.h"
 

@@ -7,7 +7,7 @@
 #include "app/src/devtools/cdp_records.h"
 #include "app/src/values/app_version.h"
 #include "app/src/views/browser/browser_root.h"
-#include "app/src/views/browser/tools/page_events.h"
+#include "app/src/views/browser/tools/tab_page_events.h"
 #include "app/src/views/browser/tools/tool_runner.h"
 
 #include <fmt/format.h>

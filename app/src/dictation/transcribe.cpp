@@ -1,6 +1,6 @@
 #include "app/src/dictation/transcribe.h"
 
-#include "app/src/dictation/transcript_text.h"
+#include "app/src/dictation/dictated_words.h"
 #include "app/src/media/chip_labels.h"
 #include "app/src/model/text.h"
 #include "platform/src/folders.h"

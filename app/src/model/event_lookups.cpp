@@ -43,12 +43,12 @@ std::expected<std::string, std::string> open_project(std::string_view typed,
   return platform::utf8_lossy(canonical->string());
 }
 
-std::expected<RenameSession, std::string> rename_session(const std::optional<std::string>& id,
+std::expected<CheckedRename, std::string> rename_session(const std::optional<std::string>& id,
                                                          std::string_view title) {
   if (!id) return std::unexpected("rename_session needs an id");
   const std::string_view trimmed = trim_unicode(title);
   if (trimmed.empty()) return std::unexpected("title is empty");
-  return RenameSession{*id, std::string(trimmed)};
+  return CheckedRename{*id, std::string(trimmed)};
 }
 
 std::optional<std::string> event_session_id(const json::Value& event) {

@@ -18,12 +18,13 @@ std::expected<std::string, std::string> open_project(std::string_view typed,
 std::expected<std::filesystem::path, std::error_code> canonical_folder(
     const std::filesystem::path& path);
 
-struct RenameSession {
+// A rename the one rule for a new title let through: the session and its title, trimmed.
+struct CheckedRename {
   std::string session_id;
   std::string title;
-  friend bool operator==(const RenameSession&, const RenameSession&) = default;
+  friend bool operator==(const CheckedRename&, const CheckedRename&) = default;
 };
-std::expected<RenameSession, std::string> rename_session(const std::optional<std::string>& id,
+std::expected<CheckedRename, std::string> rename_session(const std::optional<std::string>& id,
                                                          std::string_view title);
 
 std::optional<std::string> event_session_id(const json::Value& event);

@@ -2,9 +2,10 @@
 // Every area's command handlers, so that the dispatcher sees them all. One line per area.
 #include "app/src/core/a11y_commands.h"
 #include "app/src/core/changes_commands.h"
+#include "app/src/core/chapter_commands.h"
 #include "app/src/core/composer_commands.h"
 #include "app/src/core/composer_suggestion_commands.h"
-#include "app/src/core/core_commands.h"
+#include "app/src/core/failure_commands.h"
 #include "app/src/core/fork_rewind_commands.h"
 #include "app/src/core/memory_panel_commands.h"
 #include "app/src/core/rail_commands.h"

@@ -2,8 +2,8 @@
 
 #include "app/src/core/composer_suggestion_commands.h"
 #include "app/src/core/root.h"
+#include "app/src/dictation/dictated_words.h"
 #include "app/src/dictation/recording.h"
-#include "app/src/dictation/transcript_text.h"
 #include "app/src/work/dictation_workers.h"
 #include "ui/src/ui.h"
 

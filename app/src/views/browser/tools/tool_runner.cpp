@@ -8,7 +8,7 @@
 #include "app/src/model/list_filters.h"
 #include "app/src/model/step_lookups.h"
 #include "app/src/views/browser/browser_root.h"
-#include "app/src/views/browser/tools/page_events.h"
+#include "app/src/views/browser/tools/tab_page_events.h"
 #include "json/src/writer.h"
 
 #include <fmt/format.h>

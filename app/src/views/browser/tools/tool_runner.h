@@ -2,7 +2,7 @@
 // The agent's browser tools: one call arrives as `BrowserTool` (the tool, its arguments, the
 // keys the application adds itself, and the slot its one answer goes to), finds its session's
 // tab, waits for the tab's page by posting itself again, and runs the tool. Tools that load a
-// page answer when the tab has loaded (page_events.h).
+// page answer when the tab has loaded (tab_page_events.h).
 #include "app/src/browser/page_bridge.h"
 #include "app/src/browser/page_devtools.h"
 #include "app/src/messages/app_message.h"

@@ -1,15 +1,11 @@
-#include "app/src/core/core_messages.h"
+#include "app/src/core/transcript_messages.h"
 
 #include "app/src/core/earlier_messages.h"
 #include "app/src/core/engine_events.h"
-#include "app/src/core/engine_outage.h"
 #include "app/src/core/perf_log.h"
 #include "app/src/core/root.h"
-#include "app/src/core/session_requests.h"
 #include "app/src/core/split_view.h"
-#include "app/src/core/streamed_events.h"
 #include "app/src/model/worker_results.h"
-#include "app/src/work/catalogue_requests.h"
 #include "app/src/work/transcript_loader.h"
 
 #include <fmt/format.h>
@@ -23,15 +19,6 @@ std::string transcript_shown_line(std::string_view session_id, bool from_store,
                                   std::size_t messages, double ms) {
   return fmt::format("perf: transcript {} shown from {}, {} messages, applied in {:.0f} ms\n",
                      session_id, from_store ? "the local store" : "the server", messages, ms);
-}
-
-void handle_message(Root& root, message::Sessions& m) {
-  root.model.apply_session_list(m.sessions);
-  note_session_list_newer(root);
-}
-
-void handle_message(Root& root, message::SessionsListed& m) {
-  apply_listed_sessions(root, m.sessions);
 }
 
 void handle_message(Root& root, message::Transcript& m) {
@@ -59,30 +46,6 @@ void handle_message(Root& root, message::TranscriptLoaded& m) {
   }
   // A store copy that was not shown says nothing about the shown transcript.
   if (shown || !m.from_store) note_loaded_transcript(root, m);
-}
-
-void handle_message(Root& root, message::Event& m) { handle_event_message(root, m); }
-
-void handle_message(Root& root, message::Snapshot& m) {
-  publish_state_snapshot(root);
-  (void)m.reply.send(json::Value());
-}
-
-void handle_message(Root& root, message::EngineVersion& m) {
-  root.model.engine_version = std::move(m.version);
-}
-
-void handle_message(Root& root, message::EventStreamFailed& m) {
-  root.model.banners.insert_or_assign(
-      "", BannerState{BannerKind::Error, std::move(m.error), 0, std::nullopt});
-  root.model.refresh_banner();
-}
-
-void handle_message(Root& root, message::EventStreamGap&) {
-  // Events were lost between two streams: what they would have changed is read again.
-  request_session_list(root);
-  load_active_transcript(root);
-  load_pending_requests(root);
 }
 
 }  // namespace app

@@ -1,4 +1,4 @@
-#include "app/src/dictation/transcript_text.h"
+#include "app/src/dictation/dictated_words.h"
 
 #include "app/src/model/text.h"
 #include "platform/src/utf8.h"

@@ -1,6 +1,6 @@
 #pragma once
-// Messages the core handles itself: the engine's start, session lists, transcripts, events, the
-// snapshot and the event stream's failures.
+// A session's transcript as its loads answer: the engine's answer for the active or the split
+// session, and a load from the engine's store or from the engine put on screen.
 #include "app/src/core/message_frame.h"
 
 #include <cstddef>
@@ -14,14 +14,7 @@ namespace app {
 std::string transcript_shown_line(std::string_view session_id, bool from_store,
                                   std::size_t messages, double ms);
 
-void handle_message(Root& root, message::Sessions& m);
-void handle_message(Root& root, message::SessionsListed& m);
 void handle_message(Root& root, message::Transcript& m);
 void handle_message(Root& root, message::TranscriptLoaded& m);
-void handle_message(Root& root, message::Event& m);
-void handle_message(Root& root, message::Snapshot& m);
-void handle_message(Root& root, message::EngineVersion& m);
-void handle_message(Root& root, message::EventStreamFailed& m);
-void handle_message(Root& root, message::EventStreamGap& m);
 
 }  // namespace app

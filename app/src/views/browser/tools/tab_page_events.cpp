@@ -1,4 +1,4 @@
-#include "app/src/views/browser/tools/page_events.h"
+#include "app/src/views/browser/tools/tab_page_events.h"
 
 #include "app/src/browser/browser_url.h"
 #include "app/src/browser/page_devtools.h"

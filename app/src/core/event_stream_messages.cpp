@@ -1,0 +1,24 @@
+#include "app/src/core/event_stream_messages.h"
+
+#include "app/src/core/root.h"
+#include "app/src/core/session_requests.h"
+#include "app/src/core/streamed_events.h"
+
+namespace app {
+
+void handle_message(Root& root, message::Event& m) { handle_event_message(root, m); }
+
+void handle_message(Root& root, message::EventStreamFailed& m) {
+  root.model.banners.insert_or_assign(
+      "", BannerState{BannerKind::Error, std::move(m.error), 0, std::nullopt});
+  root.model.refresh_banner();
+}
+
+void handle_message(Root& root, message::EventStreamGap&) {
+  // Events were lost between two streams: what they would have changed is read again.
+  request_session_list(root);
+  load_active_transcript(root);
+  load_pending_requests(root);
+}
+
+}  // namespace app

@@ -1,0 +1,12 @@
+#pragma once
+// What the event stream posts: an engine event, the stream's failure, and a gap between two
+// streams in which events were lost.
+#include "app/src/core/message_frame.h"
+
+namespace app {
+
+void handle_message(Root& root, message::Event& m);
+void handle_message(Root& root, message::EventStreamFailed& m);
+void handle_message(Root& root, message::EventStreamGap& m);
+
+}  // namespace app

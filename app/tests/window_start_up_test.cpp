@@ -251,6 +251,9 @@ TEST(StartUpSteps, TheAutomationLineAndTheWindowErrorText) {
       << "set but empty still counts";
   EXPECT_FALSE(app::automation_hook_line(nullptr));
   EXPECT_FALSE(app::automation_hook_line("\xff\xfe")) << "not valid Unicode";
+  for (const char* malformed : {"/tmp/\xc0\xaf", "/tmp/\xed\xa0\x80", "/tmp/\xf4\x90\x80\x80"})
+    EXPECT_FALSE(app::automation_hook_line(malformed))
+        << "an overlong form, a surrogate, past U+10FFFF";
   EXPECT_EQ(app::window_error_text("no display: cannot connect"),
             "Quelvarine could not open its window.\n\nno display: cannot connect");
 }

@@ -2,11 +2,11 @@
 
 #include "app/src/engine/engine_slot.h"
 #include "app/src/model/paths.h"
+#include "platform/src/utf8.h"
 #include "ui/src/app.h"
 #include "ui/src/fonts.h"
 
 #include <fmt/format.h>
-#include <utf8proc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,17 +28,6 @@ bool worth_opening(const std::filesystem::path& folder,
   return true;
 }
 
-bool valid_utf8(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-  for (std::size_t i = 0; i < text.size();) {
-    utf8proc_int32_t c = 0;
-    const auto n = utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(text.size() - i), &c);
-    if (n <= 0) return false;
-    i += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::vector<std::string> prune_saved_projects(
@@ -52,7 +41,7 @@ std::vector<std::string> prune_saved_projects(
 }
 
 std::optional<std::string> automation_hook_line(const char* value) {
-  if (value == nullptr || !valid_utf8(value)) return std::nullopt;
+  if (value == nullptr || !platform::is_valid_utf8(value)) return std::nullopt;
   return fmt::format(
       "automation: not listening on {}: the hook is a Unix socket, which this platform lacks",
       value);

@@ -6,6 +6,7 @@
 #include "app/src/settings/theme.h"
 #include "app/src/views/changes/changes_actions.h"
 #include "app/src/views/changes/diff_line.h"
+#include "app/src/views/controls.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>
@@ -181,21 +182,14 @@ ui::AnyElement render_diff_row(Root& root, std::size_t file_index, const DiffFil
       start_review_comment(r, path, line, removed, w, cx);
     };
     std::move(line_row).child(
-        ui::div()
-            .id(fmt::format("diff-comment-add-{}-{}", file_index, row_index))
+        icon_button(fmt::format("diff-comment-add-{}-{}", file_index, row_index),
+                    {.size = 16, .radius = 4})
             .absolute()
             .top(ui::px(1))
             .left(ui::px(2))
-            .w(ui::px(16))
-            .h(ui::px(16))
-            .flex()
-            .items_center()
-            .justify_center()
-            .rounded(ui::px(4))
             .bg(c.accent)
             .text_color(c.background)
             .text_size(c.text_size(11))
-            .cursor_pointer()
             .opacity(0)
             .group_hover(group, [](auto s) { return std::move(s).opacity(1); })
             .child(ui::text("+"))

@@ -19,6 +19,7 @@
 #include "app/src/views/media/attachment_chip.h"
 #include "app/src/views/rail/rail.h"
 #include "app/src/views/rail/usage_popover.h"
+#include "app/src/views/stop_button.h"
 #include "app/src/views/suggest/suggestion_popover.h"
 #include "app/src/widgets/text_field/text_field_actions.h"
 #include "ui/src/ui.h"
@@ -106,17 +107,9 @@ ui::AnyElement send_or_stop(Root& root, ui::Context<Root>& cx, const ViewColors&
       run_root_command(r, command::Stop{}, w, x);
     };
     return with_tooltip(
-        accessible_control(ui::div()
-                               .id("stop")
-                               .size(ui::px(26))
-                               .rounded_full()
-                               .bg(c.text)
-                               .flex()
-                               .items_center()
-                               .justify_center()
-                               .cursor_pointer()
-                               .child(ui::div().size(ui::px(10)).rounded(ui::px(2.5f)).bg(cc.card)),
-                           root, cx, c, {"stop", "Stop generating", 601}, stop),
+        accessible_control(
+            stop_button("stop", {.size = 26, .radius = 9999}, cc.card, 2.5f).bg(c.text), root, cx,
+            c, {"stop", "Stop generating", 601}, stop),
         tip_with_keys("Stop", "stop"), c);
   }
   const bool disabled = (empty && !running) || (!model.active_session_id && !root.blocking);

@@ -10,6 +10,7 @@
 #include "app/src/views/controls.h"
 #include "app/src/views/conversation/pulse_indicator.h"
 #include "app/src/views/conversation/steps/step_frame.h"
+#include "app/src/views/stop_button.h"
 #include "app/src/views/subagent/subagent_rows.h"
 #include "app/src/views/tasks/tasks_pane.h"
 #include "app/src/widgets/text_field/field_instances.h"
@@ -90,12 +91,8 @@ ui::AnyElement render_subagent_pane(Root& root, const ViewColors& c, ui::Window&
       refresh_state(r);
       x.notify();
     };
-    extra.push_back(
-        accessible_control(icon_button("subagent-stop", {})
-                               .bg(c.hover_overlay)
-                               .hover([h = c.danger_soft](auto s) { return s.bg(h); })
-                               .child(ui::div().size(ui::px(10)).rounded(ui::px(2)).bg(c.danger)),
-                           root, cx, c, {"subagent-stop", "Stop the subagent", 700}, stop));
+    extra.push_back(accessible_control(danger_stop_button("subagent-stop", 28, 7, c), root, cx, c,
+                                       {"subagent-stop", "Stop the subagent", 700}, stop));
   }
 
   const auto seen = std::pair{id, split.transcript.size()};

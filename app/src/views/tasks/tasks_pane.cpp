@@ -12,6 +12,7 @@
 #include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
+#include "app/src/views/stop_button.h"
 #include "app/src/views/subagent/subagent_pane.h"
 #include "app/src/views/tasks/task_commands.h"
 #include "ui/src/ui.h"
@@ -34,14 +35,6 @@ std::string trimmed(std::string_view s) {
 ui::Div header_button(std::string id, Icon which, const ViewColors& c) {
   return icon_button(std::move(id),
                      {.hover = c.hover_overlay, .icon = which, .tint = c.muted_text});
-}
-
-// The small square of a stop button, in a circle or rounded square of `size`.
-ui::Div stop_square(std::string id, float size, float radius, const ViewColors& c) {
-  return icon_button(std::move(id), {.size = size, .radius = radius})
-      .bg(c.hover_overlay)
-      .hover([h = c.danger_soft](auto s) { return s.bg(h); })
-      .child(ui::div().size(ui::px(10)).rounded(ui::px(2)).bg(c.danger));
 }
 
 ui::AnyElement chevron(bool open, const ViewColors& c) {
@@ -202,7 +195,7 @@ ui::AnyElement render_task_row(Root& root, std::size_t index, const TaskEntry& t
                      .child(ui::text(time)))
           .when(running, [&](ui::Div d) {
             return std::move(d).child(accessible_control(
-                stop_square("task-stop-" + i, 26, 13, c), root, cx, c,
+                danger_stop_button("task-stop-" + i, 26, 13, c), root, cx, c,
                 {"task-stop-" + i, "Stop " + title, static_cast<std::uint32_t>(710 + index)},
                 stop));
           });

@@ -303,7 +303,10 @@ TEST_F(SplitEndToEnd, CapturedMemoryPanelInLightAndDark) {
     // A memory with no date: a date shows as how long ago, which the clock moves on.
     ASSERT_EQ(dispatch(app::command::SearchMemory{"commit subjects"}), app::ok_result());
     const app::MemoryPanelState& memory = model().memory;
-    ASSERT_TRUE(win_->pump_until([&] { return memory.open && !memory.loading; }));
+    // The standing rules and the status line come with the engine's memory summary, which
+    // arrives on its own.
+    ASSERT_TRUE(win_->pump_until(
+        [&] { return memory.open && !memory.loading && win_->root().rail.info.has_value(); }));
     ASSERT_FALSE(memory.hits.empty());
     win_->draw();
     ASSERT_TRUE(w().click("memory-hit-0"));

@@ -190,6 +190,21 @@ TEST_F(TranscriptEvents, ANewPromptFilledFromTheNewestMessagesIsTheTranscriptARe
   root.transcript_load = {};
   app::take_newest_messages(root, "s", std::nullopt, {"m5"});
   EXPECT_TRUE(root.transcript_load.session_id);
+
+  // A prompt whose parts streamed as events has what the answer would give it: one that no
+  // longer reaches back to it leaves the transcript as it stands.
+  for (const auto& event : {message_updated("m7", "user", 7000),
+                            part_updated(text_part("m7", "p7", "Third question", 7001))}) {
+    root.transcript_load = {};
+    handle(event);
+  }
+  root.transcript_load = {};
+  const auto streamed = root.model.transcript;
+  app::take_newest_messages(
+      root, "s", app::ReadMessages(parse("[{\"info\":" + info("m8", "assistant", 8000) + "}]")),
+      {"m7"});
+  EXPECT_FALSE(root.transcript_load.session_id) << "the prompt's parts came as events";
+  EXPECT_EQ(root.model.transcript, streamed);
 }
 
 }  // namespace

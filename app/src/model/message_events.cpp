@@ -295,8 +295,13 @@ InPlace fill_from_newest(AppModel& model, const ReadMessages& newest,
     if (!held) continue;
     const auto answer = std::find_if(newest.messages.begin(), newest.messages.end(),
                                      [&](const TranscriptMessage& m) { return m.id == id; });
-    if (answer == newest.messages.end()) return InPlace::reload;
     TranscriptMessage& message = model.transcript[*held];
+    // A prompt's parts come all as events or all only in its record: one that holds parts has
+    // what the answer would give it, however far the engine has gone on since.
+    if (answer == newest.messages.end()) {
+      if (message.parts.empty()) return InPlace::reload;
+      continue;
+    }
     bool changed = false;
     const std::size_t n = std::min(answer->parts.size(), answer->part_ids.size());
     for (std::size_t i = 0; i < n; ++i) {

@@ -61,8 +61,9 @@ std::size_t newest_limit_reaching(const AppModel& model, std::string_view id);
 // newest messages as the engine answered them: each gains the parts it
 // lacks, and nothing else changes, as the events applied meanwhile are as new as the answer or
 // newer. A wanted message the transcript no longer holds is left out, as its removal came after
-// the answer. `reload` when the answer does not reach back to a wanted message it holds (more
-// messages came than the limit let through, or the engine no longer has it).
+// the answer. `reload` when the answer does not reach back to a wanted message it holds without
+// parts (more messages came than the limit let through, or the engine no longer has it); one whose
+// parts came as events already has all the answer would give it.
 InPlace fill_from_newest(AppModel& model, const ReadMessages& newest,
                          const std::vector<std::string>& wanted);
 

@@ -18,19 +18,20 @@ function(qv_compile_marked_optimised)
   endforeach()
 endfunction()
 
-# qv_layer(NAME name DEPS dep... [EXCLUDE regex] [SPLIT PARTS part=folder,folder ...]): the
+# qv_layer(NAME name DEPS dep... [EXCLUDE regex] [SPLIT LIBRARIES name=folder,folder ...]): the
 # library target of a layer from <layer>/src/**.cpp, less the files whose path matches EXCLUDE.
 #
-# SPLIT, in a build of shared libraries (the test build): one shared library per part (name_part),
-# each made of the sources under the top folders of src/ it names, and `name` an interface target
-# that links them all. A single library of a large layer took the linker more memory than a laptop
-# spares a job (1.3 GB for the application's); a part takes a fraction of it. The parts are given
-# bottom up and each links the ones before it with no undefined symbol left: a part that calls
-# one above it does not link, so the parts' order is the layer's own ladder. A source under a
-# folder no part names stops the configuration. In a static build the layer stays one archive.
-# `${name}_part_of_<folder>` names the part that holds a folder.
+# SPLIT, in a build of shared libraries (the test build): one shared library (layer_name) per
+# entry of LIBRARIES, made of the sources under the top folders of src/ the entry names, and
+# `name` an interface target that links them all. A single library of a large layer took the
+# linker more memory than a laptop spares a job (1.3 GB for the application's); one of these takes
+# a fraction of it. The entries are given bottom up and each library links the ones before it with
+# no undefined symbol left: one that calls a library above it does not link, so their order is the
+# layer's own ladder. A source under a folder no entry names stops the configuration. In a static
+# build the layer stays one archive. `${name}_library_of_<folder>` names the library that holds a
+# folder.
 function(qv_layer)
-  cmake_parse_arguments(L "SPLIT" "NAME;EXCLUDE" "DEPS;PARTS" ${ARGN})
+  cmake_parse_arguments(L "SPLIT" "NAME;EXCLUDE" "DEPS;LIBRARIES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
   if(L_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${L_EXCLUDE}")
@@ -43,37 +44,37 @@ function(qv_layer)
     set(placed)
     set(below)
     add_library(${L_NAME} INTERFACE)
-    foreach(spec ${L_PARTS})
-      string(REPLACE "=" ";" spec "${spec}")
-      list(GET spec 0 part_name)
-      list(GET spec 1 part_folders)
-      string(REPLACE "," ";" part_folders "${part_folders}")
-      set(part ${L_NAME}_${part_name})
-      set(part_sources)
+    foreach(group ${L_LIBRARIES})
+      string(REPLACE "=" ";" group "${group}")
+      list(GET group 0 group_name)
+      list(GET group 1 group_folders)
+      string(REPLACE "," ";" group_folders "${group_folders}")
+      set(library ${L_NAME}_${group_name})
+      set(group_sources)
       foreach(source ${sources})
         file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR}/src ${source})
         string(REGEX REPLACE "/.*" "" top "${relative}")
-        if(top IN_LIST part_folders)
-          list(APPEND part_sources ${source})
+        if(top IN_LIST group_folders)
+          list(APPEND group_sources ${source})
         endif()
       endforeach()
-      list(APPEND placed ${part_sources})
-      foreach(folder ${part_folders})
-        set(${L_NAME}_part_of_${folder} ${part} PARENT_SCOPE)
+      list(APPEND placed ${group_sources})
+      foreach(folder ${group_folders})
+        set(${L_NAME}_library_of_${folder} ${library} PARENT_SCOPE)
       endforeach()
-      if(NOT part_sources)
+      if(NOT group_sources)
         continue()
       endif()
-      add_library(${part} SHARED ${part_sources})
-      target_link_libraries(${part} PUBLIC ${below} ${L_DEPS})
-      target_link_options(${part} PRIVATE -Wl,--no-undefined)
-      target_link_libraries(${L_NAME} INTERFACE ${part})
-      set(below ${part})
+      add_library(${library} SHARED ${group_sources})
+      target_link_libraries(${library} PUBLIC ${below} ${L_DEPS})
+      target_link_options(${library} PRIVATE -Wl,--no-undefined)
+      target_link_libraries(${L_NAME} INTERFACE ${library})
+      set(below ${library})
     endforeach()
     list(REMOVE_ITEM sources ${placed})
     if(sources)
       list(GET sources 0 stray)
-      message(FATAL_ERROR "${stray} lies in a folder that no part of ${L_NAME} names")
+      message(FATAL_ERROR "${stray} lies in a folder that no library of ${L_NAME} names")
     endif()
   else()
     add_library(${L_NAME} ${QV_LIBRARY_KIND} ${sources})

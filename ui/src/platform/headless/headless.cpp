@@ -64,9 +64,10 @@ std::expected<void, std::string> match_reference(const CairoImage& frame, const 
     const std::filesystem::path kept =
         std::filesystem::temp_directory_path(ec) /
         ("mismatch-" + std::filesystem::path(path).filename().string());
-    const std::filesystem::path part = kept.string() + "." + std::to_string(getpid()) + ".tmp";
-    bool written = !ec && frame.write_png(part.string()).has_value();
-    if (written) std::filesystem::rename(part, kept, ec);
+    const std::filesystem::path unfinished =
+        kept.string() + "." + std::to_string(getpid()) + ".tmp";
+    bool written = !ec && frame.write_png(unfinished.string()).has_value();
+    if (written) std::filesystem::rename(unfinished, kept, ec);
     written = written && !ec;
     return std::unexpected(fmt::format("{} pixels differ, by up to {}{}", diff.differing_pixels,
                                        diff.max_delta,

@@ -88,7 +88,7 @@ TEST_F(OverlayRows, TheHistoryHighlightFollowsThePointer) {
   w().keystrokes("down");
   EXPECT_EQ(model().history.selected, 2u);
   w().keystrokes("enter");
-  EXPECT_FALSE(model().history.open);
+  EXPECT_FALSE(model().overlays[app::Overlay::History]);
   EXPECT_EQ(model().active_session_id, "ses_c");
 }
 
@@ -108,7 +108,7 @@ TEST_F(OverlayRows, AnEngineMadeTitleReadsAsItsPlainNameInTheHistoryAndTheSplitV
   redraw();
   w().keystrokes("ctrl-shift-h");
   redraw();
-  ASSERT_TRUE(model().history.open);
+  ASSERT_TRUE(model().overlays[app::Overlay::History]);
   // The row's first line is its title.
   const auto title_width = [&](const std::string& session) {
     const auto row = w().bounds("history-item-" + session);
@@ -137,7 +137,7 @@ TEST_F(OverlayRows, EnterOnAHighlightPastTheHitsOpensNothing) {
   run(app::command::OpenHistory{});
   model().history.selected = 3;
   w().keystrokes("enter");
-  EXPECT_TRUE(model().history.open);
+  EXPECT_TRUE(model().overlays[app::Overlay::History]);
   EXPECT_FALSE(model().active_session_id);
   w().keystrokes("up");
   EXPECT_EQ(model().history.selected, 2u) << "the highlight comes back into the list";
@@ -148,7 +148,7 @@ TEST_F(OverlayRows, OpeningMcpClearsItsErrorAndAnOpenSettingsPanelKeepsTheKeyboa
   run(app::command::OpenMcp{});
   EXPECT_FALSE(model().mcp_panel.error);
   run(app::command::OpenSettings{});
-  EXPECT_FALSE(model().mcp_panel.open);
+  EXPECT_FALSE(model().overlays[app::Overlay::Mcp]);
   const auto& settings = win_->root().view.overlays.slot(app::Overlay::Settings).focus;
   ASSERT_TRUE(settings.is_focused(w().window()));
   win_->root().view.composer.root_focus.focus(w().window());

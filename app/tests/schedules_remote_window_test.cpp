@@ -62,7 +62,7 @@ TEST_F(SchedulesRemoteWindow, ASchedulesAddedFromTheFormListedAndRemoved) {
   ASSERT_TRUE(win_->pump_until([&] { return root().blocking.has_value(); }));
   w().keystrokes("ctrl-shift-s");
   redraw();
-  ASSERT_TRUE(win_->model().schedules_open);
+  ASSERT_TRUE(win_->model().overlays[app::Overlay::Schedules]);
   ASSERT_TRUE(w().bounds("schedules-items"));
   EXPECT_TRUE(w().bounds("schedule-when"));
   EXPECT_TRUE(root()
@@ -112,7 +112,8 @@ TEST_F(SchedulesRemoteWindow, ASchedulesAddedFromTheFormListedAndRemoved) {
   w().type_text("left unsent");
   w().keystrokes("escape");
   redraw();
-  EXPECT_FALSE(win_->model().schedules_open) << "escape in a field closes the overlay";
+  EXPECT_FALSE(win_->model().overlays[app::Overlay::Schedules])
+      << "escape in a field closes the overlay";
   EXPECT_TRUE(root().schedules.fields.empty());
   w().keystrokes("ctrl-shift-s");
   redraw();

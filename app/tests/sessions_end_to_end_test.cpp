@@ -278,7 +278,7 @@ TEST_F(SessionsEndToEnd, HistorySearchFindsMessagesOnTheEngineWithTheirSnippets)
   connect_with({id, other});
   session_with_turn(id, "the quick brown fox jumps");
   EXPECT_EQ(dispatch(app::command::SearchHistory{"BROWN"}), app::ok_result());
-  EXPECT_TRUE(root_->model().history.open);
+  EXPECT_TRUE(root_->model().overlays[app::Overlay::History]);
   ASSERT_TRUE(root_->pump_until([](const app::AppModel& m) { return !m.history.loading; }));
   ASSERT_FALSE(root_->model().history.results.empty());
   const app::HistoryHit& hit = root_->model().history.results.front();
@@ -289,7 +289,7 @@ TEST_F(SessionsEndToEnd, HistorySearchFindsMessagesOnTheEngineWithTheirSnippets)
   EXPECT_FALSE(root_->model().history.loading) << "a blank query searches locally at once";
   EXPECT_EQ(root_->model().history.results.size(), 2u);
   EXPECT_EQ(dispatch(app::command::CloseHistory{}), app::ok_result());
-  EXPECT_FALSE(root_->model().history.open);
+  EXPECT_FALSE(root_->model().overlays[app::Overlay::History]);
   EXPECT_EQ(root_->model().history.query, "   ") << "the query stays for the next opening";
 }
 
@@ -345,7 +345,7 @@ TEST_F(SessionsEndToEnd, AutomationIsAnsweredOnceTheHistoryHitsAreIn) {
   EXPECT_EQ(root_->model().history.results[0].snippet, "the lazy dog sleeps");
   EXPECT_EQ(automate(app::command::SearchHistory{""}), app::ok_result()) << "a local search";
   EXPECT_EQ(automate(app::command::CloseHistory{}), app::ok_result());
-  EXPECT_FALSE(root_->model().history.open);
+  EXPECT_FALSE(root_->model().overlays[app::Overlay::History]);
 }
 
 TEST_F(SessionsEndToEnd, TheSplitViewLoadsItsSessionAndOtherCommandsAnswerAtOnce) {

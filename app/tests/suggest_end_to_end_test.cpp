@@ -267,7 +267,8 @@ TEST_F(SplitEndToEnd, TheMemoryPanelSearchesAndForgetsOneMemoryAfterItsDryRun) {
   open();
   ASSERT_EQ(dispatch(app::command::SearchMemory{"  sanitizer "}), app::ok_result());
   const app::MemoryPanelState& memory = model().memory;
-  ASSERT_TRUE(win_->pump_until([&] { return memory.open && !memory.loading; }));
+  ASSERT_TRUE(
+      win_->pump_until([&] { return model().overlays[app::Overlay::Memory] && !memory.loading; }));
   win_->draw();
   EXPECT_TRUE(memory.searched);
   EXPECT_EQ(memory.query, "sanitizer");
@@ -305,8 +306,10 @@ TEST_F(SplitEndToEnd, CapturedMemoryPanelInLightAndDark) {
     const app::MemoryPanelState& memory = model().memory;
     // The standing rules and the status line come with the engine's memory summary, which
     // arrives on its own.
-    ASSERT_TRUE(win_->pump_until(
-        [&] { return memory.open && !memory.loading && win_->root().rail.info.has_value(); }));
+    ASSERT_TRUE(win_->pump_until([&] {
+      return model().overlays[app::Overlay::Memory] && !memory.loading &&
+             win_->root().rail.info.has_value();
+    }));
     ASSERT_FALSE(memory.hits.empty());
     win_->draw();
     ASSERT_TRUE(w().click("memory-hit-0"));

@@ -65,7 +65,7 @@ void start_memory_search(Root& root, std::string text, bool searched) {
 
 void open_memory_panel(Root& root) {
   MemoryPanelState& memory = root.model.memory;
-  memory.open = true;
+  root.model.overlays[Overlay::Memory] = true;
   memory.just_opened = true;
   memory.forget.reset();
   memory.searched = false;
@@ -81,7 +81,7 @@ void hide_memory_panel(Root& root) {
 
 void keep_related_memory_current(Root& root) {
   const MemoryPanelState& memory = root.model.memory;
-  if (!memory.open || memory.searched || memory.loading) return;
+  if (!root.model.overlays[Overlay::Memory] || memory.searched || memory.loading) return;
   std::string query = related_memory_query(root.model);
   if (query != memory.query) start_memory_search(root, std::move(query), false);
 }
@@ -115,7 +115,7 @@ void cancel_forget_memory(Root& root) { root.model.memory.forget.reset(); }
 json::Value run_command(CommandFrame& f, command::SearchMemory& c) {
   Root& root = f.root;
   const std::string text(trim_unicode(c.query));
-  if (!root.model.memory.open) {
+  if (!root.model.overlays[Overlay::Memory]) {
     RootCommand open = command::OpenMemory{};
     (void)dispatch_in_frame(f, open);
   }

@@ -8,6 +8,7 @@
 #include "app/src/model/git_records.h"
 #include "app/src/model/history_records.h"
 #include "app/src/model/model_records.h"
+#include "app/src/model/overlay_records.h"
 #include "app/src/model/palette_records.h"
 #include "app/src/model/plugin_records.h"
 #include "app/src/model/read_messages.h"
@@ -139,10 +140,11 @@ struct AppModel {
   // The composer's suggestions: what the text asked for, and the last file search's paths.
   SuggestionTrigger suggestion_trigger;
   std::vector<std::string> file_matches;
+  // Which overlays are open.
+  OpenOverlays overlays;
   PluginsPanelState plugins_panel;
   McpPanelState mcp_panel;
   ProvidersPanelState providers_panel;
-  bool schedules_open = false;
   SessionMap<double> task_start_times;
   SessionMap<std::vector<DiffFileEntry>> session_diffs;
   IdSet diff_stale;

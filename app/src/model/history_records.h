@@ -21,7 +21,6 @@ struct HistoryState {
   std::vector<HistoryHit> results;
   std::uint64_t generation = 0;
   std::uint64_t shown = 0;
-  bool open = false;
   bool loading = false;
   // The hit Enter opens; 0 after every new search and every applied result.
   std::uint64_t selected = 0;

@@ -200,7 +200,6 @@ struct PluginsPanelState {
   std::string query;
   std::optional<std::string> error;
   std::optional<std::string> message;
-  bool open = false;
   bool loaded = false;
   // The plugin whose row asks to confirm its removal.
   std::optional<std::string> pending_removal;
@@ -210,7 +209,6 @@ struct McpPanelState {
   std::optional<std::string> error;
   std::optional<std::string> pending_server;
   std::vector<std::string> auto_off;
-  bool open = false;
   bool loaded = false;
   // The project folder the statuses were last asked for.
   std::optional<std::string> folder;
@@ -233,7 +231,6 @@ struct ForgetConfirm {
 };
 
 struct MemoryPanelState {
-  bool open = false;
   std::string query;
   bool searched = false;
   bool loading = false;

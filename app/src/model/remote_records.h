@@ -34,7 +34,6 @@ struct RemoteState {
   RemoteStatus status = RemoteStatus::SignedOut;
   std::optional<std::string> message;
   std::vector<RemoteDevice> devices;
-  bool open = false;
   bool loading = false;
   std::optional<RemotePairing> pairing;
   // Not in the snapshot: this desktop's id as the last device list used it, and the number of

@@ -10,11 +10,14 @@ namespace app {
 
 namespace {
 
-// One member of a record under its key; `omit_absent` leaves an absent optional out.
+// One member of a record under its key; `omit_absent` leaves an absent optional out. An
+// overlay's record also says whether the overlay is open, under "open" first, though the flag
+// lives with the other overlays' in the model.
 template <auto Member>
 struct F {
   std::string_view key;
   bool omit_absent = false;
+  std::optional<Overlay> open = std::nullopt;
 };
 
 // The members the snapshot writes of each record, in their order.
@@ -120,8 +123,8 @@ QV_SNAPSHOT_FIELDS(MemoryHit, F<&MemoryHit::text>{"text"},
 QV_SNAPSHOT_FIELDS(Pick, F<&Pick::kind>{"kind"}, F<&Pick::index>{"index"});
 QV_SNAPSHOT_FIELDS(ForgetConfirm, F<&ForgetConfirm::text>{"text"},
                    F<&ForgetConfirm::preview>{"preview"}, F<&ForgetConfirm::busy>{"busy"});
-QV_SNAPSHOT_FIELDS(MemoryPanelState, F<&MemoryPanelState::open>{"open"},
-                   F<&MemoryPanelState::query>{"query"}, F<&MemoryPanelState::searched>{"searched"},
+QV_SNAPSHOT_FIELDS(MemoryPanelState, F<&MemoryPanelState::query>{"query"},
+                   F<&MemoryPanelState::searched>{"searched"},
                    F<&MemoryPanelState::loading>{"loading"}, F<&MemoryPanelState::hits>{"hits"},
                    F<&MemoryPanelState::error>{"error"}, F<&MemoryPanelState::selected>{"selected"},
                    F<&MemoryPanelState::forget>{"forget"});
@@ -141,8 +144,7 @@ QV_SNAPSHOT_FIELDS(RemotePairing, F<&RemotePairing::device_id>{"deviceId"},
                    F<&RemotePairing::expires_at>{"expiresAt"});
 QV_SNAPSHOT_FIELDS(RemoteState, F<&RemoteState::status>{"status"},
                    F<&RemoteState::message>{"message"}, F<&RemoteState::devices>{"devices"},
-                   F<&RemoteState::open>{"open"}, F<&RemoteState::loading>{"loading"},
-                   F<&RemoteState::pairing>{"pairing"});
+                   F<&RemoteState::loading>{"loading"}, F<&RemoteState::pairing>{"pairing"});
 QV_SNAPSHOT_FIELDS(GitCommit, F<&GitCommit::sha>{"sha"}, F<&GitCommit::message>{"message"});
 QV_SNAPSHOT_FIELDS(GitStatus, F<&GitStatus::branch>{"branch"}, F<&GitStatus::dirty>{"dirty"},
                    F<&GitStatus::ahead>{"ahead"}, F<&GitStatus::last_commit>{"lastCommit"});
@@ -160,28 +162,31 @@ QV_SNAPSHOT_FIELDS(PerfSummary, F<&PerfSummary::frames>{"frames"},
                    F<&PerfSummary::frame_p95_ms>{"frameP95Ms"});
 QV_SNAPSHOT_FIELDS(DictationState, F<&DictationState::active>{"active"},
                    F<&DictationState::error>{"error"});
-QV_SNAPSHOT_FIELDS(
-    AppModel, F<&AppModel::server>{"server"}, F<&AppModel::projects>{"projects"},
-    F<&AppModel::active_project>{"activeProject"}, F<&AppModel::sessions>{"sessions"},
-    F<&AppModel::sidebar>{"sidebar"}, F<&AppModel::groups>{"groups"}, F<&AppModel::split>{"split"},
-    F<&AppModel::active_session_id>{"activeSessionId"}, F<&AppModel::transcript>{"transcript"},
-    F<&AppModel::chapters>{"chapters"}, F<&AppModel::scroll>{"scroll"},
-    F<&AppModel::composer>{"composer"}, F<&AppModel::focus>{"focus"},
-    F<&AppModel::clipboard>{"clipboard"}, F<&AppModel::panes>{"panes"}, F<&AppModel::file>{"file"},
-    F<&AppModel::terminal>{"terminal"}, F<&AppModel::tasks>{"tasks"},
-    F<&AppModel::engine_version>{"engineVersion"}, F<&AppModel::browser>{"browser"},
-    F<&AppModel::layout>{"layout"}, F<&AppModel::browser_tabs>{"browserTabs"},
-    F<&AppModel::diff>{"diff"}, F<&AppModel::settings>{"settings"},
-    F<&AppModel::pending>{"pending"}, F<&AppModel::plan>{"plan"}, F<&AppModel::todos>{"todos"},
-    F<&AppModel::palette>{"palette"}, F<&AppModel::history>{"history"},
-    F<&AppModel::keybindings>{"keybindings"}, F<&AppModel::skills>{"skills"},
-    F<&AppModel::plugins>{"plugins"}, F<&AppModel::mcp>{"mcp"}, F<&AppModel::memory>{"memory"},
-    F<&AppModel::update>{"update"}, F<&AppModel::remote>{"remote"}, F<&AppModel::git>{"git"},
-    F<&AppModel::schedules>{"schedules"}, F<&AppModel::usage>{"usage"},
-    F<&AppModel::providers>{"providers"}, F<&AppModel::banner>{"banner"},
-    F<&AppModel::intro>{"intro"}, F<&AppModel::notifications>{"notifications"},
-    F<&AppModel::keep_awake>{"keepAwake"}, F<&AppModel::perf>{"perf"},
-    F<&AppModel::dictation>{"dictation"});
+QV_SNAPSHOT_FIELDS(AppModel, F<&AppModel::server>{"server"}, F<&AppModel::projects>{"projects"},
+                   F<&AppModel::active_project>{"activeProject"},
+                   F<&AppModel::sessions>{"sessions"}, F<&AppModel::sidebar>{"sidebar"},
+                   F<&AppModel::groups>{"groups"}, F<&AppModel::split>{"split"},
+                   F<&AppModel::active_session_id>{"activeSessionId"},
+                   F<&AppModel::transcript>{"transcript"}, F<&AppModel::chapters>{"chapters"},
+                   F<&AppModel::scroll>{"scroll"}, F<&AppModel::composer>{"composer"},
+                   F<&AppModel::focus>{"focus"}, F<&AppModel::clipboard>{"clipboard"},
+                   F<&AppModel::panes>{"panes"}, F<&AppModel::file>{"file"},
+                   F<&AppModel::terminal>{"terminal"}, F<&AppModel::tasks>{"tasks"},
+                   F<&AppModel::engine_version>{"engineVersion"}, F<&AppModel::browser>{"browser"},
+                   F<&AppModel::layout>{"layout"}, F<&AppModel::browser_tabs>{"browserTabs"},
+                   F<&AppModel::diff>{"diff"}, F<&AppModel::settings>{"settings"},
+                   F<&AppModel::pending>{"pending"}, F<&AppModel::plan>{"plan"},
+                   F<&AppModel::todos>{"todos"}, F<&AppModel::palette>{"palette"},
+                   F<&AppModel::history>{"history"}, F<&AppModel::keybindings>{"keybindings"},
+                   F<&AppModel::skills>{"skills"}, F<&AppModel::plugins>{"plugins"},
+                   F<&AppModel::mcp>{"mcp"}, F<&AppModel::memory>{"memory", false, Overlay::Memory},
+                   F<&AppModel::update>{"update"},
+                   F<&AppModel::remote>{"remote", false, Overlay::Remote}, F<&AppModel::git>{"git"},
+                   F<&AppModel::schedules>{"schedules"}, F<&AppModel::usage>{"usage"},
+                   F<&AppModel::providers>{"providers"}, F<&AppModel::banner>{"banner"},
+                   F<&AppModel::intro>{"intro"}, F<&AppModel::notifications>{"notifications"},
+                   F<&AppModel::keep_awake>{"keepAwake"}, F<&AppModel::perf>{"perf"},
+                   F<&AppModel::dictation>{"dictation"});
 
 #undef QV_SNAPSHOT_FIELDS
 
@@ -272,6 +277,15 @@ json::Value write_record(const T& record, json::Object o = {}) {
           const auto& value = record.*Member;
           if constexpr (IsOptional<std::remove_cvref_t<decltype(value)>>::value)
             if (f.omit_absent && !value) return;
+          using V = std::remove_cvref_t<decltype(value)>;
+          if constexpr (std::is_same_v<V, MemoryPanelState> || std::is_same_v<V, RemoteState>) {
+            if (f.open) {
+              json::Object flagged;
+              flagged.set("open", record.overlays[*f.open]);
+              o.set(std::string(f.key), write_record(value, std::move(flagged)));
+              return;
+            }
+          }
           o.set(std::string(f.key), write(value));
         };
         (put(field), ...);

@@ -40,7 +40,7 @@ void handle_message(Root& root, message::ServerReady& m) {
   load_pending_requests(root);
   load_engine_catalogues(root);
   note_engine_ready(root, m.client);
-  if (root.model.remote.open) request_remote_devices(root);
+  if (root.model.overlays[Overlay::Remote]) request_remote_devices(root);
   end_intro_wait(root);
 }
 

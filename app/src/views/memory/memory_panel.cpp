@@ -221,7 +221,7 @@ ui::AnyElement memory_detail(Root& root, const std::vector<std::string>& rules, 
 
 void ensure_memory_search_field(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   MemoryPanelView& view = root.view.memory;
-  if (!root.model.memory.open) return;
+  if (!root.model.overlays[Overlay::Memory]) return;
   if (!view.search_field) {
     view.search_field = new_memory_search_field(cx.app());
     view.search_events = cx.subscribe(

@@ -31,7 +31,7 @@ std::vector<HistoryHit> local_hits(const Root& root) {
 
 void start_history_search(Root& root, std::string query, std::optional<ReplySlot> reply) {
   HistoryState& history = root.model.history;
-  history.open = true;
+  root.model.overlays[Overlay::History] = true;
   history.query = std::move(query);
   ++history.generation;
   history.selected = 0;
@@ -48,8 +48,8 @@ void start_history_search(Root& root, std::string query, std::optional<ReplySlot
 }
 
 void close_history_overlay(Root& root) {
-  if (!root.model.history.open) return;
-  root.model.history.open = false;
+  if (!root.model.overlays[Overlay::History]) return;
+  root.model.overlays[Overlay::History] = false;
   root.sessions.history_field.reset();
   root.view.overlays.slot(Overlay::History).request = OverlayFocusMove::Restore;
 }
@@ -105,7 +105,7 @@ json::Value run_command(CommandFrame& f, command::OpenHistory&) {
 }
 
 json::Value run_command(CommandFrame& f, command::CloseHistory&) {
-  if (!f.root.model.history.open) return ok_result();
+  if (!f.root.model.overlays[Overlay::History]) return ok_result();
   // Closed from the field's own cancel: it is dropped once that event is delivered.
   auto held = std::make_shared<std::optional<HistoryField>>(
       std::exchange(f.root.sessions.history_field, std::nullopt));

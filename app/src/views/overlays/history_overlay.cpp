@@ -172,7 +172,7 @@ ui::AnyElement empty_state(const HistoryState& history, const ViewColors& c) {
 std::optional<ui::AnyElement> render_history_overlay(Root& root, ui::Window& window,
                                                      ui::Context<Root>& cx, const ViewColors& c) {
   const HistoryState& history = root.model.history;
-  if (!history.open || !root.sessions.history_field) return std::nullopt;
+  if (!root.model.overlays[Overlay::History] || !root.sessions.history_field) return std::nullopt;
   const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
   const HistoryRowLook look{c, std::string(theme.mono_font), now_unix_millis()};
   std::vector<ui::AnyElement> rows;

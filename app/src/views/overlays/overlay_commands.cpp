@@ -46,26 +46,6 @@ constexpr Opener opener_of(Overlay o) {
   return {};
 }
 
-// The open flag, wherever the overlay keeps it.
-template <class R>
-auto* open_flag(R& root, Overlay o) {
-  auto& m = root.model;
-  auto& v = root.view.overlays;
-  switch (o) {
-    case Settings: return &v.settings_open;
-    case History: return &m.history.open;
-    case Shortcuts: return &v.shortcuts_open;
-    case Plugins: return &m.plugins_panel.open;
-    case Mcp: return &m.mcp_panel.open;
-    case Memory: return &m.memory.open;
-    case Updates: return &v.updates_open;
-    case Remote: return &m.remote.open;
-    case Providers: return &v.providers_open;
-    case Schedules: return &m.schedules_open;
-  }
-  return decltype(&v.settings_open){nullptr};
-}
-
 }  // namespace
 
 void close_composer_popups(Root& root, ui::Context<Root>& cx) {
@@ -95,7 +75,7 @@ json::Value close_command(CommandFrame& f, Overlay o) {
 
 }  // namespace
 
-bool overlay_open(const Root& root, Overlay o) { return *open_flag(root, o); }
+bool overlay_open(const Root& root, Overlay o) { return root.model.overlays[o]; }
 
 bool close_overlay(Root& root, Overlay o) {
   if (!overlay_open(root, o)) return false;
@@ -103,7 +83,7 @@ bool close_overlay(Root& root, Overlay o) {
     close_history_overlay(root);
     return true;
   }
-  *open_flag(root, o) = false;
+  root.model.overlays[o] = false;
   switch (o) {
     case Plugins: close_plugins_state(root); break;
     case Providers: close_providers_state(root); break;
@@ -127,7 +107,7 @@ void open_overlay(CommandFrame& f, Overlay o) {
     if (opener.closes & bit(static_cast<Overlay>(i)) &&
         close_overlay(root, static_cast<Overlay>(i)))
       f.cx.notify();
-  bool& open = *open_flag(root, o);
+  bool& open = root.model.overlays[o];
   if (o == Mcp) root.model.mcp_panel.error.reset();
   const bool was_open = open;
   // These three, already open, leave the keyboard where it is.

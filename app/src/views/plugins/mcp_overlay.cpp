@@ -94,7 +94,7 @@ std::optional<ui::AnyElement> render_mcp_overlay(Root& root, ui::Window&, ui::Co
                                                  const ViewColors& c) {
   const AppModel& model = root.model;
   const McpPanelState& panel = model.mcp_panel;
-  if (!panel.open) return std::nullopt;
+  if (!model.overlays[Overlay::Mcp]) return std::nullopt;
   auto refresh = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
     r.model.mcp_panel.error.reset();
     reload_mcp_status(r);

@@ -90,7 +90,7 @@ std::optional<ui::AnyElement> render_plugins_panel(Root& root, ui::Window&, ui::
                                                    const ViewColors& c) {
   const AppModel& model = root.model;
   const PluginsPanelState& panel = model.plugins_panel;
-  if (!panel.open || !root.view.panels.skills_filter) return std::nullopt;
+  if (!model.overlays[Overlay::Plugins] || !root.view.panels.skills_filter) return std::nullopt;
   auto refresh = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
     r.model.plugins_panel.error.reset();
     reload_commands_and_plugins(r);

@@ -153,7 +153,8 @@ ui::AnyElement provider_row(Root& root, const ProviderEntry& p, ui::Context<Root
 
 std::optional<ui::AnyElement> render_providers_overlay(Root& root, ui::Window&,
                                                        ui::Context<Root>& cx, const ViewColors& c) {
-  if (!root.view.overlays.providers_open || !root.view.panels.provider_search) return std::nullopt;
+  if (!root.model.overlays[Overlay::Providers] || !root.view.panels.provider_search)
+    return std::nullopt;
   const AppModel& model = root.model;
   const ui::Entity<TextField>& search_field = root.view.panels.provider_search->field;
   ui::Div search = accessible_field(

@@ -42,8 +42,8 @@ ui::AnyElement connectors_row(Root& root, ui::Context<Root>& cx, const ViewColor
   const ConnectorsValue value =
       connectors_value(root.model.mcp.servers, root.model.mcp_panel.loaded);
   auto toggle = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-    RootCommand command =
-        r.model.mcp_panel.open ? RootCommand(command::CloseMcp{}) : RootCommand(command::OpenMcp{});
+    RootCommand command = r.model.overlays[Overlay::Mcp] ? RootCommand(command::CloseMcp{})
+                                                         : RootCommand(command::OpenMcp{});
     dispatch_command(r, std::move(command), w, x);
     refresh_state(r);
     x.notify();

@@ -123,8 +123,8 @@ ui::AnyElement render_rail_sections(Root& root, ui::Context<Root>& cx, const Vie
   }
   const bool remote_on = m.remote.status == RemoteStatus::Enrolled;
   auto toggle_remote = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-    RootCommand command = r.model.remote.open ? RootCommand(command::CloseRemote{})
-                                              : RootCommand(command::OpenRemote{});
+    RootCommand command = r.model.overlays[Overlay::Remote] ? RootCommand(command::CloseRemote{})
+                                                            : RootCommand(command::OpenRemote{});
     dispatch_command(r, std::move(command), w, x);
     refresh_state(r);
     x.notify();

@@ -77,7 +77,7 @@ std::int64_t schedules_now(const Root& root, const ui::App& app) {
 
 json::Value run_command(CommandFrame& f, command::OpenSchedules&) {
   Root& root = f.root;
-  const bool had_form = root.model.schedules_open && !root.schedules.fields.empty();
+  const bool had_form = root.model.overlays[Overlay::Schedules] && !root.schedules.fields.empty();
   open_overlay(f, Overlay::Schedules);
   root.schedules.error.reset();
   if (!had_form) {
@@ -91,7 +91,7 @@ json::Value run_command(CommandFrame& f, command::OpenSchedules&) {
 }
 
 json::Value run_command(CommandFrame& f, command::CloseSchedules&) {
-  if (!f.root.model.schedules_open) return ok_result();
+  if (!f.root.model.overlays[Overlay::Schedules]) return ok_result();
   drop_fields_later(f.root, f.cx);
   if (close_overlay(f.root, Overlay::Schedules)) f.cx.notify();
   return ok_result();

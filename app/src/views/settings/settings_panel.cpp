@@ -379,7 +379,7 @@ std::uint8_t font_size_choice(std::uint8_t font_size) {
 
 std::optional<ui::AnyElement> render_settings(Root& root, ui::Window& window, ui::Context<Root>& cx,
                                               const ViewColors& c) {
-  if (!root.view.overlays.settings_open) return std::nullopt;
+  if (!root.model.overlays[Overlay::Settings]) return std::nullopt;
   const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
   const std::size_t current =
       std::min<std::size_t>(root.view.overlays.settings_section, kSettingsSectionCount - 1);

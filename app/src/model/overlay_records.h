@@ -1,0 +1,31 @@
+#pragma once
+// Which of the modal overlays are open: the one place every opener, closer and view reads.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace app {
+
+// In the order they are stacked, the lowest first.
+enum class Overlay : std::uint8_t {
+  Settings,
+  History,
+  Shortcuts,
+  Plugins,
+  Mcp,
+  Memory,
+  Updates,
+  Remote,
+  Providers,
+  Schedules,
+};
+inline constexpr std::size_t kOverlayCount = 10;
+
+struct OpenOverlays {
+  std::array<bool, kOverlayCount> flags{};
+
+  bool& operator[](Overlay o) { return flags[static_cast<std::size_t>(o)]; }
+  bool operator[](Overlay o) const { return flags[static_cast<std::size_t>(o)]; }
+};
+
+}  // namespace app

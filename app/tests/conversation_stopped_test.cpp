@@ -3,7 +3,7 @@
 // new window; a step whose permission was denied, and one its turn's stop cut off, read
 // "Stopped" and do not look failed. Frames of the stopped answer in light and dark.
 #include "app/src/core/root.h"
-#include "app/src/messages/root_command.h"
+#include "app/src/model/root_command.h"
 #include "app/src/model/tool_call.h"
 #include "app/src/views/conversation/steps/step_elements.h"
 #include "app/src/views/conversation/steps/step_row.h"

@@ -2,7 +2,7 @@
 // each version of it in its answer where it was written, while it runs and once it is over.
 // Frames in light and dark.
 #include "app/src/core/root.h"
-#include "app/src/messages/root_command.h"
+#include "app/src/model/root_command.h"
 #include "app/src/model/step_lookups.h"
 #include "app/tests/support/standin_window.h"
 #include "quelvarine/tests/support/standin.h"

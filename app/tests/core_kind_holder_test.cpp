@@ -1,7 +1,7 @@
 // The kind holder behind RootCommand and AppMessage: typed access finds only the kind held, a
 // copied command owns a record of its own, and a moved-from one holds no kind.
 #include "app/src/messages/app_message.h"
-#include "app/src/messages/root_command.h"
+#include "app/src/model/root_command.h"
 
 #include <gtest/gtest.h>
 

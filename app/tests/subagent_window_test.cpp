@@ -4,7 +4,7 @@
 // stop button ends it, and a message written in its field starts another turn that it answers.
 // Frames in light and dark.
 #include "app/src/core/root.h"
-#include "app/src/messages/root_command.h"
+#include "app/src/model/root_command.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/support/tasks_window.h"
 #include "json/src/reader.h"

@@ -5,7 +5,7 @@
 // transcript, which takes a message and is stopped. Frames of both panes in light and dark.
 #include "app/tests/support/tasks_window.h"
 #include "app/src/core/root.h"
-#include "app/src/messages/root_command.h"
+#include "app/src/model/root_command.h"
 #include "app/src/model/step_lookups.h"
 #include "app/src/model/task_labels.h"
 #include "app/src/model/task_pipelines.h"

@@ -4,7 +4,7 @@
 // against the feed) and hands it to the installer; a badly signed feed shows its sentence in the
 // overlay and no banner; a copy the installer did not make offers the release page; and the
 // banner's and the overlay's frames in light and dark.
-#include "app/src/messages/root_command.h"
+#include "app/src/model/root_command.h"
 #include "app/src/model/state_snapshot.h"
 #include "app/src/update/update_install.h"
 #include "app/src/views/update/update_commands.h"

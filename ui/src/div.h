@@ -93,6 +93,13 @@ class Div final : public Element, public Styled<Div> {
     return add_action(action_type_id(A::kName), DispatchPhase::Bubble,
                       wrap_action<A>(std::move(fn)));
   }
+  // An action known only by the name it is registered under, as a table naming its actions
+  // binds them; the handler sees it as a plain Action.
+  template <class F>
+  Div&& on_action_named(std::string_view name, F fn) {
+    return add_action(action_type_id(name), DispatchPhase::Bubble,
+                      wrap_action<Action>(std::move(fn)));
+  }
   template <class A, class F>
   Div&& capture_action(F fn) {
     return add_action(action_type_id(A::kName), DispatchPhase::Capture,

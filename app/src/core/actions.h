@@ -2,7 +2,8 @@
 // The application's UI actions: unit actions named "<namespace>::<Action>", declared once in
 // rows and registered with the UI framework before main runs, so every key binding and every
 // dispatch by name finds them. The text field's own actions are declared with the field
-// (widgets/text_field/text_field_actions.h).
+// (widgets/text_field/text_field_actions.h); an action whose keys run one root command is
+// declared by its row of the key table alone (model/keymap.cpp).
 #include "ui/src/action.h"
 
 #include <string_view>
@@ -23,16 +24,7 @@
   X(sidebar, CyclePermissionMode) \
   X(sidebar, CycleTranscriptView) \
   X(sidebar, DeleteActiveSession) \
-  X(sidebar, NewSession) \
-  X(sidebar, NewWorktreeSession) \
-  X(sidebar, OpenHistory) \
   X(sidebar, RenameActiveSession) \
-  X(sidebar, ShowMcp) \
-  X(sidebar, ShowPlugins) \
-  X(sidebar, ShowRemote) \
-  X(sidebar, ShowSchedules) \
-  X(sidebar, ShowSettings) \
-  X(sidebar, ShowShortcuts) \
   X(sidebar, ToggleBrowser) \
   X(sidebar, ToggleChapters) \
   X(sidebar, ToggleDiff) \
@@ -41,7 +33,6 @@
   X(composer, CloseUsage) \
   X(composer, Stop) \
   X(composer, StopDictation) \
-  X(composer, ToggleDictation) \
   X(composer_suggestions, SuggestAccept) \
   X(composer_suggestions, SuggestDismiss) \
   X(composer_suggestions, SuggestDown) \
@@ -50,15 +41,12 @@
   X(palette, PaletteDismiss) \
   X(palette, PaletteDown) \
   X(palette, PaletteUp) \
-  X(palette, TogglePalette) \
   X(history, HistoryConfirm) \
   X(history, HistoryDismiss) \
   X(history, HistoryDown) \
   X(history, HistoryUp) \
   X(diff_review, SendReview) \
-  X(a11y, Activate) \
-  X(a11y, FocusNext) \
-  X(a11y, FocusPrev)
+  X(a11y, Activate)
 // clang-format on
 
 // Actions declared beside the views that handle them, listed here only for their names.

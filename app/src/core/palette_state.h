@@ -2,7 +2,7 @@
 // What the root keeps for the command palette beside the model: the palette's search field, the
 // focus each hands over on the next frame, the action the next frame carries out, and the list's
 // scroll memory.
-#include "app/src/messages/root_command.h"
+#include "app/src/model/root_command.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "ui/src/entity.h"
 #include "ui/src/focus.h"

@@ -2,8 +2,8 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/session_client.h"
-#include "app/src/messages/root_command.h"
 #include "app/src/model/composer_text.h"
+#include "app/src/model/root_command.h"
 #include "app/src/model/running_state.h"
 #include "app/src/model/session_bookkeeping.h"
 #include "app/src/model/text.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Running a command on the root: the one door views, keys and buttons use, and the dispatch
 // beneath it.
-#include "app/src/messages/root_command.h"
+#include "app/src/model/root_command.h"
 
 namespace app {
 

@@ -2,7 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/save_state.h"
-#include "app/src/messages/root_command.h"
+#include "app/src/model/root_command.h"
 #include "app/src/model/session_edits.h"
 #include "app/src/model/session_selection.h"
 #include "app/src/model/worker_results.h"

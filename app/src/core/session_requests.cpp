@@ -2,7 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/session_client.h"
-#include "app/src/messages/root_command.h"
+#include "app/src/model/root_command.h"
 #include "app/src/work/engine_catalogue_requests.h"
 #include "app/src/work/pending_load_request.h"
 #include "app/src/work/permission_mode_request.h"

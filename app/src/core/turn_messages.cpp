@@ -4,8 +4,8 @@
 #include "app/src/core/prompt_send.h"
 #include "app/src/core/root.h"
 #include "app/src/core/save_state.h"
-#include "app/src/messages/root_command.h"
 #include "app/src/model/composer_text.h"
+#include "app/src/model/root_command.h"
 #include "app/src/model/session_edits.h"
 #include "app/src/model/worker_results.h"
 

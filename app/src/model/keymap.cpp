@@ -1,10 +1,13 @@
 #include "app/src/model/keymap.h"
 
+#include "app/src/model/app_model.h"
 #include "app/src/widgets/text_field/text_field_actions.h"
 #include "ui/src/app.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <expected>
+#include <memory>
 #include <string>
 
 namespace app {
@@ -21,6 +24,29 @@ struct KeyRow {
 };
 
 constexpr std::string_view kUnbound = ui::NoAction::kName;
+
+using Made = std::optional<RootCommand>;
+
+template <class C>
+Made run(const AppModel&) {
+  return C{};
+}
+
+// The overlay's keys open it, or close it when it is open.
+template <Overlay O, class Open, class Close>
+Made toggle(const AppModel& m) {
+  return m.overlays[O] ? RootCommand(Close{}) : RootCommand(Open{});
+}
+
+Made toggle_palette(const AppModel& m) {
+  return m.palette.open ? RootCommand(command::ClosePalette{})
+                        : RootCommand(command::OpenPalette{});
+}
+
+Made new_session(const AppModel&) { return command::NewSession{false}; }
+Made new_worktree_session(const AppModel&) { return command::NewSession{true}; }
+
+constexpr std::string_view kRoot = "Root";
 
 // The actions are registered where they are declared, before main runs; a name the registry does
 // not know, or keys that do not parse, is a programming error: stop at start-up, naming it.
@@ -66,65 +92,124 @@ std::vector<ui::KeyBinding> command_batch(G group) {
   return batch;
 }
 
+// An action declared by the table alone: its keys run the row's command, so it needs no type of
+// its own; any instance equals any other of its name.
+class TableAction final : public ui::Action {
+ public:
+  explicit TableAction(std::string_view name) : name_(name) {}
+  std::string_view name() const override { return name_; }
+  ui::ActionTypeId type_id() const override { return ui::action_type_id(name_); }
+  std::unique_ptr<ui::Action> clone() const override {
+    return std::make_unique<TableAction>(name_);
+  }
+  bool equals(const ui::Action& other) const override { return other.type_id() == type_id(); }
+
+ private:
+  std::string_view name_;
+};
+
+std::vector<KeyCommand> with_actions_registered(std::vector<KeyCommand> table) {
+  ui::ActionRegistry& registry = ui::ActionRegistry::global();
+  for (const KeyCommand& row : table) {
+    if (row.command == nullptr || registry.find(row.action) != nullptr) continue;
+    registry.add({row.action,
+                  ui::action_type_id(row.action),
+                  [name = row.action](const ui::ActionArgs&)
+                      -> std::expected<std::unique_ptr<ui::Action>, std::string> {
+                    return std::make_unique<TableAction>(name);
+                  },
+                  {}});
+  }
+  return table;
+}
+
+// Registered before main, as the declared actions are, so a lookup by name finds them too.
+[[maybe_unused]] const bool kTableActionsRegistered = !key_commands().empty();
+
 }  // namespace
 
 const std::vector<KeyCommand>& key_commands() {
-  static const std::vector<KeyCommand> table = {
-      {"new_session", "New session", {"cmd-n"}, {"ctrl-n"}, G::Anywhere, "sidebar::NewSession"},
+  static const std::vector<KeyCommand> table = with_actions_registered({
+      {"new_session",
+       "New session",
+       {"cmd-n"},
+       {"ctrl-n"},
+       G::Anywhere,
+       "sidebar::NewSession",
+       kRoot,
+       new_session},
       {"new_worktree_session",
        "New session in a git worktree",
        {"cmd-shift-n"},
        {"ctrl-shift-n"},
        G::Anywhere,
-       "sidebar::NewWorktreeSession"},
+       "sidebar::NewWorktreeSession",
+       kRoot,
+       new_worktree_session},
       {"open_palette",
        "Command palette",
        {"cmd-k", "cmd-shift-p"},
        {"ctrl-k", "ctrl-shift-p"},
        G::Anywhere,
-       "palette::TogglePalette"},
+       "palette::TogglePalette",
+       kRoot,
+       toggle_palette},
       {"open_settings",
        "Open settings",
        {"cmd-,"},
        {"ctrl-,"},
        G::Anywhere,
-       "sidebar::ShowSettings"},
+       "sidebar::ShowSettings",
+       kRoot,
+       toggle<Overlay::Settings, command::OpenSettings, command::CloseSettings>},
       {"show_shortcuts",
        "Keyboard shortcuts",
        {"cmd-/"},
        {"ctrl-/"},
        G::Anywhere,
-       "sidebar::ShowShortcuts"},
+       "sidebar::ShowShortcuts",
+       kRoot,
+       toggle<Overlay::Shortcuts, command::OpenShortcuts, command::CloseShortcuts>},
       {"open_plugins",
        "Plugins and skills",
        {"cmd-shift-l"},
        {"ctrl-shift-l"},
        G::Anywhere,
-       "sidebar::ShowPlugins"},
+       "sidebar::ShowPlugins",
+       kRoot,
+       toggle<Overlay::Plugins, command::OpenPlugins, command::ClosePlugins>},
       {"open_mcp",
        "MCP servers",
        {"cmd-shift-m"},
        {"ctrl-shift-m"},
        G::Anywhere,
-       "sidebar::ShowMcp"},
+       "sidebar::ShowMcp",
+       kRoot,
+       toggle<Overlay::Mcp, command::OpenMcp, command::CloseMcp>},
       {"open_schedules",
        "Scheduled tasks",
        {"cmd-shift-s"},
        {"ctrl-shift-s"},
        G::Anywhere,
-       "sidebar::ShowSchedules"},
+       "sidebar::ShowSchedules",
+       kRoot,
+       toggle<Overlay::Schedules, command::OpenSchedules, command::CloseSchedules>},
       {"open_remote",
        "Remote control",
        {"cmd-shift-r"},
        {"ctrl-shift-r"},
        G::Anywhere,
-       "sidebar::ShowRemote"},
+       "sidebar::ShowRemote",
+       kRoot,
+       toggle<Overlay::Remote, command::OpenRemote, command::CloseRemote>},
       {"open_history",
        "Search history",
        {"cmd-shift-h"},
        {"ctrl-shift-h"},
        G::Anywhere,
-       "sidebar::OpenHistory"},
+       "sidebar::OpenHistory",
+       kRoot,
+       run<command::OpenHistory>},
       {"toggle_chapters",
        "Jump to chapter",
        {"cmd-shift-j"},
@@ -148,7 +233,9 @@ const std::vector<KeyCommand>& key_commands() {
        {"cmd-shift-space"},
        {"ctrl-shift-space"},
        G::Anywhere,
-       "composer::ToggleDictation"},
+       "composer::ToggleDictation",
+       kRoot,
+       run<command::ToggleDictation>},
       {"toggle_tasks",
        "Show or hide tasks",
        {"cmd-shift-t"},
@@ -186,7 +273,14 @@ const std::vector<KeyCommand>& key_commands() {
        G::Anywhere,
        "sidebar::CycleTranscriptView"},
       {"stop", "Stop the running turn", {"escape"}, {"escape"}, G::Anywhere, "composer::Stop"},
-      {"focus_next", "Next control", {"tab"}, {"tab"}, G::Anywhere, "a11y::FocusNext"},
+      {"focus_next",
+       "Next control",
+       {"tab"},
+       {"tab"},
+       G::Anywhere,
+       "a11y::FocusNext",
+       kRoot,
+       run<command::FocusNext>},
       // The composer's own keys are the text field's: listed here, bound there.
       {"send", "Send message", {"enter"}, {"enter"}, G::Composer, ""},
       {"newline", "New line", {"shift-enter"}, {"shift-enter"}, G::Composer, ""},
@@ -196,7 +290,8 @@ const std::vector<KeyCommand>& key_commands() {
        {"shift-tab"},
        G::FocusedControl,
        "a11y::FocusPrev",
-       "A11yControl"},
+       "A11yControl",
+       run<command::FocusPrevious>},
       {"activate",
        "Press the focused control",
        {"enter", "space"},
@@ -204,8 +299,15 @@ const std::vector<KeyCommand>& key_commands() {
        G::FocusedControl,
        "a11y::Activate",
        "A11yControl"},
-  };
+  });
   return table;
+}
+
+std::vector<std::string_view> key_command_action_names() {
+  std::vector<std::string_view> names;
+  for (const KeyCommand& row : key_commands())
+    if (row.command != nullptr) names.push_back(row.action);
+  return names;
 }
 
 std::vector<std::vector<ui::KeyBinding>> default_key_binding_batches() {

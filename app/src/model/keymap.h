@@ -2,11 +2,14 @@
 // The key bindings: the table of the window's commands and their keys (which the shortcuts
 // overlay, the settings panel and the palette's hints read too), and every binding the
 // application installs once at start-up. Bindings name their actions by the names the actions
-// are registered under, so the table needs none of the folders that declare them.
+// are registered under, so the table needs none of the folders that declare them; a row whose
+// keys run one root command names it too, and the window runs it for the row's action.
+#include "app/src/model/root_command.h"
 #include "ui/src/keymap.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +18,8 @@ class App;
 }
 
 namespace app {
+
+struct AppModel;
 
 enum class KeyCommandGroup : std::uint8_t { Anywhere, Composer, FocusedControl };
 
@@ -28,10 +33,16 @@ struct KeyCommand {
   // context they hold in; no action: the keys belong to a control that binds them itself.
   std::string_view action;
   std::string_view context = "Root";
+  // The command the action runs, as the model stands when the keys are pressed (an overlay's
+  // keys close it when it is open); none: the action's own feature handles it, or nothing is
+  // to be run now and the keys go on to the next handler.
+  std::optional<RootCommand> (*command)(const AppModel&) = nullptr;
 };
 
 // The 26 commands in their fixed order.
 const std::vector<KeyCommand>& key_commands();
+// The actions the table declares itself, those of the rows that name their command.
+std::vector<std::string_view> key_command_action_names();
 
 // Every binding, in the order it is registered, each inner list one batch.
 std::vector<std::vector<ui::KeyBinding>> default_key_binding_batches();

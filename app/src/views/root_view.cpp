@@ -3,7 +3,9 @@
 #include "app/src/core/frame_timing.h"
 #include "app/src/core/picture_messages.h"
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/core/save_state.h"
+#include "app/src/model/keymap.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/a11y_frame.h"
 #include "app/src/views/accessible.h"
@@ -13,10 +15,12 @@
 #include "app/src/views/banners/session_banner.h"
 #include "app/src/views/browser/browser_pane.h"
 #include "app/src/views/composer/composer.h"
+#include "app/src/views/composer/composer_field.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/conversation/transcript.h"
 #include "app/src/views/header/conversation_header.h"
 #include "app/src/views/header/pane_resize.h"
+#include "app/src/views/header/root_keys.h"
 #include "app/src/views/header/side_pane_slot.h"
 #include "app/src/views/intro/intro.h"
 #include "app/src/views/markdown/markdown_actions.h"
@@ -24,7 +28,6 @@
 #include "app/src/views/overlays/overlays.h"
 #include "app/src/views/palette/palette_commands.h"
 #include "app/src/views/rail/rail.h"
-#include "app/src/views/root_actions.h"
 #include "app/src/views/sidebar/search_card.h"
 #include "app/src/views/sidebar/sidebar.h"
 #include "app/src/views/split/split_view.h"
@@ -38,6 +41,26 @@
 #include <utility>
 
 namespace app {
+
+namespace {
+
+// Every action of the key table that names its command runs it through the one door; an action
+// with nothing to run now leaves its keys to the next handler.
+ui::Div key_command_listeners(ui::Div frame, ui::Context<Root>& cx) {
+  for (const KeyCommand& row : key_commands()) {
+    if (row.command == nullptr) continue;
+    std::move(frame).on_action_named(
+        row.action, cx.listener([make = row.command](Root& r, const ui::Action&, ui::Window& w,
+                                                     ui::Context<Root>& c) {
+          std::optional<RootCommand> command = make(r.model);
+          if (!command) return c.propagate();
+          run_root_command(r, std::move(*command), w, c);
+        }));
+  }
+  return frame;
+}
+
+}  // namespace
 
 ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   begin_frame_timing(root);
@@ -63,7 +86,10 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
                       .text_size(ui::px(theme.font_size))
                       .text_color(c.text);
   std::move(frame).child(root_selection_listeners(cx.weak_entity()));
-  frame = root_listeners(std::move(frame), root, cx);
+  std::move(frame).track_focus(root.view.composer.root_focus);
+  frame = key_command_listeners(std::move(frame), cx);
+  frame = composer_root_listeners(std::move(frame), root, cx);
+  frame = root_key_listeners(std::move(frame), cx);
   frame = root_a11y_hooks(std::move(frame), root, cx);
   if (std::exchange(root.view.composer.root_focus_requested, false))
     root.view.composer.root_focus.focus(window);

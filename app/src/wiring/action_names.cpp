@@ -1,5 +1,6 @@
 #include "app/src/core/actions.h"
 
+#include "app/src/model/keymap.h"
 #include "app/src/views/cards/card_actions.h"
 #include "app/src/views/composer/agent_picker.h"
 #include "app/src/views/sidebar/delete_confirm.h"
@@ -16,6 +17,7 @@ std::vector<std::string_view> application_action_names() {
 #define QV_TEXT_FIELD_ACTION_NAME(Name, op) names.push_back(text_field::Name::kName);
   QV_TEXT_FIELD_ACTION_ROWS(QV_TEXT_FIELD_ACTION_NAME)
 #undef QV_TEXT_FIELD_ACTION_NAME
+  for (std::string_view name : key_command_action_names()) names.push_back(name);
   return names;
 }
 

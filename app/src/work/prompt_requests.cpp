@@ -1,8 +1,8 @@
 #include "app/src/work/prompt_requests.h"
 
 #include "app/src/engine/engine_reach.h"
-#include "app/src/messages/root_command.h"
 #include "app/src/model/composer_text.h"
+#include "app/src/model/root_command.h"
 
 #include <fmt/format.h>
 

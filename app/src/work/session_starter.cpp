@@ -1,6 +1,6 @@
 #include "app/src/work/session_starter.h"
 
-#include "app/src/messages/root_command.h"
+#include "app/src/model/root_command.h"
 #include "app/src/work/fetch_missing_sessions.h"
 #include "app/src/work/session_worktree.h"
 

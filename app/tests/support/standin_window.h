@@ -1,7 +1,7 @@
 #pragma once
 // A project with the stand-in engine and the application's window on the headless backend,
 // told the engine is ready; the window goes before the engine at the end of each test.
-#include "app/src/messages/root_command.h"
+#include "app/src/model/root_command.h"
 #include "app/src/model/transcript.h"
 #include "app/tests/support/standin_project.h"
 #include "app/tests/support/window_app.h"

@@ -3,7 +3,7 @@
 // running: a shell serving the project folder, a subagent in a child session that stays at
 // work until it is stopped, and a build still in the foreground. Driven by element id.
 #include "app/src/core/root.h"
-#include "app/src/messages/root_command.h"
+#include "app/src/model/root_command.h"
 #include "app/tests/support/standin_window.h"
 #include "quelvarine/tests/support/standin.h"
 #include "ui/src/ui.h"

@@ -1,7 +1,7 @@
 #pragma once
 // What the permission, question and plan cards share: sizes that follow
 // the base text size, the card button, the "Needs your input" banner and the "Needs you" badge.
-#include "app/src/messages/root_command.h"
+#include "app/src/model/root_command.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/view_colors.h"

@@ -7,6 +7,7 @@
 #include "app/src/core/run_command.h"
 #include "app/src/model/composer_text.h"
 #include "app/src/model/running_state.h"
+#include "app/src/views/header/root_keys.h"
 #include "app/src/widgets/text_field/field_instances.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "app/src/widgets/text_field/text_field_actions.h"
@@ -86,7 +87,29 @@ bool insert_into_composer(Root& root, std::string_view text, ui::Window& window,
   return true;
 }
 
-ui::Div attach_composer_send(ui::Div frame, ui::Context<Root>& cx) {
+namespace {
+
+// Ctrl+V with the keyboard on the window itself (as after start, before any click) pastes into
+// the composer, as typing there types into it.
+void paste_to_compose(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  const std::optional<ui::FocusHandle> focused = window.focused();
+  if ((focused && *focused != root.view.composer.root_focus) || window_covered(root))
+    return cx.propagate();
+  if (!paste_into_composer(root, window, cx)) return cx.propagate();
+}
+
+}  // namespace
+
+ui::Div composer_root_listeners(ui::Div frame, Root&, ui::Context<Root>& cx) {
+  std::move(frame).on_action<text_field::Paste>(
+      cx.listener([](Root& r, const text_field::Paste&, ui::Window& w, ui::Context<Root>& c) {
+        paste_to_compose(r, w, c);
+      }));
+  std::move(frame).on_action<composer::StopDictation>(
+      cx.listener([](Root& r, const composer::StopDictation&, ui::Window& w, ui::Context<Root>& c) {
+        if (!r.model.dictation.active) return c.propagate();
+        run_root_command(r, command::StopDictation{}, w, c);
+      }));
   // Seen on the way in, before the field's own submit: the send happens here once and the
   // field never hears the Enter.
   return std::move(frame).capture_action<text_field::Submit>(

@@ -3,7 +3,7 @@
 #include "app/src/core/command_frame.h"
 #include "app/src/core/root.h"
 #include "app/src/core/save_state.h"
-#include "app/src/messages/root_command.h"
+#include "app/src/model/root_command.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/intro/brand_hero.h"
 #include "platform/src/motion_preference.h"

@@ -3,8 +3,8 @@
 // other projects and sessions) built from the model, the search that filters and orders it, the
 // selection rules, and the lookup of an entry's command by its id. Every entry runs a root command,
 // the same kind a key, a button or an automation caller names for the same intent.
-#include "app/src/messages/root_command.h"
 #include "app/src/model/palette_records.h"
+#include "app/src/model/root_command.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "app/src/messages/root_command.h"
+#include "app/src/model/root_command.h"
 
 #include <utility>
 

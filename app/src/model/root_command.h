@@ -4,7 +4,7 @@
 // QV_ROOT_COMMAND_ROWS, in declaration order, with the name each is known by; the kinds, their
 // constructors and names are made from the rows. A command answers {"ok": true} or
 // {"ok": false, "error": "<one plain sentence>"}.
-#include "app/src/messages/kind_holder.h"
+#include "app/src/model/kind_holder.h"
 #include "app/src/settings/app_settings.h"
 #include "json/src/value.h"
 

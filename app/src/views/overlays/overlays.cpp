@@ -24,15 +24,24 @@ namespace {
 
 using enum Overlay;
 
-// An overlay whose frame opens and closes here while what it holds is built later: its body is
-// one line saying so.
+// What is drawn inside an overlay's shared frame.
+struct BodyArgs {
+  Root& root;
+  ui::Window& window;
+  ui::Context<Root>& cx;
+  const ViewColors& colors;
+  std::string_view code_font;
+};
+
+// An overlay drawn in the shared frame: its key context, look, closing command, the listener of
+// its close action, and its body.
 struct FrameRow {
   Overlay overlay;
   const char* context;
   OverlayLook look;
-  const char* line;
   RootCommand close;
   ui::Div (*on_close)(ui::Div, ui::Context<Root>&);
+  ui::AnyElement (*body)(const BodyArgs&);
 };
 
 // The close command runs as every view runs one; updates closes directly, then refreshes.
@@ -64,9 +73,9 @@ const std::vector<FrameRow>& frame_rows() {
         .width = 520,
         .top = 80,
         .header_bottom = 6},
-       "The list of keyboard shortcuts is not available in this version yet.",
        command::CloseShortcuts{},
-       close_on<sidebar::CloseShortcuts, Shortcuts, command::CloseShortcuts>},
+       close_on<sidebar::CloseShortcuts, Shortcuts, command::CloseShortcuts>,
+       [](const BodyArgs& a) { return shortcuts_items(a.colors, a.code_font); }},
       {Memory,
        "Memory",
        {.name = "memory",
@@ -79,15 +88,15 @@ const std::vector<FrameRow>& frame_rows() {
         .backdrop_alpha = 0.35f,
         .height = 600,
         .radius = 14},
-       "The memory panel is not available in this version yet.",
        command::CloseMemory{},
-       close_on<sidebar::CloseMemory, Memory, command::CloseMemory>},
+       close_on<sidebar::CloseMemory, Memory, command::CloseMemory>,
+       [](const BodyArgs& a) { return render_memory_body(a.root, a.window, a.cx, a.colors); }},
       {Updates,
        "Updates",
        {.name = "updates", .title = "Updates", .width = 480, .top = 80, .header_bottom = 10},
-       "",
        command::CloseUpdates{},
-       close_on<sidebar::CloseUpdates, Updates, command::CloseUpdates>},
+       close_on<sidebar::CloseUpdates, Updates, command::CloseUpdates>,
+       [](const BodyArgs& a) { return updates_items(a.root, a.colors, a.cx); }},
       {Remote,
        "Remote",
        {.name = "remote",
@@ -96,9 +105,9 @@ const std::vector<FrameRow>& frame_rows() {
         .width = 520,
         .top = 80,
         .header_bottom = 10},
-       "Remote control is not available in this version yet.",
        command::CloseRemote{},
-       close_on<sidebar::CloseRemote, Remote, command::CloseRemote>},
+       close_on<sidebar::CloseRemote, Remote, command::CloseRemote>,
+       [](const BodyArgs& a) { return remote_items(a.root, a.colors, a.cx); }},
       {Schedules,
        "Schedules",
        {.name = "schedules",
@@ -107,9 +116,9 @@ const std::vector<FrameRow>& frame_rows() {
         .width = 560,
         .top = 72,
         .header_bottom = 10},
-       "The scheduled tasks are not available in this version yet.",
        command::CloseSchedules{},
-       close_on<sidebar::CloseSchedules, Schedules, command::CloseSchedules>},
+       close_on<sidebar::CloseSchedules, Schedules, command::CloseSchedules>,
+       [](const BodyArgs& a) { return schedules_items(a.root, a.colors, a.cx); }},
   };
   return rows;
 }
@@ -121,34 +130,10 @@ ui::AnyElement render_frame_row(Root& root, const FrameRow& row, ui::Window& win
                                                                     ui::Context<Root>& cx) {
     run_close(r, o, command, w, cx);
   };
-  ui::Div body = ui::div()
-                     .id(row.look.name + "-items")
-                     .flex()
-                     .flex_col()
-                     .px(ui::px(20))
-                     .pb(ui::px(18))
-                     .text_size(c.text_size(12.5f))
-                     .text_color(c.muted_text)
-                     .child(ui::text(row.line));
-  ui::Div panel =
-      overlay_panel(root, row.look, close, c, cx)
-          .key_context(row.context)
-          .track_focus(root.view.overlays.slot(row.overlay).focus)
-          .when(row.overlay == Shortcuts,
-                [&](ui::Div d) { return std::move(d).child(shortcuts_items(c, code_font)); })
-          .when(row.overlay == Memory,
-                [&](ui::Div d) {
-                  return std::move(d).child(render_memory_body(root, window, cx, c));
-                })
-          .when(row.overlay == Schedules,
-                [&](ui::Div d) { return std::move(d).child(schedules_items(root, c, cx)); })
-          .when(row.overlay == Remote,
-                [&](ui::Div d) { return std::move(d).child(remote_items(root, c, cx)); })
-          .when(row.overlay == Updates,
-                [&](ui::Div d) { return std::move(d).child(updates_items(root, c, cx)); })
-          .when(row.overlay != Shortcuts && row.overlay != Memory && row.overlay != Schedules &&
-                    row.overlay != Remote && row.overlay != Updates,
-                [&](ui::Div d) { return std::move(d).child(std::move(body)); });
+  ui::Div panel = overlay_panel(root, row.look, close, c, cx)
+                      .key_context(row.context)
+                      .track_focus(root.view.overlays.slot(row.overlay).focus)
+                      .child(row.body({root, window, cx, c, code_font}));
   return overlay_backdrop(row.look, row.on_close(std::move(panel), cx), close, c, cx);
 }
 

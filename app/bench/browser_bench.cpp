@@ -124,7 +124,7 @@ void SyncWhenNothingChanged(benchmark::State& state) {
   Tabs tabs;
   for (auto _ : state) {
     app::sync_browser_to_active_session(tabs.root);
-    benchmark::DoNotOptimize(tabs.root.browser.current_tab);
+    benchmark::DoNotOptimize(tabs.root.browser->current_tab);
   }
 }
 BENCHMARK(SyncWhenNothingChanged);
@@ -135,7 +135,7 @@ void SyncWhenTheSessionChanged(benchmark::State& state) {
   for (auto _ : state) {
     tabs.root.model.active_session_id = fmt::format("ses_{}", s++ % 10);
     app::sync_browser_to_active_session(tabs.root);
-    benchmark::DoNotOptimize(tabs.root.browser.current_tab);
+    benchmark::DoNotOptimize(tabs.root.browser->current_tab);
   }
 }
 BENCHMARK(SyncWhenTheSessionChanged);

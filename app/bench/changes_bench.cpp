@@ -106,7 +106,7 @@ void BM_ChangesPaneFrame_TypingAComment(benchmark::State& state) {
   });
   w.frame();  // the editor is drawn, and holds the keys, before a person types into it
   time_frames(state, w, true);
-  const auto& pending = w.root().changes.pending_comment;
+  const auto& pending = w.root().changes->pending_comment;
   if (!pending || app::text_field_text(pending->field, w.app()).empty())
     state.SkipWithError("the keys did not reach the comment");
 }
@@ -189,7 +189,7 @@ void pane_against_transcript(benchmark::State& state, bool typing) {
   }
   rounds.report(state, "pane");
   if (typing) {
-    const auto& pending = pane.root().changes.pending_comment;
+    const auto& pending = pane.root().changes->pending_comment;
     if (!pending || app::text_field_text(pending->field, pane.app()).empty())
       state.SkipWithError("the keys did not reach the comment");
     if (transcript.root().model.composer.text.empty())

@@ -104,8 +104,8 @@ class Endpoint {
     root.model.active_session_id = "ses_a";
     app::sync_browser_to_active_session(root);
     root.model.browser->url = "http://site.test/";
-    root.devtools.outbox = endpoint_.outbox;
-    root.browser.make_page =
+    root.devtools->outbox = endpoint_.outbox;
+    root.browser->make_page =
         [layer](std::uint64_t, const std::string&) -> std::expected<app::PageHandle, std::string> {
       auto page = std::make_shared<app::BrowserPage>(layer);
       page->visible = true;

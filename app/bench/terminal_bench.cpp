@@ -158,15 +158,15 @@ void BM_PaneFrameWhileScrollingTheHistory(benchmark::State& state) {
   PaneWindow pane;
   pane.with_root([](app::Root& r, ui::Context<app::Root>& cx) {
     // A terminal with no shell whose history is full, so only drawing is measured.
-    auto session =
-        std::make_unique<app::TerminalSession>(r.terminal.size.rows, r.terminal.size.columns, "/");
+    auto session = std::make_unique<app::TerminalSession>(r.terminal->size.rows,
+                                                          r.terminal->size.columns, "/");
     std::string lines;
     for (std::size_t n = 0; n < app::kTerminalScrollback + 200; ++n)
       lines += fmt::format("\x1b[3{}m{:>5}\x1b[0m the quick brown fox jumps over the lazy dog\r\n",
                            n % 8, n);
     session->feed_output(lines);
-    r.terminal.sessions[app::terminal_key(r.model)] = std::move(session);
-    r.terminal.opened_for = app::terminal_key(r.model);
+    r.terminal->sessions[app::terminal_key(r.model)] = std::move(session);
+    r.terminal->opened_for = app::terminal_key(r.model);
     r.model.panes.right = "terminal";
     cx.notify();
   });

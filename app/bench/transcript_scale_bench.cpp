@@ -150,7 +150,7 @@ class ScaleWindow : public appbench::StandinBenchWindow {
   // changes, which with no changes the engine reports reads every message of the session on a
   // thread of its own. What a case measures next does not run beside it.
   void settle() {
-    pump_until([&] { return !loading() && !root().changes.changes_loading; });
+    pump_until([&] { return !loading() && !root().changes->changes_loading; });
   }
   // Opens the session, all of its messages (`all`) or the newest of them as a person's select
   // does, and waits for the engine's answers.

@@ -38,7 +38,7 @@ class BrowserTabs : public ::testing::Test {
   std::pair<app::AppMessageSender, app::AppMessageReceiver> channel =
       ui::channel<app::AppMessage>();
   app::Root root{app::AppModel{}, channel.first};
-  app::BrowserTabs& b = root.browser;
+  app::BrowserTabs& b = *root.browser;
 
   std::vector<std::uint64_t> made_pages() {
     std::vector<std::uint64_t> tabs;
@@ -112,7 +112,7 @@ TEST_F(BrowserTabs, EachSessionKeepsItsTabsAndABlankSessionLeavesNothingBehind) 
 TEST_F(BrowserTabs, TabsOpenedBeforeASessionMoveIntoTheOneTheApplicationStarts) {
   ASSERT_TRUE(app::navigate_browser_tab(root, "a.test"));
   ASSERT_TRUE(app::open_browser_tab(root, "b.test"));
-  app::adopt_sessionless_tabs(root.browser, "ses_new");
+  app::adopt_sessionless_tabs(*root.browser, "ses_new");
   activate("ses_new");
   EXPECT_EQ(b.tab_order, (std::vector<std::uint64_t>{0, 1}));
   EXPECT_EQ(b.current_tab, 1u);

@@ -2,6 +2,8 @@
 // (KVO_DEVTOOLS_FILE), the stand-in engine is started with the `builtin_browser` entry naming it,
 // and a scripted turn calls the browser tools over that websocket. The page is a layer that
 // answers as a page would; the transcript ends with the browser steps and their answers.
+#include "app/src/browser/browser_tabs.h"
+#include "app/src/core/cdp_state.h"
 #include "app/src/core/root.h"
 #include "app/src/devtools/cdp_server.h"
 #include "app/src/engine/engine_starter_config.h"
@@ -79,11 +81,11 @@ class BrowserToolEndToEnd : public apptest::StandinWindow {
     } else {
       auto endpoint = app::start_devtools_endpoint(root.sender);
       ASSERT_TRUE(endpoint) << endpoint.error();
-      root.devtools.outbox = endpoint->outbox;
+      root.devtools->outbox = endpoint->outbox;
       address = endpoint->address;
     }
     ASSERT_TRUE(address.starts_with("ws://127.0.0.1:")) << address;
-    ASSERT_TRUE(root.devtools.outbox);
+    ASSERT_TRUE(root.devtools->outbox);
     const std::string token = address.substr(address.rfind('/') + 1);
     quelvarine::ServerOptions options;
     options.bin = qvtest::standin_binary();
@@ -94,7 +96,7 @@ class BrowserToolEndToEnd : public apptest::StandinWindow {
     auto started = quelvarine::start_server(options);
     ASSERT_TRUE(started) << started.error().to_string();
     engine_.emplace(std::move(*started));
-    root.browser.make_page =
+    root.browser->make_page =
         [this, &root](std::uint64_t tab,
                       const std::string& url) -> std::expected<app::PageHandle, std::string> {
       auto page = std::make_shared<SitePage>(root.sender, tab);

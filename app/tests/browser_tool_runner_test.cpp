@@ -26,11 +26,11 @@ class BrowserToolRunner : public ::testing::Test {
   void SetUp() override {
     root.model.active_session_id = "ses_a";
     app::sync_browser_to_active_session(root);
-    root.browser.make_page =
+    root.browser->make_page =
         [this](std::uint64_t, const std::string&) -> std::expected<app::PageHandle, std::string> {
       return std::make_shared<app::BrowserPage>(layer);
     };
-    root.browser_tools.post_later = [this](std::chrono::milliseconds delay, app::AppMessage m) {
+    root.browser_tools->post_later = [this](std::chrono::milliseconds delay, app::AppMessage m) {
       later.emplace_back(delay, std::move(m));
     };
   }
@@ -73,12 +73,12 @@ class BrowserToolRunner : public ::testing::Test {
     call("navigate", "{\"url\":\"" + url + "\"}");
     app::ensure_current_page(root);
     pump();
-    ASSERT_TRUE(root.browser.current_page);
+    ASSERT_TRUE(root.browser->current_page);
     load(url);
     later.clear();  // the load's time limit, which no longer matters
   }
   void load(const std::string& url) {
-    app::handle_app_message(root, app::page_event_message(root.browser.current_tab,
+    app::handle_app_message(root, app::page_event_message(root.browser->current_tab,
                                                           app::PageEventKind::LoadFinished, url));
     pump();
   }
@@ -122,7 +122,7 @@ TEST_F(BrowserToolRunner, ALoadWaitEndsAfterThirtySecondsAndClosingItsTabAnswers
   EXPECT_EQ(one_answer(), R"({"ok":false,"error":"the page did not finish loading in 30 s"})");
 
   call("tabs", R"({"action":"new","url":"http://other.test/"})");
-  const std::uint64_t tab = root.browser.current_tab;
+  const std::uint64_t tab = root.browser->current_tab;
   call("tabs", fmt::format(R"({{"action":"close","id":{}}})", tab));
   const auto got = answers();
   ASSERT_EQ(got.size(), 2u);
@@ -162,7 +162,7 @@ TEST_F(BrowserToolRunner, TheApplicationsOwnKeysInACallsArgumentsAreIgnored) {
   ASSERT_TRUE(m);
   EXPECT_EQ(json::write(m->params), "{}");
   EXPECT_EQ(json::write(m->bookkeeping), R"({"_made_wait":1})");
-  EXPECT_TRUE(app::tabs_of_session(root.browser, "ses_b").empty()) << "no tab was made for ses_b";
+  EXPECT_TRUE(app::tabs_of_session(*root.browser, "ses_b").empty()) << "no tab was made for ses_b";
 }
 
 TEST_F(BrowserToolRunner, PageScriptToolsRunInTheToolsOwnWorldAndReadingLeavesThePanes) {
@@ -190,7 +190,7 @@ TEST_F(BrowserToolRunner, PageScriptToolsRunInTheToolsOwnWorldAndReadingLeavesTh
 TEST_F(BrowserToolRunner, AClickFindsItsElementAndClicksItsCentreWithTheMouse) {
   open_page();
   (void)answers();
-  root.browser.current_page->visible = true;
+  root.browser->current_page->visible = true;
   layer->evaluate = [](const ScriptCall&) {
     return AnsweringPageLayer::string_result(R"({"x":40.4,"y":20,"line":"ref_12 button \"Go\""})");
   };
@@ -215,7 +215,7 @@ TEST_F(BrowserToolRunner, AClickFindsItsElementAndClicksItsCentreWithTheMouse) {
 TEST_F(BrowserToolRunner, ADragMovesEverySixPixelsAndFallsBackToPageEventsWhenInputIsRefused) {
   open_page();
   (void)answers();
-  root.browser.current_page->visible = true;
+  root.browser->current_page->visible = true;
   call("drag", R"({"points":[[0,0],[60,0]]})");
   EXPECT_TRUE(answers().empty()) << "the moves are 16 ms apart";
   const auto delays = run_later();
@@ -308,9 +308,9 @@ TEST_F(BrowserToolRunner, ACallForASessionNotInViewWorksOnThatSessionsOwnTab) {
   root.model.panes.right = "none";
   call("navigate", R"({"url":"http://b.test/"})", "ses_b");
   EXPECT_EQ(root.model.panes.right, "none");
-  const auto tabs = app::tabs_of_session(root.browser, "ses_b");
+  const auto tabs = app::tabs_of_session(*root.browser, "ses_b");
   ASSERT_EQ(tabs.size(), 1u);
-  EXPECT_NE(root.browser.parked_tabs.at(tabs[0]).state.url.find("b.test"), std::string::npos);
+  EXPECT_NE(root.browser->parked_tabs.at(tabs[0]).state.url.find("b.test"), std::string::npos);
   pump();
   app::handle_app_message(
       root, app::page_event_message(tabs[0], app::PageEventKind::LoadFinished, "http://b.test/"));

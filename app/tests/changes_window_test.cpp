@@ -2,6 +2,7 @@
 // as the files' changes as git has them, a comment on a line is sent as the review prompt, the
 // working tree is committed and pushed to a local bare repository, a failed reload keeps what
 // was shown, a push with nowhere to go says why; frames captured in light and dark.
+#include "app/src/core/changes_state.h"
 #include "app/src/views/changes/changes_actions.h"
 #include "app/src/views/changes/changes_pane.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
@@ -87,7 +88,7 @@ class ChangesWindow : public apptest::StandinWindow {
   // Every load of the active session's changes asked for has been answered.
   bool changes_settled() {
     const auto& root = win_->root();
-    return !root.changes.changes_loading &&
+    return !root.changes->changes_loading &&
            !model().diff_stale.contains(model().active_session_id.value_or(""));
   }
   void commit_in_pane(const std::string& message) {
@@ -96,7 +97,7 @@ class ChangesWindow : public apptest::StandinWindow {
     w.type_text(message);
     ASSERT_TRUE(w.click("git-commit"));
     ASSERT_TRUE(win_->pump_until([&] {
-      return model().git && !model().git->dirty && !win_->root().changes.git_running &&
+      return model().git && !model().git->dirty && !win_->root().changes->git_running &&
              changes_settled();
     }));
     w.draw();
@@ -147,8 +148,9 @@ TEST_F(ChangesWindow, ACommentIsSentAsTheReviewPromptAndTheTreeIsCommittedAndPus
 
   w.draw();
   ASSERT_TRUE(w.click("git-push"));
-  ASSERT_TRUE(win_->pump_until(
-      [&] { return model().git && model().git->ahead == 0 && !win_->root().changes.git_running; }));
+  ASSERT_TRUE(win_->pump_until([&] {
+    return model().git && model().git->ahead == 0 && !win_->root().changes->git_running;
+  }));
   EXPECT_EQ(git_out("--git-dir=../remote.git log -1 --format=%s main"), "Return 0 from main\n");
 }
 
@@ -167,7 +169,7 @@ TEST_F(ChangesWindow, CtrlEnterInTheCommentEditorKeepsTheCommentAndSendsTheRevie
           return true;
     return false;
   })) << "the typed comment went out in the review prompt";
-  EXPECT_FALSE(win_->root().changes.pending_comment) << "the editor closed";
+  EXPECT_FALSE(win_->root().changes->pending_comment) << "the editor closed";
   EXPECT_TRUE(model().diff.comments.empty()) << "the sent comments left the store";
 }
 
@@ -183,9 +185,9 @@ TEST_F(ChangesWindow, ARefusedCommentKeepsItsEditorAndItsText) {
     r.model.session_diffs[*r.model.active_session_id].clear();
   });
   ASSERT_TRUE(w.click("diff-comment-save"));
-  ASSERT_TRUE(win_->root().changes.pending_comment);
+  ASSERT_TRUE(win_->root().changes->pending_comment);
   EXPECT_EQ(
-      app::text_field_text(win_->root().changes.pending_comment->field, win_->test_app().app()),
+      app::text_field_text(win_->root().changes->pending_comment->field, win_->test_app().app()),
       "Keep me");
   ASSERT_TRUE(win_->root().view.notice);
   EXPECT_EQ(**win_->root().view.notice, "not a changed file: src/example.cpp");
@@ -258,9 +260,9 @@ TEST_F(ChangesWindow, APushWithNowhereToGoSaysWhyAndAFailedOneIsAnErrorInWords) 
   ASSERT_TRUE(win_->root().view.notice);
   EXPECT_EQ(**win_->root().view.notice, app::kNoRemoteToPush);
   EXPECT_TRUE(win_->root().view.notice_is_error);
-  EXPECT_FALSE(win_->root().changes.git_running) << "git was not asked to push";
+  EXPECT_FALSE(win_->root().changes->git_running) << "git was not asked to push";
   // The refusal reads the status again, for a remote added meanwhile.
-  const auto& changes = win_->root().changes;
+  const auto& changes = *win_->root().changes;
   ASSERT_TRUE(win_->pump_until([&] { return changes.git_answered == changes.git_requested; }));
 
   // A remote whose address leads nowhere: the push runs, and git's failure reads as a sentence.
@@ -270,7 +272,7 @@ TEST_F(ChangesWindow, APushWithNowhereToGoSaysWhyAndAFailedOneIsAnErrorInWords) 
   w.draw();
   ASSERT_TRUE(app::push_enabled(win_->root()));
   ASSERT_TRUE(w.click("git-push"));
-  ASSERT_TRUE(win_->pump_until([&] { return !win_->root().changes.git_running; }));
+  ASSERT_TRUE(win_->pump_until([&] { return !win_->root().changes->git_running; }));
   ASSERT_TRUE(win_->pump_until([&] {
     const auto& notice = win_->root().view.notice;
     return notice && **notice != app::kNoRemoteToPush;

@@ -3,6 +3,8 @@
 // in its history.
 // ctest: run alone
 #include "app/src/browser/chromium_browser.h"
+#include "app/src/core/browser_tool_state.h"
+#include "app/src/core/cdp_state.h"
 #include "app/src/core/handle_app_message.h"
 #include "app/src/core/root.h"
 #include "app/src/devtools/cdp_server.h"
@@ -39,19 +41,19 @@ TEST(DevToolsChromium, AClientReadsHistoryAndLayoutTakesAPictureAndGoesBack) {
   root.model.active_session_id = "ses_a";
   app::sync_browser_to_active_session(root);
   std::vector<app::AppMessage> later;
-  root.browser_tools.post_later = [&](std::chrono::milliseconds, app::AppMessage m) {
+  root.browser_tools->post_later = [&](std::chrono::milliseconds, app::AppMessage m) {
     later.push_back(std::move(m));
   };
   auto endpoint = app::start_devtools_endpoint(root.sender);
   ASSERT_TRUE(endpoint) << endpoint.error();
-  root.devtools.outbox = endpoint->outbox;
+  root.devtools->outbox = endpoint->outbox;
 
   std::vector<std::string> loaded;
-  const std::uint64_t tab = root.browser.current_tab;
+  const std::uint64_t tab = root.browser->current_tab;
   root.model.browser->url = site + "/";
   app::apply_made_page(root, tab,
                        std::make_shared<app::BrowserPage>(browser->make_page(tab, site + "/")));
-  app::place_browser_page(*root.browser.current_page, app::PageBounds{0, 0, 400, 300}, true);
+  app::place_browser_page(*root.browser->current_page, app::PageBounds{0, 0, 400, 300}, true);
   // The application's loop in small: page answers, messages, delayed messages.
   auto turn = [&] {
     if (woken.exchange(false))
@@ -77,7 +79,7 @@ TEST(DevToolsChromium, AClientReadsHistoryAndLayoutTakesAPictureAndGoesBack) {
   };
   // A loaded machine takes its time over the page process's first page.
   ASSERT_TRUE(until([&] { return seen(loaded, site + "/"); }, std::chrono::seconds(60)));
-  root.browser.current_page->layer->load(site + "/second");
+  root.browser->current_page->layer->load(site + "/second");
   ASSERT_TRUE(until([&] { return seen(loaded, site + "/second"); }));
 
   apptest::DevToolsClient client(endpoint->port);

@@ -40,7 +40,7 @@ class HistoryPage : public apptest::AnsweringPageLayer {
 
 class DevToolsDomains : public apptest::DevToolsRequestFixture<HistoryPage> {
  protected:
-  std::string tab_id() const { return fmt::format("tab-{}", root.browser.current_tab); }
+  std::string tab_id() const { return fmt::format("tab-{}", root.browser->current_tab); }
   // The answers and events of one request through a session, with the session id left out.
   std::vector<std::string> through(const std::string& session, std::string_view method,
                                    std::string_view params = "{}") {
@@ -56,8 +56,9 @@ class DevToolsDomains : public apptest::DevToolsRequestFixture<HistoryPage> {
   // A page for the current tab, made and shown as the pane would.
   void make_page() {
     root.model.browser->url = "http://c.test/";
-    app::apply_made_page(root, root.browser.current_tab, std::make_shared<app::BrowserPage>(layer));
-    app::place_browser_page(*root.browser.current_page, app::PageBounds{0, 0, 800, 600}, true);
+    app::apply_made_page(root, root.browser->current_tab,
+                         std::make_shared<app::BrowserPage>(layer));
+    app::place_browser_page(*root.browser->current_page, app::PageBounds{0, 0, 800, 600}, true);
   }
 };
 
@@ -108,16 +109,16 @@ TEST_F(DevToolsDomains, BrowserAndTargetMethodsWithFixedAnswers) {
 }
 
 TEST_F(DevToolsDomains, TargetsListTheShownTabLastAndCreatingOneInTheBackgroundKeepsItShown) {
-  const std::uint64_t first = root.browser.current_tab;
+  const std::uint64_t first = root.browser->current_tab;
   request(R"({"id":1,"method":"Target.createTarget","params":{"url":"HTTPS://two.test/"}})");
-  const std::uint64_t second = root.browser.current_tab;
+  const std::uint64_t second = root.browser->current_tab;
   ASSERT_NE(second, first);
   EXPECT_EQ(sent(), std::vector<std::string>{
                         fmt::format(R"({{"id":1,"result":{{"targetId":"tab-{}"}}}})", second)});
   EXPECT_FALSE(root.view.pending_focus) << "a client's tab leaves the keyboard where it was";
   request(R"({"id":2,"method":"Target.createTarget","params":{"background":true}})");
   const auto third = json::parse(sent().at(0))->pointer("/result/targetId")->as_string();
-  EXPECT_EQ(root.browser.current_tab, second) << "a background tab is opened behind";
+  EXPECT_EQ(root.browser->current_tab, second) << "a background tab is opened behind";
 
   request(R"({"id":3,"method":"Target.getTargets"})");
   const auto list = json::parse(sent().at(0));
@@ -138,9 +139,9 @@ TEST_F(DevToolsDomains, TargetsListTheShownTabLastAndCreatingOneInTheBackgroundK
   const auto other =
       app::parse_target_id(json::parse(sent().at(0))->pointer("/result/targetId")->as_string());
   ASSERT_TRUE(other);
-  EXPECT_EQ(root.browser.current_tab, second);
-  EXPECT_EQ(root.browser.remembered_tabs.at("ses_b"), *other);
-  EXPECT_EQ(root.browser.tab_sessions.at(*other), "ses_b");
+  EXPECT_EQ(root.browser->current_tab, second);
+  EXPECT_EQ(root.browser->remembered_tabs.at("ses_b"), *other);
+  EXPECT_EQ(root.browser->tab_sessions.at(*other), "ses_b");
 }
 
 TEST_F(DevToolsDomains, DiscoveryReportsChangesAndAClosedTabDetachesItsSessionsFirst) {
@@ -151,7 +152,7 @@ TEST_F(DevToolsDomains, DiscoveryReportsChangesAndAClosedTabDetachesItsSessionsF
   EXPECT_EQ(discovered[1], R"({"id":1,"result":{}})");
   // A second connection on another session hears nothing of this session's tabs.
   auto other = std::make_shared<app::DevToolsQueue>();
-  root.devtools.outbox->connections[2] = other;
+  root.devtools->outbox->connections[2] = other;
   app::handle_app_message(
       root, app::message::Cdp{2, std::string("ses_b"),
                               *json::parse(R"({"id":1,"method":"Target.setDiscoverTargets",
@@ -166,7 +167,7 @@ TEST_F(DevToolsDomains, DiscoveryReportsChangesAndAClosedTabDetachesItsSessionsF
   EXPECT_NE(changed[0].find(R"("title":"Renamed")"), std::string::npos);
 
   request(R"({"id":2,"method":"Target.createTarget","params":{"url":"http://two.test/"}})");
-  const std::uint64_t second = root.browser.current_tab;
+  const std::uint64_t second = root.browser->current_tab;
   const std::string session = attach(second);
   (void)sent();
   request(fmt::format(
@@ -233,7 +234,7 @@ TEST_F(DevToolsDomains, PageMethodsWithoutAPage) {
        "{}",
        {fmt::format(
            R"({{"id":9,"result":{{"frameTree":{{"frame":{{"id":"{0}","loaderId":"L{1}","url":"about:blank","domainAndRegistry":"","securityOrigin":"about:blank","mimeType":"text/html","secureContextType":"Secure","crossOriginIsolatedContextType":"NotIsolated","gatedAPIFeatures":[]}},"childFrames":[]}}}}}})",
-           tab, root.browser.current_tab)}},
+           tab, root.browser->current_tab)}},
       // Reloading a tab without a page moves it to its own address and makes no page.
       {"Page.reload",
        "{}",
@@ -242,7 +243,7 @@ TEST_F(DevToolsDomains, PageMethodsWithoutAPage) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(through(s, c.method, c.params), c.answers) << c.method << " " << c.params;
-  EXPECT_FALSE(root.browser.current_page);
+  EXPECT_FALSE(root.browser->current_page);
 
   const auto world = [&](std::string_view name) {
     const auto got = through(s, "Page.createIsolatedWorld",
@@ -252,9 +253,9 @@ TEST_F(DevToolsDomains, PageMethodsWithoutAPage) {
   const std::uint64_t a = world("w"), again = world("w"), isolated = world("");
   EXPECT_EQ(a, again);
   EXPECT_NE(a, isolated);
-  EXPECT_EQ(root.devtools.contexts.at(isolated).world, "isolated");
+  EXPECT_EQ(root.devtools->contexts.at(isolated).world, "isolated");
   // The counter is shared with sessions: the next session skips the contexts' numbers.
-  EXPECT_EQ(attach(), fmt::format("S{}-{}", isolated + 1, root.browser.current_tab));
+  EXPECT_EQ(attach(), fmt::format("S{}-{}", isolated + 1, root.browser->current_tab));
 }
 
 TEST_F(DevToolsDomains, NavigatingShowsTheBrowserAndTellsTheSessionsOnTheTab) {
@@ -266,7 +267,7 @@ TEST_F(DevToolsDomains, NavigatingShowsTheBrowserAndTellsTheSessionsOnTheTab) {
           fmt::format(R"({{"method":"Page.frameStartedLoading","params":{{"frameId":"{}"}}}})",
                       tab_id()),
           fmt::format(R"({{"id":9,"result":{{"frameId":"{}","loaderId":"L{}"}}}})", tab_id(),
-                      root.browser.current_tab)}));
+                      root.browser->current_tab)}));
   EXPECT_EQ(root.model.panes.right, "browser");
   EXPECT_EQ(root.model.browser->url, "http://a.test/");
   through(s, "Page.navigate", R"({"url":"http://b.test/"})");
@@ -335,25 +336,25 @@ TEST_F(DevToolsDomains, HistoryMetricsAndScreenshotsComeFromThePage) {
 
 TEST_F(DevToolsDomains, EmulationSetsAndClearsTheTabsViewport) {
   const std::string s = attach();
-  const std::uint64_t tab = root.browser.current_tab;
+  const std::uint64_t tab = root.browser->current_tab;
   EXPECT_EQ(through(s, "Emulation.setDeviceMetricsOverride",
                     R"({"width":390,"height":844,"mobile":true,"deviceScaleFactor":3})"),
             std::vector<std::string>{R"({"id":9,"result":{}})"});
-  EXPECT_EQ(root.browser.tab_viewports.at(tab), (app::TabViewport{390, 844, true}));
+  EXPECT_EQ(root.browser->tab_viewports.at(tab), (app::TabViewport{390, 844, true}));
   through(s, "Emulation.setDeviceMetricsOverride", R"({"width":1024.5,"height":700,"mobile":1})");
-  EXPECT_EQ(root.browser.tab_viewports.at(tab), (app::TabViewport{1024.5, 700, false}));
+  EXPECT_EQ(root.browser->tab_viewports.at(tab), (app::TabViewport{1024.5, 700, false}));
   through(s, "Emulation.setDeviceMetricsOverride", R"({"width":0,"height":700})");
-  EXPECT_FALSE(root.browser.tab_viewports.contains(tab)) << "a zero width removes the override";
+  EXPECT_FALSE(root.browser->tab_viewports.contains(tab)) << "a zero width removes the override";
   through(s, "Emulation.setDeviceMetricsOverride", R"({"width":390,"height":844})");
   EXPECT_EQ(through(s, "Emulation.clearDeviceMetricsOverride"),
             std::vector<std::string>{R"({"id":9,"result":{}})"});
-  EXPECT_FALSE(root.browser.tab_viewports.contains(tab));
+  EXPECT_FALSE(root.browser->tab_viewports.contains(tab));
 }
 
 TEST_F(DevToolsDomains, APageThatNeverComesOrNeverShowsIsAnsweredAfterFourHundredRetries) {
   const std::string s = attach();
-  root.browser.make_page = [](std::uint64_t,
-                              const std::string&) -> std::expected<app::PageHandle, std::string> {
+  root.browser->make_page = [](std::uint64_t,
+                               const std::string&) -> std::expected<app::PageHandle, std::string> {
     return app::PageHandle{};
   };
   request(fmt::format(R"({{"id":9,"sessionId":"{}","method":"Page.getLayoutMetrics"}})", s));
@@ -366,7 +367,7 @@ TEST_F(DevToolsDomains, APageThatNeverComesOrNeverShowsIsAnsweredAfterFourHundre
 
   // A page there but never on screen: the client's own retry count is honoured as it came.
   make_page();
-  app::place_browser_page(*root.browser.current_page, std::nullopt, false);
+  app::place_browser_page(*root.browser->current_page, std::nullopt, false);
   root.view.chapter_list_open = true;  // something open over the pane
   request(fmt::format(
       R"({{"id":9,"sessionId":"{}","method":"Page.captureScreenshot","_kvoRetry":400}})", s));

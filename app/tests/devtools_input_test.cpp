@@ -27,11 +27,11 @@ class DevToolsInput : public DevToolsSession {
  protected:
   // `orvo.input` played on the test's clock, on the session tab's page.
   void play(int id, std::string_view params) {
-    if (!app::browser_page_of_tab(root, root.browser.current_tab)) {
+    if (!app::browser_page_of_tab(root, root.browser->current_tab)) {
       call(1, "Input.dispatchMouseEvent", R"({"type":"mousePressed","button":"middle"})");
       (void)sent();
     }
-    app::play_input_events(root, app::browser_page_of_tab(root, root.browser.current_tab),
+    app::play_input_events(root, app::browser_page_of_tab(root, root.browser->current_tab),
                            *json::parse(params),
                            app::DevToolsReplyContext{session, json::Value(std::uint64_t(id)), 1},
                            [this] { return clock; });
@@ -77,7 +77,7 @@ TEST_F(DevToolsInput, EachInputCallSendsWhatThePageCanCarryOut) {
   }
   EXPECT_EQ(layer->calls.back(), "Input.dispatchKeyEvent") << "other keys go as they came";
 
-  auto dispatched = app::dispatch_input(browser_page_of_tab(root, root.browser.current_tab),
+  auto dispatched = app::dispatch_input(browser_page_of_tab(root, root.browser->current_tab),
                                         "Page.reload", json::Value::object());
   ASSERT_FALSE(dispatched);
   EXPECT_EQ(dispatched.error(), "Page.reload is not an input event");

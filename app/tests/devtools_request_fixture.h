@@ -2,6 +2,8 @@
 // A root whose DevTools requests are answered into the queue of connection 1 (and of the other
 // connections the test connects), which the test reads; pages come from one answering layer, and
 // delayed messages are kept for the test to post.
+#include "app/src/core/browser_tool_state.h"
+#include "app/src/core/cdp_state.h"
 #include "app/src/core/handle_app_message.h"
 #include "app/src/core/root.h"
 #include "app/src/devtools/cdp.h"
@@ -22,13 +24,13 @@ class DevToolsRequestFixture : public ::testing::Test {
   void SetUp() override {
     root.model.active_session_id = "ses_a";
     app::sync_browser_to_active_session(root);
-    root.devtools.outbox = std::make_shared<app::DevToolsOutbox>();
+    root.devtools->outbox = std::make_shared<app::DevToolsOutbox>();
     connect(1);
-    root.browser.make_page =
+    root.browser->make_page =
         [this](std::uint64_t, const std::string&) -> std::expected<app::PageHandle, std::string> {
       return std::make_shared<app::BrowserPage>(layer);
     };
-    root.browser_tools.post_later = [this](std::chrono::milliseconds, app::AppMessage m) {
+    root.browser_tools->post_later = [this](std::chrono::milliseconds, app::AppMessage m) {
       later.push_back(std::move(m));
     };
   }
@@ -48,12 +50,12 @@ class DevToolsRequestFixture : public ::testing::Test {
     }
   }
   void connect(std::uint64_t connection) {
-    root.devtools.outbox->connections[connection] = std::make_shared<app::DevToolsQueue>();
+    root.devtools->outbox->connections[connection] = std::make_shared<app::DevToolsQueue>();
   }
   // What the connection was sent since the last look.
   std::vector<std::string> sent(std::uint64_t connection = 1) {
     const std::shared_ptr<app::DevToolsQueue> queue =
-        root.devtools.outbox->connections.at(connection);
+        root.devtools->outbox->connections.at(connection);
     queue->close();
     std::vector<std::string> out;
     while (auto t = queue->pop()) out.push_back(std::move(*t));
@@ -66,7 +68,7 @@ class DevToolsRequestFixture : public ::testing::Test {
     auto answer = json::parse(sent().back());
     return answer->pointer("/result/sessionId")->as_string();
   }
-  std::string attach() { return attach(root.browser.current_tab); }
+  std::string attach() { return attach(root.browser->current_tab); }
 
   std::pair<app::AppMessageSender, app::AppMessageReceiver> channel =
       ui::channel<app::AppMessage>();

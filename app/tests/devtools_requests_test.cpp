@@ -35,10 +35,10 @@ TEST_F(DevToolsRequests, AttachingGivesASessionThatEvaluatesInTheTabsPageOnceItI
       sent(),
       std::vector<std::string>{fmt::format(
           R"({{"id":1,"result":{{"targetInfos":[{{"targetId":"tab-{0}","type":"page","title":"http://site.test/","url":"http://site.test/","attached":false,"canAccessOpener":false,"browserContextId":"default"}}]}}}})",
-          root.browser.current_tab)});
+          root.browser->current_tab)});
   request(
       fmt::format(R"({{"id":1,"method":"Target.attachToTarget","params":{{"targetId":"tab-{}"}}}})",
-                  root.browser.current_tab));
+                  root.browser->current_tab));
   const auto attached = sent();
   ASSERT_EQ(attached.size(), 2u);
   EXPECT_TRUE(
@@ -70,7 +70,7 @@ TEST_F(DevToolsRequests, AttachingGivesASessionThatEvaluatesInTheTabsPageOnceItI
           R"({{"id":4,"result":{{"result":{{"type":"number","value":3,"description":"3"}}}},"sessionId":"{}"}})",
           session)});
   // A picture is taken of a page on screen.
-  app::place_browser_page(*root.browser.current_page, app::PageBounds{0, 0, 800, 600}, true);
+  app::place_browser_page(*root.browser->current_page, app::PageBounds{0, 0, 800, 600}, true);
   request(fmt::format(R"({{"id":5,"sessionId":"{}","method":"Page.captureScreenshot"}})", session));
   EXPECT_EQ(sent(),
             std::vector<std::string>{fmt::format(
@@ -83,15 +83,15 @@ TEST_F(DevToolsRequests, AttachingGivesASessionThatEvaluatesInTheTabsPageOnceItI
 }
 
 TEST_F(DevToolsRequests, OnlyATabOfTheSessionInViewCloses) {
-  const std::uint64_t other = app::add_browser_tab(root.browser, "ses_b");
-  root.browser.parked_tabs[other] = app::ParkedTab{app::BrowserState{}, nullptr};
+  const std::uint64_t other = app::add_browser_tab(*root.browser, "ses_b");
+  root.browser->parked_tabs[other] = app::ParkedTab{app::BrowserState{}, nullptr};
   app::handle_app_message(
       root, app::message::Cdp{
                 2, std::string("ses_b"),
                 *json::parse(fmt::format(
                     R"({{"id":1,"method":"Target.closeTarget","params":{{"targetId":"tab-{}"}}}})",
                     other))});
-  EXPECT_NE(std::ranges::find(root.browser.tab_order, other), root.browser.tab_order.end());
+  EXPECT_NE(std::ranges::find(root.browser->tab_order, other), root.browser->tab_order.end());
   request(fmt::format(
       R"({{"id":2,"method":"Target.closeTarget","params":{{"targetId":"tab-{}"}}}})", other));
   EXPECT_EQ(sent(),
@@ -102,10 +102,10 @@ TEST_F(DevToolsRequests, OnlyATabOfTheSessionInViewCloses) {
 
 TEST_F(DevToolsRequests, AConnectionReachesOnlyTheSessionsAndContextsItAttached) {
   connect(2);
-  const std::string mine = attach(root.browser.current_tab);
+  const std::string mine = attach(root.browser->current_tab);
   // Connection 2 opens a tab of its own, attaches it and makes a world in it.
   request(R"({"id":1,"method":"Target.createTarget","params":{"url":"http://two.test/"}})", 2);
-  const std::uint64_t tab = root.browser.current_tab;
+  const std::uint64_t tab = root.browser->current_tab;
   request(
       fmt::format(R"({{"id":2,"method":"Target.attachToTarget","params":{{"targetId":"tab-{}"}}}})",
                   tab),

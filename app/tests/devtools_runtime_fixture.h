@@ -2,6 +2,8 @@
 // A DevTools connection to the UI thread's request handler with a page that answers at once:
 // requests go in as `Cdp` messages, answers are read from the connection's queue, and the timed
 // tasks wait on a clock the test moves by hand.
+#include "app/src/core/browser_tool_state.h"
+#include "app/src/core/cdp_state.h"
 #include "app/src/core/handle_app_message.h"
 #include "app/src/core/root.h"
 #include "app/src/devtools/cdp.h"
@@ -25,15 +27,15 @@ class DevToolsSession : public ::testing::Test {
     root.model.active_session_id = "ses_a";
     app::sync_browser_to_active_session(root);
     root.model.browser->url = "http://site.test/";
-    root.devtools.outbox = std::make_shared<app::DevToolsOutbox>();
-    root.devtools.outbox->connections[1] = queue;
-    root.browser.make_page =
+    root.devtools->outbox = std::make_shared<app::DevToolsOutbox>();
+    root.devtools->outbox->connections[1] = queue;
+    root.browser->make_page =
         [this](std::uint64_t, const std::string&) -> std::expected<app::PageHandle, std::string> {
       auto page = std::make_shared<app::BrowserPage>(layer);
       page->visible = true;
       return page;
     };
-    root.browser_tools.post_later = [this](std::chrono::milliseconds d, app::AppMessage m) {
+    root.browser_tools->post_later = [this](std::chrono::milliseconds d, app::AppMessage m) {
       later.emplace_back(clock + d, std::move(m));
     };
     session = attach();
@@ -71,7 +73,7 @@ class DevToolsSession : public ::testing::Test {
     std::vector<std::string> out;
     while (auto t = queue->pop()) out.push_back(std::move(*t));
     queue = std::make_shared<app::DevToolsQueue>();
-    root.devtools.outbox->connections[1] = queue;
+    root.devtools->outbox->connections[1] = queue;
     return out;
   }
   // The answer the session's request got, without its id and sessionId.
@@ -103,7 +105,7 @@ class DevToolsSession : public ::testing::Test {
   std::string attach() {
     request(fmt::format(
         R"({{"id":1,"method":"Target.attachToTarget","params":{{"targetId":"tab-{}"}}}})",
-        root.browser.current_tab));
+        root.browser->current_tab));
     auto got = sent();
     return json::parse(got.back())->pointer("/result/sessionId")->as_string();
   }

@@ -136,12 +136,12 @@ TEST_F(DevToolsRuntime, ThePagesAnswersBecomeTheClientsAnswer) {
 TEST_F(DevToolsRuntime, ObjectIdsCarryTheContextOfTheSessionsMainWorld) {
   call(2, "Runtime.evaluate", R"({"expression":"document.body"})");
   (void)sent();
-  ASSERT_EQ(root.devtools.contexts.size(), 1u);
-  const std::uint64_t main = root.devtools.contexts.begin()->first;
+  ASSERT_EQ(root.devtools->contexts.size(), 1u);
+  const std::uint64_t main = root.devtools->contexts.begin()->first;
   EXPECT_TRUE(layer->scripts.back().expression.contains(fmt::format(R"("{}." + R.n)", main)));
   call(3, "Runtime.evaluate", R"({"expression":"2"})");
   (void)sent();
-  EXPECT_EQ(root.devtools.contexts.size(), 1u) << "a second call uses the same context";
+  EXPECT_EQ(root.devtools->contexts.size(), 1u) << "a second call uses the same context";
 
   call(4, "Runtime.callFunctionOn",
        fmt::format(R"({{"objectId":"{}.7","functionDeclaration":"function (a) {{ return a; }}",)"

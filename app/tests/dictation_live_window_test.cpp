@@ -3,6 +3,7 @@
 // sentence shown in the row by the next tick, dictation going on; its frame in light and dark.
 #include "app/src/core/root.h"
 #include "app/src/dictation/audio_host.h"
+#include "app/src/dictation/dictation_run.h"
 #include "app/src/views/composer/listening_row.h"
 #include "app/tests/support/dictation_host.h"
 #include "app/tests/support/standin_window.h"
@@ -49,7 +50,7 @@ TEST_F(DictationLive, AStoppedMicrophoneIsToldInTheRowWhileDictationGoesOn) {
     root.model.panes.rail = false;
     ui::headless::TestWindow& w = win_->window();
     w.keystrokes("ctrl-shift-space");
-    ASSERT_TRUE(win_->pump_until([&] { return root.dictation.recording != nullptr; }));
+    ASSERT_TRUE(win_->pump_until([&] { return root.dictation->recording != nullptr; }));
     EXPECT_FALSE(root.model.dictation.error) << "nothing to tell yet";
 
     // The microphone's thread notes the failure; the next tick takes it into the row.

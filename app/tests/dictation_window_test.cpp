@@ -5,6 +5,7 @@
 // ring in light and dark.
 #include "app/src/core/root.h"
 #include "app/src/dictation/audio_host.h"
+#include "app/src/dictation/dictation_run.h"
 #include "app/tests/support/dictation_host.h"
 #include "app/tests/support/standin_window.h"
 #include "quelvarine/tests/support/standin.h"
@@ -54,7 +55,7 @@ class DictationWindow : public apptest::StandinWindow {
     return id;
   }
   bool recording() {
-    return win_->pump_until([&] { return root().dictation.recording != nullptr; });
+    return win_->pump_until([&] { return root().dictation->recording != nullptr; });
   }
   std::optional<std::string> notice() {
     return root().view.notice ? std::optional(**root().view.notice) : std::nullopt;
@@ -126,7 +127,7 @@ TEST_F(DictationWindow, AStopBeforeTheMicrophoneAnswersKeepsNoRecording) {
   EXPECT_FALSE(root().model.dictation.active);
   // The late recording arrives and is dropped: nothing is transcribed.
   win_->pump_until([] { return false; }, std::chrono::milliseconds(300));
-  EXPECT_EQ(root().dictation.recording, nullptr);
+  EXPECT_EQ(root().dictation->recording, nullptr);
   EXPECT_EQ(root().model.composer.text, "");
   EXPECT_FALSE(notice());
 }

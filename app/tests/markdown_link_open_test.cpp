@@ -1,6 +1,7 @@
 // Clicking links in an answer: web addresses open in the built-in browser and never reach the
 // desktop's opener (a stand-in xdg-open on PATH records its arguments), file paths go to the
 // file pane's command, anything else opens nothing and says so.
+#include "app/src/browser/browser_tabs.h"
 #include "app/tests/support/markdown_window.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ TEST_F(MarkdownLinkOpen, AWebLinkOpensInTheBuiltInBrowserAndNotOnTheDesktop) {
   ASSERT_TRUE(m.browser);
   EXPECT_EQ(m.browser->url, "https://example.com/a?b=1&c=$HOME");
   press(at("m1-0-text-2", 1));
-  EXPECT_EQ(win_->root().browser.tab_order.size(), 2u)
+  EXPECT_EQ(win_->root().browser->tab_order.size(), 2u)
       << "the tab shows a page: the second link opens in a new tab beside it";
   EXPECT_EQ(win_->root().model.browser->url, "https://example.com/more");
   EXPECT_FALSE(opened()) << "nothing leaves the window";

@@ -4,6 +4,8 @@
 // focused text field keeps what is typed into it, whatever else it is; nothing typed with Ctrl or
 // Alt, nor anything typed while a picture or the usage popover covers the window, reaches the
 // composer.
+#include "app/src/core/changes_state.h"
+#include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
 #include "app/tests/support/model_window.h"
 #include "app/tests/support/window_app.h"
@@ -78,11 +80,11 @@ TEST_F(RootTyping, AFocusedTextFieldThatIsAlsoAControlKeepsWhatIsTypedIntoIt) {
        }},
       {"the folder field",
        [&] {
-         root().changes.no_folder_dialog = true;
+         root().changes->no_folder_dialog = true;
          ASSERT_TRUE(w().click("open-folder"));
        },
        [&]() -> const ui::Entity<app::TextField>* {
-         return root().changes.folder_field ? &root().changes.folder_field->field : nullptr;
+         return root().changes->folder_field ? &root().changes->folder_field->field : nullptr;
        }},
   };
   for (const Case& c : cases) {
@@ -129,7 +131,7 @@ TEST_F(RootTyping, NothingTypedWhileAPictureOrTheUsagePopoverCoversTheWindowReac
          else
            r.view.media.lightbox.reset();
        }},
-      {"the usage popover", [](app::Root& r, bool on) { r.rail.usage_open = on; }},
+      {"the usage popover", [](app::Root& r, bool on) { r.rail->usage_open = on; }},
   };
   for (const auto& [name, cover] : covers) {
     SCOPED_TRACE(name);

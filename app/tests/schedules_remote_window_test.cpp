@@ -5,6 +5,7 @@
 // both overlays' frames in light and dark.
 #include "app/src/model/state_snapshot.h"
 #include "app/src/schedule/schedule_time.h"
+#include "app/src/schedule/schedules_state.h"
 #include "app/src/views/schedules/schedule_commands.h"
 #include "app/src/views/schedules/schedules_overlay.h"
 #include "app/src/widgets/text_field/text_field.h"
@@ -27,7 +28,7 @@ class SchedulesRemoteWindow : public apptest::StandinWindow {
   ui::headless::TestWindow& w() { return win_->window(); }
   app::Root& root() { return win_->root(); }
   const std::string& field_text(std::size_t i) {
-    return app::text_field_text(root().schedules.fields.at(i).field, win_->test_app().app());
+    return app::text_field_text(root().schedules->fields.at(i).field, win_->test_app().app());
   }
   void redraw() {
     win_->draw();
@@ -66,7 +67,7 @@ TEST_F(SchedulesRemoteWindow, ASchedulesAddedFromTheFormListedAndRemoved) {
   ASSERT_TRUE(w().bounds("schedules-items"));
   EXPECT_TRUE(w().bounds("schedule-when"));
   EXPECT_TRUE(root()
-                  .schedules.fields.at(0)
+                  .schedules->fields.at(0)
                   .field.read(win_->test_app().app())
                   .focus_handle.is_focused(w().window()))
       << "the keyboard lands in the When field";
@@ -76,7 +77,7 @@ TEST_F(SchedulesRemoteWindow, ASchedulesAddedFromTheFormListedAndRemoved) {
   w().type_text("Summarise yesterday's commits");
   w().keystrokes("enter");
   redraw();
-  EXPECT_EQ(root().schedules.error,
+  EXPECT_EQ(root().schedules->error,
             "cron minute \"*/0\" is not valid (0-59, *, lists, ranges, */n)");
   EXPECT_EQ(field_text(0), "*/0 9 * * 1-5") << "a failed add keeps the text";
   EXPECT_EQ(field_text(1), "Summarise yesterday's commits");
@@ -87,7 +88,7 @@ TEST_F(SchedulesRemoteWindow, ASchedulesAddedFromTheFormListedAndRemoved) {
   w().type_text("0 0 31 2 *");
   ASSERT_TRUE(w().click("schedule-add"));
   redraw();
-  EXPECT_EQ(root().schedules.error, "the cron line \"0 0 31 2 *\" never runs");
+  EXPECT_EQ(root().schedules->error, "the cron line \"0 0 31 2 *\" never runs");
 
   ASSERT_TRUE(w().click("schedule-when"));
   w().keystrokes("ctrl-a");
@@ -96,7 +97,7 @@ TEST_F(SchedulesRemoteWindow, ASchedulesAddedFromTheFormListedAndRemoved) {
   redraw();
   ASSERT_EQ(win_->model().schedules.size(), 1u);
   const app::Schedule s = win_->model().schedules[0];
-  EXPECT_FALSE(root().schedules.error);
+  EXPECT_FALSE(root().schedules->error);
   EXPECT_EQ(field_text(0), "");
   EXPECT_EQ(field_text(1), "");
   EXPECT_EQ(s.project, project_.string());
@@ -114,7 +115,7 @@ TEST_F(SchedulesRemoteWindow, ASchedulesAddedFromTheFormListedAndRemoved) {
   redraw();
   EXPECT_FALSE(win_->model().overlays[app::Overlay::Schedules])
       << "escape in a field closes the overlay";
-  EXPECT_TRUE(root().schedules.fields.empty());
+  EXPECT_TRUE(root().schedules->fields.empty());
   w().keystrokes("ctrl-shift-s");
   redraw();
   EXPECT_EQ(field_text(1), "") << "reopening starts with an empty form";
@@ -235,7 +236,7 @@ TEST_F(SchedulesRemoteWindow, CapturedFramesInLightAndDark) {
     };
     w().keystrokes("ctrl-shift-s");
     redraw();
-    root().schedules.error = "a schedule needs a prompt";
+    root().schedules->error = "a schedule needs a prompt";
     redraw();
     expect_frame(std::string("schedules_overlay_") + suffix + ".png");
     w().keystrokes("escape");

@@ -5,6 +5,7 @@
 // light and dark.
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/core/tasks_state.h"
 #include "app/src/views/subagent/subagent_rows.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/support/model_window.h"
@@ -111,7 +112,7 @@ class SubagentPane : public apptest::ModelWindow {
     return "<none>";
   }
   std::string field_text() {
-    const auto& field = win_->root().task_panes.message_field;
+    const auto& field = win_->root().task_panes->message_field;
     return field ? app::text_field_text(*field, w().app()) : "<no field>";
   }
 };

@@ -4,6 +4,7 @@
 // stop button ends it, and a message written in its field starts another turn that it answers.
 // Frames in light and dark.
 #include "app/src/core/root.h"
+#include "app/src/core/tasks_state.h"
 #include "app/src/model/root_command.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/support/tasks_window.h"
@@ -98,8 +99,8 @@ TEST_F(SubagentWindow, TheSubagentIsFollowedStoppedAndMessaged) {
   w().type_text("Now list the tests too");
   w().keystrokes("enter");
   redraw();
-  ASSERT_TRUE(win_->root().task_panes.message_field);
-  EXPECT_EQ(app::text_field_text(*win_->root().task_panes.message_field, w().app()), "");
+  ASSERT_TRUE(win_->root().task_panes->message_field);
+  EXPECT_EQ(app::text_field_text(*win_->root().task_panes->message_field, w().app()), "");
   until_answered("Now list the tests too");
   EXPECT_FALSE(win_->root().view.notice) << "nothing went wrong";
 }

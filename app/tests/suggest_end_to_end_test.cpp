@@ -2,6 +2,7 @@
 // driven as a person would: "@" lists the project's files and Tab writes the chosen path; "/"
 // lists "/clear" first and Enter runs it; a start chip fills the composer; a second session
 // shows beside the first and follows its answer as it streams.
+#include "app/src/core/rail_state.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/running_state.h"
 #include "app/tests/support/standin_window.h"
@@ -308,7 +309,7 @@ TEST_F(SplitEndToEnd, CapturedMemoryPanelInLightAndDark) {
     // arrives on its own.
     ASSERT_TRUE(win_->pump_until([&] {
       return model().overlays[app::Overlay::Memory] && !memory.loading &&
-             win_->root().rail.info.has_value();
+             win_->root().rail->info.has_value();
     }));
     ASSERT_FALSE(memory.hits.empty());
     win_->draw();

@@ -5,6 +5,7 @@
 #include "app/src/views/tasks/tasks_pane.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/core/tasks_state.h"
 #include "app/src/model/task_details.h"
 #include "app/src/model/task_outputs.h"
 #include "app/src/views/subagent/subagent_rows.h"
@@ -292,7 +293,7 @@ TEST_F(TasksPane, RunningRowsComeFirstAndFinishedOnesBehindTheirToggle) {
   redraw();
   EXPECT_TRUE(shown("task-cmd-1"));
   EXPECT_TRUE(shown("task-out-1"));
-  EXPECT_EQ(win_->root().task_panes.selected, "tsk_nopid");
+  EXPECT_EQ(win_->root().task_panes->selected, "tsk_nopid");
   ASSERT_TRUE(w().click("task-3"));
   redraw();
   EXPECT_FALSE(shown("task-cmd-1"));
@@ -300,7 +301,7 @@ TEST_F(TasksPane, RunningRowsComeFirstAndFinishedOnesBehindTheirToggle) {
   ASSERT_TRUE(w().click("task-3"));
   redraw();
   EXPECT_FALSE(shown("task-out-3"));
-  EXPECT_EQ(win_->root().task_panes.selected, std::nullopt);
+  EXPECT_EQ(win_->root().task_panes->selected, std::nullopt);
 
   // "Stop all tasks" tries each running task and leaves the last refusal as the notice.
   ASSERT_TRUE(w().click("tasks-stop-all"));
@@ -317,9 +318,9 @@ TEST_F(TasksPane, RunningRowsComeFirstAndFinishedOnesBehindTheirToggle) {
 TEST_F(TasksPane, ARowShowsItsCommandAndOutputInLightAndDark) {
   for (auto appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {
     open(ui::headless::Rendering::Pixels, appearance);
-    win_->root().task_panes.show_finished = true;
-    win_->root().task_panes.selected = "tsk_done";
-    win_->root().task_panes.outputs.cache["tsk_done"] = {"ok 1 - parses\nok 2 - prints\n", 0};
+    win_->root().task_panes->show_finished = true;
+    win_->root().task_panes->selected = "tsk_done";
+    win_->root().task_panes->outputs.cache["tsk_done"] = {"ok 1 - parses\nok 2 - prints\n", 0};
     redraw();
     EXPECT_TRUE(shown("task-out-3"));
     const char* name =
@@ -329,7 +330,7 @@ TEST_F(TasksPane, ARowShowsItsCommandAndOutputInLightAndDark) {
 }
 
 TEST_F(TasksPane, ALiveOutputFollowsItsNewestLineUntilThePersonScrollsUp) {
-  auto& panes = win_->root().task_panes;
+  auto& panes = *win_->root().task_panes;
   std::string output;
   const auto grow = [&](int lines) {
     for (int i = 0; i < lines; ++i) output += "request " + std::to_string(i) + " answered\n";

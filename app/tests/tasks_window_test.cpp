@@ -5,6 +5,7 @@
 // transcript, which takes a message and is stopped. Frames of both panes in light and dark.
 #include "app/tests/support/tasks_window.h"
 #include "app/src/core/root.h"
+#include "app/src/core/tasks_state.h"
 #include "app/src/model/root_command.h"
 #include "app/src/model/step_lookups.h"
 #include "app/src/model/task_labels.h"
@@ -63,14 +64,14 @@ TEST_F(TasksWindow, BackgroundShellsAreShownMovedAndStopped) {
   ASSERT_TRUE(w().click("task-" + std::to_string(row_of(moved))));
   const auto extent = [&] {
     redraw();
-    const auto it = root.task_panes.output_scroll.find(moved);
-    return it == root.task_panes.output_scroll.end() ? 0.f
-                                                     : it->second.handle.max_offset().height.f();
+    const auto it = root.task_panes->output_scroll.find(moved);
+    return it == root.task_panes->output_scroll.end() ? 0.f
+                                                      : it->second.handle.max_offset().height.f();
   };
   ASSERT_TRUE(win_->pump_until([&] { return extent() > 0; }));
   const float first = extent();
   ASSERT_TRUE(win_->pump_until([&] { return extent() > first + 100; }));
-  const ui::ScrollHandle& build_scroll = root.task_panes.output_scroll.at(moved).handle;
+  const ui::ScrollHandle& build_scroll = root.task_panes->output_scroll.at(moved).handle;
   EXPECT_NEAR(build_scroll.offset().y.f(), -build_scroll.max_offset().height.f(), 0.5f);
 
   // The server's row opens and its output comes from the engine.
@@ -81,7 +82,7 @@ TEST_F(TasksWindow, BackgroundShellsAreShownMovedAndStopped) {
   redraw();
   ASSERT_TRUE(win_->pump_until([&] {
     redraw();
-    const auto& cache = root.task_panes.outputs.cache;
+    const auto& cache = root.task_panes->outputs.cache;
     auto it = cache.find(server.id);
     return it != cache.end() && it->second.text.find("serving the project folder") == 0;
   }));
@@ -99,10 +100,10 @@ TEST_F(TasksWindow, BackgroundShellsAreShownMovedAndStopped) {
   EXPECT_TRUE(w().bounds("tasks-finished"));
   // The engine tells of a killed process; the person stopped it, so it did not fail.
   auto [still_running, finished] = app::split_tasks_by_status(model().tasks);
-  EXPECT_EQ(app::failed_task_count(finished, root.task_panes.stopped), 0u);
+  EXPECT_EQ(app::failed_task_count(finished, root.task_panes->stopped), 0u);
   const app::TaskEntry& ended = *shell_of("printf 'serving");
   EXPECT_TRUE(
-      app::task_time_label(ended, app::tasks_now_ms(), root.task_panes.stopped.contains(ended.id))
+      app::task_time_label(ended, app::tasks_now_ms(), root.task_panes->stopped.contains(ended.id))
           .starts_with("stopped · "));
 }
 
@@ -145,8 +146,8 @@ TEST_F(TasksWindow, ASubagentOpensInThePaneTakesAMessageAndStops) {
           return true;
     return false;
   }));
-  ASSERT_TRUE(win_->root().task_panes.message_field);
-  EXPECT_EQ(app::text_field_text(*win_->root().task_panes.message_field, w().app()), "");
+  ASSERT_TRUE(win_->root().task_panes->message_field);
+  EXPECT_EQ(app::text_field_text(*win_->root().task_panes->message_field, w().app()), "");
 
   // Back returns to the list; the close button hides the pane.
   ASSERT_TRUE(w().click("subagent-back"));
@@ -163,7 +164,7 @@ TEST_F(TasksWindow, BothPanesInDark) {
   run(app::command::ShowBackgroundTask{shell_of("printf 'serving")->id});
   ASSERT_TRUE(win_->pump_until([&] {
     redraw();
-    return !win_->root().task_panes.outputs.cache.empty();
+    return !win_->root().task_panes->outputs.cache.empty();
   }));
   EXPECT_TRUE(w().write_png(std::string(QV_BUILD_DIR) + "/tasks-window-dark.png"));
   run(app::command::ShowSessionInTasksPane{subagent()->id});

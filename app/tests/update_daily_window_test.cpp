@@ -2,6 +2,7 @@
 // signed by the test's own key: the first check 15 s after start, then one try an hour that
 // checks only once a day has passed since the last; the `checkUpdates` setting and automation
 // mode (which checks only with a feed of its own) keep it from checking.
+#include "app/src/update/updates_state.h"
 #include "app/src/views/update/update_commands.h"
 #include "app/tests/support/window_app.h"
 #include "app/tests/update_publisher.h"
@@ -22,7 +23,7 @@ class UpdateDaily : public ::testing::Test {
  protected:
   void open() {
     win_.emplace(project_, ui::headless::Rendering::Recorded);
-    win_->root().updates.keys = {publisher_.key()};
+    win_->root().updates->keys = {publisher_.key()};
   }
   void advance(std::chrono::seconds d) {
     win_->test_app().advance_clock(d);
@@ -33,7 +34,7 @@ class UpdateDaily : public ::testing::Test {
     return win_->pump_until([&] { return hits_ >= times; }, 5s) && hits_ == times;
   }
   std::optional<std::int64_t> last_check() {
-    return win_->root().updates.tracker.last_automatic_check;
+    return win_->root().updates->tracker.last_automatic_check;
   }
 
   updatetest::Publisher publisher_;
@@ -71,7 +72,7 @@ TEST_F(UpdateDaily, TheFirstCheckComesAfter15SecondsThenOnceADayAtAnHourlyTry) {
   EXPECT_TRUE(asked(1));
 
   // A day after the last check, the next hourly try checks, and not before it.
-  win_->root().updates.tracker.last_automatic_check = first - kDay;
+  win_->root().updates->tracker.last_automatic_check = first - kDay;
   advance(3599s);
   EXPECT_EQ(last_check(), first - kDay);
   advance(1s);
@@ -79,7 +80,7 @@ TEST_F(UpdateDaily, TheFirstCheckComesAfter15SecondsThenOnceADayAtAnHourlyTry) {
   EXPECT_TRUE(asked(2));
 
   // The system clock set back: no check until it is a day past the recorded one.
-  win_->root().updates.tracker.last_automatic_check = *last_check() + 2 * kDay;
+  win_->root().updates->tracker.last_automatic_check = *last_check() + 2 * kDay;
   advance(3600s);
   EXPECT_TRUE(asked(2));
 }

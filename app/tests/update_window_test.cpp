@@ -7,6 +7,7 @@
 #include "app/src/model/root_command.h"
 #include "app/src/model/state_snapshot.h"
 #include "app/src/update/update_install.h"
+#include "app/src/update/updates_state.h"
 #include "app/src/views/update/update_commands.h"
 #include "app/tests/support/standin_window.h"
 #include "app/tests/update_publisher.h"
@@ -41,7 +42,7 @@ class UpdateWindow : public apptest::StandinWindow {
             ui::Appearance appearance = ui::Appearance::Light, bool installed = true) {
     open_window(rendering, appearance);
     root().model.panes.rail = false;
-    app::UpdatesState& u = root().updates;
+    app::UpdatesState& u = *root().updates;
     u.keys = {publisher_.key()};
     if (installed)
       u.tracker.install_kind = app::InstalledCopy{(home_.path() / "quelvarine-desktop").string()};

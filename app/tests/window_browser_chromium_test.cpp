@@ -37,7 +37,7 @@ class WindowBrowserChromium : public apptest::ModelWindow {
     if (!apptest::chromium_installed()) GTEST_SKIP() << "chromium is not installed";
     ModelWindow::SetUp();
     open(ui::headless::Rendering::Pixels, ui::Appearance::Light);
-    root().browser.page_process = true;
+    root().browser->page_process = true;
   }
   void fill(app::AppModel& m) override { m.panes.rail = false; }
   app::Root& root() { return win_->root(); }
@@ -53,11 +53,11 @@ class WindowBrowserChromium : public apptest::ModelWindow {
                          kPageWait))
       return ::testing::AssertionSuccess();
     const app::BrowserState* s = model().browser ? &*model().browser : nullptr;
-    const app::PageHandle& page = root().browser.current_page;
+    const app::PageHandle& page = root().browser->current_page;
     return ::testing::AssertionFailure()
            << "no title " << title << "; the tab is at " << (s ? s->url : "nothing") << ", "
            << (s ? s->status : "") << ", titled " << (s ? s->title : "") << "; page failure "
-           << root().browser.page_failure.value_or("none") << "; a page "
+           << root().browser->page_failure.value_or("none") << "; a page "
            << (page ? "made" : "not made") << ", painted "
            << (page && page->layer->latest_frame() ? "yes" : "no");
   }
@@ -87,10 +87,10 @@ TEST_F(WindowBrowserChromium, ALoopbackPageShowsItsTitleAndPixelsAndEveryLoadRea
   w().keystrokes("ctrl-shift-b");
   redraw();
   go(site.url() + "/");
-  ASSERT_TRUE(titled("Garden")) << "page failure: " << root().browser.page_failure.value_or("");
-  EXPECT_FALSE(root().browser.page_failure);
+  ASSERT_TRUE(titled("Garden")) << "page failure: " << root().browser->page_failure.value_or("");
+  EXPECT_FALSE(root().browser->page_failure);
   ASSERT_TRUE(painted(0xc8283c)) << std::hex << page_pixel();
-  EXPECT_TRUE(w().bounds("browser-tab-" + std::to_string(root().browser.current_tab)));
+  EXPECT_TRUE(w().bounds("browser-tab-" + std::to_string(root().browser->current_tab)));
 
   const std::size_t before = site.requests();
   ASSERT_TRUE(w().click("browser-reload"));
@@ -107,10 +107,10 @@ TEST_F(WindowBrowserChromium, ALoopbackPageShowsItsTitleAndPixelsAndEveryLoadRea
   ASSERT_TRUE(w().click("browser-forward"));
   ASSERT_TRUE(titled("Orchard"));
 
-  const std::uint64_t first_tab = root().browser.current_tab;
+  const std::uint64_t first_tab = root().browser->current_tab;
   ASSERT_TRUE(w().click("browser-new-tab"));
   redraw();
-  ASSERT_NE(root().browser.current_tab, first_tab);
+  ASSERT_NE(root().browser->current_tab, first_tab);
   go(site.url() + "/");
   ASSERT_TRUE(titled("Garden")) << "a new tab gets a page of its own";
   ASSERT_TRUE(painted(0xc8283c)) << std::hex << page_pixel();
@@ -132,8 +132,9 @@ TEST_F(WindowBrowserChromium, APageThatLoadedWhileCoveredIsPaintedOnceShown) {
   redraw();
   ASSERT_FALSE(app::browser_page_covered(root()));
   ASSERT_TRUE(painted(0xc8283c)) << std::hex << page_pixel() << " visible "
-                                 << root().browser.current_page->visible << " frame "
-                                 << (root().browser.current_page->layer->latest_frame() != nullptr);
+                                 << root().browser->current_page->visible << " frame "
+                                 << (root().browser->current_page->layer->latest_frame() !=
+                                     nullptr);
 }
 
 TEST_F(WindowBrowserChromium, APageProcessThatDiesLeavesThePageShownAsTextSayingSo) {
@@ -142,18 +143,18 @@ TEST_F(WindowBrowserChromium, APageProcessThatDiesLeavesThePageShownAsTextSaying
   redraw();
   go(site.url() + "/");
   ASSERT_TRUE(titled("Garden"));
-  ASSERT_TRUE(root().browser.chromium);
-  const pid_t process = root().browser.chromium->process_id();
+  ASSERT_TRUE(root().browser->chromium);
+  const pid_t process = root().browser->chromium->process_id();
   ASSERT_GT(process, 0);
   ASSERT_EQ(::kill(process, SIGKILL), 0);
 
   ASSERT_TRUE(win_->pump_until(
       [&] {
-        return root().browser.page_failure && model().browser &&
+        return root().browser->page_failure && model().browser &&
                model().browser->status == "loaded" && shown("browser-notice");
       },
       kPageWait));
-  EXPECT_EQ(*root().browser.page_failure, "the page process ended");
+  EXPECT_EQ(*root().browser->page_failure, "the page process ended");
   EXPECT_EQ(model().browser->title, "Garden") << "the page's text, fetched over HTTP";
   EXPECT_TRUE(shown("browser-block-0") || shown("browser-text-0"));
 

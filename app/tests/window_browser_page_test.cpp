@@ -60,7 +60,7 @@ class WindowBrowserPage : public apptest::ModelWindow {
   void fill(app::AppModel&) override {}
   app::Root& root() { return win_->root(); }
   void show_page(std::optional<app::TabViewport> viewport = std::nullopt) {
-    root().browser.make_page = [this](std::uint64_t, const std::string&) {
+    root().browser->make_page = [this](std::uint64_t, const std::string&) {
       return std::make_shared<app::BrowserPage>(layer_);
     };
     w().keystrokes("ctrl-shift-b");
@@ -68,8 +68,8 @@ class WindowBrowserPage : public apptest::ModelWindow {
     ASSERT_TRUE(w().click("browser-url"));
     w().type_text("http://127.0.0.1:9/garden");
     w().keystrokes("enter");
-    ASSERT_TRUE(win_->pump_until([&] { return root().browser.current_page != nullptr; }));
-    if (viewport) app::set_tab_viewport(root(), root().browser.current_tab, viewport);
+    ASSERT_TRUE(win_->pump_until([&] { return root().browser->current_page != nullptr; }));
+    if (viewport) app::set_tab_viewport(root(), root().browser->current_tab, viewport);
     redraw();
     redraw();
   }
@@ -83,8 +83,8 @@ class WindowBrowserPage : public apptest::ModelWindow {
     return out;
   }
   std::optional<app::TabViewport> viewport() {
-    const auto& v = root().browser.tab_viewports;
-    const auto it = v.find(root().browser.current_tab);
+    const auto& v = root().browser->tab_viewports;
+    const auto it = v.find(root().browser->current_tab);
     return it == v.end() ? std::nullopt : std::optional(it->second);
   }
   std::shared_ptr<PaintingPage> layer_ = std::make_shared<PaintingPage>();
@@ -147,7 +147,7 @@ TEST_F(WindowBrowserPage, ThePagesPictureFillsThePageAreaAndTakesPointerAndKeys)
         op.bounds.size.width == area->size.width)
       painted = true;
   EXPECT_TRUE(painted) << "the frame is painted over the whole page area";
-  EXPECT_TRUE(root().browser.current_page->visible);
+  EXPECT_TRUE(root().browser->current_page->visible);
 
   layer_->calls.clear();
   const ui::Point at{area->origin.x + ui::px(30), area->origin.y + ui::px(20)};
@@ -181,7 +181,7 @@ TEST_F(WindowBrowserPage, ALargerViewportIsShownWholeAtReducedZoomAndClicksScale
   show_page(app::TabViewport{1440, 900, false});
   const auto area = w().bounds("browser-page");
   ASSERT_TRUE(area);
-  const app::BrowserPage& page = *root().browser.current_page;
+  const app::BrowserPage& page = *root().browser->current_page;
   EXPECT_LT(page.zoom, 1.0);
   EXPECT_NEAR(page.applied_bounds.width, 1440 * page.zoom, 0.01);
   EXPECT_GE(page.applied_bounds.x, area->origin.x.value) << "centred in the area";
@@ -218,7 +218,7 @@ TEST_F(WindowBrowserPage, WithoutAPageProcessThePagesTextStandsInWithANotice) {
   const char* old_path = std::getenv("PATH");
   const std::string kept = old_path ? old_path : "";
   ::setenv("PATH", (base_ / "no-programs").c_str(), 1);
-  root().browser.page_process = true;
+  root().browser->page_process = true;
   w().keystrokes("ctrl-shift-b");
   redraw();
   ASSERT_TRUE(w().click("browser-url"));
@@ -229,7 +229,7 @@ TEST_F(WindowBrowserPage, WithoutAPageProcessThePagesTextStandsInWithANotice) {
   ::setenv("PATH", kept.c_str(), 1);
   ASSERT_TRUE(loaded);
   redraw();
-  EXPECT_EQ(root().browser.page_failure, "chromium is not installed");
+  EXPECT_EQ(root().browser->page_failure, "chromium is not installed");
   EXPECT_TRUE(shown("browser-notice"));
   EXPECT_EQ(model().browser->title, "Garden notes");
   server.stop();

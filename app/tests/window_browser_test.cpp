@@ -1,6 +1,7 @@
 // The browser pane on the headless backend, driven by element id and keystroke: Ctrl+Shift+B,
 // the address field, tabs, history buttons and links of a page's text fetched from a loopback
 // server (no page layer here, so pages are shown as text). Frames in light and dark.
+#include "app/src/browser/browser_tabs.h"
 #include "app/src/core/root.h"
 #include "app/src/views/browser/browser_pane.h"
 #include "app/tests/support/model_window.h"
@@ -82,7 +83,7 @@ TEST_F(WindowBrowser, APageTypedIntoTheAddressFieldIsShownAsTextWithItsLinks) {
       << "a local host with a port is opened over http: " << state_url();
   ASSERT_TRUE(settled("loaded")) << "the page text arrives from the fetch";
   redraw();
-  EXPECT_TRUE(root().browser.page_failure) << "no page layer here: the pane shows text";
+  EXPECT_TRUE(root().browser->page_failure) << "no page layer here: the pane shows text";
   EXPECT_TRUE(shown("browser-title"));
   EXPECT_TRUE(shown("browser-block-1")) << "the paragraph with a link";
   EXPECT_EQ(app::browser_pane_label(root()), "Browser: Garden notes");
@@ -132,7 +133,7 @@ TEST_F(WindowBrowser, TabsOpenSwitchAndCloseFromTheStrip) {
   redraw();
 
   ASSERT_TRUE(click("browser-tab-0"));
-  EXPECT_EQ(root().browser.current_tab, 0u);
+  EXPECT_EQ(root().browser->current_tab, 0u);
   EXPECT_EQ(model().browser->title, "Garden notes");
   ASSERT_TRUE(click("browser-tab-close-0"));
   redraw();
@@ -141,7 +142,7 @@ TEST_F(WindowBrowser, TabsOpenSwitchAndCloseFromTheStrip) {
   ASSERT_TRUE(click("browser-close"));
   EXPECT_EQ(model().panes.right, "none");
   keys("ctrl-shift-b");
-  EXPECT_EQ(root().browser.current_tab, 1u) << "the tab is still there when the pane comes back";
+  EXPECT_EQ(root().browser->current_tab, 1u) << "the tab is still there when the pane comes back";
 }
 
 TEST_F(WindowBrowser, ThePaneIsDrawnInLightAndDark) {

@@ -1,6 +1,7 @@
 // The controls of the sidebar, the conversation header and the composer in the window against
 // the stand-in: each carries its table's control id, role, accessible label and focus-order
 // group, and the folder field's controls are reached by Tab from the button that opened it.
+#include "app/src/core/changes_state.h"
 #include "app/src/core/root.h"
 #include "app/src/model/permission_mode_label.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
@@ -103,8 +104,8 @@ TEST_F(WindowControlTable, TheSidebarHeaderAndComposerCarryTheirTablesIdsRolesLa
   // The folder field and its Browse… button (drawn while the system has a folder dialog), after
   // the Open folder button in the keyboard order.
   ASSERT_TRUE(w().click("open-folder"));
-  ASSERT_TRUE(win_->pump_until([&] { return root().changes.folder_field.has_value(); }));
-  root().changes.no_folder_dialog = false;
+  ASSERT_TRUE(win_->pump_until([&] { return root().changes->folder_field.has_value(); }));
+  root().changes->no_folder_dialog = false;
   expect_rows({{"open-folder-field", "input", "Folder to open", 102},
                {"open-folder-browse", "button", "Choose a folder in the system's dialog", 102}});
   const std::vector<std::string> order = app::visible_focus_order(root().view.a11y);

@@ -3,7 +3,9 @@
 // by a press on the backdrop, and gives the keyboard back to the element that had it (else the
 // root; the settings panel, to the composer). An opener closes the overlays it names; two open
 // at once are stacked in their fixed order; a press on the backdrop reaches nothing under it.
+#include "app/src/core/rail_state.h"
 #include "app/src/core/run_command.h"
+#include "app/src/schedule/schedules_state.h"
 #include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/support/standin_window.h"
@@ -92,8 +94,8 @@ class WindowOverlays : public apptest::StandinWindow {
       return root().view.memory.search_field &&
              app::text_field_focused(*root().view.memory.search_field, w().window());
     if (o == Overlay::Schedules)
-      return !root().schedules.fields.empty() &&
-             app::text_field_focused(root().schedules.fields.front().field, w().window());
+      return !root().schedules->fields.empty() &&
+             app::text_field_focused(root().schedules->fields.front().field, w().window());
     return focused(root().view.overlays.slot(o).focus);
   }
   // A point of the backdrop outside every panel: the bottom right corner of the window.
@@ -279,12 +281,12 @@ TEST_F(WindowOverlays, EachOpenerClosesThePopupsUnderItFirst) {
     run(app::command::OpenModelPicker{});
     ASSERT_TRUE(pickers.model_picker);
     pickers.mode_menu_open = true;
-    root().rail.usage_open = true;
+    root().rail->usage_open = true;
     root().view.chapter_list_open = true;
     run(open);
     EXPECT_FALSE(pickers.model_picker);
     EXPECT_FALSE(pickers.mode_menu_open);
-    EXPECT_FALSE(root().rail.usage_open);
+    EXPECT_FALSE(root().rail->usage_open);
     EXPECT_FALSE(root().view.chapter_list_open);
     run(close);
   }

@@ -5,6 +5,7 @@
 // panel in light and dark.
 #include "app/src/core/catalogue_messages.h"
 #include "app/src/core/rail_commands.h"
+#include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/settings/theme.h"
@@ -65,10 +66,10 @@ TEST_F(WindowRail, TheRailShowsTheFolderAndTheEnginesAutoCompactionAndCompactsTh
   open_window(ui::headless::Rendering::Pixels);
   open_session();
   ASSERT_TRUE(win_->pump_until([&] {
-    return root().rail.info && app::same_folder(root().rail.info->folder, project_.string());
+    return root().rail->info && app::same_folder(root().rail->info->folder, project_.string());
   }));
-  EXPECT_EQ(root().rail.info->instructions, "AGENTS.md");
-  EXPECT_TRUE(std::holds_alternative<app::compaction::Tokens>(root().rail.info->compaction));
+  EXPECT_EQ(root().rail->info->instructions, "AGENTS.md");
+  EXPECT_TRUE(std::holds_alternative<app::compaction::Tokens>(root().rail->info->compaction));
   EXPECT_TRUE(shown("session-rail"));
   EXPECT_TRUE(shown("rail-folder"));
   EXPECT_TRUE(shown("rail-instructions"));
@@ -77,8 +78,8 @@ TEST_F(WindowRail, TheRailShowsTheFolderAndTheEnginesAutoCompactionAndCompactsTh
   // Opening the context section asks the engine again; with no tokens in use there is no
   // compact button.
   ASSERT_TRUE(w().click("rail-context"));
-  EXPECT_TRUE(root().rail.context_open);
-  ASSERT_TRUE(win_->pump_until([&] { return root().rail.folder && root().rail.info; }));
+  EXPECT_TRUE(root().rail->context_open);
+  ASSERT_TRUE(win_->pump_until([&] { return root().rail->folder && root().rail->info; }));
   EXPECT_TRUE(shown("rail-auto-compact"));
   EXPECT_FALSE(shown("rail-compact")) << "nothing to compact yet";
   write("rail-light.png");
@@ -86,7 +87,7 @@ TEST_F(WindowRail, TheRailShowsTheFolderAndTheEnginesAutoCompactionAndCompactsTh
   // The session has no answer yet: the configured model writes the summary.
   EXPECT_EQ(app::result_error(run(app::command::CompactSession{})), std::nullopt);
   ASSERT_TRUE(win_->pump_until([&] { return root().view.notice.has_value(); }));
-  EXPECT_FALSE(root().rail.compacting_session);
+  EXPECT_FALSE(root().rail->compacting_session);
   EXPECT_EQ(**root().view.notice, "Session compacted");
 
   w().platform_window().set_appearance(ui::Appearance::Dark);
@@ -140,10 +141,10 @@ TEST_F(WindowRail, CompactingIsRefusedWithoutASessionOrAModel) {
   });
   EXPECT_EQ(app::result_error(run(app::command::CompactSession{})),
             "there is no model to compact with");
-  EXPECT_FALSE(root().rail.compacting_session);
+  EXPECT_FALSE(root().rail->compacting_session);
   // One compaction at a time; a failed summary ends it with its reason.
   with_root([](app::Root& r, ui::Context<app::Root>&) {
-    r.rail.compacting_session = *r.model.active_session_id;
+    r.rail->compacting_session = *r.model.active_session_id;
   });
   EXPECT_EQ(app::result_error(run(app::command::CompactSession{})),
             "a compaction is already under way");
@@ -151,7 +152,7 @@ TEST_F(WindowRail, CompactingIsRefusedWithoutASessionOrAModel) {
                                      std::unexpected(std::string("model overloaded"))});
   ASSERT_TRUE(win_->pump_until([&] { return root().view.notice.has_value(); }));
   EXPECT_EQ(**root().view.notice, "Compacting failed: model overloaded");
-  EXPECT_FALSE(root().rail.compacting_session);
+  EXPECT_FALSE(root().rail->compacting_session);
 }
 
 TEST_F(WindowRail, TheContextRingOpensTheUsagePopoverAndEscapeOrAPressOutsideClosesIt) {

@@ -2,6 +2,7 @@
 // the project's commands and the rail's data of the open session's project, and
 // a rail answer for another folder dropped.
 #include "app/src/core/catalogue_messages.h"
+#include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
 #include "app/tests/support/standin_project.h"
 #include "app/tests/support/window_app.h"
@@ -59,22 +60,22 @@ TEST_F(WindowRefreshLoads, TheEnginesCataloguesAndTheRailLoadAndARailForAnotherF
                                        quelvarine::BlockingClient(client), store()});
   ASSERT_TRUE(win_->pump_until([&] {
     const app::Root& r = win_->root();
-    return r.model.engine_version && !r.model.settings.agents.empty() && r.rail.info &&
+    return r.model.engine_version && !r.model.settings.agents.empty() && r.rail->info &&
            !r.model.command_list.empty();
   }));
   const app::Root& r = win_->root();
   EXPECT_EQ(r.commands_folder, project_.string());
-  ASSERT_TRUE(r.rail.folder);
-  EXPECT_TRUE(app::same_folder(*r.rail.folder, project_.string()));
-  EXPECT_TRUE(app::same_folder(r.rail.info->folder, project_.string()));
+  ASSERT_TRUE(r.rail->folder);
+  EXPECT_TRUE(app::same_folder(*r.rail->folder, project_.string()));
+  EXPECT_TRUE(app::same_folder(r.rail->info->folder, project_.string()));
 
   // An answer for a folder the rail no longer shows is dropped.
   app::RailInfo stale{.folder = "/somewhere/else", .instructions = "stale.md"};
   app::RailInfo fresh{.folder = project_.string() + "/", .instructions = "fresh.md"};
   win_->post(app::message::Rail{stale});
   win_->post(app::message::Rail{fresh});
-  ASSERT_TRUE(win_->pump_until([&] { return win_->root().rail.info->instructions.has_value(); }));
-  EXPECT_EQ(win_->root().rail.info->instructions, "fresh.md");
+  ASSERT_TRUE(win_->pump_until([&] { return win_->root().rail->info->instructions.has_value(); }));
+  EXPECT_EQ(win_->root().rail->info->instructions, "fresh.md");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // the folder the application was started from, which may be gone. The folder opened is the one
 // worked in: a session of another folder leaves the view, and a new session there starts from
 // the empty state under the engine's default title.
+#include "app/src/core/changes_state.h"
 #include "app/src/core/root.h"
 #include "app/src/model/session_title.h"
 #include "app/tests/support/standin_window.h"
@@ -67,7 +68,7 @@ class WindowSessionFolder : public apptest::StandinWindow {
     });
   }
   std::string hint() {
-    const auto& field = win_->root().changes.folder_field;
+    const auto& field = win_->root().changes->folder_field;
     return field && field->message ? *field->message : "";
   }
 
@@ -110,7 +111,7 @@ TEST_F(WindowSessionFolder, ATypedRelativePathIsTakenBesideTheActiveProject) {
   type_keys("sub");
   w().keystrokes("enter");
   ASSERT_TRUE(working_in(project_ / "sub"));
-  EXPECT_FALSE(win_->root().changes.folder_field) << "the field closes once the folder is open";
+  EXPECT_FALSE(win_->root().changes->folder_field) << "the field closes once the folder is open";
 
   // And from there a path that climbs back out of it; the field starts at the folder's parent.
   open_folder_field();

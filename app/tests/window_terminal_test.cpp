@@ -59,7 +59,7 @@ class TerminalPane : public apptest::ModelWindow {
 TEST_F(TerminalPane, AShellTakesPastesAndFollowsThePaneSize) {
   open_pane();
   EXPECT_EQ(session()->folder(), project_.string());
-  const app::TerminalSize size = win_->root().terminal.size;
+  const app::TerminalSize size = win_->root().terminal->size;
   EXPECT_EQ(session()->screen().columns(), size.columns) << "the grid follows the pane";
   EXPECT_NE(size, app::TerminalSize{}) << "measured, not the starting size";
 
@@ -137,7 +137,7 @@ TEST_F(TerminalPane, TabReachesTheHeaderButtonsAndEnterPressesThem) {
   ASSERT_EQ(model().focus.id, std::optional<std::string>("terminal-clear"));
   press("enter");
   EXPECT_EQ(session()->screen().scrollback_rows(), 0u) << "Enter pressed Clear";
-  EXPECT_TRUE(win_->root().terminal.focus.is_focused(w().window()));
+  EXPECT_TRUE(win_->root().terminal->focus.is_focused(w().window()));
 }
 
 TEST_F(TerminalPane, AnEndedShellSaysSoAndEnterStartsAnotherInTheSameFolder) {
@@ -207,7 +207,7 @@ TEST_F(TerminalPane, AFloodKeepsTheWindowDrawingAndCtrlCStopsIt) {
 TEST_F(TerminalPane, AFullScreenProgramLeavesTheLinesWholeWhateverItShowed) {
   open(ui::headless::Rendering::Pixels, ui::Appearance::Light);
   open_pane();
-  const std::uint16_t columns = win_->root().terminal.size.columns;
+  const std::uint16_t columns = win_->root().terminal->size.columns;
   paste("clear; printf '%0" + std::to_string(columns) + "d\\n' 0 0 0\n");
   ASSERT_TRUE(wait_for_text(std::string(columns, '0') + "\n" + std::string(columns, '0')));
   // A pager's screen whose top row stays empty, drawn for a while, then left.
@@ -217,7 +217,7 @@ TEST_F(TerminalPane, AFullScreenProgramLeavesTheLinesWholeWhateverItShowed) {
     return session()->screen().alternate() && text().find("pager") != std::string::npos;
   }));
   for (int i = 0; i < 5; ++i) redraw();
-  EXPECT_EQ(win_->root().terminal.size.columns, columns) << "measured in the terminal's font";
+  EXPECT_EQ(win_->root().terminal->size.columns, columns) << "measured in the terminal's font";
   w().keystrokes("enter");
   ASSERT_TRUE(wait_for([&] { return !session()->screen().alternate() && text().ends_with("$"); }));
   EXPECT_NE(text().find(std::string(columns, '0') + "\n" + std::string(columns, '0') + "\n" +
@@ -244,7 +244,7 @@ TEST_F(TerminalPane, TheRowsAreTextTheMouseSelectsAndCopies) {
     // From "line" of the first row to the end of "third" in the last; a cell's width is the
     // screen's (less its padding) over its columns.
     const float cell = (w().bounds("terminal-screen")->size.width.f() - 16) /
-                       float(win_->root().terminal.size.columns);
+                       float(win_->root().terminal->size.columns);
     w().mouse_down(ui::Point{first.left() + ui::px(cell * 6.2f), first.center().y});
     w().drag_to(ui::Point{third.left() + ui::px(cell * 5.2f), third.center().y});
     w().mouse_up(ui::Point{third.left() + ui::px(cell * 5.2f), third.center().y});
@@ -273,10 +273,10 @@ TEST_F(TerminalPane, ThePaneAsksForAFolderAndItsShellMovesThere) {
   type((base_ / "missing").string());
   w().keystrokes("enter");
   ASSERT_TRUE(wait_for([&] {
-    const auto& r = win_->root().terminal.folder_request;
+    const auto& r = win_->root().terminal->folder_request;
     return r && r->error;
   }));
-  EXPECT_NE(win_->root().terminal.folder_request->error->find("missing"), std::string::npos);
+  EXPECT_NE(win_->root().terminal->folder_request->error->find("missing"), std::string::npos);
   EXPECT_EQ(session()->generation(), first) << "a folder that failed moves nothing";
   redraw();
   EXPECT_TRUE(w().write_png(std::string(QV_BUILD_DIR) + "/terminal-folder-light.png"));

@@ -52,7 +52,7 @@ void DelayedSender::run() {
 }
 
 void post_after(Root& root, std::chrono::milliseconds delay, AppMessage message) {
-  BrowserToolState& s = root.browser_tools;
+  BrowserToolState& s = *root.browser_tools;
   if (s.post_later) return s.post_later(delay, std::move(message));
   if (!s.delayed) s.delayed = std::make_shared<DelayedSender>(root.sender);
   s.delayed->send_after(delay, std::move(message));

@@ -1,6 +1,7 @@
 #include "app/src/core/changes_commands.h"
 
 #include "app/src/core/catalogue_messages.h"
+#include "app/src/core/changes_state.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/prompt_send.h"
 #include "app/src/core/root.h"
@@ -82,14 +83,14 @@ std::string changes_working_folder(const AppModel& model) {
 
 void load_active_session_changes(Root& root) {
   AppModel& model = root.model;
-  if (root.changes.changes_loading || !root.blocking || !model.active_session_id) return;
+  if (root.changes->changes_loading || !root.blocking || !model.active_session_id) return;
   const std::string id = *model.active_session_id;
   if (!model.diff_stale.erase(id) && model.session_diffs.contains(id)) return;
   std::optional<std::string> mark;
   if (auto revert = model.revert_points.find(id); revert != model.revert_points.end())
     mark = revert->second.message_id;
   const std::string folder = changes_working_folder(model);
-  root.changes.changes_loading = true;
+  root.changes->changes_loading = true;
   start_session_diff_request(root.blocking->with_directory(folder), id, folder, std::move(mark),
                              root.sender);
 }
@@ -97,7 +98,7 @@ void load_active_session_changes(Root& root) {
 void refresh_git_status(Root& root) {
   if (root.model.panes.right != "diff") return;
   const std::string folder = changes_working_folder(root.model);
-  if (root.changes.git_status_folder && same_folder(*root.changes.git_status_folder, folder))
+  if (root.changes->git_status_folder && same_folder(*root.changes->git_status_folder, folder))
     return;
   (void)start_git_request(root, std::nullopt, std::nullopt);
 }
@@ -129,7 +130,7 @@ void show_changes_pane(Root& root) {
 
 std::optional<std::string> start_git_request(Root& root, std::optional<GitAction> action,
                                              std::optional<ReplySlot> reply) {
-  ChangesState& c = root.changes;
+  ChangesState& c = *root.changes;
   const std::string folder = changes_working_folder(root.model);
   if (!action) {
     const bool busy = c.git_running || c.git_answered < c.git_requested;
@@ -161,7 +162,7 @@ std::string git_failure_sentence(const GitAction& action, std::string_view error
 }
 
 void handle_message(Root& root, message::Diff& m) {
-  root.changes.changes_loading = false;
+  root.changes->changes_loading = false;
   if (!m.files) {
     std::fputs(fmt::format("cannot load the session's changes: {}\n", m.files.error()).c_str(),
                stderr);
@@ -178,7 +179,7 @@ void handle_message(Root& root, message::Diff& m) {
 }
 
 void handle_message(Root& root, message::Git& m) {
-  ChangesState& c = root.changes;
+  ChangesState& c = *root.changes;
   const bool acted = is_commit_or_push(m.action);
   if (acted) c.git_running.reset();
   if (m.request > c.git_answered && c.git_status_folder &&
@@ -248,7 +249,7 @@ json::Value run_command(CommandFrame& f, command::SendReview&) {
   const auto files = root.model.session_diffs.find(session_id);
   std::string prompt = review_prompt(
       sent, files == root.model.session_diffs.end() ? std::vector<DiffFileEntry>{} : files->second);
-  root.changes.pending_comment.reset();
+  root.changes->pending_comment.reset();
   submit_prompt(root, std::move(client), session_id, std::move(prompt), {}, take_reply(f.reply),
                 [sender = root.sender, session_id, sent = std::move(sent)] {
                   send_app_message(sender, message::ReviewSent{session_id, sent});

@@ -1,5 +1,6 @@
 #include "app/src/core/memory_panel_commands.h"
 
+#include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/session_client.h"
 #include "app/src/model/memory_text.h"
@@ -17,8 +18,8 @@ namespace app {
 namespace {
 
 std::size_t standing_rule_count(const Root& root) {
-  if (!root.rail.info || !root.rail.info->memory.builtin) return 0;
-  return root.rail.info->memory.rules.size();
+  if (!root.rail->info || !root.rail->info->memory.builtin) return 0;
+  return root.rail->info->memory.rules.size();
 }
 
 std::optional<quelvarine::BlockingClient> memory_client(const Root& root) {
@@ -28,7 +29,7 @@ std::optional<quelvarine::BlockingClient> memory_client(const Root& root) {
 }
 
 // The rail reads the overview (counts and standing rules) again at the next refresh.
-void reread_rail(Root& root) { root.rail.folder.reset(); }
+void reread_rail(Root& root) { root.rail->folder.reset(); }
 
 }  // namespace
 

@@ -1,24 +1,14 @@
 #pragma once
 // The root view's state: the model first, then what the root keeps beside it to apply messages.
-#include "app/src/browser/browser_tabs.h"
-#include "app/src/core/browser_tool_state.h"
-#include "app/src/core/cdp_state.h"
-#include "app/src/core/changes_state.h"
 #include "app/src/core/engine_outage.h"
-#include "app/src/core/rail_state.h"
 #include "app/src/core/root_view_state.h"
 #include "app/src/core/session_controls.h"
-#include "app/src/core/tasks_state.h"
-#include "app/src/dictation/dictation_run.h"
 #include "app/src/messages/app_message.h"
 #include "app/src/model/app_model.h"
 #include "app/src/model/held_parts.h"
 #include "app/src/model/state_snapshot.h"
 #include "app/src/model/transcript_load_tracker.h"
-#include "app/src/schedule/schedules_state.h"
 #include "app/src/settings/settings_saver.h"
-#include "app/src/terminal/terminal_state.h"
-#include "app/src/update/updates_state.h"
 #include "platform/src/keep_awake.h"
 #include "quelvarine/src/blocking/blocking_client.h"
 
@@ -39,9 +29,24 @@ namespace app {
 
 class EngineClientFeed;
 
+// The features' own state, each in its folder; the root owns one of each and only the files that
+// work on a feature include its header.
+struct BrowserTabs;
+struct BrowserToolState;
+struct ChangesState;
+struct DevToolsState;
+struct DictationRun;
+struct RailState;
+struct SchedulesState;
+struct TasksViewState;
+struct TerminalState;
+struct UpdatesState;
+
 struct Root {
-  Root(AppModel model, AppMessageSender sender)
-      : model(std::move(model)), sender(std::move(sender)) {}
+  Root(AppModel model, AppMessageSender sender);
+  Root(Root&&) noexcept;
+  Root& operator=(Root&&) noexcept;
+  ~Root();
 
   AppModel model;
   AppMessageSender sender;
@@ -76,7 +81,7 @@ struct Root {
   std::map<std::string, std::optional<std::size_t>> transcript_limits;
   // The folder whose commands were last asked for, and the session rail's state.
   std::optional<std::string> commands_folder;
-  RailState rail;
+  std::unique_ptr<RailState> rail;
   // What the window keeps beside the model: notices, the sidebar, the transcript list.
   RootViewState view;
   // Sessions: the settings saver's channel (none saves nothing), the keep-awake helper (shared
@@ -86,25 +91,25 @@ struct Root {
   SessionControls sessions;
 
   // The changes pane's fields, git requests and changes load.
-  ChangesState changes;
+  std::unique_ptr<ChangesState> changes;
   // The terminals, one a key, and the grid they share.
-  TerminalState terminal;
+  std::unique_ptr<TerminalState> terminal;
   // The scheduled prompts' saver, clock and form.
-  SchedulesState schedules;
+  std::unique_ptr<SchedulesState> schedules;
   // The last remote-control pairing offer's token: a secret, so never in the model.
   std::string remote_token;
   // The built-in browser's tabs and pages.
-  BrowserTabs browser;
+  std::unique_ptr<BrowserTabs> browser;
 
   // The updates' tracker, hourly check and installer hand-over.
-  UpdatesState updates;
+  std::unique_ptr<UpdatesState> updates;
   // Dictation's recording and where its words go.
-  DictationRun dictation;
+  std::unique_ptr<DictationRun> dictation;
   // The agent's browser tools between the steps of a call, and the DevTools endpoint's state.
-  BrowserToolState browser_tools;
-  DevToolsState devtools;
+  std::unique_ptr<BrowserToolState> browser_tools;
+  std::unique_ptr<DevToolsState> devtools;
   // The background tasks pane and the subagent pane.
-  TasksViewState task_panes;
+  std::unique_ptr<TasksViewState> task_panes;
 
   ui::AnyElement render(ui::Window& window, ui::Context<Root>& cx);
 };

@@ -1,5 +1,6 @@
 #include "app/src/core/turn_messages.h"
 
+#include "app/src/browser/browser_tabs.h"
 #include "app/src/core/composer_suggestion_commands.h"
 #include "app/src/core/prompt_send.h"
 #include "app/src/core/root.h"
@@ -63,7 +64,7 @@ void handle_message(Root& root, message::SessionMade& m) {
 void handle_message(Root& root, message::Started& m) {
   const std::string& id = m.session.id;
   // Tabs opened before any session was active stay with the person in the session they started.
-  if (!root.model.active_session_id) adopt_sessionless_tabs(root.browser, id);
+  if (!root.model.active_session_id) adopt_sessionless_tabs(*root.browser, id);
   json::Value result = ok_result();
   if (root.model.active_session_id != id) {
     if (has_session(root.model, id)) {

@@ -64,11 +64,11 @@ void run_tool_call(Root& root, const Request& r, const DevToolsReplyContext& con
   json::Value args = given && given->is_object() ? *given : json::Value::object();
   auto [reply, answers] = ui::channel<json::Value>();
   std::optional<std::string> session;
-  if (const auto it = root.devtools.connection_sessions.find(connection);
-      it != root.devtools.connection_sessions.end())
+  if (const auto it = root.devtools->connection_sessions.find(connection);
+      it != root.devtools->connection_sessions.end())
     session = it->second;
   const bool waiting = start_detached_thread(
-      [outbox = root.devtools.outbox, context,
+      [outbox = root.devtools->outbox, context,
        answers = std::make_shared<ui::Receiver<json::Value>>(std::move(answers))]() mutable {
         answer_tool_call(std::move(outbox), std::move(context), std::move(*answers));
       });
@@ -88,7 +88,7 @@ void run_runtime_or_input(Root& root, const Request& r, const DevToolsReplyConte
     return send_cdp_response(root, context, ok());
   std::optional<EvaluationTarget> target;
   if (is_runtime_method(m)) {
-    auto found = evaluation_target(root.devtools, r.params, connection, tab);
+    auto found = evaluation_target(*root.devtools, r.params, connection, tab);
     if (!found) return send_cdp_response(root, context, fail(found.error()));
     target = *found;
     tab = target->tab;
@@ -113,8 +113,8 @@ void run_runtime_or_input(Root& root, const Request& r, const DevToolsReplyConte
 }  // namespace
 
 std::string chat_session_of_connection(const Root& root, std::uint64_t connection) {
-  if (const auto it = root.devtools.connection_sessions.find(connection);
-      it != root.devtools.connection_sessions.end())
+  if (const auto it = root.devtools->connection_sessions.find(connection);
+      it != root.devtools->connection_sessions.end())
     return it->second;
   return root.model.active_session_id.value_or("");
 }
@@ -124,7 +124,7 @@ void handle_message(Root& root, message::Cdp& m) {
 }
 
 void handle_message(Root& root, message::CdpClosed& m) {
-  DevToolsState& d = root.devtools;
+  DevToolsState& d = *root.devtools;
   std::erase_if(d.sessions, [&](const auto& s) { return s.second.connection == m.connection; });
   d.discovering.erase(m.connection);
   d.connection_sessions.erase(m.connection);
@@ -132,11 +132,11 @@ void handle_message(Root& root, message::CdpClosed& m) {
 
 void handle_cdp_request(Root& root, std::uint64_t connection,
                         const std::optional<std::string>& session_name, json::Value request) {
-  DevToolsState& d = root.devtools;
+  DevToolsState& d = *root.devtools;
   if (session_name) d.connection_sessions[connection] = *session_name;
   const Request r = read_devtools_request(request);
   const DevToolsReplyContext context{r.session_id, r.id, connection};
-  if (root.browser.page_failure)
+  if (root.browser->page_failure)
     return send_cdp_response(root, context,
                              fail("the built-in browser is not available on this system"));
   std::optional<std::uint64_t> tab;
@@ -144,7 +144,7 @@ void handle_cdp_request(Root& root, std::uint64_t connection,
     const auto it = d.sessions.find(*r.session_id);
     const bool live =
         it != d.sessions.end() && it->second.connection == connection &&
-        std::ranges::find(root.browser.tab_order, it->second.tab) != root.browser.tab_order.end();
+        std::ranges::find(root.browser->tab_order, it->second.tab) != root.browser->tab_order.end();
     if (!live)
       return send_cdp_response(
           root, context, fail(fmt::format("Session with given id not found: {}", *r.session_id)));

@@ -19,7 +19,7 @@ namespace app {
 namespace {
 
 void send(Root& root, std::uint64_t connection, const json::Value& message) {
-  if (root.devtools.outbox) send_to_connection(*root.devtools.outbox, connection, message);
+  if (root.devtools->outbox) send_to_connection(*root.devtools->outbox, connection, message);
 }
 
 void broadcast(Root& root, const std::string& owner, std::string_view method,
@@ -131,7 +131,7 @@ bool is_navigable_url(std::string_view url) {
 }
 
 void emit_target_events(Root& root) {
-  DevToolsState& d = root.devtools;
+  DevToolsState& d = *root.devtools;
   if (d.discovering.empty() && d.sessions.empty()) return;
   std::vector<DevToolsTarget> now = all_cdp_targets(root);
   if (now == d.known_targets) return;
@@ -156,7 +156,7 @@ void emit_target_events(Root& root) {
       d.sessions.erase(id);
     }
     std::erase_if(d.contexts, [&](const auto& c) { return c.second.tab == t.tab; });
-    root.browser_tools.openers.erase(t.tab);
+    root.browser_tools->openers.erase(t.tab);
     json::Value p = json::Value::object();
     p.set("targetId", fmt::format("tab-{}", t.tab));
     broadcast(root, t.session, "Target.targetDestroyed", p);
@@ -164,7 +164,7 @@ void emit_target_events(Root& root) {
 }
 
 void send_page_load_events(Root& root, std::uint64_t tab, bool finished, const std::string& url) {
-  const auto on_tab = cdp_sessions_of_target(root.devtools.sessions, tab);
+  const auto on_tab = cdp_sessions_of_target(root.devtools->sessions, tab);
   if (on_tab.empty()) return;
   const std::string frame = fmt::format("tab-{}", tab);
   const double seconds =

@@ -201,7 +201,7 @@ bool run_page_domain(Root& root, const DevToolsRequest& r, const DevToolsReplyCo
   if (m == "Page.reload") {
     if (PageHandle page = browser_page_of_tab(root, tab)) {
       reload_page(*page);
-      for (const auto& [id, connection] : cdp_sessions_of_target(root.devtools.sessions, tab))
+      for (const auto& [id, connection] : cdp_sessions_of_target(root.devtools->sessions, tab))
         send_cdp_event(root, connection, "Page.frameStartedLoading",
                        object_of({{"frameId", frame_id(tab)}}), id);
     } else {
@@ -227,10 +227,10 @@ bool run_page_domain(Root& root, const DevToolsRequest& r, const DevToolsReplyCo
     const json::Value* w = param(r, "worldName");
     const std::string world =
         w && w->is_string() && !w->as_string().empty() ? w->as_string() : "isolated";
-    send_cdp_response(
-        root, c,
-        ok(object_of({{"executionContextId", context_id_for(root.devtools.contexts,
-                                                            root.devtools.next_id, tab, world)}})));
+    send_cdp_response(root, c,
+                      ok(object_of({{"executionContextId",
+                                     context_id_for(root.devtools->contexts, root.devtools->next_id,
+                                                    tab, world)}})));
     return true;
   }
   if (m == "Page.getNavigationHistory") {
@@ -249,7 +249,7 @@ bool run_page_domain(Root& root, const DevToolsRequest& r, const DevToolsReplyCo
       send_cdp_response(root, c, fail("No entry with passed id"));
       return true;
     }
-    HistoryJump jump{std::nullopt, cdp_sessions_of_target(root.devtools.sessions, tab), c, page,
+    HistoryJump jump{std::nullopt, cdp_sessions_of_target(root.devtools->sessions, tab), c, page,
                      tab};
     if (const json::Value* e = param(r, "entryId")) jump.entry_id = *e;
     jump_to_history_entry(root, std::move(jump));

@@ -13,7 +13,7 @@ namespace app {
 namespace {
 
 const BrowserState* page_record(const Root& root, std::uint64_t tab) {
-  const BrowserTabs& b = root.browser;
+  const BrowserTabs& b = *root.browser;
   if (tab == b.current_tab && root.model.browser) return &*root.model.browser;
   if (const auto it = b.parked_tabs.find(tab); it != b.parked_tabs.end()) return &it->second.state;
   return nullptr;
@@ -36,7 +36,8 @@ std::vector<DevToolsTarget> cdp_target_records(const Root& root,
       if (!s->url.empty()) t.url = s->url;
       t.title = s->title;
     }
-    if (const auto it = root.browser.tab_sessions.find(tab); it != root.browser.tab_sessions.end())
+    if (const auto it = root.browser->tab_sessions.find(tab);
+        it != root.browser->tab_sessions.end())
       t.session = it->second;
     out.push_back(std::move(t));
   }
@@ -44,9 +45,9 @@ std::vector<DevToolsTarget> cdp_target_records(const Root& root,
 }
 
 std::vector<DevToolsTarget> all_cdp_targets(const Root& root) {
-  std::vector<DevToolsTarget> all = cdp_target_records(root, root.browser.tab_order);
+  std::vector<DevToolsTarget> all = cdp_target_records(root, root.browser->tab_order);
   std::ranges::stable_partition(all, [&](const DevToolsTarget& t) {
-    return current_tab_of_session(root.browser, t.session) != t.tab;
+    return current_tab_of_session(*root.browser, t.session) != t.tab;
   });
   return all;
 }
@@ -68,9 +69,10 @@ std::optional<DevToolsTarget> find_target_of_page(std::vector<DevToolsTarget> re
 std::optional<json::Value> target_info_of_page(const Root& root, std::uint64_t tab) {
   const std::optional<DevToolsTarget> t = find_target_of_page(all_cdp_targets(root), tab);
   if (!t) return std::nullopt;
-  const bool attached = !cdp_sessions_of_target(root.devtools.sessions, tab).empty();
+  const bool attached = !cdp_sessions_of_target(root.devtools->sessions, tab).empty();
   std::optional<std::uint64_t> opener;
-  if (const auto it = root.browser_tools.openers.find(tab); it != root.browser_tools.openers.end())
+  if (const auto it = root.browser_tools->openers.find(tab);
+      it != root.browser_tools->openers.end())
     opener = it->second;
   return target_info_json(tab, t->url, t->title, attached, opener);
 }
@@ -94,7 +96,7 @@ std::vector<std::pair<std::string, std::uint64_t>> cdp_sessions_of_target(
 std::vector<std::pair<std::uint64_t, std::string>> discovering_connection_sessions(
     const Root& root) {
   std::vector<std::pair<std::uint64_t, std::string>> out;
-  for (const std::uint64_t connection : root.devtools.discovering)
+  for (const std::uint64_t connection : root.devtools->discovering)
     out.emplace_back(connection, chat_session_of_connection(root, connection));
   return out;
 }

@@ -37,7 +37,7 @@ json::Value object_of(std::initializer_list<std::pair<std::string, json::Value>>
 }
 
 bool tab_visible_to_session(const Root& root, std::uint64_t tab, const std::string& session) {
-  const BrowserTabs& b = root.browser;
+  const BrowserTabs& b = *root.browser;
   if (std::ranges::find(b.tab_order, tab) == b.tab_order.end()) return false;
   const auto it = b.tab_sessions.find(tab);
   return it != b.tab_sessions.end() && it->second == session;
@@ -48,7 +48,7 @@ std::expected<PageHandle, std::string> page_for_tab(Root& root, std::uint64_t ta
   if (PageHandle page = browser_page_of_tab(root, tab)) return page;
   if (retry >= kPageRetries)
     return std::unexpected(std::string("the built-in browser could not open a page in this tab"));
-  BrowserTabs& b = root.browser;
+  BrowserTabs& b = *root.browser;
   if (tab == b.current_tab) {
     BrowserState* model = browser_tab_model(root, tab);
     if (model->url.empty()) {
@@ -72,13 +72,13 @@ std::expected<PageHandle, std::string> ready_page_for_tab(Root& root, std::uint6
   if (!page || !*page) return page;
   const PageHandle& p = *page;
   if (p->visible && !p->parked) return page;
-  const auto owner = root.browser.tab_sessions.find(tab);
-  const std::string session = owner == root.browser.tab_sessions.end() ? "" : owner->second;
+  const auto owner = root.browser->tab_sessions.find(tab);
+  const std::string session = owner == root.browser->tab_sessions.end() ? "" : owner->second;
   if (session == root.model.active_session_id.value_or("")) {
     if (retry >= kPageRetries)
       return std::unexpected(
           std::string("the built-in browser's page is not showing (is something open over it?)"));
-    if (tab != root.browser.current_tab)
+    if (tab != root.browser->current_tab)
       if (auto switched = switch_browser_tab(root, tab); !switched)
         return std::unexpected(switched.error());
     root.model.panes.right = "browser";
@@ -92,7 +92,7 @@ std::expected<PageHandle, std::string> ready_page_for_tab(Root& root, std::uint6
 }
 
 void show_page_in_pane(Root& root) {
-  const PageHandle& page = root.browser.current_page;
+  const PageHandle& page = root.browser->current_page;
   if (!page) return;
   const bool show = root.model.panes.right == "browser" && !browser_page_covered(root);
   std::optional<PageBounds> bounds = page->pane_bounds;

@@ -48,7 +48,7 @@ void get_targets(Root& root, const DevToolsRequest&, const DevToolsReplyContext&
 }
 
 void set_discover_targets(Root& root, const DevToolsRequest& r, const DevToolsReplyContext& c) {
-  DevToolsState& d = root.devtools;
+  DevToolsState& d = *root.devtools;
   const json::Value* on = param(r, "discover");
   if (!on || !on->is_bool() || !on->as_bool()) {
     d.discovering.erase(c.connection);
@@ -66,7 +66,7 @@ void set_discover_targets(Root& root, const DevToolsRequest& r, const DevToolsRe
 
 void attach_to_target(Root& root, const DevToolsRequest& r, const DevToolsReplyContext& c,
                       const std::string& session) {
-  DevToolsState& d = root.devtools;
+  DevToolsState& d = *root.devtools;
   const std::optional<std::uint64_t> tab = target_of(r);
   if (!tab || !tab_visible_to_session(root, *tab, session))
     return answer(root, c, fail(std::string(kNoTarget)));
@@ -82,7 +82,7 @@ void attach_to_target(Root& root, const DevToolsRequest& r, const DevToolsReplyC
 }
 
 void detach_from_target(Root& root, const DevToolsRequest& r, const DevToolsReplyContext& c) {
-  DevToolsState& d = root.devtools;
+  DevToolsState& d = *root.devtools;
   std::optional<std::string> id = r.session_id;
   if (const json::Value* s = param(r, "sessionId"); s && s->is_string()) id = s->as_string();
   // Only the connection that attached a session may end it.
@@ -107,7 +107,7 @@ void activate_target(Root& root, const DevToolsRequest& r, const DevToolsReplyCo
     (void)switch_browser_tab(root, *tab);
     root.model.panes.right = "browser";
   } else {
-    root.browser.remembered_tabs[session] = *tab;
+    root.browser->remembered_tabs[session] = *tab;
   }
   root.dirty = true;
   answer(root, c, ok());
@@ -138,7 +138,7 @@ void create_target(Root& root, const DevToolsRequest& r, const DevToolsReplyCont
         root, c, fail(fmt::format("the built-in browser opens http and https pages, not {}", url)));
   const json::Value* bg = param(r, "background");
   const bool background = bg && bg->is_bool() && bg->as_bool();
-  BrowserTabs& b = root.browser;
+  BrowserTabs& b = *root.browser;
   std::uint64_t tab = 0;
   if (session == root.model.active_session_id.value_or("")) {
     const std::uint64_t previous = b.current_tab;
@@ -193,10 +193,10 @@ bool is_browser_level_method(std::string_view m) {
 void navigate_tab(Root& root, std::uint64_t tab, const std::string& url) {
   if (BrowserState* model = browser_tab_model(root, tab)) {
     browser_tab_navigate(*model, url);
-    if (tab == root.browser.current_tab) root.browser.address_synced = false;
+    if (tab == root.browser->current_tab) root.browser->address_synced = false;
   }
   if (PageHandle page = browser_page_of_tab(root, tab)) page->layer->load(url);
-  for (const auto& [id, connection] : cdp_sessions_of_target(root.devtools.sessions, tab))
+  for (const auto& [id, connection] : cdp_sessions_of_target(root.devtools->sessions, tab))
     send_cdp_event(root, connection, "Page.frameStartedLoading",
                    object_of({{"frameId", fmt::format("tab-{}", tab)}}), id);
 }

@@ -7,6 +7,7 @@
 #include "app/src/core/save_state.h"
 #include "app/src/model/keymap.h"
 #include "app/src/settings/theme.h"
+#include "app/src/terminal/terminal_state.h"
 #include "app/src/views/a11y_frame.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/banners/engine_banner.h"
@@ -93,10 +94,10 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
   frame = root_a11y_hooks(std::move(frame), root, cx);
   if (std::exchange(root.view.composer.root_focus_requested, false))
     root.view.composer.root_focus.focus(window);
-  if (std::exchange(root.terminal.focus_requested, false) && root.model.panes.right == "terminal")
-    root.terminal.focus.focus(window);
+  if (std::exchange(root.terminal->focus_requested, false) && root.model.panes.right == "terminal")
+    root.terminal->focus.focus(window);
   // A hidden terminal gives the keyboard back to the window, whose keys would else reach nothing.
-  if (root.model.panes.right != "terminal" && root.terminal.focus.is_focused(window))
+  if (root.model.panes.right != "terminal" && root.terminal->focus.is_focused(window))
     root.view.composer.root_focus.focus(window);
   apply_palette_requests(root, window, cx);
   const WindowColumns columns =

@@ -5,6 +5,8 @@
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/devtools/cdp_events.h"
+#include "app/src/dictation/dictation_run.h"
+#include "app/src/update/updates_state.h"
 #include "app/src/views/browser/browser_root.h"
 #include "app/src/views/composer/dictation_commands.h"
 #include "app/src/views/header/window_observers.h"
@@ -107,7 +109,7 @@ ui::Task run_app_message_loop(ui::App& app, AppMessageReceiver receiver, ui::Wea
     auto handled = root.update(app, [&](Root& r, ui::Context<Root>& cx) {
       const bool changed = handle_app_message_timed(r, std::move(message));
       // An answer that changed nothing draws nothing, unless something waits to be shown.
-      if (!changed && !r.updates.install_pending && !r.dictation.for_composer &&
+      if (!changed && !r.updates->install_pending && !r.dictation->for_composer &&
           !r.view.notice_to_show)
         return;
       finish_update_install(r, cx.app());

@@ -2,9 +2,11 @@
 
 #include "app/src/core/catalogue_messages.h"
 #include "app/src/core/changes_commands.h"
+#include "app/src/core/changes_state.h"
 #include "app/src/core/keep_awake_rule.h"
 #include "app/src/core/mcp_status.h"
 #include "app/src/core/memory_panel_commands.h"
+#include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/split_view.h"
 #include "app/src/views/browser/browser_root.h"
@@ -30,8 +32,8 @@ void load_commands(Root& root) {
 void load_rail(Root& root) {
   if (!root.model.panes.rail || !root.blocking) return;
   const std::string folder = rail_folder(root.model);
-  if (root.rail.folder && same_folder(*root.rail.folder, folder)) return;
-  root.rail.folder = folder;
+  if (root.rail->folder && same_folder(*root.rail->folder, folder)) return;
+  root.rail->folder = folder;
   start_mcp_status_request(root.blocking->with_directory(folder), root.sender);
   start_compaction_settings_request(root.blocking->with_directory(folder), folder, root.sender);
 }
@@ -40,14 +42,14 @@ void load_rail(Root& root) {
 // shown, also with the changes pane closed.
 void load_rail_git_status(Root& root) {
   if (!root.model.panes.rail || !root.blocking) return;
-  const auto& asked = root.changes.git_status_folder;
+  const auto& asked = root.changes->git_status_folder;
   if (asked && same_folder(*asked, changes_working_folder(root.model))) return;
   (void)start_git_request(root, std::nullopt, std::nullopt);
 }
 
 // A git status read for another folder than the one now worked in says nothing of it.
 void forget_other_folders_git(Root& root) {
-  const auto& asked = root.changes.git_status_folder;
+  const auto& asked = root.changes->git_status_folder;
   if (root.model.git && asked && !same_folder(*asked, changes_working_folder(root.model)))
     root.model.git.reset();
 }

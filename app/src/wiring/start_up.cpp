@@ -1,6 +1,8 @@
 #include "app/src/wiring/start_up.h"
 
+#include "app/src/browser/browser_tabs.h"
 #include "app/src/core/actions.h"
+#include "app/src/core/cdp_state.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/start_up_steps.h"
@@ -140,7 +142,7 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
           root.settings =
               spawn_settings_saver(settings_read.savable ? settings_file_path() : std::nullopt);
         if (options.keep_awake) root.keep_awake = std::make_shared<platform::KeepAwakeHelper>();
-        root.browser.page_process = options.page_process;
+        root.browser->page_process = options.page_process;
         // Closing the window quits the application: the last settings are written (waiting a
         // little for the saver), the keep-awake helper ends and the engine goes.
         root.view.quit_hook =
@@ -183,7 +185,7 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
   std::optional<BrowserEndpoint> browser_endpoint;
   if (const DevToolsEndpoint* endpoint = start_devtools_endpoint_from_env(sender)) {
     (void)root->update(app,
-                       [&](Root& r, ui::Context<Root>&) { r.devtools.outbox = endpoint->outbox; });
+                       [&](Root& r, ui::Context<Root>&) { r.devtools->outbox = endpoint->outbox; });
     browser_endpoint = BrowserEndpoint{endpoint->address, endpoint->token};
   }
   // The engine is another program: it is started once the first frame is shown, so that its start

@@ -66,12 +66,12 @@ json::Value run_command(CommandFrame& f, command::SetBrowserViewport& c) {
   auto viewport = requested_viewport(c);
   if (!viewport) return error_result(viewport.error());
   sync_browser_to_active_session(f.root);
-  set_tab_viewport(f.root, f.root.browser.current_tab, *viewport);
+  set_tab_viewport(f.root, f.root.browser->current_tab, *viewport);
   return answer(f.root, f.cx, {});
 }
 
 void handle_message(Root& root, message::MakeWeb& m) {
-  BrowserTabs& b = root.browser;
+  BrowserTabs& b = *root.browser;
   const BrowserState* state =
       m.tab == b.current_tab && root.model.browser ? &*root.model.browser : nullptr;
   if (const auto it = b.parked_tabs.find(m.tab); !state && it != b.parked_tabs.end())

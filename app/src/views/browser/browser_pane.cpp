@@ -43,7 +43,7 @@ void step(Root& r, HistoryStep s, ui::Context<Root>& cx) {
 
 void on_address(Root& r, const TextFieldEvent& e, ui::Window& w, ui::Context<Root>& cx) {
   if (e.kind == TextFieldEvent::Cancelled) {
-    r.browser.address_synced = false;
+    r.browser->address_synced = false;
     cx.notify();
     return;
   }
@@ -67,10 +67,10 @@ void take_address_field(Root& root, ui::Window& window, ui::Context<Root>& cx) {
                         [](Root& r, const auto&, const TextFieldEvent& e, ui::Window& w,
                            ui::Context<Root>& cx) { on_address(r, e, w, cx); });
     v.browser_address = std::move(field);
-    root.browser.address_synced = true;
-  } else if (!root.browser.address_synced) {
+    root.browser->address_synced = true;
+  } else if (!root.browser->address_synced) {
     set_text_field_text(*v.browser_address, cx.app(), url);
-    root.browser.address_synced = true;
+    root.browser->address_synced = true;
   }
 }
 
@@ -201,7 +201,7 @@ ui::AnyElement tab_strip(Root& root, const ViewColors& c, ui::Context<Root>& cx)
 
 ui::AnyElement address_row(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
   const BrowserState& s = shown_state(root);
-  const bool text_mode = root.browser.page_failure.has_value();
+  const bool text_mode = root.browser->page_failure.has_value();
   const bool has_url = !s.url.empty();
   const bool back = text_mode ? !s.back_history.empty() : has_url;
   const bool forward = text_mode ? !s.forward_history.empty() : has_url;
@@ -243,10 +243,10 @@ ui::AnyElement address_row(Root& root, const ViewColors& c, ui::Context<Root>& c
                      .child(ui::div().flex_1().min_w_0().truncate().child(accessible_text_field(
                          root, cx.app(), c, {"browser-url", "Address", 703, "input"},
                          *root.view.browser_address))));
-  const auto v = root.browser.tab_viewports.find(root.browser.current_tab);
-  if (v == root.browser.tab_viewports.end()) return row;
-  const std::optional<double> zoom = root.browser.current_page
-                                         ? std::optional<double>(root.browser.current_page->zoom)
+  const auto v = root.browser->tab_viewports.find(root.browser->current_tab);
+  if (v == root.browser->tab_viewports.end()) return row;
+  const std::optional<double> zoom = root.browser->current_page
+                                         ? std::optional<double>(root.browser->current_page->zoom)
                                          : std::nullopt;
   return std::move(row).child(with_tooltip(
       ui::div()
@@ -365,7 +365,7 @@ ui::AnyElement text_page(Root& root, const ViewColors& c, const Theme& theme,
                      .py(ui::px(20))
                      .px(ui::px(24))
                      .gap(ui::px(10))
-                     .when(root.browser.page_process,
+                     .when(root.browser->page_process,
                            [&](ui::Div d) {
                              return std::move(d).child(
                                  ui::div()
@@ -373,7 +373,7 @@ ui::AnyElement text_page(Root& root, const ViewColors& c, const Theme& theme,
                                      .text_size(c.text_size(12.5f))
                                      .text_color(c.muted_text)
                                      .child(ui::text(fmt::format("Shown as text: {}.",
-                                                                 *root.browser.page_failure))));
+                                                                 *root.browser->page_failure))));
                            })
                      .child(ui::div()
                                 .text_size(c.text_size(12.5f))
@@ -417,8 +417,8 @@ ui::AnyElement text_page(Root& root, const ViewColors& c, const Theme& theme,
 // The page's picture over the page area, and the person's pointer and keys sent to the page at
 // CSS pixels of its viewport.
 ui::AnyElement page_area(Root& root, bool show, const ViewColors& c) {
-  PageHandle page = root.browser.current_page;
-  const ui::FocusHandle focus = root.browser.page_focus;
+  PageHandle page = root.browser->current_page;
+  const ui::FocusHandle focus = root.browser->page_focus;
   auto css = [page](ui::Point p) {
     const double zoom = page && page->zoom > 0 ? page->zoom : 1.0;
     const PageBounds& b = page ? page->applied_bounds : PageBounds{};
@@ -513,8 +513,8 @@ bool browser_page_covered(const Root& root) {
 }
 
 void hide_browser_page_unless_shown(Root& root) {
-  if (root.browser.current_page && root.model.panes.right != "browser")
-    place_browser_page(*root.browser.current_page, std::nullopt, false);
+  if (root.browser->current_page && root.model.panes.right != "browser")
+    place_browser_page(*root.browser->current_page, std::nullopt, false);
 }
 
 std::string browser_pane_label(const Root& root) {
@@ -561,7 +561,7 @@ ui::AnyElement render_browser_pane(Root& root, const ViewColors& c, ui::Window& 
                               .bg(c.accent.opacity(0.8f)));
   if (s.url.empty())
     std::move(pane).child(start_page(c));
-  else if (root.browser.page_failure)
+  else if (root.browser->page_failure)
     std::move(pane).child(text_page(root, c, theme, cx));
   else
     std::move(pane).child(page_area(root, !browser_page_covered(root), c));

@@ -36,14 +36,14 @@ bool in_order(const BrowserTabs& tabs, std::uint64_t tab) {
 }
 
 void post_make_web(Root& root, std::uint64_t tab) {
-  if (!root.browser.pending_pages.insert(tab).second) return;
+  if (!root.browser->pending_pages.insert(tab).second) return;
   send_app_message(root.sender, message::MakeWeb{tab});
 }
 
 }  // namespace
 
 void park_current_tab(Root& root) {
-  BrowserTabs& b = root.browser;
+  BrowserTabs& b = *root.browser;
   BrowserState state = std::exchange(root.model.browser, std::nullopt).value_or(BrowserState{});
   PageHandle page = std::exchange(b.current_page, nullptr);
   if (page) place_browser_page(*page, std::nullopt, false);
@@ -51,7 +51,7 @@ void park_current_tab(Root& root) {
 }
 
 void show_browser_tab(Root& root, std::uint64_t tab) {
-  BrowserTabs& b = root.browser;
+  BrowserTabs& b = *root.browser;
   std::optional<ParkedTab> parked;
   if (const auto it = b.parked_tabs.find(tab); it != b.parked_tabs.end()) {
     parked = std::move(it->second);
@@ -67,16 +67,16 @@ void show_browser_tab(Root& root, std::uint64_t tab) {
 }
 
 PageHandle browser_page_of_tab(const Root& root, std::uint64_t tab) {
-  if (tab == root.browser.current_tab) return root.browser.current_page;
-  const auto it = root.browser.parked_tabs.find(tab);
-  return it == root.browser.parked_tabs.end() ? nullptr : it->second.page;
+  if (tab == root.browser->current_tab) return root.browser->current_page;
+  const auto it = root.browser->parked_tabs.find(tab);
+  return it == root.browser->parked_tabs.end() ? nullptr : it->second.page;
 }
 
 std::expected<void, std::string> navigate_browser_tab(Root& root, std::optional<std::string> url) {
   std::string error;
   const std::optional<std::string> address = normalized(url, error);
   if (!error.empty()) return std::unexpected(error);
-  BrowserTabs& b = root.browser;
+  BrowserTabs& b = *root.browser;
   root.model.panes.right = "browser";
   root.dirty = true;
   BrowserState& state = current_state(root);
@@ -102,7 +102,7 @@ std::expected<void, std::string> open_browser_tab(Root& root, std::optional<std:
   std::string error;
   const std::optional<std::string> address = normalized(url, error);
   if (!error.empty()) return std::unexpected(error);
-  BrowserTabs& b = root.browser;
+  BrowserTabs& b = *root.browser;
   const std::uint64_t previous = b.current_tab;
   park_current_tab(root);
   const std::uint64_t id = b.next_tab_id++;
@@ -117,7 +117,7 @@ std::expected<void, std::string> open_browser_tab(Root& root, std::optional<std:
 }
 
 std::expected<void, std::string> switch_browser_tab(Root& root, std::uint64_t tab) {
-  BrowserTabs& b = root.browser;
+  BrowserTabs& b = *root.browser;
   if (!in_order(b, tab)) return std::unexpected(fmt::format("no browser tab {}", tab));
   const auto it = b.tab_sessions.find(tab);
   if (it == b.tab_sessions.end() || it->second != b.browser_session)
@@ -132,7 +132,7 @@ std::expected<void, std::string> switch_browser_tab(Root& root, std::uint64_t ta
 }
 
 std::expected<void, std::string> close_browser_tab(Root& root, std::uint64_t tab) {
-  BrowserTabs& b = root.browser;
+  BrowserTabs& b = *root.browser;
   const auto found = std::ranges::find(b.tab_order, tab);
   if (found == b.tab_order.end()) return std::unexpected(fmt::format("no browser tab {}", tab));
   const auto position = static_cast<std::size_t>(found - b.tab_order.begin());
@@ -166,15 +166,15 @@ std::expected<void, std::string> close_browser_tab(Root& root, std::uint64_t tab
 
 void set_tab_viewport(Root& root, std::uint64_t tab, std::optional<TabViewport> viewport) {
   if (viewport)
-    root.browser.tab_viewports[tab] = *viewport;
+    root.browser->tab_viewports[tab] = *viewport;
   else
-    root.browser.tab_viewports.erase(tab);
+    root.browser->tab_viewports.erase(tab);
   root.dirty = true;
   if (const PageHandle page = browser_page_of_tab(root, tab)) apply_page_viewport(*page, viewport);
 }
 
 void browser_go_back_or_forward(Root& root, HistoryStep step) {
-  BrowserTabs& b = root.browser;
+  BrowserTabs& b = *root.browser;
   if (!b.page_failure && b.current_page) {
     BrowserPage& page = *b.current_page;
     if (step == HistoryStep::Reload) {
@@ -198,14 +198,14 @@ void browser_go_back_or_forward(Root& root, HistoryStep step) {
 }
 
 void ensure_current_page(Root& root) {
-  const BrowserTabs& b = root.browser;
+  const BrowserTabs& b = *root.browser;
   if (!root.model.browser || root.model.browser->url.empty() || b.current_page || b.page_failure)
     return;
   post_make_web(root, b.current_tab);
 }
 
 void apply_made_page(Root& root, std::uint64_t tab, std::expected<PageHandle, std::string> made) {
-  BrowserTabs& b = root.browser;
+  BrowserTabs& b = *root.browser;
   b.pending_pages.erase(tab);
   root.dirty = true;
   if (!made) {
@@ -229,7 +229,7 @@ void apply_made_page(Root& root, std::uint64_t tab, std::expected<PageHandle, st
 }
 
 void sync_browser_to_active_session(Root& root) {
-  BrowserTabs& b = root.browser;
+  BrowserTabs& b = *root.browser;
   static const std::string kNoSession;
   const std::string& key =
       root.model.active_session_id ? *root.model.active_session_id : kNoSession;
@@ -262,7 +262,7 @@ namespace {
 // summary reads (none for a tab with none).
 template <class Fn>
 void for_each_shown_tab(const Root& root, Fn&& fn) {
-  const BrowserTabs& b = root.browser;
+  const BrowserTabs& b = *root.browser;
   for (const std::uint64_t tab : b.tab_order) {
     const auto key = b.tab_sessions.find(tab);
     if (key == b.tab_sessions.end() || key->second != b.browser_session) continue;
@@ -290,13 +290,13 @@ bool same_source(const TabSummarySource& s, const BrowserTabs& b, std::uint64_t 
 
 // Whether the model's summaries are the ones made from what the shown tabs hold now.
 bool summaries_hold(const Root& root) {
-  const TabSummaries& kept = root.browser.summaries;
+  const TabSummaries& kept = root.browser->summaries;
   if (kept.made != root.model.browser_tabs) return false;
   std::size_t next = 0;
   bool same = true;
   for_each_shown_tab(root, [&](std::uint64_t tab, const BrowserState* state) {
     same = same && next < kept.sources.size() &&
-           same_source(kept.sources[next], root.browser, tab, state);
+           same_source(kept.sources[next], *root.browser, tab, state);
     ++next;
   });
   return same && next == kept.sources.size();
@@ -305,7 +305,7 @@ bool summaries_hold(const Root& root) {
 }  // namespace
 
 std::vector<BrowserTab> browser_tab_infos(const Root& root) {
-  const BrowserTabs& b = root.browser;
+  const BrowserTabs& b = *root.browser;
   const std::optional<std::uint64_t> active = current_tab_of_session(b, b.browser_session);
   std::vector<BrowserTab> out;
   for_each_shown_tab(root, [&](std::uint64_t tab, const BrowserState* state) {
@@ -325,13 +325,13 @@ std::vector<BrowserTab> browser_tab_infos(const Root& root) {
 
 void refresh_browser_tab_infos(Root& root) {
   if (summaries_hold(root)) return;
-  TabSummaries& kept = root.browser.summaries;
+  TabSummaries& kept = root.browser->summaries;
   kept.sources.clear();
   for_each_shown_tab(root, [&](std::uint64_t tab, const BrowserState* state) {
     TabSummarySource source{.tab = tab,
-                            .active = tab == root.browser.current_tab,
+                            .active = tab == root.browser->current_tab,
                             .has_state = state != nullptr,
-                            .viewport = viewport_of(root.browser, tab)};
+                            .viewport = viewport_of(*root.browser, tab)};
     if (state) {
       source.url = state->url;
       source.title = state->title;

@@ -23,7 +23,7 @@ std::string string_member(const json::Value& v, std::string_view key) {
 
 std::expected<PageHandle, std::string> make_process_page(Root& root, std::uint64_t tab,
                                                          const std::string& url) {
-  BrowserTabs& b = root.browser;
+  BrowserTabs& b = *root.browser;
   if (!b.chromium) {
     // The reader thread's news go to the UI thread as the one message that pumps the pipe.
     auto started = ChromiumBrowser::start(
@@ -37,13 +37,13 @@ std::expected<PageHandle, std::string> make_process_page(Root& root, std::uint64
 }
 
 void handle_message(Root& root, message::PagePipe&) {
-  if (const std::shared_ptr<ChromiumBrowser> chromium = root.browser.chromium)
+  if (const std::shared_ptr<ChromiumBrowser> chromium = root.browser->chromium)
     chromium->pump(
         [&](std::uint64_t tab, const json::Value& e) { apply_page_event(root, tab, e); });
 }
 
 void apply_page_event(Root& root, std::uint64_t tab, const json::Value& event) {
-  BrowserTabs& b = root.browser;
+  BrowserTabs& b = *root.browser;
   const std::string type = string_member(event, "type");
   root.dirty = true;
   if (type == "ended") {

@@ -1,5 +1,6 @@
 #include "app/src/views/changes/changes_actions.h"
 
+#include "app/src/core/changes_state.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
@@ -19,7 +20,7 @@ void show_error_of(Root& root, const json::Value& answer, ui::Context<Root>& cx)
 }
 
 void close_editor(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  auto taken = std::exchange(root.changes.pending_comment, std::nullopt);
+  auto taken = std::exchange(root.changes->pending_comment, std::nullopt);
   if (!taken) return;
   // Dropped once the event that ended it has been delivered.
   auto held = std::make_shared<PendingComment>(std::move(*taken));
@@ -45,14 +46,14 @@ void start_review_comment(Root& root, std::string path, std::uint32_t line, bool
                           submit_review_comment(r, false, w, c);
                       }));
   focus_text_field(field, window);
-  root.changes.pending_comment =
+  root.changes->pending_comment =
       PendingComment{std::move(path), line, removed, field, std::move(subscriptions)};
   cx.notify();
 }
 
 void submit_review_comment(Root& root, bool save, ui::Window& window, ui::Context<Root>& cx) {
-  if (!root.changes.pending_comment) return;
-  const PendingComment& pending = *root.changes.pending_comment;
+  if (!root.changes->pending_comment) return;
+  const PendingComment& pending = *root.changes->pending_comment;
   const std::string text = text_field_text(pending.field, cx.app());
   if (save && !platform::trim_ascii_space(text).empty()) {
     json::Value answer = dispatch_command(
@@ -81,17 +82,17 @@ void submit_commit_message(Root& root, const std::string& text, ui::Window& wind
                            ui::Context<Root>& cx) {
   const std::string message = platform::trim_ascii_space(text);
   const auto& git = root.model.git;
-  if (!git || !git->dirty || message.empty() || root.changes.git_running) return;
+  if (!git || !git->dirty || message.empty() || root.changes->git_running) return;
   (void)dispatch_command(root, command::GitCommit{message}, window, cx);
   refresh_state(root);
 }
 
 void ensure_commit_field(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  if (root.changes.clear_commit_field && root.changes.commit_field) {
-    clear_text_field(root.changes.commit_field->field, cx.app());
-    root.changes.clear_commit_field = false;
+  if (root.changes->clear_commit_field && root.changes->commit_field) {
+    clear_text_field(root.changes->commit_field->field, cx.app());
+    root.changes->clear_commit_field = false;
   }
-  if (root.changes.commit_field) return;
+  if (root.changes->commit_field) return;
   ui::Entity<TextField> field = new_commit_message_field(cx.app());
   std::vector<ui::Subscription> subscriptions;
   subscriptions.push_back(
@@ -102,7 +103,7 @@ void ensure_commit_field(Root& root, ui::Window& window, ui::Context<Root>& cx) 
                         if (e.kind == TextFieldEvent::Submitted)
                           submit_commit_message(r, e.text, w, c);
                       }));
-  root.changes.commit_field = CommitField{field, std::move(subscriptions)};
+  root.changes->commit_field = CommitField{field, std::move(subscriptions)};
 }
 
 }  // namespace app

@@ -44,7 +44,7 @@ ui::AnyElement diff_stat(const ViewColors& c, std::uint64_t additions, std::uint
 ui::AnyElement file_row(std::size_t i, const DiffFileEntry& file, const ViewColors& c,
                         ui::Context<Root>& cx) {
   auto jump = [i](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
-    DiffPaneList& list = r.changes.diff_list;
+    DiffPaneList& list = r.changes->diff_list;
     if (auto header = diff_header_item(list, i)) list.list.state.scroll_to({*header, ui::px(0)});
     cx.notify();
   };
@@ -86,12 +86,12 @@ ui::AnyElement file_list(const std::vector<DiffFileEntry>& files, const ViewColo
 ui::AnyElement file_header(Root& root, std::size_t n, const DiffFileEntry& file,
                            const ViewColors& c, ui::Context<Root>& cx) {
   const std::string key = diff_section_key(root, file.path);
-  const bool collapsed = root.changes.collapsed_files.contains(key);
+  const bool collapsed = root.changes->collapsed_files.contains(key);
   const std::size_t cut = file.path.find_last_of("/\\");
   const std::string folder = cut == std::string::npos ? std::string() : file.path.substr(0, cut);
   const std::string name = cut == std::string::npos ? file.path : file.path.substr(cut + 1);
   auto toggle = [key](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
-    if (!r.changes.collapsed_files.erase(key)) r.changes.collapsed_files.insert(key);
+    if (!r.changes->collapsed_files.erase(key)) r.changes->collapsed_files.insert(key);
     cx.notify();
   };
   return ui::div()
@@ -131,7 +131,7 @@ ui::AnyElement file_header(Root& root, std::size_t n, const DiffFileEntry& file,
 
 // Item `i` of the pane's list, as the list asks for it while it lies in view.
 ui::AnyElement diff_item(Root& root, std::size_t i, const ViewColors& c, ui::Context<Root>& cx) {
-  const DiffPaneList& list = root.changes.diff_list;
+  const DiffPaneList& list = root.changes->diff_list;
   const auto& files = root.model.diff.files;
   if (i >= list.items.size()) return ui::div();
   const DiffPaneItem item = list.items[i];
@@ -153,7 +153,7 @@ ui::AnyElement diff_item(Root& root, std::size_t i, const ViewColors& c, ui::Con
 // that come into view. A file's rows are made in every frame while a comment on the file, or
 // the editor of one, stands under one of them.
 std::uint64_t diff_item_version(const Root& root, std::size_t i) {
-  const DiffPaneList& list = root.changes.diff_list;
+  const DiffPaneList& list = root.changes->diff_list;
   const auto& files = root.model.diff.files;
   if (i >= list.items.size()) return 0;
   const DiffPaneItem item = list.items[i];
@@ -165,7 +165,7 @@ std::uint64_t diff_item_version(const Root& root, std::size_t i) {
   if (item.file >= files.size()) return 0;
   const DiffFileEntry& file = files[item.file];
   if (item.kind == DiffPaneItem::Kind::Row) {
-    const auto& pending = root.changes.pending_comment;
+    const auto& pending = root.changes->pending_comment;
     if ((pending && pending->path == file.path) ||
         std::ranges::any_of(root.model.diff.comments,
                             [&](const ReviewComment& c) { return c.path == file.path; }))
@@ -262,7 +262,7 @@ ui::AnyElement empty_state(const Root& root, const ViewColors& c) {
 
 ui::AnyElement git_box(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
   const auto& git = root.model.git;
-  const ChangesState& s = root.changes;
+  const ChangesState& s = *root.changes;
   const std::string message =
       s.commit_field ? text_field_text(s.commit_field->field, cx.app()) : std::string();
   const bool can_commit = commit_enabled(root, message);
@@ -274,15 +274,15 @@ ui::AnyElement git_box(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
   auto push = [push_refused](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
     if (push_refused) {
       show_error_notice(r, *push_refused, cx);
-      if (!r.changes.git_running) (void)start_git_request(r, std::nullopt, std::nullopt);
+      if (!r.changes->git_running) (void)start_git_request(r, std::nullopt, std::nullopt);
       return;
     }
     (void)dispatch_command(r, command::GitPush{}, w, cx);
     refresh_state(r);
   };
   auto commit = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-    const std::string text = r.changes.commit_field
-                                 ? text_field_text(r.changes.commit_field->field, cx.app())
+    const std::string text = r.changes->commit_field
+                                 ? text_field_text(r.changes->commit_field->field, cx.app())
                                  : std::string();
     submit_commit_message(r, text, w, cx);
   };
@@ -391,12 +391,12 @@ ui::AnyElement git_box(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
 }  // namespace
 
 std::string commit_label(const Root& root) {
-  const auto& running = root.changes.git_running;
+  const auto& running = root.changes->git_running;
   return running && std::holds_alternative<git_action::Commit>(*running) ? "Committing…" : "Commit";
 }
 
 std::string push_label(const Root& root) {
-  const auto& running = root.changes.git_running;
+  const auto& running = root.changes->git_running;
   if (running && std::holds_alternative<git_action::Push>(*running)) return "Pushing…";
   // The commits ahead are counted only where a push can take them.
   const auto& git = root.model.git;
@@ -406,12 +406,12 @@ std::string push_label(const Root& root) {
 
 bool commit_enabled(const Root& root, const std::string& message) {
   const auto& git = root.model.git;
-  return git && git->dirty && !root.changes.git_running &&
+  return git && git->dirty && !root.changes->git_running &&
          !platform::trim_ascii_space(message).empty();
 }
 
 std::optional<std::string> push_refusal(const Root& root) {
-  const ChangesState& s = root.changes;
+  const ChangesState& s = *root.changes;
   const auto& git = root.model.git;
   if (s.git_running) return std::string(kGitStillRunning);
   if (!git)
@@ -442,7 +442,7 @@ ui::AnyElement render_diff_pane(Root& root, const ViewColors& c, ui::Window& win
       return root ? diff_item_version(root->read(app), i) : 0;
     };
     body = ui::div().flex().flex_col().flex_1().min_h(ui::px(0)).child(
-        ui::list(root.changes.diff_list.list.state, std::move(render_item))
+        ui::list(root.changes->diff_list.list.state, std::move(render_item))
             .keep_items(std::move(version))
             .id("diff-scroll")
             .size_full());

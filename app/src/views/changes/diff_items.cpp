@@ -16,7 +16,7 @@ using Kind = DiffPaneItem::Kind;
 bool same_source(const DiffPaneList& list, const Root& root) {
   const auto& files = root.model.diff.files;
   if (list.session != root.model.active_session_id || list.files.size() != files.size() ||
-      list.collapsed != root.changes.collapsed_files)
+      list.collapsed != root.changes->collapsed_files)
     return false;
   for (std::size_t i = 0; i < files.size(); ++i)
     if (list.files[i].first != files[i].path || list.files[i].second != files[i].lines.get())
@@ -57,12 +57,12 @@ std::string diff_section_key(const Root& root, const std::string& path) {
 }
 
 void update_diff_pane_list(Root& root) {
-  DiffPaneList& list = root.changes.diff_list;
+  DiffPaneList& list = root.changes->diff_list;
   if (same_source(list, root)) return;
   const auto& files = root.model.diff.files;
   const bool other_session = list.session != root.model.active_session_id;
   list.items = diff_pane_items(files, [&](std::size_t f) {
-    return root.changes.collapsed_files.contains(diff_section_key(root, files[f].path));
+    return root.changes->collapsed_files.contains(diff_section_key(root, files[f].path));
   });
   list.gutters.clear();
   list.files.clear();
@@ -71,7 +71,7 @@ void update_diff_pane_list(Root& root) {
     list.files.emplace_back(f.path, f.lines.get());
   }
   list.session = root.model.active_session_id;
-  list.collapsed = root.changes.collapsed_files;
+  list.collapsed = root.changes->collapsed_files;
   std::vector<std::string> keys;
   keys.reserve(list.items.size());
   for (const DiffPaneItem& item : list.items) keys.push_back(diff_pane_item_key(files, item));

@@ -1,6 +1,7 @@
 #include "app/src/views/changes/diff_rows.h"
 
 #include "app/src/core/actions.h"
+#include "app/src/core/changes_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/settings/theme.h"
@@ -109,7 +110,7 @@ ui::AnyElement comment_editor(Root& root, const ViewColors& c, ui::Context<Root>
                  .rounded(ui::px(6))
                  .border_1()
                  .border_color(c.border)
-                 .child(root.changes.pending_comment->field))
+                 .child(root.changes->pending_comment->field))
       .child(ui::div()
                  .flex()
                  .flex_row()
@@ -210,7 +211,7 @@ ui::AnyElement render_diff_row(Root& root, std::size_t file_index, const DiffFil
   const auto on_line = [&](const auto& at) {
     return at.path == file.path && at.line == line && at.removed == removed;
   };
-  const auto& pending = root.changes.pending_comment;
+  const auto& pending = root.changes->pending_comment;
   const bool editing = line > 0 && pending && on_line(*pending);
   const bool commented = line > 0 && std::ranges::any_of(comments, on_line);
   if (!first && !last && !editing && !commented) return row_text(std::move(line_row));

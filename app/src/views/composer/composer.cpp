@@ -2,6 +2,7 @@
 
 #include "app/src/core/actions.h"
 #include "app/src/core/notices.h"
+#include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/composer_text.h"
@@ -161,7 +162,7 @@ ui::AnyElement context_ring(Root& root, ui::Context<Root>& cx, const ViewColors&
   const double used =
       window > 0 ? std::min(100.0, static_cast<double>(usage.context_tokens) / window * 100) : 0;
   auto press = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& x) {
-    r.rail.usage_open = !r.rail.usage_open;
+    r.rail->usage_open = !r.rail->usage_open;
     x.notify();
   };
   const std::string tip = fmt::format("Context: {}% used", static_cast<int>(std::lround(used)));

@@ -3,6 +3,7 @@
 #include "app/src/core/composer_suggestion_commands.h"
 #include "app/src/core/root.h"
 #include "app/src/dictation/dictated_words.h"
+#include "app/src/dictation/dictation_run.h"
 #include "app/src/dictation/recording.h"
 #include "app/src/work/dictation_workers.h"
 #include "ui/src/ui.h"
@@ -18,7 +19,7 @@ void show_later(Root& root, std::string text) { root.view.notice_to_show = std::
 void start_dictation(Root& root, ui::Instant now) {
   DictationState& state = root.model.dictation;
   if (state.active) return;
-  DictationRun& run = root.dictation;
+  DictationRun& run = *root.dictation;
   ++run.generation;
   run.started = now;
   run.session = root.model.active_session_id;
@@ -31,7 +32,7 @@ void start_dictation(Root& root, ui::Instant now) {
 void stop_dictation(Root& root) {
   DictationState& state = root.model.dictation;
   if (!state.active) return;
-  DictationRun& run = root.dictation;
+  DictationRun& run = *root.dictation;
   state.active = false;
   run.started.reset();
   std::optional<std::string> session = std::exchange(run.session, std::nullopt);
@@ -66,7 +67,7 @@ json::Value run_command(CommandFrame& f, command::ToggleDictation&) {
 }
 
 void handle_message(Root& root, message::DictationStarted& m) {
-  DictationRun& run = root.dictation;
+  DictationRun& run = *root.dictation;
   DictationState& state = root.model.dictation;
   // An older start's recording, or one whose dictation was turned off meanwhile, is dropped
   // here, which stops its microphone.
@@ -101,25 +102,25 @@ void handle_message(Root& root, message::DictationText& m) {
   }
   // Begun with no session open: the words go to the composer shown now, whichever session it
   // belongs to, rather than being lost.
-  root.dictation.for_composer = std::move(*m.text);
+  root.dictation->for_composer = std::move(*m.text);
 }
 
 void stop_dictation_on_session_change(Root& root) {
-  if (root.model.dictation.active && root.dictation.session != root.model.active_session_id)
+  if (root.model.dictation.active && root.dictation->session != root.model.active_session_id)
     stop_dictation(root);
 }
 
 bool pick_up_recording_notice(Root& root) {
   DictationState& state = root.model.dictation;
-  if (!state.active || state.error || !root.dictation.recording) return false;
-  auto notice = read_locked_text(*root.dictation.recording);
+  if (!state.active || state.error || !root.dictation->recording) return false;
+  auto notice = read_locked_text(*root.dictation->recording);
   if (!notice) return false;
   state.error = std::move(notice);
   return true;
 }
 
 void put_waiting_dictation(Root& root, ui::App& app) {
-  auto words = std::exchange(root.dictation.for_composer, std::nullopt);
+  auto words = std::exchange(root.dictation->for_composer, std::nullopt);
   if (!words) return;
   AppModel& model = root.model;
   std::size_t at = model.composer.text.size();

@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/dictation/dictation_run.h"
 #include "app/src/views/accessible.h"
 #include "ui/src/ui.h"
 
@@ -22,7 +23,7 @@ std::string listening_text(std::int64_t seconds, const std::optional<std::string
 }
 
 ui::AnyElement render_listening_row(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
-  const auto& started = root.dictation.started;
+  const auto& started = root.dictation->started;
   const std::int64_t seconds =
       started ? std::chrono::duration_cast<std::chrono::seconds>(cx.app().now() - *started).count()
               : 0;

@@ -1,5 +1,6 @@
 #include "app/src/views/folder/open_folder.h"
 
+#include "app/src/core/changes_state.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/save_state.h"
@@ -24,7 +25,7 @@ namespace {
 constexpr char kNoDialog[] = "No folder dialog here: type a path";
 
 void close_folder_field(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  auto taken = std::exchange(root.changes.folder_field, std::nullopt);
+  auto taken = std::exchange(root.changes->folder_field, std::nullopt);
   if (!taken) return;
   auto held = std::make_shared<FolderField>(std::move(*taken));
   cx.defer([held](Root&, ui::Context<Root>&) {});
@@ -36,11 +37,11 @@ void close_folder_field(Root& root, ui::Window& window, ui::Context<Root>& cx) {
 void answer_dialog(Root& root, ui::PathPromptAnswer answer, ui::Window& window,
                    ui::Context<Root>& cx) {
   if (std::holds_alternative<ui::PathPromptFailed>(answer)) {
-    root.changes.no_folder_dialog = true;
+    root.changes->no_folder_dialog = true;
     open_folder_field(root, window, cx);
-    if (root.changes.folder_field) {
-      root.changes.folder_field->message = kNoDialog;
-      root.changes.folder_field->message_is_error = false;
+    if (root.changes->folder_field) {
+      root.changes->folder_field->message = kNoDialog;
+      root.changes->folder_field->message_is_error = false;
     }
     cx.notify();
     return;
@@ -48,8 +49,8 @@ void answer_dialog(Root& root, ui::PathPromptAnswer answer, ui::Window& window,
   const auto* chosen = std::get_if<std::vector<std::filesystem::path>>(&answer);
   if (!chosen || chosen->empty()) return;
   const std::string path = platform::utf8_lossy(chosen->front().string());
-  if (root.changes.folder_field)
-    set_text_field_text(root.changes.folder_field->field, cx.app(), path);
+  if (root.changes->folder_field)
+    set_text_field_text(root.changes->folder_field->field, cx.app(), path);
   open_chosen_folder(root, path);
   cx.notify();
 }
@@ -71,7 +72,7 @@ std::string folder_field_start(std::string_view active_project) {
 }
 
 void choose_project_folder(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  if (root.changes.no_folder_dialog) return open_folder_field(root, window, cx);
+  if (root.changes->no_folder_dialog) return open_folder_field(root, window, cx);
   ui::PathPromptOptions options;
   options.files = false;
   options.directories = true;
@@ -103,8 +104,8 @@ void choose_project_folder(Root& root, ui::Window& window, ui::Context<Root>& cx
 
 void open_folder_field(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   root.view.sidebar_shown = true;
-  if (root.changes.folder_field) {
-    focus_text_field(root.changes.folder_field->field, window);
+  if (root.changes->folder_field) {
+    focus_text_field(root.changes->folder_field->field, window);
     return;
   }
   ui::Entity<TextField> field =
@@ -114,7 +115,7 @@ void open_folder_field(Root& root, ui::Window& window, ui::Context<Root>& cx) {
       cx.subscribe_in(field, window,
                       [](Root& r, const ui::Entity<TextField>&, const TextFieldEvent& e,
                          ui::Window& w, ui::Context<Root>& c) {
-                        auto& folder = r.changes.folder_field;
+                        auto& folder = r.changes->folder_field;
                         if (!folder) return;
                         if (e.kind == TextFieldEvent::Changed && folder->message) {
                           folder->message.reset();
@@ -128,14 +129,14 @@ void open_folder_field(Root& root, ui::Window& window, ui::Context<Root>& cx) {
                         if (e.kind == TextFieldEvent::Cancelled) close_folder_field(r, w, c);
                       }));
   focus_text_field(field, window);
-  root.changes.folder_field = FolderField{field, std::move(subscriptions)};
+  root.changes->folder_field = FolderField{field, std::move(subscriptions)};
   cx.notify();
 }
 
 void open_chosen_folder(Root& root, std::string path) {
-  if (root.changes.folder_field) {
-    root.changes.folder_field->busy = true;
-    root.changes.folder_field->message.reset();
+  if (root.changes->folder_field) {
+    root.changes->folder_field->busy = true;
+    root.changes->folder_field->message.reset();
   }
   open_project_folder(root, std::move(path), unread_reply());
 }
@@ -146,13 +147,13 @@ void open_project_folder(Root& root, std::string path, ReplySlot reply) {
   // for a folder of its own, the folder opened is its answer too.
   start_open_project_worker(std::move(path), std::filesystem::path(root.model.active_project),
                             std::move(reply), root.sender,
-                            root.terminal.folder_request.has_value());
+                            root.terminal->folder_request.has_value());
 }
 
 std::optional<ui::AnyElement> render_folder_field(Root& root, const ViewColors& c,
                                                   ui::Context<Root>& cx) {
-  if (!root.changes.folder_field) return std::nullopt;
-  const FolderField& folder = *root.changes.folder_field;
+  if (!root.changes->folder_field) return std::nullopt;
+  const FolderField& folder = *root.changes->folder_field;
   auto browse = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
     choose_project_folder(r, w, cx);
   };
@@ -181,7 +182,7 @@ std::optional<ui::AnyElement> render_folder_field(Root& root, const ViewColors& 
                                                  .child(folder.field),
                                              root, c, {"open-folder-field", "Folder to open", 102},
                                              folder.field.read(cx.app()).focus_handle));
-  if (!root.changes.no_folder_dialog)
+  if (!root.changes->no_folder_dialog)
     std::move(line).child(accessible_control(
         ui::div()
             .id("open-folder-browse")
@@ -230,7 +231,7 @@ json::Value run_command(CommandFrame& f, command::OpenProject& c) {
 }
 
 void handle_message(Root& root, message::ProjectOpened& m) {
-  auto& folder = root.changes.folder_field;
+  auto& folder = root.changes->folder_field;
   if (!m.folder) {
     const bool in_terminal = m.from_terminal && terminal_folder_failed(root, m.folder.error());
     if (folder) {
@@ -251,7 +252,7 @@ void handle_message(Root& root, message::ProjectOpened& m) {
   if (leave_session_outside_project(root.model, *m.folder)) reset_transcript_view(root);
   // The field is dropped after the event that asked for it has been delivered.
   if (folder) {
-    root.changes.folder_field.reset();
+    root.changes->folder_field.reset();
     root.view.composer.root_focus_requested = true;
   }
   root.view.notice_to_show = fmt::format("Working in {}", folder_name(*m.folder));

@@ -2,6 +2,7 @@
 
 #include "app/src/core/actions.h"
 #include "app/src/core/notices.h"
+#include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/running_state.h"
@@ -122,8 +123,8 @@ ui::Div on(ui::Div frame, ui::Context<Root>& cx,
 
 void close_menus_on_escape(Root& root, ui::Context<Root>& cx) {
   PickersState& p = root.view.pickers;
-  if (root.rail.usage_open) {
-    root.rail.usage_open = false;
+  if (root.rail->usage_open) {
+    root.rail->usage_open = false;
     return cx.notify();
   }
   if (!p.mode_menu_open && !root.view.chapter_list_open) return cx.propagate();
@@ -158,7 +159,7 @@ bool window_covered(const Root& root) {
   return m.palette.open || m.pending.permission || m.pending.question || v.session_search ||
          v.more_menu_open || v.account_menu_open || v.pane_resize_drag || v.chapter_list_open ||
          p.model_picker || p.agent_picker || p.mode_menu_open || root.sessions.row_menu ||
-         root.sessions.delete_confirm || v.media.lightbox || root.rail.usage_open;
+         root.sessions.delete_confirm || v.media.lightbox || root.rail->usage_open;
 }
 
 void type_to_compose(Root& root, const ui::KeyDownEvent& event, ui::Window& window,

@@ -1,6 +1,7 @@
 #include "app/src/views/memory/memory_panel.h"
 
 #include "app/src/core/memory_panel_commands.h"
+#include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
 #include "app/src/model/memory_text.h"
 #include "app/src/model/text.h"
@@ -22,13 +23,13 @@ namespace app {
 namespace {
 
 std::vector<std::string> standing_rules(const Root& root) {
-  if (!root.rail.info || !root.rail.info->memory.builtin) return {};
-  return root.rail.info->memory.rules;
+  if (!root.rail->info || !root.rail->info->memory.builtin) return {};
+  return root.rail->info->memory.rules;
 }
 
 std::string status_line(const Root& root) {
-  if (!root.rail.info) return "Reading memory…";
-  const MemorySummary& memory = root.rail.info->memory;
+  if (!root.rail->info) return "Reading memory…";
+  const MemorySummary& memory = root.rail->info->memory;
   if (memory.builtin)
     return fmt::format("Built-in memory is on · {} current memories, {} records", memory.memories,
                        memory.records);

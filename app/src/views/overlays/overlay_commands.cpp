@@ -1,8 +1,10 @@
 #include "app/src/views/overlays/overlay_commands.h"
 
 #include "app/src/core/memory_panel_commands.h"
+#include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
 #include "app/src/model/composer_text.h"
+#include "app/src/schedule/schedules_state.h"
 #include "app/src/views/composer/choice_commands.h"
 #include "app/src/views/overlays/history_commands.h"
 #include "app/src/views/plugins/plugin_commands.h"
@@ -51,12 +53,12 @@ constexpr Opener opener_of(Overlay o) {
 void close_composer_popups(Root& root, ui::Context<Root>& cx) {
   PickersState& p = root.view.pickers;
   const bool any = !root.model.composer.suggestions.empty() || p.agent_picker || p.model_picker ||
-                   p.mode_menu_open || root.rail.usage_open || root.view.chapter_list_open;
+                   p.mode_menu_open || root.rail->usage_open || root.view.chapter_list_open;
   clear_suggestions(root.model);
   close_agent_picker(root);
   close_model_picker(root);
   p.mode_menu_open = false;
-  root.rail.usage_open = false;
+  root.rail->usage_open = false;
   root.view.chapter_list_open = false;
   if (any) cx.notify();
 }
@@ -88,7 +90,7 @@ bool close_overlay(Root& root, Overlay o) {
     case Plugins: close_plugins_state(root); break;
     case Providers: close_providers_state(root); break;
     case Memory: hide_memory_panel(root); break;
-    case Schedules: root.schedules.fields.clear(); break;
+    case Schedules: root.schedules->fields.clear(); break;
     default: break;
   }
   root.view.overlays.slot(o).request = OverlayFocusMove::Restore;

@@ -1,5 +1,6 @@
 #include "app/src/views/rail/rail.h"
 
+#include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/rail_context.h"
@@ -131,8 +132,8 @@ std::optional<ui::AnyElement> outputs_section(Root& root, ui::Context<Root>& cx,
 }  // namespace
 
 const RailTranscript& rail_transcript(Root& root) {
-  root.rail.transcript.update(root.model, active_working_directory(root.model));
-  return root.rail.transcript;
+  root.rail->transcript.update(root.model, active_working_directory(root.model));
+  return root.rail->transcript;
 }
 
 ConnectorsValue connectors_value(const std::vector<McpServerEntry>& servers, bool loaded) {

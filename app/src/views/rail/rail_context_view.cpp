@@ -1,6 +1,7 @@
 // The rail's Context section: how full the active session's context is in one line, and opened,
 // its split into conversation, system and free room with the auto-compaction setting and the
 // compact button; and the ring the composer's meter draws the same share with.
+#include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/rail_context.h"
@@ -52,13 +53,13 @@ ui::AnyElement render_rail_context(Root& root, ui::Context<Root>& cx, const View
   const AppModel& m = root.model;
   const std::string folder = rail_folder(m);
   std::optional<CompactionSetting> setting;
-  if (root.rail.info) setting = root.rail.info->compaction;
+  if (root.rail->info) setting = root.rail->info->compaction;
   const ContextFigures f = context_figures(m.usage, rail_transcript(root).estimate(), setting);
   const ui::Rgba tone = f.alarming ? c.danger : c.accent;
   const long rounded = std::lround(f.percent);
-  const bool open = root.rail.context_open;
+  const bool open = root.rail->context_open;
   auto toggle = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-    dispatch_command(r, command::SetContextExpanded{!r.rail.context_open}, w, x);
+    dispatch_command(r, command::SetContextExpanded{!r.rail->context_open}, w, x);
     refresh_state(r);
     x.notify();
   };
@@ -100,7 +101,7 @@ ui::AnyElement render_rail_context(Root& root, ui::Context<Root>& cx, const View
   if (f.buffer > 0) std::move(bar).child(segment(f.buffer, f.limit, buffer_tone));
 
   const bool active = m.active_session_id.has_value();
-  const bool compacting = active && root.rail.compacting_session == m.active_session_id;
+  const bool compacting = active && root.rail->compacting_session == m.active_session_id;
   const std::string footer_text = f.trigger
                                       ? fmt::format("{} until auto-compact", compact_count(f.until))
                                       : fmt::format("{} free", compact_count(f.free));

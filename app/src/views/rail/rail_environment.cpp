@@ -1,6 +1,7 @@
 // The rail's Environment section: this computer, the folder with its git state, the folder's
 // instruction file, the memory and remote control, each leading to where it is changed.
 #include "app/src/core/catalogue_messages.h"
+#include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/rail_context.h"
@@ -62,7 +63,7 @@ ui::AnyElement render_rail_sections(Root& root, ui::Context<Root>& cx, const Vie
   const char* home_env = std::getenv("HOME");
   const std::string name = path_display_name(folder);
   const RailInfo* info =
-      root.rail.info && same_folder(root.rail.info->folder, folder) ? &*root.rail.info : nullptr;
+      root.rail->info && same_folder(root.rail->info->folder, folder) ? &*root.rail->info : nullptr;
   const SessionEntry* session = nullptr;
   for (const SessionEntry& s : m.sessions)
     if (m.active_session_id && s.id == *m.active_session_id) session = &s;

@@ -1,5 +1,6 @@
 #include "app/src/views/rail/usage_popover.h"
 
+#include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
 #include "app/src/model/rail_context.h"
 #include "app/src/views/composer/picker_elements.h"
@@ -38,11 +39,11 @@ std::string usage_cost_text(double cost) { return fmt::format("${:.4f}", cost); 
 
 std::optional<ui::AnyElement> render_usage_popover(Root& root, ui::Context<Root>& cx,
                                                    const ViewColors& c, const Theme& theme) {
-  if (!root.rail.usage_open) return std::nullopt;
+  if (!root.rail->usage_open) return std::nullopt;
   auto close = [](Root& r, const ui::MouseDownEvent& e, ui::Window& w, ui::Context<Root>& x) {
     // A press on the ring is its own click, which closes the popover itself.
     if (auto ring = w.element_bounds("context-ring"); ring && ring->contains(e.position)) return;
-    r.rail.usage_open = false;
+    r.rail->usage_open = false;
     x.notify();
   };
   const UsageFigures& usage = root.model.usage;

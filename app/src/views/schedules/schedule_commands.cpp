@@ -8,6 +8,7 @@
 #include "app/src/core/session_client.h"
 #include "app/src/schedule/schedule_list.h"
 #include "app/src/schedule/schedules_file.h"
+#include "app/src/schedule/schedules_state.h"
 #include "app/src/views/overlays/overlay_commands.h"
 #include "json/src/writer.h"
 #include "ui/src/ui.h"
@@ -23,13 +24,13 @@ namespace app {
 namespace {
 
 void save(Root& root) {
-  if (root.schedules.saver) root.schedules.saver->send(root.model.schedules);
+  if (root.schedules->saver) root.schedules->saver->send(root.model.schedules);
 }
 
 // The fields go once their own event (Enter or escape) is delivered.
 void drop_fields_later(Root& root, ui::Context<Root>& cx) {
   auto held =
-      std::make_shared<std::vector<ScheduleFormField>>(std::exchange(root.schedules.fields, {}));
+      std::make_shared<std::vector<ScheduleFormField>>(std::exchange(root.schedules->fields, {}));
   cx.defer([held](Root&, ui::Context<Root>&) {});
 }
 
@@ -41,7 +42,7 @@ ScheduleFormField make_field(FieldKind kind, ui::Window& window, ui::Context<Roo
              ui::Context<Root>& cx) {
         switch (e.kind) {
           case TextFieldEvent::Changed:
-            (kind == FieldKind::ScheduleTime ? r.schedules.when_text : r.schedules.prompt_text) =
+            (kind == FieldKind::ScheduleTime ? r.schedules->when_text : r.schedules->prompt_text) =
                 e.text;
             break;
           case TextFieldEvent::Submitted: submit_schedule(r, w, cx); break;
@@ -57,7 +58,7 @@ ScheduleFormField make_field(FieldKind kind, ui::Window& window, ui::Context<Roo
 }  // namespace
 
 void start_schedules(Root& root, ui::App& app, std::optional<std::filesystem::path> path) {
-  SchedulesState& s = root.schedules;
+  SchedulesState& s = *root.schedules;
   s.clock = ScheduleClock{app.executor().virtual_clock(), schedule_now(), app.now()};
   if (path) {
     SchedulesRead read = read_schedules_file(*path);
@@ -69,7 +70,7 @@ void start_schedules(Root& root, ui::App& app, std::optional<std::filesystem::pa
 }
 
 std::int64_t schedules_now(const Root& root, const ui::App& app) {
-  const ScheduleClock& c = root.schedules.clock;
+  const ScheduleClock& c = root.schedules->clock;
   if (!c.follows_executor) return schedule_now();
   return c.start_seconds +
          std::chrono::duration_cast<std::chrono::seconds>(app.now() - c.start).count();
@@ -77,15 +78,15 @@ std::int64_t schedules_now(const Root& root, const ui::App& app) {
 
 json::Value run_command(CommandFrame& f, command::OpenSchedules&) {
   Root& root = f.root;
-  const bool had_form = root.model.overlays[Overlay::Schedules] && !root.schedules.fields.empty();
+  const bool had_form = root.model.overlays[Overlay::Schedules] && !root.schedules->fields.empty();
   open_overlay(f, Overlay::Schedules);
-  root.schedules.error.reset();
+  root.schedules->error.reset();
   if (!had_form) {
-    root.schedules.when_text.clear();
-    root.schedules.prompt_text.clear();
-    root.schedules.fields.clear();
-    root.schedules.fields.push_back(make_field(FieldKind::ScheduleTime, f.window, f.cx));
-    root.schedules.fields.push_back(make_field(FieldKind::SchedulePrompt, f.window, f.cx));
+    root.schedules->when_text.clear();
+    root.schedules->prompt_text.clear();
+    root.schedules->fields.clear();
+    root.schedules->fields.push_back(make_field(FieldKind::ScheduleTime, f.window, f.cx));
+    root.schedules->fields.push_back(make_field(FieldKind::SchedulePrompt, f.window, f.cx));
   }
   return ok_result();
 }
@@ -102,10 +103,10 @@ json::Value run_command(CommandFrame& f, command::AddSchedule& c) {
   auto id = insert_schedule(root.model.schedules, c.when, c.prompt, root.model.active_project,
                             schedules_now(root, f.cx.app()), false);
   if (!id) {
-    root.schedules.error = id.error();
+    root.schedules->error = id.error();
     return error_result(std::move(id.error()));
   }
-  root.schedules.error.reset();
+  root.schedules->error.reset();
   save(root);
   json::Object answer;
   answer.set("ok", true);
@@ -124,11 +125,12 @@ json::Value run_command(CommandFrame& f, command::RemoveSchedule& c) {
 
 void submit_schedule(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   const json::Value answer = dispatch_command(
-      root, command::AddSchedule{root.schedules.when_text, root.schedules.prompt_text}, window, cx);
+      root, command::AddSchedule{root.schedules->when_text, root.schedules->prompt_text}, window,
+      cx);
   if (!result_error(answer)) {
-    root.schedules.when_text.clear();
-    root.schedules.prompt_text.clear();
-    for (const ScheduleFormField& field : root.schedules.fields)
+    root.schedules->when_text.clear();
+    root.schedules->prompt_text.clear();
+    for (const ScheduleFormField& field : root.schedules->fields)
       clear_text_field(field.field, cx.app());
   }
   refresh_state(root);

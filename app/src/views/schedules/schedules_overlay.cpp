@@ -4,6 +4,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/schedule/schedule_time.h"
+#include "app/src/schedule/schedules_state.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/schedules/schedule_commands.h"
@@ -119,7 +120,7 @@ ui::AnyElement schedules_items(Root& root, const ViewColors& c, ui::Context<Root
       std::move(list).child(render_schedule_row(root, i, root.model.schedules[i], c, cx));
   }
   ui::Div form = ui::div().flex().flex_col().gap(ui::rems(0.5f)).pt(ui::px(14));
-  for (const ScheduleFormField& f : root.schedules.fields)
+  for (const ScheduleFormField& f : root.schedules->fields)
     std::move(form).child(form_field(root, f, c, cx));
   std::move(form).child(
       ui::div()
@@ -146,7 +147,7 @@ ui::AnyElement schedules_items(Root& root, const ViewColors& c, ui::Context<Root
       .overflow_y_scroll()
       .child(std::move(list))
       .child(std::move(form))
-      .when_some(root.schedules.error, [&](ui::Div d, const std::string& error) {
+      .when_some(root.schedules->error, [&](ui::Div d, const std::string& error) {
         return std::move(d).child(ui::div()
                                       .pt(ui::px(6))
                                       .text_size(c.text_size(12))

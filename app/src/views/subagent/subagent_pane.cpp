@@ -3,6 +3,7 @@
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/core/tasks_state.h"
 #include "app/src/model/task_details.h"
 #include "app/src/model/task_labels.h"
 #include "app/src/settings/theme.h"
@@ -39,14 +40,14 @@ void submit(Root& r, const std::string& text, ui::Window& w, ui::Context<Root>& 
   const json::Value result = dispatch_command(r, command::MessageSubagent{message}, w, cx);
   if (auto error = result_error(result))
     show_notice(r, std::move(*error), cx);
-  else if (r.task_panes.message_field)
-    clear_text_field(*r.task_panes.message_field, cx.app());
+  else if (r.task_panes->message_field)
+    clear_text_field(*r.task_panes->message_field, cx.app());
   refresh_state(r);
   cx.notify();
 }
 
 void ensure_message_field(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  TasksViewState& view = root.task_panes;
+  TasksViewState& view = *root.task_panes;
   if (view.message_field) return;
   auto field = new_subagent_message_field(cx.app());
   view.message_events = cx.subscribe_in(
@@ -69,13 +70,13 @@ std::optional<std::string> model_line(const Root& root, const std::string& sessi
 }  // namespace
 
 void forget_subagent_message_field(Root& root) {
-  root.task_panes.message_events.reset();
-  root.task_panes.message_field.reset();
+  root.task_panes->message_events.reset();
+  root.task_panes->message_field.reset();
 }
 
 ui::AnyElement render_subagent_pane(Root& root, const ViewColors& c, ui::Window& window,
                                     ui::Context<Root>& cx) {
-  TasksViewState& view = root.task_panes;
+  TasksViewState& view = *root.task_panes;
   const SplitState& split = root.model.split;
   const std::string id = split.session_id.value_or("");
   const auto& sessions = root.model.sessions;
@@ -130,7 +131,7 @@ ui::AnyElement render_subagent_pane(Root& root, const ViewColors& c, ui::Window&
 
   ensure_message_field(root, window, cx);
   auto focus = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>&) {
-    if (r.task_panes.message_field) focus_text_field(*r.task_panes.message_field, w);
+    if (r.task_panes->message_field) focus_text_field(*r.task_panes->message_field, w);
   };
   return ui::div()
       .flex()

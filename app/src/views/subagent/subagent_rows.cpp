@@ -1,6 +1,7 @@
 #include "app/src/views/subagent/subagent_rows.h"
 
 #include "app/src/core/root.h"
+#include "app/src/core/tasks_state.h"
 #include "app/src/model/step_lookups.h"
 #include "app/src/model/transcript_parts.h"
 #include "app/src/views/accessible.h"
@@ -125,7 +126,7 @@ constexpr float kBriefCut = 170;
 ui::AnyElement cut_brief(const StepFrame& f, ui::AnyElement text) {
   const auto measured = f.window.element_bounds("subagent-brief-whole");
   const float height = measured ? std::min(kBriefCut, measured->size.height.value) : kBriefCut;
-  float& last = f.root.task_panes.brief_cut_height;
+  float& last = f.root.task_panes->brief_cut_height;
   if (height != last) {
     last = height;
     f.window.request_animation_frame();
@@ -161,7 +162,7 @@ ui::AnyElement render_subagent_brief(const StepFrame& f, const std::string& brie
   const bool long_brief = brief_is_long(brief);
   ui::AnyElement text = render_panel_markdown(f, "subagent-brief", brief, f.c.text, true);
   auto more = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& x) {
-    r.task_panes.brief_open = !r.task_panes.brief_open;
+    r.task_panes->brief_open = !r.task_panes->brief_open;
     x.notify();
   };
   return ui::div()

@@ -3,6 +3,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/session_client.h"
 #include "app/src/core/split_view.h"
+#include "app/src/core/tasks_state.h"
 #include "app/src/engine/engine_slot.h"
 #include "app/src/model/session_selection.h"
 #include "app/src/model/task_details.h"
@@ -42,7 +43,7 @@ json::Value run_command(CommandFrame& f, command::StopBackgroundTask& c) {
     auto client = client_for_session(root, task->session_id);
     if (!client) return error_result("server not ready");
     start_stop_request(std::move(*client), task->session_id, root.sender);
-    root.task_panes.stopped.insert(task->id);
+    root.task_panes->stopped.insert(task->id);
     return ok_result();
   }
   if (!task->pid) return error_result("the server did not report its process");
@@ -51,7 +52,7 @@ json::Value run_command(CommandFrame& f, command::StopBackgroundTask& c) {
   const pid_t owner = static_cast<pid_t>(engine_pid().value_or(::getpid()));
   if (auto refused = platform::kill_process_tree(static_cast<pid_t>(*task->pid), owner))
     return error_result(std::move(*refused));
-  root.task_panes.stopped.insert(task->id);
+  root.task_panes->stopped.insert(task->id);
   return ok_result();
 }
 
@@ -59,7 +60,7 @@ json::Value run_command(CommandFrame& f, command::ShowBackgroundTask& c) {
   Root& root = f.root;
   if (root.model.split.docked) close_split_view(root.model);
   root.model.panes.right = "tasks";
-  root.task_panes.selected = c.task_id;
+  root.task_panes->selected = c.task_id;
   root.dirty = true;
   f.cx.notify();
   return ok_result();
@@ -109,16 +110,16 @@ json::Value run_command(CommandFrame& f, command::MessageSubagent& c) {
 
 void request_task_output(Root& root, double now_ms) {
   auto task =
-      output_to_fetch(root.model, root.task_panes.outputs, root.task_panes.selected, now_ms);
+      output_to_fetch(root.model, root.task_panes->outputs, root.task_panes->selected, now_ms);
   if (!task) return;
   auto client = client_for_session(root, task->session_id);
   if (!client) return;
-  root.task_panes.outputs.pending.insert(task->id);
+  root.task_panes->outputs.pending.insert(task->id);
   start_task_output_request(std::move(*client), root.sender, task->session_id, task->id);
 }
 
 void handle_message(Root& root, message::TaskOutput& m) {
-  apply_task_output(root.task_panes.outputs, m.key, m.output, tasks_now_ms());
+  apply_task_output(root.task_panes->outputs, m.key, m.output, tasks_now_ms());
 }
 
 void handle_message(Root& root, message::Backgrounded& m) {

@@ -3,6 +3,7 @@
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/core/tasks_state.h"
 #include "app/src/model/output_text.h"
 #include "app/src/model/task_details.h"
 #include "app/src/model/task_labels.h"
@@ -148,10 +149,10 @@ ui::AnyElement render_task_row(Root& root, std::size_t index, const TaskEntry& t
   const std::optional<ShellDetails> details =
       shell ? find_shell_details(root.model, task) : std::nullopt;
   const std::string title = task_row_title(task, details ? details->description : "");
-  const bool stopped = root.task_panes.stopped.contains(task.id);
+  const bool stopped = root.task_panes->stopped.contains(task.id);
   const bool failed = task.status == TaskStatus::Error && !stopped;
   const std::string time = task_time_label(task, now_ms, stopped);
-  const bool expanded = shell && root.task_panes.selected == task.id;
+  const bool expanded = shell && root.task_panes->selected == task.id;
   const bool running = task.status == TaskStatus::Running;
   const std::string i = std::to_string(index);
 
@@ -161,7 +162,7 @@ ui::AnyElement render_task_row(Root& root, std::size_t index, const TaskEntry& t
       (void)dispatch_command(r, command::ShowSessionInTasksPane{id}, w, x);
       refresh_state(r);
     } else {
-      auto& selected = r.task_panes.selected;
+      auto& selected = r.task_panes->selected;
       if (selected == id)
         selected.reset();
       else
@@ -217,7 +218,7 @@ ui::AnyElement render_task_row(Root& root, std::size_t index, const TaskEntry& t
   const std::string command =
       trimmed(details && !details->command.empty() ? details->command : task.title);
   std::string output =
-      strip_metadata_tags(shown_task_output(root.task_panes.outputs, task, details));
+      strip_metadata_tags(shown_task_output(root.task_panes->outputs, task, details));
   if (trimmed(output).empty()) output = running ? "No output yet" : "No output";
   const Theme theme = theme_or_default(cx.app(), root.view.window_appearance);
   return std::move(row).child(ui::div()
@@ -229,7 +230,7 @@ ui::AnyElement render_task_row(Root& root, std::size_t index, const TaskEntry& t
                                   .text_color(c.text)
                                   .child(text_block("task-cmd-" + i, "$ " + command, 200, c))
                                   .child(ui::div().mx(ui::px(16)).h(ui::px(1)).bg(c.border))
-                                  .child(following_output(root.task_panes.output_scroll[task.id],
+                                  .child(following_output(root.task_panes->output_scroll[task.id],
                                                           "task-out-" + i, output, c)));
 }
 
@@ -277,10 +278,10 @@ ui::AnyElement render_tasks_pane(Root& root, const ViewColors& c, ui::Window& wi
             .child(ui::text("No background tasks. Shells the agent leaves running and its "
                             "subagents show here.")));
   if (!finished.empty()) {
-    const std::size_t failed = failed_task_count(finished, root.task_panes.stopped);
-    const bool open = root.task_panes.show_finished;
+    const std::size_t failed = failed_task_count(finished, root.task_panes->stopped);
+    const bool open = root.task_panes->show_finished;
     auto toggle = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& x) {
-      r.task_panes.show_finished = !r.task_panes.show_finished;
+      r.task_panes->show_finished = !r.task_panes->show_finished;
       x.notify();
     };
     content.push_back(accessible_control(

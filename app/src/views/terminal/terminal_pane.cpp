@@ -1,5 +1,6 @@
 #include "app/src/views/terminal/terminal_pane.h"
 
+#include "app/src/core/changes_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/settings/theme.h"
@@ -108,7 +109,7 @@ ui::AnyElement render_terminal_pane(Root& root, ui::Window& window, const ViewCo
   const TerminalStyle style = terminal_style(theme, c);
   const GridMeasure measure{style.font, ui::px(terminal_text_size(theme.font_size)),
                             terminal_line_height(theme.font_size)};
-  const std::optional<TerminalFolderRequest> request = root.terminal.folder_request;
+  const std::optional<TerminalFolderRequest> request = root.terminal->folder_request;
   std::vector<TerminalRow> rows;
   std::string title;
   if (TerminalSession* session = active_terminal(root)) {
@@ -117,7 +118,7 @@ ui::AnyElement render_terminal_pane(Root& root, ui::Window& window, const ViewCo
   }
   std::vector<ui::AnyElement> lines;
   lines.reserve(rows.size() + 1);
-  lines.push_back(grid_measure(measure, root.terminal.size, cx.weak_entity()));
+  lines.push_back(grid_measure(measure, root.terminal->size, cx.weak_entity()));
   for (std::size_t n = 0; n < rows.size(); ++n)
     lines.push_back(terminal_row(n, rows[n], measure.font_size, measure.line_height, c.selection));
 
@@ -127,12 +128,12 @@ ui::AnyElement render_terminal_pane(Root& root, ui::Window& window, const ViewCo
   };
   auto restart = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
     restart_terminal(r, terminal_key(r.model));
-    r.terminal.focus_requested = true;
+    r.terminal->focus_requested = true;
     refresh_state(r);
     cx.notify();
   };
   auto ask_folder = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
-    r.terminal.folder_request = TerminalFolderRequest{};
+    r.terminal->folder_request = TerminalFolderRequest{};
     choose_project_folder(r, window, cx);
     cx.notify();
   };
@@ -149,8 +150,8 @@ ui::AnyElement render_terminal_pane(Root& root, ui::Window& window, const ViewCo
     cx.stop_propagation();
     cx.notify();
   };
-  auto press = [focus = root.terminal.focus](Root&, const ui::MouseDownEvent&, ui::Window& window,
-                                             ui::Context<Root>& cx) {
+  auto press = [focus = root.terminal->focus](Root&, const ui::MouseDownEvent&, ui::Window& window,
+                                              ui::Context<Root>& cx) {
     if (!focus.is_focused(window)) focus.focus(window);
     cx.notify();
   };
@@ -200,9 +201,9 @@ ui::AnyElement render_terminal_pane(Root& root, ui::Window& window, const ViewCo
                       .rounded(ui::px(6))
                       .bg(c.hover_overlay)
                       .child(one_line("terminal-folder-note",
-                                      failed                          ? *request->error
-                                      : root.changes.no_folder_dialog ? std::string(kTypeFolder)
-                                                                      : std::string(kChooseFolder),
+                                      failed                           ? *request->error
+                                      : root.changes->no_folder_dialog ? std::string(kTypeFolder)
+                                                                       : std::string(kChooseFolder),
                                       failed ? c.error_text : c.muted_text, c))
                       .child(pane_button(root, cx, c, "terminal-folder-cancel", "Cancel", "Cancel",
                                          cancel_folder)));
@@ -211,7 +212,7 @@ ui::AnyElement render_terminal_pane(Root& root, ui::Window& window, const ViewCo
           ui::div()
               .id("terminal-screen")
               .key_context("Terminal")
-              .track_focus(root.terminal.focus)
+              .track_focus(root.terminal->focus)
               .flex_1()
               .min_h(ui::px(0))
               .mx(ui::px(8))

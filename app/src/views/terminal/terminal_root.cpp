@@ -14,18 +14,18 @@
 namespace app {
 
 std::string terminal_start_folder_for(const Root& root, const std::string& key) {
-  auto chosen = root.terminal.folders.find(key);
-  return chosen != root.terminal.folders.end() ? chosen->second : terminal_folder(root.model, key);
+  auto chosen = root.terminal->folders.find(key);
+  return chosen != root.terminal->folders.end() ? chosen->second : terminal_folder(root.model, key);
 }
 
 TerminalSession* active_terminal(Root& root) {
-  auto it = root.terminal.sessions.find(terminal_key(root.model));
-  return it == root.terminal.sessions.end() ? nullptr : it->second.get();
+  auto it = root.terminal->sessions.find(terminal_key(root.model));
+  return it == root.terminal->sessions.end() ? nullptr : it->second.get();
 }
 
 void restart_terminal(Root& root, const std::string& key) {
-  root.terminal.sessions[key] = start_terminal_session(
-      terminal_start_folder_for(root, key), root.terminal.size.rows, root.terminal.size.columns,
+  root.terminal->sessions[key] = start_terminal_session(
+      terminal_start_folder_for(root, key), root.terminal->size.rows, root.terminal->size.columns,
       [sender = root.sender, key](std::uint64_t generation, std::optional<std::string> bytes) {
         send_app_message(sender, message::TerminalOutput{key, generation, std::move(bytes)});
       });
@@ -33,20 +33,20 @@ void restart_terminal(Root& root, const std::string& key) {
 
 void ensure_terminal(Root& root) {
   if (root.model.panes.right != "terminal") {
-    root.terminal.opened_for.reset();
+    root.terminal->opened_for.reset();
     return;
   }
   const std::string key = terminal_key(root.model);
-  if (root.terminal.opened_for == key) return;
-  root.terminal.opened_for = key;
-  root.terminal.focus_requested = true;
+  if (root.terminal->opened_for == key) return;
+  root.terminal->opened_for = key;
+  root.terminal->focus_requested = true;
   TerminalSession* session = active_terminal(root);
   if (session == nullptr || !session->running()) restart_terminal(root, key);
 }
 
 void handle_message(Root& root, message::TerminalOutput& m) {
-  auto it = root.terminal.sessions.find(m.session_id);
-  if (it == root.terminal.sessions.end()) return;
+  auto it = root.terminal->sessions.find(m.session_id);
+  if (it == root.terminal->sessions.end()) return;
   TerminalSession& session = *it->second;
   if (!session.running() || session.generation() != m.generation) return;
   if (m.bytes)
@@ -57,27 +57,27 @@ void handle_message(Root& root, message::TerminalOutput& m) {
 }
 
 void cancel_terminal_folder(Root& root) {
-  root.terminal.folder_request.reset();
-  root.terminal.focus_requested = true;
+  root.terminal->folder_request.reset();
+  root.terminal->focus_requested = true;
 }
 
 void switch_terminal_folder(Root& root, const std::string& folder) {
-  const bool asked = std::exchange(root.terminal.folder_request, std::nullopt).has_value();
+  const bool asked = std::exchange(root.terminal->folder_request, std::nullopt).has_value();
   const std::string key = terminal_key(root.model);
-  root.terminal.folders[key] = folder;
+  root.terminal->folders[key] = folder;
   if (root.model.panes.right != "terminal") return;
   // The pane asked for this folder: its shell moves there.
   if (asked)
     restart_terminal(root, key);
   else
     ensure_terminal(root);
-  root.terminal.focus_requested = true;
+  root.terminal->focus_requested = true;
   root.dirty = true;
 }
 
 bool terminal_folder_failed(Root& root, const std::string& error) {
-  if (!root.terminal.folder_request) return false;
-  root.terminal.folder_request->error = error;
+  if (!root.terminal->folder_request) return false;
+  root.terminal->folder_request->error = error;
   return true;
 }
 
@@ -86,8 +86,8 @@ bool on_terminal_key_down(Root& root, const ui::KeyDownEvent& e, ui::Window& win
   const std::string& name = e.keystroke.key;
   if (mods.platform || mods.function) return false;
   const std::string key = terminal_key(root.model);
-  auto found = root.terminal.sessions.find(key);
-  TerminalSession* session = found == root.terminal.sessions.end() ? nullptr : found->second.get();
+  auto found = root.terminal->sessions.find(key);
+  TerminalSession* session = found == root.terminal->sessions.end() ? nullptr : found->second.get();
   if (mods.control && mods.shift && name.size() == 1 && (name == "v" || name == "c")) {
     if (name == "v") {
       auto item = window.app().read_clipboard();
@@ -119,7 +119,7 @@ void clear_terminal(Root& root) {
     session->screen().clear_scrollback();
     session->channel_send("\x0c");
   }
-  root.terminal.focus_requested = true;
+  root.terminal->focus_requested = true;
   refresh_state(root);
 }
 
@@ -143,9 +143,9 @@ void scroll_terminal(Root& root, int rows) {
 
 bool resize_terminals(Root& root, std::uint16_t rows, std::uint16_t columns) {
   const TerminalSize size{rows, columns};
-  if (root.terminal.size == size) return false;
-  root.terminal.size = size;
-  for (auto& [key, session] : root.terminal.sessions) session->resize(rows, columns);
+  if (root.terminal->size == size) return false;
+  root.terminal->size = size;
+  for (auto& [key, session] : root.terminal->sessions) session->resize(rows, columns);
   refresh_state(root);
   return true;
 }

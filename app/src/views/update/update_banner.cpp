@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/update/updates_state.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/banners/banner_strip.h"
 #include "app/src/views/update/update_commands.h"
@@ -61,7 +62,7 @@ ui::Div progress_bar(std::uint8_t percent, ui::Rgba tone) {
 std::optional<ui::AnyElement> render_update_banner(Root& root, ui::Window&, ui::Context<Root>& cx,
                                                    const ViewColors& c) {
   const UpdateStatus& s = root.model.update;
-  const bool kept = root.updates.tracker.release.has_value();
+  const bool kept = root.updates->tracker.release.has_value();
   if (!update_banner_shown(s, kept)) return std::nullopt;
   const bool failed = s.status == UpdateState::Error;
   const ui::Rgba tone = failed ? c.danger : c.accent;

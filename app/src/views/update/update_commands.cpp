@@ -9,6 +9,7 @@
 #include "app/src/core/run_command.h"
 #include "app/src/update/update_download.h"
 #include "app/src/update/update_install.h"
+#include "app/src/update/updates_state.h"
 #include "app/src/work/update_workers.h"
 #include "platform/src/env.h"
 #include "ui/src/ui.h"
@@ -36,7 +37,7 @@ std::optional<std::string> launch_helper(const InstallPlan& plan, ui::App& app) 
 }
 
 void install_now(Root& root, ui::App& app) {
-  UpdatesState& u = root.updates;
+  UpdatesState& u = *root.updates;
   auto plan = std::exchange(u.tracker.plan, std::nullopt);
   if (!plan) return;
   UpdateStatus& status = root.model.update;
@@ -51,7 +52,7 @@ void install_now(Root& root, ui::App& app) {
 }
 
 std::optional<std::string> start_download(Root& root) {
-  UpdatesState& u = root.updates;
+  UpdatesState& u = *root.updates;
   UpdateStatus& status = root.model.update;
   if (!u.tracker.release) return "No update to install: check for updates first";
   if (status.manual) return *status.manual;
@@ -75,7 +76,7 @@ std::optional<std::string> start_download(Root& root) {
 }  // namespace
 
 void check_for_updates(Root& root, const std::optional<std::string>& override_url, bool quiet) {
-  UpdatesState& u = root.updates;
+  UpdatesState& u = *root.updates;
   const auto generation = begin_update_check(u.tracker, root.model.update, quiet);
   if (!generation) return;
   root.dirty = true;
@@ -85,7 +86,7 @@ void check_for_updates(Root& root, const std::optional<std::string>& override_ur
 void daily_update_check(Root& root) {
   const bool automation = platform::get_env("KVO_DESKTOP_AUTOMATION").has_value();
   const bool feed_set = trimmed_or_none(platform::get_env("KVO_DESKTOP_UPDATE_FEED")).has_value();
-  if (!take_daily_check(root.updates.tracker, root.model.update, root.model.settings.check_updates,
+  if (!take_daily_check(root.updates->tracker, root.model.update, root.model.settings.check_updates,
                         automation, feed_set, ticks_now()))
     return;
   check_for_updates(root, std::nullopt, true);
@@ -93,7 +94,7 @@ void daily_update_check(Root& root) {
 
 void start_update_checks(Root& root, ui::Context<Root>& cx) {
   start_update_housekeeping(root.sender);
-  root.updates.timer = cx.repeat(kFirstCheck, [](Root& r, ui::Context<Root>& c) {
+  root.updates->timer = cx.repeat(kFirstCheck, [](Root& r, ui::Context<Root>& c) {
     daily_update_check(r);
     c.notify();
     return std::optional<ui::Duration>(kCheckEvery);
@@ -110,7 +111,7 @@ std::optional<std::string> install_update(Root& root, ui::App& app) {
 }
 
 void finish_update_install(Root& root, ui::App& app) {
-  if (std::exchange(root.updates.install_pending, false)) install_now(root, app);
+  if (std::exchange(root.updates->install_pending, false)) install_now(root, app);
 }
 
 bool can_check_for_updates(const UpdateStatus& status) {
@@ -156,9 +157,9 @@ json::Value run_command(CommandFrame& f, command::DismissUpdateBanner&) {
 
 void handle_message(Root& root, message::Update& m) {
   const bool busy = !root.model.busy_sessions.empty();
-  if (apply_update_event(root.updates.tracker, root.model.update, std::move(m.event), busy) ==
+  if (apply_update_event(root.updates->tracker, root.model.update, std::move(m.event), busy) ==
       UpdateFollowUp::InstallNow)
-    root.updates.install_pending = true;
+    root.updates->install_pending = true;
   root.dirty = true;
 }
 

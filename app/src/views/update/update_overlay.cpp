@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/update/updates_state.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/elements.h"
 #include "app/src/views/update/update_commands.h"
@@ -29,7 +30,7 @@ ui::AnyElement updates_items(Root& root, const ViewColors& c, ui::Context<Root>&
   const bool can_check = can_check_for_updates(s);
 
   ui::Div buttons = ui::div().flex().flex_row().items_center().gap(ui::rems(0.5f));
-  if (auto action = update_main_action(s, root.updates.tracker.release.has_value()))
+  if (auto action = update_main_action(s, root.updates->tracker.release.has_value()))
     std::move(buttons).child(
         accessible_control(dialog_button("update-dialog-install", action->label, true, c), root, cx,
                            c, {"update-dialog-install", action->label, 430},

@@ -64,8 +64,8 @@ long long whole(double d) { return static_cast<long long>(std::llround(d)); }
 
 // A page of a session not in view is kept rendering off screen, so it paints and takes input.
 void prepare_hidden_page(Root& root, std::uint64_t tab, BrowserPage& page) {
-  const auto owner = root.browser.tab_sessions.find(tab);
-  if (owner != root.browser.tab_sessions.end() &&
+  const auto owner = root.browser->tab_sessions.find(tab);
+  if (owner != root.browser->tab_sessions.end() &&
       owner->second == root.model.active_session_id.value_or(""))
     return;
   if (page.visible || page.parked) return;

@@ -33,7 +33,7 @@ constexpr auto kLoadLimit = 30s;
 
 // The tab's load waits taken out of the root, the others put back in their order.
 std::vector<ReplySlot> take_waits(Root& root, std::uint64_t tab) {
-  auto& list = root.browser_tools.pending_loads;
+  auto& list = root.browser_tools->pending_loads;
   auto [of_tab, others] = split_page_load_waiters(std::move(list), tab);
   list = std::move(others);
   std::vector<ReplySlot> taken;
@@ -42,11 +42,11 @@ std::vector<ReplySlot> take_waits(Root& root, std::uint64_t tab) {
 }
 
 void expire_load_wait(Root& root, std::uint64_t wait) {
-  auto& list = root.browser_tools.pending_loads;
+  auto& list = root.browser_tools->pending_loads;
   const auto it = std::ranges::find(list, wait, &PendingLoadReply::wait);
   if (it == list.end()) return;
   const bool gone =
-      std::ranges::find(root.browser.tab_order, it->tab) == root.browser.tab_order.end();
+      std::ranges::find(root.browser->tab_order, it->tab) == root.browser->tab_order.end();
   (void)it->reply.send(tool_error(gone ? "the tab was closed before the page loaded"
                                        : "the page did not finish loading in 30 s"));
   list.erase(it);
@@ -91,7 +91,7 @@ std::string load_answer_text(const std::string& page_answer) {
 }
 
 void add_load_wait(Root& root, std::uint64_t tab, ReplySlot reply) {
-  BrowserToolState& s = root.browser_tools;
+  BrowserToolState& s = *root.browser_tools;
   const std::uint64_t wait = ++s.next_wait;
   s.pending_loads.push_back(PendingLoadReply{tab, std::move(reply), wait});
   run_after(root, kLoadLimit, [wait](Root& r) { expire_load_wait(r, wait); });
@@ -116,10 +116,10 @@ void handle_message(Root& root, message::Web& m) {
 
 void handle_browser_page_event(Root& root, std::uint64_t tab, PageEventKind kind,
                                const std::string& text) {
-  BrowserTabs& b = root.browser;
+  BrowserTabs& b = *root.browser;
   root.dirty = true;
   if (kind == PageEventKind::NewWindow) {
-    root.browser_tools.openers[b.next_tab_id] = tab;
+    root.browser_tools->openers[b.next_tab_id] = tab;
     const auto owner = b.tab_sessions.find(tab);
     const std::string session = owner == b.tab_sessions.end() ? "" : owner->second;
     if (session == root.model.active_session_id.value_or("")) {

@@ -61,7 +61,7 @@ std::string call_session(const Root& root, const json::Value& bookkeeping) {
 // made; the shown tab's page is the pane's to make.
 PageHandle ensure_tab_page(Root& root, std::uint64_t tab) {
   if (PageHandle page = browser_page_of_tab(root, tab)) return page;
-  BrowserTabs& b = root.browser;
+  BrowserTabs& b = *root.browser;
   if (tab == b.current_tab) {
     ensure_current_page(root);
     return nullptr;
@@ -86,9 +86,9 @@ void wait_for_load(Root& root, std::uint64_t tab, BrowserToolCall& call) {
 
 std::string tab_list(Root& root, const std::string& session) {
   // The summaries are of the shown session's tabs; another session's are read the same way.
-  const std::string shown = std::exchange(root.browser.browser_session, session);
+  const std::string shown = std::exchange(root.browser->browser_session, session);
   std::vector<BrowserTab> tabs = browser_tab_infos(root);
-  root.browser.browser_session = shown;
+  root.browser->browser_session = shown;
   return tab_list_lines(tabs);
 }
 
@@ -109,7 +109,7 @@ void run_tabs(Root& root, BrowserToolCall& call, bool in_active) {
     } else if (in_active) {
       if (auto shown = switch_browser_tab(root, *id); !shown) return refuse(shown.error());
     } else {
-      root.browser.remembered_tabs[call.session] = *id;
+      root.browser->remembered_tabs[call.session] = *id;
     }
     return list();
   }
@@ -118,7 +118,7 @@ void run_tabs(Root& root, BrowserToolCall& call, bool in_active) {
   if (in_active) {
     if (auto opened = open_browser_tab(root, url); !opened) return refuse(opened.error());
     if (!url) return list();
-    return wait_for_load(root, root.browser.current_tab, call);
+    return wait_for_load(root, root.browser->current_tab, call);
   }
   const std::uint64_t tab = open_session_tab(root, call.session);
   if (!url) return list();
@@ -136,7 +136,7 @@ void run_navigate(Root& root, BrowserToolCall& call, bool in_active) {
   if (in_active) {
     auto done = new_tab ? open_browser_tab(root, url) : navigate_browser_tab(root, url);
     if (!done) return answer(call.reply, tool_error(done.error()));
-    return wait_for_load(root, root.browser.current_tab, call);
+    return wait_for_load(root, root.browser->current_tab, call);
   }
   auto normal = normalize_browser_url(*url);
   if (!normal) return answer(call.reply, tool_error(normal.error()));
@@ -153,7 +153,7 @@ void run_history(Root& root, BrowserToolCall& call, bool in_active) {
                                                  : HistoryStep::Reload;
   if (in_active) {
     browser_go_back_or_forward(root, step);
-    return wait_for_load(root, root.browser.current_tab, call);
+    return wait_for_load(root, root.browser->current_tab, call);
   }
   PageHandle page = browser_page_of_tab(root, call.tab);
   if (!page) return answer(call.reply, tool_error(std::string(kNoPage)));
@@ -242,8 +242,8 @@ std::optional<std::string> read_string_argument(const json::Value& args, std::st
 }
 
 bool tab_belongs_to_session(const Root& root, std::uint64_t tab, std::string_view session) {
-  const auto it = root.browser.tab_sessions.find(tab);
-  return it != root.browser.tab_sessions.end() && it->second == session;
+  const auto it = root.browser->tab_sessions.find(tab);
+  return it != root.browser->tab_sessions.end() && it->second == session;
 }
 
 std::string tab_list_lines(const std::vector<BrowserTab>& tabs) {
@@ -256,16 +256,16 @@ std::string tab_list_lines(const std::vector<BrowserTab>& tabs) {
 }
 
 BrowserState* browser_tab_model(Root& root, std::uint64_t tab) {
-  if (tab == root.browser.current_tab) {
+  if (tab == root.browser->current_tab) {
     if (!root.model.browser) root.model.browser = BrowserState{};
     return &*root.model.browser;
   }
-  const auto it = root.browser.parked_tabs.find(tab);
-  return it == root.browser.parked_tabs.end() ? nullptr : &it->second.state;
+  const auto it = root.browser->parked_tabs.find(tab);
+  return it == root.browser->parked_tabs.end() ? nullptr : &it->second.state;
 }
 
 std::uint64_t open_session_tab(Root& root, const std::string& session) {
-  BrowserTabs& b = root.browser;
+  BrowserTabs& b = *root.browser;
   const std::uint64_t id = add_browser_tab(b, session);
   b.parked_tabs.insert_or_assign(id, ParkedTab{BrowserState{}, nullptr});
   b.remembered_tabs[session] = id;
@@ -295,7 +295,7 @@ void run_browser_tool(Root& root, message::BrowserTool request) {
       std::move(request.reply),
       "",
       0};
-  BrowserTabs& b = root.browser;
+  BrowserTabs& b = *root.browser;
   if (b.page_failure)
     return answer(call.reply, tool_error("the built-in browser is not available on this system"));
   call.session = call_session(root, call.bookkeeping);

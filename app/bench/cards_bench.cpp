@@ -64,7 +64,7 @@ void PermissionEventToFrame(benchmark::State& state) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(ms / 1000);
     frames.push_back(ms);
-    if (card && w.root().view.cards.shown_permission_id == fmt::format("per_{:06d}", n))
+    if (card && w.root().view.cards->shown_permission_id == fmt::format("per_{:06d}", n))
       state.counters["painted"] += 1;
     if (card) {
       w.take(*json::parse(replied(n)));

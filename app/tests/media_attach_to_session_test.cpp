@@ -1,6 +1,7 @@
 // A file attached while one session is shown goes to that session's composer when its load ends,
 // whichever session is shown then: the composer on screen, the session's parked draft, or
 // nowhere when it was asked for with no session and one has been opened since.
+#include "app/src/core/media_view_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/session_selection.h"
@@ -64,7 +65,7 @@ TEST(AttachToSession, TheLoadedFileGoesToTheSessionItWasAskedFor) {
     });
     EXPECT_EQ(app::result_error(answer), std::nullopt) << c.what;
     ASSERT_TRUE(host.pump_until([&](const app::AppModel&) {
-      return root.view.media.attaching.empty();
+      return root.view.media->attaching.empty();
     })) << c.what;
     EXPECT_EQ(paths(root.model.composer.attachments), c.composer) << c.what;
     const auto parked = root.model.draft_attachments.find("ses_a");
@@ -95,7 +96,7 @@ TEST(AttachToSession, AFileForASessionThatIsGoneIsDropped) {
     (void)app::forget_session(r.model, "ses_a");
   });
   ASSERT_TRUE(
-      host.pump_until([&](const app::AppModel&) { return root.view.media.attaching.empty(); }));
+      host.pump_until([&](const app::AppModel&) { return root.view.media->attaching.empty(); }));
   EXPECT_TRUE(root.model.composer.attachments.empty());
   EXPECT_FALSE(root.model.draft_attachments.contains("ses_a"));
 }

@@ -2,6 +2,7 @@
 // person's message there shows its text and, below it, a chip for each file sent with it
 // ("sent-file-{message}-{n}", n counting every part); a read takes the newest messages only and a
 // read that fails leaves the view as it was. Frames in light and dark.
+#include "app/src/core/picture_cache.h"
 #include "app/src/core/split_view.h"
 #include "app/src/media/attachments.h"
 #include "app/src/model/running_state.h"

@@ -5,6 +5,7 @@
 // Alt, nor anything typed while a picture or the usage popover covers the window, reaches the
 // composer.
 #include "app/src/core/changes_state.h"
+#include "app/src/core/media_view_state.h"
 #include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
 #include "app/tests/support/model_window.h"
@@ -127,9 +128,9 @@ TEST_F(RootTyping, NothingTypedWhileAPictureOrTheUsagePopoverCoversTheWindowReac
       {"the picture viewer",
        [](app::Root& r, bool on) {
          if (on)
-           r.view.media.lightbox = app::Lightbox{{}, "shot.png", std::nullopt, 0};
+           r.view.media->lightbox = app::Lightbox{{}, "shot.png", std::nullopt, 0};
          else
-           r.view.media.lightbox.reset();
+           r.view.media->lightbox.reset();
        }},
       {"the usage popover", [](app::Root& r, bool on) { r.rail->usage_open = on; }},
   };

@@ -3,6 +3,7 @@
 // comes back as a toast; a retrying turn counts down; a notice queued without a window context
 // shows as the toast; a rewind from the person's message shows the bar whose Undo brings the
 // messages back.
+#include "app/src/core/cards_state.h"
 #include "app/src/core/root.h"
 #include "app/src/views/banners/rewind_bar.h"
 #include "app/src/views/banners/session_banner.h"
@@ -128,22 +129,22 @@ TEST_F(WindowBanners, ARetryCountdownKeepsRepaintingUntilTheBannerGoes) {
   ASSERT_EQ(call("PATCH", "/session/" + id_, R"({"title":"Retrying"})").status, 200);
   ASSERT_TRUE(win_->pump_until([&] { return shown("banner-countdown"); }));
   EXPECT_TRUE(shown("banner-retry"));
-  EXPECT_TRUE(root.view.cards.countdown_ticker) << "nothing else repaints while it counts down";
+  EXPECT_TRUE(root.view.cards->countdown_ticker) << "nothing else repaints while it counts down";
   root.model.banners.erase(id_);
   root.model.refresh_banner();
   ASSERT_EQ(call("PATCH", "/session/" + id_, R"({"title":"Done"})").status, 200);
   ASSERT_TRUE(win_->pump_until([&] { return !shown("banner"); }));
-  EXPECT_FALSE(root.view.cards.countdown_ticker);
+  EXPECT_FALSE(root.view.cards->countdown_ticker);
 }
 
 TEST_F(WindowBanners, ANoticeQueuedByTheCardsShowsAsTheToast) {
   open_session();
-  win_->root().view.cards.queued_notice = "Your answer did not reach the engine: gone";
+  win_->root().view.cards->queued_notice = "Your answer did not reach the engine: gone";
   // Any engine event repaints; the frame shows what was queued.
   ASSERT_EQ(call("PATCH", "/session/" + id_, R"({"title":"Repaint"})").status, 200);
   ASSERT_TRUE(win_->pump_until([&] { return shown("toast"); }));
   EXPECT_EQ(notice(), "Your answer did not reach the engine: gone");
-  EXPECT_FALSE(win_->root().view.cards.queued_notice);
+  EXPECT_FALSE(win_->root().view.cards->queued_notice);
 }
 
 TEST_F(WindowBanners, UndoOnTheRewindBarBringsTheRewoundMessagesBack) {

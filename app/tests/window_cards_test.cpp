@@ -2,6 +2,7 @@
 // markers raise a permission, a question and a plan; the test answers each by element id or key
 // as a person would, the card goes at once and the turn goes on with the answer. The composer's
 // popovers (mode menu, agent and model pickers) are driven the same way, by pointer and by key.
+#include "app/src/core/cards_state.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
@@ -186,7 +187,7 @@ TEST_F(WindowCards, TheNextPlanGetsAnEmptyFeedbackFieldThatAnswersIt) {
 
   prompt("plan:ready again");
   ASSERT_TRUE(until_shown("plan-feedback-field"));
-  const auto& feedback = win_->root().view.cards.plan_feedback;
+  const auto& feedback = win_->root().view.cards->plan_feedback;
   ASSERT_TRUE(feedback);
   EXPECT_EQ(app::text_field_text(feedback->field, win_->test_app().app()), "");
   ASSERT_TRUE(win_->window().click("plan-feedback-field"));

@@ -3,6 +3,7 @@
 // turn), and letters typed while it shows stay out of the composer; when the element that held
 // the keyboard goes away (a card answered with the mouse, the browser pane closed with its ×),
 // the keys go on working: the shortcuts act and letters reach the composer.
+#include "app/src/core/media_view_state.h"
 #include "app/src/core/root.h"
 #include "app/src/model/running_state.h"
 #include "app/tests/support/media_fixtures.h"
@@ -71,13 +72,13 @@ TEST_F(WindowKeyboardFocus, EscapeClosesThePictureFirstAndOnlyTheNextOneStopsThe
     return running() && w().bounds(chip).has_value();
   }));
   ASSERT_TRUE(w().click(chip));
-  ASSERT_TRUE(root().view.media.lightbox.has_value());
+  ASSERT_TRUE(root().view.media->lightbox.has_value());
 
   type_keys("x");
   EXPECT_EQ(model().composer.text, "") << "the picture covers the composer";
   w().keystrokes("escape");
   win_->draw();
-  EXPECT_FALSE(root().view.media.lightbox.has_value());
+  EXPECT_FALSE(root().view.media->lightbox.has_value());
   EXPECT_TRUE(running()) << "the first escape leaves the turn";
   w().keystrokes("escape");
   EXPECT_TRUE(win_->pump_until([&] { return !running(); }));

@@ -3,6 +3,8 @@
 // travel with the prompt as file parts; a pasted picture is attached; a file opens in the pane
 // at a line; a PDF's pages open in the lightbox. Frames are captured in light and dark.
 #include "app/src/core/media_commands.h"
+#include "app/src/core/media_view_state.h"
+#include "app/src/core/picture_cache.h"
 #include "app/src/core/run_command.h"
 #include "app/src/media/file_media.h"
 #include "app/tests/support/media_fixtures.h"
@@ -139,15 +141,15 @@ TEST_F(WindowMedia, DroppedFilesBecomeChipsAndTravelWithThePromptAsFileParts) {
   EXPECT_FALSE(w().bounds(fmt::format("remove-sent-file-{}-1", sent->id)));
   // A sent picture opens in the lightbox at fit.
   ASSERT_TRUE(w().click(fmt::format("sent-file-{}-1", sent->id)));
-  ASSERT_TRUE(root().view.media.lightbox.has_value());
-  EXPECT_EQ(root().view.media.lightbox->name, "shot.png");
-  EXPECT_EQ(root().view.media.lightbox->zoom, 0);
+  ASSERT_TRUE(root().view.media->lightbox.has_value());
+  EXPECT_EQ(root().view.media->lightbox->name, "shot.png");
+  EXPECT_EQ(root().view.media->lightbox->zoom, 0);
   // "+" zooms and keeps it open; the close button closes it.
   ASSERT_TRUE(w().click("lightbox-in"));
-  ASSERT_TRUE(root().view.media.lightbox.has_value());
-  EXPECT_EQ(root().view.media.lightbox->zoom, 1);
+  ASSERT_TRUE(root().view.media->lightbox.has_value());
+  EXPECT_EQ(root().view.media->lightbox->zoom, 1);
   ASSERT_TRUE(w().click("lightbox-close"));
-  EXPECT_FALSE(root().view.media.lightbox.has_value());
+  EXPECT_FALSE(root().view.media->lightbox.has_value());
   // A sent file chip opens the file in the pane at line 1.
   ASSERT_TRUE(w().click(fmt::format("sent-file-{}-3", sent->id)));
   ASSERT_TRUE(model().file.has_value());
@@ -175,7 +177,7 @@ TEST_F(WindowMedia, APipeAmongTheDroppedFilesIsNamedAndTheOthersStillArrive) {
   ASSERT_TRUE(win_->pump_until([&] { return notice() == "stream.txt is not a file"; }));
   ASSERT_TRUE(win_->pump_until([&] { return model().composer.attachments.size() == 1; }));
   EXPECT_EQ(model().composer.attachments[0].name, "after.txt");
-  EXPECT_TRUE(root().view.media.attaching.empty()) << "no load waits behind the pipe";
+  EXPECT_TRUE(root().view.media->attaching.empty()) << "no load waits behind the pipe";
 }
 
 TEST_F(WindowMedia, ZoomingKeepsThePicturesCentreAtTheStagesCentre) {
@@ -186,12 +188,12 @@ TEST_F(WindowMedia, ZoomingKeepsThePicturesCentreAtTheStagesCentre) {
   ASSERT_TRUE(pictures_settled());
   for (int chip : {0, 1}) {
     ASSERT_TRUE(w().click(fmt::format("attachment-{}", chip)));
-    ASSERT_TRUE(root().view.media.lightbox.has_value());
+    ASSERT_TRUE(root().view.media->lightbox.has_value());
     // Fit, then 100 % and 200 % with "+": a picture larger than the stage is scrolled so that
     // its centre stays at the stage's; a smaller one is centred.
     for (float zoom : {0.0f, 1.0f, 2.0f}) {
       if (zoom > 0) { ASSERT_TRUE(w().click("lightbox-in")); }
-      ASSERT_EQ(root().view.media.lightbox->zoom, zoom);
+      ASSERT_EQ(root().view.media->lightbox->zoom, zoom);
       w().window().refresh();
       w().draw();
       const auto picture = w().bounds("lightbox-image");
@@ -212,10 +214,10 @@ TEST_F(WindowMedia, APictureOpensOverTheWindowWithTheSidebarHidden) {
   ASSERT_TRUE(w().click("collapse-sidebar"));
   ASSERT_FALSE(root().view.sidebar_shown);
   ASSERT_TRUE(w().click("attachment-0"));
-  ASSERT_TRUE(root().view.media.lightbox.has_value());
+  ASSERT_TRUE(root().view.media->lightbox.has_value());
   EXPECT_TRUE(w().bounds("lightbox-image")) << "the open picture is drawn";
   ASSERT_TRUE(w().click("lightbox-close"));
-  EXPECT_FALSE(root().view.media.lightbox.has_value());
+  EXPECT_FALSE(root().view.media->lightbox.has_value());
 }
 
 TEST_F(WindowMedia, OneClickOnAChipsRemoveButtonRemovesItAndOpensNothing) {
@@ -231,7 +233,7 @@ TEST_F(WindowMedia, OneClickOnAChipsRemoveButtonRemovesItAndOpensNothing) {
     EXPECT_TRUE(std::ranges::none_of(model().composer.attachments, [&](const auto& a) {
       return a.name == name;
     })) << name;
-    EXPECT_FALSE(root().view.media.lightbox.has_value()) << name;
+    EXPECT_FALSE(root().view.media->lightbox.has_value()) << name;
     EXPECT_FALSE(model().file.has_value()) << name;
     EXPECT_NE(model().panes.right, "file") << name;
   }
@@ -286,8 +288,8 @@ TEST_F(WindowMedia, AFileOpensInThePaneAtItsLine) {
   write("blob.bin", std::string("a\0b", 3));
   dispatch(app::command::OpenFile{"blob.bin", 0});
   ASSERT_TRUE(win_->pump_until(
-      [&] { return std::holds_alternative<app::file_text::Error>(root().view.media.file.text); }));
-  EXPECT_EQ(std::get<app::file_text::Error>(root().view.media.file.text).text,
+      [&] { return std::holds_alternative<app::file_text::Error>(root().view.media->file.text); }));
+  EXPECT_EQ(std::get<app::file_text::Error>(root().view.media->file.text).text,
             app::shown_file_path((project_ / "blob.bin").string()) + " is a binary file");
 }
 
@@ -297,20 +299,20 @@ TEST_F(WindowMedia, APdfsPagesOpenInTheLightbox) {
   fs::copy_file(fs::path(QV_TEST_DATA) / "two-pages.pdf", project_ / "two-pages.pdf");
   dispatch(app::command::OpenFile{"two-pages.pdf", 0});
   ASSERT_TRUE(win_->pump_until([&] {
-    return std::holds_alternative<app::file_media::Pages>(root().view.media.file.media);
+    return std::holds_alternative<app::file_media::Pages>(root().view.media->file.media);
   }));
   ASSERT_TRUE(pictures_settled());
   ASSERT_TRUE(w().bounds("file-page-1"));
   EXPECT_NEAR(w().bounds("file-page-0")->size.height.f(), 428.0f * 147 / 110, 0.5f);
   ASSERT_TRUE(w().click("file-page-0"));
-  ASSERT_TRUE(root().view.media.lightbox.has_value());
-  EXPECT_EQ(root().view.media.lightbox->name, "two-pages.pdf · page 1 of 2");
-  EXPECT_EQ(root().view.media.lightbox->zoom, 0);
+  ASSERT_TRUE(root().view.media->lightbox.has_value());
+  EXPECT_EQ(root().view.media->lightbox->name, "two-pages.pdf · page 1 of 2");
+  EXPECT_EQ(root().view.media->lightbox->zoom, 0);
   ASSERT_TRUE(w().click("lightbox-image"));
-  EXPECT_EQ(root().view.media.lightbox->zoom, 1) << "a click on the picture goes to 100 %";
+  EXPECT_EQ(root().view.media->lightbox->zoom, 1) << "a click on the picture goes to 100 %";
   // A press beside the picture, on the backdrop, closes it.
   w().click(ui::Point{ui::px(8), ui::px(300)});
-  EXPECT_FALSE(root().view.media.lightbox.has_value());
+  EXPECT_FALSE(root().view.media->lightbox.has_value());
 }
 
 TEST_F(WindowMedia, CapturedChipsPaneAndLightboxInLightAndDark) {

@@ -3,6 +3,8 @@
 // by a press on the backdrop, and gives the keyboard back to the element that had it (else the
 // root; the settings panel, to the composer). An opener closes the overlays it names; two open
 // at once are stacked in their fixed order; a press on the backdrop reaches nothing under it.
+#include "app/src/core/memory_view_state.h"
+#include "app/src/core/panel_fields.h"
 #include "app/src/core/rail_state.h"
 #include "app/src/core/run_command.h"
 #include "app/src/schedule/schedules_state.h"
@@ -82,7 +84,7 @@ class WindowOverlays : public apptest::StandinWindow {
     if (o == Overlay::History)
       return root().sessions.history_field &&
              app::text_field_focused(root().sessions.history_field->field, w().window());
-    const app::PanelFields& panels = root().view.panels;
+    const app::PanelFields& panels = *root().view.panels;
     if (o == Overlay::Plugins)
       return panels.skills_filter &&
              app::text_field_focused(panels.skills_filter->field, w().window());
@@ -91,8 +93,8 @@ class WindowOverlays : public apptest::StandinWindow {
              app::text_field_focused(panels.provider_search->field, w().window());
     // The memory panel gives its search field the keyboard as it opens.
     if (o == Overlay::Memory)
-      return root().view.memory.search_field &&
-             app::text_field_focused(*root().view.memory.search_field, w().window());
+      return root().view.memory->search_field &&
+             app::text_field_focused(*root().view.memory->search_field, w().window());
     if (o == Overlay::Schedules)
       return !root().schedules->fields.empty() &&
              app::text_field_focused(root().schedules->fields.front().field, w().window());

@@ -1,6 +1,8 @@
 // Pictures a read returned, in the window on the headless backend: each is decoded off the UI
 // thread and drawn in its step once the result arrives; one that cannot be read keeps its
 // placeholder box. One frame with a picture is captured in light and dark.
+#include "app/src/core/media_view_state.h"
+#include "app/src/core/picture_cache.h"
 #include "app/src/model/step_lookups.h"
 #include "app/src/model/transcript.h"
 #include "app/tests/support/steps_support.h"
@@ -92,7 +94,7 @@ TEST_F(WindowReadPictures, ADecodedPictureIsDrawnAndABrokenOneKeepsItsPlaceholde
 TEST_F(WindowReadPictures, AClickOnAReadPictureOpensItInTheLightboxAtFit) {
   show({kPng});
   ASSERT_TRUE(win_->window().click("picture-msg_a:0-0"));
-  const auto& lightbox = win_->root().view.media.lightbox;
+  const auto& lightbox = win_->root().view.media->lightbox;
   ASSERT_TRUE(lightbox.has_value());
   EXPECT_EQ(lightbox->name, "dot.png");
   EXPECT_EQ(lightbox->natural_size, (app::PixelSize{8, 6}));

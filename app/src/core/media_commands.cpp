@@ -1,5 +1,6 @@
 #include "app/src/core/media_commands.h"
 
+#include "app/src/core/media_view_state.h"
 #include "app/src/core/root.h"
 #include "app/src/media/file_kinds.h"
 #include "app/src/model/composer_text.h"
@@ -53,7 +54,7 @@ json::Value run_command(CommandFrame& f, command::AttachFile& c) {
   if (c.path.empty()) return error_result("no file to attach");
   std::optional<ReplySlot> reply;
   if (f.reply) reply = take_reply(f.reply);
-  MediaView& media = f.root.view.media;
+  MediaView& media = *f.root.view.media;
   const std::uint64_t order = media.next_attachment++;
   media.attaching.push_back({order, std::nullopt});
   start_attachment_load(c.path, f.root.model.active_session_id, order, std::move(reply),
@@ -68,7 +69,7 @@ json::Value run_command(CommandFrame& f, command::OpenFile& c) {
   const std::string resolved = resolved_file_path(root.model, c.path);
   const std::string shown = shown_file_path(resolved);
   const FileKind kind = image_kind_from_extension(c.path);
-  FilePaneView& view = root.view.media.file;
+  FilePaneView& view = root.view.media->file;
   view.preview = c.line < 2 && is_markdown_path(c.path);
   view.text = file_text::NotLoaded{};
   view.media = kind == FileKind::None ? FileMediaState(file_media::NotMedia{})
@@ -103,7 +104,7 @@ void place_attachment(AppModel& model, const std::optional<std::string>& asked,
 
 void handle_message(Root& root, message::Attached& m) {
   if (m.reply) (void)m.reply->send(m.attachment ? ok_result() : error_result(m.attachment.error()));
-  auto& line = root.view.media.attaching;
+  auto& line = root.view.media->attaching;
   auto mine = std::ranges::find(line, m.order, &PendingAttachment::order);
   if (mine == line.end()) return;
   mine->result = std::move(m.attachment);
@@ -121,7 +122,7 @@ void handle_message(Root& root, message::Attached& m) {
 
 void handle_message(Root& root, message::FileLoaded& m) {
   if (!root.model.file || root.model.file->path != m.path) return;
-  FilePaneView& view = root.view.media.file;
+  FilePaneView& view = root.view.media->file;
   if (!m.preview) {
     view.text = file_text::Error{m.preview.error()};
     return;
@@ -139,7 +140,7 @@ void handle_message(Root& root, message::FileLoaded& m) {
 
 void handle_message(Root& root, message::FileMedia& m) {
   if (!root.model.file || root.model.file->path != m.path) return;
-  FilePaneView& view = root.view.media.file;
+  FilePaneView& view = root.view.media->file;
   if (m.media)
     view.media = file_media::Pages{std::move(*m.media)};
   else

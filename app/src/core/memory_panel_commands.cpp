@@ -1,5 +1,6 @@
 #include "app/src/core/memory_panel_commands.h"
 
+#include "app/src/core/memory_view_state.h"
 #include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/session_client.h"
@@ -76,8 +77,8 @@ void open_memory_panel(Root& root) {
 
 void hide_memory_panel(Root& root) {
   root.model.memory.forget.reset();
-  root.view.memory.search_events.reset();
-  root.view.memory.search_field.reset();
+  root.view.memory->search_events.reset();
+  root.view.memory->search_field.reset();
 }
 
 void keep_related_memory_current(Root& root) {

@@ -1,5 +1,6 @@
 #include "app/src/core/picture_messages.h"
 
+#include "app/src/core/picture_cache.h"
 #include "app/src/core/root.h"
 #include "app/src/messages/posting_callbacks.h"
 #include "ui/src/ui.h"

@@ -2,13 +2,20 @@
 
 #include "app/src/browser/browser_tabs.h"
 #include "app/src/core/browser_tool_state.h"
+#include "app/src/core/cards_state.h"
 #include "app/src/core/cdp_state.h"
 #include "app/src/core/changes_commands.h"
 #include "app/src/core/changes_state.h"
 #include "app/src/core/earlier_messages.h"
+#include "app/src/core/media_view_state.h"
+#include "app/src/core/memory_view_state.h"
+#include "app/src/core/palette_state.h"
+#include "app/src/core/panel_fields.h"
+#include "app/src/core/picture_cache.h"
 #include "app/src/core/rail_state.h"
 #include "app/src/core/session_requests.h"
 #include "app/src/core/split_view.h"
+#include "app/src/core/split_view_state.h"
 #include "app/src/core/tasks_state.h"
 #include "app/src/dictation/dictation_run.h"
 #include "app/src/model/session_bookkeeping.h"
@@ -25,6 +32,18 @@
 #include <utility>
 
 namespace app {
+
+RootViewState::RootViewState()
+    : cards(std::make_unique<CardsState>()),
+      pictures(std::make_shared<PictureCache>()),
+      media(std::make_unique<MediaView>()),
+      panels(std::make_unique<PanelFields>()),
+      palette(std::make_unique<PaletteView>()),
+      split(std::make_unique<SplitViewState>()),
+      memory(std::make_unique<MemoryPanelView>()) {}
+RootViewState::RootViewState(RootViewState&&) noexcept = default;
+RootViewState& RootViewState::operator=(RootViewState&&) noexcept = default;
+RootViewState::~RootViewState() = default;
 
 Root::Root(AppModel model, AppMessageSender sender)
     : model(std::move(model)),

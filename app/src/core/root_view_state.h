@@ -1,19 +1,12 @@
 #pragma once
 // What the root keeps for the window rather than for the model: the notice and its timer, the
 // sidebar's flags and list, the transcript's list, the person's name and the quit hook.
-#include "app/src/core/cards_state.h"
 #include "app/src/core/composer_view_state.h"
 #include "app/src/core/copied_block.h"
 #include "app/src/core/intro_state.h"
-#include "app/src/core/media_view_state.h"
-#include "app/src/core/memory_view_state.h"
 #include "app/src/core/overlays_state.h"
-#include "app/src/core/palette_state.h"
-#include "app/src/core/panel_fields.h"
 #include "app/src/core/perf_log.h"
 #include "app/src/core/pickers_state.h"
-#include "app/src/core/picture_cache.h"
-#include "app/src/core/split_view_state.h"
 #include "app/src/markdown/markdown_document.h"
 #include "app/src/settings/theme.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
@@ -35,6 +28,15 @@
 namespace app {
 
 struct TranscriptRowsCache;
+// The features' view state, each in its folder's header; only the files that work on one include
+// it.
+struct CardsState;
+struct MediaView;
+struct MemoryPanelView;
+struct PaletteView;
+struct PanelFields;
+struct PictureCache;
+struct SplitViewState;
 
 // One entry of the sidebar's session list: a section header or a session row.
 struct SidebarHeaderItem {
@@ -56,6 +58,11 @@ struct KeyedList {
 };
 
 struct RootViewState {
+  RootViewState();
+  RootViewState(RootViewState&&) noexcept;
+  RootViewState& operator=(RootViewState&&) noexcept;
+  ~RootViewState();
+
   IntroRun intro;
   std::optional<std::shared_ptr<const std::string>> notice;
   std::optional<ui::Task> notice_timer;
@@ -102,22 +109,22 @@ struct RootViewState {
   // The code block whose copy button shows that it was just copied.
   CopiedBlock copied_block;
   // The cards that wait for the person, and the composer's pickers.
-  CardsState cards;
+  std::unique_ptr<CardsState> cards;
   PickersState pickers;
   // The pictures that tool calls returned, decoded once each, by picture number and view kind.
-  std::shared_ptr<PictureCache> pictures = std::make_shared<PictureCache>();
+  std::shared_ptr<PictureCache> pictures;
   // The picture lightbox and the file pane's view state.
-  MediaView media;
+  std::unique_ptr<MediaView> media;
   // The composer's field and the live turn row's ticker.
   ComposerView composer;
   // The modal overlays' flags and focus slots.
   OverlaysState overlays;
 
   // The fields of the providers overlay and the plugins panel.
-  PanelFields panels;
+  std::unique_ptr<PanelFields> panels;
 
   // The command palette.
-  PaletteView palette;
+  std::unique_ptr<PaletteView> palette;
 
   std::optional<ui::Subscription> quit_hook;
   std::optional<ui::Subscription> appearance_observer;
@@ -146,8 +153,8 @@ struct RootViewState {
   std::optional<PaneResizeDrag> pane_resize_drag;
 
   // The split view's scroll and markdown, and the memory panel's search field.
-  SplitViewState split;
-  MemoryPanelView memory;
+  std::unique_ptr<SplitViewState> split;
+  std::unique_ptr<MemoryPanelView> memory;
 };
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/src/core/session_requests.h"
 
+#include "app/src/core/cards_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/session_client.h"
 #include "app/src/model/root_command.h"
@@ -33,7 +34,7 @@ json::Value set_permission_mode_keeping_default(Root& root,
 }
 
 void load_pending_requests(Root& root) {
-  CardsState& cards = root.view.cards;
+  CardsState& cards = *root.view.cards;
   if (!root.blocking || root.model.projects.empty()) return;
   if (cards.pending_load_running) {
     cards.pending_load_again = true;
@@ -51,7 +52,7 @@ void load_pending_requests(Root& root) {
 }
 
 void finish_pending_load(Root& root) {
-  CardsState& cards = root.view.cards;
+  CardsState& cards = *root.view.cards;
   cards.pending_load_running = false;
   if (!cards.pending_load_again) return;
   cards.pending_load_again = false;

@@ -1,5 +1,6 @@
 #include "app/src/views/banners/notice_toast.h"
 
+#include "app/src/core/cards_state.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/views/controls.h"
@@ -8,7 +9,7 @@
 namespace app {
 
 ui::AnyElement render_notice(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
-  if (auto queued = std::exchange(root.view.cards.queued_notice, std::nullopt))
+  if (auto queued = std::exchange(root.view.cards->queued_notice, std::nullopt))
     show_notice(root, std::move(*queued), cx);
   if (!root.view.notice) return ui::div();
   // A 0 px anchor, so the toast floats over the transcript's foot and moves nothing.

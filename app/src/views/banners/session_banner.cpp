@@ -1,5 +1,6 @@
 #include "app/src/views/banners/session_banner.h"
 
+#include "app/src/core/cards_state.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
@@ -36,10 +37,10 @@ ui::AnyElement render_session_banner(Root& root, ui::Context<Root>& cx, const Vi
   auto countdown = banner ? retry_countdown(*banner, wall_clock_ms()) : std::nullopt;
   // Nothing else repaints while only the clock moves: a countdown asks for a frame a second.
   if (countdown)
-    root.view.cards.countdown_ticker =
+    root.view.cards->countdown_ticker =
         cx.timer(std::chrono::seconds(1), [](Root&, ui::Context<Root>& c) { c.notify(); });
   else
-    root.view.cards.countdown_ticker.reset();
+    root.view.cards->countdown_ticker.reset();
   if (!banner) return ui::div();
   const bool retrying = banner->kind != BannerKind::Error;
   const ui::Rgba tint = retrying ? c.accent : c.danger;

@@ -1,5 +1,6 @@
 #include "app/src/views/cards/permission_card.h"
 
+#include "app/src/core/cards_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/permission_prompt.h"
@@ -164,7 +165,7 @@ std::vector<DiffPreviewLine> parse_diff_preview_lines(std::string_view diff) {
 
 std::optional<ui::AnyElement> render_permission_card(Root& root, ui::Window& window,
                                                      ui::Context<Root>& cx) {
-  CardsState& cards = root.view.cards;
+  CardsState& cards = *root.view.cards;
   const auto& pending = root.model.pending.permission;
   if (!pending) {
     release_card_focus(root, cards.shown_permission_id, cards.permission_focus, window);

@@ -1,5 +1,6 @@
 #include "app/src/views/cards/plan_card.h"
 
+#include "app/src/core/cards_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/text.h"
@@ -50,7 +51,7 @@ ui::AnyElement plan_body(Root& root, const std::string& text, const ViewColors& 
 
 const ui::Entity<TextField>& feedback_field(Root& root, const std::string& id, ui::Window& window,
                                             ui::Context<Root>& cx) {
-  auto& feedback = root.view.cards.plan_feedback;
+  auto& feedback = root.view.cards->plan_feedback;
   // A plan that went without an answer from this card leaves its field behind: a new plan
   // starts with an empty one that answers it.
   if (feedback && feedback->request_id != id) feedback.reset();

@@ -1,5 +1,6 @@
 #include "app/src/views/cards/question_card.h"
 
+#include "app/src/core/cards_state.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
@@ -35,7 +36,7 @@ std::string first_chars(const std::string& text, std::size_t n) {
 
 void on_other_field(Root& root, const std::string& request_id, std::size_t question, bool multiple,
                     const TextFieldEvent& event, ui::Window& window, ui::Context<Root>& cx) {
-  auto& sheets = root.view.cards.answer_sheets;
+  auto& sheets = root.view.cards->answer_sheets;
   const auto it = sheets.find(request_id);
   if (it == sheets.end()) return;
   switch (event.kind) {
@@ -47,7 +48,7 @@ void on_other_field(Root& root, const std::string& request_id, std::size_t quest
     case TextFieldEvent::Submitted: submit_question_answers(root, window, cx); break;
     // Escape leaves the field for the card's options; rejecting is Skip's alone.
     case TextFieldEvent::Cancelled:
-      root.view.cards.question_focus.focus(window);
+      root.view.cards->question_focus.focus(window);
       cx.notify();
       break;
     case TextFieldEvent::PasteFailed:
@@ -62,7 +63,7 @@ AnswerSheet& upkeep_sheets(Root& root, const b::QuestionRequest& request, ui::Wi
   std::unordered_set<std::string> waiting;
   for (const auto& [session, list] : root.model.question_requests)
     for (const auto& r : list) waiting.insert(r.id);
-  auto& sheets = root.view.cards.answer_sheets;
+  auto& sheets = root.view.cards->answer_sheets;
   std::erase_if(sheets, [&](const auto& entry) { return !waiting.contains(entry.first); });
   auto [it, made] = sheets.try_emplace(request.id);
   if (!made) return it->second;
@@ -90,13 +91,13 @@ std::vector<std::string> other_texts(const AnswerSheet& sheet, const ui::App& ap
 void choose_question_option(Root& root, const std::string& request_id, std::size_t question,
                             const std::string& label, bool multiple, ui::Window& window,
                             ui::Context<Root>& cx) {
-  auto& sheets = root.view.cards.answer_sheets;
+  auto& sheets = root.view.cards->answer_sheets;
   const auto it = sheets.find(request_id);
   if (it == sheets.end() || question >= it->second.selections.size()) return;
   toggle_choice(it->second.selections[question], label, multiple);
   if (!multiple && question < it->second.other_fields.size())
     clear_text_field(it->second.other_fields[question], cx.app());
-  root.view.cards.question_focus.focus(window);
+  root.view.cards->question_focus.focus(window);
   cx.notify();
 }
 
@@ -242,7 +243,7 @@ std::optional<std::vector<std::vector<std::string>>> collect_question_answers(
 void submit_question_answers(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   const auto& pending = root.model.pending.question;
   if (!pending) return;
-  const auto& sheets = root.view.cards.answer_sheets;
+  const auto& sheets = root.view.cards->answer_sheets;
   const auto it = sheets.find(pending->id);
   std::optional<std::vector<std::vector<std::string>>> answers;
   if (it != sheets.end())
@@ -254,7 +255,7 @@ void submit_question_answers(Root& root, ui::Window& window, ui::Context<Root>& 
 
 std::optional<ui::AnyElement> render_question_card(Root& root, ui::Window& window,
                                                    ui::Context<Root>& cx) {
-  CardsState& cards = root.view.cards;
+  CardsState& cards = *root.view.cards;
   const auto& pending = root.model.pending.question;
   if (!pending) {
     release_card_focus(root, cards.shown_question_id, cards.question_focus, window);

@@ -1,5 +1,6 @@
 #include "app/src/views/cards/request_answers.h"
 
+#include "app/src/core/cards_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/session_requests.h"
 #include "app/src/model/text.h"
@@ -52,7 +53,7 @@ json::Value answer_question(Root& root, const std::optional<std::string>& named,
   auto client = client_for_session(root, request.session_id);
   if (!client) return error_result("server not ready");
   root.model.drop_answered_question(request.session_id, request.id);
-  root.view.cards.answer_sheets.erase(request.id);
+  root.view.cards->answer_sheets.erase(request.id);
   start_question_reply_request(std::move(*client), request.id, std::move(answers), root.sender);
   return ok_result();
 }
@@ -89,7 +90,7 @@ json::Value run_command(CommandFrame& f, command::AnswerPlan& c) {
   auto client = client_for_session(root, request.session_id);
   if (!client) return error_result("server not ready");
   root.model.mark_request_answered(request.session_id, request.id);
-  root.view.cards.plan_feedback.reset();
+  root.view.cards->plan_feedback.reset();
   const bool approve = c.decision != 0;
   std::optional<std::string> message;
   if (!approve && !trim_unicode(c.feedback).empty()) message = c.feedback;

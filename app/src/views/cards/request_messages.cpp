@@ -1,5 +1,6 @@
 #include "app/src/views/cards/request_messages.h"
 
+#include "app/src/core/cards_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/session_requests.h"
 #include "app/src/model/permission_mode_label.h"
@@ -25,14 +26,14 @@ void handle_message(Root& root, message::PendingLoaded&) { finish_pending_load(r
 
 void handle_message(Root& root, message::ReplyFailed& m) {
   // The reload brings the request back; the notice says why its card returned.
-  root.view.cards.queued_notice = fmt::format("Your answer did not reach the engine: {}", m.error);
+  root.view.cards->queued_notice = fmt::format("Your answer did not reach the engine: {}", m.error);
   load_pending_requests(root);
 }
 
 void handle_message(Root& root, message::ModeFailed& m) {
   root.model.revert_failed_mode(m.session_id, m.failed, m.previous);
   if (root.model.active_session_id == m.session_id)
-    root.view.cards.queued_notice =
+    root.view.cards->queued_notice =
         fmt::format("Could not switch to {}", permission_mode_label(m.failed));
 }
 

@@ -1,6 +1,7 @@
 #include "app/src/views/header/root_keys.h"
 
 #include "app/src/core/actions.h"
+#include "app/src/core/media_view_state.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
@@ -51,12 +52,12 @@ void close_confirmation_and_menus(Root& r, ui::Window& window, ui::Context<Root>
   cx.notify();
 }
 
-bool viewer_open(const Root& r) { return r.view.media.lightbox.has_value(); }
+bool viewer_open(const Root& r) { return r.view.media->lightbox.has_value(); }
 
 const std::array<EscapeStep, 5> kEscapeSteps = {{
     {viewer_open,
      [](Root& r, ui::Window&, ui::Context<Root>& cx) {
-       r.view.media.lightbox.reset();
+       r.view.media->lightbox.reset();
        cx.notify();
      }},
     {confirmation_or_menu_open, close_confirmation_and_menus},
@@ -159,7 +160,7 @@ bool window_covered(const Root& root) {
   return m.palette.open || m.pending.permission || m.pending.question || v.session_search ||
          v.more_menu_open || v.account_menu_open || v.pane_resize_drag || v.chapter_list_open ||
          p.model_picker || p.agent_picker || p.mode_menu_open || root.sessions.row_menu ||
-         root.sessions.delete_confirm || v.media.lightbox || root.rail->usage_open;
+         root.sessions.delete_confirm || v.media->lightbox || root.rail->usage_open;
 }
 
 void type_to_compose(Root& root, const ui::KeyDownEvent& event, ui::Window& window,

@@ -1,5 +1,6 @@
 #include "app/src/views/media/attachment_chip.h"
 
+#include "app/src/core/picture_cache.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/media/attachments.h"

@@ -2,7 +2,9 @@
 
 #include "app/src/core/composer_commands.h"
 #include "app/src/core/media_commands.h"
+#include "app/src/core/media_view_state.h"
 #include "app/src/core/notices.h"
+#include "app/src/core/picture_cache.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/markdown/markdown_block.h"
@@ -122,7 +124,7 @@ ui::AnyElement source_view(Root& root,
     return rows;
   };
   return ui::uniform_list(count, render)
-      .track_scroll(root.view.media.file.source_scroll)
+      .track_scroll(root.view.media->file.source_scroll)
       .flex_1()
       .min_h(ui::px(0))
       .py(ui::px(8))
@@ -133,7 +135,7 @@ ui::AnyElement source_view(Root& root,
 
 ui::AnyElement markdown_preview(Root& root, ui::Context<Root>& cx, const ViewColors& c,
                                 const Theme& theme) {
-  FilePaneView& view = root.view.media.file;
+  FilePaneView& view = root.view.media->file;
   const FilePaneState& file = *root.model.file;
   if (!view.markdown.blocks || view.markdown.path != file.path ||
       view.markdown.length != file.text.size())
@@ -236,7 +238,7 @@ float file_page_height(const std::optional<PixelSize>& size) {
 ui::AnyElement render_file_pane(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
   const Theme* installed = cx.app().try_global<Theme>();
   const Theme theme = installed ? *installed : make_theme(AppSettings{}, Appearance::Light);
-  FilePaneView& view = root.view.media.file;
+  FilePaneView& view = root.view.media->file;
   const bool open = root.model.file.has_value();
   const std::string stored = open ? root.model.file->path : std::string();
   const std::string resolved = open ? resolved_file_path(root.model, stored) : std::string();
@@ -252,7 +254,7 @@ ui::AnyElement render_file_pane(Root& root, ui::Context<Root>& cx, const ViewCol
   };
   auto set_preview = [](bool on) {
     return [on](Root& r, const ui::ClickEvent&, ui::Window&, ui::Context<Root>& x) {
-      r.view.media.file.preview = on;
+      r.view.media->file.preview = on;
       x.notify();
     };
   };

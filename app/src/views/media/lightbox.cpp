@@ -1,5 +1,7 @@
 #include "app/src/views/media/lightbox.h"
 
+#include "app/src/core/media_view_state.h"
+#include "app/src/core/picture_cache.h"
 #include "app/src/core/root.h"
 #include "ui/src/picture_elements.h"
 #include "ui/src/ui.h"
@@ -46,8 +48,8 @@ ui::Size natural_or(const Lightbox& box, ui::Size window) {
 template <class F>
 auto zoom_handler(F step) {
   return [step](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
-    if (!r.view.media.lightbox) return;
-    Lightbox& box = *r.view.media.lightbox;
+    if (!r.view.media->lightbox) return;
+    Lightbox& box = *r.view.media->lightbox;
     const ui::Size win = window.viewport_size();
     const ui::Size picture = natural_or(box, win);
     const float zoom = step(box.zoom);
@@ -64,7 +66,7 @@ auto zoom_handler(F step) {
 }
 
 void close_lightbox(Root& r, ui::Context<Root>& cx) {
-  r.view.media.lightbox.reset();
+  r.view.media->lightbox.reset();
   cx.notify();
 }
 
@@ -72,7 +74,7 @@ void close_lightbox(Root& r, ui::Context<Root>& cx) {
 
 void open_lightbox(Root& root, quelvarine::PictureHandle picture, std::string name,
                    std::optional<PixelSize> natural_size) {
-  root.view.media.lightbox = Lightbox{std::move(picture), std::move(name), natural_size, 0};
+  root.view.media->lightbox = Lightbox{std::move(picture), std::move(name), natural_size, 0};
 }
 
 float lightbox_zoom_out(float zoom) { return zoom > 1 ? 1 : 0; }
@@ -108,8 +110,8 @@ ui::Point lightbox_offset_for_zoom(ui::Size stage, ui::Size picture, float befor
 
 std::optional<ui::AnyElement> render_lightbox(Root& root, ui::Window& window, ui::Context<Root>& cx,
                                               const ViewColors& c) {
-  if (!root.view.media.lightbox) return std::nullopt;
-  const Lightbox& box = *root.view.media.lightbox;
+  if (!root.view.media->lightbox) return std::nullopt;
+  const Lightbox& box = *root.view.media->lightbox;
   const ui::Size win = window.viewport_size();
   const float W = win.width.f(), H = win.height.f();
   const ui::Size natural = natural_or(box, win);

@@ -1,6 +1,7 @@
 #include "app/src/views/memory/memory_panel.h"
 
 #include "app/src/core/memory_panel_commands.h"
+#include "app/src/core/memory_view_state.h"
 #include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
 #include "app/src/model/memory_text.h"
@@ -221,7 +222,7 @@ ui::AnyElement memory_detail(Root& root, const std::vector<std::string>& rules, 
 }  // namespace
 
 void ensure_memory_search_field(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  MemoryPanelView& view = root.view.memory;
+  MemoryPanelView& view = *root.view.memory;
   if (!root.model.overlays[Overlay::Memory]) return;
   if (!view.search_field) {
     view.search_field = new_memory_search_field(cx.app());
@@ -291,9 +292,9 @@ ui::AnyElement render_memory_body(Root& root, ui::Window& window, ui::Context<Ro
                        .rounded(ui::px(8))
                        .bg(c.background)
                        .child(icon(Icon::Search, 14, c.faint_text));
-  if (root.view.memory.search_field)
+  if (root.view.memory->search_field)
     std::move(search).child(
-        ui::div().flex_1().min_w(ui::px(0)).child(ui::AnyElement(*root.view.memory.search_field)));
+        ui::div().flex_1().min_w(ui::px(0)).child(ui::AnyElement(*root.view.memory->search_field)));
   return ui::div()
       .id("memory-items")
       .flex()
@@ -331,7 +332,7 @@ ui::AnyElement render_memory_body(Root& root, ui::Window& window, ui::Context<Ro
                                        .flex_basis(ui::px(0))
                                        .min_h(ui::px(0))
                                        .overflow_y_scroll()
-                                       .track_scroll(root.view.memory.list_scroll)
+                                       .track_scroll(root.view.memory->list_scroll)
                                        .pr(ui::px(6))
                                        .child(ui::div().flex().flex_col().gap(ui::px(2)).children(
                                            std::move(list)))))
@@ -345,7 +346,7 @@ ui::AnyElement render_memory_body(Root& root, ui::Window& window, ui::Context<Ro
                             .min_w(ui::px(0))
                             .min_h(ui::px(0))
                             .overflow_y_scroll()
-                            .track_scroll(root.view.memory.detail_scroll)
+                            .track_scroll(root.view.memory->detail_scroll)
                             .gap(ui::px(12))
                             .child(memory_detail(root, rules, theme, c, cx))))
       .child(ui::div()

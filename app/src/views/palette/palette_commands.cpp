@@ -1,6 +1,7 @@
 #include "app/src/views/palette/palette_commands.h"
 
 #include "app/src/core/notices.h"
+#include "app/src/core/palette_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/app_model.h"
@@ -65,7 +66,7 @@ void open_command_palette(Root& root, ui::Window& window, ui::Context<Root>& cx)
   state.query.clear();
   state.selected = 0;
   state.items = filter_palette_entries(palette_items(palette_commands(root.model)), "");
-  PaletteView& view = root.view.palette;
+  PaletteView& view = *root.view.palette;
   if (!view.field) {
     auto field = new_palette_search_field(cx.app());
     auto events = cx.subscribe_in(
@@ -85,7 +86,7 @@ void close_command_palette(Root& root, ui::Context<Root>& cx) {
   state.query.clear();
   state.items.clear();
   state.selected = 0;
-  PaletteView& view = root.view.palette;
+  PaletteView& view = *root.view.palette;
   // Closed from the field's own Enter or Escape: it goes once that event is delivered.
   auto held =
       std::make_shared<std::optional<PaletteField>>(std::exchange(view.field, std::nullopt));
@@ -102,15 +103,15 @@ json::Value run_palette_entry(Root& root, const std::string& id, ui::Window& win
   close_command_palette(root, cx);
   json::Value result = ok_result();
   if (waits_for_next_frame(*command)) {
-    root.view.palette.pending = std::move(*command);
+    root.view.palette->pending = std::move(*command);
   } else {
     // The confirmation holds the keyboard once asked, so Enter answers it.
     if (holds_alternative<command::AskDeleteSession>(*command))
-      root.view.palette.focus.step = FocusTransition::None;
+      root.view.palette->focus.step = FocusTransition::None;
     const std::optional<ui::FocusHandle> before = window.focused();
     result = dispatch_command(root, std::move(*command), window, cx);
     // What the command focused keeps the keyboard (the history's search field, say).
-    if (window.focused() != before) root.view.palette.focus = {};
+    if (window.focused() != before) root.view.palette->focus = {};
   }
   cx.notify();
   return result;
@@ -145,7 +146,7 @@ void refilter_open_palette(Root& root) {
 }
 
 void apply_palette_requests(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  PaletteView& view = root.view.palette;
+  PaletteView& view = *root.view.palette;
   const ui::FocusHandle& root_focus = root.view.composer.root_focus;
   if (view.field)
     apply_focus_transition(view.focus, view.field->field.read(cx.app()).focus_handle, root_focus,
@@ -183,7 +184,7 @@ json::Value run_command(CommandFrame& f, command::CommitAllChanges&) {
     json::Value shown = dispatch_command(f.root, command::ShowSidePane{"diff"}, f.window, f.cx);
     if (result_error(shown)) result = std::move(shown);
   }
-  f.root.view.palette.focus_commit_field = true;
+  f.root.view.palette->focus_commit_field = true;
   f.cx.notify();
   return result;
 }

@@ -1,6 +1,7 @@
 #include "app/src/views/palette/palette_view.h"
 
 #include "app/src/core/actions.h"
+#include "app/src/core/palette_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/text.h"
@@ -169,7 +170,7 @@ ui::AnyElement footer_hint(std::string label, std::string glyph, const KeyCapLoo
 std::optional<ui::AnyElement> render_palette(Root& root, ui::Window& window, ui::Context<Root>& cx,
                                              const ViewColors& c) {
   const PaletteState& state = root.model.palette;
-  PaletteView& view = root.view.palette;
+  PaletteView& view = *root.view.palette;
   if (!state.open || !view.field) return std::nullopt;
   const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
   const KeyCapLook cap = palette_key_cap_look(c, theme.ui_font);

@@ -27,7 +27,7 @@
 namespace app {
 
 std::optional<ui::FocusHandle> panel_focus_target(Root& root, Overlay o, ui::Window& window) {
-  const PanelFields& p = root.view.panels;
+  const PanelFields& p = *root.view.panels;
   const HeldField* held = nullptr;
   if (o == Overlay::Providers)
     held = p.provider_key      ? &p.provider_key->held

@@ -49,7 +49,7 @@ void close_plugins_state(Root& root) {
   PluginsPanelState& panel = root.model.plugins_panel;
   panel.query.clear();
   panel.pending_removal.reset();
-  root.view.panels.skills_filter.reset();
+  root.view.panels->skills_filter.reset();
 }
 
 json::Value run_command(CommandFrame& f, command::OpenPlugins&) {
@@ -59,9 +59,9 @@ json::Value run_command(CommandFrame& f, command::OpenPlugins&) {
   PluginsPanelState& panel = root.model.plugins_panel;
   panel.error.reset();
   panel.pending_removal.reset();
-  if (!was_open || !root.view.panels.skills_filter) {
+  if (!was_open || !root.view.panels->skills_filter) {
     panel.query.clear();
-    root.view.panels.skills_filter = make_panel_field(
+    root.view.panels->skills_filter = make_panel_field(
         f.window, f.cx,
         {.id = "plugins-filter-field", .placeholder = "Filter skills", .plain = true},
         on_skills_filter_event);
@@ -73,7 +73,7 @@ json::Value run_command(CommandFrame& f, command::OpenPlugins&) {
 }
 
 json::Value run_command(CommandFrame& f, command::ClosePlugins&) {
-  drop_field_after_event(f.root.view.panels.skills_filter, f.cx);
+  drop_field_after_event(f.root.view.panels->skills_filter, f.cx);
   if (close_overlay(f.root, Overlay::Plugins)) f.cx.notify();
   return ok_result();
 }

@@ -1,6 +1,7 @@
 // The plugins and skills panel: the installed plugins with their switches and the removal that
 // asks first, and the project's skills under a filter.
 #include "app/src/core/actions.h"
+#include "app/src/core/panel_fields.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/plugin_list.h"
@@ -90,7 +91,7 @@ std::optional<ui::AnyElement> render_plugins_panel(Root& root, ui::Window&, ui::
                                                    const ViewColors& c) {
   const AppModel& model = root.model;
   const PluginsPanelState& panel = model.plugins_panel;
-  if (!model.overlays[Overlay::Plugins] || !root.view.panels.skills_filter) return std::nullopt;
+  if (!model.overlays[Overlay::Plugins] || !root.view.panels->skills_filter) return std::nullopt;
   auto refresh = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
     r.model.plugins_panel.error.reset();
     reload_commands_and_plugins(r);
@@ -108,7 +109,7 @@ std::optional<ui::AnyElement> render_plugins_panel(Root& root, ui::Window&, ui::
   if (shown.empty())
     skill_rows.push_back(
         empty_line(model.skills.empty() ? "No skills in this project." : "No skills match.", c));
-  const ui::Entity<TextField>& filter = root.view.panels.skills_filter->field;
+  const ui::Entity<TextField>& filter = root.view.panels->skills_filter->field;
   ui::Div filter_row = ui::div()
                            .flex()
                            .flex_none()

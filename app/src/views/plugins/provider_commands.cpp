@@ -61,7 +61,7 @@ void on_provider_key_event(Root& root, const TextFieldEvent& e, ui::Window& wind
   if (e.kind == TextFieldEvent::Submitted) save_provider_key(root, window, cx);
   if (e.kind == TextFieldEvent::Cancelled) {
     root.model.providers_panel.key_for.reset();
-    drop_field_after_event(root.view.panels.provider_key, cx);
+    drop_field_after_event(root.view.panels->provider_key, cx);
     take_overlay_focus(root, Overlay::Providers);
   }
 }
@@ -83,8 +83,8 @@ void start_provider_key_entry(Root& root, const std::string& id, ui::Window& win
   panel.error.reset();
   panel.notice.reset();
   // The field the person typed into before goes with whatever was in it.
-  drop_field_after_event(root.view.panels.provider_key, cx);
-  root.view.panels.provider_key =
+  drop_field_after_event(root.view.panels->provider_key, cx);
+  root.view.panels->provider_key =
       ProviderKeyEntry{id, make_panel_field(window, cx,
                                             {.id = "provider-key-field-" + id,
                                              .placeholder = "Paste your API key",
@@ -97,9 +97,9 @@ void start_provider_key_entry(Root& root, const std::string& id, ui::Window& win
 
 void save_provider_key(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   ProvidersPanelState& panel = root.model.providers_panel;
-  if (!panel.key_for || !root.view.panels.provider_key) return;
+  if (!panel.key_for || !root.view.panels->provider_key) return;
   const std::string key(
-      trim_unicode(text_field_text(root.view.panels.provider_key->held.field, cx.app())));
+      trim_unicode(text_field_text(root.view.panels->provider_key->held.field, cx.app())));
   if (key.empty()) {
     panel.error = "Paste an API key first.";
     cx.notify();
@@ -111,7 +111,7 @@ void save_provider_key(Root& root, ui::Window& window, ui::Context<Root>& cx) {
 
 void cancel_provider_key_entry(Root& root, ui::Context<Root>& cx) {
   root.model.providers_panel.key_for.reset();
-  drop_field_after_event(root.view.panels.provider_key, cx);
+  drop_field_after_event(root.view.panels->provider_key, cx);
   take_overlay_focus(root, Overlay::Providers);
   cx.notify();
   refresh_state(root);
@@ -119,8 +119,8 @@ void cancel_provider_key_entry(Root& root, ui::Context<Root>& cx) {
 
 void close_providers_state(Root& root) {
   root.model.providers_panel.key_for.reset();
-  root.view.panels.provider_search.reset();
-  root.view.panels.provider_key.reset();
+  root.view.panels->provider_search.reset();
+  root.view.panels->provider_key.reset();
 }
 
 json::Value run_command(CommandFrame& f, command::OpenProviders&) {
@@ -130,12 +130,12 @@ json::Value run_command(CommandFrame& f, command::OpenProviders&) {
   ProvidersPanelState& panel = root.model.providers_panel;
   panel.error.reset();
   panel.notice.reset();
-  if (!was_open || !root.view.panels.provider_search) {
+  if (!was_open || !root.view.panels->provider_search) {
     panel.query.clear();
     panel.order.clear();
     panel.key_for.reset();
-    root.view.panels.provider_key.reset();
-    root.view.panels.provider_search = make_panel_field(
+    root.view.panels->provider_key.reset();
+    root.view.panels->provider_search = make_panel_field(
         f.window, f.cx,
         {.id = "providers-search-field", .placeholder = "Search providers", .plain = true},
         on_provider_search_event);
@@ -147,8 +147,8 @@ json::Value run_command(CommandFrame& f, command::OpenProviders&) {
 }
 
 json::Value run_command(CommandFrame& f, command::CloseProviders&) {
-  drop_field_after_event(f.root.view.panels.provider_search, f.cx);
-  drop_field_after_event(f.root.view.panels.provider_key, f.cx);
+  drop_field_after_event(f.root.view.panels->provider_search, f.cx);
+  drop_field_after_event(f.root.view.panels->provider_key, f.cx);
   if (close_overlay(f.root, Overlay::Providers)) f.cx.notify();
   return ok_result();
 }
@@ -172,8 +172,8 @@ void handle_message(Root& root, message::ProviderAuth& m) {
   std::optional<ProviderListResult> reloaded;
   if (m.providers) reloaded = provider_result(std::move(*m.providers));
   if (!apply_provider_key_result(root.model, *m.provider, m.error, std::move(reloaded))) return;
-  if (!root.model.providers_panel.key_for && root.view.panels.provider_key) {
-    root.view.panels.provider_key.reset();
+  if (!root.model.providers_panel.key_for && root.view.panels->provider_key) {
+    root.view.panels->provider_key.reset();
     if (overlay_open(root, Overlay::Providers)) take_overlay_focus(root, Overlay::Providers);
   }
   // The newly connected provider's models reach the model picker.

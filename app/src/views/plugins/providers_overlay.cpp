@@ -3,6 +3,7 @@
 #include "app/src/views/plugins/plugin_overlays.h"
 
 #include "app/src/core/actions.h"
+#include "app/src/core/panel_fields.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/provider_list.h"
@@ -43,7 +44,7 @@ std::optional<std::pair<std::string, ui::Rgba>> status_line(const AppModel& mode
 
 ui::AnyElement key_entry(Root& root, const ProviderEntry& p, ui::Context<Root>& cx,
                          const ViewColors& c) {
-  const ProviderKeyEntry& entry = *root.view.panels.provider_key;
+  const ProviderKeyEntry& entry = *root.view.panels->provider_key;
   const bool saving = root.model.providers_panel.saving == p.id;
   auto save = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
     if (!r.model.providers_panel.saving) save_provider_key(r, w, cx);
@@ -143,7 +144,7 @@ ui::AnyElement provider_row(Root& root, const ProviderEntry& p, ui::Context<Root
           .border_1()
           .border_color(keying ? c.border : c.border_subtle)
           .child(std::move(line))
-          .when(keying && root.view.panels.provider_key,
+          .when(keying && root.view.panels->provider_key,
                 [&](ui::Div d) { return std::move(d).child(key_entry(root, p, cx, c)); }),
       root,
       {"provider-" + p.id, p.name + (p.connected ? ", connected" : ", not connected"), 400, "row"});
@@ -153,10 +154,10 @@ ui::AnyElement provider_row(Root& root, const ProviderEntry& p, ui::Context<Root
 
 std::optional<ui::AnyElement> render_providers_overlay(Root& root, ui::Window&,
                                                        ui::Context<Root>& cx, const ViewColors& c) {
-  if (!root.model.overlays[Overlay::Providers] || !root.view.panels.provider_search)
+  if (!root.model.overlays[Overlay::Providers] || !root.view.panels->provider_search)
     return std::nullopt;
   const AppModel& model = root.model;
-  const ui::Entity<TextField>& search_field = root.view.panels.provider_search->field;
+  const ui::Entity<TextField>& search_field = root.view.panels->provider_search->field;
   ui::Div search = accessible_field(
       ui::div()
           .id("providers-search")

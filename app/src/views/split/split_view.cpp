@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/core/split_view_state.h"
 #include "app/src/model/part_labels.h"
 #include "app/src/model/session_title.h"
 #include "app/src/model/step_lookups.h"
@@ -150,7 +151,7 @@ std::optional<ui::AnyElement> render_split_view(Root& root, ui::Window& window,
                                 ? display_session_title(entry->title)
                                 : "New session";
 
-  SplitViewState& view = root.view.split;
+  SplitViewState& view = *root.view.split;
   const auto seen = std::pair{id, split.transcript.size()};
   if (view.seen != seen) {
     view.seen = seen;

@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 
+#include "app/src/core/picture_cache.h"
 #include "ui/src/picture_elements.h"
 
 namespace app {

@@ -19,6 +19,7 @@
 #include "platform/src/utf8.h"
 #include "ui/src/input_handler.h"
 #include "ui/src/platform/sdl/sdl_keys.h"
+#include "ui/src/platform/sdl/sdl_lone_reads.h"
 #include "ui/src/platform/sdl/sdl_x11_drag.h"
 #include "ui/src/renderer/cairo.h"
 #include "ui/src/scene.h"
@@ -316,7 +317,12 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // The window's own framebuffer (shared memory on X11) takes the CPU-drawn frames directly.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  // Its start reads the locale's tables on this thread alone (sdl_lone_reads.h).
+  const bool started = [] {
+    const LoneReads lone;
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }();
+  if (!started) {
     return std::unexpected(std::string("the window system could not start: ") + SDL_GetError());
   }
   // Without a display SDL falls back to drivers that show nothing; a window nobody can see is

@@ -93,6 +93,19 @@ TEST(KeyLabels, ACommandShowsItsFirstKeystroke) {
     EXPECT_TRUE(app::keystroke_for_command(command.id).has_value()) << command.id;
 }
 
+// A key bound outside the command table is found through its binding, the first registered one.
+TEST(KeyLabels, AnActionShowsTheKeystrokeOfItsFirstBinding) {
+  struct Case {
+    const char* action;
+    std::optional<std::string> shown;
+  };
+  const Case cases[] = {{"diff_review::SendReview", "Ctrl+Enter"},
+                        {"palette::PaletteDismiss", "Esc"},
+                        {"sidebar::ShowSettings", "Ctrl+,"},
+                        {"sidebar::NoSuchThing", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(app::keystroke_for_action(c.action), c.shown) << c.action;
+}
+
 // Shift+Tab is two commands: the note of each says where the other one holds. Keys that only
 // sections of their own share (Enter in the composer and on a control) need no note.
 TEST(KeyLabels, AKeyTwoSectionsShareSaysWhereEachHolds) {

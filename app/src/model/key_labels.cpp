@@ -2,6 +2,7 @@
 
 #include "app/src/model/keymap.h"
 #include "app/src/model/text.h"
+#include "ui/src/keystroke.h"
 
 #include <fmt/format.h>
 
@@ -55,16 +56,31 @@ std::vector<std::string> keystroke_labels(std::string_view keystroke) {
   return labels;
 }
 
-std::optional<std::string> keystroke_for_command(std::string_view id) {
-  for (const KeyCommand& command : key_commands()) {
-    if (command.id != id) continue;
-    std::string text;
-    for (const std::string& label : keystroke_labels(command.ctrl_keys.front())) {
-      if (!text.empty()) text += '+';
-      text += label;
-    }
-    return text;
+namespace {
+
+std::string joined_labels(std::string_view keystroke) {
+  std::string text;
+  for (const std::string& label : keystroke_labels(keystroke)) {
+    if (!text.empty()) text += '+';
+    text += label;
   }
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::string> keystroke_for_command(std::string_view id) {
+  for (const KeyCommand& command : key_commands())
+    if (command.id == id) return joined_labels(command.ctrl_keys.front());
+  return std::nullopt;
+}
+
+std::optional<std::string> keystroke_for_action(std::string_view action) {
+  static const std::vector<std::vector<ui::KeyBinding>> batches = default_key_binding_batches();
+  for (const auto& batch : batches)
+    for (const ui::KeyBinding& binding : batch)
+      if (binding.action && binding.action->name() == action && !binding.keystrokes.empty())
+        return joined_labels(ui::keystrokes_to_string(binding.keystrokes));
   return std::nullopt;
 }
 

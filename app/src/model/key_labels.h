@@ -21,6 +21,9 @@ std::string key_label(std::string_view name, bool glyphs);
 std::vector<std::string> keystroke_labels(std::string_view keystroke);
 // The command's first keystroke, its labels joined with "+"; none for an id not in the table.
 std::optional<std::string> keystroke_for_command(std::string_view id);
+// The keystroke of the first binding that runs the action ("diff_review::SendReview" gives
+// "Ctrl+Enter"), as the keymap registers them; none when no binding names it.
+std::optional<std::string> keystroke_for_action(std::string_view action);
 // Where the command's key holds, when a command of another section has the same key and which
 // one a press runs depends on where the keyboard is (Shift+Tab cycles the permission mode in the
 // composer and off the controls, and goes back on a focused control); none otherwise.

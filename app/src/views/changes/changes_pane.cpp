@@ -4,6 +4,7 @@
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/model/key_labels.h"
 #include "app/src/settings/saved_records.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/changes/changes_actions.h"
@@ -223,7 +224,9 @@ ui::AnyElement header(Root& root, const ViewColors& c, ui::Window& window, ui::C
             .hover([&](auto s) { return std::move(s).bg(c.accent_strong); })
             .child(ui::text(fmt::format("{} · Send review", plural(comments.size(), "comment"))))
             .on_click(cx.listener(send)),
-        "Send the comments to the agent (Ctrl+Enter in a comment)", c));
+        fmt::format("Send the comments to the agent ({} in a comment)",
+                    keystroke_for_action("diff_review::SendReview").value_or("")),
+        c));
   return std::move(row).child(
       ui::div()
           .id("diff-pane-close")

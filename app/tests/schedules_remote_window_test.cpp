@@ -6,6 +6,7 @@
 #include "app/src/model/state_snapshot.h"
 #include "app/src/schedule/schedule_time.h"
 #include "app/src/schedule/schedules_state.h"
+#include "app/src/views/remote/remote_feature.h"
 #include "app/src/views/schedules/schedule_commands.h"
 #include "app/src/views/schedules/schedules_overlay.h"
 #include "app/src/widgets/text_field/text_field.h"
@@ -174,7 +175,7 @@ TEST_F(SchedulesRemoteWindow, PairingCopiesTheTokenWithoutShowingItAndRevokes) {
   })) << win_->model().remote.message.value_or("");
   redraw();
   ASSERT_TRUE(w().bounds("remote-pairing"));
-  const std::string token = root().remote_token;
+  const std::string token = root().remote->token;
   ASSERT_FALSE(token.empty());
   ASSERT_TRUE(w().click("remote-copy-token"));
   auto copied = win_->test_app().platform().read_clipboard();

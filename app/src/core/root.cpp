@@ -1,29 +1,20 @@
 #include "app/src/core/root.h"
 
-#include "app/src/browser/browser_tabs.h"
-#include "app/src/core/browser_tool_state.h"
 #include "app/src/core/cards_state.h"
-#include "app/src/core/cdp_state.h"
 #include "app/src/core/changes_commands.h"
-#include "app/src/core/changes_state.h"
 #include "app/src/core/earlier_messages.h"
 #include "app/src/core/media_view_state.h"
 #include "app/src/core/memory_view_state.h"
 #include "app/src/core/palette_state.h"
 #include "app/src/core/panel_fields.h"
 #include "app/src/core/picture_cache.h"
-#include "app/src/core/rail_state.h"
 #include "app/src/core/session_requests.h"
 #include "app/src/core/split_view.h"
 #include "app/src/core/split_view_state.h"
-#include "app/src/core/tasks_state.h"
-#include "app/src/dictation/dictation_run.h"
 #include "app/src/model/session_bookkeeping.h"
 #include "app/src/model/session_selection.h"
 #include "app/src/model/step_lookups.h"
-#include "app/src/schedule/schedules_state.h"
 #include "app/src/terminal/terminal_state.h"
-#include "app/src/update/updates_state.h"
 #include "app/src/work/engine_catalogue_requests.h"
 #include "app/src/work/session_list_request.h"
 #include "app/src/work/transcript_loader.h"
@@ -44,23 +35,6 @@ RootViewState::RootViewState()
 RootViewState::RootViewState(RootViewState&&) noexcept = default;
 RootViewState& RootViewState::operator=(RootViewState&&) noexcept = default;
 RootViewState::~RootViewState() = default;
-
-Root::Root(AppModel model, AppMessageSender sender)
-    : model(std::move(model)),
-      sender(std::move(sender)),
-      rail(std::make_unique<RailState>()),
-      changes(std::make_unique<ChangesState>()),
-      terminal(std::make_unique<TerminalState>()),
-      schedules(std::make_unique<SchedulesState>()),
-      browser(std::make_unique<BrowserTabs>()),
-      updates(std::make_unique<UpdatesState>()),
-      dictation(std::make_unique<DictationRun>()),
-      browser_tools(std::make_unique<BrowserToolState>()),
-      devtools(std::make_unique<DevToolsState>()),
-      task_panes(std::make_unique<TasksViewState>()) {}
-Root::Root(Root&&) noexcept = default;
-Root& Root::operator=(Root&&) noexcept = default;
-Root::~Root() = default;
 
 std::string rail_folder(const AppModel& model) { return active_working_directory(model); }
 

@@ -37,6 +37,7 @@ struct ChangesState;
 struct DevToolsState;
 struct DictationRun;
 struct RailState;
+struct RemoteFeature;
 struct SchedulesState;
 struct TasksViewState;
 struct TerminalState;
@@ -96,8 +97,8 @@ struct Root {
   std::unique_ptr<TerminalState> terminal;
   // The scheduled prompts' saver, clock and form.
   std::unique_ptr<SchedulesState> schedules;
-  // The last remote-control pairing offer's token: a secret, so never in the model.
-  std::string remote_token;
+  // Remote control's own state (the last pairing offer's token).
+  std::unique_ptr<RemoteFeature> remote;
   // The built-in browser's tabs and pages.
   std::unique_ptr<BrowserTabs> browser;
 

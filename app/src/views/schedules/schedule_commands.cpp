@@ -10,6 +10,7 @@
 #include "app/src/schedule/schedules_file.h"
 #include "app/src/schedule/schedules_state.h"
 #include "app/src/views/overlays/overlay_commands.h"
+#include "app/src/views/schedules/schedules_feature.h"
 #include "json/src/writer.h"
 #include "ui/src/ui.h"
 
@@ -23,8 +24,8 @@ namespace app {
 
 namespace {
 
-void save(Root& root) {
-  if (root.schedules->saver) root.schedules->saver->send(root.model.schedules);
+SchedulesFrame schedules_frame(Root& root, const ui::App& app) {
+  return {root.model.schedules, root.model.active_project, app};
 }
 
 // The fields go once their own event (Enter or escape) is delivered.
@@ -70,10 +71,7 @@ void start_schedules(Root& root, ui::App& app, std::optional<std::filesystem::pa
 }
 
 std::int64_t schedules_now(const Root& root, const ui::App& app) {
-  const ScheduleClock& c = root.schedules->clock;
-  if (!c.follows_executor) return schedule_now();
-  return c.start_seconds +
-         std::chrono::duration_cast<std::chrono::seconds>(app.now() - c.start).count();
+  return schedules_now(*root.schedules, app);
 }
 
 json::Value run_command(CommandFrame& f, command::OpenSchedules&) {
@@ -99,28 +97,13 @@ json::Value run_command(CommandFrame& f, command::CloseSchedules&) {
 }
 
 json::Value run_command(CommandFrame& f, command::AddSchedule& c) {
-  Root& root = f.root;
-  auto id = insert_schedule(root.model.schedules, c.when, c.prompt, root.model.active_project,
-                            schedules_now(root, f.cx.app()), false);
-  if (!id) {
-    root.schedules->error = id.error();
-    return error_result(std::move(id.error()));
-  }
-  root.schedules->error.reset();
-  save(root);
-  json::Object answer;
-  answer.set("ok", true);
-  answer.set("id", std::move(*id));
-  return json::Value(std::move(answer));
+  SchedulesFrame frame = schedules_frame(f.root, f.cx.app());
+  return add_schedule(*f.root.schedules, frame, c.when, c.prompt);
 }
 
 json::Value run_command(CommandFrame& f, command::RemoveSchedule& c) {
-  Root& root = f.root;
-  const auto removed =
-      std::erase_if(root.model.schedules, [&](const Schedule& s) { return s.id == c.schedule_id; });
-  if (removed == 0) return error_result(fmt::format("no such schedule: {}", c.schedule_id));
-  save(root);
-  return ok_result();
+  SchedulesFrame frame = schedules_frame(f.root, f.cx.app());
+  return remove_schedule(*f.root.schedules, frame, c.schedule_id);
 }
 
 void submit_schedule(Root& root, ui::Window& window, ui::Context<Root>& cx) {
@@ -139,9 +122,9 @@ void submit_schedule(Root& root, ui::Window& window, ui::Context<Root>& cx) {
 
 void run_due_schedules(Root& root, std::int64_t now, ui::Context<Root>& cx) {
   if (!root.blocking) return;
-  std::vector<Schedule> due = take_due_schedules(root.model.schedules, now, false);
+  SchedulesFrame frame = schedules_frame(root, cx.app());
+  std::vector<Schedule> due = take_due(*root.schedules, frame, now);
   if (due.empty()) return;
-  save(root);
   for (const Schedule& s : due) {
     // A schedule runs in the folder it was added in, open or not, never on another project's
     // files; one added with no project open runs where the window works now.

@@ -1,0 +1,56 @@
+#include "app/src/views/schedules/schedules_feature.h"
+
+#include "app/src/model/root_command.h"
+#include "app/src/schedule/schedule_list.h"
+#include "ui/src/app.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+
+namespace app {
+
+namespace {
+
+void save(SchedulesState& s, const SchedulesFrame& f) {
+  if (s.saver) s.saver->send(f.list);
+}
+
+}  // namespace
+
+std::int64_t schedules_now(const SchedulesState& s, const ui::App& app) {
+  const ScheduleClock& c = s.clock;
+  if (!c.follows_executor) return schedule_now();
+  return c.start_seconds +
+         std::chrono::duration_cast<std::chrono::seconds>(app.now() - c.start).count();
+}
+
+json::Value add_schedule(SchedulesState& s, SchedulesFrame& f, const std::string& when,
+                         const std::string& prompt) {
+  auto id = insert_schedule(f.list, when, prompt, f.active_project, schedules_now(s, f.app), false);
+  if (!id) {
+    s.error = id.error();
+    return error_result(std::move(id.error()));
+  }
+  s.error.reset();
+  save(s, f);
+  json::Object answer;
+  answer.set("ok", true);
+  answer.set("id", std::move(*id));
+  return json::Value(std::move(answer));
+}
+
+json::Value remove_schedule(SchedulesState& s, SchedulesFrame& f, const std::string& id) {
+  const auto removed = std::erase_if(f.list, [&](const Schedule& e) { return e.id == id; });
+  if (removed == 0) return error_result(fmt::format("no such schedule: {}", id));
+  save(s, f);
+  return ok_result();
+}
+
+std::vector<Schedule> take_due(SchedulesState& s, SchedulesFrame& f, std::int64_t now) {
+  std::vector<Schedule> due = take_due_schedules(f.list, now, false);
+  if (!due.empty()) save(s, f);
+  return due;
+}
+
+}  // namespace app

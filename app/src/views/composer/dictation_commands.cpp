@@ -4,8 +4,7 @@
 #include "app/src/core/root.h"
 #include "app/src/dictation/dictated_words.h"
 #include "app/src/dictation/dictation_run.h"
-#include "app/src/dictation/recording.h"
-#include "app/src/work/dictation_workers.h"
+#include "app/src/views/composer/dictation_feature.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -14,35 +13,21 @@ namespace {
 
 void show_later(Root& root, std::string text) { root.view.notice_to_show = std::move(text); }
 
+DictationFrame dictation_frame(Root& root) {
+  return {root.model.dictation, root.model.active_session_id, root.model.dictation_command,
+          root.dirty, root.sender};
+}
+
 }  // namespace
 
 void start_dictation(Root& root, ui::Instant now) {
-  DictationState& state = root.model.dictation;
-  if (state.active) return;
-  DictationRun& run = *root.dictation;
-  ++run.generation;
-  run.started = now;
-  run.session = root.model.active_session_id;
-  state.error.reset();
-  state.active = true;
-  root.dirty = true;
-  start_dictation_start(run.generation, root.sender);
+  DictationFrame f = dictation_frame(root);
+  start_dictation(*root.dictation, f, now);
 }
 
 void stop_dictation(Root& root) {
-  DictationState& state = root.model.dictation;
-  if (!state.active) return;
-  DictationRun& run = *root.dictation;
-  state.active = false;
-  run.started.reset();
-  std::optional<std::string> session = std::exchange(run.session, std::nullopt);
-  std::shared_ptr<DictationRecording> recording = std::exchange(run.recording, nullptr);
-  root.dirty = true;
-  // The microphone has not answered yet: its late recording is dropped when it comes.
-  if (!recording) return;
-  if (auto notice = read_locked_text(*recording)) state.error = std::move(notice);
-  start_dictation_transcriber(std::move(recording), root.model.dictation_command,
-                              std::move(session), root.sender);
+  DictationFrame f = dictation_frame(root);
+  stop_dictation(*root.dictation, f);
 }
 
 json::Value run_command(CommandFrame& f, command::StartDictation&) {
@@ -67,20 +52,9 @@ json::Value run_command(CommandFrame& f, command::ToggleDictation&) {
 }
 
 void handle_message(Root& root, message::DictationStarted& m) {
-  DictationRun& run = *root.dictation;
-  DictationState& state = root.model.dictation;
-  // An older start's recording, or one whose dictation was turned off meanwhile, is dropped
-  // here, which stops its microphone.
-  if (m.generation != run.generation || !state.active) return;
-  if (!m.recording) {
-    state.active = false;
-    run.started.reset();
-    run.session.reset();
-    state.error = m.recording.error();
-    show_later(root, std::move(m.recording.error()));
-    return;
-  }
-  run.recording = std::move(*m.recording);
+  DictationFrame f = dictation_frame(root);
+  if (auto notice = apply_dictation_started(*root.dictation, f, m))
+    show_later(root, std::move(*notice));
 }
 
 void handle_message(Root& root, message::DictationText& m) {
@@ -111,12 +85,8 @@ void stop_dictation_on_session_change(Root& root) {
 }
 
 bool pick_up_recording_notice(Root& root) {
-  DictationState& state = root.model.dictation;
-  if (!state.active || state.error || !root.dictation->recording) return false;
-  auto notice = read_locked_text(*root.dictation->recording);
-  if (!notice) return false;
-  state.error = std::move(notice);
-  return true;
+  DictationFrame f = dictation_frame(root);
+  return pick_up_recording_notice(*root.dictation, f);
 }
 
 void put_waiting_dictation(Root& root, ui::App& app) {

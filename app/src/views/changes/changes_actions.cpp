@@ -83,8 +83,7 @@ void submit_commit_message(Root& root, const std::string& text, ui::Window& wind
   const std::string message = platform::trim_ascii_space(text);
   const auto& git = root.model.git;
   if (!git || !git->dirty || message.empty() || root.changes->git_running) return;
-  (void)dispatch_command(root, command::GitCommit{message}, window, cx);
-  refresh_state(root);
+  run_root_command(root, command::GitCommit{message}, window, cx);
 }
 
 void ensure_commit_field(Root& root, ui::Window& window, ui::Context<Root>& cx) {

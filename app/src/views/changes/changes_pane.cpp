@@ -280,8 +280,7 @@ ui::AnyElement git_box(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
       if (!r.changes->git_running) (void)start_git_request(r, std::nullopt, std::nullopt);
       return;
     }
-    (void)dispatch_command(r, command::GitPush{}, w, cx);
-    refresh_state(r);
+    run_root_command(r, command::GitPush{}, w, cx);
   };
   auto commit = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
     const std::string text = r.changes->commit_field

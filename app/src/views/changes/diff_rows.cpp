@@ -45,8 +45,7 @@ ui::Div comment_button(const ViewColors& c, std::string id, std::string label, b
 ui::AnyElement comment_box(const ReviewComment& comment, std::size_t index, const ViewColors& c,
                            ui::Context<Root>& cx) {
   auto remove = [index](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-    (void)dispatch_command(r, command::RemoveReviewComment{index}, w, cx);
-    refresh_state(r);
+    run_root_command(r, command::RemoveReviewComment{index}, w, cx);
   };
   return ui::div()
       .mx(ui::rems(0.75f))

@@ -33,9 +33,7 @@ bool own_folder(std::string_view path) {
 auto run(RootCommand command) {
   return
       [command = std::move(command)](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-        dispatch_command(r, command, w, cx);
-        refresh_state(r);
-        cx.notify();
+        run_root_command(r, command, w, cx);
       };
 }
 
@@ -45,9 +43,7 @@ ui::AnyElement connectors_row(Root& root, ui::Context<Root>& cx, const ViewColor
   auto toggle = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
     RootCommand command = r.model.overlays[Overlay::Mcp] ? RootCommand(command::CloseMcp{})
                                                          : RootCommand(command::OpenMcp{});
-    dispatch_command(r, std::move(command), w, x);
-    refresh_state(r);
-    x.notify();
+    run_root_command(r, std::move(command), w, x);
   };
   return accessible_control(rail_row("rail-connectors", c)
                                 .child(ui::text("Connectors"))

@@ -59,9 +59,7 @@ ui::AnyElement render_rail_context(Root& root, ui::Context<Root>& cx, const View
   const long rounded = std::lround(f.percent);
   const bool open = root.rail->context_open;
   auto toggle = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-    dispatch_command(r, command::SetContextExpanded{!r.rail->context_open}, w, x);
-    refresh_state(r);
-    x.notify();
+    run_root_command(r, command::SetContextExpanded{!r.rail->context_open}, w, x);
   };
   ui::Div header = accessible_control(
       rail_row("rail-context", c)
@@ -106,9 +104,7 @@ ui::AnyElement render_rail_context(Root& root, ui::Context<Root>& cx, const View
                                       ? fmt::format("{} until auto-compact", compact_count(f.until))
                                       : fmt::format("{} free", compact_count(f.free));
   auto compact = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-    dispatch_command(r, command::CompactSession{}, w, x);
-    refresh_state(r);
-    x.notify();
+    run_root_command(r, command::CompactSession{}, w, x);
   };
   const std::string compact_label = compacting ? "Compacting…" : "Compact session";
   ui::Div footer = ui::div()

@@ -25,9 +25,7 @@ namespace {
 auto run(RootCommand command) {
   return
       [command = std::move(command)](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-        dispatch_command(r, command, w, cx);
-        refresh_state(r);
-        cx.notify();
+        run_root_command(r, command, w, cx);
       };
 }
 
@@ -126,9 +124,7 @@ ui::AnyElement render_rail_sections(Root& root, ui::Context<Root>& cx, const Vie
   auto toggle_remote = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
     RootCommand command = r.model.overlays[Overlay::Remote] ? RootCommand(command::CloseRemote{})
                                                             : RootCommand(command::OpenRemote{});
-    dispatch_command(r, std::move(command), w, x);
-    refresh_state(r);
-    x.notify();
+    run_root_command(r, std::move(command), w, x);
   };
   return std::move(section)
       .child(accessible_control(rail_row("rail-memory", c)

@@ -164,15 +164,11 @@ std::optional<ui::AnyElement> render_split_view(Root& root, ui::Window& window,
       render_session_messages(root, cx, theme, c, split.transcript, view.markdown, "split-");
 
   auto open = [id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-    (void)dispatch_command(r, command::OpenSession{id}, w, x);
-    refresh_state(r);
-    x.notify();
+    run_root_command(r, command::OpenSession{id}, w, x);
   };
   auto close = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
     x.stop_propagation();
-    (void)dispatch_command(r, command::CloseSplit{}, w, x);
-    refresh_state(r);
-    x.notify();
+    run_root_command(r, command::CloseSplit{}, w, x);
   };
   const ui::Rgba text = c.text;
   const ui::Rgba subtle = theme.colors.surface_subtle;

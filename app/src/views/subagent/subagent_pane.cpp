@@ -88,9 +88,7 @@ ui::AnyElement render_subagent_pane(Root& root, const ViewColors& c, ui::Window&
   std::vector<ui::AnyElement> extra;
   if (running) {
     auto stop = [id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-      (void)dispatch_command(r, command::StopBackgroundTask{id}, w, x);
-      refresh_state(r);
-      x.notify();
+      run_root_command(r, command::StopBackgroundTask{id}, w, x);
     };
     extra.push_back(accessible_control(danger_stop_button("subagent-stop", 28, 7, c), root, cx, c,
                                        {"subagent-stop", "Stop the subagent", 700}, stop));

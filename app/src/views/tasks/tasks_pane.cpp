@@ -43,12 +43,7 @@ ui::AnyElement chevron(bool open, const ViewColors& c) {
 }
 
 void stop_all(Root& r, const std::vector<std::string>& ids, ui::Window& w, ui::Context<Root>& cx) {
-  for (const std::string& id : ids) {
-    const json::Value result = dispatch_command(r, command::StopBackgroundTask{id}, w, cx);
-    if (auto error = result_error(result)) show_notice(r, std::move(*error), cx);
-  }
-  refresh_state(r);
-  cx.notify();
+  for (const std::string& id : ids) run_root_command(r, command::StopBackgroundTask{id}, w, cx);
 }
 
 ui::Div text_block(std::string id, std::string text, float max_height, const ViewColors& c) {
@@ -104,9 +99,7 @@ ui::AnyElement render_pane_header(Root& root, bool with_back, std::string title,
                                   std::vector<ui::AnyElement> extra, const ViewColors& c,
                                   ui::Context<Root>& cx) {
   auto back = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-    (void)dispatch_command(r, command::CloseSplit{}, w, x);
-    refresh_state(r);
-    x.notify();
+    run_root_command(r, command::CloseSplit{}, w, x);
   };
   auto close = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
     if (r.model.split.docked) (void)dispatch_command(r, command::CloseSplit{}, w, x);
@@ -159,8 +152,7 @@ ui::AnyElement render_task_row(Root& root, std::size_t index, const TaskEntry& t
   auto press = [id = task.id, subagent = !shell](Root& r, const auto&, ui::Window& w,
                                                  ui::Context<Root>& x) {
     if (subagent) {
-      (void)dispatch_command(r, command::ShowSessionInTasksPane{id}, w, x);
-      refresh_state(r);
+      run_root_command(r, command::ShowSessionInTasksPane{id}, w, x);
     } else {
       auto& selected = r.task_panes->selected;
       if (selected == id)
@@ -172,9 +164,7 @@ ui::AnyElement render_task_row(Root& root, std::size_t index, const TaskEntry& t
   };
   auto stop = [id = task.id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
     x.stop_propagation();
-    (void)dispatch_command(r, command::StopBackgroundTask{id}, w, x);
-    refresh_state(r);
-    x.notify();
+    run_root_command(r, command::StopBackgroundTask{id}, w, x);
   };
 
   ui::Div header =

@@ -2,6 +2,7 @@
 // beside the same event path and frame for a reply that leaves no card; and the model picker's
 // filter typed letter by letter over 50 providers of 40 models, beside a blank filter.
 #include "app/bench/support/bench_window.h"
+#include "app/src/core/cards_state.h"
 #include "app/src/core/event_stream_messages.h"
 #include "app/src/model/model_picker.h"
 #include "json/src/reader.h"

@@ -5,6 +5,7 @@
 // repository beside `git status --porcelain` alone in the same run.
 #include "app/bench/support/bench_window.h"
 #include "app/bench/support/peer_rounds.h"
+#include "app/src/core/changes_state.h"
 #include "app/src/model/line_diff.h"
 #include "app/src/model/session_changes.h"
 #include "app/src/views/changes/changes_actions.h"

@@ -8,6 +8,7 @@
 #include <stb/stb_image_write.h>
 
 #include "app/src/browser/page_capture.h"
+#include "app/src/core/cdp_state.h"
 #include "app/src/core/handle_app_message.h"
 #include "app/src/core/root.h"
 #include "app/src/devtools/cdp_server.h"

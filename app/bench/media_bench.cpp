@@ -8,6 +8,7 @@
 // 200 sent pictures while it scrolls (goal: p95 under 8 ms).
 #include "app/bench/support/bench_window.h"
 #include "app/bench/support/peer_rounds.h"
+#include "app/src/core/picture_cache.h"
 #include "app/src/media/file_media.h"
 #include "app/src/media/picture_decoder.h"
 #include "platform/src/process.h"

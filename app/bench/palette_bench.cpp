@@ -75,9 +75,9 @@ struct DepthView {
         .id("root")
         .key_context("Root")
         .size_full()
-        .on_action<app::sidebar::ShowMcp>(
-            cx.listener([](DepthView& v, const app::sidebar::ShowMcp&, ui::Window&,
-                           ui::Context<DepthView>&) { ++*v.hits; }))
+        .on_action_named("sidebar::ShowMcp",
+                         cx.listener([](DepthView& v, const ui::Action&, ui::Window&,
+                                        ui::Context<DepthView>&) { ++*v.hits; }))
         .child(std::move(inner));
   }
 };

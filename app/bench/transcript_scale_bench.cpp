@@ -17,6 +17,7 @@
 #include "app/bench/support/bench_standin.h"
 #include "app/bench/support/long_session.h"
 #include "app/bench/support/standin_bench_window.h"
+#include "app/src/core/changes_state.h"
 #include "app/src/core/engine_events.h"
 #include "app/src/core/root.h"
 #include "app/src/core/streamed_events.h"

@@ -84,6 +84,9 @@ struct DepthView {
 
 void KeyDispatchThroughFocusPath(benchmark::State& state) {
   ui::headless::TestApp t;
+  // The bindings name actions the views declare; the list of every action's name links them in,
+  // as the application itself does.
+  benchmark::DoNotOptimize(app::application_action_names());
   app::default_key_bindings(t.app());
   const int depth = static_cast<int>(state.range(0));
   auto hits = std::make_shared<std::size_t>(0);

@@ -20,6 +20,7 @@
 #include "quelvarine/src/gen/api/event.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace app {
 
@@ -30,18 +31,43 @@ bool knows_session(const AppModel& model, std::string_view id) {
                      [&](const SessionEntry& e) { return e.id == id; });
 }
 
-// The new message `id` of a "message.updated" is read with the newest messages of the session, all
-// that a reload would add to what the transcript holds.
-void read_newest_messages(Root& root, std::string id) {
-  if (!root.blocking || !root.model.active_session_id) return;
-  const std::size_t limit = newest_limit_reaching(root.model, id);
-  std::string session = *root.model.active_session_id;
+// The wanted prompts' read: their newest messages, reaching back to the oldest of them, all that a
+// reload would add to what the transcript holds. A prompt that holds parts by now had them all
+// as events, so the read would give it nothing.
+void start_next_newest_read(Root& root) {
+  NewestReads& reads = root.newest_reads;
+  std::erase_if(reads.wanted, [&](const std::string& id) {
+    const auto held = find_message_position(root.model.transcript, id);
+    return !held || !root.model.transcript[*held].parts.empty();
+  });
+  if (reads.wanted.empty() || !root.blocking || root.model.active_session_id != reads.session)
+    return;
+  std::size_t limit = 0;
+  for (const std::string& id : reads.wanted)
+    limit = std::max(limit, newest_limit_reaching(root.model, id));
+  reads.in_flight = true;
   start_newest_messages_request(
-      *root.blocking, session, limit,
-      [session, id = std::move(id)](Root& r, std::optional<ReadMessages> read) {
-        take_newest_messages(r, session, read, {id});
+      *root.blocking, reads.session, limit,
+      [session = reads.session, generation = reads.generation,
+       wanted = std::exchange(reads.wanted, {})](Root& r, std::optional<ReadMessages> read) {
+        take_newest_messages(r, session, read, wanted);
+        if (r.newest_reads.generation != generation) return;
+        r.newest_reads.in_flight = false;
+        start_next_newest_read(r);
       },
       root.sender);
+}
+
+// The new message `id` of a "message.updated" is read with the newest messages of the session,
+// at once or, while a read is under way, after its answer: in a flood of turns one read then
+// serves many prompts.
+void read_newest_messages(Root& root, std::string id) {
+  if (!root.blocking || !root.model.active_session_id) return;
+  NewestReads& reads = root.newest_reads;
+  if (reads.session != *root.model.active_session_id)
+    reads = NewestReads{*root.model.active_session_id, reads.generation + 1, false, {}};
+  reads.wanted.push_back(std::move(id));
+  if (!reads.in_flight) start_next_newest_read(root);
 }
 
 std::uint64_t now_for_notification() {

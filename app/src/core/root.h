@@ -12,10 +12,12 @@
 #include "platform/src/keep_awake.h"
 #include "quelvarine/src/blocking/blocking_client.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace ui {
@@ -43,6 +45,15 @@ struct TasksViewState;
 struct TerminalState;
 struct UpdatesState;
 
+// The reads of the newest messages for new prompts of `session`: one at a time, the prompts that
+// come while it runs waiting for its answer. `generation` tells an answer for reads since dropped.
+struct NewestReads {
+  std::string session;
+  std::uint64_t generation = 0;
+  bool in_flight = false;
+  std::vector<std::string> wanted;
+};
+
 struct Root {
   Root(AppModel model, AppMessageSender sender);
   Root(Root&&) noexcept;
@@ -57,6 +68,7 @@ struct Root {
   TranscriptLoadTracker transcript_load;
   // Part updates applied while the active transcript loads, replayed onto the loaded one.
   std::vector<HeldPart> held_parts;
+  NewestReads newest_reads;
   std::optional<quelvarine::EngineClient> engine;
   std::optional<quelvarine::BlockingClient> blocking;
   // The engine's on-disk store, read for a transcript before the engine answers, and the

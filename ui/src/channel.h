@@ -87,19 +87,26 @@ class Receiver {
     state_->items.clear();
   }
 
+  // Takes everything sent so far at once and hands it out from there: during a flood the
+  // receiver takes the lock once for many items, and the senders seldom wait for it.
   std::optional<T> try_recv() {
-    std::lock_guard lock(state_->mutex);
-    if (state_->items.empty()) return std::nullopt;
-    T v = std::move(state_->items.front());
-    state_->items.pop_front();
+    if (taken_.empty()) {
+      std::lock_guard lock(state_->mutex);
+      if (state_->items.empty()) return std::nullopt;
+      std::swap(taken_, state_->items);
+    }
+    T v = std::move(taken_.front());
+    taken_.pop_front();
     return v;
   }
   bool empty() const {
+    if (!taken_.empty()) return false;
     std::lock_guard lock(state_->mutex);
     return state_->items.empty();
   }
   // True once every sender is gone and nothing is left to take.
   bool closed() const {
+    if (!taken_.empty()) return false;
     std::lock_guard lock(state_->mutex);
     return state_->senders == 0 && state_->items.empty();
   }
@@ -110,6 +117,8 @@ class Receiver {
 
  private:
   std::shared_ptr<detail::ChannelState<T>> state_;
+  // What was taken from the channel and not yet handed out, oldest first; the receiver's own.
+  std::deque<T> taken_;
 };
 
 template <class T>

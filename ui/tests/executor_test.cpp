@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "ui/src/platform/headless/headless.h"
 #include "ui/src/ui.h"
@@ -127,6 +129,29 @@ TEST(Executor, ChannelsCarryBurstsFromThreadsInOrder) {
   t.run_until_parked();
   EXPECT_TRUE(closed);
   EXPECT_TRUE(loop.finished());
+}
+
+TEST(Executor, AReceiverHandsOutItemsInTheOrderSentAndClosesOnlyOnceAllAreTaken) {
+  auto made = channel<int>();
+  std::optional<Sender<int>> tx(std::move(made.first));
+  Receiver<int> rx = std::move(made.second);
+  for (int i = 0; i < 3; ++i) tx->send(i);
+  EXPECT_EQ(rx.try_recv(), 0);
+  // Sent while earlier items wait to be taken: after them.
+  tx->send(3);
+  std::vector<int> got;
+  while (auto v = rx.try_recv()) got.push_back(*v);
+  EXPECT_EQ(got, (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(rx.empty());
+  tx->send(4);
+  tx->send(5);
+  EXPECT_EQ(rx.try_recv(), 4);
+  tx.reset();
+  EXPECT_FALSE(rx.empty()) << "one item is still to be taken";
+  EXPECT_FALSE(rx.closed());
+  EXPECT_EQ(rx.try_recv(), 5);
+  EXPECT_TRUE(rx.empty());
+  EXPECT_TRUE(rx.closed());
 }
 
 TEST(Executor, AStoppedReceiverDropsLaterSends) {

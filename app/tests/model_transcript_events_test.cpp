@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -145,6 +146,29 @@ TEST_F(TranscriptEvents, OnlyWhatTheModelCannotSeeStartsAReload) {
   EXPECT_TRUE(reloads(parse(
       R"({"type":"session.updated","properties":{"info":{"id":"s","title":"Open","directory":"/p","time":{"created":1,"updated":2},"revert":{"messageID":"m1"}}}})")));
   EXPECT_TRUE(reloads(message_updated("m1", "user", 1000)));
+}
+
+// In a flood of turns one read of the newest messages serves the prompts that came while it ran;
+// a prompt whose parts came as events meanwhile is left out of the next read.
+TEST_F(TranscriptEvents, PromptsThatComeWhileANewestReadRunsWaitForItsAnswer) {
+  handle(message_updated("m1", "user", 1000));
+  handle(message_updated("m2", "user", 2000));
+  handle(message_updated("m3", "user", 3000));
+  handle(part_updated(text_part("m3", "p3", "Asked", 3001)));
+  EXPECT_TRUE(root.newest_reads.in_flight);
+  EXPECT_EQ(root.newest_reads.wanted, (std::vector<std::string>{"m2", "m3"}))
+      << "they wait for the read under way";
+  std::optional<app::AppMessage> answer;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!answer && std::chrono::steady_clock::now() < deadline) {
+    if (auto m = channel.second.try_recv(); m && m->kind() == app::AppMessageKind::BrowserTask)
+      answer = std::move(m);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(answer) << "the first read answers (it fails: no engine is there)";
+  app::get<app::message::BrowserTask>(*answer).run(root);
+  EXPECT_TRUE(root.newest_reads.in_flight) << "the waiting prompt's read starts at its answer";
+  EXPECT_TRUE(root.newest_reads.wanted.empty()) << "m2 is read; m3 had its parts as events";
 }
 
 TEST_F(TranscriptEvents, ANewPromptFilledFromTheNewestMessagesIsTheTranscriptAReloadGives) {

@@ -129,10 +129,8 @@ std::pair<Sender<T>, Receiver<T>> channel() {
 
 // How long one turn of the loop spends on a channel's items before the window may draw and
 // take its input: a flood of messages is applied a slice at a time, never in one turn. A slice
-// and the frame drawn after it take about one frame at 60 Hz, so during a flood the window still
-// draws at about the display's pace and input waits no longer, while the time spent drawing
-// frames no one could see stays a small share of the flood's.
-inline constexpr std::chrono::milliseconds kReceiveSlice{12};
+// and a frame drawn after it stay well within one frame at 60 Hz, so input waits no longer.
+inline constexpr std::chrono::milliseconds kReceiveSlice{4};
 
 using SliceClock = std::chrono::steady_clock::time_point (*)();
 

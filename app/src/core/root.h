@@ -38,6 +38,7 @@ struct BrowserToolState;
 struct ChangesState;
 struct DevToolsState;
 struct DictationRun;
+struct HistoryFeature;
 struct RailState;
 struct RemoteFeature;
 struct SchedulesState;
@@ -111,6 +112,8 @@ struct Root {
   std::unique_ptr<SchedulesState> schedules;
   // Remote control's own state (the last pairing offer's token).
   std::unique_ptr<RemoteFeature> remote;
+  // The history search's field and newest search.
+  std::unique_ptr<HistoryFeature> history;
   // The built-in browser's tabs and pages.
   std::unique_ptr<BrowserTabs> browser;
 

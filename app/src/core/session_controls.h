@@ -1,15 +1,13 @@
 #pragma once
 // What the root keeps for the person's work on sessions beside the model: the open row menu, the
 // row asking to confirm a delete, the deletes the engine has not answered yet, the rename and
-// group-name edits and the history search's field. None of it is saved.
+// group-name edits. None of it is saved.
 #include "app/src/model/transcript_load_tracker.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "ui/src/entity.h"
 #include "ui/src/focus.h"
 #include "ui/src/subscription.h"
 
-#include <atomic>
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,11 +23,6 @@ struct SessionFieldEdit {
   std::vector<ui::Subscription> subscriptions;
 };
 
-struct HistoryField {
-  ui::Entity<TextField> field;
-  ui::Subscription events;
-};
-
 struct SessionControls {
   std::optional<std::string> row_menu;                       // the session whose row menu is open
   std::optional<std::string> delete_confirm;                 // the session whose row asks "Delete?"
@@ -40,10 +33,6 @@ struct SessionControls {
   std::map<std::string, bool> deleting;
   std::optional<SessionFieldEdit> renaming;    // the title being edited in its row
   std::optional<SessionFieldEdit> group_name;  // the name of a new group for a session
-  std::optional<HistoryField> history_field;   // while the history overlay is open
-  // The newest history search, shared with the search workers so an outdated one stops early.
-  std::shared_ptr<std::atomic<std::uint64_t>> history_generation =
-      std::make_shared<std::atomic<std::uint64_t>>(0);
   // The split session's load under way, so that a burst of its events reloads it once more
   // rather than once per event.
   TranscriptLoadTracker split_load;

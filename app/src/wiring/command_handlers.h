@@ -7,7 +7,7 @@
 #include "app/src/core/composer_suggestion_commands.h"
 #include "app/src/core/failure_commands.h"
 #include "app/src/core/fork_rewind_commands.h"
-#include "app/src/core/memory_panel_commands.h"
+#include "app/src/views/memory/memory_commands.h"
 #include "app/src/core/rail_commands.h"
 #include "app/src/core/split_view.h"
 #include "app/src/views/cards/request_answers.h"

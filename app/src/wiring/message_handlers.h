@@ -18,7 +18,7 @@
 #include "app/src/wiring/engine_ready.h"
 
 #include "app/src/core/composer_suggestion_commands.h"
-#include "app/src/core/memory_panel_commands.h"
+#include "app/src/views/memory/memory_commands.h"
 #include "app/src/views/browser/browser_commands.h"
 #include "app/src/views/folder/open_folder.h"
 #include "app/src/views/plugins/mcp_commands.h"

@@ -5,7 +5,7 @@
 #include "app/src/core/changes_state.h"
 #include "app/src/core/keep_awake_rule.h"
 #include "app/src/core/mcp_status.h"
-#include "app/src/core/memory_panel_commands.h"
+#include "app/src/views/memory/memory_commands.h"
 #include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/split_view.h"

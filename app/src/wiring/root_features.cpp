@@ -11,6 +11,7 @@
 #include "app/src/schedule/schedules_state.h"
 #include "app/src/terminal/terminal_state.h"
 #include "app/src/update/updates_state.h"
+#include "app/src/views/overlays/history_feature.h"
 #include "app/src/views/remote/remote_feature.h"
 
 #include <memory>
@@ -26,6 +27,7 @@ Root::Root(AppModel model, AppMessageSender sender)
       terminal(std::make_unique<TerminalState>()),
       schedules(std::make_unique<SchedulesState>()),
       remote(std::make_unique<RemoteFeature>()),
+      history(std::make_unique<HistoryFeature>()),
       browser(std::make_unique<BrowserTabs>()),
       updates(std::make_unique<UpdatesState>()),
       dictation(std::make_unique<DictationRun>()),

@@ -1,6 +1,6 @@
 #include "app/src/views/memory/memory_panel.h"
 
-#include "app/src/core/memory_panel_commands.h"
+#include "app/src/views/memory/memory_commands.h"
 #include "app/src/core/memory_view_state.h"
 #include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
@@ -231,11 +231,7 @@ void ensure_memory_search_field(Root& root, ui::Window& window, ui::Context<Root
         [](Root& r, const ui::Entity<TextField>&, const TextFieldEvent& e, ui::Context<Root>& x) {
           if (e.kind == TextFieldEvent::Submitted) {
             const std::string text(trim_unicode(e.text));
-            if (text.empty()) {
-              start_memory_search(r, related_memory_query(r.model), false);
-            } else {
-              start_memory_search(r, text, true);
-            }
+            search_memory(r, text.empty() ? std::nullopt : std::optional<std::string>(text));
             refresh_state(r);
             x.notify();
           } else if (e.kind == TextFieldEvent::Cancelled) {

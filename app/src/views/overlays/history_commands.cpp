@@ -3,60 +3,37 @@
 #include "app/src/core/overlays_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
-#include "app/src/model/history_search.h"
-#include "app/src/model/text.h"
+#include "app/src/views/overlays/history_feature.h"
 #include "app/src/views/overlays/overlay_commands.h"
-#include "app/src/work/history_search_request.h"
 #include "ui/src/ui.h"
 
 #include <memory>
 #include <utility>
 
-#include <cstdio>
-
 namespace app {
 
 namespace {
 
-void answer(std::optional<ReplySlot>& reply) {
-  if (reply) (void)reply->send(ok_result());
-}
-
-std::vector<HistoryHit> local_hits(const Root& root) {
-  return search_history_locally(root.model.sessions, active_transcript_texts(root.model),
-                                root.model.history.query);
+HistoryFrame history_frame(Root& root) {
+  return {root.model, root.blocking ? &*root.blocking : nullptr, root.sender};
 }
 
 }  // namespace
 
 void start_history_search(Root& root, std::string query, std::optional<ReplySlot> reply) {
-  HistoryState& history = root.model.history;
-  root.model.overlays[Overlay::History] = true;
-  history.query = std::move(query);
-  ++history.generation;
-  history.selected = 0;
-  root.sessions.history_generation->store(history.generation);
-  if (root.blocking && !trim_unicode(history.query).empty()) {
-    history.loading = true;
-    start_history_search_worker(*root.blocking, history.query, history.generation,
-                                root.sessions.history_generation, std::move(reply), root.sender);
-    return;
-  }
-  history.results = local_hits(root);
-  history.loading = false;
-  answer(reply);
+  HistoryFrame f = history_frame(root);
+  start_history_search(*root.history, f, std::move(query), std::move(reply));
 }
 
 void close_history_overlay(Root& root) {
-  if (!root.model.overlays[Overlay::History]) return;
-  root.model.overlays[Overlay::History] = false;
-  root.sessions.history_field.reset();
-  root.view.overlays.slot(Overlay::History).request = OverlayFocusMove::Restore;
+  HistoryFrame f = history_frame(root);
+  if (close_history_search(*root.history, f))
+    root.view.overlays.slot(Overlay::History).request = OverlayFocusMove::Restore;
 }
 
 void show_history_field(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   const std::string& query = root.model.history.query;
-  if (auto& held = root.sessions.history_field) {
+  if (auto& held = root.history->field) {
     if (text_field_text(held->field, cx.app()) != query)
       set_text_field_text(held->field, cx.app(), query);
     return;
@@ -72,7 +49,7 @@ void show_history_field(Root& root, ui::Window& window, ui::Context<Root>& cx) {
                                   if (e.kind == TextFieldEvent::Changed)
                                     run_root_command(r, command::SearchHistory{e.text}, w, cx);
                                 });
-  root.sessions.history_field = HistoryField{field, std::move(events)};
+  root.history->field = HistoryField{field, std::move(events)};
   root.view.overlays.slot(Overlay::History).request = OverlayFocusMove::Take;
 }
 
@@ -81,7 +58,7 @@ void confirm_history_selection(Root& root, ui::Context<Root>& cx) {
   if (history.selected >= history.results.size()) return;
   // The field that reported the confirmation goes with the overlay once the event is delivered.
   auto held = std::make_shared<std::optional<HistoryField>>(
-      std::exchange(root.sessions.history_field, std::nullopt));
+      std::exchange(root.history->field, std::nullopt));
   cx.defer([held](Root&, ui::Context<Root>&) {});
   const std::string id = history.results[history.selected].session_id;
   open_history_session(root, id);
@@ -108,7 +85,7 @@ json::Value run_command(CommandFrame& f, command::CloseHistory&) {
   if (!f.root.model.overlays[Overlay::History]) return ok_result();
   // Closed from the field's own cancel: it is dropped once that event is delivered.
   auto held = std::make_shared<std::optional<HistoryField>>(
-      std::exchange(f.root.sessions.history_field, std::nullopt));
+      std::exchange(f.root.history->field, std::nullopt));
   f.cx.defer([held](Root&, ui::Context<Root>&) {});
   close_history_overlay(f.root);
   return ok_result();
@@ -122,19 +99,8 @@ json::Value run_command(CommandFrame& f, command::SearchHistory& c) {
 }
 
 void handle_message(Root& root, message::HistoryResults& m) {
-  HistoryState& history = root.model.history;
-  if (m.query != history.generation) return answer(m.reply);
-  auto* hits = std::get_if<std::vector<HistoryHit>>(&m.outcome);
-  if (hits != nullptr && !hits->empty()) {
-    history.results = std::move(*hits);
-  } else {
-    if (const auto* error = std::get_if<std::string>(&m.outcome))
-      std::fprintf(stderr, "cannot search the history: %s\n", error->c_str());
-    history.results = local_hits(root);
-  }
-  history.loading = false;
-  history.selected = 0;
-  answer(m.reply);
+  HistoryFrame f = history_frame(root);
+  apply_history_results(*root.history, f, m);
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include "app/src/core/actions.h"
 #include "app/src/core/root.h"
+#include "app/src/views/overlays/history_feature.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/history_search.h"
 #include "app/src/model/paths.h"
@@ -46,7 +47,7 @@ ui::AnyElement search_row(const Root& root, const ViewColors& c) {
       .text_size(c.text_size(13))
       .child(icon(Icon::Search, 14, c.muted_text))
       .child(ui::div().flex_1().min_w(ui::px(0)).overflow_hidden().child(
-          root.sessions.history_field->field));
+          root.history->field->field));
 }
 
 // The overlay's own keys: up and down move the highlight over the hits, wrapping; enter opens the
@@ -172,7 +173,7 @@ ui::AnyElement empty_state(const HistoryState& history, const ViewColors& c) {
 std::optional<ui::AnyElement> render_history_overlay(Root& root, ui::Window& window,
                                                      ui::Context<Root>& cx, const ViewColors& c) {
   const HistoryState& history = root.model.history;
-  if (!root.model.overlays[Overlay::History] || !root.sessions.history_field) return std::nullopt;
+  if (!root.model.overlays[Overlay::History] || !root.history->field) return std::nullopt;
   const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
   const HistoryRowLook look{c, std::string(theme.mono_font), now_unix_millis()};
   std::vector<ui::AnyElement> rows;

@@ -1,6 +1,6 @@
 #include "app/src/views/overlays/overlay_commands.h"
 
-#include "app/src/core/memory_panel_commands.h"
+#include "app/src/views/memory/memory_commands.h"
 #include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
 #include "app/src/model/composer_text.h"

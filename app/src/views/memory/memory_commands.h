@@ -1,10 +1,10 @@
 #pragma once
 // The memory panel at the root: opening starts the search related to the active session, a
 // submitted text searches the engine's memory, and forgetting a hit asks for a dry run before
-// the real forget. Each request runs on a worker; its answer lands here.
+// the real forget. The work is memory_feature.h's; these hand it the panel's frame.
 #include "app/src/core/command_frame.h"
 #include "app/src/core/message_frame.h"
-#include "app/src/model/app_model.h"
+#include "app/src/model/model_records.h"
 
 #include <string>
 
@@ -13,9 +13,8 @@ namespace app {
 // What the opener and the closer of the memory overlay add to their flag.
 void open_memory_panel(Root& root);
 void hide_memory_panel(Root& root);
-// The related search's query: the active session's own title, else its folder's name.
-std::string related_memory_query(const AppModel& model);
-void start_memory_search(Root& root, std::string text, bool searched);
+// A search of the related query when `text` is none, else of the text typed.
+void search_memory(Root& root, std::optional<std::string> text);
 void select_memory(Root& root, Pick pick);
 void begin_forget_memory(Root& root, std::string text);
 void confirm_forget_memory(Root& root);

@@ -1,28 +1,24 @@
 #include "app/src/core/changes_commands.h"
 
-#include "app/src/core/catalogue_messages.h"
-#include "app/src/core/changes_state.h"
+#include "app/src/core/changes_feature.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/prompt_send.h"
 #include "app/src/core/root.h"
 #include "app/src/model/review_comments.h"
-#include "app/src/model/starter_prompts.h"
-#include "app/src/model/worker_results.h"
-#include "app/src/work/changes_workers.h"
-#include "app/src/work/git_commands.h"
 #include "ui/src/ui.h"
-
-#include <fmt/format.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <initializer_list>
 
 namespace app {
 namespace {
 
-bool is_commit_or_push(const GitAction& a) {
-  return !std::holds_alternative<git_action::Status>(a);
+ChangesFrame changes_frame(Root& root) {
+  return {root.model, root.blocking ? &*root.blocking : nullptr, root.sender};
+}
+
+// Shows what the handlers asked the window to.
+void show_frame_notice(Root& root, ChangesFrame& f) {
+  if (!f.notice) return;
+  root.view.notice_to_show = std::move(*f.notice);
+  root.view.notice_to_show_is_error = f.notice_is_error;
 }
 
 // The command's answer: a refusal is also shown, as a failure.
@@ -35,71 +31,16 @@ json::Value git_command(CommandFrame& f, std::optional<GitAction> action) {
   return ok_result();
 }
 
-// git's words for a failure it is known for, and what a person makes of them.
-struct KnownGitFailure {
-  bool push;
-  std::initializer_list<std::string_view> signs;
-  std::string_view sentence;
-};
-constexpr std::string_view kNoRepositoryThere =
-    "The remote's address leads to no repository. Check it with git remote -v.";
-constexpr std::string_view kRejected =
-    "The remote has commits this branch lacks. Pull them, then push again.";
-constexpr std::string_view kNoSignIn =
-    "The remote wants a sign-in git cannot ask for here. Set up a credential helper or an SSH "
-    "key, then push again.";
-constexpr std::string_view kUnreachable =
-    "The remote cannot be reached. Check its address and the network, then push again.";
-const KnownGitFailure kKnownGitFailures[] = {
-    {true, {"No configured push destination", "No such remote", kNoRemoteToPush}, kNoRemoteToPush},
-    {true, {"does not appear to be a git repository"}, kNoRepositoryThere},
-    {true, {"cannot push a detached HEAD"}, kDetachedHeadPush},
-    {true, {"[rejected]", "non-fast-forward", "fetch first"}, kRejected},
-    {true,
-     {"Authentication failed", "could not read Username", "could not read Password",
-      "terminal prompts disabled", "Permission denied"},
-     kNoSignIn},
-    {true,
-     {"Could not resolve host", "Connection refused", "Connection timed out", "unable to access"},
-     kUnreachable},
-    {false,
-     {"nothing to commit", "nothing added to commit"},
-     "Nothing to commit: the working tree is clean."},
-};
-
 }  // namespace
 
-std::string changes_working_folder(const AppModel& model) {
-  if (model.active_session_id) {
-    const std::string& id = *model.active_session_id;
-    if (auto it = model.worktrees.find(id);
-        it != model.worktrees.end() && !it->second.directory.empty())
-      return it->second.directory;
-    for (const SessionEntry& s : model.sessions)
-      if (s.id == id && !s.directory.empty()) return s.directory;
-  }
-  return model.active_project;
-}
-
 void load_active_session_changes(Root& root) {
-  AppModel& model = root.model;
-  if (root.changes->changes_loading || !root.blocking || !model.active_session_id) return;
-  const std::string id = *model.active_session_id;
-  if (!model.diff_stale.erase(id) && model.session_diffs.contains(id)) return;
-  std::optional<std::string> mark;
-  if (auto revert = model.revert_points.find(id); revert != model.revert_points.end())
-    mark = revert->second.message_id;
-  const std::string folder = changes_working_folder(model);
-  root.changes->changes_loading = true;
-  start_session_diff_request(root.blocking->with_directory(folder), id, folder, std::move(mark),
-                             root.sender);
+  ChangesFrame f = changes_frame(root);
+  load_session_changes(*root.changes, f);
 }
 
 void refresh_git_status(Root& root) {
   if (root.model.panes.right != "diff") return;
-  const std::string folder = changes_working_folder(root.model);
-  if (root.changes->git_status_folder && same_folder(*root.changes->git_status_folder, folder))
-    return;
+  if (git_status_read_for(*root.changes, root.model)) return;
   (void)start_git_request(root, std::nullopt, std::nullopt);
 }
 
@@ -130,76 +71,19 @@ void show_changes_pane(Root& root) {
 
 std::optional<std::string> start_git_request(Root& root, std::optional<GitAction> action,
                                              std::optional<ReplySlot> reply) {
-  ChangesState& c = *root.changes;
-  const std::string folder = changes_working_folder(root.model);
-  if (!action) {
-    const bool busy = c.git_running || c.git_answered < c.git_requested;
-    if (busy && c.git_status_folder && same_folder(*c.git_status_folder, folder))
-      return std::nullopt;
-    action = git_action::Status{};
-  } else {
-    if (c.git_running) return std::string(kGitStillRunning);
-    c.git_running = *action;
-  }
-  const std::uint64_t request = ++c.git_requested;
-  c.git_status_folder = folder;
-  start_git_worker(folder, std::move(*action), request, std::move(reply), root.sender);
-  return std::nullopt;
-}
-
-std::string git_failure_sentence(const GitAction& action, std::string_view error) {
-  const bool push = std::holds_alternative<git_action::Push>(action);
-  for (const KnownGitFailure& known : kKnownGitFailures) {
-    if (known.push != push) continue;
-    for (std::string_view sign : known.signs)
-      if (error.find(sign) != std::string_view::npos) return std::string(known.sentence);
-  }
-  const std::string line = git_error_line(error);
-  if (push) return fmt::format("Could not push: {}", line);
-  if (std::holds_alternative<git_action::Commit>(action))
-    return fmt::format("Could not commit: {}", line);
-  return fmt::format("Could not read the git status: {}", line);
+  ChangesFrame f = changes_frame(root);
+  return start_git_request(*root.changes, f, std::move(action), std::move(reply));
 }
 
 void handle_message(Root& root, message::Diff& m) {
-  root.changes->changes_loading = false;
-  if (!m.files) {
-    std::fputs(fmt::format("cannot load the session's changes: {}\n", m.files.error()).c_str(),
-               stderr);
-    // The list the session had stays on show, with the comments on its files; a session that
-    // had none is given an empty one, so that the pane stops waiting and no load repeats at
-    // every refresh.
-    const auto held = root.model.session_diffs.find(m.session_id);
-    apply_session_diff(
-        root.model, m.session_id,
-        held != root.model.session_diffs.end() ? held->second : std::vector<DiffFileEntry>{});
-    return;
-  }
-  apply_session_diff(root.model, m.session_id, std::move(*m.files));
+  ChangesFrame f = changes_frame(root);
+  apply_session_changes(*root.changes, f, m);
 }
 
 void handle_message(Root& root, message::Git& m) {
-  ChangesState& c = *root.changes;
-  const bool acted = is_commit_or_push(m.action);
-  if (acted) c.git_running.reset();
-  if (m.request > c.git_answered && c.git_status_folder &&
-      same_folder(m.folder, *c.git_status_folder))
-    root.model.git = m.outcome.status;
-  c.git_answered = std::max(c.git_answered, m.request);
-  json::Value result = ok_result();
-  if (!m.outcome.error) {
-    if (std::holds_alternative<git_action::Commit>(m.action)) {
-      root.view.notice_to_show = "Changes committed";
-      c.clear_commit_field = true;
-    }
-    if (std::holds_alternative<git_action::Push>(m.action)) root.view.notice_to_show = "Pushed";
-    if (acted && root.model.active_session_id)
-      root.model.diff_stale.insert(*root.model.active_session_id);
-  } else {
-    root.view.notice_to_show = git_failure_sentence(m.action, *m.outcome.error);
-    root.view.notice_to_show_is_error = true;
-    result = error_result(*m.outcome.error);
-  }
+  ChangesFrame f = changes_frame(root);
+  json::Value result = apply_git_answer(*root.changes, f, m);
+  show_frame_notice(root, f);
   refresh_state(root);
   if (m.reply) (void)m.reply->send(std::move(result));
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The root's side of the changes pane: the active session's changes loaded in the background,
-// git requests started and their outcomes applied, review comments added, removed and sent.
+// git requests started and their outcomes applied, review comments added, removed and sent. The
+// work is changes_feature.h's; these hand it the pane's frame.
+#include "app/src/core/changes_feature.h"
 #include "app/src/core/command_frame.h"
 #include "app/src/core/message_frame.h"
 
@@ -9,11 +11,6 @@
 #include <string_view>
 
 namespace app {
-
-struct AppModel;
-
-// The folder the active session works in: its worktree, else its directory, else the project.
-std::string changes_working_folder(const AppModel& model);
 
 // Starts the active session's changes load when they are due and none runs.
 void load_active_session_changes(Root& root);
@@ -27,18 +24,9 @@ void git_status_after_session_idle(Root& root, std::string_view idle_session);
 // The pane was asked for: its session's changes load again, and the status is read.
 void show_changes_pane(Root& root);
 
-inline constexpr std::string_view kGitStillRunning = "a git command is still running";
-inline constexpr std::string_view kDetachedHeadPush =
-    "A detached HEAD has no branch to push. Check out a branch first.";
-
-// A status read (no action) is skipped while one for the same folder is unanswered; a commit or
-// push is refused while one runs (kGitStillRunning).
+// The pane's start_git_request in the root's frame.
 std::optional<std::string> start_git_request(Root& root, std::optional<GitAction> action,
                                              std::optional<ReplySlot> reply);
-// What a person reads of a failed git request: a sentence for a cause git is known to give, else
-// "Could not push: …", "Could not commit: …" with git's first line.
-std::string git_failure_sentence(const GitAction& action, std::string_view error);
-
 void handle_message(Root& root, message::Diff& m);
 void handle_message(Root& root, message::Git& m);
 void handle_message(Root& root, message::ReviewSent& m);

@@ -9,10 +9,14 @@
 
 namespace app {
 
+struct AppModel;
 struct Root;
 
 // None before the engine is ready, which requests answer with "server not ready".
 std::optional<quelvarine::BlockingClient> client_for_session(const Root& root,
                                                              std::string_view session_id);
+// The same for a feature that holds the engine (none until it is ready) and the model.
+std::optional<quelvarine::BlockingClient> client_for_session(
+    const quelvarine::BlockingClient* engine, const AppModel& model, std::string_view session_id);
 
 }  // namespace app

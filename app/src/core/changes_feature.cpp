@@ -1,7 +1,7 @@
 #include "app/src/core/changes_feature.h"
 
-#include "app/src/model/app_model.h"
 #include "app/src/core/catalogue_messages.h"
+#include "app/src/model/app_model.h"
 #include "app/src/model/paths.h"
 #include "app/src/model/starter_prompts.h"
 #include "app/src/model/worker_results.h"

@@ -4,7 +4,7 @@
 #include "app/src/core/run_command.h"
 #include "app/src/views/browser/browser_root.h"
 #include "app/src/views/browser/page_process_events.h"
-#include "app/src/views/browser/page_text_fetch.h"
+#include "app/src/views/browser/browser_root.h"
 #include "app/src/views/browser/tools/tab_page_events.h"
 #include "ui/src/ui.h"
 

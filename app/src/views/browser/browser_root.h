@@ -1,7 +1,8 @@
 #pragma once
-// The root's browser: the tabs shown and parked as the active session changes, the operations the
-// commands, the pane and the DevTools endpoint run on them, and the summaries the snapshot reads.
+// The root's browser: the browser's work (browser_feature.h) in the root's frame, for the
+// commands, the pane and the DevTools endpoint.
 #include "app/src/browser/browser_tabs.h"
+#include "app/src/browser/page_fetch.h"
 
 #include <cstdint>
 #include <expected>
@@ -38,5 +39,9 @@ std::vector<BrowserTab> browser_tab_infos(const Root& root);
 // The model's `browser_tabs` made `browser_tab_infos`, made again only when the tabs, their
 // states or viewports, or the model's copy changed since they were last made.
 void refresh_browser_tab_infos(Root& root);
+// Fetches the current tab's address for the navigation number; the answer comes back as
+// BrowserLoaded.
+void start_page_text_fetch(Root& root, std::uint64_t navigation);
+void apply_page_text(Root& root, std::uint64_t navigation, FetchResult result);
 
 }  // namespace app

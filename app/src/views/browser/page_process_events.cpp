@@ -3,7 +3,7 @@
 #include "app/src/browser/browser_tabs.h"
 #include "app/src/browser/chromium_browser.h"
 #include "app/src/core/root.h"
-#include "app/src/views/browser/page_text_fetch.h"
+#include "app/src/views/browser/browser_root.h"
 #include "app/src/views/browser/tools/tab_page_events.h"
 
 #include <unistd.h>

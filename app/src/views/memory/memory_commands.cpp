@@ -1,5 +1,6 @@
 #include "app/src/views/memory/memory_commands.h"
 
+#include "app/src/core/feature_frame.h"
 #include "app/src/core/memory_view_state.h"
 #include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
@@ -29,10 +30,11 @@ std::optional<quelvarine::BlockingClient> memory_client(const Root& root) {
 // notice shown, the rail's overview read again at the next refresh.
 template <typename Handler>
 void in_memory_frame(Root& root, Handler&& handler) {
-  MemoryFrame f{root.model.memory, memory_client(root), root.sender, standing_rule_count(root)};
-  std::forward<Handler>(handler)(f);
-  if (f.notice) root.view.notice_to_show = std::move(*f.notice);
-  if (f.reread_overview) root.rail->folder.reset();
+  MemoryFrame frame{root.model.memory, memory_client(root), root.sender, standing_rule_count(root)};
+  run_in_frame(frame, std::forward<Handler>(handler), [&](MemoryFrame& f) {
+    if (f.notice) root.view.notice_to_show = std::move(*f.notice);
+    if (f.reread_overview) root.rail->folder.reset();
+  });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/src/views/tasks/task_commands.h"
 
+#include "app/src/core/feature_frame.h"
 #include "app/src/core/root.h"
 #include "app/src/core/split_view.h"
 #include "app/src/model/session_selection.h"
@@ -13,15 +14,12 @@ namespace {
 // Runs one of the tasks' handlers in the root's frame, then shows the notice it asked for.
 template <typename Handler>
 decltype(auto) in_tasks_frame(Root& root, Handler&& handler) {
-  TasksFrame f{root.model, root.blocking ? &*root.blocking : nullptr, root.sender};
-  struct Notice {
-    Root& root;
-    TasksFrame& f;
-    ~Notice() {
-      if (f.notice) root.view.notice_to_show = std::move(*f.notice);
-    }
-  } notice{root, f};
-  return std::forward<Handler>(handler)(*root.task_panes, f);
+  TasksFrame frame{root.model, root.blocking ? &*root.blocking : nullptr, root.sender};
+  return run_in_frame(
+      frame, [&](TasksFrame& f) -> decltype(auto) { return handler(*root.task_panes, f); },
+      [&](TasksFrame& f) {
+        if (f.notice) root.view.notice_to_show = std::move(*f.notice);
+      });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/src/views/terminal/terminal_root.h"
 
 #include "app/src/core/composer_commands.h"
+#include "app/src/core/feature_frame.h"
 #include "app/src/core/root.h"
 #include "ui/src/app.h"
 #include "ui/src/input.h"
@@ -14,15 +15,12 @@ namespace {
 // the window drawn again.
 template <typename Handler>
 decltype(auto) in_terminal_frame(Root& root, Handler&& handler) {
-  TerminalFrame f{root.model, root.sender};
-  struct Redraw {
-    Root& root;
-    TerminalFrame& f;
-    ~Redraw() {
-      if (f.changed) root.dirty = true;
-    }
-  } redraw{root, f};
-  return std::forward<Handler>(handler)(*root.terminal, f);
+  TerminalFrame frame{root.model, root.sender};
+  return run_in_frame(
+      frame, [&](TerminalFrame& f) -> decltype(auto) { return handler(*root.terminal, f); },
+      [&](TerminalFrame& f) {
+        if (f.changed) root.dirty = true;
+      });
 }
 
 }  // namespace
@@ -72,8 +70,9 @@ bool on_terminal_key_down(Root& root, const ui::KeyDownEvent& e, ui::Window& win
     refresh_state(root);
     return true;
   }
-  const bool typed = in_terminal_frame(
-      root, [&](TerminalState& t, TerminalFrame& f) { return type_terminal_key(t, f, e.keystroke); });
+  const bool typed = in_terminal_frame(root, [&](TerminalState& t, TerminalFrame& f) {
+    return type_terminal_key(t, f, e.keystroke);
+  });
   if (typed) refresh_state(root);
   return typed;
 }

@@ -1,0 +1,64 @@
+#pragma once
+// The built-in browser's own work, apart from the window: the tabs shown and parked as the
+// active session changes, the operations the commands, the pane and the DevTools endpoint run on
+// them, the page text fetched where no page layer could be made, and the summaries the snapshot
+// reads. Its handlers see the tabs and a narrow frame, never the root: browser_root.cpp hands
+// them both.
+#include "app/src/browser/browser_tabs.h"
+#include "app/src/browser/page_fetch.h"
+#include "app/src/messages/app_message.h"
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct AppModel;
+
+// What the handlers reach beyond the tabs: the model (the current tab's state, the pane shown,
+// the active session, the summaries) and the sender the page workers post on. They leave here
+// whether the window is to draw again and the element that is to take the keyboard.
+struct BrowserFrame {
+  AppModel& model;
+  const AppMessageSender& sender;
+  bool changed = false;
+  std::optional<std::string> pending_focus;
+};
+
+void park_current_tab(BrowserTabs& b, BrowserFrame& f);
+void show_browser_tab(BrowserTabs& b, BrowserFrame& f, std::uint64_t tab);
+PageHandle browser_page_of_tab(const BrowserTabs& b, std::uint64_t tab);
+// The browser's operations; an error is the text a command answers with.
+std::expected<void, std::string> navigate_browser_tab(BrowserTabs& b, BrowserFrame& f,
+                                                      std::optional<std::string> url);
+std::expected<void, std::string> open_browser_tab(BrowserTabs& b, BrowserFrame& f,
+                                                  std::optional<std::string> url);
+std::expected<void, std::string> switch_browser_tab(BrowserTabs& b, BrowserFrame& f,
+                                                    std::uint64_t tab);
+std::expected<void, std::string> close_browser_tab(BrowserTabs& b, BrowserFrame& f,
+                                                   std::uint64_t tab);
+void set_tab_viewport(BrowserTabs& b, BrowserFrame& f, std::uint64_t tab,
+                      std::optional<TabViewport> viewport);
+void browser_go_back_or_forward(BrowserTabs& b, BrowserFrame& f, HistoryStep step);
+// Asks for the current tab's page once, when it has an address and none is made or asked for.
+void ensure_current_page(BrowserTabs& b, BrowserFrame& f);
+// The page-made outcome for a tab: stored, or the browser turns to page text for good.
+void apply_made_page(BrowserTabs& b, BrowserFrame& f, std::uint64_t tab,
+                     std::expected<PageHandle, std::string> made);
+// The browser shows the active session's tabs (one comparison when nothing changed).
+void sync_browser_to_active_session(BrowserTabs& b, BrowserFrame& f);
+// The summaries of the shown session's tabs, as the snapshot and the pane read them.
+std::vector<BrowserTab> browser_tab_infos(const BrowserTabs& b, const AppModel& model);
+// The model's `browser_tabs` made `browser_tab_infos`, made again only when the tabs, their
+// states or viewports, or the model's copy changed since they were last made.
+void refresh_browser_tab_infos(BrowserTabs& b, BrowserFrame& f);
+
+// A navigation with no page layer fetches the current tab's address on a thread of its own; the
+// answer (BrowserLoaded) of the last navigation goes into the tab's model.
+void start_page_text_fetch(BrowserTabs& b, BrowserFrame& f, std::uint64_t navigation);
+void apply_page_text(BrowserTabs& b, BrowserFrame& f, std::uint64_t navigation, FetchResult result);
+
+}  // namespace app

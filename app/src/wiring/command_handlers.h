@@ -32,7 +32,7 @@
 #include "app/src/views/schedules/schedule_commands.h"
 #include "app/src/views/terminal/terminal_commands.h"
 
-#include "app/src/core/media_commands.h"
+#include "app/src/views/media/media_commands.h"
 #include "app/src/views/composer/dictation_commands.h"
 #include "app/src/views/intro/intro.h"
 #include "app/src/views/tasks/task_commands.h"

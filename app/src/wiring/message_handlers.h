@@ -27,7 +27,7 @@
 #include "app/src/views/remote/remote_commands.h"
 #include "app/src/views/schedules/schedule_commands.h"
 
-#include "app/src/core/media_commands.h"
+#include "app/src/views/media/media_commands.h"
 #include "app/src/views/composer/dictation_commands.h"
 #include "app/src/views/update/update_commands.h"
 

@@ -1,7 +1,7 @@
 #include "app/src/views/media/file_pane.h"
 
 #include "app/src/core/composer_commands.h"
-#include "app/src/core/media_commands.h"
+#include "app/src/views/media/media_commands.h"
 #include "app/src/core/media_view_state.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/picture_cache.h"

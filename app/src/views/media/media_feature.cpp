@@ -1,18 +1,33 @@
-#include "app/src/core/media_commands.h"
+#include "app/src/views/media/media_feature.h"
 
-#include "app/src/core/media_view_state.h"
-#include "app/src/core/root.h"
 #include "app/src/media/file_kinds.h"
+#include "app/src/model/app_model.h"
 #include "app/src/model/composer_text.h"
 #include "app/src/work/media_requests.h"
 #include "platform/src/utf8.h"
-#include "ui/src/ui.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
 namespace app {
+
+namespace {
+
+// A loaded attachment goes to the composer of the session it was asked for: the one shown when
+// that session is still active (or none was and none is), else that session's parked draft. One
+// asked for with no session, after a session has become active, is dropped, as is one for a
+// session that is gone.
+void place_attachment(AppModel& model, const std::optional<std::string>& asked,
+                      Attachment attachment) {
+  if (asked == model.active_session_id) return add_attachment(model, std::move(attachment));
+  if (!asked || model.forgotten_sessions.contains(*asked)) return;
+  auto& draft = model.draft_attachments[*asked];
+  std::erase_if(draft, [&](const Attachment& a) { return a.path == attachment.path; });
+  draft.push_back(std::move(attachment));
+}
+
+}  // namespace
 
 std::string file_base_folder(const AppModel& model) {
   if (model.active_session_id) {
@@ -50,61 +65,39 @@ bool is_markdown_path(std::string_view path) {
   return ext == "md" || ext == "mdx" || ext == "markdown";
 }
 
-json::Value run_command(CommandFrame& f, command::AttachFile& c) {
-  if (c.path.empty()) return error_result("no file to attach");
-  std::optional<ReplySlot> reply;
-  if (f.reply) reply = take_reply(f.reply);
-  MediaView& media = *f.root.view.media;
+json::Value attach_file(MediaView& media, MediaFrame& f, const std::string& path,
+                        std::optional<ReplySlot> reply) {
+  if (path.empty()) return error_result("no file to attach");
   const std::uint64_t order = media.next_attachment++;
   media.attaching.push_back({order, std::nullopt});
-  start_attachment_load(c.path, f.root.model.active_session_id, order, std::move(reply),
-                        f.root.sender);
+  start_attachment_load(path, f.model.active_session_id, order, std::move(reply), f.sender);
   return ok_result();
 }
 
-json::Value run_command(CommandFrame& f, command::OpenFile& c) {
-  Root& root = f.root;
-  if (c.path.empty()) return error_result("no file to open");
-  root.model.file = FilePaneState{c.path, c.line, {}};
-  const std::string resolved = resolved_file_path(root.model, c.path);
+json::Value open_file(MediaView& media, MediaFrame& f, const std::string& path,
+                      std::uint32_t line) {
+  if (path.empty()) return error_result("no file to open");
+  f.model.file = FilePaneState{path, line, {}};
+  const std::string resolved = resolved_file_path(f.model, path);
   const std::string shown = shown_file_path(resolved);
-  const FileKind kind = image_kind_from_extension(c.path);
-  FilePaneView& view = root.view.media->file;
-  view.preview = c.line < 2 && is_markdown_path(c.path);
+  const FileKind kind = image_kind_from_extension(path);
+  FilePaneView& view = media.file;
+  view.preview = line < 2 && is_markdown_path(path);
   view.text = file_text::NotLoaded{};
   view.media = kind == FileKind::None ? FileMediaState(file_media::NotMedia{})
                                       : FileMediaState(file_media::Loading{});
   view.source_scroll = ui::ScrollHandle();
-  root.model.panes.right = "file";
-  root.dirty = true;
+  f.model.panes.right = "file";
   if (kind == FileKind::None)
-    start_file_preview(c.path, resolved, shown, root.sender);
+    start_file_preview(path, resolved, shown, f.sender);
   else
-    start_file_media(c.path, resolved, kind, shown, root.sender);
-  f.cx.notify();
+    start_file_media(path, resolved, kind, shown, f.sender);
   return ok_result();
 }
 
-namespace {
-
-// A loaded attachment goes to the composer of the session it was asked for: the one shown when
-// that session is still active (or none was and none is), else that session's parked draft. One
-// asked for with no session, after a session has become active, is dropped, as is one for a
-// session that is gone.
-void place_attachment(AppModel& model, const std::optional<std::string>& asked,
-                      Attachment attachment) {
-  if (asked == model.active_session_id) return add_attachment(model, std::move(attachment));
-  if (!asked || model.forgotten_sessions.contains(*asked)) return;
-  auto& draft = model.draft_attachments[*asked];
-  std::erase_if(draft, [&](const Attachment& a) { return a.path == attachment.path; });
-  draft.push_back(std::move(attachment));
-}
-
-}  // namespace
-
-void handle_message(Root& root, message::Attached& m) {
+void apply_attached(MediaView& media, MediaFrame& f, message::Attached& m) {
   if (m.reply) (void)m.reply->send(m.attachment ? ok_result() : error_result(m.attachment.error()));
-  auto& line = root.view.media->attaching;
+  auto& line = media.attaching;
   auto mine = std::ranges::find(line, m.order, &PendingAttachment::order);
   if (mine == line.end()) return;
   mine->result = std::move(m.attachment);
@@ -114,33 +107,33 @@ void handle_message(Root& root, message::Attached& m) {
     PendingAttachment done = std::move(line.front());
     line.erase(line.begin());
     if (*done.result)
-      place_attachment(root.model, done.session_id, std::move(**done.result));
+      place_attachment(f.model, done.session_id, std::move(**done.result));
     else
-      root.view.notice_to_show = done.result->error();
+      f.notice = done.result->error();
   }
 }
 
-void handle_message(Root& root, message::FileLoaded& m) {
-  if (!root.model.file || root.model.file->path != m.path) return;
-  FilePaneView& view = root.view.media->file;
+void apply_file_loaded(MediaView& media, MediaFrame& f, message::FileLoaded& m) {
+  if (!f.model.file || f.model.file->path != m.path) return;
+  FilePaneView& view = media.file;
   if (!m.preview) {
     view.text = file_text::Error{m.preview.error()};
     return;
   }
-  root.model.file->text = std::move(m.preview->text);
+  f.model.file->text = std::move(m.preview->text);
   const std::size_t count = m.preview->lines ? m.preview->lines->size() : 0;
   view.text = file_text::Lines{std::move(m.preview->lines)};
   // The line to show gets four lines above it.
-  const std::int64_t line = std::max<std::uint32_t>(root.model.file->line, 1);
+  const std::int64_t line = std::max<std::uint32_t>(f.model.file->line, 1);
   const std::int64_t row =
       std::min<std::int64_t>(std::int64_t(count) - 1, std::max<std::int64_t>(0, line - 5));
   view.source_scroll.set_offset(
       {ui::px(0), ui::px(-20.0f * float(std::max<std::int64_t>(row, 0)))});
 }
 
-void handle_message(Root& root, message::FileMedia& m) {
-  if (!root.model.file || root.model.file->path != m.path) return;
-  FilePaneView& view = root.view.media->file;
+void apply_file_media(MediaView& media, MediaFrame& f, message::FileMedia& m) {
+  if (!f.model.file || f.model.file->path != m.path) return;
+  FilePaneView& view = media.file;
   if (m.media)
     view.media = file_media::Pages{std::move(*m.media)};
   else

@@ -10,7 +10,7 @@
 #include "app/src/model/provider_list.h"
 #include "app/src/model/text.h"
 #include "app/src/views/overlays/overlay_commands.h"
-#include "app/src/views/plugins/panel_common.h"
+#include "app/src/views/plugins/panel_text_fields.h"
 #include "app/src/views/plugins/provider_commands.h"
 #include "app/src/work/catalogue_requests.h"
 #include "app/src/work/engine_catalogue_requests.h"

@@ -10,7 +10,7 @@
 #include "app/src/model/provider_list.h"
 #include "app/src/model/text.h"
 #include "app/src/views/overlays/overlay_commands.h"
-#include "app/src/views/plugins/panel_common.h"
+#include "app/src/views/plugins/panel_text_fields.h"
 #include "app/src/work/catalogue_requests.h"
 #include "app/src/work/engine_catalogue_requests.h"
 #include "app/src/work/panel_requests.h"
@@ -27,7 +27,7 @@ namespace app {
 
 namespace {
 
-// ---- plugins ----
+void say_panel_not_ready(std::optional<std::string>& notice) { notice = kPanelNotReady; }
 
 void on_skills_filter_event(Root& root, const TextFieldEvent& e, ui::Window& window,
                             ui::Context<Root>& cx) {
@@ -41,7 +41,7 @@ void on_skills_filter_event(Root& root, const TextFieldEvent& e, ui::Window& win
 void reload_commands_and_plugins(Root& root) {
   if (!root.blocking) return;
   start_commands_request(*root.blocking, root.model.active_project, root.sender);
-  start_plugins_request(project_client(root), root.sender);
+  start_plugins_request(project_client(*root.blocking, root.model), root.sender);
   reload_mcp_status(root);
 }
 
@@ -91,7 +91,8 @@ json::Value run_command(CommandFrame& f, command::SetPluginEnabled& c) {
     say_panel_not_ready(panel.error);
     return ok_result();
   }
-  start_plugin_enable_request(project_client(root), root.sender, c.plugin, c.enabled);
+  start_plugin_enable_request(project_client(*root.blocking, root.model), root.sender, c.plugin,
+                              c.enabled);
   return ok_result();
 }
 
@@ -106,7 +107,7 @@ json::Value run_command(CommandFrame& f, command::RemovePlugin& c) {
     say_panel_not_ready(panel.error);
     return ok_result();
   }
-  start_plugin_remove_request(project_client(root), root.sender, c.plugin);
+  start_plugin_remove_request(project_client(*root.blocking, root.model), root.sender, c.plugin);
   return ok_result();
 }
 

@@ -10,7 +10,7 @@
 #include "app/src/model/provider_list.h"
 #include "app/src/model/text.h"
 #include "app/src/views/overlays/overlay_commands.h"
-#include "app/src/views/plugins/panel_common.h"
+#include "app/src/views/plugins/panel_text_fields.h"
 #include "app/src/work/catalogue_requests.h"
 #include "app/src/work/engine_catalogue_requests.h"
 #include "app/src/work/panel_requests.h"
@@ -177,7 +177,8 @@ void handle_message(Root& root, message::ProviderAuth& m) {
     if (overlay_open(root, Overlay::Providers)) take_overlay_focus(root, Overlay::Providers);
   }
   // The newly connected provider's models reach the model picker.
-  if (root.blocking) start_model_catalog_request(project_client(root), root.sender);
+  if (root.blocking)
+    start_model_catalog_request(project_client(*root.blocking, root.model), root.sender);
 }
 
 }  // namespace app

@@ -5,8 +5,10 @@
 
 namespace app {
 
-void save_state(Root& root) {
-  if (root.settings) root.settings->send(collect_settings_file(root.model));
+void save_state(Root& root) { save_state(root.settings, root.model); }
+
+void save_state(const std::optional<SettingsSender>& settings, const AppModel& model) {
+  if (settings) settings->send(collect_settings_file(model));
 }
 
 }  // namespace app

@@ -1,41 +1,20 @@
 #include "app/src/views/plugins/panel_commands.h"
 
-#include "app/src/core/engine_catalogue_messages.h"
 #include "app/src/core/mcp_status.h"
 #include "app/src/core/root.h"
-#include "app/src/core/run_command.h"
-#include "app/src/core/save_state.h"
-#include "app/src/model/mcp_list.h"
-#include "app/src/model/plugin_list.h"
-#include "app/src/model/provider_list.h"
-#include "app/src/model/text.h"
-#include "app/src/views/overlays/overlay_commands.h"
-#include "app/src/views/plugins/panel_common.h"
+#include "app/src/views/plugins/plugins_feature.h"
 #include "app/src/views/plugins/provider_commands.h"
-#include "app/src/work/catalogue_requests.h"
-#include "app/src/work/engine_catalogue_requests.h"
-#include "app/src/work/panel_requests.h"
+#include "app/src/views/plugins/providers_feature.h"
 #include "ui/src/ui.h"
-
-#include <fmt/format.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <memory>
-#include <utility>
 
 namespace app {
 
 std::optional<ui::FocusHandle> panel_focus_target(Root& root, Overlay o, ui::Window& window) {
-  const PanelFields& p = *root.view.panels;
-  const HeldField* held = nullptr;
-  if (o == Overlay::Providers)
-    held = p.provider_key      ? &p.provider_key->held
-           : p.provider_search ? &*p.provider_search
-                               : nullptr;
-  if (o == Overlay::Plugins && p.skills_filter) held = &*p.skills_filter;
-  if (!held) return std::nullopt;
-  return held->field.read(window.app()).focus_handle;
+  switch (o) {
+    case Overlay::Providers: return providers_focus_target(*root.view.panels, window.app());
+    case Overlay::Plugins: return plugins_focus_target(*root.view.panels, window.app());
+    default: return std::nullopt;
+  }
 }
 
 void load_panels_on_ready(Root& root) {

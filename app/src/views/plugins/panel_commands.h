@@ -1,6 +1,7 @@
 #pragma once
-// What the providers overlay, the plugins and skills panel and the MCP servers overlay have in
-// common: the field an opened one gives the keyboard to, and what the engine's readiness starts.
+// What the root asks of the providers overlay, the plugins and skills panel and the MCP servers
+// overlay together: the field an opened one gives the keyboard to, and what the engine's
+// readiness starts. Each overlay's own part lives with its feature.
 #include "app/src/core/overlays_state.h"
 #include "ui/src/focus.h"
 

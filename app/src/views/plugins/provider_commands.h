@@ -1,14 +1,11 @@
 #pragma once
-// The providers overlay: opening and closing it with its search field, loading the providers
-// and saving a provider's key.
+// The providers overlay as the root runs it: opening and closing it with its search field, the
+// key entry with its masked field, saving a key, and the engine's answers applied. The work is
+// providers_feature's; the fields are made and dropped here.
 #include "app/src/core/command_frame.h"
 #include "app/src/core/message_frame.h"
 
 #include <string>
-
-namespace ui {
-class Window;
-}
 
 namespace app {
 
@@ -20,7 +17,8 @@ void handle_message(Root& root, message::ProviderAuth& m);
 void request_providers(Root& root);
 void start_provider_key_entry(Root& root, const std::string& id, ui::Window& window,
                               ui::Context<Root>& cx);
-void save_provider_key(Root& root, ui::Window& window, ui::Context<Root>& cx);
+// The key typed into the entry, saved as SaveProviderKey (a missing one says so instead).
+void submit_provider_key(Root& root, ui::Window& window, ui::Context<Root>& cx);
 void cancel_provider_key_entry(Root& root, ui::Context<Root>& cx);
 // What closing the overlay drops beside its open flag (every close, whoever closes it).
 void close_providers_state(Root& root);

@@ -47,7 +47,7 @@ ui::AnyElement key_entry(Root& root, const ProviderEntry& p, ui::Context<Root>& 
   const ProviderKeyEntry& entry = *root.view.panels->provider_key;
   const bool saving = root.model.providers_panel.saving == p.id;
   auto save = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-    if (!r.model.providers_panel.saving) save_provider_key(r, w, cx);
+    if (!r.model.providers_panel.saving) submit_provider_key(r, w, cx);
     refresh_state(r);
     cx.notify();
   };

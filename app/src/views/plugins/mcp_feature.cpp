@@ -1,0 +1,83 @@
+#include "app/src/views/plugins/mcp_feature.h"
+
+#include "app/src/core/engine_catalogue_messages.h"
+#include "app/src/core/save_state.h"
+#include "app/src/model/app_model.h"
+#include "app/src/model/mcp_list.h"
+#include "app/src/views/plugins/panel_common.h"
+#include "app/src/work/panel_requests.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace app {
+
+json::Value request_mcp_connection(McpFrame& f, const std::string& name, bool connect,
+                                   std::optional<ReplySlot> reply) {
+  McpPanelState& panel = f.model.mcp_panel;
+  if (f.engine == nullptr) {
+    panel.error = kPanelNotReady;
+    json::Value result = error_result(kPanelNotReady);
+    if (reply) (void)reply->send(result);
+    return result;
+  }
+  panel.error.reset();
+  panel.pending_server = name;
+  start_mcp_connection_request(project_client(*f.engine, f.model), f.sender, name, connect,
+                               std::move(reply));
+  return ok_result();
+}
+
+json::Value set_mcp_connection(McpFrame& f, const std::string& name, bool connect,
+                               std::optional<ReplySlot> reply) {
+  if (note_mcp_switch(f.model, name, connect)) save_state(f.settings, f.model);
+  return request_mcp_connection(f, name, connect, std::move(reply));
+}
+
+void apply_mcp_off_setting(McpFrame& f) {
+  if (auto name = next_mcp_to_turn_off(f.model))
+    (void)request_mcp_connection(f, *name, false, std::nullopt);
+}
+
+void apply_mcp_servers(McpFrame& f, message::Mcp& m) {
+  McpPanelState& panel = f.model.mcp_panel;
+  panel.loaded = true;
+  if (!m.servers) {
+    panel.error = "Could not load the MCP servers: " + m.servers.error();
+    return;
+  }
+  f.model.mcp.servers = mcp_entries(*m.servers);
+  apply_mcp_off_setting(f);
+}
+
+void apply_mcp_change(McpFrame& f, message::McpChanged& m) {
+  AppModel& model = f.model;
+  McpPanelState& panel = model.mcp_panel;
+  if (panel.pending_server == m.server) panel.pending_server.reset();
+  if (!m.servers) {
+    std::fputs(fmt::format("cannot reload the MCP servers: {}\n", m.servers.error()).c_str(),
+               stderr);
+  } else {
+    model.mcp.servers = mcp_entries(*m.servers);
+    panel.loaded = true;
+  }
+  apply_mcp_off_setting(f);
+  std::optional<std::string> error;
+  if (!m.outcome) {
+    // The server's own error, when the engine reports one, says best why it did not connect.
+    std::string why = m.outcome.error();
+    if (const auto it = std::ranges::find(model.mcp.servers, m.server, &McpServerEntry::name);
+        m.connect && it != model.mcp.servers.end() && it->error && !it->error->empty())
+      why = *it->error;
+    if (why.ends_with('.')) why.pop_back();
+    error =
+        fmt::format("Could not {} {}: {}.", m.connect ? "connect" : "disconnect", m.server, why);
+    panel.error = error;
+  }
+  if (m.reply) (void)m.reply->send(error ? error_result(*error) : ok_result());
+}
+
+}  // namespace app

@@ -42,29 +42,48 @@ std::string key_label(std::string_view name, bool glyphs) {
   return upper_first(name);
 }
 
-std::vector<std::string> keystroke_labels(std::string_view keystroke) {
+namespace {
+
+// The labels of a keystroke's keys, in glyphs or in words.
+std::vector<std::string> labels_of(std::string_view keystroke, bool glyphs) {
   std::vector<std::string> labels;
   std::string_view rest = keystroke;
   for (;;) {
     const std::size_t dash = rest.find('-');
     // A "-" first or last in what is left is the minus key itself, not a separator.
     if (dash == std::string_view::npos || dash == 0 || dash + 1 == rest.size()) break;
-    labels.push_back(key_label(rest.substr(0, dash), cmd_platform));
+    labels.push_back(key_label(rest.substr(0, dash), glyphs));
     rest.remove_prefix(dash + 1);
   }
-  labels.push_back(key_label(rest, cmd_platform));
+  labels.push_back(key_label(rest, glyphs));
   return labels;
+}
+
+}  // namespace
+
+std::vector<std::string> keystroke_labels(std::string_view keystroke) {
+  return labels_of(keystroke, cmd_platform);
 }
 
 namespace {
 
-std::string joined_labels(std::string_view keystroke) {
+std::string joined_labels(std::string_view keystroke, bool glyphs = cmd_platform) {
   std::string text;
-  for (const std::string& label : keystroke_labels(keystroke)) {
+  for (const std::string& label : labels_of(keystroke, glyphs)) {
     if (!text.empty()) text += '+';
     text += label;
   }
   return text;
+}
+
+// The keystrokes of the first binding that runs the action, in the notation.
+std::optional<std::string> bound_keystroke(std::string_view action) {
+  static const std::vector<std::vector<ui::KeyBinding>> batches = default_key_binding_batches();
+  for (const auto& batch : batches)
+    for (const ui::KeyBinding& binding : batch)
+      if (binding.action && binding.action->name() == action && !binding.keystrokes.empty())
+        return ui::keystrokes_to_string(binding.keystrokes);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -76,12 +95,13 @@ std::optional<std::string> keystroke_for_command(std::string_view id) {
 }
 
 std::optional<std::string> keystroke_for_action(std::string_view action) {
-  static const std::vector<std::vector<ui::KeyBinding>> batches = default_key_binding_batches();
-  for (const auto& batch : batches)
-    for (const ui::KeyBinding& binding : batch)
-      if (binding.action && binding.action->name() == action && !binding.keystrokes.empty())
-        return joined_labels(ui::keystrokes_to_string(binding.keystrokes));
-  return std::nullopt;
+  return bound_keystroke(action).transform(
+      [](const std::string& keystroke) { return joined_labels(keystroke); });
+}
+
+std::optional<std::string> key_cap_for_action(std::string_view action) {
+  return bound_keystroke(action).transform(
+      [](const std::string& keystroke) { return joined_labels(keystroke, true); });
 }
 
 std::optional<std::string> shared_key_note(std::string_view id) {

@@ -24,6 +24,9 @@ std::optional<std::string> keystroke_for_command(std::string_view id);
 // The keystroke of the first binding that runs the action ("diff_review::SendReview" gives
 // "Ctrl+Enter"), as the keymap registers them; none when no binding names it.
 std::optional<std::string> keystroke_for_action(std::string_view action);
+// The key of the first binding that runs the action as a key cap shows it, in glyphs where a key
+// has one ("palette::PaletteConfirm" gives "⏎"); none when no binding names it.
+std::optional<std::string> key_cap_for_action(std::string_view action);
 // Where the command's key holds, when a command of another section has the same key and which
 // one a press runs depends on where the keyboard is (Shift+Tab cycles the permission mode in the
 // composer and off the controls, and goes back on a focused control); none otherwise.

@@ -4,6 +4,7 @@
 #include "app/src/core/palette_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/model/key_labels.h"
 #include "app/src/model/text.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
@@ -125,6 +126,9 @@ void keep_selection_in_view(PaletteView& view, std::size_t target, std::size_t c
   view.scroll.scroll_to_item(target);
 }
 
+// The key the palette's own binding gives the action, as its cap shows it.
+std::string action_cap(std::string_view action) { return key_cap_for_action(action).value_or(""); }
+
 ui::AnyElement footer(const ViewColors& c, const KeyCapLook& cap) {
   return ui::div()
       .flex()
@@ -137,15 +141,15 @@ ui::AnyElement footer(const ViewColors& c, const KeyCapLook& cap) {
       .border_color(c.border)
       .text_size(c.text_size(13))
       .text_color(c.muted_text)
-      .child(footer_hint("Close", "Esc", cap))
+      .child(footer_hint("Close", action_cap(palette::PaletteDismiss::kName), cap))
       .child(ui::div()
                  .flex()
                  .items_center()
                  .gap(ui::px(4))
                  .child(ui::text("Navigate"))
-                 .child(key_cap("↑", cap))
-                 .child(key_cap("↓", cap)))
-      .child(footer_hint("Open", "⏎", cap))
+                 .child(key_cap(action_cap(palette::PaletteUp::kName), cap))
+                 .child(key_cap(action_cap(palette::PaletteDown::kName), cap)))
+      .child(footer_hint("Open", action_cap(palette::PaletteConfirm::kName), cap))
       .child(ui::div().ml_auto().child(ui::text("Sessions and actions")));
 }
 

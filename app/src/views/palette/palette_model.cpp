@@ -267,7 +267,8 @@ std::vector<PaletteCommand> palette_commands(const AppModel& m) {
   std::string reply = last_reply_text(m);
   if (!trim_unicode(reply).empty())
     run("copy_last_reply", "Copy last reply", std::nullopt, command::CopyText{std::move(reply)});
-  if (side != "none") run("close_pane", "Close file pane", std::string("Esc"), pane("none"));
+  // Escape closes the pane once nothing nearer takes it, as it stops a running turn.
+  if (side != "none") run("close_pane", "Close file pane", keys("stop"), pane("none"));
   for (const SessionEntry& s : m.sessions) {
     if (s.id == m.active_session_id) continue;
     run("session:" + s.id,

@@ -3,6 +3,7 @@
 // asked.
 #include "app/src/browser/page_fetch.h"
 #include "app/src/core/root.h"
+#include "app/src/messages/app_message.h"
 #include "app/src/views/browser/browser_root.h"
 #include "app/tests/browser_fake_page.h"
 #include "ui/src/channel.h"

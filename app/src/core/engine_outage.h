@@ -1,7 +1,8 @@
 #pragma once
 // The engine gone while the application runs: what the window says until it is back, the turns
 // it ended, and the return of the engine.
-#include "app/src/messages/app_message.h"
+#include "app/src/messages/app_message_kinds.h"
+#include "quelvarine/src/client/engine_client.h"
 
 #include <string>
 

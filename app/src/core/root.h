@@ -3,7 +3,7 @@
 #include "app/src/core/engine_outage.h"
 #include "app/src/core/root_view_state.h"
 #include "app/src/core/session_controls.h"
-#include "app/src/messages/app_message.h"
+#include "app/src/messages/app_message_kinds.h"
 #include "app/src/model/app_model.h"
 #include "app/src/model/held_parts.h"
 #include "app/src/model/state_snapshot.h"

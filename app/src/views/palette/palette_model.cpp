@@ -14,71 +14,11 @@
 
 #include <algorithm>
 #include <compare>
+#include <tuple>
 
 namespace app {
 
 namespace {
-
-struct IconRow {
-  std::string_view id;
-  Icon icon;
-};
-
-// The icon of each fixed id; "session", "project" and "transcript_view_" ids are chosen by their
-// prefix, and every other id takes the command icon.
-constexpr IconRow kIcons[] = {
-    {"new_session", Icon::Plus},
-    {"new_worktree_session", Icon::GitBranch},
-    {"delete_session", Icon::Close},
-    {"fork_session", Icon::GitBranch},
-    {"rewind", Icon::RotateCcw},
-    {"undo_rewind", Icon::RotateCcw},
-    {"open_split", Icon::FileDiff},
-    {"close_split", Icon::Close},
-    {"retry", Icon::RotateCcw},
-    {"send_review", Icon::FileDiff},
-    {"search_sessions", Icon::Search},
-    {"open_project", Icon::Folder},
-    {"show_changes", Icon::FileDiff},
-    {"toggle_dictation", Icon::Mic},
-    {"toggle_tasks", Icon::ListChecks},
-    {"open_browser", Icon::Monitor},
-    {"git_commit", Icon::GitBranch},
-    {"git_push", Icon::GitBranch},
-    {"search_history", Icon::History},
-    {"open_settings", Icon::Settings},
-    {"show_shortcuts", Icon::Keyboard},
-    {"open_plugins", Icon::Puzzle},
-    {"open_mcp", Icon::Server},
-    {"open_remote", Icon::Server},
-    {"open_providers", Icon::KeyRound},
-    {"check_update", Icon::RotateCcw},
-    {"open_schedules", Icon::History},
-    {"play_intro", Icon::Sparkles},
-    {"switch_model", Icon::Sparkles},
-    {"switch_agent", Icon::Sparkles},
-    {"frame_timing", Icon::Activity},
-    {"show_plan", Icon::ListTree},
-    {"jump_chapter", Icon::ListTree},
-    {"theme_system", Icon::Monitor},
-    {"theme_light", Icon::Sun},
-    {"theme_dark", Icon::Moon},
-    {"toggle_keep_awake", Icon::Zap},
-    {"font_size_increase", Icon::SlidersHorizontal},
-    {"font_size_decrease", Icon::SlidersHorizontal},
-    {"copy_last_reply", Icon::Copy},
-    {"close_pane", Icon::Close},
-};
-
-Icon icon_for_id(std::string_view id) {
-  const std::string_view head = id.substr(0, id.find(':'));
-  if (head == "session" || head == "project") return Icon::Folder;
-  if (head == "browser_size") return Icon::Monitor;
-  if (id.starts_with("transcript_view_")) return Icon::SlidersHorizontal;
-  for (const IconRow& row : kIcons)
-    if (row.id == id) return row.icon;
-  return Icon::Command;
-}
 
 const SessionEntry* find_session(const AppModel& m, const std::string& id) {
   auto it = std::ranges::find(m.sessions, id, &SessionEntry::id);
@@ -132,20 +72,21 @@ void push_session_rows(std::vector<PaletteCommand>& out, const AppModel& m) {
   push_palette_command(out, "rename_session", "Rename session",
                        keystroke_for_command("rename_session"), command::StartRename{active});
   push_palette_command(out, "delete_session", "Delete session",
-                       keystroke_for_command("delete_session"), command::AskDeleteSession{active});
+                       keystroke_for_command("delete_session"), command::AskDeleteSession{active},
+                       Icon::Close);
   push_palette_command(out, session->pinned ? "unpin_session" : "pin_session",
                        session->pinned ? "Unpin session" : "Pin session", std::nullopt,
                        command::SetPinned{active, !session->pinned});
   push_palette_command(out, "fork_session", "Fork session from last message", std::nullopt,
-                       RootCommand(command::ForkSession{std::nullopt}));
+                       RootCommand(command::ForkSession{std::nullopt}), Icon::GitBranch);
   auto user = std::find_if(m.transcript.rbegin(), m.transcript.rend(),
                            [](const TranscriptMessage& t) { return t.role == "user"; });
   if (user != m.transcript.rend())
     push_palette_command(out, "rewind", "Rewind last turn", std::nullopt,
-                         RootCommand(command::Rewind{user->id}));
+                         RootCommand(command::Rewind{user->id}), Icon::RotateCcw);
   if (m.reverted_messages > 0)
     push_palette_command(out, "undo_rewind", "Undo rewind", std::nullopt,
-                         RootCommand(command::UndoRewind{}));
+                         RootCommand(command::UndoRewind{}), Icon::RotateCcw);
 }
 
 RootCommand pane(std::string name) { return command::ShowSidePane{std::move(name)}; }
@@ -155,12 +96,13 @@ void push_browser_size_rows(std::vector<PaletteCommand>& out, const AppModel& m)
   for (const std::string_view preset : {"phone", "tablet", "laptop", "desktop"})
     push_palette_command(out, fmt::format("browser_size:{}", preset),
                          fmt::format("Browser: show the page at {} size", preset), std::nullopt,
-                         RootCommand(command::SetBrowserViewport{std::string(preset), {}, {}}));
+                         RootCommand(command::SetBrowserViewport{std::string(preset), {}, {}}),
+                         Icon::Monitor);
   const bool sized = std::ranges::any_of(
       m.browser_tabs, [](const BrowserTab& t) { return t.active && !t.viewport.empty(); });
   if (sized)
     push_palette_command(out, "browser_size:fit", "Browser: fit the page to the pane", std::nullopt,
-                         RootCommand(command::SetBrowserViewport{"fit", {}, {}}));
+                         RootCommand(command::SetBrowserViewport{"fit", {}, {}}), Icon::Monitor);
 }
 
 std::size_t code_points(std::string_view text) {
@@ -172,79 +114,95 @@ std::size_t code_points(std::string_view text) {
 }  // namespace
 
 void push_palette_command(std::vector<PaletteCommand>& list, std::string id, std::string title,
-                          std::optional<std::string> keystroke, RootCommand command) {
-  const auto icon = static_cast<std::uint8_t>(icon_for_id(id));
-  list.push_back({PaletteItem{std::move(id), std::move(title), std::move(keystroke), icon},
+                          std::optional<std::string> keystroke, RootCommand command, Icon icon) {
+  list.push_back({PaletteItem{std::move(id), std::move(title), std::move(keystroke),
+                              static_cast<std::uint8_t>(icon)},
                   std::move(command)});
 }
 
 std::vector<PaletteCommand> palette_commands(const AppModel& m) {
   std::vector<PaletteCommand> out;
   out.reserve(48 + m.projects.size() + m.sessions.size());
-  auto run = [&](std::string id, std::string title, std::optional<std::string> keys,
-                 RootCommand c) {
-    push_palette_command(out, std::move(id), std::move(title), std::move(keys), std::move(c));
+  auto run = [&](std::string id, std::string title, std::optional<std::string> keys, RootCommand c,
+                 Icon icon = Icon::Command) {
+    push_palette_command(out, std::move(id), std::move(title), std::move(keys), std::move(c), icon);
   };
   auto keys = [](std::string_view id) { return keystroke_for_command(id); };
   const std::string& side = m.panes.right;
 
-  run("new_session", "New session", keys("new_session"), command::NewSession{false});
+  run("new_session", "New session", keys("new_session"), command::NewSession{false}, Icon::Plus);
   run("new_worktree_session", "New session in a git worktree", keys("new_worktree_session"),
-      command::NewSession{true});
+      command::NewSession{true}, Icon::GitBranch);
   if (m.active_session_id) push_session_rows(out, m);
   if (const SessionEntry* candidate = split_candidate(m))
     run("open_split", "Open in split view: " + display_session_title(candidate->title),
-        std::nullopt, command::OpenSplit{candidate->id});
+        std::nullopt, command::OpenSplit{candidate->id}, Icon::FileDiff);
   if (m.split.session_id)
-    run("close_split", "Close split view", std::nullopt, command::CloseSplit{});
-  if (retry_reported(m)) run("retry", "Retry last turn", std::nullopt, command::Retry{});
+    run("close_split", "Close split view", std::nullopt, command::CloseSplit{}, Icon::Close);
+  if (retry_reported(m))
+    run("retry", "Retry last turn", std::nullopt, command::Retry{}, Icon::RotateCcw);
   if (has_review_comments(m))
-    run("send_review", "Send review", std::nullopt, command::SendReview{});
-  run("search_sessions", "Search sessions", std::nullopt, command::OpenSessionSearch{});
-  run("open_project", "Open folder…", std::nullopt, command::ChooseProjectFolder{});
+    run("send_review", "Send review", std::nullopt, command::SendReview{}, Icon::FileDiff);
+  run("search_sessions", "Search sessions", std::nullopt, command::OpenSessionSearch{},
+      Icon::Search);
+  run("open_project", "Open folder…", std::nullopt, command::ChooseProjectFolder{}, Icon::Folder);
   for (const ProjectEntry& p : m.projects) {
     if (p.path == m.active_project) continue;
     run("project:" + p.path, "Switch to project: " + folder_name(p.path), std::nullopt,
-        command::OpenProject{p.path});
+        command::OpenProject{p.path}, Icon::Folder);
   }
   if (m.active_session_id && side != "diff")
-    run("show_changes", "Show changes", keys("toggle_diff"), pane("diff"));
+    run("show_changes", "Show changes", keys("toggle_diff"), pane("diff"), Icon::FileDiff);
   run("toggle_dictation", m.dictation.active ? "Stop dictation" : "Start dictation",
-      keys("toggle_dictation"), command::ToggleDictation{});
+      keys("toggle_dictation"), command::ToggleDictation{}, Icon::Mic);
   run("toggle_tasks", "Toggle tasks pane", keys("toggle_tasks"),
-      pane(side == "tasks" ? "none" : "tasks"));
+      pane(side == "tasks" ? "none" : "tasks"), Icon::ListChecks);
   if (side != "browser")
-    run("open_browser", "Open browser pane", keys("toggle_browser"), pane("browser"));
+    run("open_browser", "Open browser pane", keys("toggle_browser"), pane("browser"),
+        Icon::Monitor);
   else if (m.browser && !m.browser->url.empty())
     push_browser_size_rows(out, m);
   if (!m.active_project.empty()) {
-    run("git_commit", "Git: Commit all changes…", std::nullopt, command::CommitAllChanges{});
-    run("git_push", "Git: Push", std::nullopt, command::GitPush{});
+    run("git_commit", "Git: Commit all changes…", std::nullopt, command::CommitAllChanges{},
+        Icon::GitBranch);
+    run("git_push", "Git: Push", std::nullopt, command::GitPush{}, Icon::GitBranch);
   }
-  run("search_history", "Search history", keys("open_history"), command::OpenHistory{});
-  run("open_settings", "Open settings", keys("open_settings"), command::OpenSettings{});
-  run("show_shortcuts", "Keyboard shortcuts", keys("show_shortcuts"), command::OpenShortcuts{});
-  run("open_plugins", "Plugins and skills", keys("open_plugins"), command::OpenPlugins{});
-  run("open_mcp", "MCP servers…", keys("open_mcp"), command::OpenMcp{});
-  run("open_remote", "Remote control…", keys("open_remote"), command::OpenRemote{});
-  run("open_providers", "Connect a provider…", std::nullopt, command::OpenProviders{});
-  run("check_update", "Check for updates", std::nullopt, command::OpenUpdatesAndCheck{});
-  run("open_schedules", "Scheduled tasks", keys("open_schedules"), command::OpenSchedules{});
-  run("play_intro", "Play the intro", std::nullopt, command::PlayIntro{});
+  run("search_history", "Search history", keys("open_history"), command::OpenHistory{},
+      Icon::History);
+  run("open_settings", "Open settings", keys("open_settings"), command::OpenSettings{},
+      Icon::Settings);
+  run("show_shortcuts", "Keyboard shortcuts", keys("show_shortcuts"), command::OpenShortcuts{},
+      Icon::Keyboard);
+  run("open_plugins", "Plugins and skills", keys("open_plugins"), command::OpenPlugins{},
+      Icon::Puzzle);
+  run("open_mcp", "MCP servers…", keys("open_mcp"), command::OpenMcp{}, Icon::Server);
+  run("open_remote", "Remote control…", keys("open_remote"), command::OpenRemote{}, Icon::Server);
+  run("open_providers", "Connect a provider…", std::nullopt, command::OpenProviders{},
+      Icon::KeyRound);
+  run("check_update", "Check for updates", std::nullopt, command::OpenUpdatesAndCheck{},
+      Icon::RotateCcw);
+  run("open_schedules", "Scheduled tasks", keys("open_schedules"), command::OpenSchedules{},
+      Icon::History);
+  run("play_intro", "Play the intro", std::nullopt, command::PlayIntro{}, Icon::Sparkles);
   if (!m.settings.models.empty())
-    run("switch_model", "Switch model", std::nullopt, command::OpenModelPicker{});
+    run("switch_model", "Switch model", std::nullopt, command::OpenModelPicker{}, Icon::Sparkles);
   if (m.active_session_id && !m.settings.agents.empty())
-    run("switch_agent", "Switch agent", std::nullopt, command::OpenAgentPicker{});
+    run("switch_agent", "Switch agent", std::nullopt, command::OpenAgentPicker{}, Icon::Sparkles);
   run("frame_timing", m.settings.frame_timing ? "Hide frame timing" : "Show frame timing",
-      std::nullopt, command::SetSetting{&AppSettings::frame_timing, !m.settings.frame_timing});
-  if (m.plan && side != "plan") run("show_plan", "Show plan", std::nullopt, pane("plan"));
+      std::nullopt, command::SetSetting{&AppSettings::frame_timing, !m.settings.frame_timing},
+      Icon::Activity);
+  if (m.plan && side != "plan")
+    run("show_plan", "Show plan", std::nullopt, pane("plan"), Icon::ListTree);
   if (!m.chapters.empty())
-    run("jump_chapter", "Jump to chapter…", keys("toggle_chapters"), command::OpenChapters{});
-  constexpr std::pair<ThemeMode, const char*> themes[] = {
-      {ThemeMode::System, "System"}, {ThemeMode::Light, "Light"}, {ThemeMode::Dark, "Dark"}};
-  for (const auto& [mode, label] : themes)
+    run("jump_chapter", "Jump to chapter…", keys("toggle_chapters"), command::OpenChapters{},
+        Icon::ListTree);
+  constexpr std::tuple<ThemeMode, const char*, Icon> themes[] = {
+      {ThemeMode::System, "System", Icon::Monitor},
+      {ThemeMode::Light, "Light", Icon::Sun},
+      {ThemeMode::Dark, "Dark", Icon::Moon}};
+  for (const auto& [mode, label, icon] : themes)
     run("theme_" + std::string(theme_mode_word(mode)), std::string("Theme: ") + label, std::nullopt,
-        command::SetSetting{&AppSettings::theme, mode});
+        command::SetSetting{&AppSettings::theme, mode}, icon);
   // The view after the current one in the cycle carries the cycling keystroke.
   const TranscriptView view = m.settings.transcript_view;
   const TranscriptView next = next_transcript_view(view);
@@ -253,27 +211,31 @@ std::vector<PaletteCommand> palette_commands(const AppModel& m) {
     if (v == view) continue;
     const std::string word(transcript_view_word(v));
     run("transcript_view_" + word, "Transcript view: " + word,
-        v == next ? keys("cycle_transcript_view") : std::nullopt, command::SetTranscriptView{v});
+        v == next ? keys("cycle_transcript_view") : std::nullopt, command::SetTranscriptView{v},
+        Icon::SlidersHorizontal);
   }
   run("toggle_keep_awake", "Toggle keep computer awake", std::nullopt,
-      command::SetSetting{&AppSettings::keep_awake, !m.settings.keep_awake});
+      command::SetSetting{&AppSettings::keep_awake, !m.settings.keep_awake}, Icon::Zap);
   const std::uint8_t size = m.settings.font_size;
   if (size < 20)
     run("font_size_increase", "Increase font size", std::nullopt,
-        command::SetSetting{&AppSettings::font_size, static_cast<std::uint8_t>(size + 1)});
+        command::SetSetting{&AppSettings::font_size, static_cast<std::uint8_t>(size + 1)},
+        Icon::SlidersHorizontal);
   if (size > 12)
     run("font_size_decrease", "Decrease font size", std::nullopt,
-        command::SetSetting{&AppSettings::font_size, static_cast<std::uint8_t>(size - 1)});
+        command::SetSetting{&AppSettings::font_size, static_cast<std::uint8_t>(size - 1)},
+        Icon::SlidersHorizontal);
   std::string reply = last_reply_text(m);
   if (!trim_unicode(reply).empty())
-    run("copy_last_reply", "Copy last reply", std::nullopt, command::CopyText{std::move(reply)});
+    run("copy_last_reply", "Copy last reply", std::nullopt, command::CopyText{std::move(reply)},
+        Icon::Copy);
   // Escape closes the pane once nothing nearer takes it, as it stops a running turn.
-  if (side != "none") run("close_pane", "Close file pane", keys("stop"), pane("none"));
+  if (side != "none") run("close_pane", "Close file pane", keys("stop"), pane("none"), Icon::Close);
   for (const SessionEntry& s : m.sessions) {
     if (s.id == m.active_session_id) continue;
     run("session:" + s.id,
         "Go to session: " + (s.title.empty() ? "Untitled session" : display_session_title(s.title)),
-        std::nullopt, command::OpenSession{s.id});
+        std::nullopt, command::OpenSession{s.id}, Icon::Folder);
   }
   return out;
 }

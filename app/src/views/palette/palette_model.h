@@ -5,6 +5,7 @@
 // the same kind a key, a button or an automation caller names for the same intent.
 #include "app/src/model/palette_records.h"
 #include "app/src/model/root_command.h"
+#include "icons/src/embedded_assets.h"
 
 #include <cstdint>
 #include <optional>
@@ -24,9 +25,10 @@ struct PaletteCommand {
 
 // The whole list for the model as it is, in table order; no side effects.
 std::vector<PaletteCommand> palette_commands(const AppModel& model);
-// Appends one entry, its icon chosen from its id.
+// Appends one entry with its icon.
 void push_palette_command(std::vector<PaletteCommand>& list, std::string id, std::string title,
-                          std::optional<std::string> keystroke, RootCommand command);
+                          std::optional<std::string> keystroke, RootCommand command,
+                          Icon icon = Icon::Command);
 
 // How well `title` matches `query`: (0, position) for a substring, (1, spread) for a
 // subsequence, none when it does not match. Both are lower-cased; the query is trimmed.

@@ -20,7 +20,8 @@ std::string_view font_aliases_xml();
 FcConfig* load_font_config();
 
 // Makes the UI thread's text system (`TextSystem::shared()`) on a thread of its own, called first
-// thing at start-up: fontconfig reads its configuration and caches, and each of `faces` (the style
+// thing at start-up: fontconfig reads its configuration and caches, the text libraries open where
+// the program opens them on first call (ui/src/text_libraries.h), and each of `faces` (the style
 // of a run; its length is not read) is loaded and its letters measured, while the window opens
 // rather than in the first frame's layout. The UI thread's first use waits for what is left.
 void prepare_text_in_background(std::vector<TextRun> faces);

@@ -1,9 +1,9 @@
 # Run as a script (cmake -P): writes OUTPUT, an x86-64 assembly file with one stub for every
-# function the LIBRARIES (a ;-list of shared library files) export, and `qv_stub_libraries`, their
-# sonames as a null-ended array of strings, in their order. A stub jumps through a slot
+# function the LIBRARIES (a ;-list of shared library files) export. A stub jumps through a slot
 # of its own; at first the slot leads to a resolver that asks RESOLVER (a C function taking the
-# slot and the function's name and giving the function's address, after it has put it in the
-# slot) for the real function, with every argument register kept, and then jumps there. So a
+# slot, the function's name and the libraries' sonames as a null-ended array, in their order, and
+# giving the function's address after it has put it in the slot) for the real function, with
+# every argument register kept, and then jumps there. So a
 # program that links the stubs in place of the libraries opens them at the first call of any of
 # their functions, and calls through a slot once each function is found. Varargs functions pass
 # as well: the stub jumps, it never calls. The stubs are hidden: the program's own calls reach
@@ -65,6 +65,7 @@ qv_stub_resolve:
 	movaps %xmm7, 176(%rsp)
 	movq %r11, %rdi
 	movq %r10, %rsi
+	leaq .Llibraries(%rip), %rdx
 ]=])
 string(APPEND text "\tcall ${RESOLVER}@PLT\n")
 string(APPEND text [=[
@@ -101,8 +102,7 @@ foreach(name ${names})
   math(EXPR index "${index} + 1")
 endforeach()
 set(index 0)
-set(table "\t.section .data.rel.ro,\"aw\"\n\t.p2align 3\n\t.globl qv_stub_libraries\n\t.hidden qv_stub_libraries\n"
-          "\t.type qv_stub_libraries, @object\nqv_stub_libraries:\n")
+set(table "\t.section .data.rel.ro,\"aw\"\n\t.p2align 3\n.Llibraries:\n")
 foreach(soname ${sonames})
   string(APPEND table "\t.quad .Llibrary${index}\n")
   string(APPEND strings ".Llibrary${index}:\n\t.string \"${soname}\"\n")

@@ -15,13 +15,10 @@
 
 extern "C" {
 
-// The sonames of the libraries the stubs stand for, in the order they are opened; null-ended.
-// Defined by the stubs.
-extern const char* const qv_stub_libraries[];
-
-// Opens the libraries (once, at the first call from any thread; other threads wait for it), finds
-// `name` in them and puts its address in `slot` for later calls. A library or function that
+// Opens `libraries` (sonames, null-ended, in the order they are opened: the same for every stub;
+// once, at the first call from any thread, while other threads wait for it), finds `name` in
+// them and puts its address in `slot` for later calls. A library or function that
 // cannot be found ends the program with the cause on standard error, as the dynamic loader does
 // for a library missing at start.
-void* qv_stub_function(void** slot, const char* name);
+void* qv_stub_function(void** slot, const char* name, const char* const* libraries);
 }

@@ -4,18 +4,15 @@
 #include "app/src/settings/theme.h"
 #include "app/src/views/intro/brand_hero.h"
 
-#include <algorithm>
-
 namespace app {
 
-std::vector<ui::TextRun> launch_faces() {
+std::vector<ui::TextRun> launch_faces(bool intro) {
   const Theme theme;
-  std::vector<ui::TextRun> faces = intro_faces(theme);
+  if (intro) return intro_faces(theme);
   ui::TextRun window;
   window.font.family = std::string(derive_render_style(theme).ui_font);
   window.font_size = ui::px(theme.font_size);
-  if (std::ranges::find(faces, window) == faces.end()) faces.push_back(window);
-  return faces;
+  return {window};
 }
 
 }  // namespace app

@@ -7,7 +7,8 @@
 
 namespace app {
 
-// With the default theme: the intro's faces, and the window's own text at the default size.
-std::vector<ui::TextRun> launch_faces();
+// With the default theme: the intro's faces when the intro plays (it covers the window in its
+// first frame), else the window's own text at the default size.
+std::vector<ui::TextRun> launch_faces(bool intro);
 
 }  // namespace app

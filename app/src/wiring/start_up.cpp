@@ -51,13 +51,6 @@ std::optional<std::filesystem::path> env_path(const char* name) {
   return std::filesystem::path(value);
 }
 
-// The settings as saved, or their defaults when there is no file to read.
-SettingsRead start_settings(bool read) {
-  if (read)
-    if (auto path = settings_file_path()) return read_settings_file(*path);
-  return SettingsRead{};
-}
-
 // Makes `folder` the process's current folder; a failure is said and start-up goes on.
 void work_from(const std::filesystem::path& folder) {
   std::error_code ec;
@@ -95,6 +88,17 @@ std::optional<std::filesystem::path> start_working_folder() {
   return *canonical;
 }
 
+SettingsRead read_start_settings(const StartUpOptions& options) {
+  if (options.read_settings)
+    if (auto path = settings_file_path()) return read_settings_file(*path);
+  return SettingsRead{};
+}
+
+bool intro_plays(const StartUpOptions& options, const SettingsFile& settings) {
+  return options.intro && decide_intro(settings.intro_seen, intro_variable(),
+                                       std::getenv("KVO_DESKTOP_AUTOMATION") != nullptr);
+}
+
 void install_embedded_icons() {
   ui::IconSet& set = ui::IconSet::shared();
   if (!set.contains(icon_path(Icon::BrandMark))) register_embedded_icons(set);
@@ -107,7 +111,7 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
   auto [sender, receiver] = ui::channel<AppMessage>();
   app.bind_keys(permission_question_key_bindings());
   app.bind_keys(agent_picker_key_bindings());
-  SettingsRead settings_read = start_settings(options.read_settings);
+  SettingsRead settings_read = options.settings ? *options.settings : read_start_settings(options);
   SettingsFile& settings = settings_read.file;
   settings.projects = prune_saved_projects(
       settings.projects, app_folder(platform::current_executable()), env_path("SystemRoot"));
@@ -159,9 +163,7 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
                         : options.read_settings ? schedules_file_path()
                                                 : std::nullopt);
         start_ticker(root, cx);
-        if (options.intro && decide_intro(settings.intro_seen, intro_variable(),
-                                          std::getenv("KVO_DESKTOP_AUTOMATION") != nullptr))
-          start_intro_at_launch(root, window);
+        if (intro_plays(options, settings)) start_intro_at_launch(root, window);
         start_update_checks(root, cx);
         return root;
       });

@@ -3,6 +3,7 @@
 // settings, the working folder, the main window with the root view, the message loop, the quit
 // hook and the engine-starter thread. Nothing here waits for the engine.
 #include "app/src/messages/app_message.h"
+#include "app/src/settings/settings_file.h"
 #include "ui/src/app.h"
 
 #include <filesystem>
@@ -35,6 +36,9 @@ struct StartUpOptions {
   // Pages from the page process (headless Chromium); off in tests, which show pages as text or
   // bring a page layer of their own.
   bool page_process = false;
+  // The settings as `read_start_settings` read them, when the caller read them first; else they
+  // are read at the start.
+  std::optional<SettingsRead> settings;
 };
 
 // The running window and the loop that feeds it; dropping it ends the loop.
@@ -48,6 +52,12 @@ struct Running {
 void install_embedded_icons();
 
 Running finish_launching(ui::App& app, const StartUpOptions& options = {});
+
+// The settings start-up works with: as saved when `options` reads them, else their defaults.
+SettingsRead read_start_settings(const StartUpOptions& options);
+// Whether the intro plays at this start with these settings (`decide_intro` on them and the
+// environment).
+bool intro_plays(const StartUpOptions& options, const SettingsFile& settings);
 
 // The folder the application works from: the current folder unless it is the application's own
 // folder or a root, else the home folder; none when neither can be had.

@@ -399,6 +399,15 @@ std::vector<TextRun>& faces_to_prepare() {
   return const_cast<std::vector<TextRun>&>(faces.get());
 }
 
+// The language Pango shapes Latin letters in: the default one when it is written in them, else
+// the script's own. The faces' fonts are asked for in it, as the shaping of the letters asks.
+PangoLanguage* latin_language() {
+  PangoLanguage* language = pango_language_get_default();
+  return pango_language_includes_script(language, PANGO_SCRIPT_LATIN)
+             ? language
+             : pango_script_get_sample_language(PANGO_SCRIPT_LATIN);
+}
+
 // Each face's lower-case letters, which most of a first frame's text is made of.
 constexpr std::string_view kPreparedLetters = "The quick brown fox jumps over the lazy dog";
 
@@ -409,12 +418,26 @@ TextSystem& TextSystem::shared() {
   TextSystem& system = const_cast<TextSystem&>(kept.get());
   // A second guard, so that every other first use waits until the faces are loaded too.
   static const bool prepared = [&system] {
+    // Each face's fonts are found on two threads of Pango's own, started when the face is first
+    // asked for, and its first font waits for one of them: asked for all at once, the faces are
+    // found side by side rather than one after the other, each start of a thread waiting for a
+    // processor in turn.
+    PangoContext* context = system.impl_->context;
+    PangoLanguage* language = latin_language();
+    std::vector<PangoFontset*> fontsets;
+    for (const TextRun& face : faces_to_prepare()) {
+      PangoFontDescription* desc = describe(face.font, face.font_size);
+      fontsets.push_back(pango_context_load_fontset(context, desc, language));
+      pango_font_description_free(desc);
+    }
     for (const TextRun& face : faces_to_prepare()) {
       TextRun run = face;
       run.length = kPreparedLetters.size();
       (void)system.shape_line(kPreparedLetters, std::span(&run, 1));
     }
     faces_to_prepare().clear();
+    for (PangoFontset* fontset : fontsets)
+      if (fontset != nullptr) g_object_unref(fontset);
     return true;
   }();
   (void)prepared;

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <cairo.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -29,6 +32,23 @@ namespace ui::sdl {
 namespace {
 
 std::atomic<uint32_t> wake_event{0};
+
+// The window's surface is memory shared with the display server, whose pages the kernel gives
+// at their first touch: at the window's size most of the time the first frame takes to paint.
+// A thread of its own asks for them all while that frame is built, so its painting finds them
+// there. Only the pages' mapping is made, never their content, so it does no harm if the
+// surface has meanwhile gone (the call then fails) or been made again.
+void map_surface_pages(SDL_Window* window) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr || surface->pixels == nullptr) return;
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(surface->pixels);
+  const std::uintptr_t first = start & ~(page - 1);
+  const std::uintptr_t end = start + std::size_t(surface->pitch) * std::size_t(surface->h);
+  std::thread([first, end] {
+    (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+  }).detach();
+}
 
 uint32_t window_id_of(const SDL_Event& e) {
   switch (e.type) {
@@ -354,6 +374,7 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
   if (im.renderer == nullptr) im.renderer = SDL_CreateRenderer(im.window, -1, 0);
   if (im.renderer == nullptr)
     return std::unexpected(std::string("the window cannot be drawn: ") + SDL_GetError());
+  map_surface_pages(im.window);
   Impl::registry()[SDL_GetWindowID(im.window)] = &im;
   SDL_StartTextInput();
   im.x11_window = out->native_id();

@@ -40,13 +40,18 @@ list(SORT names)
 set(text "# Made by cmake/library_stubs.cmake from: ${LIBRARIES}\n")
 string(APPEND text "\t.text\n")
 # The resolver: the caller's registers as the stub found them, the slot in r11 and the name in
-# r10 (neither carries an argument); the real function is reached with all of them restored.
+# r10 (neither carries an argument); the real function is reached with all of them restored. Its
+# frame is described for debuggers and backtraces, as the stubs' need not be: they only jump.
 string(APPEND text [=[
 	.p2align 4
 	.type qv_stub_resolve, @function
 qv_stub_resolve:
+	.cfi_startproc
 	pushq %rbp
+	.cfi_def_cfa_offset 16
+	.cfi_offset %rbp, -16
 	movq %rsp, %rbp
+	.cfi_def_cfa_register %rbp
 	subq $192, %rsp
 	movq %rdi, 0(%rsp)
 	movq %rsi, 8(%rsp)
@@ -86,7 +91,9 @@ string(APPEND text [=[
 	movaps 160(%rsp), %xmm6
 	movaps 176(%rsp), %xmm7
 	leave
+	.cfi_def_cfa %rsp, 8
 	jmp *%r11
+	.cfi_endproc
 	.size qv_stub_resolve, .-qv_stub_resolve
 ]=])
 set(slots "\t.data\n\t.p2align 3\n")

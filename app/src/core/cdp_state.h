@@ -1,7 +1,8 @@
 #pragma once
-// What the DevTools request handler keeps in the root between requests: the targets last
-// reported, the DevTools sessions on tabs, the execution contexts, the connections that
-// discover targets and the application session each connection works for.
+// The DevTools endpoint's own state between requests: the targets last reported, the DevTools
+// sessions on tabs, the execution contexts, the connections that discover targets and the
+// application session each connection works for. The root holds it; the endpoint's work sees it
+// through its frame (devtools/cdp_frame.h).
 #include <cstdint>
 #include <map>
 #include <memory>

@@ -1,26 +1,23 @@
 // The DOM methods the built-in browser refuses (a page's frames and file inputs stay the page's),
 // and device emulation through the tab's viewport.
-#include "app/src/core/root.h"
 #include "app/src/devtools/cdp_domains.h"
-#include "app/src/views/browser/browser_root.h"
+#include "app/src/devtools/cdp_frame.h"
 
 #include <algorithm>
 
 namespace app {
 
-bool run_dom_and_emulation(Root& root, const DevToolsRequest& r, const DevToolsReplyContext& c,
-                           std::uint64_t tab) {
+bool run_dom_and_emulation(DevToolsFrame& f, const DevToolsRequest& r,
+                           const DevToolsReplyContext& c, std::uint64_t tab) {
   static constexpr std::string_view kFrameMethods[] = {"DOM.getDocument", "DOM.describeNode",
                                                        "DOM.resolveNode", "DOM.getFrameOwner"};
   const std::string& m = r.method;
   if (std::ranges::find(kFrameMethods, m) != std::end(kFrameMethods)) {
-    send_cdp_response(root, c,
-                      fail("frames inside a page are not reachable in the built-in browser"));
+    send_cdp_response(f, c, fail("frames inside a page are not reachable in the built-in browser"));
     return true;
   }
   if (m == "DOM.setFileInputFiles") {
-    send_cdp_response(root, c,
-                      fail("Not allowed: the built-in browser takes files through the page"));
+    send_cdp_response(f, c, fail("Not allowed: the built-in browser takes files through the page"));
     return true;
   }
   if (m == "Emulation.setDeviceMetricsOverride" || m == "Emulation.clearDeviceMetricsOverride") {
@@ -35,9 +32,9 @@ bool run_dom_and_emulation(Root& root, const DevToolsRequest& r, const DevToolsR
       if (width > 0 && height > 0)
         viewport = TabViewport{width, height, mobile && mobile->is_bool() && mobile->as_bool()};
     }
-    set_tab_viewport(root, tab, viewport);
-    root.dirty = true;
-    send_cdp_response(root, c, ok());
+    set_tab_viewport(f.tabs, f.browser, tab, viewport);
+    f.browser.changed = true;
+    send_cdp_response(f, c, ok());
     return true;
   }
   return false;

@@ -10,20 +10,22 @@
 
 namespace app {
 
-struct Root;
+struct DevToolsFrame;
 
 // The browser-level methods, answered whether or not the request came through a session.
 bool is_browser_level_method(std::string_view method);
-void run_target_method(Root& root, const DevToolsRequest& r, const DevToolsReplyContext& context,
+void run_target_method(DevToolsFrame& f, const DevToolsRequest& r,
+                       const DevToolsReplyContext& context,
                        std::optional<std::uint64_t> request_tab);
 // Moves a tab to an address (its history follows) and tells the sessions on it.
-void navigate_tab(Root& root, std::uint64_t tab, const std::string& url);
+void navigate_tab(DevToolsFrame& f, std::uint64_t tab, const std::string& url);
 
 // False when the method is not one of the Page domain's.
-bool run_page_domain(Root& root, const DevToolsRequest& r, const DevToolsReplyContext& context,
-                     const json::Value& request, std::uint64_t tab);
+bool run_page_domain(DevToolsFrame& f, const DevToolsRequest& r,
+                     const DevToolsReplyContext& context, const json::Value& request,
+                     std::uint64_t tab);
 // The DOM methods the browser refuses, and device emulation; false for any other method.
-bool run_dom_and_emulation(Root& root, const DevToolsRequest& r,
+bool run_dom_and_emulation(DevToolsFrame& f, const DevToolsRequest& r,
                            const DevToolsReplyContext& context, std::uint64_t tab);
 
 }  // namespace app

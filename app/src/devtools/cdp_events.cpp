@@ -1,9 +1,6 @@
 #include "app/src/devtools/cdp_events.h"
 
-#include "app/src/browser/browser_tabs.h"
-#include "app/src/core/browser_tool_state.h"
-#include "app/src/core/root.h"
-#include "app/src/devtools/cdp.h"
+#include "app/src/devtools/cdp_frame.h"
 #include "app/src/devtools/cdp_records.h"
 #include "app/src/devtools/cdp_server.h"
 
@@ -18,14 +15,15 @@ namespace app {
 
 namespace {
 
-void send(Root& root, std::uint64_t connection, const json::Value& message) {
-  if (root.devtools->outbox) send_to_connection(*root.devtools->outbox, connection, message);
+void send(const std::shared_ptr<DevToolsOutbox>& outbox, std::uint64_t connection,
+          const json::Value& message) {
+  if (outbox) send_to_connection(*outbox, connection, message);
 }
 
-void broadcast(Root& root, const std::string& owner, std::string_view method,
+void broadcast(const DevToolsFrame& f, const std::string& owner, std::string_view method,
                const json::Value& params) {
-  for (const auto& [connection, session] : discovering_connection_sessions(root))
-    if (session == owner) send_cdp_event(root, connection, method, params, std::nullopt);
+  for (const auto& [connection, session] : discovering_connection_sessions(f))
+    if (session == owner) send_cdp_event(f, connection, method, params, std::nullopt);
 }
 
 }  // namespace
@@ -65,17 +63,30 @@ json::Value cdp_event_message(std::string_view method, json::Value params,
   return m;
 }
 
-void send_cdp_response(Root& root, const DevToolsReplyContext& context, CdpResult result) {
-  send(root, context.connection, cdp_response_message(context, std::move(result)));
+void send_cdp_response(const std::shared_ptr<DevToolsOutbox>& outbox,
+                       const DevToolsReplyContext& context, CdpResult result) {
+  send(outbox, context.connection, cdp_response_message(context, std::move(result)));
 }
 
-void send_cdp_error(Root& root, const DevToolsReplyContext& context, std::string_view method) {
-  send(root, context.connection, cdp_error_message(context, method));
+void send_cdp_event(const std::shared_ptr<DevToolsOutbox>& outbox, std::uint64_t connection,
+                    std::string_view method, json::Value params,
+                    const std::optional<std::string>& session_id) {
+  send(outbox, connection, cdp_event_message(method, std::move(params), session_id));
 }
 
-void send_cdp_event(Root& root, std::uint64_t connection, std::string_view method,
+void send_cdp_response(const DevToolsFrame& f, const DevToolsReplyContext& context,
+                       CdpResult result) {
+  send_cdp_response(f.devtools.outbox, context, std::move(result));
+}
+
+void send_cdp_error(const DevToolsFrame& f, const DevToolsReplyContext& context,
+                    std::string_view method) {
+  send(f.devtools.outbox, context.connection, cdp_error_message(context, method));
+}
+
+void send_cdp_event(const DevToolsFrame& f, std::uint64_t connection, std::string_view method,
                     json::Value params, const std::optional<std::string>& session_id) {
-  send(root, connection, cdp_event_message(method, std::move(params), session_id));
+  send_cdp_event(f.devtools.outbox, connection, method, std::move(params), session_id);
 }
 
 json::Value target_info_json(std::uint64_t tab, const std::string& url, const std::string& title,
@@ -130,21 +141,21 @@ bool is_navigable_url(std::string_view url) {
   return lower == "about:blank" || lower.starts_with("http://") || lower.starts_with("https://");
 }
 
-void emit_target_events(Root& root) {
-  DevToolsState& d = *root.devtools;
+void emit_target_events(DevToolsFrame& f) {
+  DevToolsState& d = f.devtools;
   if (d.discovering.empty() && d.sessions.empty()) return;
-  std::vector<DevToolsTarget> now = all_cdp_targets(root);
+  std::vector<DevToolsTarget> now = all_cdp_targets(f);
   if (now == d.known_targets) return;
   std::vector<DevToolsTarget> old = std::exchange(d.known_targets, now);
   for (const DevToolsTarget& t : now) {
     const auto was = std::ranges::find(old, t.tab, &DevToolsTarget::tab);
     const bool created = was == old.end();
     if (!created && was->url == t.url && was->title == t.title) continue;
-    const std::optional<json::Value> info = target_info_of_page(root, t.tab);
+    const std::optional<json::Value> info = target_info_of_page(f, t.tab);
     if (!info) continue;
     json::Value p = json::Value::object();
     p.set("targetInfo", *info);
-    broadcast(root, t.session, created ? "Target.targetCreated" : "Target.targetInfoChanged", p);
+    broadcast(f, t.session, created ? "Target.targetCreated" : "Target.targetInfoChanged", p);
   }
   for (const DevToolsTarget& t : old) {
     if (std::ranges::find(now, t.tab, &DevToolsTarget::tab) != now.end()) continue;
@@ -152,19 +163,20 @@ void emit_target_events(Root& root) {
       json::Value p = json::Value::object();
       p.set("sessionId", id);
       p.set("targetId", fmt::format("tab-{}", t.tab));
-      send_cdp_event(root, connection, "Target.detachedFromTarget", std::move(p), std::nullopt);
+      send_cdp_event(f, connection, "Target.detachedFromTarget", std::move(p), std::nullopt);
       d.sessions.erase(id);
     }
     std::erase_if(d.contexts, [&](const auto& c) { return c.second.tab == t.tab; });
-    root.browser_tools->openers.erase(t.tab);
+    f.openers.erase(t.tab);
     json::Value p = json::Value::object();
     p.set("targetId", fmt::format("tab-{}", t.tab));
-    broadcast(root, t.session, "Target.targetDestroyed", p);
+    broadcast(f, t.session, "Target.targetDestroyed", p);
   }
 }
 
-void send_page_load_events(Root& root, std::uint64_t tab, bool finished, const std::string& url) {
-  const auto on_tab = cdp_sessions_of_target(root.devtools->sessions, tab);
+void send_page_load_events(DevToolsFrame& f, std::uint64_t tab, bool finished,
+                           const std::string& url) {
+  const auto on_tab = cdp_sessions_of_target(f.devtools.sessions, tab);
   if (on_tab.empty()) return;
   const std::string frame = fmt::format("tab-{}", tab);
   const double seconds =
@@ -175,18 +187,18 @@ void send_page_load_events(Root& root, std::uint64_t tab, bool finished, const s
     json::Value frame_only = json::Value::object();
     frame_only.set("frameId", frame);
     if (!finished) {
-      send_cdp_event(root, connection, "Page.frameStartedLoading", frame_only, id);
+      send_cdp_event(f, connection, "Page.frameStartedLoading", frame_only, id);
       json::Value p = json::Value::object();
       p.set("frame", frame_info_json(tab, url));
       p.set("type", "Navigation");
-      send_cdp_event(root, connection, "Page.frameNavigated", std::move(p), id);
+      send_cdp_event(f, connection, "Page.frameNavigated", std::move(p), id);
       continue;
     }
     json::Value t = json::Value::object();
     t.set("timestamp", stamp);
-    send_cdp_event(root, connection, "Page.domContentEventFired", t, id);
-    send_cdp_event(root, connection, "Page.loadEventFired", t, id);
-    send_cdp_event(root, connection, "Page.frameStoppedLoading", frame_only, id);
+    send_cdp_event(f, connection, "Page.domContentEventFired", t, id);
+    send_cdp_event(f, connection, "Page.loadEventFired", t, id);
+    send_cdp_event(f, connection, "Page.frameStoppedLoading", frame_only, id);
   }
 }
 

@@ -4,12 +4,14 @@
 #include "json/src/value.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace app {
 
-struct Root;
+struct DevToolsFrame;
+struct DevToolsOutbox;
 
 struct DevToolsReplyContext {
   std::optional<std::string> session_id;
@@ -28,15 +30,25 @@ json::Value cdp_error_message(const DevToolsReplyContext& context, std::string_v
 json::Value cdp_event_message(std::string_view method, json::Value params,
                               const std::optional<std::string>& session_id);
 
-void send_cdp_response(Root& root, const DevToolsReplyContext& context, CdpResult result);
-void send_cdp_error(Root& root, const DevToolsReplyContext& context, std::string_view method);
-void send_cdp_event(Root& root, std::uint64_t connection, std::string_view method,
+// Sent through the endpoint's outbox; none (no endpoint runs) drops them. Work that answers
+// after its frame is gone holds the outbox.
+void send_cdp_response(const std::shared_ptr<DevToolsOutbox>& outbox,
+                       const DevToolsReplyContext& context, CdpResult result);
+void send_cdp_event(const std::shared_ptr<DevToolsOutbox>& outbox, std::uint64_t connection,
+                    std::string_view method, json::Value params,
+                    const std::optional<std::string>& session_id);
+void send_cdp_response(const DevToolsFrame& f, const DevToolsReplyContext& context,
+                       CdpResult result);
+void send_cdp_error(const DevToolsFrame& f, const DevToolsReplyContext& context,
+                    std::string_view method);
+void send_cdp_event(const DevToolsFrame& f, std::uint64_t connection, std::string_view method,
                     json::Value params, const std::optional<std::string>& session_id);
 
 // Target events for every change of the tab list since the last call.
-void emit_target_events(Root& root);
+void emit_target_events(DevToolsFrame& f);
 // The page load events for the DevTools sessions on a tab.
-void send_page_load_events(Root& root, std::uint64_t tab, bool finished, const std::string& url);
+void send_page_load_events(DevToolsFrame& f, std::uint64_t tab, bool finished,
+                           const std::string& url);
 
 json::Value target_info_json(std::uint64_t tab, const std::string& url, const std::string& title,
                              bool attached, std::optional<std::uint64_t> opener);

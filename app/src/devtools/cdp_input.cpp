@@ -2,8 +2,7 @@
 
 #include "app/src/browser/page_devtools.h"
 #include "app/src/browser/page_input.h"
-#include "app/src/core/browser_tool_state.h"
-#include "app/src/core/root.h"
+#include "app/src/devtools/cdp_frame.h"
 #include "json/src/writer.h"
 
 #include <fmt/format.h>
@@ -79,13 +78,13 @@ std::int64_t whole_ms(Clock::duration d) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
 }
 
-void play_next(Root& root, const std::shared_ptr<Playback>& p) {
+void play_next(DevToolsFrame& f, const std::shared_ptr<Playback>& p) {
   const std::size_t n = p->steps.size();
   while (p->next < n) {
     const InputStep& step = p->steps[p->next];
     auto fail = [&](std::string_view why) {
       send_cdp_response(
-          root, p->context,
+          f, p->context,
           CdpResult{std::nullopt, fmt::format("event {} of {}: {}", p->next, n, why)});
     };
     if (step.t > kLatestStepMs) return fail(fmt::format("its time {} ms is out of range", step.t));
@@ -94,7 +93,7 @@ void play_next(Root& root, const std::shared_ptr<Playback>& p) {
     if (now < due) {
       const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - now);
       p->waited = true;
-      return run_after(root, wait, [p](Root& r) { play_next(r, p); });
+      return run_after(f, wait, [p](DevToolsFrame& at) { play_next(at, p); });
     }
     if (!p->waited) p->late_ms = std::max(p->late_ms, whole_ms(now - due));
     p->waited = false;
@@ -106,7 +105,7 @@ void play_next(Root& root, const std::shared_ptr<Playback>& p) {
   result.set("events", static_cast<std::uint64_t>(n));
   result.set("ms", whole_ms(p->now() - p->start));
   result.set("lateMs", p->late_ms);
-  send_cdp_response(root, p->context, CdpResult{std::move(result), ""});
+  send_cdp_response(f, p->context, CdpResult{std::move(result), ""});
 }
 
 std::expected<void, std::string> dispatch_mouse(const PageHandle& page, const json::Value& params) {
@@ -220,17 +219,17 @@ std::expected<void, std::string> dispatch_input(const PageHandle& page, std::str
   return std::unexpected(fmt::format("{} is not an input event", method));
 }
 
-void play_input_events(Root& root, const PageHandle& page, const json::Value& params,
+void play_input_events(DevToolsFrame& f, const PageHandle& page, const json::Value& params,
                        const DevToolsReplyContext& context, InputClock now) {
   const json::Value* events = member(params, "events");
   if (!events || !events->is_array())
     return send_cdp_response(
-        root, context, CdpResult{std::nullopt, "orvo.input takes {events}: [{t, method, params}]"});
+        f, context, CdpResult{std::nullopt, "orvo.input takes {events}: [{t, method, params}]"});
   std::vector<InputStep> steps = read_input_steps(events->as_array());
   for (const InputStep& s : steps)
     if (s.method != "Input.dispatchKeyEvent" && s.method != "Input.dispatchMouseEvent")
       return send_cdp_response(
-          root, context,
+          f, context,
           CdpResult{std::nullopt,
                     fmt::format("orvo.input plays mouse and key events, not {}", s.method)});
   if (!now) now = [] { return Clock::now(); };
@@ -240,7 +239,7 @@ void play_input_events(Root& root, const PageHandle& page, const json::Value& pa
   p->context = context;
   p->start = now();
   p->now = std::move(now);
-  play_next(root, p);
+  play_next(f, p);
 }
 
 bool is_input_method(std::string_view method) {

@@ -17,7 +17,7 @@
 
 namespace app {
 
-struct Root;
+struct DevToolsFrame;
 
 struct InputStep {
   std::string method;
@@ -38,7 +38,7 @@ using InputClock = std::function<std::chrono::steady_clock::time_point()>;
 
 // Answers `orvo.input`: at once when its list is malformed, else when the playback ends. Its
 // waits are UI-thread timers (`run_after`).
-void play_input_events(Root& root, const PageHandle& page, const json::Value& params,
+void play_input_events(DevToolsFrame& f, const PageHandle& page, const json::Value& params,
                        const DevToolsReplyContext& context, InputClock now = {});
 
 // The input methods a session's tab answers (`orvo.input` among them).

@@ -2,13 +2,12 @@
 // history, layout metrics, screenshots, and dialogs (there are none to handle).
 #include "app/src/browser/page_capture.h"
 #include "app/src/browser/page_history.h"
-#include "app/src/core/browser_tool_state.h"
-#include "app/src/core/root.h"
 #include "app/src/devtools/cdp_domains.h"
+#include "app/src/devtools/cdp_frame.h"
 #include "app/src/devtools/cdp_records.h"
 #include "app/src/devtools/cdp_runtime.h"
 #include "app/src/media/attachments.h"
-#include "app/src/views/browser/browser_root.h"
+#include "app/src/model/app_model.h"
 
 #include <fmt/format.h>
 
@@ -30,8 +29,8 @@ constexpr std::string_view kMetricsScript =
 
 std::string frame_id(std::uint64_t tab) { return fmt::format("tab-{}", tab); }
 
-std::string url_of_target(const Root& root, std::uint64_t tab) {
-  const std::optional<DevToolsTarget> t = find_target_of_page(all_cdp_targets(root), tab);
+std::string url_of_target(const DevToolsFrame& f, std::uint64_t tab) {
+  const std::optional<DevToolsTarget> t = find_target_of_page(all_cdp_targets(f), tab);
   return t ? t->url : std::string();
 }
 
@@ -50,19 +49,21 @@ struct ScreenshotRequest {
   std::optional<json::Value> clip;
 };
 
-void answer_screenshot(Root& root, const DevToolsReplyContext& context,
+using Outbox = std::shared_ptr<DevToolsOutbox>;
+
+void answer_screenshot(const Outbox& outbox, const DevToolsReplyContext& context,
                        std::expected<std::string, std::string> picture) {
-  if (!picture) return send_cdp_response(root, context, fail(std::move(picture.error())));
-  send_cdp_response(root, context, ok(object_of({{"data", base64_encode(*picture)}})));
+  if (!picture) return send_cdp_response(outbox, context, fail(std::move(picture.error())));
+  send_cdp_response(outbox, context, ok(object_of({{"data", base64_encode(*picture)}})));
 }
 
 // The capture follows the page's metrics: a client's clip is in page pixels, the capture's in the
 // viewport's, and the picture has the clip's size times its scale (the viewport's without one).
-void on_screenshot_metrics(Root& root, const DevToolsReplyContext& context,
+void on_screenshot_metrics(const Outbox& outbox, const DevToolsReplyContext& context,
                            const ScreenshotRequest& shot, const PageHandle& page,
                            const PageScriptResult& result) {
   if (const auto* e = std::get_if<ScriptError>(&result))
-    return send_cdp_response(root, context, fail(e->text));
+    return send_cdp_response(outbox, context, fail(e->text));
   const json::Value* value = std::get_if<json::Value>(&result);
   const json::Value metrics = value ? *value : json::Value();
   const double sx = number_member(metrics, "sx"), sy = number_member(metrics, "sy");
@@ -81,55 +82,53 @@ void on_screenshot_metrics(Root& root, const DevToolsReplyContext& context,
     capture.target = CaptureSize{whole_pixels(number_member(metrics, "vw")),
                                  whole_pixels(number_member(metrics, "vh"))};
   }
-  Root* at = &root;
-  capture_page(page, capture, [at, context](std::expected<std::string, std::string> picture) {
-    answer_screenshot(*at, context, std::move(picture));
+  capture_page(page, capture, [outbox, context](std::expected<std::string, std::string> picture) {
+    answer_screenshot(outbox, context, std::move(picture));
   });
 }
 
-void start_cdp_screenshot(Root& root, const PageHandle& page, const DevToolsRequest& r,
+void start_cdp_screenshot(DevToolsFrame& f, const PageHandle& page, const DevToolsRequest& r,
                           const DevToolsReplyContext& context, bool retried) {
   ScreenshotRequest shot;
-  if (const json::Value* f = param(r, "format"); f && f->is_string()) {
-    if (f->as_string() == "jpeg") {
+  if (const json::Value* format = param(r, "format"); format && format->is_string()) {
+    if (format->as_string() == "jpeg") {
       const json::Value* q = param(r, "quality");
       shot.jpeg = true;
       shot.quality = (q && q->is_number() ? q->to_f64() : 80.0) / 100.0;
-    } else if (f->as_string() != "png") {
+    } else if (format->as_string() != "png") {
       return send_cdp_response(
-          root, context,
-          fail(fmt::format("the built-in browser captures png and jpeg, not {}", f->as_string())));
+          f, context,
+          fail(fmt::format("the built-in browser captures png and jpeg, not {}",
+                           format->as_string())));
     }
   }
   if (const json::Value* c = param(r, "clip")) shot.clip = *c;
-  auto take = [page, context, shot](Root& at) {
-    Root* root_at = &at;
+  auto take = [page, context, shot](DevToolsFrame& at) {
     run_page_script(page, std::string(kDevtoolsWorld), std::string(kMetricsScript),
-                    [root_at, context, shot, page](PageScriptResult result) {
-                      on_screenshot_metrics(*root_at, context, shot, page, result);
+                    [outbox = at.devtools.outbox, context, shot, page](PageScriptResult result) {
+                      on_screenshot_metrics(outbox, context, shot, page, result);
                     });
   };
   // A page just brought on screen gets time to paint first.
-  if (retried) return run_after(root, 150ms, std::move(take));
-  take(root);
+  if (retried) return run_after(f, 150ms, std::move(take));
+  take(f);
 }
 
-void answer_layout_metrics(Root& root, const PageHandle& page, std::string world,
+void answer_layout_metrics(const Outbox& outbox, const PageHandle& page, std::string world,
                            std::string script, const DevToolsReplyContext& context) {
-  Root* at = &root;
-  run_page_script(page, std::move(world), std::move(script),
-                  [at, context](PageScriptResult result) {
-                    if (const auto* e = std::get_if<ScriptError>(&result))
-                      return send_cdp_response(*at, context, fail(e->text));
-                    const json::Value* v = std::get_if<json::Value>(&result);
-                    send_cdp_response(*at, context, ok(viewport_geometry(v ? *v : json::Value())));
-                  });
+  run_page_script(
+      page, std::move(world), std::move(script), [outbox, context](PageScriptResult result) {
+        if (const auto* e = std::get_if<ScriptError>(&result))
+          return send_cdp_response(outbox, context, fail(e->text));
+        const json::Value* v = std::get_if<json::Value>(&result);
+        send_cdp_response(outbox, context, ok(viewport_geometry(v ? *v : json::Value())));
+      });
 }
 
-void answer_navigation_history(Root& root, BrowserPage& page, const DevToolsReplyContext& context) {
-  Root* at = &root;
-  query_navigation_history(page, [at, context](NavigationHistory h) {
-    send_cdp_response(*at, context,
+void answer_navigation_history(const Outbox& outbox, BrowserPage& page,
+                               const DevToolsReplyContext& context) {
+  query_navigation_history(page, [outbox, context](NavigationHistory h) {
+    send_cdp_response(outbox, context,
                       ok(object_of({{"currentIndex", h.current_index},
                                     {"entries", history_entries_json(h.entries)}})));
   });
@@ -143,31 +142,30 @@ struct HistoryJump {
   std::uint64_t tab = 0;
 };
 
-void jump_to_history_entry(Root& root, HistoryJump jump) {
-  Root* at = &root;
+void jump_to_history_entry(const Outbox& outbox, HistoryJump jump) {
   BrowserPage& page = *jump.page;
-  query_navigation_history(page, [at, jump = std::move(jump)](NavigationHistory h) {
+  query_navigation_history(page, [outbox, jump = std::move(jump)](NavigationHistory h) {
     const std::optional<std::int64_t> delta =
         history_jump_delta(h, jump.entry_id ? &*jump.entry_id : nullptr);
-    if (!delta) return send_cdp_response(*at, jump.context, fail("No entry with passed id"));
+    if (!delta) return send_cdp_response(outbox, jump.context, fail("No entry with passed id"));
     page_history_go(*jump.page, *delta);
     for (const auto& [id, connection] : jump.sessions)
-      send_cdp_event(*at, connection, "Page.frameStartedLoading",
+      send_cdp_event(outbox, connection, "Page.frameStartedLoading",
                      object_of({{"frameId", frame_id(jump.tab)}}), id);
-    send_cdp_response(*at, jump.context, ok());
+    send_cdp_response(outbox, jump.context, ok());
   });
 }
 
 // Ok(page), or the request is answered or re-posted and there is nothing more to do.
-std::optional<PageHandle> settle(Root& root, std::expected<PageHandle, std::string> page,
+std::optional<PageHandle> settle(DevToolsFrame& f, std::expected<PageHandle, std::string> page,
                                  const DevToolsRequest& r, const DevToolsReplyContext& context,
                                  const json::Value& request) {
   if (!page) {
-    send_cdp_response(root, context, fail(std::move(page.error())));
+    send_cdp_response(f, context, fail(std::move(page.error())));
     return std::nullopt;
   }
   if (!*page) {
-    retry_cdp_request(root, context.connection, request, r.retry);
+    retry_cdp_request(f, context.connection, request, r.retry);
     return std::nullopt;
   }
   return *page;
@@ -175,7 +173,7 @@ std::optional<PageHandle> settle(Root& root, std::expected<PageHandle, std::stri
 
 }  // namespace
 
-bool run_page_domain(Root& root, const DevToolsRequest& r, const DevToolsReplyContext& c,
+bool run_page_domain(DevToolsFrame& f, const DevToolsRequest& r, const DevToolsReplyContext& c,
                      const json::Value& request, std::uint64_t tab) {
   const std::string& m = r.method;
   if (m == "Page.navigate") {
@@ -183,95 +181,93 @@ bool run_page_domain(Root& root, const DevToolsRequest& r, const DevToolsReplyCo
     const std::string url = u && u->is_string() ? u->as_string() : "";
     if (!is_navigable_url(url)) {
       send_cdp_response(
-          root, c,
+          f, c,
           ok(object_of(
               {{"frameId", frame_id(tab)},
                {"errorText",
                 fmt::format("the built-in browser opens http and https pages, not {}", url)}})));
       return true;
     }
-    root.model.panes.right = "browser";
-    navigate_tab(root, tab, url);
-    root.dirty = true;
+    f.browser.model.panes.right = "browser";
+    navigate_tab(f, tab, url);
+    f.browser.changed = true;
     send_cdp_response(
-        root, c,
-        ok(object_of({{"frameId", frame_id(tab)}, {"loaderId", fmt::format("L{}", tab)}})));
+        f, c, ok(object_of({{"frameId", frame_id(tab)}, {"loaderId", fmt::format("L{}", tab)}})));
     return true;
   }
   if (m == "Page.reload") {
-    if (PageHandle page = browser_page_of_tab(root, tab)) {
+    if (PageHandle page = browser_page_of_tab(f.tabs, tab)) {
       reload_page(*page);
-      for (const auto& [id, connection] : cdp_sessions_of_target(root.devtools->sessions, tab))
-        send_cdp_event(root, connection, "Page.frameStartedLoading",
+      for (const auto& [id, connection] : cdp_sessions_of_target(f.devtools.sessions, tab))
+        send_cdp_event(f, connection, "Page.frameStartedLoading",
                        object_of({{"frameId", frame_id(tab)}}), id);
     } else {
-      navigate_tab(root, tab, url_of_target(root, tab));
+      navigate_tab(f, tab, url_of_target(f, tab));
     }
-    send_cdp_response(root, c, ok());
+    send_cdp_response(f, c, ok());
     return true;
   }
   if (m == "Page.getFrameTree") {
     send_cdp_response(
-        root, c,
+        f, c,
         ok(object_of(
-            {{"frameTree", object_of({{"frame", frame_info_json(tab, url_of_target(root, tab))},
+            {{"frameTree", object_of({{"frame", frame_info_json(tab, url_of_target(f, tab))},
                                       {"childFrames", json::Value::array()}})}})));
     return true;
   }
   if (m == "Page.createIsolatedWorld") {
-    const json::Value* f = param(r, "frameId");
-    if (!f || !f->is_string() || f->as_string() != frame_id(tab)) {
-      send_cdp_response(root, c, fail("No frame for given id found"));
+    const json::Value* frame = param(r, "frameId");
+    if (!frame || !frame->is_string() || frame->as_string() != frame_id(tab)) {
+      send_cdp_response(f, c, fail("No frame for given id found"));
       return true;
     }
     const json::Value* w = param(r, "worldName");
     const std::string world =
         w && w->is_string() && !w->as_string().empty() ? w->as_string() : "isolated";
-    send_cdp_response(root, c,
-                      ok(object_of({{"executionContextId",
-                                     context_id_for(root.devtools->contexts, root.devtools->next_id,
-                                                    tab, world)}})));
+    send_cdp_response(
+        f, c,
+        ok(object_of({{"executionContextId",
+                       context_id_for(f.devtools.contexts, f.devtools.next_id, tab, world)}})));
     return true;
   }
   if (m == "Page.getNavigationHistory") {
-    if (PageHandle page = browser_page_of_tab(root, tab)) {
-      answer_navigation_history(root, *page, c);
+    if (PageHandle page = browser_page_of_tab(f.tabs, tab)) {
+      answer_navigation_history(f.devtools.outbox, *page, c);
     } else {
-      send_cdp_response(root, c,
+      send_cdp_response(f, c,
                         ok(object_of({{"currentIndex", 0},
                                       {"entries", history_entries_json({{"about:blank", ""}})}})));
     }
     return true;
   }
   if (m == "Page.navigateToHistoryEntry") {
-    PageHandle page = browser_page_of_tab(root, tab);
+    PageHandle page = browser_page_of_tab(f.tabs, tab);
     if (!page) {
-      send_cdp_response(root, c, fail("No entry with passed id"));
+      send_cdp_response(f, c, fail("No entry with passed id"));
       return true;
     }
-    HistoryJump jump{std::nullopt, cdp_sessions_of_target(root.devtools->sessions, tab), c, page,
-                     tab};
+    HistoryJump jump{std::nullopt, cdp_sessions_of_target(f.devtools.sessions, tab), c, page, tab};
     if (const json::Value* e = param(r, "entryId")) jump.entry_id = *e;
-    jump_to_history_entry(root, std::move(jump));
+    jump_to_history_entry(f.devtools.outbox, std::move(jump));
     return true;
   }
   if (m == "Page.getLayoutMetrics") {
-    if (auto page = settle(root, page_for_tab(root, tab, r.retry), r, c, request))
-      answer_layout_metrics(root, *page, std::string(kDevtoolsWorld), std::string(kMetricsScript),
-                            c);
+    if (auto page = settle(f, page_for_tab(f, tab, r.retry), r, c, request))
+      answer_layout_metrics(f.devtools.outbox, *page, std::string(kDevtoolsWorld),
+                            std::string(kMetricsScript), c);
     return true;
   }
   if (m == "Page.captureScreenshot") {
-    if (auto page = settle(root, ready_page_for_tab(root, tab, r.retry), r, c, request))
-      start_cdp_screenshot(root, *page, r, c, r.retry > 0);
+    if (auto page = settle(f, ready_page_for_tab(f, tab, r.retry), r, c, request))
+      start_cdp_screenshot(f, *page, r, c, r.retry > 0);
     return true;
   }
   if (m == "Page.handleJavaScriptDialog") {
-    send_cdp_response(root, c, fail("No dialog is showing"));
+    send_cdp_response(f, c, fail("No dialog is showing"));
     return true;
   }
   if (m == "Page.setLifecycleEventsEnabled") {
-    send_cdp_response(root, c, ok());
+    send_cdp_response(f, c, ok());
     return true;
   }
   return false;

@@ -1,10 +1,10 @@
 #include "app/src/devtools/cdp_records.h"
 
 #include "app/src/browser/browser_tabs.h"
-#include "app/src/core/browser_tool_state.h"
-#include "app/src/core/root.h"
-#include "app/src/devtools/cdp.h"
 #include "app/src/devtools/cdp_events.h"
+#include "app/src/devtools/cdp_frame.h"
+#include "app/src/devtools/cdp_handler.h"
+#include "app/src/model/app_model.h"
 
 #include <algorithm>
 
@@ -12,9 +12,9 @@ namespace app {
 
 namespace {
 
-const BrowserState* page_record(const Root& root, std::uint64_t tab) {
-  const BrowserTabs& b = *root.browser;
-  if (tab == b.current_tab && root.model.browser) return &*root.model.browser;
+const BrowserState* page_record(const DevToolsFrame& f, std::uint64_t tab) {
+  const BrowserTabs& b = f.tabs;
+  if (tab == b.current_tab && f.browser.model.browser) return &*f.browser.model.browser;
   if (const auto it = b.parked_tabs.find(tab); it != b.parked_tabs.end()) return &it->second.state;
   return nullptr;
 }
@@ -26,35 +26,35 @@ double number_of(const json::Value& metrics, std::string_view key) {
 
 }  // namespace
 
-std::vector<DevToolsTarget> cdp_target_records(const Root& root,
+std::vector<DevToolsTarget> cdp_target_records(const DevToolsFrame& f,
                                                const std::vector<std::uint64_t>& tabs) {
   std::vector<DevToolsTarget> out;
   out.reserve(tabs.size());
   for (const std::uint64_t tab : tabs) {
     DevToolsTarget t{"about:blank", "", "", tab};
-    if (const BrowserState* s = page_record(root, tab)) {
+    if (const BrowserState* s = page_record(f, tab)) {
       if (!s->url.empty()) t.url = s->url;
       t.title = s->title;
     }
-    if (const auto it = root.browser->tab_sessions.find(tab);
-        it != root.browser->tab_sessions.end())
+    if (const auto it = f.tabs.tab_sessions.find(tab); it != f.tabs.tab_sessions.end())
       t.session = it->second;
     out.push_back(std::move(t));
   }
   return out;
 }
 
-std::vector<DevToolsTarget> all_cdp_targets(const Root& root) {
-  std::vector<DevToolsTarget> all = cdp_target_records(root, root.browser->tab_order);
+std::vector<DevToolsTarget> all_cdp_targets(const DevToolsFrame& f) {
+  std::vector<DevToolsTarget> all = cdp_target_records(f, f.tabs.tab_order);
   std::ranges::stable_partition(all, [&](const DevToolsTarget& t) {
-    return current_tab_of_session(*root.browser, t.session) != t.tab;
+    return current_tab_of_session(f.tabs, t.session) != t.tab;
   });
   return all;
 }
 
-std::vector<DevToolsTarget> cdp_targets_of_connection(const Root& root, std::uint64_t connection) {
-  std::vector<DevToolsTarget> all = all_cdp_targets(root);
-  const std::string session = chat_session_of_connection(root, connection);
+std::vector<DevToolsTarget> cdp_targets_of_connection(const DevToolsFrame& f,
+                                                      std::uint64_t connection) {
+  std::vector<DevToolsTarget> all = all_cdp_targets(f);
+  const std::string session = chat_session_of_connection(f, connection);
   std::erase_if(all, [&](const DevToolsTarget& t) { return t.session != session; });
   return all;
 }
@@ -66,21 +66,19 @@ std::optional<DevToolsTarget> find_target_of_page(std::vector<DevToolsTarget> re
   return std::move(*it);
 }
 
-std::optional<json::Value> target_info_of_page(const Root& root, std::uint64_t tab) {
-  const std::optional<DevToolsTarget> t = find_target_of_page(all_cdp_targets(root), tab);
+std::optional<json::Value> target_info_of_page(const DevToolsFrame& f, std::uint64_t tab) {
+  const std::optional<DevToolsTarget> t = find_target_of_page(all_cdp_targets(f), tab);
   if (!t) return std::nullopt;
-  const bool attached = !cdp_sessions_of_target(root.devtools->sessions, tab).empty();
+  const bool attached = !cdp_sessions_of_target(f.devtools.sessions, tab).empty();
   std::optional<std::uint64_t> opener;
-  if (const auto it = root.browser_tools->openers.find(tab);
-      it != root.browser_tools->openers.end())
-    opener = it->second;
+  if (const auto it = f.openers.find(tab); it != f.openers.end()) opener = it->second;
   return target_info_json(tab, t->url, t->title, attached, opener);
 }
 
-json::Value target_info_list(const Root& root, const std::vector<DevToolsTarget>& records) {
+json::Value target_info_list(const DevToolsFrame& f, const std::vector<DevToolsTarget>& records) {
   json::Value list = json::Value::array();
   for (const DevToolsTarget& t : records)
-    if (std::optional<json::Value> info = target_info_of_page(root, t.tab))
+    if (std::optional<json::Value> info = target_info_of_page(f, t.tab))
       list.push_back(std::move(*info));
   return list;
 }
@@ -94,10 +92,10 @@ std::vector<std::pair<std::string, std::uint64_t>> cdp_sessions_of_target(
 }
 
 std::vector<std::pair<std::uint64_t, std::string>> discovering_connection_sessions(
-    const Root& root) {
+    const DevToolsFrame& f) {
   std::vector<std::pair<std::uint64_t, std::string>> out;
-  for (const std::uint64_t connection : root.devtools->discovering)
-    out.emplace_back(connection, chat_session_of_connection(root, connection));
+  for (const std::uint64_t connection : f.devtools.discovering)
+    out.emplace_back(connection, chat_session_of_connection(f, connection));
   return out;
 }
 

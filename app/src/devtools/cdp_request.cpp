@@ -1,11 +1,8 @@
 #include "app/src/devtools/cdp_request.h"
 
 #include "app/src/browser/page_viewport.h"
-#include "app/src/core/browser_tool_state.h"
-#include "app/src/core/root.h"
-#include "app/src/views/browser/browser_pane.h"
-#include "app/src/views/browser/browser_root.h"
-#include "app/src/views/browser/tools/tool_runner.h"
+#include "app/src/devtools/cdp_frame.h"
+#include "app/src/model/app_model.h"
 
 #include <algorithm>
 
@@ -36,65 +33,64 @@ json::Value object_of(std::initializer_list<std::pair<std::string, json::Value>>
   return v;
 }
 
-bool tab_visible_to_session(const Root& root, std::uint64_t tab, const std::string& session) {
-  const BrowserTabs& b = *root.browser;
+bool tab_visible_to_session(const BrowserTabs& b, std::uint64_t tab, const std::string& session) {
   if (std::ranges::find(b.tab_order, tab) == b.tab_order.end()) return false;
   const auto it = b.tab_sessions.find(tab);
   return it != b.tab_sessions.end() && it->second == session;
 }
 
-std::expected<PageHandle, std::string> page_for_tab(Root& root, std::uint64_t tab,
+std::expected<PageHandle, std::string> page_for_tab(DevToolsFrame& f, std::uint64_t tab,
                                                     std::uint64_t retry) {
-  if (PageHandle page = browser_page_of_tab(root, tab)) return page;
+  BrowserTabs& b = f.tabs;
+  if (PageHandle page = browser_page_of_tab(b, tab)) return page;
   if (retry >= kPageRetries)
     return std::unexpected(std::string("the built-in browser could not open a page in this tab"));
-  BrowserTabs& b = *root.browser;
   if (tab == b.current_tab) {
-    BrowserState* model = browser_tab_model(root, tab);
+    BrowserState* model = browser_tab_model(b, f.browser, tab);
     if (model->url.empty()) {
       browser_tab_navigate(*model, "about:blank");
       b.address_synced = false;
     }
-    root.model.panes.right = "browser";
-    ensure_current_page(root);
-    show_page_in_pane(root);
-  } else if (const BrowserState* model = browser_tab_model(root, tab);
+    f.browser.model.panes.right = "browser";
+    ensure_current_page(b, f.browser);
+    show_page_in_pane(f);
+  } else if (const BrowserState* model = browser_tab_model(b, f.browser, tab);
              model && !model->url.empty() && b.pending_pages.insert(tab).second) {
-    send_app_message(root.sender, message::MakeWeb{tab});
+    send_app_message(f.browser.sender, message::MakeWeb{tab});
   }
-  root.dirty = true;
-  return browser_page_of_tab(root, tab);
+  f.browser.changed = true;
+  return browser_page_of_tab(b, tab);
 }
 
-std::expected<PageHandle, std::string> ready_page_for_tab(Root& root, std::uint64_t tab,
+std::expected<PageHandle, std::string> ready_page_for_tab(DevToolsFrame& f, std::uint64_t tab,
                                                           std::uint64_t retry) {
-  auto page = page_for_tab(root, tab, retry);
+  auto page = page_for_tab(f, tab, retry);
   if (!page || !*page) return page;
   const PageHandle& p = *page;
   if (p->visible && !p->parked) return page;
-  const auto owner = root.browser->tab_sessions.find(tab);
-  const std::string session = owner == root.browser->tab_sessions.end() ? "" : owner->second;
-  if (session == root.model.active_session_id.value_or("")) {
+  const auto owner = f.tabs.tab_sessions.find(tab);
+  const std::string session = owner == f.tabs.tab_sessions.end() ? "" : owner->second;
+  if (session == f.browser.model.active_session_id.value_or("")) {
     if (retry >= kPageRetries)
       return std::unexpected(
           std::string("the built-in browser's page is not showing (is something open over it?)"));
-    if (tab != root.browser->current_tab)
-      if (auto switched = switch_browser_tab(root, tab); !switched)
+    if (tab != f.tabs.current_tab)
+      if (auto switched = switch_browser_tab(f.tabs, f.browser, tab); !switched)
         return std::unexpected(switched.error());
-    root.model.panes.right = "browser";
-    show_page_in_pane(root);
-    root.dirty = true;
-    return page_if_visible(browser_page_of_tab(root, tab));
+    f.browser.model.panes.right = "browser";
+    show_page_in_pane(f);
+    f.browser.changed = true;
+    return page_if_visible(browser_page_of_tab(f.tabs, tab));
   }
   // Another session's page keeps rendering where no one sees it.
   park_page_offscreen(*p);
   return page;
 }
 
-void show_page_in_pane(Root& root) {
-  const PageHandle& page = root.browser->current_page;
+void show_page_in_pane(DevToolsFrame& f) {
+  const PageHandle& page = f.tabs.current_page;
   if (!page) return;
-  const bool show = root.model.panes.right == "browser" && !browser_page_covered(root);
+  const bool show = f.browser.model.panes.right == "browser" && !f.pane_covered;
   std::optional<PageBounds> bounds = page->pane_bounds;
   if (!bounds) bounds = last_pane_bounds();
   if (bounds) place_browser_page(*page, bounds, show);
@@ -104,16 +100,16 @@ PageHandle page_if_visible(const PageHandle& page) {
   return page && page->visible && !page->parked ? page : PageHandle{};
 }
 
-void retry_cdp_request(Root& root, std::uint64_t connection, json::Value request,
+void retry_cdp_request(DevToolsFrame& f, std::uint64_t connection, json::Value request,
                        std::uint64_t retry) {
   if (request.is_object()) request.set("_kvoRetry", retry + 1);
-  post_after(root, 25ms, message::Cdp{connection, std::nullopt, std::move(request)});
+  post_after(f, 25ms, message::Cdp{connection, std::nullopt, std::move(request)});
 }
 
-void reply_after_frame(Root& root, DevToolsReplyContext context, CdpResult result) {
-  run_after(root, 16ms,
-            [context = std::move(context), result = std::move(result)](Root& r) mutable {
-              send_cdp_response(r, context, std::move(result));
+void reply_after_frame(DevToolsFrame& f, DevToolsReplyContext context, CdpResult result) {
+  run_after(f, 16ms,
+            [context = std::move(context), result = std::move(result)](DevToolsFrame& at) mutable {
+              send_cdp_response(at, context, std::move(result));
             });
 }
 

@@ -14,7 +14,8 @@
 
 namespace app {
 
-struct Root;
+struct BrowserTabs;
+struct DevToolsFrame;
 
 struct DevToolsRequest {
   json::Value id;
@@ -32,20 +33,20 @@ inline CdpResult fail(std::string text) { return CdpResult{std::nullopt, std::mo
 
 inline constexpr std::uint64_t kPageRetries = 400;
 
-bool tab_visible_to_session(const Root& root, std::uint64_t tab, const std::string& session);
+bool tab_visible_to_session(const BrowserTabs& b, std::uint64_t tab, const std::string& session);
 // The tab's page, asked for when it has none: a null page means it is not there yet.
-std::expected<PageHandle, std::string> page_for_tab(Root& root, std::uint64_t tab,
+std::expected<PageHandle, std::string> page_for_tab(DevToolsFrame& f, std::uint64_t tab,
                                                     std::uint64_t retry);
 // As `page_for_tab`, and the page is on screen: in the pane for the session in view, parked off
 // screen (still rendering) for another session's tab.
-std::expected<PageHandle, std::string> ready_page_for_tab(Root& root, std::uint64_t tab,
+std::expected<PageHandle, std::string> ready_page_for_tab(DevToolsFrame& f, std::uint64_t tab,
                                                           std::uint64_t retry);
 // Places the current tab's page over the browser pane while the pane shows and nothing covers it.
-void show_page_in_pane(Root& root);
+void show_page_in_pane(DevToolsFrame& f);
 PageHandle page_if_visible(const PageHandle& page);
-void retry_cdp_request(Root& root, std::uint64_t connection, json::Value request,
+void retry_cdp_request(DevToolsFrame& f, std::uint64_t connection, json::Value request,
                        std::uint64_t retry);
 // The answer one frame (16 ms) later, so that what an event moved has been painted.
-void reply_after_frame(Root& root, DevToolsReplyContext context, CdpResult result);
+void reply_after_frame(DevToolsFrame& f, DevToolsReplyContext context, CdpResult result);
 
 }  // namespace app

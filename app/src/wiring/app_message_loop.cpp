@@ -4,7 +4,7 @@
 #include "app/src/core/handle_app_message.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
-#include "app/src/devtools/cdp_events.h"
+#include "app/src/devtools/cdp.h"
 #include "app/src/dictation/dictation_run.h"
 #include "app/src/update/updates_state.h"
 #include "app/src/views/browser/browser_root.h"

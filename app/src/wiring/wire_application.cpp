@@ -1,7 +1,7 @@
 #include "app/src/wiring/wire_application.h"
 
 #include "app/src/core/feature_wiring.h"
-#include "app/src/devtools/cdp_events.h"
+#include "app/src/devtools/cdp.h"
 #include "app/src/wiring/command_dispatch.h"
 #include "app/src/wiring/refresh_state.h"
 

@@ -70,6 +70,12 @@ PageHandle browser_page_of_tab(const BrowserTabs& b, std::uint64_t tab) {
   return it == b.parked_tabs.end() ? nullptr : it->second.page;
 }
 
+BrowserState* browser_tab_model(BrowserTabs& b, BrowserFrame& f, std::uint64_t tab) {
+  if (tab == b.current_tab) return &current_state(f);
+  const auto it = b.parked_tabs.find(tab);
+  return it == b.parked_tabs.end() ? nullptr : &it->second.state;
+}
+
 std::expected<void, std::string> navigate_browser_tab(BrowserTabs& b, BrowserFrame& f,
                                                       std::optional<std::string> url) {
   std::string error;

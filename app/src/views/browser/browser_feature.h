@@ -31,6 +31,9 @@ struct BrowserFrame {
 void park_current_tab(BrowserTabs& b, BrowserFrame& f);
 void show_browser_tab(BrowserTabs& b, BrowserFrame& f, std::uint64_t tab);
 PageHandle browser_page_of_tab(const BrowserTabs& b, std::uint64_t tab);
+// The model of a tab: the current tab's (made when it has none), or a parked tab's; none for an
+// unknown tab.
+BrowserState* browser_tab_model(BrowserTabs& b, BrowserFrame& f, std::uint64_t tab);
 // The browser's operations; an error is the text a command answers with.
 std::expected<void, std::string> navigate_browser_tab(BrowserTabs& b, BrowserFrame& f,
                                                       std::optional<std::string> url);

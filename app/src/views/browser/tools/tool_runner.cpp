@@ -7,6 +7,7 @@
 #include "app/src/core/root.h"
 #include "app/src/model/list_filters.h"
 #include "app/src/model/step_lookups.h"
+#include "app/src/views/browser/browser_feature.h"
 #include "app/src/views/browser/browser_root.h"
 #include "app/src/views/browser/tools/tab_page_events.h"
 #include "json/src/writer.h"
@@ -256,12 +257,8 @@ std::string tab_list_lines(const std::vector<BrowserTab>& tabs) {
 }
 
 BrowserState* browser_tab_model(Root& root, std::uint64_t tab) {
-  if (tab == root.browser->current_tab) {
-    if (!root.model.browser) root.model.browser = BrowserState{};
-    return &*root.model.browser;
-  }
-  const auto it = root.browser->parked_tabs.find(tab);
-  return it == root.browser->parked_tabs.end() ? nullptr : &it->second.state;
+  BrowserFrame frame{root.model, root.sender};
+  return browser_tab_model(*root.browser, frame, tab);
 }
 
 std::uint64_t open_session_tab(Root& root, const std::string& session) {

@@ -6,8 +6,8 @@
 // that nothing can take focus.
 #include "app/src/core/a11y_commands.h"
 #include "app/src/core/root.h"
-#include "app/src/views/overlays/history_feature.h"
 #include "app/src/core/run_command.h"
+#include "app/src/views/overlays/history_feature.h"
 #include "app/src/widgets/a11y/a11y_node.h"
 #include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"

@@ -2,11 +2,11 @@
 // stand-in engine, driven as a person would: files dropped on the composer become chips and
 // travel with the prompt as file parts; a pasted picture is attached; a file opens in the pane
 // at a line; a PDF's pages open in the lightbox. Frames are captured in light and dark.
-#include "app/src/views/media/media_commands.h"
 #include "app/src/core/media_view_state.h"
 #include "app/src/core/picture_cache.h"
 #include "app/src/core/run_command.h"
 #include "app/src/media/file_media.h"
+#include "app/src/views/media/media_commands.h"
 #include "app/tests/support/media_fixtures.h"
 #include "app/tests/support/standin_window.h"
 #include "json/src/reader.h"

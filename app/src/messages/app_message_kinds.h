@@ -97,7 +97,6 @@ QV_APP_MESSAGE_ROWS(QV_APP_MESSAGE_DECLARE)
 #undef QV_APP_MESSAGE_DECLARE
 }  // namespace message
 
-
 // The kinds, numbered as the rows list them; None is a message that holds no kind (made by the
 // default constructor, or left by a move).
 #define QV_APP_MESSAGE_KIND(kind) kind,

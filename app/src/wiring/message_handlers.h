@@ -18,17 +18,17 @@
 #include "app/src/wiring/engine_ready.h"
 
 #include "app/src/core/composer_suggestion_commands.h"
-#include "app/src/views/memory/memory_commands.h"
 #include "app/src/views/browser/browser_commands.h"
 #include "app/src/views/folder/open_folder.h"
+#include "app/src/views/memory/memory_commands.h"
 #include "app/src/views/plugins/mcp_commands.h"
 #include "app/src/views/plugins/plugin_commands.h"
 #include "app/src/views/plugins/provider_commands.h"
 #include "app/src/views/remote/remote_commands.h"
 #include "app/src/views/schedules/schedule_commands.h"
 
-#include "app/src/views/media/media_commands.h"
 #include "app/src/views/composer/dictation_commands.h"
+#include "app/src/views/media/media_commands.h"
 #include "app/src/views/update/update_commands.h"
 
 #include "app/src/devtools/cdp.h"

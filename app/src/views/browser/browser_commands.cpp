@@ -4,7 +4,6 @@
 #include "app/src/core/run_command.h"
 #include "app/src/views/browser/browser_root.h"
 #include "app/src/views/browser/page_process_events.h"
-#include "app/src/views/browser/browser_root.h"
 #include "app/src/views/browser/tools/tab_page_events.h"
 #include "ui/src/ui.h"
 

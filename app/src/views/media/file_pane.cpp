@@ -1,7 +1,6 @@
 #include "app/src/views/media/file_pane.h"
 
 #include "app/src/core/composer_commands.h"
-#include "app/src/views/media/media_commands.h"
 #include "app/src/core/media_view_state.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/picture_cache.h"
@@ -15,6 +14,7 @@
 #include "app/src/views/elements.h"
 #include "app/src/views/markdown/markdown_render.h"
 #include "app/src/views/media/lightbox.h"
+#include "app/src/views/media/media_commands.h"
 #include "app/src/widgets/selectable_text/selectable_text.h"
 #include "platform/src/utf8.h"
 #include "ui/src/picture_elements.h"

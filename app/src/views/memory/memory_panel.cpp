@@ -1,6 +1,5 @@
 #include "app/src/views/memory/memory_panel.h"
 
-#include "app/src/views/memory/memory_commands.h"
 #include "app/src/core/memory_view_state.h"
 #include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
@@ -11,6 +10,7 @@
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/markdown/message_markdown.h"
+#include "app/src/views/memory/memory_commands.h"
 #include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/widgets/text_field/field_instances.h"
 #include "app/src/widgets/text_field/text_field_actions.h"

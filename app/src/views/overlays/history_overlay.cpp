@@ -2,7 +2,6 @@
 
 #include "app/src/core/actions.h"
 #include "app/src/core/root.h"
-#include "app/src/views/overlays/history_feature.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/history_search.h"
 #include "app/src/model/paths.h"
@@ -13,6 +12,7 @@
 #include "app/src/settings/theme.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/overlays/history_commands.h"
+#include "app/src/views/overlays/history_feature.h"
 #include "app/src/views/overlays/overlay_frame.h"
 #include "ui/src/ui.h"
 
@@ -46,8 +46,8 @@ ui::AnyElement search_row(const Root& root, const ViewColors& c) {
       .border_color(c.border_subtle)
       .text_size(c.text_size(13))
       .child(icon(Icon::Search, 14, c.muted_text))
-      .child(ui::div().flex_1().min_w(ui::px(0)).overflow_hidden().child(
-          root.history->field->field));
+      .child(
+          ui::div().flex_1().min_w(ui::px(0)).overflow_hidden().child(root.history->field->field));
 }
 
 // The overlay's own keys: up and down move the highlight over the hits, wrapping; enter opens the

@@ -1,11 +1,11 @@
 #include "app/src/views/overlays/overlay_commands.h"
 
-#include "app/src/views/memory/memory_commands.h"
 #include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
 #include "app/src/model/composer_text.h"
 #include "app/src/schedule/schedules_state.h"
 #include "app/src/views/composer/choice_commands.h"
+#include "app/src/views/memory/memory_commands.h"
 #include "app/src/views/overlays/history_commands.h"
 #include "app/src/views/plugins/plugin_commands.h"
 #include "app/src/views/plugins/provider_commands.h"

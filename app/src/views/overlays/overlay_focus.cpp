@@ -1,8 +1,8 @@
 #include "app/src/views/overlays/overlay_focus.h"
 
 #include "app/src/core/root.h"
-#include "app/src/views/overlays/history_feature.h"
 #include "app/src/schedule/schedules_state.h"
+#include "app/src/views/overlays/history_feature.h"
 #include "app/src/views/plugins/panel_commands.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
 #include "ui/src/ui.h"

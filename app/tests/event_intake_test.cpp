@@ -177,6 +177,39 @@ TEST(ReadEngineEvents, HandsOnUndecodedDataAndEndsOnAnyOtherError) {
                                              "/global/event (status 401); not reconnecting");
 }
 
+// A sink that holds events back for a batch is told to let them go before the stream waits for
+// more: the events read so far are never kept while the engine is quiet.
+TEST(ReadEngineEvents, LetsTheSinkPostWhatItHoldsBeforeWaitingForMore) {
+  auto connected = [](int id) {
+    return "id: " + std::to_string(id) +
+           "\ndata: {\"directory\":\"/p\",\"payload\":{\"type\":\"server.connected\","
+           "\"properties\":{}}}\n\n";
+  };
+  qvtest::FakeSseServer server({{200, {{connected(1) + connected(2) + connected(3)}}, true}});
+  struct HoldingSink : RecordingSink {
+    bool post_event(q::StreamEvent event) override {
+      std::lock_guard lock(held_mutex);
+      held.push_back(std::move(event));
+      return is_open();
+    }
+    void flush() override {
+      std::vector<q::StreamEvent> out;
+      {
+        std::lock_guard lock(held_mutex);
+        out.swap(held);
+      }
+      for (auto& event : out) RecordingSink::post_event(std::move(event));
+    }
+    std::mutex held_mutex;
+    std::vector<q::StreamEvent> held;
+  };
+  auto sink = std::make_shared<HoldingSink>();
+  IntakeThread intake(q::new_engine_client(server.base_url(), "t"), sink);
+  ASSERT_TRUE(sink->wait_until([](const auto& e) { return e.size() == 3; }))
+      << "events held while the stream waits";
+  sink->close();
+}
+
 TEST(RunEventStreamThread, StopsReopeningOnceTheEngineRefusesTheStreamAndSaysWhy) {
   qvtest::FakeSseServer server({{401}, {401}, {401}});
   struct RefusalSink : RecordingSink {

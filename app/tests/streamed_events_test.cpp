@@ -3,6 +3,7 @@
 // written as JSON, handled) and through the decoded event's road, from the same session.
 #include "app/src/core/streamed_events.h"
 #include "app/src/core/engine_events.h"
+#include "app/src/core/event_stream_start.h"
 #include "app/src/core/root.h"
 #include "app/src/engine/event_json.h"
 #include "app/src/model/build_model.h"
@@ -504,6 +505,94 @@ TEST_F(StreamedEvents, AStreamThreadsMessagesArriveWholeAndInOrder) {
     EXPECT_EQ(app::get<app::message::Event>(message).decoded->stream,
               **quelvarine::decode_event(texts[made]))
         << "kept message " << made << " changed while later ones were made";
+}
+
+// What the application's sink makes of a stream thread's texts reaches this thread whole, each
+// event once and in the order read: batches filled to their bound and cut short where the stream
+// waits, an undecoded event's JSON between them in its place, the boxes of batches handled
+// meanwhile used again while some are kept for long.
+TEST_F(StreamedEvents, TheSinksBatchesArriveWholeAndInOrder) {
+  std::vector<std::string> texts;
+  while (texts.size() < 5000)
+    for (const Case& c : cases()) {
+      for (const auto& text : c.events) texts.push_back(text);
+      // An envelope the decoder refuses, whose event is read from its JSON.
+      texts.push_back(R"({"directory":5,"payload":{"type":"vendor.odd","properties":{}}})");
+    }
+  // What each text should come as: its decoded event, its JSON, or nothing.
+  struct Expected {
+    std::optional<quelvarine::StreamEvent> decoded;
+    std::optional<json::Value> undecoded;
+  };
+  std::vector<Expected> expected;
+  for (const auto& text : texts) {
+    auto event = quelvarine::decode_event(text);
+    if (!event)
+      expected.push_back({std::nullopt, app::undecoded_event_json(text)});
+    else if (*event)
+      expected.push_back({std::move(**event), std::nullopt});
+  }
+  std::erase_if(expected, [](const Expected& e) { return !e.decoded && !e.undecoded; });
+  ASSERT_TRUE(std::any_of(expected.begin(), expected.end(),
+                          [](const Expected& e) { return e.undecoded.has_value(); }));
+
+  auto [sender, receiver] = ui::channel<app::AppMessage>();
+  std::thread stream([&texts, sender = std::move(sender)] {
+    app::AppMessageEventSink sink(sender);
+    for (std::size_t at = 0; at < texts.size(); ++at) {
+      auto event = quelvarine::decode_event(texts[at]);
+      if (!event)
+        (void)sink.post_undecoded(texts[at]);
+      else if (*event)
+        (void)sink.post_event(std::move(**event));
+      // Now and then the stream waits for more.
+      if (at % 97 == 0) sink.flush();
+    }
+    sink.flush();
+  });
+  std::vector<std::pair<std::size_t, app::AppMessage>> kept;
+  std::size_t at = 0, messages = 0;
+  bool whole = true;
+  auto expect_next = [&](const quelvarine::StreamEvent* decoded, const json::Value* json) {
+    const bool same = at < expected.size() &&
+                      (decoded ? expected[at].decoded && *expected[at].decoded == *decoded
+                               : expected[at].undecoded && *expected[at].undecoded == *json);
+    EXPECT_TRUE(same) << "event " << at;
+    whole = whole && same;
+    ++at;
+  };
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  // Taken late at first, so that more batches than the poster keeps boxes for are under way.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  while (whole && at < expected.size() && std::chrono::steady_clock::now() < give_up) {
+    auto message = receiver.try_recv();
+    if (!message) {
+      std::this_thread::yield();
+      continue;
+    }
+    const std::size_t first = at;
+    if (const auto* batch = app::get_if<app::message::EventBatch>(&*message)) {
+      ASSERT_TRUE(batch->decoded);
+      EXPECT_FALSE(batch->decoded->events.empty()) << "an empty batch";
+      EXPECT_LE(batch->decoded->events.size(), app::DecodedEventPoster::kBatchMost);
+      for (const auto& event : batch->decoded->events) expect_next(&event.stream, nullptr);
+    } else {
+      const auto* event = app::get_if<app::message::Event>(&*message);
+      ASSERT_TRUE(event && !event->decoded) << "message " << messages;
+      expect_next(nullptr, &event->event);
+    }
+    if (messages++ % 41 == 0) kept.emplace_back(first, std::move(*message));
+  }
+  stream.join();
+  ASSERT_EQ(at, expected.size());
+  EXPECT_FALSE(receiver.try_recv()) << "a message more than the events sent";
+  for (const auto& [from, message] : kept) {
+    const auto* batch = app::get_if<app::message::EventBatch>(&message);
+    if (!batch) continue;
+    for (std::size_t i = 0; i < batch->decoded->events.size(); ++i)
+      EXPECT_EQ(batch->decoded->events[i].stream, *expected[from + i].decoded)
+          << "kept batch from event " << from << " changed while later ones were made";
+  }
 }
 
 // The tasks as the pane lists them, without their moments: title and status, in order.

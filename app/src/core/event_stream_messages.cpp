@@ -8,6 +8,8 @@ namespace app {
 
 void handle_message(Root& root, message::Event& m) { handle_event_message(root, m); }
 
+void handle_message(Root& root, message::EventBatch& m) { handle_event_batch(root, m); }
+
 void handle_message(Root& root, message::EventStreamFailed& m) {
   root.model.banners.insert_or_assign(
       "", BannerState{BannerKind::Error, std::move(m.error), 0, std::nullopt});

@@ -6,6 +6,7 @@
 namespace app {
 
 void handle_message(Root& root, message::Event& m);
+void handle_message(Root& root, message::EventBatch& m);
 void handle_message(Root& root, message::EventStreamFailed& m);
 void handle_message(Root& root, message::EventStreamGap& m);
 

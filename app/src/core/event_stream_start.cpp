@@ -9,20 +9,30 @@ namespace app {
 
 bool AppMessageEventSink::post_event(quelvarine::StreamEvent event) {
   // The UI thread reads the decoded event, and writes its JSON where its handlers need one.
-  return sender_.send(poster_.message(std::move(event)));
+  if (auto full = poster_.add(std::move(event))) return sender_.send(std::move(*full));
+  return sender_.is_open();
 }
 
 bool AppMessageEventSink::post_undecoded(std::string body) {
   auto candidate = undecoded_event_json(body);
   if (!candidate) return true;  // not an event: dropped, the stream goes on
+  flush();
   return sender_.send(message::Event{std::move(*candidate)});
 }
 
 void AppMessageEventSink::stream_refused(std::string error) {
+  flush();
   send_app_message(sender_, message::EventStreamFailed{std::move(error)});
 }
 
-void AppMessageEventSink::resume_lost() { send_app_message(sender_, message::EventStreamGap{}); }
+void AppMessageEventSink::resume_lost() {
+  flush();
+  send_app_message(sender_, message::EventStreamGap{});
+}
+
+void AppMessageEventSink::flush() {
+  if (auto batch = poster_.take_batch()) send_app_message(sender_, std::move(*batch));
+}
 
 std::shared_ptr<EngineClientFeed> start_engine_event_stream(quelvarine::EngineClient client,
                                                             AppMessageSender sender) {

@@ -20,6 +20,9 @@ class AppMessageEventSink final : public EventSink {
   bool is_open() const override { return sender_.is_open(); }
   void stream_refused(std::string error) override;
   void resume_lost() override;
+  // The events read so far go to the UI thread as one message; until then, and until a batch is
+  // full, they wait here: the stream posts a batch before it waits for the engine.
+  void flush() override;
 
  private:
   AppMessageSender sender_;

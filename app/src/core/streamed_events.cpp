@@ -86,6 +86,12 @@ void handle_stream_text(Root& root, std::string_view data) {
   if (*decoded) handle_decoded_event(root, **decoded);
 }
 
+void handle_event_batch(Root& root, message::EventBatch& m) {
+  if (!m.decoded) return;
+  for (message::DecodedEvent& event : m.decoded->events)
+    handle_decoded(root, event.stream, event.replaced);
+}
+
 void handle_event_message(Root& root, message::Event& m) {
   if (m.decoded)
     handle_decoded(root, m.decoded->stream, m.decoded->replaced);

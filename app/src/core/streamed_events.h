@@ -17,6 +17,8 @@ struct Root;
 
 // The message handled as the JSON road handles its event.
 void handle_event_message(Root& root, message::Event& m);
+// The batch's events, one after another in their order, each as its own message would be.
+void handle_event_batch(Root& root, message::EventBatch& m);
 // A decoded event handled as the JSON road handles its JSON: the test's and the benchmark's
 // entry to the stream's road.
 void handle_decoded_event(Root& root, quelvarine::StreamEvent& event);

@@ -53,7 +53,12 @@ std::expected<void, quelvarine::ClientError> read_engine_events(
       if (auto id = read.last_event_id()) resume->last_event_id = std::move(id);
     }
   } keep{resume, stream};
-  while (auto item = stream.next_item()) {
+  struct FlushAtEnd {
+    EventSink& sink;
+    ~FlushAtEnd() { sink.flush(); }
+  } flush_at_end{sink};
+  const std::function<void()> before_wait = [&] { sink.flush(); };
+  while (auto item = stream.next_item(before_wait)) {
     if (auto* event = std::get_if<quelvarine::StreamEvent>(&*item)) {
       if (first && resume_from && stream.last_event_id() != resume_from) sink.resume_lost();
       first = false;

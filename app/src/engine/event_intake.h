@@ -35,6 +35,9 @@ class EventSink {
   virtual void stream_refused(std::string error) { (void)error; }
   // A new stream could not resume where the last one stopped, so events in between are lost.
   virtual void resume_lost() {}
+  // The stream is about to wait for the engine, or has ended: what the sink holds back to post
+  // with the events that follow goes now.
+  virtual void flush() {}
 };
 
 // Where a stream run starts (the last event id seen before) and where it ended.

@@ -109,6 +109,12 @@ struct Event {
   json::Value event;
   std::shared_ptr<DecodedEvent> decoded;
 };
+// The events the stream decoded from what it read in one go, in their order: during a flood one
+// message carries many, so that the loop's work around a message is done once for all of them.
+struct DecodedEvents;
+struct EventBatch {
+  std::shared_ptr<DecodedEvents> decoded;
+};
 struct Renamed {
   std::string session_id;
   bool ok = false;

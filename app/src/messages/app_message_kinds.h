@@ -27,6 +27,7 @@ namespace app {
   X(Transcript) \
   X(TranscriptLoaded) \
   X(Event) \
+  X(EventBatch) \
   X(Renamed) \
   X(Deleted) \
   X(WorktreeMade) \

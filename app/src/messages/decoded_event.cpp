@@ -12,11 +12,13 @@ namespace {
 // The boxes the poster keeps at most: a message kept for long (or never handled) holds back no
 // more than these and what their events left.
 constexpr std::size_t kMostKept = 1024;
+constexpr std::size_t kMostKeptBatches = kMostKept / DecodedEventPoster::kBatchMost;
 
 // Whether the UI thread is done with the box: the poster's is its last handle. The acquire fence
 // pairs with the release of the handle the UI thread let go, so what that thread did to the event
 // happened before the box is used again here.
-bool let_go(const std::shared_ptr<message::DecodedEvent>& box) {
+template <class Box>
+bool let_go(const std::shared_ptr<Box>& box) {
   if (box.use_count() != 1) return false;
   std::atomic_thread_fence(std::memory_order_acquire);
   return true;
@@ -41,6 +43,41 @@ message::Event DecodedEventPoster::message(quelvarine::StreamEvent event) {
   }
   handed_.push_back(box);
   return message::Event{json::Value(), std::move(box)};
+}
+
+std::optional<message::EventBatch> DecodedEventPoster::add(quelvarine::StreamEvent event) {
+  if (!making_) {
+    if (!handed_batches_.empty() && let_go(handed_batches_.front())) {
+      making_ = std::move(handed_batches_.front());
+      handed_batches_.pop_front();
+    } else {
+      // A box still held is forgotten here, and freed by the last handle that lets it go.
+      if (handed_batches_.size() >= kMostKeptBatches) handed_batches_.pop_front();
+      making_ = std::make_shared<message::DecodedEvents>();
+      making_->events.reserve(kBatchMost);
+    }
+    made_ = 0;
+  }
+  std::vector<message::DecodedEvent>& events = making_->events;
+  if (made_ < events.size()) {
+    events[made_].stream = std::move(event);
+    events[made_].replaced.reset();
+  } else {
+    events.push_back(message::DecodedEvent{std::move(event), std::nullopt});
+  }
+  ++made_;
+  if (made_ < kBatchMost) return std::nullopt;
+  return take_batch();
+}
+
+std::optional<message::EventBatch> DecodedEventPoster::take_batch() {
+  if (!making_ || made_ == 0) return std::nullopt;
+  std::vector<message::DecodedEvent>& events = making_->events;
+  // What an earlier batch left past this one's events is freed here, not on the UI thread.
+  events.erase(events.begin() + static_cast<std::ptrdiff_t>(made_), events.end());
+  made_ = 0;
+  handed_batches_.push_back(making_);
+  return message::EventBatch{std::move(making_)};
 }
 
 std::optional<json::Value> event_message_json(const message::Event& m) {

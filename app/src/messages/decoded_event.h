@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace app::message {
 
@@ -16,6 +17,10 @@ namespace app::message {
 struct DecodedEvent {
   quelvarine::StreamEvent stream;
   std::optional<TranscriptPart> replaced;
+};
+// What an EventBatch message carries: its events, in the order the stream read them.
+struct DecodedEvents {
+  std::vector<DecodedEvent> events;
 };
 
 }  // namespace app::message
@@ -39,9 +44,23 @@ class DecodedEventPoster {
   // The event's message, in the oldest box the UI thread is done with, or in a new one.
   message::Event message(quelvarine::StreamEvent event);
 
+  // The events of one batch, kept in the same way: each is added to the batch being made, in the
+  // oldest batch's box the UI thread is done with (what its events left freed here), and the
+  // batch goes out once it holds `kBatchMost` events or when taken.
+  static constexpr std::size_t kBatchMost = 64;
+  // The batch's message once the event filled it, else none.
+  std::optional<message::EventBatch> add(quelvarine::StreamEvent event);
+  // The batch made so far; none when it holds no event.
+  std::optional<message::EventBatch> take_batch();
+
  private:
   // The boxes handed out, oldest first.
   std::deque<std::shared_ptr<message::DecodedEvent>> handed_;
+  std::deque<std::shared_ptr<message::DecodedEvents>> handed_batches_;
+  // The batch being made: its first `made_` events are its own, the rest what an earlier batch
+  // in the same box left.
+  std::shared_ptr<message::DecodedEvents> making_;
+  std::size_t made_ = 0;
 };
 // The event's JSON as the handlers read it: the one it came as, or its decoded event's JSON (none
 // when the writer fails).

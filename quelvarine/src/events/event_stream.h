@@ -30,9 +30,13 @@ class EventStream {
         decode_(std::move(decode)),
         last_event_id_(source_->last_event_id()) {}
 
-  // The next event or error; none at the end. A blocking call on the caller's thread.
-  std::optional<Item> next_item() {
-    while (auto raw = source_->next()) {
+  // The next event or error; none at the end. A blocking call on the caller's thread;
+  // `before_wait`, when given, runs each time it is about to wait for the connection.
+  std::optional<Item> next_item(const std::function<void()>& before_wait = {}) {
+    while (true) {
+      if (before_wait && !source_->has_queued()) before_wait();
+      auto raw = source_->next();
+      if (!raw) break;
       if (auto* error = std::get_if<ClientError>(&*raw))
         return Item(std::in_place_index<1>, std::move(*error));
       auto& sse = std::get<SseEvent>(*raw);

@@ -261,6 +261,8 @@ std::optional<SseEventSource::Item> SseEventSource::next() {
   }
 }
 
+bool SseEventSource::has_queued() const { return !state_->queue.empty(); }
+
 const std::string& SseEventSource::url() const { return state_->url; }
 
 std::shared_ptr<SharedEventId> SseEventSource::last_event_id() const { return state_->last_id; }

@@ -45,6 +45,8 @@ class SseEventSource {
 
   // The next event or error; none at the end, after which nobody asks again.
   std::optional<Item> next();
+  // Whether `next` answers without waiting on the connection: an item read before is still there.
+  bool has_queued() const;
   // The base address followed by the path, as the stream's errors carry it.
   const std::string& url() const;
   std::shared_ptr<SharedEventId> last_event_id() const;

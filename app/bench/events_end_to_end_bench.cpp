@@ -249,7 +249,7 @@ void BM_EndToEnd(benchmark::State& state) {
       "alone (median of {} rounds, each beside a pass of its own)\n",
       median(applied), median(decoded), median(ratios), ratios.size());
 }
-BENCHMARK(BM_EndToEnd)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EndToEnd)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

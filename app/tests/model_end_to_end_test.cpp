@@ -203,7 +203,7 @@ TEST_F(ModelEndToEnd, ARetriedTurnShowsItsRetryBannersAndRemovedPartsLeaveTheTra
   std::vector<json::Value> events;
   auto take_events = [&, &rx = rx] {
     while (auto m = rx.try_recv())
-      events.push_back(*app::event_message_json(app::get<app::message::Event>(*m)));
+      for (auto& event : app::stream_message_json(*m)) events.push_back(std::move(event));
   };
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (events.empty() && std::chrono::steady_clock::now() < deadline) {
@@ -264,7 +264,7 @@ TEST(EventThread, EveryStreamedEventReachesTheUiThreadAsEventJsonInStreamOrder) 
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (!done() && std::chrono::steady_clock::now() < deadline) {
       if (auto m = rx.try_recv())
-        events.push_back(*app::event_message_json(app::get<app::message::Event>(*m)));
+        for (auto& event : app::stream_message_json(*m)) events.push_back(std::move(event));
       else
         std::this_thread::sleep_for(5ms);
     }

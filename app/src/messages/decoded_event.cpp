@@ -87,4 +87,15 @@ std::optional<json::Value> event_message_json(const message::Event& m) {
   return std::move(*written);
 }
 
+std::vector<json::Value> stream_message_json(const AppMessage& m) {
+  std::vector<json::Value> out;
+  if (const auto* event = get_if<message::Event>(&m)) {
+    if (auto json = event_message_json(*event)) out.push_back(std::move(*json));
+  } else if (const auto* batch = get_if<message::EventBatch>(&m); batch && batch->decoded) {
+    for (const auto& decoded : batch->decoded->events)
+      if (auto json = event_json(decoded.stream.event)) out.push_back(std::move(*json));
+  }
+  return out;
+}
+
 }  // namespace app

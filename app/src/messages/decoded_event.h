@@ -65,4 +65,7 @@ class DecodedEventPoster {
 // The event's JSON as the handlers read it: the one it came as, or its decoded event's JSON (none
 // when the writer fails).
 std::optional<json::Value> event_message_json(const message::Event& m);
+// The JSON of each event a message of the stream carries (an Event or an EventBatch), in their
+// order; none for a message of another kind, or an event the writer fails on.
+std::vector<json::Value> stream_message_json(const AppMessage& m);
 }  // namespace app

@@ -207,6 +207,9 @@ TEST_F(WindowSessions, RenameAndNewGroupAreTypedInPlace) {
     auto reply = call("GET", "/session/" + a);
     return reply.body.find("\"Flaky upload\"") != std::string::npos;
   }));
+  // The rename touched the session, so its row moves to the top when the engine's event comes
+  // in; wait for it, or the next presses could land while the rows trade places.
+  ASSERT_TRUE(win_->pump_until([&] { return win_->model().sessions.front().id == a; }));
 
   open_menu(b);
   ASSERT_TRUE(w.click("rename-" + b));

@@ -73,6 +73,9 @@ class TextLayout {
   virtual Point point_for_index(size_t index) const = 0;
   // True when overflow removed text (an ellipsis was drawn).
   virtual bool truncated() const = 0;
+  // About how much memory keeping the layout holds (its shaped glyphs, the shaper's objects), so
+  // a cache of layouts can be bounded by memory rather than by count alone.
+  virtual size_t held_bytes() const { return 0; }
 };
 
 struct FontMetrics {

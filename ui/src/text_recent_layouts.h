@@ -2,7 +2,9 @@
 // The text layouts a window showed lately, kept by what they lay out (the text, its runs, the
 // width, the line height and the limits) past the two frames the text system keeps its own: a
 // row scrolled away and back, or a text that comes again further down, is not shaped again.
-// Bounded by the number of layouts and by the bytes of their keys; the least recent goes first.
+// Bounded by the number of layouts and by the bytes they hold (their keys and what each layout
+// says it holds), so a flood of texts shown once each (a terminal's output) cannot fill memory
+// with layouts; the least recent goes first.
 
 #include <cstddef>
 #include <list>
@@ -22,7 +24,7 @@ class RecentTextLayouts {
   // The layout kept under `key`, now the most recent; none when it is not kept.
   std::shared_ptr<const TextLayout> find(std::string_view key);
   // Keeps `layout` under `key` as the most recent and lets the least recent go past the bounds.
-  // A key longer than the byte bound is not kept.
+  // A layout that alone holds more than the byte bound is not kept.
   void keep(std::string key, std::shared_ptr<const TextLayout> layout);
 
   size_t size() const { return by_key_.size(); }
@@ -32,6 +34,7 @@ class RecentTextLayouts {
   struct Entry {
     std::string key;
     std::shared_ptr<const TextLayout> layout;
+    size_t bytes = 0;
   };
   size_t max_layouts_, max_bytes_;
   size_t bytes_ = 0;

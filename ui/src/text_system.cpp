@@ -634,9 +634,10 @@ namespace ui {
 namespace {
 
 // A window's texts are looked for among the ones it showed lately before the text system's.
-// About a thousand screenfuls of short texts; a kept layout holds its shaped glyphs too.
+// About a thousand screenfuls of short texts, or some hundred screenfuls of paragraphs: the
+// bytes count the shaped glyphs and Pango's objects each layout holds.
 constexpr size_t kRecentLayouts = 4096;
-constexpr size_t kRecentLayoutBytes = size_t(1) << 20;
+constexpr size_t kRecentLayoutBytes = size_t(4) << 20;
 
 class SharedMeasurer final : public TextMeasurer {
  public:

@@ -64,6 +64,8 @@ class ShapedLine {
   // object; false before, or when Pango paints something a recording does not hold (a glyph no
   // font has), which is then painted through Pango, on the shaping thread only.
   bool paints_without_pango() const;
+  // About the memory the line holds, as `WrappedLine::held_bytes` counts it.
+  size_t held_bytes() const;
 
  private:
   friend class TextSystem;
@@ -116,6 +118,9 @@ class WrappedLine {
   // `ShapedLine::paints_without_pango`.
   bool paints_without_pango() const;
   bool paints_row_without_pango(size_t row) const;
+  // About the memory the line holds: its text, its rows, and Pango's layout of each piece with
+  // the glyphs and the paint recording made of it.
+  size_t held_bytes() const;
 
  private:
   friend class TextSystem;

@@ -141,6 +141,18 @@ void ShapedTextLayout::prepare_paint() const {
   }
 }
 
+size_t ShapedTextLayout::held_bytes() const {
+  size_t bytes = sizeof(*this) + rows_.size() * sizeof(Row) + infos_.size() * sizeof(LineInfo);
+  // The rows of one logical line share it.
+  const WrappedLine* counted = nullptr;
+  for (const Row& row : rows_) {
+    if (row.line.get() != counted) bytes += row.line->held_bytes();
+    counted = row.line.get();
+    if (row.ellipsized) bytes += row.ellipsized->held_bytes();
+  }
+  return bytes;
+}
+
 bool ShapedTextLayout::paints_without_pango() const {
   return std::all_of(rows_.begin(), rows_.end(), [](const Row& row) {
     return row.ellipsized ? row.ellipsized->paints_without_pango()

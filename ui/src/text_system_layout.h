@@ -23,6 +23,7 @@ class ShapedTextLayout final : public TextLayout,
   size_t index_for_point(Point p) const override;
   Point point_for_index(size_t index) const override;
   bool truncated() const override { return truncated_; }
+  size_t held_bytes() const override;
   Pixels line_height() const { return line_height_; }
 
   // Paints every row with the layout's top-left at `origin`, as `ShapedLine::paint` paints a

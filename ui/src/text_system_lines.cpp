@@ -14,6 +14,15 @@ namespace ui {
 namespace {
 
 float from_pango(int units) { return float(units) / float(PANGO_SCALE); }
+
+// What shaping `text_bytes` of text in `pieces` holds: Pango's layout of a piece (the layout,
+// its lines, runs and attributes) is some two kilobytes whatever its length, and each byte of
+// text about a glyph's worth (Pango's glyph and cluster, the recorded paint) beside itself.
+size_t shaped_text_bytes(size_t text_bytes, size_t pieces) {
+  constexpr size_t kPieceBytes = 2048;
+  constexpr size_t kBytesPerTextByte = 32;
+  return text_bytes * (1 + kBytesPerTextByte) + pieces * kPieceBytes;
+}
 int to_pango(Pixels v) { return int(std::lround(double(v.f()) * PANGO_SCALE)); }
 
 // The boundary Pango reports for x: the grapheme's start, moved past it when x fell on its
@@ -143,5 +152,15 @@ void WrappedLine::prepare_paint() const {
 bool WrappedLine::paints_without_pango() const { return recording_.complete(); }
 
 bool WrappedLine::paints_row_without_pango(size_t row) const { return recording_.recorded(row); }
+
+size_t ShapedLine::held_bytes() const {
+  return sizeof(*this) + shaped_text_bytes(text_.size(), 1) + glyphs_.size() * sizeof(ShapedGlyph);
+}
+
+size_t WrappedLine::held_bytes() const {
+  return sizeof(*this) + shaped_text_bytes(text_.size(), pieces_.size()) +
+         rows_.size() * sizeof(Row) + sources_.size() * sizeof(RowSource) +
+         wrap_boundaries_.size() * sizeof(size_t);
+}
 
 }  // namespace ui

@@ -57,6 +57,34 @@ TEST(RecentTextLayouts, TheLeastRecentGoesPastTheBounds) {
   }
 }
 
+// A layout that says it holds `bytes`, as a shaped one holds its glyphs.
+struct HeavyLayout final : TextLayout {
+  explicit HeavyLayout(size_t bytes) : bytes(bytes) {}
+  Size size() const override { return {}; }
+  std::span<const LineInfo> lines() const override { return {}; }
+  size_t index_for_point(Point) const override { return 0; }
+  Point point_for_index(size_t) const override { return {}; }
+  bool truncated() const override { return false; }
+  size_t held_bytes() const override { return bytes; }
+  size_t bytes;
+};
+
+TEST(RecentTextLayouts, WhatALayoutHoldsCountsTowardTheBytes) {
+  RecentTextLayouts recent(10, 100);
+  recent.keep("a", std::make_shared<HeavyLayout>(59));
+  recent.keep("b", std::make_shared<HeavyLayout>(39));
+  EXPECT_EQ(recent.bytes(), 100u) << "the keys' bytes and the layouts' together";
+  recent.keep("c", std::make_shared<HeavyLayout>(9));
+  EXPECT_FALSE(recent.find("a")) << "the least recent went past the bytes";
+  EXPECT_TRUE(recent.find("b") && recent.find("c"));
+  recent.keep("b", std::make_shared<HeavyLayout>(95));
+  EXPECT_FALSE(recent.find("c")) << "a layout kept again under its key is counted anew";
+  EXPECT_EQ(recent.bytes(), 96u);
+  recent.keep("huge", std::make_shared<HeavyLayout>(200));
+  EXPECT_FALSE(recent.find("huge")) << "more than the bound alone is not kept";
+  EXPECT_TRUE(recent.find("b"));
+}
+
 TEST(RecentTextLayouts, AKeyIsEqualOnlyForWhatLaysOutTheSame) {
   TextRun run;
   run.length = 5;

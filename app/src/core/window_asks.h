@@ -12,7 +12,8 @@ struct WindowAsks {
   // A notice for the window to show, drawn as a failure when `notice_is_error`.
   std::optional<std::string> notice;
   bool notice_is_error = false;
-  // What the window shows changed: the snapshot is published again and the window draws it.
+  // What the window shows changed: the root is marked dirty, so that the state snapshot is
+  // published again with it.
   bool redraw = false;
   // The element (by its accessible id) that is to take the keyboard.
   std::optional<std::string> focus;

@@ -1,6 +1,7 @@
 #include "app/src/core/changes_commands.h"
 
 #include "app/src/core/changes_feature.h"
+#include "app/src/core/feature_frame.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/prompt_send.h"
 #include "app/src/core/root.h"
@@ -10,15 +11,11 @@
 namespace app {
 namespace {
 
-ChangesFrame changes_frame(Root& root) {
-  return {root.model, root.blocking ? &*root.blocking : nullptr, root.sender};
-}
-
-// Shows what the handlers asked the window to.
-void show_frame_notice(Root& root, ChangesFrame& f) {
-  if (!f.notice) return;
-  root.view.notice_to_show = std::move(*f.notice);
-  root.view.notice_to_show_is_error = f.notice_is_error;
+// Runs one of the pane's handlers in the root's frame, then does what it asked of the window.
+template <typename Handler>
+decltype(auto) in_changes_frame(Root& root, Handler&& handler) {
+  ChangesFrame frame{root.model, root.blocking ? &*root.blocking : nullptr, root.sender};
+  return run_and_carry_out(root, *root.changes, frame, std::forward<Handler>(handler));
 }
 
 // The command's answer: a refusal is also shown, as a failure.
@@ -34,8 +31,7 @@ json::Value git_command(CommandFrame& f, std::optional<GitAction> action) {
 }  // namespace
 
 void load_active_session_changes(Root& root) {
-  ChangesFrame f = changes_frame(root);
-  load_session_changes(*root.changes, f);
+  in_changes_frame(root, [](ChangesState& c, ChangesFrame& f) { load_session_changes(c, f); });
 }
 
 void refresh_git_status(Root& root) {
@@ -71,19 +67,18 @@ void show_changes_pane(Root& root) {
 
 std::optional<std::string> start_git_request(Root& root, std::optional<GitAction> action,
                                              std::optional<ReplySlot> reply) {
-  ChangesFrame f = changes_frame(root);
-  return start_git_request(*root.changes, f, std::move(action), std::move(reply));
+  return in_changes_frame(root, [&](ChangesState& c, ChangesFrame& f) {
+    return start_git_request(c, f, std::move(action), std::move(reply));
+  });
 }
 
 void handle_message(Root& root, message::Diff& m) {
-  ChangesFrame f = changes_frame(root);
-  apply_session_changes(*root.changes, f, m);
+  in_changes_frame(root, [&](ChangesState& c, ChangesFrame& f) { apply_session_changes(c, f, m); });
 }
 
 void handle_message(Root& root, message::Git& m) {
-  ChangesFrame f = changes_frame(root);
-  json::Value result = apply_git_answer(*root.changes, f, m);
-  show_frame_notice(root, f);
+  json::Value result = in_changes_frame(
+      root, [&](ChangesState& c, ChangesFrame& f) { return apply_git_answer(c, f, m); });
   refresh_state(root);
   if (m.reply) (void)m.reply->send(std::move(result));
 }

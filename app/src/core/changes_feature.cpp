@@ -139,15 +139,15 @@ json::Value apply_git_answer(ChangesState& c, ChangesFrame& f, const message::Gi
     f.model.git = m.outcome.status;
   c.git_answered = std::max(c.git_answered, m.request);
   if (m.outcome.error) {
-    f.notice = git_failure_sentence(m.action, *m.outcome.error);
-    f.notice_is_error = true;
+    f.asks.notice = git_failure_sentence(m.action, *m.outcome.error);
+    f.asks.notice_is_error = true;
     return error_result(*m.outcome.error);
   }
   if (std::holds_alternative<git_action::Commit>(m.action)) {
-    f.notice = "Changes committed";
+    f.asks.notice = "Changes committed";
     c.clear_commit_field = true;
   }
-  if (std::holds_alternative<git_action::Push>(m.action)) f.notice = "Pushed";
+  if (std::holds_alternative<git_action::Push>(m.action)) f.asks.notice = "Pushed";
   if (acted && f.model.active_session_id) f.model.diff_stale.insert(*f.model.active_session_id);
   return ok_result();
 }

@@ -4,6 +4,7 @@
 // and a narrow frame, never the root: changes_commands.cpp hands them both and carries out what
 // they ask of the window.
 #include "app/src/core/changes_state.h"
+#include "app/src/core/window_asks.h"
 #include "app/src/messages/app_message.h"
 
 #include <optional>
@@ -20,13 +21,12 @@ inline constexpr std::string_view kDetachedHeadPush =
 
 // What the handlers reach beyond the pane's state: the model (the session's files, the git
 // status), the engine (none until it is ready) and the sender its workers post on. They leave
-// here the notice they ask the window to show.
+// in `asks` the notice they ask the window to show.
 struct ChangesFrame {
   AppModel& model;
   const quelvarine::BlockingClient* engine;
   const AppMessageSender& sender;
-  std::optional<std::string> notice;
-  bool notice_is_error = false;
+  WindowAsks asks;
 };
 
 // The folder the active session works in: its worktree, else its directory, else the project.

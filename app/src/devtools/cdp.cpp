@@ -13,7 +13,7 @@ namespace app {
 
 namespace {
 
-void carry_out(Root& root, DevToolsFrame& f);
+void carry_out_devtools_asks(Root& root, DevToolsFrame& f);
 
 // Runs the endpoint's work in the root's frame, then does what it asked of the window.
 template <typename Handler>
@@ -21,13 +21,14 @@ decltype(auto) in_devtools_frame(Root& root, Handler&& handler) {
   DevToolsFrame frame{*root.devtools, *root.browser, BrowserFrame{root.model, root.sender},
                       root.browser_tools->openers, browser_page_covered(root)};
   return run_in_frame(frame, std::forward<Handler>(handler),
-                      [&](DevToolsFrame& f) { carry_out(root, f); });
+                      [&](DevToolsFrame& f) { carry_out_devtools_asks(root, f); });
 }
 
-void carry_out(Root& root, DevToolsFrame& f) {
+// Beside what the browser's frame asks, the endpoint's own: the load waits failed, the keyboard
+// kept where it was, and the work for later.
+void carry_out_devtools_asks(Root& root, DevToolsFrame& f) {
   for (const std::uint64_t tab : f.closed_tabs) fail_load_waits_of_tab(root, tab);
-  if (f.browser.changed) root.dirty = true;
-  if (f.browser.pending_focus) root.view.pending_focus = std::move(*f.browser.pending_focus);
+  carry_out(root, f.browser.asks);
   if (f.keep_keyboard) root.view.pending_focus.reset();
   for (DevToolsLater& later : f.later) {
     if (auto* message = std::get_if<AppMessage>(&later.what)) {

@@ -33,7 +33,7 @@ bool run_dom_and_emulation(DevToolsFrame& f, const DevToolsRequest& r,
         viewport = TabViewport{width, height, mobile && mobile->is_bool() && mobile->as_bool()};
     }
     set_tab_viewport(f.tabs, f.browser, tab, viewport);
-    f.browser.changed = true;
+    f.browser.asks.redraw = true;
     send_cdp_response(f, c, ok());
     return true;
   }

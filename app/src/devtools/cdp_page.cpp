@@ -190,7 +190,7 @@ bool run_page_domain(DevToolsFrame& f, const DevToolsRequest& r, const DevToolsR
     }
     f.browser.model.panes.right = "browser";
     navigate_tab(f, tab, url);
-    f.browser.changed = true;
+    f.browser.asks.redraw = true;
     send_cdp_response(
         f, c, ok(object_of({{"frameId", frame_id(tab)}, {"loaderId", fmt::format("L{}", tab)}})));
     return true;

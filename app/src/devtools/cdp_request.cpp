@@ -58,7 +58,7 @@ std::expected<PageHandle, std::string> page_for_tab(DevToolsFrame& f, std::uint6
              model && !model->url.empty() && b.pending_pages.insert(tab).second) {
     send_app_message(f.browser.sender, message::MakeWeb{tab});
   }
-  f.browser.changed = true;
+  f.browser.asks.redraw = true;
   return browser_page_of_tab(b, tab);
 }
 
@@ -79,7 +79,7 @@ std::expected<PageHandle, std::string> ready_page_for_tab(DevToolsFrame& f, std:
         return std::unexpected(switched.error());
     f.browser.model.panes.right = "browser";
     show_page_in_pane(f);
-    f.browser.changed = true;
+    f.browser.asks.redraw = true;
     return page_if_visible(browser_page_of_tab(f.tabs, tab));
   }
   // Another session's page keeps rendering where no one sees it.

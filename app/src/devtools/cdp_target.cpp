@@ -107,7 +107,7 @@ void activate_target(DevToolsFrame& f, const DevToolsRequest& r, const DevToolsR
   } else {
     f.tabs.remembered_tabs[session] = *tab;
   }
-  f.browser.changed = true;
+  f.browser.asks.redraw = true;
   answer(f, c, ok());
 }
 
@@ -123,7 +123,7 @@ void close_target(DevToolsFrame& f, const DevToolsRequest& r, const DevToolsRepl
     closed = close_browser_tab(f.tabs, f.browser, *tab).has_value();
   }
   emit_target_events(f);
-  f.browser.changed = true;
+  f.browser.asks.redraw = true;
   answer(f, c, ok(object_of({{"success", closed}})));
 }
 
@@ -154,7 +154,7 @@ void create_target(DevToolsFrame& f, const DevToolsRequest& r, const DevToolsRep
     if (!background) b.remembered_tabs[session] = tab;
   }
   emit_target_events(f);
-  f.browser.changed = true;
+  f.browser.asks.redraw = true;
   answer(f, c, ok(object_of({{"targetId", fmt::format("tab-{}", tab)}})));
 }
 

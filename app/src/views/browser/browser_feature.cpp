@@ -61,7 +61,7 @@ void show_browser_tab(BrowserTabs& b, BrowserFrame& f, std::uint64_t tab) {
   b.address_synced = false;
   f.model.browser = parked ? std::move(parked->state) : BrowserState{};
   b.current_page = parked ? std::move(parked->page) : nullptr;
-  f.changed = true;
+  f.asks.redraw = true;
 }
 
 PageHandle browser_page_of_tab(const BrowserTabs& b, std::uint64_t tab) {
@@ -82,7 +82,7 @@ std::expected<void, std::string> navigate_browser_tab(BrowserTabs& b, BrowserFra
   const std::optional<std::string> address = normalized(url, error);
   if (!error.empty()) return std::unexpected(error);
   f.model.panes.right = "browser";
-  f.changed = true;
+  f.asks.redraw = true;
   BrowserState& state = current_state(f);
   if (!b.page_failure) {
     if (!address) return {};
@@ -116,7 +116,7 @@ std::expected<void, std::string> open_browser_tab(BrowserTabs& b, BrowserFrame& 
   show_browser_tab(b, f, id);
   f.model.panes.right = "browser";
   if (address) return navigate_browser_tab(b, f, *address);
-  f.pending_focus = "browser-url";
+  f.asks.focus = "browser-url";
   return {};
 }
 
@@ -131,7 +131,7 @@ std::expected<void, std::string> switch_browser_tab(BrowserTabs& b, BrowserFrame
     show_browser_tab(b, f, tab);
   }
   f.model.panes.right = "browser";
-  f.changed = true;
+  f.asks.redraw = true;
   return {};
 }
 
@@ -148,7 +148,7 @@ std::expected<void, std::string> close_browser_tab(BrowserTabs& b, BrowserFrame&
   }
   std::erase_if(b.remembered_tabs, [&](const auto& entry) { return entry.second == tab; });
   b.tab_viewports.erase(tab);
-  f.changed = true;
+  f.asks.redraw = true;
   if (tab != b.current_tab) {
     b.parked_tabs.erase(tab);
     return {};
@@ -174,7 +174,7 @@ void set_tab_viewport(BrowserTabs& b, BrowserFrame& f, std::uint64_t tab,
     b.tab_viewports[tab] = *viewport;
   else
     b.tab_viewports.erase(tab);
-  f.changed = true;
+  f.asks.redraw = true;
   if (const PageHandle page = browser_page_of_tab(b, tab)) apply_page_viewport(*page, viewport);
 }
 
@@ -209,7 +209,7 @@ void ensure_current_page(BrowserTabs& b, BrowserFrame& f) {
 void apply_made_page(BrowserTabs& b, BrowserFrame& f, std::uint64_t tab,
                      std::expected<PageHandle, std::string> made) {
   b.pending_pages.erase(tab);
-  f.changed = true;
+  f.asks.redraw = true;
   if (!made) {
     std::fputs(fmt::format("no page could be made: {}\n", made.error()).c_str(), stderr);
     if (tab == b.current_tab && f.model.browser) {
@@ -353,7 +353,7 @@ void apply_page_text(BrowserTabs& b, BrowserFrame& f, std::uint64_t navigation,
   if (!f.model.browser) return;
   if (apply_fetched_page(*f.model.browser, navigation, std::move(result))) {
     b.address_synced = false;
-    f.changed = true;
+    f.asks.redraw = true;
   }
 }
 

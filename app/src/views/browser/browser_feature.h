@@ -6,6 +6,7 @@
 // them both.
 #include "app/src/browser/browser_tabs.h"
 #include "app/src/browser/page_fetch.h"
+#include "app/src/core/window_asks.h"
 #include "app/src/messages/app_message.h"
 
 #include <cstdint>
@@ -19,13 +20,12 @@ namespace app {
 struct AppModel;
 
 // What the handlers reach beyond the tabs: the model (the current tab's state, the pane shown,
-// the active session, the summaries) and the sender the page workers post on. They leave here
-// whether the window is to draw again and the element that is to take the keyboard.
+// the active session, the summaries) and the sender the page workers post on. They ask in `asks`
+// for a redraw and for the element that is to take the keyboard.
 struct BrowserFrame {
   AppModel& model;
   const AppMessageSender& sender;
-  bool changed = false;
-  std::optional<std::string> pending_focus;
+  WindowAsks asks;
 };
 
 void park_current_tab(BrowserTabs& b, BrowserFrame& f);

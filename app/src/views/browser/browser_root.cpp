@@ -12,12 +12,7 @@ namespace {
 template <typename Handler>
 decltype(auto) in_browser_frame(Root& root, Handler&& handler) {
   BrowserFrame frame{root.model, root.sender};
-  return run_in_frame(
-      frame, [&](BrowserFrame& f) -> decltype(auto) { return handler(*root.browser, f); },
-      [&](BrowserFrame& f) {
-        if (f.changed) root.dirty = true;
-        if (f.pending_focus) root.view.pending_focus = std::move(*f.pending_focus);
-      });
+  return run_and_carry_out(root, *root.browser, frame, std::forward<Handler>(handler));
 }
 
 }  // namespace

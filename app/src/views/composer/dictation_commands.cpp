@@ -1,6 +1,7 @@
 #include "app/src/views/composer/dictation_commands.h"
 
 #include "app/src/core/composer_suggestion_commands.h"
+#include "app/src/core/feature_frame.h"
 #include "app/src/core/root.h"
 #include "app/src/dictation/dictated_words.h"
 #include "app/src/dictation/dictation_run.h"
@@ -13,21 +14,23 @@ namespace {
 
 void show_later(Root& root, std::string text) { root.view.notice_to_show = std::move(text); }
 
-DictationFrame dictation_frame(Root& root) {
-  return {root.model.dictation, root.model.active_session_id, root.model.dictation_command,
-          root.dirty, root.sender};
+// Runs one of dictation's handlers in the root's frame, then does what it asked of the window.
+template <typename Handler>
+decltype(auto) in_dictation_frame(Root& root, Handler&& handler) {
+  DictationFrame frame{root.model.dictation, root.model.active_session_id,
+                       root.model.dictation_command, root.sender};
+  return run_and_carry_out(root, *root.dictation, frame, std::forward<Handler>(handler));
 }
 
 }  // namespace
 
 void start_dictation(Root& root, ui::Instant now) {
-  DictationFrame f = dictation_frame(root);
-  start_dictation(*root.dictation, f, now);
+  in_dictation_frame(root,
+                     [&](DictationRun& run, DictationFrame& f) { start_dictation(run, f, now); });
 }
 
 void stop_dictation(Root& root) {
-  DictationFrame f = dictation_frame(root);
-  stop_dictation(*root.dictation, f);
+  in_dictation_frame(root, [](DictationRun& run, DictationFrame& f) { stop_dictation(run, f); });
 }
 
 json::Value run_command(CommandFrame& f, command::StartDictation&) {
@@ -52,9 +55,8 @@ json::Value run_command(CommandFrame& f, command::ToggleDictation&) {
 }
 
 void handle_message(Root& root, message::DictationStarted& m) {
-  DictationFrame f = dictation_frame(root);
-  if (auto notice = apply_dictation_started(*root.dictation, f, m))
-    show_later(root, std::move(*notice));
+  in_dictation_frame(
+      root, [&](DictationRun& run, DictationFrame& f) { apply_dictation_started(run, f, m); });
 }
 
 void handle_message(Root& root, message::DictationText& m) {
@@ -85,8 +87,8 @@ void stop_dictation_on_session_change(Root& root) {
 }
 
 bool pick_up_recording_notice(Root& root) {
-  DictationFrame f = dictation_frame(root);
-  return pick_up_recording_notice(*root.dictation, f);
+  return in_dictation_frame(
+      root, [](DictationRun& run, DictationFrame& f) { return pick_up_recording_notice(run, f); });
 }
 
 void put_waiting_dictation(Root& root, ui::App& app) {

@@ -13,11 +13,7 @@ namespace {
 template <typename Handler>
 decltype(auto) in_media_frame(Root& root, Handler&& handler) {
   MediaFrame frame{root.model, root.sender};
-  return run_in_frame(
-      frame, [&](MediaFrame& f) -> decltype(auto) { return handler(*root.view.media, f); },
-      [&](MediaFrame& f) {
-        if (f.notice) root.view.notice_to_show = std::move(*f.notice);
-      });
+  return run_and_carry_out(root, *root.view.media, frame, std::forward<Handler>(handler));
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ void apply_attached(MediaView& media, MediaFrame& f, message::Attached& m) {
     if (*done.result)
       place_attachment(f.model, done.session_id, std::move(**done.result));
     else
-      f.notice = done.result->error();
+      f.asks.notice = done.result->error();
   }
 }
 

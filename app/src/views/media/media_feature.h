@@ -3,6 +3,7 @@
 // load runs on a worker and its answer is applied here. The handlers see the media's own state
 // and a narrow frame, never the root: media_commands.cpp hands them both.
 #include "app/src/core/media_view_state.h"
+#include "app/src/core/window_asks.h"
 #include "app/src/messages/app_message.h"
 
 #include <cstdint>
@@ -15,12 +16,12 @@ namespace app {
 struct AppModel;
 
 // What the handlers reach beyond the media's state: the model (the composer's attachments, the
-// drafts, the open file, the pane shown) and the sender the loads post on. They leave here the
-// notice they ask the window to show.
+// drafts, the open file, the pane shown) and the sender the loads post on. They leave in `asks`
+// the notice they ask the window to show.
 struct MediaFrame {
   AppModel& model;
   const AppMessageSender& sender;
-  std::optional<std::string> notice;
+  WindowAsks asks;
 };
 
 // An attachment load, answered in the order the loads were asked for.

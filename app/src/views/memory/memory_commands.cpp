@@ -32,7 +32,7 @@ template <typename Handler>
 void in_memory_frame(Root& root, Handler&& handler) {
   MemoryFrame frame{root.model.memory, memory_client(root), root.sender, standing_rule_count(root)};
   run_in_frame(frame, std::forward<Handler>(handler), [&](MemoryFrame& f) {
-    if (f.notice) root.view.notice_to_show = std::move(*f.notice);
+    carry_out(root, f.asks);
     if (f.reread_overview) root.rail->folder.reset();
   });
 }

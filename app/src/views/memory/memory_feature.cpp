@@ -124,8 +124,8 @@ void apply_memory_forgot(MemoryFrame& f, message::MemoryForgot& m) {
   }
   memory.forget.reset();
   memory.selected.reset();
-  f.notice = texts.size() == 1 ? std::string("Forgot 1 memory")
-                               : fmt::format("Forgot {} memories", texts.size());
+  f.asks.notice = texts.size() == 1 ? std::string("Forgot 1 memory")
+                                    : fmt::format("Forgot {} memories", texts.size());
   f.reread_overview = true;
   start_memory_search(f, memory.query, memory.searched);
 }

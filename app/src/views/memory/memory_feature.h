@@ -3,6 +3,7 @@
 // or the one typed, a hit forgotten after a dry run shows what goes, each answer applied. Its
 // handlers see the panel's record and a narrow frame, never the root: memory_commands.cpp hands
 // them both and carries out what they ask of the window.
+#include "app/src/core/window_asks.h"
 #include "app/src/messages/app_message.h"
 #include "app/src/model/model_records.h"
 
@@ -22,8 +23,8 @@ struct MemoryFrame {
   std::optional<quelvarine::BlockingClient> engine;
   const AppMessageSender& sender;
   std::size_t standing_rules = 0;
-  // A notice to show, and whether the overview (counts and rules) is to be read again.
-  std::optional<std::string> notice;
+  WindowAsks asks;
+  // Whether the rail's overview (counts and rules) is to be read again.
   bool reread_overview = false;
 };
 

@@ -15,11 +15,7 @@ namespace {
 template <typename Handler>
 decltype(auto) in_tasks_frame(Root& root, Handler&& handler) {
   TasksFrame frame{root.model, root.blocking ? &*root.blocking : nullptr, root.sender};
-  return run_in_frame(
-      frame, [&](TasksFrame& f) -> decltype(auto) { return handler(*root.task_panes, f); },
-      [&](TasksFrame& f) {
-        if (f.notice) root.view.notice_to_show = std::move(*f.notice);
-      });
+  return run_and_carry_out(root, *root.task_panes, frame, std::forward<Handler>(handler));
 }
 
 }  // namespace

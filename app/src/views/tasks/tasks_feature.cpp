@@ -94,11 +94,11 @@ void apply_task_output(TasksViewState& t, message::TaskOutput& m, double now_ms)
 
 void apply_backgrounded(TasksFrame& f, message::Backgrounded& m) {
   if (!m.outcome)
-    f.notice = fmt::format("Could not move it to the background: {}", m.outcome.error());
+    f.asks.notice = fmt::format("Could not move it to the background: {}", m.outcome.error());
 }
 
 void apply_subagent_message_failed(TasksFrame& f, message::SubagentMessageFailed& m) {
-  f.notice = std::move(m.notice);
+  f.asks.notice = std::move(m.notice);
 }
 
 }  // namespace app

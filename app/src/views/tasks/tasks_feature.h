@@ -5,6 +5,7 @@
 // answers. Its handlers see the tasks pane's state and a narrow frame, never the root:
 // task_commands.cpp hands them both.
 #include "app/src/core/tasks_state.h"
+#include "app/src/core/window_asks.h"
 #include "app/src/messages/app_message.h"
 #include "json/src/value.h"
 
@@ -17,12 +18,12 @@ struct AppModel;
 
 // What the handlers reach beyond the pane's state: the model (the tasks, the sessions and the
 // subagent open in the split), the engine (none until it is ready) and the sender the workers
-// post on. They leave here the notice they ask the window to show.
+// post on. They leave in `asks` the notice they ask the window to show.
 struct TasksFrame {
   const AppModel& model;
   const quelvarine::BlockingClient* engine;
   const AppMessageSender& sender;
-  std::optional<std::string> notice;
+  WindowAsks asks;
 };
 
 json::Value stop_background_task(TasksViewState& t, TasksFrame& f, const std::string& task_id);

@@ -51,7 +51,7 @@ void apply_terminal_output(TerminalState& t, TerminalFrame& f, message::Terminal
     session.feed_output(*m.bytes);
   else
     session.process_exited();
-  if (m.session_id == terminal_key(f.model)) f.changed = true;
+  if (m.session_id == terminal_key(f.model)) f.asks.redraw = true;
 }
 
 void cancel_terminal_folder(TerminalState& t) {
@@ -70,7 +70,7 @@ void switch_terminal_folder(TerminalState& t, TerminalFrame& f, const std::strin
   else
     ensure_terminal(t, f);
   t.focus_requested = true;
-  f.changed = true;
+  f.asks.redraw = true;
 }
 
 bool terminal_folder_failed(TerminalState& t, const std::string& error) {
@@ -86,7 +86,7 @@ bool type_terminal_key(TerminalState& t, TerminalFrame& f, const ui::Keystroke& 
   if (session == nullptr || !session->running()) {
     if (keystroke.key != "enter") return false;
     restart_terminal(t, f, key);
-    f.changed = true;
+    f.asks.redraw = true;
     return true;
   }
   auto bytes = terminal_key_bytes(keystroke.key, keystroke.key_char, mods.control, mods.alt,
@@ -94,7 +94,7 @@ bool type_terminal_key(TerminalState& t, TerminalFrame& f, const ui::Keystroke& 
   if (!bytes) return false;
   session->screen().set_scroll_offset(0);
   session->channel_send(*bytes);
-  f.changed = true;
+  f.asks.redraw = true;
   return true;
 }
 

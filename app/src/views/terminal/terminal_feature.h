@@ -3,6 +3,7 @@
 // output applied, typed keys, clear, scroll and resize. Its handlers see the terminals' state and
 // a narrow frame, never the root: terminal_root.cpp hands them both, and does what needs the
 // rest of the window (the clipboard, the refresh).
+#include "app/src/core/window_asks.h"
 #include "app/src/messages/app_message.h"
 #include "app/src/terminal/terminal_state.h"
 
@@ -21,12 +22,12 @@ struct AppModel;
 class TerminalSession;
 
 // What the handlers reach beyond the terminals: the model (the pane shown, the active session,
-// the folders) and the sender the shells' readers post on. They leave here whether the shown
-// terminal changed, so that the window draws it again.
+// the folders) and the sender the shells' readers post on. They ask in `asks` for a redraw when
+// the shown terminal changed.
 struct TerminalFrame {
   const AppModel& model;
   const AppMessageSender& sender;
-  bool changed = false;
+  WindowAsks asks;
 };
 
 // The folder a key's shell starts in (`terminal_folder`), unless a folder was chosen through the

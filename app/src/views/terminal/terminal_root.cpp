@@ -16,11 +16,7 @@ namespace {
 template <typename Handler>
 decltype(auto) in_terminal_frame(Root& root, Handler&& handler) {
   TerminalFrame frame{root.model, root.sender};
-  return run_in_frame(
-      frame, [&](TerminalFrame& f) -> decltype(auto) { return handler(*root.terminal, f); },
-      [&](TerminalFrame& f) {
-        if (f.changed) root.dirty = true;
-      });
+  return run_and_carry_out(root, *root.terminal, frame, std::forward<Handler>(handler));
 }
 
 }  // namespace

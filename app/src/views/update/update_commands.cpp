@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "app/src/core/feature_frame.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
@@ -17,18 +18,25 @@ namespace {
 constexpr auto kFirstCheck = std::chrono::seconds(15);
 constexpr auto kCheckEvery = std::chrono::seconds(3600);
 
-UpdatesFrame updates_frame(Root& root) { return {root.model.update, root.dirty, root.sender}; }
+// Runs one of the updates' handlers in the root's frame, then does what it asked of the window.
+template <typename Handler>
+decltype(auto) in_updates_frame(Root& root, Handler&& handler) {
+  UpdatesFrame frame{root.model.update, root.sender};
+  return run_and_carry_out(root, *root.updates, frame, std::forward<Handler>(handler));
+}
 
 }  // namespace
 
 void check_for_updates(Root& root, const std::optional<std::string>& override_url, bool quiet) {
-  UpdatesFrame f = updates_frame(root);
-  check_for_updates(*root.updates, f, override_url, quiet);
+  in_updates_frame(root, [&](UpdatesState& u, UpdatesFrame& f) {
+    check_for_updates(u, f, override_url, quiet);
+  });
 }
 
 void daily_update_check(Root& root) {
-  UpdatesFrame f = updates_frame(root);
-  daily_update_check(*root.updates, f, root.model.settings.check_updates);
+  const bool setting_on = root.model.settings.check_updates;
+  in_updates_frame(root,
+                   [&](UpdatesState& u, UpdatesFrame& f) { daily_update_check(u, f, setting_on); });
 }
 
 void start_update_checks(Root& root, ui::Context<Root>& cx) {
@@ -41,13 +49,13 @@ void start_update_checks(Root& root, ui::Context<Root>& cx) {
 }
 
 std::optional<std::string> install_update(Root& root, ui::App& app) {
-  UpdatesFrame f = updates_frame(root);
-  return install_update(*root.updates, f, app);
+  return in_updates_frame(
+      root, [&](UpdatesState& u, UpdatesFrame& f) { return install_update(u, f, app); });
 }
 
 void finish_update_install(Root& root, ui::App& app) {
-  UpdatesFrame f = updates_frame(root);
-  finish_update_install(*root.updates, f, app);
+  in_updates_frame(root,
+                   [&](UpdatesState& u, UpdatesFrame& f) { finish_update_install(u, f, app); });
 }
 
 bool can_check_for_updates(const UpdateStatus& status) {
@@ -92,8 +100,9 @@ json::Value run_command(CommandFrame& f, command::DismissUpdateBanner&) {
 }
 
 void handle_message(Root& root, message::Update& m) {
-  UpdatesFrame f = updates_frame(root);
-  apply_update_message(*root.updates, f, m, !root.model.busy_sessions.empty());
+  const bool busy = !root.model.busy_sessions.empty();
+  in_updates_frame(root,
+                   [&](UpdatesState& u, UpdatesFrame& f) { apply_update_message(u, f, m, busy); });
 }
 
 }  // namespace app

@@ -36,7 +36,7 @@ void install_now(UpdatesState& u, UpdatesFrame& f, ui::App& app) {
   UpdateStatus& status = f.status;
   status.status = UpdateState::Installing;
   status.progress.reset();
-  f.dirty = true;
+  f.asks.redraw = true;
   const UpdateLauncher& launch = u.launch ? u.launch : UpdateLauncher(launch_helper);
   if (auto error = launch(*plan, app)) {
     status.status = UpdateState::Error;
@@ -59,7 +59,7 @@ std::optional<std::string> start_download(UpdatesState& u, UpdatesFrame& f) {
   status.progress = 0;
   status.error.reset();
   status.dismissed = false;
-  f.dirty = true;
+  f.asks.redraw = true;
   start_update_install(f.sender, *folder / *version, *package, *u.tracker.install_kind,
                        u.tracker.release->version, u.tracker.generation);
   return std::nullopt;
@@ -71,7 +71,7 @@ void check_for_updates(UpdatesState& u, UpdatesFrame& f, const std::optional<std
                        bool quiet) {
   const auto generation = begin_update_check(u.tracker, f.status, quiet);
   if (!generation) return;
-  f.dirty = true;
+  f.asks.redraw = true;
   start_update_check(f.sender, update_feed_url(url), u.keys, *generation, quiet);
 }
 
@@ -99,7 +99,7 @@ void apply_update_message(UpdatesState& u, UpdatesFrame& f, message::Update& m, 
   if (apply_update_event(u.tracker, f.status, std::move(m.event), busy) ==
       UpdateFollowUp::InstallNow)
     u.install_pending = true;
-  f.dirty = true;
+  f.asks.redraw = true;
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 // the package downloaded and handed to the installer, the workers' answers applied. Its handlers
 // see the feature's own state and a narrow frame, never the root: the root's update_commands.cpp
 // hands them both.
+#include "app/src/core/window_asks.h"
 #include "app/src/messages/app_message.h"
 #include "app/src/model/update_records.h"
 #include "app/src/update/updates_state.h"
@@ -16,12 +17,12 @@ class App;
 
 namespace app {
 
-// What the handlers reach beyond the feature: the status the model (and the snapshot) shows, the
-// flag that has the snapshot published again, and the sender its workers post on.
+// What the handlers reach beyond the feature: the status the model (and the snapshot) shows and
+// the sender its workers post on. They ask in `asks` for a redraw.
 struct UpdatesFrame {
   UpdateStatus& status;
-  bool& dirty;
   const AppMessageSender& sender;
+  WindowAsks asks;
 };
 
 void check_for_updates(UpdatesState& u, UpdatesFrame& f, const std::optional<std::string>& url,

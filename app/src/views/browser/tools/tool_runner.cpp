@@ -4,6 +4,7 @@
 #include "app/src/browser/page_devtools.h"
 #include "app/src/browser/tools/page_scripts.h"
 #include "app/src/core/browser_tool_state.h"
+#include "app/src/core/feature_frame.h"
 #include "app/src/core/root.h"
 #include "app/src/model/list_filters.h"
 #include "app/src/model/step_lookups.h"
@@ -258,7 +259,9 @@ std::string tab_list_lines(const std::vector<BrowserTab>& tabs) {
 
 BrowserState* browser_tab_model(Root& root, std::uint64_t tab) {
   BrowserFrame frame{root.model, root.sender};
-  return browser_tab_model(*root.browser, frame, tab);
+  return run_and_carry_out(root, *root.browser, frame, [&](BrowserTabs& b, BrowserFrame& f) {
+    return browser_tab_model(b, f, tab);
+  });
 }
 
 std::uint64_t open_session_tab(Root& root, const std::string& session) {

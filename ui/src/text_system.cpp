@@ -59,9 +59,13 @@ PangoAttrList* attributes_for(std::span<const TextRun> runs) {
     const TextRun& run = runs[i];
     guint end = i + 1 == runs.size() ? G_MAXUINT : start + guint(run.length);
     if (end == start) continue;
-    PangoFontDescription* desc = describe(run.font, run.font_size);
-    insert(list, pango_attr_font_desc_new(desc), start, end);
-    pango_font_description_free(desc);
+    // The layout's own description is the first run's font; a run in it needs no attribute,
+    // and each font attribute costs the shaper a font lookup where it starts.
+    if (i > 0 && !(run.font == runs.front().font && run.font_size == runs.front().font_size)) {
+      PangoFontDescription* desc = describe(run.font, run.font_size);
+      insert(list, pango_attr_font_desc_new(desc), start, end);
+      pango_font_description_free(desc);
+    }
     insert(
         list,
         pango_attr_foreground_new(channel(run.color.r), channel(run.color.g), channel(run.color.b)),

@@ -90,6 +90,37 @@ TEST(A11yRegistryFrames, AnIdPutInTheOrderAloneKeepsItsHandle) {
   EXPECT_EQ(app::a11y_focus_order(r), std::vector<std::string>{"copy-message-1"});
 }
 
+TEST(A11yRegistryFrames, TheModalPanelOnTheHighestLayerHoldsTheKeyboard) {
+  // A panel that renders as a view of its own registers after the window's render: its layer,
+  // not the moment it holds the keyboard, tells which panel lies on top.
+  const ui::FocusHandle low = ui::FocusHandle::create();
+  const ui::FocusHandle high = ui::FocusHandle::create();
+  const ui::FocusHandle later = ui::FocusHandle::create();
+  struct Hold {
+    const ui::FocusHandle* panel;
+    std::uint32_t layer;
+  };
+  const struct {
+    std::vector<Hold> holds;
+    const ui::FocusHandle* expected;
+  } cases[] = {
+      {{{&low, 2}, {&high, 5}}, &high},
+      {{{&high, 5}, {&low, 2}}, &high},
+      {{{&low, 2}, {&later, 2}}, &later},
+      {{{&low, 0}}, &low},
+  };
+  for (const auto& c : cases) {
+    A11yRegistry r;
+    for (const Hold& h : c.holds) app::hold_keyboard_in(r, *h.panel, h.layer);
+    ASSERT_TRUE(r.modal.has_value());
+    EXPECT_EQ(*r.modal, *c.expected);
+    app::begin_a11y_frame(r);
+    EXPECT_FALSE(r.modal.has_value()) << "each frame says again which panel is on top";
+    app::hold_keyboard_in(r, low, 0);
+    EXPECT_EQ(*r.modal, low) << "a lower layer than the last frame's top holds it anew";
+  }
+}
+
 TEST(A11yNodes, OnlyANodeThatOverlapsTheVisibleRectangleStrictlyIsRecorded) {
   const ui::Bounds m{{ui::px(0), ui::px(100)}, {ui::px(200), ui::px(100)}};
   auto at = [](float x, float y, float w, float h) {

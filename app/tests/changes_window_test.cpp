@@ -81,7 +81,7 @@ class ChangesWindow : public apptest::StandinWindow {
   // The accessible label the last frame gave a control, empty when it drew none.
   std::string label_of(const std::string& id) {
     win_->draw();
-    for (const app::A11yNode& n : app::published_a11y_nodes(win_->root().view.a11y))
+    for (const app::A11yNode& n : app::published_a11y_nodes(*win_->root().view.a11y))
       if (n.id == id) return n.label;
     return {};
   }

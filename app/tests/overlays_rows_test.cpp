@@ -127,7 +127,7 @@ TEST_F(OverlayRows, AnEngineMadeTitleReadsAsItsPlainNameInTheHistoryAndTheSplitV
   model().active_session_id = "ses_a";
   run(app::command::OpenSplit{"ses_stamp"});
   redraw();
-  const std::vector<app::A11yNode> nodes = app::published_a11y_nodes(win_->root().view.a11y);
+  const std::vector<app::A11yNode> nodes = app::published_a11y_nodes(*win_->root().view.a11y);
   const auto header = std::ranges::find(nodes, std::string("split-header"), &app::A11yNode::id);
   ASSERT_NE(header, nodes.end());
   EXPECT_EQ(header->label, "Open New session");

@@ -105,7 +105,7 @@ class SubagentPane : public apptest::ModelWindow {
   }
   app::SessionEntry& subagent_session() { return model().sessions[1]; }
   std::string label_of(const std::string& id) {
-    auto& published = *win_->root().view.a11y.published_nodes;
+    auto& published = *win_->root().view.a11y->published_nodes;
     std::lock_guard lock(published.mutex);
     for (const app::A11yNode& node : published.nodes)
       if (node.id == id) return node.label;

@@ -233,7 +233,7 @@ class TasksPane : public apptest::ModelWindow {
   }
   // The accessible name of the control or row with that id.
   std::string label_of(const std::string& id) {
-    auto& published = *win_->root().view.a11y.published_nodes;
+    auto& published = *win_->root().view.a11y->published_nodes;
     std::lock_guard lock(published.mutex);
     for (const app::A11yNode& node : published.nodes)
       if (node.id == id) return node.label;

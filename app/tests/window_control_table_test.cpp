@@ -36,14 +36,14 @@ class WindowControlTable : public apptest::StandinWindow {
   }
   void expect_rows(const std::vector<Row>& rows) {
     draw();
-    const std::vector<app::A11yNode> nodes = app::published_a11y_nodes(root().view.a11y);
+    const std::vector<app::A11yNode> nodes = app::published_a11y_nodes(*root().view.a11y);
     for (const Row& row : rows) {
       SCOPED_TRACE(row.id);
       const auto node = std::ranges::find(nodes, row.id, &app::A11yNode::id);
       ASSERT_NE(node, nodes.end()) << "no node";
       EXPECT_EQ(node->role, row.role);
       EXPECT_EQ(node->label, row.label);
-      const auto& order = root().view.a11y.order;
+      const auto& order = root().view.a11y->order;
       const auto entry = std::ranges::find(order, row.id, &app::FocusOrderEntry::id);
       if (!row.group) {
         EXPECT_EQ(entry, order.end()) << "takes no focus";
@@ -93,7 +93,7 @@ TEST_F(WindowControlTable, TheSidebarHeaderAndComposerCarryTheirTablesIdsRolesLa
        600},
   });
   EXPECT_TRUE(w().bounds("search")) << "the Search row keeps its element id";
-  EXPECT_FALSE(std::ranges::any_of(app::published_a11y_nodes(root().view.a11y),
+  EXPECT_FALSE(std::ranges::any_of(app::published_a11y_nodes(*root().view.a11y),
                                    [](const app::A11yNode& n) { return n.id == "search"; }));
 
   // The search card's field, by the Search row.
@@ -108,7 +108,7 @@ TEST_F(WindowControlTable, TheSidebarHeaderAndComposerCarryTheirTablesIdsRolesLa
   root().changes->no_folder_dialog = false;
   expect_rows({{"open-folder-field", "input", "Folder to open", 102},
                {"open-folder-browse", "button", "Choose a folder in the system's dialog", 102}});
-  const std::vector<std::string> order = app::visible_focus_order(root().view.a11y);
+  const std::vector<std::string> order = app::visible_focus_order(*root().view.a11y);
   const auto open_folder = std::ranges::find(order, "open-folder");
   ASSERT_TRUE(open_folder != order.end() && order.end() - open_folder > 2)
       << fmt::format("{}", fmt::join(order, " "));

@@ -307,7 +307,7 @@ TEST_F(WindowHeader, ShiftTabAndCtrlOCycleWithANotice) {
 TEST_F(WindowHeader, TypingWhileAToggleHasTheKeyboardComposesAndSpacePressesIt) {
   auto focus_toggle = [&] {
     with_root([&](app::Root& r, auto&) {
-      r.view.a11y.handles.at("terminal-toggle").handle.focus(w().window());
+      r.view.a11y->handles.at("terminal-toggle").handle.focus(w().window());
     });
   };
   focus_toggle();
@@ -339,12 +339,12 @@ TEST_F(WindowHeader, SettingsRowShowsItsKeyAndThemeChoicesSetTheTheme) {
 }
 
 TEST_F(WindowHeader, APointerPressEndsKeyboardNavigation) {
-  *root().view.a11y.focus_ring_visible = true;
+  *root().view.a11y->focus_ring_visible = true;
   const auto title = w().bounds("session-title");
   ASSERT_TRUE(title);
   w().click(title->center());
   redraw();
-  EXPECT_FALSE(*root().view.a11y.focus_ring_visible);
+  EXPECT_FALSE(*root().view.a11y->focus_ring_visible);
 }
 
 TEST_F(WindowHeader, TickerRepaintsOnlyForRunningTasksInTheirPane) {

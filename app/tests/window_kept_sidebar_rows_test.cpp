@@ -30,7 +30,7 @@ class WindowKeptSidebarRows : public apptest::ModelWindow {
     win_->draw();
   }
   std::optional<std::string> label_of(const std::string& id) {
-    for (const app::A11yNode& n : app::published_a11y_nodes(win_->root().view.a11y))
+    for (const app::A11yNode& n : app::published_a11y_nodes(*win_->root().view.a11y))
       if (n.id == id) return n.label;
     return std::nullopt;
   }

@@ -28,7 +28,7 @@ using namespace std::chrono_literals;
 class WindowKeyboardWalk : public apptest::StandinWindow {
  protected:
   ui::headless::TestWindow& w() { return win_->window(); }
-  app::A11yRegistry& registry() { return win_->root().view.a11y; }
+  app::A11yRegistry& registry() { return *win_->root().view.a11y; }
 
   std::string session(const std::string& title) {
     const std::string id =
@@ -309,15 +309,15 @@ TEST(KeyboardFocusMove, WithNothingRegisteredItSaysSoAndStillShowsTheRing) {
   apptest::WindowApp win(project.path(), ui::headless::Rendering::Recorded);
   win.draw();
   app::Root& root = win.root();
-  root.view.a11y.order.clear();
+  root.view.a11y->order.clear();
   ui::Window& window = win.window().window();
   const json::Value answer =
       ui::root_view<app::Root>(window)->update(win.test_app().app(), [&](app::Root& r, auto& cx) {
-        *r.view.a11y.focus_ring_visible = false;
+        *r.view.a11y->focus_ring_visible = false;
         return app::dispatch_command(r, app::command::FocusNext{}, window, cx);
       });
   EXPECT_EQ(app::result_error(answer), "nothing can take focus");
-  EXPECT_TRUE(*root.view.a11y.focus_ring_visible);
+  EXPECT_TRUE(*root.view.a11y->focus_ring_visible);
   EXPECT_FALSE(root.view.pending_focus);
 }
 

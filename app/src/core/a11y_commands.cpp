@@ -10,7 +10,7 @@ namespace {
 
 json::Value move_focus(CommandFrame& f, bool forward) {
   Root& root = f.root;
-  A11yRegistry& registry = root.view.a11y;
+  A11yRegistry& registry = *root.view.a11y;
   *registry.focus_ring_visible = true;
   std::optional<std::string> next =
       next_focus_id(keyboard_focus_order(registry, f.window), root.model.focus.id, forward);

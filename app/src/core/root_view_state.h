@@ -129,9 +129,10 @@ struct RootViewState {
   std::optional<ui::Subscription> quit_hook;
   std::optional<ui::Subscription> appearance_observer;
 
-  // The keyboard-reachable controls of the window, and the control a focus move asked for,
-  // focused at the start of the next frame.
-  A11yRegistry a11y;
+  // The keyboard-reachable controls of the window, shared with the features that are entities
+  // of their own and register their controls in it as they render; and the control a focus move
+  // asked for, focused at the start of the next frame.
+  std::shared_ptr<A11yRegistry> a11y = std::make_shared<A11yRegistry>();
   std::optional<std::string> pending_focus;
 
   // The browser pane's address field and the root's subscription to it, made on its first frame.

@@ -7,24 +7,30 @@
 
 namespace app {
 
-ui::Div register_control(ui::Div element, Root& root, const ViewColors& colors,
+A11yRegistry& window_controls(Root& root) { return *root.view.a11y; }
+
+ui::Div register_control(ui::Div element, A11yRegistry& controls, const ViewColors& colors,
                          const ControlInfo& info) {
-  A11yRegistry& registry = root.view.a11y;
-  const ui::FocusHandle handle = register_a11y_control(registry, info.id, info.group);
-  return attach_a11y_node(std::move(element), registry, info.id, info.label, info.role, handle,
+  const ui::FocusHandle handle = register_a11y_control(controls, info.id, info.group);
+  return attach_a11y_node(std::move(element), controls, info.id, info.label, info.role, handle,
                           colors.accent)
       .track_focus(handle)
       .key_context("A11yControl");
 }
 
+ui::Div register_control(ui::Div element, Root& root, const ViewColors& colors,
+                         const ControlInfo& info) {
+  return register_control(std::move(element), window_controls(root), colors, info);
+}
+
 std::optional<std::string> keyboard_focus(const Root& root) {
-  if (!*root.view.a11y.focus_ring_visible) return std::nullopt;
+  if (!*root.view.a11y->focus_ring_visible) return std::nullopt;
   return root.model.focus.id;
 }
 
 ui::Div accessible_field(ui::Div element, Root& root, const ViewColors& colors,
                          const ControlInfo& info, const ui::FocusHandle& handle) {
-  A11yRegistry& registry = root.view.a11y;
+  A11yRegistry& registry = *root.view.a11y;
   register_a11y_control_with_focus(registry, info.id, info.group, handle);
   return attach_a11y_node(std::move(element), registry, info.id, info.label, a11y_role::kInput,
                           handle, colors.accent);
@@ -38,7 +44,7 @@ ui::Div accessible_text_field(Root& root, ui::App& app, const ViewColors& colors
 }
 
 ui::Div accessible_region(ui::Div element, Root& root, const ControlInfo& info) {
-  return attach_a11y_node_without_focus(std::move(element), root.view.a11y, info.id, info.label,
+  return attach_a11y_node_without_focus(std::move(element), *root.view.a11y, info.id, info.label,
                                         info.role);
 }
 

@@ -19,6 +19,7 @@
 
 namespace app {
 
+struct A11yRegistry;
 struct Root;
 struct TextField;
 
@@ -29,21 +30,36 @@ struct ControlInfo {
   std::string_view role = "button";
 };
 
+// The window's registry of reachable controls, which the root shares with the features that
+// are entities of their own.
+A11yRegistry& window_controls(Root& root);
+
 // Steps 1 to 3: the control registered, its node added, its handle tracked in "A11yControl".
+ui::Div register_control(ui::Div element, A11yRegistry& controls, const ViewColors& colors,
+                         const ControlInfo& info);
 ui::Div register_control(ui::Div element, Root& root, const ViewColors& colors,
                          const ControlInfo& info);
+
+// The form for any view: `press` is called as `press(V&, const Event&, ui::Window&,
+// ui::Context<V>&)`, bound to the view that drew the control.
+template <class V, class F>
+ui::Div accessible_control(ui::Div element, A11yRegistry& controls, ui::Context<V>& cx,
+                           const ViewColors& colors, const ControlInfo& info, F press) {
+  auto shared = std::make_shared<F>(std::move(press));
+  auto call = [shared](V& v, const auto& event, ui::Window& w, ui::Context<V>& c) {
+    (*shared)(v, event, w, c);
+  };
+  ui::Div control = register_control(std::move(element), controls, colors, info);
+  std::move(control).on_click(cx.listener(call));
+  std::move(control).template on_action<a11y::Activate>(cx.listener(call));
+  return control;
+}
 
 template <class F>
 ui::Div accessible_control(ui::Div element, Root& root, ui::Context<Root>& cx,
                            const ViewColors& colors, const ControlInfo& info, F press) {
-  auto shared = std::make_shared<F>(std::move(press));
-  auto call = [shared](Root& r, const auto& event, ui::Window& w, ui::Context<Root>& c) {
-    (*shared)(r, event, w, c);
-  };
-  ui::Div control = register_control(std::move(element), root, colors, info);
-  std::move(control).on_click(cx.listener(call));
-  std::move(control).template on_action<a11y::Activate>(cx.listener(call));
-  return control;
+  return accessible_control(std::move(element), window_controls(root), cx, colors, info,
+                            std::move(press));
 }
 
 // The control the keyboard moved the focus to, while its ring shows; none after a click, so that

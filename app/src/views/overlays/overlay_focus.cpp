@@ -79,13 +79,19 @@ std::optional<Overlay> overlay_named(std::string_view name) {
   return std::nullopt;
 }
 
-ui::Div overlay_keyboard(ui::Div panel, Root& root, Overlay overlay) {
-  const ui::FocusHandle& focus = root.view.overlays.slot(overlay).focus;
-  // Drawn in their stacking order: the last one drawn lies on top and holds the keyboard.
-  hold_keyboard_in(root.view.a11y, focus);
+ui::Div overlay_keyboard(ui::Div panel, A11yRegistry& controls, Overlay overlay,
+                         const ui::FocusHandle& focus) {
+  // Stacked in the order of their kind: the uppermost one drawn holds the keyboard, wherever
+  // its render comes in the frame.
+  hold_keyboard_in(controls, focus, static_cast<std::uint32_t>(overlay));
   return std::move(panel)
       .key_context(kOverlayKeys[static_cast<std::size_t>(overlay)].context)
       .track_focus(focus);
+}
+
+ui::Div overlay_keyboard(ui::Div panel, Root& root, Overlay overlay) {
+  return overlay_keyboard(std::move(panel), *root.view.a11y, overlay,
+                          root.view.overlays.slot(overlay).focus);
 }
 
 void apply_overlay_focus(Root& root, ui::Window& window) {

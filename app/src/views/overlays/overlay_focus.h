@@ -14,6 +14,7 @@ class Window;
 
 namespace app {
 
+struct A11yRegistry;
 struct Root;
 
 // The overlay whose panel has this element id ("mcp"), if any.
@@ -21,6 +22,9 @@ std::optional<Overlay> overlay_named(std::string_view name);
 // The panel of an open overlay carries the overlay's key context ("Mcp"), in which escape runs
 // its close action, tracks the overlay's own focus handle, and keeps Tab's moves inside it.
 ui::Div overlay_keyboard(ui::Div panel, Root& root, Overlay overlay);
+// The same for an overlay that tracks a handle of its own, in the window's registry.
+ui::Div overlay_keyboard(ui::Div panel, A11yRegistry& controls, Overlay overlay,
+                         const ui::FocusHandle& focus);
 
 // Every closing first, so that an opener that closed another overlay remembers the element the
 // keyboard had before either of them.

@@ -11,9 +11,10 @@ namespace app {
 
 namespace {
 
-auto close_listener(const OverlayClose& close) {
-  return [close](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
-    close(r, window, cx);
+template <class V>
+auto close_listener(const ViewClose<V>& close) {
+  return [close](V& v, const auto&, ui::Window& window, ui::Context<V>& cx) {
+    close(v, window, cx);
     cx.notify();
   };
 }
@@ -22,7 +23,17 @@ auto close_listener(const OverlayClose& close) {
 
 ui::Div overlay_panel(Root& root, const OverlayLook& look, const OverlayClose& close,
                       const ViewColors& c, ui::Context<Root>& cx) {
-  auto keep = [](Root&, const auto&, ui::Window&, ui::Context<Root>& cx) { cx.stop_propagation(); };
+  ui::Div panel = overlay_panel<Root>(window_controls(root), look, close, c, cx);
+  if (const std::optional<Overlay> overlay = overlay_named(look.name))
+    return overlay_keyboard(std::move(panel), root, *overlay);
+  return panel;
+}
+
+template <class V>
+ui::Div overlay_panel(A11yRegistry& controls, const OverlayLook& look,
+                      const std::type_identity_t<ViewClose<V>>& close, const ViewColors& c,
+                      ui::Context<V>& cx) {
+  auto keep = [](V&, const auto&, ui::Window&, ui::Context<V>& cx) { cx.stop_propagation(); };
   ui::Div header =
       ui::div()
           .flex()
@@ -51,7 +62,7 @@ ui::Div overlay_panel(Root& root, const OverlayLook& look, const OverlayClose& c
               icon_button(look.name + "-close", {.size = 26, .radius = 6, .hover = c.hover_overlay})
                   .text_color(c.muted_text)
                   .child(ui::text("×")),
-              root, cx, c, {look.name + "-close", "Close", 400}, close_listener(close)));
+              controls, cx, c, {look.name + "-close", "Close", 400}, close_listener<V>(close)));
   ui::Div panel =
       ui::div()
           .id(look.name)
@@ -76,13 +87,13 @@ ui::Div overlay_panel(Root& root, const OverlayLook& look, const OverlayClose& c
           .overflow_hidden()
           .on_mouse_down(ui::MouseButton::Left, cx.listener(keep))
           .child(std::move(header));
-  if (const std::optional<Overlay> overlay = overlay_named(look.name))
-    return overlay_keyboard(std::move(panel), root, *overlay);
   return panel;
 }
 
-ui::AnyElement overlay_backdrop(const OverlayLook& look, ui::Div panel, const OverlayClose& close,
-                                const ViewColors& c, ui::Context<Root>& cx) {
+template <class V>
+ui::AnyElement overlay_backdrop(const OverlayLook& look, ui::Div panel,
+                                const std::type_identity_t<ViewClose<V>>& close,
+                                const ViewColors& c, ui::Context<V>& cx) {
   return ui::div()
       .id(look.name + "-backdrop")
       .absolute()
@@ -96,8 +107,18 @@ ui::AnyElement overlay_backdrop(const OverlayLook& look, ui::Div panel, const Ov
       .when(!look.centred, [](ui::Div d) { return std::move(d).items_start(); })
       .bg(c.scrim(look.backdrop_alpha))
       .occlude()
-      .on_mouse_down(ui::MouseButton::Left, cx.listener(close_listener(close)))
+      .on_mouse_down(ui::MouseButton::Left, cx.listener(close_listener<V>(close)))
       .child(std::move(panel));
 }
+
+#define QV_OVERLAY_FRAME_FOR(V)                                                                \
+  template ui::Div overlay_panel<V>(A11yRegistry&, const OverlayLook&,                         \
+                                    const std::type_identity_t<ViewClose<V>>&,                 \
+                                    const ViewColors&, ui::Context<V>&);                       \
+  template ui::AnyElement overlay_backdrop<V>(const OverlayLook&, ui::Div,                     \
+                                              const std::type_identity_t<ViewClose<V>>&,       \
+                                              const ViewColors&, ui::Context<V>&);
+QV_OVERLAY_FRAME_FOR(Root)
+#undef QV_OVERLAY_FRAME_FOR
 
 }  // namespace app

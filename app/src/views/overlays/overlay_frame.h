@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 
 namespace ui {
 class Window;
@@ -16,6 +17,7 @@ class Context;
 
 namespace app {
 
+struct A11yRegistry;
 struct Root;
 
 struct OverlayLook {
@@ -32,13 +34,26 @@ struct OverlayLook {
   float radius = 12;
 };
 
-using OverlayClose = std::function<void(Root&, ui::Window&, ui::Context<Root>&)>;
+// What closes the overlay, run on the view that draws it.
+template <class V>
+using ViewClose = std::function<void(V&, ui::Window&, ui::Context<V>&)>;
+using OverlayClose = ViewClose<Root>;
 
-// The panel (id `name`, to be filled by the caller) with its header already in it.
+// The panel (id `name`, to be filled by the caller) with its header already in it, its close
+// button registered in the root's registry and, for a modal overlay, holding the keyboard.
 ui::Div overlay_panel(Root& root, const OverlayLook& look, const OverlayClose& close,
                       const ViewColors& c, ui::Context<Root>& cx);
+// The same for any view, its close button registered in `controls`; the keyboard is the
+// caller's to hold (`overlay_keyboard`). Made for the root and the overlays that are views of
+// their own (overlay_frame.cpp names them).
+template <class V>
+ui::Div overlay_panel(A11yRegistry& controls, const OverlayLook& look,
+                      const std::type_identity_t<ViewClose<V>>& close, const ViewColors& c,
+                      ui::Context<V>& cx);
 // The backdrop holding the finished panel.
-ui::AnyElement overlay_backdrop(const OverlayLook& look, ui::Div panel, const OverlayClose& close,
-                                const ViewColors& c, ui::Context<Root>& cx);
+template <class V>
+ui::AnyElement overlay_backdrop(const OverlayLook& look, ui::Div panel,
+                                const std::type_identity_t<ViewClose<V>>& close,
+                                const ViewColors& c, ui::Context<V>& cx);
 
 }  // namespace app

@@ -82,8 +82,10 @@ std::vector<std::string> keyboard_focus_order(const A11yRegistry& registry,
   return ids;
 }
 
-void hold_keyboard_in(A11yRegistry& registry, const ui::FocusHandle& panel) {
+void hold_keyboard_in(A11yRegistry& registry, const ui::FocusHandle& panel, std::uint32_t layer) {
+  if (registry.modal && layer < registry.modal_layer) return;
   registry.modal = panel;
+  registry.modal_layer = layer;
 }
 
 std::optional<std::string> next_focus_id(const std::vector<std::string>& ids,
@@ -111,6 +113,7 @@ void begin_a11y_frame(A11yRegistry& registry) {
   // The order keeps its room for this frame's registrations.
   registry.order.clear();
   registry.modal.reset();
+  registry.modal_layer = 0;
 }
 
 void apply_pending_focus(A11yRegistry& registry, std::optional<std::string>& pending_focus,

@@ -59,6 +59,7 @@ struct A11yRegistry {
   std::uint64_t frame = 0;  // counts the frames begun
   // The element of the uppermost modal panel the frame drew: the keyboard's moves stay inside.
   std::optional<ui::FocusHandle> modal;
+  std::uint32_t modal_layer = 0;
 };
 
 // The control's kept focus handle (made at its first registration), its place appended to the
@@ -81,8 +82,11 @@ std::vector<std::string> visible_focus_order(const A11yRegistry& registry);
 // The same within the frame's modal panel, when it drew one: the controls drawn inside it.
 std::vector<std::string> keyboard_focus_order(const A11yRegistry& registry,
                                               const ui::Window& window);
-// A modal panel tracking `panel` is drawn; one drawn later lies above it and takes its place.
-void hold_keyboard_in(A11yRegistry& registry, const ui::FocusHandle& panel);
+// A modal panel tracking `panel` is drawn on `layer`; one on a higher layer, or drawn later on
+// the same, lies above it and takes its place. A panel that renders as a view of its own is drawn
+// after the window's render, so its layer, not the moment it registers, tells where it lies.
+void hold_keyboard_in(A11yRegistry& registry, const ui::FocusHandle& panel,
+                      std::uint32_t layer);
 std::optional<std::string> next_focus_id(const std::vector<std::string>& ids,
                                          const std::optional<std::string>& current, bool forward);
 std::optional<std::string> a11y_control_id_for_focus(const A11yRegistry& registry,

@@ -169,6 +169,47 @@ TEST_F(WindowOverlays, TheKeyboardStaysInsideEveryOverlayAndEscapeClosesItFromTh
   EXPECT_FALSE(root().model.palette.open);
 }
 
+// The memory panel opens over the shortcuts overlay, which draws itself after the window's
+// render: the panel on top still holds the keyboard, and escape closes the two one at a time,
+// each giving the keyboard back to what had it before.
+TEST_F(WindowOverlays, ThePanelOpenedOverTheShortcutsHoldsTheKeyboardUntilEscapeClosesIt) {
+  auto inside = [&](Overlay o) {
+    const auto focused = w().window().focused();
+    return focused &&
+           w().window().focus_ancestor_of(root().view.overlays.slot(o).focus.id(), focused->id());
+  };
+  composer().focus(w().window());
+  win_->draw();
+  w().keystrokes("ctrl-/");
+  win_->draw();
+  ASSERT_TRUE(open_now(Overlay::Shortcuts));
+  run(app::command::OpenMemory{});
+  ASSERT_TRUE(open_now(Overlay::Shortcuts));
+  ASSERT_TRUE(open_now(Overlay::Memory));
+  EXPECT_TRUE(keyboard_inside(Overlay::Memory));
+  // From its close button, the keys walk the panel's own controls.
+  root().view.a11y->handles.at("memory-close").handle.focus(w().window());
+  win_->draw();
+  for (const char* keys : {"tab", "tab", "shift-tab", "tab"}) {
+    w().keystrokes(keys);
+    win_->draw();
+    ASSERT_TRUE(inside(Overlay::Memory)) << "after " << keys;
+    EXPECT_NE(root().model.focus.id, "shortcuts-close") << "after " << keys;
+  }
+  w().keystrokes("escape");
+  win_->draw();
+  EXPECT_FALSE(open_now(Overlay::Memory));
+  ASSERT_TRUE(open_now(Overlay::Shortcuts));
+  EXPECT_TRUE(inside(Overlay::Shortcuts)) << "back to the overlay under it";
+  w().keystrokes("tab");
+  win_->draw();
+  EXPECT_TRUE(inside(Overlay::Shortcuts));
+  w().keystrokes("escape");
+  win_->draw();
+  EXPECT_FALSE(open_now(Overlay::Shortcuts));
+  EXPECT_TRUE(focused(composer()));
+}
+
 // A switch of the MCP servers overlay takes the keyboard when it is pressed, and gives way to a
 // dimmed one while its request runs: escape still closes the overlay, during and after it.
 TEST_F(WindowOverlays, EscapeClosesTheMcpOverlayAfterOneOfItsSwitchesWasPressed) {

@@ -3,7 +3,9 @@
 // own focus handle, where the keyboard was before it opened, and the focus move its opening or
 // closing asks the next frame to make.
 #include "app/src/model/overlay_records.h"
+#include "ui/src/entity.h"
 #include "ui/src/focus.h"
+#include "ui/src/subscription.h"
 
 #include <array>
 #include <cstddef>
@@ -15,16 +17,24 @@ namespace app {
 // Take: move the keyboard into the overlay; Restore: give it back.
 enum class OverlayFocusMove : std::uint8_t { Take, Restore };
 
+// An overlay that is a view of its own makes its focus handle, and its slot holds that one.
 struct OverlaySlot {
   ui::FocusHandle focus = ui::FocusHandle::create();
   std::optional<OverlayFocusMove> request;
   std::optional<ui::FocusHandle> saved;
 };
 
+// The overlays that are views of their own, each in its folder.
+struct ShortcutsOverlay;
+
 struct OverlaysState {
   // The settings panel's section (a SettingsSection), kept across closing and opening.
   std::uint8_t settings_section = 0;
   std::array<OverlaySlot, kOverlayCount> slots;
+  // The shortcuts overlay and the root's subscription to its asking to be closed, made on the
+  // first frame.
+  std::optional<ui::Entity<ShortcutsOverlay>> shortcuts;
+  std::optional<ui::Subscription> shortcuts_dismissed;
 
   OverlaySlot& slot(Overlay o) { return slots[static_cast<std::size_t>(o)]; }
   const OverlaySlot& slot(Overlay o) const { return slots[static_cast<std::size_t>(o)]; }

@@ -5,6 +5,7 @@
 #include "app/src/views/controls.h"
 #include "app/src/views/elements.h"
 #include "app/src/views/overlays/overlay_focus.h"
+#include "app/src/views/overlays/shortcuts_overlay.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -119,6 +120,7 @@ ui::AnyElement overlay_backdrop(const OverlayLook& look, ui::Div panel,
                                               const std::type_identity_t<ViewClose<V>>&,       \
                                               const ViewColors&, ui::Context<V>&);
 QV_OVERLAY_FRAME_FOR(Root)
+QV_OVERLAY_FRAME_FOR(ShortcutsOverlay)
 #undef QV_OVERLAY_FRAME_FOR
 
 }  // namespace app

@@ -3,7 +3,6 @@
 #include "app/src/core/actions.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
-#include "app/src/settings/theme.h"
 #include "app/src/views/memory/memory_panel.h"
 #include "app/src/views/overlays/history_overlay.h"
 #include "app/src/views/overlays/overlay_commands.h"
@@ -30,7 +29,6 @@ struct BodyArgs {
   ui::Window& window;
   ui::Context<Root>& cx;
   const ViewColors& colors;
-  std::string_view code_font;
 };
 
 // An overlay drawn in the shared frame: its key context, look, closing command, the listener of
@@ -65,17 +63,6 @@ ui::Div close_on(ui::Div panel, ui::Context<Root>& cx) {
 
 const std::vector<FrameRow>& frame_rows() {
   static const std::vector<FrameRow> rows = {
-      {Shortcuts,
-       "Shortcuts",
-       {.name = "shortcuts",
-        .title = "Keyboard shortcuts",
-        .description = "Everything you can do without the mouse.",
-        .width = 520,
-        .top = 80,
-        .header_bottom = 6},
-       command::CloseShortcuts{},
-       close_on<sidebar::CloseShortcuts, Shortcuts, command::CloseShortcuts>,
-       [](const BodyArgs& a) { return shortcuts_items(a.colors, a.code_font); }},
       {Memory,
        "Memory",
        {.name = "memory",
@@ -124,8 +111,7 @@ const std::vector<FrameRow>& frame_rows() {
 }
 
 ui::AnyElement render_frame_row(Root& root, const FrameRow& row, ui::Window& window,
-                                ui::Context<Root>& cx, const ViewColors& c,
-                                std::string_view code_font) {
+                                ui::Context<Root>& cx, const ViewColors& c) {
   const OverlayClose close = [o = row.overlay, command = row.close](Root& r, ui::Window& w,
                                                                     ui::Context<Root>& cx) {
     run_close(r, o, command, w, cx);
@@ -133,21 +119,42 @@ ui::AnyElement render_frame_row(Root& root, const FrameRow& row, ui::Window& win
   ui::Div panel = overlay_panel(root, row.look, close, c, cx)
                       .key_context(row.context)
                       .track_focus(root.view.overlays.slot(row.overlay).focus)
-                      .child(row.body({root, window, cx, c, code_font}));
+                      .child(row.body({root, window, cx, c}));
   return overlay_backdrop(row.look, row.on_close(std::move(panel), cx), close, c, cx);
+}
+
+// The shortcuts overlay, made on the first frame: its slot holds the handle it made, so that
+// the focus moves of its opening and closing reach it; its asking to be closed runs the command
+// that closes it.
+const ui::Entity<ShortcutsOverlay>& shortcuts_overlay(Root& root, ui::Window& window,
+                                                      ui::Context<Root>& cx) {
+  OverlaysState& overlays = root.view.overlays;
+  if (!overlays.shortcuts) {
+    overlays.shortcuts = cx.new_entity<ShortcutsOverlay>(
+        [&](ui::Context<ShortcutsOverlay>&) { return ShortcutsOverlay{root.view.a11y}; });
+    overlays.slot(Shortcuts).focus = overlays.shortcuts->read(cx.app()).focus;
+    overlays.shortcuts_dismissed = cx.subscribe_in(
+        *overlays.shortcuts, window,
+        [](Root& r, const ui::Entity<ShortcutsOverlay>&, const ShortcutsDismissed&, ui::Window& w,
+           ui::Context<Root>& c) {
+          run_close(r, Shortcuts, command::CloseShortcuts{}, w, c);
+          c.notify();
+        });
+  }
+  return *overlays.shortcuts;
 }
 
 }  // namespace
 
 std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::Context<Root>& cx,
                                             const ViewColors& colors) {
+  const ui::Entity<ShortcutsOverlay>& shortcuts = shortcuts_overlay(root, window, cx);
   apply_overlay_focus(root, window);
-  const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
   // In the stacking order: a later overlay paints over an earlier one.
   std::vector<ui::AnyElement> out;
   auto frame = [&](const FrameRow& row) {
     if (overlay_open(root, row.overlay))
-      out.push_back(render_frame_row(root, row, window, cx, colors, theme.mono_font));
+      out.push_back(render_frame_row(root, row, window, cx, colors));
   };
   // Settings lies under the command palette.
   if (auto settings = render_settings(root, window, cx, colors))
@@ -158,12 +165,11 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
   auto add = [&](std::optional<ui::AnyElement> e) {
     if (e) out.push_back(std::move(*e));
   };
+  if (overlay_open(root, Shortcuts)) out.push_back(ui::AnyElement(shortcuts));
+  add(render_plugins_panel(root, window, cx, colors));
+  add(render_mcp_overlay(root, window, cx, colors));
   for (const FrameRow& row : frame_rows()) {
     frame(row);
-    if (row.overlay == Shortcuts) {
-      add(render_plugins_panel(root, window, cx, colors));
-      add(render_mcp_overlay(root, window, cx, colors));
-    }
     if (row.overlay == Remote) add(render_providers_overlay(root, window, cx, colors));
   }
   return out;

@@ -1,7 +1,12 @@
 #include "app/src/views/overlays/shortcuts_overlay.h"
 
+#include "app/src/core/actions.h"
 #include "app/src/model/key_labels.h"
+#include "app/src/settings/theme.h"
+#include "app/src/views/overlays/overlay_focus.h"
+#include "app/src/views/overlays/overlay_frame.h"
 #include "app/src/views/palette/key_cap.h"
+#include "app/src/widgets/a11y/a11y_registry.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -89,6 +94,38 @@ ui::AnyElement shortcuts_items(const ViewColors& c, std::string_view code_font) 
       .child(shortcuts_section("Anywhere", KeyCommandGroup::Anywhere, c, cap))
       .child(shortcuts_section("In the composer", KeyCommandGroup::Composer, c, cap))
       .child(shortcuts_section("On a focused control", KeyCommandGroup::FocusedControl, c, cap));
+}
+
+namespace {
+
+const OverlayLook& shortcuts_look() {
+  static const OverlayLook look{.name = "shortcuts",
+                                .title = "Keyboard shortcuts",
+                                .description = "Everything you can do without the mouse.",
+                                .width = 520,
+                                .top = 80,
+                                .header_bottom = 6};
+  return look;
+}
+
+void dismiss(ShortcutsOverlay&, ui::Window&, ui::Context<ShortcutsOverlay>& cx) {
+  cx.emit(ShortcutsDismissed{});
+}
+
+}  // namespace
+
+ui::AnyElement ShortcutsOverlay::render(ui::Window& window, ui::Context<ShortcutsOverlay>& cx) {
+  const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
+  const ViewColors c = view_colors(theme);
+  const OverlayLook& look = shortcuts_look();
+  auto on_escape = [](ShortcutsOverlay& o, const sidebar::CloseShortcuts&, ui::Window& w,
+                      ui::Context<ShortcutsOverlay>& cx) { dismiss(o, w, cx); };
+  ui::Div panel =
+      overlay_keyboard(overlay_panel(*controls, look, dismiss, c, cx), *controls,
+                       Overlay::Shortcuts, focus)
+          .child(shortcuts_items(c, theme.mono_font))
+          .on_action<sidebar::CloseShortcuts>(cx.listener(on_escape));
+  return overlay_backdrop(look, std::move(panel), dismiss, c, cx);
 }
 
 }  // namespace app

@@ -1,15 +1,40 @@
 #pragma once
-// What the keyboard shortcuts overlay holds: every command of the key table with its first
-// keystroke as key caps, in three sections by where the key works.
+// The keyboard shortcuts overlay: every command of the key table with its first keystroke as key
+// caps, in three sections by where the key works. It is a view of its own: it tracks its own
+// focus handle in the key context "Shortcuts", registers its close button in the window's
+// registry of reachable controls, and asks to be closed (escape, its close button, a press on its
+// backdrop) by emitting `ShortcutsDismissed`; the window, which opened it, closes it.
 #include "app/src/model/keymap.h"
 #include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
+#include "ui/src/focus.h"
 
+#include <memory>
 #include <string_view>
+
+namespace ui {
+class Window;
+template <class T>
+class Context;
+}  // namespace ui
 
 namespace app {
 
+struct A11yRegistry;
 struct KeyCapLook;
+
+struct ShortcutsDismissed {};
+
+struct ShortcutsOverlay {
+  using Event = ShortcutsDismissed;
+
+  // The window's registry, where the close button is reached by the keyboard.
+  std::shared_ptr<A11yRegistry> controls;
+  // The panel's own handle: the keyboard moves here when the overlay opens.
+  ui::FocusHandle focus = ui::FocusHandle::create();
+
+  ui::AnyElement render(ui::Window& window, ui::Context<ShortcutsOverlay>& cx);
+};
 
 // One command's row: its title and one key cap per label of its first keystroke.
 ui::AnyElement shortcut_row(const KeyCommand& command, std::size_t n, const ViewColors& colors,

@@ -7,7 +7,7 @@
 #include "app/src/core/a11y_commands.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
-#include "app/src/views/overlays/history_feature.h"
+#include "app/src/views/overlays/history_overlay.h"
 #include "app/src/widgets/a11y/a11y_node.h"
 #include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
@@ -178,7 +178,8 @@ TEST_F(WindowKeyboardWalk, TabReachesEveryControlInOrderWithItsRingAndEnterAndSp
   tab_to("history");
   press("enter");
   ASSERT_TRUE(w().bounds("history-search"));
-  EXPECT_TRUE(app::text_field_focused(win_->root().history->field->field, w().window()));
+  EXPECT_TRUE(app::text_field_focused(
+      win_->root().view.overlays.history->read(w().app()).field->field, w().window()));
   press("escape");
   EXPECT_FALSE(w().bounds("history-search"));
   EXPECT_EQ(focused(), "history");

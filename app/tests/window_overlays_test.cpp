@@ -8,7 +8,7 @@
 #include "app/src/core/rail_state.h"
 #include "app/src/core/run_command.h"
 #include "app/src/schedule/schedules_state.h"
-#include "app/src/views/overlays/history_feature.h"
+#include "app/src/views/overlays/history_overlay.h"
 #include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/support/standin_window.h"
@@ -74,6 +74,9 @@ class WindowOverlays : public apptest::StandinWindow {
     win_->draw();
   }
   bool open_now(Overlay o) { return app::overlay_open(root(), o); }
+  const std::optional<app::HistoryField>& history_field() {
+    return root().view.overlays.history->read(w().app()).field;
+  }
   const ui::FocusHandle& composer() {
     return root().view.composer.field->read(w().app()).focus_handle;
   }
@@ -83,8 +86,7 @@ class WindowOverlays : public apptest::StandinWindow {
   // the overlay's own handle.
   bool keyboard_inside(Overlay o) {
     if (o == Overlay::History)
-      return root().history->field &&
-             app::text_field_focused(root().history->field->field, w().window());
+      return history_field() && app::text_field_focused(history_field()->field, w().window());
     const app::PanelFields& panels = *root().view.panels;
     if (o == Overlay::Plugins)
       return panels.skills_filter &&
@@ -134,7 +136,7 @@ TEST_F(WindowOverlays, EachOverlayClosesByEscapeItsCrossAndItsBackdropAndGivesTh
       EXPECT_TRUE(focused(composer())) << "the keyboard goes back to the composer that had it";
     }
   }
-  EXPECT_FALSE(root().history->field) << "the search field goes with its overlay";
+  EXPECT_FALSE(history_field()) << "the search field goes with its overlay";
 }
 
 // Tab and Shift+Tab leave the keyboard inside the overlay (they do nothing in most, and walk the
@@ -260,7 +262,7 @@ TEST_F(WindowOverlays, EachOpenerClosesTheOverlaysItNamesAndTheRestStackInOrder)
   ASSERT_TRUE(open_now(Overlay::History));
   w().keystrokes("ctrl-/");
   EXPECT_FALSE(open_now(Overlay::History));
-  EXPECT_FALSE(root().history->field);
+  EXPECT_FALSE(history_field());
   EXPECT_TRUE(open_now(Overlay::Shortcuts));
   run(app::command::OpenUpdates{});
   EXPECT_FALSE(open_now(Overlay::Shortcuts));

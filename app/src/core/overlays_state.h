@@ -26,6 +26,7 @@ struct OverlaySlot {
 
 // The overlays that are views of their own, each in its folder.
 struct ShortcutsOverlay;
+struct HistoryOverlay;
 
 struct OverlaysState {
   // The settings panel's section (a SettingsSection), kept across closing and opening.
@@ -35,6 +36,9 @@ struct OverlaysState {
   // first frame.
   std::optional<ui::Entity<ShortcutsOverlay>> shortcuts;
   std::optional<ui::Subscription> shortcuts_dismissed;
+  // The history overlay and the root's subscription to what the person does in it.
+  std::optional<ui::Entity<HistoryOverlay>> history;
+  std::optional<ui::Subscription> history_events;
 
   OverlaySlot& slot(Overlay o) { return slots[static_cast<std::size_t>(o)]; }
   const OverlaySlot& slot(Overlay o) const { return slots[static_cast<std::size_t>(o)]; }

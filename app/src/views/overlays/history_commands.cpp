@@ -3,11 +3,12 @@
 #include "app/src/core/overlays_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/model/history_search.h"
 #include "app/src/views/overlays/history_feature.h"
+#include "app/src/views/overlays/history_overlay.h"
 #include "app/src/views/overlays/overlay_commands.h"
 #include "ui/src/ui.h"
 
-#include <memory>
 #include <utility>
 
 namespace app {
@@ -31,39 +32,92 @@ void close_history_overlay(Root& root) {
     root.view.overlays.slot(Overlay::History).request = OverlayFocusMove::Restore;
 }
 
-void show_history_field(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+namespace {
+
+// Makes the search field when the overlay has none, or was closed since it made its last one
+// (focused, holding the query), else brings its text in line with the query.
+void show_history_field(Root& root, bool fresh, ui::Window& window, ui::Context<Root>& cx) {
   const std::string& query = root.model.history.query;
-  if (auto& held = root.history->field) {
-    if (text_field_text(held->field, cx.app()) != query)
-      set_text_field_text(held->field, cx.app(), query);
-    return;
-  }
-  auto field = new_text_field(cx.app(), {.id = "history-search",
-                                         .placeholder = "Search titles and messages",
-                                         .text = query,
-                                         .plain = true});
-  // Enter and escape reach the overlay as its own actions; the field reports its text.
-  auto events = cx.subscribe_in(field, window,
-                                [](Root& r, const ui::Entity<TextField>&, const TextFieldEvent& e,
-                                   ui::Window& w, ui::Context<Root>& cx) {
-                                  if (e.kind == TextFieldEvent::Changed)
-                                    run_root_command(r, command::SearchHistory{e.text}, w, cx);
-                                });
-  root.history->field = HistoryField{field, std::move(events)};
-  root.view.overlays.slot(Overlay::History).request = OverlayFocusMove::Take;
+  const bool made = history_overlay(root, window, cx)
+                        .update(cx.app(), [&](HistoryOverlay& o, ui::Context<HistoryOverlay>& c) {
+                          return o.show_field(query, fresh, window, c);
+                        });
+  if (made) root.view.overlays.slot(Overlay::History).request = OverlayFocusMove::Take;
 }
 
+// Enter: opens the highlighted hit, when the highlight is on one.
 void confirm_history_selection(Root& root, ui::Context<Root>& cx) {
   const HistoryState& history = root.model.history;
   if (history.selected >= history.results.size()) return;
-  // The field that reported the confirmation goes with the overlay once the event is delivered.
-  auto held = std::make_shared<std::optional<HistoryField>>(
-      std::exchange(root.history->field, std::nullopt));
-  cx.defer([held](Root&, ui::Context<Root>&) {});
   const std::string id = history.results[history.selected].session_id;
   open_history_session(root, id);
   refresh_state(root);
   cx.notify();
+}
+
+// What the person did in the overlay, run on the root as the overlay's own listeners ran it.
+struct OnHistoryEvent {
+  Root& root;
+  ui::Window& window;
+  ui::Context<Root>& cx;
+
+  void operator()(const HistoryQueryTyped& e) const {
+    // A field its overlay has closed on, not yet let go, searches nothing.
+    if (!root.model.overlays[Overlay::History]) return;
+    run_root_command(root, command::SearchHistory{e.query}, window, cx);
+  }
+  void operator()(const HistoryStepped& e) const {
+    move_history_selection(root.model.history, e.step);
+    cx.notify();
+  }
+  void operator()(const HistoryConfirmed&) const { confirm_history_selection(root, cx); }
+  void operator()(const HistoryHitOpened& e) const {
+    open_history_session(root, e.session_id);
+    refresh_state(root);
+    cx.notify();
+  }
+  void operator()(const HistoryHitEntered& e) const {
+    if (root.model.history.selected == e.n) return;
+    root.model.history.selected = e.n;
+    cx.notify();
+  }
+  void operator()(const HistoryDismissed&) const {
+    run_root_command(root, command::CloseHistory{}, window, cx);
+  }
+};
+
+}  // namespace
+
+const ui::Entity<HistoryOverlay>& history_overlay(Root& root, ui::Window& window,
+                                                  ui::Context<Root>& cx) {
+  OverlaysState& overlays = root.view.overlays;
+  if (!overlays.history) {
+    overlays.history = cx.new_entity<HistoryOverlay>(
+        [&](ui::Context<HistoryOverlay>&) { return HistoryOverlay{root.view.a11y}; });
+    overlays.slot(Overlay::History).focus = overlays.history->read(cx.app()).focus;
+    overlays.history_events =
+        cx.subscribe_in(*overlays.history, window,
+                        [](Root& r, const ui::Entity<HistoryOverlay>&, const HistoryEvent& e,
+                           ui::Window& w, ui::Context<Root>& c) {
+                          std::visit(OnHistoryEvent{r, w, c}, e);
+                        });
+  }
+  return *overlays.history;
+}
+
+bool hand_history_view(Root& root, ui::Context<Root>& cx) {
+  const HistoryState& history = root.model.history;
+  const bool open = root.model.overlays[Overlay::History];
+  return root.view.overlays.history->update(
+      cx.app(), [&](HistoryOverlay& o, ui::Context<HistoryOverlay>&) {
+        o.set_view(open ? HistoryView{.open = true,
+                                      .query = history.query,
+                                      .results = history.results,
+                                      .selected = history.selected,
+                                      .loading = history.loading}
+                        : HistoryView{});
+        return open && o.field.has_value();
+      });
 }
 
 void open_history_session(Root& root, const std::string& session_id) {
@@ -76,25 +130,23 @@ void open_history_session(Root& root, const std::string& session_id) {
 
 json::Value run_command(CommandFrame& f, command::OpenHistory&) {
   close_composer_popups(f.root, f.cx);
+  const bool was_open = f.root.model.overlays[Overlay::History];
   start_history_search(f.root, f.root.model.history.query, std::nullopt);
-  show_history_field(f.root, f.window, f.cx);
+  show_history_field(f.root, !was_open, f.window, f.cx);
   return ok_result();
 }
 
 json::Value run_command(CommandFrame& f, command::CloseHistory&) {
-  if (!f.root.model.overlays[Overlay::History]) return ok_result();
-  // Closed from the field's own cancel: it is dropped once that event is delivered.
-  auto held = std::make_shared<std::optional<HistoryField>>(
-      std::exchange(f.root.history->field, std::nullopt));
-  f.cx.defer([held](Root&, ui::Context<Root>&) {});
+  // The overlay lets its field go when it is next handed the model.
   close_history_overlay(f.root);
   return ok_result();
 }
 
 json::Value run_command(CommandFrame& f, command::SearchHistory& c) {
+  const bool was_open = f.root.model.overlays[Overlay::History];
   // A waiting caller is answered once the hits are in the model.
   start_history_search(f.root, std::move(c.query), std::exchange(f.reply, std::nullopt));
-  show_history_field(f.root, f.window, f.cx);
+  show_history_field(f.root, !was_open, f.window, f.cx);
   return ok_result();
 }
 

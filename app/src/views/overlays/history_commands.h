@@ -8,7 +8,14 @@
 #include <optional>
 #include <string>
 
+namespace ui {
+template <class T>
+class Entity;
+}  // namespace ui
+
 namespace app {
+
+struct HistoryOverlay;
 
 json::Value run_command(CommandFrame& f, command::OpenHistory& c);
 json::Value run_command(CommandFrame& f, command::CloseHistory& c);
@@ -21,10 +28,12 @@ void start_history_search(Root& root, std::string query, std::optional<ReplySlot
 void close_history_overlay(Root& root);
 // Closes the overlay and opens the hit's session.
 void open_history_session(Root& root, const std::string& session_id);
-// Makes the search field when the overlay has none (focused, holding the query), else brings
-// its text in line with the query.
-void show_history_field(Root& root, ui::Window& window, ui::Context<Root>& cx);
-// Enter: opens the highlighted hit, when the highlight is on one.
-void confirm_history_selection(Root& root, ui::Context<Root>& cx);
+// The overlay's view, made on first use: its slot holds the view's focus handle, and what the
+// person does in it runs the history's commands on the root.
+const ui::Entity<HistoryOverlay>& history_overlay(Root& root, ui::Window& window,
+                                                  ui::Context<Root>& cx);
+// Hands the overlay the model's history record as it stands; true when the overlay is open and
+// has its field, so is drawn.
+bool hand_history_view(Root& root, ui::Context<Root>& cx);
 
 }  // namespace app

@@ -43,10 +43,9 @@ void start_history_search(HistoryFeature& h, HistoryFrame& f, std::string query,
   answer(reply);
 }
 
-bool close_history_search(HistoryFeature& h, HistoryFrame& f) {
+bool close_history_search(HistoryFeature&, HistoryFrame& f) {
   if (!f.model.overlays[Overlay::History]) return false;
   f.model.overlays[Overlay::History] = false;
-  h.field.reset();
   return true;
 }
 

@@ -2,11 +2,9 @@
 // The history search's own work, apart from the window: a search started on the engine or done
 // at once over what the window holds, an outdated answer dropped, the overlay closed. Its
 // handlers see the feature's own state and a narrow frame, never the root: the root's
-// history_commands.cpp hands them both, makes the search field and opens a hit's session.
+// history_commands.cpp hands them both and opens a hit's session; the overlay's view
+// (history_overlay.h) holds the search field.
 #include "app/src/messages/app_message.h"
-#include "app/src/widgets/text_field/text_field.h"
-#include "ui/src/entity.h"
-#include "ui/src/subscription.h"
 
 #include <atomic>
 #include <cstdint>
@@ -18,14 +16,7 @@ namespace app {
 
 struct AppModel;
 
-// The search field while the overlay is open; dropping it ends its subscription.
-struct HistoryField {
-  ui::Entity<TextField> field;
-  ui::Subscription events;
-};
-
 struct HistoryFeature {
-  std::optional<HistoryField> field;
   // The newest search, shared with the search workers so that an outdated one stops early.
   std::shared_ptr<std::atomic<std::uint64_t>> generation =
       std::make_shared<std::atomic<std::uint64_t>>(0);
@@ -44,7 +35,7 @@ struct HistoryFrame {
 // query is not blank (the reply is answered when the hits arrive), else locally at once.
 void start_history_search(HistoryFeature& h, HistoryFrame& f, std::string query,
                           std::optional<ReplySlot> reply);
-// Closes the overlay and drops its field; false when it was not open.
+// Closes the overlay; false when it was not open.
 bool close_history_search(HistoryFeature& h, HistoryFrame& f);
 // A search's hits: those of an outdated one are dropped; a failed or empty one on the engine
 // falls back to the local search.

@@ -1,9 +1,6 @@
 #include "app/src/views/overlays/history_overlay.h"
 
 #include "app/src/core/actions.h"
-#include "app/src/core/root.h"
-#include "app/src/core/run_command.h"
-#include "app/src/model/history_search.h"
 #include "app/src/model/paths.h"
 #include "app/src/model/session_title.h"
 #include "app/src/model/text.h"
@@ -11,10 +8,12 @@
 #include "app/src/model/wall_clock.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/controls.h"
-#include "app/src/views/overlays/history_commands.h"
-#include "app/src/views/overlays/history_feature.h"
+#include "app/src/views/overlays/overlay_focus.h"
 #include "app/src/views/overlays/overlay_frame.h"
+#include "app/src/widgets/a11y/a11y_registry.h"
 #include "ui/src/ui.h"
+
+#include <utility>
 
 namespace app {
 
@@ -27,11 +26,11 @@ const OverlayLook kLook{"history",
                         80,
                         12};
 
-void close_history(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  run_root_command(root, command::CloseHistory{}, window, cx);
+void dismiss(HistoryOverlay&, ui::Window&, ui::Context<HistoryOverlay>& cx) {
+  cx.emit(HistoryEvent{HistoryDismissed{}});
 }
 
-ui::AnyElement search_row(const Root& root, const ViewColors& c) {
+ui::AnyElement search_row(const HistoryField& field, const ViewColors& c) {
   return ui::div()
       .flex()
       .flex_none()
@@ -46,52 +45,41 @@ ui::AnyElement search_row(const Root& root, const ViewColors& c) {
       .border_color(c.border_subtle)
       .text_size(c.text_size(13))
       .child(icon(Icon::Search, 14, c.muted_text))
-      .child(
-          ui::div().flex_1().min_w(ui::px(0)).overflow_hidden().child(root.history->field->field));
+      .child(ui::div().flex_1().min_w(ui::px(0)).overflow_hidden().child(field.field));
+}
+
+// The listener of one of the overlay's keys: it tells the window what the key asks for.
+template <class Action>
+auto tells(HistoryEvent event) {
+  return [event = std::move(event)](HistoryOverlay&, const Action&, ui::Window&,
+                                    ui::Context<HistoryOverlay>& cx) { cx.emit(event); };
 }
 
 // The overlay's own keys: up and down move the highlight over the hits, wrapping; enter opens the
 // highlighted one; escape closes. They reach the panel before the search field's own keys.
-void on_history_step(Root& root, int step, ui::Context<Root>& cx) {
-  move_history_selection(root.model.history, step);
-  cx.notify();
-}
-
-ui::Div history_keys(ui::Div panel, ui::Context<Root>& cx) {
+ui::Div history_keys(ui::Div panel, ui::Context<HistoryOverlay>& cx) {
   return std::move(panel)
-      .on_action<history::HistoryUp>(
-          cx.listener([](Root& r, const auto&, ui::Window&, ui::Context<Root>& c) {
-            on_history_step(r, -1, c);
-          }))
-      .on_action<history::HistoryDown>(
-          cx.listener([](Root& r, const auto&, ui::Window&, ui::Context<Root>& c) {
-            on_history_step(r, 1, c);
-          }))
+      .on_action<history::HistoryUp>(cx.listener(tells<history::HistoryUp>(HistoryStepped{-1})))
+      .on_action<history::HistoryDown>(cx.listener(tells<history::HistoryDown>(HistoryStepped{1})))
       .on_action<history::HistoryConfirm>(
-          cx.listener([](Root& r, const auto&, ui::Window&, ui::Context<Root>& c) {
-            confirm_history_selection(r, c);
-          }))
+          cx.listener(tells<history::HistoryConfirm>(HistoryConfirmed{})))
       .on_action<history::HistoryDismiss>(
-          cx.listener([](Root& r, const auto&, ui::Window& w, ui::Context<Root>& c) {
-            close_history(r, w, c);
-          }));
+          cx.listener(tells<history::HistoryDismiss>(HistoryDismissed{})));
 }
 
 }  // namespace
 
 ui::AnyElement history_item_row(const HistoryHit& hit, std::size_t n, bool highlighted,
-                                const HistoryRowLook& look, ui::Context<Root>& cx) {
+                                const HistoryRowLook& look, ui::Context<HistoryOverlay>& cx) {
   const ViewColors& c = look.colors;
-  auto open = [id = hit.session_id](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
-    open_history_session(r, id);
-    refresh_state(r);
-    cx.notify();
+  auto open = [id = hit.session_id](HistoryOverlay&, const auto&, ui::Window&,
+                                    ui::Context<HistoryOverlay>& cx) {
+    cx.emit(HistoryEvent{HistoryHitOpened{id}});
   };
   // Entering a row moves the highlight to it; leaving it changes nothing.
-  auto hover = [n](Root& r, const bool& inside, ui::Window&, ui::Context<Root>& cx) {
-    if (!inside || r.model.history.selected == n) return;
-    r.model.history.selected = n;
-    cx.notify();
+  auto hover = [n](HistoryOverlay&, const bool& inside, ui::Window&,
+                   ui::Context<HistoryOverlay>& cx) {
+    if (inside) cx.emit(HistoryEvent{HistoryHitEntered{n}});
   };
   // Named as the sidebar names it: an engine-made title reads as its plain name.
   const std::string trimmed(trim_unicode(hit.title));
@@ -151,7 +139,7 @@ ui::AnyElement history_item_row(const HistoryHit& hit, std::size_t n, bool highl
 
 namespace {
 
-ui::AnyElement empty_state(const HistoryState& history, const ViewColors& c) {
+ui::AnyElement empty_state(const HistoryView& history, const ViewColors& c) {
   const char* line = history.loading                        ? "Searching…"
                      : !trim_unicode(history.query).empty() ? "Nothing matches that search."
                                                             : "No past sessions yet.";
@@ -170,15 +158,41 @@ ui::AnyElement empty_state(const HistoryState& history, const ViewColors& c) {
 
 }  // namespace
 
-std::optional<ui::AnyElement> render_history_overlay(Root& root, ui::Window& window,
-                                                     ui::Context<Root>& cx, const ViewColors& c) {
-  const HistoryState& history = root.model.history;
-  if (!root.model.overlays[Overlay::History] || !root.history->field) return std::nullopt;
+bool HistoryOverlay::show_field(const std::string& query, bool fresh, ui::Window& window,
+                                ui::Context<HistoryOverlay>& cx) {
+  if (field && !fresh) {
+    if (text_field_text(field->field, cx.app()) != query)
+      set_text_field_text(field->field, cx.app(), query);
+    return false;
+  }
+  auto made = new_text_field(cx.app(), {.id = "history-search",
+                                        .placeholder = "Search titles and messages",
+                                        .text = query,
+                                        .plain = true});
+  // Enter and escape reach the overlay as its own actions; the field reports its text.
+  auto events =
+      cx.subscribe_in(made, window,
+                      [](HistoryOverlay&, const ui::Entity<TextField>&, const TextFieldEvent& e,
+                         ui::Window&, ui::Context<HistoryOverlay>& cx) {
+                        if (e.kind == TextFieldEvent::Changed)
+                          cx.emit(HistoryEvent{HistoryQueryTyped{e.text}});
+                      });
+  field = HistoryField{std::move(made), std::move(events)};
+  return true;
+}
+
+void HistoryOverlay::set_view(HistoryView v) {
+  view = std::move(v);
+  if (!view.open) field.reset();
+}
+
+ui::AnyElement HistoryOverlay::render(ui::Window& window, ui::Context<HistoryOverlay>& cx) {
   const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
+  const ViewColors c = view_colors(theme);
   const HistoryRowLook look{c, std::string(theme.mono_font), now_unix_millis()};
   std::vector<ui::AnyElement> rows;
-  for (std::size_t i = 0; i < history.results.size(); ++i)
-    rows.push_back(history_item_row(history.results[i], i, i == history.selected, look, cx));
+  for (std::size_t i = 0; i < view.results.size(); ++i)
+    rows.push_back(history_item_row(view.results[i], i, i == view.selected, look, cx));
   ui::Div list = ui::div()
                      .id("history-items")
                      .flex()
@@ -189,13 +203,15 @@ std::optional<ui::AnyElement> render_history_overlay(Root& root, ui::Window& win
                      .pb(ui::px(12))
                      .overflow_y_scroll()
                      .children(std::move(rows))
-                     .when(history.results.empty(),
-                           [&](ui::Div d) { return std::move(d).child(empty_state(history, c)); });
-  ui::Div panel =
-      history_keys(overlay_panel(root, kLook, close_history, c, cx).key_context("History"), cx)
-          .child(search_row(root, c))
-          .child(std::move(list));
-  return overlay_backdrop(kLook, std::move(panel), close_history, c, cx);
+                     .when(view.results.empty(),
+                           [&](ui::Div d) { return std::move(d).child(empty_state(view, c)); });
+  ui::Div panel = history_keys(overlay_keyboard(overlay_panel(*controls, kLook, dismiss, c, cx),
+                                                *controls, Overlay::History, focus),
+                               cx)
+                      .when(field.has_value(),
+                            [&](ui::Div d) { return std::move(d).child(search_row(*field, c)); })
+                      .child(std::move(list));
+  return overlay_backdrop(kLook, std::move(panel), dismiss, c, cx);
 }
 
 }  // namespace app

@@ -2,7 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/schedule/schedules_state.h"
-#include "app/src/views/overlays/history_feature.h"
+#include "app/src/views/overlays/history_overlay.h"
 #include "app/src/views/plugins/panel_commands.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
 #include "ui/src/ui.h"
@@ -41,8 +41,9 @@ static_assert([] {
 // The element an opened overlay moves the keyboard to: its search field when it has one drawn,
 // else its own focus handle.
 ui::FocusHandle take_target(Root& root, Overlay o, ui::Window& window) {
-  if (o == Overlay::History && root.history->field)
-    return root.history->field->field.read(window.app()).focus_handle;
+  if (o == Overlay::History && root.view.overlays.history)
+    if (const auto& field = root.view.overlays.history->read(window.app()).field)
+      return field->field.read(window.app()).focus_handle;
   if (auto field = panel_focus_target(root, o, window)) return *field;
   if (o == Overlay::Schedules && !root.schedules->fields.empty())
     return root.schedules->fields.front().field.read(window.app()).focus_handle;

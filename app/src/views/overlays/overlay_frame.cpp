@@ -4,6 +4,7 @@
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/elements.h"
+#include "app/src/views/overlays/history_overlay.h"
 #include "app/src/views/overlays/overlay_focus.h"
 #include "app/src/views/overlays/shortcuts_overlay.h"
 #include "ui/src/ui.h"
@@ -121,6 +122,7 @@ ui::AnyElement overlay_backdrop(const OverlayLook& look, ui::Div panel,
                                               const ViewColors&, ui::Context<V>&);
 QV_OVERLAY_FRAME_FOR(Root)
 QV_OVERLAY_FRAME_FOR(ShortcutsOverlay)
+QV_OVERLAY_FRAME_FOR(HistoryOverlay)
 #undef QV_OVERLAY_FRAME_FOR
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/views/memory/memory_panel.h"
+#include "app/src/views/overlays/history_commands.h"
 #include "app/src/views/overlays/history_overlay.h"
 #include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/views/overlays/overlay_focus.h"
@@ -149,6 +150,8 @@ const ui::Entity<ShortcutsOverlay>& shortcuts_overlay(Root& root, ui::Window& wi
 std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::Context<Root>& cx,
                                             const ViewColors& colors) {
   const ui::Entity<ShortcutsOverlay>& shortcuts = shortcuts_overlay(root, window, cx);
+  const ui::Entity<HistoryOverlay>& history = history_overlay(root, window, cx);
+  const bool history_shown = hand_history_view(root, cx);
   apply_overlay_focus(root, window);
   // In the stacking order: a later overlay paints over an earlier one.
   std::vector<ui::AnyElement> out;
@@ -160,8 +163,7 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
   if (auto settings = render_settings(root, window, cx, colors))
     out.push_back(std::move(*settings));
   if (auto palette = render_palette(root, window, cx, colors)) out.push_back(std::move(*palette));
-  if (auto history = render_history_overlay(root, window, cx, colors))
-    out.push_back(std::move(*history));
+  if (history_shown) out.push_back(ui::AnyElement(history));
   auto add = [&](std::optional<ui::AnyElement> e) {
     if (e) out.push_back(std::move(*e));
   };

@@ -14,6 +14,7 @@
 #include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
 #include "quelvarine/tests/support/standin.h"
+#include "ui/src/keystroke.h"
 
 #include <gtest/gtest.h>
 
@@ -308,6 +309,20 @@ TEST_F(WindowOverlays, EachOpenerClosesTheOverlaysItNamesAndTheRestStackInOrder)
 // What an opener closes before its overlay opens: the composer's model picker and mode menu, the
 // usage popover and the chapter list. The model picker closes the mode menu; the MCP overlay
 // forgets the error of its last load.
+// Text typed after an opener closed the history, before the next frame moves the keyboard out of
+// its search field, searches nothing and leaves the history closed.
+TEST_F(WindowOverlays, TextTypedAsAnOpenerClosesTheHistoryDoesNotOpenItAgain) {
+  w().keystrokes("ctrl-shift-h");
+  ASSERT_TRUE(keyboard_inside(Overlay::History));
+  const std::string query = root().model.history.query;
+  ASSERT_TRUE(w().window().dispatch_keystroke(*ui::parse_keystroke("ctrl-/")));
+  (void)w().window().dispatch_text("x");
+  win_->draw();
+  EXPECT_FALSE(open_now(Overlay::History));
+  EXPECT_TRUE(open_now(Overlay::Shortcuts));
+  EXPECT_EQ(root().model.history.query, query);
+}
+
 TEST_F(WindowOverlays, EachOpenerClosesThePopupsUnderItFirst) {
   const std::pair<app::RootCommand, app::RootCommand> openers[] = {
       {app::command::OpenPalette{}, app::command::ClosePalette{}},

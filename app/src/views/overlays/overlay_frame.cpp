@@ -113,12 +113,12 @@ ui::AnyElement overlay_backdrop(const OverlayLook& look, ui::Div panel,
       .child(std::move(panel));
 }
 
-#define QV_OVERLAY_FRAME_FOR(V)                                                                \
-  template ui::Div overlay_panel<V>(A11yRegistry&, const OverlayLook&,                         \
-                                    const std::type_identity_t<ViewClose<V>>&,                 \
-                                    const ViewColors&, ui::Context<V>&);                       \
-  template ui::AnyElement overlay_backdrop<V>(const OverlayLook&, ui::Div,                     \
-                                              const std::type_identity_t<ViewClose<V>>&,       \
+#define QV_OVERLAY_FRAME_FOR(V)                                                                   \
+  template ui::Div overlay_panel<V>(A11yRegistry&, const OverlayLook&,                            \
+                                    const std::type_identity_t<ViewClose<V>>&, const ViewColors&, \
+                                    ui::Context<V>&);                                             \
+  template ui::AnyElement overlay_backdrop<V>(const OverlayLook&, ui::Div,                        \
+                                              const std::type_identity_t<ViewClose<V>>&,          \
                                               const ViewColors&, ui::Context<V>&);
 QV_OVERLAY_FRAME_FOR(Root)
 QV_OVERLAY_FRAME_FOR(ShortcutsOverlay)

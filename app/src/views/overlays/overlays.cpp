@@ -134,13 +134,13 @@ const ui::Entity<ShortcutsOverlay>& shortcuts_overlay(Root& root, ui::Window& wi
     overlays.shortcuts = cx.new_entity<ShortcutsOverlay>(
         [&](ui::Context<ShortcutsOverlay>&) { return ShortcutsOverlay{root.view.a11y}; });
     overlays.slot(Shortcuts).focus = overlays.shortcuts->read(cx.app()).focus;
-    overlays.shortcuts_dismissed = cx.subscribe_in(
-        *overlays.shortcuts, window,
-        [](Root& r, const ui::Entity<ShortcutsOverlay>&, const ShortcutsDismissed&, ui::Window& w,
-           ui::Context<Root>& c) {
-          run_close(r, Shortcuts, command::CloseShortcuts{}, w, c);
-          c.notify();
-        });
+    overlays.shortcuts_dismissed =
+        cx.subscribe_in(*overlays.shortcuts, window,
+                        [](Root& r, const ui::Entity<ShortcutsOverlay>&, const ShortcutsDismissed&,
+                           ui::Window& w, ui::Context<Root>& c) {
+                          run_close(r, Shortcuts, command::CloseShortcuts{}, w, c);
+                          c.notify();
+                        });
   }
   return *overlays.shortcuts;
 }

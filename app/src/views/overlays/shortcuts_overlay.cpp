@@ -120,11 +120,10 @@ ui::AnyElement ShortcutsOverlay::render(ui::Window& window, ui::Context<Shortcut
   const OverlayLook& look = shortcuts_look();
   auto on_escape = [](ShortcutsOverlay& o, const sidebar::CloseShortcuts&, ui::Window& w,
                       ui::Context<ShortcutsOverlay>& cx) { dismiss(o, w, cx); };
-  ui::Div panel =
-      overlay_keyboard(overlay_panel(*controls, look, dismiss, c, cx), *controls,
-                       Overlay::Shortcuts, focus)
-          .child(shortcuts_items(c, theme.mono_font))
-          .on_action<sidebar::CloseShortcuts>(cx.listener(on_escape));
+  ui::Div panel = overlay_keyboard(overlay_panel(*controls, look, dismiss, c, cx), *controls,
+                                   Overlay::Shortcuts, focus)
+                      .child(shortcuts_items(c, theme.mono_font))
+                      .on_action<sidebar::CloseShortcuts>(cx.listener(on_escape));
   return overlay_backdrop(look, std::move(panel), dismiss, c, cx);
 }
 

@@ -85,8 +85,7 @@ std::vector<std::string> keyboard_focus_order(const A11yRegistry& registry,
 // A modal panel tracking `panel` is drawn on `layer`; one on a higher layer, or drawn later on
 // the same, lies above it and takes its place. A panel that renders as a view of its own is drawn
 // after the window's render, so its layer, not the moment it registers, tells where it lies.
-void hold_keyboard_in(A11yRegistry& registry, const ui::FocusHandle& panel,
-                      std::uint32_t layer);
+void hold_keyboard_in(A11yRegistry& registry, const ui::FocusHandle& panel, std::uint32_t layer);
 std::optional<std::string> next_focus_id(const std::vector<std::string>& ids,
                                          const std::optional<std::string>& current, bool forward);
 std::optional<std::string> a11y_control_id_for_focus(const A11yRegistry& registry,

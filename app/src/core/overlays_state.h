@@ -25,6 +25,7 @@ struct OverlaySlot {
 };
 
 // The overlays that are views of their own, each in its folder.
+struct UpdatesOverlay;
 struct ShortcutsOverlay;
 struct HistoryOverlay;
 
@@ -32,6 +33,9 @@ struct OverlaysState {
   // The settings panel's section (a SettingsSection), kept across closing and opening.
   std::uint8_t settings_section = 0;
   std::array<OverlaySlot, kOverlayCount> slots;
+  // The updates overlay and the root's subscription to what the person does there.
+  std::optional<ui::Entity<UpdatesOverlay>> updates;
+  std::optional<ui::Subscription> updates_events;
   // The shortcuts overlay and the root's subscription to its asking to be closed, made on the
   // first frame.
   std::optional<ui::Entity<ShortcutsOverlay>> shortcuts;

@@ -44,7 +44,11 @@ ui::Div accessible_text_field(Root& root, ui::App& app, const ViewColors& colors
 }
 
 ui::Div accessible_region(ui::Div element, Root& root, const ControlInfo& info) {
-  return attach_a11y_node_without_focus(std::move(element), *root.view.a11y, info.id, info.label,
+  return accessible_region(std::move(element), window_controls(root), info);
+}
+
+ui::Div accessible_region(ui::Div element, const A11yRegistry& controls, const ControlInfo& info) {
+  return attach_a11y_node_without_focus(std::move(element), controls, info.id, info.label,
                                         info.role);
 }
 

@@ -78,5 +78,6 @@ ui::Div accessible_text_field(Root& root, ui::App& app, const ViewColors& colors
 // An element the keyboard does not focus but the accessibility tree names (a heading, the
 // transcript's log).
 ui::Div accessible_region(ui::Div element, Root& root, const ControlInfo& info);
+ui::Div accessible_region(ui::Div element, const A11yRegistry& controls, const ControlInfo& info);
 
 }  // namespace app

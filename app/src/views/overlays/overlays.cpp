@@ -15,7 +15,7 @@
 #include "app/src/views/remote/remote_dialog.h"
 #include "app/src/views/schedules/schedules_overlay.h"
 #include "app/src/views/settings/settings_panel.h"
-#include "app/src/views/update/update_overlay.h"
+#include "app/src/views/update/update_commands.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -43,14 +43,9 @@ struct FrameRow {
   ui::AnyElement (*body)(const BodyArgs&);
 };
 
-// The close command runs as every view runs one; updates closes directly, then refreshes.
-void run_close(Root& root, Overlay o, const RootCommand& close, ui::Window& window,
+// The close command runs as every view runs one.
+void run_close(Root& root, Overlay, const RootCommand& close, ui::Window& window,
                ui::Context<Root>& cx) {
-  if (o == Updates) {
-    if (close_overlay(root, o)) cx.notify();
-    refresh_state(root);
-    return;
-  }
   run_root_command(root, close, window, cx);
 }
 
@@ -79,12 +74,6 @@ const std::vector<FrameRow>& frame_rows() {
        command::CloseMemory{},
        close_on<sidebar::CloseMemory, Memory, command::CloseMemory>,
        [](const BodyArgs& a) { return render_memory_body(a.root, a.window, a.cx, a.colors); }},
-      {Updates,
-       "Updates",
-       {.name = "updates", .title = "Updates", .width = 480, .top = 80, .header_bottom = 10},
-       command::CloseUpdates{},
-       close_on<sidebar::CloseUpdates, Updates, command::CloseUpdates>,
-       [](const BodyArgs& a) { return updates_items(a.root, a.colors, a.cx); }},
       {Remote,
        "Remote",
        {.name = "remote",
@@ -145,6 +134,25 @@ const ui::Entity<ShortcutsOverlay>& shortcuts_overlay(Root& root, ui::Window& wi
   return *overlays.shortcuts;
 }
 
+// An overlay that is a view of its own, made on the first frame as the shortcuts overlay is: its
+// slot holds the handle it made, and what the person does there runs the root's handler.
+template <class X>
+const ui::Entity<X>& own_overlay(Root& root, Overlay o, std::optional<ui::Entity<X>>& entity,
+                                 std::optional<ui::Subscription>& events, ui::Window& window,
+                                 ui::Context<Root>& cx,
+                                 void (*on_event)(Root&, const typename X::Event&, ui::Window&,
+                                                  ui::Context<Root>&)) {
+  if (!entity) {
+    entity = cx.new_entity<X>([&](ui::Context<X>&) { return X{root.view.a11y}; });
+    root.view.overlays.slot(o).focus = entity->read(cx.app()).focus;
+    events =
+        cx.subscribe_in(*entity, window,
+                        [on_event](Root& r, const ui::Entity<X>&, const typename X::Event& e,
+                                   ui::Window& w, ui::Context<Root>& c) { on_event(r, e, w, c); });
+  }
+  return *entity;
+}
+
 }  // namespace
 
 std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::Context<Root>& cx,
@@ -152,6 +160,9 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
   const ui::Entity<ShortcutsOverlay>& shortcuts = shortcuts_overlay(root, window, cx);
   const ui::Entity<HistoryOverlay>& history = history_overlay(root, window, cx);
   const bool history_shown = hand_history_view(root, cx);
+  OverlaysState& overlays = root.view.overlays;
+  const ui::Entity<UpdatesOverlay>& updates = own_overlay(
+      root, Updates, overlays.updates, overlays.updates_events, window, cx, on_updates_event);
   apply_overlay_focus(root, window);
   // In the stacking order: a later overlay paints over an earlier one.
   std::vector<ui::AnyElement> out;
@@ -172,6 +183,11 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
   add(render_mcp_overlay(root, window, cx, colors));
   for (const FrameRow& row : frame_rows()) {
     frame(row);
+    // The updates overlay lies over the memory panel, under remote control.
+    if (row.overlay == Memory && overlay_open(root, Updates)) {
+      updates.update(cx.app(), [&](UpdatesOverlay& u, auto&) { u.shown = updates_shown(root); });
+      out.push_back(ui::AnyElement(updates));
+    }
     if (row.overlay == Remote) add(render_providers_overlay(root, window, cx, colors));
   }
   return out;

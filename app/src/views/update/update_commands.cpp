@@ -7,6 +7,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/update/updates_state.h"
+#include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/views/update/update_feature.h"
 #include "app/src/work/update_workers.h"
 #include "ui/src/ui.h"
@@ -78,6 +79,30 @@ void run_update_action(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   } else if (status.url) {
     cx.app().open_url(*status.url);
   }
+}
+
+UpdatesShown updates_shown(const Root& root) {
+  return {root.model.update, root.updates->tracker.release.has_value()};
+}
+
+void on_updates_event(Root& root, const UpdatesEvent& event, ui::Window& window,
+                      ui::Context<Root>& cx) {
+  struct Visit {
+    Root& root;
+    ui::Window& window;
+    ui::Context<Root>& cx;
+    // Closed directly, not as a command, then refreshed.
+    void operator()(const UpdatesDismissed&) const {
+      if (close_overlay(root, Overlay::Updates)) cx.notify();
+      refresh_state(root);
+      cx.notify();
+    }
+    void operator()(const UpdateActionPressed&) const { run_update_action(root, window, cx); }
+    void operator()(const UpdateCheckPressed&) const {
+      run_root_command(root, command::CheckForUpdates{std::nullopt}, window, cx);
+    }
+  };
+  std::visit(Visit{root, window, cx}, event);
 }
 
 json::Value run_command(CommandFrame& f, command::CheckForUpdates& c) {

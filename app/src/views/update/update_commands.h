@@ -1,9 +1,10 @@
 #pragma once
 // The updates as the root runs them: checks started by the person and once a day by themselves,
-// the workers' answers applied, the package downloaded and handed over to the installer, and the
-// banner's and the overlay's main button.
+// the workers' answers applied, the package downloaded and handed over to the installer, the
+// banner's and the overlay's main button, and what the person does in the overlay.
 #include "app/src/core/command_frame.h"
 #include "app/src/messages/app_message.h"
+#include "app/src/views/update/update_overlay.h"
 
 #include <optional>
 #include <string>
@@ -32,5 +33,10 @@ void finish_update_install(Root& root, ui::App& app);
 bool can_check_for_updates(const UpdateStatus& status);
 // The main button of the banner and the overlay: installs, or opens the release page.
 void run_update_action(Root& root, ui::Window& window, ui::Context<Root>& cx);
+// What the overlay shows of the model and the feature, handed to it before it draws.
+UpdatesShown updates_shown(const Root& root);
+// What the person did in the overlay, run as the window runs it from the banner and the keys.
+void on_updates_event(Root& root, const UpdatesEvent& event, ui::Window& window,
+                      ui::Context<Root>& cx);
 
 }  // namespace app

@@ -26,6 +26,7 @@ struct OverlaySlot {
 
 // The overlays that are views of their own, each in its folder.
 struct UpdatesOverlay;
+struct RemoteOverlay;
 struct ShortcutsOverlay;
 struct HistoryOverlay;
 
@@ -36,6 +37,9 @@ struct OverlaysState {
   // The updates overlay and the root's subscription to what the person does there.
   std::optional<ui::Entity<UpdatesOverlay>> updates;
   std::optional<ui::Subscription> updates_events;
+  // The remote-control dialog and the root's subscription to what the person does there.
+  std::optional<ui::Entity<RemoteOverlay>> remote;
+  std::optional<ui::Subscription> remote_events;
   // The shortcuts overlay and the root's subscription to its asking to be closed, made on the
   // first frame.
   std::optional<ui::Entity<ShortcutsOverlay>> shortcuts;

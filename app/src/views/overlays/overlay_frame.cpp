@@ -7,6 +7,7 @@
 #include "app/src/views/overlays/history_overlay.h"
 #include "app/src/views/overlays/overlay_focus.h"
 #include "app/src/views/overlays/shortcuts_overlay.h"
+#include "app/src/views/remote/remote_dialog.h"
 #include "app/src/views/update/update_overlay.h"
 #include "ui/src/ui.h"
 
@@ -122,6 +123,7 @@ ui::AnyElement overlay_backdrop(const OverlayLook& look, ui::Div panel,
                                               const std::type_identity_t<ViewClose<V>>&,          \
                                               const ViewColors&, ui::Context<V>&);
 QV_OVERLAY_FRAME_FOR(UpdatesOverlay)
+QV_OVERLAY_FRAME_FOR(RemoteOverlay)
 QV_OVERLAY_FRAME_FOR(Root)
 QV_OVERLAY_FRAME_FOR(ShortcutsOverlay)
 QV_OVERLAY_FRAME_FOR(HistoryOverlay)

@@ -12,7 +12,7 @@
 #include "app/src/views/overlays/shortcuts_overlay.h"
 #include "app/src/views/palette/palette_view.h"
 #include "app/src/views/plugins/plugin_overlays.h"
-#include "app/src/views/remote/remote_dialog.h"
+#include "app/src/views/remote/remote_commands.h"
 #include "app/src/views/schedules/schedules_overlay.h"
 #include "app/src/views/settings/settings_panel.h"
 #include "app/src/views/update/update_commands.h"
@@ -74,17 +74,6 @@ const std::vector<FrameRow>& frame_rows() {
        command::CloseMemory{},
        close_on<sidebar::CloseMemory, Memory, command::CloseMemory>,
        [](const BodyArgs& a) { return render_memory_body(a.root, a.window, a.cx, a.colors); }},
-      {Remote,
-       "Remote",
-       {.name = "remote",
-        .title = "Remote control",
-        .description = "Devices that can continue sessions from here",
-        .width = 520,
-        .top = 80,
-        .header_bottom = 10},
-       command::CloseRemote{},
-       close_on<sidebar::CloseRemote, Remote, command::CloseRemote>,
-       [](const BodyArgs& a) { return remote_items(a.root, a.colors, a.cx); }},
       {Schedules,
        "Schedules",
        {.name = "schedules",
@@ -163,6 +152,8 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
   OverlaysState& overlays = root.view.overlays;
   const ui::Entity<UpdatesOverlay>& updates = own_overlay(
       root, Updates, overlays.updates, overlays.updates_events, window, cx, on_updates_event);
+  const ui::Entity<RemoteOverlay>& remote = own_overlay(
+      root, Remote, overlays.remote, overlays.remote_events, window, cx, on_remote_event);
   apply_overlay_focus(root, window);
   // In the stacking order: a later overlay paints over an earlier one.
   std::vector<ui::AnyElement> out;
@@ -181,14 +172,20 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
   if (overlay_open(root, Shortcuts)) out.push_back(ui::AnyElement(shortcuts));
   add(render_plugins_panel(root, window, cx, colors));
   add(render_mcp_overlay(root, window, cx, colors));
+  // An open overlay that is a view of its own is handed what it shows before it draws.
+  auto own = [&]<class X>(Overlay o, const ui::Entity<X>& entity, auto hand_over) {
+    if (!overlay_open(root, o)) return;
+    entity.update(cx.app(), [&](X& x, auto&) { hand_over(x); });
+    out.push_back(ui::AnyElement(entity));
+  };
   for (const FrameRow& row : frame_rows()) {
     frame(row);
-    // The updates overlay lies over the memory panel, under remote control.
-    if (row.overlay == Memory && overlay_open(root, Updates)) {
-      updates.update(cx.app(), [&](UpdatesOverlay& u, auto&) { u.shown = updates_shown(root); });
-      out.push_back(ui::AnyElement(updates));
-    }
-    if (row.overlay == Remote) add(render_providers_overlay(root, window, cx, colors));
+    if (row.overlay != Memory) continue;
+    // Updates, remote control and the providers lie over the memory panel, under the scheduled
+    // tasks.
+    own(Updates, updates, [&](UpdatesOverlay& u) { u.shown = updates_shown(root); });
+    own(Remote, remote, [&](RemoteOverlay& r) { r.shown = root.model.remote; });
+    add(render_providers_overlay(root, window, cx, colors));
   }
   return out;
 }

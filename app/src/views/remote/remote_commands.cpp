@@ -2,6 +2,7 @@
 
 #include "app/src/core/composer_commands.h"
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/views/remote/remote_feature.h"
 #include "ui/src/ui.h"
@@ -51,6 +52,34 @@ void handle_message(Root& root, message::Remote& m) {
 void copy_remote_token(Root& root, ui::Window& window) {
   if (!root.model.remote.pairing || root.remote->token.empty()) return;
   (void)copy_to_clipboard(root, root.remote->token, window, true);
+}
+
+void on_remote_event(Root& root, const RemoteEvent& event, ui::Window& window,
+                     ui::Context<Root>& cx) {
+  struct Visit {
+    Root& root;
+    ui::Window& window;
+    ui::Context<Root>& cx;
+    void run(RootCommand command) const { run_root_command(root, std::move(command), window, cx); }
+    void run_unless_loading(RootCommand command) const {
+      if (!root.model.remote.loading) run(std::move(command));
+    }
+    void operator()(const RemoteDismissed&) const {
+      run(command::CloseRemote{});
+      cx.notify();
+    }
+    void operator()(const RemoteRefreshPressed&) const { run(command::OpenRemote{}); }
+    void operator()(const RemotePairPressed&) const { run_unless_loading(command::PairDevice{}); }
+    void operator()(const RemoteRevokePressed& e) const {
+      run_unless_loading(command::RevokeDevice{e.device_id});
+    }
+    void operator()(const RemoteCopyTokenPressed&) const {
+      copy_remote_token(root, window);
+      refresh_state(root);
+      cx.notify();
+    }
+  };
+  std::visit(Visit{root, window, cx}, event);
 }
 
 }  // namespace app

@@ -1,9 +1,11 @@
 #pragma once
 // Remote control as the root runs it: the dialog opened (which asks for the device list) and
-// closed, this desktop paired, a device revoked, and the bridge's answers applied. The token of
-// the last offer is kept here, beside the model, and only ever copied.
+// closed, this desktop paired, a device revoked, the bridge's answers applied, and what the person
+// does in the dialog. The token of the last offer is kept here, beside the model, and only ever
+// copied.
 #include "app/src/core/command_frame.h"
 #include "app/src/messages/app_message.h"
+#include "app/src/views/remote/remote_dialog.h"
 
 #include <string>
 
@@ -20,5 +22,9 @@ void handle_message(Root& root, message::Remote& m);
 void request_remote_devices(Root& root);
 // "Copy token": the offer's token onto the clipboard as a secret, never into the model.
 void copy_remote_token(Root& root, ui::Window& window);
+// What the person did in the dialog: Pair and Revoke do nothing at all while a pairing or
+// revocation is under way.
+void on_remote_event(Root& root, const RemoteEvent& event, ui::Window& window,
+                     ui::Context<Root>& cx);
 
 }  // namespace app

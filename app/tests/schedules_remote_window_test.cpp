@@ -2,7 +2,7 @@
 // engine, driven by element id: a schedule added (a bad line keeps the form's text), listed and
 // removed; a due schedule run on the virtual clock in its own project folder, its prompt reaching
 // the engine; this desktop paired, its token copied but never drawn nor kept, a device revoked;
-// both overlays' frames in light and dark.
+// the dialog's buttons pressed from the keyboard; both overlays' frames in light and dark.
 #include "app/src/model/state_snapshot.h"
 #include "app/src/schedule/schedule_time.h"
 #include "app/src/schedule/schedules_state.h"
@@ -200,6 +200,38 @@ TEST_F(SchedulesRemoteWindow, PairingCopiesTheTokenWithoutShowingItAndRevokes) {
   EXPECT_EQ(said.find(token), std::string::npos);
   redraw();
   EXPECT_FALSE(w().bounds("remote-revoke-" + mine)) << "a revoked device has no button";
+}
+
+// Enter presses the dialog's control that has the keyboard: "Pair this desktop" pairs, the
+// offer's "Copy token" copies; escape then closes the dialog.
+TEST_F(SchedulesRemoteWindow, EnterPressesTheDialogsControlThatHasTheKeyboard) {
+  open_window();
+  ASSERT_TRUE(win_->pump_until([&] { return root().blocking.has_value(); }));
+  w().keystrokes("ctrl-shift-r");
+  ASSERT_TRUE(win_->pump_until([&] { return !win_->model().remote.loading; }));
+  redraw();
+  auto take_keyboard = [&](const std::string& id) {
+    root().view.a11y->handles.at(id).handle.focus(w().window());
+    redraw();
+    ASSERT_EQ(root().model.focus.id, std::optional<std::string>(id));
+  };
+  take_keyboard("remote-pair");
+  w().keystrokes("enter");
+  ASSERT_TRUE(win_->pump_until([&] {
+    return win_->model().remote.status == app::RemoteStatus::Enrolled &&
+           !win_->model().remote.loading;
+  })) << win_->model().remote.message.value_or("");
+  redraw();
+  ASSERT_TRUE(w().bounds("remote-pairing"));
+  take_keyboard("remote-copy-token");
+  w().keystrokes("enter");
+  auto copied = win_->test_app().platform().read_clipboard();
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(copied->text, root().remote->token);
+  w().keystrokes("escape");
+  redraw();
+  EXPECT_FALSE(root().model.overlays[app::Overlay::Remote]);
+  EXPECT_FALSE(w().bounds("remote-items"));
 }
 
 // A FIFO where this desktop's id file belongs neither holds the dialog on its loading line nor

@@ -1,9 +1,10 @@
 // The updates in the window against a loopback feed signed by the test's own key, driven by
 // element id: the overlay opened from the sidebar's menu checks the feed, a newer release shows
 // the banner, "Later" puts it away until the next check, "Update" downloads the package (proved
-// against the feed) and hands it to the installer; a badly signed feed shows its sentence in the
-// overlay and no banner; a copy the installer did not make offers the release page; and the
-// banner's and the overlay's frames in light and dark.
+// against the feed) and hands it to the installer; the overlay's buttons walked and pressed from
+// the keyboard; a badly signed feed shows its sentence in the overlay and no banner; a copy the
+// installer did not make offers the release page; and the banner's and the overlay's frames in
+// light and dark.
 #include "app/src/model/root_command.h"
 #include "app/src/model/state_snapshot.h"
 #include "app/src/update/update_install.h"
@@ -166,6 +167,47 @@ TEST_F(UpdateWindow, ANewerReleaseShowsTheBannerDownloadsAndHandsOver) {
   ASSERT_TRUE(w().click("update-check"));
   redraw();
   EXPECT_EQ(status().status, UpdateState::Installing);
+}
+
+// The overlay's buttons follow its close button in the keyboard's order, and Enter presses the
+// one that has the keyboard: "Check for updates" checks again (a badly signed feed, then a good
+// one), the main button downloads the release and hands it over; escape then closes the overlay.
+TEST_F(UpdateWindow, TheKeyboardWalksTheOverlaysButtonsAndEnterPressesThem) {
+  open();
+  open_overlay();
+  check();
+  ASSERT_EQ(status().status, UpdateState::Available);
+  root().view.a11y->handles.at("updates-close").handle.focus(w().window());
+  redraw();
+  const std::pair<const char*, const char*> walk[] = {{"tab", "update-dialog-install"},
+                                                      {"tab", "update-check"},
+                                                      {"tab", "updates-close"},
+                                                      {"shift-tab", "update-check"}};
+  for (const auto& [keys, id] : walk) {
+    w().keystrokes(keys);
+    redraw();
+    ASSERT_EQ(root().model.focus.id, std::optional<std::string>(id)) << "after " << keys;
+  }
+  badly_signed_ = true;
+  w().keystrokes("enter");
+  ASSERT_TRUE(win_->pump_until([&] { return status().status == UpdateState::Error; }));
+  redraw();
+  EXPECT_FALSE(w().bounds("update-dialog-install"));
+  ASSERT_EQ(root().model.focus.id, std::optional<std::string>("update-check"));
+  badly_signed_ = false;
+  w().keystrokes("enter");
+  ASSERT_TRUE(win_->pump_until([&] { return status().status == UpdateState::Available; }));
+  redraw();
+  w().keystrokes("shift-tab");
+  redraw();
+  ASSERT_EQ(root().model.focus.id, std::optional<std::string>("update-dialog-install"));
+  w().keystrokes("enter");
+  ASSERT_TRUE(win_->pump_until([&] { return handed_over_.has_value(); }));
+  redraw();
+  EXPECT_EQ(status().status, UpdateState::Installing);
+  w().keystrokes("escape");
+  redraw();
+  EXPECT_FALSE(w().bounds("update-row"));
 }
 
 TEST_F(UpdateWindow, ABadlySignedFeedIsRefusedWithItsSentence) {

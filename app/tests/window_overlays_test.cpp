@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,8 +141,9 @@ TEST_F(WindowOverlays, EachOverlayClosesByEscapeItsCrossAndItsBackdropAndGivesTh
   EXPECT_FALSE(history_field()) << "the search field goes with its overlay";
 }
 
-// Tab and Shift+Tab leave the keyboard inside the overlay (they do nothing in most, and walk the
-// overlay's own controls in the rest), so escape closes it however many times they were pressed.
+// Tab and Shift+Tab leave the keyboard inside the overlay (they walk the overlay's own controls,
+// and do nothing in history, whose field keeps the keyboard), so escape closes it however many
+// times they were pressed.
 TEST_F(WindowOverlays, TheKeyboardStaysInsideEveryOverlayAndEscapeClosesItFromThere) {
   auto inside = [&](Overlay o) {
     const auto focused = w().window().focused();
@@ -154,10 +156,15 @@ TEST_F(WindowOverlays, TheKeyboardStaysInsideEveryOverlayAndEscapeClosesItFromTh
     win_->draw();
     open(c);
     ASSERT_TRUE(open_now(c.overlay));
+    std::set<std::string> reached;
     for (const char* keys : {"tab", "tab", "shift-tab", "tab", "tab", "tab"}) {
       w().keystrokes(keys);
       win_->draw();
       ASSERT_TRUE(inside(c.overlay)) << "after " << keys;
+      if (root().model.focus.id) reached.insert(*root().model.focus.id);
+    }
+    if (c.overlay != Overlay::History) {
+      EXPECT_FALSE(reached.empty()) << "Tab reaches the overlay's controls";
     }
     w().keystrokes("escape");
     win_->draw();

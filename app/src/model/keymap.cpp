@@ -317,8 +317,9 @@ std::vector<std::vector<ui::KeyBinding>> default_key_binding_batches() {
       {{"enter", "sidebar::ConfirmDelete", "Root"}, {"escape", "sidebar::CancelDelete", "Root"}}));
   batch(command_batch(G::Anywhere));
   batch(command_batch(G::FocusedControl));
-  for (std::string_view context : {"Palette", "History", "Shortcuts", "Settings", "Plugins", "Mcp",
-                                   "Memory", "Remote", "Providers", "AgentPicker"})
+  // The pickers keep the keyboard in their field, their arrows moving the highlight; in the other
+  // overlays Tab walks the overlay's own controls, which hold the keyboard while it is open.
+  for (std::string_view context : {"Palette", "History", "AgentPicker"})
     batch(unbind_all({"tab", "shift-tab"}, context));
   // With the keyboard on the window itself, a paste goes to the composer as typing does.
   batch(

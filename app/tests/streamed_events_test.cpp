@@ -510,7 +510,7 @@ TEST_F(StreamedEvents, AStreamThreadsMessagesArriveWholeAndInOrder) {
 // What the application's sink makes of a stream thread's texts reaches this thread whole, each
 // event once and in the order read: batches filled to their bound and cut short where the stream
 // waits, an undecoded event's JSON between them in its place, the boxes of batches handled
-// meanwhile used again while some are kept for long.
+// meanwhile used again while some are kept for long, their events read over in place.
 TEST_F(StreamedEvents, TheSinksBatchesArriveWholeAndInOrder) {
   std::vector<std::string> texts;
   while (texts.size() < 5000)
@@ -540,11 +540,19 @@ TEST_F(StreamedEvents, TheSinksBatchesArriveWholeAndInOrder) {
   std::thread stream([&texts, sender = std::move(sender)] {
     app::AppMessageEventSink sink(sender);
     for (std::size_t at = 0; at < texts.size(); ++at) {
-      auto event = quelvarine::decode_event(texts[at]);
-      if (!event)
+      // Every other text is read straight into the sink's place, as the intake reads it, over
+      // whatever an earlier event (one of a batch handled meanwhile, or one refused) left there.
+      if (at % 2 == 0) {
+        auto read = quelvarine::decode_event_into(texts[at], sink.read_slot());
+        if (!read)
+          (void)sink.post_undecoded(texts[at]);
+        else if (*read)
+          (void)sink.post_read_event();
+      } else if (auto event = quelvarine::decode_event(texts[at]); !event) {
         (void)sink.post_undecoded(texts[at]);
-      else if (*event)
+      } else if (*event) {
         (void)sink.post_event(std::move(**event));
+      }
       // Now and then the stream waits for more.
       if (at % 97 == 0) sink.flush();
     }

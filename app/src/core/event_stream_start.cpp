@@ -7,9 +7,14 @@
 
 namespace app {
 
-bool AppMessageEventSink::post_event(quelvarine::StreamEvent event) {
+bool AppMessageEventSink::post_event(quelvarine::StreamEvent&& event) {
   // The UI thread reads the decoded event, and writes its JSON where its handlers need one.
   if (auto full = poster_.add(std::move(event))) return sender_.send(std::move(*full));
+  return sender_.is_open();
+}
+
+bool AppMessageEventSink::post_read_event() {
+  if (auto full = poster_.add_slot()) return sender_.send(std::move(*full));
   return sender_.is_open();
 }
 

@@ -45,7 +45,12 @@ message::Event DecodedEventPoster::message(quelvarine::StreamEvent event) {
   return message::Event{json::Value(), std::move(box)};
 }
 
-std::optional<message::EventBatch> DecodedEventPoster::add(quelvarine::StreamEvent event) {
+std::optional<message::EventBatch> DecodedEventPoster::add(quelvarine::StreamEvent&& event) {
+  next_slot() = std::move(event);
+  return add_slot();
+}
+
+quelvarine::StreamEvent& DecodedEventPoster::next_slot() {
   if (!making_) {
     if (!handed_batches_.empty() && let_go(handed_batches_.front())) {
       making_ = std::move(handed_batches_.front());
@@ -59,12 +64,13 @@ std::optional<message::EventBatch> DecodedEventPoster::add(quelvarine::StreamEve
     made_ = 0;
   }
   std::vector<message::DecodedEvent>& events = making_->events;
-  if (made_ < events.size()) {
-    events[made_].stream = std::move(event);
-    events[made_].replaced.reset();
-  } else {
-    events.push_back(message::DecodedEvent{std::move(event), std::nullopt});
-  }
+  if (made_ == events.size()) events.emplace_back();
+  message::DecodedEvent& slot = events[made_];
+  slot.replaced.reset();
+  return slot.stream;
+}
+
+std::optional<message::EventBatch> DecodedEventPoster::add_slot() {
   ++made_;
   if (made_ < kBatchMost) return std::nullopt;
   return take_batch();

@@ -49,7 +49,12 @@ class DecodedEventPoster {
   // batch goes out once it holds `kBatchMost` events or when taken.
   static constexpr std::size_t kBatchMost = 64;
   // The batch's message once the event filled it, else none.
-  std::optional<message::EventBatch> add(quelvarine::StreamEvent event);
+  std::optional<message::EventBatch> add(quelvarine::StreamEvent&& event);
+  // The same without a move: the event the stream reads next is read straight into the next
+  // place of the batch being made (what an earlier batch left there is freed as it is read
+  // over), and `add_slot` adds what it holds. A place not added is read over next time.
+  quelvarine::StreamEvent& next_slot();
+  std::optional<message::EventBatch> add_slot();
   // The batch made so far; none when it holds no event.
   std::optional<message::EventBatch> take_batch();
 

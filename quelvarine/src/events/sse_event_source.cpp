@@ -170,8 +170,11 @@ struct SseEventSource::State {
     }
   }
 
-  void read_open_connection() {
-    auto next = connection->next_chunk(options.idle_timeout);
+  // With `at_once`, only what the connection holds already is taken: nothing there is no
+  // silence.
+  void read_open_connection(bool at_once = false) {
+    auto next = connection->next_chunk(at_once ? std::optional(std::chrono::nanoseconds::zero())
+                                               : options.idle_timeout);
     if (is_stopped()) {
       connection.reset();
       finished = true;
@@ -183,7 +186,7 @@ struct SseEventSource::State {
       note_broken(StreamFailure{StreamFailure::Failed{failed->message}});
     } else if (std::holds_alternative<SseConnection::Ended>(next)) {
       note_broken(StreamFailure{StreamFailure::Ended{}});
-    } else if (options.idle_timeout) {
+    } else if (!at_once && options.idle_timeout) {
       note_broken(StreamFailure{StreamFailure::IdleTimeout{*options.idle_timeout}});
     }
   }
@@ -280,8 +283,12 @@ std::optional<SseEventSource::Item> SseEventSource::next() {
   }
 }
 
-bool SseEventSource::has_queued() const {
-  return !state_->queue.empty() || state_->next_parsed < state_->parsed.size();
+bool SseEventSource::has_queued() {
+  State& s = *state_;
+  const auto queued = [&] { return !s.queue.empty() || s.next_parsed < s.parsed.size(); };
+  if (queued()) return true;
+  if (s.connection && !s.finished) s.read_open_connection(true);
+  return queued();
 }
 
 const std::string& SseEventSource::url() const { return state_->url; }

@@ -560,7 +560,7 @@ TEST_F(StreamedEvents, TheSinksBatchesArriveWholeAndInOrder) {
   });
   std::vector<std::pair<std::size_t, app::AppMessage>> kept;
   std::size_t at = 0, messages = 0;
-  bool whole = true;
+  bool whole = true, more_read = false;
   auto expect_next = [&](const quelvarine::StreamEvent* decoded, const json::Value* json) {
     const bool same = at < expected.size() &&
                       (decoded ? expected[at].decoded && *expected[at].decoded == *decoded
@@ -579,10 +579,18 @@ TEST_F(StreamedEvents, TheSinksBatchesArriveWholeAndInOrder) {
       continue;
     }
     const std::size_t first = at;
-    if (const auto* batch = app::get_if<app::message::EventBatch>(&*message)) {
+    const auto* batch = app::get_if<app::message::EventBatch>(&*message);
+    // A batch that says more was read is full, and the next message is the batch of that more:
+    // every flood ends with a batch that says none was, so what waits for its end comes.
+    EXPECT_TRUE(!more_read || batch) << "message " << messages << " after a batch saying more";
+    more_read = batch && batch->decoded && batch->decoded->more_read;
+    if (batch) {
       ASSERT_TRUE(batch->decoded);
       EXPECT_FALSE(batch->decoded->events.empty()) << "an empty batch";
       EXPECT_LE(batch->decoded->events.size(), app::DecodedEventPoster::kBatchMost);
+      if (more_read) {
+        EXPECT_EQ(batch->decoded->events.size(), app::DecodedEventPoster::kBatchMost);
+      }
       for (const auto& event : batch->decoded->events) expect_next(&event.stream, nullptr);
     } else {
       const auto* event = app::get_if<app::message::Event>(&*message);
@@ -593,6 +601,7 @@ TEST_F(StreamedEvents, TheSinksBatchesArriveWholeAndInOrder) {
   }
   stream.join();
   ASSERT_EQ(at, expected.size());
+  EXPECT_FALSE(more_read) << "the last batch says more was read";
   EXPECT_FALSE(receiver.try_recv()) << "a message more than the events sent";
   for (const auto& [from, message] : kept) {
     const auto* batch = app::get_if<app::message::EventBatch>(&message);

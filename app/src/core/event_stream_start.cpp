@@ -36,7 +36,7 @@ void AppMessageEventSink::resume_lost() {
 }
 
 void AppMessageEventSink::flush() {
-  if (auto batch = poster_.take_batch()) send_app_message(sender_, std::move(*batch));
+  while (auto batch = poster_.take_batch()) send_app_message(sender_, std::move(*batch));
 }
 
 std::shared_ptr<EngineClientFeed> start_engine_event_stream(quelvarine::EngineClient client,

@@ -4,6 +4,7 @@
 #include "app/src/values/value_writer.h"
 
 #include <atomic>
+#include <utility>
 
 namespace app {
 
@@ -72,16 +73,25 @@ quelvarine::StreamEvent& DecodedEventPoster::next_slot() {
 
 std::optional<message::EventBatch> DecodedEventPoster::add_slot() {
   ++made_;
-  if (made_ < kBatchMost) return std::nullopt;
-  return take_batch();
+  std::optional<message::EventBatch> out = std::exchange(full_, std::nullopt);
+  if (out) out->decoded->more_read = true;
+  if (made_ == kBatchMost) full_ = batch_made();
+  return out;
 }
 
 std::optional<message::EventBatch> DecodedEventPoster::take_batch() {
+  // A full batch waiting goes before any event made since, which only one read after it can be.
+  if (full_) return std::exchange(full_, std::nullopt);
+  return batch_made();
+}
+
+std::optional<message::EventBatch> DecodedEventPoster::batch_made() {
   if (!making_ || made_ == 0) return std::nullopt;
   std::vector<message::DecodedEvent>& events = making_->events;
   // What an earlier batch left past this one's events is freed here, not on the UI thread.
   events.erase(events.begin() + static_cast<std::ptrdiff_t>(made_), events.end());
   made_ = 0;
+  making_->more_read = false;
   handed_batches_.push_back(making_);
   return message::EventBatch{std::move(making_)};
 }

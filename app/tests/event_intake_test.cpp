@@ -25,7 +25,7 @@ namespace q = quelvarine;
 // Collects what the intake posts; once closed it refuses every post.
 class RecordingSink : public app::EventSink {
  public:
-  bool post_event(q::StreamEvent event) override {
+  bool post_event(q::StreamEvent&& event) override {
     std::lock_guard lock(mutex_);
     if (closed_) return false;
     events_.push_back(std::move(event));
@@ -160,7 +160,7 @@ TEST(ReadEngineEvents, HandsOnUndecodedDataAndEndsOnAnyOtherError) {
   RecordingSink sink;
   // The sink takes the undecoded text and the event; a refusal after the first event ends the run.
   struct StopAfterEvent : RecordingSink {
-    bool post_event(q::StreamEvent event) override {
+    bool post_event(q::StreamEvent&& event) override {
       RecordingSink::post_event(std::move(event));
       return false;
     }
@@ -187,7 +187,7 @@ TEST(ReadEngineEvents, LetsTheSinkPostWhatItHoldsBeforeWaitingForMore) {
   };
   qvtest::FakeSseServer server({{200, {{connected(1) + connected(2) + connected(3)}}, true}});
   struct HoldingSink : RecordingSink {
-    bool post_event(q::StreamEvent event) override {
+    bool post_event(q::StreamEvent&& event) override {
       std::lock_guard lock(held_mutex);
       held.push_back(std::move(event));
       return is_open();
@@ -235,7 +235,7 @@ TEST(ReadEngineEvents, ResumesAfterTheLastEventIdAndTellsWhenTheEngineCannot) {
   });
   const auto client = q::new_engine_client(server.base_url(), "t");
   struct GapSink : RecordingSink {
-    bool post_event(q::StreamEvent event) override {
+    bool post_event(q::StreamEvent&& event) override {
       RecordingSink::post_event(std::move(event));
       return false;  // one event per run
     }

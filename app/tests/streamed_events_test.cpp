@@ -510,7 +510,7 @@ TEST_F(StreamedEvents, AStreamThreadsMessagesArriveWholeAndInOrder) {
 // What the application's sink makes of a stream thread's texts reaches this thread whole, each
 // event once and in the order read: batches filled to their bound and cut short where the stream
 // waits, an undecoded event's JSON between them in its place, the boxes of batches handled
-// meanwhile used again while some are kept for long.
+// meanwhile used again while some are kept for long, their events read over in place.
 TEST_F(StreamedEvents, TheSinksBatchesArriveWholeAndInOrder) {
   std::vector<std::string> texts;
   while (texts.size() < 5000)
@@ -540,11 +540,19 @@ TEST_F(StreamedEvents, TheSinksBatchesArriveWholeAndInOrder) {
   std::thread stream([&texts, sender = std::move(sender)] {
     app::AppMessageEventSink sink(sender);
     for (std::size_t at = 0; at < texts.size(); ++at) {
-      auto event = quelvarine::decode_event(texts[at]);
-      if (!event)
+      // Every other text is read straight into the sink's place, as the intake reads it, over
+      // whatever an earlier event (one of a batch handled meanwhile, or one refused) left there.
+      if (at % 2 == 0) {
+        auto read = quelvarine::decode_event_into(texts[at], sink.read_slot());
+        if (!read)
+          (void)sink.post_undecoded(texts[at]);
+        else if (*read)
+          (void)sink.post_read_event();
+      } else if (auto event = quelvarine::decode_event(texts[at]); !event) {
         (void)sink.post_undecoded(texts[at]);
-      else if (*event)
+      } else if (*event) {
         (void)sink.post_event(std::move(**event));
+      }
       // Now and then the stream waits for more.
       if (at % 97 == 0) sink.flush();
     }
@@ -552,7 +560,7 @@ TEST_F(StreamedEvents, TheSinksBatchesArriveWholeAndInOrder) {
   });
   std::vector<std::pair<std::size_t, app::AppMessage>> kept;
   std::size_t at = 0, messages = 0;
-  bool whole = true;
+  bool whole = true, more_read = false;
   auto expect_next = [&](const quelvarine::StreamEvent* decoded, const json::Value* json) {
     const bool same = at < expected.size() &&
                       (decoded ? expected[at].decoded && *expected[at].decoded == *decoded
@@ -571,10 +579,18 @@ TEST_F(StreamedEvents, TheSinksBatchesArriveWholeAndInOrder) {
       continue;
     }
     const std::size_t first = at;
-    if (const auto* batch = app::get_if<app::message::EventBatch>(&*message)) {
+    const auto* batch = app::get_if<app::message::EventBatch>(&*message);
+    // A batch that says more was read is full, and the next message is the batch of that more:
+    // every flood ends with a batch that says none was, so what waits for its end comes.
+    EXPECT_TRUE(!more_read || batch) << "message " << messages << " after a batch saying more";
+    more_read = batch && batch->decoded && batch->decoded->more_read;
+    if (batch) {
       ASSERT_TRUE(batch->decoded);
       EXPECT_FALSE(batch->decoded->events.empty()) << "an empty batch";
       EXPECT_LE(batch->decoded->events.size(), app::DecodedEventPoster::kBatchMost);
+      if (more_read) {
+        EXPECT_EQ(batch->decoded->events.size(), app::DecodedEventPoster::kBatchMost);
+      }
       for (const auto& event : batch->decoded->events) expect_next(&event.stream, nullptr);
     } else {
       const auto* event = app::get_if<app::message::Event>(&*message);
@@ -585,6 +601,7 @@ TEST_F(StreamedEvents, TheSinksBatchesArriveWholeAndInOrder) {
   }
   stream.join();
   ASSERT_EQ(at, expected.size());
+  EXPECT_FALSE(more_read) << "the last batch says more was read";
   EXPECT_FALSE(receiver.try_recv()) << "a message more than the events sent";
   for (const auto& [from, message] : kept) {
     const auto* batch = app::get_if<app::message::EventBatch>(&message);

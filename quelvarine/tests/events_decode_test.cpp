@@ -51,6 +51,9 @@ TEST(EventDecode, TheOnePassAnswersWhatTheWholeValueAnswers) {
       R"(["/w",)" + idle + "]",
       R"(["/w",{"type":"server.heartbeat"}])",
       R"({"directory":"/w","payload":{"type":"session.idle","properties":{}}})",
+      R"({"payload":{"type":"session.status","properties":{"sessionID":"t","status":{"type":"busy"}}}})",
+      R"({"directory":"/v","payload":{"type":"message.part.updated","properties":{"part":{"id":"p","sessionID":"s","messageID":"m","type":"text","text":"long enough to be on the heap","time":{"start":1}},"delta":"d"}}})",
+      R"({"payload":{"type":"message.part.updated","properties":{"part":{"id":"q","sessionID":"s","messageID":"m","type":"text","text":""}}}})",
       R"({"directory":"/w","payload":{"type":"no.such.event","properties":{}}})",
       R"({"directory":"/w","payload":[1,2]})",
       R"({"directory":5,"payload":)" + idle + "}",
@@ -62,6 +65,19 @@ TEST(EventDecode, TheOnePassAnswersWhatTheWholeValueAnswers) {
       "",
   };
   for (const std::string& text : texts) EXPECT_EQ(decoded(text), by_value(text)) << text;
+  // Read into an event that held another, nothing of that one stays: not its folder, its kind,
+  // nor any field of its record.
+  for (const std::string& before : texts)
+    for (const std::string& text : texts) {
+      StreamEvent kept;
+      if (auto r = decode_event(before); r && *r) kept = std::move(**r);
+      auto read = decode_event_into(text, kept);
+      const std::string got = !read    ? "error: " + read.error().to_string()
+                              : !*read ? "skipped"
+                                       : std::string(event_name(kept.event)) + " " +
+                                             records::write_text(kept.event) + "@" + kept.directory;
+      EXPECT_EQ(got, by_value(text)) << text << " read over " << before;
+    }
 }
 
 }  // namespace

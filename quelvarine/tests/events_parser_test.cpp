@@ -96,6 +96,28 @@ TEST(SseParser, EventsAreTheSameWhereverTheChunksBreak) {
   }
 }
 
+// The views of one push point into that chunk or into the parser, never into an earlier chunk:
+// the bytes of each chunk are spoilt once it was pushed.
+TEST(SseParser, ViewsHoldTheirEventsOnceEarlierChunksAreGone) {
+  for (const auto& c : kCases) {
+    for (std::size_t cut = 0; cut <= c.body.size(); ++cut) {
+      quelvarine::SseParser parser;
+      std::vector<SseEvent> events;
+      std::string chunk;
+      for (const std::string_view part :
+           {std::string_view(c.body).substr(0, cut), std::string_view(c.body).substr(cut)}) {
+        chunk.assign(part);
+        for (const auto& v : parser.push_views(chunk))
+          events.push_back(SseEvent{std::string(v.data),
+                                    v.event ? std::optional<std::string>(*v.event) : std::nullopt,
+                                    v.id ? std::optional<std::string>(*v.id) : std::nullopt});
+        chunk.assign(chunk.size(), '#');
+      }
+      EXPECT_EQ(events, c.events) << c.name << " cut at " << cut;
+    }
+  }
+}
+
 TEST(SseParser, ResetForgetsAHalfBuiltEvent) {
   quelvarine::SseParser parser;
   EXPECT_TRUE(parser.push_bytes("id: 3\ndata: half").empty());

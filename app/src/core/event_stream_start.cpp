@@ -7,9 +7,14 @@
 
 namespace app {
 
-bool AppMessageEventSink::post_event(quelvarine::StreamEvent event) {
+bool AppMessageEventSink::post_event(quelvarine::StreamEvent&& event) {
   // The UI thread reads the decoded event, and writes its JSON where its handlers need one.
   if (auto full = poster_.add(std::move(event))) return sender_.send(std::move(*full));
+  return sender_.is_open();
+}
+
+bool AppMessageEventSink::post_read_event() {
+  if (auto full = poster_.add_slot()) return sender_.send(std::move(*full));
   return sender_.is_open();
 }
 
@@ -31,7 +36,7 @@ void AppMessageEventSink::resume_lost() {
 }
 
 void AppMessageEventSink::flush() {
-  if (auto batch = poster_.take_batch()) send_app_message(sender_, std::move(*batch));
+  while (auto batch = poster_.take_batch()) send_app_message(sender_, std::move(*batch));
 }
 
 std::shared_ptr<EngineClientFeed> start_engine_event_stream(quelvarine::EngineClient client,

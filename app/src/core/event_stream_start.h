@@ -15,7 +15,10 @@ namespace app {
 class AppMessageEventSink final : public EventSink {
  public:
   explicit AppMessageEventSink(AppMessageSender sender) : sender_(std::move(sender)) {}
-  bool post_event(quelvarine::StreamEvent event) override;
+  bool post_event(quelvarine::StreamEvent&& event) override;
+  // The event is read straight into its place in the batch being made.
+  quelvarine::StreamEvent& read_slot() override { return poster_.next_slot(); }
+  bool post_read_event() override;
   bool post_undecoded(std::string body) override;
   bool is_open() const override { return sender_.is_open(); }
   void stream_refused(std::string error) override;

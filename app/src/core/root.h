@@ -70,6 +70,9 @@ struct Root {
   // Part updates applied while the active transcript loads, replayed onto the loaded one.
   std::vector<HeldPart> held_parts;
   NewestReads newest_reads;
+  // The event stream is working through a flood: its last batch said more events followed. The
+  // session changes its idles ask for are read once it has caught up.
+  bool events_flooding = false;
   std::optional<quelvarine::EngineClient> engine;
   std::optional<quelvarine::BlockingClient> blocking;
   // The engine's on-disk store, read for a transcript before the engine answers, and the

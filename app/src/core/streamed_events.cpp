@@ -88,6 +88,7 @@ void handle_stream_text(Root& root, std::string_view data) {
 
 void handle_event_batch(Root& root, message::EventBatch& m) {
   if (!m.decoded) return;
+  root.events_flooding = m.decoded->more_read;
   for (message::DecodedEvent& event : m.decoded->events)
     handle_decoded(root, event.stream, event.replaced);
 }

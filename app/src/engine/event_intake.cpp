@@ -40,7 +40,7 @@ std::expected<void, quelvarine::ClientError> read_engine_events(
   // A replaced engine ends it too, so that the next run goes to the new one.
   options.stop = std::move(stop);
   auto stream = quelvarine::open_global_event_stream<quelvarine::StreamEvent>(
-      client, std::move(options), quelvarine::decode_event);
+      client, std::move(options), quelvarine::decode_event_into);
   // The engine answers a resumed stream first with the id it resumes from; another id means the
   // events after ours are gone.
   bool first = true;
@@ -58,11 +58,12 @@ std::expected<void, quelvarine::ClientError> read_engine_events(
     ~FlushAtEnd() { sink.flush(); }
   } flush_at_end{sink};
   const std::function<void()> before_wait = [&] { sink.flush(); };
-  while (auto item = stream.next_item(before_wait)) {
-    if (auto* event = std::get_if<quelvarine::StreamEvent>(&*item)) {
+  const auto slot = [&]() -> quelvarine::StreamEvent& { return sink.read_slot(); };
+  while (auto item = stream.next_into(slot, before_wait)) {
+    if (std::holds_alternative<Stream::Read>(*item)) {
       if (first && resume_from && stream.last_event_id() != resume_from) sink.resume_lost();
       first = false;
-      if (!sink.post_event(std::move(*event))) return {};
+      if (!sink.post_read_event()) return {};
       continue;
     }
     auto& error = std::get<quelvarine::ClientError>(*item);

@@ -25,7 +25,12 @@ class EventSink {
  public:
   virtual ~EventSink() = default;
   // One decoded event; false when the application is gone.
-  virtual bool post_event(quelvarine::StreamEvent event) = 0;
+  virtual bool post_event(quelvarine::StreamEvent&& event) = 0;
+  // Where the stream reads the next event: an object the sink keeps, so that the memory of the
+  // events before serves again; `post_read_event` posts what it holds (false when the
+  // application is gone). One not posted is read over by the next event.
+  virtual quelvarine::StreamEvent& read_slot() { return slot_; }
+  virtual bool post_read_event() { return post_event(std::move(slot_)); }
   // The data text of an event the decoder could not read, for the application to read itself;
   // false when the application is gone.
   virtual bool post_undecoded(std::string body) = 0;
@@ -38,6 +43,9 @@ class EventSink {
   // The stream is about to wait for the engine, or has ended: what the sink holds back to post
   // with the events that follow goes now.
   virtual void flush() {}
+
+ private:
+  quelvarine::StreamEvent slot_;
 };
 
 // Where a stream run starts (the last event id seen before) and where it ended.

@@ -4,6 +4,7 @@
 #include "app/src/values/value_writer.h"
 
 #include <atomic>
+#include <utility>
 
 namespace app {
 
@@ -45,7 +46,12 @@ message::Event DecodedEventPoster::message(quelvarine::StreamEvent event) {
   return message::Event{json::Value(), std::move(box)};
 }
 
-std::optional<message::EventBatch> DecodedEventPoster::add(quelvarine::StreamEvent event) {
+std::optional<message::EventBatch> DecodedEventPoster::add(quelvarine::StreamEvent&& event) {
+  next_slot() = std::move(event);
+  return add_slot();
+}
+
+quelvarine::StreamEvent& DecodedEventPoster::next_slot() {
   if (!making_) {
     if (!handed_batches_.empty() && let_go(handed_batches_.front())) {
       making_ = std::move(handed_batches_.front());
@@ -59,23 +65,33 @@ std::optional<message::EventBatch> DecodedEventPoster::add(quelvarine::StreamEve
     made_ = 0;
   }
   std::vector<message::DecodedEvent>& events = making_->events;
-  if (made_ < events.size()) {
-    events[made_].stream = std::move(event);
-    events[made_].replaced.reset();
-  } else {
-    events.push_back(message::DecodedEvent{std::move(event), std::nullopt});
-  }
+  if (made_ == events.size()) events.emplace_back();
+  message::DecodedEvent& slot = events[made_];
+  slot.replaced.reset();
+  return slot.stream;
+}
+
+std::optional<message::EventBatch> DecodedEventPoster::add_slot() {
   ++made_;
-  if (made_ < kBatchMost) return std::nullopt;
-  return take_batch();
+  std::optional<message::EventBatch> out = std::exchange(full_, std::nullopt);
+  if (out) out->decoded->more_read = true;
+  if (made_ == kBatchMost) full_ = batch_made();
+  return out;
 }
 
 std::optional<message::EventBatch> DecodedEventPoster::take_batch() {
+  // A full batch waiting goes before any event made since, which only one read after it can be.
+  if (full_) return std::exchange(full_, std::nullopt);
+  return batch_made();
+}
+
+std::optional<message::EventBatch> DecodedEventPoster::batch_made() {
   if (!making_ || made_ == 0) return std::nullopt;
   std::vector<message::DecodedEvent>& events = making_->events;
   // What an earlier batch left past this one's events is freed here, not on the UI thread.
   events.erase(events.begin() + static_cast<std::ptrdiff_t>(made_), events.end());
   made_ = 0;
+  making_->more_read = false;
   handed_batches_.push_back(making_);
   return message::EventBatch{std::move(making_)};
 }

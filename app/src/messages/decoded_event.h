@@ -18,9 +18,12 @@ struct DecodedEvent {
   quelvarine::StreamEvent stream;
   std::optional<TranscriptPart> replaced;
 };
-// What an EventBatch message carries: its events, in the order the stream read them.
+// What an EventBatch message carries: its events, in the order the stream read them, and
+// whether the stream had read more events after them when it posted them (it is working through
+// a flood, and the batch that ends it says false).
 struct DecodedEvents {
   std::vector<DecodedEvent> events;
+  bool more_read = false;
 };
 
 }  // namespace app::message
@@ -46,14 +49,24 @@ class DecodedEventPoster {
 
   // The events of one batch, kept in the same way: each is added to the batch being made, in the
   // oldest batch's box the UI thread is done with (what its events left freed here), and the
-  // batch goes out once it holds `kBatchMost` events or when taken.
+  // batch goes out once it holds `kBatchMost` events and another was read after them (saying
+  // more was read), or when taken (saying none was).
   static constexpr std::size_t kBatchMost = 64;
-  // The batch's message once the event filled it, else none.
-  std::optional<message::EventBatch> add(quelvarine::StreamEvent event);
-  // The batch made so far; none when it holds no event.
+  // The full batch before the event, once the event was added after one, else none.
+  std::optional<message::EventBatch> add(quelvarine::StreamEvent&& event);
+  // The same without a move: the event the stream reads next is read straight into the next
+  // place of the batch being made (what an earlier batch left there is freed as it is read
+  // over), and `add_slot` adds what it holds. A place not added is read over next time.
+  quelvarine::StreamEvent& next_slot();
+  std::optional<message::EventBatch> add_slot();
+  // The batch made so far; none when it holds no event. Called until it answers none: a full
+  // batch waiting goes first.
   std::optional<message::EventBatch> take_batch();
 
  private:
+  // The batch being made, as a message, once it holds an event.
+  std::optional<message::EventBatch> batch_made();
+
   // The boxes handed out, oldest first.
   std::deque<std::shared_ptr<message::DecodedEvent>> handed_;
   std::deque<std::shared_ptr<message::DecodedEvents>> handed_batches_;
@@ -61,6 +74,8 @@ class DecodedEventPoster {
   // in the same box left.
   std::shared_ptr<message::DecodedEvents> making_;
   std::size_t made_ = 0;
+  // A full batch, waiting to learn whether more events follow it.
+  std::optional<message::EventBatch> full_;
 };
 // The event's JSON as the handlers read it: the one it came as, or its decoded event's JSON (none
 // when the writer fails).

@@ -61,7 +61,9 @@ void refresh_features(Root& root) {
   keep_related_memory_current(root);
   load_commands(root);
   forget_other_folders_git(root);
-  load_active_session_changes(root);
+  // Each idle of a flood would read the whole session again, one read after the other, each
+  // soon out of date: the read that counts starts once the stream has caught up.
+  if (!root.events_flooding) load_active_session_changes(root);
   refresh_git_status(root);
   load_rail_git_status(root);
   load_rail(root);

@@ -9,18 +9,17 @@ inline EventStreamTarget event_stream_target(const EngineClient& client) {
   return EventStreamTarget{client.shared->base_url, client.shared->token, client.directory};
 }
 
-template <class Event>
+template <class Event, class Read>
 EventStream<Event> open_event_stream(const EngineClient& client, std::string path,
-                                     bool with_directory, EventStreamOptions options,
-                                     EventDecoder<Event> decode,
+                                     bool with_directory, EventStreamOptions options, Read decode,
                                      StreamTiming timing = system_stream_timing()) {
   return open_event_stream<Event>(event_stream_target(client), std::move(path), with_directory,
                                   std::move(options), std::move(decode), std::move(timing));
 }
 
-template <class Event>
+template <class Event, class Read>
 EventStream<Event> open_global_event_stream(const EngineClient& client, EventStreamOptions options,
-                                            EventDecoder<Event> decode,
+                                            Read decode,
                                             StreamTiming timing = system_stream_timing()) {
   return open_event_stream<Event>(client, "/global/event", false, std::move(options),
                                   std::move(decode), std::move(timing));

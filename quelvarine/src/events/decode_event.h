@@ -34,4 +34,9 @@ struct StreamEvent {
 //   open_global_event_stream<StreamEvent>(client, options, decode_event)
 std::expected<std::optional<StreamEvent>, json::Error> decode_event(std::string_view data);
 
+// The same, read into an event kept from before (its folder's room serves again): true when
+// `out` holds the data's event, false for a heartbeat. Nothing of the event it held before stays;
+// on false or an error it holds anything. Fits EventReader<StreamEvent> as it is.
+std::expected<bool, json::Error> decode_event_into(std::string_view data, StreamEvent& out);
+
 }  // namespace quelvarine

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <deque>
 #include <random>
+#include <span>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -67,8 +68,13 @@ struct SseEventSource::State {
   std::string url;
   std::shared_ptr<SharedEventId> last_id;
   SseParser parser;
-  std::deque<Item> queue;
-  std::vector<SseEvent> parsed;
+  // The events of the last chunk not handed out yet: they point into the connection's buffer.
+  std::span<const SseEventView> parsed;
+  std::size_t next_parsed = 0;
+  // What goes out before any new chunk is read: errors, and the events of a chunk whose
+  // connection was dropped before they were handed out; and the one handed out last.
+  std::deque<std::variant<SseEvent, ClientError>> queue;
+  std::optional<SseEvent> handed;
   std::unique_ptr<SseConnection> connection;
   std::optional<std::chrono::nanoseconds> pending_delay;
   std::uint32_t attempts = 0;
@@ -142,21 +148,33 @@ struct SseEventSource::State {
   }
 
   void take_chunk(std::string_view bytes) {
-    parsed.clear();
-    parser.push_bytes(bytes, parsed);
+    parsed = parser.push_views(bytes);
+    next_parsed = 0;
     if (!parsed.empty() && !delivered) note_delivered();
-    for (auto& event : parsed) {
-      if (event.id) last_id->set(*event.id);
-      queue.emplace_back(std::move(event));
-    }
-    if (parser.overflowed())
+    // The id stands for the whole chunk as soon as it is read: only the last one stays.
+    for (auto v = parsed.rbegin(); v != parsed.rend(); ++v)
+      if (v->id) {
+        last_id->set(std::string(*v->id));
+        break;
+      }
+    if (parser.overflowed()) {
+      // The connection and the bytes the events point into go now: the events are kept whole.
+      for (const SseEventView& v : parsed)
+        queue.emplace_back(SseEvent{std::string(v.data),
+                                    v.event ? std::optional<std::string>(*v.event) : std::nullopt,
+                                    v.id ? std::optional<std::string>(*v.id) : std::nullopt});
+      parsed = {};
       note_broken(StreamFailure{
           StreamFailure::Failed{fmt::format("the server sent a line or an event larger than {} MB",
                                             SseParser::kMaxEventBytes >> 20)}});
+    }
   }
 
-  void read_open_connection() {
-    auto next = connection->next_chunk(options.idle_timeout);
+  // With `at_once`, only what the connection holds already is taken: nothing there is no
+  // silence.
+  void read_open_connection(bool at_once = false) {
+    auto next = connection->next_chunk(at_once ? std::optional(std::chrono::nanoseconds::zero())
+                                               : options.idle_timeout);
     if (is_stopped()) {
       connection.reset();
       finished = true;
@@ -168,7 +186,7 @@ struct SseEventSource::State {
       note_broken(StreamFailure{StreamFailure::Failed{failed->message}});
     } else if (std::holds_alternative<SseConnection::Ended>(next)) {
       note_broken(StreamFailure{StreamFailure::Ended{}});
-    } else if (options.idle_timeout) {
+    } else if (!at_once && options.idle_timeout) {
       note_broken(StreamFailure{StreamFailure::IdleTimeout{*options.idle_timeout}});
     }
   }
@@ -247,12 +265,16 @@ SseEventSource::~SseEventSource() = default;
 
 std::optional<SseEventSource::Item> SseEventSource::next() {
   State& s = *state_;
+  s.handed.reset();
   while (true) {
     if (!s.queue.empty()) {
-      Item item = std::move(s.queue.front());
+      auto item = std::move(s.queue.front());
       s.queue.pop_front();
-      return item;
+      if (auto* error = std::get_if<ClientError>(&item)) return Item(std::move(*error));
+      SseEvent& event = s.handed.emplace(std::move(std::get<SseEvent>(item)));
+      return Item(SseEventView{event.data, event.event, event.id});
     }
+    if (s.next_parsed < s.parsed.size()) { return Item(s.parsed[s.next_parsed++]); }
     if (s.finished) return std::nullopt;
     if (s.connection)
       s.read_open_connection();
@@ -261,7 +283,13 @@ std::optional<SseEventSource::Item> SseEventSource::next() {
   }
 }
 
-bool SseEventSource::has_queued() const { return !state_->queue.empty(); }
+bool SseEventSource::has_queued() {
+  State& s = *state_;
+  const auto queued = [&] { return !s.queue.empty() || s.next_parsed < s.parsed.size(); };
+  if (queued()) return true;
+  if (s.connection && !s.finished) s.read_open_connection(true);
+  return queued();
+}
 
 const std::string& SseEventSource::url() const { return state_->url; }
 

@@ -35,7 +35,8 @@ class SharedEventId {
 
 class SseEventSource {
  public:
-  using Item = std::variant<SseEvent, ClientError>;
+  // An event's texts hold until the next call of `next`.
+  using Item = std::variant<SseEventView, ClientError>;
 
   SseEventSource(EventStreamTarget target, std::string path, bool with_directory,
                  EventStreamOptions options, StreamTiming timing = system_stream_timing());
@@ -43,10 +44,12 @@ class SseEventSource {
   SseEventSource(const SseEventSource&) = delete;
   SseEventSource& operator=(const SseEventSource&) = delete;
 
-  // The next event or error; none at the end, after which nobody asks again.
+  // The next event or error; none at the end, after which nobody asks again. The events of one
+  // chunk of the body are handed out one by one as the parser left them, without a copy.
   std::optional<Item> next();
-  // Whether `next` answers without waiting on the connection: an item read before is still there.
-  bool has_queued() const;
+  // Whether `next` answers without waiting on the connection: an item read before is still
+  // there, or the connection holds the bytes of one already (they are read now).
+  bool has_queued();
   // The base address followed by the path, as the stream's errors carry it.
   const std::string& url() const;
   std::shared_ptr<SharedEventId> last_event_id() const;

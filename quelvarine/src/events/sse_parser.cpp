@@ -45,6 +45,22 @@ std::vector<SseEvent> SseParser::push_bytes(std::string_view chunk) {
 }
 
 void SseParser::push_bytes(std::string_view chunk, std::vector<SseEvent>& out) {
+  for (const SseEventView& v : push_views(chunk))
+    out.push_back(SseEvent{std::string(v.data),
+                           v.event ? std::optional<std::string>(*v.event) : std::nullopt,
+                           v.id ? std::optional<std::string>(*v.id) : std::nullopt});
+}
+
+std::span<const SseEventView> SseParser::push_views(std::string_view chunk) {
+  views_.clear();
+  kept_used_ = 0;
+  take_chunk(chunk);
+  // The chunk's bytes go after this push: an event still under way keeps its data itself.
+  if (data_in_chunk_) own_data();
+  return views_;
+}
+
+void SseParser::take_chunk(std::string_view chunk) {
   if (overflowed_) return;
   if (at_start_) {
     // A byte-order mark is skipped once, at the very start of the body.
@@ -87,28 +103,24 @@ void SseParser::push_bytes(std::string_view chunk, std::vector<SseEvent>& out) {
       chunk.remove_prefix(end + 1);
     }
     if (line_buffer_.empty()) {
-      take_line(line, out);
+      take_line(line, true);
     } else {
       if (line_buffer_.size() + line.size() > max_bytes_) {
         overflowed_ = true;
         return;
       }
       line_buffer_.append(line);
-      take_line(line_buffer_, out);
+      take_line(line_buffer_, false);
       line_buffer_.clear();
     }
     if (overflowed_) return;
   }
 }
 
-void SseParser::take_line(std::string_view raw, std::vector<SseEvent>& out) {
+void SseParser::take_line(std::string_view raw, bool in_chunk) {
   if (raw.empty()) {
     if (data_seen_) {
-      out.push_back(SseEvent{std::move(data_), std::move(event_), std::move(id_)});
-      data_.clear();
-      event_.reset();
-      id_.reset();
-      data_seen_ = false;
+      end_event();
     } else {
       event_.reset();
     }
@@ -116,13 +128,41 @@ void SseParser::take_line(std::string_view raw, std::vector<SseEvent>& out) {
   }
   if (raw.front() == ':') return;
   if (plain_ascii(raw)) {
-    take_field(raw);
+    take_field(raw, in_chunk);
   } else {
-    take_field(platform::utf8_lossy(raw));
+    take_field(platform::utf8_lossy(raw), false);
   }
 }
 
-void SseParser::take_field(std::string_view line) {
+void SseParser::end_event() {
+  if (kept_used_ == kept_.size()) kept_.emplace_back();
+  Kept& kept = kept_[kept_used_++];
+  SseEventView view;
+  if (data_in_chunk_) {
+    view.data = data_view_;
+  } else {
+    // The kept text's room goes to the next event's data in turn.
+    kept.data.swap(data_);
+    view.data = kept.data;
+  }
+  if (event_) view.event = std::string_view(kept.event.assign(*event_));
+  if (id_) view.id = std::string_view(kept.id.assign(*id_));
+  views_.push_back(view);
+  data_.clear();
+  data_view_ = {};
+  data_in_chunk_ = false;
+  event_.reset();
+  id_.reset();
+  data_seen_ = false;
+}
+
+void SseParser::own_data() {
+  data_.assign(data_view_);
+  data_view_ = {};
+  data_in_chunk_ = false;
+}
+
+void SseParser::take_field(std::string_view line, bool in_chunk) {
   std::string_view name = line, value;
   if (const auto colon = line.find(':'); colon != std::string_view::npos) {
     name = line.substr(0, colon);
@@ -130,12 +170,18 @@ void SseParser::take_field(std::string_view line) {
     if (!value.empty() && value.front() == ' ') value.remove_prefix(1);
   }
   if (name == "data") {
-    if (data_.size() + value.size() + 1 > max_bytes_) {
+    if (data_size() + value.size() + 1 > max_bytes_) {
       overflowed_ = true;
       return;
     }
-    if (data_seen_) data_ += '\n';
-    data_.append(value);
+    if (!data_seen_ && in_chunk) {
+      data_view_ = value;
+      data_in_chunk_ = true;
+    } else {
+      if (data_in_chunk_) own_data();
+      if (data_seen_) data_ += '\n';
+      data_.append(value);
+    }
     data_seen_ = true;
   } else if (name == "event") {
     event_ = std::string(value);
@@ -149,6 +195,8 @@ void SseParser::take_field(std::string_view line) {
 void SseParser::reset() {
   line_buffer_.clear();
   data_.clear();
+  data_view_ = {};
+  data_in_chunk_ = false;
   event_.reset();
   id_.reset();
   data_seen_ = false;

@@ -148,6 +148,10 @@ void SseParser::end_event() {
   if (event_) view.event = std::string_view(kept.event.assign(*event_));
   if (id_) view.id = std::string_view(kept.id.assign(*id_));
   views_.push_back(view);
+  forget_event();
+}
+
+void SseParser::forget_event() {
   data_.clear();
   data_view_ = {};
   data_in_chunk_ = false;
@@ -194,12 +198,7 @@ void SseParser::take_field(std::string_view line, bool in_chunk) {
 
 void SseParser::reset() {
   line_buffer_.clear();
-  data_.clear();
-  data_view_ = {};
-  data_in_chunk_ = false;
-  event_.reset();
-  id_.reset();
-  data_seen_ = false;
+  forget_event();
   after_cr_ = false;
   bom_matched_ = 0;
   at_start_ = true;

@@ -58,6 +58,8 @@ class SseParser {
   void take_line(std::string_view line, bool in_chunk);
   void take_field(std::string_view line, bool in_chunk);
   void end_event();
+  // Lets the fields of the event under way go, for the next one.
+  void forget_event();
   std::size_t data_size() const { return data_in_chunk_ ? data_view_.size() : data_.size(); }
   // The event under way keeps its data in `data_` from here on.
   void own_data();

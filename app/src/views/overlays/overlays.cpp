@@ -102,29 +102,16 @@ ui::AnyElement render_frame_row(Root& root, const FrameRow& row, ui::Window& win
   return overlay_backdrop(row.look, row.on_close(std::move(panel), cx), close, c, cx);
 }
 
-// The shortcuts overlay, made on the first frame: its slot holds the handle it made, so that
-// the focus moves of its opening and closing reach it; its asking to be closed runs the command
-// that closes it.
-const ui::Entity<ShortcutsOverlay>& shortcuts_overlay(Root& root, ui::Window& window,
-                                                      ui::Context<Root>& cx) {
-  OverlaysState& overlays = root.view.overlays;
-  if (!overlays.shortcuts) {
-    overlays.shortcuts = cx.new_entity<ShortcutsOverlay>(
-        [&](ui::Context<ShortcutsOverlay>&) { return ShortcutsOverlay{root.view.a11y}; });
-    overlays.slot(Shortcuts).focus = overlays.shortcuts->read(cx.app()).focus;
-    overlays.shortcuts_dismissed =
-        cx.subscribe_in(*overlays.shortcuts, window,
-                        [](Root& r, const ui::Entity<ShortcutsOverlay>&, const ShortcutsDismissed&,
-                           ui::Window& w, ui::Context<Root>& c) {
-                          run_close(r, Shortcuts, command::CloseShortcuts{}, w, c);
-                          c.notify();
-                        });
-  }
-  return *overlays.shortcuts;
+// The shortcuts overlay's asking to be closed runs the command that closes it.
+void on_shortcuts_event(Root& root, const ShortcutsDismissed&, ui::Window& window,
+                        ui::Context<Root>& cx) {
+  run_close(root, Shortcuts, command::CloseShortcuts{}, window, cx);
+  cx.notify();
 }
 
-// An overlay that is a view of its own, made on the first frame as the shortcuts overlay is: its
-// slot holds the handle it made, and what the person does there runs the root's handler.
+// An overlay that is a view of its own, made on the first frame: its slot holds the handle it
+// made, so that the focus moves of its opening and closing reach it, and what the person does
+// there runs the root's handler.
 template <class X>
 const ui::Entity<X>& own_overlay(Root& root, Overlay o, std::optional<ui::Entity<X>>& entity,
                                  std::optional<ui::Subscription>& events, ui::Window& window,
@@ -146,10 +133,12 @@ const ui::Entity<X>& own_overlay(Root& root, Overlay o, std::optional<ui::Entity
 
 std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::Context<Root>& cx,
                                             const ViewColors& colors) {
-  const ui::Entity<ShortcutsOverlay>& shortcuts = shortcuts_overlay(root, window, cx);
+  OverlaysState& overlays = root.view.overlays;
+  const ui::Entity<ShortcutsOverlay>& shortcuts =
+      own_overlay(root, Shortcuts, overlays.shortcuts, overlays.shortcuts_dismissed, window, cx,
+                  on_shortcuts_event);
   const ui::Entity<HistoryOverlay>& history = history_overlay(root, window, cx);
   const bool history_shown = hand_history_view(root, cx);
-  OverlaysState& overlays = root.view.overlays;
   const ui::Entity<UpdatesOverlay>& updates = own_overlay(
       root, Updates, overlays.updates, overlays.updates_events, window, cx, on_updates_event);
   const ui::Entity<RemoteOverlay>& remote = own_overlay(

@@ -93,7 +93,7 @@ void on_updates_event(Root& root, const UpdatesEvent& event, ui::Window& window,
     ui::Context<Root>& cx;
     // Closed directly, not as a command, then refreshed.
     void operator()(const UpdatesDismissed&) const {
-      if (close_overlay(root, Overlay::Updates)) cx.notify();
+      (void)close_overlay(root, Overlay::Updates);
       refresh_state(root);
       cx.notify();
     }

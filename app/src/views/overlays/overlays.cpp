@@ -14,7 +14,7 @@
 #include "app/src/views/plugins/plugin_overlays.h"
 #include "app/src/views/remote/remote_commands.h"
 #include "app/src/views/schedules/schedules_overlay.h"
-#include "app/src/views/settings/settings_panel.h"
+#include "app/src/views/settings/settings_commands.h"
 #include "app/src/views/update/update_commands.h"
 #include "ui/src/ui.h"
 
@@ -143,6 +143,8 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
       root, Updates, overlays.updates, overlays.updates_events, window, cx, on_updates_event);
   const ui::Entity<RemoteOverlay>& remote = own_overlay(
       root, Remote, overlays.remote, overlays.remote_events, window, cx, on_remote_event);
+  const ui::Entity<SettingsOverlay>& settings = own_overlay(
+      root, Settings, overlays.settings, overlays.settings_events, window, cx, on_settings_event);
   apply_overlay_focus(root, window);
   // In the stacking order: a later overlay paints over an earlier one.
   std::vector<ui::AnyElement> out;
@@ -151,8 +153,10 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
       out.push_back(render_frame_row(root, row, window, cx, colors));
   };
   // Settings lies under the command palette.
-  if (auto settings = render_settings(root, window, cx, colors))
-    out.push_back(std::move(*settings));
+  if (overlay_open(root, Settings)) {
+    settings.update(cx.app(), [&](SettingsOverlay& s, auto&) { s.shown = settings_shown(root); });
+    out.push_back(ui::AnyElement(settings));
+  }
   if (auto palette = render_palette(root, window, cx, colors)) out.push_back(std::move(*palette));
   if (history_shown) out.push_back(ui::AnyElement(history));
   auto add = [&](std::optional<ui::AnyElement> e) {

@@ -1,8 +1,6 @@
 #include "app/src/views/settings/settings_panel.h"
 
 #include "app/src/core/actions.h"
-#include "app/src/core/root.h"
-#include "app/src/core/run_command.h"
 #include "app/src/model/key_labels.h"
 #include "app/src/model/keymap.h"
 #include "app/src/model/permission_mode_label.h"
@@ -14,6 +12,7 @@
 #include "app/src/views/overlays/overlay_focus.h"
 #include "app/src/views/palette/key_cap.h"
 #include "app/src/views/settings/settings_rows.h"
+#include "app/src/widgets/a11y/a11y_registry.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>
@@ -46,31 +45,32 @@ constexpr std::array<SectionRow, kSettingsSectionCount> kSections = {{
     {"about", "About", Icon::Info, "The quelvarine desktop app."},
 }};
 
-// Every press of the panel runs one command the way the window's views do.
-auto runs(RootCommand command) {
-  return
-      [command = std::move(command)](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-        run_root_command(r, command, w, cx);
-      };
+using Cx = ui::Context<SettingsOverlay>;
+
+// A press that changes something tells the window the one command it runs.
+auto chooses(RootCommand command) {
+  return [command = std::move(command)](SettingsOverlay&, const auto&, ui::Window&, Cx& cx) {
+    cx.emit(SettingsEvent{SettingsCommandChosen{command}});
+  };
 }
 
-// Closes the panel, then opens the overlay the button leads to: never both open.
+// A press that leads to another overlay: the window closes the panel, then opens that one, so
+// that never both are open.
 auto hands_over(RootCommand open) {
-  return [open = std::move(open)](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-    (void)dispatch_command(r, command::CloseSettings{}, w, cx);
-    run_root_command(r, open, w, cx);
+  return [open = std::move(open)](SettingsOverlay&, const auto&, ui::Window&, Cx& cx) {
+    cx.emit(SettingsEvent{SettingsHandedOver{open}});
   };
 }
 
 ui::Div rows_list() { return ui::div().flex().flex_col(); }
 
-ui::Div switch_row(Root& root, ui::Context<Root>& cx, const ViewColors& c, std::string title,
+ui::Div switch_row(SettingsOverlay& o, Cx& cx, const ViewColors& c, std::string title,
                    std::string description, std::string id, bool AppSettings::*setting) {
-  const bool on = root.model.settings.*setting;
+  const bool on = o.shown.settings.*setting;
   const ControlInfo info{id, title, 400, "switch"};
   return std::move(settings_row(c, std::move(title), std::move(description), false))
-      .child(accessible_control(settings_toggle(id, on, c), root, cx, c, info,
-                                runs(command::SetSetting{setting, !on})));
+      .child(accessible_control(settings_toggle(id, on, c), *o.controls, cx, c, info,
+                                chooses(command::SetSetting{setting, !on})));
 }
 
 // A choice's value sets the setting to `offset` more than it: the theme's choices are its
@@ -78,13 +78,14 @@ ui::Div switch_row(Root& root, ui::Context<Root>& cx, const ViewColors& c, std::
 template <auto Setting>
 auto pick(std::uint8_t offset) {
   using T = std::remove_cvref_t<decltype(AppSettings{}.*Setting)>;
-  return [offset](Root& r, std::uint8_t value, ui::Window& w, ui::Context<Root>& x) {
-    run_root_command(r, command::SetSetting{Setting, static_cast<T>(value + offset)}, w, x);
+  return [offset](std::uint8_t value, Cx& cx) {
+    cx.emit(SettingsEvent{
+        SettingsCommandChosen{command::SetSetting{Setting, static_cast<T>(value + offset)}}});
   };
 }
 
-ui::AnyElement general(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
-  const SettingsView& s = root.model.settings;
+ui::AnyElement general(SettingsOverlay& o, Cx& cx, const ViewColors& c) {
+  const SettingsView& s = o.shown.settings;
   return rows_list()
       .child(std::move(settings_row(c, "Theme", "Follow the system, or pin a theme.", true))
                  .child(segmented_choice(
@@ -94,20 +95,20 @@ ui::AnyElement general(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
                  .child(segmented_choice("settings-font", {{0, "S"}, {1, "M"}, {2, "L"}},
                                          font_size_choice(s.font_size), c, cx,
                                          pick<&AppSettings::font_size>(14))))
-      .child(switch_row(root, cx, c, "Notifications",
+      .child(switch_row(o, cx, c, "Notifications",
                         "Tell me when a turn finishes or needs an answer.",
                         "settings-notifications", &AppSettings::notifications))
-      .child(switch_row(root, cx, c, "Keep computer awake",
+      .child(switch_row(o, cx, c, "Keep computer awake",
                         "While a turn is running, the computer doesn't sleep.",
                         "settings-keep-awake", &AppSettings::keep_awake))
-      .child(switch_row(root, cx, c, "Check for updates",
+      .child(switch_row(o, cx, c, "Check for updates",
                         "Look for a new version when the app starts and once a day.",
                         "settings-check-updates", &AppSettings::check_updates));
 }
 
-ui::AnyElement account(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
+ui::AnyElement account(SettingsOverlay& o, Cx& cx, const ViewColors& c) {
   ui::Div list = rows_list();
-  const auto& providers = root.model.providers;
+  const auto& providers = o.shown.providers;
   for (std::size_t n = 0; n < providers.size(); ++n)
     std::move(list).child(
         std::move(settings_row(c, providers[n].name, providers[n].id, n == 0))
@@ -116,7 +117,7 @@ ui::AnyElement account(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
   // Until the engine's list arrives, no count is known: none is shown as none.
   if (providers.empty())
     std::move(list).child(settings_empty_text(
-        c, root.model.providers_panel.loaded ? "No providers reported yet." : "Loading…"));
+        c, o.shown.providers_loaded ? "No providers reported yet." : "Loading…"));
   return ui::div()
       .flex()
       .flex_col()
@@ -130,8 +131,8 @@ ui::AnyElement account(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
                             .font_weight(ui::FontWeight::Medium)
                             .child(ui::text("Providers")))
                  .child(accessible_control(
-                     settings_button("settings-providers", "Connect a provider…", c), root, cx, c,
-                     {"settings-providers", "Connect a provider…"},
+                     settings_button("settings-providers", "Connect a provider…", c), *o.controls,
+                     cx, c, {"settings-providers", "Connect a provider…"},
                      hands_over(command::OpenProviders{}))))
       .child(std::move(list));
 }
@@ -142,8 +143,8 @@ ui::Div clickable(ui::Div row, std::string id, const ViewColors& c) {
   });
 }
 
-ui::AnyElement models(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
-  const SettingsView& s = root.model.settings;
+ui::AnyElement models(SettingsOverlay& o, Cx& cx, const ViewColors& c) {
+  const SettingsView& s = o.shown.settings;
   if (s.models.empty()) return settings_empty_text(c, "No models reported yet.");
   ui::Div list = rows_list();
   for (std::size_t n = 0; n < s.models.size(); ++n) {
@@ -153,12 +154,12 @@ ui::AnyElement models(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
         clickable(settings_row(c, m.name, fmt::format("{} · {}", m.provider, m.id), n == 0), id, c)
             .when(s.model && *s.model == m.id,
                   [&](ui::Div d) { return std::move(d).child(choice_pill(c, "Current", true)); }),
-        root, cx, c, {id, m.name}, runs(command::ChooseModel{m.id})));
+        *o.controls, cx, c, {id, m.name}, chooses(command::ChooseModel{m.id})));
   }
   return list;
 }
 
-ui::AnyElement permissions(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
+ui::AnyElement permissions(SettingsOverlay& o, Cx& cx, const ViewColors& c) {
   ui::Div list = rows_list();
   bool first = true;
   for (const PermissionModeRow& mode : menu_permission_modes()) {
@@ -167,17 +168,18 @@ ui::AnyElement permissions(Root& root, ui::Context<Root>& cx, const ViewColors& 
     std::move(list).child(accessible_control(
         clickable(settings_row(c, std::string(mode.label), std::string(mode.description), first),
                   id, c)
-            .when(root.model.settings.permission_mode == mode.mode,
+            .when(o.shown.settings.permission_mode == mode.mode,
                   [&](ui::Div d) { return std::move(d).child(choice_pill(c, "Current", true)); }),
-        root, cx, c, {id, std::string(mode.label)}, runs(command::SetPermissionMode{value})));
+        *o.controls, cx, c, {id, std::string(mode.label)},
+        chooses(command::SetPermissionMode{value})));
     first = false;
   }
   return list;
 }
 
-ui::AnyElement mcp(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
+ui::AnyElement mcp(SettingsOverlay& o, Cx& cx, const ViewColors& c) {
   ui::Div list = rows_list();
-  const auto& servers = root.model.mcp.servers;
+  const auto& servers = o.shown.mcp_servers;
   for (std::size_t n = 0; n < servers.size(); ++n) {
     std::string status = servers[n].status;
     std::replace(status.begin(), status.end(), '_', ' ');
@@ -190,14 +192,14 @@ ui::AnyElement mcp(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
       .flex_col()
       .gap(ui::rems(1))
       .child(std::move(list))
-      .child(ui::div().flex().child(
-          accessible_control(settings_button("settings-mcp", "Manage servers…", c), root, cx, c,
-                             {"settings-mcp", "Manage servers…"}, hands_over(command::OpenMcp{}))));
+      .child(ui::div().flex().child(accessible_control(
+          settings_button("settings-mcp", "Manage servers…", c), *o.controls, cx, c,
+          {"settings-mcp", "Manage servers…"}, hands_over(command::OpenMcp{}))));
 }
 
-ui::AnyElement plugins(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
+ui::AnyElement plugins(SettingsOverlay& o, Cx& cx, const ViewColors& c) {
   ui::Div list = rows_list();
-  const auto& installed = root.model.plugins;
+  const auto& installed = o.shown.plugins;
   for (std::size_t n = 0; n < installed.size(); ++n) {
     std::string subtitle = plugin_subtitle(installed[n]);
     std::optional<std::string> description;
@@ -214,21 +216,21 @@ ui::AnyElement plugins(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
       .gap(ui::rems(1))
       .child(std::move(list))
       .child(ui::div().flex().child(accessible_control(
-          settings_button("settings-plugins", "Plugins and skills…", c), root, cx, c,
+          settings_button("settings-plugins", "Plugins and skills…", c), *o.controls, cx, c,
           {"settings-plugins", "Plugins and skills…"}, hands_over(command::OpenPlugins{}))));
 }
 
-ui::AnyElement status(Root& root, const ViewColors& c) {
-  const ServerState& server = root.model.server;
+ui::AnyElement status(const SettingsShown& shown, const ViewColors& c) {
+  const ServerState& server = shown.server;
   static constexpr std::array<std::string_view, 3> kServer = {"Starting", "Running", "Not running"};
   static constexpr std::array<std::string_view, 3> kSource = {"From KVO_CLI_BIN", "Bundled",
                                                               "Installed CLI"};
   const auto& engine = server.engine;
-  const auto& servers = root.model.mcp.servers;
+  const auto& servers = shown.mcp_servers;
   const auto connected = std::count_if(servers.begin(), servers.end(), [](const McpServerEntry& s) {
     return s.status == "connected";
   });
-  const auto providers = std::count_if(root.model.providers.begin(), root.model.providers.end(),
+  const auto providers = std::count_if(shown.providers.begin(), shown.providers.end(),
                                        [](const ProviderEntry& p) { return p.connected; });
   const auto status_index = static_cast<std::size_t>(server.status);
   return rows_list()
@@ -248,13 +250,12 @@ ui::AnyElement status(Root& root, const ViewColors& c) {
                                     connected >= 1)))
       .child(std::move(settings_row(c, "Providers", std::nullopt, false))
                  .child(choice_pill(c,
-                                    root.model.providers_panel.loaded
-                                        ? fmt::format("{} connected", providers)
-                                        : std::string("…"),
+                                    shown.providers_loaded ? fmt::format("{} connected", providers)
+                                                           : std::string("…"),
                                     false)));
 }
 
-ui::AnyElement shortcuts(Root&, const ViewColors& c, const Theme& theme) {
+ui::AnyElement shortcuts(const ViewColors& c, const Theme& theme) {
   const KeyCapLook look = shortcut_key_cap_look(c, theme.mono_font);
   ui::Div list = rows_list();
   bool first = true;
@@ -288,8 +289,8 @@ ui::AnyElement shortcuts(Root&, const ViewColors& c, const Theme& theme) {
   return list;
 }
 
-ui::AnyElement about(Root& root, const ViewColors& c, const Theme& theme) {
-  const auto& engine = root.model.server.engine;
+ui::AnyElement about(const SettingsShown& shown, const ViewColors& c, const Theme& theme) {
+  const auto& engine = shown.server.engine;
   const std::string backend = !engine ? "Quelvarine"
                               : engine->source == EngineSource::Bundled
                                   ? "Bundled Quelvarine engine"
@@ -323,30 +324,28 @@ ui::AnyElement about(Root& root, const ViewColors& c, const Theme& theme) {
                  .child(info_chip(c, "Backend", backend)));
 }
 
-ui::AnyElement section_body(Root& root, SettingsSection section, ui::Context<Root>& cx,
+ui::AnyElement section_body(SettingsOverlay& o, SettingsSection section, Cx& cx,
                             const ViewColors& c, const Theme& theme) {
   switch (section) {
-    case SettingsSection::General: return general(root, cx, c);
-    case SettingsSection::Account: return account(root, cx, c);
-    case SettingsSection::Models: return models(root, cx, c);
-    case SettingsSection::Permissions: return permissions(root, cx, c);
-    case SettingsSection::Mcp: return mcp(root, cx, c);
-    case SettingsSection::Plugins: return plugins(root, cx, c);
-    case SettingsSection::Status: return status(root, c);
-    case SettingsSection::Shortcuts: return shortcuts(root, c, theme);
-    case SettingsSection::About: return about(root, c, theme);
+    case SettingsSection::General: return general(o, cx, c);
+    case SettingsSection::Account: return account(o, cx, c);
+    case SettingsSection::Models: return models(o, cx, c);
+    case SettingsSection::Permissions: return permissions(o, cx, c);
+    case SettingsSection::Mcp: return mcp(o, cx, c);
+    case SettingsSection::Plugins: return plugins(o, cx, c);
+    case SettingsSection::Status: return status(o.shown, c);
+    case SettingsSection::Shortcuts: return shortcuts(c, theme);
+    case SettingsSection::About: return about(o.shown, c, theme);
   }
-  return general(root, cx, c);
+  return general(o, cx, c);
 }
 
-ui::AnyElement settings_tab_button(Root& root, std::size_t n, ui::Context<Root>& cx,
-                                   const ViewColors& c) {
+ui::AnyElement settings_tab_button(SettingsOverlay& o, std::size_t n, Cx& cx, const ViewColors& c) {
   const SectionRow& row = kSections[n];
-  const bool current = root.view.overlays.settings_section == n;
+  const bool current = o.shown.section == n;
   const std::string id = fmt::format("settings-tab-{}", row.key);
-  auto select = [n](Root& r, const auto&, ui::Window&, ui::Context<Root>& x) {
-    r.view.overlays.settings_section = static_cast<std::uint8_t>(n);
-    x.notify();
+  auto select = [n](SettingsOverlay&, const auto&, ui::Window&, Cx& x) {
+    x.emit(SettingsEvent{SettingsSectionChosen{static_cast<std::uint8_t>(n)}});
   };
   return accessible_control(
       ui::div()
@@ -368,7 +367,7 @@ ui::AnyElement settings_tab_button(Root& root, std::size_t n, ui::Context<Root>&
                 })
           .child(icon(row.icon, 16, current ? c.text : c.muted_text))
           .child(ui::div().whitespace_nowrap().child(ui::text(std::string(row.label)))),
-      root, cx, c, {id, std::string(row.label), 400, "tab"}, select);
+      *o.controls, cx, c, {id, std::string(row.label), 400, "tab"}, select);
 }
 
 }  // namespace
@@ -377,17 +376,15 @@ std::uint8_t font_size_choice(std::uint8_t font_size) {
   return font_size < 15 ? 0 : font_size == 15 ? 1 : 2;
 }
 
-std::optional<ui::AnyElement> render_settings(Root& root, ui::Window& window, ui::Context<Root>& cx,
-                                              const ViewColors& c) {
-  if (!root.model.overlays[Overlay::Settings]) return std::nullopt;
+ui::AnyElement SettingsOverlay::render(ui::Window& window, Cx& cx) {
   const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
-  const std::size_t current =
-      std::min<std::size_t>(root.view.overlays.settings_section, kSettingsSectionCount - 1);
+  const ViewColors c = view_colors(theme);
+  const std::size_t current = std::min<std::size_t>(shown.section, kSettingsSectionCount - 1);
   const SectionRow& row = kSections[current];
-  auto close = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-    run_root_command(r, command::CloseSettings{}, w, x);
+  auto close = [](SettingsOverlay&, const auto&, ui::Window&, Cx& x) {
+    x.emit(SettingsEvent{SettingsDismissed{}});
   };
-  auto keep = [](Root&, const auto&, ui::Window&, ui::Context<Root>& x) { x.stop_propagation(); };
+  auto keep = [](SettingsOverlay&, const auto&, ui::Window&, Cx& x) { x.stop_propagation(); };
 
   ui::Div nav = ui::div()
                     .flex()
@@ -403,10 +400,10 @@ std::optional<ui::AnyElement> render_settings(Root& root, ui::Window& window, ui
                     .bg(c.background)
                     .rounded_bl(ui::px(13));
   for (std::size_t n = 0; n < kSettingsSectionCount; ++n)
-    std::move(nav).child(settings_tab_button(root, n, cx, c));
+    std::move(nav).child(settings_tab_button(*this, n, cx, c));
 
   ui::Div panel =
-      overlay_keyboard(ui::div().id("settings"), root, Overlay::Settings)
+      overlay_keyboard(ui::div().id("settings"), *controls, Overlay::Settings, focus)
           .flex()
           .flex_col()
           .w(ui::px(1000))
@@ -441,7 +438,7 @@ std::optional<ui::AnyElement> render_settings(Root& root, ui::Window& window, ui
                                                                            .hover = c.hover_overlay,
                                                                            .icon = Icon::Close,
                                                                            .tint = c.muted_text}),
-                                            root, cx, c, {"settings-close", "Close"}, close)))
+                                            *controls, cx, c, {"settings-close", "Close"}, close)))
           .child(ui::div()
                      .flex()
                      .flex_row()
@@ -471,8 +468,8 @@ std::optional<ui::AnyElement> render_settings(Root& root, ui::Window& window, ui
                                            .line_height(ui::relative(1.4f))
                                            .text_color(c.muted_text)
                                            .child(ui::text(std::string(row.description))))
-                                .child(section_body(root, static_cast<SettingsSection>(current), cx,
-                                                    c, theme))));
+                                .child(section_body(*this, static_cast<SettingsSection>(current),
+                                                    cx, c, theme))));
   return ui::div()
       .id("settings-backdrop")
       .absolute()

@@ -1,6 +1,6 @@
 #include "app/src/views/settings/settings_rows.h"
 
-#include "app/src/core/root.h"
+#include "app/src/views/settings/settings_panel.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>
@@ -97,7 +97,7 @@ ui::AnyElement settings_empty_text(const ViewColors& c, std::string text) {
 ui::AnyElement segmented_choice(const std::string& id_prefix,
                                 const std::vector<ChoiceOption>& options,
                                 std::optional<std::uint8_t> current, const ViewColors& c,
-                                ui::Context<Root>& cx, OnPick on_pick) {
+                                ui::Context<SettingsOverlay>& cx, OnPick on_pick) {
   auto pick = std::make_shared<OnPick>(std::move(on_pick));
   ui::Div row = ui::div().flex().flex_row().flex_shrink_0().p(ui::px(2)).rounded(ui::px(8)).bg(
       c.hover_overlay);
@@ -118,8 +118,9 @@ ui::AnyElement segmented_choice(const std::string& id_prefix,
                       return s.text_color(t);
                     });
                   })
-            .on_click(cx.listener([pick, value](Root& r, const ui::ClickEvent&, ui::Window& w,
-                                                ui::Context<Root>& x) { (*pick)(r, value, w, x); }))
+            .on_click(
+                cx.listener([pick, value](SettingsOverlay&, const ui::ClickEvent&, ui::Window&,
+                                          ui::Context<SettingsOverlay>& x) { (*pick)(value, x); }))
             .child(ui::text(option.label)));
   }
   return row;

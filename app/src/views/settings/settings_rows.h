@@ -13,14 +13,13 @@
 #include <vector>
 
 namespace ui {
-class Window;
 template <class T>
 class Context;
 }  // namespace ui
 
 namespace app {
 
-struct Root;
+struct SettingsOverlay;
 
 ui::Div settings_row(const ViewColors& c, std::string title, std::optional<std::string> description,
                      bool first);
@@ -33,11 +32,12 @@ struct ChoiceOption {
   std::uint8_t value = 0;
   std::string label;
 };
-using OnPick = std::function<void(Root&, std::uint8_t, ui::Window&, ui::Context<Root>&)>;
+// Called with the value of the option pressed.
+using OnPick = std::function<void(std::uint8_t, ui::Context<SettingsOverlay>&)>;
 ui::AnyElement segmented_choice(const std::string& id_prefix,
                                 const std::vector<ChoiceOption>& options,
                                 std::optional<std::uint8_t> current, const ViewColors& c,
-                                ui::Context<Root>& cx, OnPick on_pick);
+                                ui::Context<SettingsOverlay>& cx, OnPick on_pick);
 
 ui::AnyElement info_chip(const ViewColors& c, std::string label, std::string value);
 

@@ -30,6 +30,7 @@ struct RemoteOverlay;
 struct ShortcutsOverlay;
 struct HistoryOverlay;
 struct SettingsOverlay;
+struct SchedulesOverlay;
 
 struct OverlaysState {
   // The settings panel's section (a SettingsSection), kept across closing and opening.
@@ -51,6 +52,9 @@ struct OverlaysState {
   // The settings panel and the root's subscription to what the person does there.
   std::optional<ui::Entity<SettingsOverlay>> settings;
   std::optional<ui::Subscription> settings_events;
+  // The scheduled-tasks overlay and the root's subscription to what the person does there.
+  std::optional<ui::Entity<SchedulesOverlay>> schedules;
+  std::optional<ui::Subscription> schedules_events;
 
   OverlaySlot& slot(Overlay o) { return slots[static_cast<std::size_t>(o)]; }
   const OverlaySlot& slot(Overlay o) const { return slots[static_cast<std::size_t>(o)]; }

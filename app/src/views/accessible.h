@@ -69,10 +69,14 @@ std::optional<std::string> keyboard_focus(const Root& root);
 // A text field's steps: registered with its own focus handle, its node without a handler.
 ui::Div accessible_field(ui::Div element, Root& root, const ViewColors& colors,
                          const ControlInfo& info, const ui::FocusHandle& handle);
+ui::Div accessible_field(ui::Div element, A11yRegistry& controls, const ViewColors& colors,
+                         const ControlInfo& info, const ui::FocusHandle& handle);
 
 // A text field's element, in a box that carries its node: registered under `info.id` with the
 // field's own focus handle.
 ui::Div accessible_text_field(Root& root, ui::App& app, const ViewColors& colors,
+                              const ControlInfo& info, const ui::Entity<TextField>& field);
+ui::Div accessible_text_field(A11yRegistry& controls, ui::App& app, const ViewColors& colors,
                               const ControlInfo& info, const ui::Entity<TextField>& field);
 
 // An element the keyboard does not focus but the accessibility tree names (a heading, the

@@ -13,7 +13,7 @@
 #include "app/src/views/palette/palette_view.h"
 #include "app/src/views/plugins/plugin_overlays.h"
 #include "app/src/views/remote/remote_commands.h"
-#include "app/src/views/schedules/schedules_overlay.h"
+#include "app/src/views/schedules/schedule_commands.h"
 #include "app/src/views/settings/settings_commands.h"
 #include "app/src/views/update/update_commands.h"
 #include "ui/src/ui.h"
@@ -74,17 +74,6 @@ const std::vector<FrameRow>& frame_rows() {
        command::CloseMemory{},
        close_on<sidebar::CloseMemory, Memory, command::CloseMemory>,
        [](const BodyArgs& a) { return render_memory_body(a.root, a.window, a.cx, a.colors); }},
-      {Schedules,
-       "Schedules",
-       {.name = "schedules",
-        .title = "Scheduled tasks",
-        .description = "Prompts that run by themselves, once or on a repeat.",
-        .width = 560,
-        .top = 72,
-        .header_bottom = 10},
-       command::CloseSchedules{},
-       close_on<sidebar::CloseSchedules, Schedules, command::CloseSchedules>,
-       [](const BodyArgs& a) { return schedules_items(a.root, a.colors, a.cx); }},
   };
   return rows;
 }
@@ -145,6 +134,9 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
       root, Remote, overlays.remote, overlays.remote_events, window, cx, on_remote_event);
   const ui::Entity<SettingsOverlay>& settings = own_overlay(
       root, Settings, overlays.settings, overlays.settings_events, window, cx, on_settings_event);
+  const ui::Entity<SchedulesOverlay>& schedules =
+      own_overlay(root, Schedules, overlays.schedules, overlays.schedules_events, window, cx,
+                  on_schedules_event);
   apply_overlay_focus(root, window);
   // In the stacking order: a later overlay paints over an earlier one.
   std::vector<ui::AnyElement> out;
@@ -180,6 +172,7 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
     own(Remote, remote, [&](RemoteOverlay& r) { r.shown = root.model.remote; });
     add(render_providers_overlay(root, window, cx, colors));
   }
+  own(Schedules, schedules, [&](SchedulesOverlay& s) { s.shown = schedules_shown(root); });
   return out;
 }
 

@@ -120,6 +120,34 @@ void submit_schedule(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   cx.notify();
 }
 
+SchedulesShown schedules_shown(const Root& root) {
+  SchedulesShown shown{.schedules = root.model.schedules, .error = root.schedules->error};
+  for (const ScheduleFormField& f : root.schedules->fields)
+    shown.fields.push_back({f.kind, f.field.downgrade()});
+  return shown;
+}
+
+void on_schedules_event(Root& root, const SchedulesEvent& event, ui::Window& window,
+                        ui::Context<Root>& cx) {
+  struct Visit {
+    Root& root;
+    ui::Window& window;
+    ui::Context<Root>& cx;
+    void operator()(const SchedulesDismissed&) const {
+      run_root_command(root, command::CloseSchedules{}, window, cx);
+      cx.notify();
+    }
+    void operator()(const ScheduleAddPressed&) const { submit_schedule(root, window, cx); }
+    void operator()(const ScheduleRemovePressed& e) const {
+      // A row already removed by an earlier click answers an error nobody needs to see.
+      (void)dispatch_command(root, command::RemoveSchedule{e.schedule_id}, window, cx);
+      refresh_state(root);
+      cx.notify();
+    }
+  };
+  std::visit(Visit{root, window, cx}, event);
+}
+
 void run_due_schedules(Root& root, std::int64_t now, ui::Context<Root>& cx) {
   if (!root.blocking) return;
   SchedulesFrame frame = schedules_frame(root, cx.app());

@@ -4,6 +4,7 @@
 // session's prompt sent once the session exists.
 #include "app/src/core/command_frame.h"
 #include "app/src/messages/app_message.h"
+#include "app/src/views/schedules/schedules_overlay.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +12,9 @@
 
 namespace ui {
 class App;
+class Window;
+template <class T>
+class Context;
 }  // namespace ui
 
 namespace app {
@@ -30,5 +34,10 @@ void submit_schedule(Root& root, ui::Window& window, ui::Context<Root>& cx);
 void run_due_schedules(Root& root, std::int64_t now, ui::Context<Root>& cx);
 // The schedules' current time in Unix seconds.
 std::int64_t schedules_now(const Root& root, const ui::App& app);
+// What the overlay is handed before it draws: the model's list, the form's fields and its error.
+SchedulesShown schedules_shown(const Root& root);
+// What the person did in the overlay, run on the root as the overlay's own buttons ran it.
+void on_schedules_event(Root& root, const SchedulesEvent& event, ui::Window& window,
+                        ui::Context<Root>& cx);
 
 }  // namespace app

@@ -1,13 +1,14 @@
 #include "app/src/views/schedules/schedules_overlay.h"
 
+#include "app/src/core/actions.h"
 #include "app/src/core/prompt_send.h"
-#include "app/src/core/root.h"
-#include "app/src/core/run_command.h"
 #include "app/src/schedule/schedule_time.h"
-#include "app/src/schedule/schedules_state.h"
+#include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
-#include "app/src/views/schedules/schedule_commands.h"
+#include "app/src/views/overlays/overlay_focus.h"
+#include "app/src/views/overlays/overlay_frame.h"
+#include "app/src/widgets/a11y/a11y_registry.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>
@@ -15,6 +16,23 @@
 namespace app {
 
 namespace {
+
+using Cx = ui::Context<SchedulesOverlay>;
+
+const OverlayLook& schedules_look() {
+  static const OverlayLook look{
+      .name = "schedules",
+      .title = "Scheduled tasks",
+      .description = "Prompts that run by themselves, once or on a repeat.",
+      .width = 560,
+      .top = 72,
+      .header_bottom = 10};
+  return look;
+}
+
+void dismiss(SchedulesOverlay&, ui::Window&, Cx& cx) {
+  cx.emit(SchedulesEvent{SchedulesDismissed{}});
+}
 
 std::string local_minute(std::int64_t t) {
   const TimeFields f = break_down_time(false, t);
@@ -30,18 +48,18 @@ ui::AnyElement empty_line(const ViewColors& c) {
       .child(ui::text("No scheduled tasks yet."));
 }
 
-ui::Div form_field(Root& root, const ScheduleFormField& f, const ViewColors& c,
-                   ui::Context<Root>& cx) {
-  const bool when = f.kind == FieldKind::ScheduleTime;
+ui::Div form_field(A11yRegistry& controls, FieldKind kind, const ui::Entity<TextField>& field,
+                   const ViewColors& c, Cx& cx) {
+  const bool when = kind == FieldKind::ScheduleTime;
   return ui::div()
       .flex_none()
       .text_size(c.text_size(13))
       .child(accessible_text_field(
-          root, cx.app(), c,
-          {when ? "schedule-when" : "schedule-prompt", when ? "When" : "Prompt", 402}, f.field));
+          controls, cx.app(), c,
+          {when ? "schedule-when" : "schedule-prompt", when ? "When" : "Prompt", 402}, field));
 }
 
-ui::Div add_button(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
+ui::Div add_button(A11yRegistry& controls, const ViewColors& c, Cx& cx) {
   return accessible_control(ui::div()
                                 .id("schedule-add")
                                 .flex()
@@ -56,55 +74,14 @@ ui::Div add_button(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
                                 .cursor_pointer()
                                 .hover([h = c.hover_overlay](auto s) { return std::move(s).bg(h); })
                                 .child(ui::text("Add")),
-                            root, cx, c, {"schedule-add", "Add", 402},
-                            [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-                              submit_schedule(r, w, cx);
+                            controls, cx, c, {"schedule-add", "Add", 402},
+                            [](SchedulesOverlay&, const auto&, ui::Window&, Cx& cx) {
+                              cx.emit(SchedulesEvent{ScheduleAddPressed{}});
                             });
 }
 
-}  // namespace
-
-std::string schedule_status_line(const Schedule& s) {
-  std::string status = s.next_run   ? "Next: " + local_minute(*s.next_run)
-                       : s.last_run ? "Ran: " + local_minute(*s.last_run)
-                                    : std::string("Not scheduled");
-  if (auto when = parse_cron_expression(s.at, false);
-      when && std::holds_alternative<CronFields>(*when))
-    status += fmt::format(" · repeats ({})", s.at);
-  return status;
-}
-
-ui::Div render_schedule_row(Root& root, std::size_t index, const Schedule& s, const ViewColors& c,
-                            ui::Context<Root>& cx) {
-  const std::string remove_id = "schedule-remove-" + s.id;
-  return ui::div()
-      .id("schedule-" + s.id)
-      .flex()
-      .flex_row()
-      .items_center()
-      .gap(ui::px(8))
-      .min_h(ui::px(48))
-      .py(ui::px(6))
-      .px(ui::px(12))
-      .when(index > 0, [&](ui::Div d) { return std::move(d).border_t_1().border_color(c.border); })
-      .child(title_over_detail(session_title_from_prompt(s.prompt), schedule_status_line(s), c))
-      .child(accessible_control(
-          icon_button(remove_id, {.size = 26,
-                                  .hover = c.hover_overlay,
-                                  .icon = Icon::Trash,
-                                  .icon_size = 14,
-                                  .tint = c.muted_text})
-              .rounded_full(),
-          root, cx, c, {remove_id, "Remove", 401},
-          [id = s.id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-            // A row already removed by an earlier click answers an error nobody needs to see.
-            (void)dispatch_command(r, command::RemoveSchedule{id}, w, cx);
-            refresh_state(r);
-            cx.notify();
-          }));
-}
-
-ui::AnyElement schedules_items(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
+ui::AnyElement schedules_items(SchedulesOverlay& o, const ViewColors& c, Cx& cx) {
+  const SchedulesShown& shown = o.shown;
   ui::Div list = ui::div()
                      .flex()
                      .flex_col()
@@ -113,15 +90,16 @@ ui::AnyElement schedules_items(Root& root, const ViewColors& c, ui::Context<Root
                      .border_1()
                      .border_color(c.border)
                      .overflow_hidden();
-  if (root.model.schedules.empty()) {
+  if (shown.schedules.empty()) {
     std::move(list).child(empty_line(c));
   } else {
-    for (std::size_t i = 0; i < root.model.schedules.size(); ++i)
-      std::move(list).child(render_schedule_row(root, i, root.model.schedules[i], c, cx));
+    for (std::size_t i = 0; i < shown.schedules.size(); ++i)
+      std::move(list).child(render_schedule_row(*o.controls, i, shown.schedules[i], c, cx));
   }
   ui::Div form = ui::div().flex().flex_col().gap(ui::rems(0.5f)).pt(ui::px(14));
-  for (const ScheduleFormField& f : root.schedules->fields)
-    std::move(form).child(form_field(root, f, c, cx));
+  for (const ScheduleFieldShown& f : shown.fields)
+    if (const std::optional<ui::Entity<TextField>> field = f.field.upgrade())
+      std::move(form).child(form_field(*o.controls, f.kind, *field, c, cx));
   std::move(form).child(
       ui::div()
           .flex()
@@ -136,7 +114,7 @@ ui::AnyElement schedules_items(Root& root, const ViewColors& c, ui::Context<Root
                   .text_size(c.text_size(12))
                   .text_color(c.muted_text)
                   .child(ui::text("Runs in a new session in this project. Cron uses local time.")))
-          .child(add_button(root, c, cx)));
+          .child(add_button(*o.controls, c, cx)));
   return ui::div()
       .id("schedules-items")
       .flex()
@@ -147,13 +125,64 @@ ui::AnyElement schedules_items(Root& root, const ViewColors& c, ui::Context<Root
       .overflow_y_scroll()
       .child(std::move(list))
       .child(std::move(form))
-      .when_some(root.schedules->error, [&](ui::Div d, const std::string& error) {
+      .when_some(shown.error, [&](ui::Div d, const std::string& error) {
         return std::move(d).child(ui::div()
                                       .pt(ui::px(6))
                                       .text_size(c.text_size(12))
                                       .text_color(c.error_text)
                                       .child(ui::text(error)));
       });
+}
+
+}  // namespace
+
+std::string schedule_status_line(const Schedule& s) {
+  std::string status = s.next_run   ? "Next: " + local_minute(*s.next_run)
+                       : s.last_run ? "Ran: " + local_minute(*s.last_run)
+                                    : std::string("Not scheduled");
+  if (auto when = parse_cron_expression(s.at, false);
+      when && std::holds_alternative<CronFields>(*when))
+    status += fmt::format(" · repeats ({})", s.at);
+  return status;
+}
+
+ui::Div render_schedule_row(A11yRegistry& controls, std::size_t index, const Schedule& s,
+                            const ViewColors& c, Cx& cx) {
+  const std::string remove_id = "schedule-remove-" + s.id;
+  return ui::div()
+      .id("schedule-" + s.id)
+      .flex()
+      .flex_row()
+      .items_center()
+      .gap(ui::px(8))
+      .min_h(ui::px(48))
+      .py(ui::px(6))
+      .px(ui::px(12))
+      .when(index > 0, [&](ui::Div d) { return std::move(d).border_t_1().border_color(c.border); })
+      .child(title_over_detail(session_title_from_prompt(s.prompt), schedule_status_line(s), c))
+      .child(accessible_control(icon_button(remove_id, {.size = 26,
+                                                        .hover = c.hover_overlay,
+                                                        .icon = Icon::Trash,
+                                                        .icon_size = 14,
+                                                        .tint = c.muted_text})
+                                    .rounded_full(),
+                                controls, cx, c, {remove_id, "Remove", 401},
+                                [id = s.id](SchedulesOverlay&, const auto&, ui::Window&, Cx& cx) {
+                                  cx.emit(SchedulesEvent{ScheduleRemovePressed{id}});
+                                }));
+}
+
+ui::AnyElement SchedulesOverlay::render(ui::Window& window, Cx& cx) {
+  const ViewColors c = view_colors(theme_or_default(cx.app(), appearance_of(window.appearance())));
+  const OverlayLook& look = schedules_look();
+  auto on_escape = [](SchedulesOverlay& o, const sidebar::CloseSchedules&, ui::Window& w, Cx& cx) {
+    dismiss(o, w, cx);
+  };
+  ui::Div panel = overlay_keyboard(overlay_panel(*controls, look, dismiss, c, cx), *controls,
+                                   Overlay::Schedules, focus)
+                      .child(schedules_items(*this, c, cx))
+                      .on_action<sidebar::CloseSchedules>(cx.listener(on_escape));
+  return overlay_backdrop(look, std::move(panel), dismiss, c, cx);
 }
 
 }  // namespace app

@@ -3,7 +3,7 @@
 #include "app/src/core/actions.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
-#include "app/src/views/memory/memory_panel.h"
+#include "app/src/views/memory/memory_commands.h"
 #include "app/src/views/overlays/history_commands.h"
 #include "app/src/views/overlays/history_overlay.h"
 #include "app/src/views/overlays/overlay_commands.h"
@@ -59,21 +59,6 @@ ui::Div close_on(ui::Div panel, ui::Context<Root>& cx) {
 
 const std::vector<FrameRow>& frame_rows() {
   static const std::vector<FrameRow> rows = {
-      {Memory,
-       "Memory",
-       {.name = "memory",
-        .title = "Memory",
-        .description =
-            "What quelvarine remembers across sessions, brought in when it bears on a request.",
-        .width = 900,
-        .top = 60,
-        .header_bottom = 14,
-        .backdrop_alpha = 0.35f,
-        .height = 600,
-        .radius = 14},
-       command::CloseMemory{},
-       close_on<sidebar::CloseMemory, Memory, command::CloseMemory>,
-       [](const BodyArgs& a) { return render_memory_body(a.root, a.window, a.cx, a.colors); }},
       {Schedules,
        "Schedules",
        {.name = "schedules",
@@ -143,6 +128,8 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
       root, Updates, overlays.updates, overlays.updates_events, window, cx, on_updates_event);
   const ui::Entity<RemoteOverlay>& remote = own_overlay(
       root, Remote, overlays.remote, overlays.remote_events, window, cx, on_remote_event);
+  const ui::Entity<MemoryOverlay>& memory = own_overlay(
+      root, Memory, overlays.memory, overlays.memory_events, window, cx, on_memory_event);
   apply_overlay_focus(root, window);
   // In the stacking order: a later overlay paints over an earlier one.
   std::vector<ui::AnyElement> out;
@@ -167,15 +154,13 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
     entity.update(cx.app(), [&](X& x, auto&) { hand_over(x); });
     out.push_back(ui::AnyElement(entity));
   };
-  for (const FrameRow& row : frame_rows()) {
-    frame(row);
-    if (row.overlay != Memory) continue;
-    // Updates, remote control and the providers lie over the memory panel, under the scheduled
-    // tasks.
-    own(Updates, updates, [&](UpdatesOverlay& u) { u.shown = updates_shown(root); });
-    own(Remote, remote, [&](RemoteOverlay& r) { r.shown = root.model.remote; });
-    add(render_providers_overlay(root, window, cx, colors));
-  }
+  if (hand_memory_view(root, memory, window, cx)) out.push_back(ui::AnyElement(memory));
+  // Updates, remote control and the providers lie over the memory panel, under the scheduled
+  // tasks.
+  own(Updates, updates, [&](UpdatesOverlay& u) { u.shown = updates_shown(root); });
+  own(Remote, remote, [&](RemoteOverlay& r) { r.shown = root.model.remote; });
+  add(render_providers_overlay(root, window, cx, colors));
+  for (const FrameRow& row : frame_rows()) frame(row);
   return out;
 }
 

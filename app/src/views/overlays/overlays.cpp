@@ -10,6 +10,7 @@
 #include "app/src/views/overlays/overlay_focus.h"
 #include "app/src/views/overlays/overlay_frame.h"
 #include "app/src/views/overlays/shortcuts_overlay.h"
+#include "app/src/views/palette/palette_commands.h"
 #include "app/src/views/palette/palette_view.h"
 #include "app/src/views/plugins/plugin_overlays.h"
 #include "app/src/views/remote/remote_commands.h"
@@ -130,6 +131,7 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
       root, Remote, overlays.remote, overlays.remote_events, window, cx, on_remote_event);
   const ui::Entity<MemoryOverlay>& memory = own_overlay(
       root, Memory, overlays.memory, overlays.memory_events, window, cx, on_memory_event);
+  const ui::Entity<PaletteOverlay>& palette = palette_overlay(root, window, cx);
   apply_overlay_focus(root, window);
   // In the stacking order: a later overlay paints over an earlier one.
   std::vector<ui::AnyElement> out;
@@ -140,7 +142,7 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
   // Settings lies under the command palette.
   if (auto settings = render_settings(root, window, cx, colors))
     out.push_back(std::move(*settings));
-  if (auto palette = render_palette(root, window, cx, colors)) out.push_back(std::move(*palette));
+  if (hand_palette_view(root, cx)) out.push_back(ui::AnyElement(palette));
   if (history_shown) out.push_back(ui::AnyElement(history));
   auto add = [&](std::optional<ui::AnyElement> e) {
     if (e) out.push_back(std::move(*e));

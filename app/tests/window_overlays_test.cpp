@@ -3,11 +3,11 @@
 // by a press on the backdrop, and gives the keyboard back to the element that had it (else the
 // root; the settings panel, to the composer). An opener closes the overlays it names; two open
 // at once are stacked in their fixed order; a press on the backdrop reaches nothing under it.
-#include "app/src/core/memory_view_state.h"
 #include "app/src/core/panel_fields.h"
 #include "app/src/core/rail_state.h"
 #include "app/src/core/run_command.h"
 #include "app/src/schedule/schedules_state.h"
+#include "app/src/views/memory/memory_panel.h"
 #include "app/src/views/overlays/history_overlay.h"
 #include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/widgets/text_field/text_field.h"
@@ -98,8 +98,9 @@ class WindowOverlays : public apptest::StandinWindow {
              app::text_field_focused(panels.provider_search->field, w().window());
     // The memory panel gives its search field the keyboard as it opens.
     if (o == Overlay::Memory)
-      return root().view.memory->search_field &&
-             app::text_field_focused(*root().view.memory->search_field, w().window());
+      return root().view.overlays.memory && root().view.overlays.memory->read(w().app()).search &&
+             app::text_field_focused(root().view.overlays.memory->read(w().app()).search->field,
+                                     w().window());
     if (o == Overlay::Schedules)
       return !root().schedules->fields.empty() &&
              app::text_field_focused(root().schedules->fields.front().field, w().window());

@@ -2,10 +2,11 @@
 // headless backend, driven by keys and by element id as a person would: the palette opens over
 // the window, filters as the person types, moves, runs the chosen entry and hands the keyboard
 // on; the shortcuts overlay lists the key table and closes three ways. Frames in light and dark.
-#include "app/src/core/palette_state.h"
 #include "app/src/core/run_command.h"
 #include "app/src/views/overlays/overlay_commands.h"
+#include "app/src/views/palette/palette_commands.h"
 #include "app/src/views/palette/palette_model.h"
+#include "app/src/views/palette/palette_view.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/support/standin_window.h"
 #include "quelvarine/tests/support/standin.h"
@@ -45,7 +46,7 @@ class WindowPalette : public apptest::StandinWindow {
     return it == t.end() ? -1 : it - t.begin();
   }
   bool palette_field_focused() {
-    const auto& field = root().view.palette->field;
+    const app::PaletteField* field = app::palette_field(root(), w().app());
     return field && app::text_field_focused(field->field, w().window());
   }
   // Opens the palette with its first key and runs the entry the typed text selects first.
@@ -100,7 +101,7 @@ TEST_F(WindowPalette, TheKeyboardAloneOpensFiltersMovesAndRunsTheChosenEntry) {
   EXPECT_FALSE(palette().open);
   EXPECT_TRUE(palette().query.empty());
   EXPECT_FALSE(shown("palette"));
-  EXPECT_FALSE(root().view.palette->field.has_value());
+  EXPECT_FALSE(app::palette_field(root(), w().app()));
 
   // The second key opens it afresh: empty query, first row, all entries; pressed again, closes.
   w().keystrokes("ctrl-shift-p");
@@ -132,11 +133,12 @@ TEST_F(WindowPalette, ThePaletteCommandsOpenOnceCloseOnceAndRunEntriesByTheirId)
   EXPECT_FALSE(app::result_error(dispatch(app::command::ClosePalette{})));
   EXPECT_FALSE(palette().open) << "closing a closed palette changes nothing";
   dispatch(app::command::OpenPalette{});
-  const auto field = root().view.palette->field->field;
+  const auto field = app::palette_field(root(), w().app())->field;
   w().type_text("gi");
   dispatch(app::command::OpenPalette{});
-  ASSERT_TRUE(root().view.palette->field.has_value());
-  EXPECT_TRUE(root().view.palette->field->field == field) << "one field, kept with its text";
+  ASSERT_TRUE(app::palette_field(root(), w().app()));
+  EXPECT_TRUE(app::palette_field(root(), w().app())->field == field)
+      << "one field, kept with its text";
   EXPECT_TRUE(palette().query.empty());
   EXPECT_EQ(palette().items.size(), app::palette_commands(win_->model()).size());
 
@@ -149,7 +151,7 @@ TEST_F(WindowPalette, ThePaletteCommandsOpenOnceCloseOnceAndRunEntriesByTheirId)
   EXPECT_FALSE(app::result_error(dispatch(app::command::RunPaletteEntry{"show_shortcuts"})));
   EXPECT_TRUE(app::overlay_open(root(), app::Overlay::Shortcuts));
   EXPECT_FALSE(palette().open);
-  EXPECT_FALSE(root().view.palette->field.has_value());
+  EXPECT_FALSE(app::palette_field(root(), w().app()));
 }
 
 TEST_F(WindowPalette, RenameSearchAndDeleteCloseThePaletteAndHandTheKeyboardOn) {

@@ -31,6 +31,8 @@ struct ShortcutsOverlay;
 struct HistoryOverlay;
 struct SettingsOverlay;
 struct SchedulesOverlay;
+struct MemoryOverlay;
+struct PaletteOverlay;
 
 struct OverlaysState {
   // The settings panel's section (a SettingsSection), kept across closing and opening.
@@ -55,6 +57,12 @@ struct OverlaysState {
   // The scheduled-tasks overlay and the root's subscription to what the person does there.
   std::optional<ui::Entity<SchedulesOverlay>> schedules;
   std::optional<ui::Subscription> schedules_events;
+  // The memory panel and the root's subscription to what the person does there.
+  std::optional<ui::Entity<MemoryOverlay>> memory;
+  std::optional<ui::Subscription> memory_events;
+  // The command palette and the root's subscription to what the person does in it.
+  std::optional<ui::Entity<PaletteOverlay>> palette;
+  std::optional<ui::Subscription> palette_events;
 
   OverlaySlot& slot(Overlay o) { return slots[static_cast<std::size_t>(o)]; }
   const OverlaySlot& slot(Overlay o) const { return slots[static_cast<std::size_t>(o)]; }

@@ -1,17 +1,11 @@
 #pragma once
-// What the root keeps for the command palette beside the model: the palette's search field, the
-// focus each hands over on the next frame, the action the next frame carries out, and the list's
-// scroll memory.
+// What the root keeps for the command palette beside the model and the palette's own view: the
+// focus each hands over on the next frame and the action the next frame carries out.
 #include "app/src/model/root_command.h"
-#include "app/src/widgets/text_field/text_field.h"
-#include "ui/src/entity.h"
 #include "ui/src/focus.h"
-#include "ui/src/scroll.h"
-#include "ui/src/subscription.h"
 
-#include <cstddef>
+#include <cstdint>
 #include <optional>
-#include <utility>
 
 namespace app {
 
@@ -22,20 +16,11 @@ struct FocusTransition {
   std::optional<ui::FocusHandle> previous;
 };
 
-struct PaletteField {
-  ui::Entity<TextField> field;
-  ui::Subscription events;
-};
-
 struct PaletteView {
-  std::optional<PaletteField> field;  // present exactly while the palette is open
   FocusTransition focus;
   // An entry's command that moves the keyboard into a field of its own (renaming, searching
   // sessions, opening a folder), run by the next frame, once the palette has given the focus back.
   std::optional<RootCommand> pending;
-  ui::ScrollHandle scroll;
-  // The (child index, child count) the list last scrolled to.
-  std::optional<std::pair<std::size_t, std::size_t>> scroll_target;
   // Asks the next frame to focus the changes pane's commit message field.
   bool focus_commit_field = false;
 };

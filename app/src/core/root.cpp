@@ -4,7 +4,6 @@
 #include "app/src/core/changes_commands.h"
 #include "app/src/core/earlier_messages.h"
 #include "app/src/core/media_view_state.h"
-#include "app/src/core/memory_view_state.h"
 #include "app/src/core/palette_state.h"
 #include "app/src/core/panel_fields.h"
 #include "app/src/core/picture_cache.h"
@@ -30,8 +29,7 @@ RootViewState::RootViewState()
       media(std::make_unique<MediaView>()),
       panels(std::make_unique<PanelFields>()),
       palette(std::make_unique<PaletteView>()),
-      split(std::make_unique<SplitViewState>()),
-      memory(std::make_unique<MemoryPanelView>()) {}
+      split(std::make_unique<SplitViewState>()) {}
 RootViewState::RootViewState(RootViewState&&) noexcept = default;
 RootViewState& RootViewState::operator=(RootViewState&&) noexcept = default;
 RootViewState::~RootViewState() = default;

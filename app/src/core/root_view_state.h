@@ -32,7 +32,6 @@ struct TranscriptRowsCache;
 // it.
 struct CardsState;
 struct MediaView;
-struct MemoryPanelView;
 struct PaletteView;
 struct PanelFields;
 struct PictureCache;
@@ -153,9 +152,8 @@ struct RootViewState {
   };
   std::optional<PaneResizeDrag> pane_resize_drag;
 
-  // The split view's scroll and markdown, and the memory panel's search field.
+  // The split view's scroll and markdown.
   std::unique_ptr<SplitViewState> split;
-  std::unique_ptr<MemoryPanelView> memory;
 };
 
 }  // namespace app

@@ -62,6 +62,18 @@ json::Value run_command(CommandFrame& f, command::CopyCodeBlock& c) {
   return ok_result();
 }
 
+void copy_message_code_block(Root& root, command::CopyCodeBlock c, const std::string& id_prefix,
+                             ui::Window& window, ui::Context<Root>& cx) {
+  const std::uint64_t block = c.block;
+  const json::Value answer = dispatch_command(root, std::move(c), window, cx);
+  if (auto error = result_error(answer))
+    show_notice(root, std::move(*error), cx);
+  else
+    mark_copied(root, code_block_group(id_prefix, block), cx);
+  refresh_state(root);
+  cx.notify();
+}
+
 bool is_web_link(std::string_view url) {
   return (url.size() > 7 && url.starts_with("http://")) ||
          (url.size() > 8 && url.starts_with("https://"));
@@ -133,14 +145,7 @@ MarkdownHandlers message_markdown_handlers(ui::WeakEntity<Root> root, std::strin
   h.copy_code = [root, message_id, part](const std::string& prefix, std::uint64_t block,
                                          ui::Window& w, ui::App& a) {
     (void)root.update(a, [&](Root& r, ui::Context<Root>& cx) {
-      const json::Value answer =
-          dispatch_command(r, command::CopyCodeBlock{message_id, block, part}, w, cx);
-      if (auto error = result_error(answer))
-        show_notice(r, std::move(*error), cx);
-      else
-        mark_copied(r, code_block_group(prefix, block), cx);
-      refresh_state(r);
-      cx.notify();
+      copy_message_code_block(r, command::CopyCodeBlock{message_id, block, part}, prefix, w, cx);
     });
   };
   open_paths_and_links(h, root);

@@ -17,6 +17,11 @@ json::Value run_command(CommandFrame& f, command::CopyCodeBlock& c);
 // after its copy, then its glyph again; any other copy ends the mark at once.
 void mark_copied(Root& root, std::string id, ui::Context<Root>& cx);
 
+// Copies the code block `c` names and shows its check mark (its group under `id_prefix`), or
+// shows the refusal as a notice.
+void copy_message_code_block(Root& root, command::CopyCodeBlock c, const std::string& id_prefix,
+                             ui::Window& window, ui::Context<Root>& cx);
+
 // Web addresses go to the built-in browser and, when it cannot take them, to the desktop's
 // opener; anything else is not opened and a notice says so.
 void open_link(Root& root, std::string url, ui::Window& window, ui::Context<Root>& cx);

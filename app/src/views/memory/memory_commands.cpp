@@ -1,13 +1,17 @@
 #include "app/src/views/memory/memory_commands.h"
 
 #include "app/src/core/feature_frame.h"
-#include "app/src/core/memory_view_state.h"
 #include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/core/session_client.h"
 #include "app/src/model/text.h"
+#include "app/src/views/markdown/markdown_actions.h"
 #include "app/src/views/memory/memory_feature.h"
+#include "app/src/views/overlays/overlay_commands.h"
 #include "ui/src/ui.h"
+
+#include <fmt/format.h>
 
 #include <utility>
 
@@ -18,6 +22,20 @@ namespace {
 std::size_t standing_rule_count(const Root& root) {
   if (!root.rail->info || !root.rail->info->memory.builtin) return 0;
   return root.rail->info->memory.rules.size();
+}
+
+std::vector<std::string> standing_rules(const Root& root) {
+  if (!root.rail->info || !root.rail->info->memory.builtin) return {};
+  return root.rail->info->memory.rules;
+}
+
+std::string status_line(const Root& root) {
+  if (!root.rail->info) return "Reading memory…";
+  const MemorySummary& memory = root.rail->info->memory;
+  if (memory.builtin)
+    return fmt::format("Built-in memory is on · {} current memories, {} records", memory.memories,
+                       memory.records);
+  return memory.message;
 }
 
 std::optional<quelvarine::BlockingClient> memory_client(const Root& root) {
@@ -46,9 +64,8 @@ void open_memory_panel(Root& root) {
 }
 
 void hide_memory_panel(Root& root) {
+  // The panel lets its search field go when it is next handed the model.
   root.model.memory.forget.reset();
-  root.view.memory->search_events.reset();
-  root.view.memory->search_field.reset();
 }
 
 void search_memory(Root& root, std::optional<std::string> text) {
@@ -80,6 +97,80 @@ void confirm_forget_memory(Root& root) {
 
 void cancel_forget_memory(Root& root) {
   in_memory_frame(root, [](MemoryFrame& f) { cancel_forget_memory(f); });
+}
+
+bool hand_memory_view(Root& root, const ui::Entity<MemoryOverlay>& panel, ui::Window& window,
+                      ui::Context<Root>& cx) {
+  const bool open = root.model.overlays[Overlay::Memory];
+  const bool just_opened = open && std::exchange(root.model.memory.just_opened, false);
+  MemoryShown shown;
+  if (open)
+    shown = MemoryShown{.memory = root.model.memory,
+                        .rules = standing_rules(root),
+                        .status = status_line(root),
+                        .copied_block = root.view.copied_block.group};
+  panel.update(cx.app(), [&](MemoryOverlay& o, ui::Context<MemoryOverlay>& c) {
+    o.set_shown(std::move(shown), open, just_opened, window, c);
+  });
+  return open;
+}
+
+namespace {
+
+struct OnMemoryEvent {
+  Root& root;
+  ui::Window& window;
+  ui::Context<Root>& cx;
+
+  // A change of the panel's record, then the refresh every press of the window ends with.
+  template <typename Change>
+  void refreshed(Change&& change) const {
+    change();
+    refresh_state(root);
+    cx.notify();
+  }
+
+  void operator()(const MemoryPicked& e) const {
+    refreshed([&] { select_memory(root, e.pick); });
+  }
+  void operator()(const MemorySearchSubmitted& e) const {
+    // A field its panel has closed on, not yet let go, searches nothing.
+    if (!root.model.overlays[Overlay::Memory]) return;
+    refreshed([&] { search_memory(root, e.text); });
+  }
+  void operator()(const MemoryForgetAsked& e) const {
+    refreshed([&] { begin_forget_memory(root, e.text); });
+  }
+  void operator()(const MemoryForgetConfirmed&) const {
+    refreshed([&] { confirm_forget_memory(root); });
+  }
+  void operator()(const MemoryForgetCancelled&) const {
+    refreshed([&] { cancel_forget_memory(root); });
+  }
+  void operator()(const MemoryFieldCancelled&) const {
+    if (close_overlay(root, Overlay::Memory)) cx.notify();
+    refresh_state(root);
+  }
+  void operator()(const MemoryDismissed&) const {
+    run_root_command(root, command::CloseMemory{}, window, cx);
+    cx.notify();
+  }
+  // The memory's text is copied as a transcript message's part is.
+  void operator()(const MemoryCodeCopied& e) const {
+    copy_message_code_block(root, command::CopyCodeBlock{"memory", e.block, 0}, e.id_prefix, window,
+                            cx);
+  }
+  void operator()(const MemoryPathOpened& e) const {
+    run_root_command(root, command::OpenFile{e.path, e.line}, window, cx);
+  }
+  void operator()(const MemoryLinkOpened& e) const { open_link(root, e.url, window, cx); }
+};
+
+}  // namespace
+
+void on_memory_event(Root& root, const MemoryEvent& event, ui::Window& window,
+                     ui::Context<Root>& cx) {
+  std::visit(OnMemoryEvent{root, window, cx}, event);
 }
 
 json::Value run_command(CommandFrame& f, command::SearchMemory& c) {

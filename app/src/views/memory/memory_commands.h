@@ -5,6 +5,7 @@
 #include "app/src/core/command_frame.h"
 #include "app/src/core/message_frame.h"
 #include "app/src/model/model_records.h"
+#include "app/src/views/memory/memory_panel.h"
 
 #include <string>
 
@@ -21,6 +22,13 @@ void confirm_forget_memory(Root& root);
 void cancel_forget_memory(Root& root);
 // Inside the root's refresh: the related list follows the active session.
 void keep_related_memory_current(Root& root);
+// Hands the panel the model's record and the rail's standing rules as they stand, each frame so
+// that a closed panel lets its field go; true when the panel is open, so is drawn.
+bool hand_memory_view(Root& root, const ui::Entity<MemoryOverlay>& panel, ui::Window& window,
+                      ui::Context<Root>& cx);
+// What the person did in the panel, run on the root as the panel's own listeners ran it.
+void on_memory_event(Root& root, const MemoryEvent& event, ui::Window& window,
+                     ui::Context<Root>& cx);
 
 json::Value run_command(CommandFrame& f, command::SearchMemory& c);
 void handle_message(Root& root, message::MemoryHits& m);

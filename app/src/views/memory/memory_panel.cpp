@@ -1,40 +1,52 @@
 #include "app/src/views/memory/memory_panel.h"
 
-#include "app/src/core/memory_view_state.h"
-#include "app/src/core/rail_state.h"
-#include "app/src/core/root.h"
+#include "app/src/core/actions.h"
 #include "app/src/model/memory_text.h"
 #include "app/src/model/text.h"
 #include "app/src/model/time_labels.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
-#include "app/src/views/markdown/message_markdown.h"
-#include "app/src/views/memory/memory_commands.h"
-#include "app/src/views/overlays/overlay_commands.h"
+#include "app/src/views/markdown/markdown_context.h"
+#include "app/src/views/markdown/markdown_render.h"
+#include "app/src/views/overlays/overlay_focus.h"
+#include "app/src/views/overlays/overlay_frame.h"
+#include "app/src/widgets/a11y/a11y_registry.h"
 #include "app/src/widgets/text_field/field_instances.h"
-#include "app/src/widgets/text_field/text_field_actions.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>
 #include <chrono>
+#include <utility>
 
 namespace app {
 
 namespace {
 
-std::vector<std::string> standing_rules(const Root& root) {
-  if (!root.rail->info || !root.rail->info->memory.builtin) return {};
-  return root.rail->info->memory.rules;
+using Cx = ui::Context<MemoryOverlay>;
+
+const OverlayLook& memory_look() {
+  static const OverlayLook look{
+      .name = "memory",
+      .title = "Memory",
+      .description =
+          "What quelvarine remembers across sessions, brought in when it bears on a request.",
+      .width = 900,
+      .top = 60,
+      .header_bottom = 14,
+      .backdrop_alpha = 0.35f,
+      .height = 600,
+      .radius = 14};
+  return look;
 }
 
-std::string status_line(const Root& root) {
-  if (!root.rail->info) return "Reading memory…";
-  const MemorySummary& memory = root.rail->info->memory;
-  if (memory.builtin)
-    return fmt::format("Built-in memory is on · {} current memories, {} records", memory.memories,
-                       memory.records);
-  return memory.message;
+void dismiss(MemoryOverlay&, ui::Window&, Cx& cx) { cx.emit(MemoryEvent{MemoryDismissed{}}); }
+
+// The press of one of the panel's controls: it tells the window what the person asked for.
+auto tells(MemoryEvent event) {
+  return [event = std::move(event)](MemoryOverlay&, const auto&, ui::Window&, Cx& cx) {
+    cx.emit(event);
+  };
 }
 
 ui::AnyElement section_header(std::string text, const ViewColors& c) {
@@ -70,16 +82,19 @@ ui::Div memory_button(std::string id, const ViewColors& c, ui::Rgba strong) {
       .cursor_pointer();
 }
 
-ui::AnyElement memory_row(Root& root, Pick pick, const std::string& text, bool selected,
-                          const ViewColors& c, ui::Context<Root>& cx) {
+// What every part of the body is drawn with.
+struct BodyLook {
+  A11yRegistry& controls;
+  const Theme& theme;
+  const ViewColors& c;
+  Cx& cx;
+};
+
+ui::AnyElement memory_row(Pick pick, const std::string& text, bool selected, const BodyLook& l) {
+  const ViewColors& c = l.c;
   const std::string id =
       (pick.kind == Pick::Kind::Rule ? "memory-rule-" : "memory-hit-") + std::to_string(pick.index);
   const std::string summary = memory_summary(text);
-  auto press = [pick](Root& r, const auto&, ui::Window&, ui::Context<Root>& x) {
-    select_memory(r, pick);
-    refresh_state(r);
-    x.notify();
-  };
   return accessible_control(
       ui::div()
           .id(id)
@@ -96,23 +111,17 @@ ui::AnyElement memory_row(Root& root, Pick pick, const std::string& text, bool s
           .cursor_pointer()
           .text_size(c.text_size(14))
           .child(ui::div().min_w_0().truncate().child(ui::text(summary))),
-      root, cx, c, {id, summary, 400}, press);
+      l.controls, l.cx, c, {id, summary, 400}, tells(MemoryPicked{pick}));
 }
 
-ui::AnyElement forget_area(Root& root, const std::string& text, const Theme& theme,
-                           const ViewColors& c, ui::Context<Root>& cx) {
-  const auto& forget = root.model.memory.forget;
-  const ui::Rgba strong = theme.colors.border_strong;
-  if (!forget || forget->text != text) {
-    auto begin = [text](Root& r, const auto&, ui::Window&, ui::Context<Root>& x) {
-      begin_forget_memory(r, text);
-      refresh_state(r);
-      x.notify();
-    };
-    return ui::div().flex().child(
-        accessible_control(memory_button("memory-forget", c, strong).child(ui::text("Forget")),
-                           root, cx, c, {"memory-forget", "Forget this memory", 400}, begin));
-  }
+ui::AnyElement forget_area(const std::optional<ForgetConfirm>& forget, const std::string& text,
+                           const BodyLook& l) {
+  const ViewColors& c = l.c;
+  const ui::Rgba strong = l.theme.colors.border_strong;
+  if (!forget || forget->text != text)
+    return ui::div().flex().child(accessible_control(
+        memory_button("memory-forget", c, strong).child(ui::text("Forget")), l.controls, l.cx, c,
+        {"memory-forget", "Forget this memory", 400}, tells(MemoryForgetAsked{text})));
   if (forget->busy && forget->preview.empty())
     return placeholder("Checking what would be forgotten…", c.muted_text, c);
   const std::size_t n = forget->preview.size();
@@ -141,25 +150,16 @@ ui::AnyElement forget_area(Root& root, const std::string& text, const Theme& the
   ui::Div actions = ui::div().flex().gap(ui::px(8)).mt(ui::px(4));
   if (n > 0) {
     const std::string label = n == 1 ? "Forget it" : fmt::format("Forget {}", n);
-    auto confirm = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& x) {
-      confirm_forget_memory(r);
-      refresh_state(r);
-      x.notify();
-    };
     std::move(actions).child(
         accessible_control(memory_button("memory-forget-confirm", c, strong)
                                .text_color(c.danger)
                                .child(ui::text(forget->busy ? "Forgetting…" : label)),
-                           root, cx, c, {"memory-forget-confirm", label, 400}, confirm));
+                           l.controls, l.cx, c, {"memory-forget-confirm", label, 400},
+                           tells(MemoryForgetConfirmed{})));
   }
-  auto cancel = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& x) {
-    cancel_forget_memory(r);
-    refresh_state(r);
-    x.notify();
-  };
-  std::move(actions).child(
-      accessible_control(memory_button("memory-forget-cancel", c, strong).child(ui::text("Cancel")),
-                         root, cx, c, {"memory-forget-cancel", "Cancel", 400}, cancel));
+  std::move(actions).child(accessible_control(
+      memory_button("memory-forget-cancel", c, strong).child(ui::text("Cancel")), l.controls, l.cx,
+      c, {"memory-forget-cancel", "Cancel", 400}, tells(MemoryForgetCancelled{})));
   return std::move(box).child(std::move(actions));
 }
 
@@ -169,9 +169,55 @@ double now_ms() {
                            std::chrono::duration_cast<std::chrono::milliseconds>(since).count()));
 }
 
-ui::AnyElement memory_detail(Root& root, const std::vector<std::string>& rules, const Theme& theme,
-                             const ViewColors& c, ui::Context<Root>& cx) {
-  const MemoryPanelState& memory = root.model.memory;
+// The clicks inside the chosen memory's text, each told to the window.
+MarkdownHandlers body_handlers(const ui::WeakEntity<MemoryOverlay>& self) {
+  auto tell = [self](ui::App& app, MemoryEvent event) {
+    (void)self.update(app, [&](MemoryOverlay&, Cx& cx) { cx.emit(std::move(event)); });
+  };
+  MarkdownHandlers h;
+  h.copy_code = [tell](const std::string& prefix, std::uint64_t block, ui::Window&, ui::App& a) {
+    tell(a, MemoryCodeCopied{prefix, block});
+  };
+  h.open_path = [tell](const std::string& path, std::uint32_t line, ui::Window&, ui::App& a) {
+    tell(a, MemoryPathOpened{path, line});
+  };
+  h.open_url = [tell](const std::string& url, ui::Window&, ui::App& a) {
+    tell(a, MemoryLinkOpened{url});
+  };
+  return h;
+}
+
+}  // namespace
+
+void MemoryOverlay::set_shown(MemoryShown s, bool open, bool just_opened, ui::Window& window,
+                              Cx& cx) {
+  shown = std::move(s);
+  if (!open) {
+    search.reset();
+    return;
+  }
+  if (search && !just_opened) return;
+  auto field = new_memory_search_field(cx.app());
+  auto events = cx.subscribe(
+      field, [](MemoryOverlay&, const ui::Entity<TextField>&, const TextFieldEvent& e, Cx& cx) {
+        if (e.kind == TextFieldEvent::Submitted) {
+          std::string text(trim_unicode(e.text));
+          cx.emit(MemoryEvent{MemorySearchSubmitted{
+              text.empty() ? std::nullopt : std::optional<std::string>(std::move(text))}});
+        } else if (e.kind == TextFieldEvent::Cancelled) {
+          cx.emit(MemoryEvent{MemoryFieldCancelled{}});
+        }
+      });
+  search = MemorySearchField{std::move(field), std::move(events)};
+  if (just_opened) focus_text_field(search->field, window);
+}
+
+namespace {
+
+ui::AnyElement memory_detail(MemoryOverlay& o, const BodyLook& l) {
+  const ViewColors& c = l.c;
+  const MemoryPanelState& memory = o.shown.memory;
+  const std::vector<std::string>& rules = o.shown.rules;
   const auto& s = memory.selected;
   const bool rule = s && s->kind == Pick::Kind::Rule;
   if (!s || s->index >= (rule ? rules.size() : memory.hits.size()))
@@ -187,11 +233,9 @@ ui::AnyElement memory_detail(Root& root, const std::vector<std::string>& rules, 
     if (time) meta += " · " + relative_time_label(*time, now_ms());
   }
   const std::string body(stamped ? stamped->second : std::string_view(text));
-  // Kept with the transcript's documents: the drawn blocks refer to it after this frame.
-  auto [it, made] =
-      root.view.markdown_documents.try_emplace("memory-body", new_markdown_document());
-  MarkdownDocument& document = it->second;
-  if (made || document.source != body) markdown_set_source(document, body);
+  const bool made = !o.body;
+  if (made) o.body = new_markdown_document();
+  if (made || o.body->source != body) markdown_set_source(*o.body, body);
   ui::Div column =
       ui::div()
           .flex()
@@ -204,63 +248,41 @@ ui::AnyElement memory_detail(Root& root, const std::vector<std::string>& rules, 
                      .child(ui::text(memory_summary(text))))
           .child(
               ui::div().text_size(c.text_size(13)).text_color(c.muted_text).child(ui::text(meta)));
-  if (!rule) std::move(column).child(forget_area(root, text, theme, c, cx));
-  return std::move(column).child(
-      ui::div()
-          .id("memory-body")
-          .mt(ui::px(4))
-          .p(ui::px(20))
-          .rounded(ui::px(12))
-          .bg(c.code_background)
-          .text_size(c.text_size(14))
-          .child(render_message_markdown(
-              root, cx, theme, c,
-              {.message_id = "memory", .id_prefix = "memory-body", .selection_scope = "memory"},
-              document)));
+  if (!rule) std::move(column).child(forget_area(memory.forget, text, l));
+  const MarkdownHandlers handlers = body_handlers(l.cx.weak_entity());
+  MarkdownContext mcx{.app = l.cx.app(),
+                      .id_prefix = "memory-body",
+                      .theme = l.theme,
+                      .colors = c,
+                      .handlers = handlers,
+                      .copied_block = o.shown.copied_block,
+                      .selection_scope = "memory",
+                      .text_color = c.text,
+                      .accent_style = true};
+  return std::move(column).child(ui::div()
+                                     .id("memory-body")
+                                     .mt(ui::px(4))
+                                     .p(ui::px(20))
+                                     .rounded(ui::px(12))
+                                     .bg(c.code_background)
+                                     .text_size(c.text_size(14))
+                                     .child(render_streaming_markdown(mcx, *o.body)));
 }
 
-}  // namespace
-
-void ensure_memory_search_field(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  MemoryPanelView& view = *root.view.memory;
-  if (!root.model.overlays[Overlay::Memory]) return;
-  if (!view.search_field) {
-    view.search_field = new_memory_search_field(cx.app());
-    view.search_events = cx.subscribe(
-        *view.search_field,
-        [](Root& r, const ui::Entity<TextField>&, const TextFieldEvent& e, ui::Context<Root>& x) {
-          if (e.kind == TextFieldEvent::Submitted) {
-            const std::string text(trim_unicode(e.text));
-            search_memory(r, text.empty() ? std::nullopt : std::optional<std::string>(text));
-            refresh_state(r);
-            x.notify();
-          } else if (e.kind == TextFieldEvent::Cancelled) {
-            // After the field's own event: closing drops the field.
-            x.defer([](Root& root, ui::Context<Root>& c) {
-              if (close_overlay(root, Overlay::Memory)) c.notify();
-              refresh_state(root);
-            });
-          }
-        });
-  }
-  if (std::exchange(root.model.memory.just_opened, false))
-    focus_text_field(*view.search_field, window);
-}
-
-ui::AnyElement render_memory_body(Root& root, ui::Window& window, ui::Context<Root>& cx,
-                                  const ViewColors& c) {
-  ensure_memory_search_field(root, window, cx);
-  const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
-  const MemoryPanelState& memory = root.model.memory;
-  const std::vector<std::string> rules = standing_rules(root);
+ui::AnyElement memory_body(MemoryOverlay& o, const BodyLook& l) {
+  const ViewColors& c = l.c;
+  const MemoryPanelState& memory = o.shown.memory;
+  const std::vector<std::string>& rules = o.shown.rules;
+  auto is_selected = [&](Pick pick) {
+    return memory.selected && memory.selected->kind == pick.kind &&
+           memory.selected->index == pick.index;
+  };
   std::vector<ui::AnyElement> list;
   if (!rules.empty()) {
     list.push_back(section_header("Standing rules", c));
     for (std::size_t i = 0; i < rules.size(); ++i) {
       const Pick pick{Pick::Kind::Rule, i};
-      const bool selected =
-          memory.selected && memory.selected->kind == pick.kind && memory.selected->index == i;
-      list.push_back(memory_row(root, pick, rules[i], selected, c, cx));
+      list.push_back(memory_row(pick, rules[i], is_selected(pick), l));
     }
   }
   list.push_back(section_header(
@@ -271,9 +293,7 @@ ui::AnyElement render_memory_body(Root& root, ui::Window& window, ui::Context<Ro
     list.push_back(placeholder("Nothing in memory matches.", c.faint_text, c));
   for (std::size_t i = 0; i < memory.hits.size(); ++i) {
     const Pick pick{Pick::Kind::Hit, i};
-    const bool selected =
-        memory.selected && memory.selected->kind == pick.kind && memory.selected->index == i;
-    list.push_back(memory_row(root, pick, memory.hits[i].text, selected, c, cx));
+    list.push_back(memory_row(pick, memory.hits[i].text, is_selected(pick), l));
   }
   ui::Div search = ui::div()
                        .flex()
@@ -284,13 +304,14 @@ ui::AnyElement render_memory_body(Root& root, ui::Window& window, ui::Context<Ro
                        .px(ui::px(10))
                        .mb(ui::px(6))
                        .border_1()
-                       .border_color(theme.colors.border_strong)
+                       .border_color(l.theme.colors.border_strong)
                        .rounded(ui::px(8))
                        .bg(c.background)
-                       .child(icon(Icon::Search, 14, c.faint_text));
-  if (root.view.memory->search_field)
-    std::move(search).child(
-        ui::div().flex_1().min_w(ui::px(0)).child(ui::AnyElement(*root.view.memory->search_field)));
+                       .child(icon(Icon::Search, 14, c.faint_text))
+                       .when(o.search.has_value(), [&](ui::Div d) {
+                         return std::move(d).child(ui::div().flex_1().min_w(ui::px(0)).child(
+                             ui::AnyElement(o.search->field)));
+                       });
   return ui::div()
       .id("memory-items")
       .flex()
@@ -328,7 +349,7 @@ ui::AnyElement render_memory_body(Root& root, ui::Window& window, ui::Context<Ro
                                        .flex_basis(ui::px(0))
                                        .min_h(ui::px(0))
                                        .overflow_y_scroll()
-                                       .track_scroll(root.view.memory->list_scroll)
+                                       .track_scroll(o.list_scroll)
                                        .pr(ui::px(6))
                                        .child(ui::div().flex().flex_col().gap(ui::px(2)).children(
                                            std::move(list)))))
@@ -342,9 +363,9 @@ ui::AnyElement render_memory_body(Root& root, ui::Window& window, ui::Context<Ro
                             .min_w(ui::px(0))
                             .min_h(ui::px(0))
                             .overflow_y_scroll()
-                            .track_scroll(root.view.memory->detail_scroll)
+                            .track_scroll(o.detail_scroll)
                             .gap(ui::px(12))
-                            .child(memory_detail(root, rules, theme, c, cx))))
+                            .child(memory_detail(o, l))))
       .child(ui::div()
                  .id("memory-status")
                  .flex_none()
@@ -354,7 +375,20 @@ ui::AnyElement render_memory_body(Root& root, ui::Window& window, ui::Context<Ro
                  .border_color(c.border_subtle)
                  .text_size(c.text_size(15))
                  .text_color(c.muted_text)
-                 .child(ui::text(status_line(root))));
+                 .child(ui::text(o.shown.status)));
+}
+
+}  // namespace
+
+ui::AnyElement MemoryOverlay::render(ui::Window& window, Cx& cx) {
+  const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
+  const ViewColors c = view_colors(theme);
+  const OverlayLook& look = memory_look();
+  ui::Div panel = overlay_keyboard(overlay_panel(*controls, look, dismiss, c, cx), *controls,
+                                   Overlay::Memory, focus)
+                      .child(memory_body(*this, {*controls, theme, c, cx}))
+                      .on_action<sidebar::CloseMemory>(cx.listener(tells(MemoryDismissed{})));
+  return overlay_backdrop(look, std::move(panel), dismiss, c, cx);
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/elements.h"
+#include "app/src/views/memory/memory_panel.h"
 #include "app/src/views/overlays/history_overlay.h"
 #include "app/src/views/overlays/overlay_focus.h"
 #include "app/src/views/overlays/shortcuts_overlay.h"
@@ -129,6 +130,7 @@ QV_OVERLAY_FRAME_FOR(Root)
 QV_OVERLAY_FRAME_FOR(ShortcutsOverlay)
 QV_OVERLAY_FRAME_FOR(HistoryOverlay)
 QV_OVERLAY_FRAME_FOR(SchedulesOverlay)
+QV_OVERLAY_FRAME_FOR(MemoryOverlay)
 #undef QV_OVERLAY_FRAME_FOR
 
 }  // namespace app

@@ -3,13 +3,13 @@
 #include "app/src/core/actions.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
-#include "app/src/views/memory/memory_panel.h"
+#include "app/src/views/memory/memory_commands.h"
 #include "app/src/views/overlays/history_commands.h"
 #include "app/src/views/overlays/history_overlay.h"
 #include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/views/overlays/overlay_focus.h"
-#include "app/src/views/overlays/overlay_frame.h"
 #include "app/src/views/overlays/shortcuts_overlay.h"
+#include "app/src/views/palette/palette_commands.h"
 #include "app/src/views/palette/palette_view.h"
 #include "app/src/views/plugins/plugin_overlays.h"
 #include "app/src/views/remote/remote_commands.h"
@@ -24,71 +24,10 @@ namespace {
 
 using enum Overlay;
 
-// What is drawn inside an overlay's shared frame.
-struct BodyArgs {
-  Root& root;
-  ui::Window& window;
-  ui::Context<Root>& cx;
-  const ViewColors& colors;
-};
-
-// An overlay drawn in the shared frame: its key context, look, closing command, the listener of
-// its close action, and its body.
-struct FrameRow {
-  Overlay overlay;
-  const char* context;
-  OverlayLook look;
-  RootCommand close;
-  ui::Div (*on_close)(ui::Div, ui::Context<Root>&);
-  ui::AnyElement (*body)(const BodyArgs&);
-};
-
 // The close command runs as every view runs one.
 void run_close(Root& root, Overlay, const RootCommand& close, ui::Window& window,
                ui::Context<Root>& cx) {
   run_root_command(root, close, window, cx);
-}
-
-template <class Action, Overlay O, class Command>
-ui::Div close_on(ui::Div panel, ui::Context<Root>& cx) {
-  return std::move(panel).on_action<Action>(
-      cx.listener([](Root& r, const Action&, ui::Window& w, ui::Context<Root>& c) {
-        run_close(r, O, Command{}, w, c);
-      }));
-}
-
-const std::vector<FrameRow>& frame_rows() {
-  static const std::vector<FrameRow> rows = {
-      {Memory,
-       "Memory",
-       {.name = "memory",
-        .title = "Memory",
-        .description =
-            "What quelvarine remembers across sessions, brought in when it bears on a request.",
-        .width = 900,
-        .top = 60,
-        .header_bottom = 14,
-        .backdrop_alpha = 0.35f,
-        .height = 600,
-        .radius = 14},
-       command::CloseMemory{},
-       close_on<sidebar::CloseMemory, Memory, command::CloseMemory>,
-       [](const BodyArgs& a) { return render_memory_body(a.root, a.window, a.cx, a.colors); }},
-  };
-  return rows;
-}
-
-ui::AnyElement render_frame_row(Root& root, const FrameRow& row, ui::Window& window,
-                                ui::Context<Root>& cx, const ViewColors& c) {
-  const OverlayClose close = [o = row.overlay, command = row.close](Root& r, ui::Window& w,
-                                                                    ui::Context<Root>& cx) {
-    run_close(r, o, command, w, cx);
-  };
-  ui::Div panel = overlay_panel(root, row.look, close, c, cx)
-                      .key_context(row.context)
-                      .track_focus(root.view.overlays.slot(row.overlay).focus)
-                      .child(row.body({root, window, cx, c}));
-  return overlay_backdrop(row.look, row.on_close(std::move(panel), cx), close, c, cx);
 }
 
 // The shortcuts overlay's asking to be closed runs the command that closes it.
@@ -137,19 +76,21 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
   const ui::Entity<SchedulesOverlay>& schedules =
       own_overlay(root, Schedules, overlays.schedules, overlays.schedules_events, window, cx,
                   on_schedules_event);
+  const ui::Entity<MemoryOverlay>& memory = own_overlay(
+      root, Memory, overlays.memory, overlays.memory_events, window, cx, on_memory_event);
+  const ui::Entity<PaletteOverlay>& palette = palette_overlay(root, window, cx);
   apply_overlay_focus(root, window);
   // In the stacking order: a later overlay paints over an earlier one.
   std::vector<ui::AnyElement> out;
-  auto frame = [&](const FrameRow& row) {
-    if (overlay_open(root, row.overlay))
-      out.push_back(render_frame_row(root, row, window, cx, colors));
+  // An open overlay that is a view of its own is handed what it shows before it draws.
+  auto own = [&]<class X>(Overlay o, const ui::Entity<X>& entity, auto hand_over) {
+    if (!overlay_open(root, o)) return;
+    entity.update(cx.app(), [&](X& x, auto&) { hand_over(x); });
+    out.push_back(ui::AnyElement(entity));
   };
   // Settings lies under the command palette.
-  if (overlay_open(root, Settings)) {
-    settings.update(cx.app(), [&](SettingsOverlay& s, auto&) { s.shown = settings_shown(root); });
-    out.push_back(ui::AnyElement(settings));
-  }
-  if (auto palette = render_palette(root, window, cx, colors)) out.push_back(std::move(*palette));
+  own(Settings, settings, [&](SettingsOverlay& s) { s.shown = settings_shown(root); });
+  if (hand_palette_view(root, cx)) out.push_back(ui::AnyElement(palette));
   if (history_shown) out.push_back(ui::AnyElement(history));
   auto add = [&](std::optional<ui::AnyElement> e) {
     if (e) out.push_back(std::move(*e));
@@ -157,21 +98,12 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
   if (overlay_open(root, Shortcuts)) out.push_back(ui::AnyElement(shortcuts));
   add(render_plugins_panel(root, window, cx, colors));
   add(render_mcp_overlay(root, window, cx, colors));
-  // An open overlay that is a view of its own is handed what it shows before it draws.
-  auto own = [&]<class X>(Overlay o, const ui::Entity<X>& entity, auto hand_over) {
-    if (!overlay_open(root, o)) return;
-    entity.update(cx.app(), [&](X& x, auto&) { hand_over(x); });
-    out.push_back(ui::AnyElement(entity));
-  };
-  for (const FrameRow& row : frame_rows()) {
-    frame(row);
-    if (row.overlay != Memory) continue;
-    // Updates, remote control and the providers lie over the memory panel, under the scheduled
-    // tasks.
-    own(Updates, updates, [&](UpdatesOverlay& u) { u.shown = updates_shown(root); });
-    own(Remote, remote, [&](RemoteOverlay& r) { r.shown = root.model.remote; });
-    add(render_providers_overlay(root, window, cx, colors));
-  }
+  if (hand_memory_view(root, memory, window, cx)) out.push_back(ui::AnyElement(memory));
+  // Updates, remote control and the providers lie over the memory panel, under the scheduled
+  // tasks.
+  own(Updates, updates, [&](UpdatesOverlay& u) { u.shown = updates_shown(root); });
+  own(Remote, remote, [&](RemoteOverlay& r) { r.shown = root.model.remote; });
+  add(render_providers_overlay(root, window, cx, colors));
   own(Schedules, schedules, [&](SchedulesOverlay& s) { s.shown = schedules_shown(root); });
   return out;
 }

@@ -1,17 +1,17 @@
 #include "app/src/views/palette/palette_commands.h"
 
 #include "app/src/core/notices.h"
+#include "app/src/core/overlays_state.h"
 #include "app/src/core/palette_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/app_model.h"
 #include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/views/palette/palette_model.h"
-#include "app/src/widgets/text_field/field_instances.h"
+#include "app/src/views/palette/palette_view.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "ui/src/ui.h"
 
-#include <memory>
 #include <utility>
 
 namespace app {
@@ -31,19 +31,35 @@ std::string selected_id(const PaletteState& state) {
   return state.selected < state.items.size() ? state.items[state.selected].id : std::string();
 }
 
-void on_palette_field_event(Root& r, const TextFieldEvent& e, ui::Window& window,
-                            ui::Context<Root>& cx) {
-  switch (e.kind) {
-    case TextFieldEvent::Changed:
-      palette_set_query(r.model.palette, palette_items(palette_commands(r.model)), e.text);
-      refresh_state(r);
-      cx.notify();
-      return;
-    case TextFieldEvent::Submitted: return confirm_palette_selection(r, window, cx);
-    case TextFieldEvent::Cancelled: return dismiss_palette(r, window, cx);
-    case TextFieldEvent::PasteFailed: show_notice(r, e.text, cx); return;
+// What the person did in the palette, run on the root as the palette's own listeners ran it.
+struct OnPaletteEvent {
+  Root& root;
+  ui::Window& window;
+  ui::Context<Root>& cx;
+
+  void operator()(const PaletteQueryTyped& e) const {
+    // A field its palette has closed on, not yet let go, filters nothing.
+    if (!root.model.palette.open) return;
+    palette_set_query(root.model.palette, palette_items(palette_commands(root.model)), e.query);
+    refresh_state(root);
+    cx.notify();
   }
-}
+  void operator()(const PaletteStepped& e) const {
+    move_palette_selection(root.model.palette, e.step);
+    cx.notify();
+  }
+  void operator()(const PaletteConfirmed&) const { confirm_palette_selection(root, window, cx); }
+  void operator()(const PaletteDismissed&) const { dismiss_palette(root, window, cx); }
+  void operator()(const PaletteRowClicked& e) const {
+    run_chosen_palette_entry(root, e.id, window, cx);
+  }
+  void operator()(const PaletteRowEntered& e) const {
+    if (root.model.palette.selected == e.n) return;
+    root.model.palette.selected = e.n;
+    cx.notify();
+  }
+  void operator()(const PalettePasteFailed& e) const { show_notice(root, e.why, cx); }
+};
 
 }  // namespace
 
@@ -66,16 +82,10 @@ void open_command_palette(Root& root, ui::Window& window, ui::Context<Root>& cx)
   state.query.clear();
   state.selected = 0;
   state.items = filter_palette_entries(palette_items(palette_commands(root.model)), "");
-  PaletteView& view = *root.view.palette;
-  if (!view.field) {
-    auto field = new_palette_search_field(cx.app());
-    auto events = cx.subscribe_in(
-        field, window,
-        [](Root& r, const ui::Entity<TextField>&, const TextFieldEvent& e, ui::Window& w,
-           ui::Context<Root>& cx) { on_palette_field_event(r, e, w, cx); });
-    view.field = PaletteField{std::move(field), std::move(events)};
-  }
-  view.focus.step = FocusTransition::Take;
+  palette_overlay(root, window, cx).update(cx.app(), [](PaletteOverlay& o, auto& c) {
+    o.show_field(c);
+  });
+  root.view.palette->focus.step = FocusTransition::Take;
   cx.notify();
 }
 
@@ -86,13 +96,9 @@ void close_command_palette(Root& root, ui::Context<Root>& cx) {
   state.query.clear();
   state.items.clear();
   state.selected = 0;
-  PaletteView& view = *root.view.palette;
-  // Closed from the field's own Enter or Escape: it goes once that event is delivered.
-  auto held =
-      std::make_shared<std::optional<PaletteField>>(std::exchange(view.field, std::nullopt));
-  cx.defer([held](Root&, ui::Context<Root>&) {});
-  if (std::exchange(view.scroll_target, std::nullopt)) view.scroll.set_offset({});
-  view.focus.step = FocusTransition::GiveBack;
+  if (const auto& palette = root.view.overlays.palette)
+    palette->update(cx.app(), [](PaletteOverlay& o, auto& c) { o.hide_field(c); });
+  root.view.palette->focus.step = FocusTransition::GiveBack;
   cx.notify();
 }
 
@@ -148,13 +154,45 @@ void refilter_open_palette(Root& root) {
 void apply_palette_requests(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   PaletteView& view = *root.view.palette;
   const ui::FocusHandle& root_focus = root.view.composer.root_focus;
-  if (view.field)
-    apply_focus_transition(view.focus, view.field->field.read(cx.app()).focus_handle, root_focus,
+  if (const PaletteField* field = palette_field(root, cx.app()))
+    apply_focus_transition(view.focus, field->field.read(cx.app()).focus_handle, root_focus,
                            window);
   else if (view.focus.step == FocusTransition::GiveBack)
     apply_focus_transition(view.focus, root_focus, root_focus, window);
   if (auto pending = std::exchange(view.pending, std::nullopt))
     (void)dispatch_command(root, std::move(*pending), window, cx);
+}
+
+const ui::Entity<PaletteOverlay>& palette_overlay(Root& root, ui::Window& window,
+                                                  ui::Context<Root>& cx) {
+  OverlaysState& overlays = root.view.overlays;
+  if (!overlays.palette) {
+    overlays.palette = cx.new_entity<PaletteOverlay>(
+        [&](ui::Context<PaletteOverlay>&) { return PaletteOverlay{root.view.a11y}; });
+    overlays.palette_events =
+        cx.subscribe_in(*overlays.palette, window,
+                        [](Root& r, const ui::Entity<PaletteOverlay>&, const PaletteEvent& e,
+                           ui::Window& w, ui::Context<Root>& c) {
+                          std::visit(OnPaletteEvent{r, w, c}, e);
+                        });
+  }
+  return *overlays.palette;
+}
+
+const PaletteField* palette_field(const Root& root, const ui::App& app) {
+  const auto& palette = root.view.overlays.palette;
+  if (!palette) return nullptr;
+  const std::optional<PaletteField>& field = palette->read(app).field;
+  return field ? &*field : nullptr;
+}
+
+bool hand_palette_view(Root& root, ui::Context<Root>& cx) {
+  const PaletteState& state = root.model.palette;
+  return root.view.overlays.palette->update(cx.app(),
+                                            [&](PaletteOverlay& o, ui::Context<PaletteOverlay>&) {
+                                              o.shown = state.open ? state : PaletteState{};
+                                              return state.open && o.field.has_value();
+                                            });
 }
 
 json::Value run_command(CommandFrame& f, command::OpenPalette&) {

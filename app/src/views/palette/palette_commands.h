@@ -8,12 +8,17 @@
 #include <string_view>
 
 namespace ui {
+class App;
 class FocusHandle;
-}
+template <class T>
+class Entity;
+}  // namespace ui
 
 namespace app {
 
 struct FocusTransition;
+struct PaletteField;
+struct PaletteOverlay;
 
 json::Value run_command(CommandFrame& f, command::OpenPalette& c);
 json::Value run_command(CommandFrame& f, command::ClosePalette& c);
@@ -36,6 +41,16 @@ void run_chosen_palette_entry(Root& root, const std::string& id, ui::Window& win
 void toggle_command_palette(Root& root, ui::Window& window, ui::Context<Root>& cx);
 void confirm_palette_selection(Root& root, ui::Window& window, ui::Context<Root>& cx);
 void dismiss_palette(Root& root, ui::Window& window, ui::Context<Root>& cx);
+
+// The palette's view, made on first use: what the person does in it runs the palette's
+// commands on the root.
+const ui::Entity<PaletteOverlay>& palette_overlay(Root& root, ui::Window& window,
+                                                  ui::Context<Root>& cx);
+// The palette's search field: none unless the palette is open.
+const PaletteField* palette_field(const Root& root, const ui::App& app);
+// Hands the palette the model's record as it stands; true when it is open and has its field,
+// so is drawn.
+bool hand_palette_view(Root& root, ui::Context<Root>& cx);
 
 // While the palette is open its rows follow the model, with the same query.
 void refilter_open_palette(Root& root);

@@ -1,17 +1,14 @@
 #include "app/src/views/palette/palette_view.h"
 
 #include "app/src/core/actions.h"
-#include "app/src/core/palette_state.h"
-#include "app/src/core/root.h"
-#include "app/src/core/run_command.h"
 #include "app/src/model/key_labels.h"
 #include "app/src/model/text.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/palette/key_cap.h"
-#include "app/src/views/palette/palette_commands.h"
-#include "app/src/views/palette/palette_model.h"
+#include "app/src/widgets/a11y/a11y_registry.h"
+#include "app/src/widgets/text_field/field_instances.h"
 #include "app/src/widgets/text_field/text_field_actions.h"
 #include "icons/src/embedded_assets.h"
 #include "ui/src/ui.h"
@@ -24,13 +21,20 @@ namespace {
 
 bool is_session(const PaletteItem& item) { return item.id.starts_with("session:"); }
 
+using Cx = ui::Context<PaletteOverlay>;
+
+// The listener of one of the palette's keys or presses: it tells the window what it asks for.
+auto tells(PaletteEvent event) {
+  return [event = std::move(event)](PaletteOverlay&, const auto&, ui::Window&, Cx& cx) {
+    cx.emit(event);
+  };
+}
+
 // Up and down move the selection, taken before the search field would move its caret.
-template <class Key>
-auto move_selection(int step) {
-  return [step](Root& r, const Key&, ui::Window&, ui::Context<Root>& cx) {
+auto steps(int step) {
+  return [step](PaletteOverlay&, const auto&, ui::Window&, Cx& cx) {
     cx.stop_propagation();
-    move_palette_selection(r.model.palette, step);
-    cx.notify();
+    cx.emit(PaletteEvent{PaletteStepped{step}});
   };
 }
 
@@ -46,17 +50,10 @@ ui::AnyElement group_header(bool session, bool first, const ViewColors& c) {
 }
 
 ui::AnyElement palette_row(const PaletteItem& item, std::size_t n, bool selected,
-                           const ViewColors& c, const KeyCapLook& cap, ui::Context<Root>& cx) {
-  auto hover = [n, weak = cx.weak_entity()](bool inside, ui::Window&, ui::App& app) {
-    if (!inside) return;
-    (void)weak.update(app, [&](Root& r, ui::Context<Root>& cx) {
-      if (r.model.palette.selected == n) return;
-      r.model.palette.selected = n;
-      cx.notify();
-    });
-  };
-  auto run = [id = item.id](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
-    run_chosen_palette_entry(r, id, window, cx);
+                           const ViewColors& c, const KeyCapLook& cap, Cx& cx) {
+  // Entering a row selects it; leaving it changes nothing.
+  auto hover = [n](PaletteOverlay&, const bool& inside, ui::Window&, Cx& cx) {
+    if (inside) cx.emit(PaletteEvent{PaletteRowEntered{n}});
   };
   return ui::div()
       .id("palette-item-" + item.id)
@@ -69,8 +66,8 @@ ui::AnyElement palette_row(const PaletteItem& item, std::size_t n, bool selected
       .rounded(ui::px(8))
       .cursor_pointer()
       .when(selected, [&](ui::Div d) { return std::move(d).bg(c.hover_overlay); })
-      .on_hover(std::move(hover))
-      .on_click(cx.listener(run))
+      .on_hover(cx.listener(hover))
+      .on_click(cx.listener(tells(PaletteRowClicked{item.id})))
       .child(ui::div().flex_none().child(icon(static_cast<Icon>(item.icon), 16, c.text)))
       .child(ui::div().flex_1().min_w_0().truncate().text_color(c.text).child(ui::text(item.title)))
       .when_some(item.keystroke, [&](ui::Div d, const std::string& keys) {
@@ -93,7 +90,7 @@ ui::AnyElement empty_line(const PaletteState& state, const ViewColors& c) {
 
 // The rows with their headers; the child index of the selected row goes into `selected_child`.
 std::vector<ui::AnyElement> list_children(const PaletteState& state, const ViewColors& c,
-                                          const KeyCapLook& cap, ui::Context<Root>& cx,
+                                          const KeyCapLook& cap, Cx& cx,
                                           std::size_t& selected_child) {
   std::vector<ui::AnyElement> children;
   if (state.items.empty()) {
@@ -114,7 +111,7 @@ std::vector<ui::AnyElement> list_children(const PaletteState& state, const ViewC
 // Scrolls the list to the selection when the selection or the list changed since the last time,
 // so that the wheel moves it freely in between. The handle knows the children of the last
 // layout; while their number differs from this frame's, the scroll waits a frame.
-void keep_selection_in_view(PaletteView& view, std::size_t target, std::size_t count,
+void keep_selection_in_view(PaletteOverlay& view, std::size_t target, std::size_t count,
                             ui::Window& window) {
   const auto wanted = std::pair{target, count};
   if (view.scroll_target == wanted) return;
@@ -171,20 +168,39 @@ ui::AnyElement footer_hint(std::string label, std::string glyph, const KeyCapLoo
       .child(key_cap(std::move(glyph), cap));
 }
 
-std::optional<ui::AnyElement> render_palette(Root& root, ui::Window& window, ui::Context<Root>& cx,
-                                             const ViewColors& c) {
-  const PaletteState& state = root.model.palette;
-  PaletteView& view = *root.view.palette;
-  if (!state.open || !view.field) return std::nullopt;
+void PaletteOverlay::show_field(Cx& cx) {
+  if (field) return;
+  auto made = new_palette_search_field(cx.app());
+  auto events = cx.subscribe(
+      made, [](PaletteOverlay&, const ui::Entity<TextField>&, const TextFieldEvent& e, Cx& cx) {
+        switch (e.kind) {
+          case TextFieldEvent::Changed: return cx.emit(PaletteEvent{PaletteQueryTyped{e.text}});
+          case TextFieldEvent::Submitted: return cx.emit(PaletteEvent{PaletteConfirmed{}});
+          case TextFieldEvent::Cancelled: return cx.emit(PaletteEvent{PaletteDismissed{}});
+          case TextFieldEvent::PasteFailed:
+            return cx.emit(PaletteEvent{PalettePasteFailed{e.text}});
+        }
+      });
+  field = PaletteField{std::move(made), std::move(events)};
+}
+
+void PaletteOverlay::hide_field(Cx& cx) {
+  // Closed from the field's own Enter or Escape: it goes once that event is delivered.
+  auto held = std::make_shared<std::optional<PaletteField>>(std::exchange(field, std::nullopt));
+  cx.defer([held](PaletteOverlay&, Cx&) {});
+  if (std::exchange(scroll_target, std::nullopt)) scroll.set_offset({});
+}
+
+ui::AnyElement PaletteOverlay::render(ui::Window& window, Cx& cx) {
+  const PaletteState& state = shown;
   const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
+  const ViewColors c = view_colors(theme);
   const KeyCapLook cap = palette_key_cap_look(c, theme.ui_font);
   std::size_t selected_child = 0;
   std::vector<ui::AnyElement> children = list_children(state, c, cap, cx, selected_child);
-  keep_selection_in_view(view, state.selected == 0 ? 0 : selected_child, children.size(), window);
-  auto keep = [](Root&, const auto&, ui::Window&, ui::Context<Root>& cx) { cx.stop_propagation(); };
-  auto close = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
-    run_root_command(r, command::ClosePalette{}, window, cx);
-  };
+  keep_selection_in_view(*this, state.selected == 0 ? 0 : selected_child, children.size(), window);
+  auto keep = [](PaletteOverlay&, const auto&, ui::Window&, Cx& cx) { cx.stop_propagation(); };
+  const auto close = tells(PaletteDismissed{});
   ui::Div header =
       ui::div()
           .flex()
@@ -195,13 +211,17 @@ std::optional<ui::AnyElement> render_palette(Root& root, ui::Window& window, ui:
           .px(ui::px(24))
           .border_b_1()
           .border_color(c.border)
-          .child(ui::div().flex_1().min_w(ui::px(0)).child(view.field->field))
+          .when(
+              field.has_value(),
+              [&](ui::Div d) {
+                return std::move(d).child(ui::div().flex_1().min_w(ui::px(0)).child(field->field));
+              })
           .child(accessible_control(icon_button("palette-close", {.size = 28,
                                                                   .hover = c.hover_overlay,
                                                                   .icon = Icon::Close,
                                                                   .icon_size = 18,
                                                                   .tint = c.text}),
-                                    root, cx, c, {"palette-close", "Close", 400}, close));
+                                    *controls, cx, c, {"palette-close", "Close", 400}, close));
   ui::Div list = ui::div()
                      .id("palette-items")
                      .flex()
@@ -211,7 +231,7 @@ std::optional<ui::AnyElement> render_palette(Root& root, ui::Window& window, ui:
                      .py(ui::px(8))
                      .px(ui::px(10))
                      .overflow_y_scroll()
-                     .track_scroll(view.scroll)
+                     .track_scroll(scroll)
                      .children(std::move(children));
   ui::Div card =
       ui::div()
@@ -230,16 +250,12 @@ std::optional<ui::AnyElement> render_palette(Root& root, ui::Window& window, ui:
               ui::black().with_alpha(0.28f), {ui::px(0), ui::px(24)}, ui::px(70), ui::px(0)})
           .overflow_hidden()
           .on_mouse_down(ui::MouseButton::Left, cx.listener(keep))
-          .capture_action<text_field::Up>(cx.listener(move_selection<text_field::Up>(-1)))
-          .capture_action<text_field::Down>(cx.listener(move_selection<text_field::Down>(+1)))
-          .on_action<palette::PaletteUp>(cx.listener(move_selection<palette::PaletteUp>(-1)))
-          .on_action<palette::PaletteDown>(cx.listener(move_selection<palette::PaletteDown>(+1)))
-          .on_action<palette::PaletteConfirm>(
-              cx.listener([](Root& r, const palette::PaletteConfirm&, ui::Window& w,
-                             ui::Context<Root>& cx) { confirm_palette_selection(r, w, cx); }))
-          .on_action<palette::PaletteDismiss>(
-              cx.listener([](Root& r, const palette::PaletteDismiss&, ui::Window& w,
-                             ui::Context<Root>& cx) { dismiss_palette(r, w, cx); }))
+          .capture_action<text_field::Up>(cx.listener(steps(-1)))
+          .capture_action<text_field::Down>(cx.listener(steps(+1)))
+          .on_action<palette::PaletteUp>(cx.listener(steps(-1)))
+          .on_action<palette::PaletteDown>(cx.listener(steps(+1)))
+          .on_action<palette::PaletteConfirm>(cx.listener(tells(PaletteConfirmed{})))
+          .on_action<palette::PaletteDismiss>(cx.listener(tells(PaletteDismissed{})))
           .text_size(ui::px(theme.font_size))
           .child(std::move(header))
           .child(std::move(list))
@@ -256,7 +272,7 @@ std::optional<ui::AnyElement> render_palette(Root& root, ui::Window& window, ui:
                          .on_mouse_down(ui::MouseButton::Left, cx.listener(close))
                          .child(ui::div().flex_none().h(ui::relative(0.2f)))
                          .child(std::move(card));
-  return ui::AnyElement(std::move(backdrop));
+  return backdrop;
 }
 
 }  // namespace app

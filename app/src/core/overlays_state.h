@@ -29,6 +29,7 @@ struct UpdatesOverlay;
 struct RemoteOverlay;
 struct ShortcutsOverlay;
 struct HistoryOverlay;
+struct PluginsPanel;
 
 struct OverlaysState {
   // The settings panel's section (a SettingsSection), kept across closing and opening.
@@ -47,6 +48,9 @@ struct OverlaysState {
   // The history overlay and the root's subscription to what the person does in it.
   std::optional<ui::Entity<HistoryOverlay>> history;
   std::optional<ui::Subscription> history_events;
+  // The plugins and skills panel and the root's subscription to what the person does there.
+  std::optional<ui::Entity<PluginsPanel>> plugins;
+  std::optional<ui::Subscription> plugins_events;
 
   OverlaySlot& slot(Overlay o) { return slots[static_cast<std::size_t>(o)]; }
   const OverlaySlot& slot(Overlay o) const { return slots[static_cast<std::size_t>(o)]; }

@@ -30,9 +30,13 @@ std::optional<std::string> keyboard_focus(const Root& root) {
 
 ui::Div accessible_field(ui::Div element, Root& root, const ViewColors& colors,
                          const ControlInfo& info, const ui::FocusHandle& handle) {
-  A11yRegistry& registry = *root.view.a11y;
-  register_a11y_control_with_focus(registry, info.id, info.group, handle);
-  return attach_a11y_node(std::move(element), registry, info.id, info.label, a11y_role::kInput,
+  return accessible_field(std::move(element), window_controls(root), colors, info, handle);
+}
+
+ui::Div accessible_field(ui::Div element, A11yRegistry& controls, const ViewColors& colors,
+                         const ControlInfo& info, const ui::FocusHandle& handle) {
+  register_a11y_control_with_focus(controls, info.id, info.group, handle);
+  return attach_a11y_node(std::move(element), controls, info.id, info.label, a11y_role::kInput,
                           handle, colors.accent);
 }
 

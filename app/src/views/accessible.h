@@ -69,6 +69,8 @@ std::optional<std::string> keyboard_focus(const Root& root);
 // A text field's steps: registered with its own focus handle, its node without a handler.
 ui::Div accessible_field(ui::Div element, Root& root, const ViewColors& colors,
                          const ControlInfo& info, const ui::FocusHandle& handle);
+ui::Div accessible_field(ui::Div element, A11yRegistry& controls, const ViewColors& colors,
+                         const ControlInfo& info, const ui::FocusHandle& handle);
 
 // A text field's element, in a box that carries its node: registered under `info.id` with the
 // field's own focus handle.

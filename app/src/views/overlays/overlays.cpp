@@ -11,6 +11,7 @@
 #include "app/src/views/overlays/overlay_frame.h"
 #include "app/src/views/overlays/shortcuts_overlay.h"
 #include "app/src/views/palette/palette_view.h"
+#include "app/src/views/plugins/plugin_commands.h"
 #include "app/src/views/plugins/plugin_overlays.h"
 #include "app/src/views/remote/remote_commands.h"
 #include "app/src/views/schedules/schedules_overlay.h"
@@ -143,6 +144,8 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
       root, Updates, overlays.updates, overlays.updates_events, window, cx, on_updates_event);
   const ui::Entity<RemoteOverlay>& remote = own_overlay(
       root, Remote, overlays.remote, overlays.remote_events, window, cx, on_remote_event);
+  const ui::Entity<PluginsPanel>& plugins = own_overlay(
+      root, Plugins, overlays.plugins, overlays.plugins_events, window, cx, on_plugins_event);
   apply_overlay_focus(root, window);
   // In the stacking order: a later overlay paints over an earlier one.
   std::vector<ui::AnyElement> out;
@@ -159,7 +162,13 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
     if (e) out.push_back(std::move(*e));
   };
   if (overlay_open(root, Shortcuts)) out.push_back(ui::AnyElement(shortcuts));
-  add(render_plugins_panel(root, window, cx, colors));
+  // A view of its own drawn while the root has something for it to show, handed that first.
+  auto shown = [&]<class X, class Shown>(const ui::Entity<X>& entity, std::optional<Shown> s) {
+    if (!s) return;
+    entity.update(cx.app(), [&](X& x, auto&) { x.shown = std::move(*s); });
+    out.push_back(ui::AnyElement(entity));
+  };
+  shown(plugins, plugins_shown(root));
   add(render_mcp_overlay(root, window, cx, colors));
   // An open overlay that is a view of its own is handed what it shows before it draws.
   auto own = [&]<class X>(Overlay o, const ui::Entity<X>& entity, auto hand_over) {

@@ -30,6 +30,7 @@ struct RemoteOverlay;
 struct ShortcutsOverlay;
 struct HistoryOverlay;
 struct PluginsPanel;
+struct McpOverlay;
 
 struct OverlaysState {
   // The settings panel's section (a SettingsSection), kept across closing and opening.
@@ -51,6 +52,9 @@ struct OverlaysState {
   // The plugins and skills panel and the root's subscription to what the person does there.
   std::optional<ui::Entity<PluginsPanel>> plugins;
   std::optional<ui::Subscription> plugins_events;
+  // The MCP servers overlay and the root's subscription to what the person does there.
+  std::optional<ui::Entity<McpOverlay>> mcp;
+  std::optional<ui::Subscription> mcp_events;
 
   OverlaySlot& slot(Overlay o) { return slots[static_cast<std::size_t>(o)]; }
   const OverlaySlot& slot(Overlay o) const { return slots[static_cast<std::size_t>(o)]; }

@@ -7,6 +7,7 @@
 #include "app/src/views/overlays/history_overlay.h"
 #include "app/src/views/overlays/overlay_focus.h"
 #include "app/src/views/overlays/shortcuts_overlay.h"
+#include "app/src/views/plugins/mcp_overlay.h"
 #include "app/src/views/plugins/plugins_panel.h"
 #include "app/src/views/remote/remote_dialog.h"
 #include "app/src/views/update/update_overlay.h"
@@ -129,6 +130,7 @@ QV_OVERLAY_FRAME_FOR(Root)
 QV_OVERLAY_FRAME_FOR(ShortcutsOverlay)
 QV_OVERLAY_FRAME_FOR(HistoryOverlay)
 QV_OVERLAY_FRAME_FOR(PluginsPanel)
+QV_OVERLAY_FRAME_FOR(McpOverlay)
 #undef QV_OVERLAY_FRAME_FOR
 
 }  // namespace app

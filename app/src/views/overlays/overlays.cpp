@@ -11,6 +11,7 @@
 #include "app/src/views/overlays/overlay_frame.h"
 #include "app/src/views/overlays/shortcuts_overlay.h"
 #include "app/src/views/palette/palette_view.h"
+#include "app/src/views/plugins/mcp_commands.h"
 #include "app/src/views/plugins/plugin_commands.h"
 #include "app/src/views/plugins/plugin_overlays.h"
 #include "app/src/views/remote/remote_commands.h"
@@ -146,6 +147,8 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
       root, Remote, overlays.remote, overlays.remote_events, window, cx, on_remote_event);
   const ui::Entity<PluginsPanel>& plugins = own_overlay(
       root, Plugins, overlays.plugins, overlays.plugins_events, window, cx, on_plugins_event);
+  const ui::Entity<McpOverlay>& mcp =
+      own_overlay(root, Mcp, overlays.mcp, overlays.mcp_events, window, cx, on_mcp_event);
   apply_overlay_focus(root, window);
   // In the stacking order: a later overlay paints over an earlier one.
   std::vector<ui::AnyElement> out;
@@ -169,7 +172,7 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
     out.push_back(ui::AnyElement(entity));
   };
   shown(plugins, plugins_shown(root));
-  add(render_mcp_overlay(root, window, cx, colors));
+  shown(mcp, mcp_shown(root));
   // An open overlay that is a view of its own is handed what it shows before it draws.
   auto own = [&]<class X>(Overlay o, const ui::Entity<X>& entity, auto hand_over) {
     if (!overlay_open(root, o)) return;

@@ -1,6 +1,5 @@
 #pragma once
-// The renders of the providers overlay and the MCP servers overlay: each draws nothing while
-// its overlay is closed.
+// The render of the providers overlay: it draws nothing while the overlay is closed.
 #include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
 
@@ -18,7 +17,5 @@ struct Root;
 
 std::optional<ui::AnyElement> render_providers_overlay(Root& root, ui::Window& window,
                                                        ui::Context<Root>& cx, const ViewColors& c);
-std::optional<ui::AnyElement> render_mcp_overlay(Root& root, ui::Window& window,
-                                                 ui::Context<Root>& cx, const ViewColors& c);
 
 }  // namespace app

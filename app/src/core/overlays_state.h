@@ -31,6 +31,7 @@ struct ShortcutsOverlay;
 struct HistoryOverlay;
 struct PluginsPanel;
 struct McpOverlay;
+struct ProvidersOverlay;
 
 struct OverlaysState {
   // The settings panel's section (a SettingsSection), kept across closing and opening.
@@ -55,6 +56,9 @@ struct OverlaysState {
   // The MCP servers overlay and the root's subscription to what the person does there.
   std::optional<ui::Entity<McpOverlay>> mcp;
   std::optional<ui::Subscription> mcp_events;
+  // The providers overlay and the root's subscription to what the person does there.
+  std::optional<ui::Entity<ProvidersOverlay>> providers;
+  std::optional<ui::Subscription> providers_events;
 
   OverlaySlot& slot(Overlay o) { return slots[static_cast<std::size_t>(o)]; }
   const OverlaySlot& slot(Overlay o) const { return slots[static_cast<std::size_t>(o)]; }

@@ -13,7 +13,7 @@
 #include "app/src/views/palette/palette_view.h"
 #include "app/src/views/plugins/mcp_commands.h"
 #include "app/src/views/plugins/plugin_commands.h"
-#include "app/src/views/plugins/plugin_overlays.h"
+#include "app/src/views/plugins/provider_commands.h"
 #include "app/src/views/remote/remote_commands.h"
 #include "app/src/views/schedules/schedules_overlay.h"
 #include "app/src/views/settings/settings_panel.h"
@@ -149,6 +149,9 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
       root, Plugins, overlays.plugins, overlays.plugins_events, window, cx, on_plugins_event);
   const ui::Entity<McpOverlay>& mcp =
       own_overlay(root, Mcp, overlays.mcp, overlays.mcp_events, window, cx, on_mcp_event);
+  const ui::Entity<ProvidersOverlay>& providers =
+      own_overlay(root, Providers, overlays.providers, overlays.providers_events, window, cx,
+                  on_providers_event);
   apply_overlay_focus(root, window);
   // In the stacking order: a later overlay paints over an earlier one.
   std::vector<ui::AnyElement> out;
@@ -161,9 +164,6 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
     out.push_back(std::move(*settings));
   if (auto palette = render_palette(root, window, cx, colors)) out.push_back(std::move(*palette));
   if (history_shown) out.push_back(ui::AnyElement(history));
-  auto add = [&](std::optional<ui::AnyElement> e) {
-    if (e) out.push_back(std::move(*e));
-  };
   if (overlay_open(root, Shortcuts)) out.push_back(ui::AnyElement(shortcuts));
   // A view of its own drawn while the root has something for it to show, handed that first.
   auto shown = [&]<class X, class Shown>(const ui::Entity<X>& entity, std::optional<Shown> s) {
@@ -186,7 +186,7 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
     // tasks.
     own(Updates, updates, [&](UpdatesOverlay& u) { u.shown = updates_shown(root); });
     own(Remote, remote, [&](RemoteOverlay& r) { r.shown = root.model.remote; });
-    add(render_providers_overlay(root, window, cx, colors));
+    shown(providers, providers_shown(root));
   }
   return out;
 }

@@ -112,6 +112,10 @@ void on_plugins_event(Root& root, const PluginsEvent& event, ui::Window& window,
   std::visit(Visit{root, window, cx}, event);
 }
 
+std::optional<ui::FocusHandle> plugins_focus_target(const Root& root, const ui::App& app) {
+  return plugins_focus_target(*root.view.panels, app);
+}
+
 void handle_message(Root& root, message::Plugins& m) {
   PluginsFrame f = plugins_frame(root);
   apply_plugins(f, m);

@@ -27,5 +27,7 @@ std::optional<PluginsShown> plugins_shown(const Root& root);
 // What the person did in the panel, run as the panel's own listeners on the root ran it.
 void on_plugins_event(Root& root, const PluginsEvent& event, ui::Window& window,
                       ui::Context<Root>& cx);
+// The field the opened panel gives the keyboard to: its skills filter, when it has one.
+std::optional<ui::FocusHandle> plugins_focus_target(const Root& root, const ui::App& app);
 
 }  // namespace app

@@ -166,6 +166,10 @@ json::Value run_command(CommandFrame& f, command::SaveProviderKey& c) {
   return result;
 }
 
+std::optional<ui::FocusHandle> providers_focus_target(const Root& root, const ui::App& app) {
+  return providers_focus_target(*root.view.panels, app);
+}
+
 void handle_message(Root& root, message::ProviderAuth& m) {
   ProvidersFrame f = providers_frame(root);
   apply_provider_auth(f, m);

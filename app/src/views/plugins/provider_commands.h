@@ -30,5 +30,7 @@ std::optional<ProvidersShown> providers_shown(const Root& root);
 // What the person did in the overlay, run as the overlay's own listeners on the root ran it.
 void on_providers_event(Root& root, const ProvidersEvent& event, ui::Window& window,
                         ui::Context<Root>& cx);
+// The field the opened overlay gives the keyboard to: the key entry's, else the search.
+std::optional<ui::FocusHandle> providers_focus_target(const Root& root, const ui::App& app);
 
 }  // namespace app

@@ -33,6 +33,9 @@ struct SettingsOverlay;
 struct SchedulesOverlay;
 struct MemoryOverlay;
 struct PaletteOverlay;
+struct PluginsPanel;
+struct McpOverlay;
+struct ProvidersOverlay;
 
 struct OverlaysState {
   // The settings panel's section (a SettingsSection), kept across closing and opening.
@@ -63,6 +66,15 @@ struct OverlaysState {
   // The command palette and the root's subscription to what the person does in it.
   std::optional<ui::Entity<PaletteOverlay>> palette;
   std::optional<ui::Subscription> palette_events;
+  // The plugins and skills panel and the root's subscription to what the person does there.
+  std::optional<ui::Entity<PluginsPanel>> plugins;
+  std::optional<ui::Subscription> plugins_events;
+  // The MCP servers overlay and the root's subscription to what the person does there.
+  std::optional<ui::Entity<McpOverlay>> mcp;
+  std::optional<ui::Subscription> mcp_events;
+  // The providers overlay and the root's subscription to what the person does there.
+  std::optional<ui::Entity<ProvidersOverlay>> providers;
+  std::optional<ui::Subscription> providers_events;
 
   OverlaySlot& slot(Overlay o) { return slots[static_cast<std::size_t>(o)]; }
   const OverlaySlot& slot(Overlay o) const { return slots[static_cast<std::size_t>(o)]; }

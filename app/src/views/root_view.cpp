@@ -135,7 +135,7 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
   // Over every column: its backdrop dims the whole window, the rail too.
   if (auto card = render_search_card(root, c, window, cx)) std::move(frame).child(std::move(*card));
 
-  std::move(frame).children(render_overlays(root, window, cx, c));
+  std::move(frame).children(render_overlays(root, window, cx));
 
   // An open picture covers the whole window whichever columns are drawn beneath it.
   if (auto lightbox = render_lightbox(root, window, cx, c))

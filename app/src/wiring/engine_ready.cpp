@@ -1,10 +1,11 @@
 #include "app/src/wiring/engine_ready.h"
 
 #include "app/src/core/engine_outage.h"
+#include "app/src/core/mcp_status.h"
 #include "app/src/core/root.h"
 #include "app/src/core/session_requests.h"
 #include "app/src/views/intro/intro.h"
-#include "app/src/views/plugins/panel_commands.h"
+#include "app/src/views/plugins/provider_commands.h"
 #include "app/src/views/remote/remote_commands.h"
 #include "app/src/work/catalogue_requests.h"
 #include "app/src/work/engine_catalogue_requests.h"
@@ -21,7 +22,10 @@ void load_engine_catalogues(Root& root) {
   const quelvarine::BlockingClient client =
       root.blocking->with_directory(root.model.active_project);
   start_model_catalog_request(client, root.sender);
-  load_panels_on_ready(root);
+  reload_mcp_status(root);
+  // The settings panel counts the same providers the overlay lists, so the list is there from
+  // the start, not only once the overlay was opened.
+  request_providers(root);
   start_plugins_request(client, root.sender);
   start_server_routes_request(client, root.sender);
 }

@@ -3,7 +3,8 @@
 #include "app/src/core/root.h"
 #include "app/src/schedule/schedules_state.h"
 #include "app/src/views/overlays/history_overlay.h"
-#include "app/src/views/plugins/panel_commands.h"
+#include "app/src/views/plugins/plugin_commands.h"
+#include "app/src/views/plugins/provider_commands.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
 #include "ui/src/ui.h"
 
@@ -44,7 +45,10 @@ ui::FocusHandle take_target(Root& root, Overlay o, ui::Window& window) {
   if (o == Overlay::History && root.view.overlays.history)
     if (const auto& field = root.view.overlays.history->read(window.app()).field)
       return field->field.read(window.app()).focus_handle;
-  if (auto field = panel_focus_target(root, o, window)) return *field;
+  if (o == Overlay::Providers)
+    if (auto field = providers_focus_target(root, window.app())) return *field;
+  if (o == Overlay::Plugins)
+    if (auto field = plugins_focus_target(root, window.app())) return *field;
   if (o == Overlay::Schedules && !root.schedules->fields.empty())
     return root.schedules->fields.front().field.read(window.app()).focus_handle;
   return root.view.overlays.slot(o).focus;

@@ -8,6 +8,9 @@
 #include "app/src/views/overlays/history_overlay.h"
 #include "app/src/views/overlays/overlay_focus.h"
 #include "app/src/views/overlays/shortcuts_overlay.h"
+#include "app/src/views/plugins/mcp_overlay.h"
+#include "app/src/views/plugins/plugins_panel.h"
+#include "app/src/views/plugins/providers_overlay.h"
 #include "app/src/views/remote/remote_dialog.h"
 #include "app/src/views/schedules/schedules_overlay.h"
 #include "app/src/views/update/update_overlay.h"
@@ -131,6 +134,9 @@ QV_OVERLAY_FRAME_FOR(ShortcutsOverlay)
 QV_OVERLAY_FRAME_FOR(HistoryOverlay)
 QV_OVERLAY_FRAME_FOR(SchedulesOverlay)
 QV_OVERLAY_FRAME_FOR(MemoryOverlay)
+QV_OVERLAY_FRAME_FOR(PluginsPanel)
+QV_OVERLAY_FRAME_FOR(McpOverlay)
+QV_OVERLAY_FRAME_FOR(ProvidersOverlay)
 #undef QV_OVERLAY_FRAME_FOR
 
 }  // namespace app

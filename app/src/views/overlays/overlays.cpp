@@ -11,7 +11,9 @@
 #include "app/src/views/overlays/shortcuts_overlay.h"
 #include "app/src/views/palette/palette_commands.h"
 #include "app/src/views/palette/palette_view.h"
-#include "app/src/views/plugins/plugin_overlays.h"
+#include "app/src/views/plugins/mcp_commands.h"
+#include "app/src/views/plugins/plugin_commands.h"
+#include "app/src/views/plugins/provider_commands.h"
 #include "app/src/views/remote/remote_commands.h"
 #include "app/src/views/schedules/schedule_commands.h"
 #include "app/src/views/settings/settings_commands.h"
@@ -59,8 +61,7 @@ const ui::Entity<X>& own_overlay(Root& root, Overlay o, std::optional<ui::Entity
 
 }  // namespace
 
-std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::Context<Root>& cx,
-                                            const ViewColors& colors) {
+std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   OverlaysState& overlays = root.view.overlays;
   const ui::Entity<ShortcutsOverlay>& shortcuts =
       own_overlay(root, Shortcuts, overlays.shortcuts, overlays.shortcuts_dismissed, window, cx,
@@ -79,6 +80,13 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
   const ui::Entity<MemoryOverlay>& memory = own_overlay(
       root, Memory, overlays.memory, overlays.memory_events, window, cx, on_memory_event);
   const ui::Entity<PaletteOverlay>& palette = palette_overlay(root, window, cx);
+  const ui::Entity<PluginsPanel>& plugins = own_overlay(
+      root, Plugins, overlays.plugins, overlays.plugins_events, window, cx, on_plugins_event);
+  const ui::Entity<McpOverlay>& mcp =
+      own_overlay(root, Mcp, overlays.mcp, overlays.mcp_events, window, cx, on_mcp_event);
+  const ui::Entity<ProvidersOverlay>& providers =
+      own_overlay(root, Providers, overlays.providers, overlays.providers_events, window, cx,
+                  on_providers_event);
   apply_overlay_focus(root, window);
   // In the stacking order: a later overlay paints over an earlier one.
   std::vector<ui::AnyElement> out;
@@ -92,18 +100,21 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
   own(Settings, settings, [&](SettingsOverlay& s) { s.shown = settings_shown(root); });
   if (hand_palette_view(root, cx)) out.push_back(ui::AnyElement(palette));
   if (history_shown) out.push_back(ui::AnyElement(history));
-  auto add = [&](std::optional<ui::AnyElement> e) {
-    if (e) out.push_back(std::move(*e));
-  };
   if (overlay_open(root, Shortcuts)) out.push_back(ui::AnyElement(shortcuts));
-  add(render_plugins_panel(root, window, cx, colors));
-  add(render_mcp_overlay(root, window, cx, colors));
+  // A view of its own drawn while the root has something for it to show, handed that first.
+  auto shown = [&]<class X, class Shown>(const ui::Entity<X>& entity, std::optional<Shown> s) {
+    if (!s) return;
+    entity.update(cx.app(), [&](X& x, auto&) { x.shown = std::move(*s); });
+    out.push_back(ui::AnyElement(entity));
+  };
+  shown(plugins, plugins_shown(root));
+  shown(mcp, mcp_shown(root));
   if (hand_memory_view(root, memory, window, cx)) out.push_back(ui::AnyElement(memory));
   // Updates, remote control and the providers lie over the memory panel, under the scheduled
   // tasks.
   own(Updates, updates, [&](UpdatesOverlay& u) { u.shown = updates_shown(root); });
   own(Remote, remote, [&](RemoteOverlay& r) { r.shown = root.model.remote; });
-  add(render_providers_overlay(root, window, cx, colors));
+  shown(providers, providers_shown(root));
   own(Schedules, schedules, [&](SchedulesOverlay& s) { s.shown = schedules_shown(root); });
   return out;
 }

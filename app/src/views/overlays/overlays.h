@@ -1,6 +1,5 @@
 #pragma once
 // The overlays open over the window: history, palette, settings and the others.
-#include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
 
 #include <vector>
@@ -16,7 +15,7 @@ namespace app {
 struct Root;
 
 // Drawn over the whole window, in order, after everything else.
-std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::Context<Root>& cx,
-                                            const ViewColors& colors);
+// Each works out its colours itself.
+std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::Context<Root>& cx);
 
 }  // namespace app

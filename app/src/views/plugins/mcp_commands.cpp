@@ -2,6 +2,7 @@
 
 #include "app/src/core/mcp_status.h"
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/views/plugins/mcp_feature.h"
 #include "ui/src/ui.h"
@@ -41,6 +42,36 @@ json::Value run_command(CommandFrame& f, command::ConnectMcpServer& c) {
 
 json::Value run_command(CommandFrame& f, command::DisconnectMcpServer& c) {
   return switch_server(f, c.server, false);
+}
+
+std::optional<McpShown> mcp_shown(const Root& root) {
+  if (!root.model.overlays[Overlay::Mcp]) return std::nullopt;
+  return McpShown{root.model.mcp.servers, root.model.mcp_panel};
+}
+
+void on_mcp_event(Root& root, const McpEvent& event, ui::Window& window, ui::Context<Root>& cx) {
+  struct Visit {
+    Root& root;
+    ui::Window& window;
+    ui::Context<Root>& cx;
+    void operator()(const McpDismissed&) const {
+      run_root_command(root, command::CloseMcp{}, window, cx);
+      cx.notify();
+    }
+    void operator()(const McpRefreshPressed&) const {
+      root.model.mcp_panel.error.reset();
+      reload_mcp_status(root);
+      root.dirty = true;
+      cx.notify();
+    }
+    void operator()(const McpSwitchPressed& e) const {
+      if (e.connect)
+        run_root_command(root, command::ConnectMcpServer{e.server}, window, cx);
+      else
+        run_root_command(root, command::DisconnectMcpServer{e.server}, window, cx);
+    }
+  };
+  std::visit(Visit{root, window, cx}, event);
 }
 
 void handle_message(Root& root, message::Mcp& m) {

@@ -1,15 +1,14 @@
-// The MCP servers overlay: one row per server of the project with its status dot and line, and
-// a switch that connects or disconnects it.
+#include "app/src/views/plugins/mcp_overlay.h"
+
 #include "app/src/core/actions.h"
-#include "app/src/core/mcp_status.h"
-#include "app/src/core/root.h"
-#include "app/src/core/run_command.h"
 #include "app/src/model/mcp_list.h"
+#include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
+#include "app/src/views/overlays/overlay_focus.h"
 #include "app/src/views/overlays/overlay_frame.h"
 #include "app/src/views/plugins/panel_controls.h"
-#include "app/src/views/plugins/plugin_overlays.h"
+#include "app/src/widgets/a11y/a11y_registry.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -23,8 +22,14 @@ const OverlayLook kLook{.name = "mcp",
                         .top = 80,
                         .header_bottom = 10};
 
-void close_mcp(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  run_root_command(root, command::CloseMcp{}, window, cx);
+using Cx = ui::Context<McpOverlay>;
+
+void dismiss(McpOverlay&, ui::Window&, Cx& cx) { cx.emit(McpEvent{McpDismissed{}}); }
+
+// A control's press tells the window `event`.
+auto emits(McpEvent event) {
+  return
+      [event = std::move(event)](McpOverlay&, const auto&, ui::Window&, Cx& cx) { cx.emit(event); };
 }
 
 ui::Rgba dot_color(std::string_view status, const ViewColors& c) {
@@ -36,35 +41,27 @@ ui::Rgba dot_color(std::string_view status, const ViewColors& c) {
   return c.border;
 }
 
-ui::AnyElement server_row(Root& root, const McpServerEntry& s, std::size_t n, ui::Context<Root>& cx,
+ui::AnyElement server_row(McpOverlay& o, const McpServerEntry& s, std::size_t n, Cx& cx,
                           const ViewColors& c) {
+  A11yRegistry& controls = *o.controls;
   const bool connected = s.status == "connected";
-  const bool busy = root.model.mcp_panel.pending_server == s.name;
-  auto toggle = [name = s.name, connected](Root& r, const auto&, ui::Window& w,
-                                           ui::Context<Root>& cx) {
-    if (connected)
-      run_root_command(r, command::DisconnectMcpServer{name}, w, cx);
-    else
-      run_root_command(r, command::ConnectMcpServer{name}, w, cx);
-  };
+  const bool busy = o.shown.state.pending_server == s.name;
   const ControlInfo info{"mcp-toggle-" + s.name, (connected ? "Disconnect " : "Connect ") + s.name,
                          400, "switch"};
   // A server waiting for its sign-in offers it by name: connecting it is what signs it in.
   std::optional<ui::AnyElement> sign_in;
-  if (s.status == "needs_auth" && !busy) {
-    auto connect = [name = s.name](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-      run_root_command(r, command::ConnectMcpServer{name}, w, cx);
-    };
+  if (s.status == "needs_auth" && !busy)
     sign_in =
-        accessible_control(panel_text_button("mcp-sign-in-" + s.name, "Sign in", false, c), root,
-                           cx, c, {"mcp-sign-in-" + s.name, "Sign in to " + s.name, 400}, connect);
-  }
+        accessible_control(panel_text_button("mcp-sign-in-" + s.name, "Sign in", false, c),
+                           controls, cx, c, {"mcp-sign-in-" + s.name, "Sign in to " + s.name, 400},
+                           emits(McpSwitchPressed{s.name, true}));
   ui::Div knob = panel_switch("mcp-toggle-" + s.name, connected, c);
   // While its request runs the switch is dimmed and takes no clicks.
   ui::AnyElement control =
       busy ? ui::AnyElement(
-                 accessible_region(std::move(knob).opacity(0.5f).cursor_default(), root, info))
-           : ui::AnyElement(accessible_control(std::move(knob), root, cx, c, info, toggle));
+                 accessible_region(std::move(knob).opacity(0.5f).cursor_default(), controls, info))
+           : ui::AnyElement(accessible_control(std::move(knob), controls, cx, c, info,
+                                               emits(McpSwitchPressed{s.name, !connected})));
   return ui::div()
       .id("mcp-" + s.name)
       .flex()
@@ -90,41 +87,31 @@ ui::AnyElement server_row(Root& root, const McpServerEntry& s, std::size_t n, ui
 
 }  // namespace
 
-std::optional<ui::AnyElement> render_mcp_overlay(Root& root, ui::Window&, ui::Context<Root>& cx,
-                                                 const ViewColors& c) {
-  const AppModel& model = root.model;
-  const McpPanelState& panel = model.mcp_panel;
-  if (!model.overlays[Overlay::Mcp]) return std::nullopt;
-  auto refresh = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
-    r.model.mcp_panel.error.reset();
-    reload_mcp_status(r);
-    r.dirty = true;
-    cx.notify();
-  };
+ui::AnyElement McpOverlay::render(ui::Window& window, Cx& cx) {
+  const ViewColors c = view_colors(theme_or_default(cx.app(), appearance_of(window.appearance())));
+  const McpPanelState& panel = shown.state;
   std::vector<ui::AnyElement> rows;
-  for (std::size_t i = 0; i < model.mcp.servers.size(); ++i)
-    rows.push_back(server_row(root, model.mcp.servers[i], i, cx, c));
-  if (model.mcp.servers.empty())
+  for (std::size_t i = 0; i < shown.servers.size(); ++i)
+    rows.push_back(server_row(*this, shown.servers[i], i, cx, c));
+  if (shown.servers.empty())
     rows.push_back(empty_line(
         panel.loaded ? "No MCP servers are configured for this project." : "Loading…", c));
+  auto on_escape = [](McpOverlay& o, const sidebar::CloseMcp&, ui::Window& w, Cx& cx) {
+    dismiss(o, w, cx);
+  };
   ui::Div panel_div =
-      accessible_region(overlay_panel(root, kLook, close_mcp, c, cx), root,
-                        {"mcp", "MCP servers", 400, "dialog"})
-          .key_context("Mcp")
-          .track_focus(root.view.overlays.slot(Overlay::Mcp).focus)
-          .on_action<sidebar::CloseMcp>(
-              cx.listener([](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-                close_mcp(r, w, cx);
-                cx.notify();
-              }))
-          .child(
-              ui::div()
-                  .flex()
-                  .justify_end()
-                  .px(ui::px(20))
-                  .pb(ui::px(6))
-                  .child(accessible_control(panel_text_button("mcp-refresh", "Refresh", false, c),
-                                            root, cx, c, {"mcp-refresh", "Refresh"}, refresh)))
+      accessible_region(overlay_keyboard(overlay_panel(*controls, kLook, dismiss, c, cx), *controls,
+                                         Overlay::Mcp, focus),
+                        *controls, {"mcp", "MCP servers", 400, "dialog"})
+          .on_action<sidebar::CloseMcp>(cx.listener(on_escape))
+          .child(ui::div()
+                     .flex()
+                     .justify_end()
+                     .px(ui::px(20))
+                     .pb(ui::px(6))
+                     .child(accessible_control(
+                         panel_text_button("mcp-refresh", "Refresh", false, c), *controls, cx, c,
+                         {"mcp-refresh", "Refresh"}, emits(McpRefreshPressed{}))))
           .child(ui::div()
                      .id("mcp-items")
                      .flex()
@@ -146,7 +133,7 @@ std::optional<ui::AnyElement> render_mcp_overlay(Root& root, ui::Window&, ui::Co
                                           .text_color(c.error_text)
                                           .child(ui::text(*panel.error)));
           });
-  return overlay_backdrop(kLook, std::move(panel_div), close_mcp, c, cx);
+  return overlay_backdrop(kLook, std::move(panel_div), dismiss, c, cx);
 }
 
 }  // namespace app

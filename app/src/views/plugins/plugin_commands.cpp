@@ -2,6 +2,7 @@
 
 #include "app/src/core/mcp_status.h"
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/views/plugins/panel_text_fields.h"
 #include "app/src/views/plugins/plugins_feature.h"
@@ -69,6 +70,50 @@ json::Value run_command(CommandFrame& f, command::RemovePlugin& c) {
   f.cx.notify();
   PluginsFrame frame = plugins_frame(f.root);
   return remove_plugin(frame, c.plugin);
+}
+
+std::optional<PluginsShown> plugins_shown(const Root& root) {
+  const AppModel& model = root.model;
+  if (!model.overlays[Overlay::Plugins] || !root.view.panels->skills_filter) return std::nullopt;
+  return PluginsShown{model.plugins, model.skills, model.plugins_panel,
+                      root.view.panels->skills_filter->field.downgrade()};
+}
+
+void on_plugins_event(Root& root, const PluginsEvent& event, ui::Window& window,
+                      ui::Context<Root>& cx) {
+  struct Visit {
+    Root& root;
+    ui::Window& window;
+    ui::Context<Root>& cx;
+    void run(RootCommand command) const { run_root_command(root, std::move(command), window, cx); }
+    // The confirmation of a removal comes and goes without the engine.
+    void ask_removal(std::optional<std::string> plugin) const {
+      root.model.plugins_panel.pending_removal = std::move(plugin);
+      root.dirty = true;
+      cx.notify();
+    }
+    void operator()(const PluginsDismissed&) const {
+      run(command::ClosePlugins{});
+      cx.notify();
+    }
+    void operator()(const PluginsRefreshPressed&) const {
+      root.model.plugins_panel.error.reset();
+      reload_commands_and_plugins(root);
+      refresh_state(root);
+      cx.notify();
+    }
+    void operator()(const PluginTogglePressed& e) const {
+      run(command::SetPluginEnabled{e.plugin, e.on});
+    }
+    void operator()(const PluginRemovalAsked& e) const { ask_removal(e.plugin); }
+    void operator()(const PluginRemovePressed& e) const { run(command::RemovePlugin{e.plugin}); }
+    void operator()(const PluginRemovalKept&) const { ask_removal(std::nullopt); }
+  };
+  std::visit(Visit{root, window, cx}, event);
+}
+
+std::optional<ui::FocusHandle> plugins_focus_target(const Root& root, const ui::App& app) {
+  return plugins_focus_target(*root.view.panels, app);
 }
 
 void handle_message(Root& root, message::Plugins& m) {

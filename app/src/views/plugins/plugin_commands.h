@@ -4,6 +4,9 @@
 // plugins_feature's; its filter field is made and dropped here.
 #include "app/src/core/command_frame.h"
 #include "app/src/core/message_frame.h"
+#include "app/src/views/plugins/plugins_panel.h"
+
+#include <optional>
 
 namespace app {
 
@@ -18,5 +21,13 @@ void handle_message(Root& root, message::PluginChanged& m);
 void reload_commands_and_plugins(Root& root);
 // What closing the panel drops beside its open flag (every close, whoever closes it).
 void close_plugins_state(Root& root);
+// What the panel shows of the model and its filter field, handed to it before it draws; none
+// while it is closed or has no field, when it is not drawn.
+std::optional<PluginsShown> plugins_shown(const Root& root);
+// What the person did in the panel, run as the panel's own listeners on the root ran it.
+void on_plugins_event(Root& root, const PluginsEvent& event, ui::Window& window,
+                      ui::Context<Root>& cx);
+// The field the opened panel gives the keyboard to: its skills filter, when it has one.
+std::optional<ui::FocusHandle> plugins_focus_target(const Root& root, const ui::App& app);
 
 }  // namespace app

@@ -1,17 +1,15 @@
-// The plugins and skills panel: the installed plugins with their switches and the removal that
-// asks first, and the project's skills under a filter.
+#include "app/src/views/plugins/plugins_panel.h"
+
 #include "app/src/core/actions.h"
-#include "app/src/core/panel_fields.h"
-#include "app/src/core/root.h"
-#include "app/src/core/run_command.h"
 #include "app/src/model/plugin_list.h"
+#include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
+#include "app/src/views/overlays/overlay_focus.h"
 #include "app/src/views/overlays/overlay_frame.h"
 #include "app/src/views/overlays/skill_rows.h"
 #include "app/src/views/plugins/panel_controls.h"
-#include "app/src/views/plugins/plugin_commands.h"
-#include "app/src/views/plugins/plugin_overlays.h"
+#include "app/src/widgets/a11y/a11y_registry.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -25,30 +23,21 @@ const OverlayLook kLook{.name = "plugins",
                         .top = 72,
                         .header_bottom = 4};
 
-void close_plugins(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  run_root_command(root, command::ClosePlugins{}, window, cx);
+using Cx = ui::Context<PluginsPanel>;
+
+void dismiss(PluginsPanel&, ui::Window&, Cx& cx) { cx.emit(PluginsEvent{PluginsDismissed{}}); }
+
+// A control's press tells the window `event`.
+auto emits(PluginsEvent event) {
+  return [event = std::move(event)](PluginsPanel&, const auto&, ui::Window&, Cx& cx) {
+    cx.emit(event);
+  };
 }
 
-ui::AnyElement plugin_row(Root& root, const PluginEntry& p, std::size_t n, ui::Context<Root>& cx,
+ui::AnyElement plugin_row(PluginsPanel& o, const PluginEntry& p, std::size_t n, Cx& cx,
                           const ViewColors& c) {
-  const bool confirming = root.model.plugins_panel.pending_removal == p.name;
-  auto toggle = [name = p.name, on = !p.enabled](Root& r, const auto&, ui::Window& w,
-                                                 ui::Context<Root>& cx) {
-    run_root_command(r, command::SetPluginEnabled{name, on}, w, cx);
-  };
-  auto ask = [name = p.name](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
-    r.model.plugins_panel.pending_removal = name;
-    r.dirty = true;
-    cx.notify();
-  };
-  auto remove = [name = p.name](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-    run_root_command(r, command::RemovePlugin{name}, w, cx);
-  };
-  auto keep = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
-    r.model.plugins_panel.pending_removal.reset();
-    r.dirty = true;
-    cx.notify();
-  };
+  A11yRegistry& controls = *o.controls;
+  const bool confirming = o.shown.state.pending_removal == p.name;
   return ui::div()
       .id("plugin-" + p.name)
       .flex()
@@ -64,52 +53,45 @@ ui::AnyElement plugin_row(Root& root, const PluginEntry& p, std::size_t n, ui::C
             [&](ui::Div d) {
               return std::move(d)
                   .child(accessible_control(
-                      panel_switch("plugin-toggle-" + p.name, p.enabled, c), root, cx, c,
+                      panel_switch("plugin-toggle-" + p.name, p.enabled, c), controls, cx, c,
                       {"plugin-toggle-" + p.name, (p.enabled ? "Turn off " : "Turn on ") + p.name,
                        400, "switch"},
-                      toggle))
+                      emits(PluginTogglePressed{p.name, !p.enabled})))
                   .child(accessible_control(
                       icon_button("plugin-trash-" + p.name, {.size = 24, .hover = c.hover_overlay})
                           .rounded_full()
                           .child(trash_glyph(c.faint_text)),
-                      root, cx, c, {"plugin-trash-" + p.name, "Remove " + p.name}, ask));
+                      controls, cx, c, {"plugin-trash-" + p.name, "Remove " + p.name},
+                      emits(PluginRemovalAsked{p.name})));
             })
       .when(confirming, [&](ui::Div d) {
         return std::move(d)
-            .child(
-                accessible_control(panel_text_button("plugin-remove-" + p.name, "Remove", true, c),
-                                   root, cx, c, {"plugin-remove-" + p.name, "Remove"}, remove))
-            .child(
-                accessible_control(panel_text_button("plugin-cancel-" + p.name, "Cancel", false, c),
-                                   root, cx, c, {"plugin-cancel-" + p.name, "Cancel"}, keep));
+            .child(accessible_control(
+                panel_text_button("plugin-remove-" + p.name, "Remove", true, c), controls, cx, c,
+                {"plugin-remove-" + p.name, "Remove"}, emits(PluginRemovePressed{p.name})))
+            .child(accessible_control(
+                panel_text_button("plugin-cancel-" + p.name, "Cancel", false, c), controls, cx, c,
+                {"plugin-cancel-" + p.name, "Cancel"}, emits(PluginRemovalKept{})));
       });
 }
 
 }  // namespace
 
-std::optional<ui::AnyElement> render_plugins_panel(Root& root, ui::Window&, ui::Context<Root>& cx,
-                                                   const ViewColors& c) {
-  const AppModel& model = root.model;
-  const PluginsPanelState& panel = model.plugins_panel;
-  if (!model.overlays[Overlay::Plugins] || !root.view.panels->skills_filter) return std::nullopt;
-  auto refresh = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
-    r.model.plugins_panel.error.reset();
-    reload_commands_and_plugins(r);
-    refresh_state(r);
-    cx.notify();
-  };
+ui::AnyElement PluginsPanel::render(ui::Window& window, Cx& cx) {
+  const ViewColors c = view_colors(theme_or_default(cx.app(), appearance_of(window.appearance())));
+  const PluginsPanelState& panel = shown.state;
   std::vector<ui::AnyElement> plugin_rows;
-  for (std::size_t i = 0; i < model.plugins.size(); ++i)
-    plugin_rows.push_back(plugin_row(root, model.plugins[i], i, cx, c));
-  if (model.plugins.empty())
+  for (std::size_t i = 0; i < shown.plugins.size(); ++i)
+    plugin_rows.push_back(plugin_row(*this, shown.plugins[i], i, cx, c));
+  if (shown.plugins.empty())
     plugin_rows.push_back(empty_line(panel.loaded ? "No plugins installed." : "Loading…", c));
   std::vector<ui::AnyElement> skill_rows;
-  const auto shown = visible_skills(model.skills, panel.query);
-  for (std::size_t i = 0; i < shown.size(); ++i) skill_rows.push_back(skill_row(shown[i], i, c));
-  if (shown.empty())
+  const auto visible = visible_skills(shown.skills, panel.query);
+  for (std::size_t i = 0; i < visible.size(); ++i)
+    skill_rows.push_back(skill_row(visible[i], i, c));
+  if (visible.empty())
     skill_rows.push_back(
-        empty_line(model.skills.empty() ? "No skills in this project." : "No skills match.", c));
-  const ui::Entity<TextField>& filter = root.view.panels->skills_filter->field;
+        empty_line(shown.skills.empty() ? "No skills in this project." : "No skills match.", c));
   ui::Div filter_row = ui::div()
                            .flex()
                            .flex_none()
@@ -118,11 +100,14 @@ std::optional<ui::AnyElement> render_plugins_panel(Root& root, ui::Window&, ui::
                            .mb(ui::px(6))
                            .h(ui::px(32))
                            .text_size(c.text_size(13))
-                           .child(icon(Icon::Search, 14, c.faint_text))
-                           .child(accessible_field(
-                               ui::div().flex_1().min_w(ui::px(0)).overflow_hidden().child(filter),
-                               root, c, {"plugins-filter", "Filter skills", 400, "input"},
-                               filter.read(cx.app()).focus_handle));
+                           .child(icon(Icon::Search, 14, c.faint_text));
+  // The root draws the panel only while it holds the field.
+  if (const std::optional<ui::Entity<TextField>> filter = shown.filter.upgrade())
+    std::move(filter_row)
+        .child(
+            accessible_field(ui::div().flex_1().min_w(ui::px(0)).overflow_hidden().child(*filter),
+                             *controls, c, {"plugins-filter", "Filter skills", 400, "input"},
+                             filter->read(cx.app()).focus_handle));
   ui::Div list = ui::div()
                      .id("plugins-items")
                      .flex()
@@ -136,31 +121,30 @@ std::optional<ui::AnyElement> render_plugins_panel(Root& root, ui::Window&, ui::
                      .child(section_label("Skills", c))
                      .child(std::move(filter_row))
                      .child(rows_box(c).children(std::move(skill_rows)));
-  ui::Div panel_div = overlay_panel(root, kLook, close_plugins, c, cx)
-                          .key_context("Plugins")
-                          .track_focus(root.view.overlays.slot(Overlay::Plugins).focus)
-                          .on_action<sidebar::ClosePlugins>(cx.listener(
-                              [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-                                close_plugins(r, w, cx);
-                                cx.notify();
-                              }))
-                          .child(ui::div()
-                                     .flex()
-                                     .justify_end()
-                                     .px(ui::px(20))
-                                     .child(accessible_control(
-                                         panel_text_button("plugins-refresh", "Refresh", false, c),
-                                         root, cx, c, {"plugins-refresh", "Refresh"}, refresh)))
-                          .when(panel.error.has_value(), [&](ui::Div d) {
-                            return std::move(d).child(ui::div()
-                                                          .id("plugins-notice")
-                                                          .px(ui::px(20))
-                                                          .pt(ui::px(4))
-                                                          .text_size(c.text_size(12))
-                                                          .text_color(c.error_text)
-                                                          .child(ui::text(*panel.error)));
-                          });
-  return overlay_backdrop(kLook, std::move(panel_div).child(std::move(list)), close_plugins, c, cx);
+  auto on_escape = [](PluginsPanel& o, const sidebar::ClosePlugins&, ui::Window& w, Cx& cx) {
+    dismiss(o, w, cx);
+  };
+  ui::Div panel_div =
+      overlay_keyboard(overlay_panel(*controls, kLook, dismiss, c, cx), *controls, Overlay::Plugins,
+                       focus)
+          .on_action<sidebar::ClosePlugins>(cx.listener(on_escape))
+          .child(ui::div()
+                     .flex()
+                     .justify_end()
+                     .px(ui::px(20))
+                     .child(accessible_control(
+                         panel_text_button("plugins-refresh", "Refresh", false, c), *controls, cx,
+                         c, {"plugins-refresh", "Refresh"}, emits(PluginsRefreshPressed{}))))
+          .when(panel.error.has_value(), [&](ui::Div d) {
+            return std::move(d).child(ui::div()
+                                          .id("plugins-notice")
+                                          .px(ui::px(20))
+                                          .pt(ui::px(4))
+                                          .text_size(c.text_size(12))
+                                          .text_color(c.error_text)
+                                          .child(ui::text(*panel.error)));
+          });
+  return overlay_backdrop(kLook, std::move(panel_div).child(std::move(list)), dismiss, c, cx);
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/src/views/plugins/provider_commands.h"
 
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/model/provider_list.h"
 #include "app/src/model/text.h"
 #include "app/src/views/overlays/overlay_commands.h"
@@ -95,6 +96,44 @@ void close_providers_state(Root& root) {
   close_providers_panel(f);
 }
 
+std::optional<ProvidersShown> providers_shown(const Root& root) {
+  const AppModel& model = root.model;
+  const PanelFields& fields = *root.view.panels;
+  if (!model.overlays[Overlay::Providers] || !fields.provider_search) return std::nullopt;
+  ProvidersShown shown{.none_listed = model.providers.empty(),
+                       .state = model.providers_panel,
+                       .search = fields.provider_search->field.downgrade()};
+  for (const ProviderEntry& p : visible_providers(model)) shown.visible.push_back(p);
+  if (const auto& saving = model.providers_panel.saving)
+    shown.saving_name = provider_display_name(model, *saving);
+  if (fields.provider_key) shown.key = fields.provider_key->held.field.downgrade();
+  return shown;
+}
+
+void on_providers_event(Root& root, const ProvidersEvent& event, ui::Window& window,
+                        ui::Context<Root>& cx) {
+  struct Visit {
+    Root& root;
+    ui::Window& window;
+    ui::Context<Root>& cx;
+    void operator()(const ProvidersDismissed&) const {
+      run_root_command(root, command::CloseProviders{}, window, cx);
+      cx.notify();
+    }
+    void operator()(const ProviderKeyEntryPressed& e) const {
+      start_provider_key_entry(root, e.provider, window, cx);
+      refresh_state(root);
+    }
+    void operator()(const ProviderKeySavePressed&) const {
+      if (!root.model.providers_panel.saving) submit_provider_key(root, window, cx);
+      refresh_state(root);
+      cx.notify();
+    }
+    void operator()(const ProviderKeyCancelPressed&) const { cancel_provider_key_entry(root, cx); }
+  };
+  std::visit(Visit{root, window, cx}, event);
+}
+
 json::Value run_command(CommandFrame& f, command::OpenProviders&) {
   Root& root = f.root;
   const bool was_open = overlay_open(root, Overlay::Providers);
@@ -125,6 +164,10 @@ json::Value run_command(CommandFrame& f, command::SaveProviderKey& c) {
   json::Value result = save_provider_key(frame, c.provider, c.key);
   if (!result_error(result)) f.cx.notify();
   return result;
+}
+
+std::optional<ui::FocusHandle> providers_focus_target(const Root& root, const ui::App& app) {
+  return providers_focus_target(*root.view.panels, app);
 }
 
 void handle_message(Root& root, message::ProviderAuth& m) {

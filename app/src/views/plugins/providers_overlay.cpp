@@ -1,18 +1,17 @@
-// The providers overlay: a search over the engine's providers, one row each with its state, and
-// for one row at a time the masked key entry with Save and Cancel.
-#include "app/src/views/plugins/plugin_overlays.h"
+#include "app/src/views/plugins/providers_overlay.h"
 
 #include "app/src/core/actions.h"
-#include "app/src/core/panel_fields.h"
-#include "app/src/core/root.h"
-#include "app/src/core/run_command.h"
-#include "app/src/model/provider_list.h"
+#include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
+#include "app/src/views/overlays/overlay_focus.h"
 #include "app/src/views/overlays/overlay_frame.h"
 #include "app/src/views/plugins/panel_controls.h"
-#include "app/src/views/plugins/provider_commands.h"
+#include "app/src/widgets/a11y/a11y_registry.h"
 #include "ui/src/ui.h"
+
+#include <optional>
+#include <utility>
 
 namespace app {
 
@@ -25,35 +24,34 @@ const OverlayLook kLook{.name = "providers",
                         .top = 72,
                         .header_bottom = 10};
 
-void close_providers(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  run_root_command(root, command::CloseProviders{}, window, cx);
+using Cx = ui::Context<ProvidersOverlay>;
+
+void dismiss(ProvidersOverlay&, ui::Window&, Cx& cx) {
+  cx.emit(ProvidersEvent{ProvidersDismissed{}});
+}
+
+// A control's press tells the window `event`.
+auto emits(ProvidersEvent event) {
+  return [event = std::move(event)](ProvidersOverlay&, const auto&, ui::Window&, Cx& cx) {
+    cx.emit(event);
+  };
 }
 
 // The first line that holds, with its colour.
-std::optional<std::pair<std::string, ui::Rgba>> status_line(const AppModel& model,
+std::optional<std::pair<std::string, ui::Rgba>> status_line(const ProvidersShown& shown,
                                                             const ViewColors& c) {
-  const ProvidersPanelState& p = model.providers_panel;
+  const ProvidersPanelState& p = shown.state;
   if (p.error) return std::pair(*p.error, c.error_text);
-  if (p.saving)
-    return std::pair("Saving the key for " + provider_display_name(model, *p.saving) + "…",
-                     c.muted_text);
+  if (p.saving) return std::pair("Saving the key for " + shown.saving_name + "…", c.muted_text);
   if (p.notice) return std::pair(*p.notice, c.success_text);
-  if (p.loading && model.providers.empty()) return std::pair(std::string("Loading…"), c.muted_text);
+  if (p.loading && shown.none_listed) return std::pair(std::string("Loading…"), c.muted_text);
   return std::nullopt;
 }
 
-ui::AnyElement key_entry(Root& root, const ProviderEntry& p, ui::Context<Root>& cx,
-                         const ViewColors& c) {
-  const ProviderKeyEntry& entry = *root.view.panels->provider_key;
-  const bool saving = root.model.providers_panel.saving == p.id;
-  auto save = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-    if (!r.model.providers_panel.saving) submit_provider_key(r, w, cx);
-    refresh_state(r);
-    cx.notify();
-  };
-  auto cancel = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
-    cancel_provider_key_entry(r, cx);
-  };
+ui::AnyElement key_entry(ProvidersOverlay& o, const ProviderEntry& p,
+                         const ui::Entity<TextField>& field, Cx& cx, const ViewColors& c) {
+  A11yRegistry& controls = *o.controls;
+  const bool saving = o.shown.state.saving == p.id;
   return ui::div()
       .flex()
       .items_center()
@@ -72,25 +70,23 @@ ui::AnyElement key_entry(Root& root, const ProviderEntry& p, ui::Context<Root>& 
                                   .border_color(c.border)
                                   .text_size(c.text_size(12.5f))
                                   .overflow_hidden()
-                                  .child(entry.held.field),
-                              root, c,
+                                  .child(field),
+                              controls, c,
                               {"provider-key-" + p.id, "API key for " + p.name, 400, "input"},
-                              entry.held.field.read(cx.app()).focus_handle))
+                              field.read(cx.app()).focus_handle))
       .child(accessible_control(
-          provider_text_button("provider-save-" + p.id, "Save", true, !saving, c), root, cx, c,
-          {"provider-save-" + p.id, "Save"}, save))
+          provider_text_button("provider-save-" + p.id, "Save", true, !saving, c), controls, cx, c,
+          {"provider-save-" + p.id, "Save"}, emits(ProviderKeySavePressed{})))
       .child(accessible_control(
-          provider_text_button("provider-cancel-" + p.id, "Cancel", false, true, c), root, cx, c,
-          {"provider-cancel-" + p.id, "Cancel"}, cancel));
+          provider_text_button("provider-cancel-" + p.id, "Cancel", false, true, c), controls, cx,
+          c, {"provider-cancel-" + p.id, "Cancel"}, emits(ProviderKeyCancelPressed{})));
 }
 
-ui::AnyElement provider_row(Root& root, const ProviderEntry& p, ui::Context<Root>& cx,
+ui::AnyElement provider_row(ProvidersOverlay& o, const ProviderEntry& p, Cx& cx,
                             const ViewColors& c) {
-  const bool keying = root.model.providers_panel.key_for == p.id;
-  auto start = [id = p.id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-    start_provider_key_entry(r, id, w, cx);
-    refresh_state(r);
-  };
+  A11yRegistry& controls = *o.controls;
+  const bool keying = o.shown.state.key_for == p.id;
+  const auto start = emits(ProviderKeyEntryPressed{p.id});
   ui::Div line =
       ui::div()
           .flex()
@@ -113,7 +109,7 @@ ui::AnyElement provider_row(Root& root, const ProviderEntry& p, ui::Context<Root
                 [&](ui::Div d) {
                   return std::move(d).child(accessible_control(
                       provider_text_button("provider-connect-" + p.id, "Connect", true, true, c),
-                      root, cx, c, {"provider-connect-" + p.id, "Connect"}, start));
+                      controls, cx, c, {"provider-connect-" + p.id, "Connect"}, start));
                 })
           .when(!keying && p.connected, [&](ui::Div d) {
             return std::move(d).child(
@@ -130,7 +126,7 @@ ui::AnyElement provider_row(Root& root, const ProviderEntry& p, ui::Context<Root
                                .child(ui::text("Connected")))
                     .child(accessible_control(provider_text_button("provider-rekey-" + p.id,
                                                                    "Replace key", false, true, c),
-                                              root, cx, c,
+                                              controls, cx, c,
                                               {"provider-rekey-" + p.id, "Replace key"}, start)));
           });
   return accessible_region(
@@ -144,88 +140,86 @@ ui::AnyElement provider_row(Root& root, const ProviderEntry& p, ui::Context<Root
           .border_1()
           .border_color(keying ? c.border : c.border_subtle)
           .child(std::move(line))
-          .when(keying && root.view.panels->provider_key,
-                [&](ui::Div d) { return std::move(d).child(key_entry(root, p, cx, c)); }),
-      root,
+          .when_some(keying ? o.shown.key.upgrade() : std::nullopt,
+                     [&](ui::Div d, const ui::Entity<TextField>& field) {
+                       return std::move(d).child(key_entry(o, p, field, cx, c));
+                     }),
+      controls,
       {"provider-" + p.id, p.name + (p.connected ? ", connected" : ", not connected"), 400, "row"});
 }
 
 }  // namespace
 
-std::optional<ui::AnyElement> render_providers_overlay(Root& root, ui::Window&,
-                                                       ui::Context<Root>& cx, const ViewColors& c) {
-  if (!root.model.overlays[Overlay::Providers] || !root.view.panels->provider_search)
-    return std::nullopt;
-  const AppModel& model = root.model;
-  const ui::Entity<TextField>& search_field = root.view.panels->provider_search->field;
-  ui::Div search = accessible_field(
-      ui::div()
-          .id("providers-search")
-          .flex()
-          .flex_none()
-          .items_center()
-          .gap(ui::px(8))
-          .mx(ui::px(20))
-          .mb(ui::px(10))
-          .h(ui::px(32))
-          .px(ui::px(10))
-          .rounded(ui::px(6))
-          .border_1()
-          .border_color(c.border_subtle)
-          .text_size(c.text_size(13))
-          .child(icon(Icon::Search, 14, c.faint_text))
-          .child(ui::div().flex_1().min_w(ui::px(0)).overflow_hidden().child(search_field)),
-      root, c, {"providers-search", "Search providers", 400, "input"},
-      search_field.read(cx.app()).focus_handle);
+ui::AnyElement ProvidersOverlay::render(ui::Window& window, Cx& cx) {
+  const ViewColors c = view_colors(theme_or_default(cx.app(), appearance_of(window.appearance())));
+  ui::Div search = ui::div()
+                       .id("providers-search")
+                       .flex()
+                       .flex_none()
+                       .items_center()
+                       .gap(ui::px(8))
+                       .mx(ui::px(20))
+                       .mb(ui::px(10))
+                       .h(ui::px(32))
+                       .px(ui::px(10))
+                       .rounded(ui::px(6))
+                       .border_1()
+                       .border_color(c.border_subtle)
+                       .text_size(c.text_size(13))
+                       .child(icon(Icon::Search, 14, c.faint_text));
+  // The root draws the overlay only while it holds the search field.
+  if (const std::optional<ui::Entity<TextField>> field = shown.search.upgrade())
+    search =
+        accessible_field(std::move(search).child(
+                             ui::div().flex_1().min_w(ui::px(0)).overflow_hidden().child(*field)),
+                         *controls, c, {"providers-search", "Search providers", 400, "input"},
+                         field->read(cx.app()).focus_handle);
   std::vector<ui::AnyElement> rows;
-  const auto visible = visible_providers(model);
-  for (const ProviderEntry& p : visible) rows.push_back(provider_row(root, p, cx, c));
-  ui::Div list =
-      ui::div()
-          .id("providers-list")
-          .flex()
-          .flex_col()
-          .gap(ui::px(6))
-          .px(ui::px(20))
-          .pb(ui::px(18))
-          .max_h(ui::px(380))
-          .overflow_y_scroll()
-          .children(std::move(rows))
-          .when(visible.empty() && model.providers_panel.loaded, [&](ui::Div d) {
+  for (const ProviderEntry& p : shown.visible) rows.push_back(provider_row(*this, p, cx, c));
+  ui::Div list = ui::div()
+                     .id("providers-list")
+                     .flex()
+                     .flex_col()
+                     .gap(ui::px(6))
+                     .px(ui::px(20))
+                     .pb(ui::px(18))
+                     .max_h(ui::px(380))
+                     .overflow_y_scroll()
+                     .children(std::move(rows))
+                     .when(shown.visible.empty() && shown.state.loaded, [&](ui::Div d) {
+                       return std::move(d).child(
+                           ui::div()
+                               .text_size(c.text_size(12.5f))
+                               .text_color(c.faint_text)
+                               .child(ui::text(shown.none_listed ? "The server lists no providers."
+                                                                 : "No providers match.")));
+                     });
+  const auto status = status_line(shown, c);
+  auto on_escape = [](ProvidersOverlay& o, const sidebar::CloseProviders&, ui::Window& w, Cx& cx) {
+    dismiss(o, w, cx);
+  };
+  ui::Div panel =
+      accessible_region(overlay_keyboard(overlay_panel(*controls, kLook, dismiss, c, cx), *controls,
+                                         Overlay::Providers, focus),
+                        *controls, {"providers", "Providers", 400, "dialog"})
+          .on_action<sidebar::CloseProviders>(cx.listener(on_escape))
+          .child(std::move(search))
+          .child(std::move(list))
+          // Under the list: a line that comes and goes moves no row from under the
+          // pointer.
+          .when(status.has_value(), [&](ui::Div d) {
             return std::move(d).child(
-                ui::div()
-                    .text_size(c.text_size(12.5f))
-                    .text_color(c.faint_text)
-                    .child(ui::text(model.providers.empty() ? "The server lists no providers."
-                                                            : "No providers match.")));
+                accessible_region(ui::div()
+                                      .id("providers-status")
+                                      .px(ui::px(20))
+                                      .mt(ui::px(-10))
+                                      .pb(ui::px(16))
+                                      .text_size(c.text_size(12))
+                                      .text_color(status->second)
+                                      .child(ui::text(status->first)),
+                                  *controls, {"providers-status", status->first, 400, "status"}));
           });
-  const auto status = status_line(model, c);
-  ui::Div panel = accessible_region(overlay_panel(root, kLook, close_providers, c, cx), root,
-                                    {"providers", "Providers", 400, "dialog"})
-                      .key_context("Providers")
-                      .track_focus(root.view.overlays.slot(Overlay::Providers).focus)
-                      .on_action<sidebar::CloseProviders>(cx.listener(
-                          [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-                            close_providers(r, w, cx);
-                            cx.notify();
-                          }))
-                      .child(std::move(search))
-                      .child(std::move(list))
-                      // Under the list: a line that comes and goes moves no row from under the
-                      // pointer.
-                      .when(status.has_value(), [&](ui::Div d) {
-                        return std::move(d).child(accessible_region(
-                            ui::div()
-                                .id("providers-status")
-                                .px(ui::px(20))
-                                .mt(ui::px(-10))
-                                .pb(ui::px(16))
-                                .text_size(c.text_size(12))
-                                .text_color(status->second)
-                                .child(ui::text(status->first)),
-                            root, {"providers-status", status->first, 400, "status"}));
-                      });
-  return overlay_backdrop(kLook, std::move(panel), close_providers, c, cx);
+  return overlay_backdrop(kLook, std::move(panel), dismiss, c, cx);
 }
 
 }  // namespace app

@@ -198,15 +198,26 @@ void App::run_until_parked() {
   for (int round = 0; round < 4; ++round) {
     bool ran = executor_->run_ready();
     bool drew = false;
+    const Instant now = executor_->now();
     for (size_t i = 0; i < windows_.size(); ++i) {
       Window* w = windows_[i].get();
-      if (w->dirty()) {
+      if (w->dirty() && w->frame_due(now, frame_interval_)) {
         w->draw();
         drew = true;
       }
     }
     if (!ran && !drew) return;
   }
+}
+
+std::optional<Instant> App::next_frame_due() {
+  std::optional<Instant> due;
+  for (auto& w : windows_)
+    if (w->dirty()) {
+      const Instant at = w->next_frame_at(frame_interval_);
+      if (!due || at < *due) due = at;
+    }
+  return due;
 }
 
 WindowHandle App::open_window(const WindowOptions& options,

@@ -146,6 +146,12 @@ class App {
   Task receive(Receiver<T> rx, Each each, std::function<void(App&)> closed = {});
   // Runs what is ready, then draws the windows that asked for a frame.
   void run_until_parked();
+  // The least time between two frames of a window that no input asked for (zero, as at the
+  // start: a frame whenever one is asked for). A loop that keeps the pace sets its display's
+  // refresh interval, so that a flood of work is not spent on frames nobody sees.
+  void set_frame_interval(Duration interval) { frame_interval_ = interval; }
+  // When the next frame held back by the pace may be drawn, if a window holds one back.
+  std::optional<Instant> next_frame_due();
 
   // ---- windows ----
   WindowHandle open_window(const WindowOptions& options,
@@ -190,6 +196,7 @@ class App {
   WindowId next_window_ = 1;
 
   int pending_updates_ = 0;
+  Duration frame_interval_{};
   bool flushing_ = false;
   bool propagate_ = true;
   std::vector<std::function<void(App&)>> effects_;

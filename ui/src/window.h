@@ -95,6 +95,12 @@ class Window {
   bool take_animation_request() { return std::exchange(animation_requested_, false); }
   void draw();
   uint64_t frame_count() const { return frame_count_; }
+  // Whether the frame asked for may be drawn at `now`, one frame interval after the last one
+  // (none: no pacing). A frame that answers input is drawn at once; one asked for by work of
+  // the application waits for its turn, since a display shows no more frames than it refreshes.
+  bool frame_due(Instant now, Duration interval) const;
+  // When a frame held back by pacing may be drawn.
+  Instant next_frame_at(Duration interval) const { return last_draw_ + interval; }
 
   // ---- focus ----
   void focus(const FocusHandle& handle);
@@ -392,6 +398,8 @@ class Window {
   bool drawing_ = false;
   int dispatching_ = 0;  // frames wait while listeners of the current one run
   uint64_t frame_count_ = 0;
+  Instant last_draw_{};
+  bool input_since_draw_ = false;
 
   std::optional<FocusHandle> focused_;
   std::vector<std::shared_ptr<FocusObserver>> focus_observers_;

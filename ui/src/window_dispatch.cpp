@@ -68,6 +68,7 @@ bool Window::action_available(ActionTypeId type) const {
 }
 
 bool Window::dispatch_keystroke(const Keystroke& keystroke, bool is_held) {
+  input_since_draw_ = true;
   DispatchScope scope(*this);
   modifiers_ = keystroke.modifiers;
   if (app_.run_interceptors(keystroke, *this)) return true;
@@ -136,6 +137,7 @@ bool Window::dispatch_key_down(const KeyDownEvent& ev, const std::vector<int>& p
 }
 
 void Window::dispatch_key_up(const Keystroke& keystroke) {
+  input_since_draw_ = true;
   app_.begin_update();
   ++dispatching_;
   std::vector<int> path = focus_path();
@@ -165,6 +167,7 @@ std::optional<Bounds> Window::focused_input_bounds() const {
 bool Window::dispatch_text(std::string_view text) {
   InputHandler* h = focused_input_handler();
   if (!h) return false;
+  input_since_draw_ = true;
   app_.begin_update();
   auto keep = frame_.inputs;  // the handler stays alive through the call
   h->replace_text_in_range(std::nullopt, text);
@@ -173,6 +176,7 @@ bool Window::dispatch_text(std::string_view text) {
 }
 
 void Window::dispatch_mouse(const MouseEvent& event) {
+  input_since_draw_ = true;
   DispatchScope scope(*this);
   MouseEvent ev = event;
   std::visit(

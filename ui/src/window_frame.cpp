@@ -18,6 +18,8 @@ void Window::draw() {
   if (drawing_ || !root_) return;
   drawing_ = true;
   dirty_ = false;
+  input_since_draw_ = false;
+  last_draw_ = app_.now();
   animation_requested_ = false;
   Window* before = app_.active_window();
   app_.set_active_window(this);
@@ -106,6 +108,11 @@ void Window::draw() {
   // Whatever follows the clock asked for the frame and is rendered again in it.
   if (animation_requested_ && !app_.platform().virtual_clock()) refresh_positions();
   for (auto& fn : std::exchange(next_frame_callbacks_, {})) fn(*this, app_);
+}
+
+bool Window::frame_due(Instant now, Duration interval) const {
+  return interval <= Duration::zero() || input_since_draw_ || frame_count_ == 0 ||
+         now - last_draw_ >= interval;
 }
 
 void Window::push_text_style(const TextStyleRefinement& r) {

@@ -219,6 +219,19 @@ void SdlPlatform::run_pending() {
   for (auto& fn : ready) fn();
 }
 
+namespace {
+
+// How often the display shows a new frame: the first display's refresh rate, or 60 Hz when SDL
+// cannot tell.
+Duration display_frame_interval() {
+  SDL_DisplayMode mode{};
+  const int hz =
+      SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(1.0 / hz));
+}
+
+}  // namespace
+
 void run(App& app) {
   auto* platform = dynamic_cast<SdlPlatform*>(&app.platform());
   if (platform == nullptr) {
@@ -226,6 +239,7 @@ void run(App& app) {
     return;
   }
   app.executor().waker()->set_hook([] { Window::wake(); });
+  app.set_frame_interval(display_frame_interval());
   std::vector<WindowId> closing;
   while (!app.quit_requested()) {
     app.run_until_parked();
@@ -256,13 +270,17 @@ void run(App& app) {
     // wakes by itself only while something moves.
     std::optional<std::chrono::milliseconds> wait;
     if (animating) wait = std::chrono::milliseconds(8);
-    if (auto due = app.executor().next_due()) {
-      // Rounded up, so that the loop never wakes just before the timer and spins till it is due.
+    // Rounded up, so that the loop never wakes just before a timer or a held-back frame is due
+    // and spins till it is.
+    auto wait_until = [&](std::optional<Instant> due) {
+      if (!due) return;
       const auto until =
           std::max(std::chrono::ceil<std::chrono::milliseconds>(*due - app.executor().now()),
                    std::chrono::milliseconds(0));
       wait = wait ? std::min(until, *wait) : until;
-    }
+    };
+    wait_until(app.executor().next_due());
+    wait_until(app.next_frame_due());
     any->pump(wait);
     platform->run_pending();
     for (WindowId id : closing) app.close_window(id);

@@ -35,7 +35,7 @@ class TranscriptChanges {
     std::string message_id;
   };
   // The newest runs of changes: a reader further behind takes the whole transcript again.
-  static constexpr std::size_t kKept = 256;
+  static constexpr std::size_t kKept = 4096;
   std::deque<Change> recent_;
 };
 

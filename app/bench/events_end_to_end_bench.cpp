@@ -25,7 +25,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <expected>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -37,6 +39,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kEvents = 10'000;
+// The desktop loop's pace: a frame no input asked for at most once a refresh of a 60 Hz display.
+constexpr auto kFrameInterval = std::chrono::microseconds(16'667);
 constexpr const char* kReplayedTitle = "Replayed to the end";
 // What begins every replayed message id; a round puts a letter of its own after it, so that its
 // ids sort after those of the rounds before (and after the engine's own).
@@ -44,6 +48,24 @@ constexpr std::string_view kRoundMark = "msg_z";
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Processor time in milliseconds: of the calling thread, of the whole process (its threads that
+// ended included), or of every thread of another process (none when it cannot be read).
+double cpu_ms(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+double process_cpu_ms(int pid) {
+  double ns = 0;
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator(fmt::format("/proc/{}/task", pid), ec)) {
+    std::ifstream in(task.path() / "schedstat");
+    double on_cpu = 0;
+    if (in >> on_cpu) ns += on_cpu;
+  }
+  return ns / 1e6;
 }
 
 double median(std::vector<double> v) {
@@ -114,6 +136,7 @@ std::vector<std::string> round_events(const Fixture& f, std::size_t round) {
 class Window : public appbench::StandinBenchWindow {
  public:
   explicit Window(Fixture& f) : StandinBenchWindow(f.standin) {
+    app_.app().set_frame_interval(kFrameInterval);
     run_until([&] { return !model().sessions.empty(); });
   }
 
@@ -122,29 +145,40 @@ class Window : public appbench::StandinBenchWindow {
       if (s.id == id) return s.title;
     return {};
   }
-  // What the loop did: its turns, the frames it painted, and the seconds it spent on the work of
-  // its turns and on painting.
+  // What the loop did: its turns, the frames it drew (a turn may draw more than one), and the
+  // seconds it spent on the work of its turns and on painting.
   std::size_t turns = 0, frames = 0;
   double applying = 0, painting = 0;
+  // Processor milliseconds of the replay: the loop's thread, the application's other threads
+  // (the event stream's above all) and the engine.
+  double loop_cpu = 0, others_cpu = 0, engine_cpu = 0;
   // Runs the loop until `done` holds; false when the limit passed first.
   bool run_until(const std::function<bool()>& done,
                  std::chrono::seconds limit = std::chrono::seconds(60)) {
     const auto deadline = Clock::now() + limit;
+    auto last = Clock::now();
     while (true) {
       const std::uint64_t serial = root().view.frame_serial;
       const auto worked = Clock::now();
+      // The headless clock is moved by hand: it keeps to the time that passed, as the desktop's
+      // does, so that frames are paced as there.
+      app_.app().executor().advance_clock(worked - last);
+      last = worked;
       app_.run_until_parked();
       const auto painted = Clock::now();
       if (root().view.frame_serial != serial) {
         benchmark::DoNotOptimize(window_.capture());
-        ++frames;
+        frames += root().view.frame_serial - serial;
       }
       applying += std::chrono::duration<double>(painted - worked).count();
       painting += std::chrono::duration<double>(Clock::now() - painted).count();
       ++turns;
       if (done()) return true;
       if (Clock::now() >= deadline) return false;
-      app_.app().executor().waker()->wait(std::chrono::milliseconds(50));
+      auto wait = std::chrono::duration_cast<ui::Duration>(std::chrono::milliseconds(50));
+      if (auto frame = app_.app().next_frame_due())
+        wait = std::clamp(*frame - app_.app().now(), ui::Duration::zero(), wait);
+      app_.app().executor().waker()->wait(wait);
     }
   }
   // Opens the session with all of its messages and waits until its load ended and the event
@@ -189,6 +223,10 @@ double decode_pass(const std::vector<std::string>& events) {
         fmt::format("the engine answered the log of {} bytes with {}", body.size(), kept));
   w.turns = w.frames = 0;
   w.applying = w.painting = 0;
+  const int engine_pid = f.standin.engine->pid().value_or(0);
+  const double engine_before = process_cpu_ms(engine_pid);
+  const double loop_before = cpu_ms(CLOCK_THREAD_CPUTIME_ID);
+  const double all_before = cpu_ms(CLOCK_PROCESS_CPUTIME_ID);
   const auto start = Clock::now();
   long status = 0;
   std::thread replay([&] {
@@ -198,6 +236,9 @@ double decode_pass(const std::vector<std::string>& events) {
   });
   const bool seen = w.run_until([&] { return w.title(f.turns.session_id) == kReplayedTitle; });
   const double took = seconds_since(start);
+  w.loop_cpu = cpu_ms(CLOCK_THREAD_CPUTIME_ID) - loop_before;
+  w.others_cpu = cpu_ms(CLOCK_PROCESS_CPUTIME_ID) - all_before - w.loop_cpu;
+  w.engine_cpu = process_cpu_ms(engine_pid) - engine_before;
   replay.join();
   if (status != 200)
     return std::unexpected(fmt::format("the engine answered the replay with {}", status));
@@ -211,7 +252,8 @@ void BM_EndToEnd(benchmark::State& state) {
     state.SkipWithError("the stand-in engine did not start or played no turn");
     return;
   }
-  std::vector<double> applied, decoded, ratios, turns, frames, applying, painting;
+  std::vector<double> applied, decoded, ratios, turns, frames, applying, painting, loop_cpu,
+      others_cpu, engine_cpu;
   for (auto _ : state) {
     state.PauseTiming();
     Window w(f);
@@ -235,6 +277,9 @@ void BM_EndToEnd(benchmark::State& state) {
     frames.push_back(static_cast<double>(w.frames));
     applying.push_back(w.applying * 1000);
     painting.push_back(w.painting * 1000);
+    loop_cpu.push_back(w.loop_cpu);
+    others_cpu.push_back(w.others_cpu);
+    engine_cpu.push_back(w.engine_cpu);
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(f.events.size()));
   state.counters["applied_per_s"] = median(applied);
@@ -244,6 +289,9 @@ void BM_EndToEnd(benchmark::State& state) {
   state.counters["frames"] = median(frames);
   state.counters["applying_ms"] = median(applying);
   state.counters["painting_ms"] = median(painting);
+  state.counters["loop_cpu_ms"] = median(loop_cpu);
+  state.counters["others_cpu_ms"] = median(others_cpu);
+  state.counters["engine_cpu_ms"] = median(engine_cpu);
   fmt::print(
       "events applied end to end: {:.0f} a second, decode alone {:.0f}: {:.2f} of decode "
       "alone (median of {} rounds, each beside a pass of its own)\n",

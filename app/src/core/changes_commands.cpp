@@ -30,8 +30,9 @@ json::Value git_command(CommandFrame& f, std::optional<GitAction> action) {
 
 }  // namespace
 
-void load_active_session_changes(Root& root) {
-  in_changes_frame(root, [](ChangesState& c, ChangesFrame& f) { load_session_changes(c, f); });
+void load_active_session_changes(Root& root, ChangesRead when) {
+  in_changes_frame(root,
+                   [when](ChangesState& c, ChangesFrame& f) { load_session_changes(c, f, when); });
 }
 
 void refresh_git_status(Root& root) {

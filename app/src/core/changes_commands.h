@@ -13,7 +13,7 @@
 namespace app {
 
 // Starts the active session's changes load when they are due and none runs.
-void load_active_session_changes(Root& root);
+void load_active_session_changes(Root& root, ChangesRead when = ChangesRead::Now);
 // While the changes pane shows: a status read when the working folder changed.
 void refresh_git_status(Root& root);
 // The active session went idle while the changes pane shows: what it did may have changed the

@@ -63,18 +63,21 @@ std::string changes_working_folder(const AppModel& model) {
   return model.active_project;
 }
 
-void load_session_changes(ChangesState& c, ChangesFrame& f) {
+void load_session_changes(ChangesState& c, ChangesFrame& f, ChangesRead when) {
   AppModel& model = f.model;
   if (c.changes_loading || f.engine == nullptr || !model.active_session_id) return;
   const std::string id = *model.active_session_id;
-  if (!model.diff_stale.erase(id) && model.session_diffs.contains(id)) return;
+  const bool read_before = model.session_diffs.contains(id);
+  if (!model.diff_stale.erase(id) && read_before) return;
   std::optional<std::string> mark;
   if (auto revert = model.revert_points.find(id); revert != model.revert_points.end())
     mark = revert->second.message_id;
   const std::string folder = changes_working_folder(model);
   c.changes_loading = true;
-  start_session_diff_request(f.engine->with_directory(folder), id, folder, std::move(mark),
-                             f.sender);
+  start_session_diff_request(
+      f.engine->with_directory(folder), id, folder, std::move(mark), f.sender,
+      when == ChangesRead::AfterSettling && read_before ? kChangesSettle
+                                                        : std::chrono::milliseconds(0));
 }
 
 std::optional<std::string> start_git_request(ChangesState& c, ChangesFrame& f,

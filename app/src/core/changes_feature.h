@@ -7,6 +7,8 @@
 #include "app/src/core/window_asks.h"
 #include "app/src/messages/app_message.h"
 
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,8 +34,15 @@ struct ChangesFrame {
 // The folder the active session works in: its worktree, else its directory, else the project.
 std::string changes_working_folder(const AppModel& model);
 
-// Starts the active session's changes load when they are due and none runs.
-void load_session_changes(ChangesState& c, ChangesFrame& f);
+// Now: the person waits for them. AfterSettling: the changes read before went out of date while
+// the session works, and the read waits a moment for the rest of the burst.
+enum class ChangesRead : std::uint8_t { Now, AfterSettling };
+// How long a read after a change waits for the session to settle.
+inline constexpr std::chrono::milliseconds kChangesSettle{200};
+
+// Starts the active session's changes load when they are due and none runs. A session's first
+// read never waits.
+void load_session_changes(ChangesState& c, ChangesFrame& f, ChangesRead when = ChangesRead::Now);
 // A status read (no action) is skipped while one for the same folder is unanswered; a commit or
 // push is refused while one runs (kGitStillRunning).
 std::optional<std::string> start_git_request(ChangesState& c, ChangesFrame& f,

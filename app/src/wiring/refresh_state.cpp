@@ -62,8 +62,9 @@ void refresh_features(Root& root) {
   load_commands(root);
   forget_other_folders_git(root);
   // Each idle of a flood would read the whole session again, one read after the other, each
-  // soon out of date: the read that counts starts once the stream has caught up.
-  if (!root.events_flooding) load_active_session_changes(root);
+  // soon out of date: the read that counts starts once the stream has caught up and the session
+  // had a moment to settle.
+  if (!root.events_flooding) load_active_session_changes(root, ChangesRead::AfterSettling);
   refresh_git_status(root);
   load_rail_git_status(root);
   load_rail(root);

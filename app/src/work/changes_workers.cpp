@@ -20,9 +20,10 @@ std::optional<std::string> read_session_file(const std::string& folder, const st
 
 void start_session_diff_request(quelvarine::BlockingClient client, std::string session_id,
                                 std::string folder, std::optional<std::string> mark,
-                                AppMessageSender sender) {
+                                AppMessageSender sender, std::chrono::milliseconds settle) {
   std::thread([client = std::move(client), id = std::move(session_id), folder = std::move(folder),
-               mark = std::move(mark), sender = std::move(sender)] {
+               mark = std::move(mark), sender = std::move(sender), settle] {
+    if (settle.count() > 0) std::this_thread::sleep_for(settle);
     auto diff = client.blocking_session_diff(id);
     if (!diff) {
       send_app_message(sender, message::Diff{id, std::unexpected(diff.error().full_text())});

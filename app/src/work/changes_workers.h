@@ -3,6 +3,7 @@
 // request in a folder. Each posts one message.
 #include "app/src/messages/app_message.h"
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -20,10 +21,13 @@ std::optional<std::string> read_session_file(const std::string& folder, const st
 
 // Posts Diff: the engine's per-file texts, else the changes collected from the session's
 // messages up to `mark` (a failed read counts as none), each file's texts taken from git where
-// it holds them, as line diffs relative to `folder`.
+// it holds them, as line diffs relative to `folder`. The read starts after `settle`: what a
+// session changes comes in bursts, and a read of the whole session started at each change of a
+// burst would be out of date at once.
 void start_session_diff_request(quelvarine::BlockingClient client, std::string session_id,
                                 std::string folder, std::optional<std::string> mark,
-                                AppMessageSender sender);
+                                AppMessageSender sender,
+                                std::chrono::milliseconds settle = std::chrono::milliseconds(0));
 
 // Posts Git with the outcome of `action` in `folder`.
 void start_git_worker(std::string folder, GitAction action, std::uint64_t request,

@@ -107,8 +107,8 @@ void BM_ChangesPaneFrame_TypingAComment(benchmark::State& state) {
   });
   w.frame();  // the editor is drawn, and holds the keys, before a person types into it
   time_frames(state, w, true);
-  const auto& pending = w.root().changes->pending_comment;
-  if (!pending || app::text_field_text(pending->field, w.app()).empty())
+  const auto comment = app::review_comment_field(w.root(), w.app());
+  if (!comment || app::text_field_text(*comment, w.app()).empty())
     state.SkipWithError("the keys did not reach the comment");
 }
 BENCHMARK(BM_ChangesPaneFrame_TypingAComment)->Unit(benchmark::kMillisecond);
@@ -190,8 +190,8 @@ void pane_against_transcript(benchmark::State& state, bool typing) {
   }
   rounds.report(state, "pane");
   if (typing) {
-    const auto& pending = pane.root().changes->pending_comment;
-    if (!pending || app::text_field_text(pending->field, pane.app()).empty())
+    const auto comment = app::review_comment_field(pane.root(), pane.app());
+    if (!comment || app::text_field_text(*comment, pane.app()).empty())
       state.SkipWithError("the keys did not reach the comment");
     if (transcript.root().model.composer.text.empty())
       state.SkipWithError("the keys did not reach the composer");

@@ -186,9 +186,9 @@ TEST_F(ChangesWindow, ARefusedCommentKeepsItsEditorAndItsText) {
   });
   ASSERT_TRUE(w.click("diff-comment-save"));
   ASSERT_TRUE(win_->root().changes->pending_comment);
-  EXPECT_EQ(
-      app::text_field_text(win_->root().changes->pending_comment->field, win_->test_app().app()),
-      "Keep me");
+  const auto comment = app::review_comment_field(win_->root(), win_->test_app().app());
+  ASSERT_TRUE(comment);
+  EXPECT_EQ(app::text_field_text(*comment, win_->test_app().app()), "Keep me");
   ASSERT_TRUE(win_->root().view.notice);
   EXPECT_EQ(**win_->root().view.notice, "not a changed file: src/example.cpp");
   EXPECT_TRUE(model().diff.comments.empty());

@@ -31,6 +31,7 @@ struct TranscriptRowsCache;
 // The features' view state, each in its folder's header; only the files that work on one include
 // it.
 struct CardsState;
+struct ChangesPane;
 struct MediaView;
 struct PaletteView;
 struct PanelFields;
@@ -54,6 +55,13 @@ using SidebarItem = std::variant<SidebarHeaderItem, SidebarSessionItem>;
 struct KeyedList {
   ui::ListState state;
   std::vector<std::string> keys;
+};
+
+// The changes pane, a view of its own, with the root's subscription to what the person does
+// there; made on the pane's first frame.
+struct ChangesPaneView {
+  std::optional<ui::Entity<ChangesPane>> pane;
+  std::optional<ui::Subscription> events;
 };
 
 struct RootViewState {
@@ -154,6 +162,8 @@ struct RootViewState {
 
   // The split view's scroll and markdown.
   std::unique_ptr<SplitViewState> split;
+
+  ChangesPaneView changes_pane;
 };
 
 }  // namespace app

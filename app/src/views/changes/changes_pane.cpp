@@ -1,18 +1,12 @@
 #include "app/src/views/changes/changes_pane.h"
 
-#include "app/src/core/changes_commands.h"
-#include "app/src/core/notices.h"
-#include "app/src/core/root.h"
-#include "app/src/core/run_command.h"
 #include "app/src/model/key_labels.h"
-#include "app/src/settings/saved_records.h"
 #include "app/src/settings/theme.h"
-#include "app/src/views/changes/changes_actions.h"
 #include "app/src/views/changes/diff_items.h"
 #include "app/src/views/changes/diff_rows.h"
 #include "app/src/views/controls.h"
+#include "app/src/widgets/text_field/field_instances.h"
 #include "app/src/widgets/text_field/text_field.h"
-#include "app/src/work/git_commands.h"
 #include "platform/src/utf8.h"
 #include "ui/src/ui.h"
 #include "ui/src/version_hash.h"
@@ -43,10 +37,10 @@ ui::AnyElement diff_stat(const ViewColors& c, std::uint64_t additions, std::uint
 }
 
 ui::AnyElement file_row(std::size_t i, const DiffFileEntry& file, const ViewColors& c,
-                        ui::Context<Root>& cx) {
-  auto jump = [i](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
-    DiffPaneList& list = r.changes->diff_list;
-    if (auto header = diff_header_item(list, i)) list.list.state.scroll_to({*header, ui::px(0)});
+                        ui::Context<ChangesPane>& cx) {
+  auto jump = [i](ChangesPane& p, const auto&, ui::Window&, ui::Context<ChangesPane>& cx) {
+    if (auto header = diff_header_item(p.list, i))
+      p.list.list.state.scroll_to({*header, ui::px(0)});
     cx.notify();
   };
   return ui::div()
@@ -72,7 +66,7 @@ ui::AnyElement file_row(std::size_t i, const DiffFileEntry& file, const ViewColo
 }
 
 ui::AnyElement file_list(const std::vector<DiffFileEntry>& files, const ViewColors& c,
-                         ui::Context<Root>& cx) {
+                         ui::Context<ChangesPane>& cx) {
   std::vector<ui::AnyElement> rows;
   for (std::size_t i = 0; i < files.size(); ++i) rows.push_back(file_row(i, files[i], c, cx));
   return ui::div()
@@ -84,15 +78,15 @@ ui::AnyElement file_list(const std::vector<DiffFileEntry>& files, const ViewColo
       .children(std::move(rows));
 }
 
-ui::AnyElement file_header(Root& root, std::size_t n, const DiffFileEntry& file,
-                           const ViewColors& c, ui::Context<Root>& cx) {
-  const std::string key = diff_section_key(root, file.path);
-  const bool collapsed = root.changes->collapsed_files.contains(key);
+ui::AnyElement file_header(const ChangesPane& pane, std::size_t n, const DiffFileEntry& file,
+                           const ViewColors& c, ui::Context<ChangesPane>& cx) {
+  const std::string key = diff_section_key(pane.shown.session, file.path);
+  const bool collapsed = pane.collapsed_files.contains(key);
   const std::size_t cut = file.path.find_last_of("/\\");
   const std::string folder = cut == std::string::npos ? std::string() : file.path.substr(0, cut);
   const std::string name = cut == std::string::npos ? file.path : file.path.substr(cut + 1);
-  auto toggle = [key](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
-    if (!r.changes->collapsed_files.erase(key)) r.changes->collapsed_files.insert(key);
+  auto toggle = [key](ChangesPane& p, const auto&, ui::Window&, ui::Context<ChangesPane>& cx) {
+    if (!p.collapsed_files.erase(key)) p.collapsed_files.insert(key);
     cx.notify();
   };
   return ui::div()
@@ -131,18 +125,19 @@ ui::AnyElement file_header(Root& root, std::size_t n, const DiffFileEntry& file,
 }
 
 // Item `i` of the pane's list, as the list asks for it while it lies in view.
-ui::AnyElement diff_item(Root& root, std::size_t i, const ViewColors& c, ui::Context<Root>& cx) {
-  const DiffPaneList& list = root.changes->diff_list;
-  const auto& files = root.model.diff.files;
+ui::AnyElement diff_item(const ChangesPane& pane, std::size_t i, const ViewColors& c,
+                         ui::Context<ChangesPane>& cx) {
+  const DiffPaneList& list = pane.list;
+  const auto& files = pane.shown.files;
   if (i >= list.items.size()) return ui::div();
   const DiffPaneItem item = list.items[i];
   if (item.kind != DiffPaneItem::Kind::Files && item.file >= files.size()) return ui::div();
   switch (item.kind) {
     case DiffPaneItem::Kind::Files: return file_list(files, c, cx);
-    case DiffPaneItem::Kind::Header: return file_header(root, item.file, files[item.file], c, cx);
+    case DiffPaneItem::Kind::Header: return file_header(pane, item.file, files[item.file], c, cx);
     case DiffPaneItem::Kind::Row:
       if (!files[item.file].lines || item.row >= files[item.file].lines->size()) return ui::div();
-      return render_diff_row(root, item.file, files[item.file], item.row, list.gutters[item.file],
+      return render_diff_row(pane, item.file, files[item.file], item.row, list.gutters[item.file],
                              c, cx);
     case DiffPaneItem::Kind::More: return render_diff_more(item.file, files[item.file], c);
   }
@@ -153,9 +148,9 @@ ui::AnyElement diff_item(Root& root, std::size_t i, const ViewColors& c, ui::Con
 // changes with a notify, which the list's epoch follows, so a wheel's frames make only the rows
 // that come into view. A file's rows are made in every frame while a comment on the file, or
 // the editor of one, stands under one of them.
-std::uint64_t diff_item_version(const Root& root, std::size_t i) {
-  const DiffPaneList& list = root.changes->diff_list;
-  const auto& files = root.model.diff.files;
+std::uint64_t diff_item_version(const ChangesPane& pane, std::size_t i) {
+  const DiffPaneList& list = pane.list;
+  const auto& files = pane.shown.files;
   if (i >= list.items.size()) return 0;
   const DiffPaneItem item = list.items[i];
   ui::VersionHash v;
@@ -166,9 +161,9 @@ std::uint64_t diff_item_version(const Root& root, std::size_t i) {
   if (item.file >= files.size()) return 0;
   const DiffFileEntry& file = files[item.file];
   if (item.kind == DiffPaneItem::Kind::Row) {
-    const auto& pending = root.changes->pending_comment;
+    const auto& pending = pane.shown.pending;
     if ((pending && pending->path == file.path) ||
-        std::ranges::any_of(root.model.diff.comments,
+        std::ranges::any_of(pane.shown.comments,
                             [&](const ReviewComment& c) { return c.path == file.path; }))
       return 0;
   }
@@ -179,18 +174,18 @@ std::uint64_t diff_item_version(const Root& root, std::size_t i) {
   return v.value();
 }
 
-ui::AnyElement header(Root& root, const ViewColors& c, ui::Window& window, ui::Context<Root>& cx) {
-  const auto& files = root.model.diff.files;
-  const auto& comments = root.model.diff.comments;
+ui::AnyElement header(const ChangesShown& shown, const ViewColors& c,
+                      ui::Context<ChangesPane>& cx) {
+  const auto& files = shown.files;
+  const auto& comments = shown.comments;
   std::uint64_t additions = 0, deletions = 0;
   for (const DiffFileEntry& f : files) additions += f.additions, deletions += f.deletions;
-  auto close = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-    run_root_command(r, command::ShowSidePane{"none"}, w, cx);
+  auto close = [](ChangesPane&, const auto&, ui::Window&, ui::Context<ChangesPane>& cx) {
+    cx.emit(ChangesPaneEvent{ChangesPaneClosed{}});
   };
-  auto send = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-    submit_review(r, w, cx);
+  auto send = [](ChangesPane&, const auto&, ui::Window&, ui::Context<ChangesPane>& cx) {
+    cx.emit(ChangesPaneEvent{ReviewSendPressed{}});
   };
-  (void)window;
   ui::Div row = ui::div()
                     .flex()
                     .flex_row()
@@ -239,9 +234,8 @@ ui::AnyElement header(Root& root, const ViewColors& c, ui::Window& window, ui::C
           .on_click(cx.listener(close)));
 }
 
-ui::AnyElement empty_state(const Root& root, const ViewColors& c) {
-  const auto& active = root.model.active_session_id;
-  const bool loaded = !active || root.model.session_diffs.contains(*active);
+ui::AnyElement empty_state(const ChangesShown& shown, const ViewColors& c) {
+  const bool loaded = shown.loaded;
   return ui::div()
       .id("diff-empty")
       .flex()
@@ -263,30 +257,22 @@ ui::AnyElement empty_state(const Root& root, const ViewColors& c) {
                             : "")));
 }
 
-ui::AnyElement git_box(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
-  const auto& git = root.model.git;
-  const ChangesState& s = *root.changes;
+ui::AnyElement git_box(const ChangesPane& pane, const ViewColors& c, ui::Context<ChangesPane>& cx) {
+  const ChangesShown& shown = pane.shown;
+  const auto& git = shown.git;
   const std::string message =
-      s.commit_field ? text_field_text(s.commit_field->field, cx.app()) : std::string();
-  const bool can_commit = commit_enabled(root, message);
-  const std::optional<std::string> push_refused = push_refusal(root);
+      pane.commit_field ? text_field_text(pane.commit_field->field, cx.app()) : std::string();
+  const bool can_commit = shown.can_commit_message && !platform::trim_ascii_space(message).empty();
+  const std::optional<std::string>& push_refused = shown.push_refused;
   const bool can_push = !push_refused;
-  const bool reading = !git && s.git_requested > s.git_answered;
-  // A push that cannot go says why; the status is read again in case it changed meanwhile (a
-  // remote added by hand).
-  auto push = [push_refused](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-    if (push_refused) {
-      show_error_notice(r, *push_refused, cx);
-      if (!r.changes->git_running) (void)start_git_request(r, std::nullopt, std::nullopt);
-      return;
-    }
-    run_root_command(r, command::GitPush{}, w, cx);
+  const bool reading = shown.reading_git;
+  auto push = [push_refused](ChangesPane&, const auto&, ui::Window&, ui::Context<ChangesPane>& cx) {
+    cx.emit(ChangesPaneEvent{GitPushPressed{push_refused}});
   };
-  auto commit = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-    const std::string text = r.changes->commit_field
-                                 ? text_field_text(r.changes->commit_field->field, cx.app())
-                                 : std::string();
-    submit_commit_message(r, text, w, cx);
+  auto commit = [](ChangesPane& p, const auto&, ui::Window&, ui::Context<ChangesPane>& cx) {
+    const std::string text =
+        p.commit_field ? text_field_text(p.commit_field->field, cx.app()) : std::string();
+    cx.emit(ChangesPaneEvent{GitCommitPressed{text}});
   };
   ui::Div branch_row = ui::div()
                            .flex()
@@ -333,7 +319,7 @@ ui::AnyElement git_box(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
                                     });
                                   })
                             .when(!can_push, [](ui::Div d) { return std::move(d).opacity(0.5f); })
-                            .child(ui::text(push_label(root)))
+                            .child(ui::text(shown.push_label))
                             .on_click(cx.listener(push));
   std::move(branch_row)
       .child(ui::div().flex_1())
@@ -366,7 +352,7 @@ ui::AnyElement git_box(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
                             .min_w(ui::px(0))
                             .h(ui::px(32))
                             .text_size(c.text_size(12))
-                            .child(s.commit_field->field))
+                            .child(pane.commit_field->field))
                  .child(ui::div()
                             .id("git-commit")
                             .flex()
@@ -386,65 +372,75 @@ ui::AnyElement git_box(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
                                         [&](auto s) { return std::move(s).bg(c.accent_strong); });
                                   })
                             .when(!can_commit, [](ui::Div d) { return std::move(d).opacity(0.5f); })
-                            .child(ui::text(commit_label(root)))
+                            .child(ui::text(shown.commit_label))
                             .on_click(cx.listener(commit))));
+}
+
+// The commit message field, made the first time the pane is drawn: a change of its text draws
+// the commit button again, Enter commits.
+PaneField commit_message_field(ui::Window& window, ui::Context<ChangesPane>& cx) {
+  ui::Entity<TextField> field = new_commit_message_field(cx.app());
+  auto events =
+      cx.subscribe_in(field, window,
+                      [](ChangesPane&, const ui::Entity<TextField>&, const TextFieldEvent& e,
+                         ui::Window&, ui::Context<ChangesPane>& c) {
+                        if (e.kind == TextFieldEvent::Changed) c.notify();
+                        if (e.kind == TextFieldEvent::Submitted)
+                          c.emit(ChangesPaneEvent{GitCommitPressed{e.text}});
+                      });
+  return PaneField{std::move(field), std::move(events)};
 }
 
 }  // namespace
 
-std::string commit_label(const Root& root) {
-  const auto& running = root.changes->git_running;
-  return running && std::holds_alternative<git_action::Commit>(*running) ? "Committing…" : "Commit";
+void ChangesPane::open_comment_editor(ui::Window& window, ui::Context<ChangesPane>& cx) {
+  // The editor before goes once the event that ended it has been delivered.
+  if (comment_field)
+    cx.defer([held = std::make_shared<PaneField>(std::move(*comment_field))](
+                 ChangesPane&, ui::Context<ChangesPane>&) {});
+  ui::Entity<TextField> field = new_diff_comment_field(cx.app());
+  auto events =
+      cx.subscribe_in(field, window,
+                      [](ChangesPane&, const ui::Entity<TextField>&, const TextFieldEvent& e,
+                         ui::Window&, ui::Context<ChangesPane>& c) {
+                        if (e.kind == TextFieldEvent::Submitted)
+                          c.emit(ChangesPaneEvent{ReviewCommentFinished{true}});
+                        if (e.kind == TextFieldEvent::Cancelled)
+                          c.emit(ChangesPaneEvent{ReviewCommentFinished{false}});
+                      });
+  focus_text_field(field, window);
+  comment_field = PaneField{std::move(field), std::move(events)};
 }
 
-std::string push_label(const Root& root) {
-  const auto& running = root.changes->git_running;
-  if (running && std::holds_alternative<git_action::Push>(*running)) return "Pushing…";
-  // The commits ahead are counted only where a push can take them.
-  const auto& git = root.model.git;
-  const std::uint64_t ahead = git && git->has_remote ? git->ahead : 0;
-  return ahead > 0 ? fmt::format("Push ↑{}", ahead) : "Push";
+void ChangesPane::set_shown(ChangesShown s) {
+  shown = std::move(s);
+  if (!shown.pending) comment_field.reset();
 }
 
-bool commit_enabled(const Root& root, const std::string& message) {
-  const auto& git = root.model.git;
-  return git && git->dirty && !root.changes->git_running &&
-         !platform::trim_ascii_space(message).empty();
+void ChangesPane::clear_commit_message(ui::App& app) {
+  if (commit_field) clear_text_field(commit_field->field, app);
 }
 
-std::optional<std::string> push_refusal(const Root& root) {
-  const ChangesState& s = *root.changes;
-  const auto& git = root.model.git;
-  if (s.git_running) return std::string(kGitStillRunning);
-  if (!git)
-    return s.git_requested > s.git_answered ? "The git status is still being read."
-                                            : "This folder is not a git repository.";
-  if (git->branch == "HEAD") return std::string(kDetachedHeadPush);
-  if (!git->has_remote) return std::string(kNoRemoteToPush);
-  return std::nullopt;
-}
-
-bool push_enabled(const Root& root) { return !push_refusal(root); }
-
-ui::AnyElement render_diff_pane(Root& root, const ViewColors& c, ui::Window& window,
-                                ui::Context<Root>& cx) {
-  ensure_commit_field(root, window, cx);
-  update_diff_pane_list(root);
-  ui::AnyElement body = empty_state(root, c);
-  if (!root.model.diff.files.empty()) {
+ui::AnyElement ChangesPane::render(ui::Window& window, ui::Context<ChangesPane>& cx) {
+  const ViewColors c = view_colors(theme_or_default(cx.app(), appearance_of(window.appearance())));
+  if (!commit_field) commit_field = commit_message_field(window, cx);
+  update_diff_pane_list(list, shown.files, shown.session, collapsed_files);
+  ui::AnyElement body = empty_state(shown, c);
+  if (!shown.files.empty()) {
     auto render_item = [weak = cx.weak_entity(), c](std::size_t i, ui::Window&,
                                                     ui::App& app) -> ui::AnyElement {
-      auto element = weak.update(app, [&](Root& r, ui::Context<Root>& cx) -> ui::AnyElement {
-        return diff_item(r, i, c, cx);
-      });
+      auto element =
+          weak.update(app, [&](ChangesPane& p, ui::Context<ChangesPane>& cx) -> ui::AnyElement {
+            return diff_item(p, i, c, cx);
+          });
       return element ? std::move(*element) : ui::AnyElement(ui::div());
     };
     auto version = [weak = cx.weak_entity()](std::size_t i, ui::App& app) -> std::uint64_t {
-      const auto root = weak.upgrade();
-      return root ? diff_item_version(root->read(app), i) : 0;
+      const auto pane = weak.upgrade();
+      return pane ? diff_item_version(pane->read(app), i) : 0;
     };
     body = ui::div().flex().flex_col().flex_1().min_h(ui::px(0)).child(
-        ui::list(root.changes->diff_list.list.state, std::move(render_item))
+        ui::list(list.list.state, std::move(render_item))
             .keep_items(std::move(version))
             .id("diff-scroll")
             .size_full());
@@ -457,9 +453,9 @@ ui::AnyElement render_diff_pane(Root& root, const ViewColors& c, ui::Window& win
       .min_h(ui::px(0))
       .bg(c.surface_raised)
       .text_color(c.text)
-      .child(header(root, c, window, cx))
+      .child(header(shown, c, cx))
       .child(std::move(body))
-      .child(git_box(root, c, cx));
+      .child(git_box(*this, c, cx));
 }
 
 }  // namespace app

@@ -1,6 +1,5 @@
 #include "app/src/views/changes/diff_items.h"
 
-#include "app/src/core/root.h"
 #include "app/src/views/changes/diff_rows.h"
 #include "app/src/views/keyed_list.h"
 
@@ -13,10 +12,10 @@ namespace {
 
 using Kind = DiffPaneItem::Kind;
 
-bool same_source(const DiffPaneList& list, const Root& root) {
-  const auto& files = root.model.diff.files;
-  if (list.session != root.model.active_session_id || list.files.size() != files.size() ||
-      list.collapsed != root.changes->collapsed_files)
+bool same_source(const DiffPaneList& list, const std::vector<DiffFileEntry>& files,
+                 const std::optional<std::string>& session,
+                 const std::set<std::string>& collapsed) {
+  if (list.session != session || list.files.size() != files.size() || list.collapsed != collapsed)
     return false;
   for (std::size_t i = 0; i < files.size(); ++i)
     if (list.files[i].first != files[i].path || list.files[i].second != files[i].lines.get())
@@ -52,17 +51,17 @@ std::string diff_pane_item_key(const std::vector<DiffFileEntry>& files, const Di
   return {};
 }
 
-std::string diff_section_key(const Root& root, const std::string& path) {
-  return root.model.active_session_id.value_or("") + "\n" + path;
+std::string diff_section_key(const std::optional<std::string>& session, const std::string& path) {
+  return session.value_or("") + "\n" + path;
 }
 
-void update_diff_pane_list(Root& root) {
-  DiffPaneList& list = root.changes->diff_list;
-  if (same_source(list, root)) return;
-  const auto& files = root.model.diff.files;
-  const bool other_session = list.session != root.model.active_session_id;
+void update_diff_pane_list(DiffPaneList& list, const std::vector<DiffFileEntry>& files,
+                           const std::optional<std::string>& session,
+                           const std::set<std::string>& collapsed) {
+  if (same_source(list, files, session, collapsed)) return;
+  const bool other_session = list.session != session;
   list.items = diff_pane_items(files, [&](std::size_t f) {
-    return root.changes->collapsed_files.contains(diff_section_key(root, files[f].path));
+    return collapsed.contains(diff_section_key(session, files[f].path));
   });
   list.gutters.clear();
   list.files.clear();
@@ -70,8 +69,8 @@ void update_diff_pane_list(Root& root) {
     list.gutters.push_back(f.lines ? diff_gutter_width(*f.lines) : diff_gutter_width({}));
     list.files.emplace_back(f.path, f.lines.get());
   }
-  list.session = root.model.active_session_id;
-  list.collapsed = root.changes->collapsed_files;
+  list.session = session;
+  list.collapsed = collapsed;
   std::vector<std::string> keys;
   keys.reserve(list.items.size());
   for (const DiffPaneItem& item : list.items) keys.push_back(diff_pane_item_key(files, item));

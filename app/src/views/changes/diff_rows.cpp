@@ -1,11 +1,8 @@
 #include "app/src/views/changes/diff_rows.h"
 
 #include "app/src/core/actions.h"
-#include "app/src/core/changes_state.h"
-#include "app/src/core/root.h"
-#include "app/src/core/run_command.h"
 #include "app/src/settings/theme.h"
-#include "app/src/views/changes/changes_actions.h"
+#include "app/src/views/changes/changes_pane.h"
 #include "app/src/views/changes/diff_line.h"
 #include "app/src/views/controls.h"
 #include "ui/src/ui.h"
@@ -43,9 +40,9 @@ ui::Div comment_button(const ViewColors& c, std::string id, std::string label, b
 }
 
 ui::AnyElement comment_box(const ReviewComment& comment, std::size_t index, const ViewColors& c,
-                           ui::Context<Root>& cx) {
-  auto remove = [index](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-    run_root_command(r, command::RemoveReviewComment{index}, w, cx);
+                           ui::Context<ChangesPane>& cx) {
+  auto remove = [index](ChangesPane&, const auto&, ui::Window&, ui::Context<ChangesPane>& cx) {
+    cx.emit(ChangesPaneEvent{ReviewCommentRemoved{index}});
   };
   return ui::div()
       .mx(ui::rems(0.75f))
@@ -76,17 +73,16 @@ ui::AnyElement comment_box(const ReviewComment& comment, std::size_t index, cons
                  .on_click(cx.listener(remove)));
 }
 
-ui::AnyElement comment_editor(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
-  auto cancel = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-    submit_review_comment(r, false, w, cx);
+ui::AnyElement comment_editor(const PaneField& editor, const ViewColors& c,
+                              ui::Context<ChangesPane>& cx) {
+  auto cancel = [](ChangesPane&, const auto&, ui::Window&, ui::Context<ChangesPane>& cx) {
+    cx.emit(ChangesPaneEvent{ReviewCommentFinished{false}});
   };
-  auto save = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
-    submit_review_comment(r, true, w, cx);
+  auto save = [](ChangesPane&, const auto&, ui::Window&, ui::Context<ChangesPane>& cx) {
+    cx.emit(ChangesPaneEvent{ReviewCommentFinished{true}});
   };
-  auto send = [](Root& r, const diff_review::SendReview&, ui::Window& w, ui::Context<Root>& cx) {
-    submit_review_comment(r, true, w, cx);
-    submit_review(r, w, cx);
-  };
+  auto send = [](ChangesPane&, const diff_review::SendReview&, ui::Window&,
+                 ui::Context<ChangesPane>& cx) { cx.emit(ChangesPaneEvent{ReviewCommentSent{}}); };
   return ui::div()
       .id("diff-comment-editor")
       .key_context("DiffComment")
@@ -109,7 +105,7 @@ ui::AnyElement comment_editor(Root& root, const ViewColors& c, ui::Context<Root>
                  .rounded(ui::px(6))
                  .border_1()
                  .border_color(c.border)
-                 .child(root.changes->pending_comment->field))
+                 .child(editor.field))
       .child(ui::div()
                  .flex()
                  .flex_row()
@@ -130,9 +126,9 @@ float diff_gutter_width(const std::vector<DiffLine>& rows) {
   return static_cast<float>(std::to_string(largest).size()) * 7.5f + 10;
 }
 
-ui::AnyElement render_diff_row(Root& root, std::size_t file_index, const DiffFileEntry& file,
-                               std::size_t row_index, float gutter, const ViewColors& c,
-                               ui::Context<Root>& cx) {
+ui::AnyElement render_diff_row(const ChangesPane& pane, std::size_t file_index,
+                               const DiffFileEntry& file, std::size_t row_index, float gutter,
+                               const ViewColors& c, ui::Context<ChangesPane>& cx) {
   const std::vector<DiffLine>& rows = *file.lines;
   const DiffLine& row = rows[row_index];
   // The file's rows read as one column: its padding above the first and below the last.
@@ -177,9 +173,9 @@ ui::AnyElement render_diff_row(Root& root, std::size_t file_index, const DiffFil
           .when(removed, [&](ui::Div d) { return std::move(d).bg(c.removed_background); })
           .when(added, [&](ui::Div d) { return std::move(d).bg(c.added_background); });
   if (line > 0) {
-    auto start = [path = file.path, line, removed](Root& r, const auto&, ui::Window& w,
-                                                   ui::Context<Root>& cx) {
-      start_review_comment(r, path, line, removed, w, cx);
+    auto start = [path = file.path, line, removed](ChangesPane&, const auto&, ui::Window&,
+                                                   ui::Context<ChangesPane>& cx) {
+      cx.emit(ChangesPaneEvent{ReviewCommentStarted{path, line, removed}});
     };
     std::move(line_row).child(
         icon_button(fmt::format("diff-comment-add-{}-{}", file_index, row_index),
@@ -206,19 +202,19 @@ ui::AnyElement render_diff_row(Root& root, std::size_t file_index, const DiffFil
   }));
   // Most rows are the line alone; one that opens or ends its file, or holds comments or the
   // editor, is a column of them.
-  const std::vector<ReviewComment>& comments = root.model.diff.comments;
+  const std::vector<ReviewComment>& comments = pane.shown.comments;
   const auto on_line = [&](const auto& at) {
     return at.path == file.path && at.line == line && at.removed == removed;
   };
-  const auto& pending = root.changes->pending_comment;
-  const bool editing = line > 0 && pending && on_line(*pending);
+  const auto& pending = pane.shown.pending;
+  const bool editing = line > 0 && pending && pane.comment_field && on_line(*pending);
   const bool commented = line > 0 && std::ranges::any_of(comments, on_line);
   if (!first && !last && !editing && !commented) return row_text(std::move(line_row));
   ui::Div item = column().child(std::move(line_row));
   if (commented)
     for (std::size_t k = 0; k < comments.size(); ++k)
       if (on_line(comments[k])) std::move(item).child(comment_box(comments[k], k, c, cx));
-  if (editing) std::move(item).child(comment_editor(root, c, cx));
+  if (editing) std::move(item).child(comment_editor(*pane.comment_field, c, cx));
   return item;
 }
 

@@ -14,7 +14,7 @@ class Context;
 
 namespace app {
 
-struct Root;
+struct ChangesPane;
 
 inline constexpr std::size_t kDrawnDiffRows = 600;
 
@@ -24,9 +24,9 @@ float diff_gutter_width(const std::vector<DiffLine>& rows);
 // Row `row_index` of file `file_index` (one that has lines): a hunk header, or a numbered line
 // with its mark, and under it the comments on that line and the editor while one is written
 // there. Each row is an item of the pane's list of its own.
-ui::AnyElement render_diff_row(Root& root, std::size_t file_index, const DiffFileEntry& file,
-                               std::size_t row_index, float gutter, const ViewColors& colors,
-                               ui::Context<Root>& cx);
+ui::AnyElement render_diff_row(const ChangesPane& pane, std::size_t file_index,
+                               const DiffFileEntry& file, std::size_t row_index, float gutter,
+                               const ViewColors& colors, ui::Context<ChangesPane>& cx);
 // "{k} more lines not shown" under a file cut at its first rows.
 ui::AnyElement render_diff_more(std::size_t file_index, const DiffFileEntry& file,
                                 const ViewColors& colors);

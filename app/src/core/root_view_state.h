@@ -32,6 +32,7 @@ struct TranscriptRowsCache;
 // it.
 struct CardsState;
 struct ChangesPane;
+struct PlanPane;
 struct MediaView;
 struct PaletteView;
 struct PanelFields;
@@ -57,10 +58,14 @@ struct KeyedList {
   std::vector<std::string> keys;
 };
 
-// The changes pane, a view of its own, with the root's subscription to what the person does
-// there; made on the pane's first frame.
+// The changes pane and the plan pane, each a view of its own, with the root's subscription to
+// what the person does there; made on the pane's first frame.
 struct ChangesPaneView {
   std::optional<ui::Entity<ChangesPane>> pane;
+  std::optional<ui::Subscription> events;
+};
+struct PlanPaneView {
+  std::optional<ui::Entity<PlanPane>> pane;
   std::optional<ui::Subscription> events;
 };
 
@@ -164,6 +169,7 @@ struct RootViewState {
   std::unique_ptr<SplitViewState> split;
 
   ChangesPaneView changes_pane;
+  PlanPaneView plan_pane;
 };
 
 }  // namespace app

@@ -5,7 +5,7 @@
 #include "app/src/settings/saved_records.h"
 #include "app/src/views/browser/browser_pane.h"
 #include "app/src/views/changes/changes_actions.h"
-#include "app/src/views/changes/plan_pane.h"
+#include "app/src/views/changes/plan_commands.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/header/pane_resize.h"
 #include "app/src/views/media/file_pane.h"

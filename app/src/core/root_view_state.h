@@ -36,6 +36,8 @@ struct PaletteView;
 struct PanelFields;
 struct PictureCache;
 struct SplitViewState;
+struct SubagentPane;
+struct TasksPane;
 
 // One entry of the sidebar's session list: a section header or a session row.
 struct SidebarHeaderItem {
@@ -154,6 +156,16 @@ struct RootViewState {
 
   // The split view's scroll and markdown.
   std::unique_ptr<SplitViewState> split;
+
+  // The background tasks pane and the subagent pane in its place, each made on its first frame,
+  // and the root's subscriptions to what the person does in them.
+  struct TasksPaneSlot {
+    std::optional<ui::Entity<TasksPane>> list;
+    std::optional<ui::Subscription> list_events;
+    std::optional<ui::Entity<SubagentPane>> subagent;
+    std::optional<ui::Subscription> subagent_events;
+  };
+  TasksPaneSlot tasks_pane;
 };
 
 }  // namespace app

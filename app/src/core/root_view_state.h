@@ -36,6 +36,7 @@ struct PaletteView;
 struct PanelFields;
 struct PictureCache;
 struct SplitViewState;
+struct FilePane;
 struct SubagentPane;
 struct TasksPane;
 
@@ -166,6 +167,14 @@ struct RootViewState {
     std::optional<ui::Subscription> subagent_events;
   };
   TasksPaneSlot tasks_pane;
+
+  // The file pane, made on its first frame, and the root's subscription to what the person does
+  // in it.
+  struct FilePaneSlot {
+    std::optional<ui::Entity<FilePane>> pane;
+    std::optional<ui::Subscription> events;
+  };
+  FilePaneSlot file_pane;
 };
 
 }  // namespace app

@@ -8,7 +8,7 @@
 #include "app/src/views/changes/plan_pane.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/header/pane_resize.h"
-#include "app/src/views/media/file_pane.h"
+#include "app/src/views/media/file_pane_commands.h"
 #include "app/src/views/subagent/subagent_commands.h"
 #include "app/src/views/tasks/task_commands.h"
 #include "app/src/views/terminal/terminal_pane.h"

@@ -3,6 +3,7 @@
 // window's clock; the body following the subagent to its end; the message field living only
 // while the pane is shown, and a message that cannot go keeping its text. Reference frames in
 // light and dark.
+#include "app/src/views/subagent/subagent_pane.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/core/tasks_state.h"
@@ -112,8 +113,9 @@ class SubagentPane : public apptest::ModelWindow {
     return "<none>";
   }
   std::string field_text() {
-    const auto& field = win_->root().task_panes->message_field;
-    return field ? app::text_field_text(*field, w().app()) : "<no field>";
+    const auto& pane = win_->root().view.tasks_pane.subagent;
+    if (!pane || !pane->read(w().app()).field) return "<no field>";
+    return app::text_field_text(pane->read(w().app()).field->field, w().app());
   }
 };
 

@@ -6,6 +6,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/tasks_state.h"
 #include "app/src/model/root_command.h"
+#include "app/src/views/subagent/subagent_pane.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/support/tasks_window.h"
 #include "json/src/reader.h"
@@ -99,8 +100,9 @@ TEST_F(SubagentWindow, TheSubagentIsFollowedStoppedAndMessaged) {
   w().type_text("Now list the tests too");
   w().keystrokes("enter");
   redraw();
-  ASSERT_TRUE(win_->root().task_panes->message_field);
-  EXPECT_EQ(app::text_field_text(*win_->root().task_panes->message_field, w().app()), "");
+  const auto& field = win_->root().view.tasks_pane.subagent->read(w().app()).field;
+  ASSERT_TRUE(field);
+  EXPECT_EQ(app::text_field_text(field->field, w().app()), "");
   until_answered("Now list the tests too");
   EXPECT_FALSE(win_->root().view.notice) << "nothing went wrong";
 }

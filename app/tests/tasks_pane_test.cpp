@@ -318,7 +318,8 @@ TEST_F(TasksPane, RunningRowsComeFirstAndFinishedOnesBehindTheirToggle) {
 TEST_F(TasksPane, ARowShowsItsCommandAndOutputInLightAndDark) {
   for (auto appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {
     open(ui::headless::Rendering::Pixels, appearance);
-    win_->root().task_panes->show_finished = true;
+    win_->root().view.tasks_pane.list->update(
+        w().app(), [](app::TasksPane& p, ui::Context<app::TasksPane>&) { p.show_finished = true; });
     win_->root().task_panes->selected = "tsk_done";
     win_->root().task_panes->outputs.cache["tsk_done"] = {"ok 1 - parses\nok 2 - prints\n", 0};
     redraw();
@@ -340,7 +341,8 @@ TEST_F(TasksPane, ALiveOutputFollowsItsNewestLineUntilThePersonScrollsUp) {
   panes.selected = "tsk_server";
   grow(40);
   ASSERT_TRUE(shown("task-out-0"));
-  const ui::ScrollHandle& h = panes.output_scroll.at("tsk_server").handle;
+  const ui::ScrollHandle& h =
+      win_->root().view.tasks_pane.list->read(w().app()).output_scroll.at("tsk_server").handle;
   const auto at_end = [&] {
     return h.max_offset().height.f() > 0 &&
            std::abs(h.offset().y.f() + h.max_offset().height.f()) < 0.5f;

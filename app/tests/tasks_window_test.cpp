@@ -10,6 +10,7 @@
 #include "app/src/model/step_lookups.h"
 #include "app/src/model/task_labels.h"
 #include "app/src/model/task_pipelines.h"
+#include "app/src/views/subagent/subagent_pane.h"
 #include "app/src/views/tasks/task_commands.h"
 #include "app/src/views/tasks/tasks_pane.h"
 #include "app/src/widgets/text_field/text_field.h"
@@ -64,14 +65,15 @@ TEST_F(TasksWindow, BackgroundShellsAreShownMovedAndStopped) {
   ASSERT_TRUE(w().click("task-" + std::to_string(row_of(moved))));
   const auto extent = [&] {
     redraw();
-    const auto it = root.task_panes->output_scroll.find(moved);
-    return it == root.task_panes->output_scroll.end() ? 0.f
-                                                      : it->second.handle.max_offset().height.f();
+    const auto& scrolls = root.view.tasks_pane.list->read(w().app()).output_scroll;
+    const auto it = scrolls.find(moved);
+    return it == scrolls.end() ? 0.f : it->second.handle.max_offset().height.f();
   };
   ASSERT_TRUE(win_->pump_until([&] { return extent() > 0; }));
   const float first = extent();
   ASSERT_TRUE(win_->pump_until([&] { return extent() > first + 100; }));
-  const ui::ScrollHandle& build_scroll = root.task_panes->output_scroll.at(moved).handle;
+  const ui::ScrollHandle& build_scroll =
+      root.view.tasks_pane.list->read(w().app()).output_scroll.at(moved).handle;
   EXPECT_NEAR(build_scroll.offset().y.f(), -build_scroll.max_offset().height.f(), 0.5f);
 
   // The server's row opens and its output comes from the engine.
@@ -146,8 +148,9 @@ TEST_F(TasksWindow, ASubagentOpensInThePaneTakesAMessageAndStops) {
           return true;
     return false;
   }));
-  ASSERT_TRUE(win_->root().task_panes->message_field);
-  EXPECT_EQ(app::text_field_text(*win_->root().task_panes->message_field, w().app()), "");
+  const auto& field = win_->root().view.tasks_pane.subagent->read(w().app()).field;
+  ASSERT_TRUE(field);
+  EXPECT_EQ(app::text_field_text(field->field, w().app()), "");
 
   // Back returns to the list; the close button hides the pane.
   ASSERT_TRUE(w().click("subagent-back"));

@@ -38,6 +38,9 @@ struct PaletteView;
 struct PanelFields;
 struct PictureCache;
 struct SplitViewState;
+struct FilePane;
+struct SubagentPane;
+struct TasksPane;
 
 // One entry of the sidebar's session list: a section header or a session row.
 struct SidebarHeaderItem {
@@ -170,6 +173,24 @@ struct RootViewState {
 
   ChangesPaneView changes_pane;
   PlanPaneView plan_pane;
+
+  // The background tasks pane and the subagent pane in its place, each made on its first frame,
+  // and the root's subscriptions to what the person does in them.
+  struct TasksPaneSlot {
+    std::optional<ui::Entity<TasksPane>> list;
+    std::optional<ui::Subscription> list_events;
+    std::optional<ui::Entity<SubagentPane>> subagent;
+    std::optional<ui::Subscription> subagent_events;
+  };
+  TasksPaneSlot tasks_pane;
+
+  // The file pane, made on its first frame, and the root's subscription to what the person does
+  // in it.
+  struct FilePaneSlot {
+    std::optional<ui::Entity<FilePane>> pane;
+    std::optional<ui::Subscription> events;
+  };
+  FilePaneSlot file_pane;
 };
 
 }  // namespace app

@@ -8,9 +8,9 @@
 #include "app/src/views/changes/plan_commands.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/header/pane_resize.h"
-#include "app/src/views/media/file_pane.h"
-#include "app/src/views/subagent/subagent_pane.h"
-#include "app/src/views/tasks/tasks_pane.h"
+#include "app/src/views/media/file_pane_commands.h"
+#include "app/src/views/subagent/subagent_commands.h"
+#include "app/src/views/tasks/task_commands.h"
 #include "app/src/views/terminal/terminal_pane.h"
 #include "ui/src/ui.h"
 
@@ -79,7 +79,7 @@ std::optional<ui::AnyElement> render_side_pane_slot(Root& root, const ViewColors
                                                     ui::Window& window, ui::Context<Root>& cx) {
   const std::string& pane = root.model.panes.right;
 
-  if (pane != "tasks") forget_subagent_message_field(root);
+  if (pane != "tasks") forget_subagent_message_field(root, cx.app());
 
   if (pane == "none" || pane.empty()) return std::nullopt;
   // The browser pane is its own frame: it sizes itself and carries its handle.

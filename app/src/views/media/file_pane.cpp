@@ -1,11 +1,6 @@
 #include "app/src/views/media/file_pane.h"
 
-#include "app/src/core/composer_commands.h"
-#include "app/src/core/media_view_state.h"
-#include "app/src/core/notices.h"
 #include "app/src/core/picture_cache.h"
-#include "app/src/core/root.h"
-#include "app/src/core/run_command.h"
 #include "app/src/markdown/markdown_block.h"
 #include "app/src/media/attachments.h"
 #include "app/src/media/file_kinds.h"
@@ -13,10 +8,8 @@
 #include "app/src/views/controls.h"
 #include "app/src/views/elements.h"
 #include "app/src/views/markdown/markdown_render.h"
-#include "app/src/views/media/lightbox.h"
-#include "app/src/views/media/media_commands.h"
+#include "app/src/views/media/media_feature.h"
 #include "app/src/widgets/selectable_text/selectable_text.h"
-#include "platform/src/utf8.h"
 #include "ui/src/picture_elements.h"
 #include "ui/src/ui.h"
 #include "ui/src/uniform_list.h"
@@ -86,12 +79,12 @@ ui::Div view_mode_toggle(std::string id, Icon which, bool selected, std::string 
                       std::move(label), c);
 }
 
-ui::AnyElement source_view(Root& root,
+ui::AnyElement source_view(const FileShown& file,
                            const std::shared_ptr<const std::vector<HighlightedLine>>& lines,
                            const ViewColors& c, const Theme& theme) {
   const std::size_t count = lines ? lines->size() : 0;
   const float gutter = file_gutter_width(count);
-  const std::uint32_t line_to_show = root.model.file ? root.model.file->line : 0;
+  const std::uint32_t line_to_show = file.line;
   const std::string mono(theme.mono_font);
   auto render = [lines, gutter, line_to_show, c](std::size_t begin, std::size_t end, ui::Window&,
                                                  ui::App&) {
@@ -124,7 +117,7 @@ ui::AnyElement source_view(Root& root,
     return rows;
   };
   return ui::uniform_list(count, render)
-      .track_scroll(root.view.media->file.source_scroll)
+      .track_scroll(file.source_scroll)
       .flex_1()
       .min_h(ui::px(0))
       .py(ui::px(8))
@@ -133,18 +126,11 @@ ui::AnyElement source_view(Root& root,
       .text_color(c.text);
 }
 
-ui::AnyElement markdown_preview(Root& root, ui::Context<Root>& cx, const ViewColors& c,
-                                const Theme& theme) {
-  FilePaneView& view = root.view.media->file;
-  const FilePaneState& file = *root.model.file;
-  if (!view.markdown.blocks || view.markdown.path != file.path ||
-      view.markdown.length != file.text.size())
-    view.markdown = {file.path, file.text.size(),
-                     std::make_shared<const MarkdownBlocks>(parse_markdown(file.text))};
+ui::AnyElement markdown_preview(const MarkdownBlocks& blocks, ui::Context<FilePane>& cx,
+                                const ViewColors& c, const Theme& theme) {
   static const MarkdownHandlers kHandlers{};
   MarkdownContext mcx{cx.app(), "file-preview", theme, c, kHandlers, {}, "file-preview"};
   mcx.text_color = c.text;
-  const MarkdownBlocks& blocks = *view.markdown.blocks;
   return ui::div()
       .id("file-preview")
       .flex()
@@ -158,19 +144,19 @@ ui::AnyElement markdown_preview(Root& root, ui::Context<Root>& cx, const ViewCol
       .child(render_markdown_block_range(mcx, blocks, 0, blocks.size()));
 }
 
-ui::AnyElement media_view(Root& root, const std::vector<MediaPage>& pages, const std::string& title,
-                          ui::Context<Root>& cx, const ViewColors& c) {
+ui::AnyElement media_view(PictureCache& pictures, const std::vector<MediaPage>& pages,
+                          const std::string& title, ui::Context<FilePane>& cx,
+                          const ViewColors& c) {
   std::vector<ui::AnyElement> items;
   const std::size_t total = pages.size();
   for (std::size_t i = 0; i < total; ++i) {
     const MediaPage& page = pages[i];
     const std::string caption =
         total == 1 ? title : fmt::format("{} · page {} of {}", title, i + 1, total);
-    const auto image = cached_picture(*root.view.pictures, page.picture, PictureSizeClass::Large);
-    auto open = [picture = page.picture, caption, size = page.pixel_size](
-                    Root& r, const ui::ClickEvent&, ui::Window&, ui::Context<Root>& x) {
-      open_lightbox(r, picture, caption, size);
-      x.notify();
+    const auto image = cached_picture(pictures, page.picture, PictureSizeClass::Large);
+    auto open = [opened = FilePageOpened{page.picture, caption, page.pixel_size}](
+                    FilePane&, const ui::ClickEvent&, ui::Window&, ui::Context<FilePane>& x) {
+      x.emit(FilePaneEvent{opened});
     };
     items.push_back(ui::div()
                         .flex()
@@ -216,11 +202,9 @@ ui::AnyElement media_view(Root& root, const std::vector<MediaPage>& pages, const
 
 }  // namespace
 
-std::string file_tab_title(const Root& root) {
-  if (!root.model.file) return "No file open";
-  const std::string& path = root.model.file->path;
+std::string file_tab_title(std::string_view path) {
   const auto slash = path.rfind('/');
-  std::string title = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string title(slash == std::string::npos ? path : path.substr(slash + 1));
   return title.empty() ? "No file open" : title;
 }
 
@@ -235,35 +219,34 @@ float file_page_height(const std::optional<PixelSize>& size) {
   return 428.0f * float(size->height) / float(std::max<std::uint32_t>(size->width, 1));
 }
 
-ui::AnyElement render_file_pane(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
+ui::AnyElement FilePane::render(ui::Window& window, ui::Context<FilePane>& cx) {
+  const ViewColors c = view_colors(theme_or_default(cx.app(), appearance_of(window.appearance())));
   const Theme* installed = cx.app().try_global<Theme>();
   const Theme theme = installed ? *installed : make_theme(AppSettings{}, Appearance::Light);
-  FilePaneView& view = root.view.media->file;
-  const bool open = root.model.file.has_value();
-  const std::string stored = open ? root.model.file->path : std::string();
-  const std::string resolved = open ? resolved_file_path(root.model, stored) : std::string();
-  const std::string shown = open ? shown_file_path(resolved) : std::string();
-  const std::string title = file_tab_title(root);
+  const FileShown& file = shown;
+  const bool open = file.open;
+  const std::string& stored = file.path;
+  const std::string& resolved = file.resolved;
+  const std::string title = file_tab_title(stored);
   const bool media = open && image_kind_from_extension(stored) != FileKind::None;
   const bool markdown = open && !media && is_markdown_path(stored);
   const Icon kind_icon = media ? Icon::Images : markdown ? Icon::FileText : Icon::FileCode;
-  const std::uint32_t line = open ? root.model.file->line : 0;
+  const std::uint32_t line = file.line;
 
-  auto hide = [](Root& r, const ui::ClickEvent&, ui::Window& w, ui::Context<Root>& x) {
-    run_root_command(r, command::ShowSidePane{"none"}, w, x);
+  auto hide = [](FilePane&, const ui::ClickEvent&, ui::Window&, ui::Context<FilePane>& x) {
+    x.emit(FilePaneEvent{FilePaneClosed{}});
   };
   auto set_preview = [](bool on) {
-    return [on](Root& r, const ui::ClickEvent&, ui::Window&, ui::Context<Root>& x) {
-      r.view.media->file.preview = on;
-      x.notify();
+    return [on](FilePane&, const ui::ClickEvent&, ui::Window&, ui::Context<FilePane>& x) {
+      x.emit(FilePaneEvent{FilePreviewChosen{on}});
     };
   };
-  auto copy_path = [resolved](Root& r, const ui::ClickEvent&, ui::Window& w, ui::Context<Root>& x) {
-    copy_to_clipboard(r, platform::utf8_lossy(resolved), w);
-    show_notice(r, "Copied the path", x);
-    x.notify();
+  auto copy_path = [resolved](FilePane&, const ui::ClickEvent&, ui::Window&,
+                              ui::Context<FilePane>& x) {
+    x.emit(FilePaneEvent{FilePathCopied{resolved}});
   };
-  auto open_in_app = [resolved](Root&, const ui::ClickEvent&, ui::Window&, ui::Context<Root>& x) {
+  auto open_in_app = [resolved](FilePane&, const ui::ClickEvent&, ui::Window&,
+                                ui::Context<FilePane>& x) {
     if (auto url = file_url_for_path(resolved)) x.app().open_url(*url);
   };
 
@@ -284,7 +267,7 @@ ui::AnyElement render_file_pane(Root& root, ui::Context<Root>& cx, const ViewCol
           .text_size(c.text_size(13))
           .child(icon(kind_icon, 14, c.muted_text))
           .child(ui::div().id("file-tab-title").min_w_0().truncate().child(ui::text(title)))
-          .when(line > 1 && !media && !view.preview,
+          .when(line > 1 && !media && !file.preview,
                 [&](ui::Div d) {
                   return std::move(d).child(ui::div()
                                                 .id("file-tab-line")
@@ -313,7 +296,7 @@ ui::AnyElement render_file_pane(Root& root, ui::Context<Root>& cx, const ViewCol
                                .truncate()
                                .text_size(c.text_size(12))
                                .text_color(c.faint_text)
-                               .child(ui::text(shown)));
+                               .child(ui::text(file.shown_path)));
   if (markdown)
     std::move(bar).child(
         ui::div()
@@ -323,9 +306,9 @@ ui::AnyElement render_file_pane(Root& root, ui::Context<Root>& cx, const ViewCol
             .gap(ui::px(2))
             .rounded(ui::px(8))
             .bg(c.hover_overlay)
-            .child(view_mode_toggle("file-view-preview", Icon::Eye, view.preview, "Preview", c)
+            .child(view_mode_toggle("file-view-preview", Icon::Eye, file.preview, "Preview", c)
                        .on_click(cx.listener(set_preview(true))))
-            .child(view_mode_toggle("file-view-source", Icon::CodeXml, !view.preview, "Source", c)
+            .child(view_mode_toggle("file-view-source", Icon::CodeXml, !file.preview, "Source", c)
                        .on_click(cx.listener(set_preview(false)))));
   if (open)
     std::move(bar)
@@ -335,16 +318,17 @@ ui::AnyElement render_file_pane(Root& root, ui::Context<Root>& cx, const ViewCol
                    .on_click(cx.listener(open_in_app)));
 
   ui::AnyElement content = ui::div();
-  if (std::holds_alternative<file_media::Loading>(view.media)) {
+  if (std::holds_alternative<file_media::Loading>(file.media)) {
     content = pane_message(c.muted_text, "Loading…", c, true);
-  } else if (const auto* error = std::get_if<file_media::Error>(&view.media)) {
+  } else if (const auto* error = std::get_if<file_media::Error>(&file.media)) {
     content = pane_message(c.muted_text, error->text, c, true);
-  } else if (const auto* pages = std::get_if<file_media::Pages>(&view.media)) {
-    content = media_view(root, pages->pages, title, cx, c);
-  } else if (const auto* lines = std::get_if<file_text::Lines>(&view.text)) {
-    content = markdown && view.preview ? markdown_preview(root, cx, c, theme)
-                                       : source_view(root, lines->lines, c, theme);
-  } else if (const auto* failed = std::get_if<file_text::Error>(&view.text)) {
+  } else if (const auto* pages = std::get_if<file_media::Pages>(&file.media)) {
+    content = media_view(*pictures, pages->pages, title, cx, c);
+  } else if (const auto* lines = std::get_if<file_text::Lines>(&file.text)) {
+    content = markdown && file.preview && file.preview_blocks
+                  ? markdown_preview(*file.preview_blocks, cx, c, theme)
+                  : source_view(file, lines->lines, c, theme);
+  } else if (const auto* failed = std::get_if<file_text::Error>(&file.text)) {
     content = pane_message(c.muted_text, failed->text, c, false);
   } else {
     content = pane_message(c.muted_text, open ? "Loading…" : "", c, false);

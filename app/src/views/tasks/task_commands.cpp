@@ -2,10 +2,18 @@
 
 #include "app/src/core/feature_frame.h"
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/core/split_view.h"
+#include "app/src/model/output_text.h"
 #include "app/src/model/session_selection.h"
+#include "app/src/model/task_details.h"
+#include "app/src/model/task_outputs.h"
+#include "app/src/model/task_pipelines.h"
+#include "app/src/settings/theme.h"
+#include "app/src/views/subagent/subagent_commands.h"
 #include "app/src/views/tasks/tasks_feature.h"
-#include "ui/src/context.h"
+#include "app/src/views/tasks/tasks_pane.h"
+#include "ui/src/ui.h"
 
 namespace app {
 
@@ -76,6 +84,101 @@ void handle_message(Root& root, message::Backgrounded& m) {
 void handle_message(Root& root, message::SubagentMessageFailed& m) {
   in_tasks_frame(root,
                  [&](TasksViewState&, TasksFrame& f) { apply_subagent_message_failed(f, m); });
+}
+
+void close_tasks_pane(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  if (root.model.split.docked) (void)dispatch_command(root, command::CloseSplit{}, window, cx);
+  root.view.composer.root_focus_requested = true;
+  run_root_command(root, command::ShowSidePane{"none"}, window, cx);
+}
+
+namespace {
+
+// What the person did in the list, run on the root as the pane's own listeners ran it.
+struct OnTasksPaneEvent {
+  Root& root;
+  ui::Window& window;
+  ui::Context<Root>& cx;
+
+  void operator()(const TaskRowPressed& e) const {
+    if (e.subagent) {
+      run_root_command(root, command::ShowSessionInTasksPane{e.task_id}, window, cx);
+    } else {
+      auto& selected = root.task_panes->selected;
+      if (selected == e.task_id)
+        selected.reset();
+      else
+        selected = e.task_id;
+    }
+    cx.notify();
+  }
+  void operator()(const TaskStopPressed& e) const {
+    run_root_command(root, command::StopBackgroundTask{e.task_id}, window, cx);
+  }
+  void operator()(const TasksStopAllPressed& e) const {
+    for (const std::string& id : e.task_ids)
+      run_root_command(root, command::StopBackgroundTask{id}, window, cx);
+  }
+  void operator()(const TasksPaneBackPressed&) const {
+    run_root_command(root, command::CloseSplit{}, window, cx);
+  }
+  void operator()(const TasksPaneClosePressed&) const { close_tasks_pane(root, window, cx); }
+};
+
+const ui::Entity<TasksPane>& tasks_pane(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  auto& slot = root.view.tasks_pane;
+  if (!slot.list) {
+    slot.list = cx.new_entity<TasksPane>(
+        [&](ui::Context<TasksPane>&) { return TasksPane{.controls = root.view.a11y}; });
+    slot.list_events =
+        cx.subscribe_in(*slot.list, window,
+                        [](Root& r, const ui::Entity<TasksPane>&, const TasksPaneEvent& e,
+                           ui::Window& w, ui::Context<Root>& c) {
+                          std::visit(OnTasksPaneEvent{r, w, c}, e);
+                        });
+  }
+  return *slot.list;
+}
+
+TaskRowShown task_row_shown(const Root& root, TaskEntry task) {
+  const TasksViewState& t = *root.task_panes;
+  TaskRowShown row{.task = std::move(task)};
+  if (row.task.kind != TaskKind::Shell) return row;
+  row.details = find_shell_details(root.model, row.task);
+  if (t.selected == row.task.id)
+    row.output = strip_metadata_tags(shown_task_output(t.outputs, row.task, row.details));
+  return row;
+}
+
+// What the list draws: the model's tasks by status, with the record's open row, its output and
+// the person's stops.
+TasksShown tasks_shown(const Root& root, double now_ms, ui::App& app) {
+  const TasksViewState& t = *root.task_panes;
+  auto [running, finished] = split_tasks_by_status(root.model.tasks);
+  TasksShown shown{
+      .selected = t.selected,
+      .stopped = t.stopped,
+      .now_ms = now_ms,
+      .mono_font = std::string(theme_or_default(app, root.view.window_appearance).mono_font)};
+  for (TaskEntry& task : running) shown.running.push_back(task_row_shown(root, std::move(task)));
+  for (TaskEntry& task : finished) shown.finished.push_back(task_row_shown(root, std::move(task)));
+  return shown;
+}
+
+}  // namespace
+
+ui::AnyElement render_tasks_slot(Root& root, const ViewColors&, ui::Window& window,
+                                 ui::Context<Root>& cx) {
+  if (root.model.split.docked && root.model.split.session_id)
+    return render_subagent_pane(root, window, cx);
+  forget_subagent_message_field(root, cx.app());
+  const double now = tasks_now_ms();
+  request_task_output(root, now);
+  const ui::Entity<TasksPane>& pane = tasks_pane(root, window, cx);
+  pane.update(cx.app(), [&](TasksPane& p, ui::Context<TasksPane>&) {
+    p.shown = tasks_shown(root, now, cx.app());
+  });
+  return ui::AnyElement(pane);
 }
 
 }  // namespace app

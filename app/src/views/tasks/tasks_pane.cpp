@@ -1,21 +1,13 @@
 #include "app/src/views/tasks/tasks_pane.h"
 
-#include "app/src/core/notices.h"
-#include "app/src/core/root.h"
-#include "app/src/core/run_command.h"
-#include "app/src/core/tasks_state.h"
-#include "app/src/model/output_text.h"
-#include "app/src/model/task_details.h"
 #include "app/src/model/task_labels.h"
-#include "app/src/model/task_outputs.h"
-#include "app/src/model/task_pipelines.h"
 #include "app/src/model/text.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/stop_button.h"
 #include "app/src/views/subagent/subagent_pane.h"
-#include "app/src/views/tasks/task_commands.h"
+#include "app/src/widgets/a11y/a11y_registry.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>
@@ -42,8 +34,12 @@ ui::AnyElement chevron(bool open, const ViewColors& c) {
   return icon(open ? Icon::ChevronDown : Icon::ChevronRight, 12, c.faint_text);
 }
 
-void stop_all(Root& r, const std::vector<std::string>& ids, ui::Window& w, ui::Context<Root>& cx) {
-  for (const std::string& id : ids) run_root_command(r, command::StopBackgroundTask{id}, w, cx);
+// The listener of one of the pane's controls: it tells the window what the person did.
+template <class V>
+auto tells(typename V::Event event) {
+  return [event = std::move(event)](V&, const auto&, ui::Window&, ui::Context<V>& cx) {
+    cx.emit(event);
+  };
 }
 
 ui::Div text_block(std::string id, std::string text, float max_height, const ViewColors& c) {
@@ -68,6 +64,80 @@ ui::Div following_output(OutputScroll& scroll, std::string id, std::string text,
     scroll.handle.set_offset(ui::Point{ui::px(0), ui::px(-1e9f)});
   scroll.shown = text.size();
   return text_block(std::move(id), std::move(text), 360, c).track_scroll(scroll.handle);
+}
+
+ui::AnyElement task_row(TasksPane& pane, std::size_t index, const TaskRowShown& shown,
+                        const ViewColors& c, ui::Context<TasksPane>& cx) {
+  const TaskEntry& task = shown.task;
+  const std::optional<ShellDetails>& details = shown.details;
+  A11yRegistry& controls = *pane.controls;
+  const bool shell = task.kind == TaskKind::Shell;
+  const std::string title = task_row_title(task, details ? details->description : "");
+  const bool stopped = pane.shown.stopped.contains(task.id);
+  const bool failed = task.status == TaskStatus::Error && !stopped;
+  const std::string time = task_time_label(task, pane.shown.now_ms, stopped);
+  const bool expanded = shell && pane.shown.selected == task.id;
+  const bool running = task.status == TaskStatus::Running;
+  const std::string i = std::to_string(index);
+
+  auto stop = [id = task.id](TasksPane&, const auto&, ui::Window&, ui::Context<TasksPane>& x) {
+    x.stop_propagation();
+    x.emit(TasksPaneEvent{TaskStopPressed{id}});
+  };
+
+  ui::Div header =
+      ui::div()
+          .flex()
+          .flex_row()
+          .items_center()
+          .gap(ui::px(8))
+          .min_h(ui::px(48))
+          .pl(ui::px(16))
+          .pr(ui::px(8))
+          .when(expanded, [&](ui::Div d) { return std::move(d).bg(c.selection); })
+          .child(ui::div().flex_1().min_w_0().truncate().text_color(c.text).child(ui::text(title)))
+          .child(shell ? chevron(expanded, c) : icon(Icon::ChevronRight, 14, c.faint_text))
+          .child(ui::div()
+                     .flex_none()
+                     .text_size(c.text_size(13))
+                     .text_color(failed ? c.error_text : c.muted_text)
+                     .child(ui::text(time)))
+          .when(running, [&](ui::Div d) {
+            return std::move(d).child(accessible_control(
+                danger_stop_button("task-stop-" + i, 26, 13, c), controls, cx, c,
+                {"task-stop-" + i, "Stop " + title, static_cast<std::uint32_t>(710 + index)},
+                stop));
+          });
+
+  ui::Div row = ui::div()
+                    .id("task-" + i)
+                    .flex()
+                    .flex_col()
+                    .rounded(ui::px(10))
+                    .overflow_hidden()
+                    .bg(c.surface_subtle)
+                    .text_size(c.text_size(14))
+                    .cursor_pointer()
+                    .on_click(cx.listener(tells<TasksPane>(TaskRowPressed{task.id, !shell})))
+                    .child(std::move(header));
+  row = accessible_region(std::move(row), controls, {"task-" + i, title, 0, "row"});
+  if (!expanded) return row;
+
+  const std::string command =
+      trimmed(details && !details->command.empty() ? details->command : task.title);
+  std::string output = shown.output;
+  if (trimmed(output).empty()) output = running ? "No output yet" : "No output";
+  return std::move(row).child(
+      ui::div()
+          .flex()
+          .flex_col()
+          .border_t_1()
+          .border_color(c.border)
+          .font_family(pane.shown.mono_font)
+          .text_color(c.text)
+          .child(text_block("task-cmd-" + i, "$ " + command, 200, c))
+          .child(ui::div().mx(ui::px(16)).h(ui::px(1)).bg(c.border))
+          .child(following_output(pane.output_scroll[task.id], "task-out-" + i, output, c)));
 }
 
 }  // namespace
@@ -95,18 +165,10 @@ std::string task_row_title(const TaskEntry& task, const std::string& description
   return title;
 }
 
-ui::AnyElement render_pane_header(Root& root, bool with_back, std::string title,
+template <class V>
+ui::AnyElement render_pane_header(A11yRegistry& controls, bool with_back, std::string title,
                                   std::vector<ui::AnyElement> extra, const ViewColors& c,
-                                  ui::Context<Root>& cx) {
-  auto back = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-    run_root_command(r, command::CloseSplit{}, w, x);
-  };
-  auto close = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-    if (r.model.split.docked) (void)dispatch_command(r, command::CloseSplit{}, w, x);
-    // The button that held the keyboard is gone: the window takes it back.
-    r.view.composer.root_focus_requested = true;
-    run_root_command(r, command::ShowSidePane{"none"}, w, x);
-  };
+                                  ui::Context<V>& cx) {
   return ui::div()
       .flex()
       .flex_none()
@@ -120,8 +182,9 @@ ui::AnyElement render_pane_header(Root& root, bool with_back, std::string title,
       .when(with_back,
             [&](ui::Div d) {
               return std::move(d).child(
-                  accessible_control(header_button("subagent-back", Icon::ChevronLeft, c), root, cx,
-                                     c, {"subagent-back", "Back to background tasks", 700}, back));
+                  accessible_control(header_button("subagent-back", Icon::ChevronLeft, c), controls,
+                                     cx, c, {"subagent-back", "Back to background tasks", 700},
+                                     tells<V>(TasksPaneBackPressed{})));
             })
       .child(ui::div()
                  .flex_1()
@@ -132,132 +195,52 @@ ui::AnyElement render_pane_header(Root& root, bool with_back, std::string title,
                  .text_color(c.text)
                  .child(ui::text(std::move(title))))
       .children(std::move(extra))
-      .child(accessible_control(header_button("tasks-pane-close", Icon::Close, c), root, cx, c,
-                                {"tasks-pane-close", "Close", 701}, close));
+      .child(accessible_control(header_button("tasks-pane-close", Icon::Close, c), controls, cx, c,
+                                {"tasks-pane-close", "Close", 701},
+                                tells<V>(TasksPaneClosePressed{})));
 }
 
-ui::AnyElement render_task_row(Root& root, std::size_t index, const TaskEntry& task, double now_ms,
-                               const ViewColors& c, ui::Context<Root>& cx) {
-  const bool shell = task.kind == TaskKind::Shell;
-  const std::optional<ShellDetails> details =
-      shell ? find_shell_details(root.model, task) : std::nullopt;
-  const std::string title = task_row_title(task, details ? details->description : "");
-  const bool stopped = root.task_panes->stopped.contains(task.id);
-  const bool failed = task.status == TaskStatus::Error && !stopped;
-  const std::string time = task_time_label(task, now_ms, stopped);
-  const bool expanded = shell && root.task_panes->selected == task.id;
-  const bool running = task.status == TaskStatus::Running;
-  const std::string i = std::to_string(index);
+template ui::AnyElement render_pane_header<TasksPane>(A11yRegistry&, bool, std::string,
+                                                      std::vector<ui::AnyElement>,
+                                                      const ViewColors&, ui::Context<TasksPane>&);
+template ui::AnyElement render_pane_header<SubagentPane>(A11yRegistry&, bool, std::string,
+                                                         std::vector<ui::AnyElement>,
+                                                         const ViewColors&,
+                                                         ui::Context<SubagentPane>&);
 
-  auto press = [id = task.id, subagent = !shell](Root& r, const auto&, ui::Window& w,
-                                                 ui::Context<Root>& x) {
-    if (subagent) {
-      run_root_command(r, command::ShowSessionInTasksPane{id}, w, x);
-    } else {
-      auto& selected = r.task_panes->selected;
-      if (selected == id)
-        selected.reset();
-      else
-        selected = id;
-    }
-    x.notify();
-  };
-  auto stop = [id = task.id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-    x.stop_propagation();
-    run_root_command(r, command::StopBackgroundTask{id}, w, x);
-  };
-
-  ui::Div header =
-      ui::div()
-          .flex()
-          .flex_row()
-          .items_center()
-          .gap(ui::px(8))
-          .min_h(ui::px(48))
-          .pl(ui::px(16))
-          .pr(ui::px(8))
-          .when(expanded, [&](ui::Div d) { return std::move(d).bg(c.selection); })
-          .child(ui::div().flex_1().min_w_0().truncate().text_color(c.text).child(ui::text(title)))
-          .child(shell ? chevron(expanded, c) : icon(Icon::ChevronRight, 14, c.faint_text))
-          .child(ui::div()
-                     .flex_none()
-                     .text_size(c.text_size(13))
-                     .text_color(failed ? c.error_text : c.muted_text)
-                     .child(ui::text(time)))
-          .when(running, [&](ui::Div d) {
-            return std::move(d).child(accessible_control(
-                danger_stop_button("task-stop-" + i, 26, 13, c), root, cx, c,
-                {"task-stop-" + i, "Stop " + title, static_cast<std::uint32_t>(710 + index)},
-                stop));
-          });
-
-  ui::Div row = ui::div()
-                    .id("task-" + i)
-                    .flex()
-                    .flex_col()
-                    .rounded(ui::px(10))
-                    .overflow_hidden()
-                    .bg(c.surface_subtle)
-                    .text_size(c.text_size(14))
-                    .cursor_pointer()
-                    .on_click(cx.listener(press))
-                    .child(std::move(header));
-  row = accessible_region(std::move(row), root, {"task-" + i, title, 0, "row"});
-  if (!expanded) return row;
-
-  const std::string command =
-      trimmed(details && !details->command.empty() ? details->command : task.title);
-  std::string output =
-      strip_metadata_tags(shown_task_output(root.task_panes->outputs, task, details));
-  if (trimmed(output).empty()) output = running ? "No output yet" : "No output";
-  const Theme theme = theme_or_default(cx.app(), root.view.window_appearance);
-  return std::move(row).child(ui::div()
-                                  .flex()
-                                  .flex_col()
-                                  .border_t_1()
-                                  .border_color(c.border)
-                                  .font_family(std::string(theme.mono_font))
-                                  .text_color(c.text)
-                                  .child(text_block("task-cmd-" + i, "$ " + command, 200, c))
-                                  .child(ui::div().mx(ui::px(16)).h(ui::px(1)).bg(c.border))
-                                  .child(following_output(root.task_panes->output_scroll[task.id],
-                                                          "task-out-" + i, output, c)));
-}
-
-ui::AnyElement render_tasks_pane(Root& root, const ViewColors& c, ui::Window& window,
-                                 ui::Context<Root>& cx) {
-  (void)window;
-  const double now = tasks_now_ms();
-  auto [running, finished] = split_tasks_by_status(root.model.tasks);
-  request_task_output(root, now);
+ui::AnyElement TasksPane::render(ui::Window& window, ui::Context<TasksPane>& cx) {
+  const ViewColors c = view_colors(theme_or_default(cx.app(), appearance_of(window.appearance())));
+  const std::vector<TaskRowShown>& running = shown.running;
+  const std::vector<TaskRowShown>& finished = shown.finished;
 
   std::vector<ui::AnyElement> content;
   if (!running.empty()) {
-    auto all = [ids = running_task_ids(running)](Root& r, const auto&, ui::Window& w,
-                                                 ui::Context<Root>& x) { stop_all(r, ids, w, x); };
-    content.push_back(ui::div()
-                          .flex()
-                          .flex_row()
-                          .items_center()
-                          .justify_between()
-                          .child(ui::div()
-                                     .text_size(c.text_size(13.5f))
-                                     .text_color(c.muted_text)
-                                     .child(ui::text(fmt::format("Running {}", running.size()))))
-                          .child(accessible_control(
-                              ui::div()
-                                  .id("tasks-stop-all")
-                                  .py(ui::px(3))
-                                  .px(ui::px(10))
-                                  .rounded(ui::px(7))
-                                  .text_size(c.text_size(13))
-                                  .text_color(c.danger)
-                                  .cursor_pointer()
-                                  .hover([h = c.danger_soft](auto s) { return s.bg(h); })
-                                  .child(ui::text("Stop all tasks")),
-                              root, cx, c, {"tasks-stop-all", "Stop all tasks", 702}, all)));
+    std::vector<std::string> ids;
+    for (const TaskRowShown& r : running) ids.push_back(r.task.id);
+    content.push_back(
+        ui::div()
+            .flex()
+            .flex_row()
+            .items_center()
+            .justify_between()
+            .child(ui::div()
+                       .text_size(c.text_size(13.5f))
+                       .text_color(c.muted_text)
+                       .child(ui::text(fmt::format("Running {}", running.size()))))
+            .child(accessible_control(ui::div()
+                                          .id("tasks-stop-all")
+                                          .py(ui::px(3))
+                                          .px(ui::px(10))
+                                          .rounded(ui::px(7))
+                                          .text_size(c.text_size(13))
+                                          .text_color(c.danger)
+                                          .cursor_pointer()
+                                          .hover([h = c.danger_soft](auto s) { return s.bg(h); })
+                                          .child(ui::text("Stop all tasks")),
+                                      *controls, cx, c, {"tasks-stop-all", "Stop all tasks", 702},
+                                      tells<TasksPane>(TasksStopAllPressed{std::move(ids)}))));
     for (std::size_t i = 0; i < running.size(); ++i)
-      content.push_back(render_task_row(root, i, running[i], now, c, cx));
+      content.push_back(task_row(*this, i, running[i], c, cx));
   }
   if (running.empty() && finished.empty())
     content.push_back(
@@ -268,10 +251,12 @@ ui::AnyElement render_tasks_pane(Root& root, const ViewColors& c, ui::Window& wi
             .child(ui::text("No background tasks. Shells the agent leaves running and its "
                             "subagents show here.")));
   if (!finished.empty()) {
-    const std::size_t failed = failed_task_count(finished, root.task_panes->stopped);
-    const bool open = root.task_panes->show_finished;
-    auto toggle = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& x) {
-      r.task_panes->show_finished = !r.task_panes->show_finished;
+    std::vector<TaskEntry> ended;
+    for (const TaskRowShown& r : finished) ended.push_back(r.task);
+    const std::size_t failed = failed_task_count(ended, shown.stopped);
+    const bool open = show_finished;
+    auto toggle = [](TasksPane& p, const auto&, ui::Window&, ui::Context<TasksPane>& x) {
+      p.show_finished = !p.show_finished;
       x.notify();
     };
     content.push_back(accessible_control(
@@ -294,18 +279,18 @@ ui::AnyElement render_tasks_pane(Root& root, const ViewColors& c, ui::Window& wi
                             .child(ui::text(fmt::format("· {} failed", failed))));
                   })
             .child(chevron(open, c)),
-        root, cx, c, {"tasks-finished", "Show or hide finished tasks", 703}, toggle));
+        *controls, cx, c, {"tasks-finished", "Show or hide finished tasks", 703}, toggle));
     if (open)
       for (std::size_t k = 0; k < finished.size(); ++k)
-        content.push_back(render_task_row(root, running.size() + k,
-                                          finished[finished.size() - 1 - k], now, c, cx));
+        content.push_back(
+            task_row(*this, running.size() + k, finished[finished.size() - 1 - k], c, cx));
   }
 
   return ui::div()
       .flex()
       .flex_col()
       .size_full()
-      .child(render_pane_header(root, false, "Background tasks", {}, c, cx))
+      .child(render_pane_header(*controls, false, "Background tasks", {}, c, cx))
       .child(ui::div()
                  .id("tasks-pane-body")
                  .flex_1()
@@ -319,14 +304,6 @@ ui::AnyElement render_tasks_pane(Root& root, const ViewColors& c, ui::Window& wi
                             .px(ui::px(16))
                             .pb(ui::px(16))
                             .children(std::move(content))));
-}
-
-ui::AnyElement render_tasks_slot(Root& root, const ViewColors& c, ui::Window& window,
-                                 ui::Context<Root>& cx) {
-  if (root.model.split.docked && root.model.split.session_id)
-    return render_subagent_pane(root, c, window, cx);
-  forget_subagent_message_field(root);
-  return render_tasks_pane(root, c, window, cx);
 }
 
 }  // namespace app

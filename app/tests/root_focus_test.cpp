@@ -8,6 +8,7 @@
 #include "app/src/core/media_view_state.h"
 #include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
+#include "app/src/views/browser/browser_pane.h"
 #include "app/tests/support/model_window.h"
 #include "app/tests/support/window_app.h"
 #include "quelvarine/tests/support/test_env.h"
@@ -77,7 +78,10 @@ TEST_F(RootTyping, AFocusedTextFieldThatIsAlsoAControlKeepsWhatIsTypedIntoIt) {
          ASSERT_TRUE(w().click("browser-url"));
        },
        [&]() -> const ui::Entity<app::TextField>* {
-         return root().view.browser_address ? &*root().view.browser_address : nullptr;
+         const auto& pane = root().view.browser_pane.entity;
+         if (!pane) return nullptr;
+         const app::BrowserPane& p = pane->read(win_->test_app().app());
+         return p.address ? &*p.address : nullptr;
        }},
       {"the folder field",
        [&] {

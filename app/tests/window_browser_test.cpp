@@ -60,6 +60,13 @@ class WindowBrowser : public apptest::ModelWindow {
     return win_->pump_until([&] { return model().browser && model().browser->status == status; });
   }
   std::string state_url() { return model().browser ? model().browser->url : ""; }
+  // What the pane's address field holds.
+  std::string address() {
+    ui::App& app = win_->test_app().app();
+    const auto& pane = root().view.browser_pane.entity;
+    if (!pane || !pane->read(app).address) return "<no field>";
+    return app::text_field_text(*pane->read(app).address, app);
+  }
 
   httplib::Server server_;
   int port_ = 0;
@@ -143,6 +150,21 @@ TEST_F(WindowBrowser, TabsOpenSwitchAndCloseFromTheStrip) {
   EXPECT_EQ(model().panes.right, "none");
   keys("ctrl-shift-b");
   EXPECT_EQ(root().browser->current_tab, 1u) << "the tab is still there when the pane comes back";
+}
+
+TEST_F(WindowBrowser, EscapeInTheAddressFieldGivesItBackThePagesAddress) {
+  keys("ctrl-shift-b");
+  go(site());
+  ASSERT_TRUE(settled("loaded"));
+  redraw();
+  ASSERT_EQ(address(), state_url());
+  ASSERT_TRUE(click("browser-url"));
+  w().type_text("elsewhere");
+  redraw();
+  ASSERT_EQ(address(), "elsewhere") << "the click took the whole address";
+  keys("escape");
+  EXPECT_EQ(address(), state_url()) << "what was typed is given up";
+  EXPECT_EQ(model().panes.right, "browser");
 }
 
 TEST_F(WindowBrowser, ThePaneIsDrawnInLightAndDark) {

@@ -28,6 +28,7 @@
 namespace app {
 
 struct TranscriptRowsCache;
+struct BrowserPane;
 // The features' view state, each in its folder's header; only the files that work on one include
 // it.
 struct CardsState;
@@ -150,9 +151,13 @@ struct RootViewState {
   std::shared_ptr<A11yRegistry> a11y = std::make_shared<A11yRegistry>();
   std::optional<std::string> pending_focus;
 
-  // The browser pane's address field and the root's subscription to it, made on its first frame.
-  std::optional<ui::Entity<TextField>> browser_address;
-  std::optional<ui::Subscription> browser_address_events;
+  // The browser pane, a view of its own, and the root's subscription to what the person does
+  // there, made on its first frame.
+  struct BrowserPaneSlot {
+    std::optional<ui::Entity<BrowserPane>> entity;
+    std::optional<ui::Subscription> events;
+  };
+  BrowserPaneSlot browser_pane;
   // The header's chapter list is open; the desktop's light or dark appearance as the window last
   // reported it.
   bool chapter_list_open = false;

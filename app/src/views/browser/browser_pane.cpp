@@ -2,21 +2,15 @@
 
 #include "app/src/browser/browser_url.h"
 #include "app/src/browser/page_input.h"
-#include "app/src/core/root.h"
-#include "app/src/core/run_command.h"
-#include "app/src/settings/saved_records.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
-#include "app/src/views/browser/browser_commands.h"
-#include "app/src/views/browser/browser_root.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/header/pane_resize.h"
-#include "app/src/views/overlays/overlay_commands.h"
+#include "app/src/widgets/a11y/a11y_registry.h"
 #include "app/src/widgets/selectable_text/selectable_text.h"
 #include "app/src/widgets/text_field/field_instances.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "platform/src/desktop_open.h"
-#include "platform/src/utf8.h"
 #include "ui/src/canvas.h"
 #include "ui/src/ui.h"
 
@@ -30,52 +24,31 @@ namespace {
 
 constexpr std::size_t kShownBlocks = 600;
 
-const BrowserState& shown_state(const Root& root) {
-  static const BrowserState blank;
-  return root.model.browser ? *root.model.browser : blank;
+using Cx = ui::Context<BrowserPane>;
+
+// A control's press tells the window `event`.
+auto emits(BrowserPaneEvent event) {
+  return [event = std::move(event)](BrowserPane&, const auto&, ui::Window&, Cx& cx) {
+    cx.emit(event);
+  };
 }
 
-void step(Root& r, HistoryStep s, ui::Context<Root>& cx) {
-  browser_go_back_or_forward(r, s);
-  refresh_state(r);
-  cx.notify();
+void on_address(BrowserPane&, const TextFieldEvent& e, Cx& cx) {
+  if (e.kind == TextFieldEvent::Cancelled) cx.emit(BrowserPaneEvent{BrowserAddressCancelled{}});
+  if (e.kind == TextFieldEvent::Submitted)
+    cx.emit(BrowserPaneEvent{BrowserAddressSubmitted{e.text}});
 }
 
-void on_address(Root& r, const TextFieldEvent& e, ui::Window& w, ui::Context<Root>& cx) {
-  if (e.kind == TextFieldEvent::Cancelled) {
-    r.browser->address_synced = false;
-    cx.notify();
-    return;
-  }
-  if (e.kind != TextFieldEvent::Submitted) return;
-  auto address = normalize_browser_url(e.text);
-  if (address) return run_root_command(r, command::NavigateBrowser{*address}, w, cx);
-  if (!r.model.browser) r.model.browser = BrowserState{};
-  r.model.browser->message = address.error();
-  r.model.browser->status = "error";
-  refresh_state(r);
-  cx.notify();
+void take_address_field(BrowserPane& pane, Cx& cx) {
+  if (pane.address) return;
+  pane.address = new_browser_address_field(cx.app(), pane.shown.state.url);
+  pane.address_events = cx.subscribe(
+      *pane.address,
+      [](BrowserPane& p, const auto&, const TextFieldEvent& e, Cx& cx) { on_address(p, e, cx); });
 }
 
-void take_address_field(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  RootViewState& v = root.view;
-  const std::string& url = shown_state(root).url;
-  if (!v.browser_address) {
-    auto field = new_browser_address_field(cx.app(), url);
-    v.browser_address_events =
-        cx.subscribe_in(field, window,
-                        [](Root& r, const auto&, const TextFieldEvent& e, ui::Window& w,
-                           ui::Context<Root>& cx) { on_address(r, e, w, cx); });
-    v.browser_address = std::move(field);
-    root.browser->address_synced = true;
-  } else if (!root.browser->address_synced) {
-    set_text_field_text(*v.browser_address, cx.app(), url);
-    root.browser->address_synced = true;
-  }
-}
-
-ui::Div icon_control(Root& root, ui::Context<Root>& cx, const ViewColors& c,
-                     const ControlInfo& info, Icon which, bool enabled, auto press) {
+ui::Div icon_control(BrowserPane& pane, Cx& cx, const ViewColors& c, const ControlInfo& info,
+                     Icon which, bool enabled, auto press) {
   ui::Div button = ui::div()
                        .id(info.id)
                        .flex()
@@ -93,11 +66,10 @@ ui::Div icon_control(Root& root, ui::Context<Root>& cx, const ViewColors& c,
                        .child(enabled ? icon(which, 16, c.muted_text)
                                       : ui::AnyElement(ui::div().opacity(0.5f).child(
                                             icon(which, 16, c.faint_text))));
-  return accessible_control(std::move(button), root, cx, c, info, std::move(press));
+  return accessible_control(std::move(button), *pane.controls, cx, c, info, std::move(press));
 }
 
-ui::AnyElement tab_row(const BrowserTab& tab, bool one_tab, const ViewColors& c,
-                       ui::Context<Root>& cx) {
+ui::AnyElement tab_row(const BrowserTab& tab, bool one_tab, const ViewColors& c, Cx& cx) {
   const std::string label = tab.title.empty() ? tab.url : tab.title;
   const std::string id = fmt::format("browser-tab-{}", tab.id);
   const std::uint64_t tab_id = tab.id;
@@ -113,10 +85,7 @@ ui::AnyElement tab_row(const BrowserTab& tab, bool one_tab, const ViewColors& c,
                   return std::move(d).opacity(0).group_hover(id,
                                                              [](auto s) { return s.opacity(1); });
                 })
-          .on_click(
-              cx.listener([tab_id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-                run_root_command(r, command::CloseBrowserTab{tab_id}, w, x);
-              }));
+          .on_click(cx.listener(emits(BrowserTabClosePressed{tab_id})));
   return with_tooltip(
       ui::div()
           .id(id)
@@ -143,16 +112,13 @@ ui::AnyElement tab_row(const BrowserTab& tab, bool one_tab, const ViewColors& c,
                      .text_color(tab.active ? c.text : c.muted_text)
                      .child(ui::text(label)))
           .child(std::move(close))
-          .on_click(
-              cx.listener([tab_id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-                run_root_command(r, command::SwitchBrowserTab{tab_id}, w, x);
-              })),
+          .on_click(cx.listener(emits(BrowserTabPressed{tab_id}))),
       label, c);
 }
 
-ui::AnyElement tab_strip(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
-  const std::string& url = shown_state(root).url;
-  const bool one = root.model.browser_tabs.size() == 1;
+ui::AnyElement tab_strip(BrowserPane& pane, const ViewColors& c, Cx& cx) {
+  const std::string& url = pane.shown.state.url;
+  const bool one = pane.shown.tabs.size() == 1;
   ui::Div tabs = ui::div()
                      .id("browser-tabs")
                      .flex()
@@ -161,25 +127,19 @@ ui::AnyElement tab_strip(Root& root, const ViewColors& c, ui::Context<Root>& cx)
                      .items_center()
                      .gap(ui::px(2))
                      .overflow_x_scroll();
-  for (const BrowserTab& tab : root.model.browser_tabs)
-    std::move(tabs).child(tab_row(tab, one, c, cx));
+  for (const BrowserTab& tab : pane.shown.tabs) std::move(tabs).child(tab_row(tab, one, c, cx));
   std::move(tabs).child(with_tooltip(
       icon_button(
           "browser-new-tab",
           {.hover = c.hover_overlay, .icon = Icon::Plus, .icon_size = 15, .tint = c.muted_text})
-          .on_click(cx.listener([](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-            run_root_command(r, command::OpenBrowserTab{}, w, x);
-          })),
+          .on_click(cx.listener(emits(BrowserNewTabPressed{}))),
       "New tab", c));
-  auto external = [](Root& r, const auto&, ui::Window&, ui::Context<Root>&) {
-    const std::string& address = shown_state(r).url;
+  auto external = [](BrowserPane& p, const auto&, ui::Window&, Cx&) {
+    const std::string& address = p.shown.state.url;
     if (address.empty()) return;
     if (auto opened = platform::open_with_desktop(address); !opened)
       std::fprintf(stderr, "the page could not be opened: %s\n",
                    opened.error().to_string().c_str());
-  };
-  auto close = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-    run_root_command(r, command::ShowSidePane{"none"}, w, x);
   };
   return ui::div()
       .flex()
@@ -192,22 +152,20 @@ ui::AnyElement tab_strip(Root& root, const ViewColors& c, ui::Context<Root>& cx)
       .border_color(c.border.opacity(0.8f))
       .child(std::move(tabs))
       .child(
-          with_tooltip(icon_control(root, cx, c, {"browser-external", "Open in your browser", 704},
+          with_tooltip(icon_control(pane, cx, c, {"browser-external", "Open in your browser", 704},
                                     Icon::ExternalLink, !url.empty(), external),
                        "Open in your browser", c))
-      .child(icon_control(root, cx, c, {"browser-close", "Close browser pane", 706}, Icon::Close,
-                          true, close));
+      .child(icon_control(pane, cx, c, {"browser-close", "Close browser pane", 706}, Icon::Close,
+                          true, emits(BrowserPaneClosePressed{})));
 }
 
-ui::AnyElement address_row(Root& root, const ViewColors& c, ui::Context<Root>& cx) {
-  const BrowserState& s = shown_state(root);
-  const bool text_mode = root.browser->page_failure.has_value();
+ui::AnyElement address_row(BrowserPane& pane, const ViewColors& c, Cx& cx) {
+  const BrowserState& s = pane.shown.state;
+  const bool text_mode = pane.shown.page_failure.has_value();
   const bool has_url = !s.url.empty();
   const bool back = text_mode ? !s.back_history.empty() : has_url;
   const bool forward = text_mode ? !s.forward_history.empty() : has_url;
-  auto on = [](HistoryStep st) {
-    return [st](Root& r, const auto&, ui::Window&, ui::Context<Root>& x) { step(r, st, x); };
-  };
+  auto on = [](HistoryStep st) { return emits(BrowserStepPressed{st}); };
   ui::Div row =
       ui::div()
           .flex()
@@ -218,11 +176,11 @@ ui::AnyElement address_row(Root& root, const ViewColors& c, ui::Context<Root>& c
           .px(ui::px(8))
           .border_b_1()
           .border_color(c.border.opacity(0.8f))
-          .child(icon_control(root, cx, c, {"browser-back", "Back", 700}, Icon::ArrowLeft, back,
+          .child(icon_control(pane, cx, c, {"browser-back", "Back", 700}, Icon::ArrowLeft, back,
                               on(HistoryStep::Back)))
-          .child(icon_control(root, cx, c, {"browser-forward", "Forward", 701}, Icon::ArrowRight,
+          .child(icon_control(pane, cx, c, {"browser-forward", "Forward", 701}, Icon::ArrowRight,
                               forward, on(HistoryStep::Forward)))
-          .child(icon_control(root, cx, c, {"browser-reload", "Reload", 702}, Icon::RotateCw,
+          .child(icon_control(pane, cx, c, {"browser-reload", "Reload", 702}, Icon::RotateCw,
                               has_url, on(HistoryStep::Reload)))
           .child(ui::div().flex_none().w(ui::px(4)))
           .child(ui::div()
@@ -241,13 +199,12 @@ ui::AnyElement address_row(Root& root, const ViewColors& c, ui::Context<Root>& c
                      .cursor_text()
                      .child(icon(Icon::Globe, 14, c.faint_text))
                      .child(ui::div().flex_1().min_w_0().truncate().child(accessible_text_field(
-                         root, cx.app(), c, {"browser-url", "Address", 703, "input"},
-                         *root.view.browser_address))));
-  const auto v = root.browser->tab_viewports.find(root.browser->current_tab);
-  if (v == root.browser->tab_viewports.end()) return row;
-  const std::optional<double> zoom = root.browser->current_page
-                                         ? std::optional<double>(root.browser->current_page->zoom)
-                                         : std::nullopt;
+                         *pane.controls, cx.app(), c, {"browser-url", "Address", 703, "input"},
+                         *pane.address))));
+  const std::optional<TabViewport>& v = pane.shown.viewport;
+  if (!v) return row;
+  const PageHandle& page = pane.shown.page;
+  const std::optional<double> zoom = page ? std::optional<double>(page->zoom) : std::nullopt;
   return std::move(row).child(with_tooltip(
       ui::div()
           .id("browser-viewport")
@@ -261,7 +218,7 @@ ui::AnyElement address_row(Root& root, const ViewColors& c, ui::Context<Root>& c
           .text_size(c.text_size(12.5f))
           .text_color(c.muted_text)
           .child(icon(Icon::Monitor, 14, c.faint_text))
-          .child(ui::text(viewport_note_text(v->second.width, v->second.height, zoom))),
+          .child(ui::text(viewport_note_text(v->width, v->height, zoom))),
       "The agent set this page's size; it is shown smaller when it is larger than the pane", c));
 }
 
@@ -285,7 +242,7 @@ ui::AnyElement start_page(const ViewColors& c) {
 }
 
 ui::AnyElement text_block(const TextBlock& block, std::size_t i, const ViewColors& c,
-                          const Theme& theme, ui::Context<Root>& cx) {
+                          const Theme& theme, Cx& cx) {
   std::string joined;
   std::vector<ui::TextRun> runs;
   std::vector<std::string> links;
@@ -312,11 +269,10 @@ ui::AnyElement text_block(const TextBlock& block, std::size_t i, const ViewColor
     }
   }
   if (!links.empty()) {
-    ranges.on_click = [root = cx.weak_entity(), links](std::size_t k, ui::Window& w, ui::App& a) {
+    ranges.on_click = [pane = cx.weak_entity(), links](std::size_t k, ui::Window&, ui::App& a) {
       if (k >= links.size()) return;
-      (void)root.update(a, [&](Root& r, ui::Context<Root>& x) {
-        run_root_command(r, command::NavigateBrowser{links[k]}, w, x);
-      });
+      (void)pane.update(
+          a, [&](BrowserPane&, Cx& x) { x.emit(BrowserPaneEvent{BrowserLinkPressed{links[k]}}); });
     };
   }
   const std::string id =
@@ -351,9 +307,8 @@ ui::AnyElement text_block(const TextBlock& block, std::size_t i, const ViewColor
   return std::move(box).child(std::move(text));
 }
 
-ui::AnyElement text_page(Root& root, const ViewColors& c, const Theme& theme,
-                         ui::Context<Root>& cx) {
-  const BrowserState& s = shown_state(root);
+ui::AnyElement text_page(BrowserPane& pane, const ViewColors& c, const Theme& theme, Cx& cx) {
+  const BrowserState& s = pane.shown.state;
   const std::string host = url_host(s.url);
   ui::Div page = ui::div()
                      .id("browser-page")
@@ -365,7 +320,7 @@ ui::AnyElement text_page(Root& root, const ViewColors& c, const Theme& theme,
                      .py(ui::px(20))
                      .px(ui::px(24))
                      .gap(ui::px(10))
-                     .when(root.browser->page_process,
+                     .when(pane.shown.page_process,
                            [&](ui::Div d) {
                              return std::move(d).child(
                                  ui::div()
@@ -373,7 +328,7 @@ ui::AnyElement text_page(Root& root, const ViewColors& c, const Theme& theme,
                                      .text_size(c.text_size(12.5f))
                                      .text_color(c.muted_text)
                                      .child(ui::text(fmt::format("Shown as text: {}.",
-                                                                 *root.browser->page_failure))));
+                                                                 *pane.shown.page_failure))));
                            })
                      .child(ui::div()
                                 .text_size(c.text_size(12.5f))
@@ -416,9 +371,9 @@ ui::AnyElement text_page(Root& root, const ViewColors& c, const Theme& theme,
 
 // The page's picture over the page area, and the person's pointer and keys sent to the page at
 // CSS pixels of its viewport.
-ui::AnyElement page_area(Root& root, bool show, const ViewColors& c) {
-  PageHandle page = root.browser->current_page;
-  const ui::FocusHandle focus = root.browser->page_focus;
+ui::AnyElement page_area(const BrowserPaneShown& shown, bool show, const ViewColors& c) {
+  PageHandle page = shown.page;
+  const ui::FocusHandle focus = shown.page_focus;
   auto css = [page](ui::Point p) {
     const double zoom = page && page->zoom > 0 ? page->zoom : 1.0;
     const PageBounds& b = page ? page->applied_bounds : PageBounds{};
@@ -506,25 +461,6 @@ ui::AnyElement page_area(Root& root, bool show, const ViewColors& c) {
 
 }  // namespace
 
-bool browser_page_covered(const Root& root) {
-  for (std::size_t i = 0; i < kOverlayCount; ++i)
-    if (overlay_open(root, static_cast<Overlay>(i))) return true;
-  return root.model.palette.open || root.view.chapter_list_open;
-}
-
-void hide_browser_page_unless_shown(Root& root) {
-  if (root.browser->current_page && root.model.panes.right != "browser")
-    place_browser_page(*root.browser->current_page, std::nullopt, false);
-}
-
-std::string browser_pane_label(const Root& root) {
-  const BrowserState& s = shown_state(root);
-  std::string name = platform::trim_ascii_space(s.title);
-  if (name.empty()) name = url_host(s.url);
-  if (name.empty()) name = "New tab";
-  return "Browser: " + name;
-}
-
 std::string viewport_note_text(double width, double height, std::optional<double> zoom) {
   std::string text = viewport_size_label(width, height);
   if (zoom && *zoom < 0.995)
@@ -532,26 +468,34 @@ std::string viewport_note_text(double width, double height, std::optional<double
   return text;
 }
 
-ui::AnyElement render_browser_pane(Root& root, const ViewColors& c, ui::Window& window,
-                                   ui::Context<Root>& cx) {
-  ensure_current_page(root);
-  take_address_field(root, window, cx);
-  const Theme& theme = current_theme(cx.app());
-  const BrowserState& s = shown_state(root);
+void BrowserPane::show_address(ui::App& app) {
+  if (address) set_text_field_text(*address, app, shown.state.url);
+}
+
+ui::AnyElement BrowserPane::render(ui::Window& window, Cx& cx) {
+  const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
+  const ViewColors c = view_colors(theme);
+  take_address_field(*this, cx);
+  const BrowserState& s = shown.state;
+  auto edge = [](BrowserPane&, const ui::MouseDownEvent& e, ui::Window&, Cx& cx) {
+    cx.stop_propagation();
+    cx.emit(BrowserPaneEvent{BrowserEdgePressed{e.position.x.f()}});
+  };
   ui::Div pane = ui::div()
                      .id("browser-pane")
                      .relative()
                      .flex()
                      .flex_col()
                      .flex_none()
-                     .w(ui::px(pane_width(root.model.layout, "browser")))
+                     .w(ui::px(shown.width))
                      .h_full()
                      .border_l_1()
                      .border_color(c.border.opacity(0.8f))
                      .bg(c.background)
-                     .child(pane_resize_handle(root, "browser", c, cx))
-                     .child(tab_strip(root, c, cx))
-                     .child(address_row(root, c, cx));
+                     .child(pane_resize_handle_look("browser", shown.resizing, c)
+                                .on_mouse_down(ui::MouseButton::Left, cx.listener(edge)))
+                     .child(tab_strip(*this, c, cx))
+                     .child(address_row(*this, c, cx));
   if (!s.url.empty() && s.status == "loading")
     std::move(pane).child(ui::div()
                               .id("browser-loading")
@@ -561,12 +505,12 @@ ui::AnyElement render_browser_pane(Root& root, const ViewColors& c, ui::Window& 
                               .bg(c.accent.opacity(0.8f)));
   if (s.url.empty())
     std::move(pane).child(start_page(c));
-  else if (root.browser->page_failure)
-    std::move(pane).child(text_page(root, c, theme, cx));
+  else if (shown.page_failure)
+    std::move(pane).child(text_page(*this, c, theme, cx));
   else
-    std::move(pane).child(page_area(root, !browser_page_covered(root), c));
-  return accessible_region(std::move(pane), root,
-                           {"browser-pane", browser_pane_label(root), 700, "region"});
+    std::move(pane).child(page_area(shown, !shown.covered, c));
+  return accessible_region(std::move(pane), *controls,
+                           {"browser-pane", shown.label, 700, "region"});
 }
 
 }  // namespace app

@@ -65,16 +65,14 @@ float pane_drag_width(const AppModel& m, bool sidebar_shown, std::string_view ta
   return std::clamp(start_width + (sidebar ? travel : -travel), limits.min, upper);
 }
 
-ui::AnyElement pane_resize_handle(const Root& root, std::string target, const ViewColors& c,
-                                  ui::Context<Root>& cx) {
-  const bool dragging = root.view.pane_resize_drag && root.view.pane_resize_drag->pane == target;
+void begin_pane_drag(Root& root, std::string target, float x, ui::Context<Root>& cx) {
+  const float width = width_now(root.model, target);
+  root.view.pane_resize_drag = RootViewState::PaneResizeDrag{std::move(target), x, width};
+  cx.notify();
+}
+
+ui::Div pane_resize_handle_look(const std::string& target, bool dragging, const ViewColors& c) {
   const bool sidebar = target == "sidebar";
-  auto start = [target](Root& r, const ui::MouseDownEvent& e, ui::Window&, ui::Context<Root>& cx) {
-    cx.stop_propagation();
-    r.view.pane_resize_drag =
-        RootViewState::PaneResizeDrag{target, e.position.x.f(), width_now(r.model, target)};
-    cx.notify();
-  };
   const std::string id = "resize-" + target;
   return ui::div()
       .id(id)
@@ -89,7 +87,6 @@ ui::AnyElement pane_resize_handle(const Root& root, std::string target, const Vi
       .flex_row()
       .justify_center()
       .cursor(ui::CursorStyle::ResizeColumn)
-      .on_mouse_down(ui::MouseButton::Left, cx.listener(start))
       .child(ui::div()
                  .id(id + "-line")
                  .w(ui::px(2))
@@ -100,6 +97,17 @@ ui::AnyElement pane_resize_handle(const Root& root, std::string target, const Vi
                    return std::move(d).group_hover(
                        id, [a = c.accent](auto s) { return s.bg(a.opacity(kHoveredAlpha)); });
                  }));
+}
+
+ui::AnyElement pane_resize_handle(const Root& root, std::string target, const ViewColors& c,
+                                  ui::Context<Root>& cx) {
+  const bool dragging = root.view.pane_resize_drag && root.view.pane_resize_drag->pane == target;
+  auto start = [target](Root& r, const ui::MouseDownEvent& e, ui::Window&, ui::Context<Root>& cx) {
+    cx.stop_propagation();
+    begin_pane_drag(r, target, e.position.x.f(), cx);
+  };
+  return pane_resize_handle_look(target, dragging, c)
+      .on_mouse_down(ui::MouseButton::Left, cx.listener(start));
 }
 
 ui::Div follow_pane_drag(ui::Div frame, ui::Context<Root>& cx) {

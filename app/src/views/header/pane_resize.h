@@ -51,6 +51,11 @@ float pane_drag_width(const AppModel& model, bool sidebar_shown, std::string_vie
 // the edge, holding a 2 px line in the accent colour while hovered or dragged.
 ui::AnyElement pane_resize_handle(const Root& root, std::string target, const ViewColors& colors,
                                   ui::Context<Root>& cx);
+// The handle's element without its press, for a pane that is a view of its own: its press tells
+// the root, which begins the drag.
+ui::Div pane_resize_handle_look(const std::string& target, bool dragging, const ViewColors& colors);
+// A press on `target`'s handle with the pointer at `x`: the drag begins.
+void begin_pane_drag(Root& root, std::string target, float x, ui::Context<Root>& cx);
 
 // The root element's listeners that carry a drag on and end it.
 ui::Div follow_pane_drag(ui::Div frame, ui::Context<Root>& cx);

@@ -83,7 +83,7 @@ std::optional<ui::AnyElement> render_side_pane_slot(Root& root, const ViewColors
 
   if (pane == "none" || pane.empty()) return std::nullopt;
   // The browser pane is its own frame: it sizes itself and carries its handle.
-  if (pane == "browser") return render_browser_pane(root, c, window, cx);
+  if (pane == "browser") return render_browser_pane(root, window, cx);
   for (const BuiltPane& built : kBuiltPanes)
     if (built.pane == pane)
       return slot_frame(root, pane, c, cx).child(built.body(root, c, window, cx));

@@ -1,0 +1,141 @@
+// The browser pane as the root runs it: made on its first frame, handed the tabs and the page
+// before it draws, and what the person did there run through the root's commands.
+#include "app/src/browser/browser_url.h"
+#include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
+#include "app/src/settings/saved_records.h"
+#include "app/src/views/browser/browser_pane.h"
+#include "app/src/views/browser/browser_root.h"
+#include "app/src/views/header/pane_resize.h"
+#include "app/src/views/overlays/overlay_commands.h"
+#include "platform/src/utf8.h"
+#include "ui/src/ui.h"
+
+#include <utility>
+
+namespace app {
+
+namespace {
+
+const BrowserState& shown_state(const Root& root) {
+  static const BrowserState blank;
+  return root.model.browser ? *root.model.browser : blank;
+}
+
+BrowserPaneShown browser_pane_shown(const Root& root) {
+  const BrowserTabs& b = *root.browser;
+  BrowserPaneShown shown{
+      .state = shown_state(root),
+      .tabs = root.model.browser_tabs,
+      .page = b.current_page,
+      .page_focus = b.page_focus,
+      .page_failure = b.page_failure,
+      .page_process = b.page_process,
+      .covered = browser_page_covered(root),
+      .width = pane_width(root.model.layout, "browser"),
+      .resizing = root.view.pane_resize_drag && root.view.pane_resize_drag->pane == "browser",
+      .label = browser_pane_label(root)};
+  if (const auto v = b.tab_viewports.find(b.current_tab); v != b.tab_viewports.end())
+    shown.viewport = v->second;
+  return shown;
+}
+
+void on_address_submitted(Root& root, const std::string& text, ui::Window& window,
+                          ui::Context<Root>& cx) {
+  auto address = normalize_browser_url(text);
+  if (address) return run_root_command(root, command::NavigateBrowser{*address}, window, cx);
+  if (!root.model.browser) root.model.browser = BrowserState{};
+  root.model.browser->message = address.error();
+  root.model.browser->status = "error";
+  refresh_state(root);
+  cx.notify();
+}
+
+// What the person did in the pane, run as the pane's own listeners on the root ran it.
+void on_browser_pane_event(Root& root, const BrowserPaneEvent& event, ui::Window& window,
+                           ui::Context<Root>& cx) {
+  struct Visit {
+    Root& root;
+    ui::Window& window;
+    ui::Context<Root>& cx;
+    void operator()(const BrowserTabPressed& e) const {
+      run_root_command(root, command::SwitchBrowserTab{e.tab}, window, cx);
+    }
+    void operator()(const BrowserTabClosePressed& e) const {
+      run_root_command(root, command::CloseBrowserTab{e.tab}, window, cx);
+    }
+    void operator()(const BrowserNewTabPressed&) const {
+      run_root_command(root, command::OpenBrowserTab{}, window, cx);
+    }
+    void operator()(const BrowserPaneClosePressed&) const {
+      run_root_command(root, command::ShowSidePane{"none"}, window, cx);
+    }
+    void operator()(const BrowserStepPressed& e) const {
+      browser_go_back_or_forward(root, e.step);
+      refresh_state(root);
+      cx.notify();
+    }
+    void operator()(const BrowserAddressSubmitted& e) const {
+      on_address_submitted(root, e.text, window, cx);
+    }
+    void operator()(const BrowserAddressCancelled&) const {
+      root.browser->address_synced = false;
+      cx.notify();
+    }
+    void operator()(const BrowserLinkPressed& e) const {
+      run_root_command(root, command::NavigateBrowser{e.url}, window, cx);
+    }
+    void operator()(const BrowserEdgePressed& e) const {
+      begin_pane_drag(root, "browser", e.x, cx);
+    }
+  };
+  std::visit(Visit{root, window, cx}, event);
+}
+
+const ui::Entity<BrowserPane>& browser_pane(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  RootViewState::BrowserPaneSlot& slot = root.view.browser_pane;
+  if (!slot.entity) {
+    slot.entity = cx.new_entity<BrowserPane>(
+        [&](ui::Context<BrowserPane>&) { return BrowserPane{root.view.a11y}; });
+    slot.events = cx.subscribe_in(
+        *slot.entity, window,
+        [](Root& r, const ui::Entity<BrowserPane>&, const BrowserPaneEvent& e, ui::Window& w,
+           ui::Context<Root>& c) { on_browser_pane_event(r, e, w, c); });
+  }
+  return *slot.entity;
+}
+
+}  // namespace
+
+bool browser_page_covered(const Root& root) {
+  for (std::size_t i = 0; i < kOverlayCount; ++i)
+    if (overlay_open(root, static_cast<Overlay>(i))) return true;
+  return root.model.palette.open || root.view.chapter_list_open;
+}
+
+void hide_browser_page_unless_shown(Root& root) {
+  if (root.browser->current_page && root.model.panes.right != "browser")
+    place_browser_page(*root.browser->current_page, std::nullopt, false);
+}
+
+std::string browser_pane_label(const Root& root) {
+  const BrowserState& s = shown_state(root);
+  std::string name = platform::trim_ascii_space(s.title);
+  if (name.empty()) name = url_host(s.url);
+  if (name.empty()) name = "New tab";
+  return "Browser: " + name;
+}
+
+ui::AnyElement render_browser_pane(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  ensure_current_page(root);
+  const ui::Entity<BrowserPane>& pane = browser_pane(root, window, cx);
+  pane.update(cx.app(), [&](BrowserPane& p, auto&) {
+    p.shown = browser_pane_shown(root);
+    // The field is made with the address on its first frame; after that it is given the address
+    // again whenever the browser asks.
+    if (!std::exchange(root.browser->address_synced, true)) p.show_address(cx.app());
+  });
+  return ui::AnyElement(pane);
+}
+
+}  // namespace app

@@ -42,6 +42,7 @@ struct SplitViewState;
 struct FilePane;
 struct SubagentPane;
 struct TasksPane;
+struct TerminalPane;
 
 // One entry of the sidebar's session list: a section header or a session row.
 struct SidebarHeaderItem {
@@ -70,6 +71,12 @@ struct ChangesPaneView {
 };
 struct PlanPaneView {
   std::optional<ui::Entity<PlanPane>> pane;
+  std::optional<ui::Subscription> events;
+};
+// The terminal pane and the root's subscription to what the person does there, made on the
+// pane's first frame.
+struct TerminalPaneView {
+  std::optional<ui::Entity<TerminalPane>> pane;
   std::optional<ui::Subscription> events;
 };
 
@@ -164,6 +171,7 @@ struct RootViewState {
   Appearance window_appearance = Appearance::Light;
   // The one-second ticker of the window.
   std::optional<ui::Task> ticker;
+  TerminalPaneView terminal_pane;
   // The drag of a column's edge: which ("sidebar", "rail" or a side pane's name), and the
   // pointer's x and the column's width when it began.
   struct PaneResizeDrag {

@@ -11,7 +11,7 @@
 #include "app/src/views/media/file_pane_commands.h"
 #include "app/src/views/subagent/subagent_commands.h"
 #include "app/src/views/tasks/task_commands.h"
-#include "app/src/views/terminal/terminal_pane.h"
+#include "app/src/views/terminal/terminal_root.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>

@@ -1,14 +1,9 @@
 #include "app/src/views/terminal/terminal_pane.h"
 
-#include "app/src/core/changes_state.h"
-#include "app/src/core/root.h"
-#include "app/src/core/run_command.h"
 #include "app/src/settings/theme.h"
-#include "app/src/terminal/terminal_rows.h"
+#include "app/src/terminal/terminal_keys.h"
 #include "app/src/views/accessible.h"
-#include "app/src/views/controls.h"
-#include "app/src/views/folder/open_folder.h"
-#include "app/src/views/terminal/terminal_root.h"
+#include "app/src/views/terminal/terminal_feature.h"
 #include "app/src/views/terminal/terminal_row.h"
 #include "app/src/widgets/a11y/focus_groups.h"
 #include "ui/src/ui.h"
@@ -57,20 +52,23 @@ ui::Div pane_button_look(std::string id, std::string label, const ViewColors& c)
       .child(ui::text(std::move(label)));
 }
 
-// A header button the keyboard reaches in the side pane's place of the order, pressed by a click,
-// Enter or Space.
-template <class F>
-ui::Div pane_button(Root& root, ui::Context<Root>& cx, const ViewColors& c, std::string id,
-                    std::string label, std::string accessible_name, F press) {
+// A header button the keyboard reaches in the side pane's place of the order; a click, Enter or
+// Space tells the window `event`.
+ui::Div pane_button(TerminalPane& pane, ui::Context<TerminalPane>& cx, const ViewColors& c,
+                    std::string id, std::string label, std::string accessible_name,
+                    TerminalEvent event) {
   ControlInfo info{id, std::move(accessible_name), focus_group::kSidePane};
-  return accessible_control(pane_button_look(std::move(id), std::move(label), c), root, cx, c, info,
-                            std::move(press));
+  auto press = [event = std::move(event)](TerminalPane&, const auto&, ui::Window&,
+                                          ui::Context<TerminalPane>& cx) { cx.emit(event); };
+  return accessible_control(pane_button_look(std::move(id), std::move(label), c), *pane.controls,
+                            cx, c, info, std::move(press));
 }
 
 // Draws nothing: after each layout it finds the grid the screen's area holds, in the
-// terminal's own font, and has the terminals take it when it changed.
-ui::AnyElement grid_measure(GridMeasure measure, TerminalSize rendered, ui::WeakEntity<Root> root) {
-  auto prepaint = [measure, rendered, root](const ui::Bounds& b, ui::Window&, ui::App& app) {
+// terminal's own font, and tells the window when it is not the terminals' grid.
+ui::AnyElement grid_measure(GridMeasure measure, TerminalSize rendered,
+                            ui::WeakEntity<TerminalPane> pane) {
+  auto prepaint = [measure, rendered, pane](const ui::Bounds& b, ui::Window&, ui::App& app) {
     ui::Font regular = measure.font;
     regular.weight = ui::FontWeight::Normal;
     regular.italic = false;
@@ -79,9 +77,9 @@ ui::AnyElement grid_measure(GridMeasure measure, TerminalSize rendered, ui::Weak
         terminal_grid_for(b.size.width.f(), b.size.height.f(), cell, measure.line_height);
     if (rows == rendered.rows && columns == rendered.columns) return;
     // The grid follows after this layout, never during it.
-    app.defer([root, rows, columns](ui::App& app) {
-      (void)root.update(app, [&](Root& r, ui::Context<Root>& cx) {
-        if (resize_terminals(r, rows, columns)) cx.notify();
+    app.defer([pane, rows, columns](ui::App& app) {
+      (void)pane.update(app, [&](TerminalPane&, ui::Context<TerminalPane>& cx) {
+        cx.emit(TerminalEvent{TerminalGridFitted{rows, columns}});
       });
     });
   };
@@ -89,6 +87,17 @@ ui::AnyElement grid_measure(GridMeasure measure, TerminalSize rendered, ui::Weak
 }
 
 }  // namespace
+
+bool terminal_takes_key(const ui::Keystroke& keystroke, bool running, bool application_cursor) {
+  const ui::Modifiers& mods = keystroke.modifiers;
+  const std::string& name = keystroke.key;
+  if (mods.platform || mods.function) return false;
+  if (mods.control && mods.shift && (name == "v" || name == "c")) return true;
+  if (!running) return name == "enter";
+  return terminal_key_bytes(name, keystroke.key_char, mods.control, mods.alt, mods.shift,
+                            application_cursor)
+      .has_value();
+}
 
 float terminal_text_size(float base) { return base * 12.5f / 15; }
 float terminal_line_height(float base) { return std::round(terminal_text_size(base) * 1.4f); }
@@ -103,63 +112,37 @@ TerminalStyle terminal_style(const Theme& theme, const ViewColors& c) {
   return style;
 }
 
-ui::AnyElement render_terminal_pane(Root& root, ui::Window& window, const ViewColors& c,
-                                    ui::Context<Root>& cx) {
+ui::AnyElement TerminalPane::render(ui::Window& window, ui::Context<TerminalPane>& cx) {
   const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
-  const TerminalStyle style = terminal_style(theme, c);
-  const GridMeasure measure{style.font, ui::px(terminal_text_size(theme.font_size)),
+  const ViewColors c = view_colors(theme);
+  const GridMeasure measure{terminal_style(theme, c).font,
+                            ui::px(terminal_text_size(theme.font_size)),
                             terminal_line_height(theme.font_size)};
-  const std::optional<TerminalFolderRequest> request = root.terminal->folder_request;
-  std::vector<TerminalRow> rows;
-  std::string title;
-  if (TerminalSession* session = active_terminal(root)) {
-    rows = terminal_screen_rows(*session, style, true);
-    title = session->folder();
-  }
+  const std::optional<TerminalFolderRequest>& request = shown.request;
   std::vector<ui::AnyElement> lines;
-  lines.reserve(rows.size() + 1);
-  lines.push_back(grid_measure(measure, root.terminal->size, cx.weak_entity()));
-  for (std::size_t n = 0; n < rows.size(); ++n)
-    lines.push_back(terminal_row(n, rows[n], measure.font_size, measure.line_height, c.selection));
+  lines.reserve(shown.rows.size() + 1);
+  lines.push_back(grid_measure(measure, shown.size, cx.weak_entity()));
+  for (std::size_t n = 0; n < shown.rows.size(); ++n)
+    lines.push_back(
+        terminal_row(n, shown.rows[n], measure.font_size, measure.line_height, c.selection));
 
-  auto clear = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
-    clear_terminal(r);
-    cx.notify();
-  };
-  auto restart = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
-    restart_terminal(r, terminal_key(r.model));
-    r.terminal->focus_requested = true;
-    refresh_state(r);
-    cx.notify();
-  };
-  auto ask_folder = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
-    r.terminal->folder_request = TerminalFolderRequest{};
-    choose_project_folder(r, window, cx);
-    cx.notify();
-  };
-  auto cancel_folder = [](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
-    cancel_terminal_folder(r);
-    cx.notify();
-  };
-  auto close = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
-    run_root_command(r, command::ShowSidePane{"none"}, window, cx);
-  };
-  auto key_down = [](Root& r, const ui::KeyDownEvent& e, ui::Window& window,
-                     ui::Context<Root>& cx) {
-    if (!on_terminal_key_down(r, e, window)) return;
+  // A key the terminal takes goes no further (Enter would else send the composer).
+  auto key_down = [](TerminalPane& p, const ui::KeyDownEvent& e, ui::Window&,
+                     ui::Context<TerminalPane>& cx) {
+    if (!terminal_takes_key(e.keystroke, p.shown.running, p.shown.application_cursor)) return;
     cx.stop_propagation();
+    cx.emit(TerminalEvent{TerminalKeyTyped{e}});
     cx.notify();
   };
-  auto press = [focus = root.terminal->focus](Root&, const ui::MouseDownEvent&, ui::Window& window,
-                                              ui::Context<Root>& cx) {
-    if (!focus.is_focused(window)) focus.focus(window);
+  auto press = [](TerminalPane& p, const ui::MouseDownEvent&, ui::Window& window,
+                  ui::Context<TerminalPane>& cx) {
+    if (!p.focus.is_focused(window)) p.focus.focus(window);
     cx.notify();
   };
   const float line_height = measure.line_height;
-  auto wheel = [line_height](Root& r, const ui::ScrollWheelEvent& e, ui::Window&,
-                             ui::Context<Root>& cx) {
-    scroll_terminal(r, terminal_wheel_rows(e, line_height));
-    cx.notify();
+  auto wheel = [line_height](TerminalPane&, const ui::ScrollWheelEvent& e, ui::Window&,
+                             ui::Context<TerminalPane>& cx) {
+    cx.emit(TerminalEvent{TerminalScrolled{terminal_wheel_rows(e, line_height)}});
   };
 
   return ui::div()
@@ -175,14 +158,17 @@ ui::AnyElement render_terminal_pane(Root& root, ui::Window& window, const ViewCo
                  .gap(ui::px(4))
                  .h(ui::px(36))
                  .px(ui::px(12))
-                 .child(one_line("terminal-title", title.empty() ? std::string("Terminal") : title,
+                 .child(one_line("terminal-title",
+                                 shown.folder.empty() ? std::string("Terminal") : shown.folder,
                                  c.muted_text, c))
-                 .child(pane_button(root, cx, c, "terminal-folder", "Folder\u2026", "Folder\u2026",
-                                    ask_folder))
-                 .child(pane_button(root, cx, c, "terminal-clear", "Clear", "Clear", clear))
-                 .child(pane_button(root, cx, c, "terminal-restart", "Restart", "Restart", restart))
-                 .child(pane_button(root, cx, c, "terminal-close", "\u2715", "Close the terminal",
-                                    close)))
+                 .child(pane_button(*this, cx, c, "terminal-folder", "Folder\u2026", "Folder\u2026",
+                                    TerminalFolderPressed{}))
+                 .child(pane_button(*this, cx, c, "terminal-clear", "Clear", "Clear",
+                                    TerminalClearPressed{}))
+                 .child(pane_button(*this, cx, c, "terminal-restart", "Restart", "Restart",
+                                    TerminalRestartPressed{}))
+                 .child(pane_button(*this, cx, c, "terminal-close", "\u2715", "Close the terminal",
+                                    TerminalClosePressed{})))
       .when(request.has_value(),
             [&](ui::Div d) {
               const bool failed = request && request->error;
@@ -201,18 +187,18 @@ ui::AnyElement render_terminal_pane(Root& root, ui::Window& window, const ViewCo
                       .rounded(ui::px(6))
                       .bg(c.hover_overlay)
                       .child(one_line("terminal-folder-note",
-                                      failed                           ? *request->error
-                                      : root.changes->no_folder_dialog ? std::string(kTypeFolder)
-                                                                       : std::string(kChooseFolder),
+                                      failed                   ? *request->error
+                                      : shown.no_folder_dialog ? std::string(kTypeFolder)
+                                                               : std::string(kChooseFolder),
                                       failed ? c.error_text : c.muted_text, c))
-                      .child(pane_button(root, cx, c, "terminal-folder-cancel", "Cancel", "Cancel",
-                                         cancel_folder)));
+                      .child(pane_button(*this, cx, c, "terminal-folder-cancel", "Cancel", "Cancel",
+                                         TerminalFolderCancelled{})));
             })
       .child(
           ui::div()
               .id("terminal-screen")
               .key_context("Terminal")
-              .track_focus(root.terminal->focus)
+              .track_focus(focus)
               .flex_1()
               .min_h(ui::px(0))
               .mx(ui::px(8))

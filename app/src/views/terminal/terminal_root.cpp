@@ -1,11 +1,14 @@
 #include "app/src/views/terminal/terminal_root.h"
 
+#include "app/src/core/changes_state.h"
 #include "app/src/core/composer_commands.h"
 #include "app/src/core/feature_frame.h"
 #include "app/src/core/root.h"
-#include "ui/src/app.h"
-#include "ui/src/input.h"
-#include "ui/src/window.h"
+#include "app/src/core/run_command.h"
+#include "app/src/settings/theme.h"
+#include "app/src/views/folder/open_folder.h"
+#include "app/src/views/terminal/terminal_pane.h"
+#include "ui/src/ui.h"
 
 namespace app {
 
@@ -87,6 +90,90 @@ bool resize_terminals(Root& root, std::uint16_t rows, std::uint16_t columns) {
   if (!resize_terminals(*root.terminal, rows, columns)) return false;
   refresh_state(root);
   return true;
+}
+
+namespace {
+
+// What the person did in the pane, run on the root as the pane's own listeners ran it.
+struct OnTerminalEvent {
+  Root& root;
+  ui::Window& window;
+  ui::Context<Root>& cx;
+
+  void operator()(const TerminalFolderPressed&) const {
+    root.terminal->folder_request = TerminalFolderRequest{};
+    choose_project_folder(root, window, cx);
+    cx.notify();
+  }
+  void operator()(const TerminalClearPressed&) const {
+    clear_terminal(root);
+    cx.notify();
+  }
+  void operator()(const TerminalRestartPressed&) const {
+    restart_terminal(root, terminal_key(root.model));
+    root.terminal->focus_requested = true;
+    refresh_state(root);
+    cx.notify();
+  }
+  void operator()(const TerminalClosePressed&) const {
+    run_root_command(root, command::ShowSidePane{"none"}, window, cx);
+  }
+  void operator()(const TerminalFolderCancelled&) const {
+    cancel_terminal_folder(root);
+    cx.notify();
+  }
+  void operator()(const TerminalKeyTyped& e) const {
+    (void)on_terminal_key_down(root, e.key, window);
+    cx.notify();
+  }
+  void operator()(const TerminalScrolled& e) const {
+    scroll_terminal(root, e.rows);
+    cx.notify();
+  }
+  void operator()(const TerminalGridFitted& e) const {
+    if (resize_terminals(root, e.rows, e.columns)) cx.notify();
+  }
+};
+
+const ui::Entity<TerminalPane>& terminal_pane(Root& root, ui::Window& window,
+                                              ui::Context<Root>& cx) {
+  TerminalPaneView& slot = root.view.terminal_pane;
+  if (!slot.pane) {
+    slot.pane = cx.new_entity<TerminalPane>([&](ui::Context<TerminalPane>&) {
+      return TerminalPane{.controls = root.view.a11y, .focus = root.terminal->focus};
+    });
+    slot.events = cx.subscribe_in(*slot.pane, window,
+                                  [](Root& r, const ui::Entity<TerminalPane>&,
+                                     const TerminalEvent& e, ui::Window& w, ui::Context<Root>& c) {
+                                    std::visit(OnTerminalEvent{r, w, c}, e);
+                                  });
+  }
+  return *slot.pane;
+}
+
+TerminalShown terminal_shown(Root& root, const TerminalStyle& style) {
+  TerminalShown shown;
+  if (TerminalSession* session = active_terminal(root)) {
+    shown.rows = terminal_screen_rows(*session, style, true);
+    shown.folder = session->folder();
+    shown.running = session->running();
+    shown.application_cursor = session->screen().application_cursor();
+  }
+  shown.size = root.terminal->size;
+  shown.request = root.terminal->folder_request;
+  shown.no_folder_dialog = root.changes->no_folder_dialog;
+  return shown;
+}
+
+}  // namespace
+
+ui::AnyElement render_terminal_pane(Root& root, ui::Window& window, const ViewColors& c,
+                                    ui::Context<Root>& cx) {
+  const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
+  TerminalShown shown = terminal_shown(root, terminal_style(theme, c));
+  const ui::Entity<TerminalPane>& pane = terminal_pane(root, window, cx);
+  pane.update(cx.app(), [&](TerminalPane& p, auto&) { p.shown = std::move(shown); });
+  return ui::AnyElement(pane);
 }
 
 }  // namespace app

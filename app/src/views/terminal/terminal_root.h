@@ -1,8 +1,11 @@
 #pragma once
 // The root's side of its terminals: the terminals' work (terminal_feature.h) in the root's
-// frame, and the pane's keys, clear, wheel and resize followed by the root's refresh.
+// frame, the pane's keys, clear, wheel and resize followed by the root's refresh, and the pane
+// (terminal_pane.h) made, handed what it draws and listened to.
 #include "app/src/messages/app_message.h"
 #include "app/src/views/terminal/terminal_feature.h"
+#include "app/src/views/view_colors.h"
+#include "ui/src/element.h"
 
 #include <cstdint>
 #include <string>
@@ -10,6 +13,8 @@
 namespace ui {
 class Window;
 struct KeyDownEvent;
+template <class T>
+class Context;
 }  // namespace ui
 
 namespace app {
@@ -33,5 +38,11 @@ bool on_terminal_key_down(Root& root, const ui::KeyDownEvent& e, ui::Window& win
 void clear_terminal(Root& root);
 void scroll_terminal(Root& root, int rows);
 bool resize_terminals(Root& root, std::uint16_t rows, std::uint16_t columns);
+
+// The pane's body in the side-pane slot: the pane, made on its first frame (its screen tracks
+// the terminals' focus handle), handed the active terminal's rows in the pane's style and the
+// rest it draws; what the person does there runs the terminals' work on the root.
+ui::AnyElement render_terminal_pane(Root& root, ui::Window& window, const ViewColors& colors,
+                                    ui::Context<Root>& cx);
 
 }  // namespace app

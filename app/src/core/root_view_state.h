@@ -43,6 +43,7 @@ struct FilePane;
 struct SubagentPane;
 struct TasksPane;
 struct TerminalPane;
+struct ListeningRow;
 
 // One entry of the sidebar's session list: a section header or a session row.
 struct SidebarHeaderItem {
@@ -77,6 +78,12 @@ struct PlanPaneView {
 // pane's first frame.
 struct TerminalPaneView {
   std::optional<ui::Entity<TerminalPane>> pane;
+  std::optional<ui::Subscription> events;
+};
+// The row above the composer's text while dictation is on, and the root's subscription to its
+// Stop, made on the row's first frame.
+struct ListeningRowView {
+  std::optional<ui::Entity<ListeningRow>> row;
   std::optional<ui::Subscription> events;
 };
 
@@ -171,7 +178,9 @@ struct RootViewState {
   Appearance window_appearance = Appearance::Light;
   // The one-second ticker of the window.
   std::optional<ui::Task> ticker;
+  // The terminal pane, and the row above the composer's text while dictation is on.
   TerminalPaneView terminal_pane;
+  ListeningRowView listening_row;
   // The drag of a column's edge: which ("sidebar", "rail" or a side pane's name), and the
   // pointer's x and the column's width when it began.
   struct PaneResizeDrag {

@@ -12,7 +12,7 @@
 #include "app/src/views/cards/card_elements.h"
 #include "app/src/views/composer/composer_field.h"
 #include "app/src/views/composer/composer_paste.h"
-#include "app/src/views/composer/listening_row.h"
+#include "app/src/views/composer/dictation_commands.h"
 #include "app/src/views/composer/pills.h"
 #include "app/src/views/composer/progress_ring.h"
 #include "app/src/views/controls.h"
@@ -250,9 +250,10 @@ ui::AnyElement render_composer(Root& root, ui::Window& window, ui::Context<Root>
                     if (std::exchange(r.view.composer.files_over, e.over) != e.over) x.notify();
                   }))
               .relative()
-              .when(
-                  root.model.dictation.active,
-                  [&](ui::Div d) { return std::move(d).child(render_listening_row(root, cx, c)); })
+              .when(root.model.dictation.active,
+                    [&](ui::Div d) {
+                      return std::move(d).child(render_listening_row(root, window, cx));
+                    })
               // Beside the text area, not in it: the list floats above the card.
               .when(!root.model.composer.suggestions.empty(),
                     [&](ui::Div d) {

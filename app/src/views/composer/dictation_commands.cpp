@@ -3,9 +3,11 @@
 #include "app/src/core/composer_suggestion_commands.h"
 #include "app/src/core/feature_frame.h"
 #include "app/src/core/root.h"
+#include "app/src/core/run_command.h"
 #include "app/src/dictation/dictated_words.h"
 #include "app/src/dictation/dictation_run.h"
 #include "app/src/views/composer/dictation_feature.h"
+#include "app/src/views/composer/listening_row.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -106,6 +108,22 @@ void put_waiting_dictation(Root& root, ui::App& app) {
   model.composer.text = std::move(put.text);
   composer_text_changed(root);
   root.dirty = true;
+}
+
+ui::AnyElement render_listening_row(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  ListeningRowView& slot = root.view.listening_row;
+  if (!slot.row) {
+    slot.row = cx.new_entity<ListeningRow>(
+        [&](ui::Context<ListeningRow>&) { return ListeningRow{.controls = root.view.a11y}; });
+    slot.events = cx.subscribe_in(
+        *slot.row, window,
+        [](Root& r, const ui::Entity<ListeningRow>&, const DictationStopPressed&, ui::Window& w,
+           ui::Context<Root>& c) { run_root_command(r, command::StopDictation{}, w, c); });
+  }
+  slot.row->update(cx.app(), [&](ListeningRow& row, auto&) {
+    row.shown = {root.dictation->started, root.model.dictation.error};
+  });
+  return ui::AnyElement(*slot.row);
 }
 
 }  // namespace app

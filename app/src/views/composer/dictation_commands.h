@@ -4,10 +4,14 @@
 // put where the person was typing when dictation began.
 #include "app/src/core/command_frame.h"
 #include "app/src/core/message_frame.h"
+#include "ui/src/element.h"
 #include "ui/src/executor.h"
 
 namespace ui {
 class App;
+class Window;
+template <class T>
+class Context;
 }  // namespace ui
 
 namespace app {
@@ -30,5 +34,9 @@ bool pick_up_recording_notice(Root& root);
 // Words waiting for the composer go in at its caret (the field's, when it shows the model's
 // text, else the end of that text).
 void put_waiting_dictation(Root& root, ui::App& app);
+
+// The row above the composer's text while dictation is on (listening_row.h), made on its first
+// frame and handed when the recording began and its notice; its Stop runs StopDictation.
+ui::AnyElement render_listening_row(Root& root, ui::Window& window, ui::Context<Root>& cx);
 
 }  // namespace app

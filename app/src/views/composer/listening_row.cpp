@@ -1,9 +1,8 @@
 #include "app/src/views/composer/listening_row.h"
 
-#include "app/src/core/root.h"
-#include "app/src/core/run_command.h"
-#include "app/src/dictation/dictation_run.h"
+#include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
+#include "app/src/views/view_colors.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>
@@ -22,13 +21,15 @@ std::string listening_text(std::int64_t seconds, const std::optional<std::string
   return fmt::format("Listening… {} · {}", elapsed_text(seconds), *live);
 }
 
-ui::AnyElement render_listening_row(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
-  const auto& started = root.dictation->started;
+ui::AnyElement ListeningRow::render(ui::Window& window, ui::Context<ListeningRow>& cx) {
+  const ViewColors c = view_colors(theme_or_default(cx.app(), appearance_of(window.appearance())));
   const std::int64_t seconds =
-      started ? std::chrono::duration_cast<std::chrono::seconds>(cx.app().now() - *started).count()
-              : 0;
-  auto stop = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& x) {
-    run_root_command(r, command::StopDictation{}, w, x);
+      shown.started
+          ? std::chrono::duration_cast<std::chrono::seconds>(cx.app().now() - *shown.started)
+                .count()
+          : 0;
+  auto stop = [](ListeningRow&, const auto&, ui::Window&, ui::Context<ListeningRow>& x) {
+    x.emit(DictationStopPressed{});
   };
   return ui::div()
       .id("dictation-listening")
@@ -47,7 +48,7 @@ ui::AnyElement render_listening_row(Root& root, ui::Context<Root>& cx, const Vie
                  .child(ui::div().size(ui::px(8)).rounded_full().bg(c.accent))
                  .child(ui::div()
                             .text_color(c.muted_text)
-                            .child(ui::text(listening_text(seconds, root.model.dictation.error)))))
+                            .child(ui::text(listening_text(seconds, shown.live)))))
       .child(accessible_control(ui::div()
                                     .id("dictation-stop")
                                     .px(ui::rems(0.5f))
@@ -57,7 +58,7 @@ ui::AnyElement render_listening_row(Root& root, ui::Context<Root>& cx, const Vie
                                     .bg(c.hover_overlay)
                                     .text_color(c.text)
                                     .child(ui::text("Stop")),
-                                root, cx, c, {"dictation-stop", "Stop dictation", 600}, stop));
+                                *controls, cx, c, {"dictation-stop", "Stop dictation", 600}, stop));
 }
 
 }  // namespace app

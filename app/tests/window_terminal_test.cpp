@@ -3,9 +3,11 @@
 // follows the pane and tells the shell, the wheel scrolls the history, an ended shell says so
 // and Enter starts another; a flood keeps the window drawing and Ctrl+C stops it; a full-screen
 // program leaves the lines whole; the rows select with the mouse; the pane asks for a folder
-// of its own. Frames of coloured output and of a selection in light and dark.
+// of its own; the screen keeps from the window's bindings only the keys the terminal takes.
+// Frames of coloured output and of a selection in light and dark.
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/views/terminal/terminal_pane.h"
 #include "app/src/views/terminal/terminal_root.h"
 #include "app/tests/support/model_window.h"
 #include "ui/src/ui.h"
@@ -319,6 +321,26 @@ TEST(TerminalGrid, TheGridFitsThePaneWithinItsLimits) {
     EXPECT_EQ(app::terminal_grid_for(c.width, c.height, 7.5f, 18),
               (std::pair<std::uint16_t, std::uint16_t>{c.rows, c.columns}))
         << c.width << "x" << c.height;
+}
+
+// The screen stops a key only when the shell or the pane's paste and copy take it; the others go
+// on to the window's bindings.
+TEST(TerminalKeys, TheScreenStopsOnlyTheKeysTheTerminalTakes) {
+  struct Case {
+    ui::Keystroke key;
+    bool running;
+    bool taken;
+  };
+  const ui::Modifiers none, ctrl{.control = true}, ctrl_shift{.control = true, .shift = true},
+      cmd{.platform = true};
+  for (const Case& c :
+       {Case{{none, "a", "a"}, true, true}, Case{{none, "a", "a"}, false, false},
+        Case{{none, "enter", std::nullopt}, false, true},
+        Case{{ctrl, "c", std::nullopt}, true, true},
+        Case{{ctrl_shift, "v", std::nullopt}, false, true}, Case{{cmd, "a", "a"}, true, false},
+        Case{{none, "f9", std::nullopt}, true, false}})
+    EXPECT_EQ(app::terminal_takes_key(c.key, c.running, false), c.taken)
+        << c.key.to_string() << (c.running ? " while the shell runs" : " once it ended");
 }
 
 }  // namespace

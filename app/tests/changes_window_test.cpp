@@ -99,7 +99,12 @@ class ChangesWindow : public apptest::StandinWindow {
     ASSERT_TRUE(win_->pump_until([&] {
       return model().git && !model().git->dirty && !win_->root().changes->git_running &&
              changes_settled();
-    }));
+    })) << "git read: "
+        << bool(model().git) << ", dirty " << (model().git && model().git->dirty) << ", running "
+        << bool(win_->root().changes->git_running) << ", changes loading "
+        << win_->root().changes->changes_loading << ", stale "
+        << model().diff_stale.contains(model().active_session_id.value_or(""))
+        << ", events flooding " << win_->root().events_flooding;
     w.draw();
   }
   void write_project_file(const std::string& name, const std::string& text) {

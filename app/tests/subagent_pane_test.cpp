@@ -113,7 +113,7 @@ class SubagentPane : public apptest::ModelWindow {
     return "<none>";
   }
   std::string field_text() {
-    const auto& pane = win_->root().view.tasks_pane.subagent;
+    const auto& pane = win_->root().view.subagent_pane.entity;
     if (!pane || !pane->read(w().app()).field) return "<no field>";
     return app::text_field_text(pane->read(w().app()).field->field, w().app());
   }

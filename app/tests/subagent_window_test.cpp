@@ -100,7 +100,7 @@ TEST_F(SubagentWindow, TheSubagentIsFollowedStoppedAndMessaged) {
   w().type_text("Now list the tests too");
   w().keystrokes("enter");
   redraw();
-  const auto& field = win_->root().view.tasks_pane.subagent->read(w().app()).field;
+  const auto& field = win_->root().view.subagent_pane.entity->read(w().app()).field;
   ASSERT_TRUE(field);
   EXPECT_EQ(app::text_field_text(field->field, w().app()), "");
   until_answered("Now list the tests too");

@@ -318,7 +318,7 @@ TEST_F(TasksPane, RunningRowsComeFirstAndFinishedOnesBehindTheirToggle) {
 TEST_F(TasksPane, ARowShowsItsCommandAndOutputInLightAndDark) {
   for (auto appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {
     open(ui::headless::Rendering::Pixels, appearance);
-    win_->root().view.tasks_pane.list->update(
+    win_->root().view.tasks_pane.entity->update(
         w().app(), [](app::TasksPane& p, ui::Context<app::TasksPane>&) { p.show_finished = true; });
     win_->root().task_panes->selected = "tsk_done";
     win_->root().task_panes->outputs.cache["tsk_done"] = {"ok 1 - parses\nok 2 - prints\n", 0};
@@ -342,7 +342,7 @@ TEST_F(TasksPane, ALiveOutputFollowsItsNewestLineUntilThePersonScrollsUp) {
   grow(40);
   ASSERT_TRUE(shown("task-out-0"));
   const ui::ScrollHandle& h =
-      win_->root().view.tasks_pane.list->read(w().app()).output_scroll.at("tsk_server").handle;
+      win_->root().view.tasks_pane.entity->read(w().app()).output_scroll.at("tsk_server").handle;
   const auto at_end = [&] {
     return h.max_offset().height.f() > 0 &&
            std::abs(h.offset().y.f() + h.max_offset().height.f()) < 0.5f;

@@ -65,7 +65,7 @@ TEST_F(TasksWindow, BackgroundShellsAreShownMovedAndStopped) {
   ASSERT_TRUE(w().click("task-" + std::to_string(row_of(moved))));
   const auto extent = [&] {
     redraw();
-    const auto& scrolls = root.view.tasks_pane.list->read(w().app()).output_scroll;
+    const auto& scrolls = root.view.tasks_pane.entity->read(w().app()).output_scroll;
     const auto it = scrolls.find(moved);
     return it == scrolls.end() ? 0.f : it->second.handle.max_offset().height.f();
   };
@@ -73,7 +73,7 @@ TEST_F(TasksWindow, BackgroundShellsAreShownMovedAndStopped) {
   const float first = extent();
   ASSERT_TRUE(win_->pump_until([&] { return extent() > first + 100; }));
   const ui::ScrollHandle& build_scroll =
-      root.view.tasks_pane.list->read(w().app()).output_scroll.at(moved).handle;
+      root.view.tasks_pane.entity->read(w().app()).output_scroll.at(moved).handle;
   EXPECT_NEAR(build_scroll.offset().y.f(), -build_scroll.max_offset().height.f(), 0.5f);
 
   // The server's row opens and its output comes from the engine.
@@ -148,7 +148,7 @@ TEST_F(TasksWindow, ASubagentOpensInThePaneTakesAMessageAndStops) {
           return true;
     return false;
   }));
-  const auto& field = win_->root().view.tasks_pane.subagent->read(w().app()).field;
+  const auto& field = win_->root().view.subagent_pane.entity->read(w().app()).field;
   ASSERT_TRUE(field);
   EXPECT_EQ(app::text_field_text(field->field, w().app()), "");
 

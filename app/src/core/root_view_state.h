@@ -64,26 +64,11 @@ struct KeyedList {
   std::vector<std::string> keys;
 };
 
-// The changes pane and the plan pane, each a view of its own, with the root's subscription to
-// what the person does there; made on the pane's first frame.
-struct ChangesPaneView {
-  std::optional<ui::Entity<ChangesPane>> pane;
-  std::optional<ui::Subscription> events;
-};
-struct PlanPaneView {
-  std::optional<ui::Entity<PlanPane>> pane;
-  std::optional<ui::Subscription> events;
-};
-// The terminal pane and the root's subscription to what the person does there, made on the
-// pane's first frame.
-struct TerminalPaneView {
-  std::optional<ui::Entity<TerminalPane>> pane;
-  std::optional<ui::Subscription> events;
-};
-// The row above the composer's text while dictation is on, and the root's subscription to its
-// Stop, made on the row's first frame.
-struct ListeningRowView {
-  std::optional<ui::Entity<ListeningRow>> row;
+// A pane or row that is a view of its own, made on its first frame, and the root's subscription
+// to what the person does there.
+template <class View>
+struct ViewSlot {
+  std::optional<ui::Entity<View>> entity;
   std::optional<ui::Subscription> events;
 };
 
@@ -165,13 +150,7 @@ struct RootViewState {
   std::shared_ptr<A11yRegistry> a11y = std::make_shared<A11yRegistry>();
   std::optional<std::string> pending_focus;
 
-  // The browser pane, a view of its own, and the root's subscription to what the person does
-  // there, made on its first frame.
-  struct BrowserPaneSlot {
-    std::optional<ui::Entity<BrowserPane>> entity;
-    std::optional<ui::Subscription> events;
-  };
-  BrowserPaneSlot browser_pane;
+  ViewSlot<BrowserPane> browser_pane;
   // The header's chapter list is open; the desktop's light or dark appearance as the window last
   // reported it.
   bool chapter_list_open = false;
@@ -179,8 +158,8 @@ struct RootViewState {
   // The one-second ticker of the window.
   std::optional<ui::Task> ticker;
   // The terminal pane, and the row above the composer's text while dictation is on.
-  TerminalPaneView terminal_pane;
-  ListeningRowView listening_row;
+  ViewSlot<TerminalPane> terminal_pane;
+  ViewSlot<ListeningRow> listening_row;
   // The drag of a column's edge: which ("sidebar", "rail" or a side pane's name), and the
   // pointer's x and the column's width when it began.
   struct PaneResizeDrag {
@@ -193,26 +172,12 @@ struct RootViewState {
   // The split view's scroll and markdown.
   std::unique_ptr<SplitViewState> split;
 
-  ChangesPaneView changes_pane;
-  PlanPaneView plan_pane;
-
-  // The background tasks pane and the subagent pane in its place, each made on its first frame,
-  // and the root's subscriptions to what the person does in them.
-  struct TasksPaneSlot {
-    std::optional<ui::Entity<TasksPane>> list;
-    std::optional<ui::Subscription> list_events;
-    std::optional<ui::Entity<SubagentPane>> subagent;
-    std::optional<ui::Subscription> subagent_events;
-  };
-  TasksPaneSlot tasks_pane;
-
-  // The file pane, made on its first frame, and the root's subscription to what the person does
-  // in it.
-  struct FilePaneSlot {
-    std::optional<ui::Entity<FilePane>> pane;
-    std::optional<ui::Subscription> events;
-  };
-  FilePaneSlot file_pane;
+  // The side panes that are views of their own; the subagent pane takes the tasks pane's place.
+  ViewSlot<ChangesPane> changes_pane;
+  ViewSlot<PlanPane> plan_pane;
+  ViewSlot<TasksPane> tasks_pane;
+  ViewSlot<SubagentPane> subagent_pane;
+  ViewSlot<FilePane> file_pane;
 };
 
 }  // namespace app

@@ -93,7 +93,7 @@ void on_browser_pane_event(Root& root, const BrowserPaneEvent& event, ui::Window
 }
 
 const ui::Entity<BrowserPane>& browser_pane(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  RootViewState::BrowserPaneSlot& slot = root.view.browser_pane;
+  ViewSlot<BrowserPane>& slot = root.view.browser_pane;
   if (!slot.entity) {
     slot.entity = cx.new_entity<BrowserPane>(
         [&](ui::Context<BrowserPane>&) { return BrowserPane{root.view.a11y}; });

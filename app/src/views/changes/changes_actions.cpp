@@ -167,22 +167,22 @@ void submit_commit_message(Root& root, const std::string& text, ui::Window& wind
 }
 
 const ui::Entity<ChangesPane>& changes_pane(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  ChangesPaneView& view = root.view.changes_pane;
-  if (!view.pane) {
-    view.pane = cx.new_entity<ChangesPane>(
+  ViewSlot<ChangesPane>& view = root.view.changes_pane;
+  if (!view.entity) {
+    view.entity = cx.new_entity<ChangesPane>(
         [&](ui::Context<ChangesPane>&) { return ChangesPane{.controls = root.view.a11y}; });
     view.events =
-        cx.subscribe_in(*view.pane, window,
+        cx.subscribe_in(*view.entity, window,
                         [](Root& r, const ui::Entity<ChangesPane>&, const ChangesPaneEvent& e,
                            ui::Window& w, ui::Context<Root>& c) {
                           std::visit(OnChangesPaneEvent{r, w, c}, e);
                         });
   }
-  return *view.pane;
+  return *view.entity;
 }
 
 std::optional<ui::Entity<TextField>> review_comment_field(const Root& root, const ui::App& app) {
-  const auto& pane = root.view.changes_pane.pane;
+  const auto& pane = root.view.changes_pane.entity;
   if (!pane || !root.changes->pending_comment) return std::nullopt;
   const auto& editor = pane->read(app).comment_field;
   if (!editor) return std::nullopt;

@@ -11,16 +11,16 @@ namespace {
 
 // The pane, made on first use; its close button hides the side pane.
 const ui::Entity<PlanPane>& plan_pane(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  PlanPaneView& view = root.view.plan_pane;
-  if (!view.pane) {
-    view.pane = cx.new_entity<PlanPane>(
+  ViewSlot<PlanPane>& view = root.view.plan_pane;
+  if (!view.entity) {
+    view.entity = cx.new_entity<PlanPane>(
         [&](ui::Context<PlanPane>&) { return PlanPane{.controls = root.view.a11y}; });
     view.events = cx.subscribe_in(
-        *view.pane, window,
+        *view.entity, window,
         [](Root& r, const ui::Entity<PlanPane>&, const PlanPaneClosed&, ui::Window& w,
            ui::Context<Root>& c) { run_root_command(r, command::ShowSidePane{"none"}, w, c); });
   }
-  return *view.pane;
+  return *view.entity;
 }
 
 }  // namespace

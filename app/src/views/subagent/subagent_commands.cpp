@@ -33,10 +33,11 @@ void submit(Root& r, const std::string& text, ui::Window& w, ui::Context<Root>& 
   const json::Value result = dispatch_command(r, command::MessageSubagent{message}, w, cx);
   if (auto error = result_error(result))
     show_notice(r, std::move(*error), cx);
-  else if (r.view.tasks_pane.subagent)
-    r.view.tasks_pane.subagent->update(cx.app(), [](SubagentPane& p, ui::Context<SubagentPane>& c) {
-      if (p.field) clear_text_field(p.field->field, c.app());
-    });
+  else if (r.view.subagent_pane.entity)
+    r.view.subagent_pane.entity->update(cx.app(),
+                                        [](SubagentPane& p, ui::Context<SubagentPane>& c) {
+                                          if (p.field) clear_text_field(p.field->field, c.app());
+                                        });
   refresh_state(r);
   cx.notify();
 }
@@ -59,18 +60,18 @@ struct OnSubagentPaneEvent {
 
 const ui::Entity<SubagentPane>& subagent_pane(Root& root, ui::Window& window,
                                               ui::Context<Root>& cx) {
-  auto& slot = root.view.tasks_pane;
-  if (!slot.subagent) {
-    slot.subagent = cx.new_entity<SubagentPane>(
+  auto& slot = root.view.subagent_pane;
+  if (!slot.entity) {
+    slot.entity = cx.new_entity<SubagentPane>(
         [&](ui::Context<SubagentPane>&) { return SubagentPane{.controls = root.view.a11y}; });
-    slot.subagent_events =
-        cx.subscribe_in(*slot.subagent, window,
+    slot.events =
+        cx.subscribe_in(*slot.entity, window,
                         [](Root& r, const ui::Entity<SubagentPane>&, const SubagentPaneEvent& e,
                            ui::Window& w, ui::Context<Root>& c) {
                           std::visit(OnSubagentPaneEvent{r, w, c}, e);
                         });
   }
-  return *slot.subagent;
+  return *slot.entity;
 }
 
 std::optional<std::string> model_line(const Root& root, const std::string& session_id) {
@@ -109,8 +110,8 @@ SubagentShown subagent_shown(Root& root, ui::Window& window, ui::Context<Root>& 
 }  // namespace
 
 void forget_subagent_message_field(Root& root, ui::App& app) {
-  if (!root.view.tasks_pane.subagent) return;
-  root.view.tasks_pane.subagent->update(
+  if (!root.view.subagent_pane.entity) return;
+  root.view.subagent_pane.entity->update(
       app, [](SubagentPane& p, ui::Context<SubagentPane>&) { p.field.reset(); });
 }
 

@@ -127,17 +127,16 @@ struct OnTasksPaneEvent {
 
 const ui::Entity<TasksPane>& tasks_pane(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   auto& slot = root.view.tasks_pane;
-  if (!slot.list) {
-    slot.list = cx.new_entity<TasksPane>(
+  if (!slot.entity) {
+    slot.entity = cx.new_entity<TasksPane>(
         [&](ui::Context<TasksPane>&) { return TasksPane{.controls = root.view.a11y}; });
-    slot.list_events =
-        cx.subscribe_in(*slot.list, window,
-                        [](Root& r, const ui::Entity<TasksPane>&, const TasksPaneEvent& e,
-                           ui::Window& w, ui::Context<Root>& c) {
-                          std::visit(OnTasksPaneEvent{r, w, c}, e);
-                        });
+    slot.events = cx.subscribe_in(*slot.entity, window,
+                                  [](Root& r, const ui::Entity<TasksPane>&, const TasksPaneEvent& e,
+                                     ui::Window& w, ui::Context<Root>& c) {
+                                    std::visit(OnTasksPaneEvent{r, w, c}, e);
+                                  });
   }
-  return *slot.list;
+  return *slot.entity;
 }
 
 TaskRowShown task_row_shown(const Root& root, TaskEntry task) {

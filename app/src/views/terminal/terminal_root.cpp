@@ -137,18 +137,18 @@ struct OnTerminalEvent {
 
 const ui::Entity<TerminalPane>& terminal_pane(Root& root, ui::Window& window,
                                               ui::Context<Root>& cx) {
-  TerminalPaneView& slot = root.view.terminal_pane;
-  if (!slot.pane) {
-    slot.pane = cx.new_entity<TerminalPane>([&](ui::Context<TerminalPane>&) {
+  ViewSlot<TerminalPane>& slot = root.view.terminal_pane;
+  if (!slot.entity) {
+    slot.entity = cx.new_entity<TerminalPane>([&](ui::Context<TerminalPane>&) {
       return TerminalPane{.controls = root.view.a11y, .focus = root.terminal->focus};
     });
-    slot.events = cx.subscribe_in(*slot.pane, window,
+    slot.events = cx.subscribe_in(*slot.entity, window,
                                   [](Root& r, const ui::Entity<TerminalPane>&,
                                      const TerminalEvent& e, ui::Window& w, ui::Context<Root>& c) {
                                     std::visit(OnTerminalEvent{r, w, c}, e);
                                   });
   }
-  return *slot.pane;
+  return *slot.entity;
 }
 
 TerminalShown terminal_shown(Root& root, const TerminalStyle& style) {

@@ -186,6 +186,8 @@ TEST_F(ChangesWindow, ARefusedCommentKeepsItsEditorAndItsText) {
   // comment, and its editor stays open with the text.
   ASSERT_TRUE(w.click("diff-comment-add-0-3"));
   w.type_text("Keep me");
+  // A read of the changes still under way would bring the file back before the save.
+  ASSERT_TRUE(win_->pump_until([&] { return changes_settled(); }));
   (void)root->update(win_->test_app().app(), [&](app::Root& r, ui::Context<app::Root>&) {
     r.model.session_diffs[*r.model.active_session_id].clear();
   });

@@ -201,9 +201,11 @@ struct Output {
     };
   }
 
-  // Takes messages until `done` or 20 s.
+  // Takes messages until `done`, or 120 s that only a hang reaches: after Ctrl+C the screen still
+  // has the bound's worth of output read before it to show, a second or more in a sanitized
+  // build on a busy machine.
   bool until(app::TerminalSession& session, const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!done()) {
       if (std::chrono::steady_clock::now() > limit) return false;
       auto m = channel.second.try_recv();

@@ -174,4 +174,26 @@ void TextPaintRecording::record(std::span<PangoLayoutLine* const> rows) {
   glyphs_.shrink_to_fit();
 }
 
+void TextPaintRecording::record_glyphs(std::span<const GlyphRun> runs,
+                                       std::span<const uint32_t> indices,
+                                       std::span<const int32_t> positions) {
+  if (made_) return;
+  made_ = true;
+  ops_.reserve(runs.size());
+  glyphs_.reserve(indices.size());
+  for (const GlyphRun& run : runs) {
+    if (run.count == 0) continue;
+    Op op;
+    op.font = cairo_scaled_font_reference(run.font);
+    op.x = run.x;
+    op.first = uint32_t(glyphs_.size());
+    op.count = run.count;
+    op.source = Source{run.red, run.green, run.blue, run.alpha, true};
+    for (uint32_t i = run.first; i < run.first + run.count; ++i)
+      glyphs_.push_back({indices[i], positions[i], 0});
+    ops_.push_back(op);
+  }
+  rows_.push_back({0, uint32_t(ops_.size()), RowState::Recorded});
+}
+
 }  // namespace ui

@@ -40,6 +40,20 @@ class TextPaintRecording {
   // Shaping thread only; a recording is made once.
   void record(std::span<PangoLayoutLine* const> rows);
 
+  // One run of a row laid out without Pango: its glyphs in one font and one colour (16-bit
+  // channels, alpha 0 meaning opaque, as Pango's renderer reports them), the run's base point and
+  // its glyphs' positions from it in Pango units.
+  struct GlyphRun {
+    cairo_scaled_font_t* font = nullptr;  // borrowed; the recording takes its own reference
+    int32_t x = 0;
+    uint16_t red = 0, green = 0, blue = 0, alpha = 0;
+    uint32_t first = 0, count = 0;  // the run's glyphs in the indices and positions given
+  };
+  // Records a one-row line from runs laid out ahead, as Pango's renderer would have recorded the
+  // same glyphs in the same runs. Shaping thread only; a recording is made once.
+  void record_glyphs(std::span<const GlyphRun> runs, std::span<const uint32_t> indices,
+                     std::span<const int32_t> positions);
+
   // Paints row `row` of a made recording with its baseline starting at (x, y) in user space:
   // from the recording, or through Pango when the row cannot be recorded. `line_of()` gives the
   // row's Pango line and is only asked for in that case, on the shaping thread.

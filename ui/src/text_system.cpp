@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -168,6 +169,11 @@ PangoText::~PangoText() {
   if (layout != nullptr) g_object_unref(layout);
 }
 
+// The characters a line laid out without Pango may hold: printable ASCII, one byte each.
+constexpr char kGridFirst = 0x20;
+constexpr size_t kGridChars = 0x7F - 0x20;
+bool grid_char(char c) { return c >= kGridFirst && c < 0x7F; }
+
 struct TextSystem::Impl {
   PangoFontMap* font_map = nullptr;
   PangoContext* context = nullptr;
@@ -249,6 +255,24 @@ struct TextSystem::Impl {
     }
   }
 
+  // A face whose printable ASCII characters Pango shapes each to its own glyph and advance,
+  // whatever stands beside them (no kerning, ligature or contextual form, no fallback face): a
+  // line of such characters is laid out by adding up advances, as a terminal lays out its cells.
+  struct GridFace {
+    cairo_scaled_font_t* scaled = nullptr;  // the face's, held as long as `fonts` holds it
+    int ascent = 0, descent = 0;            // of a line in it, in Pango units
+    std::array<uint32_t, kGridChars> glyph{};
+    std::array<int32_t, kGridChars> advance{};
+  };
+  // Per font and size: the face, or none when its lines are shaped by Pango.
+  std::unordered_map<std::string, std::optional<GridFace>> grid_faces;
+
+  const GridFace* grid_face(const Font& font, Pixels size);
+  std::optional<GridFace> probe_grid_face(const Font& font, Pixels size);
+  // The line laid out from its faces' glyphs, or none when Pango must shape it.
+  std::shared_ptr<const WrappedLine> grid_line(std::string_view text, std::span<const TextRun> runs,
+                                               std::optional<Pixels> width);
+
   std::shared_ptr<const ShapedLine> shape_line(std::string_view text,
                                                std::span<const TextRun> runs);
   std::shared_ptr<const WrappedLine> wrap_line(std::string_view text, std::span<const TextRun> runs,
@@ -299,9 +323,158 @@ size_t boundary_before(std::string_view text, size_t at) {
 
 }  // namespace
 
+const TextSystem::Impl::GridFace* TextSystem::Impl::grid_face(const Font& font, Pixels size) {
+  std::string key;
+  put(key, size.f());
+  put(key, font.weight);
+  put(key, uint8_t((font.italic ? 1 : 0) | (font.monospace ? 2 : 0)));
+  key.append(font.family);
+  auto found = grid_faces.find(key);
+  if (found == grid_faces.end())
+    found = grid_faces.emplace(std::move(key), probe_grid_face(font, size)).first;
+  return found->second ? &*found->second : nullptr;
+}
+
+std::optional<TextSystem::Impl::GridFace> TextSystem::Impl::probe_grid_face(const Font& font,
+                                                                            Pixels size) {
+  // Only a face of fixed advances can be one; the others are not probed, which would cost each
+  // interface face a long shaping on its first use.
+  PangoFontDescription* desc = describe(font, size);
+  PangoFont* loaded = pango_context_load_font(context, desc);
+  pango_font_description_free(desc);
+  if (loaded == nullptr) return std::nullopt;
+  PangoFontFace* face = pango_font_get_face(loaded);
+  const bool fixed =
+      face != nullptr && pango_font_family_is_monospace(pango_font_face_get_family(face));
+  g_object_unref(loaded);
+  if (!fixed) return std::nullopt;
+  // Every ordered pair of the characters side by side, shaped by Pango as any line is: each
+  // character must come out as one glyph of the one face, with the same glyph and advance
+  // wherever it stands, for a sum of advances to lay out a line as Pango would.
+  std::string probe;
+  probe.reserve(kGridChars * kGridChars * 2);
+  for (size_t a = 0; a < kGridChars; ++a)
+    for (size_t b = 0; b < kGridChars; ++b) {
+      probe.push_back(char(kGridFirst + int(a)));
+      probe.push_back(char(kGridFirst + int(b)));
+    }
+  auto pango = layout_for(probe, single_run(probe, font, size, black()));
+  pango_layout_set_single_paragraph_mode(pango->layout, TRUE);
+  if (pango_layout_get_line_count(pango->layout) != 1) return std::nullopt;
+  PangoLayoutLine* line = pango_layout_get_line_readonly(pango->layout, 0);
+  GridFace out;
+  std::array<bool, kGridChars> seen{};
+  PangoFont* only = nullptr;
+  size_t covered = 0;
+  for (GSList* l = line->runs; l != nullptr; l = l->next) {
+    auto* run = static_cast<PangoGlyphItem*>(l->data);
+    PangoFont* run_font = run->item->analysis.font;
+    if (run_font == nullptr || (only != nullptr && run_font != only)) return std::nullopt;
+    only = run_font;
+    const PangoGlyphString* glyphs = run->glyphs;
+    if (glyphs->num_glyphs != run->item->length) return std::nullopt;
+    for (int i = 0; i < glyphs->num_glyphs; ++i) {
+      const PangoGlyphInfo& gi = glyphs->glyphs[i];
+      if (glyphs->log_clusters[i] != i || gi.geometry.x_offset != 0 || gi.geometry.y_offset != 0 ||
+          gi.attr.is_color ||
+          (gi.glyph != PANGO_GLYPH_EMPTY && (gi.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0))
+        return std::nullopt;
+      const size_t c = size_t(probe[size_t(run->item->offset + i)] - kGridFirst);
+      if (!seen[c]) {
+        seen[c] = true;
+        out.glyph[c] = gi.glyph;
+        out.advance[c] = gi.geometry.width;
+      } else if (out.glyph[c] != gi.glyph || out.advance[c] != gi.geometry.width) {
+        return std::nullopt;
+      }
+    }
+    covered += size_t(glyphs->num_glyphs);
+  }
+  if (only == nullptr || covered != probe.size() || !PANGO_IS_CAIRO_FONT(only)) return std::nullopt;
+  out.scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(only));
+  if (out.scaled == nullptr || cairo_scaled_font_status(out.scaled) != CAIRO_STATUS_SUCCESS)
+    return std::nullopt;
+  hold_fonts(line);
+  // The line's ascent and descent as a Pango line of this face has them.
+  PangoLayoutIter* iter = pango_layout_get_iter(pango->layout);
+  PangoRectangle logical;
+  pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+  const int baseline = pango_layout_iter_get_baseline(iter);
+  pango_layout_iter_free(iter);
+  out.ascent = baseline - logical.y;
+  out.descent = logical.y + logical.height - baseline;
+  return out;
+}
+
+std::shared_ptr<const WrappedLine> TextSystem::Impl::grid_line(std::string_view text,
+                                                               std::span<const TextRun> runs,
+                                                               std::optional<Pixels> width) {
+  if (text.empty() || text.size() > kWrapPieceBytes || runs.empty() ||
+      !std::ranges::all_of(text, grid_char))
+    return nullptr;
+  std::vector<TextPaintRecording::GlyphRun> glyph_runs;
+  std::vector<uint32_t> indices;
+  std::vector<int32_t> positions;
+  std::vector<int32_t> edges;
+  indices.reserve(text.size());
+  positions.reserve(text.size());
+  edges.reserve(text.size() + 1);
+  int ascent = 0, descent = 0;
+  int32_t x = 0;
+  size_t start = 0;
+  // As Pango styles them: the last run reaches to the end, an empty run styles nothing, and each
+  // run is a run of glyphs of its own.
+  for (size_t i = 0; i < runs.size() && start < text.size(); ++i) {
+    const TextRun& run = runs[i];
+    const size_t end =
+        i + 1 == runs.size() ? text.size() : std::min(start + run.length, text.size());
+    if (end == start) continue;
+    if (run.background || run.underline || run.strikethrough) return nullptr;
+    const GridFace* face = grid_face(run.font, run.font_size);
+    if (face == nullptr) return nullptr;
+    ascent = std::max(ascent, face->ascent);
+    descent = std::max(descent, face->descent);
+    TextPaintRecording::GlyphRun out;
+    out.font = face->scaled;
+    out.x = x;
+    out.red = channel(run.color.r);
+    out.green = channel(run.color.g);
+    out.blue = channel(run.color.b);
+    out.alpha = channel(run.color.a);
+    out.first = uint32_t(indices.size());
+    int32_t in_run = 0;
+    for (size_t b = start; b < end; ++b) {
+      const size_t c = size_t(text[b] - kGridFirst);
+      edges.push_back(x + in_run);
+      if (face->glyph[c] != PANGO_GLYPH_EMPTY) {
+        indices.push_back(face->glyph[c]);
+        positions.push_back(in_run);
+      }
+      in_run += face->advance[c];
+    }
+    out.count = uint32_t(indices.size()) - out.first;
+    glyph_runs.push_back(out);
+    x += in_run;
+    start = end;
+  }
+  // What would wrap is Pango's to break.
+  if (start < text.size() || (width && x >= pango_width(*width))) return nullptr;
+  edges.push_back(x);
+  auto line = std::make_shared<WrappedLine>();
+  line->text_ = std::string(text);
+  line->width_ = px(from_pango(x));
+  line->ascent_ = px(from_pango(ascent));
+  line->descent_ = px(from_pango(descent));
+  line->rows_.push_back({0, text.size(), px(0), line->width_});
+  line->grid_edges_ = std::move(edges);
+  line->recording_.record_glyphs(glyph_runs, indices, positions);
+  return line;
+}
+
 std::shared_ptr<const WrappedLine> TextSystem::Impl::wrap_line(std::string_view text,
                                                                std::span<const TextRun> runs,
                                                                std::optional<Pixels> width) {
+  if (auto grid = grid_line(text, runs, width)) return grid;
   auto line = std::make_shared<WrappedLine>();
   line->text_ = std::string(text);
   // Appends the rows of the piece of the line at `offset` (all of them, or all but the last,

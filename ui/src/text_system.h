@@ -140,7 +140,11 @@ class WrappedLine {
     int line = 0;  // the Pango line of the piece
   };
   std::vector<Piece> pieces_;
-  std::vector<RowSource> sources_;        // one per row
+  std::vector<RowSource> sources_;  // one per row
+  // A line laid out from its face's glyphs alone, without Pango (printable ASCII in a face where
+  // every character keeps its own glyph and advance): the caret positions before each byte and
+  // after the last, in Pango units; empty for a line Pango shaped.
+  std::vector<int32_t> grid_edges_;
   mutable TextPaintRecording recording_;  // made and filled on the shaping thread only
 };
 

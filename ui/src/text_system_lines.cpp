@@ -38,6 +38,17 @@ size_t boundary_for_x(PangoLayoutLine* line, std::string_view text, Pixels x) {
   return at;
 }
 
+// The boundary nearest to x on a line of one-byte characters with these caret positions, as
+// Pango answers it: the character under x, or the one after it when x is on its trailing half.
+size_t grid_boundary_for_x(const std::vector<int32_t>& edges, Pixels x) {
+  const int at = to_pango(x);
+  if (at < edges.front()) return 0;
+  const auto next = std::upper_bound(edges.begin(), edges.end(), at);
+  if (next == edges.end()) return edges.size() - 1;
+  const size_t index = size_t(next - edges.begin()) - 1;
+  return at - edges[index] >= (*next - edges[index]) / 2 ? index + 1 : index;
+}
+
 }  // namespace
 
 Pixels ShapedLine::x_for_index(size_t index) const {
@@ -86,6 +97,8 @@ bool ShapedLine::paints_without_pango() const { return recording_.complete(); }
 
 std::optional<Point> WrappedLine::position_for_index(size_t index, Pixels line_height) const {
   if (index > text_.size() || rows_.empty()) return std::nullopt;
+  if (!grid_edges_.empty())
+    return Point{rows_[0].x + px(from_pango(grid_edges_[std::min(index, text_.size())])), px(0)};
   const auto after = std::upper_bound(wrap_boundaries_.begin(), wrap_boundaries_.end(), index);
   const size_t row = size_t(after - wrap_boundaries_.begin());
   const Piece& piece = pieces_[sources_[row].piece];
@@ -103,6 +116,7 @@ size_t WrappedLine::closest_index_for_position(Point position, Pixels line_heigh
   if (text_.empty() || rows_.empty()) return 0;
   float row_f = line_height > px(0) ? std::floor(position.y / line_height) : 0.0f;
   size_t row = size_t(std::clamp(row_f, 0.0f, float(rows_.size() - 1)));
+  if (!grid_edges_.empty()) return grid_boundary_for_x(grid_edges_, position.x - rows_[row].x);
   const Piece& piece = pieces_[sources_[row].piece];
   PangoLayoutLine* line = pango_layout_get_line_readonly(piece.pango->layout, sources_[row].line);
   const std::string_view piece_text = std::string_view(text_).substr(piece.offset, piece.length);
@@ -159,8 +173,8 @@ size_t ShapedLine::held_bytes() const {
 
 size_t WrappedLine::held_bytes() const {
   return sizeof(*this) + shaped_text_bytes(text_.size(), pieces_.size()) +
-         rows_.size() * sizeof(Row) + sources_.size() * sizeof(RowSource) +
-         wrap_boundaries_.size() * sizeof(size_t);
+         grid_edges_.size() * sizeof(int32_t) + rows_.size() * sizeof(Row) +
+         sources_.size() * sizeof(RowSource) + wrap_boundaries_.size() * sizeof(size_t);
 }
 
 }  // namespace ui

@@ -229,6 +229,57 @@ TEST(TextPaintRecording, RowsPaintAsPangoPaintsThemByteForByte) {
   }
 }
 
+// A line of printable ASCII in a face of fixed advances is laid out by adding up its glyphs'
+// advances, without Pango; it must come out as Pango shapes the same line: the same size, caret
+// positions and hits, and the same pixels.
+TEST(TextPaintRecording, ALineLaidOutWithoutPangoMatchesPangosOwnShaping) {
+  const Font mono_bold{"Consolas", FontWeight::Bold, false, true};
+  const Font mono_italic{"Consolas", FontWeight::Normal, true, true};
+  const Rgba red = rgb(0xcf222e), green_half = rgba(0x1a7f3780);
+  const Styled cases[] = {
+      {{"fn main() { let x = 42; } // iIlL10Oo -> => == != <= fi ffl www", style(kMono)}},
+      {{"ok", style(kMono, red)},
+       {"", style(mono_bold)},
+       {" test_12 ", style(kMono)},
+       {"(8 ms)", style(mono_bold, green_half)},
+       {"  italic  ", style(mono_italic)},
+       {" clear", style(kMono, rgba(0x00000000))}},
+      {{"    ", style(kMono)}},
+      {{"src/module_3/file_88.cpp: compiled in 12 ms", style(kMono, red, 13)}},
+  };
+  const Point origins[] = {{px(0), px(0)}, {px(10.25f), px(3.5f)}, {px(7.1f), px(1.3f)}};
+  for (const Styled& c : cases) {
+    SCOPED_TRACE(c.text);
+    TextSystem ts;
+    auto grid = ts.shape_text(c.text, c.runs, std::nullopt)[0];
+    auto pango = ts.shape_line(c.text, c.runs);
+    ASSERT_EQ(grid->rows(), 1u);
+    EXPECT_EQ(grid->width(), pango->width());
+    EXPECT_EQ(grid->ascent(), pango->ascent());
+    EXPECT_EQ(grid->descent(), pango->descent());
+    for (size_t i = 0; i <= c.text.size(); ++i)
+      EXPECT_EQ(grid->position_for_index(i, kLineHeight)->x, pango->x_for_index(i)) << i;
+    for (float x = -3; x < grid->width().f() + 5; x += 0.7f)
+      EXPECT_EQ(grid->closest_index_for_position({px(x), px(4)}, kLineHeight),
+                pango->closest_index_for_x(px(x)))
+          << x;
+    grid->prepare_paint();
+    EXPECT_TRUE(grid->paints_without_pango());
+    const Size size{grid->width() + px(30), kLineHeight + px(10)};
+    for (float scale : {1.0f, 2.0f})
+      for (Point origin : origins) {
+        Image expected = paint_image(size, scale, [&](cairo_t* cr) {
+          cairo_move_to(cr, double(origin.x.f()),
+                        text_baseline(origin.y, kLineHeight, pango->ascent(), pango->descent()));
+          pango_cairo_show_layout_line(cr, pango_line(*pango));
+        });
+        Image painted = paint_image(
+            size, scale, [&](cairo_t* cr) { grid->paint_row(cr, 0, origin, kLineHeight); });
+        EXPECT_TRUE(painted == expected) << "at scale " << scale;
+      }
+  }
+}
+
 // The text system gives every run a colour; Pango's own defaults are held too: a part without a
 // colour paints with the caller's source, and an alpha without a colour applies to the caller's
 // colour (or to black when the caller's source is not a colour).

@@ -2,6 +2,8 @@
 // them, how the selection follows a new query or a refresh, and the lookup of an entry's command.
 #include "app/src/views/palette/palette_model.h"
 #include "app/src/model/app_model.h"
+#include "app/src/model/key_labels.h"
+#include "app/src/model/keymap.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +157,35 @@ TEST(PaletteModel, TheTableFollowsTheModel) {
   items = all_items(m);
   EXPECT_EQ(item(items, "show_changes"), nullptr);
   EXPECT_EQ(item(items, "close_pane")->keystroke, "Esc");
+}
+
+// An entry the key table offers and the palette's list does not name, or names by a wrong id,
+// would be lost from the palette without a word.
+TEST(PaletteModel, EveryCommandTheKeyTableOffersIsListedWithItsTitleKeystrokeAndIcon) {
+  app::AppModel m = model_with_session();
+  m.chapters.push_back({.message_id = "m1", .title = "Start"});
+  const auto items = all_items(m);
+  for (const app::KeyCommand& row : app::key_commands()) {
+    if (row.palette.title.empty()) continue;
+    const std::string_view id = row.palette.id.empty() ? row.id : row.palette.id;
+    const PaletteItem* entry = item(items, id);
+    ASSERT_NE(entry, nullptr) << id;
+    if (row.palette.title_now == nullptr) { EXPECT_EQ(entry->title, row.palette.title) << id; }
+    EXPECT_EQ(entry->keystroke, app::keystroke_for_command(row.id)) << id;
+    EXPECT_EQ(entry->icon, static_cast<std::uint8_t>(row.palette.icon)) << id;
+  }
+  m.dictation.active = true;
+  EXPECT_EQ(item(all_items(m), "toggle_dictation")->title, "Stop dictation");
+  auto tasks = app::palette_command_for(m, "toggle_tasks");
+  ASSERT_TRUE(tasks.has_value());
+  EXPECT_EQ(app::get<app::command::ShowSidePane>(*tasks).pane, "tasks");
+  m.panes.right = "tasks";
+  tasks = app::palette_command_for(m, "toggle_tasks");
+  ASSERT_TRUE(tasks.has_value());
+  EXPECT_EQ(app::get<app::command::ShowSidePane>(*tasks).pane, "none");
+  auto rename = app::palette_command_for(m, "rename_session");
+  ASSERT_TRUE(rename.has_value());
+  EXPECT_EQ(app::get<app::command::StartRename>(*rename).session_id, "s1");
 }
 
 TEST(PaletteModel, TheSplitCandidateIsTheNewestTopLevelSession) {

@@ -6,7 +6,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <array>
 
 namespace app {
@@ -89,9 +88,9 @@ std::optional<std::string> bound_keystroke(std::string_view action) {
 }  // namespace
 
 std::optional<std::string> keystroke_for_command(std::string_view id) {
-  for (const KeyCommand& command : key_commands())
-    if (command.id == id) return joined_labels(command.ctrl_keys.front());
-  return std::nullopt;
+  const KeyCommand* command = key_command(id);
+  if (command == nullptr) return std::nullopt;
+  return joined_labels(command->ctrl_keys.front());
 }
 
 std::optional<std::string> keystroke_for_action(std::string_view action) {
@@ -105,10 +104,9 @@ std::optional<std::string> key_cap_for_action(std::string_view action) {
 }
 
 std::optional<std::string> shared_key_note(std::string_view id) {
-  const auto& table = key_commands();
-  const auto command = std::ranges::find(table, id, &KeyCommand::id);
-  if (command == table.end()) return std::nullopt;
-  for (const KeyCommand& other : table) {
+  const KeyCommand* command = key_command(id);
+  if (command == nullptr) return std::nullopt;
+  for (const KeyCommand& other : key_commands()) {
     if (other.group == command->group || other.ctrl_keys.front() != command->ctrl_keys.front())
       continue;
     if (command->group == KeyCommandGroup::Anywhere)

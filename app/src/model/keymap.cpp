@@ -4,6 +4,7 @@
 #include "app/src/widgets/text_field/text_field_actions.h"
 #include "ui/src/app.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <expected>
@@ -45,6 +46,25 @@ Made toggle_palette(const AppModel& m) {
 
 Made new_session(const AppModel&) { return command::NewSession{false}; }
 Made new_worktree_session(const AppModel&) { return command::NewSession{true}; }
+
+// What the palette's entries run where the keys' action is left to its own feature.
+Made start_rename(const AppModel& m) {
+  if (!m.active_session_id) return std::nullopt;
+  return command::StartRename{*m.active_session_id};
+}
+Made ask_delete_session(const AppModel& m) {
+  if (!m.active_session_id) return std::nullopt;
+  return command::AskDeleteSession{*m.active_session_id};
+}
+Made show_changes(const AppModel&) { return command::ShowSidePane{"diff"}; }
+Made open_browser_pane(const AppModel&) { return command::ShowSidePane{"browser"}; }
+Made toggle_tasks_pane(const AppModel& m) {
+  return command::ShowSidePane{m.panes.right == "tasks" ? "none" : "tasks"};
+}
+
+std::string_view dictation_title(const AppModel& m) {
+  return m.dictation.active ? "Stop dictation" : "Start dictation";
+}
 
 constexpr std::string_view kRoot = "Root";
 
@@ -137,7 +157,8 @@ const std::vector<KeyCommand>& key_commands() {
        G::Anywhere,
        "sidebar::NewSession",
        kRoot,
-       new_session},
+       new_session,
+       {.title = "New session", .icon = Icon::Plus}},
       {"new_worktree_session",
        "New session in a git worktree",
        {"cmd-shift-n"},
@@ -145,7 +166,8 @@ const std::vector<KeyCommand>& key_commands() {
        G::Anywhere,
        "sidebar::NewWorktreeSession",
        kRoot,
-       new_worktree_session},
+       new_worktree_session,
+       {.title = "New session in a git worktree", .icon = Icon::GitBranch}},
       {"open_palette",
        "Command palette",
        {"cmd-k", "cmd-shift-p"},
@@ -161,7 +183,8 @@ const std::vector<KeyCommand>& key_commands() {
        G::Anywhere,
        "sidebar::ShowSettings",
        kRoot,
-       toggle<Overlay::Settings, command::OpenSettings, command::CloseSettings>},
+       toggle<Overlay::Settings, command::OpenSettings, command::CloseSettings>,
+       {.title = "Open settings", .icon = Icon::Settings, .command = run<command::OpenSettings>}},
       {"show_shortcuts",
        "Keyboard shortcuts",
        {"cmd-/"},
@@ -169,7 +192,10 @@ const std::vector<KeyCommand>& key_commands() {
        G::Anywhere,
        "sidebar::ShowShortcuts",
        kRoot,
-       toggle<Overlay::Shortcuts, command::OpenShortcuts, command::CloseShortcuts>},
+       toggle<Overlay::Shortcuts, command::OpenShortcuts, command::CloseShortcuts>,
+       {.title = "Keyboard shortcuts",
+        .icon = Icon::Keyboard,
+        .command = run<command::OpenShortcuts>}},
       {"open_plugins",
        "Plugins and skills",
        {"cmd-shift-l"},
@@ -177,7 +203,8 @@ const std::vector<KeyCommand>& key_commands() {
        G::Anywhere,
        "sidebar::ShowPlugins",
        kRoot,
-       toggle<Overlay::Plugins, command::OpenPlugins, command::ClosePlugins>},
+       toggle<Overlay::Plugins, command::OpenPlugins, command::ClosePlugins>,
+       {.title = "Plugins and skills", .icon = Icon::Puzzle, .command = run<command::OpenPlugins>}},
       {"open_mcp",
        "MCP servers",
        {"cmd-shift-m"},
@@ -185,7 +212,8 @@ const std::vector<KeyCommand>& key_commands() {
        G::Anywhere,
        "sidebar::ShowMcp",
        kRoot,
-       toggle<Overlay::Mcp, command::OpenMcp, command::CloseMcp>},
+       toggle<Overlay::Mcp, command::OpenMcp, command::CloseMcp>,
+       {.title = "MCP servers…", .icon = Icon::Server, .command = run<command::OpenMcp>}},
       {"open_schedules",
        "Scheduled tasks",
        {"cmd-shift-s"},
@@ -193,7 +221,8 @@ const std::vector<KeyCommand>& key_commands() {
        G::Anywhere,
        "sidebar::ShowSchedules",
        kRoot,
-       toggle<Overlay::Schedules, command::OpenSchedules, command::CloseSchedules>},
+       toggle<Overlay::Schedules, command::OpenSchedules, command::CloseSchedules>,
+       {.title = "Scheduled tasks", .icon = Icon::History, .command = run<command::OpenSchedules>}},
       {"open_remote",
        "Remote control",
        {"cmd-shift-r"},
@@ -201,7 +230,8 @@ const std::vector<KeyCommand>& key_commands() {
        G::Anywhere,
        "sidebar::ShowRemote",
        kRoot,
-       toggle<Overlay::Remote, command::OpenRemote, command::CloseRemote>},
+       toggle<Overlay::Remote, command::OpenRemote, command::CloseRemote>,
+       {.title = "Remote control…", .icon = Icon::Server, .command = run<command::OpenRemote>}},
       {"open_history",
        "Search history",
        {"cmd-shift-h"},
@@ -209,19 +239,32 @@ const std::vector<KeyCommand>& key_commands() {
        G::Anywhere,
        "sidebar::OpenHistory",
        kRoot,
-       run<command::OpenHistory>},
+       run<command::OpenHistory>,
+       {.title = "Search history", .icon = Icon::History, .id = "search_history"}},
       {"toggle_chapters",
        "Jump to chapter",
        {"cmd-shift-j"},
        {"ctrl-shift-j"},
        G::Anywhere,
-       "sidebar::ToggleChapters"},
+       "sidebar::ToggleChapters",
+       kRoot,
+       nullptr,
+       {.title = "Jump to chapter…",
+        .icon = Icon::ListTree,
+        .command = run<command::OpenChapters>,
+        .id = "jump_chapter"}},
       {"toggle_diff",
        "Show or hide changes",
        {"cmd-shift-d"},
        {"ctrl-shift-d"},
        G::Anywhere,
-       "sidebar::ToggleDiff"},
+       "sidebar::ToggleDiff",
+       kRoot,
+       nullptr,
+       {.title = "Show changes",
+        .icon = Icon::FileDiff,
+        .command = show_changes,
+        .id = "show_changes"}},
       {"toggle_terminal",
        "Show or hide terminal",
        {"ctrl-`"},
@@ -235,31 +278,47 @@ const std::vector<KeyCommand>& key_commands() {
        G::Anywhere,
        "composer::ToggleDictation",
        kRoot,
-       run<command::ToggleDictation>},
+       run<command::ToggleDictation>,
+       {.title = "Start dictation", .icon = Icon::Mic, .title_now = dictation_title}},
       {"toggle_tasks",
        "Show or hide tasks",
        {"cmd-shift-t"},
        {"ctrl-shift-t"},
        G::Anywhere,
-       "sidebar::ToggleTasks"},
+       "sidebar::ToggleTasks",
+       kRoot,
+       nullptr,
+       {.title = "Toggle tasks pane", .icon = Icon::ListChecks, .command = toggle_tasks_pane}},
       {"toggle_browser",
        "Show or hide browser",
        {"cmd-shift-b"},
        {"ctrl-shift-b"},
        G::Anywhere,
-       "sidebar::ToggleBrowser"},
+       "sidebar::ToggleBrowser",
+       kRoot,
+       nullptr,
+       {.title = "Open browser pane",
+        .icon = Icon::Monitor,
+        .command = open_browser_pane,
+        .id = "open_browser"}},
       {"rename_session",
        "Rename session",
        {"f2"},
        {"f2"},
        G::Anywhere,
-       "sidebar::RenameActiveSession"},
+       "sidebar::RenameActiveSession",
+       kRoot,
+       nullptr,
+       {.title = "Rename session", .command = start_rename}},
       {"delete_session",
        "Delete session",
        {"cmd-backspace"},
        {"ctrl-backspace"},
        G::Anywhere,
-       "sidebar::DeleteActiveSession"},
+       "sidebar::DeleteActiveSession",
+       kRoot,
+       nullptr,
+       {.title = "Delete session", .icon = Icon::Close, .command = ask_delete_session}},
       {"cycle_permission_mode",
        "Cycle permission mode",
        {"shift-tab"},
@@ -301,6 +360,12 @@ const std::vector<KeyCommand>& key_commands() {
        "A11yControl"},
   });
   return table;
+}
+
+const KeyCommand* key_command(std::string_view id) {
+  const auto& table = key_commands();
+  const auto row = std::ranges::find(table, id, &KeyCommand::id);
+  return row == table.end() ? nullptr : &*row;
 }
 
 std::vector<std::string_view> key_command_action_names() {

@@ -1,10 +1,11 @@
 #pragma once
-// The key bindings: the table of the window's commands and their keys (which the shortcuts
-// overlay, the settings panel and the palette's hints read too), and every binding the
-// application installs once at start-up. Bindings name their actions by the names the actions
+// The key bindings: the table of the window's commands, their keys and their palette entries
+// (which the shortcuts overlay, the settings panel and the palette read too), and every binding
+// the application installs once at start-up. Bindings name their actions by the names the actions
 // are registered under, so the table needs none of the folders that declare them; a row whose
 // keys run one root command names it too, and the window runs it for the row's action.
 #include "app/src/model/root_command.h"
+#include "icons/src/embedded_assets.h"
 #include "ui/src/keymap.h"
 
 #include <array>
@@ -23,6 +24,18 @@ struct AppModel;
 
 enum class KeyCommandGroup : std::uint8_t { Anywhere, Composer, FocusedControl };
 
+// How the palette offers a row's command: the entry's title (empty: the palette does not offer
+// it) and icon; the command the entry runs when it is not the keys' (the keys toggle an overlay,
+// the entry opens it), none when the entry has nothing to run now; the entry's id when it is not
+// the row's; and, for an entry whose title follows the model, the title as the model stands.
+struct KeyCommandPalette {
+  std::string_view title;
+  Icon icon = Icon::Command;
+  std::optional<RootCommand> (*command)(const AppModel&) = nullptr;
+  std::string_view id;
+  std::string_view (*title_now)(const AppModel&) = nullptr;
+};
+
 struct KeyCommand {
   std::string_view id;
   std::string_view title;
@@ -37,10 +50,13 @@ struct KeyCommand {
   // keys close it when it is open); none: the action's own feature handles it, or nothing is
   // to be run now and the keys go on to the next handler.
   std::optional<RootCommand> (*command)(const AppModel&) = nullptr;
+  KeyCommandPalette palette = {};
 };
 
 // The 26 commands in their fixed order.
 const std::vector<KeyCommand>& key_commands();
+// The row with this id, or none.
+const KeyCommand* key_command(std::string_view id);
 // The actions the table declares itself, those of the rows that name their command.
 std::vector<std::string_view> key_command_action_names();
 

@@ -2,6 +2,7 @@
 
 #include "app/src/model/app_model.h"
 #include "app/src/model/key_labels.h"
+#include "app/src/model/keymap.h"
 #include "app/src/model/paths.h"
 #include "app/src/model/session_title.h"
 #include "app/src/model/text.h"
@@ -65,15 +66,27 @@ bool has_review_comments(const AppModel& m) {
   return it != m.review_comments.end() && !it->second.empty();
 }
 
+// The command table's row with this id, as its palette entry; nothing when it has nothing to run
+// now.
+void push_table_command(std::vector<PaletteCommand>& out, const AppModel& m, std::string_view id) {
+  const KeyCommand* row = key_command(id);
+  if (row == nullptr) return;
+  const KeyCommandPalette& entry = row->palette;
+  auto make = entry.command != nullptr ? entry.command : row->command;
+  if (make == nullptr) return;
+  std::optional<RootCommand> command = make(m);
+  if (!command) return;
+  push_palette_command(out, std::string(entry.id.empty() ? row->id : entry.id),
+                       std::string(entry.title_now != nullptr ? entry.title_now(m) : entry.title),
+                       keystroke_for_command(row->id), std::move(*command), entry.icon);
+}
+
 void push_session_rows(std::vector<PaletteCommand>& out, const AppModel& m) {
   const std::string& active = *m.active_session_id;
   const SessionEntry* session = find_session(m, active);
   if (session == nullptr) return;
-  push_palette_command(out, "rename_session", "Rename session",
-                       keystroke_for_command("rename_session"), command::StartRename{active});
-  push_palette_command(out, "delete_session", "Delete session",
-                       keystroke_for_command("delete_session"), command::AskDeleteSession{active},
-                       Icon::Close);
+  push_table_command(out, m, "rename_session");
+  push_table_command(out, m, "delete_session");
   push_palette_command(out, session->pinned ? "unpin_session" : "pin_session",
                        session->pinned ? "Unpin session" : "Pin session", std::nullopt,
                        command::SetPinned{active, !session->pinned});
@@ -127,12 +140,13 @@ std::vector<PaletteCommand> palette_commands(const AppModel& m) {
                  Icon icon = Icon::Command) {
     push_palette_command(out, std::move(id), std::move(title), std::move(keys), std::move(c), icon);
   };
+  // A command of the key table, by its row's id there.
+  auto row = [&](std::string_view id) { push_table_command(out, m, id); };
   auto keys = [](std::string_view id) { return keystroke_for_command(id); };
   const std::string& side = m.panes.right;
 
-  run("new_session", "New session", keys("new_session"), command::NewSession{false}, Icon::Plus);
-  run("new_worktree_session", "New session in a git worktree", keys("new_worktree_session"),
-      command::NewSession{true}, Icon::GitBranch);
+  row("new_session");
+  row("new_worktree_session");
   if (m.active_session_id) push_session_rows(out, m);
   if (const SessionEntry* candidate = split_candidate(m))
     run("open_split", "Open in split view: " + display_session_title(candidate->title),
@@ -151,15 +165,11 @@ std::vector<PaletteCommand> palette_commands(const AppModel& m) {
     run("project:" + p.path, "Switch to project: " + folder_name(p.path), std::nullopt,
         command::OpenProject{p.path}, Icon::Folder);
   }
-  if (m.active_session_id && side != "diff")
-    run("show_changes", "Show changes", keys("toggle_diff"), pane("diff"), Icon::FileDiff);
-  run("toggle_dictation", m.dictation.active ? "Stop dictation" : "Start dictation",
-      keys("toggle_dictation"), command::ToggleDictation{}, Icon::Mic);
-  run("toggle_tasks", "Toggle tasks pane", keys("toggle_tasks"),
-      pane(side == "tasks" ? "none" : "tasks"), Icon::ListChecks);
+  if (m.active_session_id && side != "diff") row("toggle_diff");
+  row("toggle_dictation");
+  row("toggle_tasks");
   if (side != "browser")
-    run("open_browser", "Open browser pane", keys("toggle_browser"), pane("browser"),
-        Icon::Monitor);
+    row("toggle_browser");
   else if (m.browser && !m.browser->url.empty())
     push_browser_size_rows(out, m);
   if (!m.active_project.empty()) {
@@ -167,22 +177,14 @@ std::vector<PaletteCommand> palette_commands(const AppModel& m) {
         Icon::GitBranch);
     run("git_push", "Git: Push", std::nullopt, command::GitPush{}, Icon::GitBranch);
   }
-  run("search_history", "Search history", keys("open_history"), command::OpenHistory{},
-      Icon::History);
-  run("open_settings", "Open settings", keys("open_settings"), command::OpenSettings{},
-      Icon::Settings);
-  run("show_shortcuts", "Keyboard shortcuts", keys("show_shortcuts"), command::OpenShortcuts{},
-      Icon::Keyboard);
-  run("open_plugins", "Plugins and skills", keys("open_plugins"), command::OpenPlugins{},
-      Icon::Puzzle);
-  run("open_mcp", "MCP servers…", keys("open_mcp"), command::OpenMcp{}, Icon::Server);
-  run("open_remote", "Remote control…", keys("open_remote"), command::OpenRemote{}, Icon::Server);
+  for (std::string_view id : {"open_history", "open_settings", "show_shortcuts", "open_plugins",
+                              "open_mcp", "open_remote"})
+    row(id);
   run("open_providers", "Connect a provider…", std::nullopt, command::OpenProviders{},
       Icon::KeyRound);
   run("check_update", "Check for updates", std::nullopt, command::OpenUpdatesAndCheck{},
       Icon::RotateCcw);
-  run("open_schedules", "Scheduled tasks", keys("open_schedules"), command::OpenSchedules{},
-      Icon::History);
+  row("open_schedules");
   run("play_intro", "Play the intro", std::nullopt, command::PlayIntro{}, Icon::Sparkles);
   if (!m.settings.models.empty())
     run("switch_model", "Switch model", std::nullopt, command::OpenModelPicker{}, Icon::Sparkles);
@@ -193,9 +195,7 @@ std::vector<PaletteCommand> palette_commands(const AppModel& m) {
       Icon::Activity);
   if (m.plan && side != "plan")
     run("show_plan", "Show plan", std::nullopt, pane("plan"), Icon::ListTree);
-  if (!m.chapters.empty())
-    run("jump_chapter", "Jump to chapter…", keys("toggle_chapters"), command::OpenChapters{},
-        Icon::ListTree);
+  if (!m.chapters.empty()) row("toggle_chapters");
   constexpr std::tuple<ThemeMode, const char*, Icon> themes[] = {
       {ThemeMode::System, "System", Icon::Monitor},
       {ThemeMode::Light, "Light", Icon::Sun},

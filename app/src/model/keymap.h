@@ -53,7 +53,7 @@ struct KeyCommand {
   KeyCommandPalette palette = {};
 };
 
-// The 26 commands in their fixed order.
+// The commands in their fixed order, which the shortcuts overlay and the settings panel keep.
 const std::vector<KeyCommand>& key_commands();
 // The row with this id, or none.
 const KeyCommand* key_command(std::string_view id);

@@ -66,11 +66,11 @@ bool has_review_comments(const AppModel& m) {
   return it != m.review_comments.end() && !it->second.empty();
 }
 
-// The command table's row with this id, as its palette entry; nothing when it has nothing to run
-// now.
+// The command table's row with this id, as its palette entry; nothing when the table does not
+// offer it or it has nothing to run now.
 void push_table_command(std::vector<PaletteCommand>& out, const AppModel& m, std::string_view id) {
   const KeyCommand* row = key_command(id);
-  if (row == nullptr) return;
+  if (row == nullptr || row->palette.title.empty()) return;
   const KeyCommandPalette& entry = row->palette;
   auto make = entry.command != nullptr ? entry.command : row->command;
   if (make == nullptr) return;

@@ -23,7 +23,8 @@ struct PaletteCommand {
   RootCommand command;
 };
 
-// The whole list for the model as it is, in table order; no side effects.
+// The whole list for the model as it is, in table order; no side effects. An entry that is a
+// command of the key table takes its id, title, keystroke, icon and command from the table's row.
 std::vector<PaletteCommand> palette_commands(const AppModel& model);
 // Appends one entry with its icon.
 void push_palette_command(std::vector<PaletteCommand>& list, std::string id, std::string title,

@@ -113,6 +113,20 @@ TEST_F(MarkdownView, OnlyTheBlockCopiedShowsItsCheckMarkAndOnlyForAMoment) {
   EXPECT_EQ(clipboard(), "same") << "the copy stays on the clipboard";
 }
 
+// The memory panel's text is no message: its copy button copies from the memory itself.
+TEST_F(MarkdownView, ACodeBlockInAMemoryIsCopiedFromTheMemorysText) {
+  show({text("```\nnot this\n```")});
+  app::AppModel& model = win_->root().model;
+  model.memory.hits = {{"Run the checks:\n\n```sh\nmake test\n```\n", std::nullopt}};
+  model.memory.selected = app::Pick{app::Pick::Kind::Hit, 0};
+  model.overlays[app::Overlay::Memory] = true;
+  redraw();
+  ASSERT_TRUE(w().click("memory-body-copy-2"));
+  redraw();
+  EXPECT_EQ(clipboard(), "make test");
+  EXPECT_FALSE(win_->root().view.notice) << **win_->root().view.notice;
+}
+
 TEST_F(MarkdownView, CopyCodeBlockFindsABlockByPartAndNumberOrSaysWhyNot) {
   show({text("```\na\n```\n\n```\nb\n```"), text("```\nc\n```")});
   auto run = [&](app::command::CopyCodeBlock c) {

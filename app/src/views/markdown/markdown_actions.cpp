@@ -74,6 +74,16 @@ void copy_message_code_block(Root& root, command::CopyCodeBlock c, const std::st
   cx.notify();
 }
 
+void copy_text_code_block(Root& root, const std::string& text, std::uint64_t block,
+                          const std::string& id_prefix, ui::Window& window, ui::Context<Root>& cx) {
+  const std::optional<std::string> code = nth_code_block(text, block);
+  if (!code) return;
+  copy_to_clipboard(root, *code, window);
+  mark_copied(root, code_block_group(id_prefix, block), cx);
+  refresh_state(root);
+  cx.notify();
+}
+
 bool is_web_link(std::string_view url) {
   return (url.size() > 7 && url.starts_with("http://")) ||
          (url.size() > 8 && url.starts_with("https://"));
@@ -126,13 +136,8 @@ MarkdownHandlers panel_markdown_handlers(ui::WeakEntity<Root> root, std::string 
   auto kept = std::make_shared<const std::string>(std::move(text));
   h.copy_code = [root, kept](const std::string& prefix, std::uint64_t block, ui::Window& w,
                              ui::App& a) {
-    const std::optional<std::string> code = nth_code_block(*kept, block);
-    if (!code) return;
     (void)root.update(a, [&](Root& r, ui::Context<Root>& cx) {
-      copy_to_clipboard(r, *code, w);
-      mark_copied(r, code_block_group(prefix, block), cx);
-      refresh_state(r);
-      cx.notify();
+      copy_text_code_block(r, *kept, block, prefix, w, cx);
     });
   };
   open_paths_and_links(h, root);

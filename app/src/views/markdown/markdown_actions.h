@@ -22,6 +22,11 @@ void mark_copied(Root& root, std::string id, ui::Context<Root>& cx);
 void copy_message_code_block(Root& root, command::CopyCodeBlock c, const std::string& id_prefix,
                              ui::Window& window, ui::Context<Root>& cx);
 
+// Copies the `block`th code block of `text` and shows its check mark (its group under
+// `id_prefix`); a text without that block copies nothing.
+void copy_text_code_block(Root& root, const std::string& text, std::uint64_t block,
+                          const std::string& id_prefix, ui::Window& window, ui::Context<Root>& cx);
+
 // Web addresses go to the built-in browser and, when it cannot take them, to the desktop's
 // opener; anything else is not opened and a notice says so.
 void open_link(Root& root, std::string url, ui::Window& window, ui::Context<Root>& cx);

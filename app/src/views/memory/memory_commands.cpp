@@ -155,10 +155,9 @@ struct OnMemoryEvent {
     run_root_command(root, command::CloseMemory{}, window, cx);
     cx.notify();
   }
-  // The memory's text is copied as a transcript message's part is.
+  // The block comes from the memory's own text, as in any panel's markdown.
   void operator()(const MemoryCodeCopied& e) const {
-    copy_message_code_block(root, command::CopyCodeBlock{"memory", e.block, 0}, e.id_prefix, window,
-                            cx);
+    copy_text_code_block(root, e.text, e.block, e.id_prefix, window, cx);
   }
   void operator()(const MemoryPathOpened& e) const {
     run_root_command(root, command::OpenFile{e.path, e.line}, window, cx);

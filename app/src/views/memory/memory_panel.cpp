@@ -175,8 +175,10 @@ MarkdownHandlers body_handlers(const ui::WeakEntity<MemoryOverlay>& self) {
     (void)self.update(app, [&](MemoryOverlay&, Cx& cx) { cx.emit(std::move(event)); });
   };
   MarkdownHandlers h;
-  h.copy_code = [tell](const std::string& prefix, std::uint64_t block, ui::Window&, ui::App& a) {
-    tell(a, MemoryCodeCopied{prefix, block});
+  h.copy_code = [self](const std::string& prefix, std::uint64_t block, ui::Window&, ui::App& a) {
+    (void)self.update(a, [&](MemoryOverlay& o, Cx& cx) {
+      if (o.body) cx.emit(MemoryEvent{MemoryCodeCopied{prefix, block, o.body->source}});
+    });
   };
   h.open_path = [tell](const std::string& path, std::uint32_t line, ui::Window&, ui::App& a) {
     tell(a, MemoryPathOpened{path, line});

@@ -64,6 +64,8 @@ struct MemoryDismissed {};
 struct MemoryCodeCopied {
   std::string id_prefix;
   std::uint64_t block = 0;
+  // The memory's text as drawn, which the block is counted in.
+  std::string text;
 };
 struct MemoryPathOpened {
   std::string path;

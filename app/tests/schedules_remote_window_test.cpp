@@ -28,8 +28,11 @@ class SchedulesRemoteWindow : public apptest::StandinWindow {
  protected:
   ui::headless::TestWindow& w() { return win_->window(); }
   app::Root& root() { return win_->root(); }
+  const std::vector<app::ScheduleFormField>& form() {
+    return root().view.overlays.schedules->read(win_->test_app().app()).fields;
+  }
   const std::string& field_text(std::size_t i) {
-    return app::text_field_text(root().schedules->fields.at(i).field, win_->test_app().app());
+    return app::text_field_text(form().at(i).field, win_->test_app().app());
   }
   void redraw() {
     win_->draw();
@@ -67,10 +70,7 @@ TEST_F(SchedulesRemoteWindow, ASchedulesAddedFromTheFormListedAndRemoved) {
   ASSERT_TRUE(win_->model().overlays[app::Overlay::Schedules]);
   ASSERT_TRUE(w().bounds("schedules-items"));
   EXPECT_TRUE(w().bounds("schedule-when"));
-  EXPECT_TRUE(root()
-                  .schedules->fields.at(0)
-                  .field.read(win_->test_app().app())
-                  .focus_handle.is_focused(w().window()))
+  EXPECT_TRUE(form().at(0).field.read(win_->test_app().app()).focus_handle.is_focused(w().window()))
       << "the keyboard lands in the When field";
 
   w().type_text("*/0 9 * * 1-5");
@@ -116,7 +116,7 @@ TEST_F(SchedulesRemoteWindow, ASchedulesAddedFromTheFormListedAndRemoved) {
   redraw();
   EXPECT_FALSE(win_->model().overlays[app::Overlay::Schedules])
       << "escape in a field closes the overlay";
-  EXPECT_TRUE(root().schedules->fields.empty());
+  EXPECT_TRUE(form().empty());
   w().keystrokes("ctrl-shift-s");
   redraw();
   EXPECT_EQ(field_text(1), "") << "reopening starts with an empty form";

@@ -6,10 +6,10 @@
 #include "app/src/core/panel_fields.h"
 #include "app/src/core/rail_state.h"
 #include "app/src/core/run_command.h"
-#include "app/src/schedule/schedules_state.h"
 #include "app/src/views/memory/memory_panel.h"
 #include "app/src/views/overlays/history_overlay.h"
 #include "app/src/views/overlays/overlay_commands.h"
+#include "app/src/views/schedules/schedules_overlay.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
@@ -102,8 +102,11 @@ class WindowOverlays : public apptest::StandinWindow {
              app::text_field_focused(root().view.overlays.memory->read(w().app()).search->field,
                                      w().window());
     if (o == Overlay::Schedules)
-      return !root().schedules->fields.empty() &&
-             app::text_field_focused(root().schedules->fields.front().field, w().window());
+      return root().view.overlays.schedules &&
+             !root().view.overlays.schedules->read(w().app()).fields.empty() &&
+             app::text_field_focused(
+                 root().view.overlays.schedules->read(w().app()).fields.front().field,
+                 w().window());
     return focused(root().view.overlays.slot(o).focus);
   }
   // A point of the backdrop outside every panel: the bottom right corner of the window.

@@ -3,7 +3,6 @@
 #include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
 #include "app/src/model/composer_text.h"
-#include "app/src/schedule/schedules_state.h"
 #include "app/src/views/composer/choice_commands.h"
 #include "app/src/views/memory/memory_commands.h"
 #include "app/src/views/overlays/history_commands.h"
@@ -90,7 +89,6 @@ bool close_overlay(Root& root, Overlay o) {
     case Plugins: close_plugins_state(root); break;
     case Providers: close_providers_state(root); break;
     case Memory: hide_memory_panel(root); break;
-    case Schedules: root.schedules->fields.clear(); break;
     default: break;
   }
   root.view.overlays.slot(o).request = OverlayFocusMove::Restore;

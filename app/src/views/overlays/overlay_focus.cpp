@@ -1,10 +1,10 @@
 #include "app/src/views/overlays/overlay_focus.h"
 
 #include "app/src/core/root.h"
-#include "app/src/schedule/schedules_state.h"
 #include "app/src/views/overlays/history_overlay.h"
 #include "app/src/views/plugins/plugin_commands.h"
 #include "app/src/views/plugins/provider_commands.h"
+#include "app/src/views/schedules/schedule_commands.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
 #include "ui/src/ui.h"
 
@@ -49,8 +49,8 @@ ui::FocusHandle take_target(Root& root, Overlay o, ui::Window& window) {
     if (auto field = providers_focus_target(root, window.app())) return *field;
   if (o == Overlay::Plugins)
     if (auto field = plugins_focus_target(root, window.app())) return *field;
-  if (o == Overlay::Schedules && !root.schedules->fields.empty())
-    return root.schedules->fields.front().field.read(window.app()).focus_handle;
+  if (o == Overlay::Schedules)
+    if (auto field = schedules_focus_target(root, window.app())) return *field;
   return root.view.overlays.slot(o).focus;
 }
 

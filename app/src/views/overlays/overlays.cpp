@@ -74,9 +74,7 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
       root, Remote, overlays.remote, overlays.remote_events, window, cx, on_remote_event);
   const ui::Entity<SettingsOverlay>& settings = own_overlay(
       root, Settings, overlays.settings, overlays.settings_events, window, cx, on_settings_event);
-  const ui::Entity<SchedulesOverlay>& schedules =
-      own_overlay(root, Schedules, overlays.schedules, overlays.schedules_events, window, cx,
-                  on_schedules_event);
+  const ui::Entity<SchedulesOverlay>& schedules = schedules_overlay(root, window, cx);
   const ui::Entity<MemoryOverlay>& memory = own_overlay(
       root, Memory, overlays.memory, overlays.memory_events, window, cx, on_memory_event);
   const ui::Entity<PaletteOverlay>& palette = palette_overlay(root, window, cx);
@@ -115,7 +113,7 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
   own(Updates, updates, [&](UpdatesOverlay& u) { u.shown = updates_shown(root); });
   own(Remote, remote, [&](RemoteOverlay& r) { r.shown = root.model.remote; });
   shown(providers, providers_shown(root));
-  own(Schedules, schedules, [&](SchedulesOverlay& s) { s.shown = schedules_shown(root); });
+  if (hand_schedules_view(root, schedules, cx)) out.push_back(ui::AnyElement(schedules));
   return out;
 }
 

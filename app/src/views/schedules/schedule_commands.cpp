@@ -11,6 +11,7 @@
 #include "app/src/schedule/schedules_state.h"
 #include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/views/schedules/schedules_feature.h"
+#include "app/src/views/schedules/schedules_overlay.h"
 #include "json/src/writer.h"
 #include "ui/src/ui.h"
 
@@ -18,7 +19,7 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
+#include <utility>
 
 namespace app {
 
@@ -26,34 +27,6 @@ namespace {
 
 SchedulesFrame schedules_frame(Root& root, const ui::App& app) {
   return {root.model.schedules, root.model.active_project, app};
-}
-
-// The fields go once their own event (Enter or escape) is delivered.
-void drop_fields_later(Root& root, ui::Context<Root>& cx) {
-  auto held =
-      std::make_shared<std::vector<ScheduleFormField>>(std::exchange(root.schedules->fields, {}));
-  cx.defer([held](Root&, ui::Context<Root>&) {});
-}
-
-ScheduleFormField make_field(FieldKind kind, ui::Window& window, ui::Context<Root>& cx) {
-  auto field = new_schedule_form_field(cx.app(), kind);
-  auto events = cx.subscribe_in(
-      field, window,
-      [kind](Root& r, const ui::Entity<TextField>&, const TextFieldEvent& e, ui::Window& w,
-             ui::Context<Root>& cx) {
-        switch (e.kind) {
-          case TextFieldEvent::Changed:
-            (kind == FieldKind::ScheduleTime ? r.schedules->when_text : r.schedules->prompt_text) =
-                e.text;
-            break;
-          case TextFieldEvent::Submitted: submit_schedule(r, w, cx); break;
-          case TextFieldEvent::Cancelled:
-            run_root_command(r, command::CloseSchedules{}, w, cx);
-            break;
-          default: break;
-        }
-      });
-  return ScheduleFormField{kind, std::move(field), std::move(events)};
 }
 
 }  // namespace
@@ -76,22 +49,22 @@ std::int64_t schedules_now(const Root& root, const ui::App& app) {
 
 json::Value run_command(CommandFrame& f, command::OpenSchedules&) {
   Root& root = f.root;
-  const bool had_form = root.model.overlays[Overlay::Schedules] && !root.schedules->fields.empty();
+  const ui::Entity<SchedulesOverlay>& overlay = schedules_overlay(root, f.window, f.cx);
+  const bool had_form =
+      root.model.overlays[Overlay::Schedules] && !overlay.read(f.cx.app()).fields.empty();
   open_overlay(f, Overlay::Schedules);
   root.schedules->error.reset();
-  if (!had_form) {
-    root.schedules->when_text.clear();
-    root.schedules->prompt_text.clear();
-    root.schedules->fields.clear();
-    root.schedules->fields.push_back(make_field(FieldKind::ScheduleTime, f.window, f.cx));
-    root.schedules->fields.push_back(make_field(FieldKind::SchedulePrompt, f.window, f.cx));
-  }
+  if (!had_form)
+    overlay.update(f.cx.app(), [&](SchedulesOverlay& o, ui::Context<SchedulesOverlay>& c) {
+      o.make_form(f.window, c);
+    });
   return ok_result();
 }
 
 json::Value run_command(CommandFrame& f, command::CloseSchedules&) {
   if (!f.root.model.overlays[Overlay::Schedules]) return ok_result();
-  drop_fields_later(f.root, f.cx);
+  if (const auto& overlay = f.root.view.overlays.schedules)
+    overlay->update(f.cx.app(), [](SchedulesOverlay& o, auto&) { o.drop_form(); });
   if (close_overlay(f.root, Overlay::Schedules)) f.cx.notify();
   return ok_result();
 }
@@ -106,26 +79,36 @@ json::Value run_command(CommandFrame& f, command::RemoveSchedule& c) {
   return remove_schedule(*f.root.schedules, frame, c.schedule_id);
 }
 
-void submit_schedule(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  const json::Value answer = dispatch_command(
-      root, command::AddSchedule{root.schedules->when_text, root.schedules->prompt_text}, window,
-      cx);
-  if (!result_error(answer)) {
-    root.schedules->when_text.clear();
-    root.schedules->prompt_text.clear();
-    for (const ScheduleFormField& field : root.schedules->fields)
-      clear_text_field(field.field, cx.app());
-  }
+void submit_schedule(Root& root, std::string when, std::string prompt, ui::Window& window,
+                     ui::Context<Root>& cx) {
+  const json::Value answer =
+      dispatch_command(root, command::AddSchedule{std::move(when), std::move(prompt)}, window, cx);
+  if (!result_error(answer))
+    if (const auto& overlay = root.view.overlays.schedules)
+      overlay->update(cx.app(), [](SchedulesOverlay& o, ui::Context<SchedulesOverlay>& c) {
+        o.clear_form(c.app());
+      });
   refresh_state(root);
   cx.notify();
 }
 
-SchedulesShown schedules_shown(const Root& root) {
-  SchedulesShown shown{.schedules = root.model.schedules, .error = root.schedules->error};
-  for (const ScheduleFormField& f : root.schedules->fields)
-    shown.fields.push_back({f.kind, f.field.downgrade()});
-  return shown;
+bool hand_schedules_view(Root& root, const ui::Entity<SchedulesOverlay>& overlay,
+                         ui::Context<Root>& cx) {
+  const bool open = root.model.overlays[Overlay::Schedules];
+  overlay.update(cx.app(), [&](SchedulesOverlay& o, ui::Context<SchedulesOverlay>&) {
+    if (!open) return o.drop_form();
+    o.shown = SchedulesShown{.schedules = root.model.schedules, .error = root.schedules->error};
+  });
+  return open;
 }
+
+std::optional<ui::FocusHandle> schedules_focus_target(const Root& root, const ui::App& app) {
+  const auto& overlay = root.view.overlays.schedules;
+  if (!overlay || overlay->read(app).fields.empty()) return std::nullopt;
+  return overlay->read(app).fields.front().field.read(app).focus_handle;
+}
+
+namespace {
 
 void on_schedules_event(Root& root, const SchedulesEvent& event, ui::Window& window,
                         ui::Context<Root>& cx) {
@@ -137,7 +120,9 @@ void on_schedules_event(Root& root, const SchedulesEvent& event, ui::Window& win
       run_root_command(root, command::CloseSchedules{}, window, cx);
       cx.notify();
     }
-    void operator()(const ScheduleAddPressed&) const { submit_schedule(root, window, cx); }
+    void operator()(const ScheduleAddPressed& e) const {
+      submit_schedule(root, e.when, e.prompt, window, cx);
+    }
     void operator()(const ScheduleRemovePressed& e) const {
       // A row already removed by an earlier click answers an error nobody needs to see.
       (void)dispatch_command(root, command::RemoveSchedule{e.schedule_id}, window, cx);
@@ -146,6 +131,23 @@ void on_schedules_event(Root& root, const SchedulesEvent& event, ui::Window& win
     }
   };
   std::visit(Visit{root, window, cx}, event);
+}
+
+}  // namespace
+
+const ui::Entity<SchedulesOverlay>& schedules_overlay(Root& root, ui::Window& window,
+                                                      ui::Context<Root>& cx) {
+  OverlaysState& overlays = root.view.overlays;
+  if (!overlays.schedules) {
+    overlays.schedules = cx.new_entity<SchedulesOverlay>(
+        [&](ui::Context<SchedulesOverlay>&) { return SchedulesOverlay{root.view.a11y}; });
+    overlays.slot(Overlay::Schedules).focus = overlays.schedules->read(cx.app()).focus;
+    overlays.schedules_events = cx.subscribe_in(
+        *overlays.schedules, window,
+        [](Root& r, const ui::Entity<SchedulesOverlay>&, const SchedulesEvent& e, ui::Window& w,
+           ui::Context<Root>& c) { on_schedules_event(r, e, w, c); });
+  }
+  return *overlays.schedules;
 }
 
 void run_due_schedules(Root& root, std::int64_t now, ui::Context<Root>& cx) {

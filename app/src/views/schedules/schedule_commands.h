@@ -5,10 +5,12 @@
 #include "app/src/core/command_frame.h"
 #include "app/src/messages/app_message.h"
 #include "app/src/views/schedules/schedules_overlay.h"
+#include "ui/src/focus.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace ui {
 class App;
@@ -29,15 +31,21 @@ void handle_message(Root& root, message::SchedulePrompt& m);
 // Without a path nothing is read and nothing saved.
 void start_schedules(Root& root, ui::App& app, std::optional<std::filesystem::path> path);
 // "Add" and Enter in either field: adds from the two texts; on success empties both fields.
-void submit_schedule(Root& root, ui::Window& window, ui::Context<Root>& cx);
+void submit_schedule(Root& root, std::string when, std::string prompt, ui::Window& window,
+                     ui::Context<Root>& cx);
 // Called once a second: starts a new session for each schedule due at `now`.
 void run_due_schedules(Root& root, std::int64_t now, ui::Context<Root>& cx);
 // The schedules' current time in Unix seconds.
 std::int64_t schedules_now(const Root& root, const ui::App& app);
-// What the overlay is handed before it draws: the model's list, the form's fields and its error.
-SchedulesShown schedules_shown(const Root& root);
-// What the person did in the overlay, run on the root as the overlay's own buttons ran it.
-void on_schedules_event(Root& root, const SchedulesEvent& event, ui::Window& window,
-                        ui::Context<Root>& cx);
+// The overlay's view, made on first use: its slot holds the view's focus handle, and what the
+// person does in it runs the schedules' commands on the root.
+const ui::Entity<SchedulesOverlay>& schedules_overlay(Root& root, ui::Window& window,
+                                                      ui::Context<Root>& cx);
+// Hands the overlay the model's list and the last failed add's error; a closed overlay lets its
+// form go. True when it is open, so is drawn.
+bool hand_schedules_view(Root& root, const ui::Entity<SchedulesOverlay>& overlay,
+                         ui::Context<Root>& cx);
+// The field the opened overlay gives the keyboard to: its When field, while it has its form.
+std::optional<ui::FocusHandle> schedules_focus_target(const Root& root, const ui::App& app);
 
 }  // namespace app

@@ -60,24 +60,25 @@ ui::Div form_field(A11yRegistry& controls, FieldKind kind, const ui::Entity<Text
 }
 
 ui::Div add_button(A11yRegistry& controls, const ViewColors& c, Cx& cx) {
-  return accessible_control(ui::div()
-                                .id("schedule-add")
-                                .flex()
-                                .items_center()
-                                .h(ui::px(24))
-                                .px(ui::px(8))
-                                .rounded(ui::px(6))
-                                .border_1()
-                                .border_color(c.border)
-                                .text_size(ui::px(12))
-                                .text_color(c.text)
-                                .cursor_pointer()
-                                .hover([h = c.hover_overlay](auto s) { return std::move(s).bg(h); })
-                                .child(ui::text("Add")),
-                            controls, cx, c, {"schedule-add", "Add", 402},
-                            [](SchedulesOverlay&, const auto&, ui::Window&, Cx& cx) {
-                              cx.emit(SchedulesEvent{ScheduleAddPressed{}});
-                            });
+  return accessible_control(
+      ui::div()
+          .id("schedule-add")
+          .flex()
+          .items_center()
+          .h(ui::px(24))
+          .px(ui::px(8))
+          .rounded(ui::px(6))
+          .border_1()
+          .border_color(c.border)
+          .text_size(ui::px(12))
+          .text_color(c.text)
+          .cursor_pointer()
+          .hover([h = c.hover_overlay](auto s) { return std::move(s).bg(h); })
+          .child(ui::text("Add")),
+      controls, cx, c, {"schedule-add", "Add", 402},
+      [](SchedulesOverlay& o, const auto&, ui::Window&, Cx& cx) {
+        cx.emit(SchedulesEvent{ScheduleAddPressed{o.when_text, o.prompt_text}});
+      });
 }
 
 ui::AnyElement schedules_items(SchedulesOverlay& o, const ViewColors& c, Cx& cx) {
@@ -97,9 +98,8 @@ ui::AnyElement schedules_items(SchedulesOverlay& o, const ViewColors& c, Cx& cx)
       std::move(list).child(render_schedule_row(*o.controls, i, shown.schedules[i], c, cx));
   }
   ui::Div form = ui::div().flex().flex_col().gap(ui::rems(0.5f)).pt(ui::px(14));
-  for (const ScheduleFieldShown& f : shown.fields)
-    if (const std::optional<ui::Entity<TextField>> field = f.field.upgrade())
-      std::move(form).child(form_field(*o.controls, f.kind, *field, c, cx));
+  for (const ScheduleFormField& f : o.fields)
+    std::move(form).child(form_field(*o.controls, f.kind, f.field, c, cx));
   std::move(form).child(
       ui::div()
           .flex()
@@ -135,6 +135,41 @@ ui::AnyElement schedules_items(SchedulesOverlay& o, const ViewColors& c, Cx& cx)
 }
 
 }  // namespace
+
+void SchedulesOverlay::make_form(ui::Window& window, Cx& cx) {
+  drop_form();
+  for (const FieldKind kind : {FieldKind::ScheduleTime, FieldKind::SchedulePrompt}) {
+    auto field = new_schedule_form_field(cx.app(), kind);
+    auto events = cx.subscribe_in(
+        field, window,
+        [kind](SchedulesOverlay& o, const ui::Entity<TextField>&, const TextFieldEvent& e,
+               ui::Window&, Cx& cx) {
+          switch (e.kind) {
+            case TextFieldEvent::Changed:
+              (kind == FieldKind::ScheduleTime ? o.when_text : o.prompt_text) = e.text;
+              break;
+            case TextFieldEvent::Submitted:
+              cx.emit(SchedulesEvent{ScheduleAddPressed{o.when_text, o.prompt_text}});
+              break;
+            case TextFieldEvent::Cancelled: cx.emit(SchedulesEvent{SchedulesDismissed{}}); break;
+            default: break;
+          }
+        });
+    fields.push_back(ScheduleFormField{kind, std::move(field), std::move(events)});
+  }
+}
+
+void SchedulesOverlay::drop_form() {
+  fields.clear();
+  when_text.clear();
+  prompt_text.clear();
+}
+
+void SchedulesOverlay::clear_form(ui::App& app) {
+  when_text.clear();
+  prompt_text.clear();
+  for (const ScheduleFormField& f : fields) clear_text_field(f.field, app);
+}
 
 std::string schedule_status_line(const Schedule& s) {
   std::string status = s.next_run   ? "Next: " + local_minute(*s.next_run)

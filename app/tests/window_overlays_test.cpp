@@ -3,12 +3,13 @@
 // by a press on the backdrop, and gives the keyboard back to the element that had it (else the
 // root; the settings panel, to the composer). An opener closes the overlays it names; two open
 // at once are stacked in their fixed order; a press on the backdrop reaches nothing under it.
-#include "app/src/core/panel_fields.h"
 #include "app/src/core/rail_state.h"
 #include "app/src/core/run_command.h"
 #include "app/src/views/memory/memory_panel.h"
 #include "app/src/views/overlays/history_overlay.h"
 #include "app/src/views/overlays/overlay_commands.h"
+#include "app/src/views/plugins/plugins_panel.h"
+#include "app/src/views/plugins/providers_overlay.h"
 #include "app/src/views/schedules/schedules_overlay.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/support/standin_window.h"
@@ -89,13 +90,15 @@ class WindowOverlays : public apptest::StandinWindow {
   bool keyboard_inside(Overlay o) {
     if (o == Overlay::History)
       return history_field() && app::text_field_focused(history_field()->field, w().window());
-    const app::PanelFields& panels = *root().view.panels;
     if (o == Overlay::Plugins)
-      return panels.skills_filter &&
-             app::text_field_focused(panels.skills_filter->field, w().window());
+      return root().view.overlays.plugins && root().view.overlays.plugins->read(w().app()).filter &&
+             app::text_field_focused(root().view.overlays.plugins->read(w().app()).filter->field,
+                                     w().window());
     if (o == Overlay::Providers)
-      return panels.provider_search &&
-             app::text_field_focused(panels.provider_search->field, w().window());
+      return root().view.overlays.providers &&
+             root().view.overlays.providers->read(w().app()).search &&
+             app::text_field_focused(root().view.overlays.providers->read(w().app()).search->field,
+                                     w().window());
     // The memory panel gives its search field the keyboard as it opens.
     if (o == Overlay::Memory)
       return root().view.overlays.memory && root().view.overlays.memory->read(w().app()).search &&

@@ -5,7 +5,6 @@
 #include "app/src/core/earlier_messages.h"
 #include "app/src/core/media_view_state.h"
 #include "app/src/core/palette_state.h"
-#include "app/src/core/panel_fields.h"
 #include "app/src/core/picture_cache.h"
 #include "app/src/core/session_requests.h"
 #include "app/src/core/split_view.h"
@@ -27,7 +26,6 @@ RootViewState::RootViewState()
     : cards(std::make_unique<CardsState>()),
       pictures(std::make_shared<PictureCache>()),
       media(std::make_unique<MediaView>()),
-      panels(std::make_unique<PanelFields>()),
       palette(std::make_unique<PaletteView>()),
       split(std::make_unique<SplitViewState>()) {}
 RootViewState::RootViewState(RootViewState&&) noexcept = default;

@@ -36,7 +36,6 @@ struct ChangesPane;
 struct PlanPane;
 struct MediaView;
 struct PaletteView;
-struct PanelFields;
 struct PictureCache;
 struct SplitViewState;
 struct FilePane;
@@ -134,9 +133,6 @@ struct RootViewState {
   ComposerView composer;
   // The modal overlays' flags and focus slots.
   OverlaysState overlays;
-
-  // The fields of the providers overlay and the plugins panel.
-  std::unique_ptr<PanelFields> panels;
 
   // The command palette.
   std::unique_ptr<PaletteView> palette;

@@ -78,13 +78,10 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
   const ui::Entity<MemoryOverlay>& memory = own_overlay(
       root, Memory, overlays.memory, overlays.memory_events, window, cx, on_memory_event);
   const ui::Entity<PaletteOverlay>& palette = palette_overlay(root, window, cx);
-  const ui::Entity<PluginsPanel>& plugins = own_overlay(
-      root, Plugins, overlays.plugins, overlays.plugins_events, window, cx, on_plugins_event);
+  const ui::Entity<PluginsPanel>& plugins = plugins_panel(root, window, cx);
   const ui::Entity<McpOverlay>& mcp =
       own_overlay(root, Mcp, overlays.mcp, overlays.mcp_events, window, cx, on_mcp_event);
-  const ui::Entity<ProvidersOverlay>& providers =
-      own_overlay(root, Providers, overlays.providers, overlays.providers_events, window, cx,
-                  on_providers_event);
+  const ui::Entity<ProvidersOverlay>& providers = providers_overlay(root, window, cx);
   apply_overlay_focus(root, window);
   // In the stacking order: a later overlay paints over an earlier one.
   std::vector<ui::AnyElement> out;
@@ -105,14 +102,14 @@ std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::
     entity.update(cx.app(), [&](X& x, auto&) { x.shown = std::move(*s); });
     out.push_back(ui::AnyElement(entity));
   };
-  shown(plugins, plugins_shown(root));
+  if (hand_plugins_view(root, plugins, cx)) out.push_back(ui::AnyElement(plugins));
   shown(mcp, mcp_shown(root));
   if (hand_memory_view(root, memory, window, cx)) out.push_back(ui::AnyElement(memory));
   // Updates, remote control and the providers lie over the memory panel, under the scheduled
   // tasks.
   own(Updates, updates, [&](UpdatesOverlay& u) { u.shown = updates_shown(root); });
   own(Remote, remote, [&](RemoteOverlay& r) { r.shown = root.model.remote; });
-  shown(providers, providers_shown(root));
+  if (hand_providers_view(root, providers, cx)) out.push_back(ui::AnyElement(providers));
   if (hand_schedules_view(root, schedules, cx)) out.push_back(ui::AnyElement(schedules));
   return out;
 }

@@ -1,10 +1,11 @@
 #include "app/src/views/plugins/plugin_commands.h"
 
 #include "app/src/core/mcp_status.h"
+#include "app/src/core/overlays_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/views/overlays/overlay_commands.h"
-#include "app/src/views/plugins/panel_text_fields.h"
+#include "app/src/views/plugins/panel_common.h"
 #include "app/src/views/plugins/plugins_feature.h"
 #include "ui/src/ui.h"
 
@@ -13,14 +14,7 @@ namespace app {
 namespace {
 
 PluginsFrame plugins_frame(Root& root) {
-  return {root.model, *root.view.panels, root.blocking ? &*root.blocking : nullptr, root.sender};
-}
-
-void on_skills_filter_event(Root& root, const TextFieldEvent& e, ui::Window& window,
-                            ui::Context<Root>& cx) {
-  if (e.kind == TextFieldEvent::Changed) root.model.plugins_panel.query = e.text;
-  if (e.kind == TextFieldEvent::Cancelled)
-    (void)dispatch_command(root, command::ClosePlugins{}, window, cx);
+  return {root.model, root.blocking ? &*root.blocking : nullptr, root.sender};
 }
 
 }  // namespace
@@ -38,24 +32,25 @@ void close_plugins_state(Root& root) {
 
 json::Value run_command(CommandFrame& f, command::OpenPlugins&) {
   Root& root = f.root;
+  const ui::Entity<PluginsPanel>& panel = plugins_panel(root, f.window, f.cx);
   const bool was_open = overlay_open(root, Overlay::Plugins);
   open_overlay(f, Overlay::Plugins);
-  const bool fresh = !was_open || !root.view.panels->skills_filter;
+  const bool fresh = !was_open || !panel.read(f.cx.app()).filter;
   PluginsFrame frame = plugins_frame(root);
   open_plugins_panel(frame, fresh);
   if (fresh)
-    root.view.panels->skills_filter = make_panel_field(
-        f.window, f.cx,
-        {.id = "plugins-filter-field", .placeholder = "Filter skills", .plain = true},
-        on_skills_filter_event);
-  take_overlay_focus(root, Overlay::Plugins);
+    panel.update(f.cx.app(), [&](PluginsPanel& p, ui::Context<PluginsPanel>& c) {
+      p.make_filter(f.window, c);
+    });
+  take_overlay_focus(root.view.overlays.slot(Overlay::Plugins));
   reload_commands_and_plugins(root);
   f.cx.notify();
   return ok_result();
 }
 
 json::Value run_command(CommandFrame& f, command::ClosePlugins&) {
-  drop_field_after_event(f.root.view.panels->skills_filter, f.cx);
+  if (const auto& panel = f.root.view.overlays.plugins)
+    panel->update(f.cx.app(), [](PluginsPanel& p, auto&) { p.filter.reset(); });
   if (close_overlay(f.root, Overlay::Plugins)) f.cx.notify();
   return ok_result();
 }
@@ -72,12 +67,20 @@ json::Value run_command(CommandFrame& f, command::RemovePlugin& c) {
   return remove_plugin(frame, c.plugin);
 }
 
-std::optional<PluginsShown> plugins_shown(const Root& root) {
+bool hand_plugins_view(Root& root, const ui::Entity<PluginsPanel>& panel, ui::Context<Root>& cx) {
   const AppModel& model = root.model;
-  if (!model.overlays[Overlay::Plugins] || !root.view.panels->skills_filter) return std::nullopt;
-  return PluginsShown{model.plugins, model.skills, model.plugins_panel,
-                      root.view.panels->skills_filter->field.downgrade()};
+  const bool open = model.overlays[Overlay::Plugins];
+  return panel.update(cx.app(), [&](PluginsPanel& p, ui::Context<PluginsPanel>&) {
+    if (!open) {
+      p.filter.reset();
+      return false;
+    }
+    p.shown = PluginsShown{model.plugins, model.skills, model.plugins_panel};
+    return p.filter.has_value();
+  });
 }
+
+namespace {
 
 void on_plugins_event(Root& root, const PluginsEvent& event, ui::Window& window,
                       ui::Context<Root>& cx) {
@@ -96,6 +99,13 @@ void on_plugins_event(Root& root, const PluginsEvent& event, ui::Window& window,
       run(command::ClosePlugins{});
       cx.notify();
     }
+    void operator()(const PluginsFilterTyped& e) const {
+      // A filter its panel has closed on, not yet let go, filters nothing.
+      if (!root.model.overlays[Overlay::Plugins]) return;
+      root.model.plugins_panel.query = e.query;
+      refresh_state(root);
+      cx.notify();
+    }
     void operator()(const PluginsRefreshPressed&) const {
       root.model.plugins_panel.error.reset();
       reload_commands_and_plugins(root);
@@ -112,8 +122,27 @@ void on_plugins_event(Root& root, const PluginsEvent& event, ui::Window& window,
   std::visit(Visit{root, window, cx}, event);
 }
 
+}  // namespace
+
+const ui::Entity<PluginsPanel>& plugins_panel(Root& root, ui::Window& window,
+                                              ui::Context<Root>& cx) {
+  OverlaysState& overlays = root.view.overlays;
+  if (!overlays.plugins) {
+    overlays.plugins = cx.new_entity<PluginsPanel>(
+        [&](ui::Context<PluginsPanel>&) { return PluginsPanel{root.view.a11y}; });
+    overlays.slot(Overlay::Plugins).focus = overlays.plugins->read(cx.app()).focus;
+    overlays.plugins_events =
+        cx.subscribe_in(*overlays.plugins, window,
+                        [](Root& r, const ui::Entity<PluginsPanel>&, const PluginsEvent& e,
+                           ui::Window& w, ui::Context<Root>& c) { on_plugins_event(r, e, w, c); });
+  }
+  return *overlays.plugins;
+}
+
 std::optional<ui::FocusHandle> plugins_focus_target(const Root& root, const ui::App& app) {
-  return plugins_focus_target(*root.view.panels, app);
+  const auto& panel = root.view.overlays.plugins;
+  if (!panel || !panel->read(app).filter) return std::nullopt;
+  return panel->read(app).filter->field.read(app).focus_handle;
 }
 
 void handle_message(Root& root, message::Plugins& m) {

@@ -1,6 +1,5 @@
 #include "app/src/views/plugins/plugins_feature.h"
 
-#include "app/src/core/panel_fields.h"
 #include "app/src/model/app_model.h"
 #include "app/src/model/plugin_list.h"
 #include "app/src/views/plugins/panel_common.h"
@@ -36,7 +35,6 @@ void close_plugins_panel(PluginsFrame& f) {
   PluginsPanelState& panel = f.model.plugins_panel;
   panel.query.clear();
   panel.pending_removal.reset();
-  f.fields.skills_filter.reset();
 }
 
 json::Value set_plugin_enabled(PluginsFrame& f, const std::string& plugin, bool enabled) {
@@ -78,11 +76,6 @@ void apply_plugins(PluginsFrame& f, message::Plugins& m) {
 
 void apply_plugin_change(PluginsFrame& f, message::PluginChanged& m) {
   if (!m.outcome) f.model.plugins_panel.error = "Could not change the plugin: " + m.outcome.error();
-}
-
-std::optional<ui::FocusHandle> plugins_focus_target(const PanelFields& fields, const ui::App& app) {
-  if (!fields.skills_filter) return std::nullopt;
-  return fields.skills_filter->field.read(app).focus_handle;
 }
 
 }  // namespace app

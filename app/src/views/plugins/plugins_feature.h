@@ -2,27 +2,19 @@
 // The plugins and skills panel's own work, apart from the window: the plugins and the commands
 // (which hold the skills) asked for, a plugin switched or removed, and the engine's answers
 // applied. Its handlers see a narrow frame, never the root: the root's plugin_commands.cpp hands
-// it to them, and makes and drops the panel's filter field.
+// it to them.
 #include "app/src/messages/app_message.h"
-#include "ui/src/focus.h"
 
-#include <optional>
 #include <string>
-
-namespace ui {
-class App;
-}  // namespace ui
 
 namespace app {
 
 struct AppModel;
-struct PanelFields;
 
-// What the handlers reach: the model (the panel and the plugin list), the panel's filter field,
-// the engine (none until it is ready) and the sender its workers post on.
+// What the handlers reach: the model (the panel and the plugin list), the engine (none until it
+// is ready) and the sender its workers post on.
 struct PluginsFrame {
   AppModel& model;
-  PanelFields& fields;
   const quelvarine::BlockingClient* engine;
   const AppMessageSender& sender;
 };
@@ -30,11 +22,11 @@ struct PluginsFrame {
 // Asks for the project's commands and plugins again.
 void reload_commands_and_plugins(PluginsFrame& f);
 // The panel opened, or opened again: its notice and a removal it asked about go, and one that
-// is `fresh` (opened, or without its field) starts with no filter (its field is the root's to
+// is `fresh` (opened, or without its field) starts with no filter (its field is the panel's to
 // make).
 void open_plugins_panel(PluginsFrame& f, bool fresh);
-// What closing the panel drops beside its open flag: the filter, its field, a removal asked
-// about.
+// What closing the panel drops beside its open flag: the filter and a removal asked about (the
+// panel lets its field go).
 void close_plugins_panel(PluginsFrame& f);
 // The switch moves (or the row goes) at once; the next list says what the engine made of it.
 json::Value set_plugin_enabled(PluginsFrame& f, const std::string& plugin, bool enabled);
@@ -43,8 +35,5 @@ json::Value remove_plugin(PluginsFrame& f, const std::string& plugin);
 // asks for the lists again).
 void apply_plugins(PluginsFrame& f, message::Plugins& m);
 void apply_plugin_change(PluginsFrame& f, message::PluginChanged& m);
-
-// The field the opened panel gives the keyboard to: its skills filter, when it has one.
-std::optional<ui::FocusHandle> plugins_focus_target(const PanelFields& fields, const ui::App& app);
 
 }  // namespace app

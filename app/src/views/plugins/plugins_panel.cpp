@@ -77,6 +77,15 @@ ui::AnyElement plugin_row(PluginsPanel& o, const PluginEntry& p, std::size_t n, 
 
 }  // namespace
 
+void PluginsPanel::make_filter(ui::Window& window, Cx& cx) {
+  filter = make_panel_field(
+      window, cx, {.id = "plugins-filter-field", .placeholder = "Filter skills", .plain = true},
+      [](PluginsPanel&, const TextFieldEvent& e, Cx& cx) {
+        if (e.kind == TextFieldEvent::Changed) cx.emit(PluginsEvent{PluginsFilterTyped{e.text}});
+        if (e.kind == TextFieldEvent::Cancelled) cx.emit(PluginsEvent{PluginsDismissed{}});
+      });
+}
+
 ui::AnyElement PluginsPanel::render(ui::Window& window, Cx& cx) {
   const ViewColors c = view_colors(theme_or_default(cx.app(), appearance_of(window.appearance())));
   const PluginsPanelState& panel = shown.state;
@@ -101,13 +110,13 @@ ui::AnyElement PluginsPanel::render(ui::Window& window, Cx& cx) {
                            .h(ui::px(32))
                            .text_size(c.text_size(13))
                            .child(icon(Icon::Search, 14, c.faint_text));
-  // The root draws the panel only while it holds the field.
-  if (const std::optional<ui::Entity<TextField>> filter = shown.filter.upgrade())
+  // The window draws the panel only while it holds the field.
+  if (filter)
     std::move(filter_row)
-        .child(
-            accessible_field(ui::div().flex_1().min_w(ui::px(0)).overflow_hidden().child(*filter),
-                             *controls, c, {"plugins-filter", "Filter skills", 400, "input"},
-                             filter->read(cx.app()).focus_handle));
+        .child(accessible_field(
+            ui::div().flex_1().min_w(ui::px(0)).overflow_hidden().child(filter->field), *controls,
+            c, {"plugins-filter", "Filter skills", 400, "input"},
+            filter->field.read(cx.app()).focus_handle));
   ui::Div list = ui::div()
                      .id("plugins-items")
                      .flex()

@@ -2,12 +2,12 @@
 // The plugins and skills panel: the installed plugins with their switches and the removal that
 // asks first, and the project's skills under a filter. It is a view of its own: it tracks its own
 // focus handle in the key context "Plugins" and registers its controls in the window's registry
-// of reachable controls. The lists and the panel's state live in the model and its filter field
-// in the root, so the window hands them over before each frame; what the person does there it
-// tells the window as an event.
+// of reachable controls, and it holds its skills filter. The lists and the panel's state live in
+// the model, so the window hands them over before each frame; what the person does there (the
+// filter typed in too) it tells the window as an event.
 #include "app/src/model/model_records.h"
 #include "app/src/model/plugin_records.h"
-#include "app/src/widgets/text_field/text_field.h"
+#include "app/src/views/plugins/panel_field.h"
 #include "ui/src/element.h"
 #include "ui/src/entity.h"
 #include "ui/src/focus.h"
@@ -28,17 +28,19 @@ namespace app {
 
 struct A11yRegistry;
 
-// What the panel shows: the model's plugins, skills and panel state, and the root's filter field
-// (not kept alive by the panel: the root drops it when the panel closes).
+// What the panel shows: the model's plugins, skills and panel state.
 struct PluginsShown {
   std::vector<PluginEntry> plugins;
   std::vector<SkillEntry> skills;
   PluginsPanelState state;
-  ui::WeakEntity<TextField> filter;
 };
 
-// Escape, the close button or a press on the backdrop.
+// Escape (in the filter too), the close button or a press on the backdrop.
 struct PluginsDismissed {};
+// The skills filter's text, as it is typed.
+struct PluginsFilterTyped {
+  std::string query;
+};
 // "Refresh": the plugins and commands asked for again.
 struct PluginsRefreshPressed {};
 // A plugin's switch, to be turned `on`.
@@ -56,8 +58,9 @@ struct PluginRemovePressed {
 };
 // The row's "Cancel": the plugin is kept.
 struct PluginRemovalKept {};
-using PluginsEvent = std::variant<PluginsDismissed, PluginsRefreshPressed, PluginTogglePressed,
-                                  PluginRemovalAsked, PluginRemovePressed, PluginRemovalKept>;
+using PluginsEvent =
+    std::variant<PluginsDismissed, PluginsFilterTyped, PluginsRefreshPressed, PluginTogglePressed,
+                 PluginRemovalAsked, PluginRemovePressed, PluginRemovalKept>;
 
 struct PluginsPanel {
   using Event = PluginsEvent;
@@ -66,7 +69,12 @@ struct PluginsPanel {
   std::shared_ptr<A11yRegistry> controls;
   // The panel's own handle, which the keyboard falls back to when there is no field.
   ui::FocusHandle focus = ui::FocusHandle::create();
+  // The skills filter while the panel is open.
+  std::optional<PanelField> filter;
   PluginsShown shown;
+
+  // A fresh, empty filter in place of any it had.
+  void make_filter(ui::Window& window, ui::Context<PluginsPanel>& cx);
 
   ui::AnyElement render(ui::Window& window, ui::Context<PluginsPanel>& cx);
 };

@@ -1,11 +1,12 @@
 #include "app/src/views/plugins/provider_commands.h"
 
+#include "app/src/core/overlays_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/provider_list.h"
 #include "app/src/model/text.h"
 #include "app/src/views/overlays/overlay_commands.h"
-#include "app/src/views/plugins/panel_text_fields.h"
+#include "app/src/views/plugins/panel_common.h"
 #include "app/src/views/plugins/providers_feature.h"
 #include "ui/src/ui.h"
 
@@ -16,33 +17,16 @@ namespace app {
 namespace {
 
 ProvidersFrame providers_frame(Root& root) {
-  return {root.model, *root.view.panels, root.view.overlays.slot(Overlay::Providers),
+  return {root.model, root.view.overlays.slot(Overlay::Providers),
           root.blocking ? &*root.blocking : nullptr, root.sender};
 }
 
-void on_provider_search_event(Root& root, const TextFieldEvent& e, ui::Window& window,
-                              ui::Context<Root>& cx) {
-  switch (e.kind) {
-    case TextFieldEvent::Changed: root.model.providers_panel.query = e.text; break;
-    case TextFieldEvent::Submitted:
-      for (const ProviderEntry& p : visible_providers(root.model))
-        if (!p.connected) return start_provider_key_entry(root, p.id, window, cx);
-      break;
-    case TextFieldEvent::Cancelled:
-      (void)dispatch_command(root, command::CloseProviders{}, window, cx);
-      break;
-    default: break;
-  }
-}
-
-void on_provider_key_event(Root& root, const TextFieldEvent& e, ui::Window& window,
-                           ui::Context<Root>& cx) {
-  if (e.kind == TextFieldEvent::Submitted) submit_provider_key(root, window, cx);
-  if (e.kind == TextFieldEvent::Cancelled) {
-    root.model.providers_panel.key_for.reset();
-    drop_field_after_event(root.view.panels->provider_key, cx);
-    take_overlay_focus(root, Overlay::Providers);
-  }
+// Runs `change` on the overlay's view, when it has been made.
+template <class Change>
+void on_view(Root& root, ui::Context<Root>& cx, Change change) {
+  if (const auto& overlay = root.view.overlays.providers)
+    overlay->update(cx.app(),
+                    [&](ProvidersOverlay& o, ui::Context<ProvidersOverlay>& c) { change(o, c); });
 }
 
 }  // namespace
@@ -57,23 +41,20 @@ void start_provider_key_entry(Root& root, const std::string& id, ui::Window& win
   ProvidersFrame f = providers_frame(root);
   begin_provider_key_entry(f, id);
   // The field the person typed into before goes with whatever was in it.
-  drop_field_after_event(root.view.panels->provider_key, cx);
-  root.view.panels->provider_key =
-      ProviderKeyEntry{id, make_panel_field(window, cx,
-                                            {.id = "provider-key-field-" + id,
-                                             .placeholder = "Paste your API key",
-                                             .masked = true,
-                                             .plain = true},
-                                            on_provider_key_event)};
-  take_overlay_focus(root, Overlay::Providers);
+  providers_overlay(root, window, cx)
+      .update(cx.app(), [&](ProvidersOverlay& o, ui::Context<ProvidersOverlay>& c) {
+        o.make_key_field(id, window, c);
+      });
+  take_overlay_focus(root.view.overlays.slot(Overlay::Providers));
   cx.notify();
 }
 
 void submit_provider_key(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   ProvidersPanelState& panel = root.model.providers_panel;
-  if (!panel.key_for || !root.view.panels->provider_key) return;
+  const auto& overlay = root.view.overlays.providers;
+  if (!panel.key_for || !overlay || !overlay->read(cx.app()).key) return;
   const std::string key(
-      trim_unicode(text_field_text(root.view.panels->provider_key->held.field, cx.app())));
+      trim_unicode(text_field_text(overlay->read(cx.app()).key->field, cx.app())));
   if (key.empty()) {
     panel.error = "Paste an API key first.";
     cx.notify();
@@ -85,8 +66,8 @@ void submit_provider_key(Root& root, ui::Window& window, ui::Context<Root>& cx) 
 
 void cancel_provider_key_entry(Root& root, ui::Context<Root>& cx) {
   root.model.providers_panel.key_for.reset();
-  drop_field_after_event(root.view.panels->provider_key, cx);
-  take_overlay_focus(root, Overlay::Providers);
+  on_view(root, cx, [](ProvidersOverlay& o, auto&) { o.key.reset(); });
+  take_overlay_focus(root.view.overlays.slot(Overlay::Providers));
   cx.notify();
   refresh_state(root);
 }
@@ -96,19 +77,24 @@ void close_providers_state(Root& root) {
   close_providers_panel(f);
 }
 
-std::optional<ProvidersShown> providers_shown(const Root& root) {
+bool hand_providers_view(Root& root, const ui::Entity<ProvidersOverlay>& overlay,
+                         ui::Context<Root>& cx) {
   const AppModel& model = root.model;
-  const PanelFields& fields = *root.view.panels;
-  if (!model.overlays[Overlay::Providers] || !fields.provider_search) return std::nullopt;
-  ProvidersShown shown{.none_listed = model.providers.empty(),
-                       .state = model.providers_panel,
-                       .search = fields.provider_search->field.downgrade()};
-  for (const ProviderEntry& p : visible_providers(model)) shown.visible.push_back(p);
-  if (const auto& saving = model.providers_panel.saving)
-    shown.saving_name = provider_display_name(model, *saving);
-  if (fields.provider_key) shown.key = fields.provider_key->held.field.downgrade();
-  return shown;
+  std::optional<ProvidersShown> shown;
+  if (model.overlays[Overlay::Providers]) {
+    shown = ProvidersShown{.none_listed = model.providers.empty(), .state = model.providers_panel};
+    for (const ProviderEntry& p : visible_providers(model)) shown->visible.push_back(p);
+    if (const auto& saving = model.providers_panel.saving)
+      shown->saving_name = provider_display_name(model, *saving);
+  }
+  return overlay.update(cx.app(), [&](ProvidersOverlay& o, ui::Context<ProvidersOverlay>&) {
+    const bool open = shown.has_value();
+    o.set_shown(std::move(shown));
+    return open && o.search.has_value();
+  });
 }
+
+namespace {
 
 void on_providers_event(Root& root, const ProvidersEvent& event, ui::Window& window,
                         ui::Context<Root>& cx) {
@@ -116,9 +102,30 @@ void on_providers_event(Root& root, const ProvidersEvent& event, ui::Window& win
     Root& root;
     ui::Window& window;
     ui::Context<Root>& cx;
+    // A field its overlay has closed on, not yet let go, does nothing.
+    bool closed() const { return !root.model.overlays[Overlay::Providers]; }
+    void refreshed() const {
+      refresh_state(root);
+      cx.notify();
+    }
     void operator()(const ProvidersDismissed&) const {
       run_root_command(root, command::CloseProviders{}, window, cx);
       cx.notify();
+    }
+    void operator()(const ProvidersQueryTyped& e) const {
+      if (closed()) return;
+      root.model.providers_panel.query = e.query;
+      refreshed();
+    }
+    // Enter in the search begins the key entry of the first provider shown that is not connected.
+    void operator()(const ProvidersSearchSubmitted&) const {
+      if (closed()) return;
+      for (const ProviderEntry& p : visible_providers(root.model))
+        if (!p.connected) {
+          start_provider_key_entry(root, p.id, window, cx);
+          break;
+        }
+      refreshed();
     }
     void operator()(const ProviderKeyEntryPressed& e) const {
       start_provider_key_entry(root, e.provider, window, cx);
@@ -126,35 +133,57 @@ void on_providers_event(Root& root, const ProvidersEvent& event, ui::Window& win
     }
     void operator()(const ProviderKeySavePressed&) const {
       if (!root.model.providers_panel.saving) submit_provider_key(root, window, cx);
-      refresh_state(root);
-      cx.notify();
+      refreshed();
+    }
+    void operator()(const ProviderKeySubmitted&) const {
+      submit_provider_key(root, window, cx);
+      refreshed();
     }
     void operator()(const ProviderKeyCancelPressed&) const { cancel_provider_key_entry(root, cx); }
   };
   std::visit(Visit{root, window, cx}, event);
 }
 
+}  // namespace
+
+const ui::Entity<ProvidersOverlay>& providers_overlay(Root& root, ui::Window& window,
+                                                      ui::Context<Root>& cx) {
+  OverlaysState& overlays = root.view.overlays;
+  if (!overlays.providers) {
+    overlays.providers = cx.new_entity<ProvidersOverlay>(
+        [&](ui::Context<ProvidersOverlay>&) { return ProvidersOverlay{root.view.a11y}; });
+    overlays.slot(Overlay::Providers).focus = overlays.providers->read(cx.app()).focus;
+    overlays.providers_events = cx.subscribe_in(
+        *overlays.providers, window,
+        [](Root& r, const ui::Entity<ProvidersOverlay>&, const ProvidersEvent& e, ui::Window& w,
+           ui::Context<Root>& c) { on_providers_event(r, e, w, c); });
+  }
+  return *overlays.providers;
+}
+
 json::Value run_command(CommandFrame& f, command::OpenProviders&) {
   Root& root = f.root;
+  const ui::Entity<ProvidersOverlay>& overlay = providers_overlay(root, f.window, f.cx);
   const bool was_open = overlay_open(root, Overlay::Providers);
   open_overlay(f, Overlay::Providers);
-  const bool fresh = !was_open || !root.view.panels->provider_search;
+  const bool fresh = !was_open || !overlay.read(f.cx.app()).search;
   ProvidersFrame frame = providers_frame(root);
   open_providers_panel(frame, fresh);
   if (fresh)
-    root.view.panels->provider_search = make_panel_field(
-        f.window, f.cx,
-        {.id = "providers-search-field", .placeholder = "Search providers", .plain = true},
-        on_provider_search_event);
-  take_overlay_focus(root, Overlay::Providers);
+    overlay.update(f.cx.app(), [&](ProvidersOverlay& o, ui::Context<ProvidersOverlay>& c) {
+      o.make_search(f.window, c);
+    });
+  take_overlay_focus(root.view.overlays.slot(Overlay::Providers));
   request_providers(frame);
   f.cx.notify();
   return ok_result();
 }
 
 json::Value run_command(CommandFrame& f, command::CloseProviders&) {
-  drop_field_after_event(f.root.view.panels->provider_search, f.cx);
-  drop_field_after_event(f.root.view.panels->provider_key, f.cx);
+  on_view(f.root, f.cx, [](ProvidersOverlay& o, auto&) {
+    o.search.reset();
+    o.key.reset();
+  });
   if (close_overlay(f.root, Overlay::Providers)) f.cx.notify();
   return ok_result();
 }
@@ -167,7 +196,15 @@ json::Value run_command(CommandFrame& f, command::SaveProviderKey& c) {
 }
 
 std::optional<ui::FocusHandle> providers_focus_target(const Root& root, const ui::App& app) {
-  return providers_focus_target(*root.view.panels, app);
+  const auto& overlay = root.view.overlays.providers;
+  if (!overlay) return std::nullopt;
+  const ProvidersOverlay& o = overlay->read(app);
+  // A key field whose entry has closed is let go as the overlay is next handed the model.
+  const PanelField* field = o.key && root.model.providers_panel.key_for ? &*o.key
+                            : o.search                                  ? &*o.search
+                                                                        : nullptr;
+  if (!field) return std::nullopt;
+  return field->field.read(app).focus_handle;
 }
 
 void handle_message(Root& root, message::ProviderAuth& m) {

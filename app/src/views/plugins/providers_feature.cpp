@@ -1,7 +1,6 @@
 #include "app/src/views/plugins/providers_feature.h"
 
 #include "app/src/core/overlays_state.h"
-#include "app/src/core/panel_fields.h"
 #include "app/src/model/app_model.h"
 #include "app/src/model/provider_list.h"
 #include "app/src/views/plugins/panel_common.h"
@@ -46,14 +45,9 @@ void open_providers_panel(ProvidersFrame& f, bool fresh) {
   panel.query.clear();
   panel.order.clear();
   panel.key_for.reset();
-  f.fields.provider_key.reset();
 }
 
-void close_providers_panel(ProvidersFrame& f) {
-  f.model.providers_panel.key_for.reset();
-  f.fields.provider_search.reset();
-  f.fields.provider_key.reset();
-}
+void close_providers_panel(ProvidersFrame& f) { f.model.providers_panel.key_for.reset(); }
 
 void begin_provider_key_entry(ProvidersFrame& f, const std::string& provider) {
   ProvidersPanelState& panel = f.model.providers_panel;
@@ -78,23 +72,15 @@ void apply_provider_auth(ProvidersFrame& f, message::ProviderAuth& m) {
   }
   std::optional<ProviderListResult> reloaded;
   if (m.providers) reloaded = provider_result(std::move(*m.providers));
+  const bool keying = f.model.providers_panel.key_for.has_value();
   if (!apply_provider_key_result(f.model, *m.provider, m.error, std::move(reloaded))) return;
-  if (!f.model.providers_panel.key_for && f.fields.provider_key) {
-    f.fields.provider_key.reset();
-    if (f.model.overlays[Overlay::Providers]) take_overlay_focus(f.slot);
-  }
+  // The entry closed on its key saved: the overlay lets its field go as it is next handed the
+  // model, and the keyboard goes back to the search.
+  if (keying && !f.model.providers_panel.key_for && f.model.overlays[Overlay::Providers])
+    take_overlay_focus(f.slot);
   // The newly connected provider's models reach the model picker.
   if (f.engine != nullptr)
     start_model_catalog_request(project_client(*f.engine, f.model), f.sender);
-}
-
-std::optional<ui::FocusHandle> providers_focus_target(const PanelFields& fields,
-                                                      const ui::App& app) {
-  const HeldField* held = fields.provider_key      ? &fields.provider_key->held
-                          : fields.provider_search ? &*fields.provider_search
-                                                   : nullptr;
-  if (!held) return std::nullopt;
-  return held->field.read(app).focus_handle;
 }
 
 }  // namespace app

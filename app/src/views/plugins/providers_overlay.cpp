@@ -140,15 +140,55 @@ ui::AnyElement provider_row(ProvidersOverlay& o, const ProviderEntry& p, Cx& cx,
           .border_1()
           .border_color(keying ? c.border : c.border_subtle)
           .child(std::move(line))
-          .when_some(keying ? o.shown.key.upgrade() : std::nullopt,
-                     [&](ui::Div d, const ui::Entity<TextField>& field) {
-                       return std::move(d).child(key_entry(o, p, field, cx, c));
-                     }),
+          .when(
+              keying && o.key.has_value(),
+              [&](ui::Div d) { return std::move(d).child(key_entry(o, p, o.key->field, cx, c)); }),
       controls,
       {"provider-" + p.id, p.name + (p.connected ? ", connected" : ", not connected"), 400, "row"});
 }
 
 }  // namespace
+
+void ProvidersOverlay::make_search(ui::Window& window, Cx& cx) {
+  key.reset();
+  search = make_panel_field(
+      window, cx,
+      {.id = "providers-search-field", .placeholder = "Search providers", .plain = true},
+      [](ProvidersOverlay&, const TextFieldEvent& e, Cx& cx) {
+        switch (e.kind) {
+          case TextFieldEvent::Changed: cx.emit(ProvidersEvent{ProvidersQueryTyped{e.text}}); break;
+          case TextFieldEvent::Submitted:
+            cx.emit(ProvidersEvent{ProvidersSearchSubmitted{}});
+            break;
+          case TextFieldEvent::Cancelled: cx.emit(ProvidersEvent{ProvidersDismissed{}}); break;
+          default: break;
+        }
+      });
+}
+
+void ProvidersOverlay::make_key_field(const std::string& provider, ui::Window& window, Cx& cx) {
+  key = make_panel_field(window, cx,
+                         {.id = "provider-key-field-" + provider,
+                          .placeholder = "Paste your API key",
+                          .masked = true,
+                          .plain = true},
+                         [](ProvidersOverlay&, const TextFieldEvent& e, Cx& cx) {
+                           if (e.kind == TextFieldEvent::Submitted)
+                             cx.emit(ProvidersEvent{ProviderKeySubmitted{}});
+                           if (e.kind == TextFieldEvent::Cancelled)
+                             cx.emit(ProvidersEvent{ProviderKeyCancelPressed{}});
+                         });
+}
+
+void ProvidersOverlay::set_shown(std::optional<ProvidersShown> s) {
+  if (!s) {
+    search.reset();
+    key.reset();
+    return;
+  }
+  shown = std::move(*s);
+  if (!shown.state.key_for) key.reset();
+}
 
 ui::AnyElement ProvidersOverlay::render(ui::Window& window, Cx& cx) {
   const ViewColors c = view_colors(theme_or_default(cx.app(), appearance_of(window.appearance())));
@@ -167,13 +207,13 @@ ui::AnyElement ProvidersOverlay::render(ui::Window& window, Cx& cx) {
                        .border_color(c.border_subtle)
                        .text_size(c.text_size(13))
                        .child(icon(Icon::Search, 14, c.faint_text));
-  // The root draws the overlay only while it holds the search field.
-  if (const std::optional<ui::Entity<TextField>> field = shown.search.upgrade())
-    search =
-        accessible_field(std::move(search).child(
-                             ui::div().flex_1().min_w(ui::px(0)).overflow_hidden().child(*field)),
-                         *controls, c, {"providers-search", "Search providers", 400, "input"},
-                         field->read(cx.app()).focus_handle);
+  // The window draws the overlay only while it holds the search field.
+  if (this->search)
+    search = accessible_field(
+        std::move(search).child(
+            ui::div().flex_1().min_w(ui::px(0)).overflow_hidden().child(this->search->field)),
+        *controls, c, {"providers-search", "Search providers", 400, "input"},
+        this->search->field.read(cx.app()).focus_handle);
   std::vector<ui::AnyElement> rows;
   for (const ProviderEntry& p : shown.visible) rows.push_back(provider_row(*this, p, cx, c));
   ui::Div list = ui::div()

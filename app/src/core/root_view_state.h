@@ -7,6 +7,7 @@
 #include "app/src/core/overlays_state.h"
 #include "app/src/core/perf_log.h"
 #include "app/src/core/pickers_state.h"
+#include "app/src/core/view_slot.h"
 #include "app/src/markdown/markdown_document.h"
 #include "app/src/settings/theme.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
@@ -61,14 +62,6 @@ using SidebarItem = std::variant<SidebarHeaderItem, SidebarSessionItem>;
 struct KeyedList {
   ui::ListState state;
   std::vector<std::string> keys;
-};
-
-// A pane or row that is a view of its own, made on its first frame, and the root's subscription
-// to what the person does there.
-template <class View>
-struct ViewSlot {
-  std::optional<ui::Entity<View>> entity;
-  std::optional<ui::Subscription> events;
 };
 
 struct RootViewState {

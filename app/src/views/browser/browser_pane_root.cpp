@@ -93,16 +93,9 @@ void on_browser_pane_event(Root& root, const BrowserPaneEvent& event, ui::Window
 }
 
 const ui::Entity<BrowserPane>& browser_pane(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  ViewSlot<BrowserPane>& slot = root.view.browser_pane;
-  if (!slot.entity) {
-    slot.entity = cx.new_entity<BrowserPane>(
-        [&](ui::Context<BrowserPane>&) { return BrowserPane{root.view.a11y}; });
-    slot.events = cx.subscribe_in(
-        *slot.entity, window,
-        [](Root& r, const ui::Entity<BrowserPane>&, const BrowserPaneEvent& e, ui::Window& w,
-           ui::Context<Root>& c) { on_browser_pane_event(r, e, w, c); });
-  }
-  return *slot.entity;
+  return own_view(
+      root.view.browser_pane, [&] { return BrowserPane{root.view.a11y}; }, on_browser_pane_event,
+      window, cx);
 }
 
 }  // namespace

@@ -167,18 +167,12 @@ void submit_commit_message(Root& root, const std::string& text, ui::Window& wind
 }
 
 const ui::Entity<ChangesPane>& changes_pane(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  ViewSlot<ChangesPane>& view = root.view.changes_pane;
-  if (!view.entity) {
-    view.entity = cx.new_entity<ChangesPane>(
-        [&](ui::Context<ChangesPane>&) { return ChangesPane{.controls = root.view.a11y}; });
-    view.events =
-        cx.subscribe_in(*view.entity, window,
-                        [](Root& r, const ui::Entity<ChangesPane>&, const ChangesPaneEvent& e,
-                           ui::Window& w, ui::Context<Root>& c) {
-                          std::visit(OnChangesPaneEvent{r, w, c}, e);
-                        });
-  }
-  return *view.entity;
+  return own_view(
+      root.view.changes_pane, [&] { return ChangesPane{.controls = root.view.a11y}; },
+      [](Root& r, const ChangesPaneEvent& e, ui::Window& w, ui::Context<Root>& c) {
+        std::visit(OnChangesPaneEvent{r, w, c}, e);
+      },
+      window, cx);
 }
 
 std::optional<ui::Entity<TextField>> review_comment_field(const Root& root, const ui::App& app) {

@@ -11,16 +11,12 @@ namespace {
 
 // The pane, made on first use; its close button hides the side pane.
 const ui::Entity<PlanPane>& plan_pane(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  ViewSlot<PlanPane>& view = root.view.plan_pane;
-  if (!view.entity) {
-    view.entity = cx.new_entity<PlanPane>(
-        [&](ui::Context<PlanPane>&) { return PlanPane{.controls = root.view.a11y}; });
-    view.events = cx.subscribe_in(
-        *view.entity, window,
-        [](Root& r, const ui::Entity<PlanPane>&, const PlanPaneClosed&, ui::Window& w,
-           ui::Context<Root>& c) { run_root_command(r, command::ShowSidePane{"none"}, w, c); });
-  }
-  return *view.entity;
+  return own_view(
+      root.view.plan_pane, [&] { return PlanPane{.controls = root.view.a11y}; },
+      [](Root& r, const PlanPaneClosed&, ui::Window& w, ui::Context<Root>& c) {
+        run_root_command(r, command::ShowSidePane{"none"}, w, c);
+      },
+      window, cx);
 }
 
 }  // namespace

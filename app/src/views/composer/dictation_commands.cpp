@@ -111,19 +111,16 @@ void put_waiting_dictation(Root& root, ui::App& app) {
 }
 
 ui::AnyElement render_listening_row(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  ViewSlot<ListeningRow>& slot = root.view.listening_row;
-  if (!slot.entity) {
-    slot.entity = cx.new_entity<ListeningRow>(
-        [&](ui::Context<ListeningRow>&) { return ListeningRow{.controls = root.view.a11y}; });
-    slot.events = cx.subscribe_in(
-        *slot.entity, window,
-        [](Root& r, const ui::Entity<ListeningRow>&, const DictationStopPressed&, ui::Window& w,
-           ui::Context<Root>& c) { run_root_command(r, command::StopDictation{}, w, c); });
-  }
-  slot.entity->update(cx.app(), [&](ListeningRow& row, auto&) {
-    row.shown = {root.dictation->started, root.model.dictation.error};
+  const ui::Entity<ListeningRow>& row = own_view(
+      root.view.listening_row, [&] { return ListeningRow{.controls = root.view.a11y}; },
+      [](Root& r, const DictationStopPressed&, ui::Window& w, ui::Context<Root>& c) {
+        run_root_command(r, command::StopDictation{}, w, c);
+      },
+      window, cx);
+  row.update(cx.app(), [&](ListeningRow& listening, auto&) {
+    listening.shown = {root.dictation->started, root.model.dictation.error};
   });
-  return ui::AnyElement(*slot.entity);
+  return ui::AnyElement(row);
 }
 
 }  // namespace app

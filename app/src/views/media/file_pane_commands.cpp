@@ -42,17 +42,12 @@ struct OnFilePaneEvent {
 };
 
 const ui::Entity<FilePane>& file_pane(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  auto& slot = root.view.file_pane;
-  if (!slot.entity) {
-    slot.entity = cx.new_entity<FilePane>(
-        [&](ui::Context<FilePane>&) { return FilePane{.pictures = root.view.pictures}; });
-    slot.events = cx.subscribe_in(*slot.entity, window,
-                                  [](Root& r, const ui::Entity<FilePane>&, const FilePaneEvent& e,
-                                     ui::Window& w, ui::Context<Root>& c) {
-                                    std::visit(OnFilePaneEvent{r, w, c}, e);
-                                  });
-  }
-  return *slot.entity;
+  return own_view(
+      root.view.file_pane, [&] { return FilePane{.pictures = root.view.pictures}; },
+      [](Root& r, const FilePaneEvent& e, ui::Window& w, ui::Context<Root>& c) {
+        std::visit(OnFilePaneEvent{r, w, c}, e);
+      },
+      window, cx);
 }
 
 // A markdown file's preview is parsed once for each text it shows.

@@ -60,18 +60,12 @@ struct OnSubagentPaneEvent {
 
 const ui::Entity<SubagentPane>& subagent_pane(Root& root, ui::Window& window,
                                               ui::Context<Root>& cx) {
-  auto& slot = root.view.subagent_pane;
-  if (!slot.entity) {
-    slot.entity = cx.new_entity<SubagentPane>(
-        [&](ui::Context<SubagentPane>&) { return SubagentPane{.controls = root.view.a11y}; });
-    slot.events =
-        cx.subscribe_in(*slot.entity, window,
-                        [](Root& r, const ui::Entity<SubagentPane>&, const SubagentPaneEvent& e,
-                           ui::Window& w, ui::Context<Root>& c) {
-                          std::visit(OnSubagentPaneEvent{r, w, c}, e);
-                        });
-  }
-  return *slot.entity;
+  return own_view(
+      root.view.subagent_pane, [&] { return SubagentPane{.controls = root.view.a11y}; },
+      [](Root& r, const SubagentPaneEvent& e, ui::Window& w, ui::Context<Root>& c) {
+        std::visit(OnSubagentPaneEvent{r, w, c}, e);
+      },
+      window, cx);
 }
 
 std::optional<std::string> model_line(const Root& root, const std::string& session_id) {

@@ -126,17 +126,12 @@ struct OnTasksPaneEvent {
 };
 
 const ui::Entity<TasksPane>& tasks_pane(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  auto& slot = root.view.tasks_pane;
-  if (!slot.entity) {
-    slot.entity = cx.new_entity<TasksPane>(
-        [&](ui::Context<TasksPane>&) { return TasksPane{.controls = root.view.a11y}; });
-    slot.events = cx.subscribe_in(*slot.entity, window,
-                                  [](Root& r, const ui::Entity<TasksPane>&, const TasksPaneEvent& e,
-                                     ui::Window& w, ui::Context<Root>& c) {
-                                    std::visit(OnTasksPaneEvent{r, w, c}, e);
-                                  });
-  }
-  return *slot.entity;
+  return own_view(
+      root.view.tasks_pane, [&] { return TasksPane{.controls = root.view.a11y}; },
+      [](Root& r, const TasksPaneEvent& e, ui::Window& w, ui::Context<Root>& c) {
+        std::visit(OnTasksPaneEvent{r, w, c}, e);
+      },
+      window, cx);
 }
 
 TaskRowShown task_row_shown(const Root& root, TaskEntry task) {

@@ -137,18 +137,13 @@ struct OnTerminalEvent {
 
 const ui::Entity<TerminalPane>& terminal_pane(Root& root, ui::Window& window,
                                               ui::Context<Root>& cx) {
-  ViewSlot<TerminalPane>& slot = root.view.terminal_pane;
-  if (!slot.entity) {
-    slot.entity = cx.new_entity<TerminalPane>([&](ui::Context<TerminalPane>&) {
-      return TerminalPane{.controls = root.view.a11y, .focus = root.terminal->focus};
-    });
-    slot.events = cx.subscribe_in(*slot.entity, window,
-                                  [](Root& r, const ui::Entity<TerminalPane>&,
-                                     const TerminalEvent& e, ui::Window& w, ui::Context<Root>& c) {
-                                    std::visit(OnTerminalEvent{r, w, c}, e);
-                                  });
-  }
-  return *slot.entity;
+  return own_view(
+      root.view.terminal_pane,
+      [&] { return TerminalPane{.controls = root.view.a11y, .focus = root.terminal->focus}; },
+      [](Root& r, const TerminalEvent& e, ui::Window& w, ui::Context<Root>& c) {
+        std::visit(OnTerminalEvent{r, w, c}, e);
+      },
+      window, cx);
 }
 
 TerminalShown terminal_shown(Root& root, const TerminalStyle& style) {

@@ -29,7 +29,7 @@ class SchedulesRemoteWindow : public apptest::StandinWindow {
   ui::headless::TestWindow& w() { return win_->window(); }
   app::Root& root() { return win_->root(); }
   const std::vector<app::ScheduleFormField>& form() {
-    return root().view.overlays.schedules->read(win_->test_app().app()).fields;
+    return root().view.overlays.schedules.entity->read(win_->test_app().app()).fields;
   }
   const std::string& field_text(std::size_t i) {
     return app::text_field_text(form().at(i).field, win_->test_app().app());

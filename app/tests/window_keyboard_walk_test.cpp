@@ -179,7 +179,7 @@ TEST_F(WindowKeyboardWalk, TabReachesEveryControlInOrderWithItsRingAndEnterAndSp
   press("enter");
   ASSERT_TRUE(w().bounds("history-search"));
   EXPECT_TRUE(app::text_field_focused(
-      win_->root().view.overlays.history->read(w().app()).field->field, w().window()));
+      win_->root().view.overlays.history.entity->read(w().app()).field->field, w().window()));
   press("escape");
   EXPECT_FALSE(w().bounds("history-search"));
   EXPECT_EQ(focused(), "history");

@@ -78,7 +78,7 @@ class WindowOverlays : public apptest::StandinWindow {
   }
   bool open_now(Overlay o) { return app::overlay_open(root(), o); }
   const std::optional<app::HistoryField>& history_field() {
-    return root().view.overlays.history->read(w().app()).field;
+    return root().view.overlays.history.entity->read(w().app()).field;
   }
   const ui::FocusHandle& composer() {
     return root().view.composer.field->read(w().app()).focus_handle;
@@ -91,24 +91,27 @@ class WindowOverlays : public apptest::StandinWindow {
     if (o == Overlay::History)
       return history_field() && app::text_field_focused(history_field()->field, w().window());
     if (o == Overlay::Plugins)
-      return root().view.overlays.plugins && root().view.overlays.plugins->read(w().app()).filter &&
-             app::text_field_focused(root().view.overlays.plugins->read(w().app()).filter->field,
-                                     w().window());
+      return root().view.overlays.plugins.entity &&
+             root().view.overlays.plugins.entity->read(w().app()).filter &&
+             app::text_field_focused(
+                 root().view.overlays.plugins.entity->read(w().app()).filter->field, w().window());
     if (o == Overlay::Providers)
-      return root().view.overlays.providers &&
-             root().view.overlays.providers->read(w().app()).search &&
-             app::text_field_focused(root().view.overlays.providers->read(w().app()).search->field,
-                                     w().window());
+      return root().view.overlays.providers.entity &&
+             root().view.overlays.providers.entity->read(w().app()).search &&
+             app::text_field_focused(
+                 root().view.overlays.providers.entity->read(w().app()).search->field,
+                 w().window());
     // The memory panel gives its search field the keyboard as it opens.
     if (o == Overlay::Memory)
-      return root().view.overlays.memory && root().view.overlays.memory->read(w().app()).search &&
-             app::text_field_focused(root().view.overlays.memory->read(w().app()).search->field,
-                                     w().window());
-    if (o == Overlay::Schedules)
-      return root().view.overlays.schedules &&
-             !root().view.overlays.schedules->read(w().app()).fields.empty() &&
+      return root().view.overlays.memory.entity &&
+             root().view.overlays.memory.entity->read(w().app()).search &&
              app::text_field_focused(
-                 root().view.overlays.schedules->read(w().app()).fields.front().field,
+                 root().view.overlays.memory.entity->read(w().app()).search->field, w().window());
+    if (o == Overlay::Schedules)
+      return root().view.overlays.schedules.entity &&
+             !root().view.overlays.schedules.entity->read(w().app()).fields.empty() &&
+             app::text_field_focused(
+                 root().view.overlays.schedules.entity->read(w().app()).fields.front().field,
                  w().window());
     return focused(root().view.overlays.slot(o).focus);
   }

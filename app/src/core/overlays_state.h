@@ -2,15 +2,15 @@
 // What the root keeps for the modal overlays beside the model's open flags: for each overlay its
 // own focus handle, where the keyboard was before it opened, and the focus move its opening or
 // closing asks the next frame to make.
+#include "app/src/core/view_slot.h"
 #include "app/src/model/overlay_records.h"
-#include "ui/src/entity.h"
 #include "ui/src/focus.h"
-#include "ui/src/subscription.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace app {
 
@@ -41,43 +41,34 @@ struct OverlaysState {
   // The settings panel's section (a SettingsSection), kept across closing and opening.
   std::uint8_t settings_section = 0;
   std::array<OverlaySlot, kOverlayCount> slots;
-  // The updates overlay and the root's subscription to what the person does there.
-  std::optional<ui::Entity<UpdatesOverlay>> updates;
-  std::optional<ui::Subscription> updates_events;
-  // The remote-control dialog and the root's subscription to what the person does there.
-  std::optional<ui::Entity<RemoteOverlay>> remote;
-  std::optional<ui::Subscription> remote_events;
-  // The shortcuts overlay and the root's subscription to its asking to be closed, made on the
-  // first frame.
-  std::optional<ui::Entity<ShortcutsOverlay>> shortcuts;
-  std::optional<ui::Subscription> shortcuts_dismissed;
-  // The history overlay and the root's subscription to what the person does in it.
-  std::optional<ui::Entity<HistoryOverlay>> history;
-  std::optional<ui::Subscription> history_events;
-  // The settings panel and the root's subscription to what the person does there.
-  std::optional<ui::Entity<SettingsOverlay>> settings;
-  std::optional<ui::Subscription> settings_events;
-  // The scheduled-tasks overlay and the root's subscription to what the person does there.
-  std::optional<ui::Entity<SchedulesOverlay>> schedules;
-  std::optional<ui::Subscription> schedules_events;
-  // The memory panel and the root's subscription to what the person does there.
-  std::optional<ui::Entity<MemoryOverlay>> memory;
-  std::optional<ui::Subscription> memory_events;
-  // The command palette and the root's subscription to what the person does in it.
-  std::optional<ui::Entity<PaletteOverlay>> palette;
-  std::optional<ui::Subscription> palette_events;
-  // The plugins and skills panel and the root's subscription to what the person does there.
-  std::optional<ui::Entity<PluginsPanel>> plugins;
-  std::optional<ui::Subscription> plugins_events;
-  // The MCP servers overlay and the root's subscription to what the person does there.
-  std::optional<ui::Entity<McpOverlay>> mcp;
-  std::optional<ui::Subscription> mcp_events;
-  // The providers overlay and the root's subscription to what the person does there.
-  std::optional<ui::Entity<ProvidersOverlay>> providers;
-  std::optional<ui::Subscription> providers_events;
+  // The overlays that are views of their own, each with the root's subscription to what the
+  // person does there; made on the first frame.
+  ViewSlot<UpdatesOverlay> updates;
+  ViewSlot<RemoteOverlay> remote;
+  ViewSlot<ShortcutsOverlay> shortcuts;
+  ViewSlot<HistoryOverlay> history;
+  ViewSlot<SettingsOverlay> settings;
+  ViewSlot<SchedulesOverlay> schedules;
+  ViewSlot<MemoryOverlay> memory;
+  ViewSlot<PaletteOverlay> palette;
+  ViewSlot<PluginsPanel> plugins;
+  ViewSlot<McpOverlay> mcp;
+  ViewSlot<ProvidersOverlay> providers;
 
   OverlaySlot& slot(Overlay o) { return slots[static_cast<std::size_t>(o)]; }
   const OverlaySlot& slot(Overlay o) const { return slots[static_cast<std::size_t>(o)]; }
 };
+
+// An overlay's view, made on first use as own_view makes it; the overlay's focus slot then holds
+// the handle the view made, so that the focus moves of its opening and closing reach it.
+template <class X, class Owner, class Make, class OnEvent>
+const ui::Entity<X>& own_overlay_view(OverlaysState& overlays, Overlay o, ViewSlot<X>& view,
+                                      Make&& make, OnEvent on_event, ui::Window& window,
+                                      ui::Context<Owner>& cx) {
+  if (view.entity) return *view.entity;
+  const ui::Entity<X>& made = own_view(view, make, std::move(on_event), window, cx);
+  overlays.slot(o).focus = made.read(cx.app()).focus;
+  return made;
+}
 
 }  // namespace app

@@ -91,24 +91,18 @@ struct OnHistoryEvent {
 const ui::Entity<HistoryOverlay>& history_overlay(Root& root, ui::Window& window,
                                                   ui::Context<Root>& cx) {
   OverlaysState& overlays = root.view.overlays;
-  if (!overlays.history) {
-    overlays.history = cx.new_entity<HistoryOverlay>(
-        [&](ui::Context<HistoryOverlay>&) { return HistoryOverlay{root.view.a11y}; });
-    overlays.slot(Overlay::History).focus = overlays.history->read(cx.app()).focus;
-    overlays.history_events =
-        cx.subscribe_in(*overlays.history, window,
-                        [](Root& r, const ui::Entity<HistoryOverlay>&, const HistoryEvent& e,
-                           ui::Window& w, ui::Context<Root>& c) {
-                          std::visit(OnHistoryEvent{r, w, c}, e);
-                        });
-  }
-  return *overlays.history;
+  return own_overlay_view(
+      overlays, Overlay::History, overlays.history, [&] { return HistoryOverlay{root.view.a11y}; },
+      [](Root& r, const HistoryEvent& e, ui::Window& w, ui::Context<Root>& c) {
+        std::visit(OnHistoryEvent{r, w, c}, e);
+      },
+      window, cx);
 }
 
 bool hand_history_view(Root& root, ui::Context<Root>& cx) {
   const HistoryState& history = root.model.history;
   const bool open = root.model.overlays[Overlay::History];
-  return root.view.overlays.history->update(
+  return root.view.overlays.history.entity->update(
       cx.app(), [&](HistoryOverlay& o, ui::Context<HistoryOverlay>&) {
         o.set_view(open ? HistoryView{.open = true,
                                       .query = history.query,

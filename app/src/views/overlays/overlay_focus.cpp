@@ -42,8 +42,8 @@ static_assert([] {
 // The element an opened overlay moves the keyboard to: its search field when it has one drawn,
 // else its own focus handle.
 ui::FocusHandle take_target(Root& root, Overlay o, ui::Window& window) {
-  if (o == Overlay::History && root.view.overlays.history)
-    if (const auto& field = root.view.overlays.history->read(window.app()).field)
+  if (const auto& history = root.view.overlays.history.entity; o == Overlay::History && history)
+    if (const auto& field = history->read(window.app()).field)
       return field->field.read(window.app()).focus_handle;
   if (o == Overlay::Providers)
     if (auto field = providers_focus_target(root, window.app())) return *field;

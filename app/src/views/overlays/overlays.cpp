@@ -39,24 +39,15 @@ void on_shortcuts_event(Root& root, const ShortcutsDismissed&, ui::Window& windo
   cx.notify();
 }
 
-// An overlay that is a view of its own, made on the first frame: its slot holds the handle it
-// made, so that the focus moves of its opening and closing reach it, and what the person does
-// there runs the root's handler.
+// An overlay that is a view of its own, made on the first frame with the window's registry;
+// what the person does there runs the root's handler.
 template <class X>
-const ui::Entity<X>& own_overlay(Root& root, Overlay o, std::optional<ui::Entity<X>>& entity,
-                                 std::optional<ui::Subscription>& events, ui::Window& window,
+const ui::Entity<X>& own_overlay(Root& root, Overlay o, ViewSlot<X>& slot, ui::Window& window,
                                  ui::Context<Root>& cx,
                                  void (*on_event)(Root&, const typename X::Event&, ui::Window&,
                                                   ui::Context<Root>&)) {
-  if (!entity) {
-    entity = cx.new_entity<X>([&](ui::Context<X>&) { return X{root.view.a11y}; });
-    root.view.overlays.slot(o).focus = entity->read(cx.app()).focus;
-    events =
-        cx.subscribe_in(*entity, window,
-                        [on_event](Root& r, const ui::Entity<X>&, const typename X::Event& e,
-                                   ui::Window& w, ui::Context<Root>& c) { on_event(r, e, w, c); });
-  }
-  return *entity;
+  return own_overlay_view(
+      root.view.overlays, o, slot, [&] { return X{root.view.a11y}; }, on_event, window, cx);
 }
 
 }  // namespace
@@ -64,23 +55,22 @@ const ui::Entity<X>& own_overlay(Root& root, Overlay o, std::optional<ui::Entity
 std::vector<ui::AnyElement> render_overlays(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   OverlaysState& overlays = root.view.overlays;
   const ui::Entity<ShortcutsOverlay>& shortcuts =
-      own_overlay(root, Shortcuts, overlays.shortcuts, overlays.shortcuts_dismissed, window, cx,
-                  on_shortcuts_event);
+      own_overlay(root, Shortcuts, overlays.shortcuts, window, cx, on_shortcuts_event);
   const ui::Entity<HistoryOverlay>& history = history_overlay(root, window, cx);
   const bool history_shown = hand_history_view(root, cx);
-  const ui::Entity<UpdatesOverlay>& updates = own_overlay(
-      root, Updates, overlays.updates, overlays.updates_events, window, cx, on_updates_event);
-  const ui::Entity<RemoteOverlay>& remote = own_overlay(
-      root, Remote, overlays.remote, overlays.remote_events, window, cx, on_remote_event);
-  const ui::Entity<SettingsOverlay>& settings = own_overlay(
-      root, Settings, overlays.settings, overlays.settings_events, window, cx, on_settings_event);
+  const ui::Entity<UpdatesOverlay>& updates =
+      own_overlay(root, Updates, overlays.updates, window, cx, on_updates_event);
+  const ui::Entity<RemoteOverlay>& remote =
+      own_overlay(root, Remote, overlays.remote, window, cx, on_remote_event);
+  const ui::Entity<SettingsOverlay>& settings =
+      own_overlay(root, Settings, overlays.settings, window, cx, on_settings_event);
   const ui::Entity<SchedulesOverlay>& schedules = schedules_overlay(root, window, cx);
-  const ui::Entity<MemoryOverlay>& memory = own_overlay(
-      root, Memory, overlays.memory, overlays.memory_events, window, cx, on_memory_event);
+  const ui::Entity<MemoryOverlay>& memory =
+      own_overlay(root, Memory, overlays.memory, window, cx, on_memory_event);
   const ui::Entity<PaletteOverlay>& palette = palette_overlay(root, window, cx);
   const ui::Entity<PluginsPanel>& plugins = plugins_panel(root, window, cx);
   const ui::Entity<McpOverlay>& mcp =
-      own_overlay(root, Mcp, overlays.mcp, overlays.mcp_events, window, cx, on_mcp_event);
+      own_overlay(root, Mcp, overlays.mcp, window, cx, on_mcp_event);
   const ui::Entity<ProvidersOverlay>& providers = providers_overlay(root, window, cx);
   apply_overlay_focus(root, window);
   // In the stacking order: a later overlay paints over an earlier one.

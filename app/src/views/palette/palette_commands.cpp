@@ -96,7 +96,7 @@ void close_command_palette(Root& root, ui::Context<Root>& cx) {
   state.query.clear();
   state.items.clear();
   state.selected = 0;
-  if (const auto& palette = root.view.overlays.palette)
+  if (const auto& palette = root.view.overlays.palette.entity)
     palette->update(cx.app(), [](PaletteOverlay& o, auto& c) { o.hide_field(c); });
   root.view.palette->focus.step = FocusTransition::GiveBack;
   cx.notify();
@@ -165,22 +165,16 @@ void apply_palette_requests(Root& root, ui::Window& window, ui::Context<Root>& c
 
 const ui::Entity<PaletteOverlay>& palette_overlay(Root& root, ui::Window& window,
                                                   ui::Context<Root>& cx) {
-  OverlaysState& overlays = root.view.overlays;
-  if (!overlays.palette) {
-    overlays.palette = cx.new_entity<PaletteOverlay>(
-        [&](ui::Context<PaletteOverlay>&) { return PaletteOverlay{root.view.a11y}; });
-    overlays.palette_events =
-        cx.subscribe_in(*overlays.palette, window,
-                        [](Root& r, const ui::Entity<PaletteOverlay>&, const PaletteEvent& e,
-                           ui::Window& w, ui::Context<Root>& c) {
-                          std::visit(OnPaletteEvent{r, w, c}, e);
-                        });
-  }
-  return *overlays.palette;
+  return own_view(
+      root.view.overlays.palette, [&] { return PaletteOverlay{root.view.a11y}; },
+      [](Root& r, const PaletteEvent& e, ui::Window& w, ui::Context<Root>& c) {
+        std::visit(OnPaletteEvent{r, w, c}, e);
+      },
+      window, cx);
 }
 
 const PaletteField* palette_field(const Root& root, const ui::App& app) {
-  const auto& palette = root.view.overlays.palette;
+  const auto& palette = root.view.overlays.palette.entity;
   if (!palette) return nullptr;
   const std::optional<PaletteField>& field = palette->read(app).field;
   return field ? &*field : nullptr;
@@ -188,11 +182,11 @@ const PaletteField* palette_field(const Root& root, const ui::App& app) {
 
 bool hand_palette_view(Root& root, ui::Context<Root>& cx) {
   const PaletteState& state = root.model.palette;
-  return root.view.overlays.palette->update(cx.app(),
-                                            [&](PaletteOverlay& o, ui::Context<PaletteOverlay>&) {
-                                              o.shown = state.open ? state : PaletteState{};
-                                              return state.open && o.field.has_value();
-                                            });
+  return root.view.overlays.palette.entity->update(
+      cx.app(), [&](PaletteOverlay& o, ui::Context<PaletteOverlay>&) {
+        o.shown = state.open ? state : PaletteState{};
+        return state.open && o.field.has_value();
+      });
 }
 
 json::Value run_command(CommandFrame& f, command::OpenPalette&) {

@@ -49,7 +49,7 @@ json::Value run_command(CommandFrame& f, command::OpenPlugins&) {
 }
 
 json::Value run_command(CommandFrame& f, command::ClosePlugins&) {
-  if (const auto& panel = f.root.view.overlays.plugins)
+  if (const auto& panel = f.root.view.overlays.plugins.entity)
     panel->update(f.cx.app(), [](PluginsPanel& p, auto&) { p.filter.reset(); });
   if (close_overlay(f.root, Overlay::Plugins)) f.cx.notify();
   return ok_result();
@@ -127,20 +127,13 @@ void on_plugins_event(Root& root, const PluginsEvent& event, ui::Window& window,
 const ui::Entity<PluginsPanel>& plugins_panel(Root& root, ui::Window& window,
                                               ui::Context<Root>& cx) {
   OverlaysState& overlays = root.view.overlays;
-  if (!overlays.plugins) {
-    overlays.plugins = cx.new_entity<PluginsPanel>(
-        [&](ui::Context<PluginsPanel>&) { return PluginsPanel{root.view.a11y}; });
-    overlays.slot(Overlay::Plugins).focus = overlays.plugins->read(cx.app()).focus;
-    overlays.plugins_events =
-        cx.subscribe_in(*overlays.plugins, window,
-                        [](Root& r, const ui::Entity<PluginsPanel>&, const PluginsEvent& e,
-                           ui::Window& w, ui::Context<Root>& c) { on_plugins_event(r, e, w, c); });
-  }
-  return *overlays.plugins;
+  return own_overlay_view(
+      overlays, Overlay::Plugins, overlays.plugins, [&] { return PluginsPanel{root.view.a11y}; },
+      on_plugins_event, window, cx);
 }
 
 std::optional<ui::FocusHandle> plugins_focus_target(const Root& root, const ui::App& app) {
-  const auto& panel = root.view.overlays.plugins;
+  const auto& panel = root.view.overlays.plugins.entity;
   if (!panel || !panel->read(app).filter) return std::nullopt;
   return panel->read(app).filter->field.read(app).focus_handle;
 }

@@ -24,7 +24,7 @@ ProvidersFrame providers_frame(Root& root) {
 // Runs `change` on the overlay's view, when it has been made.
 template <class Change>
 void on_view(Root& root, ui::Context<Root>& cx, Change change) {
-  if (const auto& overlay = root.view.overlays.providers)
+  if (const auto& overlay = root.view.overlays.providers.entity)
     overlay->update(cx.app(),
                     [&](ProvidersOverlay& o, ui::Context<ProvidersOverlay>& c) { change(o, c); });
 }
@@ -51,7 +51,7 @@ void start_provider_key_entry(Root& root, const std::string& id, ui::Window& win
 
 void submit_provider_key(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   ProvidersPanelState& panel = root.model.providers_panel;
-  const auto& overlay = root.view.overlays.providers;
+  const auto& overlay = root.view.overlays.providers.entity;
   if (!panel.key_for || !overlay || !overlay->read(cx.app()).key) return;
   const std::string key(
       trim_unicode(text_field_text(overlay->read(cx.app()).key->field, cx.app())));
@@ -149,16 +149,9 @@ void on_providers_event(Root& root, const ProvidersEvent& event, ui::Window& win
 const ui::Entity<ProvidersOverlay>& providers_overlay(Root& root, ui::Window& window,
                                                       ui::Context<Root>& cx) {
   OverlaysState& overlays = root.view.overlays;
-  if (!overlays.providers) {
-    overlays.providers = cx.new_entity<ProvidersOverlay>(
-        [&](ui::Context<ProvidersOverlay>&) { return ProvidersOverlay{root.view.a11y}; });
-    overlays.slot(Overlay::Providers).focus = overlays.providers->read(cx.app()).focus;
-    overlays.providers_events = cx.subscribe_in(
-        *overlays.providers, window,
-        [](Root& r, const ui::Entity<ProvidersOverlay>&, const ProvidersEvent& e, ui::Window& w,
-           ui::Context<Root>& c) { on_providers_event(r, e, w, c); });
-  }
-  return *overlays.providers;
+  return own_overlay_view(
+      overlays, Overlay::Providers, overlays.providers,
+      [&] { return ProvidersOverlay{root.view.a11y}; }, on_providers_event, window, cx);
 }
 
 json::Value run_command(CommandFrame& f, command::OpenProviders&) {
@@ -196,7 +189,7 @@ json::Value run_command(CommandFrame& f, command::SaveProviderKey& c) {
 }
 
 std::optional<ui::FocusHandle> providers_focus_target(const Root& root, const ui::App& app) {
-  const auto& overlay = root.view.overlays.providers;
+  const auto& overlay = root.view.overlays.providers.entity;
   if (!overlay) return std::nullopt;
   const ProvidersOverlay& o = overlay->read(app);
   // A key field whose entry has closed is let go as the overlay is next handed the model.

@@ -63,7 +63,7 @@ json::Value run_command(CommandFrame& f, command::OpenSchedules&) {
 
 json::Value run_command(CommandFrame& f, command::CloseSchedules&) {
   if (!f.root.model.overlays[Overlay::Schedules]) return ok_result();
-  if (const auto& overlay = f.root.view.overlays.schedules)
+  if (const auto& overlay = f.root.view.overlays.schedules.entity)
     overlay->update(f.cx.app(), [](SchedulesOverlay& o, auto&) { o.drop_form(); });
   if (close_overlay(f.root, Overlay::Schedules)) f.cx.notify();
   return ok_result();
@@ -84,7 +84,7 @@ void submit_schedule(Root& root, std::string when, std::string prompt, ui::Windo
   const json::Value answer =
       dispatch_command(root, command::AddSchedule{std::move(when), std::move(prompt)}, window, cx);
   if (!result_error(answer))
-    if (const auto& overlay = root.view.overlays.schedules)
+    if (const auto& overlay = root.view.overlays.schedules.entity)
       overlay->update(cx.app(), [](SchedulesOverlay& o, ui::Context<SchedulesOverlay>& c) {
         o.clear_form(c.app());
       });
@@ -103,7 +103,7 @@ bool hand_schedules_view(Root& root, const ui::Entity<SchedulesOverlay>& overlay
 }
 
 std::optional<ui::FocusHandle> schedules_focus_target(const Root& root, const ui::App& app) {
-  const auto& overlay = root.view.overlays.schedules;
+  const auto& overlay = root.view.overlays.schedules.entity;
   if (!overlay || overlay->read(app).fields.empty()) return std::nullopt;
   return overlay->read(app).fields.front().field.read(app).focus_handle;
 }
@@ -138,16 +138,9 @@ void on_schedules_event(Root& root, const SchedulesEvent& event, ui::Window& win
 const ui::Entity<SchedulesOverlay>& schedules_overlay(Root& root, ui::Window& window,
                                                       ui::Context<Root>& cx) {
   OverlaysState& overlays = root.view.overlays;
-  if (!overlays.schedules) {
-    overlays.schedules = cx.new_entity<SchedulesOverlay>(
-        [&](ui::Context<SchedulesOverlay>&) { return SchedulesOverlay{root.view.a11y}; });
-    overlays.slot(Overlay::Schedules).focus = overlays.schedules->read(cx.app()).focus;
-    overlays.schedules_events = cx.subscribe_in(
-        *overlays.schedules, window,
-        [](Root& r, const ui::Entity<SchedulesOverlay>&, const SchedulesEvent& e, ui::Window& w,
-           ui::Context<Root>& c) { on_schedules_event(r, e, w, c); });
-  }
-  return *overlays.schedules;
+  return own_overlay_view(
+      overlays, Overlay::Schedules, overlays.schedules,
+      [&] { return SchedulesOverlay{root.view.a11y}; }, on_schedules_event, window, cx);
 }
 
 void run_due_schedules(Root& root, std::int64_t now, ui::Context<Root>& cx) {

@@ -104,12 +104,11 @@ bool hand_history_view(Root& root, ui::Context<Root>& cx) {
   const bool open = root.model.overlays[Overlay::History];
   return root.view.overlays.history.entity->update(
       cx.app(), [&](HistoryOverlay& o, ui::Context<HistoryOverlay>&) {
-        o.set_view(open ? HistoryView{.open = true,
-                                      .query = history.query,
-                                      .results = history.results,
-                                      .selected = history.selected,
-                                      .loading = history.loading}
-                        : HistoryView{});
+        o.set_view(open ? std::optional(HistoryView{.query = history.query,
+                                                    .results = history.results,
+                                                    .selected = history.selected,
+                                                    .loading = history.loading})
+                        : std::nullopt);
         return open && o.field.has_value();
       });
 }

@@ -181,9 +181,9 @@ bool HistoryOverlay::show_field(const std::string& query, bool fresh, ui::Window
   return true;
 }
 
-void HistoryOverlay::set_view(HistoryView v) {
-  view = std::move(v);
-  if (!view.open) field.reset();
+void HistoryOverlay::set_view(std::optional<HistoryView> v) {
+  if (!v) field.reset();
+  view = v ? std::move(*v) : HistoryView{};
 }
 
 ui::AnyElement HistoryOverlay::render(ui::Window& window, ui::Context<HistoryOverlay>& cx) {

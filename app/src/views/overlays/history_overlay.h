@@ -51,7 +51,6 @@ using HistoryEvent = std::variant<HistoryQueryTyped, HistoryStepped, HistoryConf
 
 // What the overlay draws of the model's history record.
 struct HistoryView {
-  bool open = false;
   std::string query;
   std::vector<HistoryHit> results;
   std::uint64_t selected = 0;
@@ -78,8 +77,9 @@ struct HistoryOverlay {
   // else brings its text in line with the query; true when it made one.
   bool show_field(const std::string& query, bool fresh, ui::Window& window,
                   ui::Context<HistoryOverlay>& cx);
-  // The window's record as it stands; a closed overlay lets its field go.
-  void set_view(HistoryView v);
+  // The window's record as it stands, none while the overlay is closed, when it lets its field
+  // go.
+  void set_view(std::optional<HistoryView> v);
 
   ui::AnyElement render(ui::Window& window, ui::Context<HistoryOverlay>& cx);
 };

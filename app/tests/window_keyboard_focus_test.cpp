@@ -114,10 +114,10 @@ TEST_F(WindowKeyboardFocus, WhenTheElementThatHeldTheKeyboardGoesTheKeysGoOnWork
         << "the keyboard is on an element the window draws";
     w().keystrokes("ctrl-k");
     win_->draw();
-    EXPECT_TRUE(model().palette.open) << "the window's shortcuts act";
+    EXPECT_TRUE(model().overlays[app::Overlay::Palette]) << "the window's shortcuts act";
     w().keystrokes("escape");
     win_->draw();
-    ASSERT_FALSE(model().palette.open);
+    ASSERT_FALSE(model().overlays[app::Overlay::Palette]);
     type_keys("hi");
     EXPECT_EQ(model().composer.text, "hi") << "letters reach the composer";
     ASSERT_TRUE(w().click("composer"));

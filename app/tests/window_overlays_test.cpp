@@ -184,9 +184,9 @@ TEST_F(WindowOverlays, TheKeyboardStaysInsideEveryOverlayAndEscapeClosesItFromTh
   // The palette too: its keys stay with it, and escape closes it.
   composer().focus(w().window());
   w().keystrokes("ctrl-k");
-  ASSERT_TRUE(root().model.palette.open);
+  ASSERT_TRUE(root().model.overlays[app::Overlay::Palette]);
   w().keystrokes("tab shift-tab escape");
-  EXPECT_FALSE(root().model.palette.open);
+  EXPECT_FALSE(root().model.overlays[app::Overlay::Palette]);
 }
 
 // The memory panel opens over the shortcuts overlay, which draws itself after the window's

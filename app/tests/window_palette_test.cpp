@@ -35,6 +35,7 @@ class WindowPalette : public apptest::StandinWindow {
   ui::headless::TestWindow& w() { return win_->window(); }
   app::Root& root() { return win_->root(); }
   const app::PaletteState& palette() { return win_->model().palette; }
+  bool palette_open() { return win_->model().overlays[app::Overlay::Palette]; }
   std::vector<std::string> titles() {
     std::vector<std::string> out;
     for (const auto& i : palette().items) out.push_back(i.title);
@@ -54,11 +55,11 @@ class WindowPalette : public apptest::StandinWindow {
     w().keystrokes("ctrl-k");
     w().type_text(typed);
     win_->draw();
-    ASSERT_FALSE(palette().items.empty()) << palette().open << " [" << palette().query << "]";
+    ASSERT_FALSE(palette().items.empty()) << palette_open() << " [" << palette().query << "]";
     ASSERT_EQ(palette().items.at(0).title, typed);
     w().keystrokes("enter");
     win_->draw();
-    EXPECT_FALSE(palette().open);
+    EXPECT_FALSE(palette_open());
     EXPECT_FALSE(shown("palette"));
   }
 
@@ -78,7 +79,7 @@ class WindowPalette : public apptest::StandinWindow {
 TEST_F(WindowPalette, TheKeyboardAloneOpensFiltersMovesAndRunsTheChosenEntry) {
   open();
   w().keystrokes("ctrl-k");
-  ASSERT_TRUE(palette().open);
+  ASSERT_TRUE(palette_open());
   win_->draw();
   EXPECT_TRUE(shown("palette-backdrop"));
   EXPECT_TRUE(shown("palette-item-new_session"));
@@ -98,7 +99,7 @@ TEST_F(WindowPalette, TheKeyboardAloneOpensFiltersMovesAndRunsTheChosenEntry) {
 
   w().keystrokes("escape");
   win_->draw();
-  EXPECT_FALSE(palette().open);
+  EXPECT_FALSE(palette_open());
   EXPECT_TRUE(palette().query.empty());
   EXPECT_FALSE(shown("palette"));
   EXPECT_FALSE(app::palette_field(root(), w().app()));
@@ -106,11 +107,11 @@ TEST_F(WindowPalette, TheKeyboardAloneOpensFiltersMovesAndRunsTheChosenEntry) {
   // The second key opens it afresh: empty query, first row, all entries; pressed again, closes.
   w().keystrokes("ctrl-shift-p");
   win_->draw();
-  EXPECT_TRUE(palette().open);
+  EXPECT_TRUE(palette_open());
   EXPECT_TRUE(palette().query.empty());
   EXPECT_EQ(palette().selected, 0u);
   w().keystrokes("ctrl-shift-p");
-  EXPECT_FALSE(palette().open);
+  EXPECT_FALSE(palette_open());
 
   // Typing so that nothing matches says so; Enter on the empty list runs nothing.
   w().keystrokes("ctrl-k");
@@ -119,7 +120,7 @@ TEST_F(WindowPalette, TheKeyboardAloneOpensFiltersMovesAndRunsTheChosenEntry) {
   EXPECT_TRUE(palette().items.empty());
   EXPECT_TRUE(shown("palette-items"));
   w().keystrokes("enter");
-  EXPECT_TRUE(palette().open) << "an unknown entry leaves the palette open";
+  EXPECT_TRUE(palette_open()) << "an unknown entry leaves the palette open";
   EXPECT_FALSE(root().view.notice.has_value());
   w().keystrokes("escape");
 
@@ -131,7 +132,7 @@ TEST_F(WindowPalette, TheKeyboardAloneOpensFiltersMovesAndRunsTheChosenEntry) {
 TEST_F(WindowPalette, ThePaletteCommandsOpenOnceCloseOnceAndRunEntriesByTheirId) {
   open();
   EXPECT_FALSE(app::result_error(dispatch(app::command::ClosePalette{})));
-  EXPECT_FALSE(palette().open) << "closing a closed palette changes nothing";
+  EXPECT_FALSE(palette_open()) << "closing a closed palette changes nothing";
   dispatch(app::command::OpenPalette{});
   const auto field = app::palette_field(root(), w().app())->field;
   w().type_text("gi");
@@ -144,13 +145,13 @@ TEST_F(WindowPalette, ThePaletteCommandsOpenOnceCloseOnceAndRunEntriesByTheirId)
 
   EXPECT_EQ(app::result_error(dispatch(app::command::RunPaletteEntry{"no_such"})),
             "no such palette item: no_such");
-  EXPECT_TRUE(palette().open) << "an unknown id leaves the palette as it was";
+  EXPECT_TRUE(palette_open()) << "an unknown id leaves the palette as it was";
   dispatch(app::command::ClosePalette{});
 
   // Run while closed, an entry acts without touching the palette.
   EXPECT_FALSE(app::result_error(dispatch(app::command::RunPaletteEntry{"show_shortcuts"})));
   EXPECT_TRUE(app::overlay_open(root(), app::Overlay::Shortcuts));
-  EXPECT_FALSE(palette().open);
+  EXPECT_FALSE(palette_open());
   EXPECT_FALSE(app::palette_field(root(), w().app()));
 }
 
@@ -223,16 +224,16 @@ TEST_F(WindowPalette, ThePointerSelectsRunsAndClosesThePalette) {
   // A press inside the card keeps the palette; one on the dimmed area closes it.
   const ui::Bounds card = *w().bounds("palette");
   w().click(ui::Point{card.origin.x + ui::px(300), card.bottom() - ui::px(20)});
-  EXPECT_TRUE(palette().open);
+  EXPECT_TRUE(palette_open());
   w().click(ui::Point{ui::px(5), ui::px(5)});
-  EXPECT_FALSE(palette().open);
+  EXPECT_FALSE(palette_open());
   win_->draw();
   EXPECT_FALSE(shown("palette-backdrop"));
 
   w().keystrokes("ctrl-k");
   win_->draw();
   ASSERT_TRUE(w().click("palette-close"));
-  EXPECT_FALSE(palette().open);
+  EXPECT_FALSE(palette_open());
 
   w().keystrokes("ctrl-k");
   win_->draw();
@@ -241,7 +242,7 @@ TEST_F(WindowPalette, ThePointerSelectsRunsAndClosesThePalette) {
   ASSERT_NE(palette().items.at(palette().selected).id, "show_shortcuts");
   ASSERT_TRUE(w().click("palette-item-show_shortcuts")) << "a row runs even when not selected";
   win_->draw();
-  EXPECT_FALSE(palette().open);
+  EXPECT_FALSE(palette_open());
   EXPECT_TRUE(shown("shortcuts"));
 }
 
@@ -281,10 +282,10 @@ TEST_F(WindowPalette, TheShortcutsOverlayListsTheKeyTableAndClosesThreeWays) {
   win_->draw();
   w().keystrokes("escape");
   w().keystrokes("ctrl-k");
-  ASSERT_TRUE(palette().open);
+  ASSERT_TRUE(palette_open());
   w().keystrokes("ctrl-/");
   EXPECT_TRUE(app::overlay_open(root(), app::Overlay::Shortcuts));
-  EXPECT_FALSE(palette().open);
+  EXPECT_FALSE(palette_open());
 }
 
 TEST_F(WindowPalette, FramesOfThePaletteWithAFilterAndOfTheShortcuts) {

@@ -17,7 +17,9 @@ namespace app {
 // Take: move the keyboard into the overlay; Restore: give it back.
 enum class OverlayFocusMove : std::uint8_t { Take, Restore };
 
-// An overlay that is a view of its own makes its focus handle, and its slot holds that one.
+// An overlay that is a view of its own makes its focus handle, and its slot holds that one; the
+// palette moves the keyboard into its search field instead, so only its request and the element
+// it remembers are used.
 struct OverlaySlot {
   ui::FocusHandle focus = ui::FocusHandle::create();
   std::optional<OverlayFocusMove> request;

@@ -39,11 +39,6 @@ Made toggle(const AppModel& m) {
   return m.overlays[O] ? RootCommand(Close{}) : RootCommand(Open{});
 }
 
-Made toggle_palette(const AppModel& m) {
-  return m.palette.open ? RootCommand(command::ClosePalette{})
-                        : RootCommand(command::OpenPalette{});
-}
-
 Made new_session(const AppModel&) { return command::NewSession{false}; }
 Made new_worktree_session(const AppModel&) { return command::NewSession{true}; }
 
@@ -175,7 +170,7 @@ const std::vector<KeyCommand>& key_commands() {
        G::Anywhere,
        "palette::TogglePalette",
        kRoot,
-       toggle_palette},
+       toggle<Overlay::Palette, command::OpenPalette, command::ClosePalette>},
       {"open_settings",
        "Open settings",
        {"cmd-,"},

@@ -1,5 +1,6 @@
 #pragma once
-// Which of the modal overlays are open: the one place every opener, closer and view reads.
+// Which of the overlays are open, the command palette among them: the one place every opener,
+// closer, view and the snapshot reads.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@ namespace app {
 // In the order they are stacked, the lowest first.
 enum class Overlay : std::uint8_t {
   Settings,
+  Palette,
   History,
   Shortcuts,
   Plugins,
@@ -19,7 +21,7 @@ enum class Overlay : std::uint8_t {
   Providers,
   Schedules,
 };
-inline constexpr std::size_t kOverlayCount = 10;
+inline constexpr std::size_t kOverlayCount = 11;
 
 struct OpenOverlays {
   std::array<bool, kOverlayCount> flags{};

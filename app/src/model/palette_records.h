@@ -1,5 +1,6 @@
 #pragma once
-// The command palette as the model holds it: open or not, its query, its rows and the selected one.
+// The command palette as the model holds it: its query, its rows and the selected one. Whether it
+// is open the model keeps with the other overlays'.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,7 +18,6 @@ struct PaletteItem {
 };
 
 struct PaletteState {
-  bool open = false;
   std::string query;
   std::vector<PaletteItem> items;
   std::uint64_t selected = 0;

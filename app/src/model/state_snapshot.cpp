@@ -104,7 +104,8 @@ QV_SNAPSHOT_FIELDS(blocking::Todo, F<&blocking::Todo::id>{"id"},
                    F<&blocking::Todo::content>{"content"}, F<&blocking::Todo::status>{"status"},
                    F<&blocking::Todo::priority>{"priority"});
 QV_SNAPSHOT_FIELDS(PaletteItem, F<&PaletteItem::id>{"id"}, F<&PaletteItem::title>{"title"});
-QV_SNAPSHOT_FIELDS(PaletteState, F<&PaletteState::open>{"open"}, F<&PaletteState::query>{"query"},
+// Its "open" comes first, from the model's overlays.
+QV_SNAPSHOT_FIELDS(PaletteState, F<&PaletteState::query>{"query"},
                    F<&PaletteState::items>{"items"});
 QV_SNAPSHOT_FIELDS(HistoryHit, F<&HistoryHit::session_id>{"sessionId"},
                    F<&HistoryHit::title>{"title"}, F<&HistoryHit::snippet>{"snippet"});
@@ -162,31 +163,29 @@ QV_SNAPSHOT_FIELDS(PerfSummary, F<&PerfSummary::frames>{"frames"},
                    F<&PerfSummary::frame_p95_ms>{"frameP95Ms"});
 QV_SNAPSHOT_FIELDS(DictationState, F<&DictationState::active>{"active"},
                    F<&DictationState::error>{"error"});
-QV_SNAPSHOT_FIELDS(AppModel, F<&AppModel::server>{"server"}, F<&AppModel::projects>{"projects"},
-                   F<&AppModel::active_project>{"activeProject"},
-                   F<&AppModel::sessions>{"sessions"}, F<&AppModel::sidebar>{"sidebar"},
-                   F<&AppModel::groups>{"groups"}, F<&AppModel::split>{"split"},
-                   F<&AppModel::active_session_id>{"activeSessionId"},
-                   F<&AppModel::transcript>{"transcript"}, F<&AppModel::chapters>{"chapters"},
-                   F<&AppModel::scroll>{"scroll"}, F<&AppModel::composer>{"composer"},
-                   F<&AppModel::focus>{"focus"}, F<&AppModel::clipboard>{"clipboard"},
-                   F<&AppModel::panes>{"panes"}, F<&AppModel::file>{"file"},
-                   F<&AppModel::terminal>{"terminal"}, F<&AppModel::tasks>{"tasks"},
-                   F<&AppModel::engine_version>{"engineVersion"}, F<&AppModel::browser>{"browser"},
-                   F<&AppModel::layout>{"layout"}, F<&AppModel::browser_tabs>{"browserTabs"},
-                   F<&AppModel::diff>{"diff"}, F<&AppModel::settings>{"settings"},
-                   F<&AppModel::pending>{"pending"}, F<&AppModel::plan>{"plan"},
-                   F<&AppModel::todos>{"todos"}, F<&AppModel::palette>{"palette"},
-                   F<&AppModel::history>{"history"}, F<&AppModel::keybindings>{"keybindings"},
-                   F<&AppModel::skills>{"skills"}, F<&AppModel::plugins>{"plugins"},
-                   F<&AppModel::mcp>{"mcp"}, F<&AppModel::memory>{"memory", false, Overlay::Memory},
-                   F<&AppModel::update>{"update"},
-                   F<&AppModel::remote>{"remote", false, Overlay::Remote}, F<&AppModel::git>{"git"},
-                   F<&AppModel::schedules>{"schedules"}, F<&AppModel::usage>{"usage"},
-                   F<&AppModel::providers>{"providers"}, F<&AppModel::banner>{"banner"},
-                   F<&AppModel::intro>{"intro"}, F<&AppModel::notifications>{"notifications"},
-                   F<&AppModel::keep_awake>{"keepAwake"}, F<&AppModel::perf>{"perf"},
-                   F<&AppModel::dictation>{"dictation"});
+QV_SNAPSHOT_FIELDS(
+    AppModel, F<&AppModel::server>{"server"}, F<&AppModel::projects>{"projects"},
+    F<&AppModel::active_project>{"activeProject"}, F<&AppModel::sessions>{"sessions"},
+    F<&AppModel::sidebar>{"sidebar"}, F<&AppModel::groups>{"groups"}, F<&AppModel::split>{"split"},
+    F<&AppModel::active_session_id>{"activeSessionId"}, F<&AppModel::transcript>{"transcript"},
+    F<&AppModel::chapters>{"chapters"}, F<&AppModel::scroll>{"scroll"},
+    F<&AppModel::composer>{"composer"}, F<&AppModel::focus>{"focus"},
+    F<&AppModel::clipboard>{"clipboard"}, F<&AppModel::panes>{"panes"}, F<&AppModel::file>{"file"},
+    F<&AppModel::terminal>{"terminal"}, F<&AppModel::tasks>{"tasks"},
+    F<&AppModel::engine_version>{"engineVersion"}, F<&AppModel::browser>{"browser"},
+    F<&AppModel::layout>{"layout"}, F<&AppModel::browser_tabs>{"browserTabs"},
+    F<&AppModel::diff>{"diff"}, F<&AppModel::settings>{"settings"},
+    F<&AppModel::pending>{"pending"}, F<&AppModel::plan>{"plan"}, F<&AppModel::todos>{"todos"},
+    F<&AppModel::palette>{"palette", false, Overlay::Palette}, F<&AppModel::history>{"history"},
+    F<&AppModel::keybindings>{"keybindings"}, F<&AppModel::skills>{"skills"},
+    F<&AppModel::plugins>{"plugins"}, F<&AppModel::mcp>{"mcp"},
+    F<&AppModel::memory>{"memory", false, Overlay::Memory}, F<&AppModel::update>{"update"},
+    F<&AppModel::remote>{"remote", false, Overlay::Remote}, F<&AppModel::git>{"git"},
+    F<&AppModel::schedules>{"schedules"}, F<&AppModel::usage>{"usage"},
+    F<&AppModel::providers>{"providers"}, F<&AppModel::banner>{"banner"},
+    F<&AppModel::intro>{"intro"}, F<&AppModel::notifications>{"notifications"},
+    F<&AppModel::keep_awake>{"keepAwake"}, F<&AppModel::perf>{"perf"},
+    F<&AppModel::dictation>{"dictation"});
 
 #undef QV_SNAPSHOT_FIELDS
 
@@ -278,7 +277,8 @@ json::Value write_record(const T& record, json::Object o = {}) {
           if constexpr (IsOptional<std::remove_cvref_t<decltype(value)>>::value)
             if (f.omit_absent && !value) return;
           using V = std::remove_cvref_t<decltype(value)>;
-          if constexpr (std::is_same_v<V, MemoryPanelState> || std::is_same_v<V, RemoteState>) {
+          if constexpr (std::is_same_v<V, PaletteState> || std::is_same_v<V, MemoryPanelState> ||
+                        std::is_same_v<V, RemoteState>) {
             if (f.open) {
               json::Object flagged;
               flagged.set("open", record.overlays[*f.open]);

@@ -103,7 +103,7 @@ const ui::Entity<BrowserPane>& browser_pane(Root& root, ui::Window& window, ui::
 bool browser_page_covered(const Root& root) {
   for (std::size_t i = 0; i < kOverlayCount; ++i)
     if (overlay_open(root, static_cast<Overlay>(i))) return true;
-  return root.model.palette.open || root.view.chapter_list_open;
+  return root.view.chapter_list_open;
 }
 
 void hide_browser_page_unless_shown(Root& root) {

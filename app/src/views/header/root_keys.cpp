@@ -157,9 +157,9 @@ bool window_covered(const Root& root) {
   const AppModel& m = root.model;
   const RootViewState& v = root.view;
   const PickersState& p = v.pickers;
-  return m.palette.open || m.pending.permission || m.pending.question || v.session_search ||
-         v.more_menu_open || v.account_menu_open || v.pane_resize_drag || v.chapter_list_open ||
-         p.model_picker || p.agent_picker || p.mode_menu_open || root.sessions.row_menu ||
+  return m.pending.permission || m.pending.question || v.session_search || v.more_menu_open ||
+         v.account_menu_open || v.pane_resize_drag || v.chapter_list_open || p.model_picker ||
+         p.agent_picker || p.mode_menu_open || root.sessions.row_menu ||
          root.sessions.delete_confirm || v.media->lightbox || root.rail->usage_open;
 }
 

@@ -34,6 +34,7 @@ struct Opener {
 constexpr Opener opener_of(Overlay o) {
   switch (o) {
     case Settings: return {true, bits(History, Shortcuts, Plugins, Schedules, Mcp)};
+    case Palette: return {false, 0};
     case History: return {false, 0};
     case Shortcuts: return {true, bits(History, Plugins, Schedules, Mcp)};
     case Plugins: return {true, bits(History, Shortcuts, Schedules, Mcp)};
@@ -99,7 +100,7 @@ void open_overlay(CommandFrame& f, Overlay o) {
   Root& root = f.root;
   if (o != Memory) close_composer_popups(root, f.cx);
   const Opener opener = opener_of(o);
-  if (opener.closes_palette && root.model.palette.open) {
+  if (opener.closes_palette && overlay_open(root, Palette)) {
     RootCommand close = command::ClosePalette{};
     (void)dispatch_in_frame(f, close);
   }

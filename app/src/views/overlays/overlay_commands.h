@@ -1,7 +1,9 @@
 #pragma once
 // Opening and closing the modal overlays. One at a time: each opener first closes the command
 // palette and the overlays it names, each with its own close effect, then opens its own and asks
-// the next frame to move the keyboard into it; closing asks the next frame to give it back.
+// the next frame to move the keyboard into it; closing asks the next frame to give it back. The
+// palette's flag is among theirs, but it opens and closes through its own commands, which also
+// fill and empty its rows.
 #include "app/src/core/command_frame.h"
 #include "app/src/core/overlays_state.h"
 

@@ -20,8 +20,10 @@ struct OverlayKeys {
   std::string_view context;
 };
 
+// clang-format off
 constexpr OverlayKeys kOverlayKeys[] = {
     {Overlay::Settings, "settings", "Settings"},
+    {Overlay::Palette, "palette", "Palette"},
     {Overlay::History, "history", "History"},
     {Overlay::Shortcuts, "shortcuts", "Shortcuts"},
     {Overlay::Plugins, "plugins", "Plugins"},
@@ -32,6 +34,7 @@ constexpr OverlayKeys kOverlayKeys[] = {
     {Overlay::Providers, "providers", "Providers"},
     {Overlay::Schedules, "schedules", "Schedules"},
 };
+// clang-format on
 static_assert(std::size(kOverlayKeys) == kOverlayCount);
 static_assert([] {
   for (std::size_t i = 0; i < kOverlayCount; ++i)
@@ -102,10 +105,12 @@ ui::Div overlay_keyboard(ui::Div panel, Root& root, Overlay overlay) {
 void apply_overlay_focus(Root& root, ui::Window& window) {
   for (const OverlayFocusMove move : {OverlayFocusMove::Restore, OverlayFocusMove::Take}) {
     for (std::size_t i = 0; i < kOverlayCount; ++i) {
+      const auto o = static_cast<Overlay>(i);
+      // The palette's moves were made at the start of the frame, before the entry it ran.
+      if (o == Overlay::Palette) continue;
       OverlaySlot& slot = root.view.overlays.slots[i];
       if (slot.request != move) continue;
       slot.request.reset();
-      const auto o = static_cast<Overlay>(i);
       if (move == OverlayFocusMove::Take)
         take(root, o, window);
       else

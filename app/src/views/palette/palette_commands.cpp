@@ -39,7 +39,7 @@ struct OnPaletteEvent {
 
   void operator()(const PaletteQueryTyped& e) const {
     // A field its palette has closed on, not yet let go, filters nothing.
-    if (!root.model.palette.open) return;
+    if (!overlay_open(root, Overlay::Palette)) return;
     palette_set_query(root.model.palette, palette_items(palette_commands(root.model)), e.query);
     refresh_state(root);
     cx.notify();
@@ -63,42 +63,43 @@ struct OnPaletteEvent {
 
 }  // namespace
 
-void apply_focus_transition(FocusTransition& transition, const ui::FocusHandle& target,
+void apply_focus_transition(OverlaySlot& slot, const ui::FocusHandle& target,
                             const ui::FocusHandle& fallback, ui::Window& window) {
-  const auto step = std::exchange(transition.step, FocusTransition::None);
-  if (step == FocusTransition::Take) {
+  const auto move = std::exchange(slot.request, std::nullopt);
+  if (move == OverlayFocusMove::Take) {
     const std::optional<ui::FocusHandle> focused = window.focused();
-    if (focused && *focused != target) transition.previous = focused;
+    if (focused && *focused != target) slot.saved = focused;
     target.focus(window);
-  } else if (step == FocusTransition::GiveBack) {
-    auto previous = std::exchange(transition.previous, std::nullopt);
-    (previous ? *previous : fallback).focus(window);
+  } else if (move == OverlayFocusMove::Restore) {
+    auto saved = std::exchange(slot.saved, std::nullopt);
+    (saved ? *saved : fallback).focus(window);
   }
 }
 
 void open_command_palette(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   PaletteState& state = root.model.palette;
-  state.open = true;
+  root.model.overlays[Overlay::Palette] = true;
   state.query.clear();
   state.selected = 0;
   state.items = filter_palette_entries(palette_items(palette_commands(root.model)), "");
   palette_overlay(root, window, cx).update(cx.app(), [](PaletteOverlay& o, auto& c) {
     o.show_field(c);
   });
-  root.view.palette->focus.step = FocusTransition::Take;
+  root.view.overlays.slot(Overlay::Palette).request = OverlayFocusMove::Take;
   cx.notify();
 }
 
 void close_command_palette(Root& root, ui::Context<Root>& cx) {
+  bool& open = root.model.overlays[Overlay::Palette];
+  if (!open) return;
+  open = false;
   PaletteState& state = root.model.palette;
-  if (!state.open) return;
-  state.open = false;
   state.query.clear();
   state.items.clear();
   state.selected = 0;
   if (const auto& palette = root.view.overlays.palette.entity)
     palette->update(cx.app(), [](PaletteOverlay& o, auto& c) { o.hide_field(c); });
-  root.view.palette->focus.step = FocusTransition::GiveBack;
+  root.view.overlays.slot(Overlay::Palette).request = OverlayFocusMove::Restore;
   cx.notify();
 }
 
@@ -108,16 +109,19 @@ json::Value run_palette_entry(Root& root, const std::string& id, ui::Window& win
   if (!command) return error_result(std::string(kNoSuchItem) + id);
   close_command_palette(root, cx);
   json::Value result = ok_result();
+  OverlaySlot& focus = root.view.overlays.slot(Overlay::Palette);
   if (waits_for_next_frame(*command)) {
     root.view.palette->pending = std::move(*command);
   } else {
     // The confirmation holds the keyboard once asked, so Enter answers it.
-    if (holds_alternative<command::AskDeleteSession>(*command))
-      root.view.palette->focus.step = FocusTransition::None;
+    if (holds_alternative<command::AskDeleteSession>(*command)) focus.request.reset();
     const std::optional<ui::FocusHandle> before = window.focused();
     result = dispatch_command(root, std::move(*command), window, cx);
     // What the command focused keeps the keyboard (the history's search field, say).
-    if (window.focused() != before) root.view.palette->focus = {};
+    if (window.focused() != before) {
+      focus.request.reset();
+      focus.saved.reset();
+    }
   }
   cx.notify();
   return result;
@@ -130,7 +134,7 @@ void run_chosen_palette_entry(Root& root, const std::string& id, ui::Window& win
 }
 
 void toggle_command_palette(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  if (root.model.palette.open)
+  if (overlay_open(root, Overlay::Palette))
     run_root_command(root, command::ClosePalette{}, window, cx);
   else
     run_root_command(root, command::OpenPalette{}, window, cx);
@@ -145,21 +149,20 @@ void dismiss_palette(Root& root, ui::Window& window, ui::Context<Root>& cx) {
 }
 
 void refilter_open_palette(Root& root) {
+  if (!overlay_open(root, Overlay::Palette)) return;
   PaletteState& state = root.model.palette;
-  if (!state.open) return;
   std::string query = state.query;
   palette_set_query(state, palette_items(palette_commands(root.model)), std::move(query));
 }
 
 void apply_palette_requests(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  PaletteView& view = *root.view.palette;
+  OverlaySlot& focus = root.view.overlays.slot(Overlay::Palette);
   const ui::FocusHandle& root_focus = root.view.composer.root_focus;
   if (const PaletteField* field = palette_field(root, cx.app()))
-    apply_focus_transition(view.focus, field->field.read(cx.app()).focus_handle, root_focus,
-                           window);
-  else if (view.focus.step == FocusTransition::GiveBack)
-    apply_focus_transition(view.focus, root_focus, root_focus, window);
-  if (auto pending = std::exchange(view.pending, std::nullopt))
+    apply_focus_transition(focus, field->field.read(cx.app()).focus_handle, root_focus, window);
+  else if (focus.request == OverlayFocusMove::Restore)
+    apply_focus_transition(focus, root_focus, root_focus, window);
+  if (auto pending = std::exchange(root.view.palette->pending, std::nullopt))
     (void)dispatch_command(root, std::move(*pending), window, cx);
 }
 
@@ -182,10 +185,11 @@ const PaletteField* palette_field(const Root& root, const ui::App& app) {
 
 bool hand_palette_view(Root& root, ui::Context<Root>& cx) {
   const PaletteState& state = root.model.palette;
+  const bool open = overlay_open(root, Overlay::Palette);
   return root.view.overlays.palette.entity->update(
       cx.app(), [&](PaletteOverlay& o, ui::Context<PaletteOverlay>&) {
-        o.shown = state.open ? state : PaletteState{};
-        return state.open && o.field.has_value();
+        o.shown = open ? state : PaletteState{};
+        return open && o.field.has_value();
       });
 }
 
@@ -216,7 +220,6 @@ json::Value run_command(CommandFrame& f, command::CommitAllChanges&) {
     json::Value shown = dispatch_command(f.root, command::ShowSidePane{"diff"}, f.window, f.cx);
     if (result_error(shown)) result = std::move(shown);
   }
-  f.root.view.palette->focus_commit_field = true;
   f.cx.notify();
   return result;
 }

@@ -16,7 +16,7 @@ class Entity;
 
 namespace app {
 
-struct FocusTransition;
+struct OverlaySlot;
 struct PaletteField;
 struct PaletteOverlay;
 
@@ -58,7 +58,7 @@ void refilter_open_palette(Root& root);
 void apply_palette_requests(Root& root, ui::Window& window, ui::Context<Root>& cx);
 // Carries out a focus request: `target` takes the focus (what had it is remembered), or the
 // remembered element (else `fallback`) gets it back.
-void apply_focus_transition(FocusTransition& transition, const ui::FocusHandle& target,
+void apply_focus_transition(OverlaySlot& slot, const ui::FocusHandle& target,
                             const ui::FocusHandle& fallback, ui::Window& window);
 
 }  // namespace app

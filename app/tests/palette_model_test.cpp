@@ -188,6 +188,41 @@ TEST(PaletteModel, EveryCommandTheKeyTableOffersIsListedWithItsTitleKeystrokeAnd
   EXPECT_EQ(app::get<app::command::StartRename>(*rename).session_id, "s1");
 }
 
+// A row given a palette title and placed nowhere in the list still shows, in the table's order;
+// one the list places is not shown twice.
+TEST(PaletteModel, ATableRowThePaletteDoesNotPlaceComesAfterTheCommands) {
+  const app::AppModel m = model_with_session();
+  const std::vector<app::KeyCommand> table = {
+      {.id = "my_thing",
+       .title = "Do my thing",
+       .ctrl_keys = {"ctrl-alt-y"},
+       .command = [](const app::AppModel&) -> std::optional<app::RootCommand> {
+         return app::command::OpenSettings{};
+       },
+       .palette = {.title = "My thing", .icon = app::Icon::Zap}},
+      {.id = "keys_only", .title = "Keys only"},
+      {.id = "placed",
+       .command = [](const app::AppModel&) -> std::optional<app::RootCommand> {
+         return app::command::OpenSettings{};
+       },
+       .palette = {.title = "Placed"}},
+  };
+  const std::vector<std::string_view> placed = {"placed"};
+  std::vector<app::PaletteCommand> out;
+  app::push_unplaced_table_commands(out, m, table, placed);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].item.id, "my_thing");
+  EXPECT_EQ(out[0].item.title, "My thing");
+  EXPECT_EQ(out[0].item.icon, static_cast<std::uint8_t>(app::Icon::Zap));
+  EXPECT_TRUE(app::holds_alternative<app::command::OpenSettings>(out[0].command));
+
+  // The application's own rows, placed or not, show once each.
+  const auto all = app::palette_commands(m);
+  for (const app::PaletteCommand& c : all)
+    EXPECT_EQ(std::ranges::count(all, c.item.id, [](const auto& e) { return e.item.id; }), 1)
+        << c.item.id;
+}
+
 TEST(PaletteModel, TheSplitCandidateIsTheNewestTopLevelSession) {
   app::AppModel m = model_with_session();
   m.sessions.push_back({.id = "old", .title = "Old", .updated = 1});

@@ -66,10 +66,10 @@ bool has_review_comments(const AppModel& m) {
   return it != m.review_comments.end() && !it->second.empty();
 }
 
-// The command table's row with this id, as its palette entry; nothing when the table does not
-// offer it or it has nothing to run now.
-void push_table_command(std::vector<PaletteCommand>& out, const AppModel& m, std::string_view id) {
-  const KeyCommand* row = key_command(id);
+// The command table's row as its palette entry; nothing when the table does not offer it or it
+// has nothing to run now.
+void push_table_command(std::vector<PaletteCommand>& out, const AppModel& m,
+                        const KeyCommand* row) {
   if (row == nullptr || row->palette.title.empty()) return;
   const KeyCommandPalette& entry = row->palette;
   auto make = entry.command != nullptr ? entry.command : row->command;
@@ -85,8 +85,8 @@ void push_session_rows(std::vector<PaletteCommand>& out, const AppModel& m) {
   const std::string& active = *m.active_session_id;
   const SessionEntry* session = find_session(m, active);
   if (session == nullptr) return;
-  push_table_command(out, m, "rename_session");
-  push_table_command(out, m, "delete_session");
+  push_table_command(out, m, key_command("rename_session"));
+  push_table_command(out, m, key_command("delete_session"));
   push_palette_command(out, session->pinned ? "unpin_session" : "pin_session",
                        session->pinned ? "Unpin session" : "Pin session", std::nullopt,
                        command::SetPinned{active, !session->pinned});
@@ -133,6 +133,13 @@ void push_palette_command(std::vector<PaletteCommand>& list, std::string id, std
                   std::move(command)});
 }
 
+void push_unplaced_table_commands(std::vector<PaletteCommand>& out, const AppModel& m,
+                                  std::span<const KeyCommand> table,
+                                  std::span<const std::string_view> placed) {
+  for (const KeyCommand& row : table)
+    if (std::ranges::find(placed, row.id) == placed.end()) push_table_command(out, m, &row);
+}
+
 std::vector<PaletteCommand> palette_commands(const AppModel& m) {
   std::vector<PaletteCommand> out;
   out.reserve(48 + m.projects.size() + m.sessions.size());
@@ -140,8 +147,14 @@ std::vector<PaletteCommand> palette_commands(const AppModel& m) {
                  Icon icon = Icon::Command) {
     push_palette_command(out, std::move(id), std::move(title), std::move(keys), std::move(c), icon);
   };
-  // A command of the key table, by its row's id there.
-  auto row = [&](std::string_view id) { push_table_command(out, m, id); };
+  // A command of the key table, by its row's id there, at its place in the list and shown under
+  // its condition; a row that offers an entry and is placed nowhere comes after the commands.
+  // The session's rename and delete stand among the session's own rows.
+  std::vector<std::string_view> placed{"rename_session", "delete_session"};
+  auto row = [&](std::string_view id, bool shown = true) {
+    placed.push_back(id);
+    if (shown) push_table_command(out, m, key_command(id));
+  };
   auto keys = [](std::string_view id) { return keystroke_for_command(id); };
   const std::string& side = m.panes.right;
 
@@ -165,13 +178,11 @@ std::vector<PaletteCommand> palette_commands(const AppModel& m) {
     run("project:" + p.path, "Switch to project: " + folder_name(p.path), std::nullopt,
         command::OpenProject{p.path}, Icon::Folder);
   }
-  if (m.active_session_id && side != "diff") row("toggle_diff");
+  row("toggle_diff", m.active_session_id && side != "diff");
   row("toggle_dictation");
   row("toggle_tasks");
-  if (side != "browser")
-    row("toggle_browser");
-  else if (m.browser && !m.browser->url.empty())
-    push_browser_size_rows(out, m);
+  row("toggle_browser", side != "browser");
+  if (side == "browser" && m.browser && !m.browser->url.empty()) push_browser_size_rows(out, m);
   if (!m.active_project.empty()) {
     run("git_commit", "Git: Commit all changes…", std::nullopt, command::CommitAllChanges{},
         Icon::GitBranch);
@@ -195,7 +206,7 @@ std::vector<PaletteCommand> palette_commands(const AppModel& m) {
       Icon::Activity);
   if (m.plan && side != "plan")
     run("show_plan", "Show plan", std::nullopt, pane("plan"), Icon::ListTree);
-  if (!m.chapters.empty()) row("toggle_chapters");
+  row("toggle_chapters", !m.chapters.empty());
   constexpr std::tuple<ThemeMode, const char*, Icon> themes[] = {
       {ThemeMode::System, "System", Icon::Monitor},
       {ThemeMode::Light, "Light", Icon::Sun},
@@ -231,6 +242,7 @@ std::vector<PaletteCommand> palette_commands(const AppModel& m) {
         Icon::Copy);
   // Escape closes the pane once nothing nearer takes it, as it stops a running turn.
   if (side != "none") run("close_pane", "Close file pane", keys("stop"), pane("none"), Icon::Close);
+  push_unplaced_table_commands(out, m, key_commands(), placed);
   for (const SessionEntry& s : m.sessions) {
     if (s.id == m.active_session_id) continue;
     run("session:" + s.id,

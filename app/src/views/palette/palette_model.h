@@ -3,12 +3,14 @@
 // other projects and sessions) built from the model, the search that filters and orders it, the
 // selection rules, and the lookup of an entry's command by its id. Every entry runs a root command,
 // the same kind a key, a button or an automation caller names for the same intent.
+#include "app/src/model/keymap.h"
 #include "app/src/model/palette_records.h"
 #include "app/src/model/root_command.h"
 #include "icons/src/embedded_assets.h"
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,6 +32,13 @@ std::vector<PaletteCommand> palette_commands(const AppModel& model);
 void push_palette_command(std::vector<PaletteCommand>& list, std::string id, std::string title,
                           std::optional<std::string> keystroke, RootCommand command,
                           Icon icon = Icon::Command);
+
+// The entries of the rows of `table` that offer one and are not among the `placed` ids, in the
+// table's order: a command given a palette title in the key table shows in the palette without a
+// line of its own in the list.
+void push_unplaced_table_commands(std::vector<PaletteCommand>& out, const AppModel& m,
+                                  std::span<const KeyCommand> table,
+                                  std::span<const std::string_view> placed);
 
 // How well `title` matches `query`: (0, position) for a substring, (1, spread) for a
 // subsequence, none when it does not match. Both are lower-cased; the query is trimmed.

@@ -46,7 +46,7 @@ TEST(Actions, EveryActionIsRegisteredOnceUnderItsName) {
     }
   }
   EXPECT_FALSE(app::history::HistoryUp().equals(app::text_field::Up()));
-  EXPECT_EQ(ui::ActionRegistry::global().find("sidebar::NoSuchThing"), nullptr);
+  EXPECT_EQ(ui::ActionRegistry::global().find("window::NoSuchThing"), nullptr);
 }
 
 TEST(KeyBindings, TheCommandTableKeepsItsOrderAndForms) {
@@ -73,20 +73,20 @@ TEST(KeyBindings, KeystrokesResolveByContext) {
       // Escape at the root: dictation first, then the popovers, then the stop, then the cancel.
       {"escape", {"Root"}, "composer::StopDictation"},
       {"enter", {"Root"}, "sidebar::ConfirmDelete"},
-      {"shift-tab", {"Root"}, "sidebar::CyclePermissionMode"},
+      {"shift-tab", {"Root"}, "window::CyclePermissionMode"},
       {"shift-tab", {"Root", "A11yControl"}, "a11y::FocusPrev"},
       // The composer is a text field, not a control: there Shift+Tab cycles the mode.
-      {"shift-tab", {"Root", "TextField"}, "sidebar::CyclePermissionMode"},
+      {"shift-tab", {"Root", "TextField"}, "window::CyclePermissionMode"},
       {"shift-tab", {"Root", "Palette"}, "unbound"},
       {"tab", {"Root"}, "a11y::FocusNext"},
       {"tab", {"Root", "History"}, "unbound"},
       {"space", {"Root", "A11yControl"}, "a11y::Activate"},
       {"ctrl-k", {"Root"}, "palette::TogglePalette"},
       {"ctrl-shift-p", {"Root"}, "palette::TogglePalette"},
-      {"ctrl-`", {"Root"}, "sidebar::ToggleTerminal"},
+      {"ctrl-`", {"Root"}, "window::ToggleTerminal"},
       {"ctrl-n", {"Root", "Terminal"}, "unbound"},
       {"ctrl-v", {"Root", "Terminal"}, "unbound"},
-      {"ctrl-shift-b", {"Root", "Terminal"}, "sidebar::ToggleBrowser"},
+      {"ctrl-shift-b", {"Root", "Terminal"}, "window::ToggleBrowser"},
       {"enter", {"Root", "TextField"}, "text_field::Submit"},
       {"shift-enter", {"Root", "TextField"}, "text_field::Newline"},
       {"up", {"Root", "ComposerSuggestions", "TextField"}, "composer_suggestions::SuggestUp"},
@@ -94,7 +94,7 @@ TEST(KeyBindings, KeystrokesResolveByContext) {
       {"tab", {"Root", "ComposerSuggestions", "TextField"}, "composer_suggestions::SuggestAccept"},
       {"ctrl-enter", {"Root", "DiffComment"}, "diff_review::SendReview"},
       {"cmd-enter", {"Root", "DiffComment"}, "diff_review::SendReview"},
-      {"escape", {"Root", "Settings"}, "sidebar::CloseSettings"},
+      {"escape", {"Root", "Settings"}, "window::CloseSettings"},
       {"enter", {"Root", "PermissionCard"}, "permission::AllowOnce"},
       {"escape", {"Root", "QuestionCard"}, "question::DismissQuestion"},
   };
@@ -102,16 +102,16 @@ TEST(KeyBindings, KeystrokesResolveByContext) {
 
   // Escape on a control inside any overlay runs the overlay's own close action.
   const std::pair<std::string_view, std::string> overlays[] = {
-      {"Settings", "sidebar::CloseSettings"},
+      {"Settings", "window::CloseSettings"},
       {"History", "history::HistoryDismiss"},
-      {"Shortcuts", "sidebar::CloseShortcuts"},
-      {"Plugins", "sidebar::ClosePlugins"},
-      {"Mcp", "sidebar::CloseMcp"},
-      {"Memory", "sidebar::CloseMemory"},
-      {"Updates", "sidebar::CloseUpdates"},
-      {"Remote", "sidebar::CloseRemote"},
-      {"Providers", "sidebar::CloseProviders"},
-      {"Schedules", "sidebar::CloseSchedules"},
+      {"Shortcuts", "window::CloseShortcuts"},
+      {"Plugins", "window::ClosePlugins"},
+      {"Mcp", "window::CloseMcp"},
+      {"Memory", "window::CloseMemory"},
+      {"Updates", "window::CloseUpdates"},
+      {"Remote", "window::CloseRemote"},
+      {"Providers", "window::CloseProviders"},
+      {"Schedules", "window::CloseSchedules"},
       {"Palette", "palette::PaletteDismiss"},
   };
   for (const auto& [context, action] : overlays)

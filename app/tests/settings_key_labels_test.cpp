@@ -101,15 +101,15 @@ TEST(KeyLabels, AnActionShowsTheKeystrokeOfItsFirstBinding) {
   };
   const Case cases[] = {{"diff_review::SendReview", "Ctrl+Enter"},
                         {"palette::PaletteDismiss", "Esc"},
-                        {"sidebar::ShowSettings", "Ctrl+,"},
-                        {"sidebar::NoSuchThing", std::nullopt}};
+                        {"window::ShowSettings", "Ctrl+,"},
+                        {"window::NoSuchThing", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(app::keystroke_for_action(c.action), c.shown) << c.action;
   // A key cap shows the same binding in glyphs where a key has one.
   const Case caps[] = {{"palette::PaletteConfirm", "⏎"},
                        {"palette::PaletteDismiss", "Esc"},
                        {"palette::PaletteUp", "↑"},
                        {"diff_review::SendReview", "⌃+⏎"},
-                       {"sidebar::NoSuchThing", std::nullopt}};
+                       {"window::NoSuchThing", std::nullopt}};
   for (const Case& c : caps) EXPECT_EQ(app::key_cap_for_action(c.action), c.shown) << c.action;
 }
 

@@ -12,24 +12,24 @@
 // X(namespace, Action)
 // clang-format off
 #define QV_UI_ACTION_ROWS(X) \
-  X(sidebar, CloseMcp) \
-  X(sidebar, CloseMemory) \
-  X(sidebar, ClosePlugins) \
-  X(sidebar, CloseProviders) \
-  X(sidebar, CloseRemote) \
-  X(sidebar, CloseSchedules) \
-  X(sidebar, CloseSettings) \
-  X(sidebar, CloseShortcuts) \
-  X(sidebar, CloseUpdates) \
-  X(sidebar, CyclePermissionMode) \
-  X(sidebar, CycleTranscriptView) \
-  X(sidebar, DeleteActiveSession) \
-  X(sidebar, RenameActiveSession) \
-  X(sidebar, ToggleBrowser) \
-  X(sidebar, ToggleChapters) \
-  X(sidebar, ToggleDiff) \
-  X(sidebar, ToggleTasks) \
-  X(sidebar, ToggleTerminal) \
+  X(window, CloseMcp) \
+  X(window, CloseMemory) \
+  X(window, ClosePlugins) \
+  X(window, CloseProviders) \
+  X(window, CloseRemote) \
+  X(window, CloseSchedules) \
+  X(window, CloseSettings) \
+  X(window, CloseShortcuts) \
+  X(window, CloseUpdates) \
+  X(window, CyclePermissionMode) \
+  X(window, CycleTranscriptView) \
+  X(window, DeleteActiveSession) \
+  X(window, RenameActiveSession) \
+  X(window, ToggleBrowser) \
+  X(window, ToggleChapters) \
+  X(window, ToggleDiff) \
+  X(window, ToggleTasks) \
+  X(window, ToggleTerminal) \
   X(composer, CloseUsage) \
   X(composer, Stop) \
   X(composer, StopDictation) \

@@ -42,7 +42,7 @@ struct KeyCommand {
   std::vector<std::string_view> cmd_keys;
   std::vector<std::string_view> ctrl_keys;
   KeyCommandGroup group = KeyCommandGroup::Anywhere;
-  // The action the keys run, by its registered name ("sidebar::ShowSettings"), and the key
+  // The action the keys run, by its registered name ("window::ShowSettings"), and the key
   // context they hold in; no action: the keys belong to a control that binds them itself.
   std::string_view action;
   std::string_view context = "Root";

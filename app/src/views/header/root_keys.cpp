@@ -191,21 +191,21 @@ ui::Div root_key_listeners(ui::Div frame, ui::Context<Root>& cx) {
   frame = on<composer::Stop>(std::move(frame), cx, stop_on_escape);
   frame = on<sidebar::CancelDelete>(std::move(frame), cx, dismiss_step);
   frame = on<sidebar::ConfirmDelete>(std::move(frame), cx, confirm_delete);
-  frame = on<sidebar::RenameActiveSession>(std::move(frame), cx, rename_active_session);
-  frame = on<sidebar::DeleteActiveSession>(std::move(frame), cx, delete_active_session);
-  frame = on<sidebar::CyclePermissionMode>(std::move(frame), cx, cycle_permission_mode);
-  frame = on<sidebar::CycleTranscriptView>(std::move(frame), cx, cycle_transcript_view);
-  frame = on<sidebar::ToggleChapters>(std::move(frame), cx, on_toggle_chapters);
-  frame = on<sidebar::ToggleTerminal>(
+  frame = on<window::RenameActiveSession>(std::move(frame), cx, rename_active_session);
+  frame = on<window::DeleteActiveSession>(std::move(frame), cx, delete_active_session);
+  frame = on<window::CyclePermissionMode>(std::move(frame), cx, cycle_permission_mode);
+  frame = on<window::CycleTranscriptView>(std::move(frame), cx, cycle_transcript_view);
+  frame = on<window::ToggleChapters>(std::move(frame), cx, on_toggle_chapters);
+  frame = on<window::ToggleTerminal>(
       std::move(frame), cx,
       [](Root& r, ui::Window& w, ui::Context<Root>& c) { toggle_side_pane(r, "terminal", w, c); });
-  frame = on<sidebar::ToggleDiff>(
+  frame = on<window::ToggleDiff>(
       std::move(frame), cx,
       [](Root& r, ui::Window& w, ui::Context<Root>& c) { toggle_side_pane(r, "diff", w, c); });
-  frame = on<sidebar::ToggleTasks>(
+  frame = on<window::ToggleTasks>(
       std::move(frame), cx,
       [](Root& r, ui::Window& w, ui::Context<Root>& c) { toggle_side_pane(r, "tasks", w, c); });
-  frame = on<sidebar::ToggleBrowser>(std::move(frame), cx, toggle_browser_pane);
+  frame = on<window::ToggleBrowser>(std::move(frame), cx, toggle_browser_pane);
   frame = follow_pane_drag(std::move(frame), cx);
   return std::move(frame).on_key_down(
       cx.listener([](Root& r, const ui::KeyDownEvent& e, ui::Window& w, ui::Context<Root>& c) {

@@ -389,7 +389,7 @@ ui::AnyElement MemoryOverlay::render(ui::Window& window, Cx& cx) {
   ui::Div panel = overlay_keyboard(overlay_panel(*controls, look, dismiss, c, cx), *controls,
                                    Overlay::Memory, focus)
                       .child(memory_body(*this, {*controls, theme, c, cx}))
-                      .on_action<sidebar::CloseMemory>(cx.listener(tells(MemoryDismissed{})));
+                      .on_action<window::CloseMemory>(cx.listener(tells(MemoryDismissed{})));
   return overlay_backdrop(look, std::move(panel), dismiss, c, cx);
 }
 

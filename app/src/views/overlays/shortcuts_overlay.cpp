@@ -118,12 +118,12 @@ ui::AnyElement ShortcutsOverlay::render(ui::Window& window, ui::Context<Shortcut
   const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
   const ViewColors c = view_colors(theme);
   const OverlayLook& look = shortcuts_look();
-  auto on_escape = [](ShortcutsOverlay& o, const sidebar::CloseShortcuts&, ui::Window& w,
+  auto on_escape = [](ShortcutsOverlay& o, const window::CloseShortcuts&, ui::Window& w,
                       ui::Context<ShortcutsOverlay>& cx) { dismiss(o, w, cx); };
   ui::Div panel = overlay_keyboard(overlay_panel(*controls, look, dismiss, c, cx), *controls,
                                    Overlay::Shortcuts, focus)
                       .child(shortcuts_items(c, theme.mono_font))
-                      .on_action<sidebar::CloseShortcuts>(cx.listener(on_escape));
+                      .on_action<window::CloseShortcuts>(cx.listener(on_escape));
   return overlay_backdrop(look, std::move(panel), dismiss, c, cx);
 }
 

@@ -96,14 +96,14 @@ ui::AnyElement McpOverlay::render(ui::Window& window, Cx& cx) {
   if (shown.servers.empty())
     rows.push_back(empty_line(
         panel.loaded ? "No MCP servers are configured for this project." : "Loading…", c));
-  auto on_escape = [](McpOverlay& o, const sidebar::CloseMcp&, ui::Window& w, Cx& cx) {
+  auto on_escape = [](McpOverlay& o, const window::CloseMcp&, ui::Window& w, Cx& cx) {
     dismiss(o, w, cx);
   };
   ui::Div panel_div =
       accessible_region(overlay_keyboard(overlay_panel(*controls, kLook, dismiss, c, cx), *controls,
                                          Overlay::Mcp, focus),
                         *controls, {"mcp", "MCP servers", 400, "dialog"})
-          .on_action<sidebar::CloseMcp>(cx.listener(on_escape))
+          .on_action<window::CloseMcp>(cx.listener(on_escape))
           .child(ui::div()
                      .flex()
                      .justify_end()

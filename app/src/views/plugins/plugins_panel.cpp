@@ -130,13 +130,13 @@ ui::AnyElement PluginsPanel::render(ui::Window& window, Cx& cx) {
                      .child(section_label("Skills", c))
                      .child(std::move(filter_row))
                      .child(rows_box(c).children(std::move(skill_rows)));
-  auto on_escape = [](PluginsPanel& o, const sidebar::ClosePlugins&, ui::Window& w, Cx& cx) {
+  auto on_escape = [](PluginsPanel& o, const window::ClosePlugins&, ui::Window& w, Cx& cx) {
     dismiss(o, w, cx);
   };
   ui::Div panel_div =
       overlay_keyboard(overlay_panel(*controls, kLook, dismiss, c, cx), *controls, Overlay::Plugins,
                        focus)
-          .on_action<sidebar::ClosePlugins>(cx.listener(on_escape))
+          .on_action<window::ClosePlugins>(cx.listener(on_escape))
           .child(ui::div()
                      .flex()
                      .justify_end()

@@ -235,14 +235,14 @@ ui::AnyElement ProvidersOverlay::render(ui::Window& window, Cx& cx) {
                                                                  : "No providers match.")));
                      });
   const auto status = status_line(shown, c);
-  auto on_escape = [](ProvidersOverlay& o, const sidebar::CloseProviders&, ui::Window& w, Cx& cx) {
+  auto on_escape = [](ProvidersOverlay& o, const window::CloseProviders&, ui::Window& w, Cx& cx) {
     dismiss(o, w, cx);
   };
   ui::Div panel =
       accessible_region(overlay_keyboard(overlay_panel(*controls, kLook, dismiss, c, cx), *controls,
                                          Overlay::Providers, focus),
                         *controls, {"providers", "Providers", 400, "dialog"})
-          .on_action<sidebar::CloseProviders>(cx.listener(on_escape))
+          .on_action<window::CloseProviders>(cx.listener(on_escape))
           .child(std::move(search))
           .child(std::move(list))
           // Under the list: a line that comes and goes moves no row from under the

@@ -138,12 +138,12 @@ ui::AnyElement remote_items(RemoteOverlay& o, const ViewColors& c, ui::Context<R
 ui::AnyElement RemoteOverlay::render(ui::Window& window, ui::Context<RemoteOverlay>& cx) {
   const ViewColors c = view_colors(theme_or_default(cx.app(), appearance_of(window.appearance())));
   const OverlayLook& look = remote_look();
-  auto on_escape = [](RemoteOverlay& o, const sidebar::CloseRemote&, ui::Window& w,
+  auto on_escape = [](RemoteOverlay& o, const window::CloseRemote&, ui::Window& w,
                       ui::Context<RemoteOverlay>& cx) { dismiss(o, w, cx); };
   ui::Div panel = overlay_keyboard(overlay_panel(*controls, look, dismiss, c, cx), *controls,
                                    Overlay::Remote, focus)
                       .child(remote_items(*this, c, cx))
-                      .on_action<sidebar::CloseRemote>(cx.listener(on_escape));
+                      .on_action<window::CloseRemote>(cx.listener(on_escape));
   return overlay_backdrop(look, std::move(panel), dismiss, c, cx);
 }
 

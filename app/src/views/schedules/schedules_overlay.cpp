@@ -210,13 +210,13 @@ ui::Div render_schedule_row(A11yRegistry& controls, std::size_t index, const Sch
 ui::AnyElement SchedulesOverlay::render(ui::Window& window, Cx& cx) {
   const ViewColors c = view_colors(theme_or_default(cx.app(), appearance_of(window.appearance())));
   const OverlayLook& look = schedules_look();
-  auto on_escape = [](SchedulesOverlay& o, const sidebar::CloseSchedules&, ui::Window& w, Cx& cx) {
+  auto on_escape = [](SchedulesOverlay& o, const window::CloseSchedules&, ui::Window& w, Cx& cx) {
     dismiss(o, w, cx);
   };
   ui::Div panel = overlay_keyboard(overlay_panel(*controls, look, dismiss, c, cx), *controls,
                                    Overlay::Schedules, focus)
                       .child(schedules_items(*this, c, cx))
-                      .on_action<sidebar::CloseSchedules>(cx.listener(on_escape));
+                      .on_action<window::CloseSchedules>(cx.listener(on_escape));
   return overlay_backdrop(look, std::move(panel), dismiss, c, cx);
 }
 

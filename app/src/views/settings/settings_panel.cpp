@@ -417,7 +417,7 @@ ui::AnyElement SettingsOverlay::render(ui::Window& window, Cx& cx) {
           .bg(theme.dark ? c.surface_subtle : c.surface_raised)
           .shadow(ui::BoxShadow{
               ui::black().with_alpha(0.28f), {ui::px(0), ui::px(24)}, ui::px(70), ui::px(0)})
-          .on_action<sidebar::CloseSettings>(cx.listener(close))
+          .on_action<window::CloseSettings>(cx.listener(close))
           .on_mouse_down(ui::MouseButton::Left, cx.listener(keep))
           .child(
               ui::div()

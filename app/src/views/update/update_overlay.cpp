@@ -111,12 +111,12 @@ ui::AnyElement updates_items(UpdatesOverlay& o, const ViewColors& c,
 ui::AnyElement UpdatesOverlay::render(ui::Window& window, ui::Context<UpdatesOverlay>& cx) {
   const ViewColors c = view_colors(theme_or_default(cx.app(), appearance_of(window.appearance())));
   const OverlayLook& look = updates_look();
-  auto on_escape = [](UpdatesOverlay& o, const sidebar::CloseUpdates&, ui::Window& w,
+  auto on_escape = [](UpdatesOverlay& o, const window::CloseUpdates&, ui::Window& w,
                       ui::Context<UpdatesOverlay>& cx) { dismiss(o, w, cx); };
   ui::Div panel = overlay_keyboard(overlay_panel(*controls, look, dismiss, c, cx), *controls,
                                    Overlay::Updates, focus)
                       .child(updates_items(*this, c, cx))
-                      .on_action<sidebar::CloseUpdates>(cx.listener(on_escape));
+                      .on_action<window::CloseUpdates>(cx.listener(on_escape));
   return overlay_backdrop(look, std::move(panel), dismiss, c, cx);
 }
 

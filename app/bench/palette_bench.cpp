@@ -75,7 +75,7 @@ struct DepthView {
         .id("root")
         .key_context("Root")
         .size_full()
-        .on_action_named("sidebar::ShowMcp",
+        .on_action_named("window::ShowMcp",
                          cx.listener([](DepthView& v, const ui::Action&, ui::Window&,
                                         ui::Context<DepthView>&) { ++*v.hits; }))
         .child(std::move(inner));

@@ -169,10 +169,14 @@ PangoText::~PangoText() {
   if (layout != nullptr) g_object_unref(layout);
 }
 
+namespace {
+
 // The characters a line laid out without Pango may hold: printable ASCII, one byte each.
 constexpr char kGridFirst = 0x20;
 constexpr size_t kGridChars = 0x7F - 0x20;
 bool grid_char(char c) { return c >= kGridFirst && c < 0x7F; }
+
+}  // namespace
 
 struct TextSystem::Impl {
   PangoFontMap* font_map = nullptr;

@@ -55,16 +55,32 @@ class WindowKeyboardWalk : public apptest::StandinWindow {
     win_->draw();  // the focus a move asked for lands at the next frame start
   }
   std::optional<std::string> focused() { return win_->model().focus.id; }
-  // The ring around the control's node (its element may have an id of its own).
+  // Whether `inner` lies within `outer`, to a hundredth of a pixel.
+  static bool holds(const ui::Bounds& outer, const ui::Bounds& inner) {
+    constexpr float kSlack = 0.01f;
+    return inner.origin.x.f() >= outer.origin.x.f() - kSlack &&
+           inner.origin.y.f() >= outer.origin.y.f() - kSlack &&
+           (inner.origin.x + inner.size.width).f() <=
+               (outer.origin.x + outer.size.width).f() + kSlack &&
+           (inner.origin.y + inner.size.height).f() <=
+               (outer.origin.y + outer.size.height).f() + kSlack;
+  }
+  // The ring around the control's node (its element may have an id of its own), whole: no clip
+  // of the element it hangs on, or of one around it, cuts it down to its corners.
   bool ring_around(const std::string& id) {
     const std::vector<app::A11yNode> nodes = app::published_a11y_nodes(registry());
     const auto node = std::ranges::find(nodes, id, &app::A11yNode::id);
     if (node == nodes.end()) return false;
     const ui::Bounds ring = app::focus_ring_bounds(
         {{ui::px(node->x), ui::px(node->y)}, {ui::px(node->width), ui::px(node->height)}});
-    return std::ranges::any_of(w().painted(), [&](const ui::headless::PaintOp& op) {
-      return op.kind == ui::headless::PaintOp::Quad && op.bounds == ring;
-    });
+    std::vector<ui::Bounds> clips;
+    for (const ui::headless::PaintOp& op : w().painted()) {
+      if (op.kind == ui::headless::PaintOp::PushClip) clips.push_back(op.bounds);
+      if (op.kind == ui::headless::PaintOp::PopClip && !clips.empty()) clips.pop_back();
+      if (op.kind == ui::headless::PaintOp::Quad && op.bounds == ring)
+        return std::ranges::all_of(clips, [&](const ui::Bounds& c) { return holds(c, ring); });
+    }
+    return false;
   }
   // The ids of the controls under a pointing hand in the last frame, within `region`.
   std::set<std::string> pointing_controls(std::string_view region) {
@@ -287,6 +303,24 @@ TEST_F(WindowKeyboardWalk, ASessionRowScrolledOutOfTheSidebarTakesNoFocus) {
     if (std::ranges::find(visible, "session-" + s.id) == visible.end()) {
       EXPECT_FALSE(visited.contains("session-" + s.id)) << s.id;
     }
+  }
+}
+
+// In an overlay too, each control the keys reach shows its ring whole.
+TEST_F(WindowKeyboardWalk, EveryControlAnOverlayTakesTheKeysToShowsItsWholeRing) {
+  open_listing(session("Rings in the overlays"));
+  for (const std::string_view opener : {"ctrl-shift-l", "ctrl-shift-s", "ctrl-shift-m", "ctrl-,"}) {
+    SCOPED_TRACE(opener);
+    press(opener);
+    const std::size_t controls = app::visible_focus_order(registry()).size();
+    ASSERT_GT(controls, 0u);
+    for (std::size_t i = 0; i < controls; ++i) {
+      press("tab");
+      const std::optional<std::string> at = focused();
+      ASSERT_TRUE(at);
+      if (*at != "composer") { EXPECT_TRUE(ring_around(*at)) << *at; }
+    }
+    press("escape");
   }
 }
 

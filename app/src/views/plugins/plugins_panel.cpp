@@ -114,8 +114,11 @@ ui::AnyElement PluginsPanel::render(ui::Window& window, Cx& cx) {
   if (filter)
     std::move(filter_row)
         .child(accessible_field(
-            ui::div().flex_1().min_w(ui::px(0)).overflow_hidden().child(filter->field), *controls,
-            c, {"plugins-filter", "Filter skills", 400, "input"},
+            // The clip sits inside: the focus ring, drawn around the element it is attached to,
+            // would be clipped away but for its corners.
+            ui::div().flex_1().min_w(ui::px(0)).h_full().child(
+                ui::div().size_full().flex().items_center().overflow_hidden().child(filter->field)),
+            *controls, c, {"plugins-filter", "Filter skills", 400, "input"},
             filter->field.read(cx.app()).focus_handle));
   ui::Div list = ui::div()
                      .id("plugins-items")

@@ -54,10 +54,7 @@ void on_address_submitted(Root& root, const std::string& text, ui::Window& windo
 // What the person did in the pane, run as the pane's own listeners on the root ran it.
 void on_browser_pane_event(Root& root, const BrowserPaneEvent& event, ui::Window& window,
                            ui::Context<Root>& cx) {
-  struct Visit {
-    Root& root;
-    ui::Window& window;
-    ui::Context<Root>& cx;
+  struct Visit : RootEventVisit {
     void operator()(const BrowserTabPressed& e) const {
       run_root_command(root, command::SwitchBrowserTab{e.tab}, window, cx);
     }

@@ -43,11 +43,7 @@ void push_or_say_why(Root& root, const std::optional<std::string>& refused, ui::
 }
 
 // What the person did in the pane, run on the root as the pane's own listeners ran it.
-struct OnChangesPaneEvent {
-  Root& root;
-  ui::Window& window;
-  ui::Context<Root>& cx;
-
+struct OnChangesPaneEvent : RootEventVisit {
   void operator()(const ChangesPaneClosed&) const {
     run_root_command(root, command::ShowSidePane{"none"}, window, cx);
   }

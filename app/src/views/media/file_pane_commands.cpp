@@ -18,11 +18,7 @@ namespace app {
 namespace {
 
 // What the person did in the pane, run on the root as the pane's own listeners ran it.
-struct OnFilePaneEvent {
-  Root& root;
-  ui::Window& window;
-  ui::Context<Root>& cx;
-
+struct OnFilePaneEvent : RootEventVisit {
   void operator()(const FilePaneClosed&) const {
     run_root_command(root, command::ShowSidePane{"none"}, window, cx);
   }

@@ -117,11 +117,7 @@ bool hand_memory_view(Root& root, const ui::Entity<MemoryOverlay>& panel, ui::Wi
 
 namespace {
 
-struct OnMemoryEvent {
-  Root& root;
-  ui::Window& window;
-  ui::Context<Root>& cx;
-
+struct OnMemoryEvent : RootEventVisit {
   // A change of the panel's record, then the refresh every press of the window ends with.
   template <typename Change>
   void refreshed(Change&& change) const {

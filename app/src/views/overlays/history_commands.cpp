@@ -56,11 +56,7 @@ void confirm_history_selection(Root& root, ui::Context<Root>& cx) {
 }
 
 // What the person did in the overlay, run on the root as the overlay's own listeners ran it.
-struct OnHistoryEvent {
-  Root& root;
-  ui::Window& window;
-  ui::Context<Root>& cx;
-
+struct OnHistoryEvent : RootEventVisit {
   void operator()(const HistoryQueryTyped& e) const {
     // A field its overlay has closed on, not yet let go, searches nothing.
     if (!root.model.overlays[Overlay::History]) return;

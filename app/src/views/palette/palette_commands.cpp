@@ -32,11 +32,7 @@ std::string selected_id(const PaletteState& state) {
 }
 
 // What the person did in the palette, run on the root as the palette's own listeners ran it.
-struct OnPaletteEvent {
-  Root& root;
-  ui::Window& window;
-  ui::Context<Root>& cx;
-
+struct OnPaletteEvent : RootEventVisit {
   void operator()(const PaletteQueryTyped& e) const {
     // A field its palette has closed on, not yet let go, filters nothing.
     if (!overlay_open(root, Overlay::Palette)) return;

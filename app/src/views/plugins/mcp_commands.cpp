@@ -50,10 +50,7 @@ std::optional<McpShown> mcp_shown(const Root& root) {
 }
 
 void on_mcp_event(Root& root, const McpEvent& event, ui::Window& window, ui::Context<Root>& cx) {
-  struct Visit {
-    Root& root;
-    ui::Window& window;
-    ui::Context<Root>& cx;
+  struct Visit : RootEventVisit {
     void operator()(const McpDismissed&) const {
       run_root_command(root, command::CloseMcp{}, window, cx);
       cx.notify();

@@ -84,11 +84,7 @@ namespace {
 
 void on_plugins_event(Root& root, const PluginsEvent& event, ui::Window& window,
                       ui::Context<Root>& cx) {
-  struct Visit {
-    Root& root;
-    ui::Window& window;
-    ui::Context<Root>& cx;
-    void run(RootCommand command) const { run_root_command(root, std::move(command), window, cx); }
+  struct Visit : RootEventVisit {
     // The confirmation of a removal comes and goes without the engine.
     void ask_removal(std::optional<std::string> plugin) const {
       root.model.plugins_panel.pending_removal = std::move(plugin);

@@ -98,10 +98,7 @@ namespace {
 
 void on_providers_event(Root& root, const ProvidersEvent& event, ui::Window& window,
                         ui::Context<Root>& cx) {
-  struct Visit {
-    Root& root;
-    ui::Window& window;
-    ui::Context<Root>& cx;
+  struct Visit : RootEventVisit {
     // A field its overlay has closed on, not yet let go, does nothing.
     bool closed() const { return !root.model.overlays[Overlay::Providers]; }
     void refreshed() const {

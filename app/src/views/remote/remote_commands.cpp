@@ -56,11 +56,7 @@ void copy_remote_token(Root& root, ui::Window& window) {
 
 void on_remote_event(Root& root, const RemoteEvent& event, ui::Window& window,
                      ui::Context<Root>& cx) {
-  struct Visit {
-    Root& root;
-    ui::Window& window;
-    ui::Context<Root>& cx;
-    void run(RootCommand command) const { run_root_command(root, std::move(command), window, cx); }
+  struct Visit : RootEventVisit {
     void run_unless_loading(RootCommand command) const {
       if (!root.model.remote.loading) run(std::move(command));
     }

@@ -112,10 +112,7 @@ namespace {
 
 void on_schedules_event(Root& root, const SchedulesEvent& event, ui::Window& window,
                         ui::Context<Root>& cx) {
-  struct Visit {
-    Root& root;
-    ui::Window& window;
-    ui::Context<Root>& cx;
+  struct Visit : RootEventVisit {
     void operator()(const SchedulesDismissed&) const {
       run_root_command(root, command::CloseSchedules{}, window, cx);
       cx.notify();

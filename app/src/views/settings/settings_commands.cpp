@@ -19,10 +19,7 @@ SettingsShown settings_shown(const Root& root) {
 
 void on_settings_event(Root& root, const SettingsEvent& event, ui::Window& window,
                        ui::Context<Root>& cx) {
-  struct Visit {
-    Root& root;
-    ui::Window& window;
-    ui::Context<Root>& cx;
+  struct Visit : RootEventVisit {
     void operator()(const SettingsDismissed&) const {
       run_root_command(root, command::CloseSettings{}, window, cx);
     }

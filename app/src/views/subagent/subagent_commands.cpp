@@ -43,11 +43,7 @@ void submit(Root& r, const std::string& text, ui::Window& w, ui::Context<Root>& 
 }
 
 // What the person did in the pane, run on the root as the pane's own listeners ran it.
-struct OnSubagentPaneEvent {
-  Root& root;
-  ui::Window& window;
-  ui::Context<Root>& cx;
-
+struct OnSubagentPaneEvent : RootEventVisit {
   void operator()(const TaskStopPressed& e) const {
     run_root_command(root, command::StopBackgroundTask{e.task_id}, window, cx);
   }

@@ -95,11 +95,7 @@ void close_tasks_pane(Root& root, ui::Window& window, ui::Context<Root>& cx) {
 namespace {
 
 // What the person did in the list, run on the root as the pane's own listeners ran it.
-struct OnTasksPaneEvent {
-  Root& root;
-  ui::Window& window;
-  ui::Context<Root>& cx;
-
+struct OnTasksPaneEvent : RootEventVisit {
   void operator()(const TaskRowPressed& e) const {
     if (e.subagent) {
       run_root_command(root, command::ShowSessionInTasksPane{e.task_id}, window, cx);

@@ -95,11 +95,7 @@ bool resize_terminals(Root& root, std::uint16_t rows, std::uint16_t columns) {
 namespace {
 
 // What the person did in the pane, run on the root as the pane's own listeners ran it.
-struct OnTerminalEvent {
-  Root& root;
-  ui::Window& window;
-  ui::Context<Root>& cx;
-
+struct OnTerminalEvent : RootEventVisit {
   void operator()(const TerminalFolderPressed&) const {
     root.terminal->folder_request = TerminalFolderRequest{};
     choose_project_folder(root, window, cx);

@@ -87,10 +87,7 @@ UpdatesShown updates_shown(const Root& root) {
 
 void on_updates_event(Root& root, const UpdatesEvent& event, ui::Window& window,
                       ui::Context<Root>& cx) {
-  struct Visit {
-    Root& root;
-    ui::Window& window;
-    ui::Context<Root>& cx;
+  struct Visit : RootEventVisit {
     // Closed directly, not as a command, then refreshed.
     void operator()(const UpdatesDismissed&) const {
       (void)close_overlay(root, Overlay::Updates);

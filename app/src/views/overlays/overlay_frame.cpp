@@ -100,6 +100,17 @@ ui::Div overlay_panel(A11yRegistry& controls, const OverlayLook& look,
 }
 
 template <class V>
+ui::Div modal_overlay_panel(A11yRegistry& controls, const OverlayLook& look,
+                            const std::type_identity_t<ViewClose<V>>& close, Overlay overlay,
+                            std::string_view close_action, const ui::FocusHandle& focus,
+                            const ViewColors& c, ui::Context<V>& cx) {
+  return overlay_keyboard(overlay_panel<V>(controls, look, close, c, cx), controls, overlay, focus)
+      .on_action_named(close_action,
+                       cx.listener([close](V& v, const ui::Action&, ui::Window& window,
+                                           ui::Context<V>& cx) { close(v, window, cx); }));
+}
+
+template <class V>
 ui::AnyElement overlay_backdrop(const OverlayLook& look, ui::Div panel,
                                 const std::type_identity_t<ViewClose<V>>& close,
                                 const ViewColors& c, ui::Context<V>& cx) {
@@ -126,7 +137,10 @@ ui::AnyElement overlay_backdrop(const OverlayLook& look, ui::Div panel,
                                     ui::Context<V>&);                                             \
   template ui::AnyElement overlay_backdrop<V>(const OverlayLook&, ui::Div,                        \
                                               const std::type_identity_t<ViewClose<V>>&,          \
-                                              const ViewColors&, ui::Context<V>&);
+                                              const ViewColors&, ui::Context<V>&);                \
+  template ui::Div modal_overlay_panel<V>(                                                        \
+      A11yRegistry&, const OverlayLook&, const std::type_identity_t<ViewClose<V>>&, Overlay,      \
+      std::string_view, const ui::FocusHandle&, const ViewColors&, ui::Context<V>&);
 QV_OVERLAY_FRAME_FOR(UpdatesOverlay)
 QV_OVERLAY_FRAME_FOR(RemoteOverlay)
 QV_OVERLAY_FRAME_FOR(Root)

@@ -2,14 +2,17 @@
 // What the modal overlays share: a dimmed backdrop over the whole window that closes the overlay
 // on a left-button press, a centred panel that keeps presses to itself, and its header with the
 // title, a one-line description and the close button.
+#include "app/src/model/overlay_records.h"
 #include "app/src/views/view_colors.h"
 #include "ui/src/div.h"
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace ui {
+class FocusHandle;
 class Window;
 template <class T>
 class Context;
@@ -50,6 +53,13 @@ template <class V>
 ui::Div overlay_panel(A11yRegistry& controls, const OverlayLook& look,
                       const std::type_identity_t<ViewClose<V>>& close, const ViewColors& c,
                       ui::Context<V>& cx);
+// A modal overlay's panel: `overlay_panel` holding the keyboard in the overlay's key context
+// (`overlay_keyboard`), where its close action (`close_action`, escape) runs `close`.
+template <class V>
+ui::Div modal_overlay_panel(A11yRegistry& controls, const OverlayLook& look,
+                            const std::type_identity_t<ViewClose<V>>& close, Overlay overlay,
+                            std::string_view close_action, const ui::FocusHandle& focus,
+                            const ViewColors& c, ui::Context<V>& cx);
 // The backdrop holding the finished panel.
 template <class V>
 ui::AnyElement overlay_backdrop(const OverlayLook& look, ui::Div panel,

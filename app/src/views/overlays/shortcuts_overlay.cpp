@@ -3,7 +3,6 @@
 #include "app/src/core/actions.h"
 #include "app/src/model/key_labels.h"
 #include "app/src/settings/theme.h"
-#include "app/src/views/overlays/overlay_focus.h"
 #include "app/src/views/overlays/overlay_frame.h"
 #include "app/src/views/palette/key_cap.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
@@ -118,12 +117,9 @@ ui::AnyElement ShortcutsOverlay::render(ui::Window& window, ui::Context<Shortcut
   const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
   const ViewColors c = view_colors(theme);
   const OverlayLook& look = shortcuts_look();
-  auto on_escape = [](ShortcutsOverlay& o, const window::CloseShortcuts&, ui::Window& w,
-                      ui::Context<ShortcutsOverlay>& cx) { dismiss(o, w, cx); };
-  ui::Div panel = overlay_keyboard(overlay_panel(*controls, look, dismiss, c, cx), *controls,
-                                   Overlay::Shortcuts, focus)
-                      .child(shortcuts_items(c, theme.mono_font))
-                      .on_action<window::CloseShortcuts>(cx.listener(on_escape));
+  ui::Div panel = modal_overlay_panel(*controls, look, dismiss, Overlay::Shortcuts,
+                                      window::CloseShortcuts::kName, focus, c, cx)
+                      .child(shortcuts_items(c, theme.mono_font));
   return overlay_backdrop(look, std::move(panel), dismiss, c, cx);
 }
 

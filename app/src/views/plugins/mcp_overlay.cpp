@@ -5,7 +5,6 @@
 #include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
-#include "app/src/views/overlays/overlay_focus.h"
 #include "app/src/views/overlays/overlay_frame.h"
 #include "app/src/views/plugins/panel_controls.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
@@ -96,14 +95,10 @@ ui::AnyElement McpOverlay::render(ui::Window& window, Cx& cx) {
   if (shown.servers.empty())
     rows.push_back(empty_line(
         panel.loaded ? "No MCP servers are configured for this project." : "Loading…", c));
-  auto on_escape = [](McpOverlay& o, const window::CloseMcp&, ui::Window& w, Cx& cx) {
-    dismiss(o, w, cx);
-  };
   ui::Div panel_div =
-      accessible_region(overlay_keyboard(overlay_panel(*controls, kLook, dismiss, c, cx), *controls,
-                                         Overlay::Mcp, focus),
+      accessible_region(modal_overlay_panel(*controls, kLook, dismiss, Overlay::Mcp,
+                                            window::CloseMcp::kName, focus, c, cx),
                         *controls, {"mcp", "MCP servers", 400, "dialog"})
-          .on_action<window::CloseMcp>(cx.listener(on_escape))
           .child(ui::div()
                      .flex()
                      .justify_end()

@@ -5,7 +5,6 @@
 #include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
-#include "app/src/views/overlays/overlay_focus.h"
 #include "app/src/views/overlays/overlay_frame.h"
 #include "app/src/views/overlays/skill_rows.h"
 #include "app/src/views/plugins/panel_controls.h"
@@ -133,13 +132,9 @@ ui::AnyElement PluginsPanel::render(ui::Window& window, Cx& cx) {
                      .child(section_label("Skills", c))
                      .child(std::move(filter_row))
                      .child(rows_box(c).children(std::move(skill_rows)));
-  auto on_escape = [](PluginsPanel& o, const window::ClosePlugins&, ui::Window& w, Cx& cx) {
-    dismiss(o, w, cx);
-  };
   ui::Div panel_div =
-      overlay_keyboard(overlay_panel(*controls, kLook, dismiss, c, cx), *controls, Overlay::Plugins,
-                       focus)
-          .on_action<window::ClosePlugins>(cx.listener(on_escape))
+      modal_overlay_panel(*controls, kLook, dismiss, Overlay::Plugins, window::ClosePlugins::kName,
+                          focus, c, cx)
           .child(ui::div()
                      .flex()
                      .justify_end()

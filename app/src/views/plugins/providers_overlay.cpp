@@ -4,7 +4,6 @@
 #include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
-#include "app/src/views/overlays/overlay_focus.h"
 #include "app/src/views/overlays/overlay_frame.h"
 #include "app/src/views/plugins/panel_controls.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
@@ -235,14 +234,10 @@ ui::AnyElement ProvidersOverlay::render(ui::Window& window, Cx& cx) {
                                                                  : "No providers match.")));
                      });
   const auto status = status_line(shown, c);
-  auto on_escape = [](ProvidersOverlay& o, const window::CloseProviders&, ui::Window& w, Cx& cx) {
-    dismiss(o, w, cx);
-  };
   ui::Div panel =
-      accessible_region(overlay_keyboard(overlay_panel(*controls, kLook, dismiss, c, cx), *controls,
-                                         Overlay::Providers, focus),
+      accessible_region(modal_overlay_panel(*controls, kLook, dismiss, Overlay::Providers,
+                                            window::CloseProviders::kName, focus, c, cx),
                         *controls, {"providers", "Providers", 400, "dialog"})
-          .on_action<window::CloseProviders>(cx.listener(on_escape))
           .child(std::move(search))
           .child(std::move(list))
           // Under the list: a line that comes and goes moves no row from under the

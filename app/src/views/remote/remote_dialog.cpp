@@ -7,7 +7,6 @@
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/elements.h"
-#include "app/src/views/overlays/overlay_focus.h"
 #include "app/src/views/overlays/overlay_frame.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
 #include "ui/src/ui.h"
@@ -138,12 +137,9 @@ ui::AnyElement remote_items(RemoteOverlay& o, const ViewColors& c, ui::Context<R
 ui::AnyElement RemoteOverlay::render(ui::Window& window, ui::Context<RemoteOverlay>& cx) {
   const ViewColors c = view_colors(theme_or_default(cx.app(), appearance_of(window.appearance())));
   const OverlayLook& look = remote_look();
-  auto on_escape = [](RemoteOverlay& o, const window::CloseRemote&, ui::Window& w,
-                      ui::Context<RemoteOverlay>& cx) { dismiss(o, w, cx); };
-  ui::Div panel = overlay_keyboard(overlay_panel(*controls, look, dismiss, c, cx), *controls,
-                                   Overlay::Remote, focus)
-                      .child(remote_items(*this, c, cx))
-                      .on_action<window::CloseRemote>(cx.listener(on_escape));
+  ui::Div panel = modal_overlay_panel(*controls, look, dismiss, Overlay::Remote,
+                                      window::CloseRemote::kName, focus, c, cx)
+                      .child(remote_items(*this, c, cx));
   return overlay_backdrop(look, std::move(panel), dismiss, c, cx);
 }
 

@@ -6,7 +6,6 @@
 #include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
-#include "app/src/views/overlays/overlay_focus.h"
 #include "app/src/views/overlays/overlay_frame.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
 #include "ui/src/ui.h"
@@ -210,13 +209,9 @@ ui::Div render_schedule_row(A11yRegistry& controls, std::size_t index, const Sch
 ui::AnyElement SchedulesOverlay::render(ui::Window& window, Cx& cx) {
   const ViewColors c = view_colors(theme_or_default(cx.app(), appearance_of(window.appearance())));
   const OverlayLook& look = schedules_look();
-  auto on_escape = [](SchedulesOverlay& o, const window::CloseSchedules&, ui::Window& w, Cx& cx) {
-    dismiss(o, w, cx);
-  };
-  ui::Div panel = overlay_keyboard(overlay_panel(*controls, look, dismiss, c, cx), *controls,
-                                   Overlay::Schedules, focus)
-                      .child(schedules_items(*this, c, cx))
-                      .on_action<window::CloseSchedules>(cx.listener(on_escape));
+  ui::Div panel = modal_overlay_panel(*controls, look, dismiss, Overlay::Schedules,
+                                      window::CloseSchedules::kName, focus, c, cx)
+                      .child(schedules_items(*this, c, cx));
   return overlay_backdrop(look, std::move(panel), dismiss, c, cx);
 }
 

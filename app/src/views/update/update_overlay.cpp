@@ -5,7 +5,6 @@
 #include "app/src/update/update_status.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/elements.h"
-#include "app/src/views/overlays/overlay_focus.h"
 #include "app/src/views/overlays/overlay_frame.h"
 #include "app/src/views/update/update_commands.h"
 #include "app/src/views/update/update_texts.h"
@@ -111,12 +110,9 @@ ui::AnyElement updates_items(UpdatesOverlay& o, const ViewColors& c,
 ui::AnyElement UpdatesOverlay::render(ui::Window& window, ui::Context<UpdatesOverlay>& cx) {
   const ViewColors c = view_colors(theme_or_default(cx.app(), appearance_of(window.appearance())));
   const OverlayLook& look = updates_look();
-  auto on_escape = [](UpdatesOverlay& o, const window::CloseUpdates&, ui::Window& w,
-                      ui::Context<UpdatesOverlay>& cx) { dismiss(o, w, cx); };
-  ui::Div panel = overlay_keyboard(overlay_panel(*controls, look, dismiss, c, cx), *controls,
-                                   Overlay::Updates, focus)
-                      .child(updates_items(*this, c, cx))
-                      .on_action<window::CloseUpdates>(cx.listener(on_escape));
+  ui::Div panel = modal_overlay_panel(*controls, look, dismiss, Overlay::Updates,
+                                      window::CloseUpdates::kName, focus, c, cx)
+                      .child(updates_items(*this, c, cx));
   return overlay_backdrop(look, std::move(panel), dismiss, c, cx);
 }
 

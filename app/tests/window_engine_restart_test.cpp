@@ -34,7 +34,20 @@ class WindowEngineRestart : public ::testing::Test {
     ASSERT_TRUE(std::filesystem::exists(qvtest::standin_binary()))
         << "build the standin_engine target first";
     std::filesystem::create_directories(project_);
-    env_.set("KVO_CLI_BIN", qvtest::standin_binary().string());
+    // The engine behind a gate: the first start goes on at once, a new one waits until the test
+    // has seen the window without its engine, however slow or fast the machine is.
+    const auto gated = home_ / "gated-engine";
+    {
+      std::ofstream script(gated);
+      script << "#!/bin/sh\n"
+             << "if [ -e '" << (home_ / "started").string() << "' ]; then\n"
+             << "  while [ ! -e '" << gate_.string() << "' ]; do sleep 0.05; done\n"
+             << "fi\n"
+             << ": > '" << (home_ / "started").string() << "'\n"
+             << "exec '" << qvtest::standin_binary().string() << "' \"$@\"\n";
+    }
+    std::filesystem::permissions(gated, std::filesystem::perms::owner_all);
+    env_.set("KVO_CLI_BIN", gated.string());
     env_.set("QUELVARINE_HOME", (home_ / "engine").string());
     env_.set("HOME", (home_ / "user").string());
     env_.set("XDG_CONFIG_HOME", (home_ / "config").string());
@@ -86,6 +99,8 @@ class WindowEngineRestart : public ::testing::Test {
 
   qvtest::TempDir home_;
   std::filesystem::path project_ = home_ / "project";
+  // Made when the engine may be started again.
+  std::filesystem::path gate_ = home_ / "start-again";
   qvtest::ScopedEnv env_{{"KVO_CLI_BIN", std::nullopt},
                          {"KVO_SERVER_CONFIG", std::nullopt},
                          {"QUELVARINE_HOME", std::nullopt},
@@ -138,7 +153,7 @@ void WindowEngineRestart::play(EngineEnd end, std::string_view said) {
               200);
   }
   ASSERT_TRUE(win_->pump_until([&] { return win_->root().engine_outage.has_value(); }, 10s));
-  // The engine starter waits a second before the new start: the window is seen without engine.
+  // The new start waits at the gate: the window is seen without engine.
   win_->draw();
   ASSERT_TRUE(w().bounds("engine-banner"));
   EXPECT_EQ(win_->root().engine_outage->text, said);
@@ -163,6 +178,7 @@ void WindowEngineRestart::play(EngineEnd end, std::string_view said) {
   EXPECT_EQ(model().active_session_id, session);
 
   // The engine comes back: the banner goes, a notice says so, the stream follows the new engine.
+  std::ofstream{gate_};
   ASSERT_TRUE(win_->pump_until([&] { return ready() && !win_->root().engine_outage; }, 20s));
   EXPECT_EQ(notice(), app::kEngineBackText);
   const auto second_pid = app::engine_pid();

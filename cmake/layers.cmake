@@ -81,11 +81,14 @@ function(qv_layer)
     target_link_libraries(${L_NAME} PUBLIC ${L_DEPS})
   endif()
 endfunction()
-# qv_tests(LAYER name [LIBS lib...]): one test executable per tests/*_test.cpp (one or more ctest
-# entries, see below); files in
+# qv_tests(LAYER name [MAIN source] [LIBS lib...]): one test executable per tests/*_test.cpp (one
+# or more ctest entries, see below); files in
 # tests/support/ are shared helpers, compiled once into a library every test of the layer links.
+# MAIN is the layer's own test main (the application's hands its wiring over before the first
+# test, as its start-up does); without one, GoogleTest's. A test file with the line
+# "// test main: its own" defines main itself.
 function(qv_tests)
-  cmake_parse_arguments(T "" "LAYER" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "LAYER;MAIN" "LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
   file(GLOB_RECURSE support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
   qv_compile_marked_optimised(${tests} ${support})
@@ -101,11 +104,22 @@ function(qv_tests)
     target_link_libraries(${support_lib} PUBLIC ${T_LAYER} ${T_LIBS} GTest::gtest GTest::gmock)
     target_compile_definitions(${support_lib} PRIVATE ${defs})
   endif()
+  set(test_main GTest::gtest_main)
+  if(T_MAIN)
+    set(test_main ${T_LAYER}_test_main)
+    add_library(${test_main} OBJECT ${T_MAIN})
+    target_link_libraries(${test_main} PRIVATE ${T_LAYER} GTest::gtest)
+  endif()
   foreach(test ${tests})
     get_filename_component(stem ${test} NAME_WE)
     set(target ${T_LAYER}_${stem})
     add_executable(${target} ${test})
-    target_link_libraries(${target} PRIVATE ${support_lib} ${T_LAYER} ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    file(STRINGS ${test} own_main_line REGEX "^// test main: its own$" LIMIT_COUNT 1)
+    set(main_of_test ${test_main})
+    if(own_main_line)
+      set(main_of_test)
+    endif()
+    target_link_libraries(${target} PRIVATE ${support_lib} ${T_LAYER} ${T_LIBS} GTest::gtest GTest::gmock ${main_of_test})
     target_compile_definitions(${target} PRIVATE ${defs})
     # A long test file asks for shards with the line "// ctest shards: N": ctest then runs N
     # entries side by side, each running every N-th test case (GoogleTest's own sharding).
@@ -130,18 +144,31 @@ function(qv_tests)
   endforeach()
 endfunction()
 
-# qv_benchmarks(LAYER name [LIBS lib...]): one benchmark executable per bench/*.cpp.
+# qv_benchmarks(LAYER name [MAIN source] [LIBS lib...]): one benchmark executable per
+# bench/*.cpp. MAIN, as for the tests, is the layer's own main; without one, each file has its own
+# (BENCHMARK_MAIN). With one, a file with the line "// bench main: its own" still has its own.
 function(qv_benchmarks)
-  cmake_parse_arguments(B "" "LAYER" "LIBS" ${ARGN})
+  cmake_parse_arguments(B "" "LAYER;MAIN" "LIBS" ${ARGN})
   if(NOT QV_BENCH)
     return()
   endif()
   file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
+  set(bench_main)
+  if(B_MAIN)
+    set(bench_main ${B_LAYER}_bench_main)
+    add_library(${bench_main} OBJECT ${B_MAIN})
+    target_link_libraries(${bench_main} PRIVATE ${B_LAYER} benchmark::benchmark)
+  endif()
   foreach(bench ${benches})
     get_filename_component(stem ${bench} NAME_WE)
     set(target bench_${B_LAYER}_${stem})
     add_executable(${target} ${bench})
-    target_link_libraries(${target} PRIVATE ${B_LAYER} ${B_LIBS} benchmark::benchmark)
+    file(STRINGS ${bench} own_main_line REGEX "^// bench main: its own$" LIMIT_COUNT 1)
+    set(main_of_bench ${bench_main})
+    if(own_main_line)
+      set(main_of_bench)
+    endif()
+    target_link_libraries(${target} PRIVATE ${B_LAYER} ${B_LIBS} benchmark::benchmark ${main_of_bench})
     target_compile_definitions(${target} PRIVATE
       QV_BENCH_DATA="${CMAKE_CURRENT_SOURCE_DIR}/bench/data"
       QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

@@ -31,5 +31,3 @@ void FocusOrder(benchmark::State& state) {
 BENCHMARK(FocusOrder)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -167,5 +167,3 @@ void SameBytesAsPlainText(benchmark::State& state) {
 BENCHMARK(SameBytesAsPlainText)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

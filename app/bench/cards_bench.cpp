@@ -122,5 +122,3 @@ BENCHMARK(ModelPickerFilterPerKeystroke)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

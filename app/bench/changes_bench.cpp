@@ -252,5 +252,3 @@ void BM_GitStatusPorcelainAlone_TenThousandFiles(benchmark::State& state) {
 BENCHMARK(BM_GitStatusPorcelainAlone_TenThousandFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -385,5 +385,3 @@ BENCHMARK(SendLongPromptToUserRowPainted)
     ->Iterations(3);
 
 }  // namespace
-
-BENCHMARK_MAIN();

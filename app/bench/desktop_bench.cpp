@@ -260,5 +260,3 @@ void BM_AtRest(benchmark::State& state) {
 BENCHMARK(BM_AtRest)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -15,7 +15,6 @@
 #include "app/src/media/attachments.h"
 #include "app/src/views/browser/browser_root.h"
 #include "app/src/views/conversation/steps/browser_action.h"
-#include "app/src/wiring/wire_application.h"
 #include "app/tests/devtools_client.h"
 #include "json/src/reader.h"
 #include "json/src/writer.h"
@@ -102,8 +101,6 @@ class Endpoint {
 
  private:
   void run(const std::shared_ptr<app::PageLayer>& layer) {
-    // Linked from archives, the wiring is handed to the core here rather than as it loads.
-    app::wire_application();
     app::Root root{app::AppModel{}, channel_.first};
     root.model.active_session_id = "ses_a";
     app::sync_browser_to_active_session(root);
@@ -265,5 +262,3 @@ void DescribeBrowserAction200Lines(benchmark::State& state) {
 BENCHMARK(DescribeBrowserAction200Lines)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

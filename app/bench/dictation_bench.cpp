@@ -32,5 +32,3 @@ void CopySamples(benchmark::State& state) {
 BENCHMARK(CopySamples)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

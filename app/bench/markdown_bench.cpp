@@ -193,5 +193,3 @@ BENCHMARK(BM_DeltaUpdate_LongParagraph)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameWhileMarkdownStreams)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -404,5 +404,3 @@ void FrameOfPicturesWhileScrolling(benchmark::State& state) {
 BENCHMARK(FrameOfPicturesWhileScrolling)->Unit(benchmark::kMillisecond)->Iterations(240);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,3 +1,4 @@
+// bench main: its own
 // The model's speed: recorded events through decode, event JSON and the model's handlers beside
 // decode alone; the snapshot of a model holding a 10,000-part session, with the process's peak
 // resident memory; and a 1,000-message transcript read from the store into rows.
@@ -8,6 +9,7 @@
 #include "app/src/model/state_snapshot.h"
 #include "app/src/model/transcript_parts.h"
 #include "app/src/values/value_writer.h"
+#include "app/src/wiring/wire_application.h"
 #include "json/src/reader.h"
 #include "json/src/writer.h"
 #include "quelvarine/src/events/decode_event.h"
@@ -180,6 +182,7 @@ BENCHMARK(BM_TranscriptLoadFromTheStoreIntoRows)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  app::wire_application();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -107,5 +107,3 @@ BENCHMARK(KeyDispatchThroughFocusPath)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

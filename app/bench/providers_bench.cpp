@@ -37,5 +37,3 @@ void ProvidersUnfiltered(benchmark::State& state) {
 BENCHMARK(ProvidersUnfiltered)->Arg(50)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -49,5 +49,3 @@ void ContextFiguresKept(benchmark::State& state) {
 BENCHMARK(ContextFiguresKept)->Arg(50)->Arg(5000);
 
 }  // namespace
-
-BENCHMARK_MAIN();

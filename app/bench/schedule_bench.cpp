@@ -76,4 +76,3 @@ void BM_ReadSchedulesFile(benchmark::State& state) {
 BENCHMARK(BM_ReadSchedulesFile);
 
 }  // namespace
-BENCHMARK_MAIN();

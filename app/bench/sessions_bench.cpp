@@ -100,5 +100,3 @@ BENCHMARK(BM_SidebarFilterPerKeystroke)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -176,5 +176,3 @@ BENCHMARK(FrameOfStepsWhileTheLastStreams)->Unit(benchmark::kMillisecond)->Itera
 }  // namespace frame
 
 }  // namespace
-
-BENCHMARK_MAIN();

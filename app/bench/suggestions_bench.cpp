@@ -88,5 +88,3 @@ void BM_CommandRowsForAPrefix(benchmark::State& state) {
 BENCHMARK(BM_CommandRowsForAPrefix)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -329,5 +329,3 @@ void BM_PaneFlood(benchmark::State& state) {
 BENCHMARK(BM_PaneFlood)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-BENCHMARK_MAIN();

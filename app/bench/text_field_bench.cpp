@@ -73,5 +73,3 @@ BENCHMARK(KeystrokeToFrame)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

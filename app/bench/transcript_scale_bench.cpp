@@ -1,3 +1,4 @@
+// bench main: its own
 // The transcript at scale, a long session beside an empty one in one run: the real window on the
 // headless backend, painting pixels, against the stand-in engine, whose store holds sessions
 // written from real scripted turns (an empty one, one of 5,000 messages, one of 10,000 parts).
@@ -24,6 +25,7 @@
 #include "app/src/model/app_model.h"
 #include "app/src/wiring/app_message_loop.h"
 #include "app/src/wiring/start_up.h"
+#include "app/src/wiring/wire_application.h"
 #include "quelvarine/src/client/engine_client.h"
 #include "quelvarine/src/events/decode_event.h"
 #include "ui/src/platform/headless/headless.h"
@@ -477,6 +479,7 @@ void print_summary() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  app::wire_application();
   benchmark::Initialize(&argc, argv);
   register_cases();
   benchmark::RunSpecifiedBenchmarks();

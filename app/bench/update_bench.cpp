@@ -211,5 +211,3 @@ void FeedJsonRead(benchmark::State& state) {
 BENCHMARK(FeedJsonRead)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

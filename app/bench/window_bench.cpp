@@ -189,5 +189,3 @@ BENCHMARK(BM_Frame5000Messages_Streaming)->Unit(benchmark::kMillisecond)->MinTim
 BENCHMARK(BM_RefreshStateNothingChanged);
 
 }  // namespace
-
-BENCHMARK_MAIN();

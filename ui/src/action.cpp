@@ -12,6 +12,15 @@ std::expected<ActionArgs, std::string> ActionArgs::parse(std::string_view json_t
   return ActionArgs(std::move(*v));
 }
 
+ActionRegistry::ActionRegistry() {
+  add({NoAction::kName,
+       action_type_id(NoAction::kName),
+       [](const ActionArgs&) -> std::expected<std::unique_ptr<Action>, std::string> {
+         return std::make_unique<NoAction>();
+       },
+       {}});
+}
+
 ActionRegistry& ActionRegistry::global() {
   static ActionRegistry registry;
   return registry;
@@ -45,7 +54,5 @@ std::vector<std::string_view> ActionRegistry::names() const {
   for (auto& r : regs_) out.push_back(r->name);
   return out;
 }
-
-UI_REGISTER_ACTION(NoAction);
 
 }  // namespace ui

@@ -1,10 +1,12 @@
 #pragma once
-// Actions: types with a stable name "namespace::Action", declared once in a process-wide
-// table so that key maps and commands can build them by name.
+// Actions: types with a stable name "namespace::Action". A key map or a command that builds
+// one by its name finds it in the process-wide table, where the program puts it by a call at
+// start-up (never from a static initializer: a static library drops an object nothing names,
+// and its registration with it).
 //
 //   UI_ACTION(text_field, Submit);              // a unit action text_field::Submit
-//   struct Open : ui::DataAction<Open> { ... };  // an action with data, then
-//   UI_REGISTER_ACTION(Open);
+//   struct Open : ui::DataAction<Open> { ... };  // an action with data
+//   ui::register_action<Open>();                 // at start-up, before a lookup by name
 
 #include <cstdint>
 #include <expected>
@@ -50,9 +52,11 @@ struct ActionRegistration {
   std::vector<std::string_view> deprecated_aliases;
 };
 
-// The process-wide table of declared actions.
+// The process-wide table of the actions a lookup by name can build; it holds `NoAction` from
+// the start.
 class ActionRegistry {
  public:
+  ActionRegistry();
   static ActionRegistry& global();
   const ActionRegistration& add(ActionRegistration reg);
   const ActionRegistration* find(std::string_view name) const;
@@ -111,15 +115,10 @@ struct NoAction : UnitAction<NoAction> {
 
 }  // namespace ui
 
-#define UI_REGISTER_ACTION(Type)                                               \
-  [[maybe_unused]] inline const ::ui::ActionRegistration& Type##_registered_ = \
-      ::ui::register_action<Type>()
-
 #define UI_ACTION(ns, Name)                                   \
   namespace ns {                                              \
   struct Name final : ::ui::UnitAction<Name> {                \
     static constexpr std::string_view kName = #ns "::" #Name; \
   };                                                          \
-  UI_REGISTER_ACTION(Name);                                   \
   }                                                           \
   static_assert(true)

@@ -28,7 +28,6 @@ struct SelectRow : ui::DataAction<SelectRow> {
     return r;
   }
 };
-UI_REGISTER_ACTION(SelectRow);
 }  // namespace keys_test
 
 namespace {
@@ -105,6 +104,9 @@ TEST(ContextPredicate, EvaluatesAgainstTheInnermostContext) {
 }
 
 TEST(Actions, AreBuiltByNameAndCompareByType) {
+  register_action<keys_test::Cancel>();
+  register_action<keys_test::Dismiss>();
+  register_action<keys_test::SelectRow>();
   auto built =
       ActionRegistry::global().build("keys_test::Cancel", *ActionArgs::parse("{\"any\": 1}"));
   ASSERT_TRUE(built);

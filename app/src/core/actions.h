@@ -1,9 +1,9 @@
 #pragma once
 // The application's UI actions: unit actions named "<namespace>::<Action>", declared once in
-// rows and registered with the UI framework before main runs, so every key binding and every
-// dispatch by name finds them. The text field's own actions are declared with the field
-// (widgets/text_field/text_field_actions.h); an action whose keys run one root command is
-// declared by its row of the key table alone (model/keymap.cpp).
+// rows and registered with the UI framework by `register_application_actions` at start-up, so
+// every key binding and every dispatch by name finds them. The text field's own actions are
+// declared with the field (widgets/text_field/text_field_actions.h); an action whose keys run one
+// root command is declared by its row of the key table alone (model/keymap.cpp).
 #include "ui/src/action.h"
 
 #include <string_view>
@@ -72,5 +72,8 @@ QV_UI_ACTION_ROWS(QV_DECLARE_UI_ACTION)
 
 // Every application action's name, the text field's included, in declaration order.
 std::vector<std::string_view> application_action_names();
+// Puts every one of them in the UI framework's table of actions; the wiring does it once,
+// before the first key binding is made.
+void register_application_actions();
 
 }  // namespace app

@@ -25,6 +25,8 @@ Hook wired(Hook hook, const char* name) {
 
 void wire_features(const FeatureWiring& wiring) { g_wiring = wiring; }
 
+bool features_wired() { return g_wiring.dispatch != nullptr; }
+
 json::Value dispatch_in_frame(CommandFrame& frame, RootCommand& command) {
   return wired(g_wiring.dispatch, "the command table")(frame, command);
 }

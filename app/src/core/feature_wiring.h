@@ -23,6 +23,8 @@ struct FeatureWiring {
 };
 
 void wire_features(const FeatureWiring& wiring);
+// Whether the wiring has been handed over.
+bool features_wired();
 
 // A tab's page began (`finished` false) or ended loading `url`.
 void publish_page_load(Root& root, std::uint64_t tab, bool finished, const std::string& url);

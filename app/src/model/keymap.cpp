@@ -63,8 +63,8 @@ std::string_view dictation_title(const AppModel& m) {
 
 constexpr std::string_view kRoot = "Root";
 
-// The actions are registered where they are declared, before main runs; a name the registry does
-// not know, or keys that do not parse, is a programming error: stop at start-up, naming it.
+// The actions are registered at start-up, before the first binding is made; a name the registry
+// does not know, or keys that do not parse, is a programming error: stop at start-up, naming it.
 ui::KeyBinding bind(const KeyRow& row) {
   auto action = ui::ActionRegistry::global().build(row.action, ui::ActionArgs{});
   if (!action) {
@@ -123,28 +123,10 @@ class TableAction final : public ui::Action {
   std::string_view name_;
 };
 
-std::vector<KeyCommand> with_actions_registered(std::vector<KeyCommand> table) {
-  ui::ActionRegistry& registry = ui::ActionRegistry::global();
-  for (const KeyCommand& row : table) {
-    if (row.command == nullptr || registry.find(row.action) != nullptr) continue;
-    registry.add({row.action,
-                  ui::action_type_id(row.action),
-                  [name = row.action](const ui::ActionArgs&)
-                      -> std::expected<std::unique_ptr<ui::Action>, std::string> {
-                    return std::make_unique<TableAction>(name);
-                  },
-                  {}});
-  }
-  return table;
-}
-
-// Registered before main, as the declared actions are, so a lookup by name finds them too.
-[[maybe_unused]] const bool kTableActionsRegistered = !key_commands().empty();
-
 }  // namespace
 
 const std::vector<KeyCommand>& key_commands() {
-  static const std::vector<KeyCommand> table = with_actions_registered({
+  static const std::vector<KeyCommand> table = {
       {"new_session",
        "New session",
        {"cmd-n"},
@@ -353,7 +335,7 @@ const std::vector<KeyCommand>& key_commands() {
        G::FocusedControl,
        "a11y::Activate",
        "A11yControl"},
-  });
+  };
   return table;
 }
 
@@ -368,6 +350,20 @@ std::vector<std::string_view> key_command_action_names() {
   for (const KeyCommand& row : key_commands())
     if (row.command != nullptr) names.push_back(row.action);
   return names;
+}
+
+void register_key_command_actions() {
+  ui::ActionRegistry& registry = ui::ActionRegistry::global();
+  for (std::string_view name : key_command_action_names()) {
+    if (registry.find(name) != nullptr) continue;
+    registry.add(
+        {name,
+         ui::action_type_id(name),
+         [name](const ui::ActionArgs&) -> std::expected<std::unique_ptr<ui::Action>, std::string> {
+           return std::make_unique<TableAction>(name);
+         },
+         {}});
+  }
 }
 
 std::vector<std::vector<ui::KeyBinding>> default_key_binding_batches() {

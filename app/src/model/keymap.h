@@ -59,6 +59,8 @@ const std::vector<KeyCommand>& key_commands();
 const KeyCommand* key_command(std::string_view id);
 // The actions the table declares itself, those of the rows that name their command.
 std::vector<std::string_view> key_command_action_names();
+// Puts those actions in the process-wide table, so that a lookup by name finds them.
+void register_key_command_actions();
 
 // Every binding, in the order it is registered, each inner list one batch.
 std::vector<std::vector<ui::KeyBinding>> default_key_binding_batches();

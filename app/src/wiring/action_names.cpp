@@ -21,4 +21,15 @@ std::vector<std::string_view> application_action_names() {
   return names;
 }
 
+void register_application_actions() {
+#define QV_REGISTER_UI_ACTION(ns, Name) ui::register_action<ns::Name>();
+  QV_UI_ACTION_ROWS(QV_REGISTER_UI_ACTION)
+  QV_VIEW_ACTION_ROWS(QV_REGISTER_UI_ACTION)
+#undef QV_REGISTER_UI_ACTION
+#define QV_REGISTER_TEXT_FIELD_ACTION(Name, op) ui::register_action<text_field::Name>();
+  QV_TEXT_FIELD_ACTION_ROWS(QV_REGISTER_TEXT_FIELD_ACTION)
+#undef QV_REGISTER_TEXT_FIELD_ACTION
+  register_key_command_actions();
+}
+
 }  // namespace app

@@ -1,8 +1,10 @@
 // The changes pane's costs: the line diff at its table bound and on a large file with a few
 // changes, beside two equal texts; a long session's diff of files edited many times; a pane frame
 // of 20 files of 600 rows at rest and while a comment is typed, beside a frame of a transcript
-// showing as many rows at rest and while a prompt is typed; the status read of a 10,000-file
-// repository beside `git status --porcelain` alone in the same run.
+// showing as many rows at rest and while a prompt is typed; a frame of 10,000 changed files
+// scrolled by the wheel beside one of the 20 files scrolled alike; the status read of a
+// 10,000-file repository beside `git status --porcelain` alone in the same run; and the memory a
+// read of 40 changed files of 15 MB takes, beside a read of one of them.
 #include "app/bench/support/bench_window.h"
 #include "app/bench/support/peer_rounds.h"
 #include "app/src/core/changes_state.h"
@@ -10,7 +12,9 @@
 #include "app/src/model/session_changes.h"
 #include "app/src/views/changes/changes_actions.h"
 #include "app/src/widgets/text_field/text_field.h"
+#include "app/src/work/changes_workers.h"
 #include "app/src/work/git_commands.h"
+#include "app/src/work/git_file_texts.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -65,16 +69,17 @@ void BM_SessionDiff_FourFilesEditedAThousandTimes(benchmark::State& state) {
 }
 BENCHMARK(BM_SessionDiff_FourFilesEditedAThousandTimes)->Unit(benchmark::kMillisecond);
 
-// A window showing the changes pane with 20 files whose diffs hold 600 rows each.
+// A window showing the changes pane with 20 files whose diffs hold 600 rows each, or as many
+// files of as many lines as asked for.
 struct PaneWindow : appbench::BenchWindow {
-  PaneWindow() {
+  explicit PaneWindow(int files = 20, int lines_each = 600) {
     app::AppModel& m = root().model;
     appbench::open_short_exchange(m, "ses_bench", "Changes", "Edit the files.", "Done.");
     std::vector<app::FileTexts> records;
-    for (int f = 0; f < 20; ++f)
+    for (int f = 0; f < files; ++f)
       records.push_back({.file = fmt::format("src/file_{}.cpp", f),
-                         .before = lines(600, 4, "old"),
-                         .after = lines(600, 4, "new")});
+                         .before = lines(lines_each, 4, "old"),
+                         .after = lines(lines_each, 4, "new")});
     m.session_diffs["ses_bench"] = app::file_changes_from_session_diff(std::move(records), "");
     m.rebuild_active_session_view();
     m.panes.right = "diff";
@@ -209,6 +214,46 @@ void ChangesPaneAgainstTranscript_Typing(benchmark::State& state) {
 }
 BENCHMARK(ChangesPaneAgainstTranscript_Typing)->Unit(benchmark::kMillisecond)->Iterations(100);
 
+// Goal: a frame of the 10,000 files under the wheel within 1.5× of the 20 files' under it: the
+// file list lays out the rows in view, as the files' sections do.
+void ChangesPaneTenThousandFilesAgainstTwenty_Scrolling(benchmark::State& state) {
+  PaneWindow many(10000, 8);
+  PaneWindow twenty;
+  // Down a notch a frame, and back up after every 40, so that both stay within the file list.
+  auto frames = [](appbench::BenchWindow& w, int& turned) {
+    constexpr int kFramesARound = 4;
+    double ms = 0;
+    for (int i = 0; i < kFramesARound; ++i, ++turned) {
+      const auto start = std::chrono::steady_clock::now();
+      (void)w.window().wheel("diff-scroll", turned % 80 < 40 ? -1.f : 1.f);
+      w.frame();
+      ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+    }
+    return ms / kFramesARound;
+  };
+  appbench::PeerRounds rounds;
+  int many_turned = 0, twenty_turned = 0;
+  bool many_first = true;
+  for (auto _ : state) {
+    double a = 0, b = 0;
+    if (many_first) {
+      a = frames(many, many_turned);
+      b = frames(twenty, twenty_turned);
+    } else {
+      b = frames(twenty, twenty_turned);
+      a = frames(many, many_turned);
+    }
+    many_first = !many_first;
+    rounds.add(a, b);
+  }
+  rounds.report(state, "ten_thousand_files");
+  if (!many.window().bounds("diff-scroll")) state.SkipWithError("the pane is not drawn");
+}
+BENCHMARK(ChangesPaneTenThousandFilesAgainstTwenty_Scrolling)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
+
 // A folder removed with everything in it when the run ends.
 struct RunFolder {
   std::filesystem::path path;
@@ -250,5 +295,73 @@ void BM_GitStatusPorcelainAlone_TenThousandFiles(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(app::run_git(folder, {"status", "--porcelain"}));
 }
 BENCHMARK(BM_GitStatusPorcelainAlone_TenThousandFiles)->Unit(benchmark::kMillisecond);
+
+// The process's peak resident memory since the last reset, in bytes, from /proc.
+std::uint64_t peak_resident_bytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmHWM:")) return std::stoull(line.substr(6)) * 1024;
+  return 0;
+}
+void reset_peak_resident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// A repository of 40 committed text files of 15 MB, each rewritten whole in the working tree,
+// made once for the run.
+const std::filesystem::path& rewritten_repository() {
+  static const RunFolder folder{[] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qv-bench-big-XXXXXX").string();
+    std::filesystem::path root = ::mkdtemp(pattern.data());
+    auto text = [](int file, const char* word) {
+      std::string t;
+      for (int i = 0; t.size() < (15 << 20); ++i)
+        t += fmt::format("{} {} of file {}: the text runs on to the end.\n", word, i, file);
+      return t;
+    };
+    for (int f = 0; f < 40; ++f) std::ofstream(root / fmt::format("f{}.txt", f)) << text(f, "line");
+    (void)std::system(fmt::format("cd '{}' && git init -q -b main && git add -A && git -c "
+                                  "user.name=b -c user.email=b@b commit -q -m init",
+                                  root.string())
+                          .c_str());
+    for (int f = 0; f < 40; ++f) std::ofstream(root / fmt::format("f{}.txt", f)) << text(f, "LINE");
+    return root;
+  }()};
+  return folder.path;
+}
+
+// A read of the session's changes as the worker makes it: the files' texts from git, then their
+// line diffs. Its peak memory above what the process held before, and what its files hold.
+void read_changes(benchmark::State& state, int files) {
+  const auto& folder = rewritten_repository();
+  std::vector<app::FileTexts> records;
+  for (int f = 0; f < files; ++f) records.push_back({.file = fmt::format("f{}.txt", f)});
+  double peak = 0, held = 0, shown = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    reset_peak_resident();
+    const std::uint64_t before = peak_resident_bytes();
+    state.ResumeTiming();
+    auto diff = app::file_changes_from_session_diff(
+        app::with_git_texts(records, folder, app::kAnchoredFileLimit), folder.string());
+    state.PauseTiming();
+    peak = std::max(peak, double(peak_resident_bytes() - before));
+    held = shown = 0;
+    for (const app::DiffFileEntry& f : diff) {
+      shown += !f.past_budget;
+      for (const app::DiffLine& row : *f.lines) held += sizeof(row) + row.text.capacity();
+    }
+    state.ResumeTiming();
+  }
+  state.counters["peak_MB"] = peak / (1 << 20);
+  state.counters["held_MB"] = held / (1 << 20);
+  state.counters["files_shown"] = shown;
+}
+
+// Goal: 40 files take no more at their peak than about one of them, with the budget's 128 MB: the
+// rest are listed unread.
+void BM_ReadChanges_FortyFilesOf15MB(benchmark::State& state) { read_changes(state, 40); }
+BENCHMARK(BM_ReadChanges_FortyFilesOf15MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReadChanges_OneFileOf15MB(benchmark::State& state) { read_changes(state, 1); }
+BENCHMARK(BM_ReadChanges_OneFileOf15MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -18,22 +19,15 @@ namespace fs = std::filesystem;
 using app::GitOutcome;
 namespace git_action = app::git_action;
 
-// git here reads no configuration but the repository's own.
-class GitEnvironment : public ::testing::Environment {
+class Repo {
  public:
-  void SetUp() override {
+  Repo() {
+    // git here reads no configuration but the repository's own.
     ::setenv("GIT_CONFIG_GLOBAL", "/dev/null", 1);
     ::setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
     for (const char* name : {"GIT_AUTHOR_NAME", "GIT_AUTHOR_EMAIL", "GIT_COMMITTER_NAME",
                              "GIT_COMMITTER_EMAIL", "EMAIL"})
       ::unsetenv(name);
-  }
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GitEnvironment);
-
-class Repo {
- public:
-  Repo() {
     std::string pattern = (fs::temp_directory_path() / "qv-changes-git-XXXXXX").string();
     root_ = ::mkdtemp(pattern.data());
   }
@@ -53,6 +47,15 @@ class Repo {
   void write(const std::string& name, const std::string& text) const {
     std::ofstream(dir() / name) << text;
   }
+  // A program that leaves the file "ran" beside the repository when it runs, as a command
+  // planted in the repository would do its work.
+  fs::path planted(const std::string& name, const std::string& then = "") const {
+    const fs::path program = root_ / name;
+    std::ofstream(program) << "#!/bin/sh\ntouch '" << marker().string() << "'\n" << then << "\n";
+    fs::permissions(program, fs::perms::owner_all);
+    return program;
+  }
+  fs::path marker() const { return root_ / "ran"; }
   std::string git_out(const std::string& args) const {
     const fs::path out = root_ / "out.txt";
     (void)std::system(
@@ -163,6 +166,110 @@ TEST(GitCommitAndPush, WithNoRemoteTheStatusSaysSoAndNothingIsPushed) {
   EXPECT_EQ(pushed.status->ahead, 0u);
 }
 
+// A branch's name is the repository's to choose; one that reads as an option ("--receive-pack=…",
+// made with update-ref) is still pushed as a branch, with the settings that let a push name the
+// current branch go on, and its upstream is set.
+TEST(GitCommitAndPush, ABranchNamedLikeAnOptionIsPushedAsABranch) {
+  Repo r;
+  r.init();
+  r.run(
+      "git init -q --bare remote.git && cd repo && git remote add origin ../remote.git && "
+      "git commit -q --allow-empty -m one && git config push.default current && "
+      "git config push.autoSetupRemote true");
+  const std::string branch =
+      "--receive-pack=" + r.planted("receive.sh", "exec git-receive-pack \"$@\"").string();
+  r.run("cd repo && git update-ref 'refs/heads/" + branch + "' HEAD && git symbolic-ref HEAD " +
+        "'refs/heads/" + branch + "' && git branch -D main");
+
+  const GitOutcome pushed = app::git_commit_and_push(r.dir(), git_action::Push{});
+  EXPECT_FALSE(fs::exists(r.marker())) << "the branch's name ran as git's receive-pack";
+  ASSERT_FALSE(pushed.error) << *pushed.error;
+  EXPECT_EQ(r.git_out("--git-dir=../remote.git for-each-ref '--format=%(refname)'"),
+            "refs/heads/" + branch + "\n");
+  EXPECT_EQ(r.git_out("rev-parse --symbolic-full-name '@{u}'"),
+            "refs/remotes/origin/" + branch + "\n");
+  ASSERT_TRUE(pushed.status);
+  EXPECT_EQ(pushed.status->branch, branch);
+  EXPECT_EQ(pushed.status->ahead, 0u);
+}
+
+// A folder from an archive can name programs in its own configuration that git starts for a
+// command that only reads; the status read and the files' texts start none of them, and still
+// read the tree (a file a disabled filter would have cleaned may show as changed).
+TEST(GitReads, StartNoProgramTheFoldersConfigurationNames) {
+  const struct {
+    const char* name;
+    const char* plant;  // {program} is the planted program's path
+  } cases[] = {
+      {"fsmonitor", "git config core.fsmonitor '{program}'"},
+      {"a hook on the index written", "cp '{program}' .git/hooks/post-index-change"},
+      {"a clean filter",
+       "git config filter.planted.clean '{program}' && git config "
+       "filter.planted.required true"},
+      {"a long-running filter", "git config filter.planted.process '{program}'"},
+      {"a signature check",
+       "git cat-file commit HEAD | awk '/^committer /{print; print \"gpgsig -----BEGIN PGP "
+       "SIGNATURE-----\"; print \" x\"; print \" -----END PGP SIGNATURE-----\"; next} {print}' "
+       "> ../signed && git update-ref refs/heads/main $(git hash-object -t commit -w ../signed) "
+       "&& git config gpg.program '{program}' && git config log.showSignature true"},
+  };
+  for (const auto& c : cases) {
+    Repo r;
+    r.init();
+    r.write(".gitattributes", "*.txt filter=planted\n");
+    r.write("a.txt", "a\n");
+    r.run("cd repo && git add -A && git commit -q -m init");
+    std::string plant = c.plant;
+    plant.replace(plant.find("{program}"), 9, r.planted("planted.sh", "cat").string());
+    r.run("cd repo && " + plant);
+    // The file looks touched, so git compares its bytes and writes the index it refreshed.
+    r.run("cd repo && touch -d '2001-01-01' a.txt");
+
+    const GitOutcome read = app::git_commit_and_push(r.dir(), git_action::Status{});
+    ASSERT_TRUE(read.status) << c.name;
+    EXPECT_EQ(read.status->branch, "main") << c.name;
+    EXPECT_TRUE(read.status->last_commit) << c.name;
+    r.write("a.txt", "b\n");
+    const auto texts = app::with_git_texts({{.file = "a.txt"}}, r.dir(), 1 << 20);
+    ASSERT_EQ(texts.size(), 1u) << c.name;
+    EXPECT_EQ(texts[0].before, "a\n") << c.name;
+    EXPECT_EQ(texts[0].after, "b\n") << c.name;
+    EXPECT_FALSE(fs::exists(r.marker())) << c.name << " ran";
+  }
+}
+
+// The filters of the person's own configuration stay; a driver git cannot be told to leave out
+// (its name holds "=", where a -c ends its key) stops the read rather than run.
+TEST(GitReads, OnlyTheFoldersOwnFiltersAreTurnedOff) {
+  Repo r;
+  r.init();
+  const fs::path global = r.root() / "global.cfg";
+  std::ofstream(global) << "[filter \"own\"]\n\tclean = cat\n";
+  ::setenv("GIT_CONFIG_GLOBAL", global.c_str(), 1);
+  r.run("cd repo && git config filter.planted.smudge cat");
+  const auto options = app::git_read_options(r.dir());
+  ::setenv("GIT_CONFIG_GLOBAL", "/dev/null", 1);
+  ASSERT_TRUE(options) << options.error();
+  auto has = [&](const std::string& option) {
+    return std::count(options->begin(), options->end(), option) == 1;
+  };
+  EXPECT_TRUE(has("filter.planted.clean=") && has("filter.planted.process=") &&
+              has("filter.planted.required=false"));
+  EXPECT_FALSE(has("filter.own.clean="));
+  EXPECT_TRUE(has("core.fsmonitor=false"));
+
+  r.write(".gitattributes", "*.txt filter=a=b\n");
+  r.write("a.txt", "a\n");
+  r.run("cd repo && git add -A && git commit -q -m init && git config filter.a=b.clean '" +
+        r.planted("clean.sh", "cat").string() + "' && touch -d '2001-01-01' a.txt");
+  const auto refused = app::git_read_options(r.dir());
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(),
+            "cannot run git without the filter \"a=b\" of the folder's configuration");
+  EXPECT_FALSE(app::git_commit_and_push(r.dir(), git_action::Status{}).status);
+  EXPECT_FALSE(fs::exists(r.marker()));
+}
+
 TEST(RunGit, AGitPastItsTimeLimitIsEndedWithWhatItStarted) {
   Repo r;
   r.init();
@@ -171,7 +278,9 @@ TEST(RunGit, AGitPastItsTimeLimitIsEndedWithWhatItStarted) {
       "chmod +x .git/hooks/pre-commit");
   r.write("a.txt", "a\n");
   r.run("cd repo && git add -A");
-  auto ran = app::run_git(r.dir(), {"commit", "-m", "slow"}, std::chrono::milliseconds(300));
+  // A commit runs the person's hooks.
+  auto ran =
+      app::GitFolder(r.dir()).change({"commit", "-m", "slow"}, std::chrono::milliseconds(300));
   ASSERT_FALSE(ran);
   EXPECT_EQ(ran.error(), "git commit timed out");
   EXPECT_EQ(r.git_out("log --oneline").find("slow"), std::string::npos);
@@ -266,6 +375,56 @@ TEST(WithGitTexts, WhereGitCannotTellTheRecordsStand) {
   EXPECT_EQ(fresh[0].before, "");
   EXPECT_EQ(fresh[0].after, "now\n");
   EXPECT_TRUE(same(app::with_git_texts(records, r.dir(), 2))) << "larger than the limit";
+}
+
+// The files' texts together stay within the budget, taken in the records' order from their sizes
+// before a byte is read: a file past it is listed without its texts, a later one that fits is
+// read, and a record's own texts past it are let go.
+TEST(WithGitTexts, TheFilesTogetherStayWithinTheBudget) {
+  Repo r;
+  r.init();
+  const std::string big(6000, 'x');
+  for (const char* name : {"a.txt", "big.txt", "c.txt"}) r.write(name, "old\n");
+  r.run("cd repo && git add -A && git commit -q -m init");
+  r.write("a.txt", "new a\n");
+  r.write("big.txt", big);
+  r.write("c.txt", "new c\n");
+  const std::uint64_t budget =
+      app::texts_charge("old\n", "new a\n") + app::texts_charge("old\n", "new c\n") + 1000;
+  const auto out = app::with_git_texts({{.file = "a.txt"},
+                                        {.file = "big.txt", .additions = 7},
+                                        {.file = "c.txt"},
+                                        {.file = "/elsewhere/d.txt", .before = "", .after = big}},
+                                       r.dir(), 1 << 20, budget);
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(out[0].after, "new a\n");
+  EXPECT_FALSE(out[0].past_budget);
+  EXPECT_TRUE(out[1].past_budget);
+  EXPECT_TRUE(out[1].before.empty() && out[1].after.empty());
+  EXPECT_EQ(out[1].additions, 7u) << "the engine's counts stand for a file not read";
+  EXPECT_EQ(out[2].after, "new c\n");
+  EXPECT_TRUE(out[3].past_budget);
+  EXPECT_TRUE(out[3].after.empty());
+}
+
+// A file that is no text keeps its bytes as git and the disk hold them, so that it is told
+// apart, and shown by its sizes, as git does.
+TEST(WithGitTexts, AFileThatIsNoTextKeepsItsBytes) {
+  Repo r;
+  r.init();
+  const std::string before("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18);
+  const std::string after = before + std::string(300, '\xff');
+  r.write("logo.png", before);
+  r.run("cd repo && git add -A && git commit -q -m init");
+  r.write("logo.png", after);
+  auto out = app::with_git_texts({{.file = "logo.png"}}, r.dir(), 1 << 20);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].before, before);
+  EXPECT_EQ(out[0].after, after);
+  const auto files = app::file_changes_from_session_diff(std::move(out), r.dir().string());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].binary, (app::BinarySizes{18, 318}));
+  EXPECT_TRUE(files[0].lines->empty());
 }
 
 TEST(GitFailureSentence, KnownCausesInAPersonsWordsTheRestWithGitsLine) {

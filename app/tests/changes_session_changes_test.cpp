@@ -153,6 +153,60 @@ TEST(FileChangesFromSessionDiff, OneEntryPerRelativePathWithSummedCounts) {
   EXPECT_TRUE(files[1].lines->empty());
 }
 
+// As git tells them: a NUL among the first 8,000 bytes of either side makes a file no text,
+// shown by its sizes in bytes as they were read; one past that, or bytes that are only invalid
+// UTF-8, are text whose rows hold valid UTF-8.
+TEST(FileChangesFromSessionDiff, AFileWithANulEarlyIsBinaryAndShownByItsSizes) {
+  const std::string png =
+      std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(200, '\xff');
+  const std::string late_nul = std::string(8000, 'a') + std::string(1, '\0') + "\n";
+  std::vector<FileTexts> records = {
+      {.file = "logo.png", .before = png, .after = png + "\x80\x81"},
+      {.file = "new.bin", .before = "", .after = std::string("\0x", 2)},
+      {.file = "late.txt", .before = "a\n", .after = late_nul},
+      {.file = "latin1.txt", .before = "caf\xe9\n", .after = "cafe\n"},
+  };
+  const auto files = app::file_changes_from_session_diff(std::move(records), "");
+  ASSERT_EQ(files.size(), 4u);
+  EXPECT_EQ(files[0].binary, (app::BinarySizes{png.size(), png.size() + 2}));
+  EXPECT_TRUE(files[0].lines->empty());
+  EXPECT_EQ(files[0].additions + files[0].deletions, 0u);
+  EXPECT_EQ(files[1].binary, (app::BinarySizes{0, 2}));
+  EXPECT_FALSE(files[2].binary);
+  EXPECT_EQ(files[2].additions, 1u);
+  EXPECT_FALSE(files[3].binary);
+  ASSERT_EQ(files[3].lines->size(), 3u);
+  EXPECT_EQ((*files[3].lines)[1].text, "caf\xef\xbf\xbd");
+}
+
+// The budget is spent in order; a record past it keeps its name and the engine's counts but
+// none of its texts, and its file is listed without rows.
+TEST(FileChangesFromSessionDiff, ARecordPastTheBudgetIsListedWithoutItsTexts) {
+  std::vector<FileTexts> records = {
+      {.file = "a.txt", .before = "a\n", .after = "b\n"},
+      {.file = "big.txt", .before = "", .after = std::string(4000, 'x'), .additions = 1},
+      {.file = "c.txt", .before = "c\n", .after = "d\n"},
+  };
+  const std::uint64_t small = app::texts_charge("a\n", "b\n");
+  app::TextBudget budget(2 * small + 100);
+  for (FileTexts& r : records) app::spend_on(r, budget);
+  EXPECT_FALSE(records[0].past_budget);
+  EXPECT_TRUE(records[1].past_budget);
+  EXPECT_TRUE(records[1].after.empty());
+  EXPECT_FALSE(records[2].past_budget) << "a later file that fits is still read";
+  EXPECT_EQ(records[2].after, "d\n");
+  const auto files = app::file_changes_from_session_diff(std::move(records), "");
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_TRUE(files[1].past_budget);
+  EXPECT_TRUE(files[1].lines->empty());
+  EXPECT_EQ(files[1].additions, 1u);
+  EXPECT_FALSE(files[2].past_budget);
+  EXPECT_FALSE(files[2].lines->empty());
+  // Each line counts the row a diff makes of it: a text of empty lines is no cheap text.
+  EXPECT_GT(app::texts_charge("", std::string(1000, '\n')), 1000 * app::kChangesLineCost);
+  EXPECT_EQ(app::texts_charge("", std::string("\0\n\n", 3)), 3u) << "no rows for no text";
+}
+
 TEST(AnchorFragments, AFragmentFoundOnceTakesItsLineInTheFile) {
   const std::string file = "a\nb\nc\nreturn 0;\nd\n";
   std::vector<FileTexts> records = {

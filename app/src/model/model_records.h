@@ -135,12 +135,23 @@ struct FilePaneState {
   std::string text;
 };
 
+// The sizes in bytes of a file that holds no text, before and after its change.
+struct BinarySizes {
+  std::uint64_t before = 0;
+  std::uint64_t after = 0;
+  friend bool operator==(const BinarySizes&, const BinarySizes&) = default;
+};
+
 struct DiffFileEntry {
   std::string path;
   std::uint64_t additions = 0;
   std::uint64_t deletions = 0;
   // The file's hunks, shared so that a frame draws them without copying.
   std::shared_ptr<const std::vector<DiffLine>> lines;
+  // The file is no text (a NUL among its first bytes, as git tells): its sizes, and no lines.
+  std::optional<BinarySizes> binary;
+  // Its texts were not read: the session's other changed files took what one read may hold.
+  bool past_budget = false;
   friend bool operator==(const DiffFileEntry&, const DiffFileEntry&) = default;
 };
 

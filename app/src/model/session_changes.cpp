@@ -2,6 +2,7 @@
 
 #include "app/src/model/line_diff.h"
 #include "app/src/model/paths.h"
+#include "platform/src/utf8.h"
 
 #include <algorithm>
 #include <memory>
@@ -105,6 +106,26 @@ std::optional<std::uint64_t> fragment_line(std::string_view file_text, std::stri
                  file_text.begin(), file_text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
 }
 
+bool looks_binary(std::string_view bytes) {
+  return bytes.substr(0, 8000).find('\0') != std::string_view::npos;
+}
+
+std::uint64_t texts_charge(std::string_view before, std::string_view after) {
+  const std::uint64_t bytes = before.size() + after.size();
+  if (looks_binary(before) || looks_binary(after)) return bytes;
+  auto lines = [](std::string_view text) {
+    return static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  };
+  return bytes + kChangesLineCost * (lines(before) + lines(after));
+}
+
+void spend_on(FileTexts& record, TextBudget& budget) {
+  if (record.past_budget || budget.take(texts_charge(record.before, record.after))) return;
+  record.past_budget = true;
+  record.before = std::string();
+  record.after = std::string();
+}
+
 std::vector<DiffFileEntry> file_changes_from_session_diff(std::vector<FileTexts> records,
                                                           std::string_view folder) {
   // A file changed many times joins its hunks in one list of its own, so that a long session's
@@ -113,7 +134,18 @@ std::vector<DiffFileEntry> file_changes_from_session_diff(std::vector<FileTexts>
   std::vector<std::vector<DiffLine>> lines_of;
   std::unordered_map<std::string, std::size_t> index_of;
   for (FileTexts& r : records) {
-    std::vector<DiffLine> lines = diff_lines(r.before, r.after, r.first_line);
+    std::optional<BinarySizes> binary;
+    if (looks_binary(r.before) || looks_binary(r.after))
+      binary = BinarySizes{r.before.size(), r.after.size()};
+    // Texts read from the disk or from git can hold any bytes; the rows hold text.
+    auto text = [](std::string& bytes) {
+      if (!platform::is_valid_utf8(bytes)) bytes = platform::utf8_lossy(bytes);
+      return std::string_view(bytes);
+    };
+    std::vector<DiffLine> lines;
+    if (!binary && !r.past_budget) lines = diff_lines(text(r.before), text(r.after), r.first_line);
+    std::string().swap(r.before);
+    std::string().swap(r.after);
     std::uint64_t additions = r.additions, deletions = r.deletions;
     if (additions == 0 && deletions == 0) {
       for (const DiffLine& line : lines) {
@@ -124,13 +156,15 @@ std::vector<DiffFileEntry> file_changes_from_session_diff(std::vector<FileTexts>
     std::string path = relative_path(r.file, folder);
     const auto [at, added] = index_of.try_emplace(path, out.size());
     if (added) {
-      out.push_back({std::move(path), additions, deletions, nullptr});
+      out.push_back({std::move(path), additions, deletions, nullptr, binary, r.past_budget});
       lines_of.push_back(std::move(lines));
       continue;
     }
     DiffFileEntry& same = out[at->second];
     same.additions += additions;
     same.deletions += deletions;
+    same.past_budget = same.past_budget || r.past_budget;
+    if (binary) same.binary = BinarySizes{same.binary ? same.binary->before : 0, binary->after};
     std::vector<DiffLine>& joined = lines_of[at->second];
     joined.insert(joined.end(), std::make_move_iterator(lines.begin()),
                   std::make_move_iterator(lines.end()));

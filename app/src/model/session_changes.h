@@ -24,7 +24,38 @@ struct FileTexts {
   bool fragment = false;
   // The line of the file the texts start at.
   std::uint64_t first_line = 1;
+  // The texts were let go, or never read: the files before it took the budget.
+  bool past_budget = false;
 };
+
+// What the texts of one read of a session's changed files may take together: their bytes, and
+// for each line the row a diff makes of it. A file past it is listed without its change.
+inline constexpr std::uint64_t kChangesTextBudget = std::uint64_t{128} << 20;
+inline constexpr std::uint64_t kChangesLineCost = sizeof(DiffLine);
+
+// A NUL among the first 8,000 bytes: how git tells a file that holds no text.
+bool looks_binary(std::string_view bytes);
+// What a file's texts take of the budget: their bytes, and each line's row unless it is no text.
+std::uint64_t texts_charge(std::string_view before, std::string_view after);
+
+// What is left of the budget of one read.
+class TextBudget {
+ public:
+  explicit TextBudget(std::uint64_t bytes) : left_(bytes) {}
+  // Takes `charge` when that much is left.
+  bool take(std::uint64_t charge) {
+    if (charge > left_) return false;
+    left_ -= charge;
+    return true;
+  }
+  void give_back(std::uint64_t charge) { left_ += charge; }
+
+ private:
+  std::uint64_t left_;
+};
+
+// Keeps the record's texts when the budget has room for them, else lets them go and marks it.
+void spend_on(FileTexts& record, TextBudget& budget);
 
 // The completed edit and write steps of `messages` (the engine's message-with-parts objects),
 // in order, up to the message `rewind_point` (not included); successive edits of one file chain
@@ -54,7 +85,8 @@ void anchor_fragments(std::vector<FileTexts>& records, ReadFile read_file);
 std::optional<std::uint64_t> fragment_line(std::string_view file_text, std::string_view fragment);
 
 // One entry per file relative to `folder`, in the order paths first appear; the engine's counts
-// when it gave any, else the diff's.
+// when it gave any, else the diff's. A file that holds no text has its sizes and no lines; one
+// past the budget has no lines either.
 std::vector<DiffFileEntry> file_changes_from_session_diff(std::vector<FileTexts> records,
                                                           std::string_view folder);
 

@@ -51,7 +51,8 @@ void start_session_diff_request(quelvarine::BlockingClient client, std::string s
       }
     }
     // What git holds is the files' real change; the rest keep what the engine or the steps said.
-    records = with_git_texts(std::move(records), folder, kAnchoredFileLimit);
+    // Their texts together stay within the budget: a file past it is listed unread.
+    records = with_git_texts(std::move(records), folder, kAnchoredFileLimit, kChangesTextBudget);
     anchor_fragments(records,
                      [&](const std::string& file) { return read_session_file(folder, file); });
     send_app_message(sender,

@@ -2,7 +2,6 @@
 
 #include "app/src/work/git_commands.h"
 #include "platform/src/regular_file.h"
-#include "platform/src/utf8.h"
 
 #include <charconv>
 #include <map>
@@ -14,18 +13,6 @@ namespace app {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The entries of a list git wrote with -z.
-std::vector<std::string_view> nul_entries(std::string_view out) {
-  std::vector<std::string_view> entries;
-  while (!out.empty()) {
-    const std::size_t end = out.find('\0');
-    entries.push_back(out.substr(0, end));
-    if (end == std::string_view::npos) break;
-    out.remove_prefix(end + 1);
-  }
-  return entries;
-}
 
 std::vector<std::string> with_paths(std::vector<std::string> args,
                                     const std::vector<std::string>& paths) {
@@ -64,14 +51,14 @@ struct TreeStatus {
   }
 };
 
-std::optional<TreeStatus> tree_status(const fs::path& top, const std::vector<std::string>& paths) {
-  auto out =
-      run_git_bytes(top, with_paths({"--literal-pathspecs", "status", "--porcelain=v1", "-z",
-                                     "--untracked-files=all", "--ignored=matching", "--no-renames"},
-                                    paths));
+std::optional<TreeStatus> tree_status(GitFolder& git, const std::vector<std::string>& paths) {
+  auto out = git.read_bytes(
+      with_paths({"--literal-pathspecs", "status", "--porcelain=v1", "-z", "--untracked-files=all",
+                  "--ignored=matching", "--no-renames", "--ignore-submodules=dirty"},
+                 paths));
   if (!out) return std::nullopt;
   TreeStatus status;
-  for (std::string_view entry : nul_entries(*out)) {
+  for (std::string_view entry : git_nul_entries(*out)) {
     if (entry.size() < 4 || entry[2] != ' ') continue;
     std::string path(entry.substr(3));
     if (entry.starts_with("!!"))
@@ -82,22 +69,21 @@ std::optional<TreeStatus> tree_status(const fs::path& top, const std::vector<std
   return status;
 }
 
-// The texts at HEAD of the paths that are blobs there no larger than `limit`.
-std::map<std::string, std::string> head_texts(const fs::path& top,
-                                              const std::vector<std::string>& paths,
-                                              std::uint64_t limit) {
+struct Blob {
+  std::string object;
+  std::uint64_t size = 0;
+};
+
+// The blobs at HEAD of the paths, those no larger than `limit`.
+std::map<std::string, Blob, std::less<>> head_blobs(GitFolder& git,
+                                                    const std::vector<std::string>& paths,
+                                                    std::uint64_t limit) {
   auto listed =
-      run_git_bytes(top, with_paths({"--literal-pathspecs", "ls-tree", "-l", "-z", "HEAD"}, paths));
+      git.read_bytes(with_paths({"--literal-pathspecs", "ls-tree", "-l", "-z", "HEAD"}, paths));
   if (!listed) return {};
   // "<mode> <type> <object> <size>\t<path>", the size padded with spaces.
-  struct Blob {
-    std::string path;
-    std::string object;
-    std::uint64_t size = 0;
-  };
-  std::vector<Blob> blobs;
-  std::set<std::string> objects;
-  for (std::string_view entry : nul_entries(*listed)) {
+  std::map<std::string, Blob, std::less<>> blobs;
+  for (std::string_view entry : git_nul_entries(*listed)) {
     const std::size_t tab = entry.find('\t');
     if (tab == std::string_view::npos) continue;
     std::vector<std::string_view> words;
@@ -107,63 +93,88 @@ std::map<std::string, std::string> head_texts(const fs::path& top,
       if (space == std::string_view::npos) break;
       meta.remove_prefix(space + 1);
     }
-    Blob blob{std::string(entry.substr(tab + 1)), {}, 0};
     if (words.size() != 4 || words[1] != "blob") continue;
+    Blob blob{std::string(words[2]), 0};
     const auto [end, error] =
         std::from_chars(words[3].data(), words[3].data() + words[3].size(), blob.size);
     if (error != std::errc() || end != words[3].data() + words[3].size() || blob.size > limit)
       continue;
-    blob.object = std::string(words[2]);
-    objects.insert(blob.object);
-    blobs.push_back(std::move(blob));
+    blobs.emplace(std::string(entry.substr(tab + 1)), std::move(blob));
   }
-  if (blobs.empty()) return {};
-  // One process for every text: git writes the blobs one after the other, as they were named,
-  // and their sizes tell where each ends.
-  std::vector<std::string> args = {"--no-pager", "show", "--no-textconv"};
-  std::map<std::string, std::uint64_t> size_of;
-  for (const Blob& blob : blobs) size_of.emplace(blob.object, blob.size);
+  return blobs;
+}
+
+// The bytes of each blob, by its object. One process for all of them: git writes the blobs one
+// after the other, as they were named, and their sizes tell where each ends.
+std::optional<std::map<std::string, std::string>> blob_bytes(
+    GitFolder& git, const std::map<std::string, std::uint64_t>& size_of) {
+  std::map<std::string, std::string> bytes_of;
+  if (size_of.empty()) return bytes_of;
+  std::vector<std::string> args = {"show", "--no-textconv"};
   std::uint64_t total = 0;
   for (const auto& [object, size] : size_of) {
     args.push_back(object);
     total += size;
   }
-  auto shown = run_git_bytes(top, args);
-  if (!shown || shown->size() != total) return {};
-  std::map<std::string, std::string_view> bytes_of;
+  auto shown = git.read_bytes(args, kGitStatusLimit, total);
+  if (!shown || shown->size() != total) return std::nullopt;
   std::string_view rest = *shown;
   for (const auto& [object, size] : size_of) {
     bytes_of.emplace(object, rest.substr(0, size));
     rest.remove_prefix(size);
   }
-  std::map<std::string, std::string> texts;
-  for (const Blob& blob : blobs)
-    texts.emplace(blob.path, platform::utf8_lossy(bytes_of.at(blob.object)));
-  return texts;
+  return bytes_of;
 }
 
-// The file's text now: empty when it is gone, none when it is no regular file or too large.
-std::optional<std::string> tree_text(const fs::path& path, std::uint64_t limit) {
+// The size of the file now: 0 when it is gone, none when it is no regular file or too large.
+std::optional<std::uint64_t> tree_size(const fs::path& path, std::uint64_t limit) {
   std::error_code error;
   const fs::file_status status = fs::symlink_status(path, error);
-  if (status.type() == fs::file_type::not_found) return std::string();
+  if (status.type() == fs::file_type::not_found) return 0;
   if (error || status.type() != fs::file_type::regular) return std::nullopt;
-  auto text = platform::read_regular_file(path, limit);
-  if (!text) return std::nullopt;
-  return platform::utf8_lossy(*text);
+  const std::uintmax_t size = fs::file_size(path, error);
+  if (error || size > limit) return std::nullopt;
+  return size;
+}
+
+// The file's bytes now: empty when it is gone, none when it is no regular file or too large.
+std::optional<std::string> tree_bytes(const fs::path& path, std::uint64_t limit) {
+  std::error_code error;
+  if (fs::symlink_status(path, error).type() == fs::file_type::not_found) return std::string();
+  auto bytes = platform::read_regular_file(path, limit);
+  if (!bytes) return std::nullopt;
+  return std::move(*bytes);
+}
+
+// What git tells of one file of the records.
+struct Known {
+  bool changed = false;
+  std::optional<Blob> at_head;
+  std::uint64_t reserved = 0;
+  bool past_budget = false;
+  std::string before;
+  std::string after;
+};
+
+// The records as they are, their texts within the budget.
+std::vector<FileTexts> as_they_are(std::vector<FileTexts> records, TextBudget& budget) {
+  for (FileTexts& r : records) spend_on(r, budget);
+  return records;
 }
 
 }  // namespace
 
 std::vector<FileTexts> with_git_texts(std::vector<FileTexts> records, const fs::path& folder,
-                                      std::uint64_t limit) {
+                                      std::uint64_t limit, std::uint64_t budget_bytes) {
+  TextBudget budget(budget_bytes);
   if (records.empty()) return records;
-  auto top_line = run_git_bytes(folder, {"rev-parse", "--show-toplevel"});
-  if (!top_line) return records;
+  GitFolder here(folder);
+  auto top_line = here.read_bytes({"rev-parse", "--show-toplevel"});
+  if (!top_line) return as_they_are(std::move(records), budget);
   while (top_line->ends_with('\n')) top_line->pop_back();
   std::error_code error;
   const fs::path top = fs::weakly_canonical(fs::path(*top_line), error);
-  if (error || top_line->empty()) return records;
+  if (error || top_line->empty()) return as_they_are(std::move(records), budget);
 
   std::vector<std::optional<std::string>> path_of;
   std::vector<std::string> paths;
@@ -172,16 +183,12 @@ std::vector<FileTexts> with_git_texts(std::vector<FileTexts> records, const fs::
     path_of.push_back(path_in_tree(top, folder, r.file));
     if (path_of.back() && seen.insert(*path_of.back()).second) paths.push_back(*path_of.back());
   }
-  if (paths.empty()) return records;
-  const std::optional<TreeStatus> status = tree_status(top, paths);
-  if (!status) return records;
+  if (paths.empty()) return as_they_are(std::move(records), budget);
+  GitFolder git(top);
+  const std::optional<TreeStatus> status = tree_status(git, paths);
+  if (!status) return as_they_are(std::move(records), budget);
 
   // The files git can tell of: unchanged ones hold no texts.
-  struct Known {
-    bool changed = false;
-    std::string before;
-    std::string after;
-  };
   std::map<std::string, Known, std::less<>> known;
   std::vector<std::string> at_head;
   for (const std::string& path : paths) {
@@ -192,41 +199,76 @@ std::vector<FileTexts> with_git_texts(std::vector<FileTexts> records, const fs::
       at_head.push_back(path);
   }
   if (!at_head.empty()) {
-    std::map<std::string, std::string> texts = head_texts(top, at_head, limit);
+    std::map<std::string, Blob, std::less<>> blobs = head_blobs(git, at_head, limit);
     for (const std::string& path : at_head) {
-      auto text = texts.find(path);
-      if (text == texts.end())
+      auto blob = blobs.find(path);
+      if (blob == blobs.end())
         known.erase(path);
       else
-        known[path].before = std::move(text->second);
+        known[path].at_head = std::move(blob->second);
     }
   }
-  for (auto it = known.begin(); it != known.end();) {
-    if (!it->second.changed) {
-      ++it;
-      continue;
-    }
-    std::optional<std::string> now = tree_text(top / it->first, limit);
+  // Room is taken in the records' order by the sizes the files have, before a byte is read.
+  std::map<std::string, std::uint64_t> to_read;
+  for (const std::string& path : paths) {
+    const auto k = known.find(path);
+    if (k == known.end() || !k->second.changed) continue;
+    const std::optional<std::uint64_t> now = tree_size(top / path, limit);
     if (!now) {
-      it = known.erase(it);
+      known.erase(k);
       continue;
     }
-    it->second.after = std::move(*now);
-    ++it;
+    Known& file = k->second;
+    file.reserved = *now + (file.at_head ? file.at_head->size : 0);
+    file.past_budget = !budget.take(file.reserved);
+    if (!file.past_budget && file.at_head)
+      to_read.emplace(file.at_head->object, file.at_head->size);
   }
+  std::optional<std::map<std::string, std::string>> head = blob_bytes(git, to_read);
+  for (const std::string& path : paths) {
+    const auto k = known.find(path);
+    if (k == known.end() || !k->second.changed || k->second.past_budget) continue;
+    Known& file = k->second;
+    std::optional<std::string> now = tree_bytes(top / path, limit);
+    if (!now || (file.at_head && !head)) {
+      budget.give_back(file.reserved);
+      known.erase(k);
+      continue;
+    }
+    if (file.at_head) file.before = head->at(file.at_head->object);
+    file.after = std::move(*now);
+    // What was read, its lines counted too, takes the room the sizes held.
+    budget.give_back(file.reserved);
+    if (!budget.take(texts_charge(file.before, file.after))) {
+      file.past_budget = true;
+      std::string().swap(file.before);
+      std::string().swap(file.after);
+    }
+  }
+  head.reset();
 
   std::vector<FileTexts> out;
   std::set<std::string, std::less<>> given;
   for (std::size_t i = 0; i < records.size(); ++i) {
     const auto k = path_of[i] ? known.find(*path_of[i]) : known.end();
     if (k == known.end()) {
+      spend_on(records[i], budget);
       out.push_back(std::move(records[i]));
       continue;
     }
-    const Known& texts = k->second;
-    if (!texts.changed || texts.before == texts.after || !given.insert(k->first).second) continue;
-    out.push_back(FileTexts{
-        .file = std::move(records[i].file), .before = texts.before, .after = texts.after});
+    Known& file = k->second;
+    if (!file.changed || !given.insert(k->first).second) continue;
+    if (file.past_budget) {
+      out.push_back(FileTexts{.file = std::move(records[i].file),
+                              .additions = records[i].additions,
+                              .deletions = records[i].deletions,
+                              .past_budget = true});
+      continue;
+    }
+    if (file.before == file.after) continue;
+    out.push_back(FileTexts{.file = std::move(records[i].file),
+                            .before = std::move(file.before),
+                            .after = std::move(file.after)});
   }
   return out;
 }

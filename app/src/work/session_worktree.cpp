@@ -1,5 +1,6 @@
 #include "app/src/work/session_worktree.h"
 
+#include "app/src/work/git_commands.h"
 #include "platform/src/env.h"
 #include "platform/src/process.h"
 #include "platform/src/utf8.h"
@@ -8,12 +9,15 @@ namespace app {
 
 namespace {
 
-// git never asks for credentials here, and the worktree path and branch come from the engine:
-// "--" keeps one that begins with "-" from being read as an option.
-platform::ChildCommand git(std::vector<std::string> args) {
+// git never asks for credentials here, starts no fsmonitor program of the repository's, and the
+// worktree path and branch come from the engine: "--" keeps one that begins with "-" from being
+// read as an option.
+platform::ChildCommand git(const std::vector<std::string>& args) {
   auto env = platform::environment();
   platform::put_env_pair(env, "GIT_TERMINAL_PROMPT", "0");
-  return platform::ChildCommand{.program = "git", .args = std::move(args), .env = std::move(env)};
+  std::vector<std::string> line = git_change_options();
+  line.insert(line.end(), args.begin(), args.end());
+  return platform::ChildCommand{.program = "git", .args = std::move(line), .env = std::move(env)};
 }
 
 }  // namespace

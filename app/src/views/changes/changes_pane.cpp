@@ -36,46 +36,44 @@ ui::AnyElement diff_stat(const ViewColors& c, std::uint64_t additions, std::uint
       .child(ui::div().text_color(c.removed_text).child(ui::text(fmt::format("−{}", deletions))));
 }
 
-ui::AnyElement file_row(std::size_t i, const DiffFileEntry& file, const ViewColors& c,
-                        ui::Context<ChangesPane>& cx) {
+// File `i`'s row in the file list, which reads as one column: its padding above the first row
+// and below the last, then its border. Each row is an item of the pane's list of its own, so a
+// frame lays out only the rows in view, however many files changed.
+ui::AnyElement file_row(std::size_t i, std::size_t count, const DiffFileEntry& file,
+                        const ViewColors& c, ui::Context<ChangesPane>& cx) {
   auto jump = [i](ChangesPane& p, const auto&, ui::Window&, ui::Context<ChangesPane>& cx) {
     if (auto header = diff_header_item(p.list, i))
       p.list.list.state.scroll_to({*header, ui::px(0)});
     cx.notify();
   };
+  const bool last = i + 1 == count;
   return ui::div()
-      .id(fmt::format("diff-file-{}", i))
-      .flex()
-      .flex_row()
-      .items_center()
-      .gap(ui::rems(0.5f))
       .px(ui::rems(0.5f))
-      .py(ui::px(3))
-      .rounded(ui::px(6))
-      .cursor_pointer()
-      .hover([&](auto s) { return std::move(s).bg(c.hover_overlay); })
+      .when(i == 0, [](ui::Div d) { return std::move(d).pt(ui::rems(0.5f)); })
+      .when(last,
+            [&](ui::Div d) {
+              return std::move(d).pb(ui::rems(0.5f)).border_b_1().border_color(c.border);
+            })
       .child(ui::div()
-                 .flex_1()
-                 .min_w_0()
-                 .truncate()
-                 .font_family(mono_font())
-                 .text_size(c.text_size(11.5f))
-                 .child(ui::text(file.path)))
-      .child(diff_stat(c, file.additions, file.deletions))
-      .on_click(cx.listener(jump));
-}
-
-ui::AnyElement file_list(const std::vector<DiffFileEntry>& files, const ViewColors& c,
-                         ui::Context<ChangesPane>& cx) {
-  std::vector<ui::AnyElement> rows;
-  for (std::size_t i = 0; i < files.size(); ++i) rows.push_back(file_row(i, files[i], c, cx));
-  return ui::div()
-      .flex()
-      .flex_col()
-      .p(ui::rems(0.5f))
-      .border_b_1()
-      .border_color(c.border)
-      .children(std::move(rows));
+                 .id(fmt::format("diff-file-{}", i))
+                 .flex()
+                 .flex_row()
+                 .items_center()
+                 .gap(ui::rems(0.5f))
+                 .px(ui::rems(0.5f))
+                 .py(ui::px(3))
+                 .rounded(ui::px(6))
+                 .cursor_pointer()
+                 .hover([&](auto s) { return std::move(s).bg(c.hover_overlay); })
+                 .child(ui::div()
+                            .flex_1()
+                            .min_w_0()
+                            .truncate()
+                            .font_family(mono_font())
+                            .text_size(c.text_size(11.5f))
+                            .child(ui::text(file.path)))
+                 .child(diff_stat(c, file.additions, file.deletions))
+                 .on_click(cx.listener(jump)));
 }
 
 ui::AnyElement file_header(const ChangesPane& pane, std::size_t n, const DiffFileEntry& file,
@@ -131,15 +129,17 @@ ui::AnyElement diff_item(const ChangesPane& pane, std::size_t i, const ViewColor
   const auto& files = pane.shown.files;
   if (i >= list.items.size()) return ui::div();
   const DiffPaneItem item = list.items[i];
-  if (item.kind != DiffPaneItem::Kind::Files && item.file >= files.size()) return ui::div();
+  if (item.file >= files.size()) return ui::div();
   switch (item.kind) {
-    case DiffPaneItem::Kind::Files: return file_list(files, c, cx);
+    case DiffPaneItem::Kind::FileRow:
+      return file_row(item.file, files.size(), files[item.file], c, cx);
     case DiffPaneItem::Kind::Header: return file_header(pane, item.file, files[item.file], c, cx);
     case DiffPaneItem::Kind::Row:
       if (!files[item.file].lines || item.row >= files[item.file].lines->size()) return ui::div();
       return render_diff_row(pane, item.file, files[item.file], item.row, list.gutters[item.file],
                              c, cx);
     case DiffPaneItem::Kind::More: return render_diff_more(item.file, files[item.file], c);
+    case DiffPaneItem::Kind::Note: return render_diff_note(item.file, files[item.file], c);
   }
   return ui::div();
 }
@@ -157,9 +157,15 @@ std::uint64_t diff_item_version(const ChangesPane& pane, std::size_t i) {
   v.mix(i);
   v.mix(static_cast<std::uint64_t>(item.kind));
   v.mix(files.size());
-  if (item.kind == DiffPaneItem::Kind::Files) return v.value();
   if (item.file >= files.size()) return 0;
   const DiffFileEntry& file = files[item.file];
+  if (item.kind == DiffPaneItem::Kind::FileRow) {
+    v.mix(item.file);
+    v.mix(file.path);
+    v.mix(file.additions);
+    v.mix(file.deletions);
+    return v.value();
+  }
   if (item.kind == DiffPaneItem::Kind::Row) {
     const auto& pending = pane.shown.pending;
     if ((pending && pending->path == file.path) ||

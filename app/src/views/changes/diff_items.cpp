@@ -29,10 +29,14 @@ std::vector<DiffPaneItem> diff_pane_items(const std::vector<DiffFileEntry>& file
                                           const std::function<bool(std::size_t)>& folded) {
   std::vector<DiffPaneItem> items;
   if (files.empty()) return items;
-  items.push_back({Kind::Files, 0, 0});
+  for (std::size_t f = 0; f < files.size(); ++f) items.push_back({Kind::FileRow, f, 0});
   for (std::size_t f = 0; f < files.size(); ++f) {
     items.push_back({Kind::Header, f, 0});
     if (folded(f)) continue;
+    if (files[f].binary || files[f].past_budget) {
+      items.push_back({Kind::Note, f, 0});
+      continue;
+    }
     const std::size_t rows = files[f].lines ? files[f].lines->size() : 0;
     for (std::size_t r = 0; r < std::min(rows, kDrawnDiffRows); ++r)
       items.push_back({Kind::Row, f, r});
@@ -43,10 +47,11 @@ std::vector<DiffPaneItem> diff_pane_items(const std::vector<DiffFileEntry>& file
 
 std::string diff_pane_item_key(const std::vector<DiffFileEntry>& files, const DiffPaneItem& item) {
   switch (item.kind) {
-    case Kind::Files: return "files";
+    case Kind::FileRow: return fmt::format("listed\n{}", files[item.file].path);
     case Kind::Header: return fmt::format("file\n{}", files[item.file].path);
     case Kind::Row: return fmt::format("row\n{}\n{}", files[item.file].path, item.row);
     case Kind::More: return fmt::format("more\n{}", files[item.file].path);
+    case Kind::Note: return fmt::format("note\n{}", files[item.file].path);
   }
   return {};
 }

@@ -15,11 +15,12 @@
 
 namespace app {
 
-// One item of the list: the file list, a file's header, one of its rows with the comments and
-// the editor under it, or the line that counts the rows not drawn.
+// One item of the list: a file's row in the file list, a file's header, one of its rows with the
+// comments and the editor under it, the line that counts the rows not drawn, or the line that
+// stands for a change drawn without rows (a file that is no text, or one past the budget).
 struct DiffPaneItem {
-  enum class Kind : std::uint8_t { Files, Header, Row, More };
-  Kind kind = Kind::Files;
+  enum class Kind : std::uint8_t { FileRow, Header, Row, More, Note };
+  Kind kind = Kind::FileRow;
   std::size_t file = 0;
   std::size_t row = 0;
   friend bool operator==(const DiffPaneItem&, const DiffPaneItem&) = default;
@@ -36,8 +37,8 @@ struct DiffPaneList {
   std::set<std::string> collapsed;
 };
 
-// The file list, then each file's header and, unless `folded` says it is folded, its drawn rows
-// (at most the cut) and the line past the cut when it has more.
+// The file list a row per file, then each file's header and, unless `folded` says it is folded,
+// its drawn rows (at most the cut) and the line past the cut when it has more, or its note.
 std::vector<DiffPaneItem> diff_pane_items(const std::vector<DiffFileEntry>& files,
                                           const std::function<bool(std::size_t)>& folded);
 

@@ -1,6 +1,8 @@
 #include "app/src/views/changes/diff_rows.h"
 
 #include "app/src/core/actions.h"
+#include "app/src/media/chip_labels.h"
+#include "app/src/model/session_changes.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/changes/changes_pane.h"
 #include "app/src/views/changes/diff_line.h"
@@ -216,6 +218,26 @@ ui::AnyElement render_diff_row(const ChangesPane& pane, std::size_t file_index,
       if (on_line(comments[k])) std::move(item).child(comment_box(comments[k], k, c, cx));
   if (editing) std::move(item).child(comment_editor(*pane.comment_field, c, cx));
   return item;
+}
+
+std::string diff_note_text(const DiffFileEntry& file) {
+  if (file.binary)
+    return fmt::format("Binary file · {} → {}", format_byte_size(file.binary->before),
+                       format_byte_size(file.binary->after));
+  return fmt::format(
+      "Not shown: the session's other changed files take the {} of text the pane reads at once",
+      format_byte_size(kChangesTextBudget));
+}
+
+ui::AnyElement render_diff_note(std::size_t file_index, const DiffFileEntry& file,
+                                const ViewColors& c) {
+  return ui::div()
+      .id(fmt::format("diff-note-{}", file_index))
+      .px(ui::rems(0.75f))
+      .py(ui::rems(0.5f))
+      .text_size(c.text_size(11.5f))
+      .text_color(c.muted_text)
+      .child(ui::text(diff_note_text(file)));
 }
 
 ui::AnyElement render_diff_more(std::size_t file_index, const DiffFileEntry& file,

@@ -6,6 +6,7 @@
 #include "ui/src/element.h"
 
 #include <optional>
+#include <string>
 
 namespace ui {
 template <class T>
@@ -27,6 +28,11 @@ float diff_gutter_width(const std::vector<DiffLine>& rows);
 ui::AnyElement render_diff_row(const ChangesPane& pane, std::size_t file_index,
                                const DiffFileEntry& file, std::size_t row_index, float gutter,
                                const ViewColors& colors, ui::Context<ChangesPane>& cx);
+// What a file's section says in place of its rows: "Binary file · {before} → {after}" for a file
+// that is no text, or that its texts were past the budget of one read.
+std::string diff_note_text(const DiffFileEntry& file);
+ui::AnyElement render_diff_note(std::size_t file_index, const DiffFileEntry& file,
+                                const ViewColors& colors);
 // "{k} more lines not shown" under a file cut at its first rows.
 ui::AnyElement render_diff_more(std::size_t file_index, const DiffFileEntry& file,
                                 const ViewColors& colors);

@@ -39,6 +39,11 @@ class TerminalPane : public apptest::ModelWindow {
   bool wait_for_text(const std::string& needle) {
     return wait_for([&] { return text().find(needle) != std::string::npos; });
   }
+  // The shell's prompt "$ " back at the end of the screen, whose trailing blank the screen's
+  // text drops: the command before has ended, and the terminal's modes are the shell's again.
+  bool wait_for_prompt() {
+    return wait_for([&] { return text().ends_with("$"); });
+  }
   void paste(const std::string& s) {
     w().app().write_clipboard(ui::ClipboardItem{s, std::nullopt});
     w().keystrokes("ctrl-shift-v");
@@ -76,6 +81,10 @@ TEST_F(TerminalPane, AShellTakesPastesAndFollowsThePaneSize) {
   ASSERT_TRUE(wait_for([&] { return session()->screen().bracketed_paste(); }));
   paste("ls\n");
   EXPECT_TRUE(wait_for_text("1b 5b 32 30 30 7e 6c 73 0d 1b 5b 32 30 31 7e")) << text();
+  // As a person would, the next command waits for the prompt: until `stty sane` has run, the
+  // terminal is still raw and takes no line.
+  ASSERT_TRUE(wait_for([&] { return !session()->screen().bracketed_paste(); }));
+  ASSERT_TRUE(wait_for_prompt()) << text();
 
   // Ctrl+V without Shift is no paste: its control byte reaches the program.
   paste(
@@ -84,6 +93,7 @@ TEST_F(TerminalPane, AShellTakesPastesAndFollowsThePaneSize) {
   ASSERT_TRUE(wait_for_text("ready")) << text();
   w().keystrokes("ctrl-v");
   EXPECT_TRUE(wait_for_text(" 16")) << text();
+  ASSERT_TRUE(wait_for_prompt()) << text();
 
   // Typed keys go to the shell, not the window's bindings (Enter would send the composer).
   paste("clear\n");

@@ -44,6 +44,10 @@ XvfbDisplay::XvfbDisplay(const std::string& screen) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+  // A test that dies leaves its server running: it must not hold the test's output open, or
+  // whoever reads that output waits on the server.
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   // -noreset: an X server resets when its last client leaves, and a window opened during the reset
   // fails; tests open windows one after another.
   std::vector<std::string> args = {"Xvfb", "-displayfd", "3",         "-noreset", "-screen",

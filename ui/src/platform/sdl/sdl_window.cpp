@@ -24,6 +24,7 @@
 #include "ui/src/platform/sdl/sdl_keys.h"
 #include "ui/src/platform/sdl/sdl_lone_reads.h"
 #include "ui/src/platform/sdl/sdl_x11_drag.h"
+#include "ui/src/platform/sdl/sdl_x11_errors.h"
 #include "ui/src/renderer/cairo.h"
 #include "ui/src/scene.h"
 
@@ -378,7 +379,10 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
   Impl::registry()[SDL_GetWindowID(im.window)] = &im;
   SDL_StartTextInput();
   im.x11_window = out->native_id();
-  if (im.x11_window != 0) watch_x11_drags();
+  if (im.x11_window != 0) {
+    guard_x11_errors();
+    watch_x11_drags();
+  }
   return out;
 }
 

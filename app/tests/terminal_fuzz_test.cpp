@@ -6,26 +6,19 @@
 #include "app/src/terminal/terminal_rows.h"
 #include "app/src/terminal/terminal_screen_state.h"
 #include "app/src/terminal/terminal_session.h"
+#include "ui/tests/support/fuzz_input.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <random>
 #include <string>
 
 namespace {
 
-std::uint64_t env_number(const char* name, std::uint64_t fallback) {
-  const char* v = std::getenv(name);
-  return v != nullptr && *v != 0 ? std::strtoull(v, nullptr, 10) : fallback;
-}
+using ui::testing::env_number;
 
-class Input {
+class Input : public ui::testing::FuzzInput {
  public:
-  explicit Input(std::uint64_t seed) : rng_(seed) {}
-
-  std::size_t below(std::size_t n) { return n == 0 ? 0 : rng_() % n; }
-  bool one_in(std::size_t n) { return below(n) == 0; }
+  using FuzzInput::FuzzInput;
 
   // A number as a program might send it: small, at a bound, or far past any.
   std::string number() {
@@ -112,7 +105,7 @@ class Input {
 
   std::string bytes() {
     std::string out(1 + below(64), '\0');
-    for (char& c : out) c = static_cast<char>(rng_());
+    for (char& c : out) c = byte();
     return out;
   }
 
@@ -128,9 +121,6 @@ class Input {
     }
     return out;
   }
-
- private:
-  std::mt19937_64 rng_;
 };
 
 // What must hold after every step, whatever came before.

@@ -134,8 +134,9 @@ struct Window::Impl {
   InputHandler* input = nullptr;
   std::unordered_map<int, SDL_Cursor*> cursors;
   std::vector<std::filesystem::path> dropped;
-  // The X window, whose drag-and-drop messages tell of files dragged over it (0 elsewhere).
-  uint64_t x11_window = 0;
+  // The answer to files dragged over the X window (none elsewhere), and where they were last.
+  std::unique_ptr<X11DropTarget> drop_target;
+  Point drag_point;
   bool files_dragged = false;
   bool closed = false;
   bool presented = false;
@@ -144,6 +145,7 @@ struct Window::Impl {
   Modifiers last_modifiers;
 
   ~Impl() {
+    drop_target.reset();
     for (auto& [style, cursor] : cursors) SDL_FreeCursor(cursor);
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -169,7 +171,7 @@ struct Window::Impl {
   // Paints a frame into the window's surface and shows it; false when the window's renderer
   // does not draw into that surface, or it has no form cairo can paint in.
   bool present_on_surface(const Scene& scene, Rgba background, int w, int h, float scale);
-  void hear_drag(const X11DragMessage& message);
+  void hear_drag(X11DragMessage message);
   void check_modifiers() {
     Modifiers now = modifiers_from(uint16_t(SDL_GetModState()));
     if (now != last_modifiers) {
@@ -191,11 +193,15 @@ void Window::Impl::update_input_rect() {
   SDL_SetTextInputRect(&rect);
 }
 
-void Window::Impl::hear_drag(const X11DragMessage& message) {
+void Window::Impl::hear_drag(X11DragMessage message) {
   if (const auto* entered = std::get_if<x11_drag::Entered>(&message)) {
-    files_dragged = entered->files;
+    // A drag that comes in place of one whose source went without a word ends that one.
+    if (std::exchange(files_dragged, entered->files) && !entered->files) send(FileDragEndEvent{});
   } else if (const auto* moved = std::get_if<x11_drag::Moved>(&message)) {
-    if (files_dragged) send(FileDragEvent{mouse_point(moved->x, moved->y, zoom)});
+    drag_point = mouse_point(moved->x, moved->y, zoom);
+    if (files_dragged) send(FileDragEvent{drag_point});
+  } else if (auto* dropped = std::get_if<x11_drag::Dropped>(&message)) {
+    send(FileDropEvent{drag_point, std::move(dropped->files)});
   } else if (std::exchange(files_dragged, false)) {
     send(FileDragEndEvent{});
   }
@@ -310,7 +316,8 @@ void Window::Impl::dispatch(const SDL_Event& e) {
       break;
     }
     case SDL_SYSWMEVENT:
-      if (auto drag = read_x11_drag(e, x11_window)) hear_drag(*drag);
+      if (drop_target != nullptr)
+        if (auto drag = drop_target->read(e)) hear_drag(std::move(*drag));
       break;
     case SDL_DROPFILE:
       if (e.drop.file != nullptr) {
@@ -378,11 +385,8 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
   map_surface_pages(im.window);
   Impl::registry()[SDL_GetWindowID(im.window)] = &im;
   SDL_StartTextInput();
-  im.x11_window = out->native_id();
-  if (im.x11_window != 0) {
-    guard_x11_errors();
-    watch_x11_drags();
-  }
+  if (out->native_id() != 0) guard_x11_errors();
+  im.drop_target = X11DropTarget::attach(im.window);
   return out;
 }
 

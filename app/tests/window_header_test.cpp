@@ -71,23 +71,28 @@ TEST(PaneResize, WidthFollowsThePointerWithinItsLimitsAndWhatTheWindowLeaves) {
     float width;
   };
   const Case cases[] = {
-      // A side pane grows leftwards; the rail gives way before the transcript has less than 380.
+      // A side pane grows leftwards; beside the drawn rail it stops where the rail would give
+      // way (520 for the transcript), beside a rail that gave way at 380 for the transcript.
       {"terminal", true, 560, -100, 2000, 660},
-      {"terminal", true, 560, -1000, 2000, 1200},
+      {"terminal", true, 560, -1000, 2000, 876},
+      {"terminal", true, 560, -1000, 1800, 676},
       {"terminal", true, 560, 1000, 2000, 320},
       {"terminal", true, 560, -400, 1600, 936},
-      // The sidebar hidden, or given way to the pane, takes none of the pane's room.
+      // The sidebar hidden, or given way to the pane, takes none of the pane's room; one that
+      // stays beside the pane at its least width counts.
       {"terminal", false, 560, -1000, 1280, 900},
-      {"terminal", true, 560, -100, 1000, 620},
+      {"terminal", true, 560, -100, 960, 580},
+      {"terminal", true, 560, -100, 1000, 336},
       {"terminal", true, 560, -2000, 0, 1200},
       {"terminal", true, 560, -2000, std::nullopt, 1200},
       // The rail stops where it would give way itself.
       {"rail", true, 320, -100, 2000, 420},
       {"rail", true, 320, -500, 2000, 480},
       {"rail", true, 320, -500, 1800, 436},
-      // The sidebar grows with the pointer, within what the side pane leaves.
+      // The sidebar grows with the pointer, within what the side pane and a drawn rail leave.
       {"sidebar", true, 284, 100, 2000, 384},
       {"sidebar", true, 284, 1000, 2000, 440},
+      {"sidebar", true, 284, 1000, 1800, 400},
       {"sidebar", true, 284, 1000, 1280, 340},
       {"sidebar", true, 284, -1000, 1280, 200},
   };

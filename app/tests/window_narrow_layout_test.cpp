@@ -1,7 +1,7 @@
 // The window's layout where room is short, driven by key events, the wheel and the pointer: a
 // prompt taller than the composer's room scrolls to keep the caret in view and scrolls with the
-// wheel; beside a side pane the composer's footer keeps every pill on one line and clear of the
-// others; titles too long for their place end in "…"; files dragged over the composer's card
+// wheel; beside a side pane the composer's footer wraps its pills inside it, clear of each other;
+// titles too long for their place end in "…"; files dragged over the composer's card
 // light its edge in the accent colour until the drag ends.
 #include "app/src/core/root.h"
 #include "app/src/settings/theme.h"
@@ -87,7 +87,7 @@ TEST_F(WindowNarrowLayout, ATallPromptKeepsTheCaretInViewAndScrollsWithTheWheel)
   EXPECT_TRUE(model().composer.text.ends_with("endz"));
 }
 
-TEST_F(WindowNarrowLayout, BesideASidePaneTheFootersPillsStayOnOneLineAndApart) {
+TEST_F(WindowNarrowLayout, BesideASidePaneTheFootersPillsWrapInsideItAndApart) {
   for (const auto& [appearance, theme] :
        {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {
     open(ui::headless::Rendering::Pixels, appearance);
@@ -107,17 +107,15 @@ TEST_F(WindowNarrowLayout, BesideASidePaneTheFootersPillsStayOnOneLineAndApart) 
       ASSERT_TRUE(b) << id;
       EXPECT_GE(b->left(), footer->left()) << id;
       EXPECT_LE(b->right(), footer->right() + ui::px(0.5f)) << id << " stays inside the footer";
+      EXPECT_LE(b->bottom(), footer->bottom() + ui::px(0.5f)) << id;
       boxes.push_back(*b);
     }
-    for (std::size_t i = 0; i + 1 < boxes.size(); ++i)
-      EXPECT_LE(boxes[i].right(), boxes[i + 1].left() + ui::px(0.5f))
-          << ids[i] << " runs into " << ids[i + 1];
-    // One line of text each: a wrapped label would paint a text two lines high.
-    for (const ui::headless::PaintOp& op : w().painted())
-      if (op.kind == ui::headless::PaintOp::Text && footer->contains(op.bounds.center())) {
-        EXPECT_LT(op.bounds.size.height.f(), 26.0f) << "a label wrapped";
-        EXPECT_LE(op.bounds.right(), footer->right() + ui::px(0.5f)) << "a label ran out";
-      }
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+      for (std::size_t j = i + 1; j < boxes.size(); ++j)
+        EXPECT_FALSE(boxes[i].intersects(boxes[j])) << ids[i] << " runs into " << ids[j];
+    EXPECT_GT(boxes.back().top(), boxes.front().bottom())
+        << "what does not fit beside the pills goes to a second line";
+    EXPECT_NEAR(boxes.back().right().f(), footer->right().f() - 8, 0.5f) << "at the right";
   }
 }
 

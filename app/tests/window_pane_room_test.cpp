@@ -1,9 +1,9 @@
 // Room for the transcript beside the columns: the rail gives way where it would leave the
-// transcript less than 520 (beside an open side pane, or in a narrow window), the sidebar gives
-// way where the pane would leave less than 380, each comes back when there is room or its toggle
-// is pressed; every column's handle drags its width by the pointer's travel within its limits
-// and what the columns drawn leave, and its line shows the accent under the pointer and while
-// it is held.
+// transcript less than 520 (beside an open side pane, or in a narrow window), the side pane
+// narrows and then the sidebar gives way where the pane would leave less than 380, each comes
+// back when there is room or its toggle is pressed; every column's handle drags its width by the
+// pointer's travel within its limits and what the columns drawn leave (520 beside the drawn
+// rail), and its line shows the accent under the pointer and while it is held.
 #include "app/src/core/root.h"
 #include "app/src/settings/saved_records.h"
 #include "app/src/settings/theme.h"
@@ -94,18 +94,61 @@ TEST_F(WindowPaneRoom, TheRailGivesWayToTheSidePaneAndComesBack) {
   EXPECT_FALSE(model().panes.rail) << "with room, the toggle hides the rail as before";
 }
 
-TEST_F(WindowPaneRoom, DraggingTheSidePaneWiderPushesTheRailOutBeforeTheTranscriptsLeast) {
+// Beside the drawn rail a drag stops where the rail would give way, for every column; with the
+// rail hidden the side pane reaches the transcript's least width.
+TEST_F(WindowPaneRoom, BesideTheRailEveryDragStopsWhereTheRailWouldGiveWay) {
   resize(1800);
   model().panes.right = "diff";
   redraw();
   ASSERT_TRUE(shown("session-rail"));
   drag_handle("diff", 1);
-  EXPECT_FLOAT_EQ(dragged_width("diff"), 1800 - app::kSidebarWidth - app::kTranscriptMinWidth);
-  EXPECT_FALSE(shown("session-rail")) << "beside so wide a pane the rail gives way";
-  EXPECT_NEAR(width_of("main"), app::kTranscriptMinWidth, 1);
+  EXPECT_FLOAT_EQ(dragged_width("diff"), 1800 - app::kSidebarWidth - app::kDefaultRailWidth -
+                                             app::kTranscriptWidthBesideRail);
+  EXPECT_TRUE(shown("session-rail")) << "the drag does not push the rail out";
+  EXPECT_NEAR(width_of("main"), app::kTranscriptWidthBesideRail, 1);
+
+  drag_handle("sidebar", 1799);
+  EXPECT_FLOAT_EQ(model().layout.sidebar.value_or(-1), app::kSidebarWidth)
+      << "no room is left beside the rail for a wider sidebar";
   drag_handle("diff", 1200);
-  EXPECT_TRUE(shown("session-rail")) << "a narrower pane leaves the rail its room again";
-  EXPECT_GE(width_of("main"), app::kTranscriptWidthBesideRail);
+  drag_handle("sidebar", 1799);
+  EXPECT_FLOAT_EQ(model().layout.sidebar.value_or(-1), app::kSidebarWidthLimits.max);
+  EXPECT_TRUE(shown("session-rail"));
+  EXPECT_GE(width_of("main"), app::kTranscriptWidthBesideRail - 0.5f);
+
+  drag_handle("rail", 1);
+  EXPECT_TRUE(shown("session-rail")) << "the rail's own drag stops before it gives way";
+  EXPECT_GE(width_of("main"), app::kTranscriptWidthBesideRail - 0.5f);
+
+  ASSERT_TRUE(click("rail-toggle"));
+  ASSERT_FALSE(shown("session-rail"));
+  drag_handle("diff", 1);
+  EXPECT_FLOAT_EQ(dragged_width("diff"),
+                  1800 - app::kSidebarWidthLimits.max - app::kTranscriptMinWidth)
+      << "without the rail the pane reaches the transcript's least width";
+  EXPECT_NEAR(width_of("main"), app::kTranscriptMinWidth, 1);
+}
+
+// A pane saved wider than the window has room for is drawn narrower, the sidebar kept beside it,
+// and its edge is dragged from where it is drawn.
+TEST_F(WindowPaneRoom, APaneSavedTooWideNarrowsBeforeTheSidebarGivesWayAndDragsFromItsEdge) {
+  resize(1024);
+  model().layout.panes["diff"] = 900;
+  model().panes.right = "diff";
+  redraw();
+  EXPECT_TRUE(shown("sidebar"));
+  EXPECT_NEAR(width_of("side-pane"), 1024 - app::kSidebarWidth - app::kTranscriptMinWidth, 1);
+  EXPECT_NEAR(width_of("main"), app::kTranscriptMinWidth, 1);
+
+  const auto edge = w().bounds("resize-diff");
+  ASSERT_TRUE(edge);
+  drag_handle("diff", edge->center().x.f() + 20);
+  EXPECT_FLOAT_EQ(dragged_width("diff"), 1024 - app::kSidebarWidth - app::kTranscriptMinWidth - 20)
+      << "moved by the pointer's travel from the edge drawn, not from the width saved";
+
+  resize(900);
+  EXPECT_FALSE(shown("sidebar")) << "beside the pane at its least the sidebar gives way";
+  EXPECT_GE(width_of("main"), app::kTranscriptMinWidth - 0.5f);
 }
 
 // The three faults of the edges: a hidden sidebar still counted, the sidebar's edge put where

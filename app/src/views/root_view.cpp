@@ -100,8 +100,7 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
   if (root.model.panes.right != "terminal" && root.terminal->focus.is_focused(window))
     root.view.composer.root_focus.focus(window);
   apply_palette_requests(root, window, cx);
-  const WindowColumns columns =
-      window_columns(root.model, root.view.sidebar_shown, window.viewport_size().width.f());
+  const WindowColumns columns = drawn_columns(root, window);
   if (columns.sidebar > 0) std::move(frame).child(render_sidebar(root, window, cx, c));
   std::move(frame).child(ui::div()
                              .id("main")

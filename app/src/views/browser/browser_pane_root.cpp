@@ -22,7 +22,7 @@ const BrowserState& shown_state(const Root& root) {
   return root.model.browser ? *root.model.browser : blank;
 }
 
-BrowserPaneShown browser_pane_shown(const Root& root) {
+BrowserPaneShown browser_pane_shown(const Root& root, const ui::Window& window) {
   const BrowserTabs& b = *root.browser;
   BrowserPaneShown shown{
       .state = shown_state(root),
@@ -32,7 +32,7 @@ BrowserPaneShown browser_pane_shown(const Root& root) {
       .page_failure = b.page_failure,
       .page_process = b.page_process,
       .covered = browser_page_covered(root),
-      .width = pane_width(root.model.layout, "browser"),
+      .width = drawn_columns(root, window).pane,
       .resizing = root.view.pane_resize_drag && root.view.pane_resize_drag->pane == "browser",
       .label = browser_pane_label(root)};
   if (const auto v = b.tab_viewports.find(b.current_tab); v != b.tab_viewports.end())
@@ -83,7 +83,7 @@ void on_browser_pane_event(Root& root, const BrowserPaneEvent& event, ui::Window
       run_root_command(root, command::NavigateBrowser{e.url}, window, cx);
     }
     void operator()(const BrowserEdgePressed& e) const {
-      begin_pane_drag(root, "browser", e.x, cx);
+      begin_pane_drag(root, "browser", e.x, window, cx);
     }
   };
   std::visit(Visit{root, window, cx}, event);
@@ -120,7 +120,7 @@ ui::AnyElement render_browser_pane(Root& root, ui::Window& window, ui::Context<R
   ensure_current_page(root);
   const ui::Entity<BrowserPane>& pane = browser_pane(root, window, cx);
   pane.update(cx.app(), [&](BrowserPane& p, auto&) {
-    p.shown = browser_pane_shown(root);
+    p.shown = browser_pane_shown(root, window);
     // The field is made with the address on its first frame; after that it is given the address
     // again whenever the browser asks.
     if (!std::exchange(root.browser->address_synced, true)) p.show_address(cx.app());

@@ -35,9 +35,6 @@ namespace app {
 
 namespace {
 
-// The least the background pill keeps when the footer is narrow: its icon and a little text.
-constexpr float kBackgroundPillLeast = 64;
-
 // The theme roles the composer draws with beyond the window's own.
 struct ComposerColors {
   ui::Rgba card;
@@ -191,11 +188,10 @@ std::optional<ui::AnyElement> background_pill(Root& root, ui::Context<Root>& cx,
     run_root_command(r, command::ShowSidePane{"tasks"}, w, x);
   };
   const ui::Rgba info = cc.info;
-  // Squeezed beside the pills it gives up its text's end, never its place.
   return accessible_control(ui::div()
                                 .id("background-pill")
                                 .flex()
-                                .min_w(ui::px(kBackgroundPillLeast))
+                                .flex_none()
                                 .items_center()
                                 .gap(ui::px(7))
                                 .h(ui::px(26))
@@ -210,7 +206,7 @@ std::optional<ui::AnyElement> background_pill(Root& root, ui::Context<Root>& cx,
                                 .text_color(info)
                                 .cursor_pointer()
                                 .child(icon(Icon::Terminal, 13, info))
-                                .child(ui::div().min_w_0().truncate().child(ui::text(label))),
+                                .child(ui::div().whitespace_nowrap().child(ui::text(label))),
                             root, cx, c,
                             {"background-pill", label + ": show background tasks", 499}, show);
 }
@@ -305,19 +301,24 @@ ui::AnyElement render_composer(Root& root, ui::Window& window, ui::Context<Root>
                                     .gap(ui::px(4))
                                     .child(send_or_stop(root, cx, c, cc))
                                     .child(dictation_button(root, cx, c)))))
+      // Where the pills do not fit on one line, the ring and the background pill go to a second
+      // line at the right rather than cut a label.
       .child(ui::div()
                  .id("composer-footer")
                  .flex()
+                 .flex_wrap()
                  .items_center()
+                 .content_center()
                  .justify_between()
                  .gap(ui::rems(0.5f))
-                 .h(ui::px(40))
+                 .min_h(ui::px(40))
                  .px(ui::px(8))
                  .child(render_composer_pills(root, window, cx, c))
                  .child(ui::div()
                             .flex()
+                            .flex_none()
+                            .ml_auto()
                             .items_center()
-                            .min_w(ui::px(0))
                             .gap(ui::px(8))
                             .child(context_ring(
                                 root, cx, c,

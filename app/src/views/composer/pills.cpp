@@ -14,9 +14,12 @@ namespace app {
 ui::AnyElement render_composer_pills(Root& root, ui::Window& window, ui::Context<Root>& cx,
                                      const ViewColors& c) {
   apply_picker_focus(root, window, cx);
+  // The pills wrap rather than cut their labels; only a model name wider than the whole footer
+  // ends in "…".
   return ui::div()
       .id("composer-pills")
       .flex()
+      .flex_wrap()
       .items_center()
       .gap(ui::px(4))
       .min_w(ui::px(0))
@@ -28,6 +31,7 @@ ui::AnyElement render_composer_pills(Root& root, ui::Window& window, ui::Context
                  })
       .child(ui::div()
                  .flex()
+                 .flex_wrap()
                  .items_center()
                  .gap(ui::px(4))
                  .min_w(ui::px(0))

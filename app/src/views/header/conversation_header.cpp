@@ -19,6 +19,9 @@ namespace app {
 
 namespace {
 
+// The width the title starts from before the bar's free room is shared out.
+constexpr float kTitleShare = 160;
+
 using Press = void (*)(Root&, ui::Window&, ui::Context<Root>&);
 
 // The toggles beside the chapters toggle, in the bar's order: each an accessible button.
@@ -114,14 +117,15 @@ ui::AnyElement render_conversation_header(Root& root, ui::Window& window, ui::Co
                                           const ViewColors& c) {
   const bool empty = active_session_empty(root.model);
   const std::string title = active_session_title(root.model);
-  const bool sidebar_drawn =
-      window_columns(root.model, root.view.sidebar_shown, window.viewport_size().width.f())
-          .sidebar > 0;
+  const bool sidebar_drawn = drawn_columns(root, window).sidebar > 0;
+  const bool status_shown = root.model.server.status != ServerStatus::Ready;
+  // The title starts from a share of its own, so that where the bar is short the engine's status
+  // gives way beside it rather than leave the title a lone "…".
   ui::Div left =
       ui::div()
           .flex()
           .flex_1()
-          .flex_basis(ui::px(0))
+          .flex_basis(ui::px(kTitleShare))
           .min_w(ui::px(0))
           .items_center()
           .gap(ui::rems(0.5f))
@@ -149,14 +153,17 @@ ui::AnyElement render_conversation_header(Root& root, ui::Window& window, ui::Co
   ui::Div right =
       ui::div()
           .flex()
-          .flex_none()
+          .flex_grow(0)
+          .flex_shrink(status_shown ? 1 : 0)
+          .min_w(ui::px(0))
           .items_center()
           .gap(ui::px(4))
           .when_some(render_needs_you_badge(root, window, cx), add_child)
-          .when(root.model.server.status != ServerStatus::Ready,
+          .when(status_shown,
                 [&](ui::Div d) {
                   return std::move(d).child(ui::div()
                                                 .id("engine-status")
+                                                .min_w(ui::px(0))
                                                 .max_w(ui::px(320))
                                                 .truncate()
                                                 .mr(ui::px(4))

@@ -39,10 +39,7 @@ void toggle_side_pane(Root& root, std::string_view pane, ui::Window& window,
 }
 
 void toggle_rail(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  const float width = window.viewport_size().width.f();
-  auto gave_way = [&] {
-    return window_columns(root.model, root.view.sidebar_shown, width).rail <= 0;
-  };
+  auto gave_way = [&] { return drawn_columns(root, window).rail <= 0; };
   if (!root.model.panes.rail || !gave_way())
     return run_root_command(root, command::SetRailVisible{!root.model.panes.rail}, window, cx);
   // A rail that gave way for room comes back by making the room: the side pane closes and, in a

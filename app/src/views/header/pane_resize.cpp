@@ -16,13 +16,6 @@ constexpr float kHoveredAlpha = 0.45f;
 
 bool known(std::optional<float> window_width) { return window_width && *window_width > 0; }
 
-// The width of the column a drag takes hold of, as the window shows it.
-float width_now(const AppModel& m, std::string_view target) {
-  if (target == "sidebar") return m.layout.sidebar.value_or(kDefaultSidebarWidth);
-  if (target == "rail") return m.layout.rail.value_or(kDefaultRailWidth);
-  return pane_width(m.layout, target);
-}
-
 void end_drag(Root& r, ui::Context<Root>& cx) {
   if (!std::exchange(r.view.pane_resize_drag, std::nullopt)) return;
   save_state(r);
@@ -42,8 +35,17 @@ WindowColumns window_columns(const AppModel& m, bool sidebar_shown,
   if (!known(window_width)) return c;
   const float w = *window_width;
   if (w - c.sidebar - c.pane - c.rail < kTranscriptWidthBesideRail) c.rail = 0;
-  if (c.pane > 0 && w - c.sidebar - c.pane - c.rail < kTranscriptMinWidth) c.sidebar = 0;
+  if (c.pane <= 0) return c;
+  // The pane narrows down to its least width before the sidebar gives way, and takes back what
+  // it can of its own width once the sidebar has gone.
+  if (w - c.sidebar - c.rail - kPaneWidthLimits.min < kTranscriptMinWidth) c.sidebar = 0;
+  c.pane = std::max(kPaneWidthLimits.min,
+                    std::min(c.pane, w - c.sidebar - c.rail - kTranscriptMinWidth));
   return c;
+}
+
+WindowColumns drawn_columns(const Root& root, const ui::Window& window) {
+  return window_columns(root.model, root.view.sidebar_shown, window.viewport_size().width.f());
 }
 
 float pane_drag_width(const AppModel& m, bool sidebar_shown, std::string_view target,
@@ -54,19 +56,23 @@ float pane_drag_width(const AppModel& m, bool sidebar_shown, std::string_view ta
                                      : kPaneWidthLimits;
   float upper = limits.max;
   if (known(window_width)) {
-    // The room is what the other columns leave at the width the drag would give. A rail still
-    // drawn then leaves the transcript 520 anyway, so the sidebar and the side pane reach over
-    // it and it gives way; the rail itself stops where it would give way under the pointer.
+    // Every other column counts as drawn now. Beside a drawn rail the transcript keeps the room
+    // the rail needs, so that no drag pushes out a column the person keeps open.
     const WindowColumns c = window_columns(m, sidebar_shown, window_width);
-    const float others = sidebar ? c.pane : rail ? c.pane + c.sidebar : c.sidebar;
-    const float transcript = rail ? kTranscriptWidthBesideRail : kTranscriptMinWidth;
+    const float others = sidebar ? c.pane + c.rail : rail ? c.pane + c.sidebar : c.sidebar + c.rail;
+    const float transcript = c.rail > 0 ? kTranscriptWidthBesideRail : kTranscriptMinWidth;
     upper = std::min(upper, std::max(limits.min, *window_width - others - transcript));
   }
   return std::clamp(start_width + (sidebar ? travel : -travel), limits.min, upper);
 }
 
-void begin_pane_drag(Root& root, std::string target, float x, ui::Context<Root>& cx) {
-  const float width = width_now(root.model, target);
+void begin_pane_drag(Root& root, std::string target, float x, const ui::Window& window,
+                     ui::Context<Root>& cx) {
+  const WindowColumns drawn = drawn_columns(root, window);
+  // A pane drawn narrower than its saved width is dragged from where the person sees its edge.
+  const float width = target == "sidebar" ? drawn.sidebar
+                      : target == "rail"  ? drawn.rail
+                                          : drawn.pane;
   root.view.pane_resize_drag = RootViewState::PaneResizeDrag{std::move(target), x, width};
   cx.notify();
 }
@@ -102,9 +108,10 @@ ui::Div pane_resize_handle_look(const std::string& target, bool dragging, const 
 ui::AnyElement pane_resize_handle(const Root& root, std::string target, const ViewColors& c,
                                   ui::Context<Root>& cx) {
   const bool dragging = root.view.pane_resize_drag && root.view.pane_resize_drag->pane == target;
-  auto start = [target](Root& r, const ui::MouseDownEvent& e, ui::Window&, ui::Context<Root>& cx) {
+  auto start = [target](Root& r, const ui::MouseDownEvent& e, ui::Window& window,
+                        ui::Context<Root>& cx) {
     cx.stop_propagation();
-    begin_pane_drag(r, target, e.position.x.f(), cx);
+    begin_pane_drag(r, target, e.position.x.f(), window, cx);
   };
   return pane_resize_handle_look(target, dragging, c)
       .on_mouse_down(ui::MouseButton::Left, cx.listener(start));

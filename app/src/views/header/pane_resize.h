@@ -11,6 +11,7 @@
 #include <string_view>
 
 namespace ui {
+class Window;
 template <class T>
 class Context;
 }  // namespace ui
@@ -23,13 +24,14 @@ struct Root;
 // The transcript's least width beside the rail: the rail is drawn only where it leaves this.
 inline constexpr float kTranscriptWidthBesideRail = 520;
 // The transcript's least width beside the side pane and the sidebar: a drag leaves at least this,
-// and the sidebar gives way where an open pane would leave less.
+// and the pane narrows, then the sidebar gives way, where the window would leave less.
 inline constexpr float kTranscriptMinWidth = 380;
 
 // The widths the window draws the three columns at; 0 for one that is off or gave way. In a
-// narrow window the rail gives way first (below 520 for the transcript), then the sidebar (below
-// 380 beside the open pane); both come back once the room is there. `window_width` none or 0:
-// not measured yet, everything fits.
+// narrow window the rail gives way first (below 520 for the transcript); beside an open pane the
+// pane then narrows down to its least width and, where even that would leave the transcript less
+// than 380, the sidebar gives way; each comes back once the room is there. `window_width` none
+// or 0: not measured yet, everything fits at its saved width.
 struct WindowColumns {
   float sidebar = 0;
   float rail = 0;
@@ -37,13 +39,15 @@ struct WindowColumns {
 };
 WindowColumns window_columns(const AppModel& model, bool sidebar_shown,
                              std::optional<float> window_width);
+// The columns of the root's window as it is now.
+WindowColumns drawn_columns(const Root& root, const ui::Window& window);
 
 // The width a column takes while its edge is dragged `travel` to the right from where the drag
 // began at `start_width`: the sidebar grows with the pointer, the rail and a side pane against
 // it. Within the column's limits and, when the window's width is known, no wider than what leaves
-// the transcript 380 beside the other columns drawn at that width (the rail: 520, so that it
-// stays drawn), never below the lower limit. `target` is "sidebar", "rail" or a side pane's
-// name.
+// the transcript 380 beside the other columns drawn (520 while the rail is drawn, so that the
+// drag never pushes it out), never below the lower limit. `target` is "sidebar", "rail" or a side
+// pane's name.
 float pane_drag_width(const AppModel& model, bool sidebar_shown, std::string_view target,
                       float start_width, float travel, std::optional<float> window_width);
 
@@ -54,8 +58,10 @@ ui::AnyElement pane_resize_handle(const Root& root, std::string target, const Vi
 // The handle's element without its press, for a pane that is a view of its own: its press tells
 // the root, which begins the drag.
 ui::Div pane_resize_handle_look(const std::string& target, bool dragging, const ViewColors& colors);
-// A press on `target`'s handle with the pointer at `x`: the drag begins.
-void begin_pane_drag(Root& root, std::string target, float x, ui::Context<Root>& cx);
+// A press on `target`'s handle with the pointer at `x`: the drag begins from the column's width
+// as drawn.
+void begin_pane_drag(Root& root, std::string target, float x, const ui::Window& window,
+                     ui::Context<Root>& cx);
 
 // The root element's listeners that carry a drag on and end it.
 ui::Div follow_pane_drag(ui::Div frame, ui::Context<Root>& cx);

@@ -50,8 +50,9 @@ const BuiltPane kBuiltPanes[] = {
     {"file", render_file_pane_body}, {"tasks", render_tasks_slot},
 };
 
-// The slot's frame: the pane's width, its edge and the handle that resizes it.
-ui::Div slot_frame(Root& root, const std::string& pane, const ViewColors& c,
+// The slot's frame: the pane's width as the window draws it, its edge and the handle that
+// resizes it.
+ui::Div slot_frame(Root& root, const std::string& pane, const ViewColors& c, ui::Window& window,
                    ui::Context<Root>& cx) {
   return ui::div()
       .id("side-pane")
@@ -59,7 +60,7 @@ ui::Div slot_frame(Root& root, const std::string& pane, const ViewColors& c,
       .flex()
       .flex_col()
       .flex_none()
-      .w(ui::px(pane_width(root.model.layout, pane)))
+      .w(ui::px(drawn_columns(root, window).pane))
       .h_full()
       .border_l_1()
       .border_color(c.border)
@@ -86,11 +87,11 @@ std::optional<ui::AnyElement> render_side_pane_slot(Root& root, const ViewColors
   if (pane == "browser") return render_browser_pane(root, window, cx);
   for (const BuiltPane& built : kBuiltPanes)
     if (built.pane == pane)
-      return slot_frame(root, pane, c, cx).child(built.body(root, c, window, cx));
+      return slot_frame(root, pane, c, window, cx).child(built.body(root, c, window, cx));
   auto close = [](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
     run_root_command(r, command::ShowSidePane{"none"}, window, cx);
   };
-  return slot_frame(root, pane, c, cx)
+  return slot_frame(root, pane, c, window, cx)
       .child(
           ui::div()
               .flex()

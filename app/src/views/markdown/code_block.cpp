@@ -7,6 +7,12 @@
 
 namespace app {
 
+namespace {
+
+constexpr float kCodeBlockLeastWidth = 300;
+
+}  // namespace
+
 std::vector<ui::TextRun> code_text_runs(std::size_t length, const std::vector<HighlightSpan>& spans,
                                         const Theme& theme, const ViewColors& colors) {
   ui::TextRun plain;
@@ -106,12 +112,14 @@ ui::AnyElement render_code_block(MarkdownContext& cx, const block::CodeBlock& bl
                      .text_size(ui::px(cx.em(13)))
                      .line_height(ui::px(cx.em(19)))
                      .child(ui::div().whitespace_nowrap().child(std::move(code)));
+  // At least 300 wide, but never wider than the column it stands in (a list item deep in a narrow
+  // transcript): an unseen strut asks for the 300, which the frame's upper limit then overrules,
+  // so the code scrolls inside the column rather than run out of it.
   return ui::div()
       .relative()
       .flex()
       .flex_col()
       .self_start()
-      .min_w(ui::px(300))
       .max_w(ui::relative(1))
       .rounded(ui::px(8))
       .border_1()
@@ -119,6 +127,7 @@ ui::AnyElement render_code_block(MarkdownContext& cx, const block::CodeBlock& bl
       .overflow_hidden()
       .group(group)
       .child(scroll_box(cx.app, area_id, std::move(area), cx.colors.muted_text.opacity(0.45f)))
+      .child(ui::div().flex_none().w(ui::px(kCodeBlockLeastWidth)).h(ui::px(0)))
       .child(std::move(button));
 }
 

@@ -148,8 +148,7 @@ ConnectorsValue connectors_value(const std::vector<McpServerEntry>& servers, boo
 
 std::optional<ui::AnyElement> render_rail(Root& root, ui::Window& window, ui::Context<Root>& cx,
                                           const ViewColors& c, const Theme& theme) {
-  const float width =
-      window_columns(root.model, root.view.sidebar_shown, window.viewport_size().width.f()).rail;
+  const float width = drawn_columns(root, window).rail;
   if (width <= 0) return std::nullopt;
   ui::Div column =
       ui::div()

@@ -386,11 +386,12 @@ ui::AnyElement SettingsOverlay::render(ui::Window& window, Cx& cx) {
   };
   auto keep = [](SettingsOverlay&, const auto&, ui::Window&, Cx& x) { x.stop_propagation(); };
 
+  // 212 wide, wider where a tab's label needs it (a larger font size): a label is never cut.
   ui::Div nav = ui::div()
                     .flex()
                     .flex_col()
                     .flex_none()
-                    .w(ui::px(212))
+                    .min_w(ui::px(212))
                     .h_full()
                     .py(ui::px(12))
                     .px(ui::px(14))

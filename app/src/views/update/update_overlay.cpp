@@ -42,7 +42,8 @@ ui::AnyElement updates_items(UpdatesOverlay& o, const ViewColors& c,
   const std::string line = update_status_text(s);
   const bool can_check = can_check_for_updates(s);
 
-  ui::Div buttons = ui::div().flex().flex_row().items_center().gap(ui::rems(0.5f));
+  // The buttons keep their labels whole; the version and the status line wrap beside them.
+  ui::Div buttons = ui::div().flex().flex_row().flex_none().items_center().gap(ui::rems(0.5f));
   if (auto action = update_main_action(s, o.shown.has_release))
     std::move(buttons).child(accessible_control(
         dialog_button("update-dialog-install", action->label, true, c), *o.controls, cx, c,

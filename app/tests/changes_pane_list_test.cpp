@@ -51,7 +51,8 @@ class ChangesPaneList : public apptest::ModelWindow {
 
 TEST_F(ChangesPaneList, OnlyTheRowsInViewAreLaidOut) {
   ASSERT_EQ(model().diff.files.size(), 20u);
-  ASSERT_EQ(model().diff.files[0].lines->size(), 876u);
+  ASSERT_EQ(model().diff.files[0].lines->size(), app::kDrawnDiffRows);
+  ASSERT_EQ(model().diff.files[0].rows_left_out, 876u - app::kDrawnDiffRows);
   EXPECT_TRUE(shown("diff-section-0"));
   EXPECT_TRUE(shown("diff-comment-add-0-1"));
   for (const char* id : {"diff-comment-add-0-400", "diff-section-19", "diff-comment-add-19-1"})

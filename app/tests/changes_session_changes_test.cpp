@@ -153,6 +153,22 @@ TEST(FileChangesFromSessionDiff, OneEntryPerRelativePathWithSummedCounts) {
   EXPECT_TRUE(files[1].lines->empty());
 }
 
+// A file rewritten whole keeps the rows the pane draws and counts the rest; its counts are of
+// every line.
+TEST(FileChangesFromSessionDiff, RowsPastTheDrawnOnesAreCountedNotKept) {
+  const auto files = app::file_changes_from_session_diff(
+      {{.file = "a.txt", .before = numbered(1, 700), .after = numbered(1, 700, {350})},
+       {.file = "b.txt", .before = "", .after = numbered(1, 1000)}},
+      "");
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].lines->size(), 9u);
+  EXPECT_EQ(files[0].rows_left_out, 0u);
+  EXPECT_EQ(files[1].lines->size(), app::kDrawnDiffRows);
+  EXPECT_EQ(files[1].rows_left_out, 1001 - app::kDrawnDiffRows);
+  EXPECT_EQ(files[1].additions, 1000u);
+  EXPECT_EQ(files[1].lines->back().new_line, 599u);
+}
+
 // As git tells them: a NUL among the first 8,000 bytes of either side makes a file no text,
 // shown by its sizes in bytes as they were read; one past that, or bytes that are only invalid
 // UTF-8, are text whose rows hold valid UTF-8.

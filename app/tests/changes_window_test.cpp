@@ -300,7 +300,8 @@ TEST_F(ChangesWindow, CapturedFramesOfALongFileItsCutAndTheTreeAfterACommit) {
     shell("git reset -q --hard long && git clean -qfd");
     open_edited_session(appearance);
     auto& w = win_->window();
-    ASSERT_EQ(model().diff.files[0].lines->size(), 704u);  // a hunk, 700 removed, 3 added
+    // A hunk, 700 removed, 3 added: the rows drawn are kept, the rest counted.
+    ASSERT_EQ(model().diff.files[0].lines->size() + model().diff.files[0].rows_left_out, 704u);
     auto capture = [&](const std::string& name) {
       w.move_to(ui::Point{ui::px(20), ui::px(800)});
       w.draw();

@@ -45,14 +45,15 @@ bool holds_plans(const AppModel& model, const std::vector<b::PermissionRequest>&
 
 // Files with the same counts and lines; the lines are compared, not where they are kept.
 bool same_files(const std::vector<DiffFileEntry>& a, const std::vector<DiffFileEntry>& b) {
-  return std::equal(
-      a.begin(), a.end(), b.begin(), b.end(), [](const DiffFileEntry& x, const DiffFileEntry& y) {
-        if (x.path != y.path || x.additions != y.additions || x.deletions != y.deletions ||
-            x.binary != y.binary || x.past_budget != y.past_budget)
-          return false;
-        if (x.lines == y.lines) return true;
-        return x.lines && y.lines && *x.lines == *y.lines;
-      });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const DiffFileEntry& x, const DiffFileEntry& y) {
+                      if (x.path != y.path || x.additions != y.additions ||
+                          x.deletions != y.deletions || x.binary != y.binary ||
+                          x.past_budget != y.past_budget || x.rows_left_out != y.rows_left_out)
+                        return false;
+                      if (x.lines == y.lines) return true;
+                      return x.lines && y.lines && *x.lines == *y.lines;
+                    });
 }
 
 bool changes_nothing(const Root&, const message::PendingLoaded&) { return true; }

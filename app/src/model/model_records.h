@@ -10,6 +10,7 @@
 #include "quelvarine/src/blocking/records/question.h"
 #include "quelvarine/src/blocking/records/session.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -135,6 +136,9 @@ struct FilePaneState {
   std::string text;
 };
 
+// The rows of a file's diff the changes pane draws; the rest are counted, not kept.
+inline constexpr std::size_t kDrawnDiffRows = 600;
+
 // The sizes in bytes of a file that holds no text, before and after its change.
 struct BinarySizes {
   std::uint64_t before = 0;
@@ -146,12 +150,15 @@ struct DiffFileEntry {
   std::string path;
   std::uint64_t additions = 0;
   std::uint64_t deletions = 0;
-  // The file's hunks, shared so that a frame draws them without copying.
+  // The file's hunks, shared so that a frame draws them without copying: their first
+  // kDrawnDiffRows rows.
   std::shared_ptr<const std::vector<DiffLine>> lines;
   // The file is no text (a NUL among its first bytes, as git tells): its sizes, and no lines.
   std::optional<BinarySizes> binary;
   // Its texts were not read: the session's other changed files took what one read may hold.
   bool past_budget = false;
+  // The rows past the drawn ones: counted, not kept.
+  std::uint64_t rows_left_out = 0;
   friend bool operator==(const DiffFileEntry&, const DiffFileEntry&) = default;
 };
 

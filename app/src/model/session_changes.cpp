@@ -169,8 +169,17 @@ std::vector<DiffFileEntry> file_changes_from_session_diff(std::vector<FileTexts>
     joined.insert(joined.end(), std::make_move_iterator(lines.begin()),
                   std::make_move_iterator(lines.end()));
   }
-  for (std::size_t i = 0; i < out.size(); ++i)
-    out[i].lines = std::make_shared<const std::vector<DiffLine>>(std::move(lines_of[i]));
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    // Rows past the drawn ones are counted and let go: a file rewritten whole holds a row per
+    // line, most of which no frame draws.
+    std::vector<DiffLine>& lines = lines_of[i];
+    if (lines.size() > kDrawnDiffRows) {
+      out[i].rows_left_out = lines.size() - kDrawnDiffRows;
+      lines.resize(kDrawnDiffRows);
+      lines.shrink_to_fit();
+    }
+    out[i].lines = std::make_shared<const std::vector<DiffLine>>(std::move(lines));
+  }
   return out;
 }
 

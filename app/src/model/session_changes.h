@@ -85,8 +85,8 @@ void anchor_fragments(std::vector<FileTexts>& records, ReadFile read_file);
 std::optional<std::uint64_t> fragment_line(std::string_view file_text, std::string_view fragment);
 
 // One entry per file relative to `folder`, in the order paths first appear; the engine's counts
-// when it gave any, else the diff's. A file that holds no text has its sizes and no lines; one
-// past the budget has no lines either.
+// when it gave any, else the diff's; its first kDrawnDiffRows rows, the rest counted. A file that
+// holds no text has its sizes and no lines; one past the budget has no lines either.
 std::vector<DiffFileEntry> file_changes_from_session_diff(std::vector<FileTexts> records,
                                                           std::string_view folder);
 

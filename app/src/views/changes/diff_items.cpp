@@ -40,7 +40,7 @@ std::vector<DiffPaneItem> diff_pane_items(const std::vector<DiffFileEntry>& file
     const std::size_t rows = files[f].lines ? files[f].lines->size() : 0;
     for (std::size_t r = 0; r < std::min(rows, kDrawnDiffRows); ++r)
       items.push_back({Kind::Row, f, r});
-    if (rows > kDrawnDiffRows) items.push_back({Kind::More, f, 0});
+    if (rows + files[f].rows_left_out > kDrawnDiffRows) items.push_back({Kind::More, f, 0});
   }
   return items;
 }

@@ -135,8 +135,8 @@ ui::AnyElement render_diff_row(const ChangesPane& pane, std::size_t file_index,
   const DiffLine& row = rows[row_index];
   // The file's rows read as one column: its padding above the first and below the last.
   const bool first = row_index == 0;
-  const bool last =
-      row_index + 1 == std::min(rows.size(), kDrawnDiffRows) && rows.size() <= kDrawnDiffRows;
+  const bool last = row_index + 1 == std::min(rows.size(), kDrawnDiffRows) &&
+                    rows.size() + file.rows_left_out <= kDrawnDiffRows;
   auto row_text = [&](ui::Div d) {
     return std::move(d)
         .font_family(mono_font())
@@ -252,7 +252,8 @@ ui::AnyElement render_diff_more(std::size_t file_index, const DiffFileEntry& fil
       .text_size(c.text_size(11.5f))
       .line_height(ui::relative(1.55f))
       .text_color(c.muted_text)
-      .child(ui::text(fmt::format("{} more lines not shown", rows - kDrawnDiffRows)));
+      .child(ui::text(
+          fmt::format("{} more lines not shown", rows + file.rows_left_out - kDrawnDiffRows)));
 }
 
 }  // namespace app

@@ -17,8 +17,6 @@ namespace app {
 
 struct ChangesPane;
 
-inline constexpr std::size_t kDrawnDiffRows = 600;
-
 // d × 7.5 + 10 px for a largest line number of d digits (1 when no row has a number).
 float diff_gutter_width(const std::vector<DiffLine>& rows);
 

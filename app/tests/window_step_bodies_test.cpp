@@ -3,6 +3,7 @@
 // code views cut at 2,000 lines inside their bounded areas.
 #include "app/src/core/run_command.h"
 #include "app/src/model/step_lookups.h"
+#include "app/src/settings/settings_saver.h"
 #include "app/src/settings/theme.h"
 #include "app/tests/support/steps_support.h"
 #include "app/tests/support/window_app.h"
@@ -13,6 +14,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -119,9 +121,12 @@ TEST_F(WindowStepBodies, LongTextsAreCutAndKeptInBoundedAreas) {
   EXPECT_FALSE(shown("code-msg_a:1-2000"));
 }
 
-TEST_F(WindowStepBodies, SettingTheViewForgetsEveryChoice) {
+TEST_F(WindowStepBodies, SettingTheViewForgetsEveryChoiceAndSavesOnlyAChange) {
   show({{.tool = "bash", .output = "ok"}, {.tool = "read"}});
   win_.root().view.thinking_expanded["msg_a:5"] = false;
+  // A saver nobody reads keeps every copy sent to it.
+  auto saves = std::make_shared<app::LatestQueue<app::SettingsFile>>();
+  win_.root().settings = app::SettingsSender(saves);
   auto root = ui::root_view<app::Root>(win_.window().window());
   for (auto view : {app::TranscriptView::Verbose, app::TranscriptView::Verbose}) {
     root->update(win_.test_app().app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
@@ -130,6 +135,8 @@ TEST_F(WindowStepBodies, SettingTheViewForgetsEveryChoice) {
                 app::ok_result());
     });
     EXPECT_EQ(win_.model().settings.transcript_view, app::TranscriptView::Verbose);
+    ASSERT_EQ(saves->waiting.size(), 1u) << "the new view is saved once, the same view not again";
+    EXPECT_EQ(saves->waiting.back().settings.transcript_view, app::TranscriptView::Verbose);
     EXPECT_TRUE(win_.root().view.expanded_steps.empty());
     EXPECT_TRUE(win_.root().view.thinking_expanded.empty());
     draw();

@@ -76,7 +76,7 @@ TEST_F(WindowControlTable, TheSidebarHeaderAndComposerCarryTheirTablesIdsRolesLa
       {"schedules", "button", "Scheduled tasks", 106},
       {"more-row", "button", "More: MCP servers, providers, remote control, shortcuts, updates",
        107},
-      {"session-" + id, "row", "Tables", 200},
+      {"session-" + id, "row", "Tables, Just now", 200},
       {"user-row", "button", name + ", account and theme", 300},
       {"session-title", "heading", "Tables", std::nullopt},
       {"rail-toggle", "button", "Show or hide the session rail", 400},

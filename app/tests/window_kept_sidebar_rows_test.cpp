@@ -1,7 +1,8 @@
 // The sidebar keeps its rows across frames in which nothing they show changed: a kept row is
-// still drawn, named to assistive technology and pressed as one made anew, and a row whose
-// session changed is made again even when no notify said so.
+// still drawn, named to assistive technology (its title and status) and pressed as one made anew,
+// and a row whose session changed is made again even when no notify said so.
 #include "app/src/core/root.h"
+#include "app/src/model/wall_clock.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
 #include "app/tests/support/model_window.h"
 
@@ -17,10 +18,16 @@ class WindowKeptSidebarRows : public apptest::ModelWindow {
  public:
   using ModelWindow::shown;
   void fill(app::AppModel& m) override {
+    const double now = app::now_unix_millis();
     m.sessions = {
-        app::SessionEntry{
-            .id = "ses_1", .title = "Tidy the parser", .directory = project_.string()},
-        app::SessionEntry{.id = "ses_2", .title = "Read the logs", .directory = project_.string()},
+        app::SessionEntry{.id = "ses_1",
+                          .title = "Tidy the parser",
+                          .directory = project_.string(),
+                          .updated = now},
+        app::SessionEntry{.id = "ses_2",
+                          .title = "Read the logs",
+                          .directory = project_.string(),
+                          .updated = now},
     };
     m.active_session_id = "ses_1";
   }
@@ -41,8 +48,8 @@ TEST_F(WindowKeptSidebarRows, AKeptRowIsDrawnNamedAndPressedAsOneMadeAnew) {
   ASSERT_TRUE(before);
   for (int frame = 0; frame < 3; ++frame) positions_frame();
   EXPECT_EQ(w().bounds("session-ses_2"), before);
-  EXPECT_EQ(label_of("session-ses_1"), "Tidy the parser");
-  EXPECT_EQ(label_of("session-ses_2"), "Read the logs");
+  EXPECT_EQ(label_of("session-ses_1"), "Tidy the parser, Just now");
+  EXPECT_EQ(label_of("session-ses_2"), "Read the logs, Just now");
   ASSERT_TRUE(w().click("session-ses_2"));
   win_->draw();
   EXPECT_EQ(model().active_session_id, "ses_2");
@@ -57,7 +64,12 @@ TEST_F(WindowKeptSidebarRows, ARowWhoseSessionChangedUnannouncedIsMadeAgain) {
   const Case cases[] = {
       {"a new title", [](app::AppModel& m) { m.sessions[1].title = "Read the new logs"; },
        [](WindowKeptSidebarRows& t) {
-         return t.label_of("session-ses_2") == std::optional<std::string>("Read the new logs");
+         return t.label_of("session-ses_2") ==
+                std::optional<std::string>("Read the new logs, Just now");
+       }},
+      {"an older change", [](app::AppModel& m) { m.sessions[1].updated -= 10 * 60'000; },
+       [](WindowKeptSidebarRows& t) {
+         return t.label_of("session-ses_2") == std::optional<std::string>("Read the logs, 10m ago");
        }},
       {"a turn at work", [](app::AppModel& m) { m.sessions[1].running = true; },
        [](WindowKeptSidebarRows& t) { return t.shown("running-ses_2"); }},

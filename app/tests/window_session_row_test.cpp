@@ -1,9 +1,12 @@
 // The sidebar's session rows in the window, driven by element id: the badge of a session that
 // works in its own git worktree, with its branch under the pointer; the menu button of the active
-// row; the New session row's worktree button, which starts a worktree session and never also a
-// plain one. Frames of a worktree session's row with its badge in light and dark.
+// row; each row's accessible name with its status; the delete confirmation's question in the
+// theme's red; the New session row's worktree button, which starts a worktree session and never
+// also a plain one. Frames of a worktree session's row with its badge in light and dark.
 #include "app/src/core/root.h"
+#include "app/src/model/wall_clock.h"
 #include "app/src/views/sidebar/session_row.h"
+#include "app/src/widgets/a11y/a11y_registry.h"
 #include "app/tests/support/frame_ink.h"
 #include "app/tests/support/model_window.h"
 #include "app/tests/support/standin_window.h"
@@ -28,6 +31,22 @@ TEST(WorktreeBranchLabel, LeavesOutTheSharedPrefix) {
         << c.branch;
 }
 
+TEST(SessionStatusText, WaitingComesBeforeWorkingAndThenTheTimeSinceTheLastChange) {
+  constexpr double kMinute = 60'000;
+  const double now = 1'700'000'000'000;
+  struct Case {
+    bool needs_you, running;
+    double updated;
+    const char* text;
+  };
+  for (const Case& c : {Case{true, true, now, "needs you"}, Case{true, false, now, "needs you"},
+                        Case{false, true, now - 90 * kMinute, "working"},
+                        Case{false, false, now - 30'000, "Just now"},
+                        Case{false, false, now - 5 * kMinute, "5m ago"}})
+    EXPECT_EQ(app::session_status_text(c.needs_you, c.running, c.updated, now), c.text)
+        << c.needs_you << c.running;
+}
+
 class WindowSessionRow : public apptest::ModelWindow {
  protected:
   void fill(app::AppModel& m) override {
@@ -40,6 +59,11 @@ class WindowSessionRow : public apptest::ModelWindow {
     m.active_session_id = "ses_1";
     m.worktrees["ses_2"] =
         app::SavedWorktree{dir, (base_ / "standin-1").string(), "quelvarine/standin-1"};
+  }
+  std::optional<std::string> label_of(const std::string& id) {
+    for (const app::A11yNode& n : app::published_a11y_nodes(*win_->root().view.a11y))
+      if (n.id == id) return n.label;
+    return std::nullopt;
   }
   bool painted_in(const std::string& id, std::string_view picture) {
     const auto b = w().bounds(id);
@@ -83,6 +107,43 @@ TEST_F(WindowSessionRow, TheActiveRowShowsItsMenuButtonAndOthersTheirsUnderThePo
   win_->draw();
   EXPECT_FALSE(shown("running-ses_3"));
   EXPECT_TRUE(shown("menu-ses_3"));
+}
+
+TEST_F(WindowSessionRow, EachRowIsNamedByItsTitleAndWhatItIsDoing) {
+  model().sessions[0].updated = app::now_unix_millis() - 5 * 60'000;
+  model().sessions[1].running = true;
+  model().sessions[2].running = true;
+  model().question_requests["ses_3"].push_back({});
+  redraw();
+  EXPECT_EQ(label_of("session-ses_1"), "Tidy the parser, 5m ago");
+  EXPECT_EQ(label_of("session-ses_2"), "Try the new lexer, working");
+  EXPECT_EQ(label_of("session-ses_3"), "Write the notes, needs you") << "waiting comes first";
+  EXPECT_TRUE(shown("running-ses_3")) << "a session that waits for the person shows its dot";
+}
+
+TEST_F(WindowSessionRow, TheDeleteConfirmationAsksInRed) {
+  for (auto appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {
+    open(ui::headless::Rendering::Pixels, appearance);
+    ASSERT_TRUE(w().click("menu-ses_1"));
+    ASSERT_TRUE(w().click("delete-ses_1"));
+    redraw();
+    const auto box = w().bounds("delete-question-ses_1");
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(shown("delete-yes-ses_1"));
+    EXPECT_TRUE(shown("delete-no-ses_1"));
+    // The question's strokes are the only red of the row: grey text on grey has none.
+    const ui::CairoImage frame = w().capture();
+    int redness = 0;
+    for (int y = static_cast<int>(box->top().f()); y < static_cast<int>(box->bottom().f()); ++y)
+      for (int x = static_cast<int>(box->left().f()); x < static_cast<int>(box->right().f()); ++x) {
+        const std::uint32_t p = frame.pixel(x, y);
+        redness = std::max(redness,
+                           static_cast<int>((p >> 16) & 0xff) - static_cast<int>((p >> 8) & 0xff));
+      }
+    const std::string suffix = appearance == ui::Appearance::Dark ? "dark" : "light";
+    EXPECT_GT(redness, 40) << suffix;
+    EXPECT_TRUE(w().write_png(std::string(QV_BUILD_DIR) + "/delete-confirm-" + suffix + ".png"));
+  }
 }
 
 TEST_F(WindowSessionRow, TheWorktreeButtonShowsOnlyOverTheNewSessionRow) {

@@ -53,9 +53,12 @@ ui::AnyElement render_delete_confirm(Root& root, const SessionEntry& session, co
       .rounded(ui::px(8))
       .bg(c.sidebar.hover)
       .child(ui::div()
+                 .id("delete-question-" + id)
                  .flex_1()
+                 .min_w_0()
+                 .truncate()
                  .text_size(c.text_size(13))
-                 .text_color(c.text)
+                 .text_color(c.danger)
                  .child(ui::text("Delete?")))
       .child(accessible_control(small_text_button("delete-yes-" + id, yes, c), root, cx, c,
                                 {"delete-yes-" + id, yes, 200}, remove(true)))

@@ -11,6 +11,7 @@
 #include "ui/src/ui.h"
 #include "ui/src/version_hash.h"
 
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -125,6 +126,7 @@ std::uint64_t sidebar_item_version(const Root& root, std::size_t i) {
   v.mix(session.title);
   v.mix(session.running);
   v.mix(session_needs_you(root.model, session.id));
+  v.mix(std::bit_cast<std::uint64_t>(session.updated));
   v.mix(root.model.active_session_id == session.id);
   v.mix(root.view.hovered_session == session.id);
   const auto worktree = root.model.worktrees.find(session.id);

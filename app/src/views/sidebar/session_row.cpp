@@ -4,6 +4,8 @@
 #include "app/src/core/run_command.h"
 #include "app/src/model/session_bookkeeping.h"
 #include "app/src/model/session_title.h"
+#include "app/src/model/time_labels.h"
+#include "app/src/model/wall_clock.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/sidebar/delete_confirm.h"
@@ -20,6 +22,12 @@ std::string worktree_branch_label(const SavedWorktree& worktree) {
   return std::string(branch);
 }
 
+std::string session_status_text(bool needs_you, bool running, double updated, double now) {
+  if (needs_you) return "needs you";
+  if (running) return "working";
+  return relative_time_label(updated, now);
+}
+
 ui::AnyElement render_session_row(Root& root, const SessionEntry& session, ui::Window&,
                                   ui::Context<Root>& cx, const ViewColors& c) {
   if (root.sessions.delete_confirm == session.id)
@@ -33,7 +41,14 @@ ui::AnyElement render_session_row(Root& root, const SessionEntry& session, ui::W
   const std::optional<std::string> focused = keyboard_focus(root);
   const bool keyboard = focused == "session-" + id || focused == "menu-" + id;
   const bool highlighted = active || menu_open || hovered || keyboard;
-  const bool busy = session.running || session_needs_you(root.model, id);
+  const bool needs_you = session_needs_you(root.model, id);
+  const bool busy = session.running || needs_you;
+  // The row is kept across frames while it shows the same; its label follows the clock too.
+  const std::string label =
+      display_session_title(session.title) + ", " +
+      ui::read_while_kept([needs_you, running = session.running, updated = session.updated] {
+        return session_status_text(needs_you, running, updated, now_unix_millis());
+      });
   const auto worktree = root.model.worktrees.find(id);
   auto open = [id](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
     run_root_command(r, command::OpenSession{id}, window, cx);
@@ -88,7 +103,7 @@ ui::AnyElement render_session_row(Root& root, const SessionEntry& session, ui::W
                                                            .rounded_full()
                                                            .bg(c.accent));
                            })),
-      root, cx, c, {"session-" + id, display_session_title(session.title), 200, "row"}, open);
+      root, cx, c, {"session-" + id, label, 200, "row"}, open);
   if (!menu_open) return row;
   return ui::div().relative().child(std::move(row)).children(render_row_menu(root, session, c, cx));
 }

@@ -24,6 +24,11 @@ struct SavedWorktree;
 // shares.
 std::string worktree_branch_label(const SavedWorktree& worktree);
 
+// What the row tells of the session at `now` (ms since the Unix epoch): "needs you" while a
+// request of it waits for the person, else "working" while it runs, else how long ago it changed
+// ("5m ago").
+std::string session_status_text(bool needs_you, bool running, double updated, double now);
+
 ui::AnyElement render_session_row(Root& root, const SessionEntry& session, ui::Window& window,
                                   ui::Context<Root>& cx, const ViewColors& colors);
 

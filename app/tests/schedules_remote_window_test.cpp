@@ -122,11 +122,24 @@ TEST_F(SchedulesRemoteWindow, ASchedulesAddedFromTheFormListedAndRemoved) {
   EXPECT_EQ(field_text(1), "") << "reopening starts with an empty form";
 }
 
-TEST_F(SchedulesRemoteWindow, ADueScheduleRunsInItsOwnFolderOnTheVirtualClock) {
+// A due schedule runs beside the person: its session is made in the schedule's own folder and
+// listed, its prompt reaches the engine there, and the session the person works in stays open
+// with the keys they type.
+TEST_F(SchedulesRemoteWindow, ADueScheduleRunsInItsOwnSessionWithoutTakingTheWindow) {
   const auto second = home_.path() / "second";
   std::filesystem::create_directories(second);
+  const std::string mine = titled_session("Mine");
   open_window();
-  ASSERT_TRUE(win_->pump_until([&] { return root().blocking.has_value(); }));
+  ASSERT_TRUE(win_->pump_until(
+      [&] { return root().blocking.has_value() && session_in(project_.string()); }));
+  auto root_view = ui::root_view<app::Root>(w().window());
+  (void)root_view->update(w().app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
+    (void)app::dispatch_command(r, app::command::OpenSession{mine}, w().window(), cx);
+  });
+  redraw();
+  w().keystrokes("d r a f t");
+  ASSERT_EQ(win_->model().composer.text, "draft");
+
   const std::int64_t now = app::schedules_now(root(), win_->test_app().app());
   auto& list = root().model.schedules;
   list.push_back({"gone", "2020-01-01T00:00Z", "Nothing", (home_.path() / "gone").string(),
@@ -145,8 +158,28 @@ TEST_F(SchedulesRemoteWindow, ADueScheduleRunsInItsOwnFolderOnTheVirtualClock) {
   EXPECT_GT(*list[1].next_run, *list[1].last_run);
   ASSERT_TRUE(win_->pump_until([&] { return session_in(second.string()) != nullptr; }))
       << "the session is made in the schedule's folder, not the open project";
-  ASSERT_TRUE(win_->pump_until([&] { return transcript_holds("Scheduled hello"); }))
-      << "the prompt reached the engine and streams like a typed one";
+  const std::string scheduled = session_in(second.string())->id;
+  const auto reached_engine = [&] {
+    const auto listed =
+        qvtest::http("GET",
+                     qvtest::with_directory(engine_->url() + "/session/" + scheduled + "/message",
+                                            second.string()),
+                     engine_->token());
+    return listed.body.find("Scheduled hello") != std::string::npos;
+  };
+  ASSERT_TRUE(win_->pump_until(reached_engine)) << "the prompt reached the engine";
+
+  EXPECT_EQ(win_->model().active_session_id, std::optional<std::string>(mine))
+      << "the person stays in the session they work in";
+  w().keystrokes("space n o t e");
+  EXPECT_EQ(win_->model().composer.text, "draft note") << "what they type stays theirs";
+  redraw();
+  EXPECT_TRUE(w().bounds("session-" + scheduled))
+      << "the scheduled session is listed in the sidebar";
+  win_->test_app().advance_clock(60s);
+  redraw();
+  EXPECT_TRUE(session_in(second.string())) << "and stays listed once lists come again";
+  EXPECT_EQ(win_->model().active_session_id, std::optional<std::string>(mine));
 }
 
 TEST_F(SchedulesRemoteWindow, PairingCopiesTheTokenWithoutShowingItAndRevokes) {

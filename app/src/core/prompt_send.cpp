@@ -33,13 +33,14 @@ std::optional<std::pair<quelvarine::BlockingClient, std::string>> active_session
 void submit_prompt(Root& root, quelvarine::BlockingClient client, std::string session_id,
                    std::string text, std::vector<Attachment> attachments,
                    std::optional<ReplySlot> reply, std::function<void()> on_sent) {
+  // The session's own choices: a scheduled prompt goes to a session the person is not looking at.
   std::optional<quelvarine::blocking::ModelRef> model;
-  if (auto chosen = root.model.active_session_model())
+  if (auto chosen = root.model.session_model(session_id))
     model = quelvarine::blocking::parse_model_ref(*chosen);
+  std::optional<std::string> agent = root.model.session_agent(session_id);
   start_prompt_sender(PromptWork{std::move(client), std::move(session_id), std::move(text),
-                                 std::move(attachments), std::move(model),
-                                 root.model.active_session_agent(), std::move(reply), root.sender,
-                                 std::move(on_sent)});
+                                 std::move(attachments), std::move(model), std::move(agent),
+                                 std::move(reply), root.sender, std::move(on_sent)});
 }
 
 json::Value engine_not_ready(Root& root) {

@@ -107,12 +107,16 @@ void AppModel::refresh_banner() {
     banner.reset();
 }
 
-std::optional<std::string> AppModel::active_session_model() const {
-  if (!active_session_id) return default_model;
-  if (const auto* chosen = entry_of(session_models, active_session_id)) return *chosen;
-  if (const auto* infos = entry_of(message_infos, active_session_id); infos && !infos->empty())
+std::optional<std::string> AppModel::session_model(const std::optional<std::string>& id) const {
+  if (!id) return default_model;
+  if (const auto* chosen = entry_of(session_models, id)) return *chosen;
+  if (const auto* infos = entry_of(message_infos, id); infos && !infos->empty())
     return std::nullopt;
   return default_model;
+}
+
+std::optional<std::string> AppModel::active_session_model() const {
+  return session_model(active_session_id);
 }
 
 std::optional<std::string> AppModel::effective_session_model() const {
@@ -128,9 +132,13 @@ std::optional<std::string> AppModel::effective_session_model() const {
   return configured_model;
 }
 
-std::optional<std::string> AppModel::active_session_agent() const {
-  if (const auto* agent = entry_of(session_agents, active_session_id)) return *agent;
+std::optional<std::string> AppModel::session_agent(const std::optional<std::string>& id) const {
+  if (const auto* agent = entry_of(session_agents, id)) return *agent;
   return std::nullopt;
+}
+
+std::optional<std::string> AppModel::active_session_agent() const {
+  return session_agent(active_session_id);
 }
 
 bool AppModel::rebuild_tasks() {

@@ -217,6 +217,9 @@ struct AppModel {
   std::optional<std::string> effective_session_model() const;
   std::optional<std::string> active_session_model() const;
   std::optional<std::string> active_session_agent() const;
+  // The model and agent chosen for session `id`, which need not be the active one.
+  std::optional<std::string> session_model(const std::optional<std::string>& id) const;
+  std::optional<std::string> session_agent(const std::optional<std::string>& id) const;
   bool rebuild_tasks();
 
   // ---- pending requests, plans and permission modes (pending_requests.cpp) ----

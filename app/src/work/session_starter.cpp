@@ -103,11 +103,14 @@ void run(SessionStartWork w) {
   if (auto* first = std::get_if<FirstPrompt>(&w.opening)) {
     post(w, message::Started{session, first->text, json::Value(),
                              w.reply ? *w.reply : unheard_reply(), std::move(first->attachments)});
+  } else if (auto* scheduled = std::get_if<ScheduledPrompt>(&w.opening)) {
+    // A schedule runs beside what the person does: its session is listed, never opened, so
+    // nothing they type or paste lands in it.
+    if (w.reply) (void)w.reply->send(ok_result());
+    post(w, message::SchedulePrompt{session.id, scheduled->text});
   } else {
     post(w, message::Automation{command::OpenSession{session.id},
                                 w.reply ? *w.reply : unheard_reply()});
-    if (auto* scheduled = std::get_if<ScheduledPrompt>(&w.opening))
-      post(w, message::SchedulePrompt{session.id, scheduled->text});
   }
   if (auto listed = list_again(w, session)) post(w, message::Sessions{std::move(*listed)});
 }

@@ -39,8 +39,8 @@ struct SessionStartWork {
 // A reply slot whose answer nobody waits for.
 ReplySlot unheard_reply();
 
-// Posts WorktreeMade, SessionMade, then Started or Automation (and SchedulePrompt), then
-// Sessions; a failure posts StartFailed or CommandFailed and answers the reply.
+// Posts WorktreeMade, SessionMade, then Started, SchedulePrompt (the session is not opened) or
+// Automation, then Sessions; a failure posts StartFailed or CommandFailed and answers the reply.
 void start_session_starter(SessionStartWork work);
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include "app/src/core/prompt_send.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/core/save_state.h"
 #include "app/src/core/session_client.h"
 #include "app/src/schedule/schedule_list.h"
 #include "app/src/schedule/schedules_file.h"
@@ -153,6 +154,11 @@ void run_due_schedules(Root& root, std::int64_t now, ui::Context<Root>& cx) {
     if (!s.project.empty() && !std::filesystem::is_directory(s.project, ec)) {
       show_notice(root, fmt::format("Skipped the schedule: {} no longer exists", s.project), cx);
       continue;
+    }
+    // Its session is not opened, so the sidebar lists it only among the folder's sessions.
+    if (root.model.add_project(folder)) {
+      root.model.refresh_session_list();
+      save_state(root);
     }
     const json::Value started =
         start_session(root, std::move(folder), false, ScheduledPrompt{s.prompt}, unheard_reply());

@@ -77,6 +77,16 @@ TEST(UpdateStatus, ChecksAndTheirAnswers) {
   t.install_kind = kInstalled;
   app::UpdateStatus s = app::initial_update_state();
 
+  // The automatic check that fails before any other ran is told as it is, not as none run.
+  const auto automatic = app::begin_update_check(t, s, true);
+  ASSERT_TRUE(automatic);
+  EXPECT_EQ(app::update_status_text(s), "Not checked yet");
+  app::apply_update_event(t, s, app::UpdateChecked{std::unexpected("offline"), *automatic, true},
+                          false);
+  EXPECT_EQ(s.status, UpdateState::Error);
+  EXPECT_EQ(app::update_status_text(s), "offline");
+  EXPECT_FALSE(s.dismissed);
+
   // Two checks in a row: only the second one's answer counts.
   const auto first = app::begin_update_check(t, s, false);
   const auto second = app::begin_update_check(t, s, false);

@@ -31,7 +31,9 @@ void apply(UpdateTracker& tracker, UpdateStatus& status, UpdateChecked& checked)
   if (!checked.result) {
     if (checked.quiet) {
       std::fprintf(stderr, "update check: %s\n", checked.result.error().c_str());
-      return;
+      // What an earlier check found still holds; a record that knew nothing yet now knows the
+      // check failed, and says why rather than that none ran.
+      if (status.status != UpdateState::Idle && status.status != UpdateState::Error) return;
     }
     status = initial_update_state();
     status.status = UpdateState::Error;

@@ -50,6 +50,10 @@ TEST(LiveStepSummary, FollowsTheLastPartOfTheAnswer) {
       {"text", part::TextPart{"Hello"}, false, "Working"},
       {"pending call", tool("read", "pending", "{}"), false, "Waiting for you"},
       {"question", tool("question", "running", "{}"), false, "Waiting for you"},
+      {"plan", tool("exit_plan_mode", "running", "{}", "Plan ready for review"), false,
+       "Waiting for you"},
+      {"listing", tool("list", "running", R"({"path":"."})"), false, "Listing ."},
+      {"searching", tool("grep", "running", R"({"pattern":"TODO"})"), false, "Searching for TODO"},
       {"finished call", tool("bash", "completed", R"({"command":"ls"})"), false, "Working"},
       {"described command", tool("bash", "running", R"({"description":"  Install deps "})"), false,
        "Install deps"},
@@ -72,6 +76,19 @@ TEST(LiveStepSummary, FollowsTheLastPartOfTheAnswer) {
     EXPECT_EQ(app::live_step_summary(answer_ending_in(c.last), "/p", c.hide_thinking), c.summary)
         << c.what;
   EXPECT_EQ(app::live_step_summary({}, "/p", false), "Working");
+}
+
+// Every card that waits on the person, the plan's as much as a permission or a question, is
+// what the row says the turn waits for, whatever the answer's last part is.
+TEST(LiveRowSummary, AnyWaitingCardIsWaitingForYou) {
+  app::AppModel model;
+  model.transcript = answer_ending_in(part::ReasoningPart{"hm", {}, {}});
+  EXPECT_EQ(app::live_row_summary(model), "Thinking");
+  model.pending.plan = app::TextValue{"## Plan"};
+  EXPECT_EQ(app::live_row_summary(model), "Waiting for you");
+  model.pending = {};
+  model.pending.question = quelvarine::blocking::QuestionRequest{};
+  EXPECT_EQ(app::live_row_summary(model), "Waiting for you");
 }
 
 TEST(LiveElapsed, CountsWholeSecondsAndNeverBelowZero) {

@@ -82,8 +82,13 @@ TEST(PermissionPrompt, TitleAndDetailForEachKind) {
       {"browser tool patterns",
        request("mcp__builtin_browser__open_tab", "{}", {"*", "a.test", "b.test"}),
        "Allow Quelvarine to open tab in the built-in browser?", "a.test b.test"},
-      {"other with patterns", request("websearch", "{}", {"cats", "dogs"}),
-       "Allow Quelvarine to use Web search?", "cats\ndogs"},
+      // A tool the steps word asks in their words: a step reads "Listed src", its request "list".
+      {"known tool with patterns", request("websearch", "{}", {"cats", "dogs"}),
+       "Allow Quelvarine to search the web for cats?", "cats\ndogs"},
+      {"known tool with a path",
+       request("list", R"({"tool":"list","path":"/proj/src"})", {"/proj/src"}),
+       "Allow Quelvarine to list src?", "/proj/src"},
+      {"known tool with nothing named", request("read"), "Allow Quelvarine to use Read?", "read"},
       {"other bare", request("doom_scroll"), "Allow Quelvarine to use Doom_scroll?", "doom_scroll"},
   };
   for (const Case& c : cases) {

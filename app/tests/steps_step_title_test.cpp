@@ -1,5 +1,6 @@
 // Titles of tool steps and summaries of step groups.
 #include "app/src/views/conversation/steps/step_title.h"
+#include "app/src/views/split/split_view.h"
 
 #include "app/tests/support/steps_support.h"
 
@@ -66,10 +67,39 @@ TEST(StepTitle, ByKind) {
       {{.tool = "mcp__files__a__b"}, title("Used files", "a  b", false)},
       {{.tool = "frobnicate", .title = "the subject"}, title("Frobnicate", "the subject", false)},
       {{.tool = "mcp__lonely", .title = "t"}, title("Mcp__lonely", "t", false)},
+      // A plan's step keeps what the person decided.
+      {{.tool = "exit_plan_mode", .input = R"({"plan":"## Plan"})"},
+       title(std::nullopt, "Plan approved", false)},
+      {{.tool = "exit_plan_mode", .status = "error", .output = "keep planning: later"},
+       title(std::nullopt, "Kept planning", false)},
+      {{.tool = "exit_plan_mode", .status = "running"},
+       title(std::nullopt, "Plan ready for review", false)},
   };
   for (const Case& c : cases) {
     HeldCall held(c.given);
     EXPECT_EQ(app::step_title(held.call, "/p"), c.expected) << c.given.tool << " " << c.given.input;
+  }
+}
+
+// The split view words a step as the transcript does, after the mark of how it ended.
+TEST(SplitToolLine, WordsAStepAsTheTranscriptDoes) {
+  struct Case {
+    ToolCallPart given;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{.tool = "list", .input = R"({"path":"."})"}, "✓ Listed ."},
+      {{.tool = "read", .input = R"({"filePath":"/p/src/main.rs"})", .status = "error"},
+       "✕ Read main.rs"},
+      {{.tool = "bash", .input = R"({"command":"make"})", .status = "running"}, "… Ran make"},
+      {{.tool = "bash", .input = R"({"description":"Build it"})"}, "✓ Build it"},
+  };
+  for (const Case& c : cases) {
+    const app::TranscriptPart part = steps_test::tool_part(c.given);
+    EXPECT_EQ(app::split_tool_line(part, "/p"), c.line) << c.given.tool;
+    HeldCall held(c.given);
+    const StepTitle title = app::step_title(held.call, "/p");
+    EXPECT_NE(c.line.find(title.subject), std::string::npos) << "the transcript's own subject";
   }
 }
 
@@ -101,6 +131,8 @@ TEST(GroupTitle, CountsEachKindInOrderOfFirstAppearance) {
        "Used the browser 2 times"},
       {{{.tool = "task"}, {.tool = "task"}, {.tool = "question"}},
        "Ran 2 subagents, asked a question"},
+      {{{.tool = "exit_plan_mode", .status = "error"}, {.tool = "list"}},
+       "Proposed a plan, listed a folder"},
       {{{.tool = "mcp__github__a"}, {.tool = "frob"}, {.tool = "mcp__github__b"}},
        "Used github, frob"},
       {{}, "Used tools"},

@@ -3,6 +3,7 @@
 // as a person would, the card goes at once and the turn goes on with the answer. The composer's
 // popovers (mode menu, agent and model pickers) are driven the same way, by pointer and by key.
 #include "app/src/core/cards_state.h"
+#include "app/src/model/step_lookups.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
@@ -170,6 +171,47 @@ TEST_F(WindowCards, KeepPlanningRejectsThePlan) {
   EXPECT_TRUE(answered_with("You asked me to keep planning."));
 }
 
+// The plan's step stays in the transcript once the card has gone, telling what was decided and,
+// opened, the plan itself and the feedback it was sent back with.
+TEST_F(WindowCards, AnAnsweredPlanStaysInTheTranscriptWithWhatWasDecided) {
+  open_session(ui::headless::Rendering::Pixels);
+  struct Case {
+    const char* button;
+    const char* feedback;  // typed key by key into the card's field
+    const char* reply;
+  };
+  const Case cases[] = {{"plan-approve", "", "You approved the plan"},
+                        {"plan-reject", "l a t e r", "You asked me to keep planning: later"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    prompt("plan:ready");
+    ASSERT_TRUE(until_shown("plan-card"));
+    if (*c.feedback) {
+      ASSERT_TRUE(win_->window().click("plan-feedback-field"));
+      win_->window().keystrokes(c.feedback);
+    }
+    ASSERT_TRUE(win_->window().click(c.button));
+    ASSERT_TRUE(answered_with(c.reply));
+    win_->draw();
+    const app::TranscriptMessage& answer = win_->model().transcript.back();
+    const auto plan = std::ranges::find_if(answer.parts, [](const auto& p) {
+      const auto* tool = std::get_if<app::ToolPart>(&p);
+      return tool && tool->tool == "exit_plan_mode";
+    });
+    ASSERT_NE(plan, answer.parts.end());
+    const std::size_t index = std::size_t(plan - answer.parts.begin());
+    const std::string key = app::step_key(answer.id, index);
+    const std::string group = "tools-" + answer.id + ":g" + std::to_string(index);
+    ASSERT_TRUE(win_->window().click(group)) << "the plan leads the turn's steps";
+    win_->draw();
+    ASSERT_TRUE(win_->window().click("tool-" + key));
+    win_->draw();
+    EXPECT_TRUE(shown("plan-" + key + "-text-1")) << "the plan as it was handed in";
+    EXPECT_EQ(shown("plan-answer-" + key), *c.feedback != '\0') << "the feedback it went back with";
+    write_frames(std::string("plan_decided_") + c.button);
+  }
+}
+
 // A plan answered elsewhere leaves the card's field behind; the next plan gets a field of its
 // own, empty, whose Enter answers that plan.
 TEST_F(WindowCards, TheNextPlanGetsAnEmptyFeedbackFieldThatAnswersIt) {
@@ -226,36 +268,32 @@ TEST_F(WindowCards, ALongPlanScrollsInsideItsBodyAndItsButtonsStayBelowIt) {
       << "the last step lies below the body's bottom until scrolled to";
 }
 
-// The badge sits in the header, right of the session's title, while a permission or a question
-// waits, and goes with the answer; a plan's card asks in the transcript alone.
-TEST_F(WindowCards, TheNeedsYouBadgeShowsInTheHeaderWhileAPermissionOrAQuestionWaits) {
+// The badge sits in the header, right of the session's title, while a permission, a question or
+// a plan waits, and goes with the answer.
+TEST_F(WindowCards, TheNeedsYouBadgeShowsInTheHeaderWhileACardWaits) {
   open_session();
   struct Case {
     const char* prompt;
     const char* card;
     const char* answer;
     const char* reply;
-    bool badge;
   };
   const Case cases[] = {
-      {"permission please", "permission-card", "permission-once", "It is empty.", true},
-      {"a question for you", "question-card", "question-dismiss", "You did not answer", true},
-      {"plan:ready", "plan-card", "plan-approve", "You approved the plan", false}};
+      {"permission please", "permission-card", "permission-once", "It is empty."},
+      {"a question for you", "question-card", "question-dismiss", "You did not answer"},
+      {"plan:ready", "plan-card", "plan-approve", "You approved the plan"}};
   for (const Case& c : cases) {
     EXPECT_FALSE(shown("needs-you")) << c.prompt;
     prompt(c.prompt);
     ASSERT_TRUE(until_shown(c.card)) << c.prompt;
-    EXPECT_EQ(shown("needs-you"), c.badge) << c.prompt;
-    if (c.badge) {
-      const auto& w = win_->window();
-      const auto badge = w.bounds("needs-you"), title = w.bounds("session-title"),
-                 toolbar = w.bounds("toolbar");
-      ASSERT_TRUE(badge && title && toolbar);
-      EXPECT_GE(badge->origin.x.f(), title->origin.x.f() + title->size.width.f()) << c.prompt;
-      EXPECT_GE(badge->origin.y.f(), toolbar->origin.y.f());
-      EXPECT_LE(badge->origin.y.f() + badge->size.height.f(),
-                toolbar->origin.y.f() + toolbar->size.height.f());
-    }
+    const auto& w = win_->window();
+    const auto badge = w.bounds("needs-you"), title = w.bounds("session-title"),
+               toolbar = w.bounds("toolbar");
+    ASSERT_TRUE(badge && title && toolbar) << c.prompt;
+    EXPECT_GE(badge->origin.x.f(), title->origin.x.f() + title->size.width.f()) << c.prompt;
+    EXPECT_GE(badge->origin.y.f(), toolbar->origin.y.f());
+    EXPECT_LE(badge->origin.y.f() + badge->size.height.f(),
+              toolbar->origin.y.f() + toolbar->size.height.f());
     ASSERT_TRUE(win_->window().click(c.answer)) << c.prompt;
     win_->draw();
     EXPECT_FALSE(shown("needs-you")) << c.prompt;

@@ -107,6 +107,22 @@ TEST_F(WindowTurnChanges, TheCardListsTheFilesAndItsRowsOpenTheFileAndTheChanges
       << (notice ? **notice : "(no notice)");
 }
 
+// The card tells of the changes the pane it opens shows: once the session's changes are read, a
+// file git holds unchanged (committed, put back, or never really written) leaves the card, and a
+// turn none of whose files is held any more has no card.
+TEST_F(WindowTurnChanges, TheCardNamesOnlyTheChangesThePaneShows) {
+  model().session_diffs["ses_1"] = {
+      app::DiffFileEntry{.path = "src/old.txt", .additions = 1, .deletions = 1}};
+  redraw();
+  ASSERT_TRUE(shown("file-change-1-0"));
+  EXPECT_FALSE(shown("file-change-1-1"));
+  EXPECT_TRUE(shown("view-changes-1"));
+  model().session_diffs["ses_1"] = {};
+  redraw();
+  EXPECT_FALSE(shown("view-changes-1"));
+  EXPECT_FALSE(shown("file-change-1-0"));
+}
+
 TEST_F(WindowTurnChanges, ARunningTurnHasNoCardUntilItEnds) {
   model().sessions[0].running = true;
   redraw();

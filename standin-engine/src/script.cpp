@@ -635,9 +635,19 @@ class Script {
                           : fmt::format("You chose: {}.", fmt::join(chosen, ", "));
   }
 
-  // A plan handed in for approval: a permission request of the kind "exit_plan_mode" whose
-  // metadata holds the plan as markdown.
+  // A plan handed in for approval: the agent's exit_plan_mode call, whose input holds the plan
+  // as markdown, runs while a permission request of the kind "exit_plan_mode" (its metadata the
+  // same plan) waits; the call ends with the decision, completed when approved and in the error
+  // state, with the person's feedback, when they keep planning.
   std::string ask_plan_approval() {
+    const Json input = {{"plan", kStandinPlan}};
+    open_tool_ = new_part("tool");
+    Json& part = *open_tool_;
+    part["callID"] = new_id("call");
+    part["tool"] = "exit_plan_mode";
+    const std::int64_t start = now_ms();
+    part["state"] = tool_running(input, "Plan ready for review", start);
+    emit_part(part);
     Json record = Json::object();
     record["id"] = new_id("per");
     record["sessionID"] = request_.session_id;
@@ -645,11 +655,23 @@ class Script {
     record["patterns"] = Json::array();
     record["metadata"] = {{"plan", kStandinPlan}};
     record["always"] = Json::array();
+    record["tool"] = {{"messageID", part["messageID"]}, {"callID", part["callID"]}};
     auto answer = wait_for(RequestKind::Permission, record);
-    if (answer && answer->value("reply", "reject") != "reject") {
-      return "You approved the plan, so I went ahead.";
+    const bool approved = answer && answer->value("reply", "reject") != "reject";
+    const std::string feedback = answer ? answer->value("message", "") : "";
+    if (approved) {
+      part["state"] = tool_completed(input, "The plan was approved.", "Plan approved",
+                                     Json::object(), start, now_ms());
+    } else {
+      part["state"] = tool_error(
+          input,
+          feedback.empty() ? std::string("The person asked to keep planning.")
+                           : fmt::format("The person asked to keep planning: {}", feedback),
+          start, now_ms());
     }
-    std::string feedback = answer ? answer->value("message", "") : "";
+    emit_part(part);
+    open_tool_.reset();
+    if (approved) { return "You approved the plan, so I went ahead."; }
     return feedback.empty() ? std::string("You asked me to keep planning.")
                             : fmt::format("You asked me to keep planning: {}", feedback);
   }

@@ -201,6 +201,9 @@ struct PendingRequests {
   std::optional<quelvarine::blocking::PermissionRequest> permission;
   std::optional<quelvarine::blocking::QuestionRequest> question;
   std::optional<TextValue> plan;
+
+  // A card of the active session waits for the person's answer.
+  bool waits_for_person() const { return permission || question || plan; }
 };
 
 struct McpServerEntry {

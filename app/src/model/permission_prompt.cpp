@@ -92,6 +92,19 @@ std::string webfetch_title(std::string_view url) {
                       : fmt::format("Allow Quelvarine to fetch {}?", host);
 }
 
+// What a tool's request is about: a path (relative to the project), a pattern or a query from its
+// metadata, else its first pattern; empty when it names nothing.
+std::string tool_permission_subject(const PermissionRequest& r, std::string_view base) {
+  for (std::string_view key : {"filepath", "filePath", "path"})
+    if (const std::string_view path = metadata_text(r, key); !path.empty())
+      return relative_path(path, base);
+  for (std::string_view key : {"pattern", "query", "description"})
+    if (const std::string_view text = metadata_text(r, key); !blank(text)) return std::string(text);
+  if (!r.patterns.empty() && !blank(r.patterns.front()))
+    return relative_path(r.patterns.front(), base);
+  return {};
+}
+
 PermissionPrompt browser_tool_prompt(const PermissionRequest& r) {
   std::string words(std::string_view(r.permission).substr(kBrowserToolPrefix.size()));
   std::replace(words.begin(), words.end(), '_', ' ');
@@ -157,8 +170,15 @@ PermissionPrompt permission_prompt(const PermissionRequest& r, std::string_view 
         reason && reason->is_string() ? reason->as_string() : permission_subject(r, {"program"})};
   }
   if (kind.starts_with(kBrowserToolPrefix)) return browser_tool_prompt(r);
-  return {fmt::format("Allow Quelvarine to use {}?", tool_display_name(kind)),
-          r.patterns.empty() ? kind : joined(r.patterns, "\n")};
+  std::string detail = r.patterns.empty() ? kind : joined(r.patterns, "\n");
+  // A tool the window knows asks in the words its steps use: "list ." where a step says "Listed .".
+  if (const ToolRow* row = tool_row(kind)) {
+    const std::string subject = tool_permission_subject(r, base);
+    if (!subject.empty())
+      return {fmt::format("Allow Quelvarine to {} {}?", row->words.ask, subject),
+              std::move(detail)};
+  }
+  return {fmt::format("Allow Quelvarine to use {}?", tool_display_name(kind)), std::move(detail)};
 }
 
 }  // namespace app

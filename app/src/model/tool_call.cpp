@@ -2,6 +2,7 @@
 
 #include "app/src/model/paths.h"
 #include "app/src/model/text.h"
+#include "app/src/model/tool_names.h"
 
 #include <algorithm>
 #include <array>
@@ -13,25 +14,6 @@ namespace {
 const json::Value kNull;
 const std::vector<PictureHandle> kNoPictures;
 constexpr std::string_view kBrowserPrefix = "mcp__builtin_browser__";
-
-struct KindName {
-  std::string_view name;
-  StepKind kind;
-};
-
-constexpr std::array kKindNames{
-    KindName{"bash", StepKind::Shell},          KindName{"repl", StepKind::Shell},
-    KindName{"shell", StepKind::Shell},         KindName{"bash-persistent", StepKind::Shell},
-    KindName{"write", StepKind::Write},         KindName{"edit", StepKind::Edit},
-    KindName{"patch", StepKind::Edit},          KindName{"multiedit", StepKind::Edit},
-    KindName{"apply_patch", StepKind::Edit},    KindName{"read", StepKind::Read},
-    KindName{"grep", StepKind::Search},         KindName{"glob", StepKind::Search},
-    KindName{"symbols", StepKind::Search},      KindName{"codesearch", StepKind::Search},
-    KindName{"list", StepKind::List},           KindName{"ls", StepKind::List},
-    KindName{"webfetch", StepKind::Fetch},      KindName{"websearch", StepKind::WebSearch},
-    KindName{"browser_run", StepKind::Browser}, KindName{"task", StepKind::Subagent},
-    KindName{"question", StepKind::Question},
-};
 
 struct KindIcon {
   StepKind kind;
@@ -50,6 +32,7 @@ constexpr std::array kKindIcons{
     KindIcon{StepKind::Browser, "icons/globe.svg"},
     KindIcon{StepKind::Subagent, "icons/bot.svg"},
     KindIcon{StepKind::Question, "icons/message-circle-question.svg"},
+    KindIcon{StepKind::Plan, "icons/list-tree.svg"},
 };
 
 constexpr std::string_view kWrench = "icons/wrench.svg";
@@ -106,16 +89,14 @@ std::optional<ToolCall> effective_tool_call(const TranscriptPart& part) {
 
 StepKind classify_tool(const ToolCall& call) {
   if (call.name.starts_with(kBrowserPrefix)) return StepKind::Browser;
-  for (const KindName& entry : kKindNames) {
-    if (entry.name != call.name) continue;
-    if (entry.kind == StepKind::Write) {
-      const json::Value* exists = call.metadata_value().find("exists");
-      const bool existed = exists != nullptr && exists->is_bool() && exists->as_bool();
-      return existed ? StepKind::Edit : StepKind::Write;
-    }
-    return entry.kind;
+  const ToolRow* row = tool_row(call.name);
+  if (row == nullptr) return StepKind::Other;
+  if (row->kind == StepKind::Write) {
+    const json::Value* exists = call.metadata_value().find("exists");
+    const bool existed = exists != nullptr && exists->is_bool() && exists->as_bool();
+    return existed ? StepKind::Edit : StepKind::Write;
   }
-  return StepKind::Other;
+  return row->kind;
 }
 
 std::optional<std::string> tool_input_path(const ToolCall& call, std::string_view base) {
@@ -155,6 +136,7 @@ std::optional<std::int64_t> failed_exit_code(const ToolCall& call) {
 }
 
 bool call_failed(const ToolCall& call) {
+  if (classify_tool(call) == StepKind::Plan) return false;
   return call.status == "error" || failed_exit_code(call).has_value() || call.name == "invalid";
 }
 

@@ -44,6 +44,7 @@ enum class StepKind : std::uint8_t {
   Subagent = 9,
   Question = 10,
   Other = 11,
+  Plan = 12,
 };
 
 struct EffectiveTool {
@@ -57,6 +58,7 @@ StepKind classify_tool(const ToolCall& call);
 std::optional<std::string> tool_input_path(const ToolCall& call, std::string_view base);
 std::optional<std::string_view> first_input_text(const ToolCall& call,
                                                  std::initializer_list<std::string_view> keys);
+// A call that went wrong; a plan the person sent back is answered, not failed.
 bool call_failed(const ToolCall& call);
 bool call_aborted(const ToolCall& call);
 // A call the person stopped: its turn's stop ended it, or they denied it its permission (the

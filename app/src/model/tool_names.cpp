@@ -7,6 +7,54 @@
 
 namespace app {
 
+namespace {
+
+constexpr ToolWords kShell{"Run", "Ran", "Running", "run"};
+constexpr ToolWords kEdit{"Edit", "Edited", "Editing", "edit"};
+constexpr ToolWords kSearch{"Search", "Searched for", "Searching for", "search for"};
+constexpr ToolWords kList{"List", "Listed", "Listing", "list"};
+
+constexpr ToolRow kTools[] = {
+    {"bash", StepKind::Shell, kShell},
+    {"repl", StepKind::Shell, kShell},
+    {"shell", StepKind::Shell, kShell},
+    {"bash-persistent", StepKind::Shell, kShell},
+    {"write", StepKind::Write, {"Write", "Created", "Writing", "write"}},
+    {"edit", StepKind::Edit, kEdit},
+    {"patch", StepKind::Edit, kEdit},
+    {"multiedit", StepKind::Edit, kEdit},
+    {"apply_patch", StepKind::Edit, kEdit},
+    {"read", StepKind::Read, {"Read", "Read", "Reading", "read"}},
+    {"grep", StepKind::Search, kSearch},
+    {"glob",
+     StepKind::Search,
+     {"Search", "Listed files matching", "Listing files matching", "list files matching"}},
+    {"symbols", StepKind::Search, kSearch},
+    {"codesearch", StepKind::Search, kSearch},
+    {"list", StepKind::List, kList},
+    {"ls", StepKind::List, kList},
+    {"webfetch", StepKind::Fetch, {"Fetch", "Fetched", "Fetching", "fetch"}},
+    {"websearch",
+     StepKind::WebSearch,
+     {"Web search", "Searched the web for", "Searching the web for", "search the web for"}},
+    {"browser_run",
+     StepKind::Browser,
+     {"Browser", "Used the browser", "Using the browser", "use the browser"}},
+    {"task", StepKind::Subagent, {"Agent", "Ran subagent", "Running subagent", "run a subagent"}},
+    {"question", StepKind::Question, {"Question", "Asked", "Asking", "ask"}},
+    {"exit_plan_mode",
+     StepKind::Plan,
+     {"Plan", "Proposed a plan", "Proposing a plan", "leave planning"}},
+};
+
+}  // namespace
+
+const ToolRow* tool_row(std::string_view tool) {
+  for (const ToolRow& row : kTools)
+    if (row.name == tool) return &row;
+  return nullptr;
+}
+
 std::string tool_call_subject(std::string_view tool, const json::Value& input,
                               std::string_view fallback, std::string_view base) {
   if (!input.is_object()) return std::string(fallback);
@@ -38,15 +86,7 @@ std::string tool_call_subject(std::string_view tool, const json::Value& input,
 }
 
 std::string tool_display_name(std::string_view tool) {
-  struct Row {
-    std::string_view tool, label;
-  };
-  static constexpr Row kLabels[] = {
-      {"bash", "Run"},    {"read", "Read"},      {"edit", "Edit"},           {"multiedit", "Edit"},
-      {"write", "Write"}, {"glob", "Search"},    {"grep", "Search"},         {"list", "Search"},
-      {"task", "Agent"},  {"webfetch", "Fetch"}, {"websearch", "Web search"}};
-  for (const Row& row : kLabels)
-    if (row.tool == tool) return std::string(row.label);
+  if (const ToolRow* row = tool_row(tool)) return std::string(row->words.label);
   return upper_first(tool);
 }
 

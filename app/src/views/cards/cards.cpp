@@ -23,7 +23,7 @@ std::vector<ui::AnyElement> render_waiting_cards(Root& root, ui::Window& window,
 
 std::optional<ui::AnyElement> render_needs_you_badge(const Root& root, ui::Window& window,
                                                      ui::Context<Root>& cx) {
-  if (!root.model.pending.permission && !root.model.pending.question) return std::nullopt;
+  if (!root.model.pending.waits_for_person()) return std::nullopt;
   return needs_you_badge(view_theme(window, cx));
 }
 

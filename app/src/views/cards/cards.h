@@ -21,7 +21,7 @@ std::vector<ui::AnyElement> render_waiting_cards(Root& root, ui::Window& window,
                                                  ui::Context<Root>& cx, const ViewColors& colors);
 
 // The "Needs you" badge for the header beside the session's title, while the active session
-// waits on a permission or a question; none otherwise.
+// waits on a permission, a question or a plan; none otherwise.
 std::optional<ui::AnyElement> render_needs_you_badge(const Root& root, ui::Window& window,
                                                      ui::Context<Root>& cx);
 

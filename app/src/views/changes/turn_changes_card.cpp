@@ -56,6 +56,14 @@ std::optional<std::vector<ChangedFile>> turn_changed_files(
   return files;
 }
 
+std::vector<ChangedFile> changes_still_held(std::vector<ChangedFile> files,
+                                            const std::vector<DiffFileEntry>& held) {
+  std::erase_if(files, [&](const ChangedFile& file) {
+    return std::ranges::find(held, file.path, &DiffFileEntry::path) == held.end();
+  });
+  return files;
+}
+
 std::string turn_changes_title(const std::vector<ChangedFile>& files) {
   const auto created = std::ranges::count_if(files, &ChangedFile::created);
   const char* verb = created == std::ssize(files) ? "Created" : created > 0 ? "Changed" : "Edited";

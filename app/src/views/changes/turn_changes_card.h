@@ -3,6 +3,7 @@
 // whether it created or edited them and how many, one row per file that opens it in the file
 // pane, and "View changes", which opens the changes pane.
 #include "app/src/model/file_edits.h"
+#include "app/src/model/model_records.h"
 #include "app/src/model/transcript.h"
 #include "app/src/views/conversation/steps/step_frame.h"
 #include "ui/src/div.h"
@@ -21,6 +22,12 @@ namespace app {
 std::optional<std::vector<ChangedFile>> turn_changed_files(
     const std::vector<TranscriptMessage>& transcript, std::size_t index, bool running,
     std::string_view base);
+
+// The files of `files` that the changes pane lists among the session's changes as git has them
+// (`held`), so that the card never names a change the pane it opens does not show: one committed
+// or put back since, or one the engine reported and the files do not hold.
+std::vector<ChangedFile> changes_still_held(std::vector<ChangedFile> files,
+                                            const std::vector<DiffFileEntry>& held);
 
 // "Created 2 files" when every file is new, "Changed 3 files" when some are, else "Edited 1 file".
 std::string turn_changes_title(const std::vector<ChangedFile>& files);

@@ -24,21 +24,6 @@ namespace {
 
 constexpr auto kTick = std::chrono::milliseconds(100);
 
-std::string_view verb_for(std::string_view label) {
-  struct Row {
-    std::string_view label, verb;
-  };
-  static constexpr Row kVerbs[] = {
-      {"Run", "Running"},      {"Read", "Reading"},
-      {"Edit", "Editing"},     {"Write", "Writing"},
-      {"Fetch", "Fetching"},   {"Agent", "Running subagent"},
-      {"Search", "Searching"}, {"Web search", "Searching the web for"},
-  };
-  for (const Row& row : kVerbs)
-    if (row.label == label) return row.verb;
-  return {};
-}
-
 std::string running_tool_text(const ToolPart& tool, std::string_view folder) {
   static const json::Value kNone;
   const EffectiveTool effective = unwrap_call_tool(tool.tool, tool.input ? *tool.input : kNone);
@@ -51,9 +36,9 @@ std::string running_tool_text(const ToolPart& tool, std::string_view folder) {
     }
   }
   if (auto sentence = live_browser_sentence(name, input)) return std::move(*sentence);
-  const std::string label = tool_display_name(name);
-  std::string verb(verb_for(label));
-  if (verb.empty()) verb = "Using " + label + ":";
+  const ToolRow* row = tool_row(name);
+  std::string verb =
+      row != nullptr ? std::string(row->words.doing) : "Using " + tool_display_name(name) + ":";
   const std::string subject(trim_unicode(tool_call_subject(name, input, tool.title, folder)));
   if (!subject.empty()) return verb + " " + subject;
   while (verb.ends_with(':')) verb.pop_back();
@@ -91,8 +76,15 @@ std::string live_step_summary(const std::vector<TranscriptMessage>& transcript,
   if (!tool) return "Working";
   if (tool->status == "pending") return "Waiting for you";
   if (tool->status != "running") return "Working";
-  if (tool->tool == "question") return "Waiting for you";
+  if (tool->tool == "question" || tool->tool == "exit_plan_mode") return "Waiting for you";
   return running_tool_text(*tool, working_folder);
+}
+
+std::string live_row_summary(const AppModel& model) {
+  // A card that waits on the person (a permission, a question, a plan) is what the turn waits on.
+  if (model.pending.waits_for_person()) return "Waiting for you";
+  return live_step_summary(model.transcript, active_working_directory(model),
+                           model.settings.transcript_view != TranscriptView::Normal);
 }
 
 std::string live_elapsed_label(double start_ms, double now_ms) {
@@ -135,11 +127,7 @@ std::optional<ui::AnyElement> render_live_row(Root& root, ui::Window& window, ui
   const double now = wall_clock_ms();
   auto busy = model.busy_sessions.find(*model.active_session_id);
   const double start = busy != model.busy_sessions.end() ? busy->second : now;
-  const std::string summary =
-      model.pending.permission || model.pending.question
-          ? "Waiting for you"
-          : live_step_summary(model.transcript, active_working_directory(model),
-                              model.settings.transcript_view != TranscriptView::Normal);
+  const std::string summary = live_row_summary(model);
   ui::Div row = ui::div()
                     .id("live-row")
                     .flex()
@@ -169,7 +157,10 @@ std::optional<ui::AnyElement> render_live_row(Root& root, ui::Window& window, ui
       running
           ? effective_tool_call(model.transcript[running->message_index].parts[running->part_index])
           : std::nullopt;
-  if (!call) return column().child(std::move(row));
+  // A question or a plan that waits is asked in its card, not shown again under the row.
+  const StepKind kind = call ? classify_tool(*call) : StepKind::Other;
+  if (!call || kind == StepKind::Question || kind == StepKind::Plan)
+    return column().child(std::move(row));
   const StepFrame f = make_step_frame(root, window, cx);
   const bool open =
       shown_open(root.view, FoldMap::Steps, running->key, live_step_open_by_default(*call));

@@ -21,11 +21,15 @@ class Context;
 
 namespace app {
 
+struct AppModel;
 struct Root;
 
 // What the agent does now, from the last part of the last message; possibly empty.
 std::string live_step_summary(const std::vector<TranscriptMessage>& transcript,
                               std::string_view working_folder, bool hide_thinking);
+// The live row's line for the active session: "Waiting for you" while one of its cards waits,
+// else the last part's summary.
+std::string live_row_summary(const AppModel& model);
 // "59s", "1m", "1m 1s" for the time from `start_ms` to `now_ms`, floored at 0.
 std::string live_elapsed_label(double start_ms, double now_ms);
 // The spinner's opacity at a wall-clock time: from 0.35 to 1 and back every 1.2 s.

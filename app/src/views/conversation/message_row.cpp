@@ -119,6 +119,14 @@ std::optional<ui::AnyElement> turn_changes(const StepFrame& f,
   std::optional<std::vector<ChangedFile>> files =
       turn_changed_files(transcript, index, running, f.base);
   if (!files) return std::nullopt;
+  // Once the session's changes are read, the card tells only of what "View changes" shows.
+  const AppModel& model = f.root.model;
+  if (model.active_session_id)
+    if (auto held = model.session_diffs.find(*model.active_session_id);
+        held != model.session_diffs.end()) {
+      files = changes_still_held(std::move(*files), held->second);
+      if (files->empty()) return std::nullopt;
+    }
   return render_turn_changes_card(f, index, *files);
 }
 
@@ -166,7 +174,8 @@ std::optional<ui::AnyElement> render_message_row(Root& root, const TranscriptMes
   std::vector<ui::AnyElement> items;
   for (const TranscriptRow& row : rows) {
     if (const auto* group = std::get_if<ToolGroupRow>(&row)) {
-      items.push_back(render_step_group(f, transcript, leave_out, group->parts));
+      if (auto steps = render_step_group(f, transcript, leave_out, group->parts))
+        items.push_back(std::move(*steps));
     } else if (const auto* todo = std::get_if<TodoRow>(&row)) {
       items.push_back(
           render_todo_list(f, step_key(message.id, todo->part), message.parts[todo->part]));
@@ -186,6 +195,9 @@ std::optional<ui::AnyElement> render_message_row(Root& root, const TranscriptMes
       }
     }
   }
+  // An answer whose only steps are shown elsewhere for now (a card that waits, the live row)
+  // takes no room of its own.
+  if (items.empty() && !message.stopped) return std::nullopt;
   // One item needs no column of its own to keep the gaps between items: the row stretches it
   // as that column would.
   ui::AnyElement shown =

@@ -6,9 +6,10 @@
 #include "app/src/model/part_labels.h"
 #include "app/src/model/session_title.h"
 #include "app/src/model/step_lookups.h"
-#include "app/src/model/tool_names.h"
+#include "app/src/model/tool_call.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
+#include "app/src/views/conversation/steps/step_title.h"
 #include "app/src/views/markdown/message_markdown.h"
 #include "app/src/views/media/attachment_chip.h"
 #include "app/src/widgets/a11y/focus_groups.h"
@@ -89,8 +90,8 @@ std::optional<ui::AnyElement> split_message(SplitFrame& f, const TranscriptMessa
       parts.push_back(text_markdown(f, m, i, *text));
     } else if (std::holds_alternative<ReasoningPart>(part)) {
       parts.push_back(small_line(reasoning_label(part, false), f.c));
-    } else if (const auto* tool = std::get_if<ToolPart>(&part)) {
-      parts.push_back(small_line(split_tool_line(*tool, f.folder), f.c));
+    } else if (std::holds_alternative<ToolPart>(part)) {
+      parts.push_back(small_line(split_tool_line(part, f.folder), f.c));
     }
   }
   if (parts.empty()) return std::nullopt;
@@ -127,15 +128,17 @@ std::vector<ui::AnyElement> render_session_messages(Root& root, ui::Context<Root
   return shown;
 }
 
-std::string split_tool_line(const ToolPart& tool, std::string_view folder) {
-  const std::string_view mark = tool.status == "completed" ? "✓"
-                                : tool.status == "error"   ? "✕"
-                                                           : "…";
-  static const json::Value kNoInput;
-  const std::string subject =
-      tool_call_subject(tool.tool, tool.input ? *tool.input : kNoInput, tool.title, folder);
-  std::string line = std::string(mark) + " " + tool_display_name(tool.tool);
-  if (!subject.empty()) line += " " + subject;
+std::string split_tool_line(const TranscriptPart& part, std::string_view folder) {
+  const std::optional<ToolCall> call = effective_tool_call(part);
+  if (!call) return {};
+  const std::string_view mark = call->status == "completed" ? "✓"
+                                : call->status == "error"   ? "✕"
+                                                            : "…";
+  // Worded as the transcript words the same step.
+  const StepTitle title = step_title(*call, folder);
+  std::string line(mark);
+  if (title.verb && !title.verb->empty()) line += " " + *title.verb;
+  if (!title.subject.empty()) line += " " + title.subject;
   return line;
 }
 

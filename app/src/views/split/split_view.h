@@ -24,8 +24,9 @@ namespace app {
 struct Root;
 struct Theme;
 
-// "✓ Read src/main.rs": the tool's mark ("✓" done, "✕" failed, "…" else), its name and subject.
-std::string split_tool_line(const quelvarine::transcript::ToolPart& tool, std::string_view folder);
+// "✓ Read main.rs": the tool step's mark ("✓" done, "✕" failed, "…" else) and its title as the
+// transcript words it; empty for a part that is no tool call.
+std::string split_tool_line(const TranscriptPart& part, std::string_view folder);
 
 // A person's message in the split view: one plain box per part that is not a file, holding the
 // part's text (reasoning after "\nThinking: ", tool output).

@@ -92,7 +92,8 @@ std::optional<ui::AnyElement> answer_column(const StepFrame& f, KeptDocs& docs,
   std::vector<ui::AnyElement> items;
   for (const TranscriptRow& row : rows) {
     if (const auto* group = std::get_if<ToolGroupRow>(&row)) {
-      items.push_back(render_step_group(f, messages, std::nullopt, group->parts));
+      if (auto steps = render_step_group(f, messages, std::nullopt, group->parts))
+        items.push_back(std::move(*steps));
     } else if (const auto* todo = std::get_if<TodoRow>(&row)) {
       items.push_back(render_todo_list(f, step_key(m.id, todo->part), m.parts[todo->part]));
     } else {

@@ -52,6 +52,8 @@ std::optional<StatusMark> status_mark(const ToolCall& call,
                                       const std::set<std::string>& denied_calls) {
   if (call.status == "running") return StatusMark{true, "", StatusRole::Accent};
   if (call.status == "pending") return StatusMark{false, "Waiting", StatusRole::Accent};
+  // A plan's title says what became of it.
+  if (classify_tool(call) == StepKind::Plan) return std::nullopt;
   if (call_stopped(call, denied_calls)) return StatusMark{false, "Stopped", StatusRole::Muted};
   if (call.status == "error") return StatusMark{false, "Failed", StatusRole::Error};
   if (auto code = failed_exit_code(call))

@@ -24,7 +24,9 @@ std::vector<GroupStep> collect_group_steps(const std::vector<StepEntry>& entries
     const TranscriptMessage& message = transcript[entry.first];
     std::optional<ToolCall> call = effective_tool_call(message.parts[entry.second]);
     if (!call) continue;
-    if (classify_tool(*call) == StepKind::Question && is_live(call->status)) continue;
+    // A question or a plan that waits is asked in its card.
+    const StepKind kind = classify_tool(*call);
+    if ((kind == StepKind::Question || kind == StepKind::Plan) && is_live(call->status)) continue;
     steps.push_back({step_key(message.id, entry.second), *call});
   }
   return steps;

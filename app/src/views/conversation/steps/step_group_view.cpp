@@ -78,12 +78,12 @@ bool group_open(const RootViewState& view, const AppModel& model, const std::str
                     transcript_view_is(model, TranscriptView::Verbose) || running);
 }
 
-ui::AnyElement render_step_group(const StepFrame& f,
-                                 const std::vector<TranscriptMessage>& transcript,
-                                 std::optional<StepEntry> leave_out,
-                                 const std::vector<StepEntry>& entries) {
+std::optional<ui::AnyElement> render_step_group(const StepFrame& f,
+                                                const std::vector<TranscriptMessage>& transcript,
+                                                std::optional<StepEntry> leave_out,
+                                                const std::vector<StepEntry>& entries) {
   const std::vector<GroupStep> steps = collect_group_steps(entries, transcript, leave_out);
-  if (steps.empty()) return ui::div();
+  if (steps.empty()) return std::nullopt;
   std::vector<ui::AnyElement> children;
   if (steps.size() == 1)
     children.push_back(render_step_row(f, steps.front().key, steps.front().call, false));

@@ -15,9 +15,11 @@ namespace app {
 bool group_open(const RootViewState& view, const AppModel& model, const std::string& key,
                 bool running);
 
-ui::AnyElement render_step_group(const StepFrame& f,
-                                 const std::vector<TranscriptMessage>& transcript,
-                                 std::optional<StepEntry> leave_out,
-                                 const std::vector<StepEntry>& entries);
+// The run of steps: one row, or a group that unfolds into its rows; none when each of its steps
+// is shown elsewhere (asked in its card, or running under the live row).
+std::optional<ui::AnyElement> render_step_group(const StepFrame& f,
+                                                const std::vector<TranscriptMessage>& transcript,
+                                                std::optional<StepEntry> leave_out,
+                                                const std::vector<StepEntry>& entries);
 
 }  // namespace app

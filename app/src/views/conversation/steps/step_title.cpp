@@ -43,7 +43,7 @@ std::string browser_summary(const ToolCall& call) {
   return summarize_browser_steps(describe_browser_step(call));
 }
 
-StepTitle shell_title(const ToolCall& call) {
+StepTitle shell_title(const ToolCall& call, std::string_view done) {
   const json::Value* description = call.input_value().find("description");
   if (description != nullptr && description->is_string() &&
       is_non_blank(description->as_string())) {
@@ -53,7 +53,7 @@ StepTitle shell_title(const ToolCall& call) {
     return {summarize_browser_steps(steps), std::nullopt, false};
   const std::string command = non_blank_input_or_title(call, "command");
   const std::string_view first_line = std::string_view(command).substr(0, command.find('\n'));
-  return make_step_title("Ran", std::string(trim_unicode(first_line)), true);
+  return make_step_title(done, std::string(trim_unicode(first_line)), true);
 }
 
 StepTitle other_title(const ToolCall& call, std::string_view base) {
@@ -110,12 +110,19 @@ std::string tally_phrase(const StepTally& tally) {
       return n == 1 ? "used the browser" : fmt::format("used the browser {} times", n);
     case StepKind::Subagent: return counted("ran {}", n, "a subagent", "subagents");
     case StepKind::Question: return counted("asked {}", n, "a question", "questions");
+    case StepKind::Plan: return counted("proposed {}", n, "a plan", "plans");
     case StepKind::Other: break;
   }
   return fmt::format("used {}", fmt::join(tally.names, ", "));
 }
 
 }  // namespace
+
+std::string_view plan_decision(const ToolCall& call) {
+  if (call.status == "completed") return "Plan approved";
+  if (call.status == "error") return "Kept planning";
+  return "Plan ready for review";
+}
 
 StepTitle make_step_title(std::string_view verb, std::string subject, bool code) {
   return {std::move(subject), std::string(verb), code};
@@ -127,30 +134,31 @@ std::string call_file_name(const ToolCall& call, std::string_view base) {
 }
 
 StepTitle step_title(const ToolCall& call, std::string_view base) {
+  // The verb of a finished step, from the one table of the tools' words.
+  const ToolRow* row = tool_row(call.name);
+  const std::string_view done = row != nullptr ? row->words.done : std::string_view();
   switch (classify_tool(call)) {
-    case StepKind::Write: return make_step_title("Created", call_file_name(call, base), false);
+    case StepKind::Write: return make_step_title(done, call_file_name(call, base), false);
     case StepKind::Edit:
-      return make_step_title(call.name == "write" ? "Updated" : "Edited",
-                             call_file_name(call, base), false);
-    case StepKind::Read: return make_step_title("Read", call_file_name(call, base), false);
-    case StepKind::Search:
-      return make_step_title(call.name == "glob" ? "Listed files matching" : "Searched for",
-                             search_subject(call), true);
-    case StepKind::List:
-      return make_step_title("Listed", tool_input_path(call, base).value_or("."), true);
-    case StepKind::Fetch:
-      return make_step_title("Fetched", non_blank_input_or_title(call, "url"), false);
-    case StepKind::WebSearch:
-      return make_step_title("Searched the web for", non_blank_input_or_title(call, "query"),
+      return make_step_title(call.name == "write" ? "Updated" : done, call_file_name(call, base),
                              false);
+    case StepKind::Read: return make_step_title(done, call_file_name(call, base), false);
+    case StepKind::Search: return make_step_title(done, search_subject(call), true);
+    case StepKind::List:
+      return make_step_title(done, tool_input_path(call, base).value_or("."), true);
+    case StepKind::Fetch:
+      return make_step_title(done, non_blank_input_or_title(call, "url"), false);
+    case StepKind::WebSearch:
+      return make_step_title(done, non_blank_input_or_title(call, "query"), false);
     case StepKind::Browser: return {browser_summary(call), std::nullopt, false};
     case StepKind::Subagent:
-      return make_step_title("Ran subagent", non_blank_input_or_title(call, "description"), false);
+      return make_step_title(done, non_blank_input_or_title(call, "description"), false);
     case StepKind::Question: {
       const json::Value* question = string_at(call.input_value(), "/questions/0/question");
-      return make_step_title("Asked", question ? question->as_string() : "", false);
+      return make_step_title(done, question ? question->as_string() : "", false);
     }
-    case StepKind::Shell: return shell_title(call);
+    case StepKind::Shell: return shell_title(call, done);
+    case StepKind::Plan: return {std::string(plan_decision(call)), std::nullopt, false};
     case StepKind::Other: break;
   }
   return other_title(call, base);

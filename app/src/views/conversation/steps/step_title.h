@@ -29,6 +29,9 @@ struct StepTally {
 StepTitle step_title(const ToolCall& call, std::string_view base);
 std::string call_file_name(const ToolCall& call, std::string_view base);
 StepTitle make_step_title(std::string_view verb, std::string subject, bool code);
+// What became of a plan handed in for approval: "Plan approved", "Kept planning", or "Plan ready
+// for review" while it waits.
+std::string_view plan_decision(const ToolCall& call);
 
 std::vector<StepTally> tally_steps(const std::vector<ToolCall>& calls, std::string_view base);
 void summarize_step_counts(const std::vector<StepTally>& tallies,

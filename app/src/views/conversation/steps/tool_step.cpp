@@ -9,6 +9,7 @@
 #include "app/src/model/time_labels.h"
 #include "app/src/model/wall_clock.h"
 #include "app/src/views/accessible.h"
+#include "app/src/views/conversation/panel_markdown.h"
 #include "app/src/views/conversation/steps/browser_action_rows.h"
 #include "app/src/views/conversation/steps/cached_picture.h"
 #include "app/src/views/conversation/steps/code_view.h"
@@ -283,11 +284,28 @@ ui::AnyElement shell_body(const StepFrame& f, const std::string& key, const Tool
   return column(std::move(parts), 10);
 }
 
+// The plan as it was handed in, and what the engine said of the person's answer: a plan sent
+// back says so with the feedback it went with.
+ui::AnyElement plan_body(const StepFrame& f, const std::string& key, const ToolCall& call) {
+  std::vector<ui::AnyElement> parts;
+  const std::string_view plan = string_member(call.input_value(), "plan").value_or("");
+  if (is_non_blank(plan))
+    parts.push_back(render_panel_markdown(f, "plan-" + key, plan, f.c.text, true));
+  if (call.status == "error" && is_non_blank(call.output))
+    parts.push_back(ui::div()
+                        .id("plan-answer-" + key)
+                        .text_size(f.em(13))
+                        .text_color(f.c.muted_text)
+                        .child(ui::text(std::string(call.output))));
+  return column(std::move(parts), 10);
+}
+
 }  // namespace
 
 StepBody choose_step_body(const ToolCall& call) {
   const StepKind kind = classify_tool(call);
   if (kind == StepKind::Read && !call.pictures().empty()) return StepBody::Pictures;
+  if (kind == StepKind::Plan) return StepBody::Plan;
   if (call_failed(call) && kind != StepKind::Shell) return StepBody::Error;
   switch (kind) {
     case StepKind::Shell: return StepBody::Shell;
@@ -392,6 +410,7 @@ std::optional<ui::AnyElement> render_tool_step(const StepFrame& f, const std::st
       return column(std::move(parts), 10);
     }
     case StepBody::Subagent: return subagent_card(f, key, call);
+    case StepBody::Plan: return plan_body(f, key, call);
     case StepBody::Output: return output_or_none(f, key, strip_metadata_tags(call.output), false);
   }
   return std::nullopt;

@@ -22,6 +22,7 @@ enum class StepBody : std::uint8_t {
   Read,
   Browser,
   Subagent,
+  Plan,
   Output,
 };
 

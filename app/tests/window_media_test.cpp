@@ -5,8 +5,10 @@
 #include "app/src/core/media_view_state.h"
 #include "app/src/core/picture_cache.h"
 #include "app/src/core/run_command.h"
+#include "app/src/media/attachments.h"
 #include "app/src/media/file_media.h"
 #include "app/src/views/media/media_commands.h"
+#include "app/tests/support/frame_ink.h"
 #include "app/tests/support/media_fixtures.h"
 #include "app/tests/support/standin_window.h"
 #include "json/src/reader.h"
@@ -260,6 +262,72 @@ TEST_F(WindowMedia, APastedPictureIsSavedPrivatelyAndAttachedWhileTextStillPaste
   EXPECT_EQ(model().composer.attachments.size(), 1u);
 }
 
+// Copied files reach the composer as themselves: a file manager's URI list (beside the bogus
+// picture its owner may offer) or a text of file URLs attaches the file; a folder is refused by
+// name; bytes offered as a picture that are none are no attachment; a text that only mentions a
+// file URL pastes as text.
+TEST_F(WindowMedia, PastedFileAddressesAttachTheFilesAndNoPictureThatIsNone) {
+  open_session();
+  const std::string notes = write("two words.txt", "remember the milk\n");
+  fs::create_directories(project_ / "docs");
+  const std::string notes_url = *app::file_url_for_path(notes);
+  const std::string not_png = "file://" + notes + "\n";
+  const ui::ClipboardImage bogus{"png", {not_png.begin(), not_png.end()}};
+  struct Case {
+    std::string what;
+    ui::ClipboardItem clipboard;
+    std::vector<std::string> attached;
+    std::string notice;
+    std::string typed;
+  };
+  const Case cases[] = {
+      {"a URI list beside a picture that is none",
+       {std::nullopt, bogus, {}, "# copied\r\n" + notes_url + "\r\n"},
+       {"two words.txt"},
+       "",
+       ""},
+      {"a file manager's text of file URLs",
+       {"copy\n" + notes_url, std::nullopt, {}, {}},
+       {"two words.txt"},
+       "",
+       ""},
+      {"a folder",
+       {std::nullopt, std::nullopt, {}, *app::file_url_for_path((project_ / "docs").string())},
+       {},
+       "docs is not a file",
+       ""},
+      {"picture bytes that are none",
+       {std::nullopt, bogus, {}, {}},
+       {},
+       "cannot read the pasted picture: the clipboard holds no picture",
+       ""},
+      {"a text mentioning a file URL",
+       {"see " + notes_url, bogus, {}, {}},
+       {},
+       "",
+       "see " + notes_url},
+  };
+  ASSERT_TRUE(w().click("composer"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    root().model.composer.attachments.clear();
+    root().view.notice.reset();
+    w().keystrokes("ctrl-a backspace");
+    win_->test_app().platform().write_clipboard(c.clipboard);
+    w().keystrokes("ctrl-v");
+    if (!c.notice.empty()) {
+      ASSERT_TRUE(win_->pump_until([&] { return notice() == c.notice; }));
+    }
+    ASSERT_TRUE(win_->pump_until([&] {
+      return model().composer.attachments.size() == c.attached.size() &&
+             root().view.media->attaching.empty();
+    }));
+    for (std::size_t i = 0; i < c.attached.size(); ++i)
+      EXPECT_EQ(model().composer.attachments[i].name, c.attached[i]);
+    EXPECT_EQ(model().composer.text, c.typed);
+  }
+}
+
 TEST_F(WindowMedia, AFileOpensInThePaneAtItsLine) {
   open_session();
   std::string source;
@@ -277,9 +345,18 @@ TEST_F(WindowMedia, AFileOpensInThePaneAtItsLine) {
   ASSERT_TRUE(w().click("file-copy-path"));
   EXPECT_EQ(notice(), "Copied the path");
   EXPECT_EQ(model().clipboard.text, (project_ / "src/main.rs").string());
+  root().view.notice.reset();
   ASSERT_TRUE(w().click("file-pane-open"));
   EXPECT_EQ(win_->test_app().platform().opened_urls.back(),
             "file://" + (project_ / "src/main.rs").string());
+  win_->test_app().run_until_parked();
+  EXPECT_EQ(notice(), "") << "an opened file says nothing";
+  // The desktop has no application for it: the pane says so.
+  win_->test_app().platform().open_url_failure = "no application on this desktop opens it";
+  ASSERT_TRUE(w().click("file-pane-open"));
+  ASSERT_TRUE(win_->pump_until([&] {
+    return notice() == "Could not open main.rs: no application on this desktop opens it";
+  }));
   ASSERT_TRUE(w().click("file-tab-close"));
   EXPECT_EQ(model().panes.right, "none");
   EXPECT_TRUE(model().file.has_value()) << "closing only hides the pane";
@@ -291,6 +368,22 @@ TEST_F(WindowMedia, AFileOpensInThePaneAtItsLine) {
       [&] { return std::holds_alternative<app::file_text::Error>(root().view.media->file.text); }));
   EXPECT_EQ(std::get<app::file_text::Error>(root().view.media->file.text).text,
             app::shown_file_path((project_ / "blob.bin").string()) + " is a binary file");
+}
+
+// The file's code reads in the fixed-width face: ten narrow letters take twice the room of five
+// wide ones, where a face of varying widths draws the wide ones longer.
+TEST_F(WindowMedia, TheFilePaneDrawsCodeInTheFixedWidthFace) {
+  open_session(ui::headless::Rendering::Pixels);
+  write("src/widths.txt", "iiiiiiiiii\nMMMMM\n");
+  dispatch(app::command::OpenFile{"src/widths.txt", 0});
+  ASSERT_TRUE(win_->pump_until([&] {
+    w().draw();
+    return w().bounds("file-line-1").has_value();
+  }));
+  const auto narrow = apptest::ink_right_edge(w(), "file-line-0");
+  const auto wide = apptest::ink_right_edge(w(), "file-line-1");
+  ASSERT_TRUE(narrow && wide);
+  EXPECT_GT(*narrow, *wide + 20) << "ten letters of one advance each, against five";
 }
 
 TEST_F(WindowMedia, APdfsPagesOpenInTheLightbox) {

@@ -260,6 +260,12 @@ void App::refresh_windows() {
   for (auto& w : windows_) w->refresh();
 }
 
+Receiver<OpenUrlAnswer> App::open_url(const std::string& url) {
+  auto [tx, rx] = channel<OpenUrlAnswer>();
+  platform_->open_url(url, [tx](OpenUrlAnswer a) { tx.send(std::move(a)); });
+  return std::move(rx);
+}
+
 Receiver<PathPromptAnswer> App::prompt_for_paths(const PathPromptOptions& options) {
   auto [tx, rx] = channel<PathPromptAnswer>();
   platform_->prompt_for_paths(options, [tx](PathPromptAnswer a) { tx.send(std::move(a)); });

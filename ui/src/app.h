@@ -172,7 +172,9 @@ class App {
   TextMeasurer& text_measurer() { return *measurer_; }
   void write_clipboard(ClipboardItem item) { platform_->write_clipboard(std::move(item)); }
   std::optional<ClipboardItem> read_clipboard() { return platform_->read_clipboard(); }
-  void open_url(const std::string& url) { platform_->open_url(url); }
+  // The answer (why it could not be opened, if it could not) arrives through the returned
+  // channel, on the UI thread's executor; a caller that need not know drops it.
+  Receiver<OpenUrlAnswer> open_url(const std::string& url);
   // The answer arrives through the returned channel, on the UI thread's executor.
   Receiver<PathPromptAnswer> prompt_for_paths(const PathPromptOptions& options);
 

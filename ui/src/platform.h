@@ -30,6 +30,8 @@ struct ClipboardItem {
   std::optional<ClipboardImage> image;
   // Why the clipboard's content could not be read (then neither text nor image is given).
   std::optional<std::string> error;
+  // The "text/uri-list" form a file manager offers for the files it copied.
+  std::optional<std::string> uri_list;
 };
 
 struct PathPromptOptions {
@@ -42,6 +44,9 @@ struct PathPromptCancelled {};
 struct PathPromptFailed {
   std::string message;  // "cannot show" and the like
 };
+// Why the desktop could not open a URL with the application registered for it; none when it
+// did.
+using OpenUrlAnswer = std::optional<std::string>;
 using PathPromptAnswer =
     std::variant<std::vector<std::filesystem::path>, PathPromptCancelled, PathPromptFailed>;
 
@@ -84,7 +89,9 @@ class Platform {
 
   virtual void write_clipboard(ClipboardItem item) = 0;
   virtual std::optional<ClipboardItem> read_clipboard() = 0;
-  virtual void open_url(const std::string& url) = 0;
+  // Hands the URL to the desktop; answers later on the UI thread through `answer`, once the
+  // desktop has opened it or failed to.
+  virtual void open_url(const std::string& url, std::function<void(OpenUrlAnswer)> answer) = 0;
   // Answers later on the UI thread through `answer`; may answer PathPromptFailed at once.
   virtual void prompt_for_paths(const PathPromptOptions& options,
                                 std::function<void(PathPromptAnswer)> answer) = 0;

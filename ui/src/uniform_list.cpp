@@ -7,7 +7,11 @@
 namespace ui {
 
 layout::NodeId UniformList::request_layout(Window& window, App&) {
+  // The rows take the text style the list itself sets (a font, a size) on top of the one it sits
+  // in.
+  window.push_text_style(style_.text);
   inherited_ = window.text_style();
+  window.pop_text_style();
   return window.layout_engine().add(&style_.layout, {});
 }
 

@@ -225,4 +225,23 @@ TEST(UniformList, RendersTheVisibleRangeAndScrollsToItems) {
   EXPECT_EQ(handle.max_offset().height, px(900));
 }
 
+// The text style set on the list reaches its rows, as a div's reaches its children.
+TEST(UniformList, ItsRowsTakeTheTextStyleSetOnTheList) {
+  headless::TestApp t;
+  auto win = open_tree(t, [&](Window&, Context<TreeView>&) {
+    return div().flex_col().w(px(100)).h(px(200)).child(
+        uniform_list(3,
+                     [&](size_t b, size_t e, Window&, App&) {
+                       std::vector<AnyElement> out;
+                       for (size_t i = b; i < e; ++i)
+                         out.push_back(div().id("row-" + std::to_string(i)).child(text("x")));
+                       return out;
+                     })
+            .text_size(px(40))
+            .size_full());
+  });
+  ASSERT_TRUE(win.bounds("row-0"));
+  EXPECT_GE(win.bounds("row-0")->size.height.f(), 40.0f);
+}
+
 }  // namespace

@@ -110,20 +110,27 @@ TEST_F(DesktopPrograms, FileDialogsThroughZenity) {
   EXPECT_EQ(*answer, DialogResult(std::unexpected(DesktopError::CannotShow)));
 }
 
-TEST_F(DesktopPrograms, UrlsGoToTheOpenerAsOneArgument) {
-  using Opened = std::expected<void, DesktopError>;
-  EXPECT_EQ(open_url("https://example.com"), Opened(std::unexpected(DesktopError::CannotOpen)));
+TEST_F(DesktopPrograms, UrlsGoToTheOpenerAsOneArgumentAndItsFailureIsTold) {
+  using Opened = std::expected<void, std::string>;
+  EXPECT_EQ(open_url_and_wait("https://example.com"),
+            Opened(std::unexpected("the desktop's opener (xdg-open) is not installed")));
   program("xdg-open", "");
   std::string url = "https://example.com/a b?q=1&r=$(id)";
-  ASSERT_TRUE(open_url(url).has_value());
-  std::string args;
-  for (int i = 0; i < 200 && args.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    args = args_of("xdg-open");
-  }
-  EXPECT_EQ(args, url + "\n");
+  EXPECT_EQ(open_url_and_wait(url), Opened());
+  EXPECT_EQ(args_of("xdg-open"), url + "\n");
   for (const char* bad : {"--help", "no scheme", ":x", ""}) {
-    EXPECT_EQ(open_url(bad), Opened(std::unexpected(DesktopError::NotAUrl))) << bad;
+    EXPECT_EQ(open_url_and_wait(bad), Opened(std::unexpected("it is not a URL"))) << bad;
+  }
+  // The opener's own codes for what went wrong.
+  const std::pair<const char*, const char*> failures[] = {
+      {"exit 2", "it does not exist"},
+      {"exit 3", "no application on this desktop opens it"},
+      {"exit 4", "the application for it could not open it"},
+      {"exit 9", "the desktop's opener ended with status 9"},
+      {"kill -9 $$", "the desktop's opener stopped"}};
+  for (const auto& [body, why] : failures) {
+    program("xdg-open", body);
+    EXPECT_EQ(open_url_and_wait("file:///tmp/x.txt"), Opened(std::unexpected(why))) << body;
   }
 }
 

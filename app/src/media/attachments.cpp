@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <utility>
 
 namespace app {
 
@@ -238,6 +239,24 @@ std::optional<std::string> path_for_file_url(std::string_view url) {
     }
   }
   return path;
+}
+
+std::vector<std::string> pasted_file_paths(std::string_view text) {
+  std::vector<std::string> paths;
+  bool first = true;
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    const bool verb = std::exchange(first, false) && (line == "copy" || line == "cut");
+    if (line.empty() || line.starts_with('#') || verb) continue;
+    auto path = path_for_file_url(line);
+    if (!path || path->empty()) return {};
+    paths.push_back(std::move(*path));
+  }
+  return paths;
 }
 
 }  // namespace app

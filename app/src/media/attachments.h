@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace app {
 
@@ -33,6 +34,10 @@ AttachmentMedia decode_data_url_media(std::string_view mime, std::string_view ur
 std::optional<std::string> file_url_for_path(std::string_view path);
 // The local path of a "file:" URL with an empty or "localhost" host; none otherwise.
 std::optional<std::string> path_for_file_url(std::string_view url);
+// The local paths of copied files, as a file manager puts them on the clipboard: a URI list, or
+// a text of "file:" URLs one a line (comment lines and a first "copy" or "cut" line aside); none
+// when a line is anything else, so a text that only mentions a file stays text.
+std::vector<std::string> pasted_file_paths(std::string_view text);
 
 // Standard base64 with padding.
 std::string base64_encode(std::string_view bytes);

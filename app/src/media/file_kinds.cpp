@@ -1,5 +1,6 @@
 #include "app/src/media/file_kinds.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -44,7 +45,25 @@ std::optional<PixelSize> jpeg_size(std::string_view b) {
   return std::nullopt;
 }
 
+bool starts_with(std::string_view bytes, std::string_view sig, std::size_t at = 0) {
+  return bytes.size() >= at + sig.size() && bytes.substr(at, sig.size()) == sig;
+}
+
 }  // namespace
+
+FileKind picture_kind_from_signature(std::string_view b, bool svg_too) {
+  if (starts_with(b, "\xFF\xD8")) return FileKind::Jpeg;
+  if (starts_with(b, "\x89PNG\r\n\x1a\n")) return FileKind::Png;
+  if (starts_with(b, "RIFF") && starts_with(b, "WEBP", 8)) return FileKind::Webp;
+  if (starts_with(b, std::string_view("II*\0", 4)) || starts_with(b, std::string_view("MM\0*", 4)))
+    return FileKind::Tiff;
+  if (starts_with(b, "GIF87a") || starts_with(b, "GIF89a")) return FileKind::Gif;
+  if (starts_with(b, "BM")) return FileKind::Bmp;
+  if (svg_too &&
+      b.substr(0, std::min<std::size_t>(b.size(), 1024)).find("<svg") != std::string_view::npos)
+    return FileKind::Svg;
+  return FileKind::None;
+}
 
 FileKind image_kind_from_extension(std::string_view name) {
   const auto dot = name.rfind('.');

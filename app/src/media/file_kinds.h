@@ -14,6 +14,9 @@ namespace app {
 enum class FileKind : std::uint8_t { Png, Jpeg, Webp, Gif, Svg, Bmp, Tiff, Pdf, None };
 
 FileKind image_kind_from_extension(std::string_view name);
+// The picture format the bytes' signature names (an SVG by its "<svg" in the first kilobyte when
+// `svg_too`); none for bytes of any other kind.
+FileKind picture_kind_from_signature(std::string_view bytes, bool svg_too = true);
 // The MIME type of a picture kind ("image/png" …); empty for PDF and none.
 std::string_view mime_for_kind(FileKind kind);
 

@@ -1,5 +1,6 @@
 #include "app/src/media/picture_decoder.h"
 
+#include "app/src/media/file_kinds.h"
 #include "app/src/media/picture_codecs.h"
 #include "app/src/media/picture_shrink.h"
 
@@ -15,26 +16,20 @@ namespace {
 using codecs::DecodeGoal;
 using codecs::DecodeResult;
 
-bool starts_with(std::string_view bytes, std::string_view sig, std::size_t at = 0) {
-  return bytes.size() >= at + sig.size() && bytes.substr(at, sig.size()) == sig;
-}
-
-bool is_svg(std::string_view b) {
-  const std::string_view head = b.substr(0, std::min<std::size_t>(b.size(), 1024));
-  return head.find("<svg") != std::string_view::npos;
-}
-
 // The decoder the bytes' signature names. A format without a signature of its own is not read:
 // a decoder that guesses takes any bytes for a picture of some size.
 DecodeResult decode_any(std::string_view b, const DecodeGoal& goal, bool svg_too) {
-  if (starts_with(b, "\xFF\xD8")) return codecs::decode_jpeg(b, goal);
-  if (starts_with(b, "\x89PNG\r\n\x1a\n")) return codecs::decode_png(b, goal);
-  if (starts_with(b, "RIFF") && starts_with(b, "WEBP", 8)) return codecs::decode_webp(b, goal);
-  if (starts_with(b, std::string_view("II*\0", 4)) || starts_with(b, std::string_view("MM\0*", 4)))
-    return codecs::decode_tiff(b, goal);
-  if (starts_with(b, "GIF87a") || starts_with(b, "GIF89a") || starts_with(b, "BM"))
-    return codecs::decode_gif_or_bmp(b, goal);
-  if (svg_too && is_svg(b)) return codecs::render_svg(b, goal);
+  switch (picture_kind_from_signature(b, svg_too)) {
+    case FileKind::Jpeg: return codecs::decode_jpeg(b, goal);
+    case FileKind::Png: return codecs::decode_png(b, goal);
+    case FileKind::Webp: return codecs::decode_webp(b, goal);
+    case FileKind::Tiff: return codecs::decode_tiff(b, goal);
+    case FileKind::Gif:
+    case FileKind::Bmp: return codecs::decode_gif_or_bmp(b, goal);
+    case FileKind::Svg: return codecs::render_svg(b, goal);
+    case FileKind::Pdf:
+    case FileKind::None: break;
+  }
   return std::unexpected("the bytes are no picture of a known format");
 }
 

@@ -5,19 +5,23 @@
 
 namespace apptest {
 
-bool inked(ui::headless::TestWindow& window, std::string_view element_id) {
+std::optional<int> ink_right_edge(ui::headless::TestWindow& window, std::string_view element_id) {
   window.draw();
   const auto b = window.bounds(element_id);
-  if (!b) return false;
+  if (!b) return std::nullopt;
   const ui::CairoImage frame = window.capture();
   const int x0 = static_cast<int>(b->left().f()), y0 = static_cast<int>(b->top().f());
   const int x1 = std::min(static_cast<int>(b->right().f()), frame.width());
   const int y1 = std::min(static_cast<int>(b->bottom().f()), frame.height());
   const std::uint32_t first = frame.pixel(x0, y0);
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x)
-      if (frame.pixel(x, y) != first) return true;
-  return false;
+  for (int x = x1 - 1; x >= x0; --x)
+    for (int y = y0; y < y1; ++y)
+      if (frame.pixel(x, y) != first) return x - x0;
+  return std::nullopt;
+}
+
+bool inked(ui::headless::TestWindow& window, std::string_view element_id) {
+  return ink_right_edge(window, element_id).has_value();
 }
 
 }  // namespace apptest

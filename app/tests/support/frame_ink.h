@@ -3,6 +3,7 @@
 // to nothing is laid out and painted, yet leaves its bounds one colour.
 #include "ui/src/platform/headless/headless.h"
 
+#include <optional>
 #include <string_view>
 
 namespace apptest {
@@ -10,5 +11,9 @@ namespace apptest {
 // Draws the window, then looks at the element's bounds in the captured frame; false when the
 // element is absent.
 bool inked(ui::headless::TestWindow& window, std::string_view element_id);
+// The right edge of what the window draws inside the element, from the element's left: the
+// last column holding a pixel other than its top left one; none when the element is absent or
+// holds nothing.
+std::optional<int> ink_right_edge(ui::headless::TestWindow& window, std::string_view element_id);
 
 }  // namespace apptest

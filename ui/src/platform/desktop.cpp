@@ -189,7 +189,10 @@ DialogRun::~DialogRun() {
   if (thread_.joinable()) thread_.join();
 }
 
-std::expected<void, DesktopError> open_url(const std::string& url) {
+namespace {
+
+// The opener started on the URL, its arguments apart, the URL after its scheme checked.
+std::expected<pid_t, DesktopError> start_opener(const std::string& url) {
   // A scheme first, so the opener never reads the text as one of its options or as a path.
   auto colon = url.find(':');
   bool scheme =
@@ -203,12 +206,35 @@ std::expected<void, DesktopError> open_url(const std::string& url) {
   if (!opener) return std::unexpected(DesktopError::CannotOpen);
   auto child = spawn(*opener, {"xdg-open", url}, false);
   if (!child) return std::unexpected(DesktopError::CannotOpen);
-  pid_t pid = child->pid;
-  std::thread([pid] {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-  }).detach();
-  return {};
+  return child->pid;
+}
+
+int wait_for(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+  return status;
+}
+
+}  // namespace
+
+std::expected<void, std::string> open_url_and_wait(const std::string& url) {
+  auto pid = start_opener(url);
+  if (!pid) {
+    if (pid.error() == DesktopError::NotAUrl) return std::unexpected("it is not a URL");
+    return std::unexpected("the desktop's opener (xdg-open) is not installed");
+  }
+  const int status = wait_for(*pid);
+  if (!WIFEXITED(status)) return std::unexpected("the desktop's opener stopped");
+  // The opener's own exit codes.
+  switch (WEXITSTATUS(status)) {
+    case 0: return {};
+    case 2: return std::unexpected("it does not exist");
+    case 3: return std::unexpected("no application on this desktop opens it");
+    case 4: return std::unexpected("the application for it could not open it");
+    default:
+      return std::unexpected("the desktop's opener ended with status " +
+                             std::to_string(WEXITSTATUS(status)));
+  }
 }
 
 std::expected<void, DesktopError> show_error_dialog(const std::string& caption,

@@ -64,8 +64,9 @@ class DialogRun {
   std::thread thread_;
 };
 
-// Hands the URL to the desktop's opener as one argument, without waiting for it.
-std::expected<void, DesktopError> open_url(const std::string& url);
+// Hands the URL to the desktop's opener as one argument and waits until the opener has handed
+// it on: why it could not be opened, if it could not. Blocks the thread that calls it.
+std::expected<void, std::string> open_url_and_wait(const std::string& url);
 
 // An error message box through zenity, waiting until the person closes it; CannotShow when there
 // is no zenity or it could not show the box.

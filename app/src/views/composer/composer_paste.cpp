@@ -3,7 +3,9 @@
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/media/attachments.h"
 #include "app/src/media/pasted_picture.h"
+#include "app/src/views/composer/composer_field.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "platform/src/private_folder.h"
 #include "platform/src/utf8.h"
@@ -13,28 +15,54 @@
 
 namespace app {
 
+namespace {
+
+// The files a file manager copied: its URI list, else a text made only of file URLs.
+std::vector<std::string> copied_files(const ui::ClipboardItem& item) {
+  if (item.uri_list)
+    if (auto paths = pasted_file_paths(*item.uri_list); !paths.empty()) return paths;
+  if (item.text) return pasted_file_paths(*item.text);
+  return {};
+}
+
+void attach_picture(Root& root, FileKind format, const ui::ClipboardImage& image,
+                    ui::Window& window, ui::Context<Root>& cx) {
+  static std::atomic<std::uint64_t> next{0};
+  const std::uint64_t number = next.fetch_add(1);
+  auto folder = platform::private_run_folder();
+  if (!folder) return show_notice(root, "cannot save the pasted picture: " + folder.error(), cx);
+  const std::string_view bytes(reinterpret_cast<const char*>(image.bytes.data()),
+                               image.bytes.size());
+  auto saved = save_pasted_picture(format, bytes, *folder / "quelvarine-pasted", number);
+  if (!saved) return show_notice(root, saved.error(), cx);
+  run_root_command(root, command::AttachFile{platform::utf8_lossy(saved->string())}, window, cx);
+}
+
+}  // namespace
+
 bool attach_pasted_image(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   if (!root.view.composer.field || !text_field_focused(*root.view.composer.field, window))
     return false;
   auto item = cx.app().read_clipboard();
-  if (!item || !item->image) return false;
-  const auto format = clipboard_picture_format(item->image->format);
-  if (!format) return false;
-  static std::atomic<std::uint64_t> next{0};
-  const std::uint64_t number = next.fetch_add(1);
-  auto folder = platform::private_run_folder();
-  if (!folder) {
-    show_notice(root, "cannot save the pasted picture: " + folder.error(), cx);
+  if (!item) return false;
+  // Copied files are attached as themselves, never as the picture an owner may offer beside them
+  // (often the file's icon).
+  if (const std::vector<std::string> files = copied_files(*item); !files.empty()) {
+    attach_paths(root, std::vector<std::filesystem::path>(files.begin(), files.end()), window, cx);
+    refresh_state(root);
     return true;
   }
+  if (!item->image || !clipboard_picture_format(item->image->format)) return false;
+  // An owner may answer for a picture with bytes that are none: they are told by what they hold.
   const std::string_view bytes(reinterpret_cast<const char*>(item->image->bytes.data()),
                                item->image->bytes.size());
-  auto saved = save_pasted_picture(*format, bytes, *folder / "quelvarine-pasted", number);
-  if (!saved) {
-    show_notice(root, saved.error(), cx);
-  } else {
-    run_root_command(root, command::AttachFile{platform::utf8_lossy(saved->string())}, window, cx);
+  const FileKind format = picture_kind_from_signature(bytes);
+  if (format == FileKind::None) {
+    if (item->text && !item->text->empty()) return false;
+    show_notice(root, "cannot read the pasted picture: the clipboard holds no picture", cx);
+    return true;
   }
+  attach_picture(root, format, *item->image, window, cx);
   refresh_state(root);
   return true;
 }

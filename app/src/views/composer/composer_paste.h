@@ -1,5 +1,5 @@
 #pragma once
-// Ctrl+V in the composer, where a picture on the clipboard becomes an attachment.
+// Ctrl+V in the composer, where copied files and a picture on the clipboard become attachments.
 namespace ui {
 class Window;
 template <class T>
@@ -10,9 +10,10 @@ namespace app {
 
 struct Root;
 
-// Ctrl+V in the composer: with a picture on the clipboard it is saved and attached and the key
-// ends here (true); otherwise (no picture, or the composer not focused) false, and the text
-// field pastes text.
+// Ctrl+V in the composer: copied files are attached (or refused with a notice each), else a
+// picture on the clipboard is saved and attached, and the key ends here (true); bytes offered as
+// a picture that are none are refused with a notice unless there is text. Otherwise (nothing of
+// these, or the composer not focused) false, and the text field pastes text.
 bool attach_pasted_image(Root& root, ui::Window& window, ui::Context<Root>& cx);
 
 }  // namespace app

@@ -245,9 +245,24 @@ ui::AnyElement FilePane::render(ui::Window& window, ui::Context<FilePane>& cx) {
                               ui::Context<FilePane>& x) {
     x.emit(FilePaneEvent{FilePathCopied{resolved}});
   };
-  auto open_in_app = [resolved](FilePane&, const ui::ClickEvent&, ui::Window&,
-                                ui::Context<FilePane>& x) {
-    if (auto url = file_url_for_path(resolved)) x.app().open_url(*url);
+  // The desktop answers later; a failure to open says why, naming the file.
+  auto open_in_app = [resolved, title](FilePane&, const ui::ClickEvent&, ui::Window&,
+                                       ui::Context<FilePane>& x) {
+    auto failed = [title](std::string_view why) {
+      return FilePaneEvent{FileOpenFailed{fmt::format("Could not open {}: {}", title, why)}};
+    };
+    const auto url = file_url_for_path(resolved);
+    if (!url) return x.emit(failed("its path is not absolute"));
+    x.app()
+        .receive(x.app().open_url(*url),
+                 [pane = x.weak_entity(), failed](ui::OpenUrlAnswer answer, ui::App& app) {
+                   if (answer)
+                     (void)pane.update(app, [&](FilePane&, ui::Context<FilePane>& c) {
+                       c.emit(failed(*answer));
+                     });
+                   return false;
+                 })
+        .detach();
   };
 
   ui::Div tab =

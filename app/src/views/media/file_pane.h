@@ -4,7 +4,7 @@
 // a view of its own: it draws what the window hands it of the model's open file and the file's
 // loaded text or pictures, opens the file in its own app itself, and tells the window the rest of
 // what the person did (the pane closed, the preview or source chosen, the path copied, a page
-// opened in the lightbox) through its events.
+// opened in the lightbox, the file's app failing to open it) through its events.
 #include "app/src/core/media_view_state.h"
 #include "app/src/model/media_records.h"
 #include "app/src/views/view_colors.h"
@@ -44,8 +44,12 @@ struct FilePageOpened {
   std::string caption;
   std::optional<PixelSize> size;
 };
+// "Open in its app" failed: the sentence that says why.
+struct FileOpenFailed {
+  std::string notice;
+};
 using FilePaneEvent =
-    std::variant<FilePaneClosed, FilePreviewChosen, FilePathCopied, FilePageOpened>;
+    std::variant<FilePaneClosed, FilePreviewChosen, FilePathCopied, FilePageOpened, FileOpenFailed>;
 
 // What the pane draws of the open file: its stored path, resolved and as shown, the line to
 // show, what its loads brought, whether a markdown file shows its preview, and the preview's

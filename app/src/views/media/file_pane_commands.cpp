@@ -35,6 +35,10 @@ struct OnFilePaneEvent : RootEventVisit {
     open_lightbox(root, e.picture, e.caption, e.size);
     cx.notify();
   }
+  void operator()(const FileOpenFailed& e) const {
+    show_error_notice(root, e.notice, cx);
+    cx.notify();
+  }
 };
 
 const ui::Entity<FilePane>& file_pane(Root& root, ui::Window& window, ui::Context<Root>& cx) {

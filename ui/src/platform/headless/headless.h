@@ -108,12 +108,18 @@ class HeadlessPlatform final : public Platform {
   Appearance appearance() const override { return appearance_; }
   void write_clipboard(ClipboardItem item) override { clipboard_ = std::move(item); }
   std::optional<ClipboardItem> read_clipboard() override { return clipboard_; }
-  void open_url(const std::string& url) override { opened_urls.push_back(url); }
+  // Records the URL and answers at once with `open_url_failure`.
+  void open_url(const std::string& url, std::function<void(OpenUrlAnswer)> answer) override {
+    opened_urls.push_back(url);
+    answer(open_url_failure);
+  }
   // Answers with the scripted answer if one is queued, else "cannot show".
   void prompt_for_paths(const PathPromptOptions& options,
                         std::function<void(PathPromptAnswer)> answer) override;
 
   std::vector<std::string> opened_urls;
+  // What the desktop answers an opened URL: none, as when it opened.
+  OpenUrlAnswer open_url_failure;
   std::vector<PathPromptAnswer> scripted_answers;
   std::vector<PathPromptOptions> prompts;
   Appearance appearance_ = Appearance::Light;

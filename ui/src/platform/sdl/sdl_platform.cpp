@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <thread>
 
 #include "ui/src/app.h"
 #include "ui/src/platform/desktop.h"
@@ -147,9 +148,11 @@ std::optional<ClipboardItem> SdlPlatform::read_clipboard() {
   const char* video = SDL_GetCurrentVideoDriver();
   // A picture is read from the X server beside the text; a paste that wants no picture ignores
   // it, and one that fails to read leaves the text.
-  if (video != nullptr && std::string_view(video) == "x11")
+  if (video != nullptr && std::string_view(video) == "x11") {
     if (auto png = x11_clipboard_png(); png && *png)
       item.image = ClipboardImage{"png", std::vector<uint8_t>((*png)->begin(), (*png)->end())};
+    if (auto files = x11_clipboard_uri_list(); files && *files) item.uri_list = std::move(**files);
+  }
   if (auto text = clipboard_text(); text && !text->empty()) {
     item.text = std::move(*text);
     return item;
@@ -160,20 +163,36 @@ std::optional<ClipboardItem> SdlPlatform::read_clipboard() {
   if (driver == nullptr || std::string_view(driver) != "x11") return std::nullopt;
   auto read = x11_clipboard_text();
   if (!read) {
-    if (item.image) return item;
+    if (item.image || item.uri_list) return item;
     item.error = std::move(read.error());
     return item;
   }
-  if (!*read) return item.image ? std::optional<ClipboardItem>(std::move(item)) : std::nullopt;
+  if (!*read)
+    return item.image || item.uri_list ? std::optional<ClipboardItem>(std::move(item))
+                                       : std::nullopt;
   item.text = std::move(**read);
   return item;
 }
 
-void SdlPlatform::open_url(const std::string& url) {
-  if (auto opened = ui::open_url(url); !opened) {
-    std::fprintf(stderr, "sdl: the link could not be opened: %s\n",
-                 to_string(opened.error()).c_str());
+void SdlPlatform::Pending::add(std::function<void()> call) {
+  {
+    std::lock_guard lock(mutex);
+    calls.push_back(std::move(call));
   }
+  Window::wake();
+}
+
+void SdlPlatform::open_url(const std::string& url, std::function<void(OpenUrlAnswer)> answer) {
+  // The opener is waited for on a thread of its own, so that the window never waits on it.
+  std::thread([url, answer = std::move(answer), pending = pending_]() mutable {
+    OpenUrlAnswer out;
+    if (auto opened = open_url_and_wait(url); !opened) {
+      std::fprintf(stderr, "sdl: the link could not be opened: %s\n", opened.error().c_str());
+      out = std::move(opened.error());
+    }
+    pending->add(
+        [answer = std::move(answer), out = std::move(out)]() mutable { answer(std::move(out)); });
+  }).detach();
 }
 
 void SdlPlatform::show_error_box(const std::string& caption, const std::string& text) {
@@ -200,21 +219,17 @@ void SdlPlatform::prompt_for_paths(const PathPromptOptions& options,
         } else {
           out = std::move(*result);
         }
-        {
-          std::lock_guard lock(mutex_);
-          pending_.push_back([answer = std::move(answer), out = std::move(out)]() mutable {
-            answer(std::move(out));
-          });
-        }
-        Window::wake();
+        pending_->add([answer = std::move(answer), out = std::move(out)]() mutable {
+          answer(std::move(out));
+        });
       }));
 }
 
 void SdlPlatform::run_pending() {
   std::vector<std::function<void()>> ready;
   {
-    std::lock_guard lock(mutex_);
-    ready.swap(pending_);
+    std::lock_guard lock(pending_->mutex);
+    ready.swap(pending_->calls);
   }
   for (auto& fn : ready) fn();
 }

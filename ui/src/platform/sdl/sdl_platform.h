@@ -28,7 +28,7 @@ class SdlPlatform final : public Platform {
   // Text only: SDL2 carries no pictures on the clipboard.
   void write_clipboard(ClipboardItem item) override;
   std::optional<ClipboardItem> read_clipboard() override;
-  void open_url(const std::string& url) override;
+  void open_url(const std::string& url, std::function<void(OpenUrlAnswer)> answer) override;
   void prompt_for_paths(const PathPromptOptions& options,
                         std::function<void(PathPromptAnswer)> answer) override;
   void show_error_box(const std::string& caption, const std::string& text) override;
@@ -37,8 +37,14 @@ class SdlPlatform final : public Platform {
   void run_pending();
 
  private:
-  std::mutex mutex_;
-  std::vector<std::function<void()>> pending_;  // guarded by mutex_
+  // Answers that threads leave for the UI thread; shared with a thread that may outlive the
+  // platform (an opener that has not answered yet).
+  struct Pending {
+    std::mutex mutex;
+    std::vector<std::function<void()>> calls;  // guarded by mutex
+    void add(std::function<void()> call);
+  };
+  std::shared_ptr<Pending> pending_ = std::make_shared<Pending>();
   std::vector<std::unique_ptr<DialogRun>> dialogs_;
 };
 

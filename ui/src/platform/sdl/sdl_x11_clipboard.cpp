@@ -127,4 +127,8 @@ std::expected<std::optional<std::string>, std::string> x11_clipboard_png() {
   return clipboard_target("image/png", "picture");
 }
 
+std::expected<std::optional<std::string>, std::string> x11_clipboard_uri_list() {
+  return clipboard_target("text/uri-list", "file list");
+}
+
 }  // namespace ui::sdl

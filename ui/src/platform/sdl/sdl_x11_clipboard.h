@@ -18,5 +18,8 @@ std::expected<std::optional<std::string>, std::string> x11_clipboard_text();
 // The clipboard's picture in its "image/png" form (SDL's clipboard holds text only), under the
 // same limits; none when the owner offers no PNG.
 std::expected<std::optional<std::string>, std::string> x11_clipboard_png();
+// The clipboard's "text/uri-list" (copied files), under the same limits; none when the owner
+// offers none.
+std::expected<std::optional<std::string>, std::string> x11_clipboard_uri_list();
 
 }  // namespace ui::sdl

@@ -1,6 +1,7 @@
 // The page process's DevTools pipe against a peer of the test's own: NUL-ended JSON both ways,
 // answers matched to their calls, a page's target made and attached before its calls go out,
-// page events, screencast frames decoded and acknowledged, and the peer's end.
+// page events (dialogs and opened windows among them), screencast frames decoded and
+// acknowledged, a closed page's end, and the peer's end.
 #include "app/src/browser/chromium_browser.h"
 #include "json/src/reader.h"
 #include "json/src/writer.h"
@@ -124,6 +125,7 @@ class DevToolsPipeTest : public ::testing::Test {
       if (woken_.exchange(false))
         browser_->pump([this](std::uint64_t tab, const json::Value& e) {
           events_.push_back(std::to_string(tab) + " " + json::write(e));
+          if (on_event_) on_event_(tab, e);
         });
       if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -134,6 +136,8 @@ class DevToolsPipeTest : public ::testing::Test {
   std::shared_ptr<app::ChromiumBrowser> browser_;
   std::atomic<bool> woken_{false};
   std::vector<std::string> events_;
+  // Runs while each event is handled, as the application's handler does.
+  std::function<void(std::uint64_t, const json::Value&)> on_event_;
 };
 
 TEST(NulFramer, SplitsMessagesWhereverTheBytesBreak) {
@@ -175,9 +179,9 @@ TEST_F(DevToolsPipeTest, APagesCallsWaitForItsSessionAndItsEventsNameItsTab) {
     const json::Value* s = m.find("sessionId");
     order.push_back(method_of(m) + (s ? " " + s->as_string() : ""));
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"Target.createTarget", "Target.attachToTarget",
-                                             "Page.enable S1", "Runtime.enable S1",
-                                             "Runtime.addBinding S1",
+  EXPECT_EQ(order, (std::vector<std::string>{"Target.setDiscoverTargets", "Target.createTarget",
+                                             "Target.attachToTarget", "Page.enable S1",
+                                             "Runtime.enable S1", "Runtime.addBinding S1",
                                              "Page.addScriptToEvaluateOnNewDocument S1",
                                              "Page.navigate S1", "Runtime.evaluate S1"}))
       << "the address loads only once the title script is in place";
@@ -250,6 +254,78 @@ TEST_F(DevToolsPipeTest, FramesArrivingWhileTheBrowserGoesAwayAreAcknowledgedSaf
     flood.join();
     peer_.reset();
   }
+}
+
+TEST_F(DevToolsPipeTest, DialogsAndOpenedWindowsAreToldAndAClosedPageEndsItsWork) {
+  start([](const json::Value& request) -> std::vector<json::Value> {
+    const std::string method = method_of(request);
+    const json::Value* target = request.pointer("/params/targetId");
+    if (method == "Target.attachToTarget" && target && target->as_string() == "T2")
+      return {reply(request, parse(R"({"sessionId":"S2"})"))};
+    const json::Value* e = request.pointer("/params/expression");
+    if (method == "Runtime.evaluate" && e && e->as_string().starts_with("[location.href"))
+      return {reply(request, parse(R"({"result":{"type":"object",
+                                  "value":["http://127.0.0.1:1/w","complete","Written"]}})"))};
+    if (method == "Hang.please") return {};
+    return browser_like(request);
+  });
+  std::shared_ptr<app::ChromiumPage> page = browser_->make_page(7, "http://127.0.0.1:1/a");
+  ASSERT_TRUE(pump_until([&] { return page->session().has_value(); }));
+  peer_->send(parse(R"({"method":"Page.javascriptDialogOpening","sessionId":"S1","params":
+      {"url":"http://127.0.0.1:1/a","message":"Sure?","type":"confirm","defaultPrompt":""}})"));
+  peer_->send(parse(R"({"method":"Page.javascriptDialogClosed","sessionId":"S1","params":
+      {"result":true,"userInput":""}})"));
+  ASSERT_TRUE(pump_until([&] { return events_.size() >= 2; }));
+  EXPECT_EQ(
+      events_,
+      (std::vector<std::string>{
+          R"(7 {"type":"dialog","kind":"confirm","message":"Sure?","prompt":"","url":"http://127.0.0.1:1/a"})",
+          R"(7 {"type":"dialog-closed","accepted":true,"input":""})"}));
+
+  // A window the page opens is taken on by the tab that shows it, which learns its state; one
+  // nobody takes is closed.
+  events_.clear();
+  std::shared_ptr<app::ChromiumPage> popup;
+  on_event_ = [&](std::uint64_t, const json::Value& e) {
+    const json::Value* type = e.find("type");
+    if (type->as_string() == "popup" && e.find("target")->as_string() == "T2")
+      popup = browser_->take_popup("T2", 8);
+  };
+  peer_->send(parse(R"({"method":"Page.windowOpen","sessionId":"S1","params":
+      {"url":"http://127.0.0.1:1/w","windowName":"_blank","userGesture":true}})"));
+  peer_->send(parse(R"({"method":"Target.targetCreated","params":{"targetInfo":
+      {"targetId":"T2","type":"page","url":"","openerId":"T1"}}})"));
+  peer_->send(parse(R"({"method":"Target.targetCreated","params":{"targetInfo":
+      {"targetId":"T3","type":"page","url":"about:blank","openerId":"T1"}}})"));
+  ASSERT_TRUE(pump_until([&] { return events_.size() >= 5; })) << ::testing::PrintToString(events_);
+  EXPECT_EQ(events_, (std::vector<std::string>{
+                         R"(7 {"type":"popup","target":"T2","url":"http://127.0.0.1:1/w"})",
+                         R"(7 {"type":"popup","target":"T3","url":"about:blank"})",
+                         R"(8 {"type":"loading","url":"http://127.0.0.1:1/w"})",
+                         R"(8 {"type":"loaded","url":"http://127.0.0.1:1/w"})",
+                         R"(8 {"type":"title","title":"Written"})"}));
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(popup->tab(), 8u);
+  EXPECT_EQ(popup->session(), "S2");
+
+  // Closing ends the page's target at once, and the calls still waiting fail.
+  std::vector<std::string> answers;
+  page->call("Hang.please", json::Value::object(),
+             [&](app::DevToolsAnswer a) { answers.push_back(a.error); });
+  page->close();
+  page->call("Page.reload", json::Value::object(),
+             [&](app::DevToolsAnswer a) { answers.push_back(a.error); });
+  ASSERT_TRUE(pump_until([&] { return answers.size() == 2; }));
+  EXPECT_EQ(answers, (std::vector<std::string>{"the tab was closed", "the tab was closed"}));
+  std::vector<std::string> closed;
+  ASSERT_TRUE(pump_until([&] {
+    closed.clear();
+    for (const json::Value& m : peer_->received())
+      if (method_of(m) == "Target.closeTarget")
+        closed.push_back(m.pointer("/params/targetId")->as_string());
+    return closed.size() == 2;
+  }));
+  EXPECT_EQ(closed, (std::vector<std::string>{"T3", "T1"}));
 }
 
 TEST_F(DevToolsPipeTest, WhenThePeerEndsEveryWaitingCallFailsAndTheEndIsToldOnce) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the tests against the real page process share: whether `chromium` is on the PATH, the
-// page process started as this user may start it, and a loopback site of two pages ("/" and
-// "/second") served while the site lives.
+// page process started as this user may start it, and a loopback site of a few pages ("/" and
+// "/second", or pages by path) served while the site lives.
 #include "app/src/browser/chromium_browser.h"
 
 #include <httplib.h>
@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <expected>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,15 +39,15 @@ inline std::expected<std::shared_ptr<app::ChromiumBrowser>, std::string> start_c
 
 class LoopbackSite {
  public:
-  LoopbackSite(std::string first, std::string second) {
-    server_.Get("/", [this, first](const httplib::Request&, httplib::Response& r) {
-      ++requests_;
-      r.set_content(first, "text/html");
-    });
-    server_.Get("/second", [this, second](const httplib::Request&, httplib::Response& r) {
-      ++requests_;
-      r.set_content(second, "text/html");
-    });
+  LoopbackSite(std::string first, std::string second)
+      : LoopbackSite({{"/", std::move(first)}, {"/second", std::move(second)}}) {}
+  // Pages by path.
+  explicit LoopbackSite(std::map<std::string, std::string> pages) {
+    for (auto& [path, html] : pages)
+      server_.Get(path, [this, html](const httplib::Request&, httplib::Response& r) {
+        ++requests_;
+        r.set_content(html, "text/html");
+      });
     const int port = server_.bind_to_any_port("127.0.0.1");
     url_ = "http://127.0.0.1:" + std::to_string(port);
     thread_ = std::thread([this] { server_.listen_after_bind(); });

@@ -31,7 +31,7 @@ std::string resolve(const ui::Keymap& keymap, std::string_view keys,
 
 TEST(Actions, EveryActionIsRegisteredOnceUnderItsName) {
   const auto names = app::application_action_names();
-  EXPECT_EQ(names.size(), 92u);
+  EXPECT_EQ(names.size(), 94u);
   std::set<std::string_view> unique(names.begin(), names.end());
   EXPECT_EQ(unique.size(), names.size());
   for (std::string_view name : names) {

@@ -1,144 +1,365 @@
-// The endpoint in front of the real page process: a client over loopback attaches to a tab whose
-// page Chromium draws, reads the page's history and layout, takes a picture of it and jumps back
-// in its history.
+// The endpoint in front of the real page process, its pages made as the application makes them:
+// a client over loopback attaches to a tab whose page Chromium draws, reads its history and
+// layout, takes a picture of it and goes back; answers the dialogs the page shows while what
+// cannot run meanwhile is refused at once; hears the page process's own words for an address it
+// cannot reach; cannot move a page a script holds, whose page process then ends with its tab; and
+// follows the windows a page opens into tabs of their own.
 // ctest: run alone
 #include "app/src/browser/chromium_browser.h"
 #include "app/src/core/browser_tool_state.h"
 #include "app/src/core/cdp_state.h"
 #include "app/src/core/handle_app_message.h"
 #include "app/src/core/root.h"
+#include "app/src/devtools/cdp_events.h"
 #include "app/src/devtools/cdp_server.h"
 #include "app/src/views/browser/browser_root.h"
 #include "app/tests/chromium_site.h"
-#include "app/tests/devtools_client.h"
-#include "json/src/reader.h"
-#include "json/src/writer.h"
+#include "app/tests/devtools_protocol_client.h"
 #include "quelvarine/src/blocking/transcript/data_url.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
 
-TEST(DevToolsChromium, AClientReadsHistoryAndLayoutTakesAPictureAndGoesBack) {
-  if (!apptest::chromium_installed()) GTEST_SKIP() << "chromium is not installed";
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A bound on waiting, not a speed check: a page process started on a loaded machine has taken
+// over ten seconds to paint its first page.
+constexpr auto kPageWait = std::chrono::milliseconds(90s);
+
+// A port on this machine where nothing listens.
+int closed_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t n = sizeof a;
+  (void)::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  (void)::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+// The processes below `root` that draw pages, with the processor time each has used so far.
+std::map<pid_t, std::uint64_t> page_drawers(pid_t root) {
+  std::map<pid_t, pid_t> parent;
+  std::map<pid_t, std::uint64_t> ticks;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // The fields after the command's name, which ends at the last ")".
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string field;
+    std::vector<std::string> fields;
+    while (rest >> field) fields.push_back(field);
+    if (fields.size() < 13) continue;
+    const pid_t pid = std::stoi(name);
+    parent[pid] = std::stoi(fields[1]);
+    ticks[pid] = std::stoull(fields[11]) + std::stoull(fields[12]);
+  }
+  std::map<pid_t, std::uint64_t> out;
+  for (const auto& [pid, used] : ticks) {
+    pid_t up = pid;
+    while (up > 1 && up != root && parent.contains(up)) up = parent[up];
+    if (up != root || pid == root) continue;
+    std::ifstream cmdline(fmt::format("/proc/{}/cmdline", pid));
+    const std::string args((std::istreambuf_iterator<char>(cmdline)),
+                           std::istreambuf_iterator<char>());
+    if (args.find("--type=renderer") != std::string::npos) out[pid] = used;
+  }
+  return out;
+}
+
+class DevToolsChromium : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!apptest::chromium_installed()) GTEST_SKIP() << "chromium is not installed";
+    auto started = apptest::start_chromium(woken_);
+    ASSERT_TRUE(started) << started.error();
+    // The application's own road to pages: the page process the root holds.
+    root.browser->chromium = *started;
+    root.browser->page_process = true;
+    root.model.active_session_id = "ses_a";
+    app::sync_browser_to_active_session(root);
+    root.browser_tools->post_later = [this](std::chrono::milliseconds delay, app::AppMessage m) {
+      later_.emplace_back(Clock::now() + delay, std::move(m));
+    };
+    auto endpoint = app::start_devtools_endpoint(root.sender);
+    ASSERT_TRUE(endpoint) << endpoint.error();
+    root.devtools->outbox = endpoint->outbox;
+    socket_.emplace(endpoint->port);
+    ASSERT_TRUE(
+        socket_->upgrade("/devtools/browser/" + endpoint->token).starts_with("HTTP/1.1 101"));
+    client_.emplace(*socket_,
+                    [this](const std::function<bool()>& done, std::chrono::milliseconds limit) {
+                      return until(done, limit);
+                    });
+  }
+
+  // The application's loop in small: the page process's news, messages, delayed messages.
+  void turn() {
+    if (woken_.exchange(false)) app::handle_app_message(root, app::message::PagePipe{});
+    while (auto m = channel_.second.try_recv()) app::handle_app_message(root, std::move(*m));
+    const auto now = Clock::now();
+    std::vector<app::AppMessage> due;
+    for (auto it = later_.begin(); it != later_.end();) {
+      if (it->first > now) {
+        ++it;
+        continue;
+      }
+      due.push_back(std::move(it->second));
+      it = later_.erase(it);
+    }
+    for (auto& m : due) app::handle_app_message(root, std::move(m));
+  }
+  bool until(const std::function<bool()>& done, std::chrono::milliseconds limit = kPageWait) {
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+      turn();
+      if (done()) return true;
+      std::this_thread::sleep_for(2ms);
+    }
+    return false;
+  }
+  // The current tab at `url`, its page made and shown as the pane would, once it has loaded.
+  ::testing::AssertionResult show(const std::string& url, std::string_view title) {
+    if (auto navigated = app::navigate_browser_tab(root, url); !navigated)
+      return ::testing::AssertionFailure() << navigated.error();
+    app::ensure_current_page(root);
+    if (!until([&] { return root.browser->current_page != nullptr; }))
+      return ::testing::AssertionFailure() << "no page was made";
+    app::place_browser_page(*root.browser->current_page, app::PageBounds{0, 0, 400, 300}, true);
+    if (!loaded(title)) return ::testing::AssertionFailure() << "no page titled " << title;
+    return ::testing::AssertionSuccess();
+  }
+  // The current tab's page has loaded with this title.
+  bool loaded(std::string_view title) {
+    return until([&] {
+      const auto& s = root.model.browser;
+      return s && s->status == "loaded" && s->title == title;
+    });
+  }
+  std::string attach(std::uint64_t tab) {
+    return apptest::text_at(
+        client_->ask("Target.attachToTarget", fmt::format(R"({{"targetId":"tab-{}"}})", tab)),
+        "/result/sessionId");
+  }
+  std::optional<json::Value> evaluate(const std::string& session, std::string_view expression) {
+    json::Value params = json::Value::object();
+    params.set("expression", std::string(expression));
+    params.set("returnByValue", true);
+    return client_->ask("Runtime.evaluate", json::write(params), session);
+  }
+
+  std::atomic<bool> woken_{false};
+  std::pair<app::AppMessageSender, app::AppMessageReceiver> channel_ =
+      ui::channel<app::AppMessage>();
+  app::Root root{app::AppModel{}, channel_.first};
+  std::vector<std::pair<Clock::time_point, app::AppMessage>> later_;
+  std::optional<apptest::DevToolsClient> socket_;
+  std::optional<apptest::ProtocolClient> client_;
+};
+
+TEST_F(DevToolsChromium, AClientReadsHistoryAndLayoutTakesAPictureAndGoesBack) {
   const apptest::LoopbackSite served("<title>First</title><p>One</p>",
                                      "<title>Second</title><p>Two</p>");
   const std::string& site = served.url();
-
-  std::atomic<bool> woken{false};
-  auto started = apptest::start_chromium(woken);
-  ASSERT_TRUE(started) << started.error();
-  std::shared_ptr<app::ChromiumBrowser> browser = *started;
-
-  auto channel = ui::channel<app::AppMessage>();
-  app::Root root{app::AppModel{}, channel.first};
-  root.model.active_session_id = "ses_a";
-  app::sync_browser_to_active_session(root);
-  std::vector<app::AppMessage> later;
-  root.browser_tools->post_later = [&](std::chrono::milliseconds, app::AppMessage m) {
-    later.push_back(std::move(m));
-  };
-  auto endpoint = app::start_devtools_endpoint(root.sender);
-  ASSERT_TRUE(endpoint) << endpoint.error();
-  root.devtools->outbox = endpoint->outbox;
-
-  std::vector<std::string> loaded;
+  ASSERT_TRUE(show(site + "/", "First"));
+  app::navigate_browser_tab(root, site + "/second");
+  ASSERT_TRUE(loaded("Second"));
   const std::uint64_t tab = root.browser->current_tab;
-  root.model.browser->url = site + "/";
-  app::apply_made_page(root, tab,
-                       std::make_shared<app::BrowserPage>(browser->make_page(tab, site + "/")));
-  app::place_browser_page(*root.browser->current_page, app::PageBounds{0, 0, 400, 300}, true);
-  // The application's loop in small: page answers, messages, delayed messages.
-  auto turn = [&] {
-    if (woken.exchange(false))
-      browser->pump([&](std::uint64_t, const json::Value& e) {
-        const std::string type = e.find("type")->as_string();
-        if (type == "loaded") loaded.push_back(e.find("url")->as_string());
-      });
-    while (auto m = channel.second.try_recv()) app::handle_app_message(root, std::move(*m));
-    for (auto& m : std::exchange(later, {})) app::handle_app_message(root, std::move(m));
-  };
-  auto until = [&](const std::function<bool()>& done,
-                   std::chrono::seconds limit = std::chrono::seconds(10)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      turn();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-  };
-  auto seen = [](const std::vector<std::string>& list, const std::string& text) {
-    return std::ranges::find(list, text) != list.end();
-  };
-  // A loaded machine takes its time over the page process's first page.
-  ASSERT_TRUE(until([&] { return seen(loaded, site + "/"); }, std::chrono::seconds(60)));
-  root.browser->current_page->layer->load(site + "/second");
-  ASSERT_TRUE(until([&] { return seen(loaded, site + "/second"); }));
+  const std::string session = attach(tab);
+  ASSERT_FALSE(session.empty());
 
-  apptest::DevToolsClient client(endpoint->port);
-  ASSERT_TRUE(client.upgrade("/devtools/browser/" + endpoint->token).starts_with("HTTP/1.1 101"));
-  // Sends one request and gives its answer, reading past events.
-  auto ask = [&](const std::string& text) -> std::optional<json::Value> {
-    const json::Value sent = *json::parse(text);
-    if (!client.send_text(text)) return std::nullopt;
-    std::optional<json::Value> answer;
-    until([&] {
-      while (auto f = client.read_frame(std::chrono::milliseconds(1))) {
-        auto v = json::parse(f->payload);
-        if (v && v->find("id") && json::write(*v->find("id")) == json::write(*sent.find("id")))
-          answer = std::move(*v);
-      }
-      return answer.has_value();
-    });
-    return answer;
-  };
-  const auto attached = ask(fmt::format(
-      R"({{"id":1,"method":"Target.attachToTarget","params":{{"targetId":"tab-{}"}}}})", tab));
-  ASSERT_TRUE(attached && attached->pointer("/result/sessionId"));
-  const std::string session = attached->pointer("/result/sessionId")->as_string();
-  auto through = [&](int id, std::string_view method, std::string_view params = "{}") {
-    return ask(fmt::format(R"({{"id":{},"sessionId":"{}","method":"{}","params":{}}})", id, session,
-                           method, params));
-  };
-
-  const auto history = through(2, "Page.getNavigationHistory");
-  ASSERT_TRUE(history);
+  const auto history = client_->ask("Page.getNavigationHistory", "{}", session);
   // Chromium may keep the blank page the tab began with as a first entry.
-  const json::Value* entries = history->pointer("/result/entries");
+  const json::Value* entries = history ? history->pointer("/result/entries") : nullptr;
   ASSERT_TRUE(entries && entries->is_array() && entries->as_array().size() >= 2)
-      << json::write(*history);
+      << (history ? json::write(*history) : "");
   const auto& list = entries->as_array();
   const std::size_t first = list.size() - 2;
-  EXPECT_EQ(json::write(*history->pointer("/result/currentIndex")), std::to_string(first + 1))
-      << json::write(*history);
+  EXPECT_EQ(json::write(*history->pointer("/result/currentIndex")), std::to_string(first + 1));
   EXPECT_EQ(list[first].find("url")->as_string(), site + "/");
   EXPECT_EQ(list[first + 1].find("title")->as_string(), "Second");
 
-  const auto metrics = through(3, "Page.getLayoutMetrics");
+  const auto metrics = client_->ask("Page.getLayoutMetrics", "{}", session);
   ASSERT_TRUE(metrics && metrics->pointer("/result/cssVisualViewport/clientWidth"))
       << (metrics ? json::write(*metrics) : "");
   EXPECT_EQ(metrics->pointer("/result/cssVisualViewport/clientWidth")->to_f64(), 400);
   EXPECT_EQ(metrics->pointer("/result/cssVisualViewport/clientHeight")->to_f64(), 300);
 
-  const auto shot = through(4, "Page.captureScreenshot");
-  ASSERT_TRUE(shot && shot->pointer("/result/data")) << (shot ? json::write(*shot) : "");
-  const auto png = quelvarine::decode_base64(shot->pointer("/result/data")->as_string());
-  ASSERT_TRUE(png);
+  const auto shot = client_->ask("Page.captureScreenshot", "{}", session);
+  const auto png = quelvarine::decode_base64(apptest::text_at(shot, "/result/data"));
+  ASSERT_TRUE(png) << (shot ? json::write(*shot) : "");
   EXPECT_EQ(png->substr(1, 3), "PNG");
 
-  loaded.clear();
-  const auto back =
-      through(5, "Page.navigateToHistoryEntry", fmt::format(R"({{"entryId":{}}})", first));
-  ASSERT_TRUE(back);
-  EXPECT_TRUE(back->find("result")) << json::write(*back);
-  EXPECT_TRUE(until([&] { return seen(loaded, site + "/"); }));
+  const auto back = client_->ask("Page.navigateToHistoryEntry",
+                                 fmt::format(R"({{"entryId":{}}})", first), session);
+  ASSERT_TRUE(back && back->find("result")) << (back ? json::write(*back) : "");
+  EXPECT_TRUE(loaded("First"));
+}
+
+TEST_F(DevToolsChromium, ADialogIsToldAnsweredAndNothingWaitsBehindIt) {
+  const apptest::LoopbackSite served("<title>Dialogs</title><p>Ask</p>",
+                                     "<title>Second</title><p>Two</p>");
+  ASSERT_TRUE(show(served.url() + "/", "Dialogs"));
+  const std::string session = attach(root.browser->current_tab);
+  ASSERT_TRUE(
+      evaluate(session, "setTimeout(() => { document.title = prompt('Name?', 'Ada') }, 0)"));
+  const auto opening = client_->event("Page.javascriptDialogOpening");
+  ASSERT_TRUE(opening);
+  EXPECT_EQ(apptest::text_at(opening, "/params/type"), "prompt");
+  EXPECT_EQ(apptest::text_at(opening, "/params/message"), "Name?");
+  EXPECT_EQ(apptest::text_at(opening, "/params/defaultPrompt"), "Ada");
+  EXPECT_EQ(apptest::text_at(opening, "/sessionId"), session);
+  ASSERT_TRUE(root.browser->current_page->dialog) << "the window shows it too";
+
+  // What needs the page answers at once, saying why; the page waits for its answer meanwhile.
+  for (std::string_view method : {"Runtime.evaluate", "Page.captureScreenshot"}) {
+    const auto refused = client_->ask(method, R"({"expression":"1"})", session, 20s);
+    EXPECT_EQ(apptest::text_at(refused, "/error/message"),
+              "the page is showing a dialog (prompt \"Name?\"); answer it first")
+        << method;
+  }
+  const auto answered =
+      client_->ask("Page.handleJavaScriptDialog", R"({"accept":true,"promptText":"Bob"})", session);
+  ASSERT_TRUE(answered && answered->find("result")) << (answered ? json::write(*answered) : "");
+  const auto closed = client_->event("Page.javascriptDialogClosed");
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(apptest::text_at(closed, "/params/userInput"), "Bob");
+  EXPECT_TRUE(loaded("Bob"));
+  EXPECT_EQ(apptest::text_at(evaluate(session, "document.title"), "/result/result/value"), "Bob");
+  EXPECT_FALSE(root.browser->current_page->dialog);
+
+  // A navigation ends a dialog and goes.
+  ASSERT_TRUE(evaluate(session, "setTimeout(() => alert('Stay'), 0)"));
+  ASSERT_TRUE(client_->event("Page.javascriptDialogOpening"));
+  const auto left =
+      client_->ask("Page.navigate", fmt::format(R"({{"url":"{}/second"}})", served.url()), session);
+  EXPECT_FALSE(apptest::text_at(left, "/result/loaderId").empty())
+      << (left ? json::write(*left) : "");
+  EXPECT_TRUE(client_->event("Page.javascriptDialogClosed"));
+  EXPECT_TRUE(loaded("Second"));
+}
+
+TEST_F(DevToolsChromium, AnUnreachableAddressIsToldAndAPageHeldByAScriptEndsWithItsTab) {
+  const apptest::LoopbackSite served("<title>Calm</title><p>Calm</p>",
+                                     "<title>Second</title><p>Two</p>");
+  ASSERT_TRUE(show(served.url() + "/", "Calm"));
+  const std::uint64_t tab = root.browser->current_tab;
+  const std::string session = attach(tab);
+  auto go = [&](const std::string& url, std::chrono::milliseconds limit = 60s) {
+    return client_->ask("Page.navigate", fmt::format(R"({{"url":"{}"}})", url), session, limit);
+  };
+
+  const std::string nowhere = fmt::format("http://127.0.0.1:{}/", closed_port());
+  const auto refused = go(nowhere);
+  EXPECT_EQ(apptest::text_at(refused, "/result/errorText"), "net::ERR_CONNECTION_REFUSED")
+      << (refused ? json::write(*refused) : "");
+  EXPECT_TRUE(until([&] { return root.model.browser->url == nowhere; }))
+      << "the tab shows the address it could not reach: " << root.model.browser->url;
+  ASSERT_FALSE(apptest::text_at(go(served.url() + "/"), "/result/loaderId").empty());
+  ASSERT_TRUE(loaded("Calm"));
+
+  // A script that never ends holds the page; a picture asked of it meanwhile holds the tab's page
+  // in the application, waiting for the page's answer.
+  const std::uint64_t spin =
+      client_->send("Runtime.evaluate", R"({"expression":"for (;;) {}"})", session);
+  const std::uint64_t shot = client_->send("Page.captureScreenshot", "{}", session);
+  // The page's own process is the one that keeps working: a whole second of work, well past
+  // what any other has done since.
+  const pid_t chromium = root.browser->chromium->process_id();
+  const std::map<pid_t, std::uint64_t> at_first = page_drawers(chromium);
+  pid_t spinner = 0;
+  ASSERT_TRUE(until(
+      [&] {
+        std::uint64_t most = 0;
+        for (const auto& [pid, used] : page_drawers(chromium)) {
+          const std::uint64_t worked = used - (at_first.contains(pid) ? at_first.at(pid) : 0);
+          if (worked > most) std::tie(most, spinner) = std::pair(worked, pid);
+        }
+        return most >= 100;
+      },
+      60s));
+
+  const auto held = go(served.url() + "/second");
+  EXPECT_EQ(apptest::text_at(held, "/error/message"),
+            fmt::format("the page did not leave for {}/second: it has not answered for 10 s (a "
+                        "script of its own may be running without end)",
+                        served.url()))
+      << (held ? json::write(*held) : "");
+  EXPECT_EQ(root.model.browser->url, served.url() + "/") << "the tab stays on its page";
+  EXPECT_EQ(root.model.browser->title, "Calm");
+
+  const auto closed =
+      client_->ask("Target.closeTarget", fmt::format(R"({{"targetId":"tab-{}"}})", tab));
+  EXPECT_EQ(closed ? json::write(*closed->pointer("/result")) : "", R"({"success":true})");
+  EXPECT_TRUE(until([&] { return !page_drawers(chromium).contains(spinner); }, 60s))
+      << "the page's process ended with its tab";
+  EXPECT_TRUE(client_->answer(spin)) << "what waited for the page is answered";
+  EXPECT_TRUE(client_->answer(shot));
+}
+
+TEST_F(DevToolsChromium, WindowsAPageOpensBecomeTabsThatNameTheirOpener) {
+  const apptest::LoopbackSite served(
+      "<title>Opener</title><body style='margin:0'>"
+      "<a href='/second' target='_blank' style='display:block;height:60px'>open</a>"
+      "<button style='display:block;width:300px;height:60px' onclick=\"const w = window.open('');"
+      " w.document.write('<title>Written</title>hi'); w.document.close()\">write</button>",
+      "<title>Second</title><p>Two</p>");
+  ASSERT_TRUE(show(served.url() + "/", "Opener"));
+  const std::uint64_t opener = root.browser->current_tab;
+  const std::string opener_id = fmt::format("tab-{}", opener);
+  ASSERT_TRUE(client_->ask("Target.setDiscoverTargets", R"({"discover":true})"));
+  const std::string session = attach(opener);
+  auto click = [&](int y) {
+    for (std::string_view type : {"mousePressed", "mouseReleased"})
+      ASSERT_TRUE(client_->ask(
+          "Input.dispatchMouseEvent",
+          fmt::format(R"({{"type":"{}","x":20,"y":{},"button":"left","clickCount":1}})", type, y),
+          session));
+  };
+  auto opened_by_opener = [&](const json::Value& e) {
+    return apptest::text_at(e, "/params/targetInfo/openerId") == opener_id;
+  };
+
+  click(20);
+  const auto created = client_->event("Target.targetCreated", opened_by_opener);
+  ASSERT_TRUE(created) << ::testing::PrintToString(client_->events.size());
+  const auto tab = app::parse_target_id(apptest::text_at(created, "/params/targetInfo/targetId"));
+  ASSERT_TRUE(tab);
+  EXPECT_EQ(root.browser->current_tab, *tab) << "the new window is the tab shown";
+  EXPECT_EQ(root.browser_tools->openers.at(*tab), opener);
+  EXPECT_TRUE(loaded("Second"));
+  const std::string popup = attach(*tab);
+  EXPECT_EQ(apptest::text_at(evaluate(popup, "document.title"), "/result/result/value"), "Second");
+
+  // A window opened blank, which the page writes into, is a tab showing what was written.
+  ASSERT_TRUE(
+      client_->ask("Target.activateTarget", fmt::format(R"({{"targetId":"{}"}})", opener_id)));
+  click(90);
+  const auto written = client_->event("Target.targetCreated", opened_by_opener);
+  ASSERT_TRUE(written);
+  EXPECT_TRUE(loaded("Written"));
+  const auto id = app::parse_target_id(apptest::text_at(written, "/params/targetInfo/targetId"));
+  ASSERT_TRUE(id);
+  EXPECT_EQ(
+      apptest::text_at(evaluate(attach(*id), "document.body.textContent"), "/result/result/value"),
+      "hi");
+  EXPECT_EQ(root.browser->tab_order.size(), 3u);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include "app/src/devtools/cdp_records.h"
 #include "app/src/devtools/cdp_request.h"
 #include "app/src/views/browser/browser_root.h"
+#include "app/src/views/browser/page_process_events.h"
+#include "app/src/views/browser/tools/tab_page_events.h"
+#include "app/tests/browser_fake_page.h"
 #include "app/tests/devtools_request_fixture.h"
 
 namespace {
@@ -94,6 +97,8 @@ TEST_F(DevToolsDomains, BrowserAndTargetMethodsWithFixedAnswers) {
       {R"({"id":1,"method":"Page.enable"})",
        R"({"id":1,"error":{"code":-32601,"message":"'Page.enable' wasn't found"}})"},
       {R"({"id":1,"method":"Target.getTargetInfo"})",
+       R"({"id":1,"error":{"code":-32000,"message":"No targetId given, and no session to take the target from"}})"},
+      {R"({"id":1,"method":"Target.getTargetInfo","params":{"targetId":"tab-x"}})",
        R"({"id":1,"error":{"code":-32000,"message":"No target with given id found"}})"},
       {R"({"id":1,"method":"Target.attachToTarget","params":{"targetId":"tab-x"}})",
        R"({"id":1,"error":{"code":-32000,"message":"No target with given id found"}})"},
@@ -338,8 +343,15 @@ TEST_F(DevToolsDomains, EmulationSetsAndClearsTheTabsViewport) {
   const std::string s = attach();
   const std::uint64_t tab = root.browser->current_tab;
   EXPECT_EQ(through(s, "Emulation.setDeviceMetricsOverride",
-                    R"({"width":390,"height":844,"mobile":true,"deviceScaleFactor":3})"),
+                    R"({"width":390,"height":844,"mobile":true,"deviceScaleFactor":1})"),
             std::vector<std::string>{R"({"id":9,"result":{}})"});
+  EXPECT_EQ(root.browser->tab_viewports.at(tab), (app::TabViewport{390, 844, true}));
+  // Pages are drawn at one device pixel per CSS pixel: another factor is refused, not ignored.
+  EXPECT_EQ(
+      through(s, "Emulation.setDeviceMetricsOverride",
+              R"({"width":800,"height":600,"deviceScaleFactor":2.5})"),
+      std::vector<std::string>{
+          R"({"id":9,"error":{"code":-32000,"message":"the built-in browser draws pages at a device scale factor of 1, not 2.5"}})"});
   EXPECT_EQ(root.browser->tab_viewports.at(tab), (app::TabViewport{390, 844, true}));
   through(s, "Emulation.setDeviceMetricsOverride", R"({"width":1024.5,"height":700,"mobile":1})");
   EXPECT_EQ(root.browser->tab_viewports.at(tab), (app::TabViewport{1024.5, 700, false}));
@@ -368,14 +380,164 @@ TEST_F(DevToolsDomains, APageThatNeverComesOrNeverShowsIsAnsweredAfterFourHundre
   // A page there but never on screen: the client's own retry count is honoured as it came.
   make_page();
   app::place_browser_page(*root.browser->current_page, std::nullopt, false);
-  root.view.chapter_list_open = true;  // something open over the pane
+  const std::string not_showing = fmt::format(
+      R"J({{"id":9,"error":{{"code":-32000,"message":"the built-in browser's page is not showing (is something open over it?)"}},"sessionId":"{}"}})J",
+      s);
   request(fmt::format(
       R"({{"id":9,"sessionId":"{}","method":"Page.captureScreenshot","_kvoRetry":400}})", s));
+  EXPECT_EQ(sent(), std::vector<std::string>{not_showing});
+  // Behind the person's own overlay no retry can help: the answer comes at once.
+  later.clear();
+  root.view.chapter_list_open = true;
+  for (std::string_view method : {"Page.captureScreenshot", "Input.dispatchMouseEvent"}) {
+    request(fmt::format(R"({{"id":9,"sessionId":"{}","method":"{}"}})", s, method));
+    EXPECT_EQ(sent(), std::vector<std::string>{not_showing}) << method;
+    EXPECT_TRUE(later.empty()) << method << " is not retried";
+  }
+}
+
+// A page that answers nothing by itself: the test answers its calls, and reports its loads and
+// dialogs as the page process would.
+class DevToolsPageWaits : public apptest::DevToolsRequestFixture<apptest::FakePageLayer> {
+ protected:
+  std::string tab_id() const { return fmt::format("tab-{}", root.browser->current_tab); }
+  void make_page() {
+    root.model.browser->url = "http://c.test/";
+    app::apply_made_page(root, root.browser->current_tab,
+                         std::make_shared<app::BrowserPage>(layer));
+    app::place_browser_page(*root.browser->current_page, app::PageBounds{0, 0, 800, 600}, true);
+  }
+  std::vector<std::string> through(const std::string& session, std::string_view method,
+                                   std::string_view params = "{}") {
+    request(fmt::format(R"({{"id":9,"sessionId":"{}","method":"{}","params":{}}})", session, method,
+                        params));
+    return without_session(sent(), session);
+  }
+  static std::vector<std::string> without_session(std::vector<std::string> out,
+                                                  const std::string& session) {
+    for (std::string& text : out)
+      if (const std::size_t at = text.find(fmt::format(R"(,"sessionId":"{}")", session));
+          at != std::string::npos)
+        text.erase(at, session.size() + 15);
+    return out;
+  }
+  // Answers the page's call of `method` waiting longest.
+  void answer(std::string_view method, std::string_view result) {
+    for (auto& [m, reply] : layer->pending)
+      if (m == method && reply) {
+        auto r = std::exchange(reply, nullptr);
+        if (result.starts_with("error "))
+          r(app::DevToolsAnswer{std::nullopt, std::string(result.substr(6))});
+        else
+          r(app::DevToolsAnswer{*json::parse(result), ""});
+        drain();
+        return;
+      }
+    ADD_FAILURE() << "the page was not asked for " << method;
+  }
+  void page_event(std::string_view event) {
+    app::apply_page_event(root, root.browser->current_tab, *json::parse(event));
+    drain();
+  }
+  std::string started() const {
+    return fmt::format(R"({{"method":"Page.frameStartedLoading","params":{{"frameId":"{}"}}}})",
+                       tab_id());
+  }
+};
+
+TEST_F(DevToolsPageWaits, ANavigationIsAnsweredOnceThePageTakesTheAddressOrSaysWhyNot) {
+  make_page();
+  const std::string s = attach();
+  const std::string taken =
+      fmt::format(R"({{"id":9,"result":{{"frameId":"{}","loaderId":"L{}"}}}})", tab_id(),
+                  root.browser->current_tab);
+  // Taken: announced once, answered when the page reports its new document.
+  EXPECT_EQ(through(s, "Page.navigate", R"({"url":"http://d.test/"})"),
+            std::vector<std::string>{started()});
+  answer("Page.navigate", "{}");
+  EXPECT_TRUE(sent().empty()) << "the page process took it; the page has not shown it yet";
+  app::handle_app_message(
+      root, app::page_event_message(root.browser->current_tab, app::PageEventKind::LoadStarted,
+                                    "http://d.test/"));
+  const auto loading = without_session(sent(), s);
+  ASSERT_EQ(loading.size(), 2u) << ::testing::PrintToString(loading);
+  EXPECT_EQ(loading[0], taken);
+  EXPECT_TRUE(loading[1].starts_with(R"({"method":"Page.frameNavigated")")) << loading[1];
+
+  // Not reached: the page process's own words.
+  through(s, "Page.navigate", R"({"url":"http://nowhere.test/"})");
+  answer("Page.navigate",
+         R"({"frameId":"X","loaderId":"Y","errorText":"net::ERR_NAME_NOT_RESOLVED"})");
   EXPECT_EQ(
-      sent(),
+      without_session(sent(), s),
       std::vector<std::string>{fmt::format(
-          R"J({{"id":9,"error":{{"code":-32000,"message":"the built-in browser's page is not showing (is something open over it?)"}},"sessionId":"{}"}})J",
-          s)});
+          R"({{"id":9,"result":{{"frameId":"{}","errorText":"net::ERR_NAME_NOT_RESOLVED"}}}})",
+          tab_id())});
+
+  // Refused by the page process: an error, and the tab is where it was once the wait is over.
+  app::handle_app_message(
+      root, app::page_event_message(root.browser->current_tab, app::PageEventKind::LoadStarted,
+                                    "http://d.test/"));
+  (void)sent();
+  const app::BrowserState before = *root.model.browser;
+  through(s, "Page.navigate", R"({"url":"http://e.test/"})");
+  EXPECT_EQ(root.model.browser->url, "http://e.test/");
+  answer("Page.navigate", "error Cannot navigate to invalid URL");
+  EXPECT_EQ(without_session(sent(), s),
+            std::vector<std::string>{
+                R"({"id":9,"error":{"code":-32000,"message":"Cannot navigate to invalid URL"}})"});
+  post_later();
+  EXPECT_EQ(root.model.browser->url, before.url);
+  EXPECT_EQ(root.model.browser->back_history, before.back_history);
+}
+
+TEST_F(DevToolsPageWaits, ADialogIsToldAnsweredAndStopsWhatCannotRunMeanwhile) {
+  make_page();
+  const std::string s = attach();
+  (void)sent();
+  page_event(
+      R"({"type":"dialog","kind":"prompt","message":"Name?","prompt":"Ada","url":"http://c.test/"})");
+  EXPECT_EQ(
+      without_session(sent(), s),
+      std::vector<std::string>{fmt::format(
+          R"({{"method":"Page.javascriptDialogOpening","params":{{"url":"http://c.test/","frameId":"{}","message":"Name?","type":"prompt","hasBrowserHandler":true,"defaultPrompt":"Ada"}}}})",
+          tab_id())});
+  // What needs the page itself is answered at once, saying why.
+  const std::string blocked =
+      R"({"id":9,"error":{"code":-32000,"message":"the page is showing a dialog (prompt \"Name?\"); answer it first"}})";
+  for (const auto& [method, params] : std::vector<std::pair<std::string, std::string>>{
+           {"Runtime.evaluate", R"({"expression":"1"})"},
+           {"Page.captureScreenshot", "{}"},
+           {"Page.getLayoutMetrics", "{}"},
+           {"Input.dispatchMouseEvent", R"({"type":"mousePressed","button":"left"})"},
+           {"Input.insertText", R"({"text":"x"})"}})
+    EXPECT_EQ(through(s, method, params), std::vector<std::string>{blocked}) << method;
+  EXPECT_TRUE(later.empty()) << "nothing waits for the page";
+
+  EXPECT_TRUE(
+      through(s, "Page.handleJavaScriptDialog", R"({"accept":true,"promptText":"Bob"})").empty());
+  EXPECT_EQ(layer->calls.back(),
+            R"(Page.handleJavaScriptDialog {"accept":true,"promptText":"Bob"})");
+  page_event(R"({"type":"dialog-closed","accepted":true,"input":"Bob"})");
+  answer("Page.handleJavaScriptDialog", "{}");
+  EXPECT_EQ(
+      without_session(sent(), s),
+      (std::vector<std::string>{
+          fmt::format(
+              R"({{"method":"Page.javascriptDialogClosed","params":{{"frameId":"{}","result":true,"userInput":"Bob"}}}})",
+              tab_id()),
+          R"({"id":9,"result":{}})"}));
+  EXPECT_EQ(through(s, "Page.handleJavaScriptDialog", "{}"),
+            std::vector<std::string>{
+                R"({"id":9,"error":{"code":-32000,"message":"No dialog is showing"}})"});
+
+  // A navigation ends a dialog before it leaves.
+  page_event(R"({"type":"dialog","kind":"alert","message":"Hi","prompt":"","url":""})");
+  layer->calls.clear();
+  through(s, "Page.navigate", R"({"url":"http://f.test/"})");
+  ASSERT_EQ(layer->calls.size(), 2u) << ::testing::PrintToString(layer->calls);
+  EXPECT_EQ(layer->calls[0], R"(Page.handleJavaScriptDialog {"accept":false})");
+  EXPECT_EQ(layer->calls[1], R"(Page.navigate {"url":"http://f.test/"})");
 }
 
 TEST(DevToolsRecords, TargetFrameAndHistoryRecordsAndTheirReaders) {

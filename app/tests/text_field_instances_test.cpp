@@ -70,6 +70,8 @@ TEST(TextFieldInstances, EachFieldHasItsIdPlaceholderAndFlags) {
       {"schedule prompt",
        [](ui::App& a) { return app::new_schedule_form_field(a, FieldKind::SchedulePrompt); },
        "schedule-prompt", "Prompt to run", "", false, false, false},
+      {"page dialog answer", [](ui::App& a) { return app::new_page_dialog_field(a, "Ada"); },
+       "browser-dialog-field", "", "Ada", false, true, false},
   };
   std::set<std::string> ids;
   for (const Expected& e : rows) {

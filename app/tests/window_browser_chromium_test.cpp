@@ -1,11 +1,13 @@
 // The built-in browser as the running application has it: no page layer of the test's own, the
 // page process started by the application at its first page. A page typed into the address
 // field is served from loopback and shown with its title and its pixels; reload, a second
-// address and a new tab reach the server; when the page process dies the pane says so and
-// shows the page as text.
+// address and a new tab reach the server; a page's dialogs are answered in the pane, a link to a
+// new window opens a tab, typing keeps its spaces; when the page process dies the pane says so
+// and shows the page as text.
 // ctest: run alone
 #include "app/src/browser/browser_tabs.h"
 #include "app/src/browser/chromium_browser.h"
+#include "app/src/core/browser_tool_state.h"
 #include "app/src/core/root.h"
 #include "app/src/views/browser/browser_pane.h"
 #include "app/tests/chromium_site.h"
@@ -68,6 +70,22 @@ class WindowBrowserChromium : public apptest::ModelWindow {
     return w().capture().pixel(static_cast<int>(area->origin.x.value + area->size.width.value / 2),
                                static_cast<int>(area->origin.y.value + 40)) &
            0xffffff;
+  }
+  // The page has been painted in the pane: its first picture has come.
+  bool painted_any() {
+    return win_->pump_until(
+        [&] {
+          const app::PageHandle& page = root().browser->current_page;
+          return page && page->layer->latest_frame() != nullptr;
+        },
+        kPageWait);
+  }
+  // A left click on the page at (20, y) CSS pixels from its top left, as the person makes one.
+  void press_page(float y) {
+    const auto area = w().bounds("browser-page");
+    ASSERT_TRUE(area);
+    w().click(ui::Point{area->origin.x + ui::px(20), area->origin.y + ui::px(y)});
+    redraw();
   }
   // The page's own colour reaches the pane (a JPEG frame: near, not exact).
   bool painted(std::uint32_t rgb) {
@@ -135,6 +153,93 @@ TEST_F(WindowBrowserChromium, APageThatLoadedWhileCoveredIsPaintedOnceShown) {
                                  << root().browser->current_page->visible << " frame "
                                  << (root().browser->current_page->layer->latest_frame() !=
                                      nullptr);
+}
+
+// A page's dialogs, as the person meets them: each is drawn over the page, which waits; a
+// prompt's field takes the keyboard with the page's default answer, Enter gives the page what
+// was typed; Escape cancels a confirm; an alert's OK is pressed. Frames in light and dark.
+TEST_F(WindowBrowserChromium, APagesDialogsAreAnsweredInThePaneByKeysAndClicks) {
+  const std::string page =
+      "<title>Ask</title><body style='margin:0'>"
+      "<button style='display:block;width:100%;height:40px' "
+      "onclick=\"document.title = 'Name: ' + prompt('Your name?', 'Ada')\">prompt</button>"
+      "<button style='display:block;width:100%;height:40px' "
+      "onclick=\"document.title = 'Sure: ' + confirm('Sure?')\">confirm</button>"
+      "<button style='display:block;width:100%;height:40px' "
+      "onclick=\"alert('Saved'); document.title = 'Alerted'\">alert</button>";
+  for (const auto appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {
+    open(ui::headless::Rendering::Pixels, appearance);
+    root().browser->page_process = true;
+    const apptest::LoopbackSite site{page, std::string(kSecond)};
+    w().keystrokes("ctrl-shift-b");
+    redraw();
+    go(site.url() + "/");
+    ASSERT_TRUE(titled("Ask"));
+    ASSERT_TRUE(painted_any());
+
+    press_page(20);
+    ASSERT_TRUE(win_->pump_until([&] { return shown("browser-dialog-field"); }, kPageWait));
+    EXPECT_TRUE(shown("browser-dialog-message"));
+    EXPECT_TRUE(shown("browser-dialog-cancel"));
+    const std::string name =
+        appearance == ui::Appearance::Dark ? "browser-dialog-dark.png" : "browser-dialog-light.png";
+    EXPECT_TRUE(w().write_png(std::string(QV_BUILD_DIR) + "/" + name));
+    // The default answer is selected: what is typed takes its place.
+    w().keystrokes("shift-b o b enter");
+    ASSERT_TRUE(titled("Name: Bob"));
+    redraw();
+    EXPECT_FALSE(shown("browser-dialog"));
+
+    press_page(60);
+    ASSERT_TRUE(win_->pump_until([&] { return shown("browser-dialog-ok"); }, kPageWait));
+    w().keystrokes("escape");
+    ASSERT_TRUE(titled("Sure: false"));
+
+    press_page(100);
+    ASSERT_TRUE(win_->pump_until([&] { return shown("browser-dialog-ok"); }, kPageWait));
+    EXPECT_FALSE(shown("browser-dialog-cancel")) << "an alert has OK alone";
+    ASSERT_TRUE(w().click("browser-dialog-ok"));
+    ASSERT_TRUE(titled("Alerted"));
+  }
+}
+
+// A link to a new window, clicked by the person, opens the window as the next tab, shown, with
+// the page the link named.
+TEST_F(WindowBrowserChromium, ALinkToANewWindowOpensItAsTheNextTab) {
+  const apptest::LoopbackSite site{
+      "<title>Garden</title><body style='margin:0'><a href='/second' target='_blank' "
+      "style='display:block;height:60px'>orchard</a>",
+      std::string(kSecond)};
+  w().keystrokes("ctrl-shift-b");
+  redraw();
+  go(site.url() + "/");
+  ASSERT_TRUE(titled("Garden"));
+  ASSERT_TRUE(painted_any());
+  const std::uint64_t opener = root().browser->current_tab;
+  press_page(20);
+  ASSERT_TRUE(titled("Orchard"));
+  EXPECT_NE(root().browser->current_tab, opener);
+  EXPECT_EQ(root().browser_tools->openers.at(root().browser->current_tab), opener);
+  ASSERT_TRUE(painted(0x1e8c5a)) << std::hex << page_pixel();
+  redraw();
+  EXPECT_EQ(model().browser_tabs.size(), 2u);
+  EXPECT_TRUE(shown("browser-tab-" + std::to_string(opener)));
+}
+
+// Every printable key reaches the page, the space bar too.
+TEST_F(WindowBrowserChromium, WhatThePersonTypesIntoAPageKeepsItsSpaces) {
+  const apptest::LoopbackSite site{
+      "<title>Form</title><body style='margin:0'><input style='width:300px;height:30px' "
+      "oninput='document.title = this.value'>",
+      std::string(kSecond)};
+  w().keystrokes("ctrl-shift-b");
+  redraw();
+  go(site.url() + "/");
+  ASSERT_TRUE(titled("Form"));
+  ASSERT_TRUE(painted_any());
+  press_page(15);
+  w().keystrokes("h e l l o space p a g e");
+  EXPECT_TRUE(titled("hello page"));
 }
 
 TEST_F(WindowBrowserChromium, APageProcessThatDiesLeavesThePageShownAsTextSayingSo) {

@@ -2,8 +2,10 @@
 // the address field, tabs, history buttons and links of a page's text fetched from a loopback
 // server (no page layer here, so pages are shown as text). Frames in light and dark.
 #include "app/src/browser/browser_tabs.h"
+#include "app/src/core/feature_wiring.h"
 #include "app/src/core/root.h"
 #include "app/src/views/browser/browser_pane.h"
+#include "app/src/views/browser/browser_root.h"
 #include "app/tests/support/model_window.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +29,10 @@ class WindowBrowser : public apptest::ModelWindow {
       r.set_content("<title>Raised beds</title><p>Cedar lasts longest.</p>", "text/html");
     });
     server_.Get("/missing", [](const httplib::Request&, httplib::Response& r) { r.status = 404; });
+    server_.Get("/long", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content("<title>A page whose title runs well past what any tab can hold</title><p>x",
+                    "text/html");
+    });
     // Bound is listening: a request made before the accept loop runs waits in the backlog.
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -150,6 +156,61 @@ TEST_F(WindowBrowser, TabsOpenSwitchAndCloseFromTheStrip) {
   EXPECT_EQ(model().panes.right, "none");
   keys("ctrl-shift-b");
   EXPECT_EQ(root().browser->current_tab, 1u) << "the tab is still there when the pane comes back";
+}
+
+// However many tabs there are, the strip keeps them inside it, clear of its buttons: the others
+// shrink (their titles cut short) and, past that, the strip scrolls to the current tab, which is
+// always whole. Frames in light and dark.
+TEST_F(WindowBrowser, ManyTabsStayInsideTheStripWithTheCurrentOneWhole) {
+  for (const auto appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {
+    open(ui::headless::Rendering::Pixels, appearance);
+    keys("ctrl-shift-b");
+    go(site() + "/long");
+    ASSERT_TRUE(settled("loaded"));
+    for (int i = 0; i < 12; ++i) {
+      ASSERT_TRUE(click("browser-new-tab"));
+      w().type_text(site() + "/long");
+      keys("enter");
+      ASSERT_TRUE(settled("loaded")) << "tab " << i << " at " << state_url();
+    }
+    redraw();
+    const auto strip = w().bounds("browser-tabs");
+    const auto buttons = w().bounds("browser-external");
+    ASSERT_TRUE(strip && buttons);
+    auto whole_button = [&](const std::string& id) -> ::testing::AssertionResult {
+      const auto b = w().bounds(id);
+      if (!b) return ::testing::AssertionFailure() << id << " is not drawn";
+      if (b->left() < strip->left() || b->right() > buttons->left())
+        return ::testing::AssertionFailure()
+               << id << " runs from " << b->left().value << " to " << b->right().value
+               << ", the strip from " << strip->left().value << " to " << buttons->left().value;
+      return ::testing::AssertionSuccess();
+    };
+    auto whole = [&](std::uint64_t tab) -> ::testing::AssertionResult {
+      const auto b = w().bounds("browser-tab-" + std::to_string(tab));
+      if (!b) return ::testing::AssertionFailure() << "tab " << tab << " is not drawn";
+      if (b->left() < strip->left() || b->right() > strip->right() || b->right() > buttons->left())
+        return ::testing::AssertionFailure()
+               << "tab " << tab << " runs from " << b->left().value << " to " << b->right().value
+               << ", the strip from " << strip->left().value << " to " << strip->right().value;
+      return ::testing::AssertionSuccess();
+    };
+    ASSERT_EQ(model().browser_tabs.size(), 13u);
+    win_->pump_until([&] { return static_cast<bool>(whole(root().browser->current_tab)); });
+    EXPECT_TRUE(whole(root().browser->current_tab));
+    EXPECT_TRUE(whole_button("browser-new-tab"));
+    const std::string name =
+        appearance == ui::Appearance::Dark ? "browser-tabs-dark.png" : "browser-tabs-light.png";
+    EXPECT_TRUE(w().write_png(std::string(QV_BUILD_DIR) + "/" + name));
+    // The first tab, scrolled out of the strip, comes back whole when it is made current.
+    ASSERT_TRUE(app::switch_browser_tab(root(), 0));
+    app::refresh_state(root());
+    redraw();
+    EXPECT_EQ(root().browser->current_tab, 0u);
+    // The strip is laid out with the tab made current, then scrolled to it.
+    win_->pump_until([&] { return static_cast<bool>(whole(0)); });
+    EXPECT_TRUE(whole(0));
+  }
 }
 
 TEST_F(WindowBrowser, EscapeInTheAddressFieldGivesItBackThePagesAddress) {

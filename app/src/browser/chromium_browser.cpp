@@ -201,8 +201,21 @@ void ChromiumBrowser::ask_first_picture(const std::string& session) {
 
 std::shared_ptr<ChromiumPage> ChromiumBrowser::make_page(std::uint64_t tab,
                                                          const std::string& url) {
+  if (!std::exchange(discovering_, true))
+    pipe_->call("Target.setDiscoverTargets", object({{"discover", true}}), std::nullopt,
+                [](DevToolsAnswer) {});
   auto page = std::make_shared<ChromiumPage>(shared_from_this(), tab);
   page->open(url);
+  return page;
+}
+
+std::shared_ptr<ChromiumPage> ChromiumBrowser::take_popup(const std::string& target,
+                                                          std::uint64_t tab) {
+  const auto it = popups_.find(target);
+  if (it == popups_.end()) return nullptr;
+  std::shared_ptr<ChromiumPage> page = std::move(it->second);
+  popups_.erase(it);
+  page->tab_ = tab;
   return page;
 }
 
@@ -211,16 +224,62 @@ void ChromiumBrowser::pump(const PageEventSink& sink) {
               [&] {
                 sink(0, object({{"type", "ended"}}));
               });
+  for (auto& [tab, event] : std::exchange(told_, {})) sink(tab, event);
+}
+
+void ChromiumBrowser::on_target_created(const json::Value& info, const PageEventSink& sink) {
+  const std::string target = string_at(info, "/targetId");
+  if (string_at(info, "/type") != "page" || targets_.contains(target)) return;
+  const auto opener_it = targets_.find(string_at(info, "/openerId"));
+  const std::shared_ptr<ChromiumPage> opener =
+      opener_it == targets_.end() ? nullptr : opener_it->second.lock();
+  if (!opener) return;
+  // The window's address: the one its target names, else the last the opener asked for (the
+  // target of a link names none until the page process has loaded it), else a blank page; the
+  // page's own loads put it right.
+  std::string url = string_at(info, "/url");
+  if (url.empty() && !opener->opened_.empty()) url = opener->opened_.back();
+  if (url.empty()) url = "about:blank";
+  opener->opened_.clear();
+  auto page = std::make_shared<ChromiumPage>(shared_from_this(), 0);
+  page->adopt(target);
+  popups_[target] = page;
+  sink(opener->tab(), object({{"type", "popup"}, {"target", target}, {"url", url}}));
+  // Not taken: the window is closed with its page.
+  popups_.erase(target);
 }
 
 void ChromiumBrowser::on_event(const json::Value& message, const PageEventSink& sink) {
   const std::string method = string_at(message, "/method");
+  if (!message.find("sessionId")) {
+    if (method == "Target.targetCreated") {
+      if (const json::Value* info = message.pointer("/params/targetInfo"))
+        on_target_created(*info, sink);
+    } else if (method == "Target.detachedFromTarget") {
+      // A page that is gone (closed, or its process crashed) answers nothing more.
+      pipe_->abandon(string_at(message, "/params/sessionId"), "the page was closed");
+    }
+    return;
+  }
   const auto it = sessions_.find(string_at(message, "/sessionId"));
   if (it == sessions_.end()) return;
   const std::shared_ptr<ChromiumPage> page = it->second.lock();
   if (!page) return;
   const bool main_frame = string_at(message, "/params/frameId") == page->target_.value_or("");
-  if (method == "Page.screencastFrame") {
+  if (method == "Page.javascriptDialogOpening") {
+    sink(page->tab(), object({{"type", "dialog"},
+                              {"kind", string_at(message, "/params/type")},
+                              {"message", string_at(message, "/params/message")},
+                              {"prompt", string_at(message, "/params/defaultPrompt")},
+                              {"url", string_at(message, "/params/url")}}));
+  } else if (method == "Page.javascriptDialogClosed") {
+    const json::Value* accepted = message.pointer("/params/result");
+    sink(page->tab(), object({{"type", "dialog-closed"},
+                              {"accepted", accepted && accepted->is_bool() && accepted->as_bool()},
+                              {"input", string_at(message, "/params/userInput")}}));
+  } else if (method == "Page.windowOpen") {
+    page->opened_.push_back(string_at(message, "/params/url"));
+  } else if (method == "Page.screencastFrame") {
     sink(page->tab(), object({{"type", "frame"}}));
   } else if (method == "Runtime.bindingCalled") {
     if (string_at(message, "/params/name") != kTitleBinding) return;
@@ -229,7 +288,9 @@ void ChromiumBrowser::on_event(const json::Value& message, const PageEventSink& 
     sink(page->tab(), object({{"type", "title"}, {"title", title}}));
   } else if (method == "Page.frameNavigated") {
     if (message.pointer("/params/frame/parentId")) return;
-    page->url_ = string_at(message, "/params/frame/url");
+    // A page that could not be reached is the page process's error page, at the address asked.
+    const std::string unreachable = string_at(message, "/params/frame/unreachableUrl");
+    page->url_ = unreachable.empty() ? string_at(message, "/params/frame/url") : unreachable;
     sink(page->tab(), object({{"type", "loading"}, {"url", page->url_}}));
     // A page taken back from the back-forward cache is whole already: no load event follows,
     // and its title, told when it was first shown, is told again.
@@ -256,18 +317,30 @@ ChromiumPage::ChromiumPage(std::shared_ptr<ChromiumBrowser> browser, std::uint64
       tab_(tab),
       frames_(std::make_shared<ChromiumBrowser::FrameSlot>()) {}
 
-ChromiumPage::~ChromiumPage() {
+ChromiumPage::~ChromiumPage() { close(); }
+
+void ChromiumPage::close() {
+  if (std::exchange(closed_, true)) return;
   ChromiumBrowser& b = *browser_;
+  if (!failure_) failure_ = "the tab was closed";
+  for (Queued& q : std::exchange(queued_, {})) b.pipe().fail_later(std::move(q.reply), *failure_);
   if (session_) {
     b.sessions_.erase(*session_);
+    b.pipe().abandon(*session_, *failure_);
     std::lock_guard lock(b.frames_mutex_);
     b.frames_.erase(*session_);
   }
   if (target_) {
     b.targets_.erase(*target_);
+    // The page process ends the page, whatever its scripts are doing.
     if (!b.ended())
       b.pipe().send("Target.closeTarget", object({{"targetId", *target_}}), std::nullopt);
   }
+}
+
+void ChromiumPage::failed(std::string error) {
+  failure_ = std::move(error);
+  for (Queued& q : std::exchange(queued_, {})) q.reply(DevToolsAnswer{std::nullopt, *failure_});
 }
 
 void ChromiumPage::open(const std::string& url) {
@@ -276,33 +349,38 @@ void ChromiumPage::open(const std::string& url) {
       "Target.createTarget", object({{"url", "about:blank"}}), std::nullopt,
       [weak, url](DevToolsAnswer made) {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self || self->closed_) return;
         const std::string target = made.result ? string_at(*made.result, "/targetId") : "";
-        if (target.empty()) {
-          self->failure_ = made.result ? "the page process made no page" : made.error;
-          for (Queued& q : std::exchange(self->queued_, {}))
-            q.reply(DevToolsAnswer{std::nullopt, *self->failure_});
-          return;
-        }
-        self->browser_->pipe().call(
-            "Target.attachToTarget", object({{"targetId", target}, {"flatten", true}}),
-            std::nullopt, [weak, target, url](DevToolsAnswer attached) {
-              auto page = weak.lock();
-              if (!page) return;
-              const std::string session =
-                  attached.result ? string_at(*attached.result, "/sessionId") : "";
-              if (session.empty()) {
-                page->failure_ = attached.result ? "the page could not be reached" : attached.error;
-                for (Queued& q : std::exchange(page->queued_, {}))
-                  q.reply(DevToolsAnswer{std::nullopt, *page->failure_});
-                return;
-              }
-              page->attached(target, session, url);
-            });
+        if (target.empty())
+          return self->failed(made.result ? "the page process made no page" : made.error);
+        self->attach_to(target, url);
       });
 }
 
-void ChromiumPage::attached(std::string target, std::string session, const std::string& url) {
+void ChromiumPage::adopt(const std::string& target) {
+  // Known now, so that a page let go before it is attached still closes its window.
+  target_ = target;
+  browser_->targets_[target] = weak_from_this();
+  attach_to(target, std::nullopt);
+}
+
+void ChromiumPage::attach_to(const std::string& target, const std::optional<std::string>& url) {
+  std::weak_ptr<ChromiumPage> weak = weak_from_this();
+  browser_->pipe().call(
+      "Target.attachToTarget", object({{"targetId", target}, {"flatten", true}}), std::nullopt,
+      [weak, target, url](DevToolsAnswer attached) {
+        auto page = weak.lock();
+        if (!page || page->closed_) return;
+        const std::string session =
+            attached.result ? string_at(*attached.result, "/sessionId") : "";
+        if (session.empty())
+          return page->failed(attached.result ? "the page could not be reached" : attached.error);
+        page->attached(target, session, url);
+      });
+}
+
+void ChromiumPage::attached(std::string target, std::string session,
+                            const std::optional<std::string>& url) {
   target_ = target;
   session_ = session;
   ChromiumBrowser& b = *browser_;
@@ -329,7 +407,7 @@ void ChromiumPage::attached(std::string target, std::string session, const std::
                 });
 }
 
-void ChromiumPage::ready(const std::string& url) {
+void ChromiumPage::ready(const std::optional<std::string>& url) {
   ready_ = true;
   ChromiumBrowser& b = *browser_;
   if (bounds_.width > 0) send_metrics();
@@ -337,10 +415,41 @@ void ChromiumPage::ready(const std::string& url) {
     screencasting_ = false;
     (void)set_visible(true);
   }
-  if (!url.empty() && url != "about:blank")
-    b.pipe().call("Page.navigate", object({{"url", url}}), session_, [](DevToolsAnswer) {});
+  if (!url) {
+    tell_state();
+  } else if (!url->empty() && *url != "about:blank") {
+    b.pipe().call("Page.navigate", object({{"url", *url}}), session_, [](DevToolsAnswer) {});
+  }
   for (Queued& q : std::exchange(queued_, {}))
     b.pipe().call(q.method, std::move(q.params), session_, std::move(q.reply));
+}
+
+void ChromiumPage::tell_state() {
+  ChromiumBrowser& b = *browser_;
+  // The document shown before the page was taken on ran no title script of ours.
+  b.pipe().call("Runtime.evaluate", object({{"expression", std::string(kTitleScript)}}), session_,
+                [](DevToolsAnswer) {});
+  std::weak_ptr<ChromiumPage> weak = weak_from_this();
+  b.pipe().call("Runtime.evaluate",
+                object({{"expression", "[location.href, document.readyState, document.title]"},
+                        {"returnByValue", true}}),
+                session_, [weak](DevToolsAnswer a) {
+                  auto page = weak.lock();
+                  if (!page || page->closed_ || !a.result) return;
+                  const json::Value* state = a.result->pointer("/result/value");
+                  if (!state || !state->is_array() || state->as_array().size() < 3) return;
+                  const auto& s = state->as_array();
+                  auto text = [&](std::size_t i) {
+                    return s[i].is_string() ? s[i].as_string() : "";
+                  };
+                  ChromiumBrowser& b = *page->browser_;
+                  page->url_ = text(0);
+                  b.tell(page->tab(), object({{"type", "loading"}, {"url", page->url_}}));
+                  if (text(1) == "complete")
+                    b.tell(page->tab(), object({{"type", "loaded"}, {"url", page->url_}}));
+                  if (!text(2).empty())
+                    b.tell(page->tab(), object({{"type", "title"}, {"title", text(2)}}));
+                });
 }
 
 void ChromiumPage::remember_title(const std::string& title) {
@@ -352,7 +461,7 @@ void ChromiumPage::remember_title(const std::string& title) {
 }
 
 void ChromiumPage::call(std::string_view method, json::Value params, DevToolsReply reply) {
-  if (failure_) return reply(DevToolsAnswer{std::nullopt, *failure_});
+  if (failure_) return browser_->pipe().fail_later(std::move(reply), *failure_);
   if (!ready_) {
     queued_.push_back(Queued{std::string(method), std::move(params), std::move(reply)});
     return;

@@ -19,7 +19,11 @@ class ChromiumPage;
 
 // A page event: {"type": "loading", "url"} (a document is being loaded at the address),
 // {"type": "loaded", "url"}, {"type": "title", "title"} or {"type": "frame"} (a new picture);
-// {"type": "ended"} (tab 0) when the page process ended.
+// {"type": "dialog", "kind", "message", "prompt", "url"} (the page shows an alert, confirm,
+// prompt or beforeunload dialog and waits for its answer), {"type": "dialog-closed", "accepted",
+// "input"}; {"type": "popup", "target", "url"} (the page opened a window, whose page waits for
+// its tab in `take_popup` while the event is handled); {"type": "ended"} (tab 0) when the page
+// process ended.
 using PageEventSink = std::function<void(std::uint64_t tab, const json::Value& event)>;
 
 struct ChromiumOptions {
@@ -42,6 +46,9 @@ class ChromiumBrowser : public std::enable_shared_from_this<ChromiumBrowser> {
 
   // A page for a tab, opening `url`; its calls wait until its target is attached.
   std::shared_ptr<ChromiumPage> make_page(std::uint64_t tab, const std::string& url);
+  // The page of the window a "popup" event told of, now the page of `tab`; none when it is gone
+  // or taken. A popup not taken while its event is handled is closed.
+  std::shared_ptr<ChromiumPage> take_popup(const std::string& target, std::uint64_t tab);
   // UI thread: answers what came, and hands page events to `sink`.
   void pump(const PageEventSink& sink);
   bool ended() const { return pipe_ && pipe_->ended(); }
@@ -57,6 +64,10 @@ class ChromiumBrowser : public std::enable_shared_from_this<ChromiumBrowser> {
   ChromiumBrowser() = default;
   void attach(platform::UniqueFd to_peer, platform::UniqueFd from_peer, DevToolsPipe::Wake wake);
   void on_event(const json::Value& message, const PageEventSink& sink);
+  // A target the page process made: a window one of the pages opened becomes a page of ours.
+  void on_target_created(const json::Value& info, const PageEventSink& sink);
+  // What a page tells outside its events (an opened window's state when it was taken on).
+  void tell(std::uint64_t tab, json::Value event) { told_.emplace_back(tab, std::move(event)); }
   // A page whose screencast starts gets one picture now: the page process sends screencast
   // frames only for what it paints after the start, and a page that painted before sends none.
   void ask_first_picture(const std::string& session);
@@ -75,6 +86,10 @@ class ChromiumBrowser : public std::enable_shared_from_this<ChromiumBrowser> {
   std::mutex frames_mutex_;
   std::map<std::string, std::shared_ptr<FrameSlot>> frames_;
   std::map<std::uint64_t, FirstPicture> first_pictures_;
+  // The page process tells of every target, and so of the windows pages open, once asked.
+  bool discovering_ = false;
+  std::map<std::string, std::shared_ptr<ChromiumPage>> popups_;
+  std::vector<std::pair<std::uint64_t, json::Value>> told_;
   friend class ChromiumPage;
 };
 
@@ -92,6 +107,7 @@ class ChromiumPage final : public PageLayer, public std::enable_shared_from_this
                   std::string& error) override;
   void call(std::string_view method, json::Value params, DevToolsReply reply) override;
   std::shared_ptr<const PageFrame> latest_frame() const override;
+  void close() override;
 
   std::uint64_t tab() const { return tab_; }
   const std::optional<std::string>& session() const { return session_; }
@@ -99,9 +115,15 @@ class ChromiumPage final : public PageLayer, public std::enable_shared_from_this
  private:
   friend class ChromiumBrowser;
   void open(const std::string& url);
-  void attached(std::string target, std::string session, const std::string& url);
-  // The page's own setup has answered: the first address loads and waiting calls go out.
-  void ready(const std::string& url);
+  // Takes on a target the page process made by itself (a window a page opened).
+  void adopt(const std::string& target);
+  void attach_to(const std::string& target, const std::optional<std::string>& url);
+  void attached(std::string target, std::string session, const std::optional<std::string>& url);
+  void failed(std::string error);
+  // The page's own setup has answered: the first address loads (none for a target taken on,
+  // whose state is told as it stands) and waiting calls go out.
+  void ready(const std::optional<std::string>& url);
+  void tell_state();
   // The title the document at the page's address told, for when it comes back from the cache.
   void remember_title(const std::string& title);
   void send_metrics();
@@ -116,7 +138,11 @@ class ChromiumPage final : public PageLayer, public std::enable_shared_from_this
   std::optional<std::string> target_, session_;
   std::string url_;
   std::map<std::string, std::string> titles_;
+  // The addresses of the windows the page asked to open since its last one opened (a window the
+  // page process blocks is asked for too).
+  std::vector<std::string> opened_;
   std::optional<std::string> failure_;
+  bool closed_ = false;
   std::vector<Queued> queued_;
   PageBounds bounds_;
   double zoom_ = 1.0;

@@ -96,12 +96,29 @@ void DevToolsPipe::call(std::string_view method, json::Value params,
   message.set("method", std::string(method));
   message.set("params", std::move(params));
   if (session) message.set("sessionId", *session);
-  waiting_.emplace(id, std::move(reply));
+  waiting_.emplace(id, Waiting{std::move(reply), std::move(session)});
   if (ended_.load() || !write_message(message)) {
     // Answered by the next pump, which fails every waiting reply once the pipe has ended.
     ended_.store(true);
     if (!woken_.exchange(true) && wake_) wake_();
   }
+}
+
+void DevToolsPipe::abandon(const std::string& session, std::string error) {
+  for (auto it = waiting_.begin(); it != waiting_.end();) {
+    if (it->second.session != session) {
+      ++it;
+      continue;
+    }
+    abandoned_.emplace_back(std::move(it->second.reply), error);
+    it = waiting_.erase(it);
+  }
+  if (!abandoned_.empty() && !woken_.exchange(true) && wake_) wake_();
+}
+
+void DevToolsPipe::fail_later(DevToolsReply reply, std::string error) {
+  abandoned_.emplace_back(std::move(reply), std::move(error));
+  if (!woken_.exchange(true) && wake_) wake_();
 }
 
 void DevToolsPipe::queue(json::Value message) {
@@ -144,12 +161,14 @@ void DevToolsPipe::pump(const std::function<void(const json::Value&)>& on_event,
     std::lock_guard lock(inbox_mutex_);
     taken.swap(inbox_);
   }
+  for (auto& [reply, error] : std::exchange(abandoned_, {}))
+    reply(DevToolsAnswer{std::nullopt, std::move(error)});
   for (json::Value& message : taken) {
     const json::Value* id = message.find("id");
     if (id && id->is_u64()) {
       const auto it = waiting_.find(id->as_u64());
       if (it == waiting_.end()) continue;
-      DevToolsReply reply = std::move(it->second);
+      DevToolsReply reply = std::move(it->second.reply);
       waiting_.erase(it);
       if (message.find("error"))
         reply(DevToolsAnswer{std::nullopt, devtools_error_text(message)});
@@ -162,8 +181,9 @@ void DevToolsPipe::pump(const std::function<void(const json::Value&)>& on_event,
     if (message.find("method") && on_event) on_event(message);
   }
   if (!ended_.load()) return;
-  std::map<std::uint64_t, DevToolsReply> left = std::exchange(waiting_, {});
-  for (auto& [id, reply] : left) reply(DevToolsAnswer{std::nullopt, std::string(kPipeEnded)});
+  std::map<std::uint64_t, Waiting> left = std::exchange(waiting_, {});
+  for (auto& [id, waiting] : left)
+    waiting.reply(DevToolsAnswer{std::nullopt, std::string(kPipeEnded)});
   if (!ended_reported_) {
     ended_reported_ = true;
     if (on_ended) on_ended();

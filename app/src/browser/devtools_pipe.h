@@ -58,6 +58,11 @@ class DevToolsPipe {
   // Ids of such messages come from far above the UI thread's calls, within the 32-bit whole
   // numbers the page process takes.
   static std::uint64_t unanswered_id();
+  // UI thread: the calls of `session` waiting for their answer get `error` at the next pump, and
+  // their answers, if any come, are dropped: a page that was closed answers nothing more.
+  void abandon(const std::string& session, std::string error);
+  // UI thread: `reply` gets `error` at the next pump, not within the caller's own work.
+  void fail_later(DevToolsReply reply, std::string error);
   // UI thread: answers what came and hands every event (a message with "method") to `on_event`.
   // After the peer's end, every waiting reply gets kPipeEnded and `on_ended` runs once.
   void pump(const std::function<void(const json::Value&)>& on_event,
@@ -79,7 +84,12 @@ class DevToolsPipe {
   std::atomic<bool> ended_{false};
   bool ended_reported_ = false;
   std::uint64_t next_id_ = 1;
-  std::map<std::uint64_t, DevToolsReply> waiting_;
+  struct Waiting {
+    DevToolsReply reply;
+    std::optional<std::string> session;
+  };
+  std::map<std::uint64_t, Waiting> waiting_;
+  std::vector<std::pair<DevToolsReply, std::string>> abandoned_;
   std::thread reader_;
 };
 

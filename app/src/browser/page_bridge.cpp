@@ -83,14 +83,41 @@ ui::ImageId page_frame_image(BrowserPage& page) {
   return page.frame_image;
 }
 
+std::string dialog_blocks_text(const PageDialog& dialog) {
+  return fmt::format("the page is showing a dialog ({} \"{}\"); answer it first", dialog.kind,
+                     dialog.message);
+}
+
 void run_script_in_page(BrowserPage& page, std::string_view script,
                         std::function<void(std::string)> reply) {
   std::string error;
-  if (!page.layer->run_script(script, std::move(reply), error))
+  if (page.dialog) error = dialog_blocks_text(*page.dialog);
+  if (page.dialog || !page.layer->run_script(script, std::move(reply), error))
     std::fputs(fmt::format("cannot run a script in the page: {}\n", error).c_str(), stderr);
 }
 
-void reload_page(BrowserPage& page) { page.layer->reload(); }
+void end_page_dialog(BrowserPage& page) {
+  if (!page.dialog) return;
+  json::Value params = json::Value::object();
+  params.set("accept", page.dialog->kind == "beforeunload");
+  page.layer->call("Page.handleJavaScriptDialog", std::move(params), [](DevToolsAnswer) {});
+  page.dialog.reset();
+}
+
+void load_page(BrowserPage& page, std::string_view url) {
+  end_page_dialog(page);
+  page.layer->load(url);
+}
+
+void reload_page(BrowserPage& page) {
+  end_page_dialog(page);
+  page.layer->reload();
+}
+
+void close_page(BrowserPage& page) {
+  page.dialog.reset();
+  page.layer->close();
+}
 
 std::optional<std::int64_t> world_context_of_page(const BrowserPage& page, std::string_view world) {
   const auto it = world_contexts.find(WorldKey{page.layer.get(), std::string(world)});

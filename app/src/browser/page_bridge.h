@@ -61,6 +61,20 @@ class PageLayer {
   virtual void call(std::string_view method, json::Value params, DevToolsReply reply) = 0;
   // The page's latest picture; none before the first, or for a layer that paints none itself.
   virtual std::shared_ptr<const PageFrame> latest_frame() const { return nullptr; }
+  // The page's tab closed: whatever the page is doing ends now, and the calls still waiting for
+  // it fail, even while others hold the page.
+  virtual void close() {}
+};
+
+// A dialog a page shows (`alert`, `confirm`, `prompt` or `beforeunload`): the page waits for its
+// answer, and nothing else runs in it meanwhile.
+struct PageDialog {
+  std::string kind;
+  std::string message;
+  std::string default_prompt;
+  std::string url;
+  // Counts the page's dialogs, so that the pane gives each new one the keyboard once.
+  std::uint64_t number = 0;
 };
 
 struct BrowserPage {
@@ -79,6 +93,9 @@ struct BrowserPage {
   // The picture the pane paints: the layer's latest frame, held in the image store under one id.
   ui::ImageId frame_image = 0;
   std::uint64_t frame_number = 0;
+  // The dialog the page shows, as the page told it.
+  std::optional<PageDialog> dialog;
+  std::uint64_t dialogs = 0;
 };
 using PageHandle = std::shared_ptr<BrowserPage>;
 
@@ -91,11 +108,20 @@ std::pair<PageBounds, double> fit_viewport(const PageBounds& area,
 // The id of the page's latest picture in the image store, swapped in when the layer has a newer
 // one (UI thread); 0 before the first.
 ui::ImageId page_frame_image(BrowserPage& page);
-// Runs a script with an answer; a refused call writes one line on standard error and drops the
-// reply uncalled.
+// Why a page that shows a dialog runs nothing else: "the page is showing a dialog (alert "Hi");
+// answer it first".
+std::string dialog_blocks_text(const PageDialog& dialog);
+// Runs a script with an answer; a refused call (or one while the page shows a dialog) writes one
+// line on standard error and drops the reply uncalled.
 void run_script_in_page(BrowserPage& page, std::string_view script,
                         std::function<void(std::string)> reply);
+// Every navigation ends the dialog the page shows first: a page waiting for an answer takes no
+// other address (a dialog before leaving the page is left, the others are cancelled).
+void end_page_dialog(BrowserPage& page);
+void load_page(BrowserPage& page, std::string_view url);
 void reload_page(BrowserPage& page);
+// The tab of the page closed: the page's work ends.
+void close_page(BrowserPage& page);
 
 // The isolated worlds made in pages, by page and world name.
 std::optional<std::int64_t> world_context_of_page(const BrowserPage& page, std::string_view world);

@@ -72,11 +72,24 @@ void evaluate_in_world(std::shared_ptr<WorldRun> run) {
 
 void call_devtools_method(BrowserPage& page, std::string_view method, json::Value params,
                           DevToolsReply reply) {
+  // What the page process answers by itself, or what ends the dialog.
+  static constexpr std::string_view kBesideDialog[] = {
+      "Page.handleJavaScriptDialog", "Page.navigate",       "Page.reload",
+      "Page.getNavigationHistory",   "Page.stopScreencast", "Page.startScreencast"};
+  if (page.dialog && std::ranges::find(kBesideDialog, method) == std::end(kBesideDialog))
+    return reply(DevToolsAnswer{std::nullopt, dialog_blocks_text(*page.dialog)});
   // The reply is called at most once, whichever of the layer's paths answers.
   auto once = std::make_shared<DevToolsReply>(std::move(reply));
   page.layer->call(method, std::move(params), [once](DevToolsAnswer answer) {
     if (DevToolsReply r = std::exchange(*once, nullptr)) r(std::move(answer));
   });
+}
+
+void answer_page_dialog(BrowserPage& page, bool accept, std::optional<std::string> text,
+                        DevToolsReply reply) {
+  json::Value params = object({{"accept", accept}});
+  if (text) params.set("promptText", std::move(*text));
+  call_devtools_method(page, "Page.handleJavaScriptDialog", std::move(params), std::move(reply));
 }
 
 void evaluate_expression(const PageHandle& page, std::optional<std::string> world,

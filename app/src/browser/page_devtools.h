@@ -12,8 +12,14 @@ namespace app {
 
 inline constexpr std::string_view kDevtoolsWorld = "quelvarine-devtools";
 
+// While the page shows a dialog, a method that needs the page itself (its scripts, its pictures,
+// its input) is answered at once with `dialog_blocks_text`; the page would answer it only once
+// the dialog is answered.
 void call_devtools_method(BrowserPage& page, std::string_view method, json::Value params,
                           DevToolsReply reply);
+// Answers the page's dialog: OK (with the text typed, for a prompt) or Cancel.
+void answer_page_dialog(BrowserPage& page, bool accept, std::optional<std::string> text,
+                        DevToolsReply reply);
 // `Runtime.evaluate` in the main world (no world) or in the named isolated world; a remembered
 // world that fails is taken to be gone, made again and the script run once more there.
 void evaluate_expression(const PageHandle& page, std::optional<std::string> world,

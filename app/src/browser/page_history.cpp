@@ -10,6 +10,7 @@ namespace {
 
 // History steps do not wait for the page: a page that ignores one keeps its history.
 void run_unanswered(BrowserPage& page, std::string_view script) {
+  end_page_dialog(page);
   std::string ignored;
   (void)page.layer->run_script(script, nullptr, ignored);
 }

@@ -20,12 +20,14 @@ json::Value object(std::initializer_list<std::pair<std::string, json::Value>> me
 std::expected<void, std::string> send_if_showing(BrowserPage& page, std::string_view method,
                                                  json::Value params) {
   if (!page.visible) return std::unexpected(std::string(kPageNotShowing));
+  if (page.dialog) return std::unexpected(dialog_blocks_text(*page.dialog));
   call_devtools_method(page, method, std::move(params), [](DevToolsAnswer) {});
   return {};
 }
 
 // The keys sent to a page as key events (the rest arrive as typed text): the window's key name,
-// the DOM key and code, and the Windows key code the page's key events carry.
+// the DOM key and code, the Windows key code the page's key events carry, and the text the key
+// types (the page inserts it as the key goes down).
 struct KeyRow {
   std::string_view name, key, code;
   int key_code;
@@ -45,7 +47,7 @@ constexpr std::array kKeyRows = {
     KeyRow{"end", "End", "End", 35, ""},
     KeyRow{"pageup", "PageUp", "PageUp", 33, ""},
     KeyRow{"pagedown", "PageDown", "PageDown", 34, ""},
-    KeyRow{"space", " ", "Space", 32, ""},
+    KeyRow{"space", " ", "Space", 32, " "},
 };
 
 }  // namespace

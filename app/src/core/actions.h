@@ -58,6 +58,8 @@
   X(agent_picker, AgentDismiss) \
   X(agent_picker, AgentDown) \
   X(agent_picker, AgentUp) \
+  X(browser_dialog, AcceptDialog) \
+  X(browser_dialog, DismissDialog) \
   X(permission, AllowOnce) \
   X(permission, DenyPermission) \
   X(question, DismissQuestion) \

@@ -14,6 +14,7 @@
 namespace app {
 
 struct DevToolsOutbox;
+struct NavigationWait;
 
 // One tab as a DevTools target: its address ("about:blank" when it has none), its title, the
 // session that owns it ("" when none) and the tab.
@@ -42,6 +43,13 @@ struct DevToolsState {
   std::set<std::uint64_t> discovering;
   std::map<std::uint64_t, std::string> connection_sessions;
   std::uint64_t next_id = 0;
+  // Tabs whose `Page.frameStartedLoading` went out for a navigation their page has not reported
+  // yet; the page's own report of that load then sends it no second time. Shared with the answers
+  // that announce a load after their frame has gone.
+  std::shared_ptr<std::set<std::uint64_t>> announced_loads =
+      std::make_shared<std::set<std::uint64_t>>();
+  // The clients' navigations of tabs with a page, waiting for the page to take the address.
+  std::map<std::uint64_t, std::shared_ptr<NavigationWait>> navigations;
   // Where answers and events go; none while no endpoint runs (they are dropped).
   std::shared_ptr<DevToolsOutbox> outbox;
 };

@@ -51,4 +51,9 @@ void publish_tabs_changed(Root& root) {
   if (g_wiring.tabs_changed) g_wiring.tabs_changed(root);
 }
 
+void publish_page_dialog(Root& root, std::uint64_t tab, bool opened, bool accepted,
+                         const std::string& input) {
+  if (g_wiring.page_dialog) g_wiring.page_dialog(root, tab, opened, accepted, input);
+}
+
 }  // namespace app

@@ -20,6 +20,8 @@ struct FeatureWiring {
   // The browser's events, for whoever follows them (the DevTools clients); none: nobody does.
   void (*page_load)(Root& root, std::uint64_t tab, bool finished, const std::string& url) = nullptr;
   void (*tabs_changed)(Root& root) = nullptr;
+  void (*page_dialog)(Root& root, std::uint64_t tab, bool opened, bool accepted,
+                      const std::string& input) = nullptr;
 };
 
 void wire_features(const FeatureWiring& wiring);
@@ -30,5 +32,9 @@ bool features_wired();
 void publish_page_load(Root& root, std::uint64_t tab, bool finished, const std::string& url);
 // The list of tabs, or a tab's address, title or opener, changed.
 void publish_tabs_changed(Root& root);
+// A tab's page began to show its dialog (`opened`), or its dialog closed, answered OK
+// (`accepted`) or not, with the text typed into a prompt.
+void publish_page_dialog(Root& root, std::uint64_t tab, bool opened, bool accepted,
+                         const std::string& input);
 
 }  // namespace app

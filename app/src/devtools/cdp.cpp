@@ -61,6 +61,12 @@ void send_page_load_events(Root& root, std::uint64_t tab, bool finished, const s
   in_devtools_frame(root, [&](DevToolsFrame& f) { send_page_load_events(f, tab, finished, url); });
 }
 
+void send_page_dialog_events(Root& root, std::uint64_t tab, bool opened, bool accepted,
+                             const std::string& input) {
+  in_devtools_frame(
+      root, [&](DevToolsFrame& f) { send_page_dialog_events(f, tab, opened, accepted, input); });
+}
+
 void play_input_events(Root& root, const PageHandle& page, const json::Value& params,
                        const DevToolsReplyContext& context, InputClock now) {
   in_devtools_frame(

@@ -21,6 +21,10 @@ void handle_message(Root& root, message::CdpClosed& m);
 void emit_target_events(Root& root);
 // The page load events for the DevTools sessions on a tab.
 void send_page_load_events(Root& root, std::uint64_t tab, bool finished, const std::string& url);
+// `Page.javascriptDialogOpening` (the dialog the tab's page shows) or `Page.javascriptDialogClosed`
+// for the DevTools sessions on a tab.
+void send_page_dialog_events(Root& root, std::uint64_t tab, bool opened, bool accepted,
+                             const std::string& input);
 
 // Answers `orvo.input` (see cdp_input.h) for the page, its waits on the root's timers.
 void play_input_events(Root& root, const PageHandle& page, const json::Value& params,

@@ -3,6 +3,8 @@
 #include "app/src/devtools/cdp_domains.h"
 #include "app/src/devtools/cdp_frame.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace app {
@@ -27,6 +29,15 @@ bool run_dom_and_emulation(DevToolsFrame& f, const DevToolsRequest& r,
         const json::Value* v = param(r, key);
         return v && v->is_number() ? v->to_f64() : 0.0;
       };
+      // The page process draws every page at one device pixel per CSS pixel.
+      const double scale = number("deviceScaleFactor");
+      if (scale != 0 && scale != 1) {
+        send_cdp_response(
+            f, c,
+            fail(fmt::format(
+                "the built-in browser draws pages at a device scale factor of 1, not {}", scale)));
+        return true;
+      }
       const json::Value* mobile = param(r, "mobile");
       const double width = number("width"), height = number("height");
       if (width > 0 && height > 0)

@@ -2,6 +2,7 @@
 // The domain handlers `handle_cdp_request` routes to once it has read a request and found its
 // DevTools session: the Target and Browser methods, the Page methods, and the DOM, Emulation and
 // data-clearing methods. Each answers the request exactly once.
+#include "app/src/browser/page_bridge.h"
 #include "app/src/devtools/cdp_request.h"
 
 #include <cstdint>
@@ -19,6 +20,14 @@ void run_target_method(DevToolsFrame& f, const DevToolsRequest& r,
                        std::optional<std::uint64_t> request_tab);
 // Moves a tab to an address (its history follows) and tells the sessions on it.
 void navigate_tab(DevToolsFrame& f, std::uint64_t tab, const std::string& url);
+// The tab's state takes the address (its history follows); the page is not told.
+void set_tab_address(DevToolsFrame& f, std::uint64_t tab, const std::string& url);
+// A client's navigation of a tab with a page, answered once the page took the address, could not
+// reach it (the page process's `errorText`), or did not take it.
+void navigate_page_for_client(DevToolsFrame& f, std::uint64_t tab, const std::string& url,
+                              const PageHandle& page, const DevToolsReplyContext& context);
+// The page of a tab reported a new document: a client's navigation waiting for it is answered.
+void page_navigation_committed(DevToolsFrame& f, std::uint64_t tab);
 
 // False when the method is not one of the Page domain's.
 bool run_page_domain(DevToolsFrame& f, const DevToolsRequest& r,

@@ -1,5 +1,6 @@
 #include "app/src/devtools/cdp_events.h"
 
+#include "app/src/devtools/cdp_domains.h"
 #include "app/src/devtools/cdp_frame.h"
 #include "app/src/devtools/cdp_records.h"
 #include "app/src/devtools/cdp_server.h"
@@ -89,6 +90,32 @@ void send_cdp_event(const DevToolsFrame& f, std::uint64_t connection, std::strin
   send_cdp_event(f.devtools.outbox, connection, method, std::move(params), session_id);
 }
 
+void send_page_dialog_events(DevToolsFrame& f, std::uint64_t tab, bool opened, bool accepted,
+                             const std::string& input) {
+  const auto on_tab = cdp_sessions_of_target(f.devtools.sessions, tab);
+  if (on_tab.empty()) return;
+  const std::string frame = fmt::format("tab-{}", tab);
+  json::Value p = json::Value::object();
+  if (opened) {
+    const PageHandle page = browser_page_of_tab(f.tabs, tab);
+    if (!page || !page->dialog) return;
+    const PageDialog& d = *page->dialog;
+    p.set("url", d.url);
+    p.set("frameId", frame);
+    p.set("message", d.message);
+    p.set("type", d.kind);
+    p.set("hasBrowserHandler", true);
+    p.set("defaultPrompt", d.default_prompt);
+  } else {
+    p.set("frameId", frame);
+    p.set("result", accepted);
+    p.set("userInput", input);
+  }
+  const std::string_view method =
+      opened ? "Page.javascriptDialogOpening" : "Page.javascriptDialogClosed";
+  for (const auto& [id, connection] : on_tab) send_cdp_event(f, connection, method, p, id);
+}
+
 json::Value target_info_json(std::uint64_t tab, const std::string& url, const std::string& title,
                              bool attached, std::optional<std::uint64_t> opener) {
   json::Value v = json::Value::object();
@@ -174,8 +201,27 @@ void emit_target_events(DevToolsFrame& f) {
   }
 }
 
+void announce_page_load(const std::shared_ptr<DevToolsOutbox>& outbox,
+                        std::set<std::uint64_t>& announced,
+                        const std::vector<std::pair<std::string, std::uint64_t>>& sessions,
+                        std::uint64_t tab) {
+  announced.insert(tab);
+  for (const auto& [id, connection] : sessions) {
+    json::Value p = json::Value::object();
+    p.set("frameId", fmt::format("tab-{}", tab));
+    send_cdp_event(outbox, connection, "Page.frameStartedLoading", std::move(p), id);
+  }
+}
+
+void announce_page_load(DevToolsFrame& f, std::uint64_t tab) {
+  announce_page_load(f.devtools.outbox, *f.devtools.announced_loads,
+                     cdp_sessions_of_target(f.devtools.sessions, tab), tab);
+}
+
 void send_page_load_events(DevToolsFrame& f, std::uint64_t tab, bool finished,
                            const std::string& url) {
+  const bool announced = f.devtools.announced_loads->erase(tab) > 0;
+  page_navigation_committed(f, tab);
   const auto on_tab = cdp_sessions_of_target(f.devtools.sessions, tab);
   if (on_tab.empty()) return;
   const std::string frame = fmt::format("tab-{}", tab);
@@ -187,7 +233,7 @@ void send_page_load_events(DevToolsFrame& f, std::uint64_t tab, bool finished,
     json::Value frame_only = json::Value::object();
     frame_only.set("frameId", frame);
     if (!finished) {
-      send_cdp_event(f, connection, "Page.frameStartedLoading", frame_only, id);
+      if (!announced) send_cdp_event(f, connection, "Page.frameStartedLoading", frame_only, id);
       json::Value p = json::Value::object();
       p.set("frame", frame_info_json(tab, url));
       p.set("type", "Navigation");

@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace app {
 
@@ -44,11 +47,22 @@ void send_cdp_error(const DevToolsFrame& f, const DevToolsReplyContext& context,
 void send_cdp_event(const DevToolsFrame& f, std::uint64_t connection, std::string_view method,
                     json::Value params, const std::optional<std::string>& session_id);
 
+// `Page.frameStartedLoading` for `sessions` (those on the tab), once for the navigation: the
+// page's own report of the load does not send it again.
+void announce_page_load(const std::shared_ptr<DevToolsOutbox>& outbox,
+                        std::set<std::uint64_t>& announced,
+                        const std::vector<std::pair<std::string, std::uint64_t>>& sessions,
+                        std::uint64_t tab);
+void announce_page_load(DevToolsFrame& f, std::uint64_t tab);
+
 // Target events for every change of the tab list since the last call.
 void emit_target_events(DevToolsFrame& f);
 // The page load events for the DevTools sessions on a tab.
 void send_page_load_events(DevToolsFrame& f, std::uint64_t tab, bool finished,
                            const std::string& url);
+
+void send_page_dialog_events(DevToolsFrame& f, std::uint64_t tab, bool opened, bool accepted,
+                             const std::string& input);
 
 json::Value target_info_json(std::uint64_t tab, const std::string& url, const std::string& title,
                              bool attached, std::optional<std::uint64_t> opener);

@@ -88,6 +88,9 @@ void run_runtime_or_input(DevToolsFrame& f, const Request& r, const DevToolsRepl
   auto page = target ? page_for_tab(f, tab, r.retry) : ready_page_for_tab(f, tab, r.retry);
   if (!page) return send_cdp_response(f, context, fail(page.error()));
   if (!*page) return retry_cdp_request(f, connection, std::move(request), r.retry);
+  // A page waiting for its dialog's answer runs nothing and takes no input until then.
+  if (const std::optional<PageDialog>& dialog = (*page)->dialog)
+    return send_cdp_response(f, context, fail(dialog_blocks_text(*dialog)));
   if (target)
     return evaluate_in_page(*page, m, r.params, target->world, target->context,
                             [outbox = f.devtools.outbox, context](CdpResult a) {

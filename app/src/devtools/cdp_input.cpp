@@ -207,6 +207,8 @@ std::string wheel_script(double x, double y, double dx, double dy) {
 
 std::expected<void, std::string> dispatch_input(const PageHandle& page, std::string_view method,
                                                 const json::Value& params) {
+  // A page waiting for its dialog's answer takes no input.
+  if (page->dialog) return std::unexpected(dialog_blocks_text(*page->dialog));
   const bool typed = method == "Input.insertText" ||
                      (method == "Input.dispatchKeyEvent" && text_member(params, "type") == "char");
   if (typed) {

@@ -1,5 +1,5 @@
 // The Page domain: navigating and reloading a tab, its one frame, isolated worlds, the page's own
-// history, layout metrics, screenshots, and dialogs (there are none to handle).
+// history, layout metrics, screenshots, and the dialogs pages show.
 #include "app/src/browser/page_capture.h"
 #include "app/src/browser/page_history.h"
 #include "app/src/devtools/cdp_domains.h"
@@ -140,6 +140,7 @@ struct HistoryJump {
   DevToolsReplyContext context;
   PageHandle page;
   std::uint64_t tab = 0;
+  std::shared_ptr<std::set<std::uint64_t>> announced;
 };
 
 void jump_to_history_entry(const Outbox& outbox, HistoryJump jump) {
@@ -149,9 +150,7 @@ void jump_to_history_entry(const Outbox& outbox, HistoryJump jump) {
         history_jump_delta(h, jump.entry_id ? &*jump.entry_id : nullptr);
     if (!delta) return send_cdp_response(outbox, jump.context, fail("No entry with passed id"));
     page_history_go(*jump.page, *delta);
-    for (const auto& [id, connection] : jump.sessions)
-      send_cdp_event(outbox, connection, "Page.frameStartedLoading",
-                     object_of({{"frameId", frame_id(jump.tab)}}), id);
+    announce_page_load(outbox, *jump.announced, jump.sessions, jump.tab);
     send_cdp_response(outbox, jump.context, ok());
   });
 }
@@ -189,8 +188,12 @@ bool run_page_domain(DevToolsFrame& f, const DevToolsRequest& r, const DevToolsR
       return true;
     }
     f.browser.model.panes.right = "browser";
-    navigate_tab(f, tab, url);
     f.browser.asks.redraw = true;
+    if (PageHandle page = browser_page_of_tab(f.tabs, tab)) {
+      navigate_page_for_client(f, tab, url, page, c);
+      return true;
+    }
+    navigate_tab(f, tab, url);
     send_cdp_response(
         f, c, ok(object_of({{"frameId", frame_id(tab)}, {"loaderId", fmt::format("L{}", tab)}})));
     return true;
@@ -198,9 +201,7 @@ bool run_page_domain(DevToolsFrame& f, const DevToolsRequest& r, const DevToolsR
   if (m == "Page.reload") {
     if (PageHandle page = browser_page_of_tab(f.tabs, tab)) {
       reload_page(*page);
-      for (const auto& [id, connection] : cdp_sessions_of_target(f.devtools.sessions, tab))
-        send_cdp_event(f, connection, "Page.frameStartedLoading",
-                       object_of({{"frameId", frame_id(tab)}}), id);
+      announce_page_load(f, tab);
     } else {
       navigate_tab(f, tab, url_of_target(f, tab));
     }
@@ -246,7 +247,12 @@ bool run_page_domain(DevToolsFrame& f, const DevToolsRequest& r, const DevToolsR
       send_cdp_response(f, c, fail("No entry with passed id"));
       return true;
     }
-    HistoryJump jump{std::nullopt, cdp_sessions_of_target(f.devtools.sessions, tab), c, page, tab};
+    HistoryJump jump{std::nullopt,
+                     cdp_sessions_of_target(f.devtools.sessions, tab),
+                     c,
+                     page,
+                     tab,
+                     f.devtools.announced_loads};
     if (const json::Value* e = param(r, "entryId")) jump.entry_id = *e;
     jump_to_history_entry(f.devtools.outbox, std::move(jump));
     return true;
@@ -263,7 +269,18 @@ bool run_page_domain(DevToolsFrame& f, const DevToolsRequest& r, const DevToolsR
     return true;
   }
   if (m == "Page.handleJavaScriptDialog") {
-    send_cdp_response(f, c, fail("No dialog is showing"));
+    const PageHandle page = browser_page_of_tab(f.tabs, tab);
+    if (!page || !page->dialog) {
+      send_cdp_response(f, c, fail("No dialog is showing"));
+      return true;
+    }
+    const json::Value* accept = param(r, "accept");
+    const json::Value* text = param(r, "promptText");
+    answer_page_dialog(*page, accept && accept->is_bool() && accept->as_bool(),
+                       text && text->is_string() ? std::optional(text->as_string()) : std::nullopt,
+                       [outbox = f.devtools.outbox, c](DevToolsAnswer a) {
+                         send_cdp_response(outbox, c, a.result ? ok() : fail(std::move(a.error)));
+                       });
     return true;
   }
   if (m == "Page.setLifecycleEventsEnabled") {

@@ -71,9 +71,8 @@ std::expected<PageHandle, std::string> ready_page_for_tab(DevToolsFrame& f, std:
   const auto owner = f.tabs.tab_sessions.find(tab);
   const std::string session = owner == f.tabs.tab_sessions.end() ? "" : owner->second;
   if (session == f.browser.model.active_session_id.value_or("")) {
-    if (retry >= kPageRetries)
-      return std::unexpected(
-          std::string("the built-in browser's page is not showing (is something open over it?)"));
+    // Nothing a retry can change: the person's overlay stays until they close it.
+    if (retry >= kPageRetries || f.pane_covered) return std::unexpected(std::string(kPageCovered));
     if (tab != f.tabs.current_tab)
       if (auto switched = switch_browser_tab(f.tabs, f.browser, tab); !switched)
         return std::unexpected(switched.error());

@@ -188,15 +188,17 @@ bool is_browser_level_method(std::string_view m) {
   return std::ranges::find(kMethods, m) != std::end(kMethods);
 }
 
-void navigate_tab(DevToolsFrame& f, std::uint64_t tab, const std::string& url) {
+void set_tab_address(DevToolsFrame& f, std::uint64_t tab, const std::string& url) {
   if (BrowserState* model = browser_tab_model(f.tabs, f.browser, tab)) {
     browser_tab_navigate(*model, url);
     if (tab == f.tabs.current_tab) f.tabs.address_synced = false;
   }
-  if (PageHandle page = browser_page_of_tab(f.tabs, tab)) page->layer->load(url);
-  for (const auto& [id, connection] : cdp_sessions_of_target(f.devtools.sessions, tab))
-    send_cdp_event(f, connection, "Page.frameStartedLoading",
-                   object_of({{"frameId", fmt::format("tab-{}", tab)}}), id);
+}
+
+void navigate_tab(DevToolsFrame& f, std::uint64_t tab, const std::string& url) {
+  set_tab_address(f, tab, url);
+  if (PageHandle page = browser_page_of_tab(f.tabs, tab)) load_page(*page, url);
+  announce_page_load(f, tab);
 }
 
 void run_target_method(DevToolsFrame& f, const DevToolsRequest& r, const DevToolsReplyContext& c,
@@ -219,6 +221,8 @@ void run_target_method(DevToolsFrame& f, const DevToolsRequest& r, const DevTool
   if (m == "Target.getTargetInfo") {
     std::optional<std::uint64_t> tab = target_of(r);
     if (!tab) tab = request_tab;
+    if (!tab && !param(r, "targetId"))
+      return answer(f, c, fail("No targetId given, and no session to take the target from"));
     std::optional<json::Value> info;
     if (tab && tab_visible_to_session(f.tabs, *tab, session)) info = target_info_of_page(f, *tab);
     if (!info) return answer(f, c, fail(std::string(kNoTarget)));

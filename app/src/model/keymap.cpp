@@ -423,6 +423,8 @@ std::vector<std::vector<ui::KeyBinding>> default_key_binding_batches() {
                   {"escape", "permission::DenyPermission", "PermissionCard"},
                   {"enter", "question::SubmitQuestion", "QuestionCard"},
                   {"escape", "question::DismissQuestion", "QuestionCard"}}));
+  batch(bind_all({{"enter", "browser_dialog::AcceptDialog", "BrowserDialog"},
+                  {"escape", "browser_dialog::DismissDialog", "BrowserDialog"}}));
   // Keys pressed in a page go to the page, not to the window's controls.
   batch(unbind_all({"enter", "escape", "space", "backspace", "tab", "shift-tab", "up", "down",
                     "left", "right", "ctrl-a", "ctrl-c", "ctrl-v", "ctrl-x", "ctrl-z"},

@@ -1,6 +1,7 @@
 #include "app/src/core/actions.h"
 
 #include "app/src/model/keymap.h"
+#include "app/src/views/browser/browser_pane.h"
 #include "app/src/views/cards/card_actions.h"
 #include "app/src/views/composer/agent_picker.h"
 #include "app/src/views/sidebar/delete_confirm.h"

@@ -14,7 +14,8 @@ void wire_application() {
                               .run = &run_in_window,
                               .refresh = &refresh_features,
                               .page_load = &send_page_load_events,
-                              .tabs_changed = &emit_target_events});
+                              .tabs_changed = &emit_target_events,
+                              .page_dialog = &send_page_dialog_events});
 }
 
 }  // namespace app

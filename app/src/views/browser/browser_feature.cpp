@@ -88,7 +88,7 @@ std::expected<void, std::string> navigate_browser_tab(BrowserTabs& b, BrowserFra
     if (!address) return {};
     browser_tab_navigate(state, *address);
     b.address_synced = false;
-    if (b.current_page) b.current_page->layer->load(*address);
+    if (b.current_page) load_page(*b.current_page, *address);
     return {};
   }
   std::string target;
@@ -149,6 +149,8 @@ std::expected<void, std::string> close_browser_tab(BrowserTabs& b, BrowserFrame&
   std::erase_if(b.remembered_tabs, [&](const auto& entry) { return entry.second == tab; });
   b.tab_viewports.erase(tab);
   f.asks.redraw = true;
+  // Its page ends now, whoever else still holds it.
+  if (const PageHandle page = browser_page_of_tab(b, tab)) close_page(*page);
   if (tab != b.current_tab) {
     b.parked_tabs.erase(tab);
     return {};
@@ -246,6 +248,7 @@ void sync_browser_to_active_session(BrowserTabs& b, BrowserFrame& f) {
   });
   if (!kept) {
     for (const std::uint64_t tab : left) {
+      if (const PageHandle page = browser_page_of_tab(b, tab)) close_page(*page);
       std::erase(b.tab_order, tab);
       b.parked_tabs.erase(tab);
       b.tab_sessions.erase(tab);

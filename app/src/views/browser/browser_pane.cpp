@@ -5,6 +5,7 @@
 #include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
+#include "app/src/views/elements.h"
 #include "app/src/views/header/pane_resize.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
 #include "app/src/widgets/selectable_text/selectable_text.h"
@@ -16,6 +17,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace app {
@@ -69,7 +71,22 @@ ui::Div icon_control(BrowserPane& pane, Cx& cx, const ViewColors& c, const Contr
   return accessible_control(std::move(button), *pane.controls, cx, c, info, std::move(press));
 }
 
-ui::AnyElement tab_row(const BrowserTab& tab, bool one_tab, const ViewColors& c, Cx& cx) {
+// The narrowest a tab other than the current one is made, its title cut short, before the strip
+// scrolls instead.
+constexpr float kShrunkTab = 80;
+
+// How wide each tab other than the current one may be: the current tab keeps its width (at most
+// 190, 300 alone), and the others share what is left of the strip.
+float other_tab_width(const BrowserPane& pane) {
+  const std::size_t n = pane.shown.tabs.size();
+  if (n <= 1) return 300;
+  // The pane less its border, the strip's padding, its three buttons and the gaps between them.
+  const float strip = pane.shown.width - 111;
+  const float room = strip - 2.0f * static_cast<float>(n - 1) - 190;
+  return std::clamp(room / static_cast<float>(n - 1), kShrunkTab, 190.0f);
+}
+
+ui::AnyElement tab_row(const BrowserTab& tab, float width, const ViewColors& c, Cx& cx) {
   const std::string label = tab.title.empty() ? tab.url : tab.title;
   const std::string id = fmt::format("browser-tab-{}", tab.id);
   const std::uint64_t tab_id = tab.id;
@@ -95,7 +112,7 @@ ui::AnyElement tab_row(const BrowserTab& tab, bool one_tab, const ViewColors& c,
           .items_center()
           .gap(ui::px(4))
           .h(ui::px(30))
-          .max_w(ui::px(one_tab ? 300 : 190))
+          .max_w(ui::px(width))
           .pl(ui::px(10))
           .pr(ui::px(5))
           .rounded(ui::px(7))
@@ -118,22 +135,26 @@ ui::AnyElement tab_row(const BrowserTab& tab, bool one_tab, const ViewColors& c,
 
 ui::AnyElement tab_strip(BrowserPane& pane, const ViewColors& c, Cx& cx) {
   const std::string& url = pane.shown.state.url;
-  const bool one = pane.shown.tabs.size() == 1;
+  const float others = other_tab_width(pane);
+  const float current = pane.shown.tabs.size() == 1 ? 300 : 190;
   ui::Div tabs = ui::div()
                      .id("browser-tabs")
                      .flex()
-                     .flex_1()
+                     .flex_shrink()
                      .min_w(ui::px(0))
                      .items_center()
                      .gap(ui::px(2))
-                     .overflow_x_scroll();
-  for (const BrowserTab& tab : pane.shown.tabs) std::move(tabs).child(tab_row(tab, one, c, cx));
-  std::move(tabs).child(with_tooltip(
+                     .overflow_x_scroll()
+                     .track_scroll(pane.tabs_scroll);
+  for (const BrowserTab& tab : pane.shown.tabs)
+    std::move(tabs).child(tab_row(tab, tab.active ? current : others, c, cx));
+  // After the tabs, and never scrolled away with them.
+  ui::AnyElement new_tab = with_tooltip(
       icon_button(
           "browser-new-tab",
           {.hover = c.hover_overlay, .icon = Icon::Plus, .icon_size = 15, .tint = c.muted_text})
           .on_click(cx.listener(emits(BrowserNewTabPressed{}))),
-      "New tab", c));
+      "New tab", c);
   auto external = [](BrowserPane& p, const auto&, ui::Window&, Cx&) {
     const std::string& address = p.shown.state.url;
     if (address.empty()) return;
@@ -150,7 +171,14 @@ ui::AnyElement tab_strip(BrowserPane& pane, const ViewColors& c, Cx& cx) {
       .px(ui::px(8))
       .border_b_1()
       .border_color(c.border.opacity(0.8f))
-      .child(std::move(tabs))
+      .child(ui::div()
+                 .flex()
+                 .flex_1()
+                 .min_w(ui::px(0))
+                 .items_center()
+                 .gap(ui::px(2))
+                 .child(std::move(tabs))
+                 .child(std::move(new_tab)))
       .child(
           with_tooltip(icon_control(pane, cx, c, {"browser-external", "Open in your browser", 704},
                                     Icon::ExternalLink, !url.empty(), external),
@@ -459,6 +487,162 @@ ui::AnyElement page_area(const BrowserPaneShown& shown, bool show, const ViewCol
       }).size_full());
 }
 
+// The dialog a page shows, over the page, which waits for its answer: who asks, the message, the
+// prompt's field, and OK with Cancel (an alert has OK alone).
+ui::AnyElement page_dialog(BrowserPane& pane, const PageDialog& d, const ViewColors& c, Cx& cx) {
+  const std::uint64_t number = d.number;
+  auto answer = [number](bool accept) {
+    return [number, accept](BrowserPane& p, const auto&, ui::Window&, Cx& cx) {
+      std::string text =
+          accept && p.dialog_field ? text_field_text(*p.dialog_field, cx.app()) : std::string();
+      cx.emit(BrowserPaneEvent{BrowserDialogAnswered{number, accept, std::move(text)}});
+    };
+  };
+  const std::string host = url_host(d.url);
+  std::string message = d.message;
+  if (message.empty() && d.kind == "beforeunload") message = "Leave this page?";
+  auto button = [&](std::string id, std::string label, std::uint32_t order, bool accept) {
+    return accessible_control(dialog_button(id, label, accept, c), *pane.controls, cx, c,
+                              {id, label, order}, answer(accept));
+  };
+  auto field = [&](ui::Div d) {
+    return std::move(d).child(
+        ui::div()
+            .flex()
+            .items_center()
+            .h(ui::px(32))
+            .px(ui::px(10))
+            .rounded(ui::px(7))
+            .bg(c.background)
+            .border_1()
+            .border_color(c.border)
+            .text_size(c.text_size(13.5f))
+            .text_color(c.text)
+            .child(ui::div().flex_1().min_w_0().child(accessible_text_field(
+                *pane.controls, cx.app(), c, {"browser-dialog-field", "Answer", 707, "input"},
+                *pane.dialog_field))));
+  };
+  ui::Div card = ui::div()
+                     .id("browser-dialog")
+                     .key_context("BrowserDialog")
+                     .track_focus(pane.dialog_focus)
+                     .on_action<browser_dialog::AcceptDialog>(cx.listener(answer(true)))
+                     .on_action<browser_dialog::DismissDialog>(cx.listener(answer(false)))
+                     .flex()
+                     .flex_col()
+                     .gap(ui::px(8))
+                     .w(ui::px(340))
+                     .max_w(ui::relative(0.9f))
+                     .p(ui::px(16))
+                     .rounded(ui::px(10))
+                     .bg(c.surface_raised)
+                     .border_1()
+                     .border_color(c.border)
+                     .shadows(raised_shadows())
+                     .child(ui::div()
+                                .text_size(c.text_size(12.5f))
+                                .text_color(c.muted_text)
+                                .child(ui::text(host.empty() ? std::string("This page says")
+                                                             : fmt::format("{} says", host))))
+                     .child(ui::div()
+                                .id("browser-dialog-message")
+                                .text_size(c.text_size(13.5f))
+                                .text_color(c.text)
+                                .child(ui::text(std::move(message))))
+                     .when(d.kind == "prompt" && pane.dialog_field.has_value(), field)
+                     .child(ui::div()
+                                .flex()
+                                .justify_end()
+                                .gap(ui::px(8))
+                                .mt(ui::px(4))
+                                .when(d.kind != "alert",
+                                      [&](ui::Div r) {
+                                        return std::move(r).child(
+                                            button("browser-dialog-cancel", "Cancel", 709, false));
+                                      })
+                                .child(button("browser-dialog-ok", "OK", 708, true)));
+  return ui::div()
+      .id("browser-dialog-backdrop")
+      .absolute()
+      .inset(ui::px(0))
+      .flex()
+      .flex_col()
+      .items_center()
+      .pt(ui::px(48))
+      .bg(c.scrim(0.18f))
+      // The page under the dialog takes no pointer while it waits.
+      .occlude()
+      .child(std::move(card));
+}
+
+// Once the strip is laid out with the tabs it shows, the current tab is scrolled into view.
+void reveal_current_tab(BrowserPane& pane, ui::Window& window) {
+  // What the strip's layout follows: the pane's width and each tab, its label and which is current.
+  std::string drawn = fmt::format("{}", pane.shown.width);
+  std::optional<std::size_t> current;
+  for (std::size_t i = 0; i < pane.shown.tabs.size(); ++i) {
+    const BrowserTab& tab = pane.shown.tabs[i];
+    if (tab.active) current = i;
+    drawn += fmt::format("\n{} {} {}", tab.id, tab.active, tab.title.empty() ? tab.url : tab.title);
+  }
+  if (drawn != pane.strip_laid_out) {
+    pane.strip_laid_out = std::move(drawn);
+    pane.strip_revealed = false;
+    window.refresh();
+    return;
+  }
+  if (std::exchange(pane.strip_revealed, true) || !current) return;
+  const std::vector<ui::Bounds>& laid = pane.tabs_scroll.child_bounds();
+  if (*current >= laid.size()) return;
+  const ui::Pixels left = laid[*current].left(), right = laid[*current].right();
+  const ui::Bounds view = pane.tabs_scroll.bounds();
+  ui::Point offset = pane.tabs_scroll.offset();
+  if (left < view.left())
+    offset.x = offset.x + (view.left() - left);
+  else if (right > view.right())
+    offset.x = offset.x - (right - view.right());
+  offset.x = ui::clamp(offset.x, ui::px(0) - pane.tabs_scroll.max_offset().width, ui::px(0));
+  if (offset == pane.tabs_scroll.offset()) return;
+  pane.tabs_scroll.set_offset(offset);
+  window.refresh();
+}
+
+// A new dialog gets the keyboard (its prompt's field, else the dialog itself, where Enter is OK
+// and Escape Cancel); when it goes, the page gets it back.
+void follow_dialog(BrowserPane& pane, ui::Window& window, Cx& cx) {
+  const std::optional<PageDialog>& d = pane.shown.dialog;
+  if (!d) {
+    if (std::exchange(pane.dialog_shown, 0) != 0 && pane.dialog_had_keyboard)
+      pane.shown.page_focus.focus(window);
+    pane.dialog_field.reset();
+    pane.dialog_field_events.reset();
+    pane.dialog_had_keyboard = false;
+    return;
+  }
+  if (pane.dialog_shown == d->number) {
+    pane.dialog_had_keyboard = pane.dialog_focus.contains_focused(window);
+    return;
+  }
+  pane.dialog_shown = d->number;
+  pane.dialog_had_keyboard = true;
+  if (d->kind != "prompt") {
+    pane.dialog_field.reset();
+    pane.dialog_field_events.reset();
+    pane.dialog_focus.focus(window);
+    return;
+  }
+  pane.dialog_field = new_page_dialog_field(cx.app(), d->default_prompt);
+  const std::uint64_t number = d->number;
+  pane.dialog_field_events = cx.subscribe(
+      *pane.dialog_field, [number](BrowserPane&, const auto&, const TextFieldEvent& e, Cx& cx) {
+        if (e.kind == TextFieldEvent::Submitted)
+          cx.emit(BrowserPaneEvent{BrowserDialogAnswered{number, true, e.text}});
+        if (e.kind == TextFieldEvent::Cancelled)
+          cx.emit(BrowserPaneEvent{BrowserDialogAnswered{number, false, {}}});
+      });
+  focus_text_field(*pane.dialog_field, window);
+}
+
 }  // namespace
 
 std::string viewport_note_text(double width, double height, std::optional<double> zoom) {
@@ -476,6 +660,8 @@ ui::AnyElement BrowserPane::render(ui::Window& window, Cx& cx) {
   const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
   const ViewColors c = view_colors(theme);
   take_address_field(*this, cx);
+  follow_dialog(*this, window, cx);
+  reveal_current_tab(*this, window);
   const BrowserState& s = shown.state;
   auto edge = [](BrowserPane&, const ui::MouseDownEvent& e, ui::Window&, Cx& cx) {
     cx.stop_propagation();
@@ -508,7 +694,17 @@ ui::AnyElement BrowserPane::render(ui::Window& window, Cx& cx) {
   else if (shown.page_failure)
     std::move(pane).child(text_page(*this, c, theme, cx));
   else
-    std::move(pane).child(page_area(shown, !shown.covered, c));
+    std::move(pane).child(ui::div()
+                              .relative()
+                              .flex()
+                              .flex_col()
+                              .flex_1()
+                              .min_h(ui::px(0))
+                              .w_full()
+                              .child(page_area(shown, !shown.covered, c))
+                              .when(shown.dialog.has_value() && !shown.covered, [&](ui::Div d) {
+                                return std::move(d).child(page_dialog(*this, *shown.dialog, c, cx));
+                              }));
   return accessible_region(std::move(pane), *controls,
                            {"browser-pane", shown.label, 700, "region"});
 }

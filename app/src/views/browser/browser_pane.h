@@ -8,9 +8,11 @@
 #include "app/src/browser/browser_tabs.h"
 #include "app/src/model/browser_records.h"
 #include "app/src/widgets/text_field/text_field.h"
+#include "ui/src/action.h"
 #include "ui/src/element.h"
 #include "ui/src/entity.h"
 #include "ui/src/focus.h"
+#include "ui/src/scroll.h"
 #include "ui/src/subscription.h"
 
 #include <cstdint>
@@ -29,6 +31,10 @@ class Context;
 
 namespace app {
 
+// Enter and Escape in a page's dialog: its OK and its Cancel.
+UI_ACTION(browser_dialog, AcceptDialog);
+UI_ACTION(browser_dialog, DismissDialog);
+
 struct A11yRegistry;
 struct Root;
 
@@ -46,6 +52,8 @@ struct BrowserPaneShown {
   bool page_process = false;
   // The size the agent set for the current tab's page.
   std::optional<TabViewport> viewport;
+  // The dialog the page shows: drawn over the page, which waits for its answer.
+  std::optional<PageDialog> dialog;
   // Something of the window covers the pane: the page is hidden meanwhile.
   bool covered = false;
   float width = 0;
@@ -81,10 +89,17 @@ struct BrowserLinkPressed {
 struct BrowserEdgePressed {
   float x = 0;
 };
+// The page's dialog answered: OK (with the prompt's text) or Cancel.
+struct BrowserDialogAnswered {
+  std::uint64_t dialog = 0;
+  bool accept = false;
+  std::string text;
+};
 using BrowserPaneEvent =
     std::variant<BrowserTabPressed, BrowserTabClosePressed, BrowserNewTabPressed,
                  BrowserPaneClosePressed, BrowserStepPressed, BrowserAddressSubmitted,
-                 BrowserAddressCancelled, BrowserLinkPressed, BrowserEdgePressed>;
+                 BrowserAddressCancelled, BrowserLinkPressed, BrowserEdgePressed,
+                 BrowserDialogAnswered>;
 
 struct BrowserPane {
   using Event = BrowserPaneEvent;
@@ -95,6 +110,18 @@ struct BrowserPane {
   // The address field and the pane's subscription to it, made on the first frame.
   std::optional<ui::Entity<TextField>> address;
   std::optional<ui::Subscription> address_events;
+  // The page's dialog: its prompt's field, the one it was made for, and whether the keyboard was
+  // in the dialog, to give it back to the page when the dialog goes.
+  std::optional<ui::Entity<TextField>> dialog_field;
+  std::optional<ui::Subscription> dialog_field_events;
+  std::uint64_t dialog_shown = 0;
+  bool dialog_had_keyboard = false;
+  ui::FocusHandle dialog_focus = ui::FocusHandle::create();
+  // The tab strip scrolls when its tabs, shrunk, still do not fit; the current tab is scrolled
+  // into view once the strip has been laid out with it (`strip_laid_out` names that layout).
+  ui::ScrollHandle tabs_scroll;
+  std::string strip_laid_out;
+  bool strip_revealed = false;
 
   // The address field shows the shown tab's address again (after a navigation, or Escape).
   void show_address(ui::App& app);

@@ -1,6 +1,7 @@
 // The browser pane as the root runs it: made on its first frame, handed the tabs and the page
 // before it draws, and what the person did there run through the root's commands.
 #include "app/src/browser/browser_url.h"
+#include "app/src/browser/page_devtools.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/settings/saved_records.h"
@@ -31,6 +32,7 @@ BrowserPaneShown browser_pane_shown(const Root& root, const ui::Window& window) 
       .page_focus = b.page_focus,
       .page_failure = b.page_failure,
       .page_process = b.page_process,
+      .dialog = b.current_page ? b.current_page->dialog : std::nullopt,
       .covered = browser_page_covered(root),
       .width = drawn_columns(root, window).pane,
       .resizing = root.view.pane_resize_drag && root.view.pane_resize_drag->pane == "browser",
@@ -49,6 +51,18 @@ void on_address_submitted(Root& root, const std::string& text, ui::Window& windo
   root.model.browser->status = "error";
   refresh_state(root);
   cx.notify();
+}
+
+// The person's answer to the dialog the current page shows; the page tells when it has closed.
+void answer_shown_dialog(Root& root, const BrowserDialogAnswered& e) {
+  const PageHandle page = root.browser->current_page;
+  if (!page || !page->dialog || page->dialog->number != e.dialog) return;
+  std::optional<std::string> text;
+  if (e.accept && page->dialog->kind == "prompt") text = e.text;
+  answer_page_dialog(*page, e.accept, std::move(text), [page, number = e.dialog](DevToolsAnswer a) {
+    // A page whose dialog had already gone (a navigation ended it) says so: it is gone here too.
+    if (!a.result && page->dialog && page->dialog->number == number) page->dialog.reset();
+  });
 }
 
 // What the person did in the pane, run as the pane's own listeners on the root ran it.
@@ -84,6 +98,10 @@ void on_browser_pane_event(Root& root, const BrowserPaneEvent& event, ui::Window
     }
     void operator()(const BrowserEdgePressed& e) const {
       begin_pane_drag(root, "browser", e.x, window, cx);
+    }
+    void operator()(const BrowserDialogAnswered& e) const {
+      answer_shown_dialog(root, e);
+      cx.notify();
     }
   };
   std::visit(Visit{root, window, cx}, event);

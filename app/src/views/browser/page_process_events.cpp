@@ -2,6 +2,7 @@
 
 #include "app/src/browser/browser_tabs.h"
 #include "app/src/browser/chromium_browser.h"
+#include "app/src/core/feature_wiring.h"
 #include "app/src/core/root.h"
 #include "app/src/views/browser/browser_root.h"
 #include "app/src/views/browser/tools/tab_page_events.h"
@@ -53,6 +54,30 @@ void apply_page_event(Root& root, std::uint64_t tab, const json::Value& event) {
     if (root.model.browser && !root.model.browser->url.empty())
       start_page_text_fetch(root,
                             browser_tab_load_url(*root.model.browser, root.model.browser->url));
+    return;
+  }
+  if (type == "dialog" || type == "dialog-closed") {
+    const PageHandle page = browser_page_of_tab(root, tab);
+    const bool opened = type == "dialog";
+    if (page && opened)
+      page->dialog =
+          PageDialog{string_member(event, "kind"), string_member(event, "message"),
+                     string_member(event, "prompt"), string_member(event, "url"), ++page->dialogs};
+    else if (page)
+      page->dialog.reset();
+    const json::Value* accepted = event.find("accepted");
+    publish_page_dialog(root, tab, opened, accepted && accepted->is_bool() && accepted->as_bool(),
+                        string_member(event, "input"));
+    return;
+  }
+  if (type == "popup") {
+    // The window's page comes along: it is the new tab's page, whatever it is doing.
+    const std::uint64_t id = b.next_tab_id;
+    std::shared_ptr<ChromiumPage> popup =
+        b.chromium ? b.chromium->take_popup(string_member(event, "target"), id) : nullptr;
+    if (popup)
+      open_page_window(root, tab, string_member(event, "url"),
+                       std::make_shared<BrowserPage>(std::move(popup)));
     return;
   }
   if (type == "loading" || type == "loaded")

@@ -30,6 +30,7 @@ constexpr FieldInstance kFields[] = {
     {K::ApiKey, "provider-key", "Paste your API key", false, false, true},
     {K::ScheduleTime, "schedule-when", "When: 2026-12-04T09:00, or cron 0 9 * * 1-5"},
     {K::SchedulePrompt, "schedule-prompt", "Prompt to run"},
+    {K::PageDialogAnswer, "browser-dialog-field", "", false, true},
 };
 // clang-format on
 
@@ -75,6 +76,9 @@ ui::Entity<TextField> new_memory_search_field(ui::App& app) {
 }
 ui::Entity<TextField> new_browser_address_field(ui::App& app, std::string url) {
   return new_field(app, K::BrowserAddress, std::move(url));
+}
+ui::Entity<TextField> new_page_dialog_field(ui::App& app, std::string text) {
+  return new_field(app, K::PageDialogAnswer, std::move(text));
 }
 ui::Entity<TextField> new_model_search_field(ui::App& app) {
   return new_field(app, K::ModelSearch);

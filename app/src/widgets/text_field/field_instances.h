@@ -36,6 +36,7 @@ enum class FieldKind : std::uint8_t {
   ApiKey,
   ScheduleTime,
   SchedulePrompt,
+  PageDialogAnswer,
 };
 
 struct FieldInstance {
@@ -47,7 +48,7 @@ struct FieldInstance {
   bool masked = false;
 };
 
-// The twenty fields, in the order of their numbers.
+// The fields, in the order of their numbers.
 std::span<const FieldInstance> field_instances();
 const FieldInstance& field_instance(FieldKind kind);
 
@@ -63,6 +64,8 @@ ui::Entity<TextField> new_question_other_field(ui::App& app, std::size_t questio
 ui::Entity<TextField> new_commit_message_field(ui::App& app);
 ui::Entity<TextField> new_memory_search_field(ui::App& app);
 ui::Entity<TextField> new_browser_address_field(ui::App& app, std::string url);
+// The answer to a page's prompt() dialog, holding the page's default answer.
+ui::Entity<TextField> new_page_dialog_field(ui::App& app, std::string text);
 ui::Entity<TextField> new_model_search_field(ui::App& app);
 ui::Entity<TextField> new_palette_search_field(ui::App& app);
 ui::Entity<TextField> new_folder_path_field(ui::App& app, std::string path);

@@ -71,6 +71,19 @@ void answer_loaded(Root& root, std::uint64_t tab) {
 
 }  // namespace
 
+void open_page_window(Root& root, std::uint64_t opener, const std::string& url, PageHandle page) {
+  BrowserTabs& b = *root.browser;
+  const std::uint64_t id = b.next_tab_id;
+  handle_browser_page_event(root, opener, PageEventKind::NewWindow, url);
+  if (std::ranges::find(b.tab_order, id) == b.tab_order.end()) {
+    root.browser_tools->openers.erase(id);
+    return close_page(*page);
+  }
+  const BrowserState* model = browser_tab_model(root, id);
+  if (!model || model->url.empty()) return close_page(*page);
+  apply_made_page(root, id, std::move(page));
+}
+
 message::Web page_event_message(std::uint64_t tab, PageEventKind kind, std::string text) {
   json::Value event = json::Value::object();
   event.set("kind", static_cast<std::uint64_t>(kind));
@@ -122,11 +135,21 @@ void handle_browser_page_event(Root& root, std::uint64_t tab, PageEventKind kind
     root.browser_tools->openers[b.next_tab_id] = tab;
     const auto owner = b.tab_sessions.find(tab);
     const std::string session = owner == b.tab_sessions.end() ? "" : owner->second;
+    // A window opened blank (the page writes into it) is a tab at the blank address.
+    const bool blank = text == "about:blank";
     if (session == root.model.active_session_id.value_or("")) {
-      (void)open_browser_tab(root, text);
+      (void)open_browser_tab(root, blank ? std::nullopt : std::optional<std::string>(text));
+      if (blank) {
+        if (BrowserState* model = browser_tab_model(root, b.current_tab))
+          browser_tab_navigate(*model, text);
+        // The window takes the keyboard, not the address field of a tab opened empty.
+        root.view.pending_focus.reset();
+      }
     } else {
       const std::uint64_t id = open_session_tab(root, session);
-      if (auto url = normalize_browser_url(text))
+      auto url =
+          blank ? std::expected<std::string, std::string>(text) : normalize_browser_url(text);
+      if (url)
         if (BrowserState* model = browser_tab_model(root, id)) browser_tab_navigate(*model, *url);
     }
     publish_tabs_changed(root);

@@ -2,6 +2,7 @@
 // What a tab's page reports (a load started or finished, a new title, a new window asked for)
 // keeps the tab's model in step, answers the tool calls waiting for that tab's load, and is
 // published for whoever follows the tabs (the DevTools clients attached to the tab).
+#include "app/src/browser/page_bridge.h"
 #include "app/src/core/browser_tool_state.h"
 #include "app/src/messages/app_message.h"
 
@@ -28,6 +29,10 @@ void handle_message(Root& root, message::Web& m);
 void handle_message(Root& root, message::BrowserTask& m);
 void handle_browser_page_event(Root& root, std::uint64_t tab, PageEventKind kind,
                                const std::string& text);
+// A window the page of `opener` opened, with the page already made for it: a new tab of the
+// opener's session shows it (the tab the new-window event opens). A window at an address the
+// browser does not open is closed with its page.
+void open_page_window(Root& root, std::uint64_t opener, const std::string& url, PageHandle page);
 
 // The waiters of `tab` and all the others, each in the order they had.
 std::pair<std::vector<PendingLoadReply>, std::vector<PendingLoadReply>> split_page_load_waiters(

@@ -2,6 +2,7 @@
 
 #include "app/src/browser/browser_url.h"
 #include "app/src/browser/page_devtools.h"
+#include "app/src/browser/page_history.h"
 #include "app/src/browser/tools/page_scripts.h"
 #include "app/src/core/browser_tool_state.h"
 #include "app/src/core/feature_frame.h"
@@ -77,7 +78,7 @@ PageHandle ensure_tab_page(Root& root, std::uint64_t tab) {
 void navigate_tab_in_background(Root& root, std::uint64_t tab, const std::string& url) {
   if (BrowserState* model = browser_tab_model(root, tab)) browser_tab_navigate(*model, url);
   if (PageHandle page = browser_page_of_tab(root, tab))
-    page->layer->load(url);
+    load_page(*page, url);
   else
     (void)ensure_tab_page(root, tab);
 }
@@ -159,12 +160,12 @@ void run_history(Root& root, BrowserToolCall& call, bool in_active) {
   }
   PageHandle page = browser_page_of_tab(root, call.tab);
   if (!page) return answer(call.reply, tool_error(std::string(kNoPage)));
-  if (step == HistoryStep::Reload) {
+  if (step == HistoryStep::Reload)
     reload_page(*page);
-  } else {
-    run_script_in_page(*page, step == HistoryStep::Back ? "history.back()" : "history.forward()",
-                       [](std::string) {});
-  }
+  else if (step == HistoryStep::Back)
+    page_history_back(*page);
+  else
+    page_history_forward(*page);
   wait_for_load(root, call.tab, call);
 }
 

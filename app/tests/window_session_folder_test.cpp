@@ -3,10 +3,12 @@
 // dialog the desktop lacks, a relative one taken beside the project in view. Neither depends on
 // the folder the application was started from, which may be gone. The folder opened is the one
 // worked in: a session of another folder leaves the view, and a new session there starts from
-// the empty state under the engine's default title.
+// the empty state under the engine's default title. The field shows wherever it is opened from,
+// also in a window too narrow for the sidebar beside a side pane.
 #include "app/src/core/changes_state.h"
 #include "app/src/core/root.h"
 #include "app/src/model/session_title.h"
+#include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/support/standin_window.h"
 #include "quelvarine/tests/support/test_env.h"
 
@@ -156,6 +158,32 @@ TEST_F(WindowSessionFolder, TheFolderOpenedIsTheOneWorkedInAndANewSessionStartsE
   EXPECT_TRUE(shown("start-chip-3"));
   write_frames("new-session-empty");
   EXPECT_EQ(app::rail_folder(model()), second);
+}
+
+TEST_F(WindowSessionFolder, TheFieldOpenedBesideASidePaneIsShownAndTakesWhatIsTyped) {
+  open_window(ui::headless::Rendering::Pixels);
+  w().platform_window().resize({ui::px(900), ui::px(820)});
+  win_->draw();
+  ASSERT_TRUE(w().click("tasks-toggle"));
+  win_->draw();
+  ASSERT_EQ(model().panes.right, "tasks");
+  ASSERT_FALSE(shown("open-folder")) << "the sidebar gave way to the pane";
+  w().keystrokes("ctrl-k");
+  type_keys("Open folder");
+  w().keystrokes("enter");
+  ASSERT_TRUE(win_->pump_until([&] { return shown("open-folder-card"); }));
+  clear_field();
+  type_keys("sub");
+  win_->draw();
+  const auto& field = win_->root().changes->folder_field;
+  ASSERT_TRUE(field);
+  EXPECT_EQ(app::text_field_text(field->field, w().app()), "sub");
+  EXPECT_EQ(model().composer.text, "") << "nothing typed lands in the composer";
+  EXPECT_TRUE(shown("open-folder-field"));
+  EXPECT_EQ(model().panes.right, "none") << "the pane made room for the sidebar";
+  write_frames("folder-field-narrow");
+  w().keystrokes("enter");
+  ASSERT_TRUE(working_in(project_ / "sub"));
 }
 
 }  // namespace

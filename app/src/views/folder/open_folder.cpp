@@ -8,6 +8,7 @@
 #include "app/src/model/session_bookkeeping.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
+#include "app/src/views/header/header_commands.h"
 #include "app/src/views/terminal/terminal_root.h"
 #include "app/src/widgets/text_field/field_instances.h"
 #include "app/src/widgets/text_field/text_field.h"
@@ -103,7 +104,9 @@ void choose_project_folder(Root& root, ui::Window& window, ui::Context<Root>& cx
 }
 
 void open_folder_field(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  root.view.sidebar_shown = true;
+  // The field is drawn in the sidebar: one that gave way to the side pane comes back, so that
+  // what the person types is seen where it goes.
+  show_sidebar(root, window, cx);
   if (root.changes->folder_field) {
     focus_text_field(root.changes->folder_field->field, window);
     return;

@@ -5,8 +5,10 @@
 #include "app/src/terminal/terminal_screen.h"
 #include "app/src/terminal/terminal_screen_state.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,140 @@ TEST(TerminalScreenOutput, ProgramsOutputLandsWhereAnXtermPutsIt) {
   }
 }
 
+// A cell's pen in a few words: its colours and the attributes a case looks at.
+std::string look(const app::TerminalCell& c) {
+  auto color = [](const app::CellColor& v) {
+    switch (v.kind) {
+      case app::CellColor::Kind::Default: return std::string("default");
+      case app::CellColor::Kind::Index: return std::to_string(v.index);
+      case app::CellColor::Kind::Rgb:
+        return fmt::format("#{:02x}{:02x}{:02x}", v.red, v.green, v.blue);
+    }
+    return std::string();
+  };
+  constexpr const char* kUnderlines[] = {"", "single", "double", "curly", "dotted", "dashed"};
+  std::string out = "fg=" + color(c.fg) + " bg=" + color(c.bg);
+  if (c.bold) out += " bold";
+  if (c.conceal) out += " conceal";
+  if (c.strike) out += " strike";
+  if (c.overline) out += " overline";
+  if (c.underline != app::Underline::None)
+    out += std::string(" underline=") + kUnderlines[static_cast<int>(c.underline)];
+  return out;
+}
+
+// Minimal bytes at 10 columns on which two reference terminals (and the standard, where it
+// speaks) agree: what they leave on the screen, where the cursor ends, what the program is
+// answered and how the cell at `at` is drawn. A case may give the screen other columns halfway.
+struct Agreed {
+  const char* name;
+  std::string bytes;
+  std::string shown;
+  CellPos cursor;
+  int resized = 0;  // the columns the screen takes after `bytes`, before `then`
+  std::string then = "";
+  std::string answers = "";
+  std::string look = "";
+  CellPos at = {0, 0};
+};
+
+TEST(TerminalScreenOutput, WhereTheReferenceTerminalsAgree) {
+  const std::string plain = "fg=default bg=default";
+  const Agreed cases[] = {
+      {.name = "a tab at the last column leaves its wrap waiting",
+       .bytes = "abcdefghij\tX",
+       .shown = "abcdefghij|X",
+       .cursor = {1, 1}},
+      {.name = "a wider screen keeps the wrap waiting",
+       .bytes = "abcdefghij",
+       .shown = "abcdefghij|X",
+       .cursor = {1, 1},
+       .resized = 20,
+       .then = "X"},
+      {.name = "a narrower screen keeps the wrap waiting",
+       .bytes = "abcdefghij",
+       .shown = "abcdefgh|X",
+       .cursor = {1, 1},
+       .resized = 8,
+       .then = "X"},
+      {.name = "restoring the cursor leaves autowrap as it was",
+       .bytes = "\x1b"
+                "7\x1b[?7l\x1b"
+                "8abcdefghijXY",
+       .shown = "abcdefghiY",
+       .cursor = {0, 9}},
+      {.name = "leaving the alternate screen twice restores the cursor twice",
+       .bytes = "\x1b[3;4H\x1b[?1049h\x1b[?1049l\x1b[6;1Hx\x1b[?1049ly",
+       .shown = "||   y|||x",
+       .cursor = {2, 4}},
+      {.name = "an indexed colour without its index sets none",
+       .bytes = "\x1b[38;5mA",
+       .shown = "A",
+       .cursor = {0, 1},
+       .look = plain},
+      {.name = "a true colour short of a component sets none",
+       .bytes = "\x1b[38;2;1;2mA\x1b[48;2;1;2;3mB",
+       .shown = "AB",
+       .cursor = {0, 2},
+       .look = plain},
+      {.name = "a true colour with its three components is set",
+       .bytes = "\x1b[38;2;1;2mA\x1b[48;2;1;2;3mB",
+       .shown = "AB",
+       .cursor = {0, 2},
+       .look = "fg=default bg=#010203",
+       .at = {0, 1}},
+      {.name = "conjoining Hangul jamo make one two-cell syllable",
+       .bytes = "\xe1\x84\x80\xe1\x85\xa1\xe1\x86\xa8x",
+       .shown = "\xea\xb0\x81x",
+       .cursor = {0, 3}},
+      {.name = "concealed, struck through and overlined",
+       .bytes = "\x1b[8;9;53mA",
+       .shown = "A",
+       .cursor = {0, 1},
+       .look = plain + " conceal strike overline"},
+      {.name = "a curly underline",
+       .bytes = "\x1b[4:3mA",
+       .shown = "A",
+       .cursor = {0, 1},
+       .look = plain + " underline=curly"},
+      {.name = "a double underline",
+       .bytes = "\x1b[21mA",
+       .shown = "A",
+       .cursor = {0, 1},
+       .look = plain + " underline=double"},
+      {.name = "each attribute has its end",
+       .bytes = "\x1b[8;9;53;4:3m\x1b[28;29;55;24mA",
+       .shown = "A",
+       .cursor = {0, 1},
+       .look = plain},
+      {.name = "secondary device attributes are answered",
+       .bytes = "\x1b[>c\x1b[>0c\x1b[>1c",
+       .shown = "",
+       .cursor = {0, 0},
+       .answers = "\x1b[>1;10;0c\x1b[>1;10;0c"},
+      // Where the pane follows the standard against one reference, it stays so.
+      {.name = "a soft reset clears the pen",
+       .bytes = "\x1b[1;31m\x1b[!pA",
+       .shown = "A",
+       .cursor = {0, 1},
+       .look = plain},
+      {.name = "inserting a line homes the cursor",
+       .bytes = "abc\x1b[L",
+       .shown = "|abc",
+       .cursor = {0, 0}},
+  };
+  for (const Agreed& c : cases) {
+    TerminalScreen screen(6, 10, 10);
+    screen.feed(c.bytes);
+    if (c.resized != 0) screen.set_size(6, c.resized);
+    screen.feed(c.then);
+    EXPECT_EQ(screen_rows(screen), c.shown) << c.name;
+    EXPECT_EQ(screen.cursor(), c.cursor) << c.name;
+    EXPECT_EQ(screen.take_answers(), c.answers) << c.name;
+    if (!c.look.empty()) EXPECT_EQ(look(screen.cell(c.at.row, c.at.column)), c.look) << c.name;
+  }
+}
+
 TEST(TerminalScreenOutput, TheModesTheKeysAndThePaneRead) {
   TerminalScreen screen(4, 20, 10);
   screen.feed("\x1b[?1h\x1b[?2004h\x1b[?25l");
@@ -151,11 +287,13 @@ TEST(TerminalScreenOutput, TheModesTheKeysAndThePaneRead) {
   // Colours in both forms, and attributes set and cleared.
   screen.feed("\x1b[1;3;4;7;38:2::10:20:30;48;5;200mA\x1b[22;23;24;27;39;49;2mB\x1b[0;95;104mC");
   const app::TerminalCell a = screen.cell(0, 0), b = screen.cell(0, 1), c = screen.cell(0, 2);
-  EXPECT_TRUE(a.bold && a.italic && a.underline && a.inverse);
+  EXPECT_TRUE(a.bold && a.italic && a.inverse);
+  EXPECT_EQ(a.underline, app::Underline::Single);
   EXPECT_EQ(a.fg, (app::CellColor{app::CellColor::Kind::Rgb, 0, 10, 20, 30}));
   EXPECT_EQ(a.bg, (app::CellColor{app::CellColor::Kind::Index, 200}));
   EXPECT_TRUE(b.dim);
-  EXPECT_FALSE(b.bold || b.italic || b.underline || b.inverse);
+  EXPECT_FALSE(b.bold || b.italic || b.inverse);
+  EXPECT_EQ(b.underline, app::Underline::None);
   EXPECT_EQ(b.fg, app::CellColor{});
   EXPECT_EQ(c.fg, (app::CellColor{app::CellColor::Kind::Index, 13}));
   EXPECT_EQ(c.bg, (app::CellColor{app::CellColor::Kind::Index, 12}));

@@ -135,21 +135,63 @@ TEST(TerminalRows, RunsJoinEqualCellsAndTrailingBlanksGo) {
 
   TerminalCell bold = cell("b");
   bold.bold = true;
-  bold.underline = true;
+  bold.underline = app::Underline::Single;
   bold.fg = CellColor{CellColor::Kind::Index, 1};
   row = app::terminal_row_runs({bold}, std::nullopt, style());
   ASSERT_EQ(row.runs.size(), 1u);
   EXPECT_EQ(row.runs[0].font.weight, ui::FontWeight::Bold);
-  EXPECT_TRUE(row.runs[0].underline);
+  EXPECT_EQ(row.runs[0].underline, app::Underline::Single);
   EXPECT_FALSE(row.runs[0].background);
+}
+
+// Concealed text is drawn as blanks; strike-through, overline and each underline style reach the
+// text system.
+TEST(TerminalRows, TheAttributesOfACellAreDrawn) {
+  auto with = [](std::string text, auto set) {
+    TerminalCell c = cell(std::move(text));
+    set(c);
+    return c;
+  };
+  const auto hide = [](TerminalCell& c) { c.conceal = true; };
+  app::TerminalRow row =
+      app::terminal_row_runs({with("p", hide), with("\xe4\xb8\xad", hide),
+                              TerminalCell{.wide_right = true}, cell("x"), with("w", hide)},
+                             std::nullopt, style());
+  EXPECT_EQ(row.text, "   x") << "hidden text keeps its cells and trails nothing";
+
+  struct Case {
+    std::function<void(TerminalCell&)> set;
+    bool underline, strikethrough, overline;
+    ui::UnderlineStyle underline_style;
+  };
+  const Case cases[] = {
+      {[](TerminalCell& c) { c.strike = true; }, false, true, false, ui::UnderlineStyle::Single},
+      {[](TerminalCell& c) { c.overline = true; }, false, false, true, ui::UnderlineStyle::Single},
+      {[](TerminalCell& c) { c.underline = app::Underline::Double; }, true, false, false,
+       ui::UnderlineStyle::Double},
+      {[](TerminalCell& c) { c.underline = app::Underline::Curly; }, true, false, false,
+       ui::UnderlineStyle::Wavy},
+      {[](TerminalCell& c) { c.underline = app::Underline::Dotted; }, true, false, false,
+       ui::UnderlineStyle::Single},
+  };
+  for (const Case& c : cases) {
+    row = app::terminal_row_runs({cell("a"), with("b", c.set)}, std::nullopt, style());
+    ASSERT_EQ(row.runs.size(), 2u) << "a cell drawn otherwise is a run of its own";
+    const std::vector<ui::TextRun> runs = app::terminal_text_runs(row, ui::px(13));
+    EXPECT_FALSE(runs[0].underline || runs[0].strikethrough || runs[0].overline);
+    EXPECT_EQ(runs[1].underline, c.underline);
+    EXPECT_EQ(runs[1].strikethrough, c.strikethrough);
+    EXPECT_EQ(runs[1].overline, c.overline);
+    if (c.underline) EXPECT_EQ(runs[1].underline_style, c.underline_style);
+  }
 }
 
 TEST(TerminalScreenModel, AnswersOnlyTheQueriesItKnowsAndKeepsScrollback) {
   app::TerminalScreen screen(4, 20, 3);
   screen.feed("\x1b[6n");
   EXPECT_EQ(screen.take_answers(), "\x1b[1;1R");
-  screen.feed("ab\x1b[5n\x1b[c\x1b[0c\x1b[>c\x1b[1c\x1b[?6n\x1b[6n");
-  EXPECT_EQ(screen.take_answers(), "\x1b[0n\x1b[?1;2c\x1b[?1;2c\x1b[1;3R");
+  screen.feed("ab\x1b[5n\x1b[c\x1b[0c\x1b[>c\x1b[1c\x1b[=c\x1b[?6n\x1b[6n");
+  EXPECT_EQ(screen.take_answers(), "\x1b[0n\x1b[?1;2c\x1b[?1;2c\x1b[>1;10;0c\x1b[1;3R");
   EXPECT_EQ(screen.take_answers(), "");
 
   EXPECT_FALSE(screen.application_cursor());

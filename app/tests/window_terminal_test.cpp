@@ -193,9 +193,17 @@ TEST_F(TerminalPane, ColouredOutputIsDrawnInLightAndDark) {
     open_pane();
     paste(
         "clear; printf '\\033[31mred \\033[1;32mbold green\\033[0m \\033[44;97m on blue "
-        "\\033[0m \\033[38;5;208morange\\033[0m \\033[7minverse\\033[0m\\n'\n");
-    ASSERT_TRUE(wait_for_text("orange inverse")) << text();
+        "\\033[0m \\033[38;5;208morange\\033[0m \\033[7minverse\\033[0m\\n"
+        "\\033[9mstruck\\033[0m \\033[53mover\\033[0m \\033[4:3mcurly\\033[0m "
+        "\\033[21mdouble\\033[0m [\\033[8mhidden\\033[0m] shown\\n'\n");
+    ASSERT_TRUE(wait_for_text("] shown")) << text();
     redraw();
+    // Concealed text keeps its cells but is not drawn.
+    const std::vector<app::TerminalRow> rows =
+        app::terminal_screen_rows(*session(), app::TerminalStyle{}, false);
+    EXPECT_TRUE(std::ranges::any_of(rows, [](const app::TerminalRow& row) {
+      return row.text == "struck over curly double [      ] shown";
+    }));
     const char* name =
         appearance == ui::Appearance::Light ? "terminal-light.png" : "terminal-dark.png";
     EXPECT_TRUE(w().write_png(std::string(QV_BUILD_DIR) + "/" + name));
@@ -269,6 +277,31 @@ TEST_F(TerminalPane, TheRowsAreTextTheMouseSelectsAndCopies) {
     ASSERT_TRUE(item && item->text);
     EXPECT_EQ(*item->text, "line\nthird");
   }
+}
+
+// vim, typed into the pane: it asks for the terminal's secondary device attributes and hears
+// them, and when it ends the prompt comes back under the line that started it, at the top.
+TEST_F(TerminalPane, VimHearsTheTerminalAndLeavesThePromptWhereItWas) {
+  open(ui::headless::Rendering::Pixels, ui::Appearance::Light);
+  open_pane();
+  paste("clear\n");
+  ASSERT_TRUE(wait_for([&] { return text() == "$"; })) << text();
+  type("vim -u NONE -N -i NONE -n");
+  w().keystrokes("enter");
+  ASSERT_TRUE(wait_for([&] {
+    return session()->screen().alternate() && text().find("~") != std::string::npos;
+  })) << text();
+  type(":echo v:termresponse");
+  w().keystrokes("enter");
+  ASSERT_TRUE(wait_for_text("^[[>1;10;0c")) << text();
+  redraw();
+  EXPECT_TRUE(w().write_png(std::string(QV_BUILD_DIR) + "/terminal-vim-light.png"));
+  type(":q");
+  w().keystrokes("enter");
+  ASSERT_TRUE(wait_for([&] { return !session()->screen().alternate() && text().ends_with("$"); }))
+      << text();
+  EXPECT_EQ(text(), "$ vim -u NONE -N -i NONE -n\n$");
+  EXPECT_EQ(session()->screen().cursor().row, 1);
 }
 
 TEST_F(TerminalPane, ThePaneAsksForAFolderAndItsShellMovesThere) {

@@ -21,7 +21,8 @@ void apply(TextRun& run, const HighlightStyle& h) {
 bool same_style(const TextRun& a, const TextRun& b) {
   return a.font == b.font && a.font_size == b.font_size && a.color == b.color &&
          a.background == b.background && a.underline == b.underline &&
-         a.strikethrough == b.strikethrough;
+         a.underline_style == b.underline_style && a.strikethrough == b.strikethrough &&
+         a.overline == b.overline;
 }
 
 }  // namespace

@@ -33,6 +33,9 @@ struct Font {
   bool operator==(const Font&) const = default;
 };
 
+// How an underline is drawn: one line, two, or a wave.
+enum class UnderlineStyle : unsigned char { Single, Double, Wavy };
+
 // The style of one run of text, covering `length` bytes of the laid-out string.
 struct TextRun {
   size_t length = 0;
@@ -41,7 +44,9 @@ struct TextRun {
   Rgba color = black();
   std::optional<Rgba> background;
   bool underline = false;
+  UnderlineStyle underline_style = UnderlineStyle::Single;
   bool strikethrough = false;
+  bool overline = false;
   bool operator==(const TextRun&) const = default;
 };
 

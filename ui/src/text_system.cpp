@@ -50,6 +50,15 @@ void insert(PangoAttrList* list, PangoAttribute* attr, guint start, guint end) {
   pango_attr_list_insert(list, attr);
 }
 
+PangoUnderline pango_underline(UnderlineStyle style) {
+  switch (style) {
+    case UnderlineStyle::Double: return PANGO_UNDERLINE_DOUBLE;
+    case UnderlineStyle::Wavy: return PANGO_UNDERLINE_ERROR;
+    case UnderlineStyle::Single: break;
+  }
+  return PANGO_UNDERLINE_SINGLE;
+}
+
 // The runs' styles as Pango attributes; the last run reaches to the end of the text.
 PangoAttrList* attributes_for(std::span<const TextRun> runs) {
   PangoAttrList* list = pango_attr_list_new();
@@ -78,8 +87,10 @@ PangoAttrList* attributes_for(std::span<const TextRun> runs) {
              end);
       insert(list, pango_attr_background_alpha_new(channel(bg.a)), start, end);
     }
-    if (run.underline) insert(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
+    if (run.underline)
+      insert(list, pango_attr_underline_new(pango_underline(run.underline_style)), start, end);
     if (run.strikethrough) insert(list, pango_attr_strikethrough_new(TRUE), start, end);
+    if (run.overline) insert(list, pango_attr_overline_new(PANGO_OVERLINE_SINGLE), start, end);
     start = end;
   }
   return list;
@@ -116,8 +127,9 @@ std::string cache_key(char kind, std::string_view text, std::span<const TextRun>
     put(key, run.font.weight);
     uint8_t flags =
         uint8_t((run.font.italic ? 1 : 0) | (run.underline ? 2 : 0) | (run.strikethrough ? 4 : 0) |
-                (run.background ? 8 : 0) | (run.font.monospace ? 16 : 0));
+                (run.background ? 8 : 0) | (run.font.monospace ? 16 : 0) | (run.overline ? 32 : 0));
     put(key, flags);
+    put(key, run.underline_style);
     put_rgba(key, run.color);
     if (run.background) put_rgba(key, *run.background);
   }
@@ -433,7 +445,7 @@ std::shared_ptr<const WrappedLine> TextSystem::Impl::grid_line(std::string_view 
     const size_t end =
         i + 1 == runs.size() ? text.size() : std::min(start + run.length, text.size());
     if (end == start) continue;
-    if (run.background || run.underline || run.strikethrough) return nullptr;
+    if (run.background || run.underline || run.strikethrough || run.overline) return nullptr;
     const GridFace* face = grid_face(run.font, run.font_size);
     if (face == nullptr) return nullptr;
     ascent = std::max(ascent, face->ascent);

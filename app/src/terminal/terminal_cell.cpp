@@ -26,8 +26,11 @@ TerminalCell to_terminal_cell(const GridCell& cell) {
   out.bold = cell.pen.attrs & kPenBold;
   out.dim = cell.pen.attrs & kPenDim;
   out.italic = cell.pen.attrs & kPenItalic;
-  out.underline = cell.pen.attrs & kPenUnderline;
   out.inverse = cell.pen.attrs & kPenInverse;
+  out.conceal = cell.pen.attrs & kPenConceal;
+  out.strike = cell.pen.attrs & kPenStrike;
+  out.overline = cell.pen.attrs & kPenOverline;
+  out.underline = cell.pen.underline;
   return out;
 }
 

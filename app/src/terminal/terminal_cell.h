@@ -17,12 +17,18 @@ struct CellColor {
 inline constexpr std::uint8_t kPenBold = 1;
 inline constexpr std::uint8_t kPenDim = 2;
 inline constexpr std::uint8_t kPenItalic = 4;
-inline constexpr std::uint8_t kPenUnderline = 8;
-inline constexpr std::uint8_t kPenInverse = 16;
+inline constexpr std::uint8_t kPenInverse = 8;
+inline constexpr std::uint8_t kPenConceal = 16;
+inline constexpr std::uint8_t kPenStrike = 32;
+inline constexpr std::uint8_t kPenOverline = 64;
+
+// The underline styles a program can ask for (SGR 4 and its sub-parameters, SGR 21).
+enum class Underline : std::uint8_t { None, Single, Double, Curly, Dotted, Dashed };
 
 struct Pen {
   CellColor fg, bg;
   std::uint8_t attrs = 0;
+  Underline underline = Underline::None;
   bool operator==(const Pen&) const = default;
 };
 
@@ -38,7 +44,9 @@ struct GridCell {
 struct TerminalCell {
   std::string text;  // empty for a blank cell
   CellColor fg, bg;
-  bool bold = false, dim = false, italic = false, underline = false, inverse = false;
+  bool bold = false, dim = false, italic = false, inverse = false;
+  bool conceal = false, strike = false, overline = false;
+  Underline underline = Underline::None;
   bool wide_right = false;  // the right half of a wide character
 };
 

@@ -40,7 +40,8 @@ Hsla side_color(const CellColor& c, const Hsla& fallback, bool dark) {
 
 bool same_style(const TerminalRowRun& a, const TerminalRowRun& b) {
   return a.font == b.font && a.color == b.color && a.background == b.background &&
-         a.underline == b.underline;
+         a.underline == b.underline && a.strikethrough == b.strikethrough &&
+         a.overline == b.overline;
 }
 
 }  // namespace
@@ -131,21 +132,32 @@ struct CellLook {
   bool wide_right;
   CellColor fg, bg;
   std::uint8_t attrs;
+  Underline underline;
 };
 
 CellLook look_of(const GridCell& c) {
-  return {c.ch == kWideRight, c.pen.fg, c.pen.bg, c.pen.attrs};
+  return {c.ch == kWideRight, c.pen.fg, c.pen.bg, c.pen.attrs, c.pen.underline};
 }
 
 CellLook look_of(const TerminalCell& c) {
   const std::uint8_t attrs = (c.bold ? kPenBold : 0) | (c.dim ? kPenDim : 0) |
-                             (c.italic ? kPenItalic : 0) | (c.underline ? kPenUnderline : 0) |
-                             (c.inverse ? kPenInverse : 0);
-  return {c.wide_right, c.fg, c.bg, static_cast<std::uint8_t>(attrs)};
+                             (c.italic ? kPenItalic : 0) | (c.inverse ? kPenInverse : 0) |
+                             (c.conceal ? kPenConceal : 0) | (c.strike ? kPenStrike : 0) |
+                             (c.overline ? kPenOverline : 0);
+  return {c.wide_right, c.fg, c.bg, static_cast<std::uint8_t>(attrs), c.underline};
 }
 
 void append_text(std::string& out, const GridCell& c) { append_cell_text(out, c); }
 void append_text(std::string& out, const TerminalCell& c) { out += c.text.empty() ? " " : c.text; }
+
+// Concealed text is drawn as the blanks of its cells, so it neither shows nor selects.
+template <class Cell>
+void append_shown_text(std::string& out, const Cell* cells, std::size_t count, std::size_t col,
+                       const CellLook& look) {
+  if (!(look.attrs & kPenConceal)) return append_text(out, cells[col]);
+  const bool wide = col + 1 < count && look_of(cells[col + 1]).wide_right;
+  out.append(wide ? 2 : 1, ' ');
+}
 
 // The run of one cell but its length; the colours of the cell before are reused when its sides
 // are the same, which they are along most of a row.
@@ -186,7 +198,9 @@ struct RunStyler {
     if (cell.attrs & kPenDim) run.color.a *= 0.6f;
     if (cell.attrs & kPenBold) run.font.weight = ui::FontWeight::Bold;
     if (cell.attrs & kPenItalic) run.font.italic = true;
-    run.underline = cell.attrs & kPenUnderline;
+    run.underline = cell.underline;
+    run.strikethrough = cell.attrs & kPenStrike;
+    run.overline = cell.attrs & kPenOverline;
     return run;
   }
 };
@@ -202,7 +216,7 @@ TerminalRow row_runs(const Cell* cells, std::size_t count, std::optional<int> cu
     if (look.wide_right) continue;
     TerminalRowRun run = styler.run(look, cursor_column && *cursor_column == static_cast<int>(col));
     const std::size_t before = row.text.size();
-    append_text(row.text, cells[col]);
+    append_shown_text(row.text, cells, count, col, look);
     const std::size_t length = row.text.size() - before;
     if (!row.runs.empty() && same_style(row.runs.back(), run)) {
       row.runs.back().length += length;
@@ -210,7 +224,7 @@ TerminalRow row_runs(const Cell* cells, std::size_t count, std::optional<int> cu
       run.length = length;
       row.runs.push_back(std::move(run));
     }
-    const bool blank = length == 1 && row.text.back() == ' ';
+    const bool blank = row.text.find_first_not_of(' ', before) == std::string::npos;
     if (!blank || row.runs.back().background) content_end = row.text.size();
   }
   row.text.resize(content_end);
@@ -260,7 +274,12 @@ std::vector<ui::TextRun> terminal_text_runs(const TerminalRow& row, ui::Pixels f
     run.font_size = font_size;
     run.color = to_rgba(r.color);
     if (r.background) run.background = to_rgba(*r.background);
-    run.underline = r.underline;
+    run.underline = r.underline != Underline::None;
+    run.underline_style = r.underline == Underline::Double  ? ui::UnderlineStyle::Double
+                          : r.underline == Underline::Curly ? ui::UnderlineStyle::Wavy
+                                                            : ui::UnderlineStyle::Single;
+    run.strikethrough = r.strikethrough;
+    run.overline = r.overline;
     out.push_back(run);
   }
   return out;

@@ -35,7 +35,8 @@ struct TerminalRowRun {
   ui::Font font;
   Hsla color;
   std::optional<Hsla> background;
-  bool underline = false;
+  Underline underline = Underline::None;
+  bool strikethrough = false, overline = false;
   bool operator==(const TerminalRowRun&) const = default;
 };
 

@@ -16,9 +16,19 @@ constexpr char32_t kLineDrawing[32] = {
     0x2524, 0x2534, 0x252c, 0x2502, 0x2264, 0x2265, 0x03c0, 0x2260, 0x00a3, 0x00b7,
 };
 
+// The answer to a secondary device attributes request: a VT220-class terminal, firmware 1.0,
+// which programs that ask (vim among them) take as no terminal they know better.
+constexpr std::string_view kSecondaryDeviceAttributes = "\x1b[>1;10;0c";
+
 int char_width(char32_t c) { return utf8proc_charwidth(static_cast<utf8proc_int32_t>(c)); }
 
 std::uint8_t color_byte(std::uint32_t v) { return static_cast<std::uint8_t>(std::min(v, 255u)); }
+
+// SGR 4's sub-parameter: 0 none, 1 single, 2 double, 3 curly, 4 dotted, 5 dashed; another number
+// is a single line.
+Underline underline_style(std::uint32_t v) {
+  return v <= 5 ? static_cast<Underline>(v) : Underline::Single;
+}
 
 }  // namespace
 
@@ -66,6 +76,7 @@ void ScreenState::print(char32_t c) { print_one(c); }
 
 void ScreenState::print_one(char32_t c) {
   if (charset[shift] == '0' && c >= 0x5f && c < 0x7f) c = kLineDrawing[c - 0x5f];
+  if (join_hangul(c)) return;
   int w = char_width(c);
   if (w <= 0) return combine(c);
   const int cols = grid.columns();
@@ -90,19 +101,48 @@ void ScreenState::print_one(char32_t c) {
   }
 }
 
-void ScreenState::combine(char32_t mark) {
+GridCell* ScreenState::previous_cell() {
   int c = wrap_pending ? col : col - 1;
-  if (c < 0) return;
+  if (c < 0) return nullptr;
   GridCell* line = grid.row(row);
   if (line[c].ch == kWideRight && c > 0) --c;
   GridCell& cell = line[c];
-  if (cell.ch == 0 || cell.ch == kWideRight) return;
+  return cell.ch == 0 || cell.ch == kWideRight ? nullptr : &cell;
+}
+
+void ScreenState::combine(char32_t mark) {
+  GridCell* cell = previous_cell();
+  if (cell == nullptr) return;
   // Marks past the two a cell keeps are dropped.
-  for (char32_t& slot : cell.marks)
+  for (char32_t& slot : cell->marks)
     if (slot == 0) {
       slot = mark;
       return;
     }
+}
+
+bool ScreenState::join_hangul(char32_t c) {
+  // Conjoining vowels and final consonants (and their extended block) take no cell of their own.
+  const bool vowel_or_final = (c >= 0x1160 && c <= 0x11ff) || (c >= 0xd7b0 && c <= 0xd7ff);
+  if (!vowel_or_final) return false;
+  GridCell* cell = previous_cell();
+  if (cell != nullptr && cell->marks[0] == 0) {
+    constexpr char32_t kSyllables = 0xac00, kLastSyllable = 0xd7a3;
+    const char32_t before = cell->ch;
+    // A modern leading consonant and vowel make a syllable; a syllable without a final consonant
+    // takes a modern one.
+    if (before >= 0x1100 && before <= 0x1112 && c >= 0x1161 && c <= 0x1175) {
+      cell->ch = kSyllables + ((before - 0x1100) * 21 + (c - 0x1161)) * 28;
+      return true;
+    }
+    if (before >= kSyllables && before <= kLastSyllable && (before - kSyllables) % 28 == 0 &&
+        c >= 0x11a8 && c <= 0x11c2) {
+      cell->ch = before + (c - 0x11a7);
+      return true;
+    }
+  }
+  combine(c);
+  return true;
 }
 
 void ScreenState::wrap() {
@@ -153,7 +193,7 @@ void ScreenState::move_rows(int n) {
 }
 
 void ScreenState::tab(int n) {
-  wrap_pending = false;
+  // A tab at the last column moves nothing, so the wrap waiting there still comes.
   const int last = grid.columns() - 1;
   for (; n > 0 && col < last; --n) {
     ++col;
@@ -362,7 +402,13 @@ void ScreenState::set_modes(const VtParams& p, bool on, bool dec) {
       // Entering keeps the alternate screen's cells; leaving clears them.
       case 1047: set_alternate(on, false, !on); break;
       case 1048: on ? save_cursor() : restore_cursor(); break;
-      case 1049: set_alternate(on, true, on); break;
+      case 1049:
+        // Leaving restores the cursor even on the normal screen already.
+        if (!on && !grid.alternate())
+          restore_cursor();
+        else
+          set_alternate(on, true, on);
+        break;
       case 2004: bracketed_paste = on; break;
       default: break;
     }
@@ -389,16 +435,19 @@ void ScreenState::select_graphic(const VtParams& p) {
       CellColor color;
       bool got = false;
       const std::uint32_t kind = part(i + 1);
+      // A colour short of its parameters sets nothing.
+      const int end = colon ? next : p.count;
       if (kind == 5) {
-        color = CellColor{CellColor::Kind::Index, color_byte(part(i + 2))};
-        got = true;
+        got = i + 2 < end;
+        if (got) color = CellColor{CellColor::Kind::Index, color_byte(part(i + 2))};
         if (!colon) next = i + 3;
       } else if (kind == 2) {
         // With ':' a colour space may stand before the three components.
         const int first = colon && next - i >= 6 ? i + 3 : i + 2;
-        color = CellColor{CellColor::Kind::Rgb, 0, color_byte(part(first)),
-                          color_byte(part(first + 1)), color_byte(part(first + 2))};
-        got = true;
+        got = first + 2 < end;
+        if (got)
+          color = CellColor{CellColor::Kind::Rgb, 0, color_byte(part(first)),
+                            color_byte(part(first + 1)), color_byte(part(first + 2))};
         if (!colon) next = i + 5;
       } else if (!colon) {
         next = i + 2;
@@ -413,16 +462,22 @@ void ScreenState::select_graphic(const VtParams& p) {
       case 1: set_attr(kPenBold, true); break;
       case 2: set_attr(kPenDim, true); break;
       case 3: set_attr(kPenItalic, true); break;
-      case 4: set_attr(kPenUnderline, !colon || part(i + 1) != 0); break;
+      case 4: pen.underline = colon ? underline_style(part(i + 1)) : Underline::Single; break;
       case 7: set_attr(kPenInverse, true); break;
-      case 21: set_attr(kPenUnderline, true); break;
+      case 8: set_attr(kPenConceal, true); break;
+      case 9: set_attr(kPenStrike, true); break;
+      case 21: pen.underline = Underline::Double; break;
       case 22:
         set_attr(kPenBold, false);
         set_attr(kPenDim, false);
         break;
       case 23: set_attr(kPenItalic, false); break;
-      case 24: set_attr(kPenUnderline, false); break;
+      case 24: pen.underline = Underline::None; break;
       case 27: set_attr(kPenInverse, false); break;
+      case 28: set_attr(kPenConceal, false); break;
+      case 29: set_attr(kPenStrike, false); break;
+      case 53: set_attr(kPenOverline, true); break;
+      case 55: set_attr(kPenOverline, false); break;
       case 39: pen.fg = CellColor{}; break;
       case 49: pen.bg = CellColor{}; break;
       default:
@@ -441,8 +496,7 @@ void ScreenState::answer(std::string_view text) {
 }
 
 void ScreenState::save_cursor() {
-  saved[grid.alternate()] =
-      SavedCursor{row, col, pen, origin, autowrap, {charset[0], charset[1]}, shift};
+  saved[grid.alternate()] = SavedCursor{row, col, pen, origin, {charset[0], charset[1]}, shift};
 }
 
 void ScreenState::restore_cursor() {
@@ -451,7 +505,6 @@ void ScreenState::restore_cursor() {
   col = std::clamp(s.col, 0, grid.columns() - 1);
   pen = s.pen;
   origin = s.origin;
-  autowrap = s.autowrap;
   charset[0] = s.charset[0];
   charset[1] = s.charset[1];
   shift = s.shift;
@@ -484,6 +537,8 @@ void ScreenState::csi(const VtSequence& s) {
     if (s.final == 'K') erase_in_line(static_cast<int>(p.at(0)));
     return;
   }
+  if (s.marker == '>' && s.intermediates == 0 && s.final == 'c' && p.at(0) == 0)
+    answer(kSecondaryDeviceAttributes);
   if (s.marker != 0) return;
   if (s.intermediates != 0) {
     if (s.intermediates == 1 && s.intermediate[0] == '!' && s.final == 'p') reset(false);
@@ -581,7 +636,7 @@ void ScreenState::resize(int rows, int columns) {
   };
   clamp_cursor(row, col);
   for (SavedCursor& s : saved) clamp_cursor(s.row, s.col);
-  wrap_pending = false;
+  // A wrap waiting at the last column still comes, at whatever width: nothing is re-wrapped.
   top = 0, bottom = rows - 1;
   reset_tabs(old_columns);
   offset = std::min(offset, grid.scrollback_size());

@@ -13,10 +13,11 @@
 
 namespace app {
 
+// What DECSC keeps: the cursor, its pen, origin mode and the character sets, never autowrap.
 struct SavedCursor {
   int row = 0, col = 0;
   Pen pen;
-  bool origin = false, autowrap = true;
+  bool origin = false;
   char charset[2] = {'B', 'B'};
   int shift = 0;
 };
@@ -53,7 +54,12 @@ struct ScreenState final : VtHandler {
  private:
   GridCell blank() const;
   void print_one(char32_t c);
+  // The cell the last character went into, or none at the start of a row.
+  GridCell* previous_cell();
   void combine(char32_t mark);
+  // A Hangul vowel or final consonant joins the syllable before it; false when it is no jamo
+  // that joins.
+  bool join_hangul(char32_t c);
   void wrap();
   void line_feed();
   void reverse_index();

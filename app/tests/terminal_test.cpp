@@ -13,8 +13,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -356,6 +359,39 @@ TEST(TerminalSession, AnswersToAProgramThatDoesNotReadThemAreBounded) {
     session->feed_output(queries);
     ASSERT_LE(session->input_queued(), 2 * app::kTerminalAnswerLimit) << i;
   }
+}
+
+// A program that never reads: its pastes wait in the input queue up to the bound, and one past it
+// is refused whole, saying so.
+TEST(TerminalSession, PastesIntoAProgramThatDoesNotReadAreRefusedPastTheBound) {
+  const std::filesystem::path shell =
+      std::filesystem::temp_directory_path() / ("no-reader-" + std::to_string(::getpid()));
+  {
+    std::ofstream script(shell);
+    script << "#!/bin/sh\nexec sleep 600\n";
+  }
+  std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
+  ::setenv("SHELL", shell.c_str(), 1);
+  Output out;
+  auto session = app::start_terminal_session("/", 24, 80, out.sink());
+  ASSERT_TRUE(session->running());
+  // Lines, so that the pseudo terminal holds the first one back for a reader and takes no more.
+  std::string paste;
+  while (paste.size() < 12 * 1024 * 1024) paste += "a line of a large paste\n";
+  EXPECT_TRUE(session->paste_text(paste));
+  EXPECT_GT(session->input_queued(), app::kTerminalInputLimit / 2);
+  for (int i = 0; i < 4; ++i) {
+    const auto refused = session->paste_text(paste);
+    ASSERT_FALSE(refused) << i;
+    EXPECT_EQ(refused.error(),
+              "Not pasted: the terminal keeps at most 16 MB waiting for its program to read");
+    EXPECT_LE(session->input_queued(), app::kTerminalInputLimit);
+  }
+  EXPECT_FALSE(session->send_text(paste)) << "a text sent by command is bounded alike";
+  // A paste that fits under the bound with what waits still goes.
+  EXPECT_TRUE(session->paste_text("small\n"));
+  session.reset();
+  std::filesystem::remove(shell);
 }
 
 TEST(TerminalSession, AShellThatCannotStartSaysSoAndNewSessionsTakeNewGenerations) {

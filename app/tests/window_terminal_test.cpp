@@ -304,6 +304,30 @@ TEST_F(TerminalPane, VimHearsTheTerminalAndLeavesThePromptWhereItWas) {
   EXPECT_EQ(session()->screen().cursor().row, 1);
 }
 
+// A program that never reads takes pastes until its input holds the bound; one more is refused
+// with a notice, and the queue stays under it.
+TEST_F(TerminalPane, APasteThatWouldPassTheInputBoundIsRefusedWithANotice) {
+  open_pane();
+  type("sleep 600");
+  w().keystrokes("enter");
+  ASSERT_TRUE(wait_for_text("$ sleep 600")) << text();
+  const std::string refused =
+      "Not pasted: the terminal keeps at most 16 MB waiting for its program to read";
+  const auto notice = [&] {
+    const auto& shown = win_->root().view.notice;
+    return shown ? **shown : std::string();
+  };
+  std::string lines;
+  while (lines.size() < 12 * 1024 * 1024) lines += "a line the program never reads\n";
+  paste(lines);
+  EXPECT_NE(notice(), refused) << "the first paste fits";
+  paste(lines);
+  EXPECT_EQ(notice(), refused);
+  EXPECT_TRUE(win_->root().view.notice_is_error);
+  EXPECT_LE(session()->input_queued(), app::kTerminalInputLimit);
+  EXPECT_TRUE(session()->running());
+}
+
 TEST_F(TerminalPane, ThePaneAsksForAFolderAndItsShellMovesThere) {
   open(ui::headless::Rendering::Pixels, ui::Appearance::Light);
   open_pane();

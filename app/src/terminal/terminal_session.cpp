@@ -8,6 +8,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <limits>
@@ -20,6 +21,12 @@ namespace app {
 namespace {
 
 std::atomic<std::uint64_t> g_generation{0};
+
+// "Not pasted: …" or "Not sent: …".
+std::string input_refusal(std::string_view what) {
+  return fmt::format("{}: the terminal keeps at most {} MB waiting for its program to read", what,
+                     kTerminalInputLimit / (1024 * 1024));
+}
 
 void replace_all(std::string& s, std::string_view from, std::string_view to) {
   for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
@@ -176,15 +183,28 @@ std::string terminal_paste_bytes(std::string_view text, bool bracketed) {
   return "\x1b[200~" + out + "\x1b[201~";
 }
 
-void TerminalSession::send_text(std::string_view text) {
-  screen_->set_scroll_offset(0);
-  if (input_) channel_send(terminal_line_ends(text));
+bool TerminalSession::queue_input(std::string_view bytes) {
+  if (!input_) return true;
+  // Only this thread adds to the queue and the writer only takes from it, so what fits now
+  // still fits once every piece is in.
+  if (bytes.size() > kTerminalInputLimit - std::min(input_->held(), kTerminalInputLimit))
+    return false;
+  for (std::size_t at = 0; at < bytes.size(); at += kTerminalInputPiece)
+    channel_send(bytes.substr(at, kTerminalInputPiece));
+  return true;
 }
 
-void TerminalSession::paste_text(std::string_view text) {
+std::expected<void, std::string> TerminalSession::send_text(std::string_view text) {
+  screen_->set_scroll_offset(0);
+  if (queue_input(terminal_line_ends(text))) return {};
+  return std::unexpected(input_refusal("Not sent"));
+}
+
+std::expected<void, std::string> TerminalSession::paste_text(std::string_view text) {
   const bool bracketed = screen_->bracketed_paste();
   screen_->set_scroll_offset(0);
-  if (input_) channel_send(terminal_paste_bytes(text, bracketed));
+  if (queue_input(terminal_paste_bytes(text, bracketed))) return {};
+  return std::unexpected(input_refusal("Not pasted"));
 }
 
 void TerminalSession::channel_send(std::string_view bytes) {

@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -25,6 +26,11 @@ inline constexpr std::size_t kTerminalScrollback = 2000;
 inline constexpr std::size_t kTerminalReadChunk = 16384;
 // Output read from the shell but not yet on the screen, past which the reader waits.
 inline constexpr std::size_t kTerminalUnreadLimit = 256 * 1024;
+// Input waiting for the shell's program to read it, past which a paste (or a text sent by
+// command) is refused whole: a program that does not read cannot make the queue grow.
+inline constexpr std::size_t kTerminalInputLimit = 16 * 1024 * 1024;
+// A paste is queued in pieces of this size, so the writer holds at most one outside the queue.
+inline constexpr std::size_t kTerminalInputPiece = 64 * 1024;
 
 // Where the reader hands the shell's output, on the reader's thread: each chunk as it is read,
 // then none when the output has ended. The generation tells a session's output from that of the
@@ -82,14 +88,19 @@ class TerminalSession {
   void feed_output(std::string_view bytes);
   void process_exited();
   void resize(int rows, int columns);
-  void send_text(std::string_view text);
-  void paste_text(std::string_view text);
+  // Both refuse what would take the waiting input past kTerminalInputLimit, saying so.
+  std::expected<void, std::string> send_text(std::string_view text);
+  std::expected<void, std::string> paste_text(std::string_view text);
+  // Keys and answers: a few bytes each, always queued.
   void channel_send(std::string_view bytes);
   std::string screen_text() const;
   const OutputGate& output_gate() const { return *gate_; }
   std::size_t input_queued() const { return input_ ? input_->held() : 0; }
 
  private:
+  // False, queueing nothing, when the bytes do not fit under the limit.
+  bool queue_input(std::string_view bytes);
+
   friend std::unique_ptr<TerminalSession> start_terminal_session(const std::filesystem::path&, int,
                                                                  int, TerminalOutputSink);
   std::shared_ptr<ByteChannel> input_;

@@ -15,7 +15,7 @@ json::Value run_command(CommandFrame& f, command::TerminalInput& c) {
     session = active_terminal(f.root);
   }
   if (!session->running()) return error_result(session->screen_text());
-  session->send_text(c.text);
+  if (auto sent = session->send_text(c.text); !sent) return error_result(sent.error());
   f.root.dirty = true;
   f.cx.notify();
   return ok_result();

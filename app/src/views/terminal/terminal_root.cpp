@@ -3,6 +3,7 @@
 #include "app/src/core/changes_state.h"
 #include "app/src/core/composer_commands.h"
 #include "app/src/core/feature_frame.h"
+#include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/settings/theme.h"
@@ -54,7 +55,8 @@ bool terminal_folder_failed(Root& root, const std::string& error) {
   return terminal_folder_failed(*root.terminal, error);
 }
 
-bool on_terminal_key_down(Root& root, const ui::KeyDownEvent& e, ui::Window& window) {
+bool on_terminal_key_down(Root& root, const ui::KeyDownEvent& e, ui::Window& window,
+                          ui::Context<Root>& cx) {
   const ui::Modifiers& mods = e.keystroke.modifiers;
   const std::string& name = e.keystroke.key;
   if (mods.platform || mods.function) return false;
@@ -62,7 +64,9 @@ bool on_terminal_key_down(Root& root, const ui::KeyDownEvent& e, ui::Window& win
     TerminalSession* session = active_terminal(root);
     if (name == "v") {
       auto item = window.app().read_clipboard();
-      if (item && item->text && session != nullptr) session->paste_text(*item->text);
+      if (item && item->text && session != nullptr)
+        if (auto pasted = session->paste_text(*item->text); !pasted)
+          show_error_notice(root, pasted.error(), cx);
     } else {
       copy_to_clipboard(root, session != nullptr ? session->screen_text() : std::string(), window);
     }
@@ -119,7 +123,7 @@ struct OnTerminalEvent : RootEventVisit {
     cx.notify();
   }
   void operator()(const TerminalKeyTyped& e) const {
-    (void)on_terminal_key_down(root, e.key, window);
+    (void)on_terminal_key_down(root, e.key, window, cx);
     cx.notify();
   }
   void operator()(const TerminalScrolled& e) const {

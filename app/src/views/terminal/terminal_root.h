@@ -32,9 +32,11 @@ void cancel_terminal_folder(Root& root);
 void switch_terminal_folder(Root& root, const std::string& folder);
 bool terminal_folder_failed(Root& root, const std::string& error);
 
-// True when the key went to the terminal (the event goes no further): Ctrl+Shift+V pastes and
-// Ctrl+Shift+C copies the screen, every other key is the shell's.
-bool on_terminal_key_down(Root& root, const ui::KeyDownEvent& e, ui::Window& window);
+// True when the key went to the terminal (the event goes no further): Ctrl+Shift+V pastes (a
+// paste the terminal cannot hold is refused with a notice) and Ctrl+Shift+C copies the screen,
+// every other key is the shell's.
+bool on_terminal_key_down(Root& root, const ui::KeyDownEvent& e, ui::Window& window,
+                          ui::Context<Root>& cx);
 void clear_terminal(Root& root);
 void scroll_terminal(Root& root, int rows);
 bool resize_terminals(Root& root, std::uint16_t rows, std::uint16_t columns);

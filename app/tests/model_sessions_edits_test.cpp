@@ -71,6 +71,26 @@ TEST_F(Edits, MadeSessionsWorktreesAndStops) {
   EXPECT_EQ(model.active_project, "/new");
 }
 
+// A folder taken as the active session's working folder stands in for the engine's folder and
+// the session's worktree in every list and record that comes later.
+TEST_F(Edits, AFolderTakenAsTheSessionsWorkingFolderOutlastsTheEnginesLists) {
+  namespace b = quelvarine::blocking;
+  EXPECT_FALSE(app::set_session_folder(model, "/q")) << "no session is active";
+  EXPECT_TRUE(model.session_folders.empty());
+  app::apply_worktree(model, "a", {.project = "/p", .directory = "/wt/a", .branch = "b"});
+  model.active_session_id = "a";
+  EXPECT_TRUE(app::set_session_folder(model, "/q"));
+  EXPECT_EQ(model.sessions[0].directory, "/q");
+  EXPECT_FALSE(model.sessions[0].worktree);
+  model.apply_session_list({b::Session{.id = "a", .title = "A", .directory = "/p"}});
+  ASSERT_EQ(model.sessions.size(), 1u);
+  EXPECT_EQ(model.sessions[0].directory, "/q");
+  EXPECT_FALSE(model.sessions[0].worktree);
+  EXPECT_TRUE(model.apply_session_record(b::Session{.id = "a", .title = "B", .directory = "/p"}));
+  EXPECT_EQ(model.sessions[0].directory, "/q");
+  EXPECT_TRUE(model.worktrees.contains("a")) << "the worktree is still removed with the session";
+}
+
 // A list the engine made before it took the person's mode must not put the old mode back; the
 // list that reports the chosen mode ends the wait for it.
 TEST_F(Edits, AListOlderThanAChosenModeKeepsTheChosenMode) {

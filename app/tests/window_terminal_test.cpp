@@ -2,9 +2,11 @@
 // shell: Ctrl+` shows it, pastes reach the shell (bracketed when the program asks), the grid
 // follows the pane and tells the shell, the wheel scrolls the history, an ended shell says so
 // and Enter starts another; a flood keeps the window drawing and Ctrl+C stops it; a full-screen
-// program leaves the lines whole; the rows select with the mouse; the pane asks for a folder
-// of its own; the screen keeps from the window's bindings only the keys the terminal takes.
-// Frames of coloured output and of a selection in light and dark.
+// program leaves the lines whole; the rows select with the mouse; vim hears the terminal's
+// answers; a paste past the input bound is refused with a notice; the pane asks for a folder,
+// which the open session moves to with its shell; the screen keeps from the window's bindings
+// only the keys the terminal takes. Frames of coloured and styled output and of a selection in
+// light and dark, and of vim.
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/views/terminal/terminal_pane.h"
@@ -328,9 +330,15 @@ TEST_F(TerminalPane, APasteThatWouldPassTheInputBoundIsRefusedWithANotice) {
   EXPECT_TRUE(session()->running());
 }
 
-TEST_F(TerminalPane, ThePaneAsksForAFolderAndItsShellMovesThere) {
+// The folder the pane asks for, with a session open, becomes that session's working folder: the
+// session stays in view with its transcript, and its own shell moves there.
+TEST_F(TerminalPane, ThePaneAsksForAFolderAndTheSessionAndItsShellMoveThere) {
   open(ui::headless::Rendering::Pixels, ui::Appearance::Light);
+  model().transcript = {app::TranscriptMessage{
+      .id = "msg_1", .role = "user", .parts = {app::TextPart{"Work in the shell"}}}};
+  ++model().transcript_revision;
   open_pane();
+  ASSERT_TRUE(shown("message-msg_1"));
   const auto other = base_ / "other";
   std::filesystem::create_directories(other);
   // No dialog on this backend: the typed-path field opens and the pane waits for it.
@@ -356,11 +364,19 @@ TEST_F(TerminalPane, ThePaneAsksForAFolderAndItsShellMovesThere) {
   ASSERT_TRUE(wait_for([&] { return session() && session()->generation() != first; }));
   redraw();
   EXPECT_FALSE(shown("terminal-folder-request"));
+  EXPECT_EQ(model().active_session_id, std::optional<std::string>("ses_1")) << "the session stays";
+  EXPECT_TRUE(shown("message-msg_1")) << "and so does its transcript";
+  EXPECT_EQ(model().active_project, other.string());
+  EXPECT_EQ(app::rail_folder(model()), other.string()) << "the session works there";
+  ASSERT_TRUE(win_->root().view.notice);
+  EXPECT_EQ(**win_->root().view.notice, "Working in other");
+  EXPECT_EQ(win_->root().terminal->sessions.size(), 1u) << "no shell of no session was made";
+  ASSERT_TRUE(win_->root().terminal->sessions.contains("ses_1"));
   EXPECT_EQ(session()->folder(), other.string());
   ASSERT_TRUE(wait_for([&] { return text().ends_with("$"); })) << text();
   paste("[ \"$PWD\" = '" + other.string() + "' ] && echo in-$((40+2))\n");
   EXPECT_TRUE(wait_for_text("in-42")) << text();
-  // The key's shells start there from now on.
+  // The session's shells start there from now on.
   ASSERT_TRUE(w().click("terminal-restart"));
   redraw();
   EXPECT_EQ(session()->folder(), other.string());

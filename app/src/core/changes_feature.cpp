@@ -54,6 +54,8 @@ const KnownGitFailure kKnownGitFailures[] = {
 std::string changes_working_folder(const AppModel& model) {
   if (model.active_session_id) {
     const std::string& id = *model.active_session_id;
+    if (auto chosen = model.session_folders.find(id); chosen != model.session_folders.end())
+      return chosen->second;
     if (auto it = model.worktrees.find(id);
         it != model.worktrees.end() && !it->second.directory.empty())
       return it->second.directory;

@@ -129,6 +129,9 @@ struct AppModel {
   std::vector<std::string> mcp_off;
   std::optional<std::string> dictation_command;
   std::map<std::string, SavedWorktree> worktrees;
+  // Folders taken as a session's working folder in this run (the terminal pane's "Folder…"), by
+  // session id: they stand in for the folder and the worktree the engine's record names.
+  SessionMap<std::string> session_folders;
   std::vector<TaskEntry> engine_tasks;
   std::optional<std::string> default_model;
   std::optional<std::string> configured_model;

@@ -105,4 +105,16 @@ bool set_active_project(AppModel& model, std::string_view path) {
   return added;
 }
 
+bool set_session_folder(AppModel& model, std::string_view folder) {
+  if (!model.active_session_id) return false;
+  const std::string& id = *model.active_session_id;
+  model.session_folders.insert_or_assign(id, std::string(folder));
+  if (SessionEntry* entry = find_entry(model, id)) {
+    entry->directory = folder;
+    entry->worktree.reset();
+  }
+  model.refresh_session_list();
+  return true;
+}
+
 }  // namespace app

@@ -26,5 +26,8 @@ void mark_turn_stopped(AppModel& model, const std::string& id);
 bool has_session(const AppModel& model, std::string_view id);
 // True when the folder was not a project before.
 bool set_active_project(AppModel& model, std::string_view path);
+// The folder becomes the active session's working folder for the rest of the run; false when no
+// session is active.
+bool set_session_folder(AppModel& model, std::string_view folder);
 
 }  // namespace app

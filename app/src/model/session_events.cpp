@@ -55,6 +55,11 @@ SessionEntry session_entry_from_record(const AppModel& model, const blocking::Se
     entry.directory = wt->second.project;
     entry.worktree = wt->second.directory;
   }
+  if (const auto chosen = model.session_folders.find(session.id);
+      chosen != model.session_folders.end()) {
+    entry.directory = chosen->second;
+    entry.worktree.reset();
+  }
   entry.updated = session.time.updated;
   return entry;
 }

@@ -27,8 +27,6 @@ struct TerminalFolderRequest {
 
 struct TerminalState {
   std::map<std::string, std::unique_ptr<TerminalSession>> sessions;
-  // Folders chosen through the pane, by key: that key's shells start there from then on.
-  std::map<std::string, std::string> folders;
   std::optional<TerminalFolderRequest> folder_request;
   TerminalSize size;
   bool focus_requested = false;

@@ -251,8 +251,10 @@ void handle_message(Root& root, message::ProjectOpened& m) {
   const bool added = root.model.add_project(*m.folder);
   root.model.put_project_first(*m.folder);
   // A session of another folder leaves the view, so that the transcript, the rail and the next
-  // prompt all work in the folder just opened.
-  if (leave_session_outside_project(root.model, *m.folder)) reset_transcript_view(root);
+  // prompt all work in the folder just opened; the folder the terminal pane asked for is taken
+  // as the open session's own instead (switch_terminal_folder), and the session stays.
+  if (!m.from_terminal && leave_session_outside_project(root.model, *m.folder))
+    reset_transcript_view(root);
   // The field is dropped after the event that asked for it has been delivered.
   if (folder) {
     root.changes->folder_field.reset();

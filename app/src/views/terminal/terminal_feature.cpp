@@ -10,12 +10,6 @@
 
 namespace app {
 
-std::string terminal_start_folder(const TerminalState& t, const AppModel& model,
-                                  const std::string& key) {
-  auto chosen = t.folders.find(key);
-  return chosen != t.folders.end() ? chosen->second : terminal_folder(model, key);
-}
-
 TerminalSession* active_terminal(TerminalState& t, const AppModel& model) {
   auto it = t.sessions.find(terminal_key(model));
   return it == t.sessions.end() ? nullptr : it->second.get();
@@ -23,7 +17,7 @@ TerminalSession* active_terminal(TerminalState& t, const AppModel& model) {
 
 void restart_terminal(TerminalState& t, TerminalFrame& f, const std::string& key) {
   t.sessions[key] = start_terminal_session(
-      terminal_start_folder(t, f.model, key), t.size.rows, t.size.columns,
+      terminal_folder(f.model, key), t.size.rows, t.size.columns,
       [sender = f.sender, key](std::uint64_t generation, std::optional<std::string> bytes) {
         send_app_message(sender, message::TerminalOutput{key, generation, std::move(bytes)});
       });
@@ -59,16 +53,15 @@ void cancel_terminal_folder(TerminalState& t) {
   t.focus_requested = true;
 }
 
-void switch_terminal_folder(TerminalState& t, TerminalFrame& f, const std::string& folder) {
-  const bool asked = std::exchange(t.folder_request, std::nullopt).has_value();
-  const std::string key = terminal_key(f.model);
-  t.folders[key] = folder;
+void switch_terminal_folder(TerminalState& t, TerminalFrame& f) {
+  t.folder_request.reset();
   if (f.model.panes.right != "terminal") return;
-  // The pane asked for this folder: its shell moves there.
-  if (asked)
+  const std::string key = terminal_key(f.model);
+  const TerminalSession* session = active_terminal(t, f.model);
+  if (session == nullptr || !session->running() ||
+      session->folder() != terminal_folder(f.model, key))
     restart_terminal(t, f, key);
-  else
-    ensure_terminal(t, f);
+  t.opened_for = key;
   t.focus_requested = true;
   f.asks.redraw = true;
 }

@@ -30,10 +30,6 @@ struct TerminalFrame {
   WindowAsks asks;
 };
 
-// The folder a key's shell starts in (`terminal_folder`), unless a folder was chosen through the
-// pane for the key.
-std::string terminal_start_folder(const TerminalState& t, const AppModel& model,
-                                  const std::string& key);
 TerminalSession* active_terminal(TerminalState& t, const AppModel& model);
 
 // A new shell under the key, replacing (and so ending) the one there.
@@ -44,9 +40,9 @@ void ensure_terminal(TerminalState& t, TerminalFrame& f);
 void apply_terminal_output(TerminalState& t, TerminalFrame& f, message::TerminalOutput& m);
 
 void cancel_terminal_folder(TerminalState& t);
-// A folder the pane asked for was opened: the request is answered, the active key's terminal
-// takes the folder, and the shown pane starts a shell there.
-void switch_terminal_folder(TerminalState& t, TerminalFrame& f, const std::string& folder);
+// A folder the pane asked for was opened and taken as the active key's folder: while the pane
+// shows, the key's shell starts there unless it runs there already.
+void switch_terminal_folder(TerminalState& t, TerminalFrame& f);
 // A folder the pane asked for could not be opened: true when the waiting pane shows why.
 bool terminal_folder_failed(TerminalState& t, const std::string& error);
 

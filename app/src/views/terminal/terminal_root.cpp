@@ -6,6 +6,9 @@
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/core/session_requests.h"
+#include "app/src/model/composer_text.h"
+#include "app/src/model/session_edits.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/folder/open_folder.h"
 #include "app/src/views/terminal/terminal_pane.h"
@@ -25,10 +28,6 @@ decltype(auto) in_terminal_frame(Root& root, Handler&& handler) {
 
 }  // namespace
 
-std::string terminal_start_folder_for(const Root& root, const std::string& key) {
-  return terminal_start_folder(*root.terminal, root.model, key);
-}
-
 TerminalSession* active_terminal(Root& root) { return active_terminal(*root.terminal, root.model); }
 
 void restart_terminal(Root& root, const std::string& key) {
@@ -47,8 +46,15 @@ void handle_message(Root& root, message::TerminalOutput& m) {
 void cancel_terminal_folder(Root& root) { cancel_terminal_folder(*root.terminal); }
 
 void switch_terminal_folder(Root& root, const std::string& folder) {
-  in_terminal_frame(
-      root, [&](TerminalState& t, TerminalFrame& f) { switch_terminal_folder(t, f, folder); });
+  const bool session_moved = set_session_folder(root.model, folder);
+  if (session_moved) {
+    // The session's changes and the composer's file suggestions were of the old folder.
+    root.model.diff_stale.insert(*root.model.active_session_id);
+    clear_suggestions(root.model);
+  }
+  in_terminal_frame(root, [](TerminalState& t, TerminalFrame& f) { switch_terminal_folder(t, f); });
+  if (session_moved) load_pending_requests(root);
+  root.dirty = true;
 }
 
 bool terminal_folder_failed(Root& root, const std::string& error) {

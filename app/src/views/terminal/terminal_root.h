@@ -21,7 +21,6 @@ namespace app {
 
 struct Root;
 
-std::string terminal_start_folder_for(const Root& root, const std::string& key);
 TerminalSession* active_terminal(Root& root);
 void restart_terminal(Root& root, const std::string& key);
 void ensure_terminal(Root& root);
@@ -29,6 +28,9 @@ void ensure_terminal(Root& root);
 void handle_message(Root& root, message::TerminalOutput& m);
 
 void cancel_terminal_folder(Root& root);
+// The folder the pane asked for was opened: the request is answered; the active session, when
+// there is one, works there from now on (what the window held of its old folder is read again,
+// and so are the requests waiting for the person); the shown pane's shell moves there.
 void switch_terminal_folder(Root& root, const std::string& folder);
 bool terminal_folder_failed(Root& root, const std::string& error);
 

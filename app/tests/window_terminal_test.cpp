@@ -198,7 +198,7 @@ TEST_F(TerminalPane, ColouredOutputIsDrawnInLightAndDark) {
         "\\033[0m \\033[38;5;208morange\\033[0m \\033[7minverse\\033[0m\\n"
         "\\033[9mstruck\\033[0m \\033[53mover\\033[0m \\033[4:3mcurly\\033[0m "
         "\\033[21mdouble\\033[0m [\\033[8mhidden\\033[0m] shown\\n'\n");
-    ASSERT_TRUE(wait_for_text("] shown")) << text();
+    ASSERT_TRUE(wait_for_text("double [hidden] shown")) << text();
     redraw();
     // Concealed text keeps its cells but is not drawn.
     const std::vector<app::TerminalRow> rows =

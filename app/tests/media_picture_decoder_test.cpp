@@ -3,6 +3,7 @@
 // allocated, and a picture larger than it is shown is decoded at the size it is shown.
 #include "app/src/media/picture_decoder.h"
 #include "app/src/media/picture_decoder_thread.h"
+#include "app/tests/support/jpeg_recipes.h"
 #include "app/tests/support/media_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -34,13 +35,6 @@ std::vector<std::uint8_t> first_pixel(const ui::Picture& p) {
   return {p.frames[0].bgra.begin(), p.frames[0].bgra.begin() + 4};
 }
 
-// The JPEG's frame header claims `w` × `h`.
-std::string with_jpeg_size(std::string jpeg, std::uint16_t w, std::uint16_t h) {
-  const auto sof = jpeg.find("\xFF\xC0");
-  const char size[4] = {char(h >> 8), char(h & 255), char(w >> 8), char(w & 255)};
-  jpeg.replace(sof + 5, 4, size, 4);
-  return jpeg;
-}
 // The PNG's header claims `w` × `h`, its checksum made again.
 std::string with_png_size(std::string png, std::uint32_t w, std::uint32_t h) {
   const char size[8] = {char(w >> 24), char(w >> 16), char(w >> 8), char(w),
@@ -236,7 +230,7 @@ TEST(PictureDecoder, WhatIsNoPictureOrClaimsTooManyPixelsIsRefusedFromItsHeader)
        "the picture needs more than 512 MiB"},
       {"png of 20000 x 20000", with_png_size(png, 20000, 20000),
        "the picture has more than 268435456 pixels"},
-      {"jpeg of 60000 x 60000", with_jpeg_size(jpeg, 60000, 60000),
+      {"jpeg of 60000 x 60000", apptest::with_jpeg_size(jpeg, 60000, 60000),
        "the picture has more than 268435456 pixels"},
       {"png without pixels", with_png_size(png, 0, 0), ""},
       {"damaged png", png.substr(0, png.size() - 20), ""},

@@ -3,8 +3,11 @@
 // damaged in many small ways and decoded at every size class. Nothing may crash, read or write
 // out of bounds, or come back larger than its limits. The number of inputs and the seed come from
 // QV_FUZZ_INPUTS and QV_FUZZ_SEED, so a longer run is the same test with other numbers. Inputs
-// that once broke a decoder are kept in tests/data/picture-fuzz/ and replayed.
+// that once broke a decoder are kept in tests/data/picture-fuzz/ and replayed. The JPEG header
+// check is held to libjpeg's own reading of the same damaged headers.
+#include "app/src/media/jpeg_frame.h"
 #include "app/src/media/picture_decoder.h"
+#include "app/tests/support/jpeg_recipes.h"
 #include "app/tests/support/media_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +243,66 @@ TEST(PictureFuzz, DamagedPicturesOfEveryFormatDecodeOrAreRefusedWithinTheirLimit
   for (std::uint64_t n = 0; n < inputs; ++n) {
     const std::string input = damaged(corpus[random.below(corpus.size())], random);
     decode_fuzzed_picture(input, unsigned(random.next()));
+  }
+}
+
+// One of the things a marker walk trips on, somewhere in the headers: bytes that are no marker,
+// padding, stuffed zeros, parameterless markers, segments empty or shorter than their length,
+// a second start or an early end, or a marker of any code with any length.
+std::string marker_damaged(std::string bytes, Random& r) {
+  static const std::string_view kPieces[] = {
+      "junk",
+      "\xFF\xFF",
+      {"\xFF\0", 2},
+      "\xFF\xD5",
+      "\xFF\x01",
+      "\xFF\xD8",
+      "\xFF\xD9",
+      {"\xFF\xE3\0\x02", 4},
+      {"\xFF\xFE\0\x01", 4},
+      {"\xFF\xDD\0\x04\0\x01", 6},
+  };
+  const std::size_t at = r.below(std::min<std::size_t>(bytes.size(), 1024) + 1);
+  if (r.below(2)) {
+    bytes.insert(at, kPieces[r.below(std::size(kPieces))]);
+  } else {
+    const std::uint32_t length = r.below(4) ? std::uint32_t(r.below(8)) : std::uint32_t(r.next());
+    const char marker[4] = {'\xFF', char(r.next()), char(length >> 8), char(length)};
+    bytes.insert(at, marker, 2 + 2 * r.below(2));
+  }
+  return bytes;
+}
+
+TEST(PictureFuzz, TheJpegHeaderCheckReadsTheFrameLibjpegReads) {
+  using apptest::JpegScans;
+  const apptest::JpegRecipe recipes[] = {
+      {13, 7, 3, 2, 2},
+      {8, 8, 1},
+      {9, 17, 4},
+      {20, 12, 3, 1, 1, JpegScans::Progressive},
+      {11, 11, 3, 2, 1, JpegScans::Progressive, false, 0, true},
+      {12, 5, 4, 1, 1, JpegScans::Progressive},
+      {10, 14, 3, 1, 2, JpegScans::OneComponentEach},
+      {16, 9, 3, 2, 2, JpegScans::Progressive, true},
+      {15, 15, 3, 1, 1, JpegScans::One, true, 1, true},
+  };
+  std::vector<std::string> corpus;
+  for (const auto& r : recipes) corpus.push_back(apptest::jpeg_of(r));
+  Random random{from_env("QV_FUZZ_SEED", 1)};
+  const std::uint64_t inputs = from_env("QV_FUZZ_INPUTS", 5000);
+  for (std::uint64_t n = 0; n < inputs; ++n) {
+    std::string input = corpus[random.below(corpus.size())];
+    for (std::size_t k = 1 + random.below(3); k > 0; --k)
+      input = random.below(2) ? marker_damaged(std::move(input), random)
+                              : damaged(std::move(input), random);
+    const Checker check{input};
+    const auto ours = app::read_jpeg_frame(input);
+    if (ours) app::jpeg_coefficient_bytes(*ours);
+    if (const auto library = apptest::libjpeg_frame(input)) {
+      check(ours.has_value(), "a frame the library reads and the check does not");
+      check(apptest::describe(*ours) == apptest::describe(*library),
+            "a frame read otherwise than the library reads it");
+    }
   }
 }
 

@@ -63,6 +63,16 @@ QV_LAZY_TIFF(nullptr, TIFF*, TIFFClientOpen,
               TIFFReadWriteProc write, TIFFSeekProc seek, TIFFCloseProc close, TIFFSizeProc size,
               TIFFMapFileProc map, TIFFUnmapFileProc unmap),
              (name, mode, handle, read, write, seek, close, size, map, unmap))
+QV_LAZY_TIFF(nullptr, TIFF*, TIFFClientOpenExt,
+             (const char* name, const char* mode, thandle_t handle, TIFFReadWriteProc read,
+              TIFFReadWriteProc write, TIFFSeekProc seek, TIFFCloseProc close, TIFFSizeProc size,
+              TIFFMapFileProc map, TIFFUnmapFileProc unmap, TIFFOpenOptions* options),
+             (name, mode, handle, read, write, seek, close, size, map, unmap, options))
+QV_LAZY_TIFF(nullptr, TIFFOpenOptions*, TIFFOpenOptionsAlloc, (void), ())
+QV_LAZY_PROCEDURE(platform::tiff_library(), TIFFOpenOptionsFree, (TIFFOpenOptions * options),
+                  (options))
+QV_LAZY_PROCEDURE(platform::tiff_library(), TIFFOpenOptionsSetMaxSingleMemAlloc,
+                  (TIFFOpenOptions * options, tmsize_t bytes), (options, bytes))
 QV_LAZY_TIFF(nullptr, TIFF*, TIFFOpen, (const char* path, const char* mode), (path, mode))
 QV_LAZY_PROCEDURE(platform::tiff_library(), TIFFClose, (TIFF * tiff), (tiff))
 QV_LAZY_TIFF(-1, int, TIFFWriteScanline, (TIFF * tiff, void* row, uint32_t at, uint16_t sample),

@@ -1,6 +1,8 @@
 // JPEG through libjpeg-turbo: the picture is decoded at the smallest of the library's DCT scales
 // that still covers the size asked for, straight into the buffer that is kept when no further
-// shrinking is needed.
+// shrinking is needed. A picture of several scans makes the library keep the coefficients of its
+// whole frame, whatever the scale: they are counted from the headers before it starts.
+#include "app/src/media/jpeg_frame.h"
 #include "app/src/media/picture_codecs.h"
 #include "app/src/media/picture_shrink.h"
 
@@ -61,6 +63,10 @@ DecodeResult decode_jpeg(std::string_view bytes, const DecodeGoal& goal) {
     return std::unexpected("the JPEG cannot be read");
   const PictureBox natural{std::uint32_t(w), std::uint32_t(h)};
   const PictureBox shown = TRY(goal_size(natural, goal));
+  const auto frame = read_jpeg_frame(bytes);
+  if (!frame || frame->width != natural.width || frame->height != natural.height)
+    return std::unexpected("the JPEG cannot be read");
+  TRY_VOID(within_work_limit(jpeg_coefficient_bytes(*frame), goal));
   const tjscalingfactor scale = dct_scale(natural, shown);
   const PictureBox decoded{std::uint32_t(TJSCALED(w, scale)), std::uint32_t(TJSCALED(h, scale))};
   TRY_VOID(within_work_limit(std::uint64_t(decoded.width) * decoded.height * 4, goal));

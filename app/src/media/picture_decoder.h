@@ -24,9 +24,11 @@ std::optional<PictureBox> picture_box_of(PictureSizeClass size);
 
 // What a picture may hold. A decoded picture has at most kShownPictureMaxPixels pixels (64 MiB):
 // a larger one is decoded scaled down to that many, its aspect kept. One decode takes at most
-// kDecodeWorkLimitBytes beside its result (a format that cannot be decoded scaled is held whole
-// before it is shrunk) and reads a picture of at most kSourcePictureMaxPixels: past either the
-// picture is refused from its header, before anything is allocated.
+// kDecodeWorkLimitBytes for each buffer beside its result (a format that cannot be decoded
+// scaled is held whole before it is shrunk; a library may keep the whole picture in its own
+// form, as libjpeg-turbo keeps a progressive JPEG's coefficients) and reads a picture of at most
+// kSourcePictureMaxPixels: past either the picture is refused from its header, before anything
+// is allocated.
 inline constexpr std::uint64_t kShownPictureMaxPixels = 16'777'216;
 inline constexpr std::uint64_t kDecodeWorkLimitBytes = 128ull << 20;
 inline constexpr std::uint64_t kSourcePictureMaxPixels = 268'435'456;

@@ -1,6 +1,6 @@
 // The decoders of the formats other than JPEG and PNG: WebP (scaled while decoding), TIFF, GIF
 // and BMP (decoded whole within the work limit, then shrunk) and SVG (drawn at the size asked
-// for).
+// for). What a library holds beside the picture is bounded from the header too.
 #include "app/src/media/picture_codecs.h"
 
 // stb_image for GIF and BMP alone, private to this file.
@@ -79,6 +79,12 @@ DecodeResult decode_webp(std::string_view bytes, const DecodeGoal& goal) {
     return std::unexpected("the WebP cannot be read");
   const PictureBox natural{std::uint32_t(features.width), std::uint32_t(features.height)};
   const PictureBox shown = TRY(goal_size(natural, goal));
+  // A lossless picture is decoded whole, in 4 bytes a pixel and a cache of 32 rows, whatever
+  // size it is scaled to; so is a lossy one's transparency, in a byte a pixel and the lossless
+  // decoder's pixels beside it.
+  const std::uint64_t w = natural.width, h = natural.height;
+  if (features.format == 2) TRY_VOID(within_work_limit(w * (h + 32) * 4, goal));
+  if (features.format != 2 && features.has_alpha) TRY_VOID(within_work_limit(w * h * 5, goal));
   WebPDecoderConfig config;
   if (!WebPInitDecoderConfig(&config)) return std::unexpected("the WebP decoder cannot start");
   if (shown.width != natural.width || shown.height != natural.height) {
@@ -108,9 +114,17 @@ DecodeResult decode_tiff(std::string_view bytes, const DecodeGoal& goal) {
   TiffSource source{bytes};
   TIFFSetErrorHandler(nullptr);
   TIFFSetWarningHandler(nullptr);
+  // libtiff allocates a strip or a tile as the file claims it (its samples, their bits, its
+  // rows), which a small file may claim at gigabytes: no one allocation of libtiff's may pass the
+  // work limit.
+  std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> options(TIFFOpenOptionsAlloc(),
+                                                                       TIFFOpenOptionsFree);
+  if (!options) return std::unexpected("the TIFF decoder cannot start");
+  TIFFOpenOptionsSetMaxSingleMemAlloc(
+      options.get(), tmsize_t(std::min<std::uint64_t>(goal.work_limit, PTRDIFF_MAX)));
   std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(
-      TIFFClientOpen("picture", "rm", &source, tiff_read, tiff_write, tiff_seek, tiff_close,
-                     tiff_size, tiff_map, tiff_unmap),
+      TIFFClientOpenExt("picture", "rm", &source, tiff_read, tiff_write, tiff_seek, tiff_close,
+                        tiff_size, tiff_map, tiff_unmap, options.get()),
       TIFFClose);
   if (!tiff) return std::unexpected("the TIFF cannot be read");
   std::uint32_t w = 0, h = 0;

@@ -15,7 +15,7 @@ namespace app::codecs {
 
 namespace {
 
-// What libpng's chunks may hold: text and other side chunks beyond these are refused.
+// What libpng may allocate for one chunk it keeps, and how many it keeps.
 constexpr png_alloc_size_t kChunkLimit = 16u << 20;
 constexpr png_uint_32 kChunkCacheLimit = 1000;
 
@@ -103,6 +103,10 @@ DecodeResult decode_png(std::string_view bytes, const DecodeGoal& goal) {
   png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
   png_set_chunk_malloc_max(png, kChunkLimit);
   png_set_chunk_cache_max(png, kChunkCacheLimit);
+  // Every side chunk but the transparency is skipped unread, a piece at a time: libpng would
+  // allocate what a text, a suggested palette or a camera's data claims to hold (up to 2 GB)
+  // before reading it, and only warns past the chunk limit.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   PngSource source{bytes};
   png_set_read_fn(png, &source, read_bytes);
 

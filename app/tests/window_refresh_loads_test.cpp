@@ -1,6 +1,6 @@
 // What a refresh loads and how folders compare: the engine's version and agents at its start,
 // the project's commands and the rail's data of the open session's project, and
-// a rail answer for another folder dropped.
+// a rail answer or an MCP servers' answer for another folder dropped.
 #include "app/src/core/catalogue_messages.h"
 #include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
@@ -53,7 +53,7 @@ class WindowRefreshLoads : public apptest::StandinProject {
   std::optional<apptest::WindowApp> win_;
 };
 
-TEST_F(WindowRefreshLoads, TheEnginesCataloguesAndTheRailLoadAndARailForAnotherFolderIsDropped) {
+TEST_F(WindowRefreshLoads, TheEnginesCataloguesAndTheRailLoadAndAnswersForAnotherFolderAreDropped) {
   win_.emplace(project_, ui::headless::Rendering::Recorded);
   const auto client = quelvarine::new_engine_client(engine_->url(), engine_->token());
   win_->post(app::message::ServerReady{app::EngineInfo{}, client,
@@ -76,6 +76,23 @@ TEST_F(WindowRefreshLoads, TheEnginesCataloguesAndTheRailLoadAndARailForAnotherF
   win_->post(app::message::Rail{fresh});
   ASSERT_TRUE(win_->pump_until([&] { return win_->root().rail->info->instructions.has_value(); }));
   EXPECT_EQ(win_->root().rail->info->instructions, "fresh.md");
+
+  // The MCP servers of another folder are dropped too, those of the project applied; the rail
+  // answer after them marks where the messages before it were handled.
+  ASSERT_TRUE(win_->pump_until([&] { return !win_->root().model.mcp.servers.empty(); }));
+  auto servers = [](std::string_view name) {
+    quelvarine::blocking::McpStatusMap map;
+    map.insert_or_assign(std::string(name), quelvarine::blocking::McpStatus{});
+    return map;
+  };
+  win_->post(app::message::Mcp{servers("ours"), project_.string() + "/"});
+  win_->post(app::message::Mcp{servers("theirs"), "/somewhere/else"});
+  fresh.instructions = "marker.md";
+  win_->post(app::message::Rail{fresh});
+  ASSERT_TRUE(
+      win_->pump_until([&] { return win_->root().rail->info->instructions == "marker.md"; }));
+  ASSERT_EQ(win_->root().model.mcp.servers.size(), 1u);
+  EXPECT_EQ(win_->root().model.mcp.servers[0].name, "ours");
 }
 
 }  // namespace

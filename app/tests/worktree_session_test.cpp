@@ -1,7 +1,11 @@
 // A session in its own git worktree, end to end against the stand-in on the headless backend:
 // ctrl-shift-n in a project that is a git repository makes a real worktree, the session works
 // there and is listed and recorded; a file it names opens from the worktree; deleting it "With
-// worktree" removes the worktree again; git's refusal reaches the person.
+// worktree" removes the worktree again; git's refusal reaches the person; the MCP servers the rail
+// and the MCP overlay show are the project's, also while the worktree's session is open.
+#include "app/src/core/catalogue_messages.h"
+#include "app/src/core/rail_state.h"
+#include "app/src/core/root.h"
 #include "app/src/model/running_state.h"
 #include "app/src/settings/saved_records.h"
 #include "app/src/settings/settings_saver.h"
@@ -184,6 +188,41 @@ TEST_F(WorktreeSession, AFileItNamesOpensFromTheWorktreeNotTheProject) {
     return model().file && model().file->path == "AGENTS.md" && !model().file->text.empty();
   }));
   EXPECT_EQ(model().file->text, "The worktree's words.\n");
+}
+
+TEST_F(WorktreeSession, TheRailAndTheMcpOverlayShowTheProjectsServersInAWorktree) {
+  // The engine keeps each folder's servers: in the project one was switched off.
+  ASSERT_EQ(call("POST", "/mcp/docs/disconnect").body, "true");
+  open();
+  const std::string id = new_worktree_session();
+  ASSERT_FALSE(id.empty());
+  const std::string worktree = model().worktrees.at(id).directory;
+  auto docs = [&] {
+    const auto& servers = model().mcp.servers;
+    const auto it = std::ranges::find(servers, "docs", &app::McpServerEntry::name);
+    return it == servers.end() ? std::string() : it->status;
+  };
+  ASSERT_TRUE(w().click("more-row"));
+  win_->draw();
+  ASSERT_TRUE(w().click("more-mcp"));
+  ASSERT_TRUE(win_->pump_until([&] { return docs() == "disabled"; }));
+  w().keystrokes("escape");
+  win_->draw();
+  ASSERT_FALSE(w().bounds("mcp-items"));
+
+  // Away to a plain session and back: the rail reads the worktree's folder again.
+  w().keystrokes("ctrl-n");
+  ASSERT_TRUE(win_->pump_until([&] {
+    const auto& active = model().active_session_id;
+    return active && *active != id;
+  }));
+  win_->draw();
+  ASSERT_TRUE(w().click("session-" + id));
+  ASSERT_TRUE(win_->pump_until([&] {
+    const auto& info = win_->root().rail->info;
+    return info && app::same_folder(info->folder, worktree);
+  }));
+  EXPECT_EQ(docs(), "disabled") << "no answer of the worktree's folder took the project's place";
 }
 
 TEST_F(WorktreeSession, GitsRefusalIsShownAndNoSessionIsMade) {

@@ -1,6 +1,6 @@
 // What the providers, plugins and MCP overlays ask of the stand-in: a saved key connects its
 // provider and a refused one is quoted back; MCP servers follow connects and disconnects, with
-// the failed one refusing to connect; the configuration lists the servers.
+// the failed one refusing to connect, each folder's its own; the configuration lists the servers.
 #include "standin-engine/tests/support/engine_process.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +32,16 @@ TEST(Panels, KeysConnectProvidersAndMcpSwitchesChangeStatuses) {
   EXPECT_EQ(call(engine, "POST", "/mcp/search/connect").body, Json(false));
   EXPECT_EQ(status("search"), "failed");
   EXPECT_EQ(call(engine, "POST", "/mcp/nothing/connect").body, Json(false));
+  // Another folder's servers start as they always do and keep their own switches.
+  auto folder_status = [&](const char* folder, const char* name) {
+    return call(engine, "GET", std::string("/mcp?directory=") + folder)
+        .body[name]["status"]
+        .get<std::string>();
+  };
+  EXPECT_EQ(folder_status("/work/other", "docs"), "connected");
+  EXPECT_EQ(call(engine, "POST", "/mcp/tracker/disconnect?directory=/work/other").body, Json(true));
+  EXPECT_EQ(folder_status("/work/other", "tracker"), "disabled");
+  EXPECT_EQ(status("tracker"), "needs_auth");
 
   const Json config = call(engine, "GET", "/config").body;
   for (const char* name : {"docs", "search", "tracker", "notes", "Archive"})

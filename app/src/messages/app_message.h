@@ -257,8 +257,11 @@ struct Plugins {
 struct PluginChanged {
   Outcome outcome;
 };
+// The statuses name the project folder they were asked for: an answer for a folder no longer
+// shown says nothing of the one that is.
 struct Mcp {
   Result<quelvarine::blocking::McpStatusMap> servers;
+  std::string folder;
 };
 struct McpChanged {
   std::string server;
@@ -266,6 +269,7 @@ struct McpChanged {
   Outcome outcome;
   Result<quelvarine::blocking::McpStatusMap> servers;
   std::optional<ReplySlot> reply;
+  std::string folder;
 };
 struct FileSuggestions {
   std::string query;

@@ -14,7 +14,6 @@
 #include "app/src/views/palette/palette_commands.h"
 #include "app/src/views/terminal/terminal_root.h"
 #include "app/src/work/catalogue_requests.h"
-#include "app/src/work/engine_catalogue_requests.h"
 #include "app/src/work/rail_requests.h"
 
 namespace app {
@@ -34,7 +33,8 @@ void load_rail(Root& root) {
   const std::string folder = rail_folder(root.model);
   if (root.rail->folder && same_folder(*root.rail->folder, folder)) return;
   root.rail->folder = folder;
-  start_mcp_status_request(root.blocking->with_directory(folder), root.sender);
+  // The servers are the project's, as the MCP overlay shows them, also in a worktree.
+  reload_mcp_status(root);
   start_compaction_settings_request(root.blocking->with_directory(folder), folder, root.sender);
 }
 

@@ -41,6 +41,7 @@ void start_mcp_status_request(quelvarine::BlockingClient client, AppMessageSende
   run_detached(std::move(client), std::move(sender), [](auto& client, auto& sender) {
     auto servers = client.blocking_mcp_status();
     message::Mcp m;
+    m.folder = client.client().directory.value_or("");
     if (servers)
       m.servers = std::move(*servers);
     else

@@ -101,6 +101,7 @@ void start_mcp_connection_request(quelvarine::BlockingClient client, AppMessageS
   std::thread([client = std::move(client), sender = std::move(sender), name = std::move(name),
                connect, reply = std::move(reply)]() mutable {
     message::McpChanged m{name, connect, {}, {}, std::move(reply)};
+    m.folder = client.client().directory.value_or("");
     m.outcome = switch_outcome(
         connect ? client.blocking_mcp_connect(name) : client.blocking_mcp_disconnect(name), name,
         connect);

@@ -1,5 +1,6 @@
 #include "app/src/views/plugins/mcp_feature.h"
 
+#include "app/src/core/catalogue_messages.h"
 #include "app/src/core/engine_catalogue_messages.h"
 #include "app/src/core/save_state.h"
 #include "app/src/model/app_model.h"
@@ -42,7 +43,17 @@ void apply_mcp_off_setting(McpFrame& f) {
     (void)request_mcp_connection(f, *name, false, std::nullopt);
 }
 
+namespace {
+
+// The statuses are those of the project folder last asked for, which follows the active project.
+bool of_asked_folder(const AppModel& model, std::string_view folder) {
+  return same_folder(model.mcp_panel.folder.value_or(model.active_project), folder);
+}
+
+}  // namespace
+
 void apply_mcp_servers(McpFrame& f, message::Mcp& m) {
+  if (!of_asked_folder(f.model, m.folder)) return;
   McpPanelState& panel = f.model.mcp_panel;
   panel.loaded = true;
   if (!m.servers) {
@@ -60,7 +71,7 @@ void apply_mcp_change(McpFrame& f, message::McpChanged& m) {
   if (!m.servers) {
     std::fputs(fmt::format("cannot reload the MCP servers: {}\n", m.servers.error()).c_str(),
                stderr);
-  } else {
+  } else if (of_asked_folder(model, m.folder)) {
     model.mcp.servers = mcp_entries(*m.servers);
     panel.loaded = true;
   }

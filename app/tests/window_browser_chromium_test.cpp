@@ -157,7 +157,8 @@ TEST_F(WindowBrowserChromium, APageThatLoadedWhileCoveredIsPaintedOnceShown) {
 
 // A page's dialogs, as the person meets them: each is drawn over the page, which waits; a
 // prompt's field takes the keyboard with the page's default answer, Enter gives the page what
-// was typed; Escape cancels a confirm; an alert's OK is pressed. Frames in light and dark.
+// was typed; Escape cancels a confirm; an alert's OK is pressed; an address typed meanwhile ends
+// the dialog and goes. Frames in light and dark.
 TEST_F(WindowBrowserChromium, APagesDialogsAreAnsweredInThePaneByKeysAndClicks) {
   const std::string page =
       "<title>Ask</title><body style='margin:0'>"
@@ -200,6 +201,14 @@ TEST_F(WindowBrowserChromium, APagesDialogsAreAnsweredInThePaneByKeysAndClicks) 
     EXPECT_FALSE(shown("browser-dialog-cancel")) << "an alert has OK alone";
     ASSERT_TRUE(w().click("browser-dialog-ok"));
     ASSERT_TRUE(titled("Alerted"));
+
+    // An address typed while a dialog waits takes the tab there: a navigation ends the dialog.
+    press_page(60);
+    ASSERT_TRUE(win_->pump_until([&] { return shown("browser-dialog-ok"); }, kPageWait));
+    go(site.url() + "/second");
+    ASSERT_TRUE(titled("Orchard"));
+    redraw();
+    EXPECT_FALSE(shown("browser-dialog"));
   }
 }
 

@@ -109,12 +109,16 @@ TEST_F(OverlayRows, AnEngineMadeTitleReadsAsItsPlainNameInTheHistoryAndTheSplitV
   w().keystrokes("ctrl-shift-h");
   redraw();
   ASSERT_TRUE(model().overlays[app::Overlay::History]);
-  // The row's first line is its title.
+  // The row's first line is its title. Only text that lies whole inside the row is the row's:
+  // the start screen under the overlay may have drawn text across it.
   const auto title_width = [&](const std::string& session) {
     const auto row = w().bounds("history-item-" + session);
+    const auto inside = [&](const ui::Bounds& b) {
+      return row->contains(b.origin) && b.right() <= row->right() && b.bottom() <= row->bottom();
+    };
     std::optional<ui::Bounds> title;
     for (const ui::headless::PaintOp& op : w().painted())
-      if (row && op.kind == ui::headless::PaintOp::Text && row->contains(op.bounds.center()) &&
+      if (row && op.kind == ui::headless::PaintOp::Text && inside(op.bounds) &&
           (!title || op.bounds.top() < title->top()))
         title = op.bounds;
     return title ? title->size.width.f() : -1.f;

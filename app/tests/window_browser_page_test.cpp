@@ -105,6 +105,7 @@ TEST_F(WindowBrowserPage, TheBrowserSizeCommandChecksItsSizeAndRunsFromThePalett
       {"tablet", 50, {}, app::TabViewport{768, 1024, false}, ""},
       {"FIT", {}, {}, app::TabViewport{768, 1024, false}, "no size FIT"},
       {"ph one", {}, {}, app::TabViewport{768, 1024, false}, "no size ph one"},
+      {"", 800, 600, app::TabViewport{768, 1024, false}, "no size "},
       {{}, 100, 100, app::TabViewport{100, 100, false}, ""},
       {{}, 100, 99.5, app::TabViewport{100, 100, false}, needs},
       {{}, 1024, {}, app::TabViewport{100, 100, false}, needs},

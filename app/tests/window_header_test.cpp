@@ -1,14 +1,18 @@
 // The conversation header and the window-wide keys, driven by element id and keystroke on the
 // headless backend: the pane toggles and the side-pane slot, the rail toggle, the chapter list,
-// the one escape chain, the permission-mode and transcript-view cycles, typing from a focused
+// the one escape chain (one press closing the composer's menus together), an automation naming
+// no pane, the permission-mode and transcript-view cycles, typing from a focused
 // toolbar button, the settings row's key, the pointer ending keyboard navigation, the ticker,
 // and the theme following the desktop's appearance; against the stand-in, F2 and its focus loss,
 // Ctrl+Backspace with Enter, and Enter in the session search. Frames of the header in light and
 // dark.
 #include "app/src/core/actions.h"
+#include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
+#include "app/src/messages/app_message.h"
 #include "app/src/model/key_labels.h"
 #include "app/src/model/keymap.h"
+#include "app/src/model/root_command.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/header/chapter_list.h"
 #include "app/src/views/header/conversation_header.h"
@@ -46,13 +50,11 @@ TEST(ChapterList, CurrentChapterIsTheLastOneAtOrAboveTheTopRow) {
   EXPECT_EQ(app::current_chapter({}, keys, 3), std::nullopt);
 }
 
-TEST(SidePaneSlot, SaysItsPaneIsNotAvailableYet) {
-  EXPECT_EQ(app::side_pane_unavailable_text("terminal"),
-            "The terminal is not available in this version yet.");
-  EXPECT_EQ(app::side_pane_unavailable_text("diff"),
-            "The changes pane is not available in this version yet.");
-  EXPECT_EQ(app::side_pane_unavailable_text("tasks"),
-            "The background tasks pane is not available in this version yet.");
+TEST(SidePaneSlot, HasEveryPaneAndNoOther) {
+  for (const char* pane : {"terminal", "diff", "browser", "tasks", "plan", "file"})
+    EXPECT_TRUE(app::is_side_pane(pane)) << pane;
+  for (const char* pane : {"none", "", "Diff", "settings"})
+    EXPECT_FALSE(app::is_side_pane(pane)) << pane;
   EXPECT_EQ(app::next_transcript_view(app::TranscriptView::Normal), app::TranscriptView::Thinking);
   EXPECT_EQ(app::next_transcript_view(app::TranscriptView::Verbose), app::TranscriptView::Normal);
 }
@@ -281,6 +283,33 @@ TEST_F(WindowHeader, EscapeClosesOneThingAtATimeInTheTablesOrder) {
   const std::string before = model().panes.right;
   keys("escape");
   EXPECT_EQ(model().panes.right, before) << "with nothing open escape changes nothing";
+}
+
+TEST_F(WindowHeader, AnAutomationNamingNoPaneIsToldSoAndThePaneStays) {
+  ASSERT_TRUE(click("diff-toggle"));
+  ASSERT_EQ(model().panes.right, "diff");
+  auto [slot, answer] = ui::channel<json::Value>();
+  win_->post(app::message::Automation{app::command::ShowSidePane{"settings"}, std::move(slot)});
+  std::optional<json::Value> got;
+  ASSERT_TRUE(win_->pump_until([&] { return (got = answer.try_recv()).has_value(); }));
+  EXPECT_EQ(app::result_error(*got), "no such pane: settings");
+  EXPECT_EQ(model().panes.right, "diff");
+  EXPECT_TRUE(shown("side-pane"));
+}
+
+TEST_F(WindowHeader, OneEscapeClosesTheUsagePopoverTheModeMenuAndTheChapterListTogether) {
+  ASSERT_TRUE(click("mode-pill"));
+  ASSERT_TRUE(root().view.pickers.mode_menu_open);
+  with_root([](app::Root& r, auto&) {
+    r.rail->usage_open = true;
+    r.view.chapter_list_open = true;
+  });
+  ASSERT_TRUE(shown("usage-popover"));
+  keys("escape");
+  EXPECT_FALSE(root().rail->usage_open);
+  EXPECT_FALSE(root().view.pickers.mode_menu_open);
+  EXPECT_FALSE(root().view.chapter_list_open);
+  EXPECT_FALSE(shown("usage-popover"));
 }
 
 TEST_F(WindowHeader, ShiftTabAndCtrlOCycleWithANotice) {

@@ -48,8 +48,9 @@ namespace {
 
 std::expected<std::optional<TabViewport>, std::string> requested_viewport(
     const command::SetBrowserViewport& c) {
-  // An empty preset is none given: the size decides.
-  if (c.preset && !c.preset->empty()) {
+  // A preset given decides, an empty one too (it names no size): width and height count only
+  // without one.
+  if (c.preset) {
     if (*c.preset == "fit") return std::nullopt;
     if (auto preset = viewport_preset(*c.preset)) return preset;
     return std::unexpected(fmt::format("no size {}", *c.preset));

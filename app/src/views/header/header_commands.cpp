@@ -6,6 +6,7 @@
 #include "app/src/core/run_command.h"
 #include "app/src/views/browser/browser_root.h"
 #include "app/src/views/header/pane_resize.h"
+#include "app/src/views/header/side_pane_slot.h"
 #include "ui/src/ui.h"
 
 #include <string>
@@ -13,7 +14,9 @@
 namespace app {
 
 json::Value run_command(CommandFrame& f, command::ShowSidePane& c) {
-  f.root.model.panes.right = c.pane.empty() ? "none" : c.pane;
+  const std::string pane = c.pane.empty() ? "none" : c.pane;
+  if (pane != "none" && !is_side_pane(pane)) return error_result("no such pane: " + pane);
+  f.root.model.panes.right = pane;
   if (f.root.model.panes.right == "diff") show_changes_pane(f.root);
   std::expected<void, std::string> shown;
   if (f.root.model.panes.right == "browser") {

@@ -124,15 +124,14 @@ ui::Div on(ui::Div frame, ui::Context<Root>& cx,
 
 void close_menus_on_escape(Root& root, ui::Context<Root>& cx) {
   PickersState& p = root.view.pickers;
-  if (root.rail->usage_open) {
-    root.rail->usage_open = false;
-    return cx.notify();
-  }
-  if (!p.mode_menu_open && !root.view.chapter_list_open) return cx.propagate();
+  if (!p.mode_menu_open && !root.view.chapter_list_open && !root.rail->usage_open)
+    return cx.propagate();
   // The menu held the keyboard: it goes back to the composer, so the next key still counts.
   if (p.mode_menu_open) p.focus_request = PickerFocus::Composer;
+  // One press closes every one of them that is open.
   p.mode_menu_open = false;
   root.view.chapter_list_open = false;
+  root.rail->usage_open = false;
   cx.notify();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The slot beside the transcript where the visible side pane goes. The panes themselves come
-// fill it one entry each; until one is built its slot says so in one line.
+// The slot beside the transcript where the visible side pane goes, filled by the panes one entry
+// each.
 #include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
 
@@ -18,8 +18,9 @@ namespace app {
 
 struct Root;
 
-// "The terminal is not available in this version yet." and the like, by pane name.
-std::string side_pane_unavailable_text(std::string_view pane);
+// Whether the slot has a pane of this name ("terminal", "diff", "browser", "tasks", "plan",
+// "file").
+bool is_side_pane(std::string_view pane);
 
 // The slot ("side-pane"), while a pane shows: its width that of the pane, its close control
 // "side-pane-close" hiding it; none while the pane is "none".

@@ -7,6 +7,7 @@
 // ctest: run alone
 #include "app/src/browser/browser_tabs.h"
 #include "app/src/browser/chromium_browser.h"
+#include "app/src/browser/page_devtools.h"
 #include "app/src/core/browser_tool_state.h"
 #include "app/src/core/root.h"
 #include "app/src/views/browser/browser_pane.h"
@@ -157,8 +158,8 @@ TEST_F(WindowBrowserChromium, APageThatLoadedWhileCoveredIsPaintedOnceShown) {
 
 // A page's dialogs, as the person meets them: each is drawn over the page, which waits; a
 // prompt's field takes the keyboard with the page's default answer, Enter gives the page what
-// was typed; Escape cancels a confirm; an alert's OK is pressed; an address typed meanwhile ends
-// the dialog and goes. Frames in light and dark.
+// was typed; Escape cancels a confirm; an alert's OK is pressed; one that comes under the settings
+// waits there; an address typed meanwhile ends the dialog and goes. Frames in light and dark.
 TEST_F(WindowBrowserChromium, APagesDialogsAreAnsweredInThePaneByKeysAndClicks) {
   const std::string page =
       "<title>Ask</title><body style='margin:0'>"
@@ -201,6 +202,25 @@ TEST_F(WindowBrowserChromium, APagesDialogsAreAnsweredInThePaneByKeysAndClicks) 
     EXPECT_FALSE(shown("browser-dialog-cancel")) << "an alert has OK alone";
     ASSERT_TRUE(w().click("browser-dialog-ok"));
     ASSERT_TRUE(titled("Alerted"));
+
+    // A dialog that comes while the settings cover the page waits under them; the settings keep
+    // the keyboard, and once they close the dialog takes it.
+    w().keystrokes("ctrl-,");
+    redraw();
+    ASSERT_TRUE(app::browser_page_covered(root()));
+    app::run_page_script(root().browser->current_page, std::nullopt,
+                         "setTimeout(() => { document.title = 'Later: ' + confirm('Later?') }, 0)",
+                         [](app::PageScriptResult) {});
+    ASSERT_TRUE(win_->pump_until([&] { return root().browser->current_page->dialog.has_value(); },
+                                 kPageWait));
+    redraw();
+    EXPECT_FALSE(shown("browser-dialog"));
+    w().keystrokes("escape");
+    redraw();
+    EXPECT_FALSE(app::browser_page_covered(root())) << "Escape closed the settings";
+    ASSERT_TRUE(shown("browser-dialog"));
+    w().keystrokes("escape");
+    ASSERT_TRUE(titled("Later: false"));
 
     // An address typed while a dialog waits takes the tab there: a navigation ends the dialog.
     press_page(60);

@@ -487,6 +487,11 @@ ui::AnyElement page_area(const BrowserPaneShown& shown, bool show, const ViewCol
       }).size_full());
 }
 
+// The page's dialog is drawn while the page is: in page mode, nothing of the window over it.
+bool dialog_drawn(const BrowserPaneShown& shown) {
+  return shown.dialog && !shown.covered && !shown.page_failure && !shown.state.url.empty();
+}
+
 // The dialog a page shows, over the page, which waits for its answer: who asks, the message, the
 // prompt's field, and OK with Cancel (an alert has OK alone).
 ui::AnyElement page_dialog(BrowserPane& pane, const PageDialog& d, const ViewColors& c, Cx& cx) {
@@ -611,6 +616,8 @@ void reveal_current_tab(BrowserPane& pane, ui::Window& window) {
 // and Escape Cancel); when it goes, the page gets it back.
 void follow_dialog(BrowserPane& pane, ui::Window& window, Cx& cx) {
   const std::optional<PageDialog>& d = pane.shown.dialog;
+  // Under something of the window's the dialog waits, as it is, to be drawn again.
+  if (d && !dialog_drawn(pane.shown)) return;
   if (!d) {
     if (std::exchange(pane.dialog_shown, 0) != 0 && pane.dialog_had_keyboard)
       pane.shown.page_focus.focus(window);
@@ -702,7 +709,7 @@ ui::AnyElement BrowserPane::render(ui::Window& window, Cx& cx) {
                               .min_h(ui::px(0))
                               .w_full()
                               .child(page_area(shown, !shown.covered, c))
-                              .when(shown.dialog.has_value() && !shown.covered, [&](ui::Div d) {
+                              .when(dialog_drawn(shown), [&](ui::Div d) {
                                 return std::move(d).child(page_dialog(*this, *shown.dialog, c, cx));
                               }));
   return accessible_region(std::move(pane), *controls,

@@ -97,8 +97,10 @@ TEST_F(TerminalPane, AShellTakesPastesAndFollowsThePaneSize) {
   EXPECT_TRUE(wait_for_text(" 16")) << text();
   ASSERT_TRUE(wait_for_prompt()) << text();
 
-  // Typed keys go to the shell, not the window's bindings (Enter would send the composer).
+  // Typed keys go to the shell, not the window's bindings (Enter would send the composer). They
+  // are typed once the screen is clear: typed earlier, the tty echoes them before clear runs.
   paste("clear\n");
+  ASSERT_TRUE(wait_for([&] { return text() == "$"; })) << text();
   w().keystrokes("e c h o space o k enter");
   EXPECT_TRUE(wait_for_text("\nok")) << text();
 }

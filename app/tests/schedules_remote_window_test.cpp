@@ -129,7 +129,7 @@ TEST_F(SchedulesRemoteWindow, ADueScheduleRunsInItsOwnSessionWithoutTakingTheWin
   const auto second = home_.path() / "second";
   std::filesystem::create_directories(second);
   const std::string mine = titled_session("Mine");
-  open_window();
+  open_window(ui::headless::Rendering::Pixels);
   ASSERT_TRUE(win_->pump_until(
       [&] { return root().blocking.has_value() && session_in(project_.string()); }));
   auto root_view = ui::root_view<app::Root>(w().window());
@@ -180,6 +180,7 @@ TEST_F(SchedulesRemoteWindow, ADueScheduleRunsInItsOwnSessionWithoutTakingTheWin
   redraw();
   EXPECT_TRUE(session_in(second.string())) << "and stays listed once lists come again";
   EXPECT_EQ(win_->model().active_session_id, std::optional<std::string>(mine));
+  write_frames("schedule_ran_beside");
 }
 
 TEST_F(SchedulesRemoteWindow, PairingCopiesTheTokenWithoutShowingItAndRevokes) {

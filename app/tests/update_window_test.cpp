@@ -10,6 +10,7 @@
 #include "app/src/update/update_install.h"
 #include "app/src/update/updates_state.h"
 #include "app/src/views/update/update_commands.h"
+#include "app/src/widgets/a11y/a11y_registry.h"
 #include "app/tests/support/standin_window.h"
 #include "app/tests/update_publisher.h"
 #include "json/src/writer.h"
@@ -220,6 +221,26 @@ TEST_F(UpdateWindow, ABadlySignedFeedIsRefusedWithItsSentence) {
   EXPECT_FALSE(w().bounds("update-banner")) << "a failed check keeps no release";
   EXPECT_FALSE(w().bounds("update-dialog-install"));
   EXPECT_TRUE(w().bounds("update-check"));
+}
+
+// The automatic check that fails before any other ran is told in the overlay, not read as a
+// check that never ran; it brings no banner.
+TEST_F(UpdateWindow, AnAutomaticCheckThatFailsIsToldInTheOverlay) {
+  open(ui::headless::Rendering::Pixels);
+  badly_signed_ = true;
+  auto entity = ui::root_view<app::Root>(w().window());
+  (void)entity->update(win_->test_app().app(), [&](app::Root& r, ui::Context<app::Root>& cx) {
+    app::daily_update_check(r);
+    cx.notify();
+  });
+  ASSERT_TRUE(win_->pump_until([&] { return status().status == UpdateState::Error; }));
+  open_overlay();
+  std::string line;
+  for (const app::A11yNode& n : app::published_a11y_nodes(*root().view.a11y))
+    if (n.id == "update-status") line = n.label;
+  EXPECT_EQ(line, "The update feed's signature does not verify; it was not used");
+  EXPECT_FALSE(w().bounds("update-banner"));
+  write_frames("updates_overlay_failed_automatic");
 }
 
 TEST_F(UpdateWindow, ACopyTheInstallerDidNotMakeOffersTheReleasePage) {

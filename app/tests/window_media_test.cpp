@@ -267,7 +267,7 @@ TEST_F(WindowMedia, APastedPictureIsSavedPrivatelyAndAttachedWhileTextStillPaste
 // name; bytes offered as a picture that are none are no attachment; a text that only mentions a
 // file URL pastes as text.
 TEST_F(WindowMedia, PastedFileAddressesAttachTheFilesAndNoPictureThatIsNone) {
-  open_session();
+  open_session(ui::headless::Rendering::Pixels);
   const std::string notes = write("two words.txt", "remember the milk\n");
   fs::create_directories(project_ / "docs");
   const std::string notes_url = *app::file_url_for_path(notes);
@@ -325,6 +325,7 @@ TEST_F(WindowMedia, PastedFileAddressesAttachTheFilesAndNoPictureThatIsNone) {
     for (std::size_t i = 0; i < c.attached.size(); ++i)
       EXPECT_EQ(model().composer.attachments[i].name, c.attached[i]);
     EXPECT_EQ(model().composer.text, c.typed);
+    if (&c == &cases[0]) write_frames("pasted_file_address");
   }
 }
 

@@ -5,12 +5,14 @@
 #include "app/src/schedule/schedules_file.h"
 #include "app/src/schedule/schedules_saver.h"
 #include "app/tests/support/not_a_file.h"
+#include "app/tests/support/write_race.h"
 #include "quelvarine/tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -156,6 +158,23 @@ TEST(SchedulesFile, SavedWholeThroughItsTemporaryAndADamagedFileIsKeptAside) {
   std::filesystem::create_directories(dir / "blocked/schedules.json");
   EXPECT_FALSE(app::save_schedules_file(list, dir / "blocked/schedules.json"))
       << "a folder in the file's place fails the rename";
+}
+
+// Two copies of the application saving at once: each writes a temporary file of its own, one at a
+// time, so the file always holds one whole list and no temporary file stays.
+TEST(SchedulesFile, TwoWritersAtOnceNeverTearTheFile) {
+  qvtest::TempDir dir;
+  const auto path = dir / "schedules.json";
+  std::array<std::vector<app::Schedule>, 2> lists;
+  for (int i = 0; i < 200; ++i)
+    lists[0].push_back({"sched-" + std::to_string(i), "0 9 * * *", "Report", "/p", 0, 60});
+  ASSERT_TRUE(app::save_schedules_file(lists[1], path));
+  const apptest::WriteRace race = apptest::race_two_writers(
+      path, {app::schedules_text(lists[0]), app::schedules_text(lists[1])},
+      [&](int k) { return app::save_schedules_file(lists[k], path).has_value(); });
+  EXPECT_EQ(race.failed_saves, 0);
+  EXPECT_TRUE(race.torn.empty()) << race.torn.front().substr(0, 200);
+  EXPECT_EQ(race.left_behind, std::vector<std::string>{});
 }
 
 // What is no file the application wrote (a FIFO, a link to a device, a folder, a file past the

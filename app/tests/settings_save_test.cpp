@@ -2,11 +2,12 @@
 // writes only the newest of the waiting copies.
 #include "app/src/settings/settings_file.h"
 #include "app/src/settings/settings_saver.h"
+#include "app/tests/support/write_race.h"
 #include "quelvarine/tests/support/test_env.h"
 
 #include <sys/stat.h>
 
-#include <atomic>
+#include <array>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -110,32 +111,15 @@ TEST(SaveSettingsFile, AFailedRenameKeepsTheOldFileAndLeavesNoTemporaryOne) {
 TEST(SaveSettingsFile, TwoWritersAtOnceNeverTearTheFile) {
   qvtest::TempDir dir;
   const auto path = dir / "settings.json";
-  app::SettingsFile longer;
-  for (int i = 0; i < 200; ++i) longer.pinned.push_back("session-" + std::to_string(i));
-  const app::SettingsFile shorter;
-  const std::string texts[] = {app::settings_text(longer), app::settings_text(shorter)};
-  ASSERT_TRUE(app::save_settings_file(shorter, path));
-  std::atomic<bool> done{false};
-  std::atomic<int> failures{0};
-  auto writer = [&](const app::SettingsFile& file) {
-    for (int i = 0; i < 150; ++i)
-      if (!app::save_settings_file(file, path)) ++failures;
-  };
-  std::thread a(writer, std::cref(longer)), b(writer, std::cref(shorter));
-  std::vector<std::string> torn;
-  std::thread reader([&] {
-    while (!done) {
-      const std::string text = qvtest::read_file(path);
-      if (text != texts[0] && text != texts[1] && torn.size() < 3) torn.push_back(text);
-    }
-  });
-  a.join();
-  b.join();
-  done = true;
-  reader.join();
-  EXPECT_EQ(failures, 0);
-  EXPECT_TRUE(torn.empty()) << torn.front().substr(0, 200);
-  EXPECT_EQ(other_files(dir.path()), std::vector<std::string>{});
+  std::array<app::SettingsFile, 2> files;
+  for (int i = 0; i < 200; ++i) files[0].pinned.push_back("session-" + std::to_string(i));
+  ASSERT_TRUE(app::save_settings_file(files[1], path));
+  const apptest::WriteRace race = apptest::race_two_writers(
+      path, {app::settings_text(files[0]), app::settings_text(files[1])},
+      [&](int k) { return app::save_settings_file(files[k], path).has_value(); });
+  EXPECT_EQ(race.failed_saves, 0);
+  EXPECT_TRUE(race.torn.empty()) << race.torn.front().substr(0, 200);
+  EXPECT_EQ(race.left_behind, std::vector<std::string>{});
 }
 
 // Waits (bounded) until the file holds `text`.

@@ -104,6 +104,16 @@ std::expected<void, std::error_code> write_file_whole(const std::filesystem::pat
   return {};
 }
 
+std::expected<void, std::error_code> save_file_whole(const std::filesystem::path& path,
+                                                     std::string_view text) {
+  if (path.has_parent_path()) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec) return std::unexpected(ec);
+  }
+  return write_file_whole(path, text);
+}
+
 bool no_such_file(const platform::FileReadError& error) {
   return error.failure == platform::FileReadFailure::System &&
          error.io.kind == platform::IoErrorKind::NotFound;

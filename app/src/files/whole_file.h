@@ -39,5 +39,8 @@ bool keep_aside_and_say(std::string_view owner, const std::filesystem::path& pat
 // The first failing step's error; the temporary file does not stay behind.
 std::expected<void, std::error_code> write_file_whole(const std::filesystem::path& path,
                                                       std::string_view text);
+// `write_file_whole`, once the file's folder and every missing one above it are made.
+std::expected<void, std::error_code> save_file_whole(const std::filesystem::path& path,
+                                                     std::string_view text);
 
 }  // namespace app

@@ -13,9 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <fstream>
 #include <variant>
 
 namespace app {
@@ -129,24 +126,7 @@ SchedulesRead read_schedules_file(const std::filesystem::path& path) {
 
 std::expected<void, std::error_code> save_schedules_file(const std::vector<Schedule>& list,
                                                          const std::filesystem::path& path) {
-  std::error_code ec;
-  if (path.has_parent_path()) {
-    std::filesystem::create_directories(path.parent_path(), ec);
-    if (ec) return std::unexpected(ec);
-  }
-  const std::string text = schedules_text(list);
-  std::filesystem::path temporary = path;
-  temporary.replace_extension("json.tmp");
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return std::unexpected(std::error_code(errno, std::generic_category()));
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) return std::unexpected(std::error_code(errno ? errno : EIO, std::generic_category()));
-  }
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) return std::unexpected(ec);
-  return {};
+  return save_file_whole(path, schedules_text(list));
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 // The person's scheduled prompts in `schedules.json` in the data folder: read once at start-up,
-// written whole (pretty-printed, through "schedules.json.tmp" and a rename) by the saver thread.
+// written whole (pretty-printed) by the saver thread: a temporary file of its own reaches the disk
+// and is renamed over the file, one writer at a time, two copies of the application included.
 #include "app/src/model/schedule_records.h"
 #include "app/src/model/schedule_value.h"
 #include "json/src/value.h"

@@ -36,12 +36,7 @@ std::string settings_text(const SettingsFile& file) {
 
 std::expected<void, std::error_code> save_settings_file(const SettingsFile& file,
                                                         const std::filesystem::path& path) {
-  std::error_code ec;
-  if (path.has_parent_path()) {
-    std::filesystem::create_directories(path.parent_path(), ec);
-    if (ec) return std::unexpected(ec);
-  }
-  return write_file_whole(path, settings_text(file));
+  return save_file_whole(path, settings_text(file));
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 // untimely answers dropped, a download that waits for a busy session, and the daily check's clock.
 #include "app/src/update/update_status.h"
 #include "app/src/values/app_version.h"
+#include "quelvarine/tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,36 @@ TEST(UpdateStatus, ACopyWithoutTheInstallersMarkCannotUpdateItself) {
   const app::InstallKind kind = app::detect_install_kind();
   ASSERT_TRUE(std::holds_alternative<app::CannotUpdate>(kind));
   EXPECT_EQ(std::get<app::CannotUpdate>(kind).reason, app::kManualInstallReason);
+}
+
+TEST(UpdateStatus, TheInstallKindTellsWhyACopyCannotUpdate) {
+  qvtest::TempDir dir;
+  const std::filesystem::path installed = dir.path() / "installed";
+  std::filesystem::create_directories(installed);
+  qvtest::write_file(installed / "installed-by-setup", "");
+  using Exe = std::expected<std::filesystem::path, std::string>;
+  struct Case {
+    Exe exe;
+    std::string reason;  // empty: the installer's copy
+  };
+  const Case cases[] = {
+      {std::unexpected(std::string("No such file or directory")),
+       "Cannot tell where this app is: No such file or directory"},
+      {Exe("quelvarine-desktop"), "Cannot tell where this app is"},
+      {Exe(dir.path() / "quelvarine-desktop"), std::string(app::kManualInstallReason)},
+      {Exe(installed / "quelvarine-desktop"), ""},
+  };
+  for (const Case& c : cases) {
+    const app::InstallKind kind = app::install_kind_of(c.exe);
+    if (c.reason.empty()) {
+      ASSERT_TRUE(std::holds_alternative<app::InstalledCopy>(kind));
+      EXPECT_EQ(std::get<app::InstalledCopy>(kind).executable,
+                (installed / "quelvarine-desktop").string());
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<app::CannotUpdate>(kind)) << c.reason;
+    EXPECT_EQ(std::get<app::CannotUpdate>(kind).reason, c.reason);
+  }
 }
 
 }  // namespace

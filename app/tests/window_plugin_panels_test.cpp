@@ -2,12 +2,18 @@
 // against the stand-in engine, driven by element id as a person drives them: a key saved (and
 // found nowhere after), a refused key shown masked, a plugin switched and removed after its
 // confirmation, the skills filtered, an MCP server switched off (and remembered) and a refused
-// connect shown; frames of each in light and dark.
+// connect shown; each overlay's field as its one maker makes it; frames of each in light and
+// dark.
+#include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/collect_settings.h"
 #include "app/src/model/state_snapshot.h"
 #include "app/src/settings/settings_file.h"
+#include "app/src/views/overlays/history_overlay.h"
 #include "app/src/views/overlays/overlay_commands.h"
+#include "app/src/views/plugins/plugins_panel.h"
+#include "app/src/views/plugins/providers_overlay.h"
+#include "app/src/widgets/text_field/field_instances.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/support/standin_window.h"
 #include "json/src/reader.h"
@@ -115,6 +121,48 @@ TEST_F(WindowPluginPanels, AKeyIsSavedOnceAndKeptNowhereAndARefusedOneShowsItsMa
   w().keystrokes("escape");
   win_->draw();
   EXPECT_FALSE(app::overlay_open(root(), Overlay::Providers));
+}
+
+TEST_F(WindowPluginPanels, EachOverlaysFieldIsTheOneItsMakerMakes) {
+  open();
+  auto& overlays = root().view.overlays;
+  auto expect_made = [&](const ui::Entity<app::TextField>& field, app::FieldKind kind,
+                         std::string id) {
+    const app::TextField& f = field.read(w().app());
+    const app::FieldInstance& made = app::field_instance(kind);
+    EXPECT_EQ(f.element_id, id) << made.id;
+    EXPECT_EQ(f.placeholder, made.placeholder) << made.id;
+    EXPECT_EQ(f.plain, made.plain) << made.id;
+    EXPECT_EQ(f.masked, made.masked) << made.id;
+    EXPECT_TRUE(shown(id));
+  };
+  ASSERT_TRUE(w().click("more-row"));
+  win_->draw();
+  ASSERT_TRUE(w().click("providers-row"));
+  ASSERT_TRUE(until_shown("provider-connect-brightline"));
+  const app::ProvidersOverlay& providers = overlays.providers.entity->read(w().app());
+  ASSERT_TRUE(providers.search);
+  expect_made(providers.search->field, app::FieldKind::ProviderSearch, "providers-search-field");
+  ASSERT_TRUE(w().click("provider-connect-brightline"));
+  ASSERT_TRUE(until_shown("provider-key-brightline"));
+  ASSERT_TRUE(providers.key);
+  expect_made(providers.key->field, app::FieldKind::ApiKey, "provider-key-field-brightline");
+  w().keystrokes("escape");
+  w().keystrokes("escape");
+  ASSERT_FALSE(shown("provider-connect-brightline"));
+
+  ASSERT_TRUE(w().click("plugins-row"));
+  ASSERT_TRUE(until_shown("plugins-filter-field"));
+  const app::PluginsPanel& plugins = overlays.plugins.entity->read(w().app());
+  ASSERT_TRUE(plugins.filter);
+  expect_made(plugins.filter->field, app::FieldKind::SkillsFilter, "plugins-filter-field");
+  w().keystrokes("escape");
+
+  ASSERT_TRUE(w().click("history"));
+  ASSERT_TRUE(until_shown("history-search"));
+  const app::HistoryOverlay& history = overlays.history.entity->read(w().app());
+  ASSERT_TRUE(history.field);
+  expect_made(history.field->field, app::FieldKind::HistorySearch, "history-search");
 }
 
 TEST_F(WindowPluginPanels, AProviderThatConnectsKeepsItsRowAndSettingsCountIt) {

@@ -36,9 +36,15 @@ std::optional<std::filesystem::path> home_dir() {
 }
 
 std::optional<std::filesystem::path> current_executable() {
+  auto path = find_current_executable();
+  if (!path) return std::nullopt;
+  return std::move(*path);
+}
+
+std::expected<std::filesystem::path, std::string> find_current_executable() {
   std::error_code ec;
   auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return std::nullopt;
+  if (ec) return std::unexpected(ec.message());
   return path;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The user's folders as this system names them.
+#include <expected>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace platform {
 
@@ -14,5 +16,7 @@ std::optional<std::filesystem::path> local_app_data_dir();
 std::optional<std::filesystem::path> home_dir();
 // The running executable's own path; none when the system does not tell.
 std::optional<std::filesystem::path> current_executable();
+// The same, or the system's reason when it does not tell.
+std::expected<std::filesystem::path, std::string> find_current_executable();
 
 }  // namespace platform

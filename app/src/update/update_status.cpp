@@ -74,9 +74,10 @@ std::string update_status_text(const UpdateStatus& s) {
   return "";
 }
 
-InstallKind detect_install_kind() {
-  const auto exe = platform::current_executable();
-  if (!exe) return CannotUpdate{"Cannot tell where this app is"};
+InstallKind detect_install_kind() { return install_kind_of(platform::find_current_executable()); }
+
+InstallKind install_kind_of(const std::expected<std::filesystem::path, std::string>& exe) {
+  if (!exe) return CannotUpdate{"Cannot tell where this app is: " + exe.error()};
   const std::filesystem::path folder = exe->parent_path();
   if (folder.empty()) return CannotUpdate{"Cannot tell where this app is"};
   std::error_code ec;

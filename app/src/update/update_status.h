@@ -5,6 +5,7 @@
 // only the workers' answers (stamped with the generation they started under) reach it.
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,6 +82,8 @@ std::string update_status_text(const UpdateStatus& status);
 
 // The kind of this copy: the installer leaves its marker file beside the executable.
 InstallKind detect_install_kind();
+// The kind of the copy at `executable`, or of one whose place the system did not tell and why.
+InstallKind install_kind_of(const std::expected<std::filesystem::path, std::string>& executable);
 // This computer's processor as the feed names it ("x64", "arm64").
 std::string update_architecture();
 UpdateStatus status_from_release(std::string_view current, const FeedRelease& release,

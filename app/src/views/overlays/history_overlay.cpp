@@ -11,6 +11,7 @@
 #include "app/src/views/overlays/overlay_focus.h"
 #include "app/src/views/overlays/overlay_frame.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
+#include "app/src/widgets/text_field/field_instances.h"
 #include "ui/src/ui.h"
 
 #include <utility>
@@ -165,10 +166,7 @@ bool HistoryOverlay::show_field(const std::string& query, bool fresh, ui::Window
       set_text_field_text(field->field, cx.app(), query);
     return false;
   }
-  auto made = new_text_field(cx.app(), {.id = "history-search",
-                                        .placeholder = "Search titles and messages",
-                                        .text = query,
-                                        .plain = true});
+  auto made = new_history_search_field(cx.app(), query);
   // Enter and escape reach the overlay as its own actions; the field reports its text.
   auto events =
       cx.subscribe_in(made, window,

@@ -15,11 +15,10 @@ struct PanelField {
   ui::Subscription events;
 };
 
-// A field made with `options` whose events reach `on_event(view, event, cx)`.
+// The field, as its maker made it, with its events reaching `on_event(view, event, cx)`.
 template <class View, class OnEvent>
-PanelField make_panel_field(ui::Window& window, ui::Context<View>& cx, TextFieldOptions options,
+PanelField make_panel_field(ui::Window& window, ui::Context<View>& cx, ui::Entity<TextField> field,
                             OnEvent on_event) {
-  auto field = new_text_field(cx.app(), std::move(options));
   auto events =
       cx.subscribe_in(field, window,
                       [on_event](View& view, const ui::Entity<TextField>&, const TextFieldEvent& e,

@@ -9,6 +9,7 @@
 #include "app/src/views/overlays/skill_rows.h"
 #include "app/src/views/plugins/panel_controls.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
+#include "app/src/widgets/text_field/field_instances.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -77,12 +78,13 @@ ui::AnyElement plugin_row(PluginsPanel& o, const PluginEntry& p, std::size_t n, 
 }  // namespace
 
 void PluginsPanel::make_filter(ui::Window& window, Cx& cx) {
-  filter = make_panel_field(
-      window, cx, {.id = "plugins-filter-field", .placeholder = "Filter skills", .plain = true},
-      [](PluginsPanel&, const TextFieldEvent& e, Cx& cx) {
-        if (e.kind == TextFieldEvent::Changed) cx.emit(PluginsEvent{PluginsFilterTyped{e.text}});
-        if (e.kind == TextFieldEvent::Cancelled) cx.emit(PluginsEvent{PluginsDismissed{}});
-      });
+  filter = make_panel_field(window, cx, new_skills_filter_field(cx.app()),
+                            [](PluginsPanel&, const TextFieldEvent& e, Cx& cx) {
+                              if (e.kind == TextFieldEvent::Changed)
+                                cx.emit(PluginsEvent{PluginsFilterTyped{e.text}});
+                              if (e.kind == TextFieldEvent::Cancelled)
+                                cx.emit(PluginsEvent{PluginsDismissed{}});
+                            });
 }
 
 ui::AnyElement PluginsPanel::render(ui::Window& window, Cx& cx) {

@@ -7,6 +7,7 @@
 #include "app/src/views/overlays/overlay_frame.h"
 #include "app/src/views/plugins/panel_controls.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
+#include "app/src/widgets/text_field/field_instances.h"
 #include "ui/src/ui.h"
 
 #include <optional>
@@ -150,27 +151,25 @@ ui::AnyElement provider_row(ProvidersOverlay& o, const ProviderEntry& p, Cx& cx,
 
 void ProvidersOverlay::make_search(ui::Window& window, Cx& cx) {
   key.reset();
-  search = make_panel_field(
-      window, cx,
-      {.id = "providers-search-field", .placeholder = "Search providers", .plain = true},
-      [](ProvidersOverlay&, const TextFieldEvent& e, Cx& cx) {
-        switch (e.kind) {
-          case TextFieldEvent::Changed: cx.emit(ProvidersEvent{ProvidersQueryTyped{e.text}}); break;
-          case TextFieldEvent::Submitted:
-            cx.emit(ProvidersEvent{ProvidersSearchSubmitted{}});
-            break;
-          case TextFieldEvent::Cancelled: cx.emit(ProvidersEvent{ProvidersDismissed{}}); break;
-          default: break;
-        }
-      });
+  search = make_panel_field(window, cx, new_provider_search_field(cx.app()),
+                            [](ProvidersOverlay&, const TextFieldEvent& e, Cx& cx) {
+                              switch (e.kind) {
+                                case TextFieldEvent::Changed:
+                                  cx.emit(ProvidersEvent{ProvidersQueryTyped{e.text}});
+                                  break;
+                                case TextFieldEvent::Submitted:
+                                  cx.emit(ProvidersEvent{ProvidersSearchSubmitted{}});
+                                  break;
+                                case TextFieldEvent::Cancelled:
+                                  cx.emit(ProvidersEvent{ProvidersDismissed{}});
+                                  break;
+                                default: break;
+                              }
+                            });
 }
 
 void ProvidersOverlay::make_key_field(const std::string& provider, ui::Window& window, Cx& cx) {
-  key = make_panel_field(window, cx,
-                         {.id = "provider-key-field-" + provider,
-                          .placeholder = "Paste your API key",
-                          .masked = true,
-                          .plain = true},
+  key = make_panel_field(window, cx, new_api_key_field(cx.app(), provider),
                          [](ProvidersOverlay&, const TextFieldEvent& e, Cx& cx) {
                            if (e.kind == TextFieldEvent::Submitted)
                              cx.emit(ProvidersEvent{ProviderKeySubmitted{}});

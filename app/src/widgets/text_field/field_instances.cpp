@@ -13,7 +13,7 @@ constexpr FieldInstance kFields[] = {
     {K::Composer, "composer-field", "Describe a task or ask a question", true},
     {K::Rename, "rename-field", ""},
     {K::PlanFeedback, "plan-feedback-field", "Tell the agent what to change (optional)", false, true},
-    {K::ProviderSearch, "providers-search", "Search providers"},
+    {K::ProviderSearch, "providers-search-field", "Search providers", false, true},
     {K::FreeAnswer, "question-other-field", "Other…", false, true},
     {K::CommitMessage, "git-commit-message", "Commit message", false, true},
     {K::MemorySearch, "memory-search-field", "Search memory", false, true},
@@ -21,13 +21,13 @@ constexpr FieldInstance kFields[] = {
     {K::ModelSearch, "model-picker-query", "Search models", false, true},
     {K::PaletteSearch, "palette-search", "Search sessions and actions…", false, true},
     {K::FolderPath, "open-folder-field", "/path/to/folder", false, true},
-    {K::SkillsFilter, "skills-filter", "Filter skills"},
+    {K::SkillsFilter, "plugins-filter-field", "Filter skills", false, true},
     {K::SubagentMessage, "subagent-message", "Message the subagent", false, true},
-    {K::HistorySearch, "history-search", "Search titles and messages"},
+    {K::HistorySearch, "history-search", "Search titles and messages", false, true},
     {K::ReviewComment, "diff-comment-field", "Leave a comment for the agent…"},
     {K::SessionSearch, "sidebar-search-input", "Search sessions", false, true},
     {K::GroupName, "group-name-field", "Group name"},
-    {K::ApiKey, "provider-key", "Paste your API key", false, false, true},
+    {K::ApiKey, "provider-key-field", "Paste your API key", false, true, true},
     {K::ScheduleTime, "schedule-when", "When: 2026-12-04T09:00, or cron 0 9 * * 1-5"},
     {K::SchedulePrompt, "schedule-prompt", "Prompt to run"},
     {K::PageDialogAnswer, "browser-dialog-field", "", false, true},
@@ -105,7 +105,9 @@ ui::Entity<TextField> new_session_search_field(ui::App& app, std::string search)
   return new_field(app, K::SessionSearch, std::move(search));
 }
 ui::Entity<TextField> new_group_name_field(ui::App& app) { return new_field(app, K::GroupName); }
-ui::Entity<TextField> new_api_key_field(ui::App& app) { return new_field(app, K::ApiKey); }
+ui::Entity<TextField> new_api_key_field(ui::App& app, std::string_view provider) {
+  return new_field(app, K::ApiKey, {}, "provider-key-field-" + std::string(provider));
+}
 ui::Entity<TextField> new_schedule_form_field(ui::App& app, FieldKind kind) {
   return new_field(app, kind);
 }

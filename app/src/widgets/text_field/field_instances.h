@@ -1,6 +1,7 @@
 #pragma once
 // Every text field of the application, made at one place each: its element id, placeholder and
-// flags come from one table, so two views cannot make the same field two ways.
+// flags come from one table, so two views cannot make the same field two ways. A field its view
+// frames (the overlays' search, filter and key fields) is plain: it draws no frame of its own.
 #include "app/src/widgets/text_field/text_field.h"
 #include "ui/src/entity.h"
 
@@ -75,7 +76,8 @@ ui::Entity<TextField> new_history_search_field(ui::App& app, std::string query);
 ui::Entity<TextField> new_diff_comment_field(ui::App& app);
 ui::Entity<TextField> new_session_search_field(ui::App& app, std::string search);
 ui::Entity<TextField> new_group_name_field(ui::App& app);
-ui::Entity<TextField> new_api_key_field(ui::App& app);
+// One per provider whose key is entered ("provider-key-field-{provider}").
+ui::Entity<TextField> new_api_key_field(ui::App& app, std::string_view provider);
 // The schedule form's two fields differ only in their placeholders.
 ui::Entity<TextField> new_schedule_form_field(ui::App& app, FieldKind kind);
 

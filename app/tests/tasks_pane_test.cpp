@@ -303,6 +303,13 @@ TEST_F(TasksPane, RunningRowsComeFirstAndFinishedOnesBehindTheirToggle) {
   EXPECT_FALSE(shown("task-out-3"));
   EXPECT_EQ(win_->root().task_panes->selected, std::nullopt);
 
+  // A row's stop that fails says why: the press is not lost.
+  ASSERT_TRUE(w().click("task-stop-0"));
+  redraw();
+  ASSERT_TRUE(win_->root().view.notice.has_value());
+  EXPECT_EQ(**win_->root().view.notice, "could not stop process 2147483647");
+  EXPECT_TRUE(shown("task-stop-0")) << "the row stays until the engine reports the end";
+
   // "Stop all tasks" tries each running task and leaves the last refusal as the notice.
   ASSERT_TRUE(w().click("tasks-stop-all"));
   redraw();

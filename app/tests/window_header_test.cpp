@@ -338,6 +338,14 @@ TEST_F(WindowHeader, ShiftTabAndCtrlOCycleWithANotice) {
   }
 }
 
+TEST_F(WindowHeader, ShiftTabThatTheSessionCannotTakeSaysWhyAndNamesNoMode) {
+  // No engine is there to give the session its new mode.
+  const PermissionMode before = model().active_permission_mode();
+  keys("shift-tab");
+  EXPECT_EQ(notice(), "server not ready");
+  EXPECT_EQ(model().active_permission_mode(), before);
+}
+
 TEST_F(WindowHeader, TypingWhileAToggleHasTheKeyboardComposesAndSpacePressesIt) {
   auto focus_toggle = [&] {
     with_root([&](app::Root& r, auto&) {

@@ -1,7 +1,8 @@
-// The accessibility registry: the keyboard order of a frame's registrations, the next control
-// either way, handles kept only while registered, and the nodes the controls lay out: recorded
-// only where they can be seen, published when they change, and the ring painted around the
-// focused one while the keyboard moves the focus.
+// The accessibility registry: the keyboard order of a frame's registrations and the round the
+// keyboard takes as the screen reads, the next control either way, handles kept only while
+// registered, and the nodes the controls lay out: recorded only where they can be seen, published
+// when they change, and the ring painted around the focused one while the keyboard moves the
+// focus.
 #include "app/src/widgets/a11y/a11y_registry.h"
 #include "app/src/widgets/a11y/a11y_node.h"
 #include "ui/src/platform/headless/headless.h"
@@ -52,6 +53,31 @@ TEST(A11yFocusOrder, NextAndPreviousWrapAndStartAtTheEnds) {
   for (const Case& c : cases)
     EXPECT_EQ(app::next_focus_id(c.ids, c.current, c.forward), c.next)
         << c.current.value_or("none") << (c.forward ? " forward" : " backward");
+}
+
+// A move within a scrolled box goes on to the control past its edge; a move into the box from
+// outside lands on what is in sight first, in the direction of travel.
+TEST(A11yFocusStops, TheNextStopEnteringAScrolledBoxIsTheFirstInSight) {
+  using Stops = std::vector<app::FocusStop>;
+  const Stops list{{"head", true, 0}, {"up", false, 1},   {"a", true, 1},
+                   {"b", true, 1},    {"down", false, 1}, {"foot", true, 0}};
+  const Stops away{{"head", true, 0}, {"x", false, 1}, {"y", false, 1}, {"foot", true, 0}};
+  struct Case {
+    const Stops* stops;
+    std::optional<std::string> current;
+    bool forward;
+    std::optional<std::string> next;
+  } cases[] = {
+      {&list, "head", true, "a"},          {&list, "foot", false, "b"},
+      {&list, "a", false, "up"},           {&list, "b", true, "down"},
+      {&list, "down", true, "foot"},       {&list, "up", false, "head"},
+      {&list, std::nullopt, true, "head"}, {&list, "gone", false, "foot"},
+      {&away, "head", true, "x"},          {&away, "foot", false, "y"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(app::next_focus_stop(*c.stops, c.current, c.forward), c.next)
+        << c.current.value_or("none") << (c.forward ? " forward" : " backward");
+  EXPECT_EQ(app::next_focus_stop({}, "a", true), std::nullopt);
 }
 
 TEST(A11yRegistryFrames, AHandleLastsWhileItsIdIsRegisteredEveryFrame) {
@@ -202,12 +228,18 @@ TEST(A11yNodes, ARowOutOfItsClippedListIsNotPublishedAndTheRingFollowsTheKeyboar
   ASSERT_EQ(nodes.size(), 2u) << "row-2 lies below the clip";
   EXPECT_EQ(nodes[0], (app::A11yNode{"row-0", "Row 0", "row", 0, 0, 800, 40}));
   EXPECT_EQ(nodes[1].id, "row-1");
-  EXPECT_EQ(app::visible_focus_order(r), (Ids{"row-0", "row-1"}));
+  // Out of sight in a box that scrolls, row-2 is no node but the keyboard reaches it.
+  const std::vector<app::FocusStop> stops = app::reachable_focus_stops(r);
+  ASSERT_EQ(stops.size(), 3u);
+  EXPECT_NE(stops[0].box, 0u);
+  EXPECT_EQ(stops, (std::vector<app::FocusStop>{{"row-0", true, stops[0].box},
+                                                {"row-1", true, stops[0].box},
+                                                {"row-2", false, stops[0].box}}));
   EXPECT_EQ(app::a11y_focus_order(r), (Ids{"row-0", "row-1", "row-2"}));
 
   // The ring: a quad 2 px outside row-1 on every side.
-  const ui::Bounds ring = app::focus_ring_bounds(*win.bounds("row-1"));
   auto rings = [&] {
+    const ui::Bounds ring = app::focus_ring_bounds(*win.bounds("row-1"));
     std::size_t n = 0;
     for (const ui::headless::PaintOp& op : win.painted())
       if (op.kind == ui::headless::PaintOp::Quad && op.bounds == ring) ++n;
@@ -220,6 +252,9 @@ TEST(A11yNodes, ARowOutOfItsClippedListIsNotPublishedAndTheRingFollowsTheKeyboar
   win.window().refresh();
   win.draw();
   EXPECT_EQ(app::a11y_control_id_for_focus(r, win.window().focused()->id()), "row-1");
+  win.draw();
+  EXPECT_EQ(win.bounds("row-1")->bottom() + ui::px(4), win.bounds("clip")->bottom())
+      << "the list scrolled the row it cut into view, with room for its ring";
   EXPECT_EQ(rings(), 0u) << "no ring before the keyboard moved the focus";
   *r.focus_ring_visible = true;
   win.window().refresh();
@@ -240,6 +275,80 @@ TEST(A11yNodes, ARowOutOfItsClippedListIsNotPublishedAndTheRingFollowsTheKeyboar
   EXPECT_EQ(nodes[0].id, "row-1");
   EXPECT_EQ(nodes[1].id, "row-2");
   EXPECT_TRUE(r.frame_nodes->empty()) << "the publisher took what was recorded";
+}
+
+// Controls registered out of the order the screen shows them in: the keyboard's round reads the
+// screen, group by group, a scrolled box's controls together where the box lies.
+struct ScreenPanel {
+  std::shared_ptr<A11yRegistry> registry = std::make_shared<A11yRegistry>();
+  ui::Div control(const std::string& id, std::uint32_t group, float w, float h) {
+    const ui::FocusHandle handle = app::register_a11y_control(*registry, id, group);
+    return app::attach_a11y_node(ui::div().id(id).w(ui::px(w)).h(ui::px(h)).track_focus(handle),
+                                 *registry, id, id, "button", handle, ui::Rgba{1, 0, 0, 1});
+  }
+  ui::Div at(const std::string& id, std::uint32_t group, float x, float y, float w, float h) {
+    return control(id, group, w, h).absolute().left(ui::px(x)).top(ui::px(y));
+  }
+  ui::AnyElement render(ui::Window&, ui::Context<ScreenPanel>&) {
+    app::begin_a11y_frame(*registry);
+    ui::Div right = at("right", 400, 200, 0, 50, 20);
+    ui::Div left = at("left", 400, 0, 0, 50, 20);
+    // One line: the short one beside stands within the tall one's height.
+    ui::Div beside = at("beside", 400, 200, 80, 50, 20);
+    ui::Div tall = at("tall", 400, 0, 50, 50, 80);
+    ui::Div after = at("after", 400, 0, 300, 50, 20);
+    // The box's rows, registered from the bottom up as a list placed from its end makes them;
+    // the last lies past the box's edge.
+    std::vector<ui::AnyElement> rows(3);
+    for (int i = 2; i >= 0; --i)
+      rows[std::size_t(i)] = control("row-" + std::to_string(i), 400, 300, 40).flex_none();
+    ui::Div cut = control("cut", 400, 50, 20);
+    ui::Div first = at("first", 100, 0, 500, 50, 20);
+    return ui::div()
+        .relative()
+        .size_full()
+        .child(std::move(right))
+        .child(std::move(left))
+        .child(std::move(beside))
+        .child(std::move(tall))
+        .child(std::move(after))
+        .child(ui::div()
+                   .id("box")
+                   .absolute()
+                   .left(ui::px(0))
+                   .top(ui::px(150))
+                   .h(ui::px(100))
+                   .flex()
+                   .flex_col()
+                   .overflow_y_scroll()
+                   .children(std::move(rows)))
+        // Under a clip that does not scroll: out of the keyboard's reach.
+        .child(ui::div()
+                   .absolute()
+                   .left(ui::px(400))
+                   .top(ui::px(0))
+                   .h(ui::px(10))
+                   .overflow_hidden()
+                   .flex()
+                   .flex_col()
+                   .child(ui::div().flex_none().h(ui::px(20)))
+                   .child(std::move(cut).flex_none()))
+        .child(std::move(first))
+        .child(app::a11y_publisher(*registry));
+  }
+};
+
+TEST(A11yFocusStops, TheRoundReadsTheScreenTopToBottomAndLeftToRight) {
+  ui::headless::TestApp t;
+  auto win = t.open_window<ScreenPanel>(
+      [&](ui::Window&, ui::Context<ScreenPanel>&) { return ScreenPanel{}; });
+  win.draw();
+  const ScreenPanel& panel = ui::root_view<ScreenPanel>(win.window())->read(t.app());
+  Ids ids;
+  for (const app::FocusStop& stop : app::reachable_focus_stops(*panel.registry))
+    ids.push_back(stop.id);
+  EXPECT_EQ(ids,
+            (Ids{"first", "left", "right", "tall", "beside", "row-0", "row-1", "row-2", "after"}));
 }
 
 }  // namespace

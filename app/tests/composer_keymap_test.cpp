@@ -31,7 +31,7 @@ std::string resolve(const ui::Keymap& keymap, std::string_view keys,
 
 TEST(Actions, EveryActionIsRegisteredOnceUnderItsName) {
   const auto names = app::application_action_names();
-  EXPECT_EQ(names.size(), 94u);
+  EXPECT_EQ(names.size(), 98u);
   std::set<std::string_view> unique(names.begin(), names.end());
   EXPECT_EQ(unique.size(), names.size());
   for (std::string_view name : names) {
@@ -51,15 +51,16 @@ TEST(Actions, EveryActionIsRegisteredOnceUnderItsName) {
 
 TEST(KeyBindings, TheCommandTableKeepsItsOrderAndForms) {
   const auto& commands = app::key_commands();
-  ASSERT_EQ(commands.size(), 26u);
+  ASSERT_EQ(commands.size(), 30u);
   EXPECT_EQ(commands.front().id, "new_session");
-  EXPECT_EQ(commands[22].id, "send");
+  EXPECT_EQ(commands[22].id, "scroll_page_up");
+  EXPECT_EQ(commands[26].id, "send");
   int differing = 0;
   for (const auto& c : commands) {
     ASSERT_EQ(c.cmd_keys.size(), c.ctrl_keys.size()) << c.id;
     if (c.cmd_keys != c.ctrl_keys) ++differing;
   }
-  EXPECT_EQ(differing, 17);
+  EXPECT_EQ(differing, 19);
 }
 
 TEST(KeyBindings, KeystrokesResolveByContext) {
@@ -97,6 +98,19 @@ TEST(KeyBindings, KeystrokesResolveByContext) {
       {"escape", {"Root", "Settings"}, "window::CloseSettings"},
       {"enter", {"Root", "PermissionCard"}, "permission::AllowOnce"},
       {"escape", {"Root", "QuestionCard"}, "question::DismissQuestion"},
+      // The page keys move the transcript from the composer and from a control; Ctrl+Home and
+      // Ctrl+End stay a field's, and the terminal keeps them all for its shell.
+      {"pageup", {"Root", "TextField"}, "transcript::PageUp"},
+      {"shift-pagedown", {"Root", "TextField"}, "transcript::PageDown"},
+      {"ctrl-home", {"Root", "TextField"}, "text_field::DocStart"},
+      {"ctrl-home", {"Root", "A11yControl"}, "transcript::ScrollToStart"},
+      {"ctrl-end", {"Root"}, "transcript::ScrollToEnd"},
+      {"pageup", {"Root", "Terminal"}, "unbound"},
+      {"shift-pageup", {"Root", "BrowserPage"}, "unbound"},
+      // From a field of the search card or an overlay whose controls Tab walks, Shift+Tab walks
+      // them back rather than cycle the mode beneath.
+      {"shift-tab", {"Root", "SessionSearch", "TextField"}, "a11y::FocusPrev"},
+      {"shift-tab", {"Root", "Providers", "TextField"}, "a11y::FocusPrev"},
   };
   for (const Case& c : cases) EXPECT_EQ(resolve(keymap, c.keys, c.contexts), c.action) << c.keys;
 

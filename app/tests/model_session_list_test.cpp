@@ -33,10 +33,10 @@ TEST(BuildModel, ProjectsKeyBindingsAndStartingValues) {
   EXPECT_EQ(model.projects[1].path, "A");
   EXPECT_EQ(model.active_project, "B");
   EXPECT_TRUE(model.intro.seen);
-  ASSERT_EQ(model.keybindings.size(), 26u);
+  ASSERT_EQ(model.keybindings.size(), 30u);
   EXPECT_EQ(model.keybindings[2].action, "open_palette");
   EXPECT_EQ(model.keybindings[2].keys, "ctrl-k");
-  EXPECT_EQ(model.keybindings[25].keys, "enter");
+  EXPECT_EQ(model.keybindings[29].keys, "enter");
   EXPECT_EQ(model.update.current, app::kAppVersion);
   EXPECT_EQ(model.settings.agent, "build");
   EXPECT_EQ(model.panes.right, "none");

@@ -39,7 +39,7 @@ TEST(StateSnapshot, AFreshModelHasTheFortySixKeysInOrder) {
   EXPECT_EQ(json::write(*snapshot.find("pending")),
             R"({"permission":null,"question":null,"plan":null})");
   EXPECT_TRUE(snapshot.find("activeSessionId")->is_null());
-  EXPECT_EQ(snapshot.find("keybindings")->size(), 26u);
+  EXPECT_EQ(snapshot.find("keybindings")->size(), 30u);
   EXPECT_EQ(json::write(*snapshot.find("keybindings")->as_array().data()),
             R"({"action":"new_session","keys":"ctrl-n"})");
   EXPECT_EQ(keys(*snapshot.find("settings")),

@@ -32,6 +32,9 @@ TEST(KeyLabels, EachNameHasItsWordAndGlyph) {
                         {"alt", "Alt", "⌥"},
                         {"ctrl", "Ctrl", "⌃"},
                         {"cmd", "Super", "⌘"},
+                        {"pageup", "Page Up", "Page Up"},
+                        {"pagedown", "Page Down", "Page Down"},
+                        {"home", "Home", "Home"},
                         {"f2", "F2", "F2"},
                         {"n", "N", "N"},
                         {",", ",", ","},
@@ -125,7 +128,7 @@ TEST(KeyLabels, AKeyTwoSectionsShareSaysWhereEachHolds) {
 
 TEST(KeyLabels, TheModelListHasEveryCommandInTableOrder) {
   const auto list = app::command_key_list(false);
-  ASSERT_EQ(list.size(), 26u);
+  ASSERT_EQ(list.size(), 30u);
   for (std::size_t i = 0; i < list.size(); ++i) {
     EXPECT_EQ(list[i].action, app::key_commands()[i].id);
     EXPECT_EQ(list[i].keys, app::key_commands()[i].ctrl_keys.front());

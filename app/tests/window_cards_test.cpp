@@ -142,6 +142,40 @@ TEST_F(WindowCards, AQuestionIsAnsweredByItsOptionAndSubmit) {
   EXPECT_TRUE(answered_with("You chose: Thorough."));
 }
 
+// Tab follows the screen: the prompt above the card first, then the card's options top down, its
+// field, and its buttons left to right, then the composer below.
+TEST_F(WindowCards, TabWalksTheTranscriptAndTheQuestionCardAsTheyShow) {
+  open_session();
+  prompt("a question for you");
+  ASSERT_TRUE(until_shown("question-0-option-1"));
+  const auto& transcript = win_->model().transcript;
+  const auto user = std::ranges::find(transcript, "user", &app::TranscriptMessage::role);
+  ASSERT_NE(user, transcript.end());
+  auto focused = [&] { return win_->model().focus.id.value_or(""); };
+  auto tab = [&] {
+    win_->window().keystrokes("tab");
+    win_->draw();
+    win_->draw();
+  };
+  const std::string first = "copy-message-" + user->id;
+  for (int i = 0; i < 80 && focused() != first; ++i) tab();
+  ASSERT_EQ(focused(), first);
+  std::vector<std::string> walked{first};
+  for (int i = 0; i < 40 && focused() != "composer"; ++i) {
+    tab();
+    walked.push_back(focused());
+  }
+  std::ptrdiff_t last = -1;
+  for (const char* control :
+       {"question-0-option-0", "question-0-option-1", "question-0-other-field", "question-dismiss",
+        "question-submit", "composer"}) {
+    const auto at = std::ranges::find(walked, control);
+    ASSERT_NE(at, walked.end()) << control;
+    EXPECT_GT(at - walked.begin(), last) << control;
+    last = at - walked.begin();
+  }
+}
+
 TEST_F(WindowCards, SkipRejectsTheQuestion) {
   open_session();
   prompt("a question for you");

@@ -108,7 +108,9 @@ TEST_F(WindowControlTable, TheSidebarHeaderAndComposerCarryTheirTablesIdsRolesLa
   root().changes->no_folder_dialog = false;
   expect_rows({{"open-folder-field", "input", "Folder to open", 102},
                {"open-folder-browse", "button", "Choose a folder in the system's dialog", 102}});
-  const std::vector<std::string> order = app::visible_focus_order(*root().view.a11y);
+  std::vector<std::string> order;
+  for (const app::FocusStop& stop : app::reachable_focus_stops(*root().view.a11y))
+    order.push_back(stop.id);
   const auto open_folder = std::ranges::find(order, "open-folder");
   ASSERT_TRUE(open_folder != order.end() && order.end() - open_folder > 2)
       << fmt::format("{}", fmt::join(order, " "));

@@ -25,10 +25,10 @@ class WindowKeyboardFocus : public apptest::StandinWindow {
   const app::AppModel& model() { return win_->model(); }
   app::Root& root() { return win_->root(); }
 
-  std::string open_session() {
+  std::string open_session(ui::headless::Rendering rendering = ui::headless::Rendering::Recorded) {
     const std::string id =
         qvtest::create_session(engine_->url(), engine_->token(), project_.string());
-    open_window();
+    open_window(rendering);
     EXPECT_TRUE(win_->pump_until([&] { return w().bounds("session-" + id).has_value(); }));
     EXPECT_TRUE(w().click("session-" + id));
     EXPECT_TRUE(win_->pump_until([&] { return model().active_session_id == id; }));
@@ -124,6 +124,75 @@ TEST_F(WindowKeyboardFocus, WhenTheElementThatHeldTheKeyboardGoesTheKeysGoOnWork
     w().keystrokes("ctrl-a backspace");
     win_->draw();
   }
+}
+
+// The sidebar's search card holds the keyboard while it is open and lets it go whichever way it
+// closes: Tab goes round its own controls (Shift+Tab back, from its field too, leaving the mode of
+// the session beneath alone), a letter typed on one of them reaches no composer under the card,
+// Escape closes it from any of them, and a new session or one opened from the palette closes it
+// first. Opened from the palette, it is reached without the mouse.
+TEST_F(WindowKeyboardFocus, TheSearchCardHoldsTheKeysAndEveryWayOutClosesIt) {
+  const std::string zebra = titled_session("Zebra walk");
+  const std::string id = open_session(ui::headless::Rendering::Pixels);
+  ASSERT_TRUE(win_->pump_until([&] { return w().bounds("session-" + zebra).has_value(); }));
+  auto focused = [&] { return model().focus.id.value_or(""); };
+  auto press = [&](std::string_view keys) {
+    w().keystrokes(keys);
+    win_->draw();
+    win_->draw();
+  };
+  auto open_card = [&] {
+    press("ctrl-k");
+    type_keys("search sessions");
+    press("enter");
+    ASSERT_TRUE(w().bounds("search-card"));
+    ASSERT_EQ(focused(), "search-field");
+  };
+  open_card();
+  type_keys("zeb");
+  write_frames("search-card");
+  ASSERT_EQ(model().sidebar.search, "zeb");
+  const auto mode = model().active_permission_mode();
+  std::vector<std::string> round;
+  for (int i = 0; i < 12; ++i) {
+    press("tab");
+    EXPECT_TRUE(focused().starts_with("search-")) << focused();
+    round.push_back(focused());
+  }
+  const std::vector<std::string> controls = {"search-close",   "search-hit-" + zebra,
+                                             "search-new",     "search-open-folder",
+                                             "search-history", "search-field"};
+  EXPECT_EQ(std::vector<std::string>(round.begin(), round.begin() + 6), controls);
+  press("shift-tab");
+  EXPECT_EQ(focused(), "search-history") << "back from the field to the card's last control";
+  write_frames("search-card-ring");
+  EXPECT_EQ(model().active_permission_mode(), mode);
+  type_keys("x");
+  EXPECT_EQ(model().composer.text, "") << "nothing typed on the card reaches the composer";
+  press("escape");
+  EXPECT_FALSE(w().bounds("search-card")) << "escape closes it from its buttons";
+  EXPECT_EQ(model().sidebar.search, "");
+
+  open_card();
+  type_keys("zz");
+  press("ctrl-n");
+  EXPECT_FALSE(w().bounds("search-card")) << "a new session closes it first";
+  EXPECT_EQ(model().sidebar.search, "");
+  ASSERT_TRUE(win_->pump_until([&] {
+    return model().active_session_id && *model().active_session_id != id &&
+           *model().active_session_id != zebra;
+  }));
+  type_keys("hi");
+  EXPECT_EQ(model().composer.text, "hi") << "the keys are the window's again";
+
+  open_card();
+  press("ctrl-k");
+  type_keys("zebra");
+  press("enter");
+  ASSERT_TRUE(win_->pump_until([&] { return model().active_session_id == zebra; }));
+  win_->draw();
+  EXPECT_FALSE(w().bounds("search-card")) << "a session opened from the palette closes it";
+  EXPECT_EQ(model().sidebar.search, "");
 }
 
 }  // namespace

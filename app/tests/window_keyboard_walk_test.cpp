@@ -1,9 +1,9 @@
 // The keyboard alone walks the window. Against the stand-in on the headless backend: every
 // control that shows the pointing hand is registered with its node (id, role, label, bounds);
 // Tab visits each once in the frame's order and wraps, Shift+Tab goes back, with the ring drawn
-// around the control that has the focus; Enter and Space press the focused control; a session
-// row scrolled out of the sidebar's list takes no focus; and with nothing registered a move says
-// that nothing can take focus.
+// around the control that has the focus; Enter and Space press the focused control; the rows of
+// a sidebar longer than the window are all reached, each scrolled into view; and with nothing
+// registered a move says that nothing can take focus.
 #include "app/src/core/a11y_commands.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
@@ -55,6 +55,13 @@ class WindowKeyboardWalk : public apptest::StandinWindow {
     win_->draw();  // the focus a move asked for lands at the next frame start
   }
   std::optional<std::string> focused() { return win_->model().focus.id; }
+  // The keyboard's round as the last frame placed the controls.
+  std::vector<std::string> round() {
+    std::vector<std::string> ids;
+    for (const app::FocusStop& stop : app::reachable_focus_stops(registry()))
+      ids.push_back(stop.id);
+    return ids;
+  }
   // Whether `inner` lies within `outer`, to a hundredth of a pixel.
   static bool holds(const ui::Bounds& outer, const ui::Bounds& inner) {
     constexpr float kSlack = 0.01f;
@@ -105,7 +112,7 @@ class WindowKeyboardWalk : public apptest::StandinWindow {
 TEST_F(WindowKeyboardWalk, TabReachesEveryControlInOrderWithItsRingAndEnterAndSpacePressIt) {
   const std::string id = session("Walk with the keys");
   open_listing(id);
-  const std::vector<std::string> order = app::visible_focus_order(registry());
+  const std::vector<std::string> order = round();
   ASSERT_GT(order.size(), 8u) << fmt::format("{}", fmt::join(order, " "));
 
   // Every control registered its node, and every control the pointer can press is among them.
@@ -154,7 +161,8 @@ TEST_F(WindowKeyboardWalk, TabReachesEveryControlInOrderWithItsRingAndEnterAndSp
   std::set<std::string> visited;
   bool wrapped = false;
   for (std::size_t i = 0; i < 2 * order.size() && !wrapped; ++i) {
-    const auto expected = app::next_focus_id(app::visible_focus_order(registry()), focused(), true);
+    const auto expected =
+        app::next_focus_stop(app::reachable_focus_stops(registry()), focused(), true);
     ASSERT_TRUE(expected);
     press("tab");
     ASSERT_EQ(focused(), expected) << "tab " << i;
@@ -169,7 +177,7 @@ TEST_F(WindowKeyboardWalk, TabReachesEveryControlInOrderWithItsRingAndEnterAndSp
   for (const std::string& control : order) EXPECT_TRUE(visited.contains(control)) << control;
   // Shift+Tab on a control goes back: from the first past the end to the last, then one back.
   ASSERT_EQ(focused(), order.front());
-  std::vector<std::string> now = app::visible_focus_order(registry());
+  std::vector<std::string> now = round();
   press("shift-tab");
   EXPECT_EQ(focused(), now.back());
   press("shift-tab");
@@ -221,7 +229,7 @@ TEST_F(WindowKeyboardWalk, TheTabOrderFollowsTheWindowAsAPersonReadsIt) {
     return w().bounds("permission-once").has_value();
   }));
   auto expect_in_order = [&](const std::vector<std::string>& ids) {
-    const std::vector<std::string> order = app::visible_focus_order(registry());
+    const std::vector<std::string> order = round();
     SCOPED_TRACE(fmt::format("{}", fmt::join(order, " ")));
     std::ptrdiff_t last = -1;
     for (const std::string& control : ids) {
@@ -268,7 +276,7 @@ TEST_F(WindowKeyboardWalk, ShiftTabCyclesThePermissionModeInTheComposerAndGoesBa
     win_->root().view.composer.root_focus.focus(w().window());
     win_->draw();
   }
-  const std::vector<std::string> order = app::visible_focus_order(registry());
+  const std::vector<std::string> order = round();
   const auto history = std::ranges::find(order, "history");
   ASSERT_TRUE(history != order.end() && history != order.begin());
   for (int i = 0; i < 40 && focused() != "history"; ++i) press("tab");
@@ -283,26 +291,47 @@ TEST_F(WindowKeyboardWalk, ShiftTabCyclesThePermissionModeInTheComposerAndGoesBa
     EXPECT_TRUE(w().bounds(row)) << row;
 }
 
-TEST_F(WindowKeyboardWalk, ASessionRowScrolledOutOfTheSidebarTakesNoFocus) {
+// A sidebar longer than the window: Tab goes on past the last row in sight, each control it
+// reaches in the sidebar's list is scrolled into the list's view whole with its ring, and every
+// session is reached, in the list's order; Shift+Tab walks them back.
+TEST_F(WindowKeyboardWalk, TabReachesEveryRowOfASidebarLongerThanTheWindowAndShowsEachWhole) {
   std::string last;
   for (int i = 0; i < 40; ++i) last = session(fmt::format("Session {:02}", i));
   open_listing(last);
   ASSERT_TRUE(win_->pump_until([&] { return win_->model().sessions.size() >= 40; }));
   win_->draw();
-  const std::vector<std::string> visible = app::visible_focus_order(registry());
-  std::size_t rows = 0;
-  for (const std::string& id : visible) rows += id.starts_with("session-");
-  EXPECT_GT(rows, 3u);
-  EXPECT_LT(rows, 40u) << "the list is taller than the window";
-  std::set<std::string> visited;
-  for (std::size_t i = 0; i < visible.size() + 2; ++i) {
+  std::size_t in_sight = 0;
+  for (const app::FocusStop& stop : app::reachable_focus_stops(registry()))
+    in_sight += stop.in_sight && stop.id.starts_with("session-");
+  ASSERT_LT(in_sight, 40u) << "the list is taller than the window";
+  for (int i = 0; i < 40 && !(focused() && focused()->starts_with("section-")); ++i) press("tab");
+  ASSERT_TRUE(focused() && focused()->starts_with("section-")) << focused().value_or("none");
+  auto in_list = [&](const std::string& id) {
+    const auto list = w().bounds("session-list");
+    const auto control = w().bounds(id);
+    return list && control && control->top() >= list->top() && control->bottom() <= list->bottom();
+  };
+  std::vector<std::string> rows;
+  for (int i = 0; i < 100 && focused() && focused() != "user-row"; ++i) {
+    SCOPED_TRACE(*focused());
+    EXPECT_TRUE(in_list(*focused()));
+    EXPECT_TRUE(ring_around(*focused()));
+    if (focused()->starts_with("session-")) rows.push_back(*focused());
     press("tab");
-    if (focused()) visited.insert(*focused());
   }
-  for (const auto& s : win_->model().sessions) {
-    if (std::ranges::find(visible, "session-" + s.id) == visible.end()) {
-      EXPECT_FALSE(visited.contains("session-" + s.id)) << s.id;
-    }
+  EXPECT_EQ(focused(), "user-row") << "the footer comes after the last row";
+  EXPECT_EQ(std::set<std::string>(rows.begin(), rows.end()).size(), 40u);
+  std::vector<std::string> listed;
+  for (const app::SidebarItem& item : win_->root().view.sidebar_items)
+    if (const auto* row = std::get_if<app::SidebarSessionItem>(&item))
+      listed.push_back("session-" + win_->model().sessions[row->index].id);
+  EXPECT_EQ(rows, listed);
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+    press("shift-tab");
+    for (int i = 0; i < 4 && focused() && !focused()->starts_with("session-"); ++i)
+      press("shift-tab");
+    ASSERT_EQ(focused(), *row);
+    EXPECT_TRUE(in_list(*row));
   }
 }
 
@@ -312,7 +341,7 @@ TEST_F(WindowKeyboardWalk, EveryControlAnOverlayTakesTheKeysToShowsItsWholeRing)
   for (const std::string_view opener : {"ctrl-shift-l", "ctrl-shift-s", "ctrl-shift-m", "ctrl-,"}) {
     SCOPED_TRACE(opener);
     press(opener);
-    const std::size_t controls = app::visible_focus_order(registry()).size();
+    const std::size_t controls = round().size();
     ASSERT_GT(controls, 0u);
     for (std::size_t i = 0; i < controls; ++i) {
       press("tab");

@@ -436,4 +436,79 @@ TEST_F(WindowOverlays, TheSidebarAndItsMenusOpenTheirOverlays) {
   }
 }
 
+// A press on an overlay's empty space (the providers panel's header, the palette's footer) leaves
+// the keyboard in its field: the letters typed next go on into it.
+TEST_F(WindowOverlays, APressOnAnOverlaysEmptySpaceLeavesTheKeysInItsField) {
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    const char* panel;
+    // The point pressed, in the panel's bounds.
+    ui::Point (*empty)(const ui::Bounds&);
+    std::function<std::string()> typed;
+  } cases[] = {
+      {"the providers panel", [&] { run(app::command::OpenProviders{}); }, "providers",
+       [](const ui::Bounds& b) {
+         return ui::Point{b.center().x, b.top() + ui::px(8)};
+       },
+       [&] {
+         const auto& search = root().view.overlays.providers.entity->read(w().app()).search;
+         return search ? search->field.read(w().app()).text : std::string("(none)");
+       }},
+      {"the palette's footer", [&] { w().keystrokes("ctrl-k"); }, "palette",
+       [](const ui::Bounds& b) {
+         return ui::Point{b.right() - ui::px(30), b.bottom() - ui::px(21)};
+       },
+       [&] { return win_->model().palette.query; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.open();
+    win_->draw();
+    w().keystrokes("a");
+    win_->draw();
+    ASSERT_EQ(c.typed(), "a");
+    const auto panel = w().bounds(c.panel);
+    ASSERT_TRUE(panel);
+    w().click(c.empty(*panel));
+    win_->draw();
+    ASSERT_TRUE(shown(std::string(c.panel))) << "the press closed nothing";
+    w().keystrokes("b");
+    win_->draw();
+    EXPECT_EQ(c.typed(), "ab") << "the keys stayed in the field";
+    w().keystrokes("escape");
+    win_->draw();
+  }
+}
+
+// Escape closes a menu of the sidebar as it closes an overlay, and the first press after it acts:
+// no backdrop of a menu left open swallows it.
+TEST_F(WindowOverlays, AfterEscapeClosesAMenuOrAnOverlayTheFirstPressActs) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> opening;
+    const char* shown_while_open;
+  } cases[] = {
+      {"the sidebar's More menu", {"more-row"}, "more-menu"},
+      {"the person's menu", {"user-row"}, "account-menu"},
+      {"the providers overlay", {"more-row", "providers-row"}, "providers"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& id : c.opening) {
+      win_->draw();
+      ASSERT_TRUE(w().click(id));
+    }
+    ASSERT_TRUE(shown(c.shown_while_open));
+    w().keystrokes("escape");
+    ASSERT_FALSE(shown(c.shown_while_open));
+    ASSERT_TRUE(w().click("history"));
+    win_->draw();
+    EXPECT_TRUE(open_now(Overlay::History)) << "the press opened the history";
+    w().keystrokes("escape");
+    win_->draw();
+    ASSERT_FALSE(open_now(Overlay::History));
+  }
+}
+
 }  // namespace

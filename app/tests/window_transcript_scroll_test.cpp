@@ -1,13 +1,18 @@
-// The transcript under the wheel, in the window: a notch scrolls about three lines, as a desktop
-// list does; a prompt of the person's that comes in while they read further up brings its new
-// turn into view, where an answer growing meanwhile leaves them where they are.
+// The transcript under the wheel and the keys, in the window: a notch scrolls about three lines,
+// as a desktop list does; a prompt of the person's that comes in while they read further up
+// brings its new turn into view, where an answer growing meanwhile leaves them where they are;
+// the page keys and Ctrl+Home and Ctrl+End move it, and Tab reaches what they moved to.
 #include "app/src/core/root.h"
+#include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/support/model_window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -46,7 +51,127 @@ class WindowTranscriptScroll : public apptest::ModelWindow {
     ASSERT_TRUE(w().wheel("transcript", notches));
     redraw();
   }
+  // The keys, then the frame that shows where they moved the focus.
+  void press(std::string_view keys) {
+    w().keystrokes(keys);
+    redraw();
+    redraw();
+  }
+  std::string focused() { return model().focus.id.value_or(""); }
+  // Each character as the key that types it.
+  void type_keys(std::string_view text) {
+    std::string keys;
+    for (char ch : text) keys += (keys.empty() ? "" : " ") + std::string(1, ch);
+    w().keystrokes(keys);
+    redraw();
+  }
+  std::size_t text_field_head() {
+    return win_->root().view.composer.field->read(win_->test_app().app()).head();
+  }
+  void tab_to(const std::string& control) {
+    for (int i = 0; i < 80 && focused() != control; ++i) press("tab");
+    ASSERT_EQ(focused(), control);
+  }
+  // The control's element lies whole in the transcript's view.
+  bool in_view(const std::string& id) {
+    const auto view = w().bounds("transcript");
+    const auto b = w().bounds(id);
+    return view && b && b->top() >= view->top() && b->bottom() <= view->bottom();
+  }
+  // The message a control of the transcript belongs to ("copy-message-msg_7" is 7's).
+  static int message_of(const std::string& control) {
+    const std::size_t at = control.rfind("msg_");
+    return at == std::string::npos ? -1 : std::stoi(control.substr(at + 4));
+  }
 };
+
+// PageUp and PageDown (with Shift from the composer too) move the transcript by its height less
+// two lines; Ctrl+Home and Ctrl+End go to either end from the transcript or a control in it, and
+// at the end the newest output is followed again. In the composer Ctrl+Home stays the field's.
+TEST_F(WindowTranscriptScroll, ThePageKeysAndCtrlHomeAndEndMoveTheTranscript) {
+  ASSERT_TRUE(w().click("composer"));
+  redraw();
+  const auto& list = win_->root().view.transcript_list.state;
+  const float page = list.viewport_height().f() - 2 * w().window().line_height().f();
+  // Where the message first in view lies before and after a key, whether still in view or not.
+  auto moved_by = [&](const char* keys) {
+    const auto [row, before] = first_shown();
+    EXPECT_FALSE(row.empty());
+    const std::size_t index = static_cast<std::size_t>(message_of(row));
+    const float top = list.bounds_for_item(index).value_or(ui::Bounds{}).top().f();
+    press(keys);
+    const auto after = list.bounds_for_item(index);
+    EXPECT_TRUE(after) << keys;
+    return after ? after->top().f() - top : 0.0f;
+  };
+  for (const char* keys : {"pageup", "shift-pageup"}) {
+    EXPECT_NEAR(moved_by(keys), page, 1) << keys << ": the rows move down as the view goes up";
+    EXPECT_EQ(focused(), "composer");
+  }
+  EXPECT_NEAR(moved_by("shift-pagedown"), -page, 1);
+  press("pagedown");
+  press("pagedown");
+  EXPECT_NEAR(bottom_slack(), 0, 1) << "a page down stops at the end";
+
+  tab_to("transcript");
+  press("ctrl-home");
+  EXPECT_TRUE(in_view("message-msg_0")) << "the first message shows";
+  EXPECT_NEAR(list.scroll_top().f(), 0, 1);
+  press("ctrl-end");
+  EXPECT_NEAR(bottom_slack(), 0, 1);
+  model().transcript.push_back(message("assistant", 40));
+  redraw();
+  EXPECT_NEAR(bottom_slack(), 0, 1) << "the end follows what comes in";
+  EXPECT_TRUE(in_view("message-msg_40"));
+
+  // From a control in the transcript, the same.
+  tab_to("copy-message-msg_40");
+  press("ctrl-home");
+  EXPECT_TRUE(in_view("message-msg_0"));
+
+  ASSERT_TRUE(w().click("composer"));
+  type_keys("abc");
+  press("ctrl-home");
+  EXPECT_TRUE(in_view("message-msg_0")) << "the transcript stays";
+  EXPECT_EQ(text_field_head(), 0u) << "the caret went to the start of the field";
+}
+
+// Tab reaches what the person scrolled to and reads it top down: from the transcript itself the
+// first control in view, then its message's others, then the next message's; Shift+Tab from the
+// last message walks the transcript back up, each control it reaches shown whole.
+TEST_F(WindowTranscriptScroll, TabReachesWhatWasScrolledToAndWalksTheTranscriptTopDown) {
+  tab_to("transcript");
+  press("ctrl-home");
+  press("tab");
+  EXPECT_EQ(focused(), "copy-message-msg_0") << "the first control in view";
+  std::vector<int> messages;
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_TRUE(in_view(focused())) << focused();
+    messages.push_back(message_of(focused()));
+    press("tab");
+  }
+  EXPECT_TRUE(std::ranges::is_sorted(messages)) << "top down";
+  EXPECT_GT(messages.back(), 3) << "on past the first screenful";
+
+  press("ctrl-end");
+  tab_to("retry-message-msg_39");
+  messages.clear();
+  for (int i = 0; i < 40; ++i) {
+    press("shift-tab");
+    if (focused() == "transcript") break;
+    EXPECT_TRUE(in_view(focused())) << focused();
+    messages.push_back(message_of(focused()));
+  }
+  EXPECT_TRUE(std::ranges::is_sorted(messages, std::greater<>())) << "bottom up, going back";
+  EXPECT_LT(messages.back(), 30) << "up past the screenful at the end";
+}
+
+TEST_F(WindowTranscriptScroll, TheShortcutsOverlayListsTheTranscriptsKeys) {
+  press("ctrl-/");
+  for (const char* row : {"shortcut-scroll_page_up", "shortcut-scroll_page_down",
+                          "shortcut-scroll_to_start", "shortcut-scroll_to_end"})
+    EXPECT_TRUE(shown(row)) << row;
+}
 
 TEST_F(WindowTranscriptScroll, OneWheelNotchScrollsAboutThreeLines) {
   ASSERT_NEAR(bottom_slack(), 0, 1) << "the transcript opens at its end";

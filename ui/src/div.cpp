@@ -345,13 +345,13 @@ void Div::prepaint(const Bounds& bounds, Window& w, App& app) {
   if (paint_base_) repaint_pointer_styles(w);
   const bool scroll = scrolls();
   const bool needs_hitbox = !mouse_.empty() || hover_ || active_ || style_.cursor || scroll ||
-                            occlude_ || group_ || focus_ || tooltip_;
+                            occlude_ || group_ || focus_ || tooltip_ || keep_focus_within_;
   HitboxId hb = needs_hitbox ? w.insert_hitbox(bounds, occlude_) : HitboxId(-1);
   if (needs_hitbox) {
     if (style_.cursor) w.set_cursor_style(hb, *style_.cursor);
     if (group_) w.register_group(*group_, hb);
   }
-  const bool dispatch = key_context_ || focus_ || !dispatch_.empty();
+  const bool dispatch = key_context_ || focus_ || !dispatch_.empty() || keep_focus_within_;
   if (dispatch) {
     w.push_dispatch_node();
     if (key_context_) w.set_key_context(*key_context_);
@@ -368,6 +368,17 @@ void Div::prepaint(const Bounds& bounds, Window& w, App& app) {
         return;
       win.focus(f);
       win.prevent_default();
+    });
+    w.reveal_if_newly_focused(f, bounds);
+  }
+  if (keep_focus_within_) {
+    // Heard after the elements inside, before the focusable ones around.
+    w.on_mouse_event([node = w.current_dispatch_node(), hb](const MouseEvent& ev, DispatchPhase ph,
+                                                            Window& win, App&) {
+      auto* e = as<MouseDownEvent>(ev);
+      if (!e || ph != DispatchPhase::Bubble || !win.hitbox_hovered(hb) || win.default_prevented())
+        return;
+      if (win.dispatch_node_holds_focus(node)) win.prevent_default();
     });
   }
   if (tooltip_) {

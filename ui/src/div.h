@@ -46,6 +46,12 @@ class Div final : public Element, public Styled<Div> {
     focus_ = h;
     return std::move(*this);
   }
+  // A press inside that no focusable element within takes leaves the focus where it is, when it
+  // is already within (a panel's empty space keeps the keyboard in the panel's field).
+  Div&& keep_focus_within() {
+    keep_focus_within_ = true;
+    return std::move(*this);
+  }
   Div&& group(std::string name) {
     group_ = std::move(name);
     return std::move(*this);
@@ -176,6 +182,7 @@ class Div final : public Element, public Styled<Div> {
   std::function<AnyElement(Window&, App&)> tooltip_;
   std::unique_ptr<AnyElement> tooltip_element_;  // this frame's tooltip, when shown
   bool occlude_ = false;
+  bool keep_focus_within_ = false;
   std::vector<AnyElement> children_;
   std::vector<MouseReg> mouse_;
   std::vector<DispatchReg> dispatch_;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <tuple>
 
 #include "ui/src/app.h"
 #include "ui/src/kept_layout.h"
+#include "ui/src/window.h"
 
 namespace ui {
 
@@ -193,6 +195,29 @@ void ListState::scroll_by(Pixels distance) {
   s_->normalize();
 }
 
+namespace {
+
+void report_scroll(ListState::State& st, Pixels scroll_top, Window& window, App& app) {
+  if (!st.handler) return;
+  ListScrollEvent se;
+  std::tie(se.visible_start, se.visible_end) = st.visible_range();
+  se.is_scrolled = st.alignment == ListAlignment::Bottom ? !st.stick_end : scroll_top > ::ui::px(0);
+  auto h = st.handler;
+  h(se, window, app);
+}
+
+}  // namespace
+
+void ListState::reveal_by(Pixels distance, Window& window) {
+  if (s_->count == 0 || distance == px(0)) return;
+  if (s_->stick_end && distance > px(0)) return;
+  s_->stick_end = false;
+  // Left for the next layout to resolve against the heights of the items it passes over, made
+  // then, rather than against a guess at those not measured yet.
+  s_->top.offset_in_item += distance;
+  report_scroll(*s_, scroll_top(), window, window.app());
+}
+
 ListOffset ListState::logical_scroll_top() const { return s_->top; }
 void ListState::set_scroll_handler(ListScrollHandler handler) { s_->handler = std::move(handler); }
 Pixels ListState::viewport_height() const { return px(s_->viewport); }
@@ -295,7 +320,13 @@ void List::prepaint(const Bounds& bounds, Window& w, App& app) {
     Shown el;
   };
   std::vector<Placed> placed;
-  auto measure = [&](size_t i) { return item(i, bounds.size.width, w, app); };
+  // Each item is made once a frame, however many times the placing below asks for it.
+  std::vector<std::pair<size_t, Shown>> made;
+  auto measure = [&](size_t i) {
+    for (const auto& [ix, shown] : made)
+      if (ix == i) return shown;
+    return made.emplace_back(i, item(i, bounds.size.width, w, app)).second;
+  };
   const float vp = s.viewport, over = s.overdraw;
   w.push_resolved_text_style(inherited_);
 
@@ -308,6 +339,12 @@ void List::prepaint(const Bounds& bounds, Window& w, App& app) {
       Shown el = measure(i);
       acc += *s.heights[i];
       placed.push_back({i, 0, el});
+    }
+    // The item just above the view is made too, out of sight, so the keyboard can move on to it.
+    std::optional<Placed> above;
+    if (i > 0) {
+      Shown el = measure(i - 1);
+      above = Placed{i - 1, 0, el};
     }
     std::reverse(placed.begin(), placed.end());
     const bool from_end = acc > vp || s.alignment == ListAlignment::Bottom;
@@ -343,11 +380,34 @@ void List::prepaint(const Bounds& bounds, Window& w, App& app) {
     }
     s.top = acc <= vp ? ListOffset{0, ::ui::px(0)}
                       : ListOffset{placed.front().ix, ::ui::px(-placed.front().y)};
+    if (above) {
+      above->y = placed.front().y - *s.heights[above->ix];
+      placed.insert(placed.begin(), *above);
+    }
   } else {
+    // A scroll left unresolved moves over the items it reaches by their own heights.
+    while (s.top.offset_in_item < ::ui::px(0) && s.top.item_ix > 0) {
+      const size_t k = s.top.item_ix - 1;
+      measure(k);
+      s.top = {k, s.top.offset_in_item + ::ui::px(*s.heights[k])};
+    }
+    while (s.top.item_ix + 1 < s.count) {
+      measure(s.top.item_ix);
+      const float h = *s.heights[s.top.item_ix];
+      if (h <= 0 || s.top.offset_in_item.f() < h) break;
+      s.top = {s.top.item_ix + 1, s.top.offset_in_item - ::ui::px(h)};
+    }
     s.normalize();
     float y = -s.top.offset_in_item.f();
     size_t i = s.top.item_ix;
     while (i < s.count && y < vp + over) {
+      Shown el = measure(i);
+      placed.push_back({i, y, el});
+      y += *s.heights[i];
+      ++i;
+    }
+    // The item just past the view is made too, out of sight, so the keyboard can move on to it.
+    if (i < s.count && !placed.empty() && placed.back().y < vp) {
       Shown el = measure(i);
       placed.push_back({i, y, el});
       y += *s.heights[i];
@@ -375,8 +435,13 @@ void List::prepaint(const Bounds& bounds, Window& w, App& app) {
       // A bottom-aligned list scrolled back to its end follows the end again.
       if (s.alignment == ListAlignment::Bottom) s.stick_end = true;
     }
-    // The overdraw margin above.
-    while (!placed.empty() && placed.front().ix > 0 && placed.front().y > -over) {
+    // The overdraw margin above; when it holds nothing out of sight, the item just above the
+    // view, so the keyboard can move on to it.
+    auto above = [&] {
+      const Placed& front = placed.front();
+      return front.y > -over || front.y + *s.heights[front.ix] > 0;
+    };
+    while (!placed.empty() && placed.front().ix > 0 && above()) {
       size_t k = placed.front().ix - 1;
       Shown el = measure(k);
       float ky = placed.front().y - *s.heights[k];
@@ -391,22 +456,25 @@ void List::prepaint(const Bounds& bounds, Window& w, App& app) {
   }
 
   w.pop_text_style();
+  painted_top_ = state_.scroll_top();
   w.push_content_mask(bounds);
   HitboxId hb = w.insert_hitbox(bounds, false);
+  w.push_list_scroll_frame(state_, bounds, bounds.top() - painted_top_, state_.total_height());
   for (auto& p : placed) {
     Point origin = bounds.origin + Point{::ui::px(0), ::ui::px(p.y)};
-    // An item of the overdraw margin is measured, so that a scroll knows its height, but shows
-    // nothing and takes no pointer: it is neither prepainted nor painted.
-    if (p.y >= vp || p.y + *s.heights[p.ix] <= 0) {
-      s.placed.emplace_back(p.ix, Bounds{origin, {bounds.size.width, ::ui::px(*s.heights[p.ix])}});
-      continue;
-    }
+    // An item past the view's edges is measured, so that a scroll knows its height, and
+    // prepainted out of sight, so that the keyboard can reach it; it shows nothing, takes no
+    // pointer and is not painted.
+    const bool out_of_sight = p.y >= vp || p.y + *s.heights[p.ix] <= 0;
     layout::LayoutEngine* frame_layout = p.el.layout ? w.use_layout_engine(p.el.layout) : nullptr;
+    if (out_of_sight) w.push_out_of_sight();
     p.el.element->prepaint_with_origin(origin, w, app);
+    if (out_of_sight) w.pop_out_of_sight();
     if (frame_layout) w.use_layout_engine(frame_layout);
     s.placed.emplace_back(p.ix, p.el.element->bounds());
-    shown_.push_back(p.el.element);
+    if (!out_of_sight) shown_.push_back(p.el.element);
   }
+  w.pop_scroll_frame();
   w.pop_content_mask();
   // Items out of view are let go but for the last few to leave; the frame's paint still reaches
   // the ones shown.
@@ -423,32 +491,25 @@ void List::prepaint(const Bounds& bounds, Window& w, App& app) {
   }
 
   ListState handle = state_;
-  w.on_mouse_event([handle, hb](const MouseEvent& ev, DispatchPhase ph, Window& win,
-                                App& a) mutable {
-    auto* e = std::get_if<ScrollWheelEvent>(&ev);
-    if (!e || ph != DispatchPhase::Bubble || !win.hitbox_hovered(hb)) return;
-    ListState::State& st = *handle.state();
-    Pixels before = handle.scroll_top();
-    bool was_end = st.stick_end;
-    handle.scroll_by(-e->delta.pixels(win.line_height()).y);
-    if (handle.scroll_top() == before && was_end == st.stick_end) return;
-    a.stop_propagation();
-    win.refresh_positions();
-    if (st.handler) {
-      ListScrollEvent se;
-      std::tie(se.visible_start, se.visible_end) = st.visible_range();
-      se.is_scrolled =
-          st.alignment == ListAlignment::Bottom ? !st.stick_end : handle.scroll_top() > ::ui::px(0);
-      auto h = st.handler;
-      h(se, win, a);
-    }
-  });
+  w.on_mouse_event(
+      [handle, hb](const MouseEvent& ev, DispatchPhase ph, Window& win, App& a) mutable {
+        auto* e = std::get_if<ScrollWheelEvent>(&ev);
+        if (!e || ph != DispatchPhase::Bubble || !win.hitbox_hovered(hb)) return;
+        ListState::State& st = *handle.state();
+        Pixels before = handle.scroll_top();
+        bool was_end = st.stick_end;
+        handle.scroll_by(-e->delta.pixels(win.line_height()).y);
+        if (handle.scroll_top() == before && was_end == st.stick_end) return;
+        a.stop_propagation();
+        win.refresh_positions();
+        report_scroll(st, handle.scroll_top(), win, a);
+      });
 }
 
 void List::paint(const Bounds& bounds, Window& w, App& app) {
   // The items are a scrolled content: a renderer keeping the last frame moves their pixels.
   const ScrollLayer layer{reinterpret_cast<uintptr_t>(state_.state().get()),
-                          {::ui::px(0), -state_.scroll_top()}};
+                          {::ui::px(0), -painted_top_}};
   w.painter().push_scroll_clip(bounds, {}, layer);
   w.push_content_mask(bounds);
   for (AnyElement* el : shown_) el->paint(w, app);

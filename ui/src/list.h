@@ -45,6 +45,8 @@ class ListState {
   void scroll_to(ListOffset offset);
   void scroll_to_reveal_item(size_t index);
   void scroll_by(Pixels distance);
+  // Scrolls by `distance` as the wheel does: the scroll handler hears of it.
+  void reveal_by(Pixels distance, Window& window);
   ListOffset logical_scroll_top() const;
   void set_scroll_handler(ListScrollHandler handler);
 
@@ -112,6 +114,7 @@ class List final : public Element, public Styled<List> {
   Shown item(size_t index, Pixels width, Window& window, App& app);
   std::vector<std::unique_ptr<AnyElement>> items_;  // this frame's items that are not kept
   std::vector<AnyElement*> shown_;                  // in paint order
+  Pixels painted_top_;                              // the scroll position the items were placed at
   TextStyle inherited_;  // items are laid out after the tree, with the style found here
 };
 

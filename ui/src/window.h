@@ -32,6 +32,7 @@
 namespace ui {
 
 class App;
+class ListState;
 class Painter;
 struct AnyView;
 struct WindowHandle;
@@ -182,6 +183,10 @@ class Window {
   void pop_element_id();
   const std::string& element_path() const { return path_; }
   void record_element_bounds(const std::string& leaf_id, const Bounds& b);
+  // Around the prepaint of elements placed out of sight (a list's items past its edges): they
+  // take part in the frame's focus and keys, but record no bounds, as nothing shows them.
+  void push_out_of_sight() { ++out_of_sight_; }
+  void pop_out_of_sight() { --out_of_sight_; }
 
   HitboxId insert_hitbox(const Bounds& bounds, bool occlude);
   void set_cursor_style(HitboxId hitbox, CursorStyle style);
@@ -193,19 +198,37 @@ class Window {
   void push_content_mask(const Bounds& mask);
   void pop_content_mask() { masks_.pop_back(); }
   // A box that scrolls vertically, around the prepaint of its children, with the part of it that
-  // shows them.
+  // shows them; a virtual list, with the extent its items take from the top of the first.
   void push_scroll_frame(const ScrollHandle& handle, const Bounds& viewport);
+  void push_list_scroll_frame(ListState& list, const Bounds& viewport, Pixels top, Pixels height);
   void pop_scroll_frame() { scroll_frames_.pop_back(); }
-  // An element asks the innermost box that scrolls it vertically to show `rect` (window
-  // coordinates as prepainted) whole, or its top where it is taller: the box scrolls the least
-  // that does it and the next frame shows it there.
+  // An element asks the innermost box that scrolls it vertically by a handle to show `rect`
+  // (window coordinates as prepainted) whole, or its top where it is taller: the box scrolls the
+  // least that does it and the next frame shows it there.
   void scroll_into_view(const Bounds& rect);
+  // Whether scrolling the boxes around the element being prepainted would bring `rect` into
+  // sight: it lies within what they scroll, and no clip that does not scroll hides it.
+  bool within_scroll_reach(const Bounds& rect) const;
+  // The outermost box that scrolls the element being prepainted: a number that tells it from the
+  // frame's other boxes, and the part of the window it shows.
+  struct ScrollBox {
+    uint32_t serial = 0;
+    Bounds viewport;
+  };
+  std::optional<ScrollBox> outermost_scroll_box() const;
+  // The element tracking `handle`, prepainted at `bounds`: when the keyboard has just moved to
+  // it, the boxes around it scroll it into view with a few pixels around it, once.
+  void reveal_if_newly_focused(const FocusHandle& handle, const Bounds& bounds);
   std::optional<Bounds> content_mask() const {
-    return masks_.empty() ? std::nullopt : std::optional<Bounds>(masks_.back());
+    return masks_.empty() ? std::nullopt : std::optional<Bounds>(masks_.back().shown);
   }
 
   void push_dispatch_node();
   void pop_dispatch_node();
+  // The dispatch node of the element being prepainted, and whether the focused element is it or
+  // lies within it (asked while the frame it was prepainted in is the last one).
+  int current_dispatch_node() const { return dispatch_stack_.back(); }
+  bool dispatch_node_holds_focus(int node) const;
   void set_key_context(KeyContext ctx);
   void set_focus(const FocusHandle& handle);
   void add_action_listener(ActionTypeId type, DispatchPhase phase, ActionListener fn);
@@ -372,8 +395,27 @@ class Window {
     size_t size, hash;
   };
   std::vector<PathMark> path_marks_;
-  std::vector<Bounds> masks_;
-  std::vector<std::pair<ScrollHandle, Bounds>> scroll_frames_;
+  // Each clip in force: the part of the window it leaves shown (with the clips around it), and
+  // its own rectangle.
+  struct Mask {
+    Bounds shown, own;
+  };
+  std::vector<Mask> masks_;
+  struct ScrollFrame {
+    std::optional<ScrollHandle> handle;
+    ListState* list = nullptr;
+    Bounds viewport;
+    Pixels content_top, content_bottom;  // what it scrolls, in window coordinates
+    size_t masks = 0;                    // the clips in force outside it
+    uint32_t serial = 0;
+  };
+  std::vector<ScrollFrame> scroll_frames_;
+  uint32_t scroll_frames_pushed_ = 0;  // in the frame being built
+  // Scrolls frames [outermost, innermost_end), from the inside out, to show `rect`.
+  void scroll_boxes_into_view(const Bounds& rect, size_t outermost, size_t innermost_end);
+  // The keyboard moved since the focused element was last prepainted.
+  bool focus_unrevealed_ = false;
+  int out_of_sight_ = 0;
   std::vector<int> dispatch_stack_;
   std::vector<Deferred> deferred_;
   layout::LayoutEngine layout_;

@@ -15,6 +15,14 @@ bool Window::focus_ancestor_of(FocusId ancestor, FocusId descendant) const {
   return false;
 }
 
+bool Window::dispatch_node_holds_focus(int node) const {
+  if (!focused_) return false;
+  const std::optional<int> at = frame_.focus_node(focused_->id());
+  for (int n = at.value_or(-1); n >= 0; n = frame_.nodes[size_t(n)].parent)
+    if (n == node) return true;
+  return false;
+}
+
 bool Window::focus_drawn(FocusId id) const { return frame_.focus_node(id).has_value(); }
 
 bool Window::contains_focused(FocusId ancestor) const {
@@ -36,6 +44,7 @@ void Window::focus(const FocusHandle& handle) {
   std::optional<FocusId> old;
   if (focused_) old = focused_->id();
   focused_ = handle;
+  focus_unrevealed_ = true;
   notify_focus_change(old);
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ui/src/app.h"
+#include "ui/src/list.h"
 #include "ui/src/paint.h"
 
 namespace ui {
@@ -35,6 +36,8 @@ void Window::draw() {
   path_marks_.clear();
   masks_.clear();
   scroll_frames_.clear();
+  scroll_frames_pushed_ = 0;
+  out_of_sight_ = 0;
   dispatch_stack_.clear();
   deferred_.clear();
 
@@ -138,12 +141,13 @@ void Window::pop_element_id() {
 }
 
 void Window::record_element_bounds(const std::string& leaf_id, const Bounds& b) {
+  if (out_of_sight_ > 0) return;
   next_.bounds_by_path.record(PathKey{path_, path_hash_}, b);
   next_.bounds_by_id.record(leaf_id, b);
 }
 
 HitboxId Window::insert_hitbox(const Bounds& bounds, bool occlude) {
-  Bounds b = masks_.empty() ? bounds : bounds.intersect(masks_.back());
+  Bounds b = masks_.empty() ? bounds : bounds.intersect(masks_.back().shown);
   std::vector<Hitbox>& boxes = next_.hitboxes;
   if (boxes.empty() || next_.path_of(boxes.back()) != path_) {
     boxes.push_back(
@@ -164,24 +168,93 @@ void Window::register_group(const std::string& group, HitboxId hitbox) {
 }
 
 void Window::push_content_mask(const Bounds& mask) {
-  masks_.push_back(masks_.empty() ? mask : mask.intersect(masks_.back()));
+  masks_.push_back(Mask{masks_.empty() ? mask : mask.intersect(masks_.back().shown), mask});
 }
 
 void Window::push_scroll_frame(const ScrollHandle& handle, const Bounds& viewport) {
-  scroll_frames_.emplace_back(handle, viewport);
+  const Pixels top = viewport.top() + handle.offset().y;
+  scroll_frames_.push_back(ScrollFrame{handle, nullptr, viewport, top,
+                                       top + viewport.size.height + handle.max_offset().height,
+                                       masks_.size(), ++scroll_frames_pushed_});
+}
+
+void Window::push_list_scroll_frame(ListState& list, const Bounds& viewport, Pixels top,
+                                    Pixels height) {
+  scroll_frames_.push_back(ScrollFrame{std::nullopt, &list, viewport, top, top + height,
+                                       masks_.size(), ++scroll_frames_pushed_});
+}
+
+std::optional<Window::ScrollBox> Window::outermost_scroll_box() const {
+  if (scroll_frames_.empty()) return std::nullopt;
+  return ScrollBox{scroll_frames_.front().serial, scroll_frames_.front().viewport};
 }
 
 void Window::scroll_into_view(const Bounds& rect) {
-  if (scroll_frames_.empty()) return;
-  auto& [handle, view] = scroll_frames_.back();
-  Point off = handle.offset();
-  Pixels move = px(0);
-  if (rect.bottom() > view.bottom()) move = view.bottom() - rect.bottom();
-  if (rect.top() + move < view.top()) move = view.top() - rect.top();
-  off.y = clamp(off.y + move, -handle.max_offset().height, px(0));
-  if (off == handle.offset()) return;
-  handle.set_offset(off);
-  refresh_positions();
+  // The innermost box that scrolls by its handle (a caret in its field's box).
+  for (size_t i = scroll_frames_.size(); i-- > 0;)
+    if (scroll_frames_[i].handle) return scroll_boxes_into_view(rect, i, i + 1);
+}
+
+void Window::scroll_boxes_into_view(const Bounds& rect, size_t outermost, size_t innermost_end) {
+  Bounds r = rect;
+  bool moved = false;
+  for (size_t i = innermost_end; i-- > outermost;) {
+    ScrollFrame& f = scroll_frames_[i];
+    const Bounds& view = f.viewport;
+    Pixels move = px(0);
+    if (r.bottom() > view.bottom()) move = view.bottom() - r.bottom();
+    if (r.top() + move < view.top()) move = view.top() - r.top();
+    // No further than the content reaches at either end.
+    move = min(move, max(view.top() - f.content_top, px(0)));
+    move = max(move, min(view.bottom() - f.content_bottom, px(0)));
+    if (move != px(0)) {
+      if (f.handle) {
+        Point off = f.handle->offset();
+        off.y = clamp(off.y + move, -f.handle->max_offset().height, px(0));
+        move = off.y - f.handle->offset().y;
+        f.handle->set_offset(off);
+      } else if (f.list) {
+        const Pixels before = f.list->scroll_top();
+        f.list->reveal_by(-move, *this);
+        move = before - f.list->scroll_top();
+      }
+      moved = moved || move != px(0);
+    }
+    // What the outer boxes must show of it lies within this one's viewport.
+    r = r.offset({px(0), move}).intersect(view);
+    if (r.size.height <= px(0)) r = view;
+  }
+  if (moved) refresh_positions();
+}
+
+bool Window::within_scroll_reach(const Bounds& rect) const {
+  Bounds r = rect;
+  size_t inner_end = masks_.size();
+  for (size_t i = scroll_frames_.size(); i-- > 0;) {
+    const ScrollFrame& f = scroll_frames_[i];
+    // The clips inside the box move with what it scrolls: one that hides the element hides it
+    // wherever the box is scrolled to.
+    for (size_t m = f.masks; m < inner_end; ++m)
+      if (!r.intersects(masks_[m].own)) return false;
+    const Bounds& view = f.viewport;
+    if (r.right() <= view.left() || r.left() >= view.right() || r.bottom() <= f.content_top ||
+        r.top() >= f.content_bottom)
+      return false;
+    // Scrolled to it, it shows in this box's viewport; the boxes around must reach that.
+    r = view;
+    inner_end = f.masks;
+  }
+  for (size_t m = 0; m < inner_end; ++m)
+    if (!r.intersects(masks_[m].own)) return false;
+  return r.intersects(Bounds{Point{}, viewport_size()});
+}
+
+void Window::reveal_if_newly_focused(const FocusHandle& handle, const Bounds& bounds) {
+  if (!focus_unrevealed_ || !focused_ || *focused_ != handle) return;
+  focus_unrevealed_ = false;
+  // With room around it for what marks the focus (a ring outside its edges).
+  constexpr Pixels kMargin = px(4);
+  scroll_boxes_into_view(bounds.dilate(kMargin), 0, scroll_frames_.size());
 }
 
 void Window::push_dispatch_node() {

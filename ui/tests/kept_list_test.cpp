@@ -70,28 +70,30 @@ struct KeptListWindow {
   std::optional<headless::TestWindow> win;
 };
 
+// The list makes what is in view and the item just past each edge, out of sight.
 TEST(KeptList, APlainScrollMovesTheKeptItemsAndRendersOnlyThoseComingIntoView) {
   KeptListWindow l;
-  EXPECT_EQ(l.rendered, (std::vector<size_t>{0, 1, 2, 3}));
+  EXPECT_EQ(l.rendered, (std::vector<size_t>{0, 1, 2, 3, 4}));
   l.rendered.clear();
   l.win->scroll(point(px(50), px(50)), point(px(0), px(-25)));
-  EXPECT_EQ(l.rendered, (std::vector<size_t>{4}));
+  EXPECT_EQ(l.rendered, (std::vector<size_t>{5}));
   EXPECT_EQ(l.top_of(1), -5.f);
   EXPECT_EQ(l.top_of(3), 65.f) << "a kept item is recorded where it lies now";
   EXPECT_EQ(l.top_of(4), 85.f);
   EXPECT_FALSE(l.top_of(0)) << "scrolled out of view";
 
-  // Back up: the item let go when it left the view is rendered anew, the others are kept.
+  // Back up: the item just above the view was made out of sight, and shows as kept.
   l.rendered.clear();
   l.win->scroll(point(px(50), px(50)), point(px(0), px(25)));
-  EXPECT_EQ(l.rendered, (std::vector<size_t>{0}));
+  EXPECT_EQ(l.rendered, (std::vector<size_t>{}));
   EXPECT_EQ(l.top_of(0), 0.f);
   EXPECT_EQ(l.top_of(3), 90.f);
 }
 
-// Down to 100 px in wheel steps of 25 px items 0, 1 and 2 leave the view in that order, and back
-// up in one step they show again: only the last ones to leave, as many as the list keeps away,
-// are shown as kept, and only while their render still holds.
+// Down to 100 px in wheel steps of 25 px items 0 and 1 leave the list in that order (item 2 stays
+// made, just above the view), and back up in one step they show again: only the last ones to
+// leave, as many as the list keeps away, are shown as kept, and only while their render still
+// holds.
 TEST(KeptList, ItemsThatLeftTheViewAreKeptForAScrollBack) {
   struct Case {
     const char* name;
@@ -100,13 +102,13 @@ TEST(KeptList, ItemsThatLeftTheViewAreKeptForAScrollBack) {
     std::vector<size_t> rendered;
   };
   const Case cases[] = {
-      {"none kept away", 0, [](KeptListWindow&) {}, {0, 1, 2}},
+      {"none kept away", 0, [](KeptListWindow&) {}, {0, 1}},
       {"all kept", 8, [](KeptListWindow&) {}, {}},
-      {"the last two to leave kept", 2, [](KeptListWindow&) {}, {0}},
+      {"the last one to leave kept", 1, [](KeptListWindow&) {}, {0}},
       {"a refresh while away",
        8,
        [](KeptListWindow& l) { l.win->window().refresh(); },
-       {0, 1, 2, 3}},
+       {0, 1, 2, 3, 4}},
       {"a new version while away", 8, [](KeptListWindow& l) { ++l.edits[1]; }, {1}},
   };
   for (const Case& c : cases) {
@@ -147,21 +149,21 @@ TEST(KeptList, AKeptItemIsRenderedAgainOnceWhatItsRenderReadChanges) {
        {2}},
       {"a refresh of the window",
        [](KeptListWindow& l) { l.win->window().refresh(); },
-       {0, 1, 2, 3}},
+       {0, 1, 2, 3, 4}},
       {"a notify of the view",
        [](KeptListWindow& l) {
          l.view.update(l.t.app(), [](TreeView&, Context<TreeView>& cx) { cx.notify(); });
        },
-       {0, 1, 2, 3}},
+       {0, 1, 2, 3, 4}},
       {"the focus moving",
        [](KeptListWindow& l) { elsewhere.focus(l.win->window()); },
-       {0, 1, 2, 3}},
+       {0, 1, 2, 3, 4}},
       {"another rem size",
        [](KeptListWindow& l) {
          l.win->window().set_rem_size(px(20));
          l.win->window().refresh_positions();
        },
-       {0, 1, 2, 3}},
+       {0, 1, 2, 3, 4}},
       {"a read of state without a notify that no longer holds",
        [](KeptListWindow& l) {
          flag = true;
@@ -187,7 +189,7 @@ TEST(KeptList, AKeptItemIsRenderedAgainOnceWhatItsRenderReadChanges) {
       return AnyElement(std::move(d));
     };
     EXPECT_EQ(l.rendered_after([&] { l.win->window().refresh(); }),
-              (std::vector<size_t>{0, 1, 2, 3}));
+              (std::vector<size_t>{0, 1, 2, 3, 4}));
     EXPECT_EQ(l.rendered_after([&] { c.change(l); }), c.rendered);
   }
 }

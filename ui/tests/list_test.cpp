@@ -30,10 +30,12 @@ struct ListFixture : ::testing::Test {
   }
 };
 
-TEST_F(ListFixture, RendersOnlyWhatIsVisibleAndScrollsByTheWheel) {
+// What is visible, and the item just past the view, which the keyboard can move on to.
+TEST_F(ListFixture, RendersWhatIsVisibleAndTheNextItemAndScrollsByTheWheel) {
   ListState state(1000, ListAlignment::Top, px(0));
   open(state);
-  EXPECT_EQ(rendered, (std::vector<size_t>{0, 1, 2, 3}));
+  EXPECT_EQ(rendered, (std::vector<size_t>{0, 1, 2, 3, 4}));
+  EXPECT_FALSE(top_of(4)) << "made out of sight";
   std::vector<bool> scrolled;
   state.set_scroll_handler(
       [&](const ListScrollEvent& e, Window&, App&) { scrolled.push_back(e.is_scrolled); });
@@ -47,7 +49,8 @@ TEST_F(ListFixture, RendersOnlyWhatIsVisibleAndScrollsByTheWheel) {
 }
 
 // The margin's items are measured ahead of a scroll, but stand outside the viewport: they are
-// not prepainted (no bounds by id, no hitboxes) and the list still knows where they lie.
+// prepainted out of sight (no bounds by id, no hitbox the pointer finds) and the list still knows
+// where they lie.
 TEST_F(ListFixture, TheOverdrawMarginIsMeasuredButNotShown) {
   ListState state(1000, ListAlignment::Top, px(60));
   open(state);
@@ -177,18 +180,20 @@ TEST(ListSums, FollowTheHeightsAsTheyChange) {
   auto win = open_tree(t, [&](Window&, Context<TreeView>&) {
     return div().flex_col().w(px(200)).h(px(100)).child(list(state, item).size_full());
   });
-  EXPECT_EQ(state.total_height(), px(200));  // five shown at 20, five estimated at 20
+  // Five shown at 20 and the one past them, four estimated at 20.
+  EXPECT_EQ(state.total_height(), px(200));
   EXPECT_EQ(state.scroll_top(), px(0));
   first = 60;
   win.window().refresh();
   win.draw();
-  // Measured: 60 and four of 20 (an estimate of 28 for the other five).
-  EXPECT_EQ(state.total_height(), px(280));
+  // Measured: 60 and five of 20 (an estimate of 160 / 6 for the other four).
+  const float estimate = 160.0f / 6;
+  EXPECT_FLOAT_EQ(state.total_height().f(), 160 + 4 * estimate);
   state.scroll_to({2, px(0)});
   EXPECT_EQ(state.scroll_top(), px(80));
   state.splice(0, 0, 2);  // two unmeasured items before the top
-  EXPECT_EQ(state.total_height(), px(336));
-  EXPECT_EQ(state.scroll_top(), px(136));
+  EXPECT_FLOAT_EQ(state.total_height().f(), 160 + 6 * estimate);
+  EXPECT_FLOAT_EQ(state.scroll_top().f(), 80 + 2 * estimate);
   state.reset(3);
   EXPECT_EQ(state.total_height(), px(0));
   win.window().refresh();

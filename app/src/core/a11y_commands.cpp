@@ -13,7 +13,7 @@ json::Value move_focus(CommandFrame& f, bool forward) {
   A11yRegistry& registry = *root.view.a11y;
   *registry.focus_ring_visible = true;
   std::optional<std::string> next =
-      next_focus_id(keyboard_focus_order(registry, f.window), root.model.focus.id, forward);
+      next_focus_stop(keyboard_focus_stops(registry, f.window), root.model.focus.id, forward);
   if (!next) {
     f.cx.notify();
     return error_result("nothing can take focus");

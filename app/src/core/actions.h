@@ -46,6 +46,10 @@
   X(history, HistoryDown) \
   X(history, HistoryUp) \
   X(diff_review, SendReview) \
+  X(transcript, PageUp) \
+  X(transcript, PageDown) \
+  X(transcript, ScrollToStart) \
+  X(transcript, ScrollToEnd) \
   X(a11y, Activate)
 // clang-format on
 

@@ -4,6 +4,7 @@
 #include "app/src/core/prompt_send.h"
 #include "app/src/core/root.h"
 #include "app/src/core/session_client.h"
+#include "app/src/core/session_search.h"
 #include "app/src/model/composer_text.h"
 #include "app/src/model/running_state.h"
 #include "app/src/model/text.h"
@@ -95,6 +96,8 @@ json::Value run_command(CommandFrame& f, command::SendQueuedNow&) {
 }
 
 json::Value run_command(CommandFrame& f, command::NewSession& c) {
+  // The new session takes the window from under the search card.
+  close_session_search(f.root);
   return start_session(f.root, f.root.model.active_project, c.worktree, std::monostate{},
                        std::nullopt);
 }

@@ -88,7 +88,8 @@ struct RootViewState {
   std::optional<std::string> session_search;
   std::optional<ui::Entity<TextField>> session_search_field;
   std::optional<ui::Subscription> session_search_events;
-  std::optional<std::string> hovered_section;  // the header under the pointer
+  ui::FocusHandle session_search_focus = ui::FocusHandle::create();  // the card's, holding the keys
+  std::optional<std::string> hovered_section;                        // the header under the pointer
 
   std::set<std::string> collapsed_sections;
   std::vector<SidebarItem> sidebar_items;

@@ -16,7 +16,7 @@ struct KeyName {
   std::string_view name, word, glyph;
 };
 
-constexpr std::array<KeyName, 14> kKeyNames = {{
+constexpr std::array<KeyName, 16> kKeyNames = {{
     {"", "", ""},
     {"up", "↑", "↑"},
     {"down", "↓", "↓"},
@@ -31,6 +31,8 @@ constexpr std::array<KeyName, 14> kKeyNames = {{
     {"alt", "Alt", "⌥"},
     {"ctrl", "Ctrl", "⌃"},
     {"cmd", "Super", "⌘"},
+    {"pageup", "Page Up", "Page Up"},
+    {"pagedown", "Page Down", "Page Down"},
 }};
 
 }  // namespace

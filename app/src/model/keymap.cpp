@@ -317,6 +317,32 @@ const std::vector<KeyCommand>& key_commands() {
        "a11y::FocusNext",
        kRoot,
        run<command::FocusNext>},
+      // The transcript moves from anywhere in the window; in the composer Shift+PageUp and
+      // Shift+PageDown do it too, and Ctrl+Home and Ctrl+End stay the field's.
+      {"scroll_page_up",
+       "Scroll the conversation up a page",
+       {"pageup", "shift-pageup"},
+       {"pageup", "shift-pageup"},
+       G::Anywhere,
+       "transcript::PageUp"},
+      {"scroll_page_down",
+       "Scroll the conversation down a page",
+       {"pagedown", "shift-pagedown"},
+       {"pagedown", "shift-pagedown"},
+       G::Anywhere,
+       "transcript::PageDown"},
+      {"scroll_to_start",
+       "Go to the start of the conversation",
+       {"cmd-home"},
+       {"ctrl-home"},
+       G::Anywhere,
+       "transcript::ScrollToStart"},
+      {"scroll_to_end",
+       "Go to the newest message",
+       {"cmd-end"},
+       {"ctrl-end"},
+       G::Anywhere,
+       "transcript::ScrollToEnd"},
       // The composer's own keys are the text field's: listed here, bound there.
       {"send", "Send message", {"enter"}, {"enter"}, G::Composer, ""},
       {"newline", "New line", {"shift-enter"}, {"shift-enter"}, G::Composer, ""},
@@ -377,6 +403,11 @@ std::vector<std::vector<ui::KeyBinding>> default_key_binding_batches() {
   // overlays Tab walks the overlay's own controls, which hold the keyboard while it is open.
   for (std::string_view context : {"Palette", "History", "AgentPicker"})
     batch(unbind_all({"tab", "shift-tab"}, context));
+  // Where Tab walks a card's or an overlay's controls, Shift+Tab walks them back from its fields
+  // too, where it would else cycle the permission mode of the session beneath.
+  for (std::string_view context : {"SessionSearch", "Shortcuts", "Settings", "Plugins", "Mcp",
+                                   "Memory", "Remote", "Providers", "Updates", "Schedules"})
+    batch(bind_all({{"shift-tab", "a11y::FocusPrev", context}}));
   // With the keyboard on the window itself, a paste goes to the composer as typing does.
   batch(
       bind_all({{"ctrl-v", "text_field::Paste", "Root"}, {"cmd-v", "text_field::Paste", "Root"}}));
@@ -411,10 +442,12 @@ std::vector<std::vector<ui::KeyBinding>> default_key_binding_batches() {
                   {"down", "composer_suggestions::SuggestDown", "ComposerSuggestions"},
                   {"tab", "composer_suggestions::SuggestAccept", "ComposerSuggestions"},
                   {"escape", "composer_suggestions::SuggestDismiss", "ComposerSuggestions"}}));
-  // Ctrl+V types its control byte in the shell; the window's paste would take it to the composer.
-  batch(unbind_all({"enter", "escape", "f2", "ctrl-backspace", "ctrl-n", "ctrl-k", "tab",
-                    "shift-tab", "ctrl-o", "ctrl-v"},
-                   "Terminal"));
+  // Ctrl+V types its control byte in the shell, where the window's paste would take it to the
+  // composer; the page keys move the shell's own screen.
+  batch(unbind_all(
+      {"enter", "escape", "f2", "ctrl-backspace", "ctrl-n", "ctrl-k", "tab", "shift-tab", "ctrl-o",
+       "ctrl-v", "pageup", "pagedown", "shift-pageup", "shift-pagedown", "ctrl-home", "ctrl-end"},
+      "Terminal"));
   batch(text_field_key_bindings());
   batch(
       bind_all({{"up", "composer_suggestions::SuggestUp", "ComposerSuggestions > TextField"},
@@ -426,8 +459,11 @@ std::vector<std::vector<ui::KeyBinding>> default_key_binding_batches() {
   batch(bind_all({{"enter", "browser_dialog::AcceptDialog", "BrowserDialog"},
                   {"escape", "browser_dialog::DismissDialog", "BrowserDialog"}}));
   // Keys pressed in a page go to the page, not to the window's controls.
-  batch(unbind_all({"enter", "escape", "space", "backspace", "tab", "shift-tab", "up", "down",
-                    "left", "right", "ctrl-a", "ctrl-c", "ctrl-v", "ctrl-x", "ctrl-z"},
+  batch(unbind_all({"enter",     "escape",   "space",        "backspace",      "tab",
+                    "shift-tab", "up",       "down",         "left",           "right",
+                    "ctrl-a",    "ctrl-c",   "ctrl-v",       "ctrl-x",         "ctrl-z",
+                    "pageup",    "pagedown", "shift-pageup", "shift-pagedown", "ctrl-home",
+                    "ctrl-end"},
                    "BrowserPage"));
   return batches;
 }

@@ -19,6 +19,7 @@
 #include "app/src/views/composer/composer_field.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/conversation/transcript.h"
+#include "app/src/views/conversation/transcript_scroll.h"
 #include "app/src/views/header/conversation_header.h"
 #include "app/src/views/header/pane_resize.h"
 #include "app/src/views/header/root_keys.h"
@@ -91,6 +92,7 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
   frame = key_command_listeners(std::move(frame), cx);
   frame = composer_root_listeners(std::move(frame), root, cx);
   frame = root_key_listeners(std::move(frame), cx);
+  frame = transcript_key_listeners(std::move(frame), cx);
   frame = root_a11y_hooks(std::move(frame), root, cx);
   if (std::exchange(root.view.composer.root_focus_requested, false))
     root.view.composer.root_focus.focus(window);

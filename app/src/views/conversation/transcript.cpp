@@ -6,6 +6,7 @@
 #include "app/src/views/controls.h"
 #include "app/src/views/conversation/message_row.h"
 #include "app/src/views/conversation/transcript_rows_cache.h"
+#include "app/src/views/conversation/transcript_scroll.h"
 #include "app/src/views/conversation/turn_item.h"
 #include "app/src/views/keyed_list.h"
 #include "ui/src/ui.h"
@@ -209,20 +210,26 @@ ui::AnyElement render_transcript_frame(Root& root, ui::Window&, ui::Context<Root
     const auto root = weak.upgrade();
     return root ? transcript_item_version(root->read(app), i) : 0;
   };
+  // The keyboard can rest on the conversation itself, where its page keys read it and a control
+  // scrolled out of view gives the keyboard back; pressed, it shows the next page.
+  auto page_down = [](Root& r, const a11y::Activate&, ui::Window& w, ui::Context<Root>& cx) {
+    move_transcript(r, TranscriptMove::PageDown, w, cx);
+  };
   // The list comes first, so the node laid over it is its last child.
-  return accessible_region(ui::div()
-                               .id("transcript")
-                               .relative()
-                               .flex()
-                               .flex_col()
-                               .flex_1()
-                               .flex_basis(ui::px(0))
-                               .min_h(ui::px(0))
-                               .child(ui::list(view.transcript_list.state, std::move(render_item))
-                                          .keep_items(std::move(version))
-                                          .keep_items_away(kRowsKeptAway)
-                                          .size_full()),
-                           root, {"transcript", "Conversation", 0, "log"});
+  return register_control(ui::div()
+                              .id("transcript")
+                              .relative()
+                              .flex()
+                              .flex_col()
+                              .flex_1()
+                              .flex_basis(ui::px(0))
+                              .min_h(ui::px(0))
+                              .child(ui::list(view.transcript_list.state, std::move(render_item))
+                                         .keep_items(std::move(version))
+                                         .keep_items_away(kRowsKeptAway)
+                                         .size_full()),
+                          root, colors, {"transcript", "Conversation", 400, "log"})
+      .on_action<a11y::Activate>(cx.listener(page_down));
 }
 
 }  // namespace app

@@ -17,6 +17,7 @@
 #include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/views/sidebar/delete_confirm.h"
 #include "app/src/views/sidebar/rename_field.h"
+#include "app/src/views/sidebar/sidebar_search.h"
 #include "ui/src/ui.h"
 
 #include <fmt/format.h>
@@ -37,28 +38,41 @@ struct EscapeStep {
 };
 
 bool confirmation_or_menu_open(const Root& r) {
-  return r.sessions.delete_confirm || r.sessions.row_menu || r.view.pickers.mode_menu_open;
+  return r.sessions.delete_confirm || r.sessions.row_menu || r.view.pickers.mode_menu_open ||
+         r.view.more_menu_open || r.view.account_menu_open;
 }
 
 void close_confirmation_and_menus(Root& r, ui::Window& window, ui::Context<Root>& cx) {
   PickersState& p = r.view.pickers;
-  // A closed menu or confirmation held the keyboard: it goes back to the composer or the window.
+  // A closed menu or confirmation held the keyboard: it goes back to the composer, the row that
+  // opened the menu, or the window.
   if (p.mode_menu_open) p.focus_request = PickerFocus::Composer;
   if (r.sessions.delete_confirm && r.sessions.delete_focus.is_focused(window))
     r.view.composer.root_focus_requested = true;
+  if (r.view.more_menu_open) r.view.pending_focus = "more-row";
+  if (r.view.account_menu_open) r.view.pending_focus = "user-row";
   r.sessions.delete_confirm.reset();
   r.sessions.row_menu.reset();
   p.mode_menu_open = false;
+  r.view.more_menu_open = false;
+  r.view.account_menu_open = false;
   cx.notify();
 }
 
 bool viewer_open(const Root& r) { return r.view.media->lightbox.has_value(); }
 
-const std::array<EscapeStep, 5> kEscapeSteps = {{
+bool search_open(const Root& r) { return r.view.session_search.has_value(); }
+
+const std::array<EscapeStep, 6> kEscapeSteps = {{
     {viewer_open,
      [](Root& r, ui::Window&, ui::Context<Root>& cx) {
        r.view.media->lightbox.reset();
        cx.notify();
+     }},
+    // The search card closes wherever the keyboard is within it.
+    {search_open,
+     [](Root& r, ui::Window& window, ui::Context<Root>& cx) {
+       open_session_from_list(r, std::nullopt, window, cx);
      }},
     {confirmation_or_menu_open, close_confirmation_and_menus},
     {[](const Root& r) { return r.view.pickers.model_picker.has_value(); },
@@ -139,8 +153,8 @@ void stop_on_escape(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   // An open picture, a confirmation, an open menu or a picker takes escape before the running
   // turn does.
   const PickersState& p = root.view.pickers;
-  if (viewer_open(root) || confirmation_or_menu_open(root) || p.model_picker || p.agent_picker ||
-      !running_active_session(root.model))
+  if (viewer_open(root) || search_open(root) || confirmation_or_menu_open(root) || p.model_picker ||
+      p.agent_picker || !running_active_session(root.model))
     return cx.propagate();
   run_root_command(root, command::Stop{}, window, cx);
 }

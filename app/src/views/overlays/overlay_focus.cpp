@@ -92,9 +92,11 @@ ui::Div overlay_keyboard(ui::Div panel, A11yRegistry& controls, Overlay overlay,
   // Stacked in the order of their kind: the uppermost one drawn holds the keyboard, wherever
   // its render comes in the frame.
   hold_keyboard_in(controls, focus, static_cast<std::uint32_t>(overlay));
+  // A press on the panel's empty space leaves the keyboard where it was inside the panel.
   return std::move(panel)
       .key_context(kOverlayKeys[static_cast<std::size_t>(overlay)].context)
-      .track_focus(focus);
+      .track_focus(focus)
+      .keep_focus_within();
 }
 
 ui::Div overlay_keyboard(ui::Div panel, Root& root, Overlay overlay) {

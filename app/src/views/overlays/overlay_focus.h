@@ -20,7 +20,8 @@ struct Root;
 // The overlay whose panel has this element id ("mcp"), if any.
 std::optional<Overlay> overlay_named(std::string_view name);
 // The panel of an open overlay carries the overlay's key context ("Mcp"), in which escape runs
-// its close action, tracks the overlay's own focus handle, and keeps Tab's moves inside it.
+// its close action, tracks the overlay's own focus handle, keeps Tab's moves inside it, and
+// leaves the keyboard where it was inside it when a press lands on its empty space.
 ui::Div overlay_keyboard(ui::Div panel, Root& root, Overlay overlay);
 // The same for an overlay that tracks a handle of its own, in the window's registry.
 ui::Div overlay_keyboard(ui::Div panel, A11yRegistry& controls, Overlay overlay,

@@ -237,6 +237,7 @@ ui::AnyElement PaletteOverlay::render(ui::Window& window, Cx& cx) {
       ui::div()
           .id("palette")
           .key_context("Palette")
+          .keep_focus_within()
           .flex()
           .flex_col()
           .w(ui::px(672))

@@ -9,6 +9,7 @@
 #include "app/src/views/elements.h"
 #include "app/src/views/folder/open_folder.h"
 #include "app/src/views/sidebar/sidebar_search.h"
+#include "app/src/widgets/a11y/a11y_node.h"
 #include "ui/src/ui.h"
 
 #include <algorithm>
@@ -41,51 +42,60 @@ ui::AnyElement key_hint(std::string key, std::string label, const ViewColors& c)
       .child(ui::text(std::move(label)));
 }
 
-ui::AnyElement hit_row(std::size_t i, const SessionEntry& entry, const ViewColors& c,
+// The card's own controls follow its field in the keyboard's round, which stays in the card.
+constexpr std::uint32_t kSearchGroup = 103;
+
+ui::AnyElement hit_row(Root& root, std::size_t i, const SessionEntry& entry, const ViewColors& c,
                        ui::Context<Root>& cx) {
   auto open = [id = entry.id](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
     open_session_from_list(r, id, w, cx);
   };
-  ui::Div row =
-      sidebar_item_row("search-hit-" + entry.id, icon(Icon::Folder, 16, c.sidebar.text_muted),
-                       display_session_title(entry.title), c)
-          .h(ui::px(32))
-          .px(ui::px(12))
-          .rounded(ui::px(8))
-          .when(i == 0, [&](ui::Div d) { return std::move(d).bg(c.sidebar.hover); })
-          .on_click(cx.listener(open));
-  if (const std::string folder = folder_name(entry.directory); !folder.empty())
-    std::move(row).child(ui::div()
-                             .flex_none()
-                             .text_size(c.text_size(12.5f))
-                             .text_color(c.sidebar.text_faint)
-                             .child(ui::text(folder)));
-  if (i == 0)
-    std::move(row).child(ui::div()
-                             .flex_none()
-                             .px(ui::px(5))
-                             .rounded(ui::px(4))
-                             .border_1()
-                             .border_color(c.sidebar.border)
-                             .text_size(c.text_size(11.5f))
-                             .text_color(c.sidebar.text_muted)
-                             .child(ui::text("↵")));
-  return row;
+  const std::string id = "search-hit-" + entry.id;
+  const std::string title = display_session_title(entry.title);
+  const std::string folder = folder_name(entry.directory);
+  ui::Div row = sidebar_item_row(id, icon(Icon::Folder, 16, c.sidebar.text_muted), title, c)
+                    .h(ui::px(32))
+                    .px(ui::px(12))
+                    .rounded(ui::px(8))
+                    .when(i == 0, [&](ui::Div d) { return std::move(d).bg(c.sidebar.hover); })
+                    .when(!folder.empty(),
+                          [&](ui::Div d) {
+                            return std::move(d).child(ui::div()
+                                                          .flex_none()
+                                                          .text_size(c.text_size(12.5f))
+                                                          .text_color(c.sidebar.text_faint)
+                                                          .child(ui::text(folder)));
+                          })
+                    .when(i == 0, [&](ui::Div d) {
+                      return std::move(d).child(ui::div()
+                                                    .flex_none()
+                                                    .px(ui::px(5))
+                                                    .rounded(ui::px(4))
+                                                    .border_1()
+                                                    .border_color(c.sidebar.border)
+                                                    .text_size(c.text_size(11.5f))
+                                                    .text_color(c.sidebar.text_muted)
+                                                    .child(ui::text("↵")));
+                    });
+  return accessible_control(std::move(row), root, cx, c, {id, title, kSearchGroup, a11y_role::kRow},
+                            open);
 }
 
 using Then = void (*)(Root&, ui::Window&, ui::Context<Root>&);
 
-ui::AnyElement action_row(std::string id, Icon which, std::string label, Then then,
+ui::AnyElement action_row(Root& root, std::string id, Icon which, std::string label, Then then,
                           const ViewColors& c, ui::Context<Root>& cx) {
   auto click = [then](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
     open_session_from_list(r, std::nullopt, w, cx);
     then(r, w, cx);
   };
-  return sidebar_item_row(std::move(id), icon(which, 16, c.sidebar.text_muted), std::move(label), c)
-      .h(ui::px(32))
-      .px(ui::px(12))
-      .rounded(ui::px(8))
-      .on_click(cx.listener(click));
+  const ControlInfo info{id, label, kSearchGroup};
+  return accessible_control(
+      sidebar_item_row(std::move(id), icon(which, 16, c.sidebar.text_muted), std::move(label), c)
+          .h(ui::px(32))
+          .px(ui::px(12))
+          .rounded(ui::px(8)),
+      root, cx, c, info, click);
 }
 
 }  // namespace
@@ -128,26 +138,32 @@ std::optional<ui::AnyElement> render_search_card(Root& root, const ViewColors& c
                           .text_size(c.text_size(14))
                           .text_color(c.sidebar.text_faint)
                           .child(ui::text("No sessions match")));
-  for (std::size_t i = 0; i < hits.size(); ++i) results.push_back(hit_row(i, hits[i], c, cx));
+  for (std::size_t i = 0; i < hits.size(); ++i) results.push_back(hit_row(root, i, hits[i], c, cx));
   results.push_back(caption("Actions", c));
   results.push_back(action_row(
-      "search-new", Icon::Plus, "New session",
+      root, "search-new", Icon::Plus, "New session",
       [](Root& r, ui::Window& w, ui::Context<Root>& cx) {
         run_root_command(r, command::NewSession{false}, w, cx);
       },
       c, cx));
-  results.push_back(action_row("search-open-folder", Icon::FolderPlus, "Open folder…",
+  results.push_back(action_row(root, "search-open-folder", Icon::FolderPlus, "Open folder…",
                                choose_project_folder, c, cx));
   results.push_back(action_row(
-      "search-history", Icon::History, "Search history",
+      root, "search-history", Icon::History, "Search history",
       [](Root& r, ui::Window& w, ui::Context<Root>& cx) {
         run_root_command(r, command::OpenHistory{}, w, cx);
       },
       c, cx));
   auto line = [&] { return ui::div().flex_none().h(ui::px(1)).bg(c.sidebar.fill); };
+  // The card holds the keyboard while it is open: Tab goes round its controls, a press on its
+  // empty space leaves the keys where they were.
+  hold_keyboard_in(*root.view.a11y, root.view.session_search_focus, 0);
   ui::Div card =
       ui::div()
           .id("search-card")
+          .key_context("SessionSearch")
+          .track_focus(root.view.session_search_focus)
+          .keep_focus_within()
           .absolute()
           .left(ui::px(place.left))
           .top(ui::px(place.top))
@@ -169,13 +185,13 @@ std::optional<ui::AnyElement> render_search_card(Root& root, const ViewColors& c
                      .gap(ui::px(10))
                      .text_size(c.text_size(15))
                      .child(ui::div().flex_1().min_w(ui::px(0)).child(accessible_text_field(
-                         root, cx.app(), c, {"search-field", "Search sessions", 103},
+                         root, cx.app(), c, {"search-field", "Search sessions", kSearchGroup},
                          *root.view.session_search_field)))
                      .child(accessible_control(
                          icon_button("search-close", {.hover = c.sidebar.hover,
                                                       .icon = Icon::Close,
                                                       .tint = c.sidebar.text_muted}),
-                         root, cx, c, {"search-close", "Close search", 103}, close)))
+                         root, cx, c, {"search-close", "Close search", kSearchGroup}, close)))
           .child(line())
           .child(ui::div()
                      .id("search-results")

@@ -3,6 +3,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/save_state.h"
 #include "app/src/core/session_client.h"
+#include "app/src/core/session_search.h"
 #include "app/src/model/event_lookups.h"
 #include "app/src/model/session_edits.h"
 #include "app/src/model/text.h"
@@ -37,6 +38,7 @@ json::Value run_command(CommandFrame& f, command::OpenSession& c) {
   Root& root = f.root;
   if (!has_session(root.model, c.session_id)) return no_such_session(c.session_id);
   root.sessions.row_menu.reset();
+  close_session_search(root);
   // Opening the session already open only brings the person back to its composer.
   if (root.model.active_session_id != c.session_id) open_session(root, c.session_id);
   root.view.composer.focus_requested = true;

@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/core/session_search.h"
 #include "app/src/model/session_bookkeeping.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
@@ -15,23 +16,17 @@ namespace app {
 
 namespace {
 
-void close_search(Root& r, ui::Window& window, ui::Context<Root>& cx) {
-  r.view.session_search.reset();
-  r.view.session_search_events.reset();
-  r.view.session_search_field.reset();
-  // The field that held the keyboard is gone: the window takes it back.
-  r.view.composer.root_focus_requested = true;
-  run_root_command(r, command::SetSessionSearch{""}, window, cx);
+void close_search(Root& r, ui::Context<Root>& cx) {
+  close_session_search(r);
+  refresh_state(r);
+  cx.notify();
 }
 
 }  // namespace
 
 void open_session_from_list(Root& r, std::optional<std::string> session_id, ui::Window& window,
                             ui::Context<Root>& cx) {
-  r.view.session_search.reset();
-  r.view.session_search_events.reset();
-  r.view.session_search_field.reset();
-  (void)dispatch_command(r, command::SetSessionSearch{""}, window, cx);
+  close_session_search(r);
   if (session_id)
     (void)dispatch_command(r, command::OpenSession{std::move(*session_id)}, window, cx);
   if (window.focused() != r.view.composer.root_focus) r.view.composer.root_focus.focus(window);
@@ -49,7 +44,7 @@ void open_search(Root& r, ui::Window& window, ui::Context<Root>& cx) {
     r.view.session_search_events = cx.subscribe_in(
         field, window,
         [](Root& r, const auto&, const TextFieldEvent& e, ui::Window& w, ui::Context<Root>& cx) {
-          if (e.kind == TextFieldEvent::Cancelled) return close_search(r, w, cx);
+          if (e.kind == TextFieldEvent::Cancelled) return close_search(r, cx);
           if (e.kind == TextFieldEvent::Submitted) {
             // Enter opens the first session the search lists, and the search closes.
             const auto& listed = r.model.sidebar.visible_ids;

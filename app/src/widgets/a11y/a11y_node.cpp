@@ -22,11 +22,19 @@ ui::Bounds focus_ring_bounds(const ui::Bounds& bounds) { return bounds.dilate(ui
 ui::Div attach_a11y_node(ui::Div element, const A11yRegistry& registry, std::string id,
                          std::string label, std::string_view role,
                          std::optional<ui::FocusHandle> focus, ui::Rgba ring) {
-  auto record = [nodes = registry.frame_nodes, id, label = std::move(label), role](
-                    const ui::Bounds& b, ui::Window& window, ui::App&) {
+  auto record = [nodes = registry.frame_nodes, places = registry.frame_places, id,
+                 label = std::move(label),
+                 role](const ui::Bounds& b, ui::Window& window, ui::App&) {
     const ui::Bounds visible =
         window.content_mask().value_or(ui::Bounds{ui::Point{}, window.viewport_size()});
-    if (!a11y_node_visible(b, visible)) return;
+    const bool in_sight = a11y_node_visible(b, visible);
+    // A control a scrolled box holds out of sight is no node of the tree, but the keyboard
+    // reaches it, and the box brings it into view.
+    if (!in_sight && !window.within_scroll_reach(b)) return;
+    const std::optional<ui::Window::ScrollBox> box = window.outermost_scroll_box();
+    places->push_back(
+        A11yPlace{id, b, in_sight, box ? box->serial : 0, box ? box->viewport : ui::Bounds{}});
+    if (!in_sight) return;
     nodes->push_back(A11yNode{id, label, role, b.origin.x.f(), b.origin.y.f(), b.size.width.f(),
                               b.size.height.f()});
   };
@@ -47,9 +55,13 @@ ui::Div attach_a11y_node(ui::Div element, const A11yRegistry& registry, std::str
 
 ui::AnyElement a11y_publisher(A11yRegistry& registry) {
   // Deferred above everything, so it is laid out after every other element, popovers too.
-  auto publish = [nodes = registry.frame_nodes, published = registry.published_nodes](
-                     const ui::Bounds&, ui::Window&, ui::App&) {
+  auto publish = [nodes = registry.frame_nodes, published = registry.published_nodes,
+                  recorded = registry.frame_places,
+                  places = registry.places](const ui::Bounds&, ui::Window&, ui::App&) {
     publish_recorded_nodes(*nodes, *published);
+    // The places are the window's own: they change hands without a lock.
+    std::swap(*recorded, *places);
+    recorded->clear();
   };
   return ui::deferred(ui::canvas(std::move(publish)).absolute().w(ui::px(0)).h(ui::px(0)))
       .priority(std::numeric_limits<int>::max());

@@ -4,6 +4,7 @@
 // the keyboard order, and gathers the accessibility nodes the controls lay out, publishing them
 // as one list that other threads may read.
 #include "ui/src/focus.h"
+#include "ui/src/geometry.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,25 @@ struct A11yNode {
   friend bool operator==(const A11yNode&, const A11yNode&) = default;
 };
 
+// Where a control lay in the last layout: in sight, or out of sight within a box that scrolls,
+// which a move of the keyboard to it scrolls to bring it into view. `box` tells the outermost
+// such box from the frame's others (0: none), `box_view` is the part of the window it shows.
+struct A11yPlace {
+  std::string id;
+  ui::Bounds bounds;
+  bool in_sight = true;
+  std::uint32_t box = 0;
+  ui::Bounds box_view;
+};
+
+// One stop of the keyboard's round.
+struct FocusStop {
+  std::string id;
+  bool in_sight = true;
+  std::uint32_t box = 0;
+  friend bool operator==(const FocusStop&, const FocusStop&) = default;
+};
+
 struct FocusOrderEntry {
   std::uint64_t seq = 0;
   std::uint32_t group = 0;
@@ -47,6 +67,9 @@ struct A11yRegistry {
   // record after the render returned.
   std::shared_ptr<std::vector<A11yNode>> frame_nodes = std::make_shared<std::vector<A11yNode>>();
   std::shared_ptr<PublishedA11yNodes> published_nodes = std::make_shared<PublishedA11yNodes>();
+  // Where the controls lay, recorded as the nodes are, and as the last layout left them.
+  std::shared_ptr<std::vector<A11yPlace>> frame_places = std::make_shared<std::vector<A11yPlace>>();
+  std::shared_ptr<std::vector<A11yPlace>> places = std::make_shared<std::vector<A11yPlace>>();
   // True while the person moves the focus with the keyboard: only then is the ring painted.
   std::shared_ptr<bool> focus_ring_visible = std::make_shared<bool>(false);
   // Each control's handle, with the frame that last put its id in the order.
@@ -74,14 +97,20 @@ void push_a11y_focus_order(A11yRegistry& registry, std::string_view id, std::uin
 // The frame's control ids in keyboard order: by group, then registration; each id once, at its
 // first place.
 std::vector<std::string> a11y_focus_order(const A11yRegistry& registry);
+// The keyboard's round as the last layout placed the controls: those in sight, and those a
+// scrolled box holds out of sight (a row past its list's edge), but none that a clip which does
+// not scroll hides. Group by group, as the screen reads: top to bottom, left to right along a
+// line, a scrolled box's controls together where the box lies, in the order its content reads.
+std::vector<FocusStop> reachable_focus_stops(const A11yRegistry& registry);
+// The same within the frame's modal panel, when it drew one: the controls drawn inside it.
+std::vector<FocusStop> keyboard_focus_stops(const A11yRegistry& registry, const ui::Window& window);
+// The stop after (or before) `current`, wrapping at both ends. A move within a scrolled box goes
+// to the next control in it, in sight or not; a move into a box from outside it lands on the
+// first of its controls in sight in the direction of travel (the first of all when none is).
+std::optional<std::string> next_focus_stop(const std::vector<FocusStop>& stops,
+                                           const std::optional<std::string>& current, bool forward);
 // The id after (or before) `current` in `ids`, wrapping at both ends; the first (or last) when
 // `current` is none or not listed; none when `ids` is empty.
-// The keyboard order without the controls the last layout found out of sight (a row scrolled out
-// of its list, a control under a clipped edge): those take no focus.
-std::vector<std::string> visible_focus_order(const A11yRegistry& registry);
-// The same within the frame's modal panel, when it drew one: the controls drawn inside it.
-std::vector<std::string> keyboard_focus_order(const A11yRegistry& registry,
-                                              const ui::Window& window);
 // A modal panel tracking `panel` is drawn on `layer`; one on a higher layer, or drawn later on
 // the same, lies above it and takes its place. A panel that renders as a view of its own is drawn
 // after the window's render, so its layer, not the moment it registers, tells where it lies.

@@ -42,7 +42,7 @@ class SchedulesRemoteWindow : public apptest::StandinWindow {
     w().move_to(ui::Point{ui::px(1270), ui::px(810)});
     redraw();
     const std::string path = std::string(QV_TEST_DATA) + "/" + name;
-    auto same = ui::headless::match_reference(w().capture(), path, 48, 20000);
+    auto same = ui::headless::match_reference(w().capture(), path, 48, 600);
     EXPECT_TRUE(same.has_value()) << name << ": " << same.error();
   }
   const app::SessionEntry* session_in(const std::string& folder) {
@@ -58,8 +58,10 @@ class SchedulesRemoteWindow : public apptest::StandinWindow {
     return false;
   }
 
+  // The rail names the project's parent folder from the home folder ("~"), the same in every run.
   qvtest::ScopedEnv desktop_env_{{"XDG_CONFIG_HOME", (home_.path() / "config").string()},
-                                 {"HOSTNAME", "testbox"}};
+                                 {"HOSTNAME", "testbox"},
+                                 {"HOME", home_.path().string()}};
 };
 
 TEST_F(SchedulesRemoteWindow, ASchedulesAddedFromTheFormListedAndRemoved) {
@@ -293,7 +295,9 @@ TEST_F(SchedulesRemoteWindow, CapturedFramesInLightAndDark) {
        {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {
     win_.reset();
     open_window(ui::headless::Rendering::Pixels, appearance);
-    ASSERT_TRUE(win_->pump_until([&] { return root().blocking.has_value(); }));
+    // The frames show the window at rest: the start screen, the sidebar and the rail as the
+    // engine's answers fill them.
+    ASSERT_TRUE(win_->pump_until([&] { return start_up_answered(); }));
     // Fixed local times, so that the rows read the same on every run.
     root().model.schedules = {
         {"a", "0 9 * * 1-5", "Summarise yesterday's commits and open questions", "", std::nullopt,
@@ -311,7 +315,11 @@ TEST_F(SchedulesRemoteWindow, CapturedFramesInLightAndDark) {
     ASSERT_TRUE(win_->pump_until([&] { return !win_->model().remote.loading; }));
     redraw();
     ASSERT_TRUE(w().click("remote-pair"));
-    ASSERT_TRUE(win_->pump_until([&] { return win_->model().remote.pairing.has_value(); }));
+    // The offer comes first, then the device list that names this desktop as paired.
+    ASSERT_TRUE(win_->pump_until([&] {
+      const app::RemoteState& remote = win_->model().remote;
+      return remote.pairing && !remote.loading && remote.status == app::RemoteStatus::Enrolled;
+    }));
     redraw();
     expect_frame(std::string("remote_dialog_") + suffix + ".png");
   }

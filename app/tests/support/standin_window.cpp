@@ -1,5 +1,8 @@
 #include "app/tests/support/standin_window.h"
 
+#include "app/src/core/cards_state.h"
+#include "app/src/core/catalogue_messages.h"
+#include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/running_state.h"
@@ -28,6 +31,17 @@ void StandinWindow::open_window(ui::headless::Rendering rendering, ui::Appearanc
                          true,
                          with_store ? std::optional(store()) : std::nullopt};
   win_->post(app::engine_start_message(std::move(ready)));
+}
+
+bool StandinWindow::start_up_answered() {
+  app::Root& root = win_->root();
+  const app::AppModel& m = root.model;
+  const auto& rail_info = root.rail->info;
+  const bool rail_answered =
+      !m.panes.rail || (rail_info && app::same_folder(rail_info->folder, app::rail_folder(m)));
+  return root.blocking && !root.session_list_loading && !root.view.cards->pending_load_running &&
+         !m.settings.agents.empty() && !m.settings.models.empty() && m.providers_panel.loaded &&
+         m.mcp_panel.loaded && m.engine_version && rail_answered;
 }
 
 bool StandinWindow::until_stream_connected(const std::string& id) {

@@ -3,8 +3,8 @@
 // dialog the desktop lacks, a relative one taken beside the project in view. Neither depends on
 // the folder the application was started from, which may be gone. The folder opened is the one
 // worked in: a session of another folder leaves the view, and a new session there starts from
-// the empty state under the engine's default title. The field shows wherever it is opened from,
-// also in a window too narrow for the sidebar beside a side pane.
+// the empty state under the engine's default title. The field shows wherever it is opened from:
+// in a window too narrow for the sidebar beside a side pane, over the window's corner.
 #include "app/src/core/changes_state.h"
 #include "app/src/core/root.h"
 #include "app/src/model/session_title.h"
@@ -180,7 +180,8 @@ TEST_F(WindowSessionFolder, TheFieldOpenedBesideASidePaneIsShownAndTakesWhatIsTy
   EXPECT_EQ(app::text_field_text(field->field, w().app()), "sub");
   EXPECT_EQ(model().composer.text, "") << "nothing typed lands in the composer";
   EXPECT_TRUE(shown("open-folder-field"));
-  EXPECT_EQ(model().panes.right, "none") << "the pane made room for the sidebar";
+  EXPECT_EQ(model().panes.right, "tasks") << "the pane stays";
+  EXPECT_FALSE(shown("open-folder")) << "the field floats where the sidebar would be";
   write_frames("folder-field-narrow");
   w().keystrokes("enter");
   ASSERT_TRUE(working_in(project_ / "sub"));

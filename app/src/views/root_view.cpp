@@ -20,6 +20,7 @@
 #include "app/src/views/controls.h"
 #include "app/src/views/conversation/transcript.h"
 #include "app/src/views/conversation/transcript_scroll.h"
+#include "app/src/views/folder/open_folder.h"
 #include "app/src/views/header/conversation_header.h"
 #include "app/src/views/header/pane_resize.h"
 #include "app/src/views/header/root_keys.h"
@@ -135,6 +136,10 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
 
   // Over every column: its backdrop dims the whole window, the rail too.
   if (auto card = render_search_card(root, c, window, cx)) std::move(frame).child(std::move(*card));
+  // The typed-path field lives in the sidebar; while that has no room, it floats where it would be.
+  if (columns.sidebar <= 0)
+    if (auto folder = render_folder_field_over_window(root, c, cx))
+      std::move(frame).child(std::move(*folder));
 
   std::move(frame).children(render_overlays(root, window, cx));
 

@@ -6,9 +6,10 @@
 #include "app/src/core/save_state.h"
 #include "app/src/model/paths.h"
 #include "app/src/model/session_bookkeeping.h"
+#include "app/src/settings/saved_records.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
-#include "app/src/views/header/header_commands.h"
+#include "app/src/views/elements.h"
 #include "app/src/views/terminal/terminal_root.h"
 #include "app/src/widgets/text_field/field_instances.h"
 #include "app/src/widgets/text_field/text_field.h"
@@ -104,9 +105,7 @@ void choose_project_folder(Root& root, ui::Window& window, ui::Context<Root>& cx
 }
 
 void open_folder_field(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  // The field is drawn in the sidebar: one that gave way to the side pane comes back, so that
-  // what the person types is seen where it goes.
-  show_sidebar(root, window, cx);
+  root.view.sidebar_shown = true;
   if (root.changes->folder_field) {
     focus_text_field(root.changes->folder_field->field, window);
     return;
@@ -222,6 +221,22 @@ std::optional<ui::AnyElement> render_folder_field(Root& root, const ViewColors& 
                  .text_color(folder.message && folder.message_is_error ? c.error_text
                                                                        : c.sidebar.text_faint)
                  .child(ui::text(hint)));
+}
+
+std::optional<ui::AnyElement> render_folder_field_over_window(Root& root, const ViewColors& c,
+                                                              ui::Context<Root>& cx) {
+  auto card = render_folder_field(root, c, cx);
+  if (!card) return std::nullopt;
+  return ui::deferred(ui::div()
+                          .id("open-folder-over")
+                          .occlude()
+                          .absolute()
+                          .left(ui::px(8))
+                          .top(ui::px(48))
+                          .w(ui::px(kDefaultSidebarWidth - 16))
+                          .rounded(ui::px(10))
+                          .shadows(raised_shadows())
+                          .child(std::move(*card)));
 }
 
 json::Value run_command(CommandFrame& f, command::OpenProject& c) {

@@ -143,7 +143,8 @@ TEST_F(WindowCards, AQuestionIsAnsweredByItsOptionAndSubmit) {
 }
 
 // Tab follows the screen: the prompt above the card first, then the card's options top down, its
-// field, and its buttons left to right, then the composer below.
+// field, and its buttons left to right, then the composer below. Space chooses the option the
+// keyboard is on and leaves the keyboard there, so Tab goes on from it.
 TEST_F(WindowCards, TabWalksTheTranscriptAndTheQuestionCardAsTheyShow) {
   open_session();
   prompt("a question for you");
@@ -164,6 +165,14 @@ TEST_F(WindowCards, TabWalksTheTranscriptAndTheQuestionCardAsTheyShow) {
   for (int i = 0; i < 40 && focused() != "composer"; ++i) {
     tab();
     walked.push_back(focused());
+    if (focused() != "question-0-option-0") continue;
+    win_->window().keystrokes("space");
+    win_->draw();
+    win_->draw();
+    const auto& sheets = win_->root().view.cards->answer_sheets;
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets.begin()->second.selections.front(), std::vector<std::string>{"Short"});
+    EXPECT_EQ(focused(), "question-0-option-0") << "the keyboard stays on the option";
   }
   std::ptrdiff_t last = -1;
   for (const char* control :

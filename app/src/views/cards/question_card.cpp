@@ -97,7 +97,10 @@ void choose_question_option(Root& root, const std::string& request_id, std::size
   toggle_choice(it->second.selections[question], label, multiple);
   if (!multiple && question < it->second.other_fields.size())
     clear_text_field(it->second.other_fields[question], cx.app());
-  root.view.cards->question_focus.focus(window);
+  // The card takes the keys, so Enter submits; an option the keyboard moved to keeps them, and
+  // Tab goes on from there.
+  if (!keyboard_focus(root) || !window.contains_focused(root.view.cards->question_focus.id()))
+    root.view.cards->question_focus.focus(window);
   cx.notify();
 }
 

@@ -269,7 +269,7 @@ TEST(TerminalScreenOutput, WhereTheReferenceTerminalsAgree) {
     EXPECT_EQ(screen_rows(screen), c.shown) << c.name;
     EXPECT_EQ(screen.cursor(), c.cursor) << c.name;
     EXPECT_EQ(screen.take_answers(), c.answers) << c.name;
-    if (!c.look.empty()) EXPECT_EQ(look(screen.cell(c.at.row, c.at.column)), c.look) << c.name;
+    if (!c.look.empty()) { EXPECT_EQ(look(screen.cell(c.at.row, c.at.column)), c.look) << c.name; }
   }
 }
 

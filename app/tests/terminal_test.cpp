@@ -185,7 +185,7 @@ TEST(TerminalRows, TheAttributesOfACellAreDrawn) {
     EXPECT_EQ(runs[1].underline, c.underline);
     EXPECT_EQ(runs[1].strikethrough, c.strikethrough);
     EXPECT_EQ(runs[1].overline, c.overline);
-    if (c.underline) EXPECT_EQ(runs[1].underline_style, c.underline_style);
+    if (c.underline) { EXPECT_EQ(runs[1].underline_style, c.underline_style); }
   }
 }
 

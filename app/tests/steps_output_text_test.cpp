@@ -78,6 +78,27 @@ TEST(CleanToolOutput, ShowsWhatATerminalWouldShow) {
   }
 }
 
+// A name keeps every character it has, so two names never read the same; only those that would
+// turn it around or break its line are written out.
+TEST(ShownFileName, WritesOutWhatWouldTurnTheNameAroundOrBreakItsLine) {
+  using namespace std::string_literals;
+  const std::pair<std::string, std::string> cases[] = {
+      {"evil name\u202E.txt", "evil name<U+202E>.txt"},
+      {"\u202A\u202B\u202C\u202D/\u2066\u2067\u2068\u2069",
+       "<U+202A><U+202B><U+202C><U+202D>/<U+2066><U+2067><U+2068><U+2069>"},
+      {"two\nlines\tand\r\x7f"
+       "\xc2\x85"s,
+       "two<U+000A>lines<U+0009>and<U+000D><U+007F><U+0085>"},
+      {"nul\x00.txt"s, "nul<U+0000>.txt"},
+      {"bad \xff byte", "bad \uFFFD byte"},
+      {"src/caf\u00e9 \u0645\u0644\u0641 \u05e7\u05d5\u05d1\u05e5 \U0001F600.md",
+       "src/caf\u00e9 \u0645\u0644\u0641 \u05e7\u05d5\u05d1\u05e5 \U0001F600.md"},
+      {"", ""},
+  };
+  for (const auto& [name, shown] : cases)
+    EXPECT_EQ(app::shown_file_name(name), shown) << ::testing::PrintToString(name);
+}
+
 TEST(CleanToolOutput, ManyMetadataBlocksAreRemovedInOnePass) {
   std::string output;
   for (int i = 0; i < 60000; ++i) output += "<system-reminder>x</system-reminder>k";

@@ -272,11 +272,12 @@ class Script {
     publish("message.removed", std::move(gone));
   }
 
-  // The changes the agent says it made (it never really changes a file): one file, kept as the
-  // session's diff so the diff endpoint answers the same.
+  // The changes the agent says it made (it never really changes a file): one file, the one the
+  // turn read if it read one, kept as the session's diff so the diff endpoint answers the same.
   void report_diff() {
     Json change = Json::object();
-    change["file"] = "src/example.cpp";
+    change["file"] =
+        markers_.read_path && !markers_.apply ? *markers_.read_path : "src/example.cpp";
     change["before"] = "int main() {\n  return 1;\n}\n";
     change["after"] = "int main() {\n  return 0;\n}\n";
     change["additions"] = 1;

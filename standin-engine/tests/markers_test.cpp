@@ -225,6 +225,12 @@ TEST_F(Markers, RemovedPartsAndMessagesLeaveTheStoreAndTheDiffIsKept) {
   ASSERT_EQ(diff.body.size(), 1u);
   EXPECT_EQ(diff.body[0]["file"], "src/example.cpp");
   EXPECT_EQ(diff.body[0]["additions"], 1);
+  // A turn that read a file says it changed that one.
+  prompt(*engine, session, "read:notes.md diff");
+  ASSERT_TRUE(reader->wait_count("session.idle", 2));
+  diff = call(*engine, "GET", "/session/" + session + "/diff");
+  ASSERT_EQ(diff.body.size(), 1u);
+  EXPECT_EQ(diff.body[0]["file"], "notes.md");
 }
 
 TEST_F(Markers, ReadStaysInsideTheProjectFolder) {

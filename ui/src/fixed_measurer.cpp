@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "ui/src/text_measurer.h"
@@ -18,8 +19,10 @@ class FixedLayout final : public TextLayout {
   std::vector<std::vector<size_t>> starts_;  // byte offset of each character, per line
   float advance_ = 0;
   bool truncated_ = false;
+  std::string text_;
 
   Size size() const override { return size_; }
+  std::string_view text() const override { return text_; }
   std::span<const LineInfo> lines() const override { return lines_; }
   bool truncated() const override { return truncated_; }
   size_t index_for_point(Point p) const override {
@@ -52,6 +55,7 @@ class FixedMeasurer final : public TextMeasurer {
     float adv = size * advance_em_;
     float lh = req.line_height > px(0) ? req.line_height.f() : size * line_em_;
     out->advance_ = adv;
+    out->text_ = req.text;
     std::string_view t = req.text;
     std::vector<size_t> chars;
     for (size_t i = 0; i < t.size(); i += utf8_len(static_cast<unsigned char>(t[i])))

@@ -81,6 +81,9 @@ class TextLayout {
   // About how much memory keeping the layout holds (its shaped glyphs, the shaper's objects), so
   // a cache of layouts can be bounded by memory rather than by count alone.
   virtual size_t held_bytes() const { return 0; }
+  // The text laid out, where the layout keeps it: the fixed-advance layout does, so that a
+  // recorded frame says what it drew.
+  virtual std::string_view text() const { return {}; }
 };
 
 struct FontMetrics {

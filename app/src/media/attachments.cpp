@@ -1,6 +1,7 @@
 #include "app/src/media/attachments.h"
 
 #include "app/src/media/file_kinds.h"
+#include "app/src/model/output_text.h"
 #include "platform/src/io_error.h"
 #include "platform/src/regular_file.h"
 #include "platform/src/utf8.h"
@@ -74,10 +75,12 @@ std::expected<Attachment, std::string> by_file_url(std::string path, std::string
   std::error_code ec;
   const fs::path canonical = path.empty() ? fs::path() : fs::canonical(path, ec);
   if (path.empty() || ec)
-    return std::unexpected(
-        fmt::format("cannot read {}: {}", name, system_text(path.empty() ? ENOENT : ec.value())));
+    return std::unexpected(fmt::format("cannot read {}: {}", shown_file_name(name),
+                                       system_text(path.empty() ? ENOENT : ec.value())));
   auto url = file_url_for_path(canonical.string());
-  if (!url) return std::unexpected(fmt::format("cannot attach {}: its path has no file URL", name));
+  if (!url)
+    return std::unexpected(
+        fmt::format("cannot attach {}: its path has no file URL", shown_file_name(name)));
   AttachmentMedia media;
   media.size = size;
   media.local_file = canonical.string();
@@ -118,25 +121,27 @@ std::expected<Attachment, std::string> load_attachment(std::string_view path_vie
   const fs::path p(path);
   std::string name = platform::utf8_lossy(p.filename().string());
   if (name.empty()) name = platform::utf8_lossy(path);
+  // The sentences name the file as the window shows a file's name.
+  const std::string shown = shown_file_name(name);
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0)
-    return std::unexpected(fmt::format("cannot read {}: {}", name, system_text(errno)));
+    return std::unexpected(fmt::format("cannot read {}: {}", shown, system_text(errno)));
   // A pipe or a device would block its loader, or never end: only a regular file is a file.
-  if (!S_ISREG(st.st_mode)) return std::unexpected(fmt::format("{} is not a file", name));
+  if (!S_ISREG(st.st_mode)) return std::unexpected(fmt::format("{} is not a file", shown));
   const auto size = std::uint64_t(st.st_size);
   auto refused = [&](const platform::FileReadError& e, std::string_view larger) {
     switch (e.failure) {
-      case platform::FileReadFailure::NotRegular: return fmt::format("{} is not a file", name);
+      case platform::FileReadFailure::NotRegular: return fmt::format("{} is not a file", shown);
       case platform::FileReadFailure::TooLarge:
-        return fmt::format("{} is larger than {}", name, larger);
+        return fmt::format("{} is larger than {}", shown, larger);
       case platform::FileReadFailure::System: break;
     }
-    return fmt::format("cannot read {}: {}", name, e.io.to_string());
+    return fmt::format("cannot read {}: {}", shown, e.io.to_string());
   };
   const std::optional<std::string> ext = extension_of(name);
   if (auto mime = ext ? picture_mime(*ext) : std::nullopt) {
     if (size > kPictureAttachmentLimit)
-      return std::unexpected(fmt::format("{} is larger than 5 MB", name));
+      return std::unexpected(fmt::format("{} is larger than 5 MB", shown));
     auto bytes = platform::read_regular_file(path, kPictureAttachmentLimit);
     if (!bytes) return std::unexpected(refused(bytes.error(), "5 MB"));
     std::string url = fmt::format("data:{};base64,{}", *mime, base64_encode(*bytes));
@@ -145,14 +150,14 @@ std::expected<Attachment, std::string> load_attachment(std::string_view path_vie
   }
   if (ext == "pdf") {
     if (size > kPdfAttachmentLimit)
-      return std::unexpected(fmt::format("{} is larger than 10 MB", name));
+      return std::unexpected(fmt::format("{} is larger than 10 MB", shown));
     return by_file_url(path, "application/pdf", std::move(name), size);
   }
   auto head = platform::read_regular_file_head(path, kTextTestBytes);
   if (!head) return std::unexpected(refused(head.error(), ""));
   if (!looks_like_text(*head))
     return std::unexpected(
-        fmt::format("{}: can't be attached: attach a picture, a PDF or a text file", name));
+        fmt::format("{}: can't be attached: attach a picture, a PDF or a text file", shown));
   return by_file_url(path, "text/plain", std::move(name), size);
 }
 

@@ -1,6 +1,9 @@
 #include "app/src/model/output_text.h"
 
 #include "app/src/model/text.h"
+#include "platform/src/utf8.h"
+
+#include <fmt/format.h>
 
 #include <array>
 #include <charconv>
@@ -206,6 +209,26 @@ std::vector<std::string_view> collect_output_lines(std::string_view text) {
   std::vector<std::string_view> lines = collect_lines(text);
   std::erase_if(lines, is_noise_line);
   return lines;
+}
+
+std::string shown_file_name(std::string_view name) {
+  std::string text;
+  if (!platform::is_valid_utf8(name)) {
+    text = platform::utf8_lossy(name);
+    name = text;
+  }
+  std::string out;
+  out.reserve(name.size());
+  for (std::size_t i = 0; i < name.size();) {
+    const std::size_t n = char_length(name, i);
+    const char32_t cp = code_point(name, i, n);
+    if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0) || is_bidi_control(cp))
+      out += fmt::format("<U+{:04X}>", static_cast<std::uint32_t>(cp));
+    else
+      out.append(name.substr(i, n));
+    i += n;
+  }
+  return out;
 }
 
 std::string clean_tool_output(std::string_view output) {

@@ -41,6 +41,11 @@ std::vector<std::string_view> collect_output_lines(std::string_view text);
 std::optional<std::uint64_t> read_unsigned_decimal(std::string_view text);
 
 std::string clean_tool_output(std::string_view output);
+// A file's name or path as the window shows it, wherever it shows one: a bidirectional control,
+// which would turn the name around ("evil name\u202E.txt" would read "evil nametxt."), and a
+// control character are written out as "<U+202E>", so the name reads as it is; bytes that are no
+// UTF-8 become U+FFFD. What is copied or opened keeps the name itself.
+std::string shown_file_name(std::string_view name);
 std::string strip_metadata_tags(std::string_view text);
 TruncatedOutput truncate_output(std::string_view text);
 std::vector<NumberedLine> numbered_lines(std::string_view output);

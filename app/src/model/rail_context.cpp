@@ -1,6 +1,7 @@
 #include "app/src/model/rail_context.h"
 
 #include "app/src/model/kept_by_message.h"
+#include "app/src/model/output_text.h"
 #include "json/src/writer.h"
 #include "ui/src/version_hash.h"
 
@@ -108,8 +109,7 @@ std::string path_display_name(std::string_view path) {
   // A trailing separator leaves an empty last name: the folder before it is the one meant.
   if (name.empty() && p.has_parent_path() && p.parent_path() != p.root_path())
     name = p.parent_path().filename();
-  if (name.empty()) return std::string(path);
-  return name.string();
+  return shown_file_name(name.empty() ? std::string(path) : name.string());
 }
 
 std::string parent_line(std::string_view folder, std::string_view home) {

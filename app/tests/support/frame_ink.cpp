@@ -24,4 +24,15 @@ bool inked(ui::headless::TestWindow& window, std::string_view element_id) {
   return ink_right_edge(window, element_id).has_value();
 }
 
+std::vector<std::string> painted_texts(const ui::headless::TestWindow& window,
+                                       std::string_view element_id) {
+  std::optional<ui::Bounds> within;
+  if (!element_id.empty() && !(within = window.bounds(element_id))) return {};
+  std::vector<std::string> texts;
+  for (const ui::headless::PaintOp& op : window.painted())
+    if (op.kind == ui::headless::PaintOp::Text && (!within || within->contains(op.bounds.origin)))
+      texts.push_back(op.text);
+  return texts;
+}
+
 }  // namespace apptest

@@ -1,6 +1,7 @@
 #include "app/src/views/changes/changes_pane.h"
 
 #include "app/src/model/key_labels.h"
+#include "app/src/model/output_text.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/changes/diff_items.h"
 #include "app/src/views/changes/diff_rows.h"
@@ -71,7 +72,7 @@ ui::AnyElement file_row(std::size_t i, std::size_t count, const DiffFileEntry& f
                             .truncate()
                             .font_family(mono_font())
                             .text_size(c.text_size(11.5f))
-                            .child(ui::text(file.path)))
+                            .child(ui::text(shown_file_name(file.path))))
                  .child(diff_stat(c, file.additions, file.deletions))
                  .on_click(cx.listener(jump)));
 }
@@ -109,7 +110,7 @@ ui::AnyElement file_header(const ChangesPane& pane, std::size_t n, const DiffFil
                  .flex_none()
                  .font_family(mono_font())
                  .text_size(c.text_size(11.5f))
-                 .child(ui::text(name)))
+                 .child(ui::text(shown_file_name(name))))
       .child(ui::div()
                  .flex_1()
                  .min_w_0()
@@ -117,7 +118,7 @@ ui::AnyElement file_header(const ChangesPane& pane, std::size_t n, const DiffFil
                  .font_family(mono_font())
                  .text_size(c.text_size(10.5f))
                  .text_color(c.faint_text)
-                 .child(ui::text(folder)))
+                 .child(ui::text(shown_file_name(folder))))
       .child(diff_stat(c, file.additions, file.deletions))
       .on_click(cx.listener(toggle));
 }

@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/model/output_text.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/conversation/steps/step_elements.h"
@@ -85,7 +86,8 @@ std::vector<ui::AnyElement> file_change_rows(const StepFrame& f, std::size_t ind
                        .text_size(f.em(12))
                        .text_color(f.c.text)
                        .child(ui::text("<>")))
-            .child(ui::div().flex_1().min_w_0().truncate().child(ui::text(file.path)))
+            .child(
+                ui::div().flex_1().min_w_0().truncate().child(ui::text(shown_file_name(file.path))))
             .when_some(line_count_badge(file.added, file.removed, f), add_child),
         f.root, f.cx, f.c, {id, fmt::format("Open {}", file.path)},
         run(command::OpenFile{file.path, 1})));

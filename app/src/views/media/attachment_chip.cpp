@@ -6,6 +6,7 @@
 #include "app/src/media/attachments.h"
 #include "app/src/media/chip_labels.h"
 #include "app/src/media/file_kinds.h"
+#include "app/src/model/output_text.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/media/lightbox.h"
 #include "ui/src/picture_elements.h"
@@ -122,7 +123,7 @@ ui::AnyElement file_chip(const ChipInput& chip, ui::Context<Root>& cx, const Vie
                  .child(ui::div()
                             .text_size(c.text_size(13))
                             .whitespace_nowrap()
-                            .child(ui::text(shorten_middle(chip.name, 28))))
+                            .child(ui::text(shorten_middle(shown_file_name(chip.name), 28))))
                  .child(ui::div()
                             .text_size(c.text_size(11.5f))
                             .text_color(c.text.opacity(0.6f))

@@ -4,6 +4,7 @@
 #include "app/src/markdown/markdown_block.h"
 #include "app/src/media/attachments.h"
 #include "app/src/media/file_kinds.h"
+#include "app/src/model/output_text.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/elements.h"
@@ -204,7 +205,8 @@ ui::AnyElement media_view(PictureCache& pictures, const std::vector<MediaPage>& 
 
 std::string file_tab_title(std::string_view path) {
   const auto slash = path.rfind('/');
-  std::string title(slash == std::string::npos ? path : path.substr(slash + 1));
+  const std::string title =
+      shown_file_name(slash == std::string::npos ? path : path.substr(slash + 1));
   return title.empty() ? "No file open" : title;
 }
 

@@ -3,6 +3,7 @@
 #include "app/src/core/media_view_state.h"
 #include "app/src/core/picture_cache.h"
 #include "app/src/core/root.h"
+#include "app/src/model/output_text.h"
 #include "ui/src/picture_elements.h"
 #include "ui/src/ui.h"
 
@@ -184,7 +185,7 @@ std::optional<ui::AnyElement> render_lightbox(Root& root, ui::Window& window, ui
                                  .text_size(c.text_size(14))
                                  .text_color(kWhite.opacity(0.8f))
                                  .whitespace_nowrap()
-                                 .child(ui::text(box.name)))
+                                 .child(ui::text(shown_file_name(box.name))))
                       .child(ui::div()
                                  .flex()
                                  .flex_row()

@@ -3,6 +3,7 @@
 #include "app/src/media/file_kinds.h"
 #include "app/src/model/app_model.h"
 #include "app/src/model/composer_text.h"
+#include "app/src/model/output_text.h"
 #include "app/src/work/media_requests.h"
 #include "platform/src/utf8.h"
 
@@ -52,8 +53,8 @@ std::string shown_file_path(std::string_view resolved) {
   if (text != resolved) return {};
   const char* home = std::getenv("HOME");
   if (home && *home && platform::utf8_lossy(home) == home && text.starts_with(home))
-    return "~" + text.substr(std::string_view(home).size());
-  return text;
+    return shown_file_name("~" + text.substr(std::string_view(home).size()));
+  return shown_file_name(text);
 }
 
 bool is_markdown_path(std::string_view path) {

@@ -4,6 +4,7 @@
 #include "app/src/core/rail_state.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/model/output_text.h"
 #include "app/src/model/rail_context.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
@@ -111,13 +112,14 @@ ui::AnyElement render_rail_sections(Root& root, ui::Context<Root>& cx, const Vie
             }));
   }
   if (info && info->instructions) {
-    const std::string file = *info->instructions;
+    const std::string& file = *info->instructions;
+    const std::string shown = shown_file_name(file);
     std::move(section).child(accessible_control(
         rail_row("rail-instructions", c)
             .child(icon(Icon::BookOpen, 16, c.muted_text))
             .child(ui::div().flex_1().child(ui::text("Instructions")))
-            .child(trailing(file, c)),
-        root, cx, c, {"rail-instructions", fmt::format("Open the instructions, {}", file), kRail},
+            .child(trailing(shown, c)),
+        root, cx, c, {"rail-instructions", fmt::format("Open the instructions, {}", shown), kRail},
         run(command::OpenFile{file, 1})));
   }
   const bool remote_on = m.remote.status == RemoteStatus::Enrolled;

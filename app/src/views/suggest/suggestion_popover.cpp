@@ -2,6 +2,7 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/model/output_text.h"
 #include "app/src/settings/theme.h"
 #include "app/src/views/composer/picker_elements.h"
 #include "app/src/views/controls.h"
@@ -45,7 +46,7 @@ ui::AnyElement suggestion_row(const Suggestion& s, std::size_t n, bool selected,
                    .truncate()
                    .font_family(std::string(theme.mono_font))
                    .text_size(c.text_size(13))
-                   .child(ui::text(s.label)));
+                   .child(ui::text(shown_file_name(s.label))));
   std::string_view label = s.label;
   if (label.starts_with('/')) label.remove_prefix(1);
   return std::move(row).child(ui::div().min_w_0().truncate().child(ui::text(std::string(label))));

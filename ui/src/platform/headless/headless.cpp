@@ -18,7 +18,7 @@
 namespace ui::headless {
 
 void RecordingPainter::text(const TextLayout& layout, Point origin) {
-  ops.push_back({PaintOp::Text, {origin, layout.size()}, {}});
+  ops.push_back({PaintOp::Text, {origin, layout.size()}, {}, {}, std::string(layout.text())});
 }
 
 HeadlessWindow::HeadlessWindow(Size size, float scale, Appearance appearance, Rendering rendering)

@@ -32,6 +32,7 @@ struct PaintOp {
   Bounds bounds;
   Rgba color;
   std::string source = {};  // the picture an Svg op drew
+  std::string text = {};    // what a Text op drew, where its layout keeps it
 };
 
 class RecordingPainter final : public Painter {

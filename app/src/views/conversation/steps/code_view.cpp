@@ -1,5 +1,6 @@
 #include "app/src/views/conversation/steps/code_view.h"
 #include "app/src/core/root.h"
+#include "app/src/model/output_text.h"
 #include "app/src/views/accessible.h"
 
 #include "app/src/markdown/highlight.h"
@@ -102,7 +103,8 @@ ui::AnyElement render_code_view(const StepFrame& f, const std::string& key, std:
           .min_h(ui::px(26))
           .text_size(f.em(14))
           .text_color(f.c.text)
-          .child(ui::div().flex_shrink(1).min_w_0().truncate().child(ui::text(std::string(path))))
+          .child(
+              ui::div().flex_shrink(1).min_w_0().truncate().child(ui::text(shown_file_name(path))))
           .child(hover_reveal(area_id, copy_button("copy-code-" + key, code_copy_text(lines), f),
                               keyboard_focus(f.root) == "copy-code-" + key));
   return ui::div()

@@ -1,5 +1,6 @@
 #include "app/src/views/conversation/steps/step_title.h"
 
+#include "app/src/model/output_text.h"
 #include "app/src/model/text.h"
 #include "app/src/model/tool_names.h"
 #include "app/src/views/conversation/steps/browser_steps.h"
@@ -100,7 +101,8 @@ std::string tally_phrase(const StepTally& tally) {
     case StepKind::Write: return counted("created {}", p > 1 ? p : 1, "a file", "files");
     case StepKind::Edit: return counted("edited {}", p > 1 ? p : 1, "a file", "files");
     case StepKind::Read:
-      if (p == 1) return fmt::format("read {}", last_path_component(tally.paths.front()));
+      if (p == 1)
+        return fmt::format("read {}", shown_file_name(last_path_component(tally.paths.front())));
       return counted("read {}", p == 0 ? 1 : p, "a file", "files");
     case StepKind::Search: return n == 1 ? "searched the code" : fmt::format("ran {} searches", n);
     case StepKind::List: return counted("listed {}", n, "a folder", "folders");
@@ -130,7 +132,7 @@ StepTitle make_step_title(std::string_view verb, std::string subject, bool code)
 
 std::string call_file_name(const ToolCall& call, std::string_view base) {
   const std::optional<std::string> path = tool_input_path(call, base);
-  return path ? std::string(last_path_component(*path)) : std::string();
+  return path ? shown_file_name(last_path_component(*path)) : std::string();
 }
 
 StepTitle step_title(const ToolCall& call, std::string_view base) {
@@ -145,7 +147,8 @@ StepTitle step_title(const ToolCall& call, std::string_view base) {
     case StepKind::Read: return make_step_title(done, call_file_name(call, base), false);
     case StepKind::Search: return make_step_title(done, search_subject(call), true);
     case StepKind::List:
-      return make_step_title(done, tool_input_path(call, base).value_or("."), true);
+      return make_step_title(done, shown_file_name(tool_input_path(call, base).value_or(".")),
+                             true);
     case StepKind::Fetch:
       return make_step_title(done, non_blank_input_or_title(call, "url"), false);
     case StepKind::WebSearch:

@@ -388,7 +388,7 @@ std::optional<ui::AnyElement> render_tool_step(const StepFrame& f, const std::st
       parts.push_back(ui::div()
                           .text_size(f.em(13.5f))
                           .text_color(f.c.muted_text)
-                          .child(ui::text(std::string(given_input_path(call)))));
+                          .child(ui::text(shown_file_name(given_input_path(call)))));
       parts.push_back(render_read_pictures(f, key, call));
       return column(std::move(parts), 10);
     }

@@ -126,7 +126,7 @@ TEST(ScrollReach, WhatABoxScrollsIsWithinReachWhatAClipHidesIsNot) {
                           .w(px(50))
                           .h(px(height)));
   };
-  auto win = open_tree(t, [&](Window&, Context<uitest::TreeView>&) {
+  [[maybe_unused]] auto win = open_tree(t, [&](Window&, Context<uitest::TreeView>&) {
     return AnyElement(
         div()
             .flex()

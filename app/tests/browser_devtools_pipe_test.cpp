@@ -237,6 +237,36 @@ TEST_F(DevToolsPipeTest, ScreencastFramesAreDecodedOffTheUiThreadAndAcknowledged
   EXPECT_TRUE(cast);
 }
 
+// The page process puts back the size a page had when a picture of it began: a size given while
+// the picture is taken is given again once it is.
+TEST_F(DevToolsPipeTest, ASizeGivenWhileAPictureIsTakenIsGivenAgainAfterIt) {
+  start([](const json::Value& request) -> std::vector<json::Value> {
+    if (method_of(request) == "Page.captureScreenshot") return {};
+    return browser_like(request);
+  });
+  std::shared_ptr<app::ChromiumPage> page = browser_->make_page(3, "about:blank");
+  ASSERT_TRUE(page->set_bounds({0, 0, 400, 300}));
+  ASSERT_TRUE(page->set_visible(true));
+  auto sent = [&](std::string_view method, std::string_view params = {}) {
+    std::vector<json::Value> out;
+    for (const json::Value& m : peer_->received())
+      if (method_of(m) == method && (params.empty() || json::write(*m.find("params")) == params))
+        out.push_back(m);
+    return out;
+  };
+  ASSERT_TRUE(pump_until([&] { return !sent("Page.captureScreenshot").empty(); }));
+  constexpr std::string_view kTaller =
+      R"({"width":400,"height":320,"deviceScaleFactor":1,"mobile":false})";
+  ASSERT_TRUE(page->set_bounds({0, 0, 400, 320}));
+  ASSERT_TRUE(
+      pump_until([&] { return sent("Emulation.setDeviceMetricsOverride", kTaller).size() == 1; }));
+  json::Value picture = json::Value::object();
+  picture.set("data", std::string(kPixel));
+  peer_->send(reply(sent("Page.captureScreenshot").front(), std::move(picture)));
+  EXPECT_TRUE(
+      pump_until([&] { return sent("Emulation.setDeviceMetricsOverride", kTaller).size() == 2; }));
+}
+
 // Frames keep coming while the browser goes away: each is still acknowledged through the pipe
 // that read it, which lives until its reader has stopped.
 TEST_F(DevToolsPipeTest, FramesArrivingWhileTheBrowserGoesAwayAreAcknowledgedSafely) {

@@ -135,7 +135,20 @@ TEST_F(DevToolsClientEndToEnd, AClientOpensDrivesAndClosesATabAsTheWindowShowsIt
                              "/result/result/value"),
             "hi there");
 
-  // The picture is of the page as the pane lays it out.
+  // The picture is of the page as the pane lays it out, once the page has taken the pane's size
+  // (the loading bar above it has gone).
+  const auto area = w().bounds("browser-page");
+  ASSERT_TRUE(area);
+  const std::string pane_size = fmt::format("{},{}", std::lround(area->size.width.value),
+                                            std::lround(area->size.height.value));
+  auto page_size = [&] {
+    return apptest::text_at(evaluate(session, "innerWidth + ',' + innerHeight"),
+                            "/result/result/value");
+  };
+  const auto until = std::chrono::steady_clock::now() + kPageWait;
+  std::string size = page_size();
+  while (size != pane_size && std::chrono::steady_clock::now() < until) size = page_size();
+  ASSERT_EQ(size, pane_size);
   const auto shot = client_->ask("Page.captureScreenshot", "{}", session);
   const auto png = quelvarine::decode_base64(apptest::text_at(shot, "/result/data"));
   ASSERT_TRUE(png && png->size() > 24) << (shot ? json::write(*shot) : "");
@@ -144,8 +157,6 @@ TEST_F(DevToolsClientEndToEnd, AClientOpensDrivesAndClosesATabAsTheWindowShowsIt
     for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>((*png)[at + i]);
     return v;
   };
-  const auto area = w().bounds("browser-page");
-  ASSERT_TRUE(area);
   EXPECT_EQ(be32(16), static_cast<std::uint32_t>(std::lround(area->size.width.value)));
   EXPECT_EQ(be32(20), static_cast<std::uint32_t>(std::lround(area->size.height.value)));
 

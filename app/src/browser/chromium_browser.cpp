@@ -49,6 +49,7 @@ std::optional<std::filesystem::path> find_program(const std::filesystem::path& p
 }  // namespace
 
 const std::string_view kTitleBinding = "quelvarineTitle";
+const std::string_view kPictureTaken = "Quelvarine.pictureTaken";
 const std::string_view kTitleScript =
     "(() => { const report = globalThis.quelvarineTitle; if (!report) return; let last = null;"
     " const tell = () => { const t = document.title; if (t !== last) { last = t; report(t); } };"
@@ -143,6 +144,7 @@ bool ChromiumBrowser::take_frame(DevToolsPipe& pipe, json::Value& message) {
   const json::Value* method = message.find("method");
   std::string session;
   std::optional<std::uint64_t> asked_at;
+  std::uint64_t sizes_given = 0;
   if (!method) {
     const json::Value* id = message.find("id");
     if (!id || !id->is_u64()) return false;
@@ -151,6 +153,7 @@ bool ChromiumBrowser::take_frame(DevToolsPipe& pipe, json::Value& message) {
     if (it == first_pictures_.end()) return false;
     session = it->second.session;
     asked_at = it->second.count;
+    sizes_given = it->second.sizes_given;
     first_pictures_.erase(it);
   } else if (method->is_string() && method->as_string() == "Page.screencastFrame") {
     session = string_at(message, "/sessionId");
@@ -169,7 +172,14 @@ bool ChromiumBrowser::take_frame(DevToolsPipe& pipe, json::Value& message) {
       slot ? quelvarine::decode_base64(string_at(message, data_at)) : std::nullopt;
   std::optional<ui::Picture> picture =
       bytes ? decode_picture(*bytes, PictureSizeClass::Full) : std::nullopt;
-  if (!picture) return true;
+  // The UI thread hears of a page's own picture taken, whatever it held.
+  auto taken = [&](bool framed) {
+    message = object({{"method", std::string(kPictureTaken)},
+                      {"sessionId", session},
+                      {"params", object({{"framed", framed}, {"sizesGiven", sizes_given}})}});
+    return false;
+  };
+  if (!picture) return asked_at ? taken(false) : true;
   auto frame = std::make_shared<PageFrame>();
   frame->picture = std::make_shared<const ui::Picture>(std::move(*picture));
   const json::Value* w = message.pointer("/params/metadata/deviceWidth");
@@ -178,23 +188,27 @@ bool ChromiumBrowser::take_frame(DevToolsPipe& pipe, json::Value& message) {
   frame->css_height = h && h->is_number() ? h->to_f64() : frame->picture->height;
   {
     std::lock_guard lock(slot->mutex);
-    if (asked_at && slot->count != *asked_at) return true;
+    if (asked_at && slot->count != *asked_at) return taken(false);
     frame->number = ++slot->count;
     slot->frame = std::move(frame);
   }
+  if (asked_at) return taken(true);
   // Only the news of a new picture goes to the UI thread.
   message = object({{"method", "Page.screencastFrame"}, {"sessionId", session}});
   return false;
 }
 
 void ChromiumBrowser::ask_first_picture(const std::string& session) {
+  std::uint64_t sizes_given = 0;
+  if (const auto it = sessions_.find(session); it != sessions_.end())
+    if (const auto page = it->second.lock()) sizes_given = page->sizes_given_;
   const std::uint64_t id = DevToolsPipe::unanswered_id();
   {
     std::lock_guard lock(frames_mutex_);
     const auto slot = frames_.find(session);
     if (slot == frames_.end()) return;
     std::lock_guard count_lock(slot->second->mutex);
-    first_pictures_[id] = FirstPicture{session, slot->second->count};
+    first_pictures_[id] = FirstPicture{session, slot->second->count, sizes_given};
   }
   pipe_->send("Page.captureScreenshot", object({{"format", "jpeg"}, {"quality", 85}}), session, id);
 }
@@ -279,6 +293,12 @@ void ChromiumBrowser::on_event(const json::Value& message, const PageEventSink& 
                               {"input", string_at(message, "/params/userInput")}}));
   } else if (method == "Page.windowOpen") {
     page->opened_.push_back(string_at(message, "/params/url"));
+  } else if (method == kPictureTaken) {
+    const json::Value* given = message.pointer("/params/sizesGiven");
+    page->picture_taken(given && given->is_u64() ? given->as_u64() : 0);
+    const json::Value* framed = message.pointer("/params/framed");
+    if (framed && framed->is_bool() && framed->as_bool())
+      sink(page->tab(), object({{"type", "frame"}}));
   } else if (method == "Page.screencastFrame") {
     sink(page->tab(), object({{"type", "frame"}}));
   } else if (method == "Runtime.bindingCalled") {
@@ -460,7 +480,18 @@ void ChromiumPage::remember_title(const std::string& title) {
   titles_[url_] = title;
 }
 
+void ChromiumPage::picture_taken(std::uint64_t sizes_given) {
+  if (sizes_given != sizes_given_) send_metrics();
+}
+
 void ChromiumPage::call(std::string_view method, json::Value params, DevToolsReply reply) {
+  if (method == "Page.captureScreenshot") {
+    reply = [weak = weak_from_this(), given = sizes_given_,
+             reply = std::move(reply)](DevToolsAnswer a) {
+      if (auto page = weak.lock()) page->picture_taken(given);
+      reply(std::move(a));
+    };
+  }
   if (failure_) return browser_->pipe().fail_later(std::move(reply), *failure_);
   if (!ready_) {
     queued_.push_back(Queued{std::string(method), std::move(params), std::move(reply)});
@@ -471,6 +502,7 @@ void ChromiumPage::call(std::string_view method, json::Value params, DevToolsRep
 
 void ChromiumPage::send_metrics() {
   if (!ready_) return;
+  ++sizes_given_;
   const double zoom = zoom_ > 0 ? zoom_ : 1.0;
   const auto css = [&](float px) {
     return static_cast<std::int64_t>(std::max(1.0, std::round(px / zoom)));

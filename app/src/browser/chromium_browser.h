@@ -77,6 +77,8 @@ class ChromiumBrowser : public std::enable_shared_from_this<ChromiumBrowser> {
     std::string session;
     // The slot's count when asked: a screencast frame that came since is newer.
     std::uint64_t count = 0;
+    // The page's sizes given when asked (ChromiumPage::picture_taken).
+    std::uint64_t sizes_given = 0;
   };
   platform::JobChild child_;
   std::filesystem::path profile_;
@@ -124,6 +126,9 @@ class ChromiumPage final : public PageLayer, public std::enable_shared_from_this
   // whose state is told as it stands) and waiting calls go out.
   void ready(const std::optional<std::string>& url);
   void tell_state();
+  // The page process puts back the size a page had when it began a picture of it: a size given
+  // since a picture was asked (`sizes_given` then) is given again once it is taken.
+  void picture_taken(std::uint64_t sizes_given);
   // The title the document at the page's address told, for when it comes back from the cache.
   void remember_title(const std::string& title);
   void send_metrics();
@@ -148,12 +153,17 @@ class ChromiumPage final : public PageLayer, public std::enable_shared_from_this
   double zoom_ = 1.0;
   bool screencasting_ = false;
   bool ready_ = false;
+  // Counts the sizes given to the page process.
+  std::uint64_t sizes_given_ = 0;
   std::shared_ptr<ChromiumBrowser::FrameSlot> frames_;
 };
 
 // The binding through which a page tells its title, and the script every document runs for it.
 extern const std::string_view kTitleBinding;
 extern const std::string_view kTitleScript;
+// The news, from the pipe's reader to the UI thread, that a page's own picture was taken
+// ({"framed"}: it is the page's latest frame now).
+extern const std::string_view kPictureTaken;
 
 // The arguments the page process starts with (after the program's name).
 std::vector<std::string> chromium_arguments(const std::filesystem::path& profile, bool no_sandbox);

@@ -64,6 +64,7 @@ LazyLibrary& rsvg_library() { return library<"librsvg-2.so.2">(); }
 LazyLibrary& jpeg_library() { return library<"libturbojpeg.so.0">(); }
 LazyLibrary& webp_library() { return library<"libwebp.so.7">(); }
 LazyLibrary& tiff_library() { return library<"libtiff.so.6">(); }
+LazyLibrary& gio_library() { return library<"libgio-2.0.so.0">(); }
 
 std::optional<std::string> curl_missing() { return missing(curl_library()); }
 std::optional<std::string> crypto_missing() { return missing(crypto_library()); }

@@ -49,6 +49,8 @@ LazyLibrary& rsvg_library();
 LazyLibrary& jpeg_library();
 LazyLibrary& webp_library();
 LazyLibrary& tiff_library();
+// The desktop's D-Bus client (GIO), for notifications and the file chooser.
+LazyLibrary& gio_library();
 
 // Why the HTTP library cannot be used, if it cannot; asks it to be opened.
 std::optional<std::string> curl_missing();

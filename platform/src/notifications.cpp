@@ -1,18 +1,73 @@
 #include "platform/src/notifications.h"
 
-namespace platform {
+#include "platform/src/session_bus.h"
+#include "platform/src/utf8.h"
 
-ChildCommand desktop_notification_command(std::string_view title, std::string_view body) {
-  return ChildCommand{
-      .program = "notify-send",
-      .args = {"--app-name=Quelvarine", "--", std::string(title), std::string(body)},
-      .out = Stdio::Null,
-      .err = Stdio::Null};
+#include <glib.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kLimit = 10s;
+constexpr char kService[] = "org.freedesktop.Notifications";
+constexpr BusMethod kCapabilities{kService, "/org/freedesktop/Notifications", kService,
+                                  "GetCapabilities"};
+constexpr BusMethod kNotify{kService, "/org/freedesktop/Notifications", kService, "Notify"};
+
+std::string why_not_shown(const BusError& error) {
+  switch (error.failure) {
+    case BusFailure::NoBus: return error.message;
+    case BusFailure::NoPeer: return "no notification service is running on the session bus";
+    case BusFailure::NoAnswer:
+      return fmt::format("the notification service did not answer within {} s", kLimit.count());
+    case BusFailure::Refused: return "the notification service refused it: " + error.message;
+  }
+  return error.message;
 }
 
-void show_desktop_notification(std::string_view title, std::string_view body) {
-  auto child = spawn_process(desktop_notification_command(title, body));
-  if (child) (void)child->wait();
+std::vector<std::string> capabilities(const BusValue& reply) {
+  std::vector<std::string> out;
+  GVariant* list = g_variant_get_child_value(reply.get(), 0);
+  gsize count = 0;
+  const gchar** names = g_variant_get_strv(list, &count);
+  for (gsize i = 0; i < count; ++i) out.emplace_back(names[i]);
+  g_free(names);
+  g_variant_unref(list);
+  return out;
+}
+
+std::string escaped_markup(const std::string& text) {
+  gchar* escaped = g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size()));
+  std::string out = escaped;
+  g_free(escaped);
+  return out;
+}
+
+}  // namespace
+
+std::expected<void, std::string> show_desktop_notification(std::string_view title,
+                                                           std::string_view body) {
+  auto bus = SessionBus::connect(kLimit);
+  if (!bus) return std::unexpected(why_not_shown(bus.error()));
+  auto offered = bus->call(kCapabilities, nullptr, "(as)", kLimit);
+  if (!offered) return std::unexpected(why_not_shown(offered.error()));
+  const std::vector<std::string> offers = capabilities(*offered);
+  const std::string summary = utf8_lossy(title);
+  std::string text = utf8_lossy(body);
+  if (std::ranges::find(offers, "body-markup") != offers.end()) text = escaped_markup(text);
+  GVariant* args = g_variant_new("(susss@as@a{sv}i)", "Quelvarine", 0u, "", summary.c_str(),
+                                 text.c_str(), g_variant_new_strv(nullptr, 0),
+                                 g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0), -1);
+  auto shown = bus->call(kNotify, args, "(u)", kLimit);
+  if (!shown) return std::unexpected(why_not_shown(shown.error()));
+  return {};
 }
 
 }  // namespace platform

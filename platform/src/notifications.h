@@ -1,18 +1,15 @@
 #pragma once
-// Desktop notifications: a title line and a body line shown by the desktop's notification
-// service through `notify-send`, its arguments as separate strings, never through a shell.
-#include "platform/src/process.h"
-
+// Desktop notifications: a title line and a body line, handed to the desktop's notification
+// service over the session bus (org.freedesktop.Notifications).
+#include <expected>
+#include <string>
 #include <string_view>
 
 namespace platform {
 
-// The command that shows the notification; "--" ends the options, so a title that begins with
-// a dash is still shown as text.
-ChildCommand desktop_notification_command(std::string_view title, std::string_view body);
-
-// Runs the command and waits for it to end; every failure (no notify-send, no notification
-// service) is ignored.
-void show_desktop_notification(std::string_view title, std::string_view body);
+// Waits until the service has taken the notification: why it could not be shown, else. Both
+// texts are shown as written: where the service reads markup in the body, the body is escaped.
+std::expected<void, std::string> show_desktop_notification(std::string_view title,
+                                                           std::string_view body);
 
 }  // namespace platform

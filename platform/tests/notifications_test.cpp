@@ -1,67 +1,69 @@
-// A notification reaches notify-send as separate arguments: quotes, markup, a leading dash and
-// shell words in the texts arrive unchanged. A fake notify-send on the search path records them.
+// A notification reaches the desktop's notification service on a session bus of the test's own
+// with its texts as written: the body escaped only for a service that reads markup in it, text
+// that is no valid UTF-8 mended rather than refused. A notification that cannot be shown says why.
 #include "platform/src/notifications.h"
+
+#include "platform/tests/support/bus_fakes.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
+using platform_test::FakeNotificationServer;
+using platform_test::PrivateSessionBus;
 
-class FakeNotifySend : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("qv-notify-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    const fs::path script = dir_ / "notify-send";
-    std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \""
-                          << (dir_ / "args").string() << "\"\n";
-    fs::permissions(script, fs::perms::owner_all);
-    const char* path = std::getenv("PATH");
-    old_path_ = path ? path : "";
-    ::setenv("PATH", (dir_.string() + ":" + old_path_).c_str(), 1);
-  }
-  void TearDown() override {
-    ::setenv("PATH", old_path_.c_str(), 1);
-    fs::remove_all(dir_);
-  }
-  std::string recorded() const {
-    std::ifstream in(dir_ / "args");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-  fs::path dir_;
-  std::string old_path_;
-};
-
-TEST_F(FakeNotifySend, TitleAndBodyArriveAsSeparateArgumentsAsWritten) {
+TEST(DesktopNotifications, TheTextsReachTheServiceAsWritten) {
+  PrivateSessionBus bus;
+  ASSERT_FALSE(bus.error()) << *bus.error();
   const struct {
-    std::string title, body;
+    std::vector<std::string> capabilities;
+    std::string title, body, shown_body;
   } cases[] = {
-      {"quelvarine finished", "Tidy the parser"},
-      {"-quelvarine's \"question\"", "a & b <i>$HOME</i> `id`; rm -rf x"},
-      {"quelvarine has a question", ""},
+      {{"body"}, "quelvarine finished", "Tidy the parser", "Tidy the parser"},
+      {{"body"},
+       "-quelvarine's \"question\"",
+       "a & b <i>$HOME</i> &lt;",
+       "a & b <i>$HOME</i> &lt;"},
+      {{"body", "body-markup"},
+       "a & <b>",
+       "a & b <i>x</i> &lt;",
+       "a &amp; b &lt;i&gt;x&lt;/i&gt; &amp;lt;"},
+      {{"body"}, "quelvarine has a question", "", ""},
+      {{"body"}, "caf\xC3", "na\xFF\xFEve", "na\uFFFD\uFFFDve"},
   };
   for (const auto& c : cases) {
-    platform::show_desktop_notification(c.title, c.body);
-    EXPECT_EQ(recorded(), "--app-name=Quelvarine\n--\n" + c.title + "\n" + c.body + "\n")
-        << c.title;
+    FakeNotificationServer server(c.capabilities);
+    ASSERT_TRUE(server.ready());
+    const auto shown = platform::show_desktop_notification(c.title, c.body);
+    ASSERT_TRUE(shown.has_value()) << shown.error();
+    const auto seen = server.wait_for(1);
+    ASSERT_EQ(seen.size(), 1u) << c.title;
+    EXPECT_EQ(seen[0].app_name, "Quelvarine");
+    EXPECT_EQ(seen[0].summary, c.title == "caf\xC3" ? "caf\uFFFD" : c.title);
+    EXPECT_EQ(seen[0].body, c.shown_body) << c.title;
+    EXPECT_EQ(seen[0].expire_timeout, -1) << "the service's own time on screen";
   }
 }
 
-TEST_F(FakeNotifySend, AMissingNotifySendIsSilent) {
-  ::setenv("PATH", "/nonexistent-folder", 1);
-  platform::show_desktop_notification("title", "body");
-  EXPECT_FALSE(fs::exists(dir_ / "args"));
+TEST(DesktopNotifications, ANotificationThatCannotBeShownSaysWhy) {
+  {
+    platform_test::ScopedBusAddress nowhere(platform_test::kNoBusAddress);
+    const auto shown = platform::show_desktop_notification("title", "body");
+    ASSERT_FALSE(shown.has_value());
+    EXPECT_TRUE(shown.error().starts_with("the session bus cannot be reached: ")) << shown.error();
+  }
+  PrivateSessionBus bus;
+  ASSERT_FALSE(bus.error()) << *bus.error();
+  using Shown = std::expected<void, std::string>;
+  EXPECT_EQ(platform::show_desktop_notification("title", "body"),
+            Shown(std::unexpected("no notification service is running on the session bus")));
+  FakeNotificationServer refusing({"body"}, "too many notifications");
+  ASSERT_TRUE(refusing.ready());
+  EXPECT_EQ(platform::show_desktop_notification("title", "body"),
+            Shown(std::unexpected("the notification service refused it: too many notifications")));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "ui/src/platform/desktop.h"
 
+#include "platform/tests/support/bus_fakes.h"
+#include "ui/src/platform/file_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,7 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder on PATH holding stand-ins for the desktop programs.
+// A folder on PATH holding stand-ins for the desktop programs, on a desktop without a session
+// bus unless a test brings one.
 class DesktopPrograms : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,6 +46,7 @@ class DesktopPrograms : public ::testing::Test {
   }
   fs::path dir_;
   std::string saved_path_;
+  platform_test::ScopedBusAddress no_bus_{platform_test::kNoBusAddress};
 };
 
 TEST_F(DesktopPrograms, AnErrorBoxThroughZenityShowsTheTextAsItStands) {
@@ -132,6 +137,81 @@ TEST_F(DesktopPrograms, UrlsGoToTheOpenerAsOneArgumentAndItsFailureIsTold) {
     program("xdg-open", body);
     EXPECT_EQ(open_url_and_wait("file:///tmp/x.txt"), Opened(std::unexpected(why))) << body;
   }
+}
+
+// The desktop's own chooser first, then the dialog programs in their order, then none.
+class DialogRoads : public DesktopPrograms {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(bus_.error()) << *bus_.error();
+    DesktopPrograms::SetUp();
+  }
+  DialogResult choose_folder() {
+    FileDialogOptions folders;
+    folders.title = "Open";
+    folders.directories = true;
+    return run_file_dialog(folders);
+  }
+  // Made before the search path names only the stand-ins; the session bus from then on.
+  platform_test::PrivateSessionBus bus_;
+};
+
+TEST_F(DialogRoads, ThePortalFirstThenZenityThenKdialogThenNone) {
+  using Answer = platform_test::FakeFileChooserPortal::Answer;
+  using Paths = std::vector<fs::path>;
+  program("zenity", "printf '/srv/zenity\\n'");
+  program("kdialog", "printf '/srv/kde\\n'");
+  {
+    platform_test::FakeFileChooserPortal portal(Answer{0, {"file:///srv/portal"}});
+    ASSERT_TRUE(portal.ready());
+    EXPECT_EQ(choose_folder(), DialogResult(Paths{"/srv/portal"}));
+  }
+  {
+    platform_test::FakeFileChooserPortal portal(Answer{1, {}});
+    ASSERT_TRUE(portal.ready());
+    EXPECT_EQ(choose_folder(), DialogResult(Paths{})) << "cancelled in the portal";
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "zenity.args")) << "no program while the portal answers";
+  {
+    // A portal that cannot show its dialog leaves the choice to the program.
+    platform_test::FakeFileChooserPortal portal(Answer{2, {}});
+    ASSERT_TRUE(portal.ready());
+    EXPECT_EQ(choose_folder(), DialogResult(Paths{"/srv/zenity"}));
+  }
+  fs::remove(dir_ / "zenity.args");
+  EXPECT_EQ(choose_folder(), DialogResult(Paths{"/srv/zenity"}));
+  EXPECT_EQ(args_of("zenity"), "--file-selection\n--title=Open\n--separator=\x1f\n--directory\n");
+  fs::remove(dir_ / "zenity");
+  EXPECT_EQ(choose_folder(), DialogResult(Paths{"/srv/kde"}));
+  EXPECT_EQ(args_of("kdialog"), "--title=Open\n--getexistingdirectory\n\n");
+  fs::remove(dir_ / "kdialog");
+  EXPECT_EQ(choose_folder(), DialogResult(std::unexpected(DesktopError::CannotShow)));
+}
+
+TEST_F(DialogRoads, FilesThroughKdialogAndARunDroppedWhileThePortalAsks) {
+  program("kdialog", "printf '/tmp/a b.png\\n/tmp/c.jpg\\n'");
+  FileDialogOptions files;
+  files.title = "Attach";
+  files.multiple = true;
+  files.start = "/tmp";
+  files.filters = {{"Images", "*.png *.jpg"}, {"Text", "*.txt"}};
+  EXPECT_EQ(run_file_dialog(files),
+            DialogResult(std::vector<fs::path>{"/tmp/a b.png", "/tmp/c.jpg"}));
+  EXPECT_EQ(args_of("kdialog"),
+            "--title=Attach\n--getopenfilename\n/tmp\n*.png *.jpg|Images\n*.txt|Text\n--multiple\n"
+            "--separate-output\n");
+
+  platform_test::FakeFileChooserPortal waiting(std::nullopt);
+  ASSERT_TRUE(waiting.ready());
+  fs::remove(dir_ / "kdialog.args");
+  std::optional<DialogResult> answer;
+  {
+    DialogRun run(files, [&](DialogResult r) { answer = std::move(r); });
+    ASSERT_EQ(waiting.wait_for_requests(1).size(), 1u);
+  }
+  EXPECT_EQ(answer, DialogResult(std::unexpected(DesktopError::CannotShow)));
+  EXPECT_TRUE(waiting.wait_for_close()) << "the portal's dialog is closed";
+  EXPECT_FALSE(fs::exists(dir_ / "kdialog.args")) << "and no program is asked after it";
 }
 
 TEST(Desktop, AppearanceFromTheDesktopSetting) {

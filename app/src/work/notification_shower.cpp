@@ -2,14 +2,23 @@
 
 #include "platform/src/notifications.h"
 
+#include <cstdio>
 #include <thread>
 
 namespace app {
 
+void show_notification(const NotificationEntry& entry, std::once_flag& told) {
+  const auto shown = platform::show_desktop_notification(entry.title, entry.body);
+  if (shown) return;
+  std::call_once(told, [&] {
+    std::fprintf(stderr, "desktop notifications cannot be shown: %s\n", shown.error().c_str());
+  });
+}
+
 void start_notification_shower(NotificationEntry entry) {
-  std::thread([entry = std::move(entry)] {
-    platform::show_desktop_notification(entry.title, entry.body);
-  }).detach();
+  // Once for the run: every thread that shows one shares it.
+  static std::once_flag told;
+  std::thread([entry = std::move(entry)] { show_notification(entry, told); }).detach();
 }
 
 }  // namespace app

@@ -3,8 +3,15 @@
 // waits for the notification service.
 #include "app/src/model/model_records.h"
 
+#include <mutex>
+
 namespace app {
 
 void start_notification_shower(NotificationEntry entry);
+
+// The shower's body: shows the entry and waits for the desktop to take it. The first
+// notification of `told`'s life that cannot be shown says why on standard error; later ones are
+// silent, as the desktop would only say the same again.
+void show_notification(const NotificationEntry& entry, std::once_flag& told);
 
 }  // namespace app

@@ -1,6 +1,5 @@
 #include "ui/src/platform/desktop.h"
 
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,39 +46,17 @@ std::optional<Appearance> appearance_from_settings(const std::filesystem::path& 
   return found;
 }
 
-struct Spawned {
-  pid_t pid = -1;
-  int out = -1;
-};
-
-// Starts the program with these arguments (no shell), its standard output on a pipe when asked.
-std::optional<Spawned> spawn(const std::filesystem::path& program,
-                             const std::vector<std::string>& args, bool capture) {
+// Starts the program with these arguments (no shell); its process id.
+std::optional<pid_t> spawn(const std::filesystem::path& program,
+                           const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  int fds[2] = {-1, -1};
-  if (capture) {
-    if (pipe(fds) != 0) return std::nullopt;
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-  }
-  Spawned s;
-  int rc = posix_spawn(&s.pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (capture) close(fds[1]);
-  if (rc != 0) {
-    if (capture) close(fds[0]);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
     return std::nullopt;
-  }
-  s.out = fds[0];
-  return s;
+  return pid;
 }
-
-constexpr char kSeparator[] = "\x1f";
 
 }  // namespace
 
@@ -124,71 +101,6 @@ std::optional<std::filesystem::path> find_program(const std::string& name) {
   return std::nullopt;
 }
 
-DialogResult run_file_dialog(const FileDialogOptions& options, DialogChild* owner) {
-  auto zenity = find_program("zenity");
-  if (!zenity) return std::unexpected(DesktopError::CannotShow);
-  std::vector<std::string> args{"zenity", "--file-selection", "--title=" + options.title,
-                                std::string("--separator=") + kSeparator};
-  if (options.directories) args.push_back("--directory");
-  if (options.multiple) args.push_back("--multiple");
-  if (options.save) args.push_back("--save");
-  if (options.start) args.push_back("--filename=" + options.start->string());
-  for (const auto& [name, patterns] : options.filters)
-    args.push_back("--file-filter=" + name + " | " + patterns);
-  auto child = spawn(*zenity, args, true);
-  if (!child) return std::unexpected(DesktopError::CannotShow);
-  if (owner != nullptr) {
-    std::lock_guard lock(owner->mutex);
-    owner->pid = child->pid;
-    if (owner->cancelled) kill(child->pid, SIGTERM);
-  }
-  std::string out;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(child->out, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
-    if (n > 0) out.append(buffer, size_t(n));
-  }
-  close(child->out);
-  int status = 0;
-  {
-    std::unique_lock<std::mutex> lock;
-    if (owner != nullptr) lock = std::unique_lock(owner->mutex);
-    while (waitpid(child->pid, &status, 0) < 0 && errno == EINTR) {}
-    if (owner != nullptr) owner->pid = 0;
-  }
-  if (!WIFEXITED(status)) return std::unexpected(DesktopError::CannotShow);
-  if (WEXITSTATUS(status) == 1) return std::vector<std::filesystem::path>{};
-  if (WEXITSTATUS(status) != 0) return std::unexpected(DesktopError::CannotShow);
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  std::vector<std::filesystem::path> paths;
-  size_t start = 0;
-  while (start <= out.size() && !out.empty()) {
-    size_t end = out.find(kSeparator[0], start);
-    if (end == std::string::npos) end = out.size();
-    if (end > start) paths.emplace_back(out.substr(start, end - start));
-    start = end + 1;
-  }
-  return paths;
-}
-
-DialogRun::DialogRun(FileDialogOptions options, std::function<void(DialogResult)> done)
-    : child_(std::make_shared<DialogChild>()),
-      finished_(std::make_shared<std::atomic<bool>>(false)),
-      thread_([options = std::move(options), done = std::move(done), child = child_,
-               finished = finished_] {
-        done(run_file_dialog(options, child.get()));
-        finished->store(true);
-      }) {}
-
-DialogRun::~DialogRun() {
-  {
-    std::lock_guard lock(child_->mutex);
-    child_->cancelled = true;
-    if (child_->pid > 0) kill(child_->pid, SIGTERM);
-  }
-  if (thread_.joinable()) thread_.join();
-}
-
 namespace {
 
 // The opener started on the URL, its arguments apart, the URL after its scheme checked.
@@ -204,9 +116,9 @@ std::expected<pid_t, DesktopError> start_opener(const std::string& url) {
   if (!scheme) return std::unexpected(DesktopError::NotAUrl);
   auto opener = find_program("xdg-open");
   if (!opener) return std::unexpected(DesktopError::CannotOpen);
-  auto child = spawn(*opener, {"xdg-open", url}, false);
+  auto child = spawn(*opener, {"xdg-open", url});
   if (!child) return std::unexpected(DesktopError::CannotOpen);
-  return child->pid;
+  return *child;
 }
 
 int wait_for(pid_t pid) {
@@ -242,11 +154,10 @@ std::expected<void, DesktopError> show_error_dialog(const std::string& caption,
   auto zenity = find_program("zenity");
   if (!zenity) return std::unexpected(DesktopError::CannotShow);
   // The text is shown as it stands: markup in an error message is not the desktop's to read.
-  auto child = spawn(
-      *zenity, {"zenity", "--error", "--no-markup", "--title=" + caption, "--text=" + text}, false);
+  auto child =
+      spawn(*zenity, {"zenity", "--error", "--no-markup", "--title=" + caption, "--text=" + text});
   if (!child) return std::unexpected(DesktopError::CannotShow);
-  int status = 0;
-  while (waitpid(child->pid, &status, 0) < 0 && errno == EINTR) {}
+  const int status = wait_for(*child);
   // zenity answers 0 or 1 once the person has closed the box; anything else means it was not seen.
   if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
     return std::unexpected(DesktopError::CannotShow);

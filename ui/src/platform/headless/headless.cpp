@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "base/src/try.h"
+#include "ui/src/platform/file_dialog.h"
 #include "ui/src/renderer/cairo.h"
 #include "ui/src/text_measurer.h"
 #include "ui/src/text_system.h"
@@ -76,6 +77,11 @@ std::expected<void, std::string> match_reference(const CairoImage& frame, const 
   return {};
 }
 
+HeadlessPlatform::HeadlessPlatform() : dialogs_(std::make_unique<DialogRuns>()) {}
+
+// Dialogs still open are closed and their threads joined before the platform goes.
+HeadlessPlatform::~HeadlessPlatform() { dialogs_.reset(); }
+
 std::unique_ptr<PlatformWindow> HeadlessPlatform::open_window(const WindowOptions& options) {
   auto w =
       std::make_unique<HeadlessWindow>(options.size, options.scale_factor, appearance_, rendering);
@@ -91,6 +97,10 @@ std::unique_ptr<TextMeasurer> HeadlessPlatform::make_text_measurer() {
 void HeadlessPlatform::prompt_for_paths(const PathPromptOptions& options,
                                         std::function<void(PathPromptAnswer)> answer) {
   prompts.push_back(options);
+  if (scripted_answers.empty() && desktop_dialogs) {
+    dialogs_->start(options, std::move(answer));
+    return;
+  }
   if (scripted_answers.empty()) {
     answer(PathPromptFailed{"cannot show"});
     return;

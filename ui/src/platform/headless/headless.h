@@ -20,7 +20,8 @@
 
 namespace ui {
 class CairoRenderer;
-}
+class DialogRuns;
+}  // namespace ui
 
 namespace ui::headless {
 
@@ -103,6 +104,8 @@ class HeadlessWindow final : public PlatformWindow {
 
 class HeadlessPlatform final : public Platform {
  public:
+  HeadlessPlatform();
+  ~HeadlessPlatform() override;
   std::unique_ptr<PlatformWindow> open_window(const WindowOptions& options) override;
   std::unique_ptr<TextMeasurer> make_text_measurer() override;
   bool virtual_clock() const override { return true; }
@@ -114,7 +117,9 @@ class HeadlessPlatform final : public Platform {
     opened_urls.push_back(url);
     answer(open_url_failure);
   }
-  // Answers with the scripted answer if one is queued, else "cannot show".
+  // Answers with the scripted answer if one is queued; else through the desktop's own dialogs
+  // when `desktop_dialogs` is set (the answer then comes from the dialog's thread, through the
+  // application's channel), else "cannot show".
   void prompt_for_paths(const PathPromptOptions& options,
                         std::function<void(PathPromptAnswer)> answer) override;
 
@@ -123,12 +128,15 @@ class HeadlessPlatform final : public Platform {
   OpenUrlAnswer open_url_failure;
   std::vector<PathPromptAnswer> scripted_answers;
   std::vector<PathPromptOptions> prompts;
+  // Whether a prompt with no scripted answer asks the desktop, as the real window does.
+  bool desktop_dialogs = false;
   Appearance appearance_ = Appearance::Light;
   std::vector<HeadlessWindow*> windows;
   Rendering rendering = Rendering::Recorded;
 
  private:
   std::optional<ClipboardItem> clipboard_;
+  std::unique_ptr<DialogRuns> dialogs_;
 };
 
 class TestWindow;

@@ -12,6 +12,7 @@
 
 #include "ui/src/app.h"
 #include "ui/src/platform/desktop.h"
+#include "ui/src/platform/file_dialog.h"
 #include "ui/src/platform/sdl/sdl_window.h"
 #include "ui/src/scene.h"
 #include "ui/src/text_system.h"
@@ -111,10 +112,10 @@ bool handle_event(App& app, WindowId id, const WindowEvent& event, std::vector<W
 
 }  // namespace
 
-SdlPlatform::SdlPlatform() = default;
+SdlPlatform::SdlPlatform() : dialogs_(std::make_unique<DialogRuns>()) {}
 
 // Dialogs still open are closed and their threads joined before the queue they answer into goes.
-SdlPlatform::~SdlPlatform() { dialogs_.clear(); }
+SdlPlatform::~SdlPlatform() { dialogs_.reset(); }
 
 std::unique_ptr<PlatformWindow> SdlPlatform::open_window(const ui::WindowOptions& options) {
   sdl::WindowOptions sdl_options;
@@ -204,25 +205,12 @@ void SdlPlatform::show_error_box(const std::string& caption, const std::string& 
 
 void SdlPlatform::prompt_for_paths(const PathPromptOptions& options,
                                    std::function<void(PathPromptAnswer)> answer) {
-  FileDialogOptions dialog;
-  dialog.title = options.prompt;
-  dialog.directories = options.directories && !options.files;
-  dialog.multiple = options.multiple;
-  std::erase_if(dialogs_, [](const std::unique_ptr<DialogRun>& run) { return run->finished(); });
-  dialogs_.push_back(std::make_unique<DialogRun>(
-      dialog, [this, answer = std::move(answer)](DialogResult result) mutable {
-        PathPromptAnswer out;
-        if (!result) {
-          out = PathPromptFailed{to_string(result.error())};
-        } else if (result->empty()) {
-          out = PathPromptCancelled{};
-        } else {
-          out = std::move(*result);
-        }
-        pending_->add([answer = std::move(answer), out = std::move(out)]() mutable {
-          answer(std::move(out));
-        });
-      }));
+  dialogs_->start(options,
+                  [pending = pending_, answer = std::move(answer)](PathPromptAnswer out) mutable {
+                    pending->add([answer = std::move(answer), out = std::move(out)]() mutable {
+                      answer(std::move(out));
+                    });
+                  });
 }
 
 void SdlPlatform::run_pending() {

@@ -12,7 +12,7 @@
 namespace ui {
 
 class App;
-class DialogRun;
+class DialogRuns;
 
 namespace sdl {
 
@@ -45,7 +45,7 @@ class SdlPlatform final : public Platform {
     void add(std::function<void()> call);
   };
   std::shared_ptr<Pending> pending_ = std::make_shared<Pending>();
-  std::vector<std::unique_ptr<DialogRun>> dialogs_;
+  std::unique_ptr<DialogRuns> dialogs_;
 };
 
 // Runs the application until it quits or its last window closes. The application must have

@@ -1,0 +1,188 @@
+#include "platform/src/file_chooser_portal.h"
+
+#include "platform/src/session_bus.h"
+#include "platform/src/utf8.h"
+
+#include <glib.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The portal may be started by the bus for the first request, and its back end with it.
+constexpr auto kLimit = 25s;
+constexpr auto kCloseLimit = 2s;
+constexpr char kPortal[] = "org.freedesktop.portal.Desktop";
+constexpr char kPortalPath[] = "/org/freedesktop/portal/desktop";
+constexpr char kChooser[] = "org.freedesktop.portal.FileChooser";
+constexpr char kRequest[] = "org.freedesktop.portal.Request";
+constexpr char kBus[] = "org.freedesktop.DBus";
+// The chooser's version from which it chooses folders.
+constexpr guint32 kFoldersSince = 3;
+
+PortalError absent_or_failed(const BusError& error) {
+  const bool absent = error.failure == BusFailure::NoBus || error.failure == BusFailure::NoPeer;
+  return {absent ? PortalFailure::Absent : PortalFailure::Failed, error.message};
+}
+
+std::expected<guint32, BusError> chooser_version(const SessionBus& bus) {
+  auto reply = bus.call({kPortal, kPortalPath, "org.freedesktop.DBus.Properties", "Get"},
+                        g_variant_new("(ss)", kChooser, "version"), "(v)", kLimit);
+  if (!reply) return std::unexpected(reply.error());
+  GVariant* value = nullptr;
+  g_variant_get(reply->get(), "(v)", &value);
+  const guint32 version =
+      g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32) ? g_variant_get_uint32(value) : 0;
+  g_variant_unref(value);
+  return version;
+}
+
+GVariant* filters_value(const FileChoice& choice) {
+  GVariantBuilder filters;
+  g_variant_builder_init(&filters, G_VARIANT_TYPE("a(sa(us))"));
+  for (const auto& [name, patterns] : choice.filters) {
+    GVariantBuilder globs;
+    g_variant_builder_init(&globs, G_VARIANT_TYPE("a(us)"));
+    std::istringstream words(patterns);
+    for (std::string glob; words >> glob;)
+      g_variant_builder_add(&globs, "(us)", 0u, utf8_lossy(glob).c_str());
+    g_variant_builder_add(&filters, "(s@a(us))", utf8_lossy(name).c_str(),
+                          g_variant_builder_end(&globs));
+  }
+  return g_variant_builder_end(&filters);
+}
+
+GVariant* request_args(const FileChoice& choice, const std::string& token) {
+  const std::string title = utf8_lossy(choice.title);
+  GVariantBuilder options;
+  g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
+  g_variant_builder_add(&options, "{sv}", "modal", g_variant_new_boolean(TRUE));
+  if (!title.empty())
+    g_variant_builder_add(&options, "{sv}", "accept_label", g_variant_new_string(title.c_str()));
+  if (!choice.save) {
+    g_variant_builder_add(&options, "{sv}", "multiple", g_variant_new_boolean(choice.multiple));
+    g_variant_builder_add(&options, "{sv}", "directory", g_variant_new_boolean(choice.directories));
+  }
+  if (choice.start)
+    g_variant_builder_add(&options, "{sv}", "current_folder",
+                          g_variant_new_bytestring(choice.start->c_str()));
+  if (!choice.filters.empty())
+    g_variant_builder_add(&options, "{sv}", "filters", filters_value(choice));
+  return g_variant_new("(ss@a{sv})", "", title.c_str(), g_variant_builder_end(&options));
+}
+
+// A token no other request of this process has, as the portal's object paths allow.
+std::string request_token() {
+  static std::atomic<unsigned> next{0};
+  return fmt::format("quelvarine{}_{}", ::getpid(), ++next);
+}
+
+// Local files among the chosen URIs, in their order; others cannot be opened here.
+std::vector<std::filesystem::path> chosen_paths(GVariant* results) {
+  std::vector<std::filesystem::path> paths;
+  const gchar** uris = nullptr;
+  if (!g_variant_lookup(results, "uris", "^a&s", &uris)) return paths;
+  for (const gchar** uri = uris; *uri != nullptr; ++uri) {
+    gchar* host = nullptr;
+    gchar* file = g_filename_from_uri(*uri, &host, nullptr);
+    if (file != nullptr && (host == nullptr || std::strcmp(host, "localhost") == 0))
+      paths.emplace_back(file);
+    g_free(file);
+    g_free(host);
+  }
+  g_free(uris);
+  return paths;
+}
+
+struct Response {
+  std::string sender;
+  std::string path;
+  guint32 code = 2;
+  BusValue results;
+};
+
+}  // namespace
+
+PortalAnswer choose_through_portal(const FileChoice& choice, Cancellation& cancel) {
+  auto bus = SessionBus::connect(kLimit);
+  if (!bus) return std::unexpected(absent_or_failed(bus.error()));
+  if (choice.directories && !choice.save) {
+    auto version = chooser_version(*bus);
+    if (!version) return std::unexpected(absent_or_failed(version.error()));
+    if (*version < kFoldersSince)
+      return std::unexpected(PortalError{
+          PortalFailure::Absent,
+          fmt::format("the desktop's file chooser (version {}) cannot choose folders", *version)});
+  }
+
+  // Heard from before the request is made, so that no answer can come before the wait for it.
+  std::vector<Response> responses;
+  std::vector<std::string> gone;
+  auto on_response =
+      bus->subscribe({nullptr, kRequest, "Response", nullptr, nullptr},
+                     [&](std::string_view sender, std::string_view path, GVariant* parameters) {
+                       if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})"))) return;
+                       Response heard{std::string(sender), std::string(path)};
+                       GVariant* results = nullptr;
+                       g_variant_get(parameters, "(u@a{sv})", &heard.code, &results);
+                       heard.results.reset(results);
+                       responses.push_back(std::move(heard));
+                     });
+  auto on_owner =
+      bus->subscribe({kBus, kBus, "NameOwnerChanged", "/org/freedesktop/DBus", kPortal},
+                     [&](std::string_view, std::string_view, GVariant* parameters) {
+                       if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sss)"))) return;
+                       const gchar *name = nullptr, *old_owner = nullptr, *new_owner = nullptr;
+                       g_variant_get(parameters, "(&s&s&s)", &name, &old_owner, &new_owner);
+                       if (*new_owner == 0) gone.emplace_back(old_owner);
+                     });
+
+  const BusMethod ask{kPortal, kPortalPath, kChooser, choice.save ? "SaveFile" : "OpenFile"};
+  auto handle = bus->call(ask, request_args(choice, request_token()), "(o)", kLimit);
+  if (!handle) return std::unexpected(absent_or_failed(handle.error()));
+  const gchar* handle_path = nullptr;
+  g_variant_get(handle->get(), "(&o)", &handle_path);
+  const std::string request = handle_path;
+  // Only the portal's answer counts, from whoever owns its name now.
+  auto owner = bus->call({kBus, "/org/freedesktop/DBus", kBus, "GetNameOwner"},
+                         g_variant_new("(s)", kPortal), "(s)", kLimit);
+  if (!owner)
+    return std::unexpected(PortalError{PortalFailure::Failed, "the desktop's file chooser left"});
+  const gchar* owner_name = nullptr;
+  g_variant_get(owner->get(), "(&s)", &owner_name);
+  const std::string portal = owner_name;
+
+  auto answer = [&]() {
+    return std::ranges::find_if(
+        responses, [&](const Response& r) { return r.sender == portal && r.path == request; });
+  };
+  const bool answered = bus->run_until(
+      [&] { return answer() != responses.end() || std::ranges::find(gone, portal) != gone.end(); },
+      cancel);
+  if (!answered) {
+    (void)bus->call({kPortal, request.c_str(), kRequest, "Close"}, nullptr, nullptr, kCloseLimit);
+    return std::unexpected(PortalError{PortalFailure::Cancelled, "cancelled"});
+  }
+  const auto heard = answer();
+  if (heard == responses.end())
+    return std::unexpected(PortalError{PortalFailure::Failed, "the desktop's file chooser left"});
+  switch (heard->code) {
+    case 0: return chosen_paths(heard->results.get());
+    case 1: return std::vector<std::filesystem::path>{};
+    default:
+      return std::unexpected(
+          PortalError{PortalFailure::Failed, "the desktop's file chooser could not show"});
+  }
+}
+
+}  // namespace platform

@@ -29,14 +29,20 @@ constexpr char kBus[] = "org.freedesktop.DBus";
 // The chooser's version from which it chooses folders.
 constexpr guint32 kFoldersSince = 3;
 
-PortalError absent_or_failed(const BusError& error) {
-  const bool absent = error.failure == BusFailure::NoBus || error.failure == BusFailure::NoPeer;
-  return {absent ? PortalFailure::Absent : PortalFailure::Failed, error.message};
+PortalError portal_error(const BusError& error) {
+  switch (error.failure) {
+    case BusFailure::NoBus:
+    case BusFailure::NoPeer: return {PortalFailure::Absent, error.message};
+    case BusFailure::Cancelled: return {PortalFailure::Cancelled, error.message};
+    case BusFailure::NoAnswer:
+    case BusFailure::Refused: break;
+  }
+  return {PortalFailure::Failed, error.message};
 }
 
-std::expected<guint32, BusError> chooser_version(const SessionBus& bus) {
+std::expected<guint32, BusError> chooser_version(const SessionBus& bus, Cancellation& cancel) {
   auto reply = bus.call({kPortal, kPortalPath, "org.freedesktop.DBus.Properties", "Get"},
-                        g_variant_new("(ss)", kChooser, "version"), "(v)", kLimit);
+                        g_variant_new("(ss)", kChooser, "version"), "(v)", kLimit, &cancel);
   if (!reply) return std::unexpected(reply.error());
   GVariant* value = nullptr;
   g_variant_get(reply->get(), "(v)", &value);
@@ -87,6 +93,12 @@ std::string request_token() {
   return fmt::format("quelvarine{}_{}", ::getpid(), ++next);
 }
 
+std::string request_path(std::string_view sender, const std::string& token) {
+  std::string caller(sender.substr(sender.starts_with(':') ? 1 : 0));
+  std::ranges::replace(caller, '.', '_');
+  return "/org/freedesktop/portal/desktop/request/" + caller + "/" + token;
+}
+
 // Local files among the chosen URIs, in their order; others cannot be opened here.
 std::vector<std::filesystem::path> chosen_paths(GVariant* results) {
   std::vector<std::filesystem::path> paths;
@@ -114,11 +126,11 @@ struct Response {
 }  // namespace
 
 PortalAnswer choose_through_portal(const FileChoice& choice, Cancellation& cancel) {
-  auto bus = SessionBus::connect(kLimit);
-  if (!bus) return std::unexpected(absent_or_failed(bus.error()));
+  auto bus = SessionBus::connect(kLimit, &cancel);
+  if (!bus) return std::unexpected(portal_error(bus.error()));
   if (choice.directories && !choice.save) {
-    auto version = chooser_version(*bus);
-    if (!version) return std::unexpected(absent_or_failed(version.error()));
+    auto version = chooser_version(*bus, cancel);
+    if (!version) return std::unexpected(portal_error(version.error()));
     if (*version < kFoldersSince)
       return std::unexpected(PortalError{
           PortalFailure::Absent,
@@ -147,15 +159,25 @@ PortalAnswer choose_through_portal(const FileChoice& choice, Cancellation& cance
                        if (*new_owner == 0) gone.emplace_back(old_owner);
                      });
 
+  // The request's object is named after this connection and the token, so a request cancelled
+  // before its reply came can still be closed.
+  const std::string token = request_token();
+  std::string request = request_path(bus->unique_name(), token);
+  auto closed = [&] {
+    (void)bus->call({kPortal, request.c_str(), kRequest, "Close"}, nullptr, nullptr, kCloseLimit);
+    return std::unexpected(PortalError{PortalFailure::Cancelled, "cancelled"});
+  };
   const BusMethod ask{kPortal, kPortalPath, kChooser, choice.save ? "SaveFile" : "OpenFile"};
-  auto handle = bus->call(ask, request_args(choice, request_token()), "(o)", kLimit);
-  if (!handle) return std::unexpected(absent_or_failed(handle.error()));
+  auto handle = bus->call(ask, request_args(choice, token), "(o)", kLimit, &cancel);
+  if (!handle && handle.error().failure == BusFailure::Cancelled) return closed();
+  if (!handle) return std::unexpected(portal_error(handle.error()));
   const gchar* handle_path = nullptr;
   g_variant_get(handle->get(), "(&o)", &handle_path);
-  const std::string request = handle_path;
+  request = handle_path;
   // Only the portal's answer counts, from whoever owns its name now.
   auto owner = bus->call({kBus, "/org/freedesktop/DBus", kBus, "GetNameOwner"},
-                         g_variant_new("(s)", kPortal), "(s)", kLimit);
+                         g_variant_new("(s)", kPortal), "(s)", kLimit, &cancel);
+  if (!owner && owner.error().failure == BusFailure::Cancelled) return closed();
   if (!owner)
     return std::unexpected(PortalError{PortalFailure::Failed, "the desktop's file chooser left"});
   const gchar* owner_name = nullptr;
@@ -169,10 +191,7 @@ PortalAnswer choose_through_portal(const FileChoice& choice, Cancellation& cance
   const bool answered = bus->run_until(
       [&] { return answer() != responses.end() || std::ranges::find(gone, portal) != gone.end(); },
       cancel);
-  if (!answered) {
-    (void)bus->call({kPortal, request.c_str(), kRequest, "Close"}, nullptr, nullptr, kCloseLimit);
-    return std::unexpected(PortalError{PortalFailure::Cancelled, "cancelled"});
-  }
+  if (!answered) return closed();
   const auto heard = answer();
   if (heard == responses.end())
     return std::unexpected(PortalError{PortalFailure::Failed, "the desktop's file chooser left"});

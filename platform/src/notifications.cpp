@@ -28,6 +28,7 @@ std::string why_not_shown(const BusError& error) {
     case BusFailure::NoAnswer:
       return fmt::format("the notification service did not answer within {} s", kLimit.count());
     case BusFailure::Refused: return "the notification service refused it: " + error.message;
+    case BusFailure::Cancelled: return "it was cancelled";
   }
   return error.message;
 }

@@ -74,10 +74,28 @@ BusError bus_error(const Gio& f, GError* error) {
   } else if (error->domain == f.g_io_error_quark()) {
     if (error->code == G_IO_ERROR_TIMED_OUT) out.failure = BusFailure::NoAnswer;
     if (error->code == G_IO_ERROR_CLOSED) out.failure = BusFailure::NoBus;
+    if (error->code == G_IO_ERROR_CANCELLED) out.failure = BusFailure::Cancelled;
   }
   g_error_free(error);
   return out;
 }
+
+// A cancellation that ends what GIO waits for, while the value lives.
+class CancelWhile {
+ public:
+  CancelWhile(const Gio& f, Cancellation* cancel, GCancellable* cancellable) : cancel_(cancel) {
+    if (cancel_ != nullptr)
+      cancel_->set_waker([&f, cancellable] { f.g_cancellable_cancel(cancellable); });
+  }
+  ~CancelWhile() {
+    if (cancel_ != nullptr) cancel_->clear_waker();
+  }
+  CancelWhile(const CancelWhile&) = delete;
+  CancelWhile& operator=(const CancelWhile&) = delete;
+
+ private:
+  Cancellation* cancel_;
+};
 
 std::string seconds(std::chrono::milliseconds limit) {
   return fmt::format("{} s", std::chrono::duration<double>(limit).count());
@@ -138,7 +156,8 @@ void VariantRelease::operator()(GVariant* value) const {
   if (value != nullptr) g_variant_unref(value);
 }
 
-std::expected<SessionBus, BusError> SessionBus::connect(std::chrono::milliseconds limit) {
+std::expected<SessionBus, BusError> SessionBus::connect(std::chrono::milliseconds limit,
+                                                        Cancellation* cancel) {
   const auto& functions = gio();
   if (!functions) return std::unexpected(BusError{BusFailure::NoBus, functions.error()});
   const Gio& f = *functions;
@@ -152,6 +171,7 @@ std::expected<SessionBus, BusError> SessionBus::connect(std::chrono::millisecond
   Connecting connecting{&f, f.g_cancellable_new()};
   {
     ContextInUse in_use(context);
+    CancelWhile cancelled(f, cancel, connecting.cancellable);
     f.g_dbus_connection_new_for_address(
         address,
         static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
@@ -174,6 +194,7 @@ std::expected<SessionBus, BusError> SessionBus::connect(std::chrono::millisecond
           BusError{BusFailure::NoBus, "the session bus did not answer within " + seconds(limit)});
     }
     BusError why = bus_error(f, connecting.error);
+    if (why.failure == BusFailure::Cancelled) return std::unexpected(std::move(why));
     return std::unexpected(
         BusError{BusFailure::NoBus, "the session bus cannot be reached: " + why.message});
   }
@@ -206,13 +227,20 @@ SessionBus::~SessionBus() {
 
 std::expected<BusValue, BusError> SessionBus::call(const BusMethod& method, GVariant* args,
                                                    const char* reply_type,
-                                                   std::chrono::milliseconds limit) const {
+                                                   std::chrono::milliseconds limit,
+                                                   Cancellation* cancel) const {
   const Gio& f = *gio();
+  GCancellable* cancellable = cancel != nullptr ? f.g_cancellable_new() : nullptr;
   GError* error = nullptr;
-  GVariant* reply = f.g_dbus_connection_call_sync(
-      connection_, method.destination, method.path, method.interface, method.member, args,
-      reply_type != nullptr ? G_VARIANT_TYPE(reply_type) : nullptr, G_DBUS_CALL_FLAGS_NONE,
-      static_cast<gint>(limit.count()), nullptr, &error);
+  GVariant* reply = nullptr;
+  {
+    CancelWhile cancelled(f, cancel, cancellable);
+    reply = f.g_dbus_connection_call_sync(
+        connection_, method.destination, method.path, method.interface, method.member, args,
+        reply_type != nullptr ? G_VARIANT_TYPE(reply_type) : nullptr, G_DBUS_CALL_FLAGS_NONE,
+        static_cast<gint>(limit.count()), cancellable, &error);
+  }
+  if (cancellable != nullptr) f.g_object_unref(cancellable);
   if (reply == nullptr) {
     BusError why = bus_error(f, error);
     if (why.failure == BusFailure::NoAnswer)

@@ -20,10 +20,11 @@ typedef struct _GMainContext GMainContext;
 namespace platform {
 
 enum class BusFailure {
-  NoBus,     // no session bus, or it cannot be reached
-  NoPeer,    // nobody owns the name, or its owner has no such object, interface or method
-  NoAnswer,  // no answer within the time limit
-  Refused,   // the peer answered with an error
+  NoBus,      // no session bus, or it cannot be reached
+  NoPeer,     // nobody owns the name, or its owner has no such object, interface or method
+  NoAnswer,   // no answer within the time limit
+  Refused,    // the peer answered with an error
+  Cancelled,  // the caller's cancellation ended the wait
 };
 
 struct BusError {
@@ -54,7 +55,9 @@ struct BusSignal {
 
 class SessionBus {
  public:
-  static std::expected<SessionBus, BusError> connect(std::chrono::milliseconds limit);
+  // `cancel`, where given, ends the wait for the bus (as it does for a call).
+  static std::expected<SessionBus, BusError> connect(std::chrono::milliseconds limit,
+                                                     Cancellation* cancel = nullptr);
   SessionBus(SessionBus&& other) noexcept;
   SessionBus& operator=(SessionBus&& other) noexcept;
   SessionBus(const SessionBus&) = delete;
@@ -64,8 +67,8 @@ class SessionBus {
   // The method's reply (a tuple of `reply_type`), or why there is none. `args` is a tuple, taken
   // over even when the call fails; null for none.
   std::expected<BusValue, BusError> call(const BusMethod& method, GVariant* args,
-                                         const char* reply_type,
-                                         std::chrono::milliseconds limit) const;
+                                         const char* reply_type, std::chrono::milliseconds limit,
+                                         Cancellation* cancel = nullptr) const;
   // The name the bus gave this connection (":1.42").
   std::string unique_name() const;
 

@@ -183,7 +183,7 @@ TEST_F(DialogRoads, ThePortalFirstThenZenityThenKdialogThenNone) {
   EXPECT_EQ(args_of("zenity"), "--file-selection\n--title=Open\n--separator=\x1f\n--directory\n");
   fs::remove(dir_ / "zenity");
   EXPECT_EQ(choose_folder(), DialogResult(Paths{"/srv/kde"}));
-  EXPECT_EQ(args_of("kdialog"), "--title=Open\n--getexistingdirectory\n\n");
+  EXPECT_EQ(args_of("kdialog"), "--title=Open\n--getexistingdirectory\n");
   fs::remove(dir_ / "kdialog");
   EXPECT_EQ(choose_folder(), DialogResult(std::unexpected(DesktopError::CannotShow)));
 }

@@ -36,15 +36,19 @@ std::vector<std::string> zenity_arguments(const FileDialogOptions& options) {
 
 std::vector<std::string> kdialog_arguments(const FileDialogOptions& options) {
   std::vector<std::string> args{"--title=" + options.title};
-  const std::string start = options.start ? options.start->string() : "";
   if (options.directories && !options.save) {
-    args.insert(args.end(), {"--getexistingdirectory", start});
+    args.push_back("--getexistingdirectory");
+    if (options.start) args.push_back(options.start->string());
     return args;
   }
   std::string filter;
   for (const auto& [name, patterns] : options.filters)
     filter += (filter.empty() ? "" : "\n") + patterns + "|" + name;
-  args.insert(args.end(), {options.save ? "--getsavefilename" : "--getopenfilename", start});
+  args.push_back(options.save ? "--getsavefilename" : "--getopenfilename");
+  // The filter is the second of the two places after the request, the start folder the first.
+  const char* home = std::getenv("HOME");
+  if (options.start || !filter.empty())
+    args.push_back(options.start ? options.start->string() : home != nullptr ? home : "/");
   if (!filter.empty()) args.push_back(filter);
   if (options.multiple && !options.save)
     args.insert(args.end(), {"--multiple", "--separate-output"});

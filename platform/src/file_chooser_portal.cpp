@@ -129,7 +129,11 @@ PortalAnswer choose_through_portal(const FileChoice& choice, Cancellation& cance
   auto bus = SessionBus::connect(kLimit, &cancel);
   if (!bus) return std::unexpected(portal_error(bus.error()));
   if (choice.directories && !choice.save) {
+    // A portal that cannot tell its chooser's version (one without a chooser at all answers
+    // that it has no such interface) is not trusted with folders.
     auto version = chooser_version(*bus, cancel);
+    if (!version && version.error().failure == BusFailure::Refused)
+      return std::unexpected(PortalError{PortalFailure::Absent, version.error().message});
     if (!version) return std::unexpected(portal_error(version.error()));
     if (*version < kFoldersSince)
       return std::unexpected(PortalError{
@@ -195,13 +199,10 @@ PortalAnswer choose_through_portal(const FileChoice& choice, Cancellation& cance
   const auto heard = answer();
   if (heard == responses.end())
     return std::unexpected(PortalError{PortalFailure::Failed, "the desktop's file chooser left"});
-  switch (heard->code) {
-    case 0: return chosen_paths(heard->results.get());
-    case 1: return std::vector<std::filesystem::path>{};
-    default:
-      return std::unexpected(
-          PortalError{PortalFailure::Failed, "the desktop's file chooser could not show"});
-  }
+  // 1 is a cancel, and so is anything else: the desktop's chooser answers that the person ended
+  // the dialog "in some other way" when it was closed with Escape.
+  if (heard->code != 0) return std::vector<std::filesystem::path>{};
+  return chosen_paths(heard->results.get());
 }
 
 }  // namespace platform

@@ -34,7 +34,7 @@ struct PortalError {
   std::string why;
 };
 
-// The chosen paths (local files only), empty when the person cancelled.
+// The chosen paths (local files only), empty when the person cancelled or closed the dialog.
 using PortalAnswer = std::expected<std::vector<std::filesystem::path>, PortalError>;
 
 // Waits for the person's answer until `cancel` ends the wait.

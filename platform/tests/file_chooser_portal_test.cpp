@@ -67,25 +67,20 @@ TEST_F(FileChooserPortal, WhatEachResponseGivesBack) {
   using Paths = std::vector<fs::path>;
   const struct {
     Answer answer;
-    std::optional<Paths> paths;  // none: the portal failed
+    Paths paths;
   } cases[] = {
-      {{1, {}}, Paths{}},
+      {{1, {}}, {}},
+      // Closed with Escape: ended "in some other way", no choice either.
+      {{2, {"file:///srv/a"}}, {}},
       {{0, {"sftp://host/x", "file://elsewhere/y", "file://localhost/srv/a", "file:///srv/b"}},
-       Paths{"/srv/a", "/srv/b"}},
-      {{2, {}}, std::nullopt},
+       {"/srv/a", "/srv/b"}},
   };
   for (const auto& c : cases) {
     FakeFileChooserPortal portal(c.answer);
     ASSERT_TRUE(portal.ready());
     const auto chosen = choose({.title = "Open", .directories = true});
-    if (c.paths) {
-      ASSERT_TRUE(chosen.has_value()) << chosen.error().why;
-      EXPECT_EQ(*chosen, *c.paths) << c.answer.response;
-    } else {
-      ASSERT_FALSE(chosen.has_value());
-      EXPECT_EQ(chosen.error().failure, PortalFailure::Failed);
-      EXPECT_EQ(chosen.error().why, "the desktop's file chooser could not show");
-    }
+    ASSERT_TRUE(chosen.has_value()) << chosen.error().why;
+    EXPECT_EQ(*chosen, c.paths) << c.answer.response;
   }
 }
 
@@ -99,6 +94,21 @@ TEST_F(FileChooserPortal, WithoutAPortalThatCanChooseItTheNextDialogIsTried) {
   const auto no_portal = choose({.title = "Open", .directories = true});
   ASSERT_FALSE(no_portal.has_value());
   EXPECT_EQ(no_portal.error().failure, PortalFailure::Absent) << no_portal.error().why;
+
+  {
+    // The portal is there, but its back end could not start a chooser.
+    platform_test::BusPeer no_chooser("org.freedesktop.portal.Desktop",
+                                      "/org/freedesktop/portal/desktop",
+                                      R"(<node><interface name="org.freedesktop.portal.Settings">)"
+                                      R"(<method name="ReadAll"/></interface></node>)",
+                                      {[](const platform_test::PeerCall&) {}});
+    ASSERT_TRUE(no_chooser.ready());
+    for (bool directories : {true, false}) {
+      const auto chosen = choose({.title = "Open", .directories = directories});
+      ASSERT_FALSE(chosen.has_value());
+      EXPECT_EQ(chosen.error().failure, PortalFailure::Absent) << chosen.error().why;
+    }
+  }
 
   // A chooser from before folders could be chosen would offer files.
   FakeFileChooserPortal old(Answer{0, {"file:///srv/a"}}, 2);

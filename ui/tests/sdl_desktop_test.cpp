@@ -166,16 +166,16 @@ TEST_F(DialogRoads, ThePortalFirstThenZenityThenKdialogThenNone) {
     ASSERT_TRUE(portal.ready());
     EXPECT_EQ(choose_folder(), DialogResult(Paths{"/srv/portal"}));
   }
-  {
-    platform_test::FakeFileChooserPortal portal(Answer{1, {}});
+  for (unsigned ended : {1u, 2u}) {
+    platform_test::FakeFileChooserPortal portal(Answer{ended, {}});
     ASSERT_TRUE(portal.ready());
-    EXPECT_EQ(choose_folder(), DialogResult(Paths{})) << "cancelled in the portal";
+    EXPECT_EQ(choose_folder(), DialogResult(Paths{})) << "cancelled or closed in the portal";
   }
-  EXPECT_FALSE(fs::exists(dir_ / "zenity.args")) << "no program while the portal answers";
   {
-    // A portal that cannot show its dialog leaves the choice to the program.
-    platform_test::FakeFileChooserPortal portal(Answer{2, {}});
-    ASSERT_TRUE(portal.ready());
+    // A chooser too old for folders leaves the choice to the program.
+    platform_test::FakeFileChooserPortal too_old(Answer{0, {"file:///srv/portal"}}, 2);
+    ASSERT_TRUE(too_old.ready());
+    EXPECT_FALSE(fs::exists(dir_ / "zenity.args")) << "no program while the portal answers";
     EXPECT_EQ(choose_folder(), DialogResult(Paths{"/srv/zenity"}));
   }
   fs::remove(dir_ / "zenity.args");

@@ -1,5 +1,7 @@
 #include "platform/tests/support/bus_fakes.h"
 
+#include "platform/src/search_path.h"
+
 #include <gio/gio.h>
 #include <stdlib.h>
 
@@ -112,8 +114,17 @@ PrivateSessionBus::PrivateSessionBus() {
   folder_ = folder;
   const std::filesystem::path config = folder_ / "bus.conf";
   std::ofstream(config) << replaced(kBusConfig, (folder_ / "socket").string());
-  auto started = platform::spawn_process(platform::ChildCommand{
-      .program = "dbus-daemon",
+  const char* path = std::getenv("PATH");
+  std::filesystem::path program;
+  for (const auto& folder : platform::split_search_path(path != nullptr ? path : ""))
+    if (program.empty() && platform::is_program_file(folder / "dbus-daemon"))
+      program = folder / "dbus-daemon";
+  if (program.empty()) {
+    error_ = "no dbus-daemon on the search path";
+    return;
+  }
+  auto started = platform::spawn_in_job(platform::ChildCommand{
+      .program = program,
       .args = {"--config-file=" + config.string(), "--nofork", "--print-address"},
       .out = platform::Stdio::Pipe,
       .err = platform::Stdio::Null});
@@ -123,7 +134,7 @@ PrivateSessionBus::PrivateSessionBus() {
   }
   daemon_ = std::move(*started);
   // The daemon says its address once it listens.
-  platform::UniqueFd out = daemon_.take_stdout();
+  platform::UniqueFd out = daemon_->process.take_stdout();
   std::string line;
   char c = 0;
   while (::read(out.get(), &c, 1) == 1 && c != '\n') line += c;
@@ -137,10 +148,7 @@ PrivateSessionBus::PrivateSessionBus() {
 
 PrivateSessionBus::~PrivateSessionBus() {
   named_.reset();
-  if (daemon_.running()) {
-    daemon_.kill();
-    (void)daemon_.wait();
-  }
+  daemon_.reset();
   std::error_code ignored;
   if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
 }

@@ -2,7 +2,7 @@
 // The desktop's session bus for tests: a bus daemon of the test's own, and the desktop services
 // the application asks on it (the notification service, the portal's file chooser), each a peer
 // on a thread of its own that answers as the real service does and records what it was asked.
-#include "platform/src/process.h"
+#include "platform/src/job.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -53,7 +53,8 @@ class PrivateSessionBus {
 
  private:
   std::filesystem::path folder_;
-  platform::ChildProcess daemon_;
+  // Ended with the test even when the test crashes.
+  std::optional<platform::JobChild> daemon_;
   std::string address_;
   std::optional<std::string> error_;
   std::optional<ScopedBusAddress> named_;

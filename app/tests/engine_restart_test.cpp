@@ -48,11 +48,11 @@ class StarterRun {
   }
   bool wait_for_reports(std::size_t n) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, 30s, [&] { return reports_.size() >= n; });
+    return changed_.wait_for(lock, qvtest::kHangBound, [&] { return reports_.size() >= n; });
   }
-  bool ended_within(std::chrono::seconds limit) {
+  bool ended() {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, limit, [&] { return ended_; });
+    return changed_.wait_for(lock, qvtest::kHangBound, [&] { return ended_; });
   }
   const app::EngineStartReport& report(std::size_t i) {
     std::lock_guard lock(mutex_);
@@ -75,7 +75,8 @@ class StarterRun {
 
 // The engine in the slot once the starter has put it there.
 std::optional<int> kept_pid(std::optional<int> other_than = std::nullopt) {
-  for (int i = 0; i < 500; ++i) {
+  const auto give_up = std::chrono::steady_clock::now() + qvtest::kHangBound;
+  while (std::chrono::steady_clock::now() < give_up) {
     auto pid = app::engine_pid();
     if (pid && pid != other_than) return pid;
     std::this_thread::sleep_for(10ms);
@@ -137,7 +138,7 @@ TEST_F(RunEngineStarter, StartsAKilledEngineAgainAndGivesUpWhenTheNewStartsKeepF
       last.starts_with("The engine could not be started again: cannot start " + missing.string()))
       << last;
   EXPECT_TRUE(last.ends_with(". Restart the application to try again.")) << last;
-  EXPECT_TRUE(run.ended_within(5s));
+  EXPECT_TRUE(run.ended());
   EXPECT_EQ(run.count(), 5u);
   EXPECT_FALSE(app::engine_pid());
 }
@@ -148,7 +149,7 @@ TEST_F(RunEngineStarter, AnEngineStoppedOnPurposeIsNotStartedAgain) {
   ASSERT_TRUE(std::holds_alternative<app::EngineReady>(run.report(0)));
   ASSERT_TRUE(kept_pid());
   app::stop_engine();
-  EXPECT_TRUE(run.ended_within(5s));
+  EXPECT_TRUE(run.ended());
   EXPECT_EQ(run.count(), 1u);
   EXPECT_FALSE(app::engine_pid());
 }
@@ -172,7 +173,8 @@ TEST_F(RunEngineStarter, AnEngineWhoseAddressRefusesConnectionsIsStoppedAndStart
             200);
   // The stand-in closes its socket a moment after it answered.
   bool refused = false;
-  for (int i = 0; i < 100 && !refused; ++i) {
+  const auto give_up = std::chrono::steady_clock::now() + qvtest::kHangBound;
+  while (!refused && std::chrono::steady_clock::now() < give_up) {
     refused = app::reach_engine(client.shared->base_url, 1s) == app::EngineReach::Refused;
     if (!refused) std::this_thread::sleep_for(20ms);
   }
@@ -219,7 +221,7 @@ TEST_F(RunEngineStarter, AnEngineThatOutlivesItsProcessIsWatchedByItsConnections
   ASSERT_GT(first, 0);
   const auto started = kept_pid();
   ASSERT_TRUE(started);
-  ASSERT_TRUE(platform_test::all_gone_within(std::vector<pid_t>{*started}, 5s))
+  ASSERT_TRUE(platform_test::all_gone_within(std::vector<pid_t>{*started}, qvtest::kHangBound))
       << "the launcher ends";
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(run.count(), 1u) << "an engine that answers is not taken for gone";

@@ -55,7 +55,8 @@ class ModelEndToEnd : public apptest::StandinProject {
   // Renames the session until the model shows the title: an event sent before the stream
   // connected is not seen.
   bool rename_until_seen(const std::string& id, const std::string& title) {
-    for (int attempt = 0; attempt < 80; ++attempt) {
+    const auto give_up = std::chrono::steady_clock::now() + qvtest::kHangBound;
+    while (std::chrono::steady_clock::now() < give_up) {
       if (call("PATCH", "/session/" + id, R"({"title":")" + title + R"("})").status != 200)
         return false;
       if (root_->pump_until([&](const app::AppModel&) { return entry(id)->title == title; }, 250ms))

@@ -97,14 +97,12 @@ class SessionsEndToEnd : public apptest::StandinProject {
   std::string session_with_turn(const std::string& id, const std::string& prompt) {
     EXPECT_EQ(qvtest::send_prompt(engine_->url(), engine_->token(), project_.string(), id, prompt),
               204);
-    for (int i = 0; i < 400; ++i) {
+    EXPECT_TRUE(root_->pump_until([&](const app::AppModel& m) {
       auto messages = json::parse(call("GET", "/session/" + id + "/message").body);
-      if (messages && messages->is_array() && messages->as_array().size() >= 2 &&
-          !root_->model().busy_sessions.contains(id) &&
-          messages->as_array()[1].find("info")->find("time")->find("completed"))
-        break;
-      root_->pump_until([](const app::AppModel&) { return false; }, 25ms);
-    }
+      return messages && messages->is_array() && messages->as_array().size() >= 2 &&
+             !m.busy_sessions.contains(id) &&
+             messages->as_array()[1].find("info")->find("time")->find("completed");
+    })) << "the turn finished";
     if (root_->model().active_session_id != id) dispatch(app::command::OpenSession{id});
     EXPECT_TRUE(root_->pump_until([&](const app::AppModel& m) {
       return m.transcript.size() >= 2 && !root_->root().transcript_load.session_id;
@@ -197,9 +195,16 @@ TEST_F(SessionsWithWorktree, KeepItKeepsTheWorktreeAndItsRecordRemoveItRemovesBo
   dispatch(app::command::OpenSession{kept});
   root_->root().model.pinned = {kept, other};
 
+  // A session list read after the engine's delete can drop the row before the delete's own
+  // answer comes: the answer, which forgets the rest, is what is waited for.
+  const auto deleted = [&](const std::string& id) {
+    return root_->pump_until([&](const app::AppModel&) {
+      return !entry(id) && !root_->root().sessions.deleting.contains(id);
+    });
+  };
   EXPECT_EQ(dispatch(app::command::DeleteSession{kept, false}), app::ok_result());
   EXPECT_TRUE(entry(kept)) << "nothing is forgotten before the engine confirms";
-  ASSERT_TRUE(root_->pump_until([&](const app::AppModel&) { return !entry(kept); }));
+  ASSERT_TRUE(deleted(kept));
   EXPECT_TRUE(fs::exists(kept_folder));
   EXPECT_TRUE(root_->model().worktrees.contains(kept)) << "the kept worktree keeps its record";
   EXPECT_EQ(root_->model().pinned, std::vector<std::string>{other});
@@ -208,7 +213,7 @@ TEST_F(SessionsWithWorktree, KeepItKeepsTheWorktreeAndItsRecordRemoveItRemovesBo
   EXPECT_EQ(engine_session(kept), json::Value());
 
   EXPECT_EQ(dispatch(app::command::DeleteSession{removed, true}), app::ok_result());
-  ASSERT_TRUE(root_->pump_until([&](const app::AppModel&) { return !entry(removed); }));
+  ASSERT_TRUE(deleted(removed));
   EXPECT_FALSE(fs::exists(removed_folder));
   EXPECT_FALSE(root_->model().worktrees.contains(removed));
   const json::Value saved = saved_settings();
@@ -261,15 +266,20 @@ TEST_F(SessionsEndToEnd, RewindPutsThePromptBackAndUndoTakesItBack) {
   ASSERT_FALSE(prompt.empty());
   EXPECT_EQ(error_of(app::command::UndoRewind{}), "nothing to undo");
   EXPECT_EQ(dispatch(app::command::Rewind{prompt}), app::ok_result());
-  ASSERT_TRUE(
-      root_->pump_until([&](const app::AppModel& m) { return m.revert_points.contains(id); }));
+  // The engine's event can mark the session reverted before the rewind's own answer puts the
+  // prompt back: the answer is what is waited for.
+  ASSERT_TRUE(root_->pump_until([&](const app::AppModel& m) {
+    return m.revert_points.contains(id) && m.rewound_prompts.contains(id);
+  }));
   EXPECT_EQ(root_->model().composer.text, "hello rewind");
   EXPECT_EQ(root_->model().revert_points.at(id).message_id, prompt);
   EXPECT_TRUE(engine_reverted(id));
 
   EXPECT_EQ(dispatch(app::command::UndoRewind{}), app::ok_result());
-  ASSERT_TRUE(
-      root_->pump_until([&](const app::AppModel& m) { return !m.revert_points.contains(id); }));
+  ASSERT_TRUE(root_->pump_until([&](const app::AppModel& m) {
+    return !m.revert_points.contains(id) && !m.rewound_prompts.contains(id);
+  }));
+  EXPECT_EQ(root_->model().composer.text, "") << "the undo takes the prompt back";
   EXPECT_FALSE(engine_reverted(id));
 }
 

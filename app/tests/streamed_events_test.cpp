@@ -11,6 +11,7 @@
 #include "app/src/model/session_edits.h"
 #include "app/src/model/state_snapshot.h"
 #include "app/src/model/transcript_parts.h"
+#include "app/src/model/wall_clock.h"
 #include "app/src/values/value_writer.h"
 #include "json/src/reader.h"
 #include "json/src/writer.h"
@@ -678,6 +679,10 @@ TEST_F(StreamedEvents, TheTasksAreWhatAWholeRebuildMakes) {
         .id = "c1", .title = "Child", .running = true, .parent_id = "s", .updated = 3});
     sessions.push_back(app::SessionEntry{.id = "c2", .title = "Grandchild", .parent_id = "c1"});
     sessions.push_back(app::SessionEntry{.id = "o1", .title = "Other's", .parent_id = "t"});
+    // The subagent was listed a minute before the test began, so that the one made here later
+    // starts after it whatever the clock reads between the two: equal moments would keep the
+    // session list's order instead.
+    root->model.task_start_times["c1"] = app::now_unix_millis() - 60'000;
     root->model.refresh_session_list();
   }
   for (const auto& step : steps) {

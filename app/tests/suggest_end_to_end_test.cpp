@@ -296,6 +296,30 @@ TEST_F(SplitEndToEnd, TheMemoryPanelSearchesAndForgetsOneMemoryAfterItsDryRun) {
   EXPECT_EQ(**win_->root().view.notice, "Forgot 1 memory");
 }
 
+// The panel's counts come with the folder's overview, which is read again after a forget also
+// while the rail that shows it too is hidden.
+TEST_F(SplitEndToEnd, WithTheRailHiddenAForgetReadsTheMemoryOverviewAgain) {
+  open();
+  ASSERT_EQ(dispatch(app::command::SetRailVisible{false}), app::ok_result());
+  ASSERT_EQ(dispatch(app::command::SearchMemory{"sanitizer"}), app::ok_result());
+  const app::MemoryPanelState& memory = model().memory;
+  const auto& overview = win_->root().rail->info;
+  ASSERT_TRUE(win_->pump_until([&] {
+    return model().overlays[app::Overlay::Memory] && !memory.loading && overview.has_value();
+  })) << "the overview is read with the rail hidden";
+  const std::uint64_t before = overview->memory.memories;
+  ASSERT_GT(before, 0u);
+  win_->draw();
+  ASSERT_TRUE(w().click("memory-hit-0"));
+  ASSERT_TRUE(w().click("memory-forget"));
+  ASSERT_TRUE(win_->pump_until([&] { return memory.forget && !memory.forget->busy; }));
+  win_->draw();
+  ASSERT_TRUE(w().click("memory-forget-confirm"));
+  ASSERT_TRUE(win_->pump_until([&] {
+    return !memory.forget && !memory.loading && overview && overview->memory.memories == before - 1;
+  })) << "the counts are read again after the forget";
+}
+
 TEST_F(SplitEndToEnd, CapturedMemoryPanelInLightAndDark) {
   for (auto [appearance, suffix] :
        {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {

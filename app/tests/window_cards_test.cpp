@@ -31,12 +31,7 @@ class WindowCards : public apptest::StandinWindow {
     ASSERT_TRUE(
         win_->pump_until([&] { return win_->window().bounds("session-" + id_).has_value(); }));
     ASSERT_TRUE(win_->window().click("session-" + id_));
-    for (int attempt = 0; attempt < 80; ++attempt) {
-      const std::string title = "Listening " + std::to_string(attempt);
-      ASSERT_EQ(call("PATCH", "/session/" + id_, R"({"title":")" + title + R"("})").status, 200);
-      if (win_->pump_until([&] { return session_title() == title; }, 250ms)) return;
-    }
-    FAIL() << "the event stream never connected";
+    ASSERT_TRUE(until_stream_connected(id_)) << "the event stream never connected";
   }
   std::string session_title() {
     const auto& s = win_->model().sessions;

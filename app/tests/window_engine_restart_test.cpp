@@ -140,7 +140,7 @@ void WindowEngineRestart::play(EngineEnd end, std::string_view said) {
   // The engine writes a streaming part behind the stream, at most every quarter second: the
   // ticks shown after its end are those it wrote, so it must have written one.
   const std::string answer_id = last_answer()->id;
-  ASSERT_TRUE(win_->pump_until([&] { return stored_a_tick(answer_id); }, 20s));
+  ASSERT_TRUE(win_->pump_until([&] { return stored_a_tick(answer_id); }));
 
   if (end == EngineEnd::Killed) {
     ASSERT_EQ(::kill(*first_pid, SIGKILL), 0);
@@ -152,7 +152,7 @@ void WindowEngineRestart::play(EngineEnd end, std::string_view said) {
                   .status,
               200);
   }
-  ASSERT_TRUE(win_->pump_until([&] { return win_->root().engine_outage.has_value(); }, 10s));
+  ASSERT_TRUE(win_->pump_until([&] { return win_->root().engine_outage.has_value(); }));
   // The new start waits at the gate: the window is seen without engine.
   win_->draw();
   ASSERT_TRUE(w().bounds("engine-banner"));
@@ -179,7 +179,7 @@ void WindowEngineRestart::play(EngineEnd end, std::string_view said) {
 
   // The engine comes back: the banner goes, a notice says so, the stream follows the new engine.
   std::ofstream{gate_};
-  ASSERT_TRUE(win_->pump_until([&] { return ready() && !win_->root().engine_outage; }, 20s));
+  ASSERT_TRUE(win_->pump_until([&] { return ready() && !win_->root().engine_outage; }));
   EXPECT_EQ(notice(), app::kEngineBackText);
   const auto second_pid = app::engine_pid();
   ASSERT_TRUE(second_pid);

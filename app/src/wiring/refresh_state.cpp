@@ -28,8 +28,10 @@ void load_commands(Root& root) {
   start_commands_request(*root.blocking, folder, root.sender);
 }
 
+// Read whether or not the rail is drawn: the memory panel shows the same overview, and reads it
+// again through this after a forget.
 void load_rail(Root& root) {
-  if (!root.model.panes.rail || !root.blocking) return;
+  if (!root.blocking) return;
   const std::string folder = rail_folder(root.model);
   if (root.rail->folder && same_folder(*root.rail->folder, folder)) return;
   root.rail->folder = folder;

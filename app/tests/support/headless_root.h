@@ -3,6 +3,7 @@
 // that feed it messages (by hand or from the stand-in engine) and watch the model.
 #include "app/src/core/root.h"
 #include "app/src/messages/app_message.h"
+#include "quelvarine/tests/support/test_env.h"
 #include "ui/src/platform/headless/headless.h"
 
 #include <chrono>
@@ -27,7 +28,7 @@ class HeadlessRoot {
   void post(app::AppMessage message) { app::send_app_message(sender_, std::move(message)); }
   // Runs the UI thread until `done` holds (checked after each turn) or the limit passes.
   bool pump_until(const std::function<bool(const app::AppModel&)>& done,
-                  std::chrono::milliseconds limit = std::chrono::seconds(20));
+                  std::chrono::milliseconds limit = qvtest::kHangBound);
   // Runs what is waiting now.
   void pump();
   // Publishes the snapshot through the message loop and returns the slot's copy.

@@ -46,7 +46,8 @@ bool StandinWindow::start_up_answered() {
 
 bool StandinWindow::until_stream_connected(const std::string& id) {
   using namespace std::chrono_literals;
-  for (int attempt = 0; attempt < 80; ++attempt) {
+  const auto give_up = std::chrono::steady_clock::now() + qvtest::kHangBound;
+  for (int attempt = 0; std::chrono::steady_clock::now() < give_up; ++attempt) {
     const std::string title = "Listening " + std::to_string(attempt);
     if (call("PATCH", "/session/" + id, R"({"title":")" + title + R"("})").status != 200)
       return false;

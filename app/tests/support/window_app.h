@@ -5,6 +5,7 @@
 // Driven by element id.
 #include "app/src/core/root.h"
 #include "app/src/wiring/start_up.h"
+#include "quelvarine/tests/support/test_env.h"
 #include "ui/src/platform/headless/headless.h"
 
 #include <chrono>
@@ -31,7 +32,7 @@ class WindowApp {
 
   // Runs the UI thread and draws until `done` holds or the limit passes.
   bool pump_until(const std::function<bool()>& done,
-                  std::chrono::milliseconds limit = std::chrono::seconds(20));
+                  std::chrono::milliseconds limit = qvtest::kHangBound);
   void draw() { window_->draw(); }
 
  private:

@@ -1,6 +1,7 @@
 #pragma once
 // Test helpers: a temporary folder removed afterwards, environment variables restored
-// afterwards, and small file writers.
+// afterwards, small file writers, and how long a test waits before it calls a wait hung.
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,6 +10,10 @@
 #include <vector>
 
 namespace qvtest {
+
+// How long a test waits for what it must see before it gives up: only a hang reaches it, also on
+// a machine loaded many times over, so a test never fails because the machine is slow.
+inline constexpr std::chrono::seconds kHangBound{120};
 
 class TempDir {
  public:

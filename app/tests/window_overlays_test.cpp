@@ -511,4 +511,27 @@ TEST_F(WindowOverlays, AfterEscapeClosesAMenuOrAnOverlayTheFirstPressActs) {
   }
 }
 
+// A new session, or a session opened, changes what the window shows: every overlay over it
+// closes first, and what is typed next goes to the composer, not under a backdrop.
+TEST_F(WindowOverlays, ANewSessionOrAnOpenedOneClosesTheOverlayOverTheWindowFirst) {
+  for (const OverlayCase& c : kOverlays) {
+    SCOPED_TRACE(c.name);
+    open(c);
+    ASSERT_TRUE(open_now(c.overlay));
+    w().keystrokes("ctrl-n");
+    win_->draw();
+    win_->draw();
+    EXPECT_FALSE(open_now(c.overlay)) << "Ctrl+N closed it";
+    ASSERT_TRUE(win_->pump_until([&] { return root().model.active_session_id.has_value(); }));
+    w().keystrokes("x");
+    EXPECT_EQ(root().model.composer.text, "x");
+    run(app::command::SetComposerText{""});
+
+    open(c);
+    ASSERT_TRUE(open_now(c.overlay));
+    run(app::command::OpenSession{*root().model.active_session_id});
+    EXPECT_FALSE(open_now(c.overlay)) << "opening a session closed it";
+  }
+}
+
 }  // namespace

@@ -4,7 +4,6 @@
 #include "app/src/core/prompt_send.h"
 #include "app/src/core/root.h"
 #include "app/src/core/session_client.h"
-#include "app/src/core/session_search.h"
 #include "app/src/model/composer_text.h"
 #include "app/src/model/running_state.h"
 #include "app/src/model/text.h"
@@ -93,13 +92,6 @@ json::Value run_command(CommandFrame& f, command::SendQueuedNow&) {
   start_queued_send_request(
       prompt_work(root, std::move(*client), id, std::move(text), std::move(files)), first);
   return ok_result();
-}
-
-json::Value run_command(CommandFrame& f, command::NewSession& c) {
-  // The new session takes the window from under the search card.
-  close_session_search(f.root);
-  return start_session(f.root, f.root.model.active_project, c.worktree, std::monostate{},
-                       std::nullopt);
 }
 
 std::size_t copy_to_clipboard(Root& root, const std::string& text, ui::Window& window,

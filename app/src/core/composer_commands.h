@@ -1,6 +1,6 @@
 #pragma once
 // The composer's commands: its text, focus and attachments, sending, stopping, retrying, the
-// queued messages sent at once, and new sessions.
+// queued messages sent at once.
 #include "app/src/core/command_frame.h"
 
 #include <cstddef>
@@ -15,7 +15,6 @@ json::Value run_command(CommandFrame& f, command::SendComposer& c);
 json::Value run_command(CommandFrame& f, command::Stop& c);
 json::Value run_command(CommandFrame& f, command::Retry& c);
 json::Value run_command(CommandFrame& f, command::SendQueuedNow& c);
-json::Value run_command(CommandFrame& f, command::NewSession& c);
 json::Value run_command(CommandFrame& f, command::CopyText& c);
 
 // Puts a copy of the text on the system clipboard; the model keeps it unless it is a secret

@@ -119,6 +119,18 @@ void open_overlay(CommandFrame& f, Overlay o) {
   f.cx.notify();
 }
 
+void close_overlays_over_the_view(CommandFrame& f) {
+  Root& root = f.root;
+  if (overlay_open(root, Palette)) {
+    RootCommand close = command::ClosePalette{};
+    (void)dispatch_in_frame(f, close);
+  }
+  for (std::size_t i = 0; i < kOverlayCount; ++i) {
+    const auto o = static_cast<Overlay>(i);
+    if (o != Palette && close_overlay(root, o)) f.cx.notify();
+  }
+}
+
 #define QV_OVERLAY_COMMANDS(overlay, open, close)                                               \
   json::Value run_command(CommandFrame& f, command::open&) { return open_command(f, overlay); } \
   json::Value run_command(CommandFrame& f, command::close&) { return close_command(f, overlay); }

@@ -17,6 +17,9 @@ bool close_overlay(Root& root, Overlay overlay);
 void close_composer_popups(Root& root, ui::Context<Root>& cx);
 // Closes what the overlay's opener closes, then opens it (staying open when it already is).
 void open_overlay(CommandFrame& f, Overlay overlay);
+// A command that changes what the window shows (a new session, another one opened) closes every
+// overlay over it first, the palette among them, each with its own close effect.
+void close_overlays_over_the_view(CommandFrame& f);
 
 // X(overlay, its opening command, its closing command); history, plugins, MCP, providers, remote
 // control and the scheduled tasks have commands of their own.

@@ -1,5 +1,6 @@
 #include "app/src/views/sidebar/sidebar_commands.h"
 
+#include "app/src/core/prompt_send.h"
 #include "app/src/core/root.h"
 #include "app/src/core/save_state.h"
 #include "app/src/core/session_client.h"
@@ -7,6 +8,7 @@
 #include "app/src/model/event_lookups.h"
 #include "app/src/model/session_edits.h"
 #include "app/src/model/text.h"
+#include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/views/sidebar/delete_confirm.h"
 #include "app/src/views/sidebar/rename_field.h"
 #include "app/src/views/sidebar/sidebar_search.h"
@@ -34,11 +36,20 @@ json::Value saved_edit(Root& root, bool found, const std::string& id) {
 
 }  // namespace
 
+json::Value run_command(CommandFrame& f, command::NewSession& c) {
+  // The new session takes the window from under the search card and the overlays.
+  close_session_search(f.root);
+  close_overlays_over_the_view(f);
+  return start_session(f.root, f.root.model.active_project, c.worktree, std::monostate{},
+                       std::nullopt);
+}
+
 json::Value run_command(CommandFrame& f, command::OpenSession& c) {
   Root& root = f.root;
   if (!has_session(root.model, c.session_id)) return no_such_session(c.session_id);
   root.sessions.row_menu.reset();
   close_session_search(root);
+  close_overlays_over_the_view(f);
   // Opening the session already open only brings the person back to its composer.
   if (root.model.active_session_id != c.session_id) open_session(root, c.session_id);
   root.view.composer.focus_requested = true;

@@ -8,9 +8,11 @@
 #include "app/bench/support/bench_window.h"
 #include "app/src/core/root.h"
 #include "app/src/model/running_state.h"
+#include "app/src/views/media/media_feature.h"
 #include "app/src/wiring/start_up.h"
 #include "quelvarine/src/client/engine_client.h"
 #include "quelvarine/tests/support/standin.h"
+#include "quelvarine/tests/support/test_env.h"
 #include "ui/src/platform/headless/headless.h"
 #include "ui/src/text_system.h"
 #include "ui/src/ui.h"
@@ -211,6 +213,60 @@ BENCHMARK(KeystrokeToPaintedFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+
+// `files` files dropped on the composer at once, then a frame of the composer with the chips
+// they left (at most a message's share of them; the rest are left out with a notice): the drop
+// to its painted frame as `drop_ms`, then each painted frame as the iteration.
+void FrameAfterFilesDropped(benchmark::State& state) {
+  const auto files = std::size_t(state.range(0));
+  qvtest::TempDir folder;
+  std::vector<std::filesystem::path> paths;
+  for (std::size_t i = 0; i < files; ++i) {
+    paths.push_back(folder / fmt::format("notes-{:05}.txt", i));
+    std::ofstream(paths.back()) << "a line of notes\n";
+  }
+  ComposerWindow w(folder.path());
+  w.update([&](app::Root& r) {
+    appbench::open_short_exchange(r.model, "ses_bench", "Composer", "Read these, please.",
+                                  "Drop the files on the composer.");
+  });
+  w.paint();
+  const auto composer = w.window().bounds("composer");
+  if (!composer) {
+    state.SkipWithError("no composer in the window");
+    return;
+  }
+  const std::size_t shown = std::min(files, app::kMaxAttachments);
+  const auto dropped = Clock::now();
+  w.window().drop_files(composer->center(), paths);
+  w.paint();
+  const double drop_ms = ms_since(dropped);
+  if (!w.paint_until([&] { return w.model().composer.attachments.size() == shown; })) {
+    state.SkipWithError("the files were not attached");
+    return;
+  }
+  std::vector<double> frames;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    w.window().window().refresh();
+    w.paint();
+    const double ms = ms_since(start);
+    state.SetIterationTime(ms / 1000);
+    frames.push_back(ms);
+  }
+  state.counters["drop_ms"] = drop_ms;
+  state.counters["chips"] = double(w.model().composer.attachments.size());
+  state.counters["resident_mb"] = resident_mb();
+  report_percentiles(state, frames);
+}
+BENCHMARK(FrameAfterFilesDropped)
+    ->ArgNames({"files"})
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(10'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60);
 
 bool listed(const app::AppModel& model, const std::string& id, const std::string& title = "") {
   return std::any_of(model.sessions.begin(), model.sessions.end(), [&](const auto& e) {

@@ -8,6 +8,7 @@
 #include "app/src/media/attachments.h"
 #include "app/src/media/file_media.h"
 #include "app/src/views/media/media_commands.h"
+#include "app/src/views/media/media_feature.h"
 #include "app/tests/support/frame_ink.h"
 #include "app/tests/support/media_fixtures.h"
 #include "app/tests/support/standin_window.h"
@@ -180,6 +181,39 @@ TEST_F(WindowMedia, APipeAmongTheDroppedFilesIsNamedAndTheOthersStillArrive) {
   ASSERT_TRUE(win_->pump_until([&] { return model().composer.attachments.size() == 1; }));
   EXPECT_EQ(model().composer.attachments[0].name, "after.txt");
   EXPECT_TRUE(root().view.media->attaching.empty()) << "no load waits behind the pipe";
+}
+
+// A drop of more files than a message takes attaches the first of them in their order and says
+// how many were left out; the loads under way count, and a removed chip makes room again.
+TEST_F(WindowMedia, AMessageTakesItsShareOfTheDroppedFilesAndSaysHowManyWereLeftOut) {
+  open_session(ui::headless::Rendering::Pixels);
+  std::vector<fs::path> files;
+  for (std::size_t i = 0; i < app::kMaxAttachments + 20; ++i)
+    files.push_back(write(fmt::format("f{:03}.txt", i), "x"));
+  drop_on_composer(files);
+  EXPECT_EQ(notice(), "20 files were left out: a message takes at most 100 files");
+  EXPECT_EQ(root().view.media->attaching.size() + model().composer.attachments.size(),
+            app::kMaxAttachments)
+      << "no load starts for a file left out";
+  drop_on_composer({write("late.txt", "x")});
+  EXPECT_EQ(notice(), "1 file was left out: a message takes at most 100 files")
+      << "a load under way holds its place";
+  ASSERT_TRUE(win_->pump_until(
+      [&] { return model().composer.attachments.size() == app::kMaxAttachments; }));
+  EXPECT_EQ(model().composer.attachments.back().name, "f099.txt");
+  w().draw();
+  const auto field = w().bounds("composer"), card = w().bounds("composer-card");
+  ASSERT_TRUE(field && card);
+  EXPECT_LE(field->bottom().f(), w().window().viewport_size().height.f())
+      << "the chips scroll; the text field stays in the window";
+  EXPECT_LT(card->size.height.f(), 300);
+  write_frames("hundred_chips");
+
+  ASSERT_TRUE(w().click("remove-attachment-0"));
+  drop_on_composer({write("late.txt", "x")});
+  ASSERT_TRUE(
+      win_->pump_until([&] { return model().composer.attachments.back().name == "late.txt"; }));
+  EXPECT_EQ(model().composer.attachments.size(), app::kMaxAttachments);
 }
 
 TEST_F(WindowMedia, ZoomingKeepsThePicturesCentreAtTheStagesCentre) {

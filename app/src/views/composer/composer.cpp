@@ -67,6 +67,9 @@ IconButtonLook composer_look(Icon which, ui::Rgba tint, const ViewColors& c) {
           .tint = tint};
 }
 
+// Two rows of 56 px chips with their gaps, and half of a third.
+constexpr float kAttachmentRowsHeight = 2 + 56 + 8 + 56 + 8 + 28;
+
 ui::AnyElement attachment_row(Root& root, ui::Context<Root>& cx, const ViewColors& c) {
   std::vector<ui::AnyElement> chips;
   const auto& list = root.model.composer.attachments;
@@ -83,6 +86,8 @@ ui::AnyElement attachment_row(Root& root, ui::Context<Root>& cx, const ViewColor
                    false};
     chips.push_back(render_attachment_chip(root, std::move(chip), cx, c));
   }
+  // Two rows and a half show at most, the rest scrolled to, so that many chips never push the
+  // text field out of the window.
   return ui::div()
       .id("attachments")
       .flex()
@@ -92,6 +97,8 @@ ui::AnyElement attachment_row(Root& root, ui::Context<Root>& cx, const ViewColor
       .px(ui::rems(0.25f))
       .pt(ui::px(2))
       .pb(ui::px(8))
+      .max_h(ui::px(kAttachmentRowsHeight))
+      .overflow_y_scroll()
       .children(std::move(chips));
 }
 

@@ -8,10 +8,13 @@
 #include "app/src/model/composer_text.h"
 #include "app/src/model/running_state.h"
 #include "app/src/views/header/root_keys.h"
+#include "app/src/views/media/media_feature.h"
 #include "app/src/widgets/text_field/field_instances.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "app/src/widgets/text_field/text_field_actions.h"
 #include "ui/src/ui.h"
+
+#include <algorithm>
 
 namespace app {
 
@@ -151,9 +154,12 @@ ui::Div with_composer_suggestions(ui::Div area, Root& root, ui::Context<Root>& c
 
 void attach_paths(Root& root, const std::vector<std::filesystem::path>& paths, ui::Window& window,
                   ui::Context<Root>& cx) {
-  // Each file is answered on its own: one refused says so even when another went in.
-  for (const auto& path : paths)
-    run_root_command(root, command::AttachFile{path_text(path)}, window, cx);
+  // Each file is answered on its own: one refused says so even when another went in. Those past
+  // the most one message takes are left out at once, and one notice says how many.
+  const std::size_t taken = std::min(paths.size(), attachment_room(*root.view.media, root.model));
+  for (std::size_t i = 0; i < taken; ++i)
+    run_root_command(root, command::AttachFile{path_text(paths[i])}, window, cx);
+  if (taken < paths.size()) show_notice(root, attachments_left_out(paths.size() - taken), cx);
 }
 
 void open_attach_dialog(Root&, ui::Window& window, ui::Context<Root>& cx) {

@@ -7,6 +7,8 @@
 #include "app/src/work/media_requests.h"
 #include "platform/src/utf8.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -66,9 +68,21 @@ bool is_markdown_path(std::string_view path) {
   return ext == "md" || ext == "mdx" || ext == "markdown";
 }
 
+std::size_t attachment_room(const MediaView& media, const AppModel& model) {
+  const std::size_t held = model.composer.attachments.size() + media.attaching.size();
+  return held < kMaxAttachments ? kMaxAttachments - held : 0;
+}
+
+std::string attachments_left_out(std::size_t count) {
+  return fmt::format("{} left out: a message takes at most {} files",
+                     count == 1 ? std::string("1 file was") : fmt::format("{} files were", count),
+                     kMaxAttachments);
+}
+
 json::Value attach_file(MediaView& media, MediaFrame& f, const std::string& path,
                         std::optional<ReplySlot> reply) {
   if (path.empty()) return error_result("no file to attach");
+  if (attachment_room(media, f.model) == 0) return error_result(attachments_left_out(1));
   const std::uint64_t order = media.next_attachment++;
   media.attaching.push_back({order, std::nullopt});
   start_attachment_load(path, f.model.active_session_id, order, std::move(reply), f.sender);

@@ -6,6 +6,7 @@
 #include "app/src/core/window_asks.h"
 #include "app/src/messages/app_message.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,7 +25,18 @@ struct MediaFrame {
   WindowAsks asks;
 };
 
-// An attachment load, answered in the order the loads were asked for.
+// The most files one message carries; past them a file is left out, and the window says how
+// many were, so that a drop of thousands of files neither starts a load each nor draws a chip
+// each.
+inline constexpr std::size_t kMaxAttachments = 100;
+// How many more files the composer takes: the attachments it holds and the loads under way
+// count against `kMaxAttachments`.
+std::size_t attachment_room(const MediaView& media, const AppModel& model);
+// The notice for `count` files left out.
+std::string attachments_left_out(std::size_t count);
+
+// An attachment load, answered in the order the loads were asked for; refused past
+// `kMaxAttachments`.
 json::Value attach_file(MediaView& media, MediaFrame& f, const std::string& path,
                         std::optional<ReplySlot> reply);
 // The file pane shows the file (its text, or its pictures or pages) once loaded.

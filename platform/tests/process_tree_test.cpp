@@ -49,10 +49,9 @@ TEST(ProcessTree, StopsADescendantWithItsChildrenAndRefusesAnyOtherProcess) {
       << "our own parent is no child of ours";
   EXPECT_FALSE(ended(child->pid()));
 
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(platform::kill_process_tree(child->pid(), ::getpid()), std::nullopt);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1))
-      << "the caller does not wait for the SIGKILL";
+  // Only the later SIGKILL ends the shell: still there, it shows the caller did not wait for it.
+  EXPECT_FALSE(ended(child->pid())) << "the caller does not wait for the SIGKILL";
   EXPECT_TRUE(ends_within(grandchild, std::chrono::seconds(10)));
   EXPECT_TRUE(child->wait_for(std::chrono::seconds(10)).has_value())
       << "the shell that ignores SIGTERM ends by the SIGKILL";

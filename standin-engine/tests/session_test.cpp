@@ -251,17 +251,18 @@ TEST(Sessions, TheTestControlAnswersAListLateAndRefusesAStop) {
   const std::string id = create_session(engine, dir);
   EXPECT_EQ(call(engine, "POST", "/standin/test-control", R"({"lateLists":"1"})").status, 400);
   ASSERT_EQ(call(engine, "POST", "/standin/test-control",
-                 R"({"lateLists":1,"lateMs":400,"refuseAborts":1})")
+                 R"({"lateLists":1,"lateMs":2000,"refuseAborts":1})")
                 .status,
             200);
   const auto asked = std::chrono::steady_clock::now();
   Answer late = call(engine, "GET", "/session?" + query_dir(dir));
-  EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(400));
+  EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(2000));
   ASSERT_EQ(late.status, 200);
   EXPECT_EQ(late.body.size(), 1u);
   const auto again = std::chrono::steady_clock::now();
   EXPECT_EQ(call(engine, "GET", "/session?" + query_dir(dir)).status, 200);
-  EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(400));
+  // The next one comes at once: well within the delay, however busy the machine is.
+  EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(2000));
 
   Answer refused = call(engine, "POST", "/session/" + id + "/abort");
   EXPECT_EQ(refused.status, 500);

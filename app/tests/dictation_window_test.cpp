@@ -180,6 +180,8 @@ TEST_F(DictationWindow, CapturedListeningComposerAndRingInLightAndDark) {
     win_.reset();
     open(ui::headless::Rendering::Pixels, appearance);
     root().model.panes.rail = false;
+    // The composer's pickers name what the engine answered at its start.
+    ASSERT_TRUE(win_->pump_until([&] { return start_up_answered(); }));
     w().keystrokes("ctrl-shift-space");
     ASSERT_TRUE(recording()) << root().model.dictation.active << " "
                              << root().model.dictation.error.value_or("-");

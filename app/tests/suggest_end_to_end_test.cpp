@@ -29,6 +29,8 @@ class SuggestEndToEnd : public apptest::StandinWindow {
   }
   ui::headless::TestWindow& w() { return win_->window(); }
   const app::AppModel& model() { return win_->model(); }
+  // The rail names the project's parent folder from the home folder ("~"), the same in every run.
+  qvtest::ScopedEnv home_env_{{"HOME", home_.path().string()}};
   void open(ui::headless::Rendering rendering = ui::headless::Rendering::Recorded,
             ui::Appearance appearance = ui::Appearance::Light) {
     open_window(rendering, appearance);
@@ -245,15 +247,17 @@ TEST_F(SplitEndToEnd, TheHeaderOpensTheSecondSessionAndItsDeletionClosesTheSplit
 TEST_F(SplitEndToEnd, CapturedSplitViewInLightAndDark) {
   const std::string a = qvtest::create_session(engine_->url(), engine_->token(), project_.string());
   const std::string b = qvtest::create_session(engine_->url(), engine_->token(), project_.string());
+  // Renamed before the other's turn, which then keeps that session the newer one in the list.
+  ASSERT_EQ(call("PATCH", "/session/" + a, R"({"title":"Main work"})").status, 200);
   ASSERT_EQ(qvtest::send_prompt(engine_->url(), engine_->token(), project_.string(), b,
                                 "Explain the build"),
             204);
-  ASSERT_EQ(call("PATCH", "/session/" + a, R"({"title":"Main work"})").status, 200);
   for (auto [appearance, suffix] :
        {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {
     open_two(a, b, ui::headless::Rendering::Pixels, appearance);
-    // The frame shows the answer the engine finished, not a read taken while it streamed.
-    ASSERT_TRUE(win_->pump_until([&] { return split_shows_finished(b); }));
+    // The frame shows the answer the engine finished, not a read taken while it streamed, in the
+    // window the engine's start-up answers filled.
+    ASSERT_TRUE(win_->pump_until([&] { return split_shows_finished(b) && start_up_answered(); }));
     win_->draw();
     auto frame = ui::headless::match_reference(
         w().capture(), std::string(QV_TEST_DATA) + "/split_view_" + suffix + ".png", 48, 600);
@@ -333,7 +337,7 @@ TEST_F(SplitEndToEnd, CapturedMemoryPanelInLightAndDark) {
     // arrives on its own.
     ASSERT_TRUE(win_->pump_until([&] {
       return model().overlays[app::Overlay::Memory] && !memory.loading &&
-             win_->root().rail->info.has_value();
+             win_->root().rail->info.has_value() && start_up_answered();
     }));
     ASSERT_FALSE(memory.hits.empty());
     win_->draw();

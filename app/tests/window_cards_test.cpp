@@ -4,6 +4,7 @@
 // popovers (mode menu, agent and model pickers) are driven the same way, by pointer and by key.
 #include "app/src/core/cards_state.h"
 #include "app/src/model/step_lookups.h"
+#include "app/src/model/wall_clock.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
@@ -42,6 +43,7 @@ class WindowCards : public apptest::StandinWindow {
     ASSERT_EQ(qvtest::send_prompt(engine_->url(), engine_->token(), project_.string(), id_, text),
               204);
   }
+  app::AppModel& root_model() { return win_->root().model; }
   bool shown(const std::string& element) { return win_->window().bounds(element).has_value(); }
   bool until_shown(const std::string& element) {
     return win_->pump_until([&] { return shown(element); });
@@ -62,6 +64,8 @@ class WindowCards : public apptest::StandinWindow {
   }
 
   std::string id_;
+  // The rail names the project's parent folder from the home folder ("~"), the same in every run.
+  qvtest::ScopedEnv home_env_{{"HOME", home_.path().string()}};
 };
 
 TEST_F(WindowCards, APermissionCardAnsweredByItsButtonGoesAndTheToolRuns) {
@@ -543,7 +547,12 @@ TEST_F(WindowCards, CapturedCardsInLightAndDark) {
       ASSERT_EQ(call("PATCH", "/session/" + id_, R"({"title":"Cards"})").status, 200);
       ASSERT_TRUE(win_->pump_until([&] { return session_title() == "Cards"; }));
       prompt(c.prompt);
-      ASSERT_TRUE(until_shown(c.card)) << c.prompt;
+      ASSERT_TRUE(win_->pump_until([&] { return shown(c.card) && start_up_answered(); }))
+          << c.prompt;
+      // The live row counts the turn's seconds by the wall clock, which a loaded machine moves on
+      // before the card shows: the frame shows the row as it first reads, at 0s.
+      root_model().busy_sessions.insert_or_assign(id_, app::now_unix_millis() + 3'600'000);
+      win_->window().window().refresh();
       for (const std::string& frame : c.frames) {
         if (frame == "question") { ASSERT_TRUE(win_->window().click("question-0-option-1")); }
         if (frame == "question_other") {
@@ -580,7 +589,9 @@ TEST_F(WindowCards, CapturedPopoversInLightAndDark) {
     win_.reset();
     open_session(ui::headless::Rendering::Pixels, appearance);
     ASSERT_EQ(call("PATCH", "/session/" + id_, R"({"title":"Pickers"})").status, 200);
-    ASSERT_TRUE(win_->pump_until([&] { return session_title() == "Pickers"; }));
+    // The pickers list the agents and models the engine answered at its start.
+    ASSERT_TRUE(
+        win_->pump_until([&] { return session_title() == "Pickers" && start_up_answered(); }));
     for (const auto& [pill, popover, frame] : popovers) {
       ASSERT_TRUE(until_shown(pill)) << pill;
       ASSERT_TRUE(win_->window().click(pill)) << pill;

@@ -1,15 +1,17 @@
 // What a local process can do to the DevTools endpoint without the token, or with it and bad
-// manners, and what it cannot: hold more connections than the cap or a request head past its
-// time, make a thread that the system refuses end more than its own connection, make the
-// endpoint hold a message's announced size before its bytes arrive or more than the budget of
-// all connections (what a message's parsed value will hold counted in), pile up more requests on
-// the UI thread than its share, or fill memory with answers it never reads.
+// manners, and what it cannot: hold more connections than the cap, keep the token's holder out
+// with connections that send nothing or drip their heads, hold a request head past its time,
+// make a thread that the system refuses end more than its own connection, make the endpoint hold a
+// message's announced size before its bytes arrive or more than the budget of all connections (what
+// a message's parsed value will hold counted in), pile up more requests on the UI thread than its
+// share, or fill memory with answers it never reads.
 #include "app/tests/devtools_endpoint_fixture.h"
 #include "json/src/reader.h"
 #include "json/src/writer.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -35,18 +37,90 @@ class DevToolsLimitsTest : public apptest::DevToolsEndpointFixture {
   std::size_t held() const { return endpoint.outbox->budget->held(); }
 };
 
-TEST_F(DevToolsLimitsTest, ConnectionsPastTheCapAreRefusedUntilOneEnds) {
+TEST_F(DevToolsLimitsTest, UpgradedConnectionsPastTheCapRefuseANewOneUntilOneEnds) {
   app::DevToolsLimits limits;
   limits.connections = 3;
   start(limits);
-  std::vector<std::unique_ptr<DevToolsClient>> idle;
-  for (int i = 0; i < 3; ++i) idle.push_back(std::make_unique<DevToolsClient>(endpoint.port));
+  std::vector<std::unique_ptr<DevToolsClient>> upgraded;
+  for (int i = 0; i < 3; ++i) {
+    upgraded.push_back(std::make_unique<DevToolsClient>(endpoint.port));
+    ASSERT_TRUE(upgraded.back()->upgrade(path()).starts_with("HTTP/1.1 101"));
+  }
   const std::string refused = DevToolsClient::http(endpoint.port, "GET", "/json/version");
   EXPECT_TRUE(refused.starts_with("HTTP/1.1 503 Service Unavailable\r\n")) << refused;
   EXPECT_EQ(body_of(refused), R"({"error":"too many connections"})");
-  idle.front()->close();
+  upgraded.front()->close();
   EXPECT_TRUE(eventually([&] { return version_answers("200 OK"); }))
       << "a connection that ended makes room for the next";
+}
+
+// Connections of a local process without the token: some send nothing, some drip a byte of a
+// head, more than every place there is. They hold no more than the shares of those before the
+// upgrade, and the token's holder comes through.
+TEST_F(DevToolsLimitsTest, ConnectionsWithoutTheTokenNeverKeepItsHolderOut) {
+  // The shares as they are; only the time limits are out of the way, so that no connection of the
+  // crowd ends by its time.
+  app::DevToolsLimits limits;
+  limits.silent_time = limits.head_time = std::chrono::seconds(120);
+  start(limits);
+  std::vector<std::unique_ptr<DevToolsClient>> crowd;
+  for (std::size_t i = 0; i < limits.connections + 10; ++i)
+    crowd.push_back(std::make_unique<DevToolsClient>(endpoint.port));
+  for (std::size_t i = 0; i < limits.connections + 10; ++i) {
+    crowd.push_back(std::make_unique<DevToolsClient>(endpoint.port));
+    ASSERT_TRUE(crowd.back()->send_raw("G"));
+  }
+  const std::size_t share = limits.silent + limits.before_upgrade;
+  // Closed ones answer at once; each still open is waited on for a moment.
+  const auto still_open = [](const auto& c) {
+    return !c->wait_closed(std::chrono::milliseconds(5));
+  };
+  ASSERT_TRUE(eventually([&] {
+    return std::ranges::count_if(crowd, still_open) <= std::ptrdiff_t(share);
+  })) << "the crowd keeps no more than its shares";
+  DevToolsClient holder(endpoint.port);
+  ASSERT_TRUE(holder.upgrade(path()).starts_with("HTTP/1.1 101"));
+  ASSERT_TRUE(holder.send_text(R"({"id":1,"method":"Browser.getVersion"})"));
+  auto m = next();
+  ASSERT_TRUE(m);
+  EXPECT_TRUE(get_if<app::message::Cdp>(&*m));
+  EXPECT_TRUE(version_answers("200 OK"));
+}
+
+// A connection that sends nothing is closed sooner than a head that comes slowly.
+TEST_F(DevToolsLimitsTest, AConnectionThatSendsNothingHasLessTimeThanAHeadThatComesSlowly) {
+  app::DevToolsLimits limits;
+  limits.silent_time = std::chrono::milliseconds(200);
+  limits.head_time = std::chrono::seconds(120);
+  start(limits);
+  DevToolsClient dripping(endpoint.port);
+  ASSERT_TRUE(dripping.send_raw("G"));
+  DevToolsClient silent(endpoint.port);
+  EXPECT_TRUE(silent.wait_closed());
+  ASSERT_TRUE(dripping.send_raw("ET /json/version HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+  EXPECT_TRUE(dripping.read_all().starts_with("HTTP/1.1 200 OK")) << "the head has its time";
+}
+
+// Past their share, the connections that have sent nothing, and those reading their head, give
+// way to a newcomer: the one that has waited longest is closed, the others go on.
+TEST_F(DevToolsLimitsTest, PastTheirSharesConnectionsBeforeTheUpgradeGiveWayOldestFirst) {
+  app::DevToolsLimits limits;
+  limits.silent = 2;
+  limits.before_upgrade = 2;
+  limits.silent_time = limits.head_time = std::chrono::seconds(120);
+  start(limits);
+  for (const bool dripping : {false, true}) {
+    std::vector<std::unique_ptr<DevToolsClient>> clients;
+    for (int i = 0; i < 3; ++i) {
+      clients.push_back(std::make_unique<DevToolsClient>(endpoint.port));
+      if (dripping) { ASSERT_TRUE(clients.back()->send_raw("G")); }
+    }
+    EXPECT_TRUE(clients[0]->wait_closed()) << dripping;
+    EXPECT_FALSE(clients[1]->wait_closed(std::chrono::milliseconds(100))) << dripping;
+    const std::string head = "GET /json/version HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    ASSERT_TRUE(clients[1]->send_raw(dripping ? head.substr(1) : head));
+    EXPECT_TRUE(clients[1]->read_all().starts_with("HTTP/1.1 200 OK")) << dripping;
+  }
 }
 
 TEST_F(DevToolsLimitsTest, ARequestHeadHasItsTimeHoweverSlowlyItComes) {

@@ -296,6 +296,10 @@ struct SocketHandles {
   int read = -1, write = -1;
   std::chrono::milliseconds linger{0};
   ~SocketHandles() {
+    if (write >= 0) ::close(write);
+    if (read >= 0) ::close(read);
+  }
+  void say_the_end() const {
     if (read >= 0 && ::shutdown(read, SHUT_WR) == 0) {
       const auto until = std::chrono::steady_clock::now() + linger;
       char sink[4096];
@@ -307,9 +311,22 @@ struct SocketHandles {
         if (::recv(read, sink, sizeof sink, 0) <= 0) break;
       }
     }
-    if (write >= 0) ::close(write);
-    if (read >= 0) ::close(read);
   }
+};
+
+// The connection's place among those served, given up as it ends.
+class Seat {
+ public:
+  Seat(DevToolsAdmission& admission, std::uint64_t place) : admission_(admission), place_(place) {}
+  ~Seat() { admission_.leave(place_, upgraded_); }
+  Seat(const Seat&) = delete;
+  Seat& operator=(const Seat&) = delete;
+  bool upgrade() { return upgraded_ = admission_.upgrade(place_); }
+
+ private:
+  DevToolsAdmission& admission_;
+  const std::uint64_t place_;
+  bool upgraded_ = false;
 };
 
 // An upgraded connection's place in the outbox and its writer, undone in order when it ends:
@@ -359,11 +376,12 @@ class Registration {
   int fd_ = -1;
 };
 
-void serve(SocketHandles& fds, DevToolsServer& server) {
+void serve(SocketHandles& fds, DevToolsServer& server,
+           std::chrono::steady_clock::time_point accepted, Seat& seat) {
   fds.write = ::dup(fds.read);
   if (fds.write < 0) return;
   SocketReader in(fds.read);
-  in.set_deadline(std::chrono::steady_clock::now() + server.limits.head_time);
+  in.set_deadline(accepted + server.limits.head_time);
   auto head = read_request_head(in);
   if (!head) {
     if (head.error() == HeadFault::kMalformed) (void)send_all(fds.write, bad_request_answer());
@@ -372,7 +390,8 @@ void serve(SocketHandles& fds, DevToolsServer& server) {
   const RequestRoute route = route_request(*head, server.token, *server.outbox, fds.read);
   if (!route.websocket) return (void)send_all(fds.write, route.answer);
   if (auto refusal = upgrade_refusal(*head)) return (void)send_all(fds.write, *refusal);
-  if (!send_all(fds.write, upgrade_answer(*head))) return;
+  // One that was ended to make room for a newcomer meanwhile is not upgraded.
+  if (!seat.upgrade() || !send_all(fds.write, upgrade_answer(*head))) return;
   in.set_deadline(std::nullopt);
 
   const std::uint64_t id = ++server.outbox->next_connection;
@@ -397,16 +416,18 @@ bool send_all(int fd, std::string_view bytes) {
   return true;
 }
 
-void serve_devtools_connection(int fd, const std::shared_ptr<DevToolsServer>& server) noexcept {
-  {
-    SocketHandles fds{fd, -1, server->limits.drain_time};
-    try {
-      serve(fds, *server);
-    } catch (const std::exception&) {
-      // Memory ran out for this connection: it ends, and the others go on.
-    }
+void serve_devtools_connection(int fd, std::chrono::steady_clock::time_point accepted,
+                               std::uint64_t place,
+                               const std::shared_ptr<DevToolsServer>& server) noexcept {
+  SocketHandles fds{fd, -1, server->limits.drain_time};
+  // The place is given up once the end is said, before the socket is closed.
+  Seat seat(server->admission, place);
+  try {
+    serve(fds, *server, accepted, seat);
+  } catch (const std::exception&) {
+    // Memory ran out for this connection: it ends, and the others go on.
   }
-  --server->open;
+  fds.say_the_end();
 }
 
 }  // namespace app

@@ -4,15 +4,16 @@
 // until the connection ends.
 #include "app/src/devtools/cdp_server.h"
 
-#include <atomic>
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace app {
 
 // What the endpoint's threads share: the token, the limits, the outbox, the way to the UI thread
-// and the count of connections being served.
+// and the connections being served.
 struct DevToolsServer {
   DevToolsServer(std::string token, DevToolsLimits limits, DevToolsThreadStart start_thread,
                  std::shared_ptr<DevToolsOutbox> outbox, AppMessageSender sender)
@@ -26,12 +27,15 @@ struct DevToolsServer {
   DevToolsThreadStart start_thread;
   std::shared_ptr<DevToolsOutbox> outbox;
   AppMessageSender sender;
-  std::atomic<std::size_t> open{0};
+  DevToolsAdmission admission{limits};
 };
 
-// Serves the socket until its connection ends, then closes it; counts itself out of `open` (the
-// acceptor counted it in). Throws nothing.
-void serve_devtools_connection(int fd, const std::shared_ptr<DevToolsServer>& server) noexcept;
+// Serves the socket, accepted at `accepted`, until its connection ends, then closes it; gives
+// up its `place` in the admission (the acceptor took it) before the socket is closed. Throws
+// nothing.
+void serve_devtools_connection(int fd, std::chrono::steady_clock::time_point accepted,
+                               std::uint64_t place,
+                               const std::shared_ptr<DevToolsServer>& server) noexcept;
 
 // Sends all the bytes, or fails.
 bool send_all(int fd, std::string_view bytes);

@@ -12,17 +12,20 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <thread>
+#include <vector>
 
 namespace app {
 
@@ -77,17 +80,19 @@ void refuse(int fd) {
   for (int i = 0; i < 16 && ::recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0; ++i) {}
 }
 
-// Hands the socket to a connection thread of its own; a connection that cannot have one is
-// refused and closed.
-void serve_on_thread(int fd, const std::shared_ptr<DevToolsServer>& server) noexcept {
+// Hands a socket that has begun to speak to a connection thread of its own; one that has no
+// place, or cannot have a thread, is refused and closed.
+void serve_on_thread(int fd, std::chrono::steady_clock::time_point accepted,
+                     const std::shared_ptr<DevToolsServer>& server) noexcept {
   const int one = 1;
   (void)::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   bool started = false;
   try {
-    if (server->open.load() < server->limits.connections) {
-      ++server->open;
-      started = server->start_thread([fd, server] { serve_devtools_connection(fd, server); });
-      if (!started) --server->open;
+    if (const std::optional<std::uint64_t> place = server->admission.admit(fd)) {
+      started = server->start_thread([fd, accepted, place = *place, server] {
+        serve_devtools_connection(fd, accepted, place, server);
+      });
+      if (!started) server->admission.leave(*place, false);
     }
     if (!started) refuse(fd);
   } catch (const std::exception&) {
@@ -96,23 +101,138 @@ void serve_on_thread(int fd, const std::shared_ptr<DevToolsServer>& server) noex
   if (!started) ::close(fd);
 }
 
-void accept_connections(int listener, const std::shared_ptr<DevToolsServer>& server) noexcept {
-  for (;;) {
-    const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd >= 0) {
-      serve_on_thread(fd, server);
-      continue;
-    }
-    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-      // Out of handles or memory: what is open must end before a new one can come.
-      ::usleep(50'000);
-      continue;
-    }
-    if (errno != EINTR && errno != ECONNABORTED && errno != EPROTO && errno != EPERM) return;
-  }
+enum class Spoke { Not, Yes, Gone };
+
+// Whether a connection the system woke for has sent a byte, or went away without one.
+Spoke spoke_on(int fd) {
+  char first = 0;
+  const ssize_t n = ::recv(fd, &first, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (n > 0) return Spoke::Yes;
+  return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? Spoke::Not
+                                                                              : Spoke::Gone;
 }
 
+// A connection accepted that has sent nothing yet: the acceptor holds it without a thread.
+struct SilentConnection {
+  int fd = -1;
+  std::chrono::steady_clock::time_point accepted;
+};
+
+// Accepts one connection at a time and holds those that have sent nothing, each until its first
+// byte (then it has a thread of its own), its time is up, or a newcomer needs its place.
+class Acceptor {
+ public:
+  Acceptor(int listener, std::shared_ptr<DevToolsServer> server)
+      : listener_(listener),
+        server_(std::move(server)),
+        silent_time_(std::min(server_->limits.silent_time, server_->limits.head_time)) {}
+
+  void run() noexcept {
+    std::vector<pollfd> polled;
+    for (;;) {
+      polled.assign(1, pollfd{listener_, POLLIN, 0});
+      for (const SilentConnection& c : silent_) polled.push_back({c.fd, POLLIN, 0});
+      const int ready = ::poll(polled.data(), polled.size(), wait_ms());
+      if (ready < 0) {
+        if (errno != EINTR && errno != ENOMEM) return;
+        if (errno == ENOMEM) ::usleep(50'000);
+        continue;
+      }
+      const auto now = std::chrono::steady_clock::now();
+      hand_on_or_close(polled, now);
+      if ((polled[0].revents & POLLIN) && !accept_one(now)) return;
+    }
+  }
+
+ private:
+  // Until the oldest silent connection's time is up; for ever when there is none.
+  int wait_ms() const {
+    if (silent_.empty()) return -1;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        silent_.front().accepted + silent_time_ - std::chrono::steady_clock::now());
+    return static_cast<int>(std::clamp<std::int64_t>(left.count() + 1, 0, 60'000));
+  }
+
+  // A connection that spoke goes to its thread; one that went away without a word, or whose
+  // time is up, is closed, taking no place from the others.
+  void hand_on_or_close(const std::vector<pollfd>& polled,
+                        std::chrono::steady_clock::time_point now) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < silent_.size(); ++i) {
+      const SilentConnection c = silent_[i];
+      const Spoke spoke =
+          polled.size() > i + 1 && polled[i + 1].revents != 0 ? spoke_on(c.fd) : Spoke::Not;
+      if (spoke == Spoke::Yes)
+        serve_on_thread(c.fd, c.accepted, server_);
+      else if (spoke == Spoke::Gone || now >= c.accepted + silent_time_)
+        ::close(c.fd);
+      else
+        silent_[kept++] = c;
+    }
+    silent_.resize(kept);
+  }
+
+  // False when the listener has failed for good.
+  bool accept_one(std::chrono::steady_clock::time_point now) {
+    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        // Out of handles or memory: what is open must end before a new one can come.
+        ::usleep(50'000);
+        return true;
+      }
+      return errno == EINTR || errno == ECONNABORTED || errno == EPROTO || errno == EPERM ||
+             errno == EAGAIN || errno == EWOULDBLOCK;
+    }
+    if (silent_.size() >= std::max<std::size_t>(server_->limits.silent, 1)) {
+      ::close(silent_.front().fd);
+      silent_.erase(silent_.begin());
+    }
+    silent_.push_back({fd, now});
+    return true;
+  }
+
+  const int listener_;
+  const std::shared_ptr<DevToolsServer> server_;
+  const std::chrono::milliseconds silent_time_;
+  std::vector<SilentConnection> silent_;  // the oldest first
+};
+
 }  // namespace
+
+DevToolsAdmission::DevToolsAdmission(const DevToolsLimits& limits)
+    : share_(std::max<std::size_t>(std::min(limits.before_upgrade, limits.connections), 1)),
+      connections_(std::max<std::size_t>(limits.connections, 1)) {}
+
+std::optional<std::uint64_t> DevToolsAdmission::admit(int fd) {
+  std::lock_guard lock(mutex_);
+  if (before_upgrade_.size() >= share_ || before_upgrade_.size() + upgraded_ >= connections_) {
+    if (before_upgrade_.empty()) return std::nullopt;
+    // Its thread finds its socket shut and ends; the socket stays open until the thread has
+    // given up its place, so the number shut down here is still the connection's.
+    const auto oldest = before_upgrade_.begin();
+    ::shutdown(oldest->second, SHUT_RDWR);
+    before_upgrade_.erase(oldest);
+  }
+  const std::uint64_t place = ++next_place_;
+  before_upgrade_.emplace(place, fd);
+  return place;
+}
+
+bool DevToolsAdmission::upgrade(std::uint64_t place) {
+  std::lock_guard lock(mutex_);
+  if (before_upgrade_.erase(place) == 0) return false;
+  ++upgraded_;
+  return true;
+}
+
+void DevToolsAdmission::leave(std::uint64_t place, bool upgraded) {
+  std::lock_guard lock(mutex_);
+  if (upgraded)
+    --upgraded_;
+  else
+    before_upgrade_.erase(place);
+}
 
 bool DevToolsBudget::take(std::size_t n) {
   std::size_t now = held_.load();
@@ -265,7 +385,10 @@ std::expected<DevToolsEndpoint, std::string> start_devtools_endpoint(
   endpoint.outbox->budget = std::make_shared<DevToolsBudget>(limits.held);
   auto server = std::make_shared<DevToolsServer>(endpoint.token, limits, start_thread,
                                                  endpoint.outbox, sender);
-  if (!start_thread([listener, server] { accept_connections(listener, server); })) {
+  // The acceptor waits in `poll`, never in `accept`: a connection gone before its accept would
+  // hold it there.
+  (void)::fcntl(listener, F_SETFL, ::fcntl(listener, F_GETFL) | O_NONBLOCK);
+  if (!start_thread([listener, server] { Acceptor(listener, server).run(); })) {
     ::close(listener);
     return std::unexpected(std::string(kNoThread));
   }

@@ -6,7 +6,9 @@
 //
 // Any local process can reach the port, so nothing a client sends or fails to read may stop the
 // application: the connections, their time before the upgrade, the bytes they hold and the
-// requests they have waiting on the UI thread are all bounded (`DevToolsLimits`).
+// requests they have waiting on the UI thread are all bounded (`DevToolsLimits`). Nor may a
+// crowd of connections without the token keep the token's holder out: those before their
+// upgrade have a share of the connections and give way to newcomers, the longest waiting first.
 #include "app/src/messages/app_message.h"
 #include "base/src/blocking_queue.h"
 #include "json/src/value.h"
@@ -32,9 +34,19 @@ inline constexpr std::uint64_t kMaxMessage = std::uint64_t{1} << 28;
 struct DevToolsLimits {
   // From the connection's accept to the end of its request head.
   std::chrono::milliseconds head_time{10'000};
-  // Connections open at once, before and after their upgrade; past it a new one is answered
-  // "503 Service Unavailable" and closed.
+  // Connections served at once, before and after their upgrade; when those past their upgrade
+  // take them all, a new one is answered "503 Service Unavailable" and closed.
   std::size_t connections = 64;
+  // Of those, the connections before their upgrade (reading their head, or answered over HTTP
+  // and ending); past it the one that has been at it longest ends for the newcomer, so a client
+  // that sends its head at once always comes through and the rest stay for upgraded ones.
+  std::size_t before_upgrade = 16;
+  // Connections that have sent nothing yet, held by the acceptor without a thread; past it the
+  // one that has waited longest is closed for the newcomer.
+  std::size_t silent = 8;
+  // From the accept to a connection's first byte; one that sends nothing is closed sooner than
+  // a head that comes slowly.
+  std::chrono::milliseconds silent_time{2'000};
   // One message, all its fragments together.
   std::size_t message = kMaxMessage;
   // What all connections hold together: messages being read and waiting for the UI thread, and
@@ -93,6 +105,34 @@ class DevToolsQueue {
   std::condition_variable writer_ended_;
   int socket_ = -1;
   bool writer_done_ = false;
+};
+
+// The connections being served, counted against their limits. A connection before its upgrade
+// holds a place in that share by its socket: a newcomer past the share shuts the oldest one's
+// socket down, which ends it.
+class DevToolsAdmission {
+ public:
+  explicit DevToolsAdmission(const DevToolsLimits& limits);
+  DevToolsAdmission(const DevToolsAdmission&) = delete;
+  DevToolsAdmission& operator=(const DevToolsAdmission&) = delete;
+
+  // A place for a connection that has begun its head on socket `fd`, having ended the oldest
+  // connection before its upgrade when their share (or every connection) is taken; none when
+  // connections past their upgrade take every one.
+  std::optional<std::uint64_t> admit(int fd);
+  // The connection passes its upgrade and leaves the share of those before it; false when it was
+  // ended to make room meanwhile.
+  bool upgrade(std::uint64_t place);
+  // The connection ends: no one shuts its socket down once this returns.
+  void leave(std::uint64_t place, bool upgraded);
+
+ private:
+  std::mutex mutex_;
+  std::map<std::uint64_t, int> before_upgrade_;  // place to socket, the oldest first
+  std::size_t upgraded_ = 0;
+  std::uint64_t next_place_ = 0;
+  const std::size_t share_;
+  const std::size_t connections_;
 };
 
 struct DevToolsOutbox {

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 int main(int argc, char** argv) {
+  // The person's own session bus is none of the tests' business: a finished turn must not show a
+  // notification on the desktop of whoever runs them. A test that speaks to a bus starts a
+  // private one and names it.
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quelvarine-tests-have-no-bus", 1);
   app::wire_application();
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -3,8 +3,10 @@
 #include "base/src/immortal.h"
 
 #include <dlfcn.h>
+#include <openssl/crypto.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace platform {
@@ -18,6 +20,8 @@ std::expected<void*, std::string> LazyLibrary::handle() {
       error_ = "the library " + file_ + " could not be loaded: " +
                (why != nullptr ? why : "the dynamic loader gave no reason");
       std::fprintf(stderr, "%s\n", error_.c_str());
+    } else if (opened_ != nullptr) {
+      opened_();
     }
   });
   if (handle_ == nullptr) return std::unexpected(error_);
@@ -50,16 +54,28 @@ struct Soname {
 
 // Never destroyed: a worker thread may still make a request while the process ends. The value is
 // built in place, not const, so it may be changed through what `get` gives.
-template <Soname File>
+template <Soname File, void (*Opened)() = nullptr>
 LazyLibrary& library() {
-  static base::Immortal<LazyLibrary> kept(File.text);
+  static base::Immortal<LazyLibrary> kept(File.text, Opened);
   return const_cast<LazyLibrary&>(kept.get());
+}
+
+// The crypto library, opened by itself or under the HTTP library, tears its state down in an
+// exit handler of its own, while the worker threads, which are never joined, may still be inside
+// it: the process then died as it ended. Told so before its first use, it keeps its state until
+// the process is gone.
+void keep_crypto_to_the_end() {
+  void* crypto = dlopen("libcrypto.so.3", RTLD_NOW | RTLD_LOCAL);
+  if (crypto == nullptr) return;
+  using Init = int(std::uint64_t, const OPENSSL_INIT_SETTINGS*);
+  if (auto* init = reinterpret_cast<Init*>(dlsym(crypto, "OPENSSL_init_crypto")))
+    init(OPENSSL_INIT_NO_ATEXIT, nullptr);
 }
 
 }  // namespace
 
-LazyLibrary& curl_library() { return library<"libcurl.so.4">(); }
-LazyLibrary& crypto_library() { return library<"libcrypto.so.3">(); }
+LazyLibrary& curl_library() { return library<"libcurl.so.4", keep_crypto_to_the_end>(); }
+LazyLibrary& crypto_library() { return library<"libcrypto.so.3", keep_crypto_to_the_end>(); }
 LazyLibrary& rsvg_library() { return library<"librsvg-2.so.2">(); }
 LazyLibrary& jpeg_library() { return library<"libturbojpeg.so.0">(); }
 LazyLibrary& webp_library() { return library<"libwebp.so.7">(); }

@@ -22,7 +22,9 @@ namespace platform {
 class LazyLibrary {
  public:
   // `file`: the library's soname, as the dynamic loader looks it up ("libcurl.so.4").
-  explicit LazyLibrary(std::string file) : file_(std::move(file)) {}
+  // `opened`, when given, runs once right after the library is opened, before its first use.
+  explicit LazyLibrary(std::string file, void (*opened)() = nullptr)
+      : file_(std::move(file)), opened_(opened) {}
   LazyLibrary(const LazyLibrary&) = delete;
   LazyLibrary& operator=(const LazyLibrary&) = delete;
 
@@ -36,6 +38,7 @@ class LazyLibrary {
 
  private:
   std::string file_;
+  void (*opened_)() = nullptr;
   std::once_flag once_;
   void* handle_ = nullptr;
   std::string error_;

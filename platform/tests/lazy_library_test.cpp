@@ -1,13 +1,18 @@
 // A library opened at its first use: one that is missing says so by name, the same each time
 // and from any thread, and its functions are null; the HTTP and crypto libraries' functions,
-// called by their own names, reach the libraries, options and answers passed through whole.
+// called by their own names, reach the libraries, options and answers passed through whole; a
+// process that ends while threads are still inside them ends cleanly.
 #include "platform/src/lazy_library.h"
+#include "platform/src/process.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <openssl/crypto.h>
 #include <openssl/sha.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,6 +77,43 @@ TEST(LazyLibrary, TheCryptoLibrarysCallsReachIt) {
   const char a[] = "same", b[] = "same", c[] = "else";
   EXPECT_EQ(CRYPTO_memcmp(a, b, 4), 0);
   EXPECT_NE(CRYPTO_memcmp(a, c, 4), 0);
+}
+
+constexpr const char* kExitChild = "QV_LAZY_LIBRARY_EXIT_CHILD";
+
+// The child of the test below: threads busy in the crypto and HTTP libraries, never joined, as the
+// application's workers are, while the process ends.
+TEST(LazyLibraryAtExit, Child) {
+  if (std::getenv(kExitChild) == nullptr) GTEST_SKIP() << "the next test runs it in a process";
+  ASSERT_EQ(curl_global_init(CURL_GLOBAL_DEFAULT), CURLE_OK);
+  constexpr int kThreads = 4;
+  static std::atomic<int> busy{0};
+  for (int i = 0; i < kThreads; ++i)
+    std::thread([] {
+      for (bool first = true;; first = false) {
+        unsigned char digest[SHA256_DIGEST_LENGTH];
+        SHA256(reinterpret_cast<const unsigned char*>("abc"), 3, digest);
+        curl_easy_cleanup(curl_easy_init());
+        if (first) busy.fetch_add(1);
+      }
+    }).detach();
+  while (busy.load() < kThreads) std::this_thread::yield();
+  std::exit(0);
+}
+
+TEST(LazyLibraryAtExit, AProcessEndingWhileThreadsAreInsideTheLibrariesEndsCleanly) {
+  for (int run = 0; run < 10; ++run) {
+    ::setenv(kExitChild, "1", 1);
+    auto child = platform::spawn_process({.program = "/proc/self/exe",
+                                          .args = {"--gtest_filter=LazyLibraryAtExit.Child"},
+                                          .out = platform::Stdio::Null,
+                                          .err = platform::Stdio::Null});
+    ::unsetenv(kExitChild);
+    ASSERT_TRUE(child.has_value()) << child.error().to_string();
+    const auto status = child->wait_for(std::chrono::minutes(2));
+    ASSERT_TRUE(status.has_value()) << "the child hangs";
+    EXPECT_TRUE(status->success()) << "run " << run << ": " << status->to_string();
+  }
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(FolderName, TakesTheLastComponent) {
+TEST(FolderName, TakesTheLastComponentAsAFilesNameIsShown) {
   const std::pair<std::string, std::string> cases[] = {
       {"/home/me/project/", "project"},
       {"C:\\work\\app\\\\", "app"},
@@ -21,6 +21,8 @@ TEST(FolderName, TakesTheLastComponent) {
       {"///", "No folder"},
       {"C:\\", "C:"},
       {"plain", "plain"},
+      // A folder's name that would read turned around is written out.
+      {"/home/me/evil\u202Ecod.exe", "evil<U+202E>cod.exe"},
   };
   for (const auto& [path, name] : cases) EXPECT_EQ(app::folder_name(path), name) << path;
 }

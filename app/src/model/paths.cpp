@@ -1,5 +1,7 @@
 #include "app/src/model/paths.h"
 
+#include "app/src/model/output_text.h"
+
 namespace app {
 
 namespace {
@@ -18,7 +20,7 @@ std::string folder_name(std::string_view path) {
   const auto cut = rest.find_last_of("/\\");
   const std::string_view piece = cut == std::string_view::npos ? rest : rest.substr(cut + 1);
   if (piece.empty()) return "No folder";
-  return std::string(piece);
+  return shown_file_name(piece);
 }
 
 std::string relative_path(std::string_view path, std::string_view base) {

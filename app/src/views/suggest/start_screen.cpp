@@ -2,6 +2,8 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/model/output_text.h"
+#include "app/src/model/paths.h"
 #include "app/src/model/session_bookkeeping.h"
 #include "app/src/model/starter_prompts.h"
 #include "app/src/views/accessible.h"
@@ -43,8 +45,9 @@ ui::AnyElement start_chip(Root& root, std::size_t n, const ViewColors& c, ui::Co
 std::string folder_label(const Root& root) {
   const std::string& folder = root.model.active_project;
   if (folder.empty()) return "Choose a folder to work in";
-  const std::string name = std::filesystem::path(folder).filename().string();
-  return name.empty() ? folder : name;
+  // The root folder has no last component: it is named by its path.
+  const std::filesystem::path path(folder);
+  return path == path.root_path() ? shown_file_name(folder) : folder_name(folder);
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST_F(ComposerEndToEnd, EscapeStopsTheRunningTurn) {
   win_->draw();
   ASSERT_TRUE(w().bounds("stop")) << "an empty composer offers the stop button while a turn runs";
   w().keystrokes("escape");
-  ASSERT_TRUE(win_->pump_until([&] { return !running(); }, 5s));
+  ASSERT_TRUE(win_->pump_until([&] { return !running(); }));
   win_->draw();
   EXPECT_FALSE(w().bounds("stop"));
   EXPECT_TRUE(w().bounds("send"));
@@ -152,7 +152,7 @@ TEST_F(ComposerEndToEnd, EscapeClosesAnOpenMenuFirstAndStopsNothing) {
 
   // With nothing open, escape stops the turn.
   w().keystrokes("escape");
-  EXPECT_TRUE(win_->pump_until([&] { return !running(); }, 5s));
+  EXPECT_TRUE(win_->pump_until([&] { return !running(); }));
 }
 
 TEST_F(ComposerEndToEnd, AMessageSentDuringATurnWaitsQueuedUntilSendNow) {
@@ -227,7 +227,7 @@ TEST_F(ComposerEndToEnd, SendNowWhoseStopIsRefusedSaysSoAndSendsNothing) {
   ASSERT_EQ(call("POST", "/standin/test-control", R"({"refuseAborts":1})").status, 200);
   win_->draw();
   ASSERT_TRUE(quick_click("send-now-" + queued_id));
-  ASSERT_TRUE(win_->pump_until([&] { return win_->root().view.notice.has_value(); }, 5s))
+  ASSERT_TRUE(win_->pump_until([&] { return win_->root().view.notice.has_value(); }))
       << "the refused stop is told at once";
   const std::string notice = **win_->root().view.notice;
   EXPECT_TRUE(notice.starts_with("Could not send now: ")) << notice;
@@ -244,7 +244,7 @@ TEST_F(ComposerEndToEnd, FilesChosenInTheDialogOrDroppedAttach) {
   qvtest::write_file(file, "notes");
   win_->test_app().platform().scripted_answers.push_back(std::vector<std::filesystem::path>{file});
   ASSERT_TRUE(w().click("attach"));
-  ASSERT_TRUE(win_->pump_until([&] { return model().composer.attachments.size() == 1; }, 5s));
+  ASSERT_TRUE(win_->pump_until([&] { return model().composer.attachments.size() == 1; }));
   EXPECT_EQ(model().composer.attachments[0].name, "notes.txt");
 
   const std::filesystem::path other = project_ / "other.txt";
@@ -252,7 +252,7 @@ TEST_F(ComposerEndToEnd, FilesChosenInTheDialogOrDroppedAttach) {
   const auto composer = w().bounds("composer");
   ASSERT_TRUE(composer);
   w().drop_files(composer->center(), {other});
-  ASSERT_TRUE(win_->pump_until([&] { return model().composer.attachments.size() == 2; }, 5s));
+  ASSERT_TRUE(win_->pump_until([&] { return model().composer.attachments.size() == 2; }));
   EXPECT_EQ(model().composer.attachments[1].name, "other.txt");
   EXPECT_TRUE(w().bounds("attachment-1"));
 }

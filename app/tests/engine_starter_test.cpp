@@ -25,7 +25,8 @@ constexpr std::string_view kNoEngine =
     "package, or install the CLI. (";
 
 bool gone_soon(int pid) {
-  for (int i = 0; i < 300; ++i) {
+  const auto give_up = std::chrono::steady_clock::now() + qvtest::kHangBound;
+  while (std::chrono::steady_clock::now() < give_up) {
     if (::kill(pid, 0) != 0) return true;
     std::this_thread::sleep_for(10ms);
   }

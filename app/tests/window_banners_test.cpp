@@ -52,17 +52,7 @@ class WindowBanners : public apptest::StandinWindow {
     open_window(ui::headless::Rendering::Recorded, ui::Appearance::Light);
     ASSERT_TRUE(win_->pump_until([&] { return shown("session-" + id_); }));
     ASSERT_TRUE(win_->window().click("session-" + id_));
-    for (int attempt = 0; attempt < 80; ++attempt) {
-      const std::string title = "Listening " + std::to_string(attempt);
-      ASSERT_EQ(call("PATCH", "/session/" + id_, R"({"title":")" + title + R"("})").status, 200);
-      if (win_->pump_until([&] { return title_is(title); }, 250ms)) return;
-    }
-    FAIL() << "the event stream never connected";
-  }
-  bool title_is(const std::string& title) {
-    for (const auto& s : win_->model().sessions)
-      if (s.id == id_) return s.title == title;
-    return false;
+    ASSERT_TRUE(until_stream_connected(id_)) << "the event stream never connected";
   }
   void prompt(const std::string& text) {
     ASSERT_EQ(qvtest::send_prompt(engine_->url(), engine_->token(), project_.string(), id_, text),

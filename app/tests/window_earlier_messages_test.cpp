@@ -75,7 +75,7 @@ TEST_F(WindowEarlierMessages, TheRowStartsOneLoadAndAFailedOneWaitsForTheNextTri
   // Scrolled to the top, drawing the row starts the load with the limit raised; the engine
   // cannot be reached, so the load ends failed.
   ASSERT_TRUE(win_->window().scroll("transcript", ui::Point{ui::px(0), ui::px(100000)}));
-  ASSERT_TRUE(win_->pump_until([&] { return root().earlier_load_failed; }, 5s));
+  ASSERT_TRUE(win_->pump_until([&] { return root().earlier_load_failed; }));
   EXPECT_EQ(app::transcript_limit(root(), "s"), 800u);
   EXPECT_FALSE(root().loading_earlier_messages);
   EXPECT_EQ(root().model.transcript.size(), 150u) << "the shown messages stay";

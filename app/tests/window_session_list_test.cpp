@@ -31,7 +31,7 @@ TEST_F(WindowSessionList, AFolderWithoutSessionsStillListsAndThePinnedSessionOfA
   open_window();
   // Pinned in an earlier run, in a folder that is not open now.
   win_->root().model.pinned = {elsewhere};
-  ASSERT_TRUE(win_->pump_until([&] { return listed(elsewhere); }, 5s))
+  ASSERT_TRUE(win_->pump_until([&] { return listed(elsewhere); }))
       << "the open folder answered an empty list, and the pinned session was never asked for";
   win_->draw();
   EXPECT_TRUE(win_->window().bounds("session-" + elsewhere));

@@ -126,7 +126,7 @@ TEST_F(WorktreeSession, CtrlShiftNWorksInANewWorktreeAndDeletingWithItRemovesIt)
   EXPECT_NE(listed.find("worktree " + folder.string() + "\n"), std::string::npos) << listed;
   EXPECT_NE(listed.find("branch refs/heads/quelvarine/standin-1\n"), std::string::npos) << listed;
   // Saved at once, so that a later start still knows which worktree to remove with the session.
-  EXPECT_TRUE(win_->pump_until([&] { return !saved_worktree(id).empty(); }, 3s));
+  EXPECT_TRUE(win_->pump_until([&] { return !saved_worktree(id).empty(); }));
   EXPECT_EQ(saved_worktree(id), json::write(app::saved_worktree_value(saved)));
 
   // The engine made the session in the worktree; the sidebar lists it under its project.
@@ -248,7 +248,7 @@ TEST_F(WorktreeSession, AWorktreeGitRefusesToRemoveIsToldAndKeepsItsRecord) {
   const std::string id = new_worktree_session();
   ASSERT_FALSE(id.empty());
   const fs::path folder = model().worktrees.at(id).directory;
-  ASSERT_TRUE(win_->pump_until([&] { return !saved_worktree(id).empty(); }, 3s));
+  ASSERT_TRUE(win_->pump_until([&] { return !saved_worktree(id).empty(); }));
   const std::string saved = saved_worktree(id);
 
   w().move_to(ui::Point{ui::px(900), ui::px(400)});

@@ -54,7 +54,8 @@ class WindowOverlays : public apptest::StandinWindow {
   void SetUp() override {
     StandinWindow::SetUp();
     open_window();
-    win_->draw();
+    // Ctrl+N and the panels that ask the engine need it there first.
+    ASSERT_TRUE(win_->pump_until([&] { return win_->root().blocking.has_value(); }));
   }
   ui::headless::TestWindow& w() { return win_->window(); }
   app::Root& root() { return win_->root(); }
@@ -518,11 +519,16 @@ TEST_F(WindowOverlays, ANewSessionOrAnOpenedOneClosesTheOverlayOverTheWindowFirs
     SCOPED_TRACE(c.name);
     open(c);
     ASSERT_TRUE(open_now(c.overlay));
+    const std::optional<std::string> before = root().model.active_session_id;
     w().keystrokes("ctrl-n");
     win_->draw();
     win_->draw();
     EXPECT_FALSE(open_now(c.overlay)) << "Ctrl+N closed it";
-    ASSERT_TRUE(win_->pump_until([&] { return root().model.active_session_id.has_value(); }));
+    // The session this Ctrl+N made, not the one an earlier case made, is the one opened.
+    ASSERT_TRUE(win_->pump_until([&] {
+      const auto& now = root().model.active_session_id;
+      return now.has_value() && now != before;
+    }));
     w().keystrokes("x");
     EXPECT_EQ(root().model.composer.text, "x");
     run(app::command::SetComposerText{""});

@@ -36,6 +36,14 @@ class WindowSessionFork : public apptest::StandinWindow {
   }
   ui::headless::TestWindow& w() { return win_->window(); }
   const app::AppModel& model() { return win_->model(); }
+  // The rewind's own answer came, which puts the prompt back: the engine's event can mark the
+  // session reverted before it. The undo's answer, which takes the prompt back, likewise.
+  bool rewound() {
+    return model().revert_points.contains(id_) && model().rewound_prompts.contains(id_);
+  }
+  bool undone() {
+    return !model().revert_points.contains(id_) && !model().rewound_prompts.contains(id_);
+  }
   bool shown(const std::string& id) {
     win_->draw();
     return w().bounds(id).has_value();
@@ -89,7 +97,7 @@ TEST_F(WindowSessionFork, UndoTakesBackWhatTheRewindPutInTheComposer) {
   const std::string message = open_answered();
   ASSERT_FALSE(message.empty());
   ASSERT_TRUE(press("rewind-message-", message));
-  ASSERT_TRUE(win_->pump_until([&] { return model().revert_points.contains(id_); }));
+  ASSERT_TRUE(win_->pump_until([&] { return rewound(); }));
   const app::ComposerState& composer = model().composer;
   EXPECT_EQ(composer.text, kPrompt);
   ASSERT_EQ(composer.attachments.size(), 1u) << "the picture sent with it comes back too";
@@ -100,19 +108,18 @@ TEST_F(WindowSessionFork, UndoTakesBackWhatTheRewindPutInTheComposer) {
   write_frames("rewound-composer");
 
   ASSERT_TRUE(w().click("rewind-undo"));
-  ASSERT_TRUE(win_->pump_until(
-      [&] { return !model().revert_points.contains(id_) && model().transcript.size() == 2; }));
+  ASSERT_TRUE(win_->pump_until([&] { return undone() && model().transcript.size() == 2; }));
   EXPECT_EQ(composer.text, "") << "the message is back in the transcript, not in the composer";
   EXPECT_TRUE(composer.attachments.empty());
 
   // What the person changed after the rewind is theirs: Undo leaves their text alone.
   ASSERT_TRUE(press("rewind-message-", message));
-  ASSERT_TRUE(win_->pump_until([&] { return model().revert_points.contains(id_); }));
+  ASSERT_TRUE(win_->pump_until([&] { return rewound(); }));
   ASSERT_TRUE(w().click("composer"));
   w().keystrokes("end space a g a i n");
   ASSERT_EQ(composer.text, std::string(kPrompt) + " again");
   ASSERT_TRUE(w().click("rewind-undo"));
-  ASSERT_TRUE(win_->pump_until([&] { return !model().revert_points.contains(id_); }));
+  ASSERT_TRUE(win_->pump_until([&] { return undone(); }));
   EXPECT_EQ(composer.text, std::string(kPrompt) + " again");
 }
 

@@ -292,6 +292,10 @@ TEST_F(WindowCards, ALongPlanScrollsInsideItsBodyAndItsButtonsStayBelowIt) {
        {"patterns", json::Value::array()},
        {"metadata", json::Value(json::Object::from_distinct({{"plan", json::Value(plan)}}))},
        {"always", json::Value::array()}});
+  // The engine knows nothing of this request: the list the stream's connection reads again would
+  // take it away, so it is told once that list has come.
+  const auto& cards = *win_->root().view.cards;
+  ASSERT_TRUE(win_->pump_until([&] { return !cards.pending_load_running; }));
   win_->post(app::message::Event{json::Value(json::Object::from_distinct(
       {{"type", json::Value("permission.asked")}, {"properties", json::Value(properties)}}))});
   ASSERT_TRUE(until_shown("plan-card"));

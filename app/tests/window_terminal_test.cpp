@@ -51,6 +51,15 @@ class TerminalPane : public apptest::ModelWindow {
     w().keystrokes("ctrl-shift-v");
     redraw();
   }
+  // Keys are typed once the screen is clear: typed earlier, the tty echoes them before clear
+  // runs. A fresh shell's screen is its prompt alone too, so a line printed first tells the
+  // cleared screen from the one before.
+  bool clear_screen() {
+    paste("echo before-clear\n");
+    if (!wait_for_text("\nbefore-clear")) return false;
+    paste("clear\n");
+    return wait_for([&] { return text() == "$"; });
+  }
   // Typed as key events, one key a character.
   void type(std::string_view text) {
     for (char c : text) w().keystrokes(c == ' ' ? std::string("space") : std::string(1, c));
@@ -97,10 +106,8 @@ TEST_F(TerminalPane, AShellTakesPastesAndFollowsThePaneSize) {
   EXPECT_TRUE(wait_for_text(" 16")) << text();
   ASSERT_TRUE(wait_for_prompt()) << text();
 
-  // Typed keys go to the shell, not the window's bindings (Enter would send the composer). They
-  // are typed once the screen is clear: typed earlier, the tty echoes them before clear runs.
-  paste("clear\n");
-  ASSERT_TRUE(wait_for([&] { return text() == "$"; })) << text();
+  // Typed keys go to the shell, not the window's bindings (Enter would send the composer).
+  ASSERT_TRUE(clear_screen()) << text();
   w().keystrokes("e c h o space o k enter");
   EXPECT_TRUE(wait_for_text("\nok")) << text();
 }
@@ -288,8 +295,7 @@ TEST_F(TerminalPane, TheRowsAreTextTheMouseSelectsAndCopies) {
 TEST_F(TerminalPane, VimHearsTheTerminalAndLeavesThePromptWhereItWas) {
   open(ui::headless::Rendering::Pixels, ui::Appearance::Light);
   open_pane();
-  paste("clear\n");
-  ASSERT_TRUE(wait_for([&] { return text() == "$"; })) << text();
+  ASSERT_TRUE(clear_screen()) << text();
   type("vim -u NONE -N -i NONE -n");
   w().keystrokes("enter");
   ASSERT_TRUE(wait_for([&] {

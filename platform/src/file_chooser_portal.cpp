@@ -172,18 +172,26 @@ PortalAnswer choose_through_portal(const FileChoice& choice, Cancellation& cance
     return std::unexpected(PortalError{PortalFailure::Cancelled, "cancelled"});
   };
   const BusMethod ask{kPortal, kPortalPath, kChooser, choice.save ? "SaveFile" : "OpenFile"};
+  auto left = [] {
+    return std::unexpected(PortalError{PortalFailure::Failed, "the desktop's file chooser left"});
+  };
+  auto portal_owner = [&] {
+    return bus->call({kBus, "/org/freedesktop/DBus", kBus, "GetNameOwner"},
+                     g_variant_new("(s)", kPortal), "(s)", kLimit, &cancel);
+  };
   auto handle = bus->call(ask, request_args(choice, token), "(o)", kLimit, &cancel);
   if (!handle && handle.error().failure == BusFailure::Cancelled) return closed();
+  // The bus says "no reply" both when its wait ran out and when the portal left before it
+  // answered; a portal that has left says so.
+  if (!handle && handle.error().failure == BusFailure::NoAnswer && !portal_owner()) return left();
   if (!handle) return std::unexpected(portal_error(handle.error()));
   const gchar* handle_path = nullptr;
   g_variant_get(handle->get(), "(&o)", &handle_path);
   request = handle_path;
   // Only the portal's answer counts, from whoever owns its name now.
-  auto owner = bus->call({kBus, "/org/freedesktop/DBus", kBus, "GetNameOwner"},
-                         g_variant_new("(s)", kPortal), "(s)", kLimit, &cancel);
+  auto owner = portal_owner();
   if (!owner && owner.error().failure == BusFailure::Cancelled) return closed();
-  if (!owner)
-    return std::unexpected(PortalError{PortalFailure::Failed, "the desktop's file chooser left"});
+  if (!owner) return left();
   const gchar* owner_name = nullptr;
   g_variant_get(owner->get(), "(&s)", &owner_name);
   const std::string portal = owner_name;
@@ -197,8 +205,7 @@ PortalAnswer choose_through_portal(const FileChoice& choice, Cancellation& cance
       cancel);
   if (!answered) return closed();
   const auto heard = answer();
-  if (heard == responses.end())
-    return std::unexpected(PortalError{PortalFailure::Failed, "the desktop's file chooser left"});
+  if (heard == responses.end()) return left();
   // 1 is a cancel, and so is anything else: the desktop's chooser answers that the person ended
   // the dialog "in some other way" when it was closed with Escape.
   if (heard->code != 0) return std::vector<std::filesystem::path>{};

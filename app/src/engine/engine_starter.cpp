@@ -108,8 +108,10 @@ std::optional<KeptEngine> connect_engine(const EngineStartSink& report,
                     location.source,
                     found.standin,
                     storage_dir};
+  // Kept before it is said ready: whoever hears of it can find its process.
+  KeptEngine kept = keep_engine(std::move(*started));
   report(std::move(ready));
-  return keep_engine(std::move(*started));
+  return kept;
 }
 
 }  // namespace app

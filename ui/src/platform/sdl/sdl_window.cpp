@@ -404,6 +404,7 @@ bool Window::pump(std::optional<std::chrono::milliseconds> wait) {
   // A wait without end sleeps on the display's connection until an event or a wake comes.
   const int timeout = wait ? int(std::clamp<int64_t>(wait->count(), 0, INT_MAX)) : -1;
   bool got = SDL_WaitEventTimeout(&e, timeout) != 0;
+  x11_events_answered();
   auto& windows = Impl::registry();
   while (got) {
     if (e.type != wake_event.load()) {
@@ -420,6 +421,7 @@ bool Window::pump(std::optional<std::chrono::milliseconds> wait) {
       }
     }
     got = SDL_PollEvent(&e) != 0;
+    x11_events_answered();
   }
   std::vector<Impl*> all;
   for (auto& [key, window] : windows) all.push_back(window);

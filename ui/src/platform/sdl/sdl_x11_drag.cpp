@@ -28,10 +28,12 @@ const XEvent* x11_event(const SDL_Event& e) {
 }
 
 // Keeps SDL's copies of the X events from the event queue, all but the drag's, so that reading
-// the drags wakes the window for nothing else.
+// the drags wakes the window for nothing else. SDL goes on to answer each event it copied here,
+// another program's request for the clipboard too.
 int keep_drag_events(void*, SDL_Event* e) {
   if (e->type != SDL_SYSWMEVENT) return 1;
   const XEvent* x = x11_event(*e);
+  if (x != nullptr) x11_event_heard(x->xany.display, x->type);
   return x != nullptr && drag_event(*x) ? 1 : 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <mutex>
+#include <optional>
 
 // Last: Xlib's macros (None, Bool, Status) would rewrite names in the headers above.
 #include <X11/Xlib-xcb.h>
@@ -26,6 +27,8 @@ struct Guard {
   XErrorHandler previous = nullptr;
   XErrorHandler xlib = nullptr;
   std::deque<OutsideRange> outside;
+  // The range of SDL's answer to a clipboard request, while it is being made.
+  std::optional<OutsideRange> answering;
 };
 
 Guard& guard() {
@@ -67,6 +70,30 @@ int on_x_error(Display* display, XErrorEvent* error) {
   return result;
 }
 
+// A range is open while its requests are made: a round trip's error comes back within it.
+void open_range(Guard& g, Display* display, unsigned long first) {
+  const unsigned long answered = LastKnownRequestProcessed(display);
+  std::erase_if(g.outside,
+                [&](const OutsideRange& r) { return r.display == display && r.last < answered; });
+  if (g.outside.size() >= kKeptRanges) g.outside.pop_front();
+  g.outside.push_back({display, first, kOpen});
+}
+
+void close_range(Guard& g, Display* display, unsigned long first) {
+  const unsigned long last = NextRequest(display) - 1;
+  for (auto r = g.outside.rbegin(); r != g.outside.rend(); ++r) {
+    if (r->display != display || r->first != first || r->last != kOpen) continue;
+    r->last = last;
+    break;
+  }
+}
+
+void close_answer(Guard& g) {
+  if (!g.answering) return;
+  close_range(g, g.answering->display, g.answering->first);
+  g.answering.reset();
+}
+
 }  // namespace
 
 void guard_x11_errors() {
@@ -80,29 +107,35 @@ void guard_x11_errors() {
   g.previous = current;
   // A display opened since may have the address of one that closed.
   g.outside.clear();
+  g.answering.reset();
 }
 
-// The range is open while the requests are made: a round trip's error comes back within it.
 OutsideRequests::OutsideRequests(_XDisplay* display)
     : display_(display), first_(NextRequest(display)) {
   Guard& g = guard();
   std::lock_guard lock(g.mutex);
-  const unsigned long answered = LastKnownRequestProcessed(display_);
-  std::erase_if(g.outside,
-                [&](const OutsideRange& r) { return r.display == display_ && r.last < answered; });
-  if (g.outside.size() >= kKeptRanges) g.outside.pop_front();
-  g.outside.push_back({display_, first_, kOpen});
+  open_range(g, display_, first_);
 }
 
 OutsideRequests::~OutsideRequests() {
-  const unsigned long last = NextRequest(display_) - 1;
   Guard& g = guard();
   std::lock_guard lock(g.mutex);
-  for (auto r = g.outside.rbegin(); r != g.outside.rend(); ++r) {
-    if (r->display != display_ || r->first != first_ || r->last != kOpen) continue;
-    r->last = last;
-    break;
-  }
+  close_range(g, display_, first_);
+}
+
+void x11_event_heard(_XDisplay* display, int type) {
+  Guard& g = guard();
+  std::lock_guard lock(g.mutex);
+  close_answer(g);
+  if (type != SelectionRequest) return;
+  g.answering = OutsideRange{display, NextRequest(display), kOpen};
+  open_range(g, display, g.answering->first);
+}
+
+void x11_events_answered() {
+  Guard& g = guard();
+  std::lock_guard lock(g.mutex);
+  close_answer(g);
 }
 
 }  // namespace ui::sdl

@@ -29,4 +29,13 @@ class OutsideRequests {
   unsigned long first_;
 };
 
+// SDL answers another program's request for the clipboard's text itself, once its event has
+// passed the event filter: the filter tells of each event it sees, and the requests made from a
+// clipboard request's event until the next event, or until `x11_events_answered`, are let go as
+// those of `OutsideRequests` are (a requestor or property of no one's, or of the application's
+// own range that it never made).
+void x11_event_heard(_XDisplay* display, int type);
+// SDL has answered every event it read: the requests from here on are the application's own.
+void x11_events_answered();
+
 }  // namespace ui::sdl

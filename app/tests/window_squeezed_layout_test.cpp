@@ -163,6 +163,43 @@ TEST_F(WindowSqueezedLayout, BesideAWidePaneTheTranscriptKeepsItsLeastWidthAndEv
   }
 }
 
+// A second session in the split view beside a pane: the columns give way for the split view too,
+// the transcript keeps its least width and its header's buttons stay over it, whatever room the
+// split view has left.
+TEST_F(WindowSqueezedLayout, BesideTheSplitViewAndAPaneTheTranscriptKeepsItsLeastWidth) {
+  for (const Size size : {Size{900, 820}, Size{1280, 820}, Size{1600, 1000}}) {
+    for (const auto& [appearance, theme] : kThemes) {
+      const std::string where = fmt::format("{} px ({})", size.width, theme);
+      open_at(size, appearance);
+      model().sessions.push_back(
+          app::SessionEntry{.id = "ses_2", .title = "The second session", .directory = "/p"});
+      run(app::command::OpenSplit{"ses_2"});
+      model().split.transcript = model().transcript;
+      model().panes.right = "terminal";
+      redraw();
+      keep_frame(fmt::format("squeezed_split_{}_{}", size.width, theme));
+
+      const auto main = w().bounds("main");
+      const auto split = w().bounds("split-view");
+      const auto pane = w().bounds("side-pane");
+      const auto toolbar = w().bounds("toolbar");
+      ASSERT_TRUE(main && split && pane && toolbar) << where;
+      EXPECT_GE(main->size.width.f(), app::kTranscriptMinWidth - 0.5f) << where;
+      EXPECT_GE(split->size.width.f(), app::kSplitViewMinWidth - 0.5f) << where;
+      EXPECT_GE(pane->size.width.f(), app::kPaneWidthLimits.min - 0.5f) << where;
+      EXPECT_LE(main->right().f(), split->left().f() + 0.5f) << where;
+      EXPECT_LE(split->right().f(), pane->left().f() + 0.5f) << where;
+      EXPECT_LE(pane->right().f(), size.width + 0.5f) << where << ": the pane runs out";
+      EXPECT_LE(toolbar->right().f(), main->right().f() + 0.5f)
+          << where << ": the header's buttons run over the split view";
+      for (const std::string id : {"agent-pill", "model-pill", "mode-pill", "background-pill"})
+        expect_whole_labels(id, where);
+      for (const ui::Bounds& block : code_areas(w()))
+        EXPECT_LE(block.right().f(), main->right().f()) << where << ": code runs under the split";
+    }
+  }
+}
+
 TEST_F(WindowSqueezedLayout, TheUpdatesButtonsKeepTheirLabelsBesideALongStatusLine) {
   struct Case {
     const char* name;

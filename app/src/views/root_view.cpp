@@ -110,7 +110,9 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
                              .flex()
                              .flex_col()
                              .flex_1()
-                             .min_w(ui::px(0))
+                             // Beside the split view the transcript keeps its least width and
+                             // the split view takes what is left of the centre.
+                             .min_w(ui::px(split_view_shown(root.model) ? kTranscriptMinWidth : 0))
                              .h_full()
                              .child(render_conversation_header(root, window, cx, c))
                              .child(start_screen_shown(root)

@@ -34,15 +34,18 @@ WindowColumns window_columns(const AppModel& m, bool sidebar_shown,
   if (m.panes.rail) c.rail = m.layout.rail.value_or(kDefaultRailWidth);
   if (!known(window_width)) return c;
   const float w = *window_width;
-  if (w - c.sidebar - c.pane - c.rail < kTranscriptWidthBesideRail) c.rail = 0;
+  const float split = split_view_shown(m) ? kSplitViewMinWidth : 0;
+  if (w - c.sidebar - c.pane - c.rail < kTranscriptWidthBesideRail + split) c.rail = 0;
+  const float centre = kTranscriptMinWidth + split;
   if (c.pane <= 0) return c;
   // The pane narrows down to its least width before the sidebar gives way, and takes back what
   // it can of its own width once the sidebar has gone.
-  if (w - c.sidebar - c.rail - kPaneWidthLimits.min < kTranscriptMinWidth) c.sidebar = 0;
-  c.pane = std::max(kPaneWidthLimits.min,
-                    std::min(c.pane, w - c.sidebar - c.rail - kTranscriptMinWidth));
+  if (w - c.sidebar - c.rail - kPaneWidthLimits.min < centre) c.sidebar = 0;
+  c.pane = std::max(kPaneWidthLimits.min, std::min(c.pane, w - c.sidebar - c.rail - centre));
   return c;
 }
+
+bool split_view_shown(const AppModel& m) { return m.split.session_id && !m.split.docked; }
 
 WindowColumns drawn_columns(const Root& root, const ui::Window& window) {
   return window_columns(root.model, root.view.sidebar_shown, window.viewport_size().width.f());
@@ -60,7 +63,8 @@ float pane_drag_width(const AppModel& m, bool sidebar_shown, std::string_view ta
     // the rail needs, so that no drag pushes out a column the person keeps open.
     const WindowColumns c = window_columns(m, sidebar_shown, window_width);
     const float others = sidebar ? c.pane + c.rail : rail ? c.pane + c.sidebar : c.sidebar + c.rail;
-    const float transcript = c.rail > 0 ? kTranscriptWidthBesideRail : kTranscriptMinWidth;
+    const float transcript = (c.rail > 0 ? kTranscriptWidthBesideRail : kTranscriptMinWidth) +
+                             (split_view_shown(m) ? kSplitViewMinWidth : 0);
     upper = std::min(upper, std::max(limits.min, *window_width - others - transcript));
   }
   return std::clamp(start_width + (sidebar ? travel : -travel), limits.min, upper);

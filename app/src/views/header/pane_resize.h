@@ -26,11 +26,15 @@ inline constexpr float kTranscriptWidthBesideRail = 520;
 // The transcript's least width beside the side pane and the sidebar: a drag leaves at least this,
 // and the pane narrows, then the sidebar gives way, where the window would leave less.
 inline constexpr float kTranscriptMinWidth = 380;
+// The split view's least width beside the transcript: the columns give way for it as they do for
+// the transcript, and the transcript keeps its own least width beside it.
+inline constexpr float kSplitViewMinWidth = 200;
 
 // The widths the window draws the three columns at; 0 for one that is off or gave way. In a
 // narrow window the rail gives way first (below 520 for the transcript); beside an open pane the
 // pane then narrows down to its least width and, where even that would leave the transcript less
-// than 380, the sidebar gives way; each comes back once the room is there. `window_width` none
+// than 380, the sidebar gives way; each comes back once the room is there. A split view shown
+// beside the transcript asks its own least width on top of the transcript's. `window_width` none
 // or 0: not measured yet, everything fits at its saved width.
 struct WindowColumns {
   float sidebar = 0;
@@ -41,6 +45,8 @@ WindowColumns window_columns(const AppModel& model, bool sidebar_shown,
                              std::optional<float> window_width);
 // The columns of the root's window as it is now.
 WindowColumns drawn_columns(const Root& root, const ui::Window& window);
+// Whether the split view takes a column of its own beside the transcript.
+bool split_view_shown(const AppModel& model);
 
 // The width a column takes while its edge is dragged `travel` to the right from where the drag
 // began at `start_width`: the sidebar grows with the pointer, the rail and a side pane against

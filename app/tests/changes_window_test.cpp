@@ -5,6 +5,7 @@
 #include "app/src/core/changes_state.h"
 #include "app/src/views/changes/changes_actions.h"
 #include "app/src/views/changes/changes_pane.h"
+#include "app/src/views/changes/diff_rows.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "app/src/work/git_commands.h"
@@ -52,8 +53,10 @@ class ChangesWindow : public apptest::StandinWindow {
     const auto& s = win_->model().sessions;
     return std::ranges::any_of(s, [&](const app::SessionEntry& e) { return e.id == id; });
   }
-  // A session whose turn edited the two files, open with the changes pane showing them.
-  std::string open_edited_session(ui::Appearance appearance) {
+  // A session whose turn edited the two files, open with the changes pane showing them; or,
+  // with another prompt, the files its turn says it changed.
+  std::string open_edited_session(ui::Appearance appearance,
+                                  const std::string& prompt = "diff:apply", std::size_t files = 2) {
     const std::string id =
         qvtest::create_session(engine_->url(), engine_->token(), project_.string());
     open_window(ui::headless::Rendering::Pixels, appearance);
@@ -67,12 +70,11 @@ class ChangesWindow : public apptest::StandinWindow {
     }));
     EXPECT_TRUE(win_->window().click("session-" + id));
     win_->window().keystrokes("ctrl-shift-d");
-    EXPECT_EQ(
-        qvtest::send_prompt(engine_->url(), engine_->token(), project_.string(), id, "diff:apply"),
-        204);
+    EXPECT_EQ(qvtest::send_prompt(engine_->url(), engine_->token(), project_.string(), id, prompt),
+              204);
     EXPECT_TRUE(win_->pump_until([&] {
       const auto& m = win_->model();
-      return m.diff.files.size() == 2 && m.git && m.git->dirty &&
+      return m.diff.files.size() == files && m.git && m.git->dirty &&
              std::ranges::none_of(m.sessions, [](const auto& s) { return s.running; });
     }));
     return id;
@@ -322,6 +324,34 @@ TEST_F(ChangesWindow, CapturedFramesOfALongFileItsCutAndTheTreeAfterACommit) {
     commit_in_pane("Return 0 from main");
     ASSERT_TRUE(model().diff.files.empty());
     capture(std::string("changes_pane_committed_") + suffix + ".png");
+  }
+}
+
+// A file that holds no text, changed in the tree: its section says so with its sizes, and
+// draws no rows of it.
+TEST_F(ChangesWindow, ABinaryFileIsToldApartWithItsSizes) {
+  std::string bytes(1500, 'x');
+  bytes[100] = '\0';
+  std::ofstream(project_ / "data.bin", std::ios::binary) << bytes;
+  shell("git add -A && git commit -q -m data");
+  bytes.resize(3000, '\xff');
+  std::ofstream(project_ / "data.bin", std::ios::binary) << bytes;
+  for (auto [appearance, suffix] :
+       {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {
+    win_.reset();
+    open_edited_session(appearance, "read:data.bin diff", 1);
+    auto& w = win_->window();
+    ASSERT_TRUE(win_->pump_until([&] { return changes_settled(); }));
+    w.move_to(ui::Point{ui::px(20), ui::px(800)});
+    w.draw();
+    const std::string name = std::string("changes_pane_binary_") + suffix + ".png";
+    if (const char* keep = std::getenv("QV_KEEP_FRAMES"))
+      (void)w.write_png(std::string(keep) + "/" + name);
+    ASSERT_EQ(model().diff.files.size(), 1u);
+    EXPECT_EQ(model().diff.files[0].path, "data.bin");
+    EXPECT_TRUE(w.bounds("diff-note-0"));
+    EXPECT_EQ(app::diff_note_text(model().diff.files[0]), "Binary file · 1.5 KB → 2.9 KB");
+    EXPECT_TRUE(!model().diff.files[0].lines || model().diff.files[0].lines->empty());
   }
 }
 

@@ -16,7 +16,7 @@ namespace app {
 namespace {
 
 constexpr char kChooseFolder[] = "Choose the folder for this terminal";
-constexpr char kTypeFolder[] = "Type the folder for this terminal in the sidebar's field";
+constexpr char kTypeFolder[] = "Type the folder for this terminal in the folder field";
 
 // What the screen's measuring hook needs to find the grid that fits it.
 struct GridMeasure {

@@ -2,9 +2,8 @@
 // page process started by the application at its first page. A page typed into the address
 // field is served from loopback and shown with its title and its pixels; reload, a second
 // address and a new tab reach the server; a page's dialogs are answered in the pane, a link to a
-// new window opens a tab, typing keeps its spaces; when the page process dies the pane says so
-// and shows the page as text.
-// ctest: run alone
+// new window opens a tab that goes when its page closes it, typing keeps its spaces; when the page
+// process dies the pane says so and shows the page as text. ctest: run alone
 #include "app/src/browser/browser_tabs.h"
 #include "app/src/browser/chromium_browser.h"
 #include "app/src/browser/page_devtools.h"
@@ -233,12 +232,15 @@ TEST_F(WindowBrowserChromium, APagesDialogsAreAnsweredInThePaneByKeysAndClicks) 
 }
 
 // A link to a new window, clicked by the person, opens the window as the next tab, shown, with
-// the page the link named.
-TEST_F(WindowBrowserChromium, ALinkToANewWindowOpensItAsTheNextTab) {
+// the page the link named; when that page closes its window, the tab goes and its opener is
+// shown again.
+TEST_F(WindowBrowserChromium, ALinkToANewWindowOpensItAsTheNextTabThatGoesWhenItsPageClosesIt) {
   const apptest::LoopbackSite site{
       "<title>Garden</title><body style='margin:0'><a href='/second' target='_blank' "
       "style='display:block;height:60px'>orchard</a>",
-      std::string(kSecond)};
+      std::string(kSecond) +
+          "<button style='position:absolute;left:0;top:200px;width:200px;height:40px' "
+          "onclick='window.close()'>done</button>"};
   w().keystrokes("ctrl-shift-b");
   redraw();
   go(site.url() + "/");
@@ -253,6 +255,15 @@ TEST_F(WindowBrowserChromium, ALinkToANewWindowOpensItAsTheNextTab) {
   redraw();
   EXPECT_EQ(model().browser_tabs.size(), 2u);
   EXPECT_TRUE(shown("browser-tab-" + std::to_string(opener)));
+
+  const std::uint64_t popup = root().browser->current_tab;
+  press_page(220);
+  ASSERT_TRUE(
+      win_->pump_until([&] { return !shown("browser-tab-" + std::to_string(popup)); }, kPageWait))
+      << "the window its page closed stays in the strip";
+  EXPECT_EQ(model().browser_tabs.size(), 1u);
+  EXPECT_EQ(root().browser->current_tab, opener);
+  EXPECT_TRUE(titled("Garden"));
 }
 
 // Every printable key reaches the page, the space bar too.

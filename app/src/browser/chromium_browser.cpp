@@ -272,6 +272,13 @@ void ChromiumBrowser::on_event(const json::Value& message, const PageEventSink& 
     } else if (method == "Target.detachedFromTarget") {
       // A page that is gone (closed, or its process crashed) answers nothing more.
       pipe_->abandon(string_at(message, "/params/sessionId"), "the page was closed");
+    } else if (method == "Target.targetDestroyed") {
+      // A window the application did not close closed itself (a page's script closing the
+      // window it opened): its tab goes with it. A page the application closed is no longer
+      // among the targets.
+      const auto it = targets_.find(string_at(message, "/params/targetId"));
+      const std::shared_ptr<ChromiumPage> page = it == targets_.end() ? nullptr : it->second.lock();
+      if (page && !page->closed_) sink(page->tab(), object({{"type", "closed"}}));
     }
     return;
   }

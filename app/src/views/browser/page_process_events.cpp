@@ -80,6 +80,12 @@ void apply_page_event(Root& root, std::uint64_t tab, const json::Value& event) {
                        std::make_shared<BrowserPage>(std::move(popup)));
     return;
   }
+  if (type == "closed") {
+    // The page closed its own window: the tab goes, as if the person had closed it.
+    fail_load_waits_of_tab(root, tab);
+    (void)close_browser_tab(root, tab);
+    return;
+  }
   if (type == "loading" || type == "loaded")
     send_app_message(
         root.sender,

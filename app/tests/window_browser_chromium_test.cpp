@@ -158,7 +158,8 @@ TEST_F(WindowBrowserChromium, APageThatLoadedWhileCoveredIsPaintedOnceShown) {
 // A page's dialogs, as the person meets them: each is drawn over the page, which waits; a
 // prompt's field takes the keyboard with the page's default answer, Enter gives the page what
 // was typed; Escape cancels a confirm; an alert's OK is pressed; one that comes under the settings
-// waits there; an address typed meanwhile ends the dialog and goes. Frames in light and dark.
+// waits there; one raised while the person types in the composer leaves them the keyboard; an
+// address typed meanwhile ends the dialog and goes. Frames in light and dark.
 TEST_F(WindowBrowserChromium, APagesDialogsAreAnsweredInThePaneByKeysAndClicks) {
   const std::string page =
       "<title>Ask</title><body style='margin:0'>"
@@ -201,6 +202,21 @@ TEST_F(WindowBrowserChromium, APagesDialogsAreAnsweredInThePaneByKeysAndClicks) 
     EXPECT_FALSE(shown("browser-dialog-cancel")) << "an alert has OK alone";
     ASSERT_TRUE(w().click("browser-dialog-ok"));
     ASSERT_TRUE(titled("Alerted"));
+
+    // A dialog a script raises while the person types in the composer leaves the keyboard there:
+    // what they type stays in the composer, and the dialog waits for a click.
+    ASSERT_TRUE(w().click("composer"));
+    w().keystrokes("a b");
+    app::run_page_script(root().browser->current_page, std::nullopt,
+                         "setTimeout(() => { document.title = 'Aside: ' + prompt('Aside?') }, 0)",
+                         [](app::PageScriptResult) {});
+    ASSERT_TRUE(win_->pump_until([&] { return shown("browser-dialog-field"); }, kPageWait));
+    w().keystrokes("c d");
+    redraw();
+    EXPECT_EQ(model().composer.text, "abcd");
+    ASSERT_TRUE(w().click("browser-dialog-cancel"));
+    ASSERT_TRUE(titled("Aside: null"));
+    press_page(150);
 
     // A dialog that comes while the settings cover the page waits under them; the settings keep
     // the keyboard, and once they close the dialog takes it.

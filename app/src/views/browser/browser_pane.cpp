@@ -612,8 +612,10 @@ void reveal_current_tab(BrowserPane& pane, ui::Window& window) {
   window.refresh();
 }
 
-// A new dialog gets the keyboard (its prompt's field, else the dialog itself, where Enter is OK
-// and Escape Cancel); when it goes, the page gets it back.
+// A new dialog gets the keyboard from the page, or when nothing has it (its prompt's field, else
+// the dialog itself, where Enter is OK and Escape Cancel); what the person is typing elsewhere
+// stays theirs, and the dialog waits for a click. When it goes, the page gets the keyboard back
+// if the dialog had it.
 void follow_dialog(BrowserPane& pane, ui::Window& window, Cx& cx) {
   const std::optional<PageDialog>& d = pane.shown.dialog;
   // Under something of the window's the dialog waits, as it is, to be drawn again.
@@ -631,11 +633,14 @@ void follow_dialog(BrowserPane& pane, ui::Window& window, Cx& cx) {
     return;
   }
   pane.dialog_shown = d->number;
-  pane.dialog_had_keyboard = true;
+  const std::optional<ui::FocusHandle> focused = window.focused();
+  const bool take = !focused || !window.focus_drawn(focused->id()) ||
+                    pane.shown.page_focus.contains_focused(window);
+  pane.dialog_had_keyboard = take;
   if (d->kind != "prompt") {
     pane.dialog_field.reset();
     pane.dialog_field_events.reset();
-    pane.dialog_focus.focus(window);
+    if (take) pane.dialog_focus.focus(window);
     return;
   }
   pane.dialog_field = new_page_dialog_field(cx.app(), d->default_prompt);
@@ -647,7 +652,7 @@ void follow_dialog(BrowserPane& pane, ui::Window& window, Cx& cx) {
         if (e.kind == TextFieldEvent::Cancelled)
           cx.emit(BrowserPaneEvent{BrowserDialogAnswered{number, false, {}}});
       });
-  focus_text_field(*pane.dialog_field, window);
+  if (take) focus_text_field(*pane.dialog_field, window);
 }
 
 }  // namespace

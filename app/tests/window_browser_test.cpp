@@ -160,7 +160,7 @@ TEST_F(WindowBrowser, TabsOpenSwitchAndCloseFromTheStrip) {
 
 // However many tabs there are, the strip keeps them inside it, clear of its buttons: the others
 // shrink (their titles cut short) and, past that, the strip scrolls to the current tab, which is
-// always whole. Frames in light and dark.
+// always whole, and a mouse's wheel scrolls it. Frames in light and dark.
 TEST_F(WindowBrowser, ManyTabsStayInsideTheStripWithTheCurrentOneWhole) {
   for (const auto appearance : {ui::Appearance::Light, ui::Appearance::Dark}) {
     open(ui::headless::Rendering::Pixels, appearance);
@@ -202,14 +202,24 @@ TEST_F(WindowBrowser, ManyTabsStayInsideTheStripWithTheCurrentOneWhole) {
     const std::string name =
         appearance == ui::Appearance::Dark ? "browser-tabs-dark.png" : "browser-tabs-light.png";
     EXPECT_TRUE(w().write_png(std::string(QV_BUILD_DIR) + "/" + name));
-    // The first tab, scrolled out of the strip, comes back whole when it is made current.
-    ASSERT_TRUE(app::switch_browser_tab(root(), 0));
+    // The wheel of a mouse that turns only up and down brings the first tab, scrolled out of the
+    // strip, back into it, where the person clicks it.
+    ASSERT_FALSE(whole(0));
+    for (int turn = 0; turn < 40 && !whole(0); ++turn) {
+      ASSERT_TRUE(w().wheel("browser-tabs", 1));
+      redraw();
+    }
+    ASSERT_TRUE(whole(0));
+    ASSERT_TRUE(click("browser-tab-0"));
+    EXPECT_EQ(root().browser->current_tab, 0u);
+    // The last tab, scrolled out of the strip, comes back whole when it is made current.
+    ASSERT_TRUE(app::switch_browser_tab(root(), 12));
     app::refresh_state(root());
     redraw();
-    EXPECT_EQ(root().browser->current_tab, 0u);
+    EXPECT_EQ(root().browser->current_tab, 12u);
     // The strip is laid out with the tab made current, then scrolled to it.
-    win_->pump_until([&] { return static_cast<bool>(whole(0)); });
-    EXPECT_TRUE(whole(0));
+    win_->pump_until([&] { return static_cast<bool>(whole(12)); });
+    EXPECT_TRUE(whole(12));
   }
 }
 

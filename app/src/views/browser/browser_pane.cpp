@@ -133,6 +133,21 @@ ui::AnyElement tab_row(const BrowserTab& tab, float width, const ViewColors& c, 
       label, c);
 }
 
+// A wheel turned over the strip moves it sideways, so that a mouse whose wheel only turns up and
+// down reaches the tabs scrolled out of it; a sideways scroll moves it as it comes.
+auto scroll_strip_by_wheel(ui::ScrollHandle strip) {
+  return [strip](const ui::ScrollWheelEvent& e, ui::Window& window, ui::App& app) mutable {
+    const ui::Point d = e.delta.pixels(window.line_height());
+    if (d.x != ui::px(0) || d.y == ui::px(0)) return;
+    ui::Point offset = strip.offset();
+    offset.x = ui::clamp(offset.x + d.y, ui::px(0) - strip.max_offset().width, ui::px(0));
+    if (offset == strip.offset()) return;
+    strip.set_offset(offset);
+    app.stop_propagation();
+    window.refresh();
+  };
+}
+
 ui::AnyElement tab_strip(BrowserPane& pane, const ViewColors& c, Cx& cx) {
   const std::string& url = pane.shown.state.url;
   const float others = other_tab_width(pane);
@@ -145,7 +160,8 @@ ui::AnyElement tab_strip(BrowserPane& pane, const ViewColors& c, Cx& cx) {
                      .items_center()
                      .gap(ui::px(2))
                      .overflow_x_scroll()
-                     .track_scroll(pane.tabs_scroll);
+                     .track_scroll(pane.tabs_scroll)
+                     .on_scroll_wheel(scroll_strip_by_wheel(pane.tabs_scroll));
   for (const BrowserTab& tab : pane.shown.tabs)
     std::move(tabs).child(tab_row(tab, tab.active ? current : others, c, cx));
   // After the tabs, and never scrolled away with them.

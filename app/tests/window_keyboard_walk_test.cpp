@@ -335,6 +335,69 @@ TEST_F(WindowKeyboardWalk, TabReachesEveryRowOfASidebarLongerThanTheWindowAndSho
   }
 }
 
+// A menu or a picker opened from the keys holds them while it is open, wherever it opens (the
+// person's menu above its row, a session's menu over the rows below): Tab goes round its own
+// rows and no further, and Escape closes it with the keyboard back where it was before.
+TEST_F(WindowKeyboardWalk, AMenuOrPickerOpenedFromTheKeysHoldsThemUntilEscapeClosesIt) {
+  const std::string id = session("Menus from the keys");
+  open_listing(id);
+  struct Case {
+    std::string opener, menu, back;
+  };
+  const Case cases[] = {
+      {"more-row", "more-menu", "more-row"},      {"user-row", "account-menu", "user-row"},
+      {"menu-" + id, "row-menu", "menu-" + id},   {"mode-pill", "mode-menu", "composer"},
+      {"model-pill", "model-picker", "composer"},
+  };
+  // The control's node lies in the menu.
+  auto inside = [&](const std::string& control, const std::string& menu) {
+    const std::vector<app::A11yNode> nodes = app::published_a11y_nodes(registry());
+    const auto node = std::ranges::find(nodes, control, &app::A11yNode::id);
+    const auto m = w().bounds(menu);
+    return node != nodes.end() && m &&
+           m->contains(
+               ui::Point{ui::px(node->x + node->width / 2), ui::px(node->y + node->height / 2)});
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opener);
+    ASSERT_TRUE(w().click("composer"));
+    win_->draw();
+    for (int i = 0; i < 80 && focused() != c.opener; ++i) press("tab");
+    ASSERT_EQ(focused(), c.opener);
+    press("enter");
+    ASSERT_TRUE(w().bounds(c.menu));
+    for (int i = 0; i < 12; ++i) {
+      press("tab");
+      ASSERT_TRUE(focused()) << "tab " << i;
+      EXPECT_TRUE(inside(*focused(), c.menu)) << "tab " << i << ": " << *focused();
+    }
+    press("escape");
+    EXPECT_FALSE(w().bounds(c.menu));
+    EXPECT_EQ(focused(), c.back);
+  }
+}
+
+// A field that takes the keys as its card opens (the folder field, the session search) is where
+// Tab goes on from, though the frame that drew it first did not know it yet.
+TEST_F(WindowKeyboardWalk, TabGoesOnFromTheFieldACardOpenedWithTheKeysGaveThemTo) {
+  open_listing(session("Fields from the keys"));
+  const std::pair<const char*, const char*> cases[] = {{"open-folder", "open-folder-field"},
+                                                       {"sidebar-search", "search-field"}};
+  for (const auto& [opener, field] : cases) {
+    SCOPED_TRACE(opener);
+    for (int i = 0; i < 80 && focused() != opener; ++i) press("tab");
+    ASSERT_EQ(focused(), opener);
+    press("enter");
+    EXPECT_EQ(focused(), field);
+    const auto after = app::next_focus_stop(app::keyboard_focus_stops(registry(), w().window()),
+                                            std::string(field), true);
+    ASSERT_TRUE(after);
+    press("tab");
+    EXPECT_EQ(focused(), after);
+    press("escape");
+  }
+}
+
 // In an overlay too, each control the keys reach shows its ring whole.
 TEST_F(WindowKeyboardWalk, EveryControlAnOverlayTakesTheKeysToShowsItsWholeRing) {
   open_listing(session("Rings in the overlays"));

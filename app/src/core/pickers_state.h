@@ -25,6 +25,7 @@ struct PickersState {
   bool mode_menu_open = false;
   ui::FocusHandle mode_menu_focus = ui::FocusHandle::create();
   std::optional<ModelPickerState> model_picker;
+  ui::FocusHandle model_picker_focus = ui::FocusHandle::create();
   std::optional<PickerFocus> focus_request;
 };
 

@@ -85,6 +85,8 @@ struct RootViewState {
   // The sidebar's two menus and its search (present while open, holding the query).
   bool more_menu_open = false;
   bool account_menu_open = false;
+  ui::FocusHandle more_menu_focus = ui::FocusHandle::create();     // each open menu's, holding
+  ui::FocusHandle account_menu_focus = ui::FocusHandle::create();  // the keys
   std::optional<std::string> session_search;
   std::optional<ui::Entity<TextField>> session_search_field;
   std::optional<ui::Subscription> session_search_events;
@@ -139,6 +141,9 @@ struct RootViewState {
   // asked for, focused at the start of the next frame.
   std::shared_ptr<A11yRegistry> a11y = std::make_shared<A11yRegistry>();
   std::optional<std::string> pending_focus;
+  // The element that held the keyboard at a frame's start without a control's name, once that
+  // frame asked for another to learn it.
+  std::optional<ui::FocusId> unnamed_focus;
 
   ViewSlot<BrowserPane> browser_pane;
   // The header's chapter list is open; the desktop's light or dark appearance as the window last

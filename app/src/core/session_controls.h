@@ -24,7 +24,8 @@ struct SessionFieldEdit {
 };
 
 struct SessionControls {
-  std::optional<std::string> row_menu;                       // the session whose row menu is open
+  std::optional<std::string> row_menu;                         // the session whose row menu is open
+  ui::FocusHandle row_menu_focus = ui::FocusHandle::create();  // the open menu's, holding the keys
   std::optional<std::string> delete_confirm;                 // the session whose row asks "Delete?"
   ui::FocusHandle delete_focus = ui::FocusHandle::create();  // gives the confirmation its keys
   // Deletes sent to the engine and not answered yet, with whether the worktree goes too. The

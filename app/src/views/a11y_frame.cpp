@@ -19,6 +19,16 @@ void begin_root_a11y_frame(Root& root, ui::Window& window) {
   begin_a11y_frame(*root.view.a11y);
   apply_pending_focus(*root.view.a11y, root.view.pending_focus, window);
   std::optional<std::string> focused = focused_control_id(root, window);
+  // A control given the keyboard before it was first drawn (a field its card focuses as it
+  // opens) registers only in this frame: one more frame names it, so the next Tab goes on from
+  // it rather than from the window's first control.
+  const std::optional<ui::FocusHandle> held = window.focused();
+  if (focused || !held) {
+    root.view.unnamed_focus.reset();
+  } else if (root.view.unnamed_focus != held->id()) {
+    root.view.unnamed_focus = held->id();
+    window.on_next_frame([](ui::Window& w, ui::App&) { w.refresh(); });
+  }
   if (focused != root.model.focus.id) {
     root.model.focus.id = std::move(focused);
     root.dirty = true;

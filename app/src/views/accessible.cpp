@@ -23,6 +23,11 @@ ui::Div register_control(ui::Div element, Root& root, const ViewColors& colors,
   return register_control(std::move(element), window_controls(root), colors, info);
 }
 
+ui::Div holding_keyboard(ui::Div panel, Root& root, const ui::FocusHandle& focus) {
+  hold_keyboard_in(window_controls(root), focus, 0);
+  return std::move(panel).track_focus(focus).keep_focus_within();
+}
+
 std::optional<std::string> keyboard_focus(const Root& root) {
   if (!*root.view.a11y->focus_ring_visible) return std::nullopt;
   return root.model.focus.id;

@@ -62,6 +62,10 @@ ui::Div accessible_control(ui::Div element, Root& root, ui::Context<Root>& cx,
                             std::move(press));
 }
 
+// A menu or a picker drawn above the window, holding the keyboard while it is drawn: Tab goes
+// round its own controls, and a press on its empty space leaves the keys where they were in it.
+ui::Div holding_keyboard(ui::Div panel, Root& root, const ui::FocusHandle& focus);
+
 // The control the keyboard moved the focus to, while its ring shows; none after a click, so that
 // what the keyboard reveals (a row's hidden buttons) is not left shown by the pointer.
 std::optional<std::string> keyboard_focus(const Root& root);

@@ -104,15 +104,15 @@ ui::AnyElement mode_menu(Root& root, const Theme& theme, const ViewColors& c,
     cx.app().stop_propagation();
     choose_mode(r, menu_permission_modes()[*row].mode, w, cx);
   };
-  return ui::deferred(popover_frame("mode-menu", theme)
-                          .right(ui::px(0))
-                          .w(ui::px(384))
-                          .gap(ui::px(1))
-                          .track_focus(root.view.pickers.mode_menu_focus)
-                          .on_mouse_down_out(cx.listener(outside))
-                          .on_key_down(cx.listener(digit))
-                          .child(popover_heading("Permissions · this session", c))
-                          .children(std::move(rows)));
+  return ui::deferred(holding_keyboard(popover_frame("mode-menu", theme)
+                                           .right(ui::px(0))
+                                           .w(ui::px(384))
+                                           .gap(ui::px(1))
+                                           .on_mouse_down_out(cx.listener(outside))
+                                           .on_key_down(cx.listener(digit))
+                                           .child(popover_heading("Permissions · this session", c))
+                                           .children(std::move(rows)),
+                                       root, root.view.pickers.mode_menu_focus));
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ ui::AnyElement model_popover(Root& root, const Theme& theme, const ViewColors& c
   auto connect = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
     run_root_command(r, command::OpenProviders{}, w, cx);
   };
-  return ui::deferred(
+  return ui::deferred(holding_keyboard(
       popover_frame("model-picker", theme)
           .left(ui::px(0))
           .w(ui::px(320))
@@ -92,7 +92,8 @@ ui::AnyElement model_popover(Root& root, const Theme& theme, const ViewColors& c
                                         .child(icon(Icon::Plus, 14, c.muted_text))
                                         .child(ui::text("Connect provider…")),
                                     root, cx, c, {"model-picker-connect", "Connect provider…", 600},
-                                    connect)));
+                                    connect)),
+      root, root.view.pickers.model_picker_focus));
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ void close_confirmation_and_menus(Root& r, ui::Window& window, ui::Context<Root>
     r.view.composer.root_focus_requested = true;
   if (r.view.more_menu_open) r.view.pending_focus = "more-row";
   if (r.view.account_menu_open) r.view.pending_focus = "user-row";
+  if (r.sessions.row_menu) r.view.pending_focus = "menu-" + *r.sessions.row_menu;
   r.sessions.delete_confirm.reset();
   r.sessions.row_menu.reset();
   p.mode_menu_open = false;

@@ -99,7 +99,7 @@ std::vector<ui::AnyElement> render_row_menu(Root& root, const SessionEntry& sess
   std::vector<ui::AnyElement> out;
   if (root.sessions.row_menu != session.id) return out;
   // Occluding, so a press on an item does not also reach the backdrop under it.
-  ui::Div menu = menu_frame("row-menu", c)
+  ui::Div menu = menu_frame("row-menu", c, root, root.sessions.row_menu_focus)
                      .absolute()
                      .top(ui::px(34))
                      .right(ui::px(0))

@@ -77,10 +77,11 @@ ui::AnyElement backdrop(std::string id, bool RootViewState::*open, ui::Context<R
 
 }  // namespace
 
-ui::Div menu_frame(std::string id, const ViewColors& c) {
+ui::Div menu_frame(std::string id, const ViewColors& c, Root& root, const ui::FocusHandle& focus) {
   // A press on a row must not also reach the backdrop under the menu, which would close the
   // menu before the row's click lands.
-  return sidebar_menu_frame(std::move(id), c).flex_shrink_0().occlude();
+  return holding_keyboard(sidebar_menu_frame(std::move(id), c).flex_shrink_0().occlude(), root,
+                          focus);
 }
 
 ui::Div menu_row(const MenuRow& row, const ViewColors& c) {
@@ -133,7 +134,7 @@ ui::AnyElement render_more_row(Root& root, const ViewColors& c, ui::Context<Root
       {{"more-shortcuts", Icon::Keyboard, "Keyboard shortcuts"}, command::OpenShortcuts{}},
       {{"more-updates", Icon::Info, "Check for updates"}, command::OpenUpdates{}},
   };
-  ui::Div menu = menu_frame("more-menu", c).w(ui::px(220));
+  ui::Div menu = menu_frame("more-menu", c, root, root.view.more_menu_focus).w(ui::px(220));
   for (const Item& item : items) {
     if (item.row.id == "more-shortcuts")
       std::move(menu).child(
@@ -170,7 +171,7 @@ std::vector<ui::AnyElement> render_account_menu(Root& root, const ViewColors& c,
   const bool keep_awake = settings.keep_awake;
   const float width = root.model.layout.sidebar.value_or(kSidebarWidth) - 2 * 8;
   ui::Div menu =
-      menu_frame("account-menu", c)
+      menu_frame("account-menu", c, root, root.view.account_menu_focus)
           .w(ui::px(width))
           .child(accessible_control(
               menu_row({"settings-row", Icon::SlidersHorizontal, "Settings"}, c)

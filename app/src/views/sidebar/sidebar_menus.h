@@ -28,7 +28,9 @@ struct MenuRow {
 };
 
 // The rounded, bordered column a menu's rows sit in; the caller places it (it is absolute).
-ui::Div menu_frame(std::string id, const ViewColors& colors);
+// While it is drawn it holds the keyboard: Tab goes round its rows.
+ui::Div menu_frame(std::string id, const ViewColors& colors, Root& root,
+                   const ui::FocusHandle& focus);
 // One row of a menu: its icon, if any, and its label; the caller adds the click.
 ui::Div menu_row(const MenuRow& row, const ViewColors& colors);
 // Transparent, far larger than the window, under a menu: a press on it runs `close_menu`.

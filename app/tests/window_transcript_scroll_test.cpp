@@ -173,6 +173,42 @@ TEST_F(WindowTranscriptScroll, TheShortcutsOverlayListsTheTranscriptsKeys) {
     EXPECT_TRUE(shown(row)) << row;
 }
 
+// Nothing in the shortcuts list takes the keyboard, so the keys move it: End shows its last rows,
+// Home its first, a page or an arrow moves it down and back; the transcript under it stays.
+TEST_F(WindowTranscriptScroll, TheShortcutsListIsReadWithTheKeys) {
+  press("ctrl-/");
+  auto in_list = [&](const std::string& row) {
+    const auto list = w().bounds("shortcuts-items");
+    const auto b = w().bounds(row);
+    return list && b && b->top() >= list->top() && b->bottom() <= list->bottom();
+  };
+  auto row_top = [&](const std::string& row) { return w().bounds(row)->top().f(); };
+  const std::string first = "shortcut-new_session", last = "shortcut-activate",
+                    scroll_row = "shortcut-scroll_to_end";
+  ASSERT_TRUE(in_list(first));
+  ASSERT_FALSE(in_list(last)) << "the list is taller than its box";
+  const float transcript_at = win_->root().view.transcript_list.state.scroll_top().f();
+
+  press("end");
+  EXPECT_TRUE(in_list(last));
+  EXPECT_FALSE(in_list(first));
+  press("home");
+  EXPECT_TRUE(in_list(first));
+  for (const char* keys : {"pagedown", "down"}) {
+    SCOPED_TRACE(keys);
+    const float before = row_top(first);
+    press(keys);
+    EXPECT_LT(row_top(first), before) << "the rows go up as the list goes down";
+  }
+  press("up");
+  press("pageup");
+  EXPECT_TRUE(in_list(first));
+  for (int i = 0; i < 20 && !in_list(scroll_row); ++i) press("pagedown");
+  EXPECT_TRUE(in_list(scroll_row)) << "the transcript's own keys are read";
+  EXPECT_EQ(win_->root().view.transcript_list.state.scroll_top().f(), transcript_at);
+  EXPECT_TRUE(shown("shortcuts")) << "the keys closed nothing";
+}
+
 TEST_F(WindowTranscriptScroll, OneWheelNotchScrollsAboutThreeLines) {
   ASSERT_NEAR(bottom_slack(), 0, 1) << "the transcript opens at its end";
   wheel(4);

@@ -8,6 +8,9 @@
 #include "app/src/widgets/a11y/a11y_registry.h"
 #include "ui/src/ui.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace app {
 
 ui::AnyElement shortcut_row(const KeyCommand& command, std::size_t n, const ViewColors& c,
@@ -80,7 +83,8 @@ ui::AnyElement shortcuts_section(std::string_view title, KeyCommandGroup group, 
                  .children(std::move(rows)));
 }
 
-ui::AnyElement shortcuts_items(const ViewColors& c, std::string_view code_font) {
+ui::AnyElement shortcuts_items(const ViewColors& c, std::string_view code_font,
+                               const ui::ScrollHandle& scroll) {
   const KeyCapLook cap = shortcut_key_cap_look(c, code_font);
   return ui::div()
       .id("shortcuts-items")
@@ -90,6 +94,7 @@ ui::AnyElement shortcuts_items(const ViewColors& c, std::string_view code_font) 
       .px(ui::px(20))
       .pb(ui::px(18))
       .overflow_y_scroll()
+      .track_scroll(scroll)
       .child(shortcuts_section("Anywhere", KeyCommandGroup::Anywhere, c, cap))
       .child(shortcuts_section("In the composer", KeyCommandGroup::Composer, c, cap))
       .child(shortcuts_section("On a focused control", KeyCommandGroup::FocusedControl, c, cap));
@@ -111,6 +116,35 @@ void dismiss(ShortcutsOverlay&, ui::Window&, ui::Context<ShortcutsOverlay>& cx) 
   cx.emit(ShortcutsDismissed{});
 }
 
+// How far a key moves the list down (up when negative): a row for an arrow, the list's height
+// less a row for a page, the whole list for Home and End. None for any other key.
+std::optional<float> list_step(const ui::Keystroke& k, float view) {
+  constexpr float kRow = 36;
+  const ui::Modifiers& m = k.modifiers;
+  if (m.alt || m.platform || m.function) return std::nullopt;
+  const bool plain = !m.control && !m.shift;
+  if (plain && k.key == "up") return -kRow;
+  if (plain && k.key == "down") return kRow;
+  if (!m.control && k.key == "pageup") return -std::max(view - kRow, kRow);
+  if (!m.control && k.key == "pagedown") return std::max(view - kRow, kRow);
+  if (!m.shift && k.key == "home") return -1e9f;
+  if (!m.shift && k.key == "end") return 1e9f;
+  return std::nullopt;
+}
+
+void scroll_by_key(ShortcutsOverlay& o, const ui::KeyDownEvent& e, ui::Window& window,
+                   ui::Context<ShortcutsOverlay>& cx) {
+  const std::optional<float> step = list_step(e.keystroke, o.items_scroll.bounds().size.height.f());
+  if (!step) return;
+  cx.stop_propagation();
+  ui::Point offset = o.items_scroll.offset();
+  offset.y = ui::clamp(offset.y - ui::px(*step), ui::px(0) - o.items_scroll.max_offset().height,
+                       ui::px(0));
+  if (offset == o.items_scroll.offset()) return;
+  o.items_scroll.set_offset(offset);
+  window.refresh();
+}
+
 }  // namespace
 
 ui::AnyElement ShortcutsOverlay::render(ui::Window& window, ui::Context<ShortcutsOverlay>& cx) {
@@ -119,7 +153,8 @@ ui::AnyElement ShortcutsOverlay::render(ui::Window& window, ui::Context<Shortcut
   const OverlayLook& look = shortcuts_look();
   ui::Div panel = modal_overlay_panel(*controls, look, dismiss, Overlay::Shortcuts,
                                       window::CloseShortcuts::kName, focus, c, cx)
-                      .child(shortcuts_items(c, theme.mono_font));
+                      .on_key_down(cx.listener(scroll_by_key))
+                      .child(shortcuts_items(c, theme.mono_font, items_scroll));
   return overlay_backdrop(look, std::move(panel), dismiss, c, cx);
 }
 

@@ -8,6 +8,7 @@
 #include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
 #include "ui/src/focus.h"
+#include "ui/src/scroll.h"
 
 #include <memory>
 #include <string_view>
@@ -32,6 +33,9 @@ struct ShortcutsOverlay {
   std::shared_ptr<A11yRegistry> controls;
   // The panel's own handle: the keyboard moves here when the overlay opens.
   ui::FocusHandle focus = ui::FocusHandle::create();
+  // The list's scroll, which the arrow, page, Home and End keys move: nothing in it takes the
+  // keyboard, so it is read without the mouse this way.
+  ui::ScrollHandle items_scroll;
 
   ui::AnyElement render(ui::Window& window, ui::Context<ShortcutsOverlay>& cx);
 };
@@ -44,6 +48,7 @@ ui::AnyElement shortcuts_section(std::string_view title, KeyCommandGroup group,
                                  const ViewColors& colors, const KeyCapLook& cap);
 // The overlay's list "shortcuts-items": the sections "Anywhere", "In the composer" and "On a
 // focused control".
-ui::AnyElement shortcuts_items(const ViewColors& colors, std::string_view code_font);
+ui::AnyElement shortcuts_items(const ViewColors& colors, std::string_view code_font,
+                               const ui::ScrollHandle& scroll);
 
 }  // namespace app

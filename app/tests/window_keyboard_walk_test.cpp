@@ -341,6 +341,9 @@ TEST_F(WindowKeyboardWalk, TabReachesEveryRowOfASidebarLongerThanTheWindowAndSho
 TEST_F(WindowKeyboardWalk, AMenuOrPickerOpenedFromTheKeysHoldsThemUntilEscapeClosesIt) {
   const std::string id = session("Menus from the keys");
   open_listing(id);
+  // The pills are all drawn, the pickers' lists all come.
+  ASSERT_TRUE(win_->pump_until([&] { return start_up_answered(); }));
+  win_->draw();
   struct Case {
     std::string opener, menu, back;
   };

@@ -6,6 +6,7 @@
 #include "app/src/core/root.h"
 #include "app/src/views/browser/browser_pane.h"
 #include "app/src/views/browser/browser_root.h"
+#include "app/src/views/browser/tools/tab_page_events.h"
 #include "app/tests/support/model_window.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +222,28 @@ TEST_F(WindowBrowser, ManyTabsStayInsideTheStripWithTheCurrentOneWhole) {
     win_->pump_until([&] { return static_cast<bool>(whole(12)); });
     EXPECT_TRUE(whole(12));
   }
+}
+
+// A load the page reports while the person types an address (a late one, a script's) leaves
+// what they type in the field; once they have gone there, the field follows the page again.
+TEST_F(WindowBrowser, WhatThePersonTypesIntoTheAddressFieldStaysWhileThePageLoads) {
+  keys("ctrl-shift-b");
+  go(site());
+  ASSERT_TRUE(settled("loaded"));
+  ASSERT_TRUE(click("browser-url"));
+  w().type_text(site() + "/be");
+  redraw();
+  const std::uint64_t tab = root().browser->current_tab;
+  win_->post(app::page_event_message(tab, app::PageEventKind::LoadStarted, state_url()));
+  ASSERT_TRUE(settled("loading"));
+  redraw();
+  EXPECT_EQ(address(), site() + "/be");
+  w().type_text("ds");
+  keys("enter");
+  ASSERT_TRUE(win_->pump_until([&] { return state_url().ends_with("/beds"); }))
+      << "the tab went to " << state_url();
+  ASSERT_TRUE(settled("loaded"));
+  EXPECT_EQ(address(), state_url());
 }
 
 TEST_F(WindowBrowser, EscapeInTheAddressFieldGivesItBackThePagesAddress) {

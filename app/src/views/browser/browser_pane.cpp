@@ -35,7 +35,10 @@ auto emits(BrowserPaneEvent event) {
   };
 }
 
-void on_address(BrowserPane&, const TextFieldEvent& e, Cx& cx) {
+void on_address(BrowserPane& pane, const TextFieldEvent& e, Cx& cx) {
+  if (e.kind == TextFieldEvent::Changed) pane.address_edited = true;
+  if (e.kind == TextFieldEvent::Submitted || e.kind == TextFieldEvent::Cancelled)
+    pane.address_edited = false;
   if (e.kind == TextFieldEvent::Cancelled) cx.emit(BrowserPaneEvent{BrowserAddressCancelled{}});
   if (e.kind == TextFieldEvent::Submitted)
     cx.emit(BrowserPaneEvent{BrowserAddressSubmitted{e.text}});
@@ -681,7 +684,12 @@ std::string viewport_note_text(double width, double height, std::optional<double
 }
 
 void BrowserPane::show_address(ui::App& app) {
+  address_edited = false;
   if (address) set_text_field_text(*address, app, shown.state.url);
+}
+
+bool BrowserPane::typing_address(ui::Window& window) const {
+  return address_edited && address && text_field_focused(*address, window);
 }
 
 ui::AnyElement BrowserPane::render(ui::Window& window, Cx& cx) {

@@ -110,6 +110,9 @@ struct BrowserPane {
   // The address field and the pane's subscription to it, made on the first frame.
   std::optional<ui::Entity<TextField>> address;
   std::optional<ui::Subscription> address_events;
+  // The person has typed into the address field since it was last given the tab's address, and
+  // has neither gone there nor given it up.
+  bool address_edited = false;
   // The page's dialog: its prompt's field, the one it was made for, and whether the keyboard was
   // in the dialog, to give it back to the page when the dialog goes.
   std::optional<ui::Entity<TextField>> dialog_field;
@@ -125,6 +128,8 @@ struct BrowserPane {
 
   // The address field shows the shown tab's address again (after a navigation, or Escape).
   void show_address(ui::App& app);
+  // The person is typing into the address field: it has the keyboard and holds their edit.
+  bool typing_address(ui::Window& window) const;
   ui::AnyElement render(ui::Window& window, ui::Context<BrowserPane>& cx);
 };
 

@@ -140,8 +140,10 @@ ui::AnyElement render_browser_pane(Root& root, ui::Window& window, ui::Context<R
   pane.update(cx.app(), [&](BrowserPane& p, auto&) {
     p.shown = browser_pane_shown(root, window);
     // The field is made with the address on its first frame; after that it is given the address
-    // again whenever the browser asks.
-    if (!std::exchange(root.browser->address_synced, true)) p.show_address(cx.app());
+    // again whenever the browser asks, but for while the person is typing into it: what they
+    // type stays theirs, and the address comes once they go, give it up or leave the field.
+    if (!p.typing_address(window) && !std::exchange(root.browser->address_synced, true))
+      p.show_address(cx.app());
   });
   return ui::AnyElement(pane);
 }

@@ -3,7 +3,9 @@
 #include "platform/tests/support/bus_fakes.h"
 #include "ui/src/platform/file_dialog.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -137,6 +139,22 @@ TEST_F(DesktopPrograms, UrlsGoToTheOpenerAsOneArgumentAndItsFailureIsTold) {
     program("xdg-open", body);
     EXPECT_EQ(open_url_and_wait("file:///tmp/x.txt"), Opened(std::unexpected(why))) << body;
   }
+}
+
+// A descriptor the window holds open (its display's connection, a pipe of its own) is not the
+// desktop program's, nor that of what the program starts in turn.
+TEST_F(DesktopPrograms, TheOpenerAndTheErrorBoxGetNoneOfTheWindowsDescriptors) {
+  constexpr int kHeld = 57;
+  const int file = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(::dup2(file, kHeld), kHeld);
+  ::close(file);
+  const std::string body = "[ -e /proc/self/fd/" + std::to_string(kHeld) + " ] && exit 9; exit 0";
+  program("xdg-open", body);
+  program("zenity", body);
+  EXPECT_EQ(open_url_and_wait("https://example.com"), (std::expected<void, std::string>()));
+  EXPECT_EQ(show_error_dialog("Quelvarine", "x"), (std::expected<void, DesktopError>()));
+  ::close(kHeld);
 }
 
 // The desktop's own chooser first, then the dialog programs in their order, then none.

@@ -1,7 +1,5 @@
 #include "ui/src/platform/desktop.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-extern char** environ;
+#include "platform/src/process.h"
 
 namespace ui {
 
@@ -46,16 +44,18 @@ std::optional<Appearance> appearance_from_settings(const std::filesystem::path& 
   return found;
 }
 
-// Starts the program with these arguments (no shell); its process id.
-std::optional<pid_t> spawn(const std::filesystem::path& program,
-                           const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-    return std::nullopt;
-  return pid;
+// Runs the program with these arguments (no shell), its outputs the window's own, and waits for
+// it to end; none when it could not start or its end could not be seen.
+std::optional<platform::ExitStatus> run_and_wait(const std::filesystem::path& program,
+                                                 std::vector<std::string> args) {
+  auto child = platform::spawn_process(platform::ChildCommand{.program = program,
+                                                              .args = std::move(args),
+                                                              .out = platform::Stdio::Inherit,
+                                                              .err = platform::Stdio::Inherit});
+  if (!child) return std::nullopt;
+  auto status = child->wait();
+  if (!status) return std::nullopt;
+  return *status;
 }
 
 }  // namespace
@@ -63,8 +63,6 @@ std::optional<pid_t> spawn(const std::filesystem::path& program,
 std::string to_string(DesktopError error) {
   switch (error) {
     case DesktopError::CannotShow: return "cannot show";
-    case DesktopError::CannotOpen: return "cannot open";
-    case DesktopError::NotAUrl: return "not a URL";
   }
   return "cannot show";
 }
@@ -101,10 +99,7 @@ std::optional<std::filesystem::path> find_program(const std::string& name) {
   return std::nullopt;
 }
 
-namespace {
-
-// The opener started on the URL, its arguments apart, the URL after its scheme checked.
-std::expected<pid_t, DesktopError> start_opener(const std::string& url) {
+std::expected<void, std::string> open_url_and_wait(const std::string& url) {
   // A scheme first, so the opener never reads the text as one of its options or as a path.
   auto colon = url.find(':');
   bool scheme =
@@ -113,39 +108,20 @@ std::expected<pid_t, DesktopError> start_opener(const std::string& url) {
     unsigned char c = static_cast<unsigned char>(url[i]);
     scheme = std::isalnum(c) || c == '+' || c == '-' || c == '.';
   }
-  if (!scheme) return std::unexpected(DesktopError::NotAUrl);
+  if (!scheme) return std::unexpected("it is not a URL");
   auto opener = find_program("xdg-open");
-  if (!opener) return std::unexpected(DesktopError::CannotOpen);
-  auto child = spawn(*opener, {"xdg-open", url});
-  if (!child) return std::unexpected(DesktopError::CannotOpen);
-  return *child;
-}
-
-int wait_for(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-  return status;
-}
-
-}  // namespace
-
-std::expected<void, std::string> open_url_and_wait(const std::string& url) {
-  auto pid = start_opener(url);
-  if (!pid) {
-    if (pid.error() == DesktopError::NotAUrl) return std::unexpected("it is not a URL");
-    return std::unexpected("the desktop's opener (xdg-open) is not installed");
-  }
-  const int status = wait_for(*pid);
-  if (!WIFEXITED(status)) return std::unexpected("the desktop's opener stopped");
+  const auto status = opener ? run_and_wait(*opener, {url}) : std::nullopt;
+  if (!status) return std::unexpected("the desktop's opener (xdg-open) is not installed");
+  if (!status->code) return std::unexpected("the desktop's opener stopped");
   // The opener's own exit codes.
-  switch (WEXITSTATUS(status)) {
+  switch (*status->code) {
     case 0: return {};
     case 2: return std::unexpected("it does not exist");
     case 3: return std::unexpected("no application on this desktop opens it");
     case 4: return std::unexpected("the application for it could not open it");
     default:
       return std::unexpected("the desktop's opener ended with status " +
-                             std::to_string(WEXITSTATUS(status)));
+                             std::to_string(*status->code));
   }
 }
 
@@ -154,12 +130,10 @@ std::expected<void, DesktopError> show_error_dialog(const std::string& caption,
   auto zenity = find_program("zenity");
   if (!zenity) return std::unexpected(DesktopError::CannotShow);
   // The text is shown as it stands: markup in an error message is not the desktop's to read.
-  auto child =
-      spawn(*zenity, {"zenity", "--error", "--no-markup", "--title=" + caption, "--text=" + text});
-  if (!child) return std::unexpected(DesktopError::CannotShow);
-  const int status = wait_for(*child);
+  const auto status =
+      run_and_wait(*zenity, {"--error", "--no-markup", "--title=" + caption, "--text=" + text});
   // zenity answers 0 or 1 once the person has closed the box; anything else means it was not seen.
-  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
+  if (!status || !status->code || *status->code > 1)
     return std::unexpected(DesktopError::CannotShow);
   return {};
 }

@@ -14,7 +14,7 @@ namespace ui {
 // The desktop's preference where it can be read (GTK_THEME, the GTK settings files), else light.
 Appearance desktop_appearance();
 
-enum class DesktopError { CannotShow, CannotOpen, NotAUrl };
+enum class DesktopError { CannotShow };
 std::string to_string(DesktopError error);
 
 // Hands the URL to the desktop's opener as one argument and waits until the opener has handed

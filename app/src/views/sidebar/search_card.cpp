@@ -155,15 +155,10 @@ std::optional<ui::AnyElement> render_search_card(Root& root, const ViewColors& c
       },
       c, cx));
   auto line = [&] { return ui::div().flex_none().h(ui::px(1)).bg(c.sidebar.fill); };
-  // The card holds the keyboard while it is open: Tab goes round its controls, a press on its
-  // empty space leaves the keys where they were.
-  hold_keyboard_in(*root.view.a11y, root.view.session_search_focus, 0);
   ui::Div card =
       ui::div()
           .id("search-card")
           .key_context("SessionSearch")
-          .track_focus(root.view.session_search_focus)
-          .keep_focus_within()
           .absolute()
           .left(ui::px(place.left))
           .top(ui::px(place.top))
@@ -214,6 +209,9 @@ std::optional<ui::AnyElement> render_search_card(Root& root, const ViewColors& c
                      .text_color(c.sidebar.text_faint)
                      .child(key_hint("Esc", "Close", c))
                      .child(key_hint("↵", "Open", c)));
+  // The card holds the keyboard while it is open: Tab goes round its controls, a press on its
+  // empty space leaves the keys where they were.
+  card = holding_keyboard(std::move(card), root, root.view.session_search_focus);
   return ui::AnyElement(ui::div()
                             .id("search-backdrop")
                             .absolute()

@@ -9,11 +9,16 @@
 #include "json/src/reader.h"
 #include "json/src/writer.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -165,6 +170,35 @@ TEST_F(DevToolsLimitsTest, AThreadTheSystemRefusesEndsOnlyItsConnection) {
   auto m = next();
   ASSERT_TRUE(m);
   EXPECT_TRUE(get_if<app::message::Cdp>(&*m)) << "the acceptor went on through the refusals";
+}
+
+// A connection whose thread cannot even be asked for (no memory) is closed and gives up its place:
+// a newcomer past the share then shuts down no socket that came to have its number.
+TEST_F(DevToolsLimitsTest, AConnectionThatCannotBeServedGivesUpItsPlaceBeforeItsSocketCloses) {
+  app::DevToolsLimits limits;
+  limits.before_upgrade = 1;
+  limits.silent_time = limits.head_time = std::chrono::seconds(120);
+  // The acceptor's thread starts; the first connection's runs out of memory.
+  auto calls = std::make_shared<std::atomic<int>>(0);
+  start(limits, [calls](std::function<void()> body) {
+    if (calls->fetch_add(1) == 1) throw std::bad_alloc();
+    return app::start_detached_thread(std::move(body));
+  });
+  DevToolsClient unserved(endpoint.port);
+  ASSERT_TRUE(unserved.send_raw("G"));
+  ASSERT_TRUE(unserved.wait_closed());
+  // Sockets of the process's own, among them one with the closed connection's number.
+  std::vector<std::array<int, 2>> pairs(16);
+  for (auto& pair : pairs) ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair.data()), 0);
+  EXPECT_TRUE(version_answers("200 OK"));
+  for (const auto& pair : pairs) {
+    for (const int fd : pair) {
+      char byte = 0;
+      EXPECT_EQ(::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT), -1) << "socket " << fd << " shut";
+    }
+    ::close(pair[0]);
+    ::close(pair[1]);
+  }
 }
 
 TEST_F(DevToolsLimitsTest, AMessageHoldsWhatHasArrivedAndAllTogetherHoldNoMoreThanTheBudget) {

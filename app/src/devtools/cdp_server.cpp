@@ -87,17 +87,20 @@ void serve_on_thread(int fd, std::chrono::steady_clock::time_point accepted,
   const int one = 1;
   (void)::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   bool started = false;
+  std::optional<std::uint64_t> place;
   try {
-    if (const std::optional<std::uint64_t> place = server->admission.admit(fd)) {
+    place = server->admission.admit(fd);
+    if (place)
       started = server->start_thread([fd, accepted, place = *place, server] {
         serve_devtools_connection(fd, accepted, place, server);
       });
-      if (!started) server->admission.leave(*place, false);
-    }
     if (!started) refuse(fd);
   } catch (const std::exception&) {
     // No memory to serve or refuse it with: it is closed.
   }
+  // Its place is given up before its socket is closed, however it failed: a newcomer would
+  // otherwise shut down whatever socket comes to have the number.
+  if (place && !started) server->admission.leave(*place, false);
   if (!started) ::close(fd);
 }
 

@@ -41,6 +41,13 @@ class GitFolder {
  public:
   explicit GitFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
   const std::filesystem::path& path() const { return folder_; }
+  // git in another folder of the same work tree (its top): the read options made here serve
+  // there too, the configuration being the same.
+  GitFolder in_same_tree(std::filesystem::path folder) const {
+    GitFolder there(std::move(folder));
+    there.read_options_ = read_options_;
+    return there;
+  }
 
   // A command that only reads the repository; its output with invalid UTF-8 replaced.
   GitResult read(const std::vector<std::string>& args,

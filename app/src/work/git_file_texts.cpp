@@ -184,7 +184,7 @@ std::vector<FileTexts> with_git_texts(std::vector<FileTexts> records, const fs::
     if (path_of.back() && seen.insert(*path_of.back()).second) paths.push_back(*path_of.back());
   }
   if (paths.empty()) return as_they_are(std::move(records), budget);
-  GitFolder git(top);
+  GitFolder git = here.in_same_tree(top);
   const std::optional<TreeStatus> status = tree_status(git, paths);
   if (!status) return as_they_are(std::move(records), budget);
 

@@ -50,9 +50,12 @@ TEST(A11yFocusOrder, NextAndPreviousWrapAndStartAtTheEnds) {
       {{"only"}, "only", false, "only"},
       {{}, "a", true, std::nullopt},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(app::next_focus_id(c.ids, c.current, c.forward), c.next)
+  for (const Case& c : cases) {
+    std::vector<app::FocusStop> stops;
+    for (const std::string& id : c.ids) stops.push_back({id, true, 0});
+    EXPECT_EQ(app::next_focus_stop(stops, c.current, c.forward), c.next)
         << c.current.value_or("none") << (c.forward ? " forward" : " backward");
+  }
 }
 
 // A move within a scrolled box goes on to the control past its edge; a move into the box from

@@ -177,16 +177,6 @@ void hold_keyboard_in(A11yRegistry& registry, const ui::FocusHandle& panel, std:
   registry.modal_layer = layer;
 }
 
-std::optional<std::string> next_focus_id(const std::vector<std::string>& ids,
-                                         const std::optional<std::string>& current, bool forward) {
-  const std::size_t n = ids.size();
-  if (n == 0) return std::nullopt;
-  const auto at = current ? std::ranges::find(ids, *current) : ids.end();
-  if (at == ids.end()) return forward ? ids.front() : ids.back();
-  const std::size_t k = static_cast<std::size_t>(at - ids.begin());
-  return forward ? ids[(k + 1) % n] : ids[(k + n - 1) % n];
-}
-
 std::optional<std::string> a11y_control_id_for_focus(const A11yRegistry& registry,
                                                      ui::FocusId focus) {
   for (const auto& [id, kept] : registry.handles)

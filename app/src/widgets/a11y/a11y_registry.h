@@ -104,19 +104,16 @@ std::vector<std::string> a11y_focus_order(const A11yRegistry& registry);
 std::vector<FocusStop> reachable_focus_stops(const A11yRegistry& registry);
 // The same within the frame's modal panel, when it drew one: the controls drawn inside it.
 std::vector<FocusStop> keyboard_focus_stops(const A11yRegistry& registry, const ui::Window& window);
-// The stop after (or before) `current`, wrapping at both ends. A move within a scrolled box goes
-// to the next control in it, in sight or not; a move into a box from outside it lands on the
-// first of its controls in sight in the direction of travel (the first of all when none is).
+// The stop after (or before) `current`, wrapping at both ends; the first (or last) when `current`
+// is none or not listed; none when there are no stops. A move within a scrolled box goes to the
+// next control in it, in sight or not; a move into a box from outside it lands on the first of
+// its controls in sight in the direction of travel (the first of all when none is).
 std::optional<std::string> next_focus_stop(const std::vector<FocusStop>& stops,
                                            const std::optional<std::string>& current, bool forward);
-// The id after (or before) `current` in `ids`, wrapping at both ends; the first (or last) when
-// `current` is none or not listed; none when `ids` is empty.
 // A modal panel tracking `panel` is drawn on `layer`; one on a higher layer, or drawn later on
 // the same, lies above it and takes its place. A panel that renders as a view of its own is drawn
 // after the window's render, so its layer, not the moment it registers, tells where it lies.
 void hold_keyboard_in(A11yRegistry& registry, const ui::FocusHandle& panel, std::uint32_t layer);
-std::optional<std::string> next_focus_id(const std::vector<std::string>& ids,
-                                         const std::optional<std::string>& current, bool forward);
 std::optional<std::string> a11y_control_id_for_focus(const A11yRegistry& registry,
                                                      ui::FocusId focus);
 

@@ -1,6 +1,7 @@
 #pragma once
 // Which of the overlays are open, the command palette among them: the one place every opener,
 // closer, view and the snapshot reads.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +29,8 @@ struct OpenOverlays {
 
   bool& operator[](Overlay o) { return flags[static_cast<std::size_t>(o)]; }
   bool operator[](Overlay o) const { return flags[static_cast<std::size_t>(o)]; }
+  // Any overlay covers the window.
+  bool any() const { return std::ranges::find(flags, true) != flags.end(); }
 };
 
 }  // namespace app

@@ -8,7 +8,6 @@
 #include "app/src/views/browser/browser_pane.h"
 #include "app/src/views/browser/browser_root.h"
 #include "app/src/views/header/pane_resize.h"
-#include "app/src/views/overlays/overlay_commands.h"
 #include "platform/src/utf8.h"
 #include "ui/src/ui.h"
 
@@ -116,9 +115,7 @@ const ui::Entity<BrowserPane>& browser_pane(Root& root, ui::Window& window, ui::
 }  // namespace
 
 bool browser_page_covered(const Root& root) {
-  for (std::size_t i = 0; i < kOverlayCount; ++i)
-    if (overlay_open(root, static_cast<Overlay>(i))) return true;
-  return root.view.chapter_list_open;
+  return root.model.overlays.any() || root.view.chapter_list_open;
 }
 
 void hide_browser_page_unless_shown(Root& root) {

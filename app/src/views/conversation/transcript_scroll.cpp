@@ -3,7 +3,6 @@
 #include "app/src/core/actions.h"
 #include "app/src/core/media_view_state.h"
 #include "app/src/core/root.h"
-#include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/views/suggest/start_screen.h"
 #include "ui/src/ui.h"
 
@@ -17,11 +16,8 @@ namespace {
 constexpr float kPageOverlapLines = 2;
 
 bool transcript_in_view(const Root& root) {
-  if (start_screen_shown(root) || root.view.session_search || root.view.media->lightbox)
-    return false;
-  for (std::size_t o = 0; o < kOverlayCount; ++o)
-    if (overlay_open(root, static_cast<Overlay>(o))) return false;
-  return true;
+  return !start_screen_shown(root) && !root.view.session_search && !root.view.media->lightbox &&
+         !root.model.overlays.any();
 }
 
 template <class A>

@@ -14,7 +14,6 @@
 #include "app/src/views/composer/mode_menu.h"
 #include "app/src/views/header/header_commands.h"
 #include "app/src/views/header/pane_resize.h"
-#include "app/src/views/overlays/overlay_commands.h"
 #include "app/src/views/sidebar/delete_confirm.h"
 #include "app/src/views/sidebar/rename_field.h"
 #include "app/src/views/sidebar/sidebar_search.h"
@@ -166,8 +165,7 @@ void dismiss_step(Root& root, ui::Window& window, ui::Context<Root>& cx) {
 }
 
 bool window_covered(const Root& root) {
-  for (std::size_t o = 0; o < kOverlayCount; ++o)
-    if (overlay_open(root, static_cast<Overlay>(o))) return true;
+  if (root.model.overlays.any()) return true;
   const AppModel& m = root.model;
   const RootViewState& v = root.view;
   const PickersState& p = v.pickers;

@@ -213,12 +213,6 @@ void publish_recorded_nodes(std::vector<A11yNode>& recorded, PublishedA11yNodes&
   recorded.clear();
 }
 
-void publish_a11y_nodes(A11yRegistry& registry) {
-  publish_recorded_nodes(*registry.frame_nodes, *registry.published_nodes);
-  std::swap(*registry.frame_places, *registry.places);
-  registry.frame_places->clear();
-}
-
 std::vector<A11yNode> published_a11y_nodes(const A11yRegistry& registry) {
   std::lock_guard lock(registry.published_nodes->mutex);
   return registry.published_nodes->nodes;

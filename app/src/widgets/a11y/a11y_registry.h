@@ -127,7 +127,6 @@ void apply_pending_focus(A11yRegistry& registry, std::optional<std::string>& pen
 // What the publisher does after layout: the recorded nodes replace the published list when they
 // differ from it.
 void publish_recorded_nodes(std::vector<A11yNode>& recorded, PublishedA11yNodes& published);
-void publish_a11y_nodes(A11yRegistry& registry);
 std::vector<A11yNode> published_a11y_nodes(const A11yRegistry& registry);
 
 }  // namespace app

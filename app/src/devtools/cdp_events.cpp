@@ -94,7 +94,7 @@ void send_page_dialog_events(DevToolsFrame& f, std::uint64_t tab, bool opened, b
                              const std::string& input) {
   const auto on_tab = cdp_sessions_of_target(f.devtools.sessions, tab);
   if (on_tab.empty()) return;
-  const std::string frame = fmt::format("tab-{}", tab);
+  const std::string frame = target_id(tab);
   json::Value p = json::Value::object();
   if (opened) {
     const PageHandle page = browser_page_of_tab(f.tabs, tab);
@@ -119,14 +119,14 @@ void send_page_dialog_events(DevToolsFrame& f, std::uint64_t tab, bool opened, b
 json::Value target_info_json(std::uint64_t tab, const std::string& url, const std::string& title,
                              bool attached, std::optional<std::uint64_t> opener) {
   json::Value v = json::Value::object();
-  v.set("targetId", fmt::format("tab-{}", tab));
+  v.set("targetId", target_id(tab));
   v.set("type", "page");
   v.set("title", !title.empty() ? title : !url.empty() ? url : std::string("about:blank"));
   v.set("url", url.empty() ? std::string("about:blank") : url);
   v.set("attached", attached);
   v.set("canAccessOpener", false);
   v.set("browserContextId", "default");
-  if (opener) v.set("openerId", fmt::format("tab-{}", *opener));
+  if (opener) v.set("openerId", target_id(*opener));
   return v;
 }
 
@@ -138,7 +138,7 @@ json::Value frame_info_json(std::uint64_t tab, const std::string& url) {
     if (u[at] == '/' && ++slashes == 3) break;
   if (slashes == 3) origin = u.substr(0, at);
   json::Value v = json::Value::object();
-  v.set("id", fmt::format("tab-{}", tab));
+  v.set("id", target_id(tab));
   v.set("loaderId", fmt::format("L{}", tab));
   v.set("url", u);
   v.set("domainAndRegistry", "");
@@ -148,6 +148,16 @@ json::Value frame_info_json(std::uint64_t tab, const std::string& url) {
   v.set("crossOriginIsolatedContextType", "NotIsolated");
   v.set("gatedAPIFeatures", json::Value::array());
   return v;
+}
+
+std::string target_id(std::uint64_t tab) { return fmt::format("tab-{}", tab); }
+
+json::Value navigation_taken(std::uint64_t tab) {
+  return object_of({{"frameId", target_id(tab)}, {"loaderId", fmt::format("L{}", tab)}});
+}
+
+json::Value navigation_failed(std::uint64_t tab, std::string error_text) {
+  return object_of({{"frameId", target_id(tab)}, {"errorText", std::move(error_text)}});
 }
 
 std::optional<std::uint64_t> parse_target_id(std::string_view text) {
@@ -189,14 +199,14 @@ void emit_target_events(DevToolsFrame& f) {
     for (const auto& [id, connection] : cdp_sessions_of_target(d.sessions, t.tab)) {
       json::Value p = json::Value::object();
       p.set("sessionId", id);
-      p.set("targetId", fmt::format("tab-{}", t.tab));
+      p.set("targetId", target_id(t.tab));
       send_cdp_event(f, connection, "Target.detachedFromTarget", std::move(p), std::nullopt);
       d.sessions.erase(id);
     }
     std::erase_if(d.contexts, [&](const auto& c) { return c.second.tab == t.tab; });
     f.openers.erase(t.tab);
     json::Value p = json::Value::object();
-    p.set("targetId", fmt::format("tab-{}", t.tab));
+    p.set("targetId", target_id(t.tab));
     broadcast(f, t.session, "Target.targetDestroyed", p);
   }
 }
@@ -208,7 +218,7 @@ void announce_page_load(const std::shared_ptr<DevToolsOutbox>& outbox,
   announced.insert(tab);
   for (const auto& [id, connection] : sessions) {
     json::Value p = json::Value::object();
-    p.set("frameId", fmt::format("tab-{}", tab));
+    p.set("frameId", target_id(tab));
     send_cdp_event(outbox, connection, "Page.frameStartedLoading", std::move(p), id);
   }
 }
@@ -224,7 +234,7 @@ void send_page_load_events(DevToolsFrame& f, std::uint64_t tab, bool finished,
   page_navigation_committed(f, tab);
   const auto on_tab = cdp_sessions_of_target(f.devtools.sessions, tab);
   if (on_tab.empty()) return;
-  const std::string frame = fmt::format("tab-{}", tab);
+  const std::string frame = target_id(tab);
   const double seconds =
       std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
   const json::Value stamp =

@@ -67,7 +67,13 @@ void send_page_dialog_events(DevToolsFrame& f, std::uint64_t tab, bool opened, b
 json::Value target_info_json(std::uint64_t tab, const std::string& url, const std::string& title,
                              bool attached, std::optional<std::uint64_t> opener);
 json::Value frame_info_json(std::uint64_t tab, const std::string& url);
+// A tab's target id, which is also the id of its one frame; parse_target_id reads it back.
+std::string target_id(std::uint64_t tab);
 std::optional<std::uint64_t> parse_target_id(std::string_view text);
+// Page.navigate's answers: a navigation the tab took, with a loader of its own, and one that
+// ended on an error page or was refused, with why.
+json::Value navigation_taken(std::uint64_t tab);
+json::Value navigation_failed(std::uint64_t tab, std::string error_text);
 bool is_navigable_url(std::string_view url);
 
 }  // namespace app

@@ -4,6 +4,7 @@
 // own that never ends holds it), the tab then left as the window shows it: on its old page.
 #include "app/src/browser/page_devtools.h"
 #include "app/src/devtools/cdp_domains.h"
+#include "app/src/devtools/cdp_events.h"
 #include "app/src/devtools/cdp_frame.h"
 #include "app/src/devtools/cdp_records.h"
 
@@ -39,19 +40,15 @@ using namespace std::chrono_literals;
 constexpr auto kTakeLimit = 10s;
 constexpr auto kLookAgain = 1s;
 
-std::string frame_id(std::uint64_t tab) { return fmt::format("tab-{}", tab); }
-
 void answer(NavigationWait& w, CdpResult result) {
   if (std::exchange(w.answered, true)) return;
   send_cdp_response(w.outbox, w.context, std::move(result));
 }
 
-void answer_taken(NavigationWait& w) {
-  answer(w, ok(object_of({{"frameId", frame_id(w.tab)}, {"loaderId", fmt::format("L{}", w.tab)}})));
-}
+void answer_taken(NavigationWait& w) { answer(w, ok(navigation_taken(w.tab))); }
 
 void answer_error_page(NavigationWait& w, std::string text) {
-  answer(w, ok(object_of({{"frameId", frame_id(w.tab)}, {"errorText", std::move(text)}})));
+  answer(w, ok(navigation_failed(w.tab, std::move(text))));
 }
 
 // The wait is over: it leaves the tab's waits, and a page that stayed has its state back.

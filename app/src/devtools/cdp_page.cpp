@@ -3,6 +3,7 @@
 #include "app/src/browser/page_capture.h"
 #include "app/src/browser/page_history.h"
 #include "app/src/devtools/cdp_domains.h"
+#include "app/src/devtools/cdp_events.h"
 #include "app/src/devtools/cdp_frame.h"
 #include "app/src/devtools/cdp_records.h"
 #include "app/src/devtools/cdp_runtime.h"
@@ -26,8 +27,6 @@ constexpr std::string_view kMetricsScript =
     "innerHeight, cw: Math.max(d ? d.scrollWidth : 0, innerWidth), ch: Math.max(d ? "
     "d.scrollHeight : 0, innerHeight), vx: v ? v.offsetLeft : 0, vy: v ? v.offsetTop : 0, vw: v ? "
     "v.width : innerWidth, vh: v ? v.height : innerHeight, z: v ? v.scale : 1 }; })()";
-
-std::string frame_id(std::uint64_t tab) { return fmt::format("tab-{}", tab); }
 
 std::string url_of_target(const DevToolsFrame& f, std::uint64_t tab) {
   const std::optional<DevToolsTarget> t = find_target_of_page(all_cdp_targets(f), tab);
@@ -181,10 +180,8 @@ bool run_page_domain(DevToolsFrame& f, const DevToolsRequest& r, const DevToolsR
     if (!is_navigable_url(url)) {
       send_cdp_response(
           f, c,
-          ok(object_of(
-              {{"frameId", frame_id(tab)},
-               {"errorText",
-                fmt::format("the built-in browser opens http and https pages, not {}", url)}})));
+          ok(navigation_failed(
+              tab, fmt::format("the built-in browser opens http and https pages, not {}", url))));
       return true;
     }
     f.browser.model.panes.right = "browser";
@@ -194,8 +191,7 @@ bool run_page_domain(DevToolsFrame& f, const DevToolsRequest& r, const DevToolsR
       return true;
     }
     navigate_tab(f, tab, url);
-    send_cdp_response(
-        f, c, ok(object_of({{"frameId", frame_id(tab)}, {"loaderId", fmt::format("L{}", tab)}})));
+    send_cdp_response(f, c, ok(navigation_taken(tab)));
     return true;
   }
   if (m == "Page.reload") {
@@ -218,7 +214,7 @@ bool run_page_domain(DevToolsFrame& f, const DevToolsRequest& r, const DevToolsR
   }
   if (m == "Page.createIsolatedWorld") {
     const json::Value* frame = param(r, "frameId");
-    if (!frame || !frame->is_string() || frame->as_string() != frame_id(tab)) {
+    if (!frame || !frame->is_string() || frame->as_string() != target_id(tab)) {
       send_cdp_response(f, c, fail("No frame for given id found"));
       return true;
     }

@@ -1,6 +1,7 @@
 // The Target and Browser domains: the tabs of a connection's session as page targets, flat
 // DevTools sessions on them, and opening, closing and showing tabs.
 #include "app/src/devtools/cdp_domains.h"
+#include "app/src/devtools/cdp_events.h"
 #include "app/src/devtools/cdp_frame.h"
 #include "app/src/devtools/cdp_handler.h"
 #include "app/src/devtools/cdp_records.h"
@@ -90,8 +91,7 @@ void detach_from_target(DevToolsFrame& f, const DevToolsRequest& r, const DevToo
   const CdpSession gone = it->second;
   d.sessions.erase(it);
   send_cdp_event(f, gone.connection, "Target.detachedFromTarget",
-                 object_of({{"sessionId", *id}, {"targetId", fmt::format("tab-{}", gone.tab)}}),
-                 std::nullopt);
+                 object_of({{"sessionId", *id}, {"targetId", target_id(gone.tab)}}), std::nullopt);
   answer(f, c, ok());
 }
 
@@ -155,7 +155,7 @@ void create_target(DevToolsFrame& f, const DevToolsRequest& r, const DevToolsRep
   }
   emit_target_events(f);
   f.browser.asks.redraw = true;
-  answer(f, c, ok(object_of({{"targetId", fmt::format("tab-{}", tab)}})));
+  answer(f, c, ok(object_of({{"targetId", target_id(tab)}})));
 }
 
 }  // namespace

@@ -40,7 +40,6 @@ std::expected<std::vector<std::string>, std::string> git_read_options(
 class GitFolder {
  public:
   explicit GitFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
-  const std::filesystem::path& path() const { return folder_; }
   // git in another folder of the same work tree (its top): the read options made here serve
   // there too, the configuration being the same.
   GitFolder in_same_tree(std::filesystem::path folder) const {

@@ -65,9 +65,7 @@ std::string load_or_create_device_id(const std::optional<std::filesystem::path>&
     if (auto id = read_device_id(*path, savable)) return std::move(*id);
   std::string id = "desktop-" + random_device_id();
   if (path && savable) {
-    std::error_code ec;
-    if (path->has_parent_path()) std::filesystem::create_directories(path->parent_path(), ec);
-    if (auto written = write_file_whole(*path, id); !written)
+    if (auto written = save_file_whole(*path, id); !written)
       std::fputs(fmt::format("cannot save the remote device id: {}: {}\n", path->string(),
                              written.error().message())
                      .c_str(),

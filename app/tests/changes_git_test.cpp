@@ -6,6 +6,7 @@
 #include "app/src/work/git_commands.h"
 #include "app/src/work/git_file_texts.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -405,6 +406,52 @@ TEST(WithGitTexts, TheFilesTogetherStayWithinTheBudget) {
   EXPECT_EQ(out[2].after, "new c\n");
   EXPECT_TRUE(out[3].past_budget);
   EXPECT_TRUE(out[3].after.empty());
+}
+
+// Lines take more room than the sizes held for them before a byte was read: still the files shown
+// are the first ones, in the order of the files, those after them giving up their room; a file
+// whose lines would pass the whole budget is let go and leaves the others theirs.
+TEST(WithGitTexts, TheFirstFilesAreShownWhenTheirLinesTakeMoreThanTheirSizes) {
+  // Lines as long as the row each makes: a file takes about twice its size.
+  std::string rows;
+  for (int i = 0; i < 100; ++i) rows += std::string(71, 'a' + i % 26) + "\n";
+  const std::string many_lines(20000, '\n');
+  const std::uint64_t charge = app::texts_charge("old\n", rows);
+  const std::uint64_t budget = 4 * charge + charge / 5;
+  ASSERT_GT(budget, 8 * (rows.size() + 4)) << "the sizes alone hold room for eight files";
+  ASSERT_GT(app::texts_charge("old\n", many_lines), budget);
+  const struct {
+    const char* name;
+    std::vector<std::string> texts;
+    std::vector<bool> past_budget;
+  } cases[] = {
+      {"twelve files alike: the first four fit",
+       std::vector<std::string>(12, rows),
+       {false, false, false, false, true, true, true, true, true, true, true, true}},
+      {"the first file's lines pass the budget",
+       {many_lines, rows, rows, rows, rows, rows},
+       {true, false, false, false, false, true}},
+  };
+  for (const auto& c : cases) {
+    Repo r;
+    r.init();
+    std::vector<app::FileTexts> records;
+    for (std::size_t i = 0; i < c.texts.size(); ++i) {
+      const std::string name = fmt::format("g{:03}.txt", i + 1);
+      r.write(name, "old\n");
+      records.push_back({.file = name});
+    }
+    r.run("cd repo && git add -A && git commit -q -m init");
+    for (std::size_t i = 0; i < c.texts.size(); ++i) r.write(records[i].file, c.texts[i]);
+    const auto out = app::with_git_texts(records, r.dir(), 1 << 20, budget);
+    ASSERT_EQ(out.size(), c.texts.size()) << c.name;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      EXPECT_EQ(out[i].file, records[i].file) << c.name;
+      EXPECT_EQ(out[i].past_budget, c.past_budget[i]) << c.name << ": " << out[i].file;
+      EXPECT_TRUE(out[i].after == (c.past_budget[i] ? "" : c.texts[i]))
+          << c.name << ": " << out[i].file;
+    }
+  }
 }
 
 // A file that is no text keeps its bytes as git and the disk hold them, so that it is told

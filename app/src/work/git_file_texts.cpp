@@ -209,6 +209,7 @@ std::vector<FileTexts> with_git_texts(std::vector<FileTexts> records, const fs::
     }
   }
   // Room is taken in the records' order by the sizes the files have, before a byte is read.
+  std::vector<std::string> held;  // the files given room, in order
   std::map<std::string, std::uint64_t> to_read;
   for (const std::string& path : paths) {
     const auto k = known.find(path);
@@ -221,29 +222,60 @@ std::vector<FileTexts> with_git_texts(std::vector<FileTexts> records, const fs::
     Known& file = k->second;
     file.reserved = *now + (file.at_head ? file.at_head->size : 0);
     file.past_budget = !budget.take(file.reserved);
-    if (!file.past_budget && file.at_head)
-      to_read.emplace(file.at_head->object, file.at_head->size);
+    if (file.past_budget) continue;
+    held.push_back(path);
+    if (file.at_head) to_read.emplace(file.at_head->object, file.at_head->size);
   }
   std::optional<std::map<std::string, std::string>> head = blob_bytes(git, to_read);
-  for (const std::string& path : paths) {
-    const auto k = known.find(path);
-    if (k == known.end() || !k->second.changed || k->second.past_budget) continue;
+  // A blob's bytes are held once: the last file to show them takes them, and a file let go
+  // before it is read lets go of its part.
+  std::map<std::string, int, std::less<>> takers;
+  for (const std::string& path : held)
+    if (const Known& file = known.at(path); file.at_head) ++takers[file.at_head->object];
+  auto let_go_of_blob = [&](const Known& file) {
+    if (!file.at_head || --takers[file.at_head->object] > 0 || !head) return;
+    head->erase(file.at_head->object);
+  };
+  auto take_blob = [&](const Known& file) {
+    const auto bytes = head->find(file.at_head->object);
+    if (--takers[file.at_head->object] > 0) return bytes->second;
+    std::string taken = std::move(bytes->second);
+    head->erase(bytes);
+    return taken;
+  };
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    const auto k = known.find(held[i]);
     Known& file = k->second;
-    std::optional<std::string> now = tree_bytes(top / path, limit);
+    std::optional<std::string> now = tree_bytes(top / held[i], limit);
+    budget.give_back(file.reserved);
     if (!now || (file.at_head && !head)) {
-      budget.give_back(file.reserved);
+      let_go_of_blob(file);
       known.erase(k);
       continue;
     }
-    if (file.at_head) file.before = head->at(file.at_head->object);
+    if (file.at_head) file.before = take_blob(file);
     file.after = std::move(*now);
-    // What was read, its lines counted too, takes the room the sizes held.
-    budget.give_back(file.reserved);
-    if (!budget.take(texts_charge(file.before, file.after))) {
+    // What was read, its lines counted too, takes the room its size held. When that is more than
+    // is left, the earlier file comes first: the files after it give up the room their sizes
+    // hold, and take it again, in order, where some is left.
+    const std::uint64_t charge = texts_charge(file.before, file.after);
+    if (budget.take(charge)) continue;
+    for (std::size_t j = i + 1; j < held.size(); ++j) budget.give_back(known.at(held[j]).reserved);
+    if (!budget.take(charge)) {
       file.past_budget = true;
       std::string().swap(file.before);
       std::string().swap(file.after);
     }
+    std::size_t kept = i + 1;
+    for (std::size_t j = i + 1; j < held.size(); ++j) {
+      Known& later = known.at(held[j]);
+      later.past_budget = !budget.take(later.reserved);
+      if (later.past_budget)
+        let_go_of_blob(later);
+      else if (kept++ != j)
+        held[kept - 1] = std::move(held[j]);
+    }
+    held.resize(kept);
   }
   head.reset();
 

@@ -163,13 +163,14 @@ std::string look(const app::TerminalCell& c) {
 
 // Minimal bytes at 10 columns on which two reference terminals (and the standard, where it
 // speaks) agree: what they leave on the screen, where the cursor ends, what the program is
-// answered and how the cell at `at` is drawn. A case may give the screen other columns halfway.
+// answered and how the cell at `at` is drawn. A case may give the screen another size halfway.
 struct Agreed {
   const char* name;
   std::string bytes;
   std::string shown;
   CellPos cursor;
-  int resized = 0;  // the columns the screen takes after `bytes`, before `then`
+  int resized = 0;       // the columns the screen takes after `bytes`, before `then`
+  int resized_rows = 0;  // and the rows
   std::string then = "";
   std::string answers = "";
   std::string look = "";
@@ -183,18 +184,36 @@ TEST(TerminalScreenOutput, WhereTheReferenceTerminalsAgree) {
        .bytes = "abcdefghij\tX",
        .shown = "abcdefghij|X",
        .cursor = {1, 1}},
-      {.name = "a wider screen keeps the wrap waiting",
+      {.name = "a wider screen goes on along the row the wrap waited at",
+       .bytes = "abcdefghij",
+       .shown = "abcdefghijX",
+       .cursor = {0, 11},
+       .resized = 12,
+       .then = "X"},
+      {.name = "a narrower screen writes over its last column",
+       .bytes = "abcdefghij",
+       .shown = "abcdefgX",
+       .cursor = {0, 7},
+       .resized = 8,
+       .then = "X"},
+      {.name = "a taller screen keeps the wrap waiting",
        .bytes = "abcdefghij",
        .shown = "abcdefghij|X",
        .cursor = {1, 1},
-       .resized = 20,
+       .resized_rows = 8,
        .then = "X"},
-      {.name = "a narrower screen keeps the wrap waiting",
-       .bytes = "abcdefghij",
-       .shown = "abcdefgh|X",
-       .cursor = {1, 1},
-       .resized = 8,
-       .then = "X"},
+      {.name = "erasing to the start of the row leaves the wrap waiting",
+       .bytes = "abcdefghij\x1b[1KX",
+       .shown = "|X",
+       .cursor = {1, 1}},
+      {.name = "erasing the row leaves the wrap waiting",
+       .bytes = "abcdefghij\x1b[2KX",
+       .shown = "|X",
+       .cursor = {1, 1}},
+      {.name = "erasing the screen leaves the wrap waiting",
+       .bytes = "abcdefghij\x1b[2JX",
+       .shown = "|X",
+       .cursor = {1, 1}},
       {.name = "restoring the cursor leaves autowrap as it was",
        .bytes = "\x1b"
                 "7\x1b[?7l\x1b"
@@ -256,6 +275,14 @@ TEST(TerminalScreenOutput, WhereTheReferenceTerminalsAgree) {
        .shown = "A",
        .cursor = {0, 1},
        .look = plain},
+      {.name = "erasing to the end of the row takes the cell a wrap waits at, and the wrap stays",
+       .bytes = "abcdefghij\x1b[KX",
+       .shown = "abcdefghi|X",
+       .cursor = {1, 1}},
+      {.name = "erasing characters takes the cell a wrap waits at, and the wrap stays",
+       .bytes = "abcdefghij\x1b[XX",
+       .shown = "abcdefghi|X",
+       .cursor = {1, 1}},
       {.name = "inserting a line homes the cursor",
        .bytes = "abc\x1b[L",
        .shown = "|abc",
@@ -264,7 +291,8 @@ TEST(TerminalScreenOutput, WhereTheReferenceTerminalsAgree) {
   for (const Agreed& c : cases) {
     TerminalScreen screen(6, 10, 10);
     screen.feed(c.bytes);
-    if (c.resized != 0) screen.set_size(6, c.resized);
+    if (c.resized != 0 || c.resized_rows != 0)
+      screen.set_size(c.resized_rows != 0 ? c.resized_rows : 6, c.resized != 0 ? c.resized : 10);
     screen.feed(c.then);
     EXPECT_EQ(screen_rows(screen), c.shown) << c.name;
     EXPECT_EQ(screen.cursor(), c.cursor) << c.name;

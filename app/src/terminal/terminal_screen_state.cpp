@@ -268,8 +268,8 @@ void ScreenState::escape(const VtSequence& s) {
   }
 }
 
+// An erase leaves the cursor where it is, a wrap waiting at the last column included.
 void ScreenState::erase_in_line(int mode) {
-  wrap_pending = false;
   GridCell* line = grid.row(row);
   const int width = grid.width();
   if (mode == 0) {
@@ -292,7 +292,6 @@ void ScreenState::erase_in_display(int mode) {
     for (int r = 0; r < row; ++r) grid.clear(r, 0, width, blank());
     erase_in_line(1);
   } else if (mode == 2) {
-    wrap_pending = false;
     for (int r = 0; r < grid.rows(); ++r) grid.clear(r, 0, width, blank());
   } else if (mode == 3) {
     clear_scrollback();
@@ -584,7 +583,6 @@ void ScreenState::csi(const VtSequence& s) {
       if (p.count <= 1) grid.scroll_down(top, bottom, n, blank());
       break;
     case 'X': {
-      wrap_pending = false;
       const int end = std::min(cols, col + n);
       cut_wide(grid.row(row), col, end);
       grid.clear(row, col, end, blank());
@@ -634,9 +632,15 @@ void ScreenState::resize(int rows, int columns) {
     r = std::clamp(r, 0, rows - 1);
     c = std::clamp(c, 0, columns - 1);
   };
+  // A wrap waiting at the last column: a wider row has room for what comes next, so the row goes
+  // on; a narrower one puts the cursor on its last column, to be written over. Nothing is
+  // re-wrapped, and a change of height alone leaves the wrap waiting.
+  if (wrap_pending && columns != old_columns) {
+    wrap_pending = false;
+    if (columns > old_columns) ++col;
+  }
   clamp_cursor(row, col);
   for (SavedCursor& s : saved) clamp_cursor(s.row, s.col);
-  // A wrap waiting at the last column still comes, at whatever width: nothing is re-wrapped.
   top = 0, bottom = rows - 1;
   reset_tabs(old_columns);
   offset = std::min(offset, grid.scrollback_size());

@@ -1,8 +1,10 @@
-// Writing settings.json: the exact text, the temporary file and rename, and the saver thread that
-// writes only the newest of the waiting copies.
+// Writing settings.json: the exact text, the temporary file and rename (and the temporary files of
+// processes gone), and the saver thread that writes only the newest of the waiting copies.
+#include "app/src/files/whole_file.h"
 #include "app/src/settings/settings_file.h"
 #include "app/src/settings/settings_saver.h"
 #include "app/tests/support/write_race.h"
+#include "app/tests/support/writer_processes.h"
 #include "quelvarine/tests/support/test_env.h"
 
 #include <sys/stat.h>
@@ -120,6 +122,45 @@ TEST(SaveSettingsFile, TwoWritersAtOnceNeverTearTheFile) {
   EXPECT_EQ(race.failed_saves, 0);
   EXPECT_TRUE(race.torn.empty()) << race.torn.front().substr(0, 200);
   EXPECT_EQ(race.left_behind, std::vector<std::string>{});
+}
+
+// A copy of the application killed between a save's write and its rename leaves its temporary
+// file: the next start removes it, and leaves those of copies that run and every other name.
+TEST(SaveSettingsFile, TheTemporaryFilesOfProcessesThatAreGoneAreRemoved) {
+  qvtest::TempDir dir;
+  const auto path = dir / "settings.json";
+  ASSERT_TRUE(app::save_settings_file(app::SettingsFile{}, path));
+  const apptest::RunningProcess other_copy;
+  ASSERT_GT(other_copy.pid(), 0);
+  const std::string gone = std::to_string(apptest::gone_process_pid());
+  const std::string running = std::to_string(other_copy.pid());
+  const std::string self = std::to_string(::getpid());
+  const std::vector<std::string> removed = {
+      "settings." + gone + "-1.json.tmp",
+      "settings." + gone + "-27.json.tmp",
+  };
+  const std::vector<std::string> kept = {
+      "settings." + running + "-1.json.tmp",
+      "settings." + self + "-2.json.tmp",
+      "settings." + gone + "-1.json.tmp.old",
+      "settings." + gone + ".json.tmp",
+      "settings." + gone + "-.json.tmp",
+      "settings.-1.json.tmp",
+      "settings.+" + gone + "-1.json.tmp",
+      "settings." + gone + "-1x.json.tmp",
+      "settings.0-1.json.tmp",
+      "schedules." + gone + "-1.json.tmp",
+      "settings.json." + gone + "-1.bad.tmp",
+  };
+  for (const auto& names : {removed, kept})
+    for (const std::string& name : names) qvtest::write_file(dir / name, "{\"theme\": \"da");
+  std::filesystem::create_directory(dir / ("settings." + gone + "-3.json.tmp"));
+  app::remove_left_temporaries(path);
+  for (const std::string& name : removed) EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / ("settings." + gone + "-3.json.tmp")))
+      << "no folder is removed";
+  EXPECT_EQ(app::load_settings(path), app::SettingsFile{});
 }
 
 // Waits (bounded) until the file holds `text`.

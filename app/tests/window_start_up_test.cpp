@@ -9,6 +9,7 @@
 #include "app/src/views/root_view.h"
 #include "app/tests/support/dictation_host.h"
 #include "app/tests/support/window_app.h"
+#include "app/tests/support/writer_processes.h"
 #include "json/src/writer.h"
 #include "quelvarine/tests/support/test_env.h"
 #include "ui/src/ui.h"
@@ -206,6 +207,32 @@ TEST(WindowStartUpSettings, AFileThatCannotBeReadIsKeptAsideAndTheWindowSaysSo) 
                 std::filesystem::file_type::fifo);
     }
   }
+}
+
+// A copy of the application killed while it saved left its temporary files beside its own; the
+// next start removes them, and leaves the one of a copy that still runs.
+TEST(WindowStartUpSettings, TheTemporaryFilesOfACopyThatIsGoneAreRemovedAtStart) {
+  qvtest::TempDir home;
+  qvtest::ScopedEnv env{{"XDG_CONFIG_HOME", (home / "config").string()}};
+  const auto folder = home / "config" / "quelvarine-desktop";
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(home / "project");
+  const apptest::RunningProcess other_copy;
+  ASSERT_GT(other_copy.pid(), 0);
+  const std::string gone = std::to_string(apptest::gone_process_pid());
+  const std::vector<std::string> left = {
+      "settings." + gone + "-1.json.tmp",
+      "schedules." + gone + "-2.json.tmp",
+      "remote-device-id." + gone + "-3.tmp",
+      "settings.json." + gone + "-4.bad.tmp",
+  };
+  const std::string running = "settings." + std::to_string(other_copy.pid()) + "-1.json.tmp";
+  for (const std::string& name : left) qvtest::write_file(folder / name, "{");
+  qvtest::write_file(folder / running, "{");
+  apptest::WindowApp win(home / "project", ui::headless::Rendering::Recorded, ui::Appearance::Light,
+                         /*read_settings=*/true);
+  for (const std::string& name : left) EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+  EXPECT_TRUE(std::filesystem::exists(folder / running));
 }
 
 TEST(StartUpSteps, SavedProjectsArePrunedToFoldersWorthOpening) {

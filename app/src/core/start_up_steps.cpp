@@ -1,7 +1,11 @@
 #include "app/src/core/start_up_steps.h"
 
 #include "app/src/engine/engine_slot.h"
+#include "app/src/files/whole_file.h"
 #include "app/src/model/paths.h"
+#include "app/src/schedule/schedules_file.h"
+#include "app/src/settings/settings_file.h"
+#include "app/src/work/remote_requests.h"
 #include "platform/src/utf8.h"
 #include "ui/src/app.h"
 #include "ui/src/fonts.h"
@@ -38,6 +42,14 @@ std::vector<std::string> prune_saved_projects(
   for (const std::string& project : projects)
     if (worth_opening(project, application, system_root)) kept.push_back(project);
   return kept;
+}
+
+void remove_own_left_temporaries() {
+  for (const auto& file : {settings_file_path(), schedules_file_path(), remote_device_id_path()}) {
+    if (!file) continue;
+    remove_left_temporaries(*file);
+    remove_left_temporaries(kept_aside_path(*file));
+  }
 }
 
 std::optional<std::string> automation_hook_line(const char* value) {

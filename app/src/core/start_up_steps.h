@@ -1,7 +1,7 @@
 #pragma once
 // Start-up steps of their own: the saved project folders pruned to those still worth opening,
-// the line that says what the automation variable does here, and the window's failure told to
-// the person.
+// the temporary files of saves that never ended removed, the line that says what the automation
+// variable does here, and the window's failure told to the person.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +21,11 @@ std::vector<std::string> prune_saved_projects(
     const std::vector<std::string>& projects,
     const std::optional<std::filesystem::path>& application,
     const std::optional<std::filesystem::path>& system_root);
+
+// The temporary files that saves of the application's own files (the settings, the schedules,
+// the remote device id and the copies of them kept aside) left in its folder in processes that
+// are gone, removed: a kill between a save's write and its rename leaves one behind.
+void remove_own_left_temporaries();
 
 // What `KVO_DESKTOP_AUTOMATION` yields on standard error: no listener is started for it.
 std::optional<std::string> automation_hook_line(const char* value);

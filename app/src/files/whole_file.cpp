@@ -1,11 +1,14 @@
 #include "app/src/files/whole_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -47,14 +50,49 @@ std::error_code write_all(int fd, std::string_view text) {
   return {};
 }
 
+// What stands before and after "<pid>-<n>" in the name of a temporary file of `path`.
+struct TemporaryName {
+  std::string before, after;
+};
+
+TemporaryName temporary_name(const std::filesystem::path& path) {
+  return {path.stem().string() + ".", path.extension().string() + ".tmp"};
+}
+
 // "settings.json" gives "settings.<pid>-<n>.json.tmp": unique to this write among every process.
 std::filesystem::path temporary_path(const std::filesystem::path& path) {
   static std::atomic<unsigned long> writes{0};
+  const TemporaryName name = temporary_name(path);
   std::filesystem::path tmp = path;
-  const std::string unique = std::to_string(::getpid()) + "-" + std::to_string(++writes);
-  tmp.replace_filename(path.stem().string() + "." + unique + path.extension().string() + ".tmp");
+  tmp.replace_filename(name.before + std::to_string(::getpid()) + "-" + std::to_string(++writes) +
+                       name.after);
   return tmp;
 }
+
+bool all_digits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process whose write of `path` the file `file_name` is the temporary file of, if it is one.
+std::optional<pid_t> temporary_file_writer(const TemporaryName& name, std::string_view file_name) {
+  if (file_name.size() <= name.before.size() + name.after.size() ||
+      !file_name.starts_with(name.before) || !file_name.ends_with(name.after))
+    return std::nullopt;
+  file_name.remove_prefix(name.before.size());
+  file_name.remove_suffix(name.after.size());
+  const std::size_t dash = file_name.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  const std::string_view pid = file_name.substr(0, dash), write = file_name.substr(dash + 1);
+  if (!all_digits(pid) || !all_digits(write)) return std::nullopt;
+  pid_t writer = 0;
+  const auto [end, error] = std::from_chars(pid.data(), pid.data() + pid.size(), writer);
+  if (error != std::errc() || end != pid.data() + pid.size() || writer <= 0) return std::nullopt;
+  return writer;
+}
+
+// A process that cannot be signalled for want of the right still runs.
+bool process_gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 std::error_code write_and_rename(const std::filesystem::path& path, std::string_view text,
                                  int folder) {
@@ -102,6 +140,32 @@ std::expected<void, std::error_code> write_file_whole(const std::filesystem::pat
     if (errno != EINTR) return std::unexpected(last_error());
   if (std::error_code ec = write_and_rename(path, text, folder.get())) return std::unexpected(ec);
   return {};
+}
+
+void remove_left_temporaries(const std::filesystem::path& path) {
+  const std::filesystem::path folder =
+      path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  const TemporaryName name = temporary_name(path);
+  std::error_code ec;
+  std::filesystem::directory_iterator entries(folder, ec);
+  for (; !ec && entries != std::filesystem::directory_iterator(); entries.increment(ec)) {
+    const std::filesystem::path& file = entries->path();
+    const std::optional<pid_t> writer = temporary_file_writer(name, file.filename().string());
+    if (!writer || !process_gone(*writer)) continue;
+    std::error_code type_error;
+    if (entries->symlink_status(type_error).type() != std::filesystem::file_type::regular) continue;
+    std::error_code removed;
+    if (!std::filesystem::remove(file, removed) && removed)
+      std::fputs(
+          fmt::format("cannot remove the temporary file {}: {}\n", file.string(), removed.message())
+              .c_str(),
+          stderr);
+  }
+  if (ec && ec != std::errc::no_such_file_or_directory)
+    std::fputs(
+        fmt::format("cannot look for temporary files in {}: {}\n", folder.string(), ec.message())
+            .c_str(),
+        stderr);
 }
 
 std::expected<void, std::error_code> save_file_whole(const std::filesystem::path& path,

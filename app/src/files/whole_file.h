@@ -39,6 +39,11 @@ bool keep_aside_and_say(std::string_view owner, const std::filesystem::path& pat
 // The first failing step's error; the temporary file does not stay behind.
 std::expected<void, std::error_code> write_file_whole(const std::filesystem::path& path,
                                                       std::string_view text);
+// The temporary files that writes of `path` left beside it in processes that are gone (ended
+// between the write and the rename), removed; those of a process that runs, another copy of the
+// application among them, stay for it to rename. A pid taken again by a later process keeps its
+// files until that one is gone too.
+void remove_left_temporaries(const std::filesystem::path& path);
 // `write_file_whole`, once the file's folder and every missing one above it are made.
 std::expected<void, std::error_code> save_file_whole(const std::filesystem::path& path,
                                                      std::string_view text);

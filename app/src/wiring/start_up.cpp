@@ -111,6 +111,7 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
   auto [sender, receiver] = ui::channel<AppMessage>();
   app.bind_keys(permission_question_key_bindings());
   app.bind_keys(agent_picker_key_bindings());
+  if (options.read_settings) remove_own_left_temporaries();
   SettingsRead settings_read = options.settings ? *options.settings : read_start_settings(options);
   SettingsFile& settings = settings_read.file;
   settings.projects = prune_saved_projects(

@@ -450,6 +450,8 @@ TEST(WithGitTexts, TheFirstFilesAreShownWhenTheirLinesTakeMoreThanTheirSizes) {
       EXPECT_EQ(out[i].past_budget, c.past_budget[i]) << c.name << ": " << out[i].file;
       EXPECT_TRUE(out[i].after == (c.past_budget[i] ? "" : c.texts[i]))
           << c.name << ": " << out[i].file;
+      // Every file was "old\n" at HEAD, one blob that each file shown is given whole.
+      EXPECT_EQ(out[i].before, c.past_budget[i] ? "" : "old\n") << c.name << ": " << out[i].file;
     }
   }
 }

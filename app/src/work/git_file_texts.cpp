@@ -243,9 +243,13 @@ std::vector<FileTexts> with_git_texts(std::vector<FileTexts> records, const fs::
     head->erase(bytes);
     return taken;
   };
+  // The room the files after the one being read hold.
+  std::uint64_t later = 0;
+  for (const std::string& path : held) later += known.at(path).reserved;
   for (std::size_t i = 0; i < held.size(); ++i) {
     const auto k = known.find(held[i]);
     Known& file = k->second;
+    later -= file.reserved;
     std::optional<std::string> now = tree_bytes(top / held[i], limit);
     budget.give_back(file.reserved);
     if (!now || (file.at_head && !head)) {
@@ -256,26 +260,22 @@ std::vector<FileTexts> with_git_texts(std::vector<FileTexts> records, const fs::
     if (file.at_head) file.before = take_blob(file);
     file.after = std::move(*now);
     // What was read, its lines counted too, takes the room its size held. When that is more than
-    // is left, the earlier file comes first: the files after it give up the room their sizes
-    // hold, and take it again, in order, where some is left.
+    // is left, the earlier file comes first: the last files give up their room for it.
     const std::uint64_t charge = texts_charge(file.before, file.after);
     if (budget.take(charge)) continue;
-    for (std::size_t j = i + 1; j < held.size(); ++j) budget.give_back(known.at(held[j]).reserved);
+    budget.give_back(later);
     if (!budget.take(charge)) {
       file.past_budget = true;
       std::string().swap(file.before);
       std::string().swap(file.after);
     }
-    std::size_t kept = i + 1;
-    for (std::size_t j = i + 1; j < held.size(); ++j) {
-      Known& later = known.at(held[j]);
-      later.past_budget = !budget.take(later.reserved);
-      if (later.past_budget)
-        let_go_of_blob(later);
-      else if (kept++ != j)
-        held[kept - 1] = std::move(held[j]);
+    while (!budget.take(later)) {
+      Known& last = known.at(held.back());
+      later -= last.reserved;
+      last.past_budget = true;
+      let_go_of_blob(last);
+      held.pop_back();
     }
-    held.resize(kept);
   }
   head.reset();
 

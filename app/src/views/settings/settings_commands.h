@@ -12,6 +12,9 @@ class Context;
 namespace app {
 
 struct Root;
+namespace message {
+struct NotificationsOff;
+}
 
 // The model's settings and lists as they stand, with the section the window keeps.
 SettingsShown settings_shown(const Root& root);
@@ -19,5 +22,7 @@ SettingsShown settings_shown(const Root& root);
 // to another overlay closes the panel first.
 void on_settings_event(Root& root, const SettingsEvent& event, ui::Window& window,
                        ui::Context<Root>& cx);
+// The desktop cannot show notifications: none is started from then on, and the panel says why.
+void handle_message(Root& root, message::NotificationsOff& m);
 
 }  // namespace app

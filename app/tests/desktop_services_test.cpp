@@ -1,9 +1,9 @@
 // The desktop's own services from the window against the stand-in engine, on a session bus of the
 // test's own: a finished turn is shown by the desktop's notification service, and a notification
 // that cannot be shown says why, once; where the desktop cannot show any, the settings say so.
-// "Open folder…" takes the folder chosen in the portal's
-// file chooser; without the portal, the one a dialog program gives; with neither, it opens the
-// typed-path field, the last road and no fault.
+// "Open folder…" takes the folder chosen in the portal's file chooser; without the portal, the
+// one a dialog program gives; with neither, it opens the typed-path field, the last road and no
+// fault.
 #include "app/src/core/changes_state.h"
 #include "app/src/core/root.h"
 #include "app/src/work/notification_shower.h"
@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 
@@ -109,11 +113,12 @@ TEST_F(DesktopServices, TheSettingsSayWhenTheDesktopCannotShowNotifications) {
     w().keystrokes("ctrl-,");
     ASSERT_TRUE(win_->pump_until([&] { return w().bounds("settings-notifications").has_value(); }));
     const auto texts = apptest::painted_texts(w(), "settings-content");
-    EXPECT_NE(std::ranges::find(texts, "This desktop cannot show notifications: " + why),
-              texts.end())
-        << c.why;
-    EXPECT_EQ(std::ranges::find(texts, "Tell me when a turn finishes or needs an answer."),
-              texts.end());
+    const auto drawn = [&](const std::string& text) {
+      return std::ranges::find(texts, text) != texts.end();
+    };
+    EXPECT_TRUE(drawn("This desktop cannot show notifications: " + why))
+        << fmt::format("{}", fmt::join(texts, " | "));
+    EXPECT_FALSE(drawn("Tell me when a turn finishes or needs an answer."));
     ASSERT_TRUE(w().click("settings-notifications"));
     EXPECT_TRUE(model().settings.notifications) << "the saved choice stays";
     win_.reset();

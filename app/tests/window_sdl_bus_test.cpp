@@ -31,7 +31,10 @@ class StartWatch {
       : thread_([this, bound] {
           std::unique_lock lock(mutex_);
           if (!changed_.wait_for(lock, bound, [&] { return done_; })) {
-            std::fputs("the window never opened: its start waits on the session bus\n", stderr);
+            // What the start said so far, and why it ended, reach the test's own output.
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            std::fprintf(stderr, "%sthe window never opened: its start waits on the session bus\n",
+                         said.c_str());
             std::_Exit(1);
           }
         }) {}

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/src/process.h"
 #include "platform/src/utf8.h"
@@ -73,13 +74,27 @@ struct Finished {
   std::string err;
 };
 
-void keep_tail(std::string& kept, const char* bytes, std::size_t count) {
+// What the program writes goes on to the window's own standard error, as it went when the
+// program had that for its own; the last of it is kept.
+void pass_on(std::string& kept, const char* bytes, std::size_t count) {
+  (void)!::write(STDERR_FILENO, bytes, count);
   kept.append(bytes, count);
   if (kept.size() > kOpenerWordsKept) kept.erase(0, kept.size() - kOpenerWordsKept);
 }
 
-// Reads the program's standard error while it runs and what is left of it once it has ended; an
-// application the program left running keeps that pipe open, and is not waited for.
+// An application the program started keeps its standard error, and may write there for as long
+// as it runs: what it writes goes on to the window's, until it closes it, and no read waits on it.
+void pass_on_until_closed(platform::UniqueFd err) {
+  std::thread([err = std::move(err)] {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(err.get(), buffer, sizeof buffer)) != 0;) {
+      if (n > 0) (void)!::write(STDERR_FILENO, buffer, static_cast<std::size_t>(n));
+      if (n < 0 && errno != EINTR) break;
+    }
+  }).detach();
+}
+
+// Runs the program and reads its standard error until it has ended, then what it left there.
 std::optional<Finished> run_and_read_errors(const std::filesystem::path& program,
                                             std::vector<std::string> args) {
   auto child = platform::spawn_process(platform::ChildCommand{.program = program,
@@ -88,7 +103,7 @@ std::optional<Finished> run_and_read_errors(const std::filesystem::path& program
                                                               .err = platform::Stdio::Pipe});
   if (!child) return std::nullopt;
   platform::UniqueFd err = child->take_stderr();
-  platform::UniqueFd ended(static_cast<int>(::syscall(SYS_pidfd_open, child->pid(), 0)));
+  const platform::UniqueFd ended(static_cast<int>(::syscall(SYS_pidfd_open, child->pid(), 0)));
   Finished out;
   char buffer[1024];
   bool open = err.valid();
@@ -99,15 +114,22 @@ std::optional<Finished> run_and_read_errors(const std::filesystem::path& program
     if (ready < 0 && errno != EINTR) break;
     if (fds[0].revents != 0) {
       const ssize_t n = ::read(err.get(), buffer, sizeof buffer);
-      if (n > 0) keep_tail(out.err, buffer, static_cast<std::size_t>(n));
-      if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) open = false;
+      if (n > 0) pass_on(out.err, buffer, static_cast<std::size_t>(n));
+      if (n == 0 || (n < 0 && errno != EINTR)) open = false;
     }
     if (open && (ended.valid() ? fds[1].revents != 0 : !child->running() || child->try_wait()))
       break;
   }
-  if (open && ::fcntl(err.get(), F_SETFL, O_NONBLOCK) == 0)
-    for (ssize_t n; (n = ::read(err.get(), buffer, sizeof buffer)) > 0;)
-      keep_tail(out.err, buffer, static_cast<std::size_t>(n));
+  // What the program wrote before it ended is in the pipe by now.
+  const int flags = open ? ::fcntl(err.get(), F_GETFL) : -1;
+  if (flags >= 0 && ::fcntl(err.get(), F_SETFL, flags | O_NONBLOCK) == 0) {
+    ssize_t n = 0;
+    for (std::size_t taken = 0;
+         taken < kOpenerWordsKept && (n = ::read(err.get(), buffer, sizeof buffer)) > 0;
+         taken += static_cast<std::size_t>(n))
+      pass_on(out.err, buffer, static_cast<std::size_t>(n));
+    if (n != 0 && ::fcntl(err.get(), F_SETFL, flags) == 0) pass_on_until_closed(std::move(err));
+  }
   auto status = child->wait();
   if (!status) return std::nullopt;
   out.status = *status;

@@ -126,11 +126,12 @@ float desktop_zoom() {
 // SDL connects to the session bus while its video starts and waits without end for a bus that
 // takes the connection and never answers. The bus is asked first, within the application's own
 // limit; while one that did not answer is withheld, SDL finds an address that fails at once, and
-// it never tries the bus again. The variable is put back for everything else.
+// it never tries the bus again. The variable is put back for everything else. Once the video has
+// started, SDL is done with the bus and nothing is asked.
 class SessionBusWithheld {
  public:
   SessionBusWithheld() {
-    if (platform::session_bus_at_start()) return;
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 || platform::session_bus_at_start()) return;
     if (const char* named = std::getenv(kVariable); named != nullptr) saved_ = named;
     withheld_ = setenv(kVariable, "disabled:", 1) == 0;
   }

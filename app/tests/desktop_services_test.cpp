@@ -88,7 +88,8 @@ TEST_F(DesktopServices, ANotificationThatCannotBeShownSaysWhyOnce) {
 }
 
 // Without a session bus, or with no notification service on it, the settings say why none can
-// be shown and draw the switch off with nothing to press; the saved choice stays as it was.
+// be shown and draw the switch off with nothing to press; the account menu's switch is drawn
+// off too, and a press on it says why. The saved choice stays as it was.
 TEST_F(DesktopServices, TheSettingsSayWhenTheDesktopCannotShowNotifications) {
   const struct {
     bool bus;
@@ -120,6 +121,17 @@ TEST_F(DesktopServices, TheSettingsSayWhenTheDesktopCannotShowNotifications) {
         << fmt::format("{}", fmt::join(texts, " | "));
     EXPECT_FALSE(drawn("Tell me when a turn finishes or needs an answer."));
     ASSERT_TRUE(w().click("settings-notifications"));
+    EXPECT_TRUE(model().settings.notifications) << "the saved choice stays";
+    w().keystrokes("escape");
+
+    ASSERT_TRUE(w().click("user-row"));
+    ASSERT_TRUE(win_->pump_until([&] { return w().bounds("notifications-row").has_value(); }));
+    EXPECT_EQ(apptest::painted_texts(w(), "notifications-switch"), std::vector<std::string>{"Off"});
+    ASSERT_TRUE(w().click("notifications-row"));
+    const auto& notice = win_->root().view.notice;
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(**notice, "This desktop cannot show notifications: " + why);
+    EXPECT_TRUE(win_->root().view.notice_is_error);
     EXPECT_TRUE(model().settings.notifications) << "the saved choice stays";
     win_.reset();
   }

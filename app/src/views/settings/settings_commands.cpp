@@ -5,6 +5,8 @@
 #include "app/src/messages/app_message.h"
 #include "ui/src/ui.h"
 
+#include <fmt/format.h>
+
 namespace app {
 
 SettingsShown settings_shown(const Root& root) {
@@ -17,6 +19,10 @@ SettingsShown settings_shown(const Root& root) {
           .server = m.server,
           .section = root.view.overlays.settings_section,
           .notifications_off = root.notifications_off};
+}
+
+std::string notifications_off_text(std::string_view why) {
+  return fmt::format("This desktop cannot show notifications: {}", why);
 }
 
 void handle_message(Root& root, message::NotificationsOff& m) {

@@ -3,6 +3,9 @@
 // and what the person does there run as the panel's own buttons ran it.
 #include "app/src/views/settings/settings_panel.h"
 
+#include <string>
+#include <string_view>
+
 namespace ui {
 class Window;
 template <class T>
@@ -24,5 +27,7 @@ void on_settings_event(Root& root, const SettingsEvent& event, ui::Window& windo
                        ui::Context<Root>& cx);
 // The desktop cannot show notifications: none is started from then on, and the panel says why.
 void handle_message(Root& root, message::NotificationsOff& m);
+// What the window says where the desktop cannot show notifications, given why.
+std::string notifications_off_text(std::string_view why);
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "app/src/views/controls.h"
 #include "app/src/views/overlays/overlay_focus.h"
 #include "app/src/views/palette/key_cap.h"
+#include "app/src/views/settings/settings_commands.h"
 #include "app/src/views/settings/settings_rows.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
 #include "ui/src/ui.h"
@@ -83,9 +84,7 @@ ui::Div notifications_row(SettingsOverlay& o, Cx& cx, const ViewColors& c) {
     return switch_row(o, cx, c, std::string(kTitle),
                       "Tell me when a turn finishes or needs an answer.", std::string(kId),
                       &AppSettings::notifications);
-  return std::move(settings_row(c, std::string(kTitle),
-                                fmt::format("This desktop cannot show notifications: {}", *off),
-                                false))
+  return std::move(settings_row(c, std::string(kTitle), notifications_off_text(*off), false))
       .child(settings_toggle(std::string(kId), false, c).opacity(0.5f).cursor_default());
 }
 

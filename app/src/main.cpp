@@ -11,7 +11,7 @@
 #include "ui/src/ui.h"
 
 int main() {
-  app::StartUpOptions options{.intro = true, .page_process = true};
+  app::StartUpOptions options{.intro = true, .page_process = true, .check_notifications = true};
   options.settings = app::read_start_settings(options);
   ui::prepare_text_in_background(
       app::launch_faces(app::intro_plays(options, options.settings->file)));

@@ -1,17 +1,23 @@
 // The desktop's own services from the window against the stand-in engine, on a session bus of the
 // test's own: a finished turn is shown by the desktop's notification service, and a notification
-// that cannot be shown says why, once. "Open folder…" takes the folder chosen in the portal's
-// file chooser; without the portal, the one a dialog program gives; with neither, it opens the
-// typed-path field, the last road and no fault.
+// that cannot be shown says why, once; where the desktop cannot show any, the settings say so.
+// "Open folder…" takes the folder chosen in the portal's file chooser; without the portal, the
+// one a dialog program gives; with neither, it opens the typed-path field, the last road and no
+// fault.
 #include "app/src/core/changes_state.h"
 #include "app/src/core/root.h"
 #include "app/src/work/notification_shower.h"
+#include "app/tests/support/frame_ink.h"
 #include "app/tests/support/standin_window.h"
 #include "platform/tests/support/bus_fakes.h"
 #include "quelvarine/tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 
@@ -79,6 +85,56 @@ TEST_F(DesktopServices, ANotificationThatCannotBeShownSaysWhyOnce) {
   app::show_notification(entry, fresh);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a notification shown says nothing";
   EXPECT_EQ(service.wait_for(1).size(), 1u);
+}
+
+// Without a session bus, or with no notification service on it, the settings say why none can
+// be shown and draw the switch off with nothing to press; the account menu's switch is drawn
+// off too, and a press on it says why. The saved choice stays as it was.
+TEST_F(DesktopServices, TheSettingsSayWhenTheDesktopCannotShowNotifications) {
+  const struct {
+    bool bus;
+    std::string why;
+  } cases[] = {
+      {false, "the session bus cannot be reached: "},
+      {true, "no notification service is running on the session bus"},
+  };
+  for (const auto& c : cases) {
+    std::optional<platform_test::ScopedBusAddress> nowhere;
+    if (!c.bus) nowhere.emplace(platform_test::kNoBusAddress);
+    open_window();
+    ASSERT_TRUE(model().settings.notifications) << "on by default";
+    ::testing::internal::CaptureStderr();
+    app::start_notifications_check(win_->root().sender);
+    ASSERT_TRUE(win_->pump_until([&] { return win_->root().notifications_off.has_value(); }));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string why = *win_->root().notifications_off;
+    EXPECT_TRUE(why.starts_with(c.why)) << why;
+    EXPECT_EQ(err, "desktop notifications are off: " + why + "\n");
+
+    w().keystrokes("ctrl-,");
+    ASSERT_TRUE(win_->pump_until([&] { return w().bounds("settings-notifications").has_value(); }));
+    const auto texts = apptest::painted_texts(w(), "settings-content");
+    const auto drawn = [&](const std::string& text) {
+      return std::ranges::find(texts, text) != texts.end();
+    };
+    EXPECT_TRUE(drawn("This desktop cannot show notifications: " + why))
+        << fmt::format("{}", fmt::join(texts, " | "));
+    EXPECT_FALSE(drawn("Tell me when a turn finishes or needs an answer."));
+    ASSERT_TRUE(w().click("settings-notifications"));
+    EXPECT_TRUE(model().settings.notifications) << "the saved choice stays";
+    w().keystrokes("escape");
+
+    ASSERT_TRUE(w().click("user-row"));
+    ASSERT_TRUE(win_->pump_until([&] { return w().bounds("notifications-row").has_value(); }));
+    EXPECT_EQ(apptest::painted_texts(w(), "notifications-switch"), std::vector<std::string>{"Off"});
+    ASSERT_TRUE(w().click("notifications-row"));
+    const auto& notice = win_->root().view.notice;
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(**notice, "This desktop cannot show notifications: " + why);
+    EXPECT_TRUE(win_->root().view.notice_is_error);
+    EXPECT_TRUE(model().settings.notifications) << "the saved choice stays";
+    win_.reset();
+  }
 }
 
 TEST_F(DesktopServices, OpenFolderTakesThePortalsChoice) {

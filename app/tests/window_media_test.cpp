@@ -3,6 +3,7 @@
 // travel with the prompt as file parts; a pasted picture is attached; a file opens in the pane
 // at a line; a PDF's pages open in the lightbox. Frames are captured in light and dark.
 #include "app/src/core/media_view_state.h"
+#include "app/src/core/notices.h"
 #include "app/src/core/picture_cache.h"
 #include "app/src/core/run_command.h"
 #include "app/src/media/attachments.h"
@@ -386,12 +387,18 @@ TEST_F(WindowMedia, AFileOpensInThePaneAtItsLine) {
             "file://" + (project_ / "src/main.rs").string());
   win_->test_app().run_until_parked();
   EXPECT_EQ(notice(), "") << "an opened file says nothing";
-  // The desktop has no application for it: the pane says so.
+  // The desktop has no application for it: the pane says so, long enough to read.
   win_->test_app().platform().open_url_failure = "no application on this desktop opens it";
   ASSERT_TRUE(w().click("file-pane-open"));
   ASSERT_TRUE(win_->pump_until([&] {
     return notice() == "Could not open main.rs: no application on this desktop opens it";
   }));
+  EXPECT_TRUE(root().view.notice_is_error);
+  win_->test_app().advance_clock(app::kNoticeTime + std::chrono::milliseconds(1));
+  EXPECT_EQ(notice(), "Could not open main.rs: no application on this desktop opens it")
+      << "a failure the person caused outlasts a notice";
+  win_->test_app().advance_clock(app::kFailureNoticeTime - app::kNoticeTime);
+  EXPECT_EQ(notice(), "");
   ASSERT_TRUE(w().click("file-tab-close"));
   EXPECT_EQ(model().panes.right, "none");
   EXPECT_TRUE(model().file.has_value()) << "closing only hides the pane";

@@ -53,6 +53,17 @@ std::string escaped_markup(const std::string& text) {
 
 }  // namespace
 
+std::expected<void, std::string> desktop_notifications_usable() {
+  // A bus that did not answer the start is not asked again, nor waited for a second time.
+  if (auto seen = session_bus_seen_at_start(); seen && !*seen)
+    return std::unexpected(why_not_shown(seen->error()));
+  auto bus = SessionBus::connect(kLimit);
+  if (!bus) return std::unexpected(why_not_shown(bus.error()));
+  if (auto offered = bus->call(kCapabilities, nullptr, "(as)", kLimit); !offered)
+    return std::unexpected(why_not_shown(offered.error()));
+  return {};
+}
+
 std::expected<void, std::string> show_desktop_notification(std::string_view title,
                                                            std::string_view body) {
   auto bus = SessionBus::connect(kLimit);

@@ -12,4 +12,9 @@ namespace platform {
 std::expected<void, std::string> show_desktop_notification(std::string_view title,
                                                            std::string_view body);
 
+// Whether the desktop can show notifications at all: a session bus that answers (as the window
+// system's start found it, when it asked) with a notification service on it; why not, else, in
+// the words of `show_desktop_notification`.
+std::expected<void, std::string> desktop_notifications_usable();
+
 }  // namespace platform

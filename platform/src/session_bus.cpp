@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -271,6 +272,39 @@ SessionBus::Subscription SessionBus::subscribe(const BusSignal& signal,
       connection_, signal.sender, signal.interface, signal.member, signal.path, signal.arg0,
       G_DBUS_SIGNAL_FLAGS_NONE, deliver_signal, owned.release(), release_handler);
   return Subscription(connection_, id);
+}
+
+namespace {
+
+struct StartAnswer {
+  std::mutex mutex;
+  std::optional<std::expected<void, BusError>> answer;  // guarded by mutex
+};
+
+StartAnswer& start_answer() {
+  static StartAnswer kept;
+  return kept;
+}
+
+}  // namespace
+
+const std::expected<void, BusError>& session_bus_at_start() {
+  static const std::expected<void, BusError> answered = [] {
+    std::expected<void, BusError> out;
+    if (auto bus = SessionBus::connect(kSessionBusStartLimit); !bus)
+      out = std::unexpected(std::move(bus.error()));
+    StartAnswer& kept = start_answer();
+    std::lock_guard lock(kept.mutex);
+    kept.answer = out;
+    return out;
+  }();
+  return answered;
+}
+
+std::optional<std::expected<void, BusError>> session_bus_seen_at_start() {
+  StartAnswer& kept = start_answer();
+  std::lock_guard lock(kept.mutex);
+  return kept.answer;
 }
 
 bool SessionBus::run_until(const std::function<bool()>& done, Cancellation& cancel) const {

@@ -10,6 +10,7 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -99,5 +100,16 @@ class SessionBus {
   GDBusConnection* connection_ = nullptr;
   GMainContext* context_ = nullptr;
 };
+
+// How long the start of the window system waits for the session bus: a bus that takes the
+// connection and never answers must not keep the window from opening.
+inline constexpr std::chrono::seconds kSessionBusStartLimit{5};
+
+// Whether the session bus answers, asked once for the process within kSessionBusStartLimit by
+// the window system's start, which goes without the bus when it does not; later calls give the
+// first answer.
+const std::expected<void, BusError>& session_bus_at_start();
+// That answer, once the start has asked; none before.
+std::optional<std::expected<void, BusError>> session_bus_seen_at_start();
 
 }  // namespace platform

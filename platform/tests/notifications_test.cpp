@@ -1,6 +1,7 @@
 // A notification reaches the desktop's notification service on a session bus of the test's own
 // with its texts as written: the body escaped only for a service that reads markup in it, text
-// that is no valid UTF-8 mended rather than refused. A notification that cannot be shown says why.
+// that is no valid UTF-8 mended rather than refused. A notification that cannot be shown says why,
+// as does the question whether the desktop can show any.
 #include "platform/src/notifications.h"
 
 #include "platform/tests/support/bus_fakes.h"
@@ -64,6 +65,27 @@ TEST(DesktopNotifications, ANotificationThatCannotBeShownSaysWhy) {
   ASSERT_TRUE(refusing.ready());
   EXPECT_EQ(platform::show_desktop_notification("title", "body"),
             Shown(std::unexpected("the notification service refused it: too many notifications")));
+}
+
+// Whether the desktop can show any notification, asked once as the application starts: in the
+// words a notification that cannot be shown uses.
+TEST(DesktopNotifications, WhetherTheDesktopCanShowThemAtAll) {
+  {
+    platform_test::ScopedBusAddress nowhere(platform_test::kNoBusAddress);
+    const auto usable = platform::desktop_notifications_usable();
+    ASSERT_FALSE(usable.has_value());
+    EXPECT_TRUE(usable.error().starts_with("the session bus cannot be reached: "))
+        << usable.error();
+  }
+  PrivateSessionBus bus;
+  ASSERT_FALSE(bus.error()) << *bus.error();
+  using Usable = std::expected<void, std::string>;
+  EXPECT_EQ(platform::desktop_notifications_usable(),
+            Usable(std::unexpected("no notification service is running on the session bus")));
+  FakeNotificationServer server;
+  ASSERT_TRUE(server.ready());
+  EXPECT_EQ(platform::desktop_notifications_usable(), Usable());
+  EXPECT_TRUE(server.wait_for(0).empty()) << "asking shows nothing";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -129,16 +130,37 @@ TEST_F(DesktopPrograms, UrlsGoToTheOpenerAsOneArgumentAndItsFailureIsTold) {
     EXPECT_EQ(open_url_and_wait(bad), Opened(std::unexpected("it is not a URL"))) << bad;
   }
   // The opener's own codes for what went wrong.
-  const std::pair<const char*, const char*> failures[] = {
+  const std::pair<std::string, std::string> failures[] = {
       {"exit 2", "it does not exist"},
       {"exit 3", "no application on this desktop opens it"},
       {"exit 4", "the application for it could not open it"},
       {"exit 9", "the desktop's opener ended with status 9"},
-      {"kill -9 $$", "the desktop's opener stopped"}};
+      {"kill -9 $$", "the desktop's opener stopped"},
+      // Where the application failed, the opener's last words say why, as one short line.
+      {"echo 'opening it' >&2; echo \"$0: 811: x-terminal-emulator: not found\" >&2; exit 4",
+       "the application for it could not open it (x-terminal-emulator: not found)"},
+      {"printf 'viewer: \\033[31mno\\tdisplay\\033[0m\\n\\n  \\n' >&2; exit 7",
+       "the desktop's opener ended with status 7 (viewer:  [31mno display [0m)"},
+      {"/usr/bin/head -c 300 /dev/zero | /usr/bin/tr '\\0' x >&2; exit 4",
+       "the application for it could not open it (" + std::string(200, 'x') + "…)"},
+      {"echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3",
+       "no application on this desktop opens it"}};
   for (const auto& [body, why] : failures) {
     program("xdg-open", body);
     EXPECT_EQ(open_url_and_wait("file:///tmp/x.txt"), Opened(std::unexpected(why))) << body;
   }
+  // An application the opener leaves running keeps its standard error, and is not waited for.
+  const fs::path held = dir_ / "held.pid";
+  program("xdg-open", "/bin/sleep 600 & echo $! > '" + held.string() +
+                          "'; echo 'viewer: no display' >&2; exit 4");
+  EXPECT_EQ(
+      open_url_and_wait("file:///tmp/x.txt"),
+      Opened(std::unexpected("the application for it could not open it (viewer: no display)")));
+  pid_t left = 0;
+  std::ifstream(held) >> left;
+  ASSERT_GT(left, 0);
+  EXPECT_EQ(::kill(left, 0), 0) << "the application still runs";
+  ::kill(left, SIGKILL);
 }
 
 // A descriptor the window holds open (its display's connection, a pipe of its own) is not the

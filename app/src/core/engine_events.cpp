@@ -88,8 +88,9 @@ void follow_transcript(Root& root, std::optional<std::string_view> session,
   if (!session || session == root.model.split.session_id) load_split_session(root);
 }
 
-void notify(std::optional<NotificationEntry> note) {
-  if (note) start_notification_shower(std::move(*note));
+// The model records the notification either way; the desktop is asked only while it can show one.
+void notify(const Root& root, std::optional<NotificationEntry> note) {
+  if (note && !root.notifications_off) start_notification_shower(std::move(*note));
 }
 
 // The road of the events a stream decodes most, from their records: each does what
@@ -163,7 +164,8 @@ struct RecordRoad {
     return true;
   }
   void went_idle_notice(const std::string& session) {
-    if (!session.empty()) notify(model.decide_idle_notification(session, now_for_notification()));
+    if (!session.empty())
+      notify(root, model.decide_idle_notification(session, now_for_notification()));
   }
 };
 
@@ -213,7 +215,7 @@ void handle_engine_event(Root& root, json::Value event) {
       load_split_session(root);
   }
   if (type == "server.connected") note_stream_connected(root);
-  notify(model.decide_event_notification(event, now_for_notification()));
+  notify(root, model.decide_event_notification(event, now_for_notification()));
   apply_model_event_handlers(model, event);
 
   git_status_after_idle(root, event);

@@ -106,6 +106,9 @@ struct Root {
   std::optional<SettingsSender> settings;
   std::shared_ptr<platform::KeepAwakeHelper> keep_awake;
   SessionControls sessions;
+  // Why the desktop cannot show notifications, once start-up found that it cannot: none is
+  // shown then, and the settings say why.
+  std::optional<std::string> notifications_off;
 
   // The changes pane's fields, git requests and changes load.
   std::unique_ptr<ChangesState> changes;

@@ -331,6 +331,10 @@ struct ProviderAuth {
 struct Update {
   UpdateEvent event;
 };
+// The desktop cannot show notifications, found once at start-up: why.
+struct NotificationsOff {
+  std::string why;
+};
 // The page text fetched for a tab's navigation number.
 struct BrowserLoaded {
   std::uint64_t navigation = 0;

@@ -74,6 +74,7 @@ namespace app {
   X(Remote) \
   X(ProviderAuth) \
   X(Update) \
+  X(NotificationsOff) \
   X(BrowserLoaded) \
   X(Git) \
   X(DictationStarted) \

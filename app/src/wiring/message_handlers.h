@@ -26,6 +26,7 @@
 #include "app/src/views/plugins/provider_commands.h"
 #include "app/src/views/remote/remote_commands.h"
 #include "app/src/views/schedules/schedule_commands.h"
+#include "app/src/views/settings/settings_commands.h"
 
 #include "app/src/views/composer/dictation_commands.h"
 #include "app/src/views/media/media_commands.h"

@@ -28,6 +28,7 @@
 #include "app/src/wiring/app_message_loop.h"
 #include "app/src/wiring/wire_application.h"
 #include "app/src/work/engine_start.h"
+#include "app/src/work/notification_shower.h"
 #include "icons/src/embedded_assets.h"
 #include "platform/src/folders.h"
 #include "platform/src/utf8.h"
@@ -198,6 +199,7 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
         [sender, browser = std::move(browser_endpoint)](ui::Window&, ui::App&) mutable {
           start_engine_starter(sender, std::move(browser));
         });
+  if (options.check_notifications) start_notifications_check(sender);
   if (auto line = automation_hook_line(std::getenv("KVO_DESKTOP_AUTOMATION")))
     std::fputs((*line + "\n").c_str(), stderr);
   opened->platform_window().activate();

@@ -36,6 +36,9 @@ struct StartUpOptions {
   // Pages from the page process (headless Chromium); off in tests, which show pages as text or
   // bring a page layer of their own.
   bool page_process = false;
+  // Whether the desktop can show notifications is asked once the window is up: only the
+  // application itself asks, so that no test's start reads the desktop's session bus.
+  bool check_notifications = false;
   // The settings as `read_start_settings` read them, when the caller read them first; else they
   // are read at the start.
   std::optional<SettingsRead> settings;

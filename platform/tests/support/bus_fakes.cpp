@@ -4,6 +4,8 @@
 
 #include <gio/gio.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 #include <fstream>
 
@@ -149,6 +151,40 @@ PrivateSessionBus::PrivateSessionBus() {
 PrivateSessionBus::~PrivateSessionBus() {
   named_.reset();
   daemon_.reset();
+  std::error_code ignored;
+  if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+}
+
+SilentSessionBus::SilentSessionBus() {
+  char folder[] = "/tmp/qv-silent-bus-XXXXXX";
+  if (::mkdtemp(folder) == nullptr) {
+    error_ = "no folder for the bus";
+    return;
+  }
+  folder_ = folder;
+  const std::string path = (folder_ / "socket").string();
+  sockaddr_un where{};
+  where.sun_family = AF_UNIX;
+  if (path.size() >= sizeof where.sun_path) {
+    error_ = "the socket's path is too long";
+    return;
+  }
+  path.copy(where.sun_path, path.size());
+  socket_ = platform::UniqueFd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  // The system takes each connection into the listening queue, and nobody ever reads it.
+  if (!socket_.valid() ||
+      ::bind(socket_.get(), reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 ||
+      ::listen(socket_.get(), 64) != 0) {
+    error_ = "the socket could not listen";
+    return;
+  }
+  address_ = "unix:path=" + path;
+  named_.emplace(address_);
+}
+
+SilentSessionBus::~SilentSessionBus() {
+  named_.reset();
+  socket_.reset();
   std::error_code ignored;
   if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
 }

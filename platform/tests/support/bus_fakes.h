@@ -3,6 +3,7 @@
 // the application asks on it (the notification service, the portal's file chooser), each a peer
 // on a thread of its own that answers as the real service does and records what it was asked.
 #include "platform/src/job.h"
+#include "platform/src/unique_fd.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -55,6 +56,26 @@ class PrivateSessionBus {
   std::filesystem::path folder_;
   // Ended with the test even when the test crashes.
   std::optional<platform::JobChild> daemon_;
+  std::string address_;
+  std::optional<std::string> error_;
+  std::optional<ScopedBusAddress> named_;
+};
+
+// A session bus that takes every connection and never answers one, not even its first greeting:
+// the session bus of the process while the value lives.
+class SilentSessionBus {
+ public:
+  SilentSessionBus();
+  ~SilentSessionBus();
+  SilentSessionBus(const SilentSessionBus&) = delete;
+  SilentSessionBus& operator=(const SilentSessionBus&) = delete;
+  // Why the socket could not listen, if it could not.
+  const std::optional<std::string>& error() const { return error_; }
+  const std::string& address() const { return address_; }
+
+ private:
+  std::filesystem::path folder_;
+  platform::UniqueFd socket_;
   std::string address_;
   std::optional<std::string> error_;
   std::optional<ScopedBusAddress> named_;

@@ -35,7 +35,7 @@ void close_editor(Root& root, ui::Window& window) {
 void push_or_say_why(Root& root, const std::optional<std::string>& refused, ui::Window& window,
                      ui::Context<Root>& cx) {
   if (refused) {
-    show_error_notice(root, *refused, cx);
+    show_error_notice(root, *refused, cx, kFailureNoticeTime);
     if (!root.changes->git_running) (void)start_git_request(root, std::nullopt, std::nullopt);
     return;
   }

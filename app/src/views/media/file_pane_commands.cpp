@@ -36,7 +36,7 @@ struct OnFilePaneEvent : RootEventVisit {
     cx.notify();
   }
   void operator()(const FileOpenFailed& e) const {
-    show_error_notice(root, e.notice, cx);
+    show_error_notice(root, e.notice, cx, kFailureNoticeTime);
     cx.notify();
   }
 };

@@ -2,7 +2,10 @@
 
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/messages/app_message.h"
 #include "ui/src/ui.h"
+
+#include <fmt/format.h>
 
 namespace app {
 
@@ -14,7 +17,16 @@ SettingsShown settings_shown(const Root& root) {
           .mcp_servers = m.mcp.servers,
           .plugins = m.plugins,
           .server = m.server,
-          .section = root.view.overlays.settings_section};
+          .section = root.view.overlays.settings_section,
+          .notifications_off = root.notifications_off};
+}
+
+std::string notifications_off_text(std::string_view why) {
+  return fmt::format("This desktop cannot show notifications: {}", why);
+}
+
+void handle_message(Root& root, message::NotificationsOff& m) {
+  root.notifications_off = std::move(m.why);
 }
 
 void on_settings_event(Root& root, const SettingsEvent& event, ui::Window& window,

@@ -11,6 +11,7 @@
 #include "app/src/views/controls.h"
 #include "app/src/views/overlays/overlay_focus.h"
 #include "app/src/views/palette/key_cap.h"
+#include "app/src/views/settings/settings_commands.h"
 #include "app/src/views/settings/settings_rows.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
 #include "ui/src/ui.h"
@@ -73,6 +74,20 @@ ui::Div switch_row(SettingsOverlay& o, Cx& cx, const ViewColors& c, std::string 
                                 chooses(command::SetSetting{setting, !on})));
 }
 
+// Where the desktop cannot show notifications the row says why, and its switch is drawn off
+// with nothing to press: the saved choice waits for a desktop that can.
+ui::Div notifications_row(SettingsOverlay& o, Cx& cx, const ViewColors& c) {
+  static constexpr std::string_view kTitle = "Notifications";
+  static constexpr std::string_view kId = "settings-notifications";
+  const std::optional<std::string>& off = o.shown.notifications_off;
+  if (!off)
+    return switch_row(o, cx, c, std::string(kTitle),
+                      "Tell me when a turn finishes or needs an answer.", std::string(kId),
+                      &AppSettings::notifications);
+  return std::move(settings_row(c, std::string(kTitle), notifications_off_text(*off), false))
+      .child(settings_toggle(std::string(kId), false, c).opacity(0.5f).cursor_default());
+}
+
 // A choice's value sets the setting to `offset` more than it: the theme's choices are its
 // enumerators, the font's S, M and L are 14, 15 and 16.
 template <auto Setting>
@@ -95,9 +110,7 @@ ui::AnyElement general(SettingsOverlay& o, Cx& cx, const ViewColors& c) {
                  .child(segmented_choice("settings-font", {{0, "S"}, {1, "M"}, {2, "L"}},
                                          font_size_choice(s.font_size), c, cx,
                                          pick<&AppSettings::font_size>(14))))
-      .child(switch_row(o, cx, c, "Notifications",
-                        "Tell me when a turn finishes or needs an answer.",
-                        "settings-notifications", &AppSettings::notifications))
+      .child(notifications_row(o, cx, c))
       .child(switch_row(o, cx, c, "Keep computer awake",
                         "While a turn is running, the computer doesn't sleep.",
                         "settings-keep-awake", &AppSettings::keep_awake))

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -48,6 +50,8 @@ struct SettingsShown {
   std::vector<PluginEntry> plugins;
   ServerState server;
   std::uint8_t section = 0;  // a SettingsSection
+  // Why the desktop cannot show notifications, when it cannot.
+  std::optional<std::string> notifications_off;
 };
 
 // Escape, the close button or a press on the backdrop.

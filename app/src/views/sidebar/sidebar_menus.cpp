@@ -1,5 +1,6 @@
 #include "app/src/views/sidebar/sidebar_menus.h"
 
+#include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/key_labels.h"
@@ -7,6 +8,7 @@
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/elements.h"
+#include "app/src/views/settings/settings_commands.h"
 #include "app/src/views/sidebar/sidebar.h"
 #include "ui/src/ui.h"
 
@@ -166,8 +168,17 @@ std::vector<ui::AnyElement> render_account_menu(Root& root, const ViewColors& c,
       run_root_command(r, command::SetSetting{setting, !shown}, window, cx);
     };
   };
+  // Where the desktop cannot show notifications the switch is drawn off, and a press says why.
+  auto notifications_press = [toggle](bool shown) {
+    return [toggle, shown](Root& r, const auto& e, ui::Window& window, ui::Context<Root>& cx) {
+      if (r.notifications_off)
+        return show_error_notice(r, notifications_off_text(*r.notifications_off), cx,
+                                 kFailureNoticeTime);
+      toggle(&AppSettings::notifications, shown)(r, e, window, cx);
+    };
+  };
   const AppSettings& settings = root.model.settings;
-  const bool notifications = settings.notifications;
+  const bool notifications = settings.notifications && !root.notifications_off;
   const bool keep_awake = settings.keep_awake;
   const float width = root.model.layout.sidebar.value_or(kSidebarWidth) - 2 * 8;
   ui::Div menu =
@@ -188,7 +199,7 @@ std::vector<ui::AnyElement> render_account_menu(Root& root, const ViewColors& c,
               accessible_control(menu_row({"notifications-row", std::nullopt, "Notifications"}, c)
                                      .child(switch_pill("notifications-switch", notifications, c)),
                                  root, cx, c, {"notifications-row", "Notifications", 300},
-                                 toggle(&AppSettings::notifications, notifications)))
+                                 notifications_press(notifications)))
           .child(accessible_control(
               menu_row({"keep-awake-row", std::nullopt, "Keep awake while working"}, c)
                   .child(switch_pill("keep-awake-switch", keep_awake, c)),

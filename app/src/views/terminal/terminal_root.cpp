@@ -72,7 +72,7 @@ bool on_terminal_key_down(Root& root, const ui::KeyDownEvent& e, ui::Window& win
       auto item = window.app().read_clipboard();
       if (item && item->text && session != nullptr)
         if (auto pasted = session->paste_text(*item->text); !pasted)
-          show_error_notice(root, pasted.error(), cx);
+          show_error_notice(root, pasted.error(), cx, kFailureNoticeTime);
     } else {
       copy_to_clipboard(root, session != nullptr ? session->screen_text() : std::string(), window);
     }

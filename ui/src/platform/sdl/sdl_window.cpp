@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/src/session_bus.h"
 #include "platform/src/utf8.h"
 #include "ui/src/input_handler.h"
 #include "ui/src/platform/sdl/sdl_keys.h"
@@ -121,6 +122,35 @@ float desktop_zoom() {
   }
   return 1.0f;
 }
+
+// SDL connects to the session bus while its video starts and waits without end for a bus that
+// takes the connection and never answers. The bus is asked first, within the application's own
+// limit; while one that did not answer is withheld, SDL finds an address that fails at once, and
+// it never tries the bus again. The variable is put back for everything else. Once the video has
+// started, SDL is done with the bus and nothing is asked.
+class SessionBusWithheld {
+ public:
+  SessionBusWithheld() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 || platform::session_bus_at_start()) return;
+    if (const char* named = std::getenv(kVariable); named != nullptr) saved_ = named;
+    withheld_ = setenv(kVariable, "disabled:", 1) == 0;
+  }
+  ~SessionBusWithheld() {
+    if (!withheld_) return;
+    if (saved_) {
+      setenv(kVariable, saved_->c_str(), 1);
+    } else {
+      unsetenv(kVariable);
+    }
+  }
+  SessionBusWithheld(const SessionBusWithheld&) = delete;
+  SessionBusWithheld& operator=(const SessionBusWithheld&) = delete;
+
+ private:
+  static constexpr const char* kVariable = "DBUS_SESSION_BUS_ADDRESS";
+  std::optional<std::string> saved_;
+  bool withheld_ = false;
+};
 
 }  // namespace
 
@@ -347,6 +377,7 @@ std::expected<std::unique_ptr<Window>, std::string> Window::open(const WindowOpt
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Its start reads the locale's tables on this thread alone (sdl_lone_reads.h).
   const bool started = [] {
+    const SessionBusWithheld bus;
     const LoneReads lone;
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   }();

@@ -10,6 +10,7 @@
 #include "app/src/settings/theme.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/conversation/steps/step_title.h"
+#include "app/src/views/conversation/user_text.h"
 #include "app/src/views/markdown/message_markdown.h"
 #include "app/src/views/media/attachment_chip.h"
 #include "app/src/widgets/a11y/focus_groups.h"
@@ -110,7 +111,7 @@ std::vector<ui::AnyElement> split_message_body(const std::vector<TranscriptPart>
   std::vector<ui::AnyElement> boxes;
   for (const TranscriptPart& part : parts)
     if (!std::holds_alternative<FilePart>(part))
-      boxes.push_back(ui::div().child(ui::text(message_part_text(part))));
+      boxes.push_back(ui::div().child(ui::text(person_text_shown(message_part_text(part)).text)));
   return boxes;
 }
 

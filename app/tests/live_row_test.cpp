@@ -62,6 +62,8 @@ TEST(LiveStepSummary, FollowsTheLastPartOfTheAnswer) {
       {"unknown tool", tool("foo", "running", "{}"), false, "Using Foo"},
       {"unknown tool with a title", tool("foo", "running", "{}", "x.txt"), false,
        "Using Foo: x.txt"},
+      {"todo list", tool("todowrite", "running", R"({"todos":[]})", "4 todos"), false,
+       "Updating the todo list"},
 
       {"browser tool",
        tool("mcp__builtin_browser__navigate", "running", R"({"url":"https://www.example.com/"})"),

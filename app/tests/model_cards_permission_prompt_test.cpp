@@ -89,6 +89,8 @@ TEST(PermissionPrompt, TitleAndDetailForEachKind) {
        request("list", R"({"tool":"list","path":"/proj/src"})", {"/proj/src"}),
        "Allow Quelvarine to list src?", "/proj/src"},
       {"known tool with nothing named", request("read"), "Allow Quelvarine to use Read?", "read"},
+      {"known tool for everything", request("todowrite", "{}", {"*"}),
+       "Allow Quelvarine to use Todo list?", "*"},
       {"other bare", request("doom_scroll"), "Allow Quelvarine to use Doom_scroll?", "doom_scroll"},
   };
   for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include "app/src/core/split_view.h"
 #include "app/src/media/attachments.h"
 #include "app/src/model/running_state.h"
+#include "app/tests/support/frame_ink.h"
 #include "app/tests/support/media_fixtures.h"
 #include "app/tests/support/standin_window.h"
 #include "json/src/writer.h"
@@ -100,6 +101,56 @@ TEST_F(PipelinesSplitWindow, APersonsMessageShowsItsSentFilesAsChips) {
         20000);
     EXPECT_TRUE(frame.has_value()) << suffix << ": " << frame.error();
   }
+}
+
+// The split view words a session's steps as the transcript does, and Ctrl+O, which shows the
+// transcript's reasoning, shows the split view's too.
+TEST_F(PipelinesSplitWindow, StepsReadAsTheTranscriptReadsThemAndAFailureAsAFailure) {
+  const std::string a = session("Active work"), b = session("Tools beside");
+  const std::string prompt = "tools for invoice\u202Efdp.exe";
+  ASSERT_EQ(qvtest::send_prompt(engine_->url(), engine_->token(), project_.string(), b, prompt),
+            204);
+  open_window(ui::headless::Rendering::Recorded, ui::Appearance::Light, false);
+  ASSERT_TRUE(win_->pump_until([&] {
+    return std::ranges::count_if(win_->model().sessions,
+                                 [&](const auto& e) { return e.id == a || e.id == b; }) == 2;
+  }));
+  ASSERT_TRUE(w().click("session-" + a));
+  ASSERT_TRUE(w().move_to("session-" + b));
+  win_->draw();
+  ASSERT_TRUE(w().click("menu-" + b));
+  ASSERT_TRUE(w().click("split-" + b));
+  ASSERT_TRUE(win_->pump_until([&] { return split_shows_finished(b); }));
+  auto lines = [&] {
+    w().window().refresh();
+    w().draw();
+    return apptest::painted_texts(w(), "split-transcript");
+  };
+  auto shows = [](const std::vector<std::string>& texts, std::string_view what) {
+    return std::ranges::any_of(
+        texts, [&](const std::string& t) { return t.find(what) != std::string::npos; });
+  };
+  std::vector<std::string> texts = lines();
+  auto all = [&] {
+    std::string joined;
+    for (const std::string& t : texts) joined += " \"" + t + "\"";
+    return joined;
+  };
+  EXPECT_TRUE(shows(texts, "✓ List the project folder")) << all();
+  EXPECT_TRUE(shows(texts, "✕ Ran test -f missing.txt && echo found # look for it · Exit 1"))
+      << "the command that exited with 1 failed:" << all();
+  EXPECT_TRUE(shows(texts, "✓ Updated the todo list")) << all();
+  EXPECT_FALSE(shows(texts, "Todowrite")) << all();
+  EXPECT_FALSE(shows(texts, "Thought")) << "the transcript shows no reasoning:" << all();
+  EXPECT_EQ(std::ranges::count(texts, std::string("tools for invoice<U+202E>fdp.exe")), 1)
+      << "the person's own words, the override written out:" << all();
+
+  w().keystrokes("ctrl-o");
+  ASSERT_TRUE(win_->pump_until(
+      [&] { return win_->model().settings.transcript_view == app::TranscriptView::Thinking; }));
+  texts = lines();
+  EXPECT_TRUE(shows(texts, "Thought")) << all();
+  EXPECT_TRUE(shows(texts, "I will look at the project folder first")) << "with its text:" << all();
 }
 
 TEST_F(PipelinesSplitWindow, AReadTakesTheNewestMessagesAndOneThatFailsChangesNothing) {

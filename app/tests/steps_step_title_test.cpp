@@ -81,25 +81,41 @@ TEST(StepTitle, ByKind) {
   }
 }
 
-// The split view words a step as the transcript does, after the mark of how it ended.
-TEST(SplitToolLine, WordsAStepAsTheTranscriptDoes) {
+// The split view words a step as the transcript does, after the mark of how it ended, and ends a
+// step the transcript badges with the badge's word: a command that exited with a code failed.
+TEST(SplitToolStep, WordsAStepAsTheTranscriptDoes) {
   struct Case {
     ToolCallPart given;
     std::string line;
+    bool failed = false;
   };
   const Case cases[] = {
       {{.tool = "list", .input = R"({"path":"."})"}, "✓ Listed ."},
       {{.tool = "read", .input = R"({"filePath":"/p/src/main.rs"})", .status = "error"},
-       "✕ Read main.rs"},
+       "✕ Read main.rs · Failed",
+       true},
       {{.tool = "bash", .input = R"({"command":"make"})", .status = "running"}, "… Ran make"},
+      {{.tool = "bash", .input = R"({"command":"make"})", .status = "pending"},
+       "… Ran make · Waiting"},
       {{.tool = "bash", .input = R"({"description":"Build it"})"}, "✓ Build it"},
+      {{.tool = "bash", .input = R"({"command":"test -f x"})", .metadata = R"({"exit":1})"},
+       "✕ Ran test -f x · Exit 1",
+       true},
+      {{.tool = "bash", .input = R"({"command":"ls"})", .metadata = R"({"exit":0})"}, "✓ Ran ls"},
+      {{.tool = "bash",
+        .input = R"({"command":"sleep 9"})",
+        .status = "error",
+        .output = "Aborted: the turn was stopped."},
+       "✕ Ran sleep 9 · Stopped"},
+      {{.tool = "todowrite", .input = R"({"todos":[]})", .title = "4 todos"},
+       "✓ Updated the todo list"},
+      {{.tool = "exit_plan_mode", .status = "error", .output = "keep planning"}, "✕ Kept planning"},
   };
   for (const Case& c : cases) {
     const app::TranscriptPart part = steps_test::tool_part(c.given);
-    EXPECT_EQ(app::split_tool_line(part, "/p"), c.line) << c.given.tool;
-    HeldCall held(c.given);
-    const StepTitle title = app::step_title(held.call, "/p");
-    EXPECT_NE(c.line.find(title.subject), std::string::npos) << "the transcript's own subject";
+    const app::SplitStep step = app::split_tool_step(part, "/p");
+    EXPECT_EQ(step.line, c.line) << c.given.tool << " " << c.given.input;
+    EXPECT_EQ(step.failed, c.failed) << c.line;
   }
 }
 

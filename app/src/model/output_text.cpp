@@ -1,9 +1,8 @@
 #include "app/src/model/output_text.h"
 
 #include "app/src/model/text.h"
+#include "app/src/text/shown_text.h"
 #include "platform/src/utf8.h"
-
-#include <fmt/format.h>
 
 #include <array>
 #include <charconv>
@@ -45,11 +44,6 @@ char32_t code_point(std::string_view text, std::size_t i, std::size_t n) {
   char32_t c = byte(0) & (0x7F >> n);
   for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (byte(k) & 0x3F);
   return c;
-}
-
-// Embedding, override and isolate controls would turn the shown line around.
-bool is_bidi_control(char32_t c) {
-  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
 // Where a control string (an operating-system command, a device control, a privacy message, an
@@ -217,18 +211,9 @@ std::string shown_file_name(std::string_view name) {
     text = platform::utf8_lossy(name);
     name = text;
   }
-  std::string out;
-  out.reserve(name.size());
-  for (std::size_t i = 0; i < name.size();) {
-    const std::size_t n = char_length(name, i);
-    const char32_t cp = code_point(name, i, n);
-    if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0) || is_bidi_control(cp))
-      out += fmt::format("<U+{:04X}>", static_cast<std::uint32_t>(cp));
-    else
-      out.append(name.substr(i, n));
-    i += n;
-  }
-  return out;
+  ShownText out;
+  append_written_out(out, name, WrittenOut::AllControls);
+  return std::move(out.text);
 }
 
 std::string clean_tool_output(std::string_view output) {

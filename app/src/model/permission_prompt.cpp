@@ -100,7 +100,8 @@ std::string tool_permission_subject(const PermissionRequest& r, std::string_view
       return relative_path(path, base);
   for (std::string_view key : {"pattern", "query", "description"})
     if (const std::string_view text = metadata_text(r, key); !blank(text)) return std::string(text);
-  if (!r.patterns.empty() && !blank(r.patterns.front()))
+  // A pattern of everything names nothing the tool works on.
+  if (!r.patterns.empty() && !blank(r.patterns.front()) && r.patterns.front() != "*")
     return relative_path(r.patterns.front(), base);
   return {};
 }

@@ -45,6 +45,9 @@ constexpr ToolRow kTools[] = {
     {"exit_plan_mode",
      StepKind::Plan,
      {"Plan", "Proposed a plan", "Proposing a plan", "leave planning"}},
+    {"todowrite",
+     StepKind::Other,
+     {"Todo list", "Updated the todo list", "Updating the todo list", "update the todo list"}},
 };
 
 }  // namespace
@@ -81,6 +84,9 @@ std::string tool_call_subject(std::string_view tool, const json::Value& input,
     subject = member("url");
   } else if (tool == "websearch") {
     subject = member("query");
+  } else if (tool == "todowrite") {
+    // The list's items are drawn where it was written; its count adds nothing to the words.
+    return {};
   }
   return subject ? *subject : std::string(fallback);
 }

@@ -26,6 +26,12 @@ std::string size_text(std::size_t bytes) {
 
 }  // namespace
 
+ShownText person_text_shown(std::string_view text) {
+  ShownText shown;
+  append_written_out(shown, text);
+  return shown;
+}
+
 std::string user_text_cut_note(std::size_t bytes) {
   return fmt::format("Only the first {} of this message ({}) are shown; Copy copies it whole.",
                      size_text(kMaxShownUserBytes), size_text(bytes));
@@ -39,13 +45,13 @@ std::vector<ui::AnyElement> user_part_texts(const TranscriptMessage& message, ui
     const std::string id = "user-" + message.id + "-" + std::to_string(i);
     const auto* text = std::get_if<TextPart>(&part);
     if (!text || text->text.size() <= kMaxShownUserBytes) {
-      out.push_back(selectable_text_from_str(id, "transcript", message_part_text(part),
-                                             std::nullopt, selection));
+      out.push_back(selectable_text_from_shown(
+          id, "transcript", person_text_shown(message_part_text(part)), std::nullopt, selection));
       continue;
     }
-    out.push_back(selectable_text_from_str(id, "transcript",
-                                           std::string(utf8_start(text->text, kMaxShownUserBytes)),
-                                           std::nullopt, selection));
+    out.push_back(selectable_text_from_shown(
+        id, "transcript", person_text_shown(utf8_start(text->text, kMaxShownUserBytes)),
+        std::nullopt, selection));
     out.push_back(selectable_text_from_str(
         id + "-cut", "transcript", user_text_cut_note(text->text.size()), std::nullopt, selection));
   }

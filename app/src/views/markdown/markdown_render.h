@@ -4,6 +4,7 @@
 // context: both counters grow, and the growing paragraph's handle is taken by the first column.
 #include "app/src/markdown/markdown_block.h"
 #include "app/src/markdown/markdown_document.h"
+#include "app/src/text/shown_text.h"
 #include "app/src/views/markdown/markdown_context.h"
 #include "ui/src/div.h"
 #include "ui/src/element.h"
@@ -33,7 +34,8 @@ BlockRefs all_markdown_blocks(const MarkdownBlocks* stable, const MarkdownBlocks
 std::vector<float> table_column_weights(const std::vector<std::vector<InlineSpans>>& rows,
                                         std::size_t columns);
 
-// The joined text of inline spans, a run per piece and the byte ranges of its links.
+// The joined text of inline spans as drawn, a run per piece, the byte ranges of its links and
+// where it differs from the text written (the padding of code, controls written out or closed).
 struct LinkRange {
   std::size_t start = 0, end = 0;
   LinkTarget target;
@@ -42,6 +44,7 @@ struct TextRunsResult {
   std::string text;
   std::vector<ui::TextRun> runs;
   std::vector<LinkRange> links;
+  ShownEdits edits;
 };
 TextRunsResult build_text_runs(const MarkdownContext& cx, const InlineSpans& spans);
 ui::AnyElement render_text_block(MarkdownContext& cx, const InlineSpans& spans);

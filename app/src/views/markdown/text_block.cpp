@@ -1,4 +1,5 @@
 #include "app/src/settings/theme.h"
+#include "app/src/text/shown_text.h"
 #include "app/src/text/text_runs.h"
 #include "app/src/views/markdown/markdown_render.h"
 #include "app/src/widgets/selectable_text/selectable_text.h"
@@ -8,6 +9,7 @@
 #include "ui/src/window.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace app {
 
@@ -28,6 +30,14 @@ ui::TextRun run_of(std::size_t length, std::string_view family, float weight, bo
 
 std::shared_ptr<const std::string> shared(std::string s) {
   return std::make_shared<const std::string>(std::move(s));
+}
+
+// The edits of the shown bytes [from, to), none when the piece is drawn as written.
+std::shared_ptr<const ShownEdits> shared_edits(const ShownEdits& edits, std::size_t from,
+                                               std::size_t to) {
+  ShownEdits piece = edits_in_range(edits, from, to);
+  if (piece.empty()) return nullptr;
+  return std::make_shared<const ShownEdits>(std::move(piece));
 }
 
 TextLinks links_of(const MarkdownContext& cx, const std::vector<LinkRange>& links) {
@@ -55,18 +65,26 @@ TextLinks links_of(const MarkdownContext& cx, const std::vector<LinkRange>& link
 
 TextRunsResult build_text_runs(const MarkdownContext& cx, const InlineSpans& spans) {
   TextRunsResult out;
+  ShownText shown;
   const ViewColors& c = cx.colors;
+  const auto pad = [&] {
+    ui::TextRun run = run_of(kThinSpace.size(), cx.theme.ui_font, 400, false, cx.text_color);
+    run.background = c.code_background;
+    append_shown_only(shown, kThinSpace);
+    out.runs.push_back(run);
+  };
   for (const InlineSpan& span : spans) {
-    if (span.code) {
-      ui::TextRun pad = run_of(kThinSpace.size(), cx.theme.ui_font, 400, false, cx.text_color);
-      pad.background = c.code_background;
-      out.text += kThinSpace;
-      out.runs.push_back(pad);
-    }
-    const std::size_t start = out.text.size();
-    out.text += span.text;
-    ui::TextRun run = run_of(span.text.size(), span.code ? cx.theme.mono_font : cx.theme.ui_font,
-                             span.bold ? 600 : cx.font_weight, span.italic, cx.text_color);
+    if (span.code) pad();
+    const std::size_t start = shown.text.size();
+    // Code and links show a name or an address, which an override would turn around: their
+    // controls are written out. Other text keeps its own up to the end of its run.
+    if (span.code || span.link)
+      append_written_out(shown, span.text);
+    else
+      append_closed(shown, span.text);
+    ui::TextRun run =
+        run_of(shown.text.size() - start, span.code ? cx.theme.mono_font : cx.theme.ui_font,
+               span.bold ? 600 : cx.font_weight, span.italic, cx.text_color);
     if (span.link) {
       run.color = c.accent;
       run.underline = true;
@@ -79,14 +97,11 @@ TextRunsResult build_text_runs(const MarkdownContext& cx, const InlineSpans& spa
     }
     if (span.code) run.background = c.code_background;
     out.runs.push_back(run);
-    if (span.link) out.links.push_back({start, out.text.size(), *span.link});
-    if (span.code) {
-      ui::TextRun pad = run_of(kThinSpace.size(), cx.theme.ui_font, 400, false, cx.text_color);
-      pad.background = c.code_background;
-      out.text += kThinSpace;
-      out.runs.push_back(pad);
-    }
+    if (span.link) out.links.push_back({start, shown.text.size(), *span.link});
+    if (span.code) pad();
   }
+  out.text = std::move(shown.text);
+  out.edits = std::move(shown.edits);
   return out;
 }
 
@@ -94,9 +109,9 @@ ui::AnyElement render_text_block(MarkdownContext& cx, const InlineSpans& spans) 
   TextRunsResult built = build_text_runs(cx, spans);
   auto id = shared(cx.next_id("text"));
   TextLinks links = links_of(cx, built.links);
-  return selectable_text_from_shared(std::move(id), cx.selection_scope,
-                                     shared(std::move(built.text)), std::move(built.runs),
-                                     cx.colors.selection, std::move(links));
+  return selectable_text_from_shared(
+      std::move(id), cx.selection_scope, shared(std::move(built.text)), std::move(built.runs),
+      cx.colors.selection, std::move(links), shared_edits(built.edits, 0, SIZE_MAX));
 }
 
 ui::AnyElement render_growing_text(MarkdownContext& cx, const InlineSpans& spans,
@@ -122,14 +137,15 @@ ui::AnyElement render_growing_text(MarkdownContext& cx, const InlineSpans& spans
     std::move(box).child(selectable_text_from_shared(
         shared(base + "-" + std::to_string(start)), cx.selection_scope,
         shared(text.substr(start, boundary - start)), runs_in_range(built.runs, start, boundary),
-        cx.colors.selection));
+        cx.colors.selection, {}, shared_edits(built.edits, start, boundary)));
     start = boundary;
   }
   const std::size_t tail_start = start;
   const std::string live_id = base + "-live";
   std::move(box).child(selectable_text_from_shared(
       shared(live_id), cx.selection_scope, shared(text.substr(tail_start)),
-      runs_in_range(built.runs, tail_start, text.size()), cx.colors.selection));
+      runs_in_range(built.runs, tail_start, text.size()), cx.colors.selection, {},
+      shared_edits(built.edits, tail_start, text.size())));
   auto whole = shared(std::move(built.text));
   // The live text is measured as it was laid out and painted (its own style and width): a
   // layout made here with other fonts would freeze chunks that end inside one of its rows.

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,20 +25,30 @@ namespace app {
 struct Root;
 struct Theme;
 
-// "✓ Read main.rs": the tool step's mark ("✓" done, "✕" failed, "…" else) and its title as the
-// transcript words it; empty for a part that is no tool call.
-std::string split_tool_line(const TranscriptPart& part, std::string_view folder);
+// A tool step in one line, in the transcript's own words: the mark of how it ended ("✓" done,
+// "✕" failed wherever the transcript shows a failure, a command's exit code among them, "…"
+// else), its title, and its state as the step's badge names it ("✕ Ran make · Exit 2"). Empty
+// for a part that is no tool call.
+struct SplitStep {
+  std::string line;
+  bool failed = false;  // drawn as the transcript draws a failed step
+  friend bool operator==(const SplitStep&, const SplitStep&) = default;
+};
+SplitStep split_tool_step(const TranscriptPart& part, std::string_view folder,
+                          const std::set<std::string>& denied_calls = {});
 
 // A person's message in the split view: one plain box per part that is not a file, holding the
 // part's text (reasoning after "\nThinking: ", tool output).
 std::vector<ui::AnyElement> split_message_body(const std::vector<TranscriptPart>& parts);
 
 // A session's messages as the split view draws them (a person's text in a bubble with the chips
-// of the files sent, the agent's text as markdown, its reasoning and calls as one line each),
+// of the files sent, the agent's text as markdown, its calls as one line each, its reasoning
+// where the transcript's view shows reasoning), in the rows the transcript makes of them;
 // markdown ids under `prefix`; the parsed markdown is kept in `docs` by "{message id}:{part
 // index}" from frame to frame.
-std::vector<ui::AnyElement> render_session_messages(Root& root, ui::Context<Root>& cx,
-                                                    const Theme& theme, const ViewColors& c,
+std::vector<ui::AnyElement> render_session_messages(Root& root, ui::Window& window,
+                                                    ui::Context<Root>& cx, const Theme& theme,
+                                                    const ViewColors& c,
                                                     std::span<const TranscriptMessage> messages,
                                                     std::map<std::string, MarkdownDocument>& docs,
                                                     std::string prefix);

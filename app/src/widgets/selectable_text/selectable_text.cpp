@@ -17,13 +17,14 @@ class SelectableText final : public ui::Element {
  public:
   SelectableText(std::shared_ptr<const std::string> id, std::string_view group,
                  std::shared_ptr<const std::string> text, TextRuns runs, ui::Rgba highlight,
-                 TextLinks links)
+                 TextLinks links, std::shared_ptr<const ShownEdits> edits)
       : id_(std::move(id)),
         group_(group),
         text_(std::move(text)),
         runs_(std::move(runs)),
         highlight_(highlight),
-        links_(std::move(links)) {}
+        links_(std::move(links)),
+        edits_(std::move(edits)) {}
 
   ui::layout::NodeId request_layout(ui::Window& window, ui::App& app) override {
     const ui::TextStyle& style = window.text_style();
@@ -79,7 +80,7 @@ class SelectableText final : public ui::Element {
 
   void paint(const ui::Bounds& bounds, ui::Window& window, ui::App& app) override {
     if (shaped_ && window.painting()) window.painter().text(*shaped_, bounds.origin);
-    SelectableRegion region{*id_, text_, hitbox_, bounds_, group_, shaped_};
+    SelectableRegion region{*id_, text_, hitbox_, bounds_, group_, shaped_, edits_};
     selection_registry(app).regions.push_back(std::move(region));
   }
 
@@ -175,6 +176,7 @@ class SelectableText final : public ui::Element {
   TextRuns runs_;
   ui::Rgba highlight_;
   TextLinks links_;
+  std::shared_ptr<const ShownEdits> edits_;
 
   std::shared_ptr<Shared> shared_;
   std::shared_ptr<const ui::TextLayout> shaped_;
@@ -207,9 +209,10 @@ std::vector<ui::TextRun> highlight_runs(const std::vector<ui::TextRun>& runs, ui
 ui::AnyElement selectable_text_from_shared(std::shared_ptr<const std::string> id,
                                            std::string_view group,
                                            std::shared_ptr<const std::string> text, TextRuns runs,
-                                           ui::Rgba highlight, TextLinks links) {
+                                           ui::Rgba highlight, TextLinks links,
+                                           std::shared_ptr<const ShownEdits> edits) {
   return SelectableText(std::move(id), group, std::move(text), std::move(runs), highlight,
-                        std::move(links));
+                        std::move(links), std::move(edits));
 }
 
 ui::AnyElement selectable_text_from_str(std::string id, std::string_view group, std::string text,
@@ -217,6 +220,15 @@ ui::AnyElement selectable_text_from_str(std::string id, std::string_view group, 
   return selectable_text_from_shared(std::make_shared<const std::string>(std::move(id)), group,
                                      std::make_shared<const std::string>(std::move(text)),
                                      std::move(runs), highlight);
+}
+
+ui::AnyElement selectable_text_from_shown(std::string id, std::string_view group, ShownText text,
+                                          TextRuns runs, ui::Rgba highlight) {
+  auto edits =
+      text.edits.empty() ? nullptr : std::make_shared<const ShownEdits>(std::move(text.edits));
+  return selectable_text_from_shared(std::make_shared<const std::string>(std::move(id)), group,
+                                     std::make_shared<const std::string>(std::move(text.text)),
+                                     std::move(runs), highlight, {}, std::move(edits));
 }
 
 }  // namespace app

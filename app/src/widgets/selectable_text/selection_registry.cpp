@@ -68,9 +68,8 @@ std::string selected_text(const SelectionRegistry& r) {
     const bool last = it->id == end.id;
     const std::size_t to = last ? std::min(end.offset, text.size()) : text.size();
     if (to > from) {
-      std::string piece = text.substr(from, to - from);
-      // Thin spaces pad inline code on screen; they are not part of what was written.
-      for (std::size_t at; (at = piece.find("\u2009")) != std::string::npos;) piece.erase(at, 3);
+      const std::string piece =
+          it->edits ? original_text(text, *it->edits, from, to) : text.substr(from, to - from);
       if (!piece.empty()) {
         if (!first) out += '\n';
         out += piece;

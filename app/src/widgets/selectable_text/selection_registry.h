@@ -3,6 +3,7 @@
 // so the selection and the geometry to hit-test it live here, keyed by element id: every
 // selectable text records itself while it paints, and the next frame's highlighting reads the
 // paint order of the frame before.
+#include "app/src/text/shown_text.h"
 #include "ui/src/geometry.h"
 #include "ui/src/styled_text.h"
 #include "ui/src/text_measurer.h"
@@ -38,6 +39,8 @@ struct SelectableRegion {
   ui::Bounds bounds;  // window pixels
   std::string_view group;
   std::shared_ptr<const ui::TextLayout> layout;
+  // Where the text as drawn differs from the text itself (none: nowhere).
+  std::shared_ptr<const ShownEdits> edits;
 };
 
 // A press on a link of a text, waiting for its release.
@@ -68,7 +71,8 @@ void clear_selection(SelectionRegistry& registry);
 // The part of a region's text the selection covers, or none.
 std::optional<ui::ByteRange> covered_range(const SelectionRegistry& registry, std::string_view id,
                                            std::size_t text_length);
-// The selected text, one piece per region joined by line feeds, without thin spaces.
+// The selected text, one piece per region joined by line feeds, each as its text itself holds it
+// rather than as drawn.
 std::string selected_text(const SelectionRegistry& registry);
 // The word, white-space run or single character at byte `i` of `text`.
 ui::ByteRange word_at(std::string_view text, std::size_t i);

@@ -72,8 +72,11 @@ StepTitle other_title(const ToolCall& call, std::string_view base) {
     std::ranges::replace(subject, '-', ' ');
     return make_step_title(fmt::format("Used {}", mcp->first), std::move(subject), false);
   }
-  return make_step_title(tool_display_name(call.name),
-                         tool_call_subject(call.name, call.input_value(), call.title, base), false);
+  // A tool the table knows says what it did; any other is named.
+  const ToolRow* row = tool_row(call.name);
+  return make_step_title(
+      row != nullptr ? std::string(row->words.done) : tool_display_name(call.name),
+      tool_call_subject(call.name, call.input_value(), call.title, base), false);
 }
 
 std::string tool_name_of(std::string_view name) {

@@ -1,0 +1,116 @@
+#include "app/src/text/shown_text.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+constexpr std::string_view kPdf = "\u202C";
+constexpr std::string_view kPdi = "\u2069";
+
+// The bidirectional control whose three bytes start at `i`, or 0. Every one of them is
+// E2 80 AA..AE or E2 81 A6..A9, so bytes that are no UTF-8 around it change nothing.
+char32_t bidi_control_at(std::string_view text, std::size_t i) {
+  if (i + 2 >= text.size() || static_cast<unsigned char>(text[i]) != 0xE2) return 0;
+  const auto second = static_cast<unsigned char>(text[i + 1]);
+  const auto third = static_cast<unsigned char>(text[i + 2]);
+  const char32_t c = 0x2000 | ((second & 0x3Fu) << 6) | (third & 0x3Fu);
+  if ((second & 0xC0) != 0x80 || (third & 0xC0) != 0x80) return 0;
+  return is_bidi_control(c) ? c : 0;
+}
+
+// A control character of one byte (C0 or DEL) or two (C1, C2 80..9F) at `i`: its code point
+// and length, or none.
+std::pair<char32_t, std::size_t> other_control_at(std::string_view text, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  if (lead < 0x20 || lead == 0x7F) return {lead, 1};
+  if (lead == 0xC2 && i + 1 < text.size()) {
+    const auto next = static_cast<unsigned char>(text[i + 1]);
+    if (next >= 0x80 && next < 0xA0) return {next, 2};
+  }
+  return {0, 0};
+}
+
+void append_edit(ShownText& out, std::string_view shown, std::string_view original) {
+  out.edits.push_back({out.text.size(), shown.size(), std::string(original)});
+  out.text += shown;
+}
+
+}  // namespace
+
+bool is_bidi_control(char32_t c) {
+  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+void append_written_out(ShownText& out, std::string_view text, WrittenOut which) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c = bidi_control_at(text, i);
+    std::size_t n = c != 0 ? 3 : 0;
+    if (c == 0 && which == WrittenOut::AllControls) std::tie(c, n) = other_control_at(text, i);
+    if (n == 0) {
+      ++i;
+      continue;
+    }
+    out.text.append(text, kept, i - kept);
+    append_edit(out, fmt::format("<U+{:04X}>", static_cast<std::uint32_t>(c)), text.substr(i, n));
+    i += n;
+    kept = i;
+  }
+  out.text.append(text, kept);
+}
+
+void append_closed(ShownText& out, std::string_view text) {
+  out.text += text;
+  // What the run leaves open, innermost last: true for an isolate, false for an embedding or
+  // override. A closer that matches nothing of the run's own is left as it is: whatever came
+  // before the run was closed at its own end, so it closes nothing there either.
+  std::vector<bool> open;
+  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+    const char32_t c = bidi_control_at(text, i);
+    if (c == 0) continue;
+    i += 2;
+    if (c == 0x202C) {
+      if (!open.empty() && !open.back()) open.pop_back();
+    } else if (c == 0x2069) {
+      const auto isolate = std::find(open.rbegin(), open.rend(), true);
+      if (isolate != open.rend()) open.erase(std::next(isolate).base(), open.end());
+    } else {
+      open.push_back(c >= 0x2066);
+    }
+  }
+  for (auto it = open.rbegin(); it != open.rend(); ++it) append_edit(out, *it ? kPdi : kPdf, {});
+}
+
+void append_shown_only(ShownText& out, std::string_view text) { append_edit(out, text, {}); }
+
+std::string original_text(std::string_view shown, const ShownEdits& edits, std::size_t from,
+                          std::size_t to) {
+  to = std::min(to, shown.size());
+  std::string out;
+  std::size_t at = from;
+  for (const ShownEdit& e : edits) {
+    if (e.at + e.shown <= at) continue;
+    if (e.at >= to) break;
+    if (e.at >= at) {
+      out.append(shown.substr(at, e.at - at));
+      out += e.original;
+    }
+    // An edit the range starts inside of is left out, and so is the rest of it.
+    at = std::min(e.at + e.shown, to);
+  }
+  if (at < to) out.append(shown.substr(at, to - at));
+  return out;
+}
+
+ShownEdits edits_in_range(const ShownEdits& edits, std::size_t from, std::size_t to) {
+  ShownEdits out;
+  for (const ShownEdit& e : edits)
+    if (e.at >= from && e.at < to) out.push_back({e.at - from, e.shown, e.original});
+  return out;
+}
+
+}  // namespace app

@@ -146,9 +146,11 @@ struct RootViewState {
   std::optional<ui::FocusId> unnamed_focus;
 
   ViewSlot<BrowserPane> browser_pane;
-  // The header's chapter list is open; the desktop's light or dark appearance as the window last
-  // reported it.
+  // The header's chapter list is open, the chapter its arrows marked and the handle it holds the
+  // keyboard with; the desktop's light or dark appearance as the window last reported it.
   bool chapter_list_open = false;
+  std::optional<std::size_t> chapter_mark;
+  ui::FocusHandle chapter_list_focus = ui::FocusHandle::create();
   Appearance window_appearance = Appearance::Light;
   // The one-second ticker of the window.
   std::optional<ui::Task> ticker;

@@ -315,7 +315,7 @@ TEST_F(WindowHeader, EscapeClosesOneThingAtATimeInTheTablesOrder) {
     r.sessions.delete_confirm = "ses_1";
     r.sessions.row_menu = "ses_1";
     r.view.pickers.model_picker.emplace(
-        app::ModelPickerState{app::new_text_field(w().app(), {.id = "model-query"}), {}});
+        app::ModelPickerState{app::new_text_field(w().app(), {.id = "model-query"}), {}, {}});
     r.view.pickers.agent_picker = 0;
     // The terminal would take the keyboard, and Escape with it, for its shell.
     r.model.panes.right = "diff";

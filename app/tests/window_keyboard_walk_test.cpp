@@ -7,7 +7,9 @@
 #include "app/src/core/a11y_commands.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/model/model_picker.h"
 #include "app/src/views/overlays/history_overlay.h"
+#include "app/src/views/sidebar/search_card.h"
 #include "app/src/widgets/a11y/a11y_node.h"
 #include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ranges>
 #include <set>
 
 namespace {
@@ -378,6 +381,132 @@ TEST_F(WindowKeyboardWalk, AMenuOrPickerOpenedFromTheKeysHoldsThemUntilEscapeClo
     EXPECT_FALSE(w().bounds(c.menu));
     EXPECT_EQ(focused(), c.back);
   }
+}
+
+// The search card's rows take the arrows as the palette's do: the mark, with its "↵", moves over
+// the hits and the actions, wrapping; on a row the ring has, the mark is there and the ring moves
+// with it; Enter opens the marked row.
+TEST_F(WindowKeyboardWalk, TheSearchCardsArrowsMoveItsMarkAndEnterOpensTheMarkedRow) {
+  session("Alpha one");
+  session("Alpha two");
+  const std::string last = session("Alpha three");
+  open_listing(last);
+  ASSERT_TRUE(win_->pump_until([&] { return win_->model().sessions.size() >= 3; }));
+  auto open_card = [&] {
+    for (int i = 0; i < 80 && focused() != "sidebar-search"; ++i) press("tab");
+    ASSERT_EQ(focused(), "sidebar-search");
+    press("enter");
+    ASSERT_EQ(focused(), "search-field");
+    w().type_text("alpha");
+    win_->draw();
+  };
+  // The row whose "↵" is drawn.
+  auto marked = [&]() -> std::string {
+    const auto mark = w().bounds("search-mark");
+    if (!mark) return "none";
+    for (const auto& [path, b] : w().window().all_element_bounds()) {
+      const std::string leaf = path.substr(path.rfind('/') + 1);
+      if ((leaf.starts_with("search-hit-") || leaf.starts_with("search-new") ||
+           leaf.starts_with("search-open-folder") || leaf.starts_with("search-history")) &&
+          b.contains(mark->center()))
+        return leaf;
+    }
+    return "elsewhere";
+  };
+  ASSERT_NO_FATAL_FAILURE(open_card());
+  std::vector<std::string> hits;
+  for (const app::SessionEntry& hit : app::search_card_sessions(win_->model()))
+    hits.push_back("search-hit-" + hit.id);
+  ASSERT_EQ(hits.size(), 3u);
+  EXPECT_EQ(marked(), hits[0]) << "the first hit is marked as the card opens";
+  press("down");
+  EXPECT_EQ(marked(), hits[1]);
+  EXPECT_EQ(focused(), "search-field") << "the keyboard stays in the field";
+  press("up");
+  press("up");
+  EXPECT_EQ(marked(), "search-history") << "up from the first row wraps to the last";
+  press("down");
+  press("down");
+  press("enter");
+  ASSERT_TRUE(win_->pump_until([&] { return win_->model().active_session_id.has_value(); }));
+  EXPECT_EQ("search-hit-" + *win_->model().active_session_id, hits[1]);
+  EXPECT_FALSE(w().bounds("search-card"));
+
+  // On a row the ring has, the mark is that row's, and the arrows take the ring along.
+  ASSERT_NO_FATAL_FAILURE(open_card());
+  for (int i = 0; i < 6 && focused() != hits[0]; ++i) press("tab");
+  ASSERT_EQ(focused(), hits[0]);
+  press("tab");
+  EXPECT_EQ(focused(), hits[1]);
+  EXPECT_EQ(marked(), hits[1]);
+  press("down");
+  EXPECT_EQ(focused(), hits[2]);
+  EXPECT_EQ(marked(), hits[2]);
+  press("enter");
+  ASSERT_TRUE(win_->pump_until([&] {
+    return win_->model().active_session_id &&
+           "search-hit-" + *win_->model().active_session_id == hits[2];
+  }));
+  EXPECT_FALSE(w().bounds("search-card"));
+}
+
+// The model picker's rows take the arrows too: the mark starts on the session's model, moves over
+// the models (not their providers' headers) and Enter chooses the marked one; once a query is
+// typed it starts on the first match.
+TEST_F(WindowKeyboardWalk, TheModelPickersArrowsMoveItsMarkAndEnterChoosesTheMarkedModel) {
+  open_listing(session("Models from the keys"));
+  ASSERT_TRUE(win_->pump_until([&] { return start_up_answered(); }));
+  win_->draw();
+  auto open_picker = [&] {
+    ASSERT_TRUE(w().click("composer"));
+    win_->draw();
+    for (int i = 0; i < 80 && focused() != "model-pill"; ++i) press("tab");
+    ASSERT_EQ(focused(), "model-pill");
+    press("enter");
+    ASSERT_TRUE(w().bounds("model-picker"));
+    ASSERT_EQ(focused(), "model-search");
+  };
+  auto model = [&] { return win_->model().settings.model.value_or("none"); };
+  std::vector<std::string> models;
+  for (const app::ModelPickerRow& row :
+       app::model_picker_rows(win_->model().settings.models, "", std::nullopt))
+    if (row.model) models.push_back(row.model->id);
+  ASSERT_GE(models.size(), 3u);
+  const auto at = std::ranges::find(models, model());
+  ASSERT_NE(at, models.end());
+  const std::size_t start = static_cast<std::size_t>(at - models.begin());
+  const std::size_t n = models.size();
+  struct Case {
+    std::string typed, keys;
+    int moved;  // rows on from where the mark starts
+  };
+  const Case cases[] = {{"", "enter", 0}, {"", "down enter", 1}, {"", "up up enter", -2}};
+  std::size_t from = start;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ASSERT_NO_FATAL_FAILURE(open_picker());
+    for (const std::string_view k :
+         std::views::split(std::string_view(c.keys), ' ') |
+             std::views::transform([](auto r) { return std::string_view(r); }))
+      press(k);
+    const std::string expected = models[(from + n + c.moved % static_cast<int>(n)) % n];
+    ASSERT_TRUE(win_->pump_until([&] { return model() == expected; })) << model();
+    EXPECT_FALSE(w().bounds("model-picker"));
+    from = (from + n + c.moved % static_cast<int>(n)) % n;
+  }
+  // A query marks its first match, and the arrows go on from there.
+  ASSERT_NO_FATAL_FAILURE(open_picker());
+  const std::string typed = "a";
+  std::vector<std::string> matches;
+  for (const app::ModelPickerRow& row :
+       app::model_picker_rows(win_->model().settings.models, typed, std::nullopt))
+    if (row.model) matches.push_back(row.model->id);
+  ASSERT_GE(matches.size(), 2u);
+  w().type_text(typed);
+  win_->draw();
+  press("down");
+  press("enter");
+  ASSERT_TRUE(win_->pump_until([&] { return model() == matches[1]; })) << model();
 }
 
 // A field that takes the keys as its card opens (the folder field, the session search) is where

@@ -91,7 +91,8 @@ struct RootViewState {
   std::optional<ui::Entity<TextField>> session_search_field;
   std::optional<ui::Subscription> session_search_events;
   ui::FocusHandle session_search_focus = ui::FocusHandle::create();  // the card's, holding the keys
-  std::optional<std::string> hovered_section;                        // the header under the pointer
+  std::optional<std::size_t> session_search_mark;  // the card's row its arrows marked
+  std::optional<std::string> hovered_section;      // the header under the pointer
 
   std::set<std::string> collapsed_sections;
   std::vector<SidebarItem> sidebar_items;

@@ -6,9 +6,18 @@
 
 namespace app {
 
+namespace {
+
+// Where the ring is, or is going at the next frame's start.
+const std::optional<std::string>& ring_at(const Root& root) {
+  return root.view.pending_focus ? root.view.pending_focus : root.model.focus.id;
+}
+
+}  // namespace
+
 std::optional<std::size_t> marked_row(const Root& root, const std::vector<std::string>& rows,
                                       std::optional<std::size_t> mark) {
-  if (const std::optional<std::string>& ring = root.model.focus.id) {
+  if (const std::optional<std::string>& ring = ring_at(root)) {
     const auto at = std::ranges::find(rows, *ring);
     if (at != rows.end()) return static_cast<std::size_t>(at - rows.begin());
   }
@@ -21,7 +30,7 @@ void move_mark(Root& root, const std::vector<std::string>& rows, std::optional<s
   const std::size_t n = rows.size();
   if (n == 0) return;
   const std::optional<std::size_t> from = marked_row(root, rows, mark);
-  const bool ring_on_row = from && root.model.focus.id == rows[*from];
+  const bool ring_on_row = from && ring_at(root) == rows[*from];
   const std::size_t back = static_cast<std::size_t>(step < 0 ? -step : step) % n;
   if (!from)
     mark = step < 0 ? n - 1 : 0;

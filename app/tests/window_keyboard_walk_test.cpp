@@ -8,6 +8,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/model_picker.h"
+#include "app/src/model/session_edits.h"
 #include "app/src/views/overlays/history_overlay.h"
 #include "app/src/views/sidebar/search_card.h"
 #include "app/src/widgets/a11y/a11y_node.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <ranges>
 #include <set>
 
@@ -507,6 +509,73 @@ TEST_F(WindowKeyboardWalk, TheModelPickersArrowsMoveItsMarkAndEnterChoosesTheMar
   press("down");
   press("enter");
   ASSERT_TRUE(win_->pump_until([&] { return model() == matches[1]; })) << model();
+}
+
+// "Delete?" holds the keyboard while it shows: Tab and Shift+Tab go round its buttons, the first of
+// them (drawn as the default) is the one Enter presses, and Escape cancels it, the keyboard back
+// on the window, where typing composes again. For a session with its own worktree the first
+// button keeps the worktree.
+TEST_F(WindowKeyboardWalk, TheDeleteConfirmationHoldsTheKeyboardAndEnterPressesItsFirstButton) {
+  const std::string plain = session("Plain to delete"), kept = session("Worktree to delete");
+  open_listing(plain);
+  ASSERT_TRUE(win_->pump_until([&] { return w().bounds("session-" + kept).has_value(); }));
+  const std::filesystem::path folder = home_.path() / "wt-kept";
+  std::filesystem::create_directories(folder);
+  app::apply_worktree(win_->root().model, kept,
+                      app::SavedWorktree{project_.string(), folder.string(), "session-kept"});
+  auto listed = [&](const std::string& id) {
+    return std::ranges::find(win_->model().sessions, id, &app::SessionEntry::id) !=
+           win_->model().sessions.end();
+  };
+  auto ask = [&](const std::string& id) {
+    ASSERT_TRUE(w().click("session-" + id));
+    ASSERT_TRUE(win_->pump_until([&] { return win_->model().active_session_id == id; }));
+    win_->root().view.composer.root_focus.focus(w().window());
+    press("ctrl-backspace");
+    ASSERT_TRUE(w().bounds("delete-confirm-" + id));
+  };
+  struct Case {
+    std::string id;
+    std::vector<std::string> buttons;  // in the order Tab reaches them
+  };
+  const Case cases[] = {
+      {plain, {"delete-yes-" + plain, "delete-no-" + plain}},
+      {kept, {"delete-keep-" + kept, "delete-yes-" + kept, "delete-no-" + kept}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    ASSERT_NO_FATAL_FAILURE(ask(c.id));
+    for (std::size_t i = 0; i < c.buttons.size() + 1; ++i) {
+      press("tab");
+      EXPECT_EQ(focused(), c.buttons[i % c.buttons.size()]) << "tab " << i;
+      EXPECT_TRUE(ring_around(c.buttons[i % c.buttons.size()])) << "tab " << i;
+    }
+    press("shift-tab");
+    EXPECT_EQ(focused(), c.buttons.back()) << "shift-tab goes back round";
+    const std::string composed = win_->model().composer.text;
+    press("x");
+    EXPECT_TRUE(w().bounds("delete-confirm-" + c.id)) << "a typed key leaves it showing";
+    press("escape");
+    EXPECT_FALSE(w().bounds("delete-confirm-" + c.id));
+    EXPECT_TRUE(listed(c.id));
+    press("y");
+    EXPECT_EQ(win_->model().composer.text, composed + "y") << "the keyboard is back on the window";
+  }
+  // Enter presses the first button: "Yes", or for the worktree "Keep worktree".
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    ASSERT_NO_FATAL_FAILURE(ask(c.id));
+    const std::vector<app::A11yNode> shown = app::published_a11y_nodes(registry());
+    const auto first = std::ranges::find(shown, c.buttons.front(), &app::A11yNode::id);
+    ASSERT_NE(first, shown.end());
+    EXPECT_EQ(first->label, c.id == kept ? "Keep worktree" : "Yes");
+    press("enter");
+    ASSERT_TRUE(win_->pump_until([&] { return !listed(c.id); }));
+    win_->draw();
+    EXPECT_TRUE(w().window().focused() && w().window().focus_drawn(w().window().focused()->id()))
+        << "the keyboard is somewhere drawn";
+  }
+  EXPECT_TRUE(std::filesystem::exists(folder)) << "Enter keeps the worktree";
 }
 
 // A field that takes the keys as its card opens (the folder field, the session search) is where

@@ -47,7 +47,7 @@ void close_confirmation_and_menus(Root& r, ui::Window& window, ui::Context<Root>
   // A closed menu or confirmation held the keyboard: it goes back to the composer, the row that
   // opened the menu, or the window.
   if (p.mode_menu_open) p.focus_request = PickerFocus::Composer;
-  if (r.sessions.delete_confirm && r.sessions.delete_focus.is_focused(window))
+  if (r.sessions.delete_confirm && r.sessions.delete_focus.contains_focused(window))
     r.view.composer.root_focus_requested = true;
   if (r.view.more_menu_open) r.view.pending_focus = "more-row";
   if (r.view.account_menu_open) r.view.pending_focus = "user-row";

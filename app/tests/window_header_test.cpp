@@ -20,6 +20,7 @@
 #include "app/src/views/header/root_keys.h"
 #include "app/src/views/header/side_pane_slot.h"
 #include "app/src/views/header/window_observers.h"
+#include "app/src/widgets/a11y/a11y_node.h"
 #include "app/tests/support/model_window.h"
 #include "app/tests/support/standin_window.h"
 #include "json/src/reader.h"
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ranges>
 
@@ -304,6 +306,29 @@ TEST_F(WindowHeader, TheChapterListOpenedWithTheKeysTakesTheArrowsEnterAndEscape
     EXPECT_EQ(model().composer.text, "");
     EXPECT_TRUE(composer_has_keyboard()) << model().focus.id.value_or("nowhere");
   }
+  // Tab goes round its rows, each with its ring drawn whole inside the list.
+  keys("ctrl-shift-j");
+  for (int i = 0; i < 4; ++i) {
+    keys("tab");
+    const std::optional<std::string> at = model().focus.id;
+    ASSERT_TRUE(at && at->starts_with("chapter-")) << at.value_or("nowhere");
+    const auto row = w().bounds(*at);
+    ASSERT_TRUE(row);
+    const ui::Bounds ring = app::focus_ring_bounds(*row);
+    std::vector<ui::Bounds> clips;
+    bool whole = false;
+    for (const ui::headless::PaintOp& op : w().painted()) {
+      if (op.kind == ui::headless::PaintOp::PushClip) clips.push_back(op.bounds);
+      if (op.kind == ui::headless::PaintOp::PopClip && !clips.empty()) clips.pop_back();
+      if (op.kind == ui::headless::PaintOp::Quad && op.bounds == ring)
+        whole = std::ranges::all_of(clips, [&](const ui::Bounds& c) {
+          return c.left() <= ring.left() && c.top() <= ring.top() && c.right() >= ring.right() &&
+                 c.bottom() >= ring.bottom();
+        });
+    }
+    EXPECT_TRUE(whole) << *at;
+  }
+  keys("escape");
   keys("ctrl-shift-j");
   ASSERT_TRUE(click("chapter-2"));
   EXPECT_EQ(model().scroll.message_id, "msg_u2");

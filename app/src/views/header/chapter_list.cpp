@@ -17,6 +17,7 @@ namespace {
 
 constexpr float kChapterRowHeight = 28;
 constexpr float kRowsMaxHeight = 380;
+constexpr float kRingRoom = 2;
 
 }  // namespace
 
@@ -115,34 +116,41 @@ ui::AnyElement render_chapter_list(Root& root, const ViewColors& c, ui::Context<
     const auto at = marked_row(r, chapter_row_ids(r), r.view.chapter_mark);
     if (at) run_root_command(r, command::JumpToChapter{*at}, window, cx);
   };
-  ui::Div frame = ui::div()
-                      .id("chapters")
-                      .key_context(kMarkedListContext)
-                      .on_action<marked_list::MarkUp>(cx.listener(step(-1)))
-                      .on_action<marked_list::MarkDown>(cx.listener(step(1)))
-                      .on_action<marked_list::OpenMarked>(cx.listener(open))
-                      .occlude()
-                      .flex_none()
-                      .w(ui::px(320))
-                      .flex()
-                      .flex_col()
-                      .p(ui::px(6))
-                      .rounded(ui::px(12))
-                      .border_1()
-                      .border_color(c.border)
-                      .bg(c.surface_raised)
-                      .on_mouse_down_out(cx.listener(outside))
-                      .child(ui::div().flex_none().child(popover_heading("Chapters", c)))
-                      // The frame is at most 420 high: its rows scroll below the label. A
-                      // scrolling list takes no height of its own, so it is given its rows'.
-                      .child(ui::div()
-                                 .id("chapter-rows")
-                                 .flex_none()
-                                 .flex()
-                                 .flex_col()
-                                 .h(ui::px(std::min(kRowsMaxHeight, kChapterRowHeight * count)))
-                                 .overflow_y_scroll()
-                                 .children(std::move(rows)));
+  ui::Div frame =
+      ui::div()
+          .id("chapters")
+          .key_context(kMarkedListContext)
+          .on_action<marked_list::MarkUp>(cx.listener(step(-1)))
+          .on_action<marked_list::MarkDown>(cx.listener(step(1)))
+          .on_action<marked_list::OpenMarked>(cx.listener(open))
+          .occlude()
+          .flex_none()
+          .w(ui::px(320))
+          .flex()
+          .flex_col()
+          .p(ui::px(6 - kRingRoom))
+          .rounded(ui::px(12))
+          .border_1()
+          .border_color(c.border)
+          .bg(c.surface_raised)
+          .on_mouse_down_out(cx.listener(outside))
+          .child(ui::div()
+                     .flex_none()
+                     .px(ui::px(kRingRoom))
+                     .pt(ui::px(kRingRoom))
+                     .child(popover_heading("Chapters", c)))
+          // The frame is at most 420 high: its rows scroll below the label. A
+          // scrolling list takes no height of its own, so it is given its rows', and
+          // room around them for the keyboard's ring, which its clip would cut.
+          .child(ui::div()
+                     .id("chapter-rows")
+                     .flex_none()
+                     .flex()
+                     .flex_col()
+                     .p(ui::px(kRingRoom))
+                     .h(ui::px(std::min(kRowsMaxHeight, kChapterRowHeight * count) + 2 * kRingRoom))
+                     .overflow_y_scroll()
+                     .children(std::move(rows)));
   // Its top right corner 32 below the top of the 30 px toggle, at the toggle's right edge.
   return ui::div().absolute().top(ui::px(0)).left(ui::px(0)).child(
       ui::deferred(

@@ -441,6 +441,7 @@ TEST_F(WindowKeyboardWalk, TheSearchCardsArrowsMoveItsMarkAndEnterOpensTheMarked
   press("tab");
   EXPECT_EQ(focused(), hits[1]);
   EXPECT_EQ(marked(), hits[1]);
+  EXPECT_TRUE(ring_around(hits[1]));
   press("down");
   EXPECT_EQ(focused(), hits[2]);
   EXPECT_EQ(marked(), hits[2]);
@@ -496,6 +497,14 @@ TEST_F(WindowKeyboardWalk, TheModelPickersArrowsMoveItsMarkAndEnterChoosesTheMar
     EXPECT_FALSE(w().bounds("model-picker"));
     from = (from + n + c.moved % static_cast<int>(n)) % n;
   }
+  // Tab reaches the model rows, each with its ring whole.
+  ASSERT_NO_FATAL_FAILURE(open_picker());
+  for (int i = 0; i < 3; ++i) {
+    press("tab");
+    ASSERT_TRUE(focused() && focused()->starts_with("model-")) << focused().value_or("nowhere");
+    if (*focused() != "model-search") { EXPECT_TRUE(ring_around(*focused())) << *focused(); }
+  }
+  press("escape");
   // A query marks its first match, and the arrows go on from there.
   ASSERT_NO_FATAL_FAILURE(open_picker());
   const std::string typed = "a";

@@ -135,10 +135,12 @@ ui::AnyElement model_popover(Root& root, const Theme& theme, const ViewColors& c
                                                {"model-search", "Search models", 600}, picker.query)
                              .flex_1()
                              .min_w(ui::px(0))))
+          // Room round the rows for the keyboard's ring, which the list's clip would cut.
           .child(ui::div()
                      .id("model-picker-list")
                      .flex()
                      .flex_col()
+                     .p(ui::px(2))
                      .max_h(ui::px(320))
                      .overflow_y_scroll()
                      .children(model_rows(root, typed, c, cx)))

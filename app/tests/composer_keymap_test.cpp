@@ -14,6 +14,7 @@ namespace {
 ui::Keymap installed() {
   ui::Keymap keymap;
   for (auto& batch : app::default_key_binding_batches()) keymap.add(std::move(batch));
+  keymap.add(app::marked_list_field_key_bindings());
   return keymap;
 }
 
@@ -31,7 +32,7 @@ std::string resolve(const ui::Keymap& keymap, std::string_view keys,
 
 TEST(Actions, EveryActionIsRegisteredOnceUnderItsName) {
   const auto names = app::application_action_names();
-  EXPECT_EQ(names.size(), 98u);
+  EXPECT_EQ(names.size(), 101u);
   std::set<std::string_view> unique(names.begin(), names.end());
   EXPECT_EQ(unique.size(), names.size());
   for (std::string_view name : names) {
@@ -111,6 +112,14 @@ TEST(KeyBindings, KeystrokesResolveByContext) {
       // them back rather than cycle the mode beneath.
       {"shift-tab", {"Root", "SessionSearch", "TextField"}, "a11y::FocusPrev"},
       {"shift-tab", {"Root", "Providers", "TextField"}, "a11y::FocusPrev"},
+      // A list that marks its rows takes the arrows and Enter, from its field too (whose Enter
+      // is its own) and from a row the ring has (whose Enter presses it).
+      {"down", {"Root", "MarkedList"}, "marked_list::MarkDown"},
+      {"up", {"Root", "SessionSearch MarkedList", "TextField"}, "marked_list::MarkUp"},
+      {"up", {"Root", "MarkedList", "A11yControl"}, "marked_list::MarkUp"},
+      {"enter", {"Root", "MarkedList"}, "marked_list::OpenMarked"},
+      {"enter", {"Root", "MarkedList", "TextField"}, "text_field::Submit"},
+      {"enter", {"Root", "MarkedList", "A11yControl"}, "a11y::Activate"},
   };
   for (const Case& c : cases) EXPECT_EQ(resolve(keymap, c.keys, c.contexts), c.action) << c.keys;
 

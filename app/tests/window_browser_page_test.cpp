@@ -4,7 +4,9 @@
 // process the page's text stands in with a notice. Frames in light and dark.
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/views/browser/browser_pane.h"
 #include "app/src/views/browser/browser_root.h"
+#include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/browser_fake_page.h"
 #include "app/tests/support/model_window.h"
 #include "json/src/reader.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 
@@ -176,6 +179,84 @@ TEST_F(WindowBrowserPage, ThePagesPictureFillsThePageAreaAndTakesPointerAndKeys)
   redraw();
   EXPECT_TRUE(layer_->inputs().empty());
   EXPECT_EQ(model().panes.right, "none");
+}
+
+// A press in the pane gives the keyboard to the browser, wherever the pointer lands: on a tab the
+// page of the tab pressed, or the address field of a tab without a page; on the strip's empty
+// space the current tab's. What is typed then never reaches the composer.
+TEST_F(WindowBrowserPage, APressOnATabOrTheStripGivesTheKeyboardToTheBrowser) {
+  show_page();
+  ASSERT_TRUE(w().click("browser-new-tab"));
+  redraw();
+  ASSERT_EQ(model().browser_tabs.size(), 2u);
+  const std::uint64_t paged = 0, blank = 1;
+  auto strip_space = [&] {
+    const auto last = w().bounds("browser-new-tab");
+    const auto after = w().bounds("browser-external");
+    EXPECT_TRUE(last && after && after->left() - last->right() > ui::px(20));
+    return ui::Point{(last->right() + after->left()) / 2, last->center().y};
+  };
+  auto page_has_keyboard = [&] { return root().browser->page_focus.is_focused(w().window()); };
+  auto address_has_keyboard = [&] {
+    const auto& pane = root().view.browser_pane.entity;
+    return pane && app::text_field_focused(*pane->read(w().app()).address, w().window());
+  };
+  struct Case {
+    const char* where;
+    std::uint64_t before;   // the current tab when the press comes
+    std::string tab_press;  // the tab pressed, none for the strip's empty space
+    bool page;              // the page takes the keyboard, else the address field
+  };
+  const Case cases[] = {
+      {"the paged tab from the blank one", blank, "browser-tab-0", true},
+      {"the blank tab from the paged one", paged, "browser-tab-1", false},
+      {"the current paged tab", paged, "browser-tab-0", true},
+      {"the strip beside a paged tab", paged, "", true},
+      {"the strip beside a blank tab", blank, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    ASSERT_TRUE(app::switch_browser_tab(root(), c.before));
+    app::refresh_state(root());
+    redraw();
+    ASSERT_TRUE(w().click("composer"));
+    redraw();
+    ASSERT_TRUE(w().window().focused());
+    ASSERT_FALSE(page_has_keyboard());
+    if (c.tab_press.empty())
+      w().click(strip_space());
+    else
+      ASSERT_TRUE(w().click(c.tab_press));
+    redraw();
+    EXPECT_EQ(page_has_keyboard(), c.page);
+    EXPECT_EQ(address_has_keyboard(), !c.page);
+    layer_->calls.clear();
+    w().keystrokes("q");
+    redraw();
+    EXPECT_EQ(model().composer.text, "") << "the composer gets nothing";
+    if (c.page) {
+      const std::vector<std::string> inputs = layer_->inputs();
+      EXPECT_NE(std::ranges::find(inputs, R"(Input.insertText {"text":"q"})"), inputs.end())
+          << ::testing::PrintToString(inputs);
+    } else {
+      const auto& pane = root().view.browser_pane.entity;
+      EXPECT_EQ(app::text_field_text(*pane->read(w().app()).address, w().app()), "q");
+      w().keystrokes("escape");
+      redraw();
+    }
+  }
+  // An address typed after a press on the blank tab, then Enter, goes there in that tab.
+  ASSERT_TRUE(w().click("composer"));
+  ASSERT_TRUE(w().click("browser-tab-1"));
+  redraw();
+  w().keystrokes("ctrl-a");
+  w().type_text("http://127.0.0.1:9/beds");
+  w().keystrokes("enter");
+  redraw();
+  EXPECT_EQ(root().browser->current_tab, blank);
+  ASSERT_TRUE(model().browser);
+  EXPECT_EQ(model().browser->url, "http://127.0.0.1:9/beds");
+  EXPECT_EQ(model().composer.text, "");
 }
 
 TEST_F(WindowBrowserPage, ALargerViewportIsShownWholeAtReducedZoomAndClicksScaleBack) {

@@ -20,6 +20,7 @@
 #include "app/src/views/header/root_keys.h"
 #include "app/src/views/header/side_pane_slot.h"
 #include "app/src/views/header/window_observers.h"
+#include "app/src/widgets/a11y/a11y_node.h"
 #include "app/tests/support/model_window.h"
 #include "app/tests/support/standin_window.h"
 #include "json/src/reader.h"
@@ -28,7 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <ranges>
 
 namespace {
 
@@ -233,7 +236,10 @@ TEST_F(WindowHeader, ChapterListOpensFromItsToggleAndKeyAndJumps) {
   ASSERT_TRUE(click("chapter-1"));
   EXPECT_EQ(model().scroll.message_id, "msg_u1");
   EXPECT_EQ(notice(), "");
+  EXPECT_FALSE(root().view.chapter_list_open) << "the jump closes the list";
 
+  keys("ctrl-shift-j");
+  EXPECT_TRUE(root().view.chapter_list_open);
   keys("ctrl-shift-j");
   EXPECT_FALSE(root().view.chapter_list_open) << "the key closes the open list";
   keys("ctrl-shift-j");
@@ -258,12 +264,83 @@ TEST_F(WindowHeader, ChapterListOpensFromItsToggleAndKeyAndJumps) {
   EXPECT_EQ(notice(), "this session has no prompts yet");
 }
 
+// The list opened with the keys holds them: the arrows move its mark, wrapping, Enter goes to the
+// marked chapter and closes it, Escape closes it; either way the keyboard is back in the
+// composer. A click on a chapter closes it too.
+TEST_F(WindowHeader, TheChapterListOpenedWithTheKeysTakesTheArrowsEnterAndEscape) {
+  prompts_ = 3;
+  open(ui::headless::Rendering::Recorded, ui::Appearance::Light);
+  auto composer_has_keyboard = [&] { return model().focus.id == "composer"; };
+  ASSERT_TRUE(click("composer"));
+  struct Case {
+    std::string keys;
+    std::optional<int> moved;  // how far from the chapter in view Enter jumps, none for Escape
+  };
+  const Case cases[] = {
+      {"down enter", 1},
+      {"up enter", -1},
+      {"down down enter", 2},
+      {"up up up up enter", -4},
+      {"down escape", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    with_root([](app::Root& r, auto&) { r.model.scroll.message_id.reset(); });
+    keys("ctrl-shift-j");
+    ASSERT_TRUE(shown("chapters"));
+    EXPECT_FALSE(composer_has_keyboard()) << "the list has the keyboard";
+    // It opens marking the chapter at the top of the view.
+    const std::optional<std::size_t> in_view = app::chapter_at_top(root());
+    ASSERT_TRUE(in_view);
+    EXPECT_EQ(root().view.chapter_mark, in_view);
+    for (std::string_view k : std::views::split(std::string_view(c.keys), ' ') |
+                                  std::views::transform([](auto r) { return std::string_view(r); }))
+      keys(k);
+    EXPECT_FALSE(root().view.chapter_list_open);
+    EXPECT_FALSE(shown("chapters"));
+    std::optional<std::string> jumped;
+    if (c.moved)
+      jumped = "msg_u" + std::to_string((static_cast<int>(*in_view) + *c.moved + 12) % 3);
+    EXPECT_EQ(model().scroll.message_id, jumped);
+    EXPECT_EQ(notice(), "") << "nothing went to the composer";
+    EXPECT_EQ(model().composer.text, "");
+    EXPECT_TRUE(composer_has_keyboard()) << model().focus.id.value_or("nowhere");
+  }
+  // Tab goes round its rows, each with its ring drawn whole inside the list.
+  keys("ctrl-shift-j");
+  for (int i = 0; i < 4; ++i) {
+    keys("tab");
+    const std::optional<std::string> at = model().focus.id;
+    ASSERT_TRUE(at && at->starts_with("chapter-")) << at.value_or("nowhere");
+    const auto row = w().bounds(*at);
+    ASSERT_TRUE(row);
+    const ui::Bounds ring = app::focus_ring_bounds(*row);
+    std::vector<ui::Bounds> clips;
+    bool whole = false;
+    for (const ui::headless::PaintOp& op : w().painted()) {
+      if (op.kind == ui::headless::PaintOp::PushClip) clips.push_back(op.bounds);
+      if (op.kind == ui::headless::PaintOp::PopClip && !clips.empty()) clips.pop_back();
+      if (op.kind == ui::headless::PaintOp::Quad && op.bounds == ring)
+        whole = std::ranges::all_of(clips, [&](const ui::Bounds& c) {
+          return c.left() <= ring.left() && c.top() <= ring.top() && c.right() >= ring.right() &&
+                 c.bottom() >= ring.bottom();
+        });
+    }
+    EXPECT_TRUE(whole) << *at;
+  }
+  keys("escape");
+  keys("ctrl-shift-j");
+  ASSERT_TRUE(click("chapter-2"));
+  EXPECT_EQ(model().scroll.message_id, "msg_u2");
+  EXPECT_FALSE(root().view.chapter_list_open) << "the chapter clicked closes the list";
+}
+
 TEST_F(WindowHeader, EscapeClosesOneThingAtATimeInTheTablesOrder) {
   with_root([&](app::Root& r, auto&) {
     r.sessions.delete_confirm = "ses_1";
     r.sessions.row_menu = "ses_1";
     r.view.pickers.model_picker.emplace(
-        app::ModelPickerState{app::new_text_field(w().app(), {.id = "model-query"}), {}});
+        app::ModelPickerState{app::new_text_field(w().app(), {.id = "model-query"}), {}, {}});
     r.view.pickers.agent_picker = 0;
     // The terminal would take the keyboard, and Escape with it, for its shell.
     r.model.panes.right = "diff";

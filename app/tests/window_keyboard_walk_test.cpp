@@ -7,7 +7,10 @@
 #include "app/src/core/a11y_commands.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/model/model_picker.h"
+#include "app/src/model/session_edits.h"
 #include "app/src/views/overlays/history_overlay.h"
+#include "app/src/views/sidebar/search_card.h"
 #include "app/src/widgets/a11y/a11y_node.h"
 #include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
@@ -19,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <ranges>
 #include <set>
 
 namespace {
@@ -378,6 +383,208 @@ TEST_F(WindowKeyboardWalk, AMenuOrPickerOpenedFromTheKeysHoldsThemUntilEscapeClo
     EXPECT_FALSE(w().bounds(c.menu));
     EXPECT_EQ(focused(), c.back);
   }
+}
+
+// The search card's rows take the arrows as the palette's do: the mark, with its "↵", moves over
+// the hits and the actions, wrapping; on a row the ring has, the mark is there and the ring moves
+// with it; Enter opens the marked row.
+TEST_F(WindowKeyboardWalk, TheSearchCardsArrowsMoveItsMarkAndEnterOpensTheMarkedRow) {
+  session("Alpha one");
+  session("Alpha two");
+  const std::string last = session("Alpha three");
+  open_listing(last);
+  ASSERT_TRUE(win_->pump_until([&] { return win_->model().sessions.size() >= 3; }));
+  auto open_card = [&] {
+    for (int i = 0; i < 80 && focused() != "sidebar-search"; ++i) press("tab");
+    ASSERT_EQ(focused(), "sidebar-search");
+    press("enter");
+    ASSERT_EQ(focused(), "search-field");
+    w().type_text("alpha");
+    win_->draw();
+  };
+  // The row whose "↵" is drawn.
+  auto marked = [&]() -> std::string {
+    const auto mark = w().bounds("search-mark");
+    if (!mark) return "none";
+    for (const auto& [path, b] : w().window().all_element_bounds()) {
+      const std::string leaf = path.substr(path.rfind('/') + 1);
+      if ((leaf.starts_with("search-hit-") || leaf.starts_with("search-new") ||
+           leaf.starts_with("search-open-folder") || leaf.starts_with("search-history")) &&
+          b.contains(mark->center()))
+        return leaf;
+    }
+    return "elsewhere";
+  };
+  ASSERT_NO_FATAL_FAILURE(open_card());
+  std::vector<std::string> hits;
+  for (const app::SessionEntry& hit : app::search_card_sessions(win_->model()))
+    hits.push_back("search-hit-" + hit.id);
+  ASSERT_EQ(hits.size(), 3u);
+  EXPECT_EQ(marked(), hits[0]) << "the first hit is marked as the card opens";
+  press("down");
+  EXPECT_EQ(marked(), hits[1]);
+  EXPECT_EQ(focused(), "search-field") << "the keyboard stays in the field";
+  press("up");
+  press("up");
+  EXPECT_EQ(marked(), "search-history") << "up from the first row wraps to the last";
+  press("down");
+  press("down");
+  press("enter");
+  ASSERT_TRUE(win_->pump_until([&] { return win_->model().active_session_id.has_value(); }));
+  EXPECT_EQ("search-hit-" + *win_->model().active_session_id, hits[1]);
+  EXPECT_FALSE(w().bounds("search-card"));
+
+  // On a row the ring has, the mark is that row's, and the arrows take the ring along.
+  ASSERT_NO_FATAL_FAILURE(open_card());
+  for (int i = 0; i < 6 && focused() != hits[0]; ++i) press("tab");
+  ASSERT_EQ(focused(), hits[0]);
+  press("tab");
+  EXPECT_EQ(focused(), hits[1]);
+  EXPECT_EQ(marked(), hits[1]);
+  EXPECT_TRUE(ring_around(hits[1]));
+  press("down");
+  EXPECT_EQ(focused(), hits[2]);
+  EXPECT_EQ(marked(), hits[2]);
+  press("enter");
+  ASSERT_TRUE(win_->pump_until([&] {
+    return win_->model().active_session_id &&
+           "search-hit-" + *win_->model().active_session_id == hits[2];
+  }));
+  EXPECT_FALSE(w().bounds("search-card"));
+}
+
+// The model picker's rows take the arrows too: the mark starts on the session's model, moves over
+// the models (not their providers' headers) and Enter chooses the marked one; once a query is
+// typed it starts on the first match.
+TEST_F(WindowKeyboardWalk, TheModelPickersArrowsMoveItsMarkAndEnterChoosesTheMarkedModel) {
+  open_listing(session("Models from the keys"));
+  ASSERT_TRUE(win_->pump_until([&] { return start_up_answered(); }));
+  win_->draw();
+  auto open_picker = [&] {
+    ASSERT_TRUE(w().click("composer"));
+    win_->draw();
+    for (int i = 0; i < 80 && focused() != "model-pill"; ++i) press("tab");
+    ASSERT_EQ(focused(), "model-pill");
+    press("enter");
+    ASSERT_TRUE(w().bounds("model-picker"));
+    ASSERT_EQ(focused(), "model-search");
+  };
+  auto model = [&] { return win_->model().settings.model.value_or("none"); };
+  std::vector<std::string> models;
+  for (const app::ModelPickerRow& row :
+       app::model_picker_rows(win_->model().settings.models, "", std::nullopt))
+    if (row.model) models.push_back(row.model->id);
+  ASSERT_GE(models.size(), 3u);
+  const auto at = std::ranges::find(models, model());
+  ASSERT_NE(at, models.end());
+  const std::size_t start = static_cast<std::size_t>(at - models.begin());
+  const std::size_t n = models.size();
+  struct Case {
+    std::string typed, keys;
+    int moved;  // rows on from where the mark starts
+  };
+  const Case cases[] = {{"", "enter", 0}, {"", "down enter", 1}, {"", "up up enter", -2}};
+  std::size_t from = start;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ASSERT_NO_FATAL_FAILURE(open_picker());
+    for (const std::string_view k :
+         std::views::split(std::string_view(c.keys), ' ') |
+             std::views::transform([](auto r) { return std::string_view(r); }))
+      press(k);
+    const std::string expected = models[(from + n + c.moved % static_cast<int>(n)) % n];
+    ASSERT_TRUE(win_->pump_until([&] { return model() == expected; })) << model();
+    EXPECT_FALSE(w().bounds("model-picker"));
+    from = (from + n + c.moved % static_cast<int>(n)) % n;
+  }
+  // Tab reaches the model rows, each with its ring whole.
+  ASSERT_NO_FATAL_FAILURE(open_picker());
+  for (int i = 0; i < 3; ++i) {
+    press("tab");
+    ASSERT_TRUE(focused() && focused()->starts_with("model-")) << focused().value_or("nowhere");
+    if (*focused() != "model-search") { EXPECT_TRUE(ring_around(*focused())) << *focused(); }
+  }
+  press("escape");
+  // A query marks its first match, and the arrows go on from there.
+  ASSERT_NO_FATAL_FAILURE(open_picker());
+  const std::string typed = "a";
+  std::vector<std::string> matches;
+  for (const app::ModelPickerRow& row :
+       app::model_picker_rows(win_->model().settings.models, typed, std::nullopt))
+    if (row.model) matches.push_back(row.model->id);
+  ASSERT_GE(matches.size(), 2u);
+  w().type_text(typed);
+  win_->draw();
+  press("down");
+  press("enter");
+  ASSERT_TRUE(win_->pump_until([&] { return model() == matches[1]; })) << model();
+}
+
+// "Delete?" holds the keyboard while it shows: Tab and Shift+Tab go round its buttons, the first of
+// them (drawn as the default) is the one Enter presses, and Escape cancels it, the keyboard back
+// on the window, where typing composes again. For a session with its own worktree the first
+// button keeps the worktree.
+TEST_F(WindowKeyboardWalk, TheDeleteConfirmationHoldsTheKeyboardAndEnterPressesItsFirstButton) {
+  const std::string plain = session("Plain to delete"), kept = session("Worktree to delete");
+  open_listing(plain);
+  ASSERT_TRUE(win_->pump_until([&] { return w().bounds("session-" + kept).has_value(); }));
+  const std::filesystem::path folder = home_.path() / "wt-kept";
+  std::filesystem::create_directories(folder);
+  app::apply_worktree(win_->root().model, kept,
+                      app::SavedWorktree{project_.string(), folder.string(), "session-kept"});
+  auto listed = [&](const std::string& id) {
+    return std::ranges::find(win_->model().sessions, id, &app::SessionEntry::id) !=
+           win_->model().sessions.end();
+  };
+  auto ask = [&](const std::string& id) {
+    ASSERT_TRUE(w().click("session-" + id));
+    ASSERT_TRUE(win_->pump_until([&] { return win_->model().active_session_id == id; }));
+    win_->root().view.composer.root_focus.focus(w().window());
+    press("ctrl-backspace");
+    ASSERT_TRUE(w().bounds("delete-confirm-" + id));
+  };
+  struct Case {
+    std::string id;
+    std::vector<std::string> buttons;  // in the order Tab reaches them
+  };
+  const Case cases[] = {
+      {plain, {"delete-yes-" + plain, "delete-no-" + plain}},
+      {kept, {"delete-keep-" + kept, "delete-yes-" + kept, "delete-no-" + kept}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    ASSERT_NO_FATAL_FAILURE(ask(c.id));
+    for (std::size_t i = 0; i < c.buttons.size() + 1; ++i) {
+      press("tab");
+      EXPECT_EQ(focused(), c.buttons[i % c.buttons.size()]) << "tab " << i;
+      EXPECT_TRUE(ring_around(c.buttons[i % c.buttons.size()])) << "tab " << i;
+    }
+    press("shift-tab");
+    EXPECT_EQ(focused(), c.buttons.back()) << "shift-tab goes back round";
+    const std::string composed = win_->model().composer.text;
+    press("x");
+    EXPECT_TRUE(w().bounds("delete-confirm-" + c.id)) << "a typed key leaves it showing";
+    press("escape");
+    EXPECT_FALSE(w().bounds("delete-confirm-" + c.id));
+    EXPECT_TRUE(listed(c.id));
+    press("y");
+    EXPECT_EQ(win_->model().composer.text, composed + "y") << "the keyboard is back on the window";
+  }
+  // Enter presses the first button: "Yes", or for the worktree "Keep worktree".
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    ASSERT_NO_FATAL_FAILURE(ask(c.id));
+    const std::vector<app::A11yNode> shown = app::published_a11y_nodes(registry());
+    const auto first = std::ranges::find(shown, c.buttons.front(), &app::A11yNode::id);
+    ASSERT_NE(first, shown.end());
+    EXPECT_EQ(first->label, c.id == kept ? "Keep worktree" : "Yes");
+    press("enter");
+    ASSERT_TRUE(win_->pump_until([&] { return !listed(c.id); }));
+    win_->draw();
+    EXPECT_TRUE(w().window().focused() && w().window().focus_drawn(w().window().focused()->id()))
+        << "the keyboard is somewhere drawn";
+  }
+  EXPECT_TRUE(std::filesystem::exists(folder)) << "Enter keeps the worktree";
 }
 
 // A field that takes the keys as its card opens (the folder field, the session search) is where

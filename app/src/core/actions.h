@@ -45,6 +45,9 @@
   X(history, HistoryDismiss) \
   X(history, HistoryDown) \
   X(history, HistoryUp) \
+  X(marked_list, MarkDown) \
+  X(marked_list, MarkUp) \
+  X(marked_list, OpenMarked) \
   X(diff_review, SendReview) \
   X(transcript, PageUp) \
   X(transcript, PageDown) \

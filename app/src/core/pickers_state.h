@@ -17,6 +17,8 @@ enum class PickerFocus : std::uint8_t { Composer, AgentPicker, ModeMenu, ModelQu
 struct ModelPickerState {
   ui::Entity<TextField> query;
   ui::Subscription query_events;
+  // The model row its arrows marked, among those the query lists; none for the first match.
+  std::optional<std::size_t> mark;
 };
 
 struct PickersState {

@@ -91,7 +91,8 @@ struct RootViewState {
   std::optional<ui::Entity<TextField>> session_search_field;
   std::optional<ui::Subscription> session_search_events;
   ui::FocusHandle session_search_focus = ui::FocusHandle::create();  // the card's, holding the keys
-  std::optional<std::string> hovered_section;                        // the header under the pointer
+  std::optional<std::size_t> session_search_mark;  // the card's row its arrows marked
+  std::optional<std::string> hovered_section;      // the header under the pointer
 
   std::set<std::string> collapsed_sections;
   std::vector<SidebarItem> sidebar_items;
@@ -146,9 +147,11 @@ struct RootViewState {
   std::optional<ui::FocusId> unnamed_focus;
 
   ViewSlot<BrowserPane> browser_pane;
-  // The header's chapter list is open; the desktop's light or dark appearance as the window last
-  // reported it.
+  // The header's chapter list is open, the chapter its arrows marked and the handle it holds the
+  // keyboard with; the desktop's light or dark appearance as the window last reported it.
   bool chapter_list_open = false;
+  std::optional<std::size_t> chapter_mark;
+  ui::FocusHandle chapter_list_focus = ui::FocusHandle::create();
   Appearance window_appearance = Appearance::Light;
   // The one-second ticker of the window.
   std::optional<ui::Task> ticker;

@@ -11,6 +11,7 @@ void close_session_search(Root& root) {
   view.session_search.reset();
   view.session_search_events.reset();
   view.session_search_field.reset();
+  view.session_search_mark.reset();
   view.composer.root_focus_requested = true;
   set_sidebar_search(root.model, "");
   root.dirty = true;

@@ -432,6 +432,9 @@ std::vector<std::vector<ui::KeyBinding>> default_key_binding_batches() {
                   {"down", "palette::PaletteDown", "Palette"},
                   {"enter", "palette::PaletteConfirm", "Palette"},
                   {"escape", "palette::PaletteDismiss", "Palette"}}));
+  batch(bind_all({{"up", "marked_list::MarkUp", "MarkedList"},
+                  {"down", "marked_list::MarkDown", "MarkedList"},
+                  {"enter", "marked_list::OpenMarked", "MarkedList"}}));
   batch(bind_all({{"up", "agent_picker::AgentUp", "AgentPicker"},
                   {"down", "agent_picker::AgentDown", "AgentPicker"},
                   {"enter", "agent_picker::AgentConfirm", "AgentPicker"},
@@ -473,6 +476,11 @@ std::vector<ui::KeyBinding> history_field_key_bindings() {
                    {"down", "history::HistoryDown", "History > TextField"},
                    {"enter", "history::HistoryConfirm", "History > TextField"},
                    {"escape", "history::HistoryDismiss", "History > TextField"}});
+}
+
+std::vector<ui::KeyBinding> marked_list_field_key_bindings() {
+  return bind_all({{"up", "marked_list::MarkUp", "MarkedList > TextField"},
+                   {"down", "marked_list::MarkDown", "MarkedList > TextField"}});
 }
 
 void default_key_bindings(ui::App& app) {

@@ -69,5 +69,7 @@ void default_key_bindings(ui::App& app);
 // The history overlay's keys from inside its search field: bound after the text field's own
 // keys, so that they come first there.
 std::vector<ui::KeyBinding> history_field_key_bindings();
+// The arrows of a list that marks its rows, from inside a field of it, bound the same way.
+std::vector<ui::KeyBinding> marked_list_field_key_bindings();
 
 }  // namespace app

@@ -129,6 +129,7 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
        ui::KeyBinding::of<composer_suggestions::SuggestDown>("down",
                                                              "ComposerSuggestions > TextField")});
   app.bind_keys(history_field_key_bindings());
+  app.bind_keys(marked_list_field_key_bindings());
   install_session_key_bindings(app);
   ui::WindowOptions window_options;
   window_options.title = std::string(kWindowTitle);

@@ -692,6 +692,19 @@ bool BrowserPane::typing_address(ui::Window& window) const {
   return address_edited && address && text_field_focused(*address, window);
 }
 
+void BrowserPane::take_keyboard(ui::Window& window) {
+  if (dialog_drawn(shown) && dialog_shown == shown.dialog->number) {
+    if (dialog_field)
+      focus_text_field(*dialog_field, window);
+    else
+      dialog_focus.focus(window);
+  } else if (!shown.state.url.empty() && !shown.page_failure) {
+    shown.page_focus.focus(window);
+  } else if (address) {
+    focus_text_field(*address, window);
+  }
+}
+
 ui::AnyElement BrowserPane::render(ui::Window& window, Cx& cx) {
   const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
   const ViewColors c = view_colors(theme);
@@ -702,6 +715,13 @@ ui::AnyElement BrowserPane::render(ui::Window& window, Cx& cx) {
   auto edge = [](BrowserPane&, const ui::MouseDownEvent& e, ui::Window&, Cx& cx) {
     cx.stop_propagation();
     cx.emit(BrowserPaneEvent{BrowserEdgePressed{e.position.x.f()}});
+  };
+  // A press no control of the pane took (a tab, the strip's empty space) still gives the
+  // keyboard to the browser, not to whatever had it in the window.
+  auto press = [](BrowserPane& p, const ui::MouseDownEvent&, ui::Window& w, Cx&) {
+    if (w.default_prevented()) return;
+    w.prevent_default();
+    p.take_keyboard(w);
   };
   ui::Div pane = ui::div()
                      .id("browser-pane")
@@ -714,6 +734,7 @@ ui::AnyElement BrowserPane::render(ui::Window& window, Cx& cx) {
                      .border_l_1()
                      .border_color(c.border.opacity(0.8f))
                      .bg(c.background)
+                     .on_mouse_down(ui::MouseButton::Left, cx.listener(press))
                      .child(pane_resize_handle_look("browser", shown.resizing, c)
                                 .on_mouse_down(ui::MouseButton::Left, cx.listener(edge)))
                      .child(tab_strip(*this, c, cx))

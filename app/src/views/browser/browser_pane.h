@@ -130,6 +130,9 @@ struct BrowserPane {
   void show_address(ui::App& app);
   // The person is typing into the address field: it has the keyboard and holds their edit.
   bool typing_address(ui::Window& window) const;
+  // The keyboard goes to what the pane shows: the page's dialog, else the page, else the
+  // address field of a tab without a page.
+  void take_keyboard(ui::Window& window);
   ui::AnyElement render(ui::Window& window, ui::Context<BrowserPane>& cx);
 };
 

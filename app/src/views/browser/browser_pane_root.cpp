@@ -64,15 +64,26 @@ void answer_shown_dialog(Root& root, const BrowserDialogAnswered& e) {
   });
 }
 
+// After a press on a tab the keyboard is in the tab the pane now shows.
+void give_keyboard_to_browser(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  if (!root.view.browser_pane.entity || root.model.panes.right != "browser") return;
+  root.view.browser_pane.entity->update(cx.app(), [&](BrowserPane& p, auto&) {
+    p.shown = browser_pane_shown(root, window);
+    p.take_keyboard(window);
+  });
+}
+
 // What the person did in the pane, run as the pane's own listeners on the root ran it.
 void on_browser_pane_event(Root& root, const BrowserPaneEvent& event, ui::Window& window,
                            ui::Context<Root>& cx) {
   struct Visit : RootEventVisit {
     void operator()(const BrowserTabPressed& e) const {
       run_root_command(root, command::SwitchBrowserTab{e.tab}, window, cx);
+      give_keyboard_to_browser(root, window, cx);
     }
     void operator()(const BrowserTabClosePressed& e) const {
       run_root_command(root, command::CloseBrowserTab{e.tab}, window, cx);
+      give_keyboard_to_browser(root, window, cx);
     }
     void operator()(const BrowserNewTabPressed&) const {
       run_root_command(root, command::OpenBrowserTab{}, window, cx);

@@ -4,6 +4,7 @@
 #include "app/src/core/run_command.h"
 #include "app/src/core/session_requests.h"
 #include "app/src/model/model_picker.h"
+#include "app/src/views/composer/model_picker_view.h"
 #include "app/src/widgets/text_field/field_instances.h"
 #include "ui/src/ui.h"
 
@@ -58,12 +59,11 @@ json::Value run_command(CommandFrame& f, command::ChooseModel& c) {
 
 void on_model_query(Root& root, const TextFieldEvent& event, ui::Window& window,
                     ui::Context<Root>& cx) {
-  if (event.kind == TextFieldEvent::Submitted) {
-    if (const ModelEntry* first = first_model_match(root.model.settings.models, event.text))
-      return run_root_command(root, command::ChooseModel{first->id}, window, cx);
-  } else if (event.kind == TextFieldEvent::Cancelled) {
-    close_model_picker(root);
-  }
+  if (event.kind == TextFieldEvent::Submitted) return choose_marked_model(root, window, cx);
+  if (event.kind == TextFieldEvent::Cancelled) close_model_picker(root);
+  // What is typed lists other models: the mark starts again at the first.
+  if (event.kind == TextFieldEvent::Changed && root.view.pickers.model_picker)
+    root.view.pickers.model_picker->mark.reset();
   refresh_state(root);
   cx.notify();
 }
@@ -77,7 +77,7 @@ json::Value run_command(CommandFrame& f, command::OpenModelPicker&) {
         query, f.window,
         [](Root& r, const ui::Entity<TextField>&, const TextFieldEvent& e, ui::Window& w,
            ui::Context<Root>& cx) { on_model_query(r, e, w, cx); });
-    p.model_picker = ModelPickerState{std::move(query), std::move(events)};
+    p.model_picker = ModelPickerState{std::move(query), std::move(events), std::nullopt};
   }
   p.focus_request = PickerFocus::ModelQuery;
   return ok_result();

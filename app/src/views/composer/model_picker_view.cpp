@@ -1,24 +1,62 @@
 #include "app/src/views/composer/model_picker_view.h"
 
+#include "app/src/core/actions.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/model/model_picker.h"
+#include "app/src/model/text.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/cards/card_elements.h"
 #include "app/src/views/composer/choice_commands.h"
 #include "app/src/views/composer/picker_elements.h"
 #include "app/src/views/controls.h"
+#include "app/src/views/marked_list.h"
 #include "ui/src/ui.h"
 
 namespace app {
 
 namespace {
 
+std::vector<ModelPickerRow> listed_rows(const Root& root, std::string_view typed) {
+  return model_picker_rows(root.model.settings.models, typed, root.model.settings.model);
+}
+
+// The model rows the arrows walk, the providers' headers left out.
+std::vector<const ModelEntry*> listed_models(const std::vector<ModelPickerRow>& rows) {
+  std::vector<const ModelEntry*> out;
+  for (const ModelPickerRow& row : rows)
+    if (row.model != nullptr) out.push_back(row.model);
+  return out;
+}
+
+std::vector<std::string> model_row_ids(const std::vector<const ModelEntry*>& models) {
+  std::vector<std::string> ids;
+  for (const ModelEntry* model : models) ids.push_back("model-" + model->id);
+  return ids;
+}
+
+// The row Enter chooses: the one the ring or the arrows marked; else, before anything is
+// typed, the session's model, and once a query is typed its first match.
+std::optional<std::size_t> model_mark(const Root& root, std::string_view typed,
+                                      const std::vector<ModelPickerRow>& rows) {
+  std::optional<std::size_t> mark = root.view.pickers.model_picker->mark;
+  const std::vector<const ModelEntry*> models = listed_models(rows);
+  if (!mark && !models.empty()) {
+    mark = 0;
+    if (trim_unicode(typed).empty())
+      for (std::size_t i = 0; i < models.size(); ++i)
+        if (models[i]->id == root.model.settings.model) mark = i;
+  }
+  return marked_row(root, model_row_ids(models), mark);
+}
+
 std::vector<ui::AnyElement> model_rows(Root& root, const std::string& typed, const ViewColors& c,
                                        ui::Context<Root>& cx) {
   std::vector<ui::AnyElement> rows;
-  for (const ModelPickerRow& row :
-       model_picker_rows(root.model.settings.models, typed, root.model.settings.model)) {
+  const std::vector<ModelPickerRow> listed = listed_rows(root, typed);
+  const std::optional<std::size_t> marked = model_mark(root, typed, listed);
+  std::size_t n = 0;
+  for (const ModelPickerRow& row : listed) {
     if (row.model == nullptr) {
       rows.push_back(ui::div()
                          .px(ui::px(8))
@@ -33,7 +71,7 @@ std::vector<ui::AnyElement> model_rows(Root& root, const std::string& typed, con
       run_root_command(r, command::ChooseModel{id}, w, cx);
     };
     rows.push_back(accessible_control(
-        picker_row("model-" + row.model->id, row.selected, c)
+        picker_row("model-" + row.model->id, marked == n++, c)
             .h(ui::px(30))
             .child(ui::div().flex_1().min_w_0().truncate().child(ui::text(row.model->name)))
             .when(row.selected,
@@ -61,10 +99,28 @@ ui::AnyElement model_popover(Root& root, const Theme& theme, const ViewColors& c
   auto connect = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
     run_root_command(r, command::OpenProviders{}, w, cx);
   };
+  auto step = [](int by) {
+    return [by](Root& r, const auto&, ui::Window&, ui::Context<Root>& cx) {
+      ModelPickerState& picker = *r.view.pickers.model_picker;
+      const std::string typed = text_field_text(picker.query, cx.app());
+      const std::vector<ModelPickerRow> rows = listed_rows(r, typed);
+      std::optional<std::size_t> mark = model_mark(r, typed, rows);
+      move_mark(r, model_row_ids(listed_models(rows)), mark, by);
+      picker.mark = mark;
+      cx.notify();
+    };
+  };
+  auto open = [](Root& r, const auto&, ui::Window& w, ui::Context<Root>& cx) {
+    choose_marked_model(r, w, cx);
+  };
   return ui::deferred(holding_keyboard(
       popover_frame("model-picker", theme)
           .left(ui::px(0))
           .w(ui::px(320))
+          .key_context(kMarkedListContext)
+          .on_action<marked_list::MarkUp>(cx.listener(step(-1)))
+          .on_action<marked_list::MarkDown>(cx.listener(step(1)))
+          .on_action<marked_list::OpenMarked>(cx.listener(open))
           .on_mouse_down_out(cx.listener(outside))
           .child(popover_heading("Model · this session", c))
           .child(
@@ -79,10 +135,12 @@ ui::AnyElement model_popover(Root& root, const Theme& theme, const ViewColors& c
                                                {"model-search", "Search models", 600}, picker.query)
                              .flex_1()
                              .min_w(ui::px(0))))
+          // Room round the rows for the keyboard's ring, which the list's clip would cut.
           .child(ui::div()
                      .id("model-picker-list")
                      .flex()
                      .flex_col()
+                     .p(ui::px(2))
                      .max_h(ui::px(320))
                      .overflow_y_scroll()
                      .children(model_rows(root, typed, c, cx)))
@@ -97,6 +155,15 @@ ui::AnyElement model_popover(Root& root, const Theme& theme, const ViewColors& c
 }
 
 }  // namespace
+
+void choose_marked_model(Root& root, ui::Window& window, ui::Context<Root>& cx) {
+  if (!root.view.pickers.model_picker) return;
+  const std::string typed = text_field_text(root.view.pickers.model_picker->query, cx.app());
+  const std::vector<ModelPickerRow> rows = listed_rows(root, typed);
+  const std::optional<std::size_t> marked = model_mark(root, typed, rows);
+  if (!marked) return;
+  run_root_command(root, command::ChooseModel{listed_models(rows)[*marked]->id}, window, cx);
+}
 
 std::optional<ui::AnyElement> render_model_picker(Root& root, ui::Window& window,
                                                   ui::Context<Root>& cx, const ViewColors& c) {

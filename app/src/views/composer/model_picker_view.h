@@ -16,6 +16,11 @@ namespace app {
 
 struct Root;
 
+// The marked model is chosen: the one the arrows (or the ring) marked, else before anything is
+// typed the session's own, and once a query is typed its first match. Enter in the search field
+// does this; nothing when no model matches.
+void choose_marked_model(Root& root, ui::Window& window, ui::Context<Root>& cx);
+
 // None while the session's model is not known.
 std::optional<ui::AnyElement> render_model_picker(Root& root, ui::Window& window,
                                                   ui::Context<Root>& cx, const ViewColors& c);

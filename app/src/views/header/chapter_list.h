@@ -25,11 +25,12 @@ std::optional<std::size_t> current_chapter(const std::vector<Chapter>& chapters,
                                            const std::vector<std::string>& row_keys,
                                            std::size_t top_row);
 
-// One chapter's row ("chapter-{n}"): its number and title; a click jumps to it.
-ui::AnyElement chapter_row(const Chapter& chapter, std::size_t n, bool current,
-                           const ViewColors& colors, ui::Context<Root>& cx);
+// The chapter at the top of the transcript's view, or at its end while it follows the newest.
+std::optional<std::size_t> chapter_at_top(const Root& root);
 
-// The popover "chapters" placed under the toggle, closed by a press outside it.
+// The popover "chapters" placed under the toggle, closed by a press outside it. Its rows
+// ("chapter-{n}") jump to their chapter when pressed; it holds the keyboard while open, its
+// arrows moving the mark and Enter jumping to the marked chapter.
 ui::AnyElement render_chapter_list(Root& root, const ViewColors& colors, ui::Context<Root>& cx);
 
 }  // namespace app

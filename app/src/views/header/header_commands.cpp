@@ -1,10 +1,12 @@
 #include "app/src/views/header/header_commands.h"
 
 #include "app/src/core/changes_commands.h"
+#include "app/src/core/chapter_commands.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
 #include "app/src/views/browser/browser_root.h"
+#include "app/src/views/header/chapter_list.h"
 #include "app/src/views/header/pane_resize.h"
 #include "app/src/views/header/side_pane_slot.h"
 #include "ui/src/ui.h"
@@ -31,6 +33,9 @@ json::Value run_command(CommandFrame& f, command::ShowSidePane& c) {
 json::Value run_command(CommandFrame& f, command::OpenChapters&) {
   if (f.root.model.chapters.empty()) return error_result("this session has no prompts yet");
   f.root.view.chapter_list_open = true;
+  // It opens with the keyboard, its mark on the chapter in view.
+  f.root.view.chapter_mark = chapter_at_top(f.root);
+  f.window.focus(f.root.view.chapter_list_focus);
   f.cx.notify();
   return ok_result();
 }
@@ -64,7 +69,7 @@ void show_sidebar(Root& root, ui::Window& window, ui::Context<Root>& cx) {
 
 void on_toggle_chapters(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   if (root.view.chapter_list_open) {
-    root.view.chapter_list_open = false;
+    close_chapter_list(root, window);
     refresh_state(root);
     cx.notify();
     return;

@@ -1,6 +1,7 @@
 #include "app/src/views/header/root_keys.h"
 
 #include "app/src/core/actions.h"
+#include "app/src/core/chapter_commands.h"
 #include "app/src/core/media_view_state.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/rail_state.h"
@@ -46,7 +47,7 @@ void close_confirmation_and_menus(Root& r, ui::Window& window, ui::Context<Root>
   // A closed menu or confirmation held the keyboard: it goes back to the composer, the row that
   // opened the menu, or the window.
   if (p.mode_menu_open) p.focus_request = PickerFocus::Composer;
-  if (r.sessions.delete_confirm && r.sessions.delete_focus.is_focused(window))
+  if (r.sessions.delete_confirm && r.sessions.delete_focus.contains_focused(window))
     r.view.composer.root_focus_requested = true;
   if (r.view.more_menu_open) r.view.pending_focus = "more-row";
   if (r.view.account_menu_open) r.view.pending_focus = "user-row";
@@ -136,7 +137,7 @@ ui::Div on(ui::Div frame, ui::Context<Root>& cx,
 
 }  // namespace
 
-void close_menus_on_escape(Root& root, ui::Context<Root>& cx) {
+void close_menus_on_escape(Root& root, ui::Window& window, ui::Context<Root>& cx) {
   PickersState& p = root.view.pickers;
   if (!p.mode_menu_open && !root.view.chapter_list_open && !root.rail->usage_open)
     return cx.propagate();
@@ -144,7 +145,7 @@ void close_menus_on_escape(Root& root, ui::Context<Root>& cx) {
   if (p.mode_menu_open) p.focus_request = PickerFocus::Composer;
   // One press closes every one of them that is open.
   p.mode_menu_open = false;
-  root.view.chapter_list_open = false;
+  close_chapter_list(root, window);
   root.rail->usage_open = false;
   cx.notify();
 }
@@ -197,8 +198,8 @@ void type_to_compose(Root& root, const ui::KeyDownEvent& event, ui::Window& wind
 
 ui::Div root_key_listeners(ui::Div frame, ui::Context<Root>& cx) {
   std::move(frame).on_action<composer::CloseUsage>(
-      cx.listener([](Root& r, const composer::CloseUsage&, ui::Window&, ui::Context<Root>& c) {
-        close_menus_on_escape(r, c);
+      cx.listener([](Root& r, const composer::CloseUsage&, ui::Window& w, ui::Context<Root>& c) {
+        close_menus_on_escape(r, w, c);
       }));
   frame = on<composer::Stop>(std::move(frame), cx, stop_on_escape);
   frame = on<sidebar::CancelDelete>(std::move(frame), cx, dismiss_step);

@@ -24,7 +24,7 @@ struct Root;
 // The escape chain, tried in this order until one acts: dictation stops; the chapter list, the
 // mode menu and the usage popover close; the running turn stops unless a picture, the search
 // card, a confirmation or a menu is open; then `dismiss_step`.
-void close_menus_on_escape(Root& root, ui::Context<Root>& cx);
+void close_menus_on_escape(Root& root, ui::Window& window, ui::Context<Root>& cx);
 void stop_on_escape(Root& root, ui::Window& window, ui::Context<Root>& cx);
 // Closes the first open thing of one table: the picture viewer, then the session search card,
 // then the delete confirmation and the menus (a row's, the mode menu, the sidebar's More and the

@@ -1,7 +1,8 @@
 #pragma once
-// The delete confirmation a session row shows in place of its title: "Delete?", then "With
-// worktree" and "Keep it" for a session with its own worktree, else "Yes", and "No". Enter
-// confirms it keeping the worktree; only "With worktree" removes it.
+// The delete confirmation a session row shows in place of its title: "Delete?", then "Keep
+// worktree" and "With worktree" for a session with its own worktree, else "Yes", and "No". It
+// holds the keyboard while it shows; Enter presses its first button, drawn as the default, which
+// keeps the worktree: only "With worktree" removes it.
 #include "app/src/views/view_colors.h"
 #include "ui/src/action.h"
 #include "ui/src/div.h"

@@ -30,6 +30,10 @@ struct SearchCardPlace {
 };
 SearchCardPlace search_card_place(float window_width, float window_height);
 
+// The row its arrows (or the ring) marked opens, the first hit unless they moved; with nothing
+// marked (no match) the card just closes. Enter in the field does this.
+void open_marked_search_row(Root& root, ui::Window& window, ui::Context<Root>& cx);
+
 // While the search is open.
 std::optional<ui::AnyElement> render_search_card(Root& root, const ViewColors& colors,
                                                  ui::Window& window, ui::Context<Root>& cx);

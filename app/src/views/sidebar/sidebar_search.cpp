@@ -7,6 +7,7 @@
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/elements.h"
+#include "app/src/views/sidebar/search_card.h"
 #include "app/src/views/sidebar/sidebar.h"
 #include "app/src/widgets/text_field/field_instances.h"
 #include "app/src/widgets/text_field/text_field.h"
@@ -45,15 +46,13 @@ void open_search(Root& r, ui::Window& window, ui::Context<Root>& cx) {
         field, window,
         [](Root& r, const auto&, const TextFieldEvent& e, ui::Window& w, ui::Context<Root>& cx) {
           if (e.kind == TextFieldEvent::Cancelled) return close_search(r, cx);
-          if (e.kind == TextFieldEvent::Submitted) {
-            // Enter opens the first session the search lists, and the search closes.
-            const auto& listed = r.model.sidebar.visible_ids;
-            return open_session_from_list(
-                r, listed.empty() ? std::nullopt : std::optional<std::string>(listed.front()), w,
-                cx);
-          }
-          if (e.kind == TextFieldEvent::Changed)
+          // Enter opens the marked row (the first session the search lists unless the arrows
+          // moved), and the search closes.
+          if (e.kind == TextFieldEvent::Submitted) return open_marked_search_row(r, w, cx);
+          if (e.kind == TextFieldEvent::Changed) {
+            r.view.session_search_mark.reset();
             run_root_command(r, command::SetSessionSearch{e.text}, w, cx);
+          }
         });
     r.view.session_search_field = std::move(field);
   }

@@ -3,7 +3,8 @@
 // layout, takes a picture of it and goes back; answers the dialogs the page shows while what
 // cannot run meanwhile is refused at once; hears the page process's own words for an address it
 // cannot reach; cannot move a page a script holds, whose page process then ends with its tab; and
-// follows the windows a page opens into tabs of their own.
+// follows the windows a page opens into tabs of their own. The agent's picture of a scrolled page
+// is of what is in view.
 // ctest: run alone
 #include "app/src/browser/chromium_browser.h"
 #include "app/src/core/browser_tool_state.h"
@@ -13,9 +14,11 @@
 #include "app/src/devtools/cdp_events.h"
 #include "app/src/devtools/cdp_server.h"
 #include "app/src/views/browser/browser_root.h"
+#include "app/src/views/browser/tools/tool_runner.h"
 #include "app/tests/chromium_site.h"
 #include "app/tests/devtools_protocol_client.h"
 #include "quelvarine/src/blocking/transcript/data_url.h"
+#include "ui/src/img.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -156,6 +159,16 @@ class DevToolsChromium : public ::testing::Test {
     return apptest::text_at(
         client_->ask("Target.attachToTarget", fmt::format(R"({{"targetId":"tab-{}"}})", tab)),
         "/result/sessionId");
+  }
+  // The answer of one of the agent's browser tools, called in the shown session.
+  std::optional<json::Value> tool(std::string name, std::string_view args = "{}",
+                                  std::chrono::milliseconds limit = kPageWait) {
+    auto [reply, replies] = ui::channel<json::Value>();
+    app::handle_app_message(
+        root, app::browser_tool_request(std::move(name), *json::parse(args), reply, "ses_a"));
+    std::optional<json::Value> got;
+    (void)until([&] { return (got = replies.try_recv()).has_value(); }, limit);
+    return got;
   }
   std::optional<json::Value> evaluate(const std::string& session, std::string_view expression) {
     json::Value params = json::Value::object();
@@ -360,6 +373,41 @@ TEST_F(DevToolsChromium, WindowsAPageOpensBecomeTabsThatNameTheirOpener) {
       apptest::text_at(evaluate(attach(*id), "document.body.textContent"), "/result/result/value"),
       "hi");
   EXPECT_EQ(root.browser->tab_order.size(), 3u);
+}
+
+// The agent's picture of a page scrolled down is of what is in view there, not of the page's top:
+// the band in view fills it, and its size is the viewport's.
+TEST_F(DevToolsChromium, TheScreenshotToolShowsThePartOfAScrolledPageInView) {
+  const apptest::LoopbackSite served(
+      "<title>Long</title><body style='margin:0'>"
+      "<div style='height:1000px;background:rgb(200,40,60)'></div>"
+      "<div style='height:1000px;background:rgb(30,140,90)'></div>"
+      "<div style='height:1000px;background:rgb(200,40,60)'></div>",
+      "<title>Second</title><p>Two</p>");
+  ASSERT_TRUE(show(served.url() + "/", "Long"));
+  const std::string session = attach(root.browser->current_tab);
+  ASSERT_EQ(apptest::text_at(evaluate(session, "scrollTo(0, 1200), String(scrollY)"),
+                             "/result/result/value"),
+            "1200");
+
+  const auto shot = tool("screenshot");
+  ASSERT_TRUE(shot && shot->find("picture")) << (shot ? json::write(*shot) : "no answer");
+  EXPECT_NE(shot->find("caption")->as_string().find("click at the x, y you see"),
+            std::string::npos);
+  const auto png = quelvarine::decode_base64(shot->find("picture")->as_string());
+  ASSERT_TRUE(png);
+  const auto picture =
+      ui::decode_png(std::span(reinterpret_cast<const std::uint8_t*>(png->data()), png->size()));
+  ASSERT_TRUE(picture) << picture.error();
+  EXPECT_EQ(picture->width, 400u);
+  EXPECT_EQ(picture->height, 300u);
+  // As 0xRRGGBB from the picture's BGRA rows.
+  auto pixel = [&](std::uint32_t x, std::uint32_t y) {
+    const std::uint8_t* p = &picture->frames[0].bgra[(y * picture->width + x) * 4];
+    return static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0];
+  };
+  for (const std::uint32_t y : {5u, 150u, 295u})
+    EXPECT_EQ(pixel(200, y), 0x1e8c5au) << "at y " << y << ": " << std::hex << pixel(200, y);
 }
 
 }  // namespace

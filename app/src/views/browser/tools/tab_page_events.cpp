@@ -136,6 +136,11 @@ void handle_browser_page_event(Root& root, std::uint64_t tab, PageEventKind kind
   BrowserTabs& b = *root.browser;
   root.dirty = true;
   if (kind == PageEventKind::NewWindow) {
+    // Past the most tabs a window opens nothing: its page is closed with it.
+    if (browser_tabs_full(b)) {
+      b.window_refused = true;
+      return;
+    }
     root.browser_tools->openers[b.next_tab_id] = tab;
     const auto owner = b.tab_sessions.find(tab);
     const std::string session = owner == b.tab_sessions.end() ? "" : owner->second;

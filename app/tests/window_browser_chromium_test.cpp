@@ -369,11 +369,12 @@ TEST_F(WindowBrowserChromium, NoTabOpensPastTheMostAndThePaneSaysSoOnce) {
   redraw();
   EXPECT_FALSE(shown("browser-tab-cap"));
 
+  // The line moves the page down: each click waits for the pane to be as it will stay.
   for (int click = 1; click <= 3; ++click) {
     press_page(20);
     ASSERT_TRUE(titled("Clicked " + std::to_string(click)));
+    ASSERT_TRUE(win_->pump_until([&] { return shown("browser-tab-cap"); }, kPageWait));
   }
-  ASSERT_TRUE(win_->pump_until([&] { return shown("browser-tab-cap"); }, kPageWait));
   EXPECT_EQ(root().browser->current_tab, garden);
   EXPECT_EQ(model().browser_tabs.size(), app::kMaxBrowserTabs);
   const auto answers = client.ask("Target.getTargets");

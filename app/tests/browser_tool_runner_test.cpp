@@ -1,7 +1,7 @@
 // The agent's browser tools on a root with a page layer that answers at once: the calls that
 // wait for a load and for a page, the page-script tools in the tools' own world, clicks and
 // drags as mouse input (and as page events when input is refused), the javascript tool's
-// second form, resizing and the tab list's errors.
+// second form, resizing, the tab list's errors and the screenshot of the part in view.
 #include "app/src/core/browser_tool_state.h"
 #include "app/src/core/handle_app_message.h"
 #include "app/src/core/root.h"
@@ -210,6 +210,51 @@ TEST_F(BrowserToolRunner, AClickFindsItsElementAndClicksItsCentreWithTheMouse) {
   EXPECT_EQ(
       one_answer(),
       R"J({"ok":false,"error":"drag needs points [[x, y], …], or from and to (each [x, y])"})J");
+}
+
+// A page layer that keeps the pictures it is asked for and answers them as the test says.
+class CapturingLayer : public AnsweringPageLayer {
+ public:
+  std::vector<json::Value> captures;
+  std::optional<app::DevToolsAnswer> capture_answer;
+  void call(std::string_view method, json::Value params, app::DevToolsReply reply) override {
+    if (method == "Page.captureScreenshot") {
+      captures.push_back(params);
+      if (capture_answer) return reply(*capture_answer);
+    }
+    AnsweringPageLayer::call(method, std::move(params), std::move(reply));
+  }
+};
+
+// The picture of a page scrolled down is of the part in view: the capture's clip is in page
+// pixels, the scroll offset added; a capture that gives no picture says so.
+TEST_F(BrowserToolRunner, AScreenshotIsOfThePartInViewAndOneWithoutAPictureSaysSo) {
+  auto capturing = std::make_shared<CapturingLayer>();
+  layer = capturing;
+  capturing->evaluate = [](const ScriptCall& s) -> app::DevToolsAnswer {
+    if (s.expression == "[innerWidth, innerHeight]")
+      return {*json::parse(R"({"result":{"type":"object","value":[800,600]}})"), ""};
+    if (s.expression == "[scrollX, scrollY, innerWidth, innerHeight]")
+      return {*json::parse(R"({"result":{"type":"object","value":[0,500,800,600]}})"), ""};
+    return AnsweringPageLayer::string_result("ok");
+  };
+  open_page();
+  (void)answers();
+  root.browser->current_page->visible = true;
+  call("screenshot");
+  (void)run_later();
+  ASSERT_EQ(capturing->captures.size(), 1u);
+  EXPECT_EQ(
+      json::write(capturing->captures[0]),
+      R"({"format":"png","clip":{"x":0.0,"y":500.0,"width":800.0,"height":600.0,"scale":1.0}})");
+  const auto shot = answers();
+  ASSERT_EQ(shot.size(), 1u);
+  EXPECT_EQ(json::write(*shot[0].find("picture")), R"("iVBORw0KGgo=")");
+
+  capturing->capture_answer = app::DevToolsAnswer{json::Value::object(), ""};
+  call("screenshot");
+  (void)run_later();
+  EXPECT_EQ(one_answer(), R"({"ok":false,"error":"the page could not be captured"})");
 }
 
 TEST_F(BrowserToolRunner, ADragMovesEverySixPixelsAndFallsBackToPageEventsWhenInputIsRefused) {

@@ -3,7 +3,8 @@
 // layout, takes a picture of it and goes back; answers the dialogs the page shows while what
 // cannot run meanwhile is refused at once; hears the page process's own words for an address it
 // cannot reach; cannot move a page a script holds, whose page process then ends with its tab; and
-// follows the windows a page opens into tabs of their own.
+// follows the windows a page opens into tabs of their own. The agent's picture of a scrolled page
+// is of what is in view.
 // ctest: run alone
 #include "app/src/browser/chromium_browser.h"
 #include "app/src/core/browser_tool_state.h"
@@ -13,9 +14,11 @@
 #include "app/src/devtools/cdp_events.h"
 #include "app/src/devtools/cdp_server.h"
 #include "app/src/views/browser/browser_root.h"
+#include "app/src/views/browser/tools/tool_runner.h"
 #include "app/tests/chromium_site.h"
 #include "app/tests/devtools_protocol_client.h"
 #include "quelvarine/src/blocking/transcript/data_url.h"
+#include "ui/src/img.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -157,6 +160,34 @@ class DevToolsChromium : public ::testing::Test {
         client_->ask("Target.attachToTarget", fmt::format(R"({{"targetId":"tab-{}"}})", tab)),
         "/result/sessionId");
   }
+  // The answer of one of the agent's browser tools, called in the shown session.
+  std::optional<json::Value> tool(std::string name, std::string_view args = "{}",
+                                  std::chrono::milliseconds limit = kPageWait) {
+    auto [reply, replies] = ui::channel<json::Value>();
+    app::handle_app_message(
+        root, app::browser_tool_request(std::move(name), *json::parse(args), reply, "ses_a"));
+    std::optional<json::Value> got;
+    (void)until([&] { return (got = replies.try_recv()).has_value(); }, limit);
+    return got;
+  }
+  // The page process that keeps working from now on (0 when none does): a whole second of work,
+  // well past what any other has done since.
+  pid_t busy_page_drawer() {
+    const pid_t chromium = root.browser->chromium->process_id();
+    const std::map<pid_t, std::uint64_t> at_first = page_drawers(chromium);
+    pid_t spinner = 0;
+    const bool found = until(
+        [&] {
+          std::uint64_t most = 0;
+          for (const auto& [pid, used] : page_drawers(chromium)) {
+            const std::uint64_t worked = used - (at_first.contains(pid) ? at_first.at(pid) : 0);
+            if (worked > most) std::tie(most, spinner) = std::pair(worked, pid);
+          }
+          return most >= 100;
+        },
+        60s);
+    return found ? spinner : 0;
+  }
   std::optional<json::Value> evaluate(const std::string& session, std::string_view expression) {
     json::Value params = json::Value::object();
     params.set("expression", std::string(expression));
@@ -279,21 +310,9 @@ TEST_F(DevToolsChromium, AnUnreachableAddressIsToldAndAPageHeldByAScriptEndsWith
   const std::uint64_t spin =
       client_->send("Runtime.evaluate", R"({"expression":"for (;;) {}"})", session);
   const std::uint64_t shot = client_->send("Page.captureScreenshot", "{}", session);
-  // The page's own process is the one that keeps working: a whole second of work, well past
-  // what any other has done since.
   const pid_t chromium = root.browser->chromium->process_id();
-  const std::map<pid_t, std::uint64_t> at_first = page_drawers(chromium);
-  pid_t spinner = 0;
-  ASSERT_TRUE(until(
-      [&] {
-        std::uint64_t most = 0;
-        for (const auto& [pid, used] : page_drawers(chromium)) {
-          const std::uint64_t worked = used - (at_first.contains(pid) ? at_first.at(pid) : 0);
-          if (worked > most) std::tie(most, spinner) = std::pair(worked, pid);
-        }
-        return most >= 100;
-      },
-      60s));
+  const pid_t spinner = busy_page_drawer();
+  ASSERT_NE(spinner, 0);
 
   const auto held = go(served.url() + "/second");
   EXPECT_EQ(apptest::text_at(held, "/error/message"),
@@ -303,6 +322,10 @@ TEST_F(DevToolsChromium, AnUnreachableAddressIsToldAndAPageHeldByAScriptEndsWith
       << (held ? json::write(*held) : "");
   EXPECT_EQ(root.model.browser->url, served.url() + "/") << "the tab stays on its page";
   EXPECT_EQ(root.model.browser->title, "Calm");
+  // Asked again, the page process does not even answer its own navigate: the client still hears.
+  EXPECT_EQ(apptest::text_at(go(served.url() + "/second"), "/error/message"),
+            apptest::text_at(held, "/error/message"));
+  EXPECT_EQ(root.model.browser->url, served.url() + "/");
 
   const auto closed =
       client_->ask("Target.closeTarget", fmt::format(R"({{"targetId":"tab-{}"}})", tab));
@@ -360,6 +383,91 @@ TEST_F(DevToolsChromium, WindowsAPageOpensBecomeTabsThatNameTheirOpener) {
       apptest::text_at(evaluate(attach(*id), "document.body.textContent"), "/result/result/value"),
       "hi");
   EXPECT_EQ(root.browser->tab_order.size(), 3u);
+}
+
+// The agent's picture of a page scrolled down is of what is in view there, not of the page's top:
+// the band in view fills it, and its size is the viewport's.
+TEST_F(DevToolsChromium, TheScreenshotToolShowsThePartOfAScrolledPageInView) {
+  const apptest::LoopbackSite served(
+      "<title>Long</title><body style='margin:0'>"
+      "<div style='height:1000px;background:rgb(200,40,60)'></div>"
+      "<div style='height:1000px;background:rgb(30,140,90)'></div>"
+      "<div style='height:1000px;background:rgb(200,40,60)'></div>",
+      "<title>Second</title><p>Two</p>");
+  ASSERT_TRUE(show(served.url() + "/", "Long"));
+  const std::string session = attach(root.browser->current_tab);
+  ASSERT_EQ(apptest::text_at(evaluate(session, "scrollTo(0, 1200), String(scrollY)"),
+                             "/result/result/value"),
+            "1200");
+
+  const auto shot = tool("screenshot");
+  ASSERT_TRUE(shot && shot->find("picture")) << (shot ? json::write(*shot) : "no answer");
+  EXPECT_NE(shot->find("caption")->as_string().find("click at the x, y you see"),
+            std::string::npos);
+  const auto png = quelvarine::decode_base64(shot->find("picture")->as_string());
+  ASSERT_TRUE(png);
+  const auto picture =
+      ui::decode_png(std::span(reinterpret_cast<const std::uint8_t*>(png->data()), png->size()));
+  ASSERT_TRUE(picture) << picture.error();
+  EXPECT_EQ(picture->width, 400u);
+  EXPECT_EQ(picture->height, 300u);
+  // As 0xRRGGBB from the picture's BGRA rows.
+  auto pixel = [&](std::uint32_t x, std::uint32_t y) {
+    const std::uint8_t* p = &picture->frames[0].bgra[(y * picture->width + x) * 4];
+    return static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0];
+  };
+  for (const std::uint32_t y : {5u, 150u, 295u})
+    EXPECT_EQ(pixel(200, y), 0x1e8c5au) << "at y " << y << ": " << std::hex << pixel(200, y);
+}
+
+// Whatever holds a page, a client's navigate of it is answered within its limit from the call,
+// saying what holds the page: here a page that shows alert after alert, and the agent's navigate
+// tool is bounded the same way and says the same. Below, a page that asks before it is left and
+// then spins, whose page process does not answer even the first navigate.
+TEST_F(DevToolsChromium, ANavigateOfAHeldPageIsAnsweredWithinItsLimitSayingWhatHoldsIt) {
+  const apptest::LoopbackSite served("<title>Nag</title><p>Nag</p>",
+                                     "<title>Second</title><p>Two</p>");
+  ASSERT_TRUE(show(served.url() + "/", "Nag"));
+  const std::uint64_t tab = root.browser->current_tab;
+  const std::string session = attach(tab);
+  auto go = [&](const std::string& to) {
+    return client_->ask("Page.navigate", fmt::format(R"({{"url":"{}"}})", to), session, 60s);
+  };
+
+  ASSERT_TRUE(evaluate(session, "setTimeout(() => { for (;;) alert('Again') }, 0)"));
+  ASSERT_TRUE(client_->event("Page.javascriptDialogOpening"));
+  for (int i = 0; i < 2; ++i) {
+    const auto held = go(served.url() + "/second");
+    EXPECT_EQ(apptest::text_at(held, "/error/message"),
+              "the page is showing a dialog (alert \"Again\"); answer it first")
+        << "navigate " << i << ": " << (held ? json::write(*held) : "no answer");
+  }
+  EXPECT_EQ(root.model.browser->url, served.url() + "/") << "the tab stays on its page";
+  const auto by_tool = tool("navigate", fmt::format(R"({{"url":"{}/second"}})", served.url()));
+  EXPECT_EQ(
+      by_tool ? json::write(*by_tool) : "no answer",
+      R"({"ok":false,"error":"the page is showing a dialog (alert \"Again\"); answer it first"})");
+}
+
+TEST_F(DevToolsChromium, ANavigateOfAPageThatAsksBeforeItIsLeftAndThenSpinsIsAnswered) {
+  const apptest::LoopbackSite served("<title>Ask</title><p>Ask</p>",
+                                     "<title>Second</title><p>Two</p>");
+  ASSERT_TRUE(show(served.url() + "/", "Ask"));
+  const std::string asking = attach(root.browser->current_tab);
+  ASSERT_TRUE(evaluate(asking,
+                       "onbeforeunload = (e) => { e.preventDefault(); return e.returnValue = "
+                       "'Leave?' }; setTimeout(() => { for (;;) {} }, 0); 1"));
+  ASSERT_NE(busy_page_drawer(), 0);
+  for (int i = 0; i < 2; ++i) {
+    const auto held = client_->ask(
+        "Page.navigate", fmt::format(R"({{"url":"{}/second"}})", served.url()), asking, 60s);
+    EXPECT_EQ(apptest::text_at(held, "/error/message"),
+              fmt::format("the page did not leave for {}/second: it has not answered for 10 s (a "
+                          "script of its own may be running without end)",
+                          served.url()))
+        << "navigate " << i << ": " << (held ? json::write(*held) : "no answer");
+  }
+  EXPECT_EQ(root.model.browser->url, served.url() + "/") << "the tab stays on its page";
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The DevTools domains through the request handler: the Browser and Target table, targets in
 // their order with their events, the Page methods with and without a page (history, metrics,
-// screenshots), the DOM and data-clearing refusals, device emulation and the page wait's limits.
+// screenshots), the DOM and data-clearing refusals, device emulation, the page wait's limits and
+// the most tabs.
 #include "app/src/devtools/cdp_records.h"
 #include "app/src/devtools/cdp_request.h"
 #include "app/src/views/browser/browser_root.h"
 #include "app/src/views/browser/page_process_events.h"
 #include "app/src/views/browser/tools/tab_page_events.h"
+#include "app/src/views/browser/tools/tool_runner.h"
 #include "app/tests/browser_fake_page.h"
 #include "app/tests/devtools_request_fixture.h"
 
@@ -147,6 +149,57 @@ TEST_F(DevToolsDomains, TargetsListTheShownTabLastAndCreatingOneInTheBackgroundK
   EXPECT_EQ(root.browser->current_tab, second);
   EXPECT_EQ(root.browser->remembered_tabs.at("ses_b"), *other);
   EXPECT_EQ(root.browser->tab_sessions.at(*other), "ses_b");
+}
+
+// Every road to a new tab stops at the most tabs, the tabs of every session counted together: a
+// client's target in the session in view or another, the agent's new tab in another session, the
+// person's new tab and a page's window, which the pane is told of; a closed tab makes room again.
+TEST_F(DevToolsDomains, NoRoadOpensATabPastTheMostTabs) {
+  app::handle_app_message(
+      root, app::message::Cdp{1, std::string("ses_b"),
+                              *json::parse(R"({"id":1,"method":"Target.createTarget"})")});
+  while (root.browser->tab_order.size() < app::kMaxBrowserTabs)
+    request(R"({"id":1,"method":"Target.createTarget","params":{"background":true}})");
+  (void)sent();
+  const std::string refused =
+      R"({"id":2,"error":{"code":-32000,"message":"the built-in browser keeps at most 100 tabs open: close one first"}})";
+  request(R"({"id":2,"method":"Target.createTarget","params":{"url":"http://a.test/"}})");
+  EXPECT_EQ(sent(), std::vector<std::string>{refused}) << "in the session in view";
+  app::handle_app_message(
+      root, app::message::Cdp{1, std::string("ses_b"),
+                              *json::parse(R"({"id":2,"method":"Target.createTarget"})")});
+  EXPECT_EQ(sent(), std::vector<std::string>{refused}) << "in another session";
+
+  auto [reply, replies] = ui::channel<json::Value>();
+  for (const std::string_view args : {R"({"action":"new","url":"http://a.test/"})",
+                                      R"({"url":"http://a.test/","new_tab":true})"}) {
+    app::handle_app_message(
+        root, app::browser_tool_request(json::parse(args)->find("action") ? "tabs" : "navigate",
+                                        *json::parse(args), reply, "ses_b"));
+    drain();
+    const auto answer = replies.try_recv();
+    EXPECT_EQ(
+        answer ? json::write(*answer) : "no answer",
+        R"({"ok":false,"error":"the built-in browser keeps at most 100 tabs open: close one first"})")
+        << args;
+  }
+
+  const auto opened = app::open_browser_tab(root, std::nullopt);
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.error(), app::kTabCapText);
+  const std::uint64_t shown = root.browser->current_tab;
+  EXPECT_FALSE(root.browser->window_refused);
+  app::handle_browser_page_event(root, shown, app::PageEventKind::NewWindow, "http://popup.test/");
+  EXPECT_TRUE(root.browser->window_refused);
+  EXPECT_EQ(root.browser->current_tab, shown);
+  EXPECT_FALSE(root.browser_tools->openers.contains(root.browser->next_tab_id));
+  EXPECT_EQ(root.browser->tab_order.size(), app::kMaxBrowserTabs);
+
+  ASSERT_TRUE(app::close_browser_tab(root, root.browser->tab_order[1]));
+  EXPECT_FALSE(root.browser->window_refused) << "a tab closed: the pane's line goes";
+  app::handle_browser_page_event(root, shown, app::PageEventKind::NewWindow, "http://popup.test/");
+  EXPECT_NE(root.browser->current_tab, shown) << "the window opens in the room left";
+  EXPECT_EQ(root.browser->tab_order.size(), app::kMaxBrowserTabs);
 }
 
 TEST_F(DevToolsDomains, DiscoveryReportsChangesAndAClosedTabDetachesItsSessionsFirst) {

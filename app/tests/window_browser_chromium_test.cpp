@@ -2,17 +2,22 @@
 // page process started by the application at its first page. A page typed into the address
 // field is served from loopback and shown with its title and its pixels; reload, a second
 // address and a new tab reach the server; a page's dialogs are answered in the pane, a link to a
-// new window opens a tab that goes when its page closes it, typing keeps its spaces; when the page
-// process dies the pane says so and shows the page as text. ctest: run alone
+// new window opens a tab that goes when its page closes it, and none past the most tabs; typing
+// keeps its spaces; when the page process dies the pane says so and shows the page as text.
+// ctest: run alone
 #include "app/src/browser/browser_tabs.h"
 #include "app/src/browser/chromium_browser.h"
 #include "app/src/browser/page_devtools.h"
 #include "app/src/core/browser_tool_state.h"
+#include "app/src/core/cdp_state.h"
 #include "app/src/core/root.h"
+#include "app/src/devtools/cdp_server.h"
 #include "app/src/views/browser/browser_pane.h"
 #include "app/tests/chromium_site.h"
+#include "app/tests/devtools_protocol_client.h"
 #include "app/tests/support/model_window.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -321,6 +326,69 @@ TEST_F(WindowBrowserChromium, APageProcessThatDiesLeavesThePageShownAsTextSaying
 
   go(site.url() + "/second");
   ASSERT_TRUE(titled("Orchard")) << "later pages come as text too";
+}
+
+// The tabs stop at their most, however they are asked for: a DevTools client's new target past it
+// is refused saying why, and a link to a new window opens nothing while the pane says so, one line
+// however often it is clicked; once a tab closes the link opens its window again.
+TEST_F(WindowBrowserChromium, NoTabOpensPastTheMostAndThePaneSaysSoOnce) {
+  const apptest::LoopbackSite site{
+      "<title>Garden</title><body style='margin:0'><a href='/second' target='_blank' "
+      "style='display:block;height:60px' onclick=\"window.n = (window.n || 0) + 1; "
+      "document.title = 'Clicked ' + window.n\">orchard</a>",
+      std::string(kSecond)};
+  w().keystrokes("ctrl-shift-b");
+  redraw();
+  go(site.url() + "/");
+  ASSERT_TRUE(titled("Garden"));
+  ASSERT_TRUE(painted_any());
+  const std::uint64_t garden = root().browser->current_tab;
+
+  auto endpoint = app::start_devtools_endpoint(root().sender);
+  ASSERT_TRUE(endpoint) << endpoint.error();
+  root().devtools->outbox = endpoint->outbox;
+  apptest::DevToolsClient socket(endpoint->port);
+  ASSERT_TRUE(socket.upgrade("/devtools/browser/" + endpoint->token).starts_with("HTTP/1.1 101"));
+  apptest::ProtocolClient client(
+      socket, [&](const std::function<bool()>& done, std::chrono::milliseconds limit) {
+        return win_->pump_until(done, limit);
+      });
+  std::vector<std::string> targets;
+  for (std::size_t i = 1; i < app::kMaxBrowserTabs; ++i) {
+    const auto made =
+        client.ask("Target.createTarget", R"({"url":"about:blank","background":true})");
+    targets.push_back(apptest::text_at(made, "/result/targetId"));
+    ASSERT_FALSE(targets.back().empty()) << i << ": " << (made ? json::write(*made) : "no answer");
+  }
+  ASSERT_EQ(root().browser->tab_order.size(), app::kMaxBrowserTabs);
+  const auto past = client.ask("Target.createTarget", R"({"url":"about:blank"})");
+  EXPECT_EQ(apptest::text_at(past, "/error/message"),
+            "the built-in browser keeps at most 100 tabs open: close one first")
+      << (past ? json::write(*past) : "no answer");
+  ASSERT_EQ(root().browser->current_tab, garden);
+  redraw();
+  EXPECT_FALSE(shown("browser-tab-cap"));
+
+  // The line moves the page down: each click waits for the pane to be as it will stay.
+  for (int click = 1; click <= 3; ++click) {
+    press_page(20);
+    ASSERT_TRUE(titled("Clicked " + std::to_string(click)));
+    ASSERT_TRUE(win_->pump_until([&] { return shown("browser-tab-cap"); }, kPageWait));
+  }
+  EXPECT_EQ(root().browser->current_tab, garden);
+  EXPECT_EQ(model().browser_tabs.size(), app::kMaxBrowserTabs);
+  const auto answers = client.ask("Target.getTargets");
+  ASSERT_TRUE(answers) << "the window answers its clients meanwhile";
+
+  ASSERT_TRUE(
+      client.ask("Target.closeTarget", fmt::format(R"({{"targetId":"{}"}})", targets.back())));
+  redraw();
+  EXPECT_FALSE(shown("browser-tab-cap")) << "a tab closed: the line goes";
+  press_page(20);
+  ASSERT_TRUE(titled("Orchard")) << "the window opens in the tab that closed left room for";
+  EXPECT_NE(root().browser->current_tab, garden);
+  EXPECT_EQ(root().browser->tab_order.size(), app::kMaxBrowserTabs)
+      << "the windows refused before stayed closed";
 }
 
 }  // namespace

@@ -63,6 +63,8 @@ std::uint64_t add_browser_tab(BrowserTabs& tabs, const std::string& key) {
   return id;
 }
 
+bool browser_tabs_full(const BrowserTabs& tabs) { return tabs.tab_order.size() >= kMaxBrowserTabs; }
+
 std::optional<std::uint64_t> remembered_or_last(const BrowserTabs& tabs, std::string_view key) {
   const std::vector<std::uint64_t> candidates = tabs_of_session(tabs, key);
   if (const auto it = tabs.remembered_tabs.find(std::string(key));

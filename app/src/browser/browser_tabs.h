@@ -7,6 +7,7 @@
 #include "app/src/model/browser_records.h"
 #include "ui/src/focus.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -45,6 +47,12 @@ struct TabSummaries {
 
 enum class HistoryStep : std::uint8_t { Back, Forward, Reload };
 
+// The most tabs the browser keeps open, those of every session together: each may hold a page,
+// and pages fill the page process's memory.
+inline constexpr std::size_t kMaxBrowserTabs = 100;
+inline constexpr std::string_view kTabCapText =
+    "the built-in browser keeps at most 100 tabs open: close one first";
+
 struct BrowserTabs {
   std::vector<std::uint64_t> tab_order{0};
   std::map<std::uint64_t, std::string> tab_sessions{{0, ""}};
@@ -60,6 +68,9 @@ struct BrowserTabs {
   std::optional<std::string> page_failure;
   // The pane's address field shows the current tab's address.
   bool address_synced = false;
+  // A window a page opened was not opened, as the tabs were at their most; the pane says so until
+  // a tab closes.
+  bool window_refused = false;
   // Makes the page of a tab at an address (the page layer's; tests give their own).
   std::function<std::expected<PageHandle, std::string>(std::uint64_t tab, const std::string& url)>
       make_page;
@@ -82,6 +93,8 @@ std::optional<std::uint64_t> browser_tab_go_forward(BrowserState& state);
 // The tabs of a session key, in tab order.
 std::vector<std::uint64_t> tabs_of_session(const BrowserTabs& tabs, std::string_view key);
 std::uint64_t add_browser_tab(BrowserTabs& tabs, const std::string& key);
+// No further tab may open (`kMaxBrowserTabs`).
+bool browser_tabs_full(const BrowserTabs& tabs);
 
 // The tab a session key shows when it comes into view: the one it last showed, else its last.
 std::optional<std::uint64_t> remembered_or_last(const BrowserTabs& tabs, std::string_view key);

@@ -1,7 +1,9 @@
 // A client's `Page.navigate` of a tab whose page is made: answered once the page has taken the
 // address (the first load it reports after it), with the page process's own error text for an
-// address it could not reach, and with an error when the page does not take it (a script of its
-// own that never ends holds it), the tab then left as the window shows it: on its old page.
+// address it could not reach, and with an error when the page has not taken it within 10 s of the
+// client's call (a dialog it shows, or a script of its own that never ends, holds it; the page
+// process then may not answer its own navigate either), the tab then left as the window shows it:
+// on its old page.
 #include "app/src/browser/page_devtools.h"
 #include "app/src/devtools/cdp_domains.h"
 #include "app/src/devtools/cdp_events.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 namespace app {
 
@@ -19,12 +22,15 @@ struct NavigationWait {
   DevToolsReplyContext context;
   std::shared_ptr<DevToolsOutbox> outbox;
   std::uint64_t tab = 0;
+  std::weak_ptr<BrowserPage> page;
   std::string url;
+  // When the client asked: the answer comes within the limit from then, whatever the page does.
+  std::chrono::steady_clock::time_point asked;
   // The tab's state before, and the navigation number the client's navigation gave it.
   std::optional<BrowserState> before;
   std::uint64_t navigation = 0;
-  // When the page process took the navigation: the new document is on its way from then.
-  std::optional<std::chrono::steady_clock::time_point> started;
+  // The page process took the navigation: the new document is on its way.
+  bool started = false;
   bool committed = false;
   bool answered = false;
   // The page stays where it was: the tab's state goes back to it.
@@ -35,8 +41,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A page that answers takes the new document within moments of the page process taking the
-// navigation; one that has not within this long is held by a script that does not end.
+// A page that answers takes the new document within moments of the client's call; one that has
+// not within this long is held by a dialog or by a script that does not end.
 constexpr auto kTakeLimit = 10s;
 constexpr auto kLookAgain = 1s;
 
@@ -69,11 +75,19 @@ void look(DevToolsFrame& f, const std::shared_ptr<NavigationWait>& w) {
     answer(*w, fail(fmt::format("the tab was closed before its page took {}", w->url)));
     return finish(f, w);
   }
-  if (w->started && std::chrono::steady_clock::now() - *w->started >= kTakeLimit) {
+  if (std::chrono::steady_clock::now() - w->asked >= kTakeLimit) {
+    // The page took the address while its own navigate went unanswered.
+    if (w->committed) {
+      answer_taken(*w);
+      return finish(f, w);
+    }
     w->stayed = true;
-    answer(*w, fail(fmt::format("the page did not leave for {}: it has not answered for 10 s "
-                                "(a script of its own may be running without end)",
-                                w->url)));
+    const PageHandle page = w->page.lock();
+    answer(*w, fail(page && page->dialog
+                        ? dialog_blocks_text(*page->dialog)
+                        : fmt::format("the page did not leave for {}: it has not answered for "
+                                      "10 s (a script of its own may be running without end)",
+                                      w->url)));
     return finish(f, w);
   }
   run_after(f, kLookAgain, [w](DevToolsFrame& at) { look(at, w); });
@@ -87,7 +101,9 @@ void navigate_page_for_client(DevToolsFrame& f, std::uint64_t tab, const std::st
   w->context = context;
   w->outbox = f.devtools.outbox;
   w->tab = tab;
+  w->page = page;
   w->url = url;
+  w->asked = std::chrono::steady_clock::now();
   if (const BrowserState* model = browser_tab_model(f.tabs, f.browser, tab)) w->before = *model;
   set_tab_address(f, tab, url);
   if (const BrowserState* model = browser_tab_model(f.tabs, f.browser, tab))
@@ -108,7 +124,7 @@ void navigate_page_for_client(DevToolsFrame& f, std::uint64_t tab, const std::st
     if (const json::Value* e = a.result->find("errorText");
         e && e->is_string() && !e->as_string().empty())
       return answer_error_page(*w, e->as_string());
-    w->started = std::chrono::steady_clock::now();
+    w->started = true;
     if (w->committed) answer_taken(*w);
   });
   run_after(f, kLookAgain, [w](DevToolsFrame& at) { look(at, w); });

@@ -148,6 +148,7 @@ void create_target(DevToolsFrame& f, const DevToolsRequest& r, const DevToolsRep
     navigate_tab(f, tab, url);
     if (background) (void)switch_browser_tab(b, f.browser, previous);
   } else {
+    if (browser_tabs_full(b)) return answer(f, c, fail(std::string(kTabCapText)));
     tab = add_browser_tab(b, session);
     b.parked_tabs.insert_or_assign(tab, ParkedTab{BrowserState{}, nullptr});
     navigate_tab(f, tab, url);

@@ -104,6 +104,7 @@ std::expected<void, std::string> navigate_browser_tab(BrowserTabs& b, BrowserFra
 
 std::expected<void, std::string> open_browser_tab(BrowserTabs& b, BrowserFrame& f,
                                                   std::optional<std::string> url) {
+  if (browser_tabs_full(b)) return std::unexpected(std::string(kTabCapText));
   std::string error;
   const std::optional<std::string> address = normalized(url, error);
   if (!error.empty()) return std::unexpected(error);
@@ -148,6 +149,7 @@ std::expected<void, std::string> close_browser_tab(BrowserTabs& b, BrowserFrame&
   }
   std::erase_if(b.remembered_tabs, [&](const auto& entry) { return entry.second == tab; });
   b.tab_viewports.erase(tab);
+  b.window_refused = false;
   f.asks.redraw = true;
   // Its page ends now, whoever else still holds it.
   if (const PageHandle page = browser_page_of_tab(b, tab)) close_page(*page);

@@ -739,6 +739,18 @@ ui::AnyElement BrowserPane::render(ui::Window& window, Cx& cx) {
                                 .on_mouse_down(ui::MouseButton::Left, cx.listener(edge)))
                      .child(tab_strip(*this, c, cx))
                      .child(address_row(*this, c, cx));
+  if (shown.window_refused)
+    std::move(pane).child(ui::div()
+                              .id("browser-tab-cap")
+                              .flex_none()
+                              .px(ui::px(12))
+                              .py(ui::px(6))
+                              .text_size(c.text_size(12.5f))
+                              .text_color(c.muted_text)
+                              .child(ui::text(fmt::format(
+                                  "A window the page opened was not opened: the built-in browser "
+                                  "keeps at most {} tabs. Close a tab to open more.",
+                                  kMaxBrowserTabs))));
   if (!s.url.empty() && s.status == "loading")
     std::move(pane).child(ui::div()
                               .id("browser-loading")

@@ -54,6 +54,8 @@ struct BrowserPaneShown {
   std::optional<TabViewport> viewport;
   // The dialog the page shows: drawn over the page, which waits for its answer.
   std::optional<PageDialog> dialog;
+  // A window a page opened was not opened: the tabs are at their most.
+  bool window_refused = false;
   // Something of the window covers the pane: the page is hidden meanwhile.
   bool covered = false;
   float width = 0;

@@ -32,6 +32,7 @@ BrowserPaneShown browser_pane_shown(const Root& root, const ui::Window& window) 
       .page_failure = b.page_failure,
       .page_process = b.page_process,
       .dialog = b.current_page ? b.current_page->dialog : std::nullopt,
+      .window_refused = b.window_refused,
       .covered = browser_page_covered(root),
       .width = drawn_columns(root, window).pane,
       .resizing = root.view.pane_resize_drag && root.view.pane_resize_drag->pane == "browser",

@@ -1,10 +1,12 @@
 // The tools that act through the page's mouse, its script engine or its picture: click,
 // click_at, drag, javascript, javascript_statements and screenshot.
 #include "app/src/browser/browser_tabs.h"
+#include "app/src/browser/page_capture.h"
 #include "app/src/browser/page_devtools.h"
 #include "app/src/browser/tools/page_scripts.h"
 #include "app/src/core/browser_tool_state.h"
 #include "app/src/core/root.h"
+#include "app/src/media/attachments.h"
 #include "app/src/views/browser/tools/tool_runner.h"
 #include "json/src/reader.h"
 #include "json/src/writer.h"
@@ -225,6 +227,18 @@ void run_javascript(Root& root, BrowserToolCall& call, const PageHandle& page) {
       });
 }
 
+// The tool's picture is the part of the page in view at its CSS size, so that the x, y the agent
+// reads off it are where its clicks land.
+void on_screenshot_size(const PageHandle& page, const ReplySlot& reply, const std::string& caption,
+                        const PageScriptResult& size) {
+  CaptureRequest request;
+  request.target = screenshot_target_size(size);
+  capture_page(page, request, [reply, caption](std::expected<std::string, std::string> picture) {
+    if (!picture) return answer(reply, tool_error(std::move(picture.error())));
+    answer(reply, tool_picture(base64_encode(*picture), caption));
+  });
+}
+
 void run_screenshot(Root& root, BrowserToolCall& call, const PageHandle& page) {
   if (!page) return answer(call.reply, tool_error(std::string(kNoPage)));
   prepare_hidden_page(root, call.tab, *page);
@@ -235,33 +249,10 @@ void run_screenshot(Root& root, BrowserToolCall& call, const PageHandle& page) {
       place = fmt::format("{} — {}", model->title, model->url);
     std::string caption = fmt::format(
         "The built-in browser: {}. Its pixels are CSS pixels: click at the x, y you see.", place);
-    run_page_script(
-        page, std::string(kDevtoolsWorld), "[innerWidth, innerHeight]",
-        [page, reply, caption = std::move(caption)](PageScriptResult size) {
-          json::Value params = json::Value::object();
-          params.set("format", "png");
-          if (const auto* v = std::get_if<json::Value>(&size);
-              v && v->is_array() && v->as_array().size() >= 2 && v->as_array()[0].is_number() &&
-              v->as_array()[1].is_number() && v->as_array()[0].to_f64() >= 1 &&
-              v->as_array()[1].to_f64() >= 1) {
-            auto cap = [](double d) { return std::min(std::round(d), 4294967295.0); };
-            json::Value clip = json::Value::object();
-            clip.set("x", 0);
-            clip.set("y", 0);
-            clip.set("width", cap(v->as_array()[0].to_f64()));
-            clip.set("height", cap(v->as_array()[1].to_f64()));
-            clip.set("scale", 1);
-            params.set("clip", std::move(clip));
-          }
-          call_devtools_method(
-              *page, "Page.captureScreenshot", std::move(params),
-              [reply, caption](DevToolsAnswer a) {
-                const json::Value* data = a.result ? a.result->find("data") : nullptr;
-                if (!data || !data->is_string())
-                  return answer(reply, tool_error(a.result ? "the page gave no picture" : a.error));
-                answer(reply, tool_picture(data->as_string(), caption));
-              });
-        });
+    run_page_script(page, std::string(kDevtoolsWorld), "[innerWidth, innerHeight]",
+                    [page, reply, caption = std::move(caption)](PageScriptResult size) {
+                      on_screenshot_size(page, reply, caption, size);
+                    });
   });
 }
 

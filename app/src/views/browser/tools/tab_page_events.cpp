@@ -47,8 +47,12 @@ void expire_load_wait(Root& root, std::uint64_t wait) {
   if (it == list.end()) return;
   const bool gone =
       std::ranges::find(root.browser->tab_order, it->tab) == root.browser->tab_order.end();
+  // A dialog holds the page until someone answers it: the agent is told so, as its scripts are.
+  const PageHandle page = gone ? nullptr : browser_page_of_tab(root, it->tab);
   (void)it->reply.send(tool_error(gone ? "the tab was closed before the page loaded"
-                                       : "the page did not finish loading in 30 s"));
+                                  : page && page->dialog
+                                      ? dialog_blocks_text(*page->dialog)
+                                      : "the page did not finish loading in 30 s"));
   list.erase(it);
 }
 
@@ -132,6 +136,11 @@ void handle_browser_page_event(Root& root, std::uint64_t tab, PageEventKind kind
   BrowserTabs& b = *root.browser;
   root.dirty = true;
   if (kind == PageEventKind::NewWindow) {
+    // Past the most tabs a window opens nothing: its page is closed with it.
+    if (browser_tabs_full(b)) {
+      b.window_refused = true;
+      return;
+    }
     root.browser_tools->openers[b.next_tab_id] = tab;
     const auto owner = b.tab_sessions.find(tab);
     const std::string session = owner == b.tab_sessions.end() ? "" : owner->second;

@@ -123,6 +123,7 @@ void run_tabs(Root& root, BrowserToolCall& call, bool in_active) {
     if (!url) return list();
     return wait_for_load(root, root.browser->current_tab, call);
   }
+  if (browser_tabs_full(*root.browser)) return refuse(std::string(kTabCapText));
   const std::uint64_t tab = open_session_tab(root, call.session);
   if (!url) return list();
   auto normal = normalize_browser_url(*url);
@@ -143,6 +144,8 @@ void run_navigate(Root& root, BrowserToolCall& call, bool in_active) {
   }
   auto normal = normalize_browser_url(*url);
   if (!normal) return answer(call.reply, tool_error(normal.error()));
+  if (new_tab && browser_tabs_full(*root.browser))
+    return answer(call.reply, tool_error(std::string(kTabCapText)));
   const std::uint64_t target = new_tab ? open_session_tab(root, call.session) : call.tab;
   navigate_tab_in_background(root, target, *normal);
   wait_for_load(root, target, call);

@@ -2,7 +2,7 @@
 // answers have come and nothing on screen moves, the UI thread has nothing due on its virtual
 // clock but the hourly update check, and the threads that watch the engine and read its events
 // sleep on their descriptors, with no time limit that would wake them sooner than the engine's own
-// heartbeat or the stream's idle limit.
+// heartbeat or the stream's idle limit; a schedule added meanwhile still runs at its time.
 #include "app/src/core/cards_state.h"
 #include "app/src/engine/engine_slot.h"
 #include "app/tests/support/thread_waits.h"
@@ -88,6 +88,27 @@ TEST_F(WindowAtRest, TheUiThreadHasNothingDueButTheHourlyUpdateCheck) {
     seen +=
         std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()) + " ms ";
   EXPECT_TRUE(wakes.empty()) << "the loop wakes for timers at " << seen;
+}
+
+// The ticker that waits for work learns of a schedule from the form that adds it, and runs it
+// when its minute comes.
+TEST_F(WindowAtRest, AScheduleAddedWhileTheTickerWaitsRunsAtItsTime) {
+  (void)wakes_within(20s);
+  ui::headless::TestWindow& w = win_->window();
+  w.keystrokes("ctrl-shift-s");
+  win_->draw();
+  ASSERT_TRUE(model().overlays[app::Overlay::Schedules]);
+  w.type_text("* * * * *");
+  ASSERT_TRUE(w.click("schedule-prompt"));
+  w.type_text("Scheduled at rest");
+  w.keystrokes("enter");
+  win_->draw();
+  ASSERT_EQ(model().schedules.size(), 1u);
+  ASSERT_TRUE(model().schedules[0].next_run);
+  EXPECT_FALSE(model().schedules[0].last_run);
+  win_->test_app().advance_clock(61s);
+  win_->draw();
+  EXPECT_TRUE(model().schedules[0].last_run) << "it ran in the minute after it was added";
 }
 
 TEST_F(WindowAtRest, TheEngineWatchAndTheEventStreamSleepOnTheirDescriptors) {

@@ -45,8 +45,9 @@ const fs::path kEngine = kBuild / "bin" / "quelvarine";
 constexpr int kRounds = 7;
 constexpr auto kFirstFrameLimit = 20s;
 // The application at rest: measured once its start (engine, first requests, event stream) has
-// long settled, over a span long enough for slow timers to show.
-constexpr auto kSettle = 4s;
+// long settled and its first update check (15 s after the start) is behind it, over a span long
+// enough for slow timers to show.
+constexpr auto kSettle = 16s;
 constexpr auto kIdleSpan = 12s;
 
 // A program started with its first frame's report on descriptor 3.
@@ -128,9 +129,11 @@ std::size_t libraries(pid_t pid) {
   return seen.size();
 }
 
-// What a process has done so far: the times its threads blocked, and its processor time.
+// What a process has done so far: the times its threads blocked (also by thread name), and its
+// processor time.
 struct Activity {
   long long wakes = 0;
+  std::map<std::string, long long> wakes_by_thread;
   double cpu_seconds = 0;
 };
 
@@ -138,9 +141,15 @@ Activity activity(pid_t pid) {
   Activity a;
   std::error_code ec;
   for (const auto& task : fs::directory_iterator(fmt::format("/proc/{}/task", pid), ec)) {
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
     std::ifstream status(task.path() / "status");
     for (std::string line; std::getline(status, line);)
-      if (line.starts_with("voluntary_ctxt_switches:")) a.wakes += std::stoll(line.substr(24));
+      if (line.starts_with("voluntary_ctxt_switches:")) {
+        const long long wakes = std::stoll(line.substr(24));
+        a.wakes += wakes;
+        a.wakes_by_thread[name] += wakes;
+      }
     // Its first field: the nanoseconds the thread ran.
     std::ifstream schedstat(task.path() / "schedstat");
     long long ran = 0;
@@ -230,6 +239,7 @@ void BM_AtRest(benchmark::State& state) {
   env["KVO_DESKTOP_INTRO"] = "off";
   env["KVO_DESKTOP_AUTOMATION"] = "";
   double app_wakes = 0, peer_wakes = 0, app_cpu = 0, peer_cpu = 0;
+  std::string by_thread;
   for (auto _ : state) {
     Program app(kApp, env, home.path() / "project");
     Program peer(kPeer, env, home.path() / "project");
@@ -246,6 +256,15 @@ void BM_AtRest(benchmark::State& state) {
     app_wakes = static_cast<double>(app_after.wakes - app_before.wakes) / seconds;
     peer_wakes = static_cast<double>(peer_after.wakes - peer_before.wakes) / seconds;
     app_cpu = 100 * (app_after.cpu_seconds - app_before.cpu_seconds) / seconds;
+    // By thread name, counted as the total is (unnamed threads share the program's name).
+    for (const auto& [name, wakes] : app_after.wakes_by_thread) {
+      const auto before = app_before.wakes_by_thread.find(name);
+      const long long woke =
+          wakes - (before != app_before.wakes_by_thread.end() ? before->second : 0);
+      if (woke > 0)
+        by_thread += fmt::format("{}{} {:.2f}", by_thread.empty() ? "" : ", ", name,
+                                 static_cast<double>(woke) / seconds);
+    }
     peer_cpu = 100 * (peer_after.cpu_seconds - peer_before.cpu_seconds) / seconds;
   }
   state.counters["app_wakeups_per_s"] = app_wakes;
@@ -254,8 +273,9 @@ void BM_AtRest(benchmark::State& state) {
   state.counters["peer_cpu_percent"] = peer_cpu;
   fmt::print(
       "at rest: application {:.2f} wake-ups a second and {:.2f} % of a core, minimal SDL "
-      "program {:.2f} and {:.2f} % (the goal: at most 1 a second, below 0.2 %)\n",
-      app_wakes, app_cpu, peer_wakes, peer_cpu);
+      "program {:.2f} and {:.2f} % (the goal: at most 1 a second, below 0.2 %); the "
+      "application's threads that woke, a second: {}\n",
+      app_wakes, app_cpu, peer_wakes, peer_cpu, by_thread.empty() ? "none" : by_thread);
 }
 BENCHMARK(BM_AtRest)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 #include "app/src/model/state_snapshot.h"
 #include "app/src/schedule/schedule_time.h"
 #include "app/src/schedule/schedules_state.h"
+#include "app/src/views/header/window_observers.h"
 #include "app/src/views/remote/remote_feature.h"
 #include "app/src/views/schedules/schedule_commands.h"
 #include "app/src/views/schedules/schedules_overlay.h"
@@ -148,6 +149,9 @@ TEST_F(SchedulesRemoteWindow, ADueScheduleRunsInItsOwnSessionWithoutTakingTheWin
                   std::nullopt, now + 23});
   list.push_back(
       {"due", "0 9 * * 1-5", "Scheduled hello", second.string(), std::nullopt, now + 30});
+  // As the command or the message that adds a schedule does, the ticker is told of them.
+  (void)root_view->update(
+      w().app(), [&](app::Root& r, ui::Context<app::Root>& cx) { app::keep_ticker_pace(r, cx); });
   win_->test_app().advance_clock(24s);  // the notice shows for 2.5 s
   EXPECT_EQ(list[0].last_run.has_value(), true);
   EXPECT_FALSE(list[0].next_run);

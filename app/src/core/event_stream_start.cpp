@@ -3,6 +3,8 @@
 #include "app/src/core/streamed_events.h"
 #include "app/src/engine/event_json.h"
 
+#include <pthread.h>
+
 #include <thread>
 
 namespace app {
@@ -44,6 +46,7 @@ std::shared_ptr<EngineClientFeed> start_engine_event_stream(quelvarine::EngineCl
   auto sink = std::make_shared<AppMessageEventSink>(std::move(sender));
   auto feed = std::make_shared<EngineClientFeed>(std::move(client));
   std::thread([feed, sink = std::move(sink)]() mutable {
+    pthread_setname_np(pthread_self(), "engine-events");
     run_event_stream_thread(std::move(feed), std::move(sink));
   }).detach();
   // The application's handle: once its last copy goes, the thread's stream ends at once, rather

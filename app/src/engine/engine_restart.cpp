@@ -35,7 +35,9 @@ bool pause_unless_stopped(std::chrono::nanoseconds delay, const StarterStop& sto
 constexpr std::chrono::milliseconds kEndShowsWithin{250};
 // How long the engine's address has to answer when asked.
 constexpr std::chrono::milliseconds kReachLimit{2000};
-// Without an alarm the address is still asked this often, for a failure nobody saw.
+// An engine whose process cannot be watched has its address asked this often even without an
+// alarm, for a failure nobody saw. A watched one is asked only on an alarm, so that at rest the
+// watch sleeps until the process ends.
 constexpr std::chrono::seconds kReachEvery{5};
 
 void tell_ended(const EndedEngine& ended) {
@@ -47,8 +49,9 @@ void tell_ended(const EndedEngine& ended) {
 
 // Waits for the kept engine to end by itself: its process ends, or its address refuses
 // connections. Its end, or none when waiting is over for another reason (the starter stopped, the
-// engine stopped on purpose or replaced). It sleeps until the process ends, the alarm is raised,
-// the starter is stopped or the next ask of the address is due.
+// engine stopped on purpose or replaced). It sleeps until the process ends, the alarm is raised
+// or the starter is stopped, and, while the process cannot be watched, until the next ask of the
+// address is due.
 std::optional<EndedEngine> wait_for_end(const KeptEngine& kept, const StarterStop& stop) {
   bool process_watched = kept.watch.has_value();
   if (!process_watched)
@@ -57,7 +60,11 @@ std::optional<EndedEngine> wait_for_end(const KeptEngine& kept, const StarterSto
   while (true) {
     if (stop.now()) return std::nullopt;
     const int fds[] = {process_watched ? kept.watch->fd() : -1, engine_alarm_fd(), stop.fd()};
-    (void)platform::wait_readable(fds, std::max<Clock::duration>(next_reach - Clock::now(), {}));
+    const auto limit = process_watched
+                           ? std::nullopt
+                           : std::optional<std::chrono::nanoseconds>(std::max<Clock::duration>(
+                                 next_reach - Clock::now(), Clock::duration::zero()));
+    (void)platform::wait_readable(fds, limit);
     if (stop.now()) return std::nullopt;
     // A killed engine's connections break a moment before its end shows: after an alarm the
     // watched process is given that moment, so that its end is told as it was.
@@ -80,7 +87,7 @@ std::optional<EndedEngine> wait_for_end(const KeptEngine& kept, const StarterSto
       next_reach = Clock::now() + kReachEvery;
       continue;
     }
-    if (!alarmed && Clock::now() < next_reach) continue;
+    if (!alarmed && (process_watched || Clock::now() < next_reach)) continue;
     next_reach = Clock::now() + kReachEvery;
     if (connect_engine_address(kept.url, kReachLimit) != EngineReach::Refused) continue;
     // Nobody listens where the engine did: whatever is left of it is stopped.

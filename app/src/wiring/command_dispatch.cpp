@@ -22,9 +22,7 @@ concept HasCommandHandler = requires(CommandFrame& f, Kind& c) {
   run_command(f, c);
 };
 
-}  // namespace
-
-json::Value dispatch_kind(CommandFrame& frame, RootCommand& command) {
+json::Value run_kind(CommandFrame& frame, RootCommand& command) {
   switch (command.kind()) {
 #define QV_ROOT_COMMAND_CASE(kind)                                                       \
   case RootCommandKind::kind: {                                                          \
@@ -40,6 +38,16 @@ json::Value dispatch_kind(CommandFrame& frame, RootCommand& command) {
   return ok_result();
 }
 
+}  // namespace
+
+json::Value dispatch_kind(CommandFrame& frame, RootCommand& command) {
+  json::Value result = run_kind(frame, command);
+  // Whatever door the command came through, a ticker waiting for work learns of what it gave it
+  // (a schedule added, dictation begun, the tasks pane shown).
+  keep_ticker_pace(frame.root, frame.cx);
+  return result;
+}
+
 void run_in_window(Root& root, RootCommand command, ui::Window& window, ui::Context<Root>& cx) {
   // The browser follows the active session before and after whatever the command changes.
   sync_browser_to_active_session(root);
@@ -49,7 +57,6 @@ void run_in_window(Root& root, RootCommand command, ui::Window& window, ui::Cont
     show_notice(root, std::move(*text), cx);
   if (auto error = result_error(result)) show_notice(root, std::move(*error), cx);
   refresh_state(root);
-  keep_ticker_pace(root, cx);
   cx.notify();
 }
 

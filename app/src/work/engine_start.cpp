@@ -2,6 +2,8 @@
 
 #include "app/src/engine/engine_restart.h"
 
+#include <pthread.h>
+
 #include <thread>
 
 namespace app {
@@ -42,6 +44,8 @@ AppMessage engine_start_message(EngineStartReport report) {
 
 void start_engine_starter(AppMessageSender sender, std::optional<BrowserEndpoint> browser) {
   std::thread([sender = std::move(sender), browser = std::move(browser)] {
+    // Named, so that what wakes the application can be told thread by thread.
+    pthread_setname_np(pthread_self(), "engine-watch");
     run_engine_starter(
         [&](EngineStartReport report) {
           send_app_message(sender, engine_start_message(std::move(report)));

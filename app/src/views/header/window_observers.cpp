@@ -7,6 +7,7 @@
 #include "ui/src/ui.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 namespace app {
@@ -37,15 +38,20 @@ bool changes_each_second(const Root& root) {
   return tasks_run || m.dictation.active;
 }
 
-// The wait for the next tick from now.
-ui::Duration next_tick(const Root& root, ui::App& app) {
+// The wait for the next tick from now; none while no schedule will run and nothing on screen
+// changes by itself, as then a tick has nothing to do.
+std::optional<ui::Duration> next_tick(const Root& root, ui::App& app) {
   if (changes_each_second(root)) return kTickInterval;
   const std::int64_t now = schedules_now(root, app);
-  std::int64_t wait = kRestingTick.count();
+  std::optional<std::int64_t> wait;
   for (const Schedule& s : root.model.schedules)
-    if (s.next_run) wait = std::min(wait, *s.next_run - now);
-  return std::chrono::seconds(std::max<std::int64_t>(wait, kTickInterval.count()));
+    if (s.next_run) wait = std::min(wait.value_or(kRestingTick.count()), *s.next_run - now);
+  if (!wait) return std::nullopt;
+  return std::chrono::seconds(std::max<std::int64_t>(*wait, kTickInterval.count()));
 }
+
+// The due of a ticker that waits for a command or a message to give it work.
+constexpr ui::Instant kNoTickDue{ui::Duration::max()};
 
 // When each window's ticker looks in next, by the address of the ticker's slot in its root (UI
 // thread only). Written from the ticker's own calls, which come once the root has its place.
@@ -57,9 +63,9 @@ std::unordered_map<const void*, ui::Instant>& ticker_dues() {
 void arm_ticker(Root& root, ui::Context<Root>& cx, ui::Duration first) {
   root.view.ticker = cx.repeat(first, [](Root& r, ui::Context<Root>& cx) {
     (void)tick_every_second(r, cx);
-    const ui::Duration next = next_tick(r, cx.app());
-    ticker_dues().insert_or_assign(&r.view.ticker, cx.app().now() + next);
-    return std::optional<ui::Duration>(next);
+    const std::optional<ui::Duration> next = next_tick(r, cx.app());
+    ticker_dues().insert_or_assign(&r.view.ticker, next ? cx.app().now() + *next : kNoTickDue);
+    return next;
   });
 }
 
@@ -79,10 +85,10 @@ void keep_ticker_pace(Root& root, ui::Context<Root>& cx) {
   // Until its first call the ticker keeps its first, one-second pace.
   const auto due = ticker_dues().find(&root.view.ticker);
   if (!root.view.ticker || due == ticker_dues().end()) return;
-  const ui::Duration wanted = next_tick(root, cx.app());
-  if (cx.app().now() + wanted >= due->second) return;
+  const std::optional<ui::Duration> wanted = next_tick(root, cx.app());
+  if (!wanted || cx.app().now() + *wanted >= due->second) return;
   ticker_dues().erase(due);
-  arm_ticker(root, cx, wanted);
+  arm_ticker(root, cx, *wanted);
 }
 
 }  // namespace app

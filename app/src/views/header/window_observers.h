@@ -16,7 +16,8 @@ struct Root;
 
 inline constexpr std::chrono::seconds kTickInterval{1};
 // At rest (nothing on screen changes by itself and no schedule is due sooner) the ticker looks in
-// only this often, so that a window nobody uses sleeps.
+// only this often while a schedule is listed, and not at all while none is, so that a window
+// nobody uses sleeps.
 inline constexpr std::chrono::seconds kRestingTick{10};
 
 // Registers the appearance observer of the window; each change of appearance is kept in the
@@ -27,10 +28,12 @@ void on_window_appearance(Root& root, ui::Window& window, ui::Context<Root>& cx)
 
 // Starts the ticker: every second while the tasks pane shows a running task or dictation
 // records (a repaint each time), else when the next schedule is due and at least every
-// kRestingTick. It ends with the root.
+// kRestingTick, and with no schedule not until a command or a message gives it work. It ends
+// with the root.
 void start_ticker(Root& root, ui::Context<Root>& cx);
 // After a command or a message: a ticker resting longer than what the window now needs (dictation
-// began, a running task is in view, a schedule is due sooner) takes up the shorter pace at once.
+// began, a running task is in view, a schedule is due sooner or was added) takes up the shorter
+// pace at once.
 void keep_ticker_pace(Root& root, ui::Context<Root>& cx);
 // One tick's work; true when it asked for a repaint.
 bool tick_every_second(Root& root, ui::Context<Root>& cx);

@@ -1,4 +1,5 @@
 #include "app/src/views/composer/composer_field.h"
+#include "app/src/views/composer/composer_paste.h"
 
 #include "app/src/core/actions.h"
 #include "app/src/core/composer_suggestion_commands.h"
@@ -73,13 +74,6 @@ bool composer_field_focused(const Root& root, ui::Window& window) {
 void focus_composer_field(Root& root, ui::Window& window) {
   if (root.view.composer.field && !text_field_focused(*root.view.composer.field, window))
     focus_text_field(*root.view.composer.field, window);
-}
-
-bool paste_into_composer(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  if (!root.view.composer.field) return false;
-  focus_text_field(*root.view.composer.field, window);
-  paste_into_text_field(*root.view.composer.field, cx.app());
-  return true;
 }
 
 bool insert_into_composer(Root& root, std::string_view text, ui::Window& window,

@@ -105,12 +105,14 @@ enum class EditResult : uint8_t {
   Submitted,    // emit Submitted with the text
   Cancelled,    // emit Cancelled
   PasteFailed,  // the clipboard's text could not be read: emit PasteFailed with paste_error
+  // The clipboard is read, its owner being another program that may be slow to answer; the
+  // paste is made when it answers (paste_clipboard_item).
+  ReadClipboard,
 };
 
-// The world an operation may touch: the clock and the clipboard.
+// The world an operation may touch: the clock and the clipboard it writes.
 struct FieldEnv {
   ui::Instant now{};
-  std::function<std::optional<ui::ClipboardItem>()> read_clipboard;
   std::function<void(ui::ClipboardItem)> write_clipboard;
 };
 

@@ -54,8 +54,8 @@ struct EditHistory {
 };
 
 // One logical line of a multi-line field as painted, or a piece of a long one: its layout
-// (wrapped into rows), its length, and whether the next piece goes on with the same line (no
-// "\n" between them).
+// (wrapped into rows; none while it waits to be shaped, counted one row), its length, and whether
+// the next piece goes on with the same line (no "\n" between them).
 struct FieldLine {
   std::shared_ptr<const ui::TextLayout> layout;
   size_t len = 0;

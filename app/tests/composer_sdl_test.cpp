@@ -91,8 +91,9 @@ TEST(ComposerSdl, APasteWaitsForTheClipboardsOwnerWhileTheWindowAnswers) {
   {
     auto platform = std::make_unique<ui::sdl::SdlPlatform>();
     ui::sdl::SdlPlatform& sdl = *platform;
-    // As long as the test takes: the window must answer while the paste waits, however slow.
-    sdl.set_clipboard_limits({.piece = 600s, .whole = 600s});
+    // Far longer than typing a key takes: the window must answer while the paste waits. (A
+    // window that waited on the UI thread would take the key only once the paste gave up.)
+    sdl.set_clipboard_limits({.piece = 600s, .whole = 30s});
     ui::App application(std::move(platform));
     app::Running running =
         app::finish_launching(application, app::StartUpOptions{.start_engine = false,

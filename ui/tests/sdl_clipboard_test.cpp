@@ -12,10 +12,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <future>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ui/tests/support/x11_clipboard_owner.h"
 #include "ui/tests/support/xvfb.h"
+
+// Last: Xlib's macros (None, Bool) would rewrite names in the headers above.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -53,6 +59,9 @@ class X11Clipboard : public ::testing::Test {
   void SetUp() override {
     if (!server_.running()) GTEST_SKIP() << "Xvfb could not start a display";
     setenv("DISPLAY", server_.display().c_str(), 1);
+    // The owner goes on sending to a reader that gave up and closed its window, as another
+    // program would; that program, not the test, would hear of the error.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   }
   ui::testing::XvfbDisplay server_;
 };
@@ -119,6 +128,44 @@ TEST_F(X11Clipboard, AReadTakesEveryFormAndGivesUpOnAnOwnerThatNeverAnswersOrDri
   }
 }
 
+// Pastes asked for while a read waits for its owner join it: the owner is asked once, and each
+// paste gets what it handed over.
+TEST_F(X11Clipboard, PastesAskedForWhileAReadWaitsGetItsAnswer) {
+  Owner owner({.forms = {{"UTF8_STRING", "dripped"}}, .manner = Manner::Dripping});
+  std::mutex mutex;
+  std::vector<std::string> got;
+  {
+    ui::sdl::ClipboardReads reads;
+    for (int i = 0; i < 3; ++i) {
+      reads.start({.piece = 600s, .whole = 600s}, [&](std::optional<ui::ClipboardItem> item) {
+        std::lock_guard lock(mutex);
+        got.push_back(item && item->text ? *item->text : "nothing");
+      });
+      while (owner.pieces_sent() == 0) std::this_thread::sleep_for(1ms);
+    }
+    const int asked = owner.requests();
+    owner.finish();
+    for (;;) {
+      std::this_thread::sleep_for(1ms);
+      std::lock_guard lock(mutex);
+      if (got.size() == 3) break;
+    }
+    EXPECT_EQ(owner.requests(), asked);
+    EXPECT_EQ(got, std::vector<std::string>(3, "dripped"));
+    // Once it has answered, the next paste reads anew.
+    reads.start({}, [&](std::optional<ui::ClipboardItem> item) {
+      std::lock_guard lock(mutex);
+      got.push_back(item && item->text ? *item->text : "nothing");
+    });
+    for (;;) {
+      std::this_thread::sleep_for(1ms);
+      std::lock_guard lock(mutex);
+      if (got.size() == 4) break;
+    }
+    EXPECT_GT(owner.requests(), asked);
+  }
+}
+
 // A read still waiting for its owner is called off at once by its descriptor, and the reads
 // under way are called off when they are let go, delivering nothing.
 TEST_F(X11Clipboard, AReadWaitingForItsOwnerIsCalledOff) {
@@ -139,7 +186,7 @@ TEST_F(X11Clipboard, AReadWaitingForItsOwnerIsCalledOff) {
     ui::sdl::ClipboardReads reads;
     for (int i = 0; i < 3; ++i)
       reads.start(patient, [&](std::optional<ui::ClipboardItem>) { ++delivered; });
-    while (owner.requests() < 4) std::this_thread::sleep_for(1ms);
+    while (owner.requests() < 2) std::this_thread::sleep_for(1ms);
   }
   EXPECT_EQ(delivered, 0);
 }

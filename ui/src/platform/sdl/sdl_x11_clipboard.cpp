@@ -233,25 +233,32 @@ ClipboardReads::~ClipboardReads() {
   stopping_->store(true);
   const std::uint64_t one = 1;
   if (cancel_ >= 0) (void)!::write(cancel_, &one, sizeof one);
-  for (Run& run : runs_) run.thread.join();
+  if (thread_.joinable()) thread_.join();
   if (cancel_ >= 0) ::close(cancel_);
 }
 
-void ClipboardReads::start(const ClipboardLimits& limits,
-                           std::function<void(std::optional<ClipboardItem>)> deliver) {
-  std::erase_if(runs_, [](Run& run) {
-    if (!run.done->load()) return false;
-    run.thread.join();
-    return true;
+void ClipboardReads::start(const ClipboardLimits& limits, Deliver deliver) {
+  if (read_) {
+    std::lock_guard lock(read_->mutex);
+    if (!read_->done) {
+      read_->waiting.push_back(std::move(deliver));
+      return;
+    }
+  }
+  if (thread_.joinable()) thread_.join();
+  read_ = std::make_shared<Read>();
+  read_->waiting.push_back(std::move(deliver));
+  thread_ = std::thread([limits, cancel = cancel_, stopping = stopping_, read = read_] {
+    const std::optional<ClipboardItem> item = x11_clipboard_contents(limits, cancel);
+    std::vector<Deliver> waiting;
+    {
+      std::lock_guard lock(read->mutex);
+      read->done = true;
+      waiting.swap(read->waiting);
+    }
+    if (stopping->load()) return;
+    for (Deliver& fn : waiting) fn(item);
   });
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  std::thread thread([limits, cancel = cancel_, stopping = stopping_, done,
-                      deliver = std::move(deliver)]() mutable {
-    std::optional<ClipboardItem> item = x11_clipboard_contents(limits, cancel);
-    if (!stopping->load()) deliver(std::move(item));
-    done->store(true);
-  });
-  runs_.push_back(Run{std::move(done), std::move(thread)});
 }
 
 std::expected<std::optional<std::string>, std::string> x11_clipboard_text(

@@ -8,6 +8,7 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -40,9 +41,10 @@ std::optional<ClipboardItem> x11_clipboard_contents(const ClipboardLimits& limit
 std::expected<std::optional<std::string>, std::string> x11_clipboard_text(
     const ClipboardLimits& limits = {});
 
-// The clipboard's reads under way, each on a thread of its own that hands its result to
-// `deliver`; those still waiting for their owner are called off (they deliver nothing) and joined
-// when it goes. Used from one thread.
+// The clipboard read on a thread of its own, which hands its result to `deliver` there. One read
+// at a time: a paste asked for while one waits for the owner (a key held down) gets the same
+// answer, and no owner that never answers gathers threads and connections. A read still waiting
+// when this goes is called off, delivers nothing and is joined. Used from one thread.
 class ClipboardReads {
  public:
   ClipboardReads();
@@ -50,17 +52,20 @@ class ClipboardReads {
   ClipboardReads(const ClipboardReads&) = delete;
   ClipboardReads& operator=(const ClipboardReads&) = delete;
 
-  void start(const ClipboardLimits& limits,
-             std::function<void(std::optional<ClipboardItem>)> deliver);
+  using Deliver = std::function<void(std::optional<ClipboardItem>)>;
+  void start(const ClipboardLimits& limits, Deliver deliver);
 
  private:
-  struct Run {
-    std::shared_ptr<std::atomic<bool>> done;
-    std::thread thread;
+  // The read last started and the pastes waiting for it.
+  struct Read {
+    std::mutex mutex;
+    std::vector<Deliver> waiting;  // guarded by mutex
+    bool done = false;             // guarded by mutex
   };
-  int cancel_ = -1;  // an event descriptor, written once to call every read off
+  int cancel_ = -1;  // an event descriptor, written once to call the read off
   std::shared_ptr<std::atomic<bool>> stopping_ = std::make_shared<std::atomic<bool>>(false);
-  std::vector<Run> runs_;
+  std::shared_ptr<Read> read_;
+  std::thread thread_;  // read_'s
 };
 
 }  // namespace ui::sdl

@@ -1,5 +1,4 @@
 #include "app/src/views/composer/composer_field.h"
-#include "app/src/views/composer/composer_paste.h"
 
 #include "app/src/core/actions.h"
 #include "app/src/core/composer_suggestion_commands.h"
@@ -8,6 +7,7 @@
 #include "app/src/core/run_command.h"
 #include "app/src/model/composer_text.h"
 #include "app/src/model/running_state.h"
+#include "app/src/views/composer/composer_paste.h"
 #include "app/src/views/header/root_keys.h"
 #include "app/src/views/media/media_feature.h"
 #include "app/src/widgets/text_field/field_instances.h"

@@ -28,7 +28,8 @@ std::optional<std::vector<std::string>> copied_files(const ui::ClipboardItem& it
 
 void paste_item(Root& root, const std::optional<ui::ClipboardItem>& item, ui::Window& window,
                 ui::Context<Root>& cx) {
-  if (item && attach_pasted_image(root, *item, window, cx)) return;
+  // The answer comes after the key's own frame: the window draws what it left.
+  if (item && attach_pasted_image(root, *item, window, cx)) return cx.notify();
   if (root.view.composer.field) paste_into_text_field(*root.view.composer.field, cx.app(), item);
 }
 

@@ -3,6 +3,7 @@
 // answers, or drips its pieces for longer than a paste waits.
 #include "ui/src/platform/sdl/sdl_x11_clipboard.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <sys/eventfd.h>
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "ui/src/platform/sdl/sdl_window.h"
 #include "ui/tests/support/x11_clipboard_owner.h"
 #include "ui/tests/support/xvfb.h"
 
@@ -126,6 +128,21 @@ TEST_F(X11Clipboard, AReadTakesEveryFormAndGivesUpOnAnOwnerThatNeverAnswersOrDri
     Owner owner(c.owner);
     EXPECT_EQ(read_contents(c.limits), c.read);
   }
+}
+
+// A text the window itself put on the clipboard is read back off the UI thread while the window's
+// loop runs and answers for it, as a copy and a paste in the application do.
+TEST_F(X11Clipboard, TheWindowsOwnTextIsReadBackWhileItsLoopRuns) {
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  {
+    auto opened = ui::sdl::Window::open({"clipboard", {ui::px(320), ui::px(200)}});
+    ASSERT_TRUE(opened.has_value()) << opened.error();
+    ui::sdl::set_clipboard_text("copied h\xc3\xa9re");
+    auto read = std::async(std::launch::async, [] { return read_contents(); });
+    while (read.wait_for(0ms) != std::future_status::ready) (*opened)->pump(20ms);
+    EXPECT_EQ(read.get(), "text copied h\xc3\xa9re");
+  }
+  SDL_Quit();
 }
 
 // Pastes asked for while a read waits for its owner join it: the owner is asked once, and each

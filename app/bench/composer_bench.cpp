@@ -232,7 +232,7 @@ BENCHMARK(KeystrokeToPaintedFrame)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
-// A text of `bytes` pasted with Ctrl+V into the empty composer, as a person pastes a log: the
+// A log of `bytes` pasted with Ctrl+V into the empty composer, as a person pastes one: the
 // key to its painted frame (`paste_frame`), the longest frame after it while the window lays the
 // text out over the frames that follow (`longest_frame`), and the time until it asks for no more
 // (`laid_out`, the iteration). The window must never take a frame of seconds on the way.
@@ -250,7 +250,12 @@ void PasteToPaintedFrames(benchmark::State& state) {
     return;
   }
   w.settle();
-  const std::string text = prompt_text(bytes);
+  // A log of lines that differ, so that no line's shape comes from the text system's cache.
+  std::string text;
+  for (int line = 0; text.size() < bytes; ++line)
+    text += fmt::format("{:07} GET file:///home/someone/projects/upload/tests/case-{:07}.txt 200\n",
+                        line, line * 7);
+  text.resize(bytes);
   const ui::Keystroke paste = ui::parse_keystrokes("ctrl-v")->front();
   std::vector<double> paste_frames, longest_frames, laid_out;
   for (auto _ : state) {

@@ -1,9 +1,10 @@
 // The composer's speed in the application's window on the headless backend, with real text and
 // pixels: a keystroke to its painted frame in a composer holding 10 KB, 1 MB or 5 MB of prose and
 // code, in lines, as one line or as one line with no space, beside an empty one; Enter to the
-// first streamed delta of the answer painted, against the stand-in engine; and Enter with a long
-// prompt to the frame that shows it sent. Each case times whole frames (built and rasterised, as
-// the desktop backend does each frame); p50/p95 are counters in milliseconds.
+// first streamed delta of the answer painted, against the stand-in engine; Enter with a long
+// prompt to the frame that shows it sent; and a large paste to its frames. Each case times whole
+// frames (built and rasterised, as the desktop backend does each frame); p50/p95 are counters in
+// milliseconds.
 #include "app/bench/support/bench_standin.h"
 #include "app/bench/support/bench_window.h"
 #include "app/src/core/root.h"
@@ -118,6 +119,21 @@ class ComposerWindow {
     window_.draw();
     benchmark::DoNotOptimize(window_.capture());
   }
+  // Runs what is ready and draws one frame, rasterised, as a turn of the desktop loop does.
+  void one_frame() {
+    test_app_.app().executor().run_ready();
+    window_.window().draw();
+    benchmark::DoNotOptimize(window_.capture());
+  }
+  // Whether the window asks for another frame (a long text still being laid out).
+  bool asks_for_frames() {
+    return window_.window().dirty() || window_.window().animation_requested();
+  }
+  // Draws until the window asks for no more frames, as a keystroke's frame is measured at rest.
+  void settle() {
+    for (int round = 0; round < 100'000 && asks_for_frames(); ++round) one_frame();
+  }
+  ui::headless::TestApp& test_app() { return test_app_; }
   // Sleeps until something is posted to the window or `limit` passes.
   void wait_for_work(std::chrono::milliseconds limit) {
     test_app_.app().executor().waker()->wait(limit);
@@ -155,7 +171,8 @@ void KeystrokeToPaintedFrame(benchmark::State& state) {
                                   "Paste the client's `send` and I will have a look.");
     r.model.composer.text = prompt_text(bytes);
     // The second argument 0: the same prompt as one line, as a pasted log; 2: one line with no
-    // space, as a minified file or an encoded blob.
+    // space, as a minified file or an encoded blob. The text is laid out whole before the
+    // keystrokes are timed.
     if (state.range(1) == 0)
       std::replace(r.model.composer.text.begin(), r.model.composer.text.end(), '\n', ' ');
     if (state.range(1) == 2)
@@ -168,6 +185,7 @@ void KeystrokeToPaintedFrame(benchmark::State& state) {
     return;
   }
   w.paint();
+  w.settle();
   if (w.model().composer.text.size() != bytes) {
     state.SkipWithError("the composer does not hold the text");
     return;
@@ -213,6 +231,69 @@ BENCHMARK(KeystrokeToPaintedFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+
+// A log of `bytes` pasted with Ctrl+V into the empty composer, as a person pastes one: the
+// key to its painted frame (`paste_frame`), the longest frame after it while the window lays the
+// text out over the frames that follow (`longest_frame`), and the time until it asks for no more
+// (`laid_out`, the iteration). The window must never take a frame of seconds on the way.
+void PasteToPaintedFrames(benchmark::State& state) {
+  const size_t bytes = size_t(state.range(0));
+  ComposerWindow w(std::filesystem::temp_directory_path());
+  w.update([&](app::Root& r) {
+    appbench::open_short_exchange(r.model, "ses_bench", "Composer",
+                                  "Why does the upload test fail now and then?",
+                                  "Paste the log and I will have a look.");
+  });
+  w.paint();
+  if (!w.window().click("composer")) {
+    state.SkipWithError("no composer in the window");
+    return;
+  }
+  w.settle();
+  // A log of lines that differ, so that no line's shape comes from the text system's cache.
+  std::string text;
+  for (int line = 0; text.size() < bytes; ++line)
+    text += fmt::format("{:07} GET file:///home/someone/projects/upload/tests/case-{:07}.txt 200\n",
+                        line, line * 7);
+  text.resize(bytes);
+  const ui::Keystroke paste = ui::parse_keystrokes("ctrl-v")->front();
+  std::vector<double> paste_frames, longest_frames, laid_out;
+  for (auto _ : state) {
+    w.update([&](app::Root& r) { r.model.composer.text.clear(); });
+    w.settle();
+    w.test_app().platform().write_clipboard(ui::ClipboardItem{text, std::nullopt});
+    const auto start = Clock::now();
+    w.window().window().dispatch_keystroke(paste);
+    w.one_frame();
+    paste_frames.push_back(ms_since(start));
+    double longest = paste_frames.back();
+    while (w.asks_for_frames()) {
+      const auto frame = Clock::now();
+      w.one_frame();
+      longest = std::max(longest, ms_since(frame));
+    }
+    const double ms = ms_since(start);
+    state.SetIterationTime(ms / 1000);
+    laid_out.push_back(ms);
+    longest_frames.push_back(longest);
+    if (w.model().composer.text.size() != bytes) {
+      state.SkipWithError("the paste did not reach the composer");
+      break;
+    }
+  }
+  state.counters["bytes"] = double(bytes);
+  state.counters["resident_mb"] = resident_mb();
+  report_percentiles(state, paste_frames, "paste_frame_");
+  report_percentiles(state, longest_frames, "longest_frame_");
+  report_percentiles(state, laid_out, "laid_out_");
+}
+BENCHMARK(PasteToPaintedFrames)
+    ->ArgNames({"bytes"})
+    ->Arg(1024 * 1024)
+    ->Arg(7'600'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // `files` files dropped on the composer at once, then a frame of the composer with the chips
 // they left (at most a message's share of them; the rest are left out with a notice): the drop

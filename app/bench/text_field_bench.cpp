@@ -51,7 +51,11 @@ void KeystrokeToFrame(benchmark::State& state) {
         return host;
       },
       {ui::px(800), ui::px(4000)});
+  // The text is laid out whole before the keystrokes are timed.
   win.draw();
+  for (int round = 0;
+       round < 100'000 && (win.window().dirty() || win.window().animation_requested()); ++round)
+    win.draw();
   const uint64_t first_frame = win.window().frame_count();
   for (auto _ : state) {
     win.type_text("x");

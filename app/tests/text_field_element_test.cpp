@@ -109,9 +109,11 @@ TEST(TextFieldElement, ClipboardCopiesCutsAndPastesAndPropagatesWhatItCannotDo) 
   w.window().keystrokes("ctrl-v");
   EXPECT_EQ(w.state().text, "abc 1\n2\n3");
 
+  // A clipboard without text leaves the field as it was; the paste ends in the field.
   platform.write_clipboard({std::nullopt, ui::ClipboardImage{"png", {1, 2}}});
   w.window().keystrokes("ctrl-v");
-  EXPECT_EQ(w.host().propagated_paste, 1);
+  EXPECT_EQ(w.state().text, "abc 1\n2\n3");
+  EXPECT_EQ(w.host().propagated_paste, 0);
 
   // A clipboard that could not be read is said, to the owner, with why.
   platform.write_clipboard({std::nullopt, std::nullopt, "the owner stopped sending its text"});
@@ -120,7 +122,7 @@ TEST(TextFieldElement, ClipboardCopiesCutsAndPastesAndPropagatesWhatItCannotDo) 
   ASSERT_FALSE(w.events().empty());
   EXPECT_EQ(w.events().back().kind, TextFieldEvent::PasteFailed);
   EXPECT_EQ(w.events().back().text, "the owner stopped sending its text");
-  EXPECT_EQ(w.host().propagated_paste, 1);
+  EXPECT_EQ(w.host().propagated_paste, 0);
 
   app::focus_text_field(w.field(1), w.window().window());
   w.window().type_text("secret");

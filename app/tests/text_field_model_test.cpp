@@ -463,12 +463,13 @@ TEST(TextFieldModel, CompositionIsOneUndoStepAndCommitsThroughReplace) {
 
 TEST(TextFieldModel, PasteNormalisesLineBreaksAndCopyRefusesMaskedText) {
   std::optional<ui::ClipboardItem> clip = ui::ClipboardItem{"a\r\nb\rc", {}};
-  FieldEnv env{{}, [&] { return clip; }, [&](ui::ClipboardItem i) { clip = std::move(i); }};
+  FieldEnv env{{}, [&](ui::ClipboardItem i) { clip = std::move(i); }};
   TextFieldState m = caret_at("", 0);
-  EXPECT_EQ(paste(m, env), EditResult::Changed);
+  EXPECT_EQ(paste(m, env), EditResult::ReadClipboard);
+  EXPECT_EQ(paste_clipboard_item(m, env, clip), EditResult::Changed);
   EXPECT_EQ(m.text, "a\nb\nc");
   TextFieldState one = single_line_field_state("");
-  paste(one, env);
+  paste_clipboard_item(one, env, clip);
   EXPECT_EQ(one.text, "a  b c");
 
   one.masked = true;
@@ -488,7 +489,8 @@ TEST(TextFieldModel, PasteNormalisesLineBreaksAndCopyRefusesMaskedText) {
   EXPECT_TRUE(key.history.undo_stack.empty());
 
   clip = ui::ClipboardItem{std::nullopt, ui::ClipboardImage{"png", {}}};
-  EXPECT_EQ(paste(m, env), EditResult::Propagate);
+  EXPECT_EQ(paste_clipboard_item(m, env, clip), EditResult::Nothing);
+  EXPECT_EQ(m.text, "a\nb\nc");
   EXPECT_EQ(newline(one, env), EditResult::Propagate);
   EXPECT_EQ(cancel(m, env), EditResult::Propagate);
   EXPECT_EQ(cancel(one, env), EditResult::Cancelled);

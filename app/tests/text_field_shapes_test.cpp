@@ -18,11 +18,12 @@ struct Shaper {
   std::unique_ptr<ui::TextMeasurer> measurer = ui::make_fixed_advance_measurer();
   std::map<const ui::TextLayout*, std::string> text_of;
   std::vector<std::shared_ptr<const ui::TextLayout>> kept;  // so no address is reused
-  size_t calls = 0;
+  size_t calls = 0, bytes = 0;
 
   ShapePiece fn() {
     return [this](std::string_view piece) {
       ++calls;
+      bytes += piece.size();
       ui::TextRun run;
       run.length = piece.size();
       ui::TextRequest req;
@@ -153,6 +154,60 @@ TEST(TextFieldShapes, AnyRunOfEditsEndsAsShapingWholeWould) {
       edit(shapes, shaper, text);
     }
   }
+}
+
+// A large paste is shaped over frames, each within its budget: the first shapes the piece that
+// holds the caret and those around it, so what the view shows is drawn at once, and the last
+// leaves what shaping every piece would give. A text the budget covers is shaped in one frame.
+TEST(TextFieldShapes, ALargePasteIsShapedOverFramesAroundTheCaretFirst) {
+  struct Case {
+    const char* what;
+    std::string text;
+    size_t caret;
+  };
+  const std::string lines = prose_lines(60000), line = unbroken_line(600000);
+  const Case cases[] = {
+      {"lines, the caret after them", lines, lines.size()},
+      {"lines, the caret among them", lines, lines.size() / 3},
+      {"one line with no space", line, line.size()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shaper shaper;
+    FieldShapes shapes;
+    edit(shapes, shaper, "a short text");
+    const auto text = std::make_shared<const std::string>(c.text);
+    int frames = 0;
+    for (bool waiting = true; waiting; ++frames) {
+      ASSERT_LT(frames, 1000);
+      shaper.bytes = 0;
+      size_t budget = kFieldShapeBytesPerFrame;
+      waiting = reshape_field_lines(shapes, text, shaper.fn(), c.caret, &budget);
+      EXPECT_LE(shaper.bytes, kFieldShapeBytesPerFrame + kFieldPieceBytes) << "frame " << frames;
+      if (frames > 0) continue;
+      // The caret's piece and its neighbours have their layouts from the first frame.
+      size_t start = 0, holding = 0;
+      for (size_t i = 0; i < shapes.lines.size(); ++i) {
+        if (start <= c.caret) holding = i;
+        start += shapes.lines[i].len + (shapes.lines[i].continues ? 0 : 1);
+      }
+      for (size_t i = holding >= 8 ? holding - 8 : 0; i <= holding; ++i)
+        EXPECT_TRUE(shapes.lines[i].layout) << "piece " << i << " of " << shapes.lines.size();
+      EXPECT_TRUE(waiting);
+    }
+    EXPECT_GT(frames, 10);
+    expect_whole(shapes, shaper);
+    shaper.calls = 0;
+    size_t budget = kFieldShapeBytesPerFrame;
+    EXPECT_FALSE(reshape_field_lines(shapes, text, shaper.fn(), c.caret, &budget));
+    EXPECT_EQ(shaper.calls, 0u) << "a frame after the last shapes nothing";
+  }
+  Shaper shaper;
+  FieldShapes shapes;
+  size_t budget = kFieldShapeBytesPerFrame;
+  EXPECT_FALSE(reshape_field_lines(shapes, std::make_shared<const std::string>(prose_lines(1000)),
+                                   shaper.fn(), 0, &budget));
+  expect_whole(shapes, shaper);
 }
 
 }  // namespace

@@ -300,7 +300,7 @@ TEST_F(WindowMedia, APastedPictureIsSavedPrivatelyAndAttachedWhileTextStillPaste
 // Copied files reach the composer as themselves: a file manager's URI list (beside the bogus
 // picture its owner may offer) or a text of file URLs attaches the file; a folder is refused by
 // name; bytes offered as a picture that are none are no attachment; a text that only mentions a
-// file URL pastes as text.
+// file URL pastes as text; a URL whose name holds a NUL is dropped, as a drag drops it.
 TEST_F(WindowMedia, PastedFileAddressesAttachTheFilesAndNoPictureThatIsNone) {
   open_session(ui::headless::Rendering::Pixels);
   const std::string notes = write("two words.txt", "remember the milk\n");
@@ -341,6 +341,17 @@ TEST_F(WindowMedia, PastedFileAddressesAttachTheFilesAndNoPictureThatIsNone) {
        {},
        "",
        "see " + notes_url},
+      // A NUL would cut the name opened short of the name shown, as a picture's.
+      {"a file URL whose name a NUL cuts short, beside one that names a file",
+       {std::nullopt, std::nullopt, {}, notes_url + "%00.png\r\n" + notes_url + "\r\n"},
+       {"two words.txt"},
+       "",
+       ""},
+      {"only a file URL whose name a NUL cuts short",
+       {notes_url + "%00.png", std::nullopt, {}, notes_url + "%00.png\r\n"},
+       {},
+       "",
+       ""},
   };
   ASSERT_TRUE(w().click("composer"));
   for (const Case& c : cases) {

@@ -83,7 +83,7 @@ TEST_F(WindowMessageRow, APersonsMessageIsSelectableTextWithItsButtonsUnderThePo
   ASSERT_TRUE(shown("rewind-message-msg_1"));
   ASSERT_TRUE(w().click("copy-message-msg_1"));
   EXPECT_EQ(model().clipboard.text, "Why does the parser stop early?\n\nIt is the second file.");
-  EXPECT_EQ(w().app().read_clipboard()->text, model().clipboard.text);
+  EXPECT_EQ(w().app().platform().read_clipboard()->text, model().clipboard.text);
 
   // Without an engine the fork is refused: the refusal is what the person sees.
   ASSERT_TRUE(w().move_to("message-msg_1"));

@@ -1,13 +1,16 @@
 // The window as start-up opens it, before and without an engine: the frame, the toolbar's
 // engine status, the root commands' answers and the notices that hide by themselves.
+#include "app/src/core/media_view_state.h"
 #include "app/src/core/notices.h"
 #include "app/src/core/panic_hook.h"
 #include "app/src/core/run_command.h"
 #include "app/src/core/start_up_steps.h"
 #include "app/src/dictation/audio_host.h"
+#include "app/src/media/attachments.h"
 #include "app/src/model/session_title.h"
 #include "app/src/views/root_view.h"
 #include "app/tests/support/dictation_host.h"
+#include "app/tests/support/media_fixtures.h"
 #include "app/tests/support/window_app.h"
 #include "app/tests/support/writer_processes.h"
 #include "json/src/writer.h"
@@ -15,6 +18,8 @@
 #include "ui/src/ui.h"
 
 #include <sys/stat.h>
+
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -81,19 +86,58 @@ TEST_F(WindowStartUp, OpensTheFrameAndShowsTheEngineStateInTheToolbar) {
 }
 
 // Right after start the keyboard is on the window itself: typing goes to the composer, and so
-// does a paste; a paste that cannot be read says so.
+// does a paste, as it does in the composer's field: a text is typed, copied files and a picture
+// are attached, and a paste that cannot be read says so.
 TEST_F(WindowStartUp, APasteBeforeAnyClickGoesToTheComposer) {
-  auto& platform = win_->test_app().platform();
-  platform.write_clipboard({"pasted text", std::nullopt});
-  win_->window().keystrokes("ctrl-v");
-  win_->draw();
-  EXPECT_EQ(win_->model().composer.text, "pasted text");
-
-  platform.write_clipboard({std::nullopt, std::nullopt, "the owner stopped sending its text"});
-  win_->window().keystrokes("ctrl-v");
-  win_->draw();
-  EXPECT_EQ(win_->model().composer.text, "pasted text");
-  EXPECT_EQ(shown_notice(), "Could not paste: the owner stopped sending its text");
+  const std::filesystem::path notes = project_ / "notes.txt";
+  { std::ofstream(notes) << "remember the milk\n"; }
+  const std::string png = apptest::png_bytes(20, 10);
+  struct Case {
+    const char* what;
+    ui::ClipboardItem clipboard;
+    std::string typed;
+    std::vector<std::string> attached;  // the names' starts
+    std::optional<std::string> notice;
+  };
+  const Case cases[] = {
+      {"a text", {"pasted text", std::nullopt}, "pasted text", {}, std::nullopt},
+      {"copied files",
+       {std::nullopt, std::nullopt, {}, *app::file_url_for_path(notes.string()) + "\r\n"},
+       "",
+       {"notes.txt"},
+       std::nullopt},
+      {"a file manager's text of file URLs",
+       {"copy\n" + *app::file_url_for_path(notes.string()), std::nullopt},
+       "",
+       {"notes.txt"},
+       std::nullopt},
+      {"a picture",
+       {std::nullopt, ui::ClipboardImage{"png", {png.begin(), png.end()}}},
+       "",
+       {"Pasted image "},
+       std::nullopt},
+      {"a clipboard that cannot be read",
+       {std::nullopt, std::nullopt, "the owner stopped sending its text"},
+       "",
+       {},
+       "Could not paste: the owner stopped sending its text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    win_.reset();
+    win_.emplace(project_, ui::headless::Rendering::Recorded);
+    win_->test_app().platform().write_clipboard(c.clipboard);
+    win_->window().keystrokes("ctrl-v");
+    ASSERT_TRUE(win_->pump_until([&] {
+      const app::AppModel& model = win_->model();
+      return model.composer.attachments.size() == c.attached.size() &&
+             win_->root().view.media->attaching.empty() && shown_notice() == c.notice;
+    }));
+    EXPECT_EQ(win_->model().composer.text, c.typed);
+    for (std::size_t i = 0; i < c.attached.size(); ++i)
+      EXPECT_TRUE(win_->model().composer.attachments[i].name.starts_with(c.attached[i]))
+          << win_->model().composer.attachments[i].name;
+  }
 }
 
 TEST_F(WindowStartUp, CommandsAnswerOkOrOnePlainSentence) {

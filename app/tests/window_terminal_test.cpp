@@ -284,7 +284,7 @@ TEST_F(TerminalPane, TheRowsAreTextTheMouseSelectsAndCopies) {
                                                            : "terminal-select-dark.png";
     EXPECT_TRUE(w().write_png(std::string(QV_BUILD_DIR) + "/" + name));
     w().keystrokes("ctrl-c");
-    auto item = w().app().read_clipboard();
+    auto item = w().app().platform().read_clipboard();
     ASSERT_TRUE(item && item->text);
     EXPECT_EQ(*item->text, "line\nthird");
   }

@@ -260,6 +260,13 @@ void App::refresh_windows() {
   for (auto& w : windows_) w->refresh();
 }
 
+Receiver<std::optional<ClipboardItem>> App::read_clipboard() {
+  auto [tx, rx] = channel<std::optional<ClipboardItem>>();
+  platform_->read_clipboard_later(
+      [tx](std::optional<ClipboardItem> item) { tx.send(std::move(item)); });
+  return std::move(rx);
+}
+
 Receiver<OpenUrlAnswer> App::open_url(const std::string& url) {
   auto [tx, rx] = channel<OpenUrlAnswer>();
   platform_->open_url(url, [tx](OpenUrlAnswer a) { tx.send(std::move(a)); });

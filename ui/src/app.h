@@ -171,7 +171,9 @@ class App {
   Platform& platform() { return *platform_; }
   TextMeasurer& text_measurer() { return *measurer_; }
   void write_clipboard(ClipboardItem item) { platform_->write_clipboard(std::move(item)); }
-  std::optional<ClipboardItem> read_clipboard() { return platform_->read_clipboard(); }
+  // The clipboard's content arrives through the returned channel, on the UI thread's executor,
+  // once its owner has handed it over (or failed to); the window draws and answers meanwhile.
+  Receiver<std::optional<ClipboardItem>> read_clipboard();
   // The answer (why it could not be opened, if it could not) arrives through the returned
   // channel, on the UI thread's executor; a caller that need not know drops it.
   Receiver<OpenUrlAnswer> open_url(const std::string& url);

@@ -89,6 +89,12 @@ class Platform {
 
   virtual void write_clipboard(ClipboardItem item) = 0;
   virtual std::optional<ClipboardItem> read_clipboard() = 0;
+  // The clipboard for a paste: its owner is another program that may be slow to hand it over, so
+  // the answer comes through `answer` on the UI thread; a backend that reads at once answers at
+  // once.
+  virtual void read_clipboard_later(std::function<void(std::optional<ClipboardItem>)> answer) {
+    answer(read_clipboard());
+  }
   // Hands the URL to the desktop; answers later on the UI thread through `answer`, once the
   // desktop has opened it or failed to.
   virtual void open_url(const std::string& url, std::function<void(OpenUrlAnswer)> answer) = 0;

@@ -246,9 +246,9 @@ std::optional<std::string> path_for_file_url(std::string_view url) {
   return path;
 }
 
-std::vector<std::string> pasted_file_paths(std::string_view text) {
+std::optional<std::vector<std::string>> pasted_file_paths(std::string_view text) {
   std::vector<std::string> paths;
-  bool first = true;
+  bool first = true, listed = false;
   while (!text.empty()) {
     const auto end = text.find('\n');
     std::string_view line = text.substr(0, end);
@@ -258,9 +258,14 @@ std::vector<std::string> pasted_file_paths(std::string_view text) {
     const bool verb = std::exchange(first, false) && (line == "copy" || line == "cut");
     if (line.empty() || line.starts_with('#') || verb) continue;
     auto path = path_for_file_url(line);
-    if (!path || path->empty()) return {};
+    if (!path || path->empty()) return std::nullopt;
+    listed = true;
+    // A NUL cuts the name the system opens short of the name shown: "secret.txt%00.png" would
+    // attach secret.txt as a picture. No file has such a name; it is dropped, as a drag drops it.
+    if (path->find('\0') != std::string::npos) continue;
     paths.push_back(std::move(*path));
   }
+  if (!listed) return std::nullopt;
   return paths;
 }
 

@@ -36,8 +36,9 @@ std::optional<std::string> file_url_for_path(std::string_view path);
 std::optional<std::string> path_for_file_url(std::string_view url);
 // The local paths of copied files, as a file manager puts them on the clipboard: a URI list, or
 // a text of "file:" URLs one a line (comment lines and a first "copy" or "cut" line aside); none
-// when a line is anything else, so a text that only mentions a file stays text.
-std::vector<std::string> pasted_file_paths(std::string_view text);
+// when a line is anything else or none is a URL, so a text that only mentions a file stays text.
+// A URL whose path holds a NUL names no file and is left out of the list.
+std::optional<std::vector<std::string>> pasted_file_paths(std::string_view text);
 
 // Standard base64 with padding.
 std::string base64_encode(std::string_view bytes);

@@ -52,7 +52,7 @@ void on_other_field(Root& root, const std::string& request_id, std::size_t quest
       cx.notify();
       break;
     case TextFieldEvent::PasteFailed:
-      show_notice(root, "Could not paste: " + event.text, cx);
+      show_error_notice(root, "Could not paste: " + event.text, cx, kFailureNoticeTime);
       break;
   }
 }

@@ -265,8 +265,11 @@ ui::AnyElement render_composer(Root& root, ui::Window& window, ui::Context<Root>
                     })
               .capture_action<text_field::Paste>(cx.listener(
                   [](Root& r, const text_field::Paste&, ui::Window& w, ui::Context<Root>& x) {
-                    // A capture listener lets the key go on unless it stops it.
-                    if (attach_pasted_image(r, w, x)) x.stop_propagation();
+                    // A capture listener lets the key go on unless it stops it: the composer
+                    // reads the clipboard once, for files, a picture or its field's text.
+                    if (!composer_field_focused(r, w)) return;
+                    x.stop_propagation();
+                    paste_into_composer(r, w, x);
                   }))
               .when(!root.model.composer.attachments.empty(),
                     [&](ui::Div d) { return std::move(d).child(attachment_row(root, cx, c)); })

@@ -7,6 +7,7 @@
 #include "app/src/core/run_command.h"
 #include "app/src/model/composer_text.h"
 #include "app/src/model/running_state.h"
+#include "app/src/views/composer/composer_paste.h"
 #include "app/src/views/header/root_keys.h"
 #include "app/src/views/media/media_feature.h"
 #include "app/src/widgets/text_field/field_instances.h"
@@ -32,7 +33,7 @@ ui::Entity<TextField>& composer_field(Root& root, ui::Context<Root>& cx) {
         *view.field,
         [](Root& r, const ui::Entity<TextField>&, const TextFieldEvent& e, ui::Context<Root>& c) {
           if (e.kind == TextFieldEvent::PasteFailed) {
-            show_notice(r, "Could not paste: " + e.text, c);
+            show_error_notice(r, "Could not paste: " + e.text, c, kFailureNoticeTime);
             return;
           }
           if (e.kind != TextFieldEvent::Changed) return;
@@ -73,13 +74,6 @@ bool composer_field_focused(const Root& root, ui::Window& window) {
 void focus_composer_field(Root& root, ui::Window& window) {
   if (root.view.composer.field && !text_field_focused(*root.view.composer.field, window))
     focus_text_field(*root.view.composer.field, window);
-}
-
-bool paste_into_composer(Root& root, ui::Window& window, ui::Context<Root>& cx) {
-  if (!root.view.composer.field) return false;
-  focus_text_field(*root.view.composer.field, window);
-  paste_into_text_field(*root.view.composer.field, cx.app());
-  return true;
 }
 
 bool insert_into_composer(Root& root, std::string_view text, ui::Window& window,

@@ -25,16 +25,13 @@ ui::AnyElement composer_field_element(Root& root, ui::Window& window, ui::Contex
 bool composer_field_focused(const Root& root, ui::Window& window);
 void focus_composer_field(Root& root, ui::Window& window);
 
-// Focuses the composer and pastes the clipboard's text into it as Ctrl+V there would; false when
-// there is no composer.
-bool paste_into_composer(Root& root, ui::Window& window, ui::Context<Root>& cx);
 // Focuses the composer and inserts `text` as if typed there; false when there is no composer.
 bool insert_into_composer(Root& root, std::string_view text, ui::Window& window,
                           ui::Context<Root>& cx);
 // The composer's listeners on the root element: Enter in its field is the root's `send` (or,
 // with suggestions listed, accepting the highlighted one; the field's own submit event sends
 // nothing, so one Enter sends once); Ctrl+V with the keyboard on the window itself pastes into
-// it; escape stops a running dictation.
+// it as in its field (paste_into_composer); escape stops a running dictation.
 ui::Div composer_root_listeners(ui::Div frame, Root& root, ui::Context<Root>& cx);
 
 // While suggestions are listed: the key context "ComposerSuggestions", its four actions and the

@@ -61,21 +61,45 @@ bool terminal_folder_failed(Root& root, const std::string& error) {
   return terminal_folder_failed(*root.terminal, error);
 }
 
+namespace {
+
+// The clipboard's owner may be slow to hand it over: the text goes to the terminal active when it
+// arrives, the window drawing and taking keys meanwhile.
+void paste_into_terminal(ui::Context<Root>& cx) {
+  cx.app()
+      .receive(cx.app().read_clipboard(),
+               [weak = cx.weak_entity()](std::optional<ui::ClipboardItem> item, ui::App& app) {
+                 (void)weak.update(app, [&](Root& r, ui::Context<Root>& c) {
+                   TerminalSession* session = active_terminal(r);
+                   if (item && item->error) {
+                     show_error_notice(r, "Could not paste: " + *item->error, c,
+                                       kFailureNoticeTime);
+                   } else if (item && item->text && session != nullptr) {
+                     if (auto pasted = session->paste_text(*item->text); !pasted)
+                       show_error_notice(r, pasted.error(), c, kFailureNoticeTime);
+                   }
+                   refresh_state(r);
+                   c.notify();
+                 });
+                 return false;
+               })
+      .detach();
+}
+
+}  // namespace
+
 bool on_terminal_key_down(Root& root, const ui::KeyDownEvent& e, ui::Window& window,
                           ui::Context<Root>& cx) {
   const ui::Modifiers& mods = e.keystroke.modifiers;
   const std::string& name = e.keystroke.key;
   if (mods.platform || mods.function) return false;
   if (mods.control && mods.shift && (name == "v" || name == "c")) {
-    TerminalSession* session = active_terminal(root);
     if (name == "v") {
-      auto item = window.app().read_clipboard();
-      if (item && item->text && session != nullptr)
-        if (auto pasted = session->paste_text(*item->text); !pasted)
-          show_error_notice(root, pasted.error(), cx, kFailureNoticeTime);
-    } else {
-      copy_to_clipboard(root, session != nullptr ? session->screen_text() : std::string(), window);
+      paste_into_terminal(cx);
+      return true;
     }
+    TerminalSession* session = active_terminal(root);
+    copy_to_clipboard(root, session != nullptr ? session->screen_text() : std::string(), window);
     refresh_state(root);
     return true;
   }

@@ -203,14 +203,15 @@ EditResult cut(TextFieldState& s, const FieldEnv& env) {
   return EditResult::Changed;
 }
 
-EditResult paste(TextFieldState& s, const FieldEnv& env) {
-  std::optional<ui::ClipboardItem> item;
-  if (env.read_clipboard) item = env.read_clipboard();
+EditResult paste(TextFieldState&, const FieldEnv&) { return EditResult::ReadClipboard; }
+
+EditResult paste_clipboard_item(TextFieldState& s, const FieldEnv& env,
+                                const std::optional<ui::ClipboardItem>& item) {
   if (item && item->error) {
     s.paste_error = *item->error;
     return EditResult::PasteFailed;
   }
-  if (!item || !item->text) return EditResult::Propagate;
+  if (!item || !item->text) return EditResult::Nothing;
   return insert_field_text(s, normalize_line_breaks(*item->text, s.multiline), env);
 }
 

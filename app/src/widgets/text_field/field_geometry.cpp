@@ -46,6 +46,8 @@ float total_height(const TextFieldState& s) {
 // The text offset nearest to (x, y) within `at`'s line, y measured from the text's top.
 size_t nearest_in_line(const TextFieldState& s, const LineAt& at, float x, float y) {
   const float within = std::max(0.f, y - at.top);
+  // A piece still waiting to be shaped is taken at its start.
+  if (!at.line->layout) return std::min(at.first, s.text.size());
   const size_t idx = at.line->layout->index_for_point({ui::px(x), ui::px(within)});
   return std::min(at.first + std::min(idx, at.line->len), s.text.size());
 }

@@ -40,7 +40,12 @@ EditResult delete_to_line_start(TextFieldState& s, const FieldEnv& env);
 EditResult newline(TextFieldState& s, const FieldEnv& env);
 EditResult copy(TextFieldState& s, const FieldEnv& env);
 EditResult cut(TextFieldState& s, const FieldEnv& env);
+// Asks for the clipboard (ReadClipboard); paste_clipboard_item makes the paste once it is read:
+// its text inserted, or why it could not be read (PasteFailed); nothing for a clipboard without
+// text.
 EditResult paste(TextFieldState& s, const FieldEnv& env);
+EditResult paste_clipboard_item(TextFieldState& s, const FieldEnv& env,
+                                const std::optional<ui::ClipboardItem>& item);
 EditResult submit(TextFieldState& s, const FieldEnv& env);
 EditResult cancel(TextFieldState& s, const FieldEnv& env);
 

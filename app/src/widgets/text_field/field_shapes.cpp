@@ -37,11 +37,49 @@ size_t next_start(size_t start, const FieldLine& line) {
   return start + line.len + (line.continues ? 0 : 1);
 }
 
+// The pieces around the caret shaped before the rest: enough rows to fill the view it is
+// brought into.
+constexpr size_t kNearCaretPieces = 64;
+
+// Shapes the pieces that wait: the one holding `caret` whatever the budget, then its neighbours,
+// then the rest from the top, while the budget lasts. Whether any still waits.
+bool shape_waiting(FieldShapes& shapes, const ShapePiece& shape, size_t caret, size_t& budget) {
+  if (!shapes.waiting) return false;
+  std::vector<FieldLine>& lines = shapes.lines;
+  const std::string_view text = *shapes.text;
+  std::vector<size_t> starts;
+  starts.reserve(lines.size());
+  size_t at = 0, holding = 0;
+  bool waiting = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    starts.push_back(at);
+    if (at <= caret) holding = i;
+    waiting = waiting || !lines[i].layout;
+    at = next_start(at, lines[i]);
+  }
+  if (!waiting) return shapes.waiting = false;
+  auto fill = [&](size_t i, bool always) {
+    FieldLine& line = lines[i];
+    if (line.layout || (budget == 0 && !always)) return;
+    line.layout = shape(text.substr(starts[i], line.len));
+    budget -= std::min(budget, line.len);
+  };
+  fill(holding, true);
+  for (size_t d = 1; d <= kNearCaretPieces && budget > 0; ++d) {
+    if (holding >= d) fill(holding - d, false);
+    if (holding + d < lines.size()) fill(holding + d, false);
+  }
+  for (size_t i = 0; i < lines.size() && budget > 0; ++i) fill(i, false);
+  return shapes.waiting = std::ranges::any_of(lines, [](const FieldLine& l) { return !l.layout; });
+}
+
 }  // namespace
 
-void reshape_field_lines(FieldShapes& shapes, std::shared_ptr<const std::string> text,
-                         const ShapePiece& shape) {
-  if (shapes.text == text) return;
+bool reshape_field_lines(FieldShapes& shapes, std::shared_ptr<const std::string> text,
+                         const ShapePiece& shape, size_t caret, size_t* budget) {
+  size_t unlimited = SIZE_MAX;
+  size_t& left = budget ? *budget : unlimited;
+  if (shapes.text == text) return shape_waiting(shapes, shape, caret, left);
   std::vector<FieldLine>& lines = shapes.lines;
   if (!shapes.text) lines.clear();
   const std::string_view was = shapes.text ? std::string_view(*shapes.text) : std::string_view{};
@@ -49,7 +87,7 @@ void reshape_field_lines(FieldShapes& shapes, std::shared_ptr<const std::string>
   const size_t prefix = common_prefix(was, now);
   if (shapes.text && prefix == was.size() && prefix == now.size()) {
     shapes.text = std::move(text);
-    return;
+    return shape_waiting(shapes, shape, caret, left);
   }
   const size_t suffix = common_suffix(was, now, std::min(was.size(), now.size()) - prefix);
   // From here to the end the new text is the old one's end.
@@ -94,14 +132,17 @@ void reshape_field_lines(FieldShapes& shapes, std::shared_ptr<const std::string>
         old_index < lines.size() && lines[old_index].len == piece.len &&
         was.substr(old_start, piece.len) == now.substr(piece.start, piece.len))
       layout = lines[old_index].layout;
-    if (!layout) layout = shape(now.substr(piece.start, piece.len));
+    // New pieces wait here and are shaped below, those around the caret first.
     fresh.push_back({std::move(layout), piece.len, piece.continues});
   }
   const auto first = lines.begin() + std::ptrdiff_t(keep);
   const auto last = rejoined ? lines.begin() + std::ptrdiff_t(old_index) : lines.end();
   const auto at = lines.erase(first, last);
+  shapes.waiting =
+      shapes.waiting || std::ranges::any_of(fresh, [](const FieldLine& l) { return !l.layout; });
   lines.insert(at, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
   shapes.text = std::move(text);
+  return shape_waiting(shapes, shape, caret, left);
 }
 
 void FieldShapeCache::begin_frame() {

@@ -54,8 +54,8 @@ struct EditHistory {
 };
 
 // One logical line of a multi-line field as painted, or a piece of a long one: its layout
-// (wrapped into rows), its length, and whether the next piece goes on with the same line (no
-// "\n" between them).
+// (wrapped into rows; none while it waits to be shaped, counted one row), its length, and whether
+// the next piece goes on with the same line (no "\n" between them).
 struct FieldLine {
   std::shared_ptr<const ui::TextLayout> layout;
   size_t len = 0;
@@ -105,12 +105,14 @@ enum class EditResult : uint8_t {
   Submitted,    // emit Submitted with the text
   Cancelled,    // emit Cancelled
   PasteFailed,  // the clipboard's text could not be read: emit PasteFailed with paste_error
+  // The clipboard is read, its owner being another program that may be slow to answer; the
+  // paste is made when it answers (paste_clipboard_item).
+  ReadClipboard,
 };
 
-// The world an operation may touch: the clock and the clipboard.
+// The world an operation may touch: the clock and the clipboard it writes.
 struct FieldEnv {
   ui::Instant now{};
-  std::function<std::optional<ui::ClipboardItem>()> read_clipboard;
   std::function<void(ui::ClipboardItem)> write_clipboard;
 };
 

@@ -13,13 +13,15 @@ namespace app {
 namespace {
 
 FieldEnv env_of(ui::App& app) {
-  return {app.now(), [&app] { return app.read_clipboard(); },
-          [&app](ui::ClipboardItem item) { app.write_clipboard(std::move(item)); }};
+  return {app.now(), [&app](ui::ClipboardItem item) { app.write_clipboard(std::move(item)); }};
 }
+
+void read_clipboard_for_paste(ui::Context<TextField>& cx);
 
 // Does what an operation's result asks of the entity.
 void finish(TextField& f, EditResult result, ui::Context<TextField>& cx) {
   switch (result) {
+    case EditResult::ReadClipboard: read_clipboard_for_paste(cx); break;
     case EditResult::Nothing: break;
     case EditResult::Repaint: cx.notify(); break;
     case EditResult::Changed:
@@ -33,6 +35,20 @@ void finish(TextField& f, EditResult result, ui::Context<TextField>& cx) {
       cx.emit(TextFieldEvent{TextFieldEvent::PasteFailed, std::exchange(f.paste_error, {})});
       break;
   }
+}
+
+// The paste is made where the caret is when the clipboard's owner answers: keys typed while it
+// waits have been taken, and the window has gone on drawing.
+void read_clipboard_for_paste(ui::Context<TextField>& cx) {
+  cx.app()
+      .receive(cx.app().read_clipboard(),
+               [field = cx.weak_entity()](std::optional<ui::ClipboardItem> item, ui::App& app) {
+                 (void)field.update(app, [&](TextField& f, ui::Context<TextField>& c) {
+                   finish(f, paste_clipboard_item(f, env_of(c.app()), item), c);
+                 });
+                 return false;
+               })
+      .detach();
 }
 
 // Adds the handler of action A, which runs Op on the field (the builder edits `box` in place).
@@ -203,11 +219,10 @@ void insert_text_field_text(const ui::Entity<TextField>& field, ui::App& app,
   });
 }
 
-void paste_into_text_field(const ui::Entity<TextField>& field, ui::App& app) {
+void paste_into_text_field(const ui::Entity<TextField>& field, ui::App& app,
+                           const std::optional<ui::ClipboardItem>& item) {
   field.update(app, [&](TextField& f, ui::Context<TextField>& cx) {
-    const EditResult result = paste(f, env_of(cx.app()));
-    // Nothing the field can take (no text, or a picture) is for its owner here: nothing to do.
-    if (result != EditResult::Propagate) finish(f, result, cx);
+    finish(f, paste_clipboard_item(f, env_of(cx.app()), item), cx);
   });
 }
 

@@ -94,8 +94,10 @@ void set_text_field_placeholder(const ui::Entity<TextField>& field, ui::App& app
 // Replaces the composition, or else the selection, with `text` (line endings kept).
 void insert_text_field_text(const ui::Entity<TextField>& field, ui::App& app,
                             std::string_view text);
-// Pastes the clipboard's text as Ctrl+V in the field would (PasteFailed when it cannot be read).
-void paste_into_text_field(const ui::Entity<TextField>& field, ui::App& app);
+// Pastes what was read from the clipboard as Ctrl+V in the field does once it is read: its text
+// (PasteFailed when it could not be read; nothing for a clipboard without text).
+void paste_into_text_field(const ui::Entity<TextField>& field, ui::App& app,
+                           const std::optional<ui::ClipboardItem>& item);
 void focus_text_field(const ui::Entity<TextField>& field, ui::Window& window);
 bool text_field_focused(const ui::Entity<TextField>& field, ui::Window& window);
 

@@ -47,6 +47,9 @@ struct TextFieldElement::Shaping {
   float line_height = 0;
   ui::TextMeasurer* measurer = nullptr;
   std::shared_ptr<FieldShapeCache> kept;  // the field's, from one frame to the next
+  size_t caret = 0;
+  size_t budget = kFieldShapeBytesPerFrame;  // this frame's, for every width it is laid out at
+  bool waiting = false;                      // pieces were left for the next frame
 
   std::shared_ptr<const ui::TextLayout> shape(std::string_view piece,
                                               std::optional<ui::Pixels> wrap) const {
@@ -62,10 +65,13 @@ struct TextFieldElement::Shaping {
 
   // One layout per logical line of the display text, a long line in pieces of its own (see
   // field_pieces). The field keeps them between frames, so an edit shapes only the pieces it
-  // touched and a frame without one shapes nothing.
+  // touched and a frame without one shapes nothing; a frame shapes no more than its budget.
   const std::vector<FieldLine>& shape_lines(std::optional<ui::Pixels> wrap) {
     FieldShapes& shapes = kept->at(run, line_height, wrap);
-    reshape_field_lines(shapes, text, [&](std::string_view piece) { return shape(piece, wrap); });
+    waiting = reshape_field_lines(
+                  shapes, text, [&](std::string_view piece) { return shape(piece, wrap); }, caret,
+                  &budget) ||
+              waiting;
     return shapes.lines;
   }
 
@@ -89,6 +95,7 @@ ui::layout::NodeId TextFieldElement::request_layout(ui::Window& window, ui::App&
   sh.line_height = window.line_height().f();
   sh.measurer = &app.text_measurer();
   sh.kept = field.kept_shapes;
+  sh.caret = field.text.empty() ? 0 : field.head();
   if (field.multiline) sh.kept->begin_frame();
 
   style_ = ui::LayoutStyle{};
@@ -118,6 +125,8 @@ void TextFieldElement::prepaint(const ui::Bounds& bounds, ui::Window& window, ui
 
   if (field.multiline) {
     prepaint_.lines = sh.shape_lines(bounds.size.width);
+    // The rest of a long text is shaped in the frames that follow.
+    if (sh.waiting) window.request_animation_frame();
     auto pos = [&](size_t i) {
       if (field.text.empty()) return ui::Point{};
       return position_in_lines(prepaint_.lines, lh, i).value_or(ui::Point{});
@@ -136,7 +145,9 @@ void TextFieldElement::prepaint(const ui::Bounds& bounds, ui::Window& window, ui
       // walks a long line's layout once more on every key.
       const ui::Point head = field.selection_reversed ? s : e;
       window.scroll_into_view(ui::Bounds{bounds.origin + head, {ui::px(kCaretWidth), ui::px(lh)}});
-      prepaint_.revealed = now;
+      // While pieces above it are still shaped, the caret moves down as they wrap: it is kept
+      // in view until the text is laid out.
+      if (!sh.waiting) prepaint_.revealed = now;
     }
     if (sel.empty()) {
       prepaint_.caret = ui::Bounds{bounds.origin + e, {ui::px(kCaretWidth), ui::px(lh)}};
@@ -197,7 +208,7 @@ void TextFieldElement::paint(const ui::Bounds& bounds, ui::Window& window, ui::A
           mask ? (mask->origin.y + mask->size.height - bounds.origin.y).f() : INFINITY;
       for (const FieldLine& l : prepaint_.lines) {
         const float bottom = top + line_rows(l) * lh;
-        if (bottom >= visible_top && top <= visible_bottom)
+        if (l.layout && bottom >= visible_top && top <= visible_bottom)
           p.text(*l.layout, {bounds.origin.x, bounds.origin.y + ui::px(top)});
         top = bottom;
         if (top > visible_bottom) break;

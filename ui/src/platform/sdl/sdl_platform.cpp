@@ -145,34 +145,24 @@ void SdlPlatform::write_clipboard(ClipboardItem item) {
 }
 
 std::optional<ClipboardItem> SdlPlatform::read_clipboard() {
-  ClipboardItem item;
+  if (auto text = clipboard_text(); text && !text->empty())
+    return ClipboardItem{.text = std::move(*text)};
+  // SDL finds no text when the owner hands a large one over in pieces, nor a picture or copied
+  // files; the X server is asked directly then.
   const char* video = SDL_GetCurrentVideoDriver();
-  // A picture is read from the X server beside the text; a paste that wants no picture ignores
-  // it, and one that fails to read leaves the text.
-  if (video != nullptr && std::string_view(video) == "x11") {
-    if (auto png = x11_clipboard_png(); png && *png)
-      item.image = ClipboardImage{"png", std::vector<uint8_t>((*png)->begin(), (*png)->end())};
-    if (auto files = x11_clipboard_uri_list(); files && *files) item.uri_list = std::move(**files);
-  }
-  if (auto text = clipboard_text(); text && !text->empty()) {
-    item.text = std::move(*text);
-    return item;
-  }
-  // SDL finds no text when the owner hands a large one over in pieces; the X server is asked
-  // directly then.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || std::string_view(driver) != "x11") return std::nullopt;
-  auto read = x11_clipboard_text();
-  if (!read) {
-    if (item.image || item.uri_list) return item;
-    item.error = std::move(read.error());
-    return item;
-  }
-  if (!*read)
-    return item.image || item.uri_list ? std::optional<ClipboardItem>(std::move(item))
-                                       : std::nullopt;
-  item.text = std::move(**read);
-  return item;
+  if (video == nullptr || std::string_view(video) != "x11") return std::nullopt;
+  return x11_clipboard_contents(clipboard_limits_);
+}
+
+void SdlPlatform::read_clipboard_later(std::function<void(std::optional<ClipboardItem>)> answer) {
+  const char* video = SDL_GetCurrentVideoDriver();
+  if (video == nullptr || std::string_view(video) != "x11") return answer(read_clipboard());
+  clipboard_reads_->start(clipboard_limits_, [pending = pending_, answer = std::move(answer)](
+                                                 std::optional<ClipboardItem> item) mutable {
+    pending->add([answer = std::move(answer), item = std::move(item)]() mutable {
+      answer(std::move(item));
+    });
+  });
 }
 
 void SdlPlatform::Pending::add(std::function<void()> call) {

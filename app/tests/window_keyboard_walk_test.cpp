@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <ranges>
 #include <set>
 
@@ -623,6 +624,36 @@ TEST_F(WindowKeyboardWalk, EveryControlAnOverlayTakesTheKeysToShowsItsWholeRing)
       if (*at != "composer") { EXPECT_TRUE(ring_around(*at)) << *at; }
     }
     press("escape");
+  }
+}
+
+// The settings' choices of theme and size are controls of the round too: Tab reaches each with
+// its ring, and Enter or Space picks it.
+TEST_F(WindowKeyboardWalk, TheSettingsChoicesAreReachedAndPickedFromTheKeys) {
+  open_listing(session("Choices from the keys"));
+  press("ctrl-,");
+  ASSERT_TRUE(w().bounds("settings"));
+  struct Case {
+    std::string control, key;
+    std::function<bool()> picked;
+  };
+  const app::AppSettings& settings = win_->root().model.settings;
+  const Case cases[] = {
+      {"settings-theme-Dark", "enter", [&] { return settings.theme == app::ThemeMode::Dark; }},
+      {"settings-font-L", "space", [&] { return settings.font_size == 16; }},
+      {"settings-theme-Light", "space", [&] { return settings.theme == app::ThemeMode::Light; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    const std::vector<std::string> controls = round();
+    ASSERT_NE(std::ranges::find(controls, c.control), controls.end());
+    for (std::size_t i = 0; i < controls.size() && focused() != c.control; ++i) press("tab");
+    ASSERT_EQ(focused(), c.control);
+    EXPECT_TRUE(ring_around(c.control));
+    EXPECT_FALSE(c.picked());
+    press(c.key);
+    EXPECT_TRUE(c.picked());
+    EXPECT_TRUE(w().bounds("settings")) << "the panel stays open";
   }
 }
 

@@ -657,6 +657,24 @@ TEST_F(WindowKeyboardWalk, TheSettingsChoicesAreReachedAndPickedFromTheKeys) {
   }
 }
 
+// The browser pane's controls, its address field among them, show their rings whole.
+TEST_F(WindowKeyboardWalk, EveryControlOfTheBrowserPaneShowsItsWholeRing) {
+  open_listing(session("Rings in the browser"));
+  press("ctrl-shift-b");
+  ASSERT_TRUE(w().bounds("browser-pane"));
+  const std::vector<std::string> controls = round();
+  std::set<std::string> reached;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    press("tab");
+    const std::optional<std::string> at = focused();
+    ASSERT_TRUE(at);
+    if (!at->starts_with("browser-")) continue;
+    reached.insert(*at);
+    EXPECT_TRUE(ring_around(*at)) << *at;
+  }
+  EXPECT_TRUE(reached.contains("browser-url")) << fmt::format("{}", fmt::join(reached, " "));
+}
+
 TEST_F(WindowKeyboardWalk, TheRingInLightAndDark) {
   const std::string id = session("The ring");
   for (auto [appearance, suffix] :

@@ -675,6 +675,32 @@ TEST_F(WindowKeyboardWalk, EveryControlOfTheBrowserPaneShowsItsWholeRing) {
   EXPECT_TRUE(reached.contains("browser-url")) << fmt::format("{}", fmt::join(reached, " "));
 }
 
+// The changes pane's controls are in the round: its close button, Push, the commit message (the
+// keys typed there are its own) and Commit; Enter on the close button hides the pane.
+TEST_F(WindowKeyboardWalk, TheChangesPaneIsWalkedAndClosedFromTheKeys) {
+  open_listing(session("Changes from the keys"));
+  press("ctrl-shift-d");
+  ASSERT_EQ(win_->model().panes.right, "diff");
+  const std::vector<std::string> controls = round();
+  SCOPED_TRACE(fmt::format("{}", fmt::join(controls, " ")));
+  for (const std::string_view id :
+       {"diff-pane-close", "git-push", "git-commit-message", "git-commit"})
+    EXPECT_NE(std::ranges::find(controls, id), controls.end()) << id;
+  auto tab_to = [&](std::string_view id) {
+    // A row the keys reach shows its own buttons, which join the round.
+    for (std::size_t i = 0; i < 2 * controls.size() && focused() != id; ++i) press("tab");
+    ASSERT_EQ(focused(), id);
+  };
+  ASSERT_NO_FATAL_FAILURE(tab_to("git-commit-message"));
+  const std::string composed = win_->model().composer.text;
+  press("f i x");
+  EXPECT_EQ(win_->model().composer.text, composed) << "the message takes the keys";
+  ASSERT_NO_FATAL_FAILURE(tab_to("diff-pane-close"));
+  EXPECT_TRUE(ring_around("diff-pane-close"));
+  press("enter");
+  EXPECT_EQ(win_->model().panes.right, "none");
+}
+
 TEST_F(WindowKeyboardWalk, TheRingInLightAndDark) {
   const std::string id = session("The ring");
   for (auto [appearance, suffix] :

@@ -85,7 +85,8 @@ class WindowKeyboardWalk : public apptest::StandinWindow {
     const auto node = std::ranges::find(nodes, id, &app::A11yNode::id);
     if (node == nodes.end()) return false;
     const ui::Bounds ring = app::focus_ring_bounds(
-        {{ui::px(node->x), ui::px(node->y)}, {ui::px(node->width), ui::px(node->height)}});
+        {{ui::px(node->x), ui::px(node->y)}, {ui::px(node->width), ui::px(node->height)}},
+        w().window().viewport_size());
     std::vector<ui::Bounds> clips;
     for (const ui::headless::PaintOp& op : w().painted()) {
       if (op.kind == ui::headless::PaintOp::PushClip) clips.push_back(op.bounds);
@@ -699,6 +700,31 @@ TEST_F(WindowKeyboardWalk, TheChangesPaneIsWalkedAndClosedFromTheKeys) {
   EXPECT_TRUE(ring_around("diff-pane-close"));
   press("enter");
   EXPECT_EQ(win_->model().panes.right, "none");
+}
+
+// The split view's header stands at the window's top and right edges; its ring stays inside the
+// window, whole.
+TEST_F(WindowKeyboardWalk, TheRingOfAControlAtTheWindowsEdgeStaysInsideIt) {
+  const std::string beside = session("Beside"), id = session("In front");
+  open_listing(id);
+  ASSERT_TRUE(win_->pump_until([&] { return w().bounds("session-" + beside).has_value(); }));
+  ASSERT_TRUE(w().click("session-" + id));
+  ASSERT_TRUE(win_->pump_until([&] { return win_->model().active_session_id == id; }));
+  press("ctrl-k");
+  press("s p l i t");
+  press("enter");
+  ASSERT_TRUE(win_->pump_until([&] {
+    win_->draw();
+    return w().bounds("split-header").has_value();
+  }));
+  const std::vector<std::string> controls = round();
+  for (std::size_t i = 0; i < 2 * controls.size() && focused() != "split-header"; ++i) press("tab");
+  ASSERT_EQ(focused(), "split-header");
+  const ui::Bounds header = *w().bounds("split-header");
+  const ui::Size window = w().window().viewport_size();
+  ASSERT_EQ(header.top(), ui::px(0));
+  ASSERT_EQ(header.right(), window.width);
+  EXPECT_TRUE(ring_around("split-header")) << "the ring is drawn inside the window";
 }
 
 TEST_F(WindowKeyboardWalk, TheRingInLightAndDark) {

@@ -163,6 +163,11 @@ TEST(A11yNodes, OnlyANodeThatOverlapsTheVisibleRectangleStrictlyIsRecorded) {
   EXPECT_FALSE(app::a11y_node_visible(at(10, 200, 20, 20), m)) << "touches the bottom";
   EXPECT_FALSE(app::a11y_node_visible(at(10, 150, 0, 0), at(10, 150, 0, 0)));
   EXPECT_EQ(app::focus_ring_bounds(at(10, 20, 30, 40)), at(8, 18, 34, 44));
+  // At the window's edges the ring stays inside the window.
+  const ui::Size window{ui::px(100), ui::px(80)};
+  EXPECT_EQ(app::focus_ring_bounds(at(10, 20, 30, 40), window), at(8, 18, 34, 44));
+  EXPECT_EQ(app::focus_ring_bounds(at(0, 0, 30, 40), window), at(0, 0, 32, 42));
+  EXPECT_EQ(app::focus_ring_bounds(at(70, 40, 30, 40), window), at(68, 38, 32, 42));
 }
 
 // Each frame's nodes replace the published list only when they differ from it, and the next
@@ -240,9 +245,10 @@ TEST(A11yNodes, ARowOutOfItsClippedListIsNotPublishedAndTheRingFollowsTheKeyboar
                                                 {"row-2", false, stops[0].box}}));
   EXPECT_EQ(app::a11y_focus_order(r), (Ids{"row-0", "row-1", "row-2"}));
 
-  // The ring: a quad 2 px outside row-1 on every side.
+  // The ring: a quad 2 px outside row-1 on every side, kept inside the window the row spans.
   auto rings = [&] {
-    const ui::Bounds ring = app::focus_ring_bounds(*win.bounds("row-1"));
+    const ui::Bounds ring =
+        app::focus_ring_bounds(*win.bounds("row-1"), win.window().viewport_size());
     std::size_t n = 0;
     for (const ui::headless::PaintOp& op : win.painted())
       if (op.kind == ui::headless::PaintOp::Quad && op.bounds == ring) ++n;

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <ranges>
 #include <set>
 
@@ -84,7 +85,8 @@ class WindowKeyboardWalk : public apptest::StandinWindow {
     const auto node = std::ranges::find(nodes, id, &app::A11yNode::id);
     if (node == nodes.end()) return false;
     const ui::Bounds ring = app::focus_ring_bounds(
-        {{ui::px(node->x), ui::px(node->y)}, {ui::px(node->width), ui::px(node->height)}});
+        {{ui::px(node->x), ui::px(node->y)}, {ui::px(node->width), ui::px(node->height)}},
+        w().window().viewport_size());
     std::vector<ui::Bounds> clips;
     for (const ui::headless::PaintOp& op : w().painted()) {
       if (op.kind == ui::headless::PaintOp::PushClip) clips.push_back(op.bounds);
@@ -624,6 +626,105 @@ TEST_F(WindowKeyboardWalk, EveryControlAnOverlayTakesTheKeysToShowsItsWholeRing)
     }
     press("escape");
   }
+}
+
+// The settings' choices of theme and size are controls of the round too: Tab reaches each with
+// its ring, and Enter or Space picks it.
+TEST_F(WindowKeyboardWalk, TheSettingsChoicesAreReachedAndPickedFromTheKeys) {
+  open_listing(session("Choices from the keys"));
+  press("ctrl-,");
+  ASSERT_TRUE(w().bounds("settings"));
+  struct Case {
+    std::string control, key;
+    std::function<bool()> picked;
+  };
+  const app::AppSettings& settings = win_->root().model.settings;
+  const Case cases[] = {
+      {"settings-theme-Dark", "enter", [&] { return settings.theme == app::ThemeMode::Dark; }},
+      {"settings-font-L", "space", [&] { return settings.font_size == 16; }},
+      {"settings-theme-Light", "space", [&] { return settings.theme == app::ThemeMode::Light; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    const std::vector<std::string> controls = round();
+    ASSERT_NE(std::ranges::find(controls, c.control), controls.end());
+    for (std::size_t i = 0; i < controls.size() && focused() != c.control; ++i) press("tab");
+    ASSERT_EQ(focused(), c.control);
+    EXPECT_TRUE(ring_around(c.control));
+    EXPECT_FALSE(c.picked());
+    press(c.key);
+    EXPECT_TRUE(c.picked());
+    EXPECT_TRUE(w().bounds("settings")) << "the panel stays open";
+  }
+}
+
+// The browser pane's controls, its address field among them, show their rings whole.
+TEST_F(WindowKeyboardWalk, EveryControlOfTheBrowserPaneShowsItsWholeRing) {
+  open_listing(session("Rings in the browser"));
+  press("ctrl-shift-b");
+  ASSERT_TRUE(w().bounds("browser-pane"));
+  const std::vector<std::string> controls = round();
+  std::set<std::string> reached;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    press("tab");
+    const std::optional<std::string> at = focused();
+    ASSERT_TRUE(at);
+    if (!at->starts_with("browser-")) continue;
+    reached.insert(*at);
+    EXPECT_TRUE(ring_around(*at)) << *at;
+  }
+  EXPECT_TRUE(reached.contains("browser-url")) << fmt::format("{}", fmt::join(reached, " "));
+}
+
+// The changes pane's controls are in the round: its close button, Push, the commit message (the
+// keys typed there are its own) and Commit; Enter on the close button hides the pane.
+TEST_F(WindowKeyboardWalk, TheChangesPaneIsWalkedAndClosedFromTheKeys) {
+  open_listing(session("Changes from the keys"));
+  press("ctrl-shift-d");
+  ASSERT_EQ(win_->model().panes.right, "diff");
+  const std::vector<std::string> controls = round();
+  SCOPED_TRACE(fmt::format("{}", fmt::join(controls, " ")));
+  for (const std::string_view id :
+       {"diff-pane-close", "git-push", "git-commit-message", "git-commit"})
+    EXPECT_NE(std::ranges::find(controls, id), controls.end()) << id;
+  auto tab_to = [&](std::string_view id) {
+    // A row the keys reach shows its own buttons, which join the round.
+    for (std::size_t i = 0; i < 2 * controls.size() && focused() != id; ++i) press("tab");
+    ASSERT_EQ(focused(), id);
+  };
+  ASSERT_NO_FATAL_FAILURE(tab_to("git-commit-message"));
+  const std::string composed = win_->model().composer.text;
+  press("f i x");
+  EXPECT_EQ(win_->model().composer.text, composed) << "the message takes the keys";
+  ASSERT_NO_FATAL_FAILURE(tab_to("diff-pane-close"));
+  EXPECT_TRUE(ring_around("diff-pane-close"));
+  press("enter");
+  EXPECT_EQ(win_->model().panes.right, "none");
+}
+
+// The split view's header stands at the window's top and right edges; its ring stays inside the
+// window, whole.
+TEST_F(WindowKeyboardWalk, TheRingOfAControlAtTheWindowsEdgeStaysInsideIt) {
+  const std::string beside = session("Beside"), id = session("In front");
+  open_listing(id);
+  ASSERT_TRUE(win_->pump_until([&] { return w().bounds("session-" + beside).has_value(); }));
+  ASSERT_TRUE(w().click("session-" + id));
+  ASSERT_TRUE(win_->pump_until([&] { return win_->model().active_session_id == id; }));
+  press("ctrl-k");
+  press("s p l i t");
+  press("enter");
+  ASSERT_TRUE(win_->pump_until([&] {
+    win_->draw();
+    return w().bounds("split-header").has_value();
+  }));
+  const std::vector<std::string> controls = round();
+  for (std::size_t i = 0; i < 2 * controls.size() && focused() != "split-header"; ++i) press("tab");
+  ASSERT_EQ(focused(), "split-header");
+  const ui::Bounds header = *w().bounds("split-header");
+  const ui::Size window = w().window().viewport_size();
+  ASSERT_EQ(header.top(), ui::px(0));
+  ASSERT_EQ(header.right(), window.width);
+  EXPECT_TRUE(ring_around("split-header")) << "the ring is drawn inside the window";
 }
 
 TEST_F(WindowKeyboardWalk, TheRingInLightAndDark) {

@@ -245,7 +245,8 @@ ui::AnyElement address_row(BrowserPane& pane, const ViewColors& c, Cx& cx) {
                      .text_color(c.text)
                      .cursor_text()
                      .child(icon(Icon::Globe, 14, c.faint_text))
-                     .child(ui::div().flex_1().min_w_0().truncate().child(accessible_text_field(
+                     // The field clips its own text; a clip around it would cut away its ring.
+                     .child(ui::div().flex_1().min_w_0().child(accessible_text_field(
                          *pane.controls, cx.app(), c, {"browser-url", "Address", 703, "input"},
                          *pane.address))));
   const std::optional<TabViewport>& v = pane.shown.viewport;

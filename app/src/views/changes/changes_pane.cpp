@@ -3,9 +3,12 @@
 #include "app/src/model/key_labels.h"
 #include "app/src/model/output_text.h"
 #include "app/src/settings/theme.h"
+#include "app/src/views/accessible.h"
 #include "app/src/views/changes/diff_items.h"
 #include "app/src/views/changes/diff_rows.h"
 #include "app/src/views/controls.h"
+#include "app/src/widgets/a11y/a11y_node.h"
+#include "app/src/widgets/a11y/a11y_registry.h"
 #include "app/src/widgets/text_field/field_instances.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "platform/src/utf8.h"
@@ -18,6 +21,9 @@
 
 namespace app {
 namespace {
+
+// The pane's controls follow the main area's in the keyboard's round, as the other side panes' do.
+constexpr std::uint32_t kChangesPaneGroup = 700;
 
 std::string mono_font() { return std::string(Theme{}.mono_font); }
 
@@ -181,8 +187,8 @@ std::uint64_t diff_item_version(const ChangesPane& pane, std::size_t i) {
   return v.value();
 }
 
-ui::AnyElement header(const ChangesShown& shown, const ViewColors& c,
-                      ui::Context<ChangesPane>& cx) {
+ui::AnyElement header(const ChangesPane& pane, const ViewColors& c, ui::Context<ChangesPane>& cx) {
+  const ChangesShown& shown = pane.shown;
   const auto& files = shown.files;
   const auto& comments = shown.comments;
   std::uint64_t additions = 0, deletions = 0;
@@ -229,7 +235,7 @@ ui::AnyElement header(const ChangesShown& shown, const ViewColors& c,
         fmt::format("Send the comments to the agent ({} in a comment)",
                     keystroke_for_action("diff_review::SendReview").value_or("")),
         c));
-  return std::move(row).child(
+  return std::move(row).child(accessible_control(
       ui::div()
           .id("diff-pane-close")
           .px(ui::px(6))
@@ -237,8 +243,8 @@ ui::AnyElement header(const ChangesShown& shown, const ViewColors& c,
           .text_color(c.muted_text)
           .cursor_pointer()
           .hover([&](auto s) { return std::move(s).bg(c.hover_overlay).text_color(c.text); })
-          .child(ui::text("✕"))
-          .on_click(cx.listener(close)));
+          .child(ui::text("✕")),
+      *pane.controls, cx, c, {"diff-pane-close", "Close changes", kChangesPaneGroup}, close));
 }
 
 ui::AnyElement empty_state(const ChangesShown& shown, const ViewColors& c) {
@@ -262,6 +268,15 @@ ui::AnyElement empty_state(const ChangesShown& shown, const ViewColors& c) {
                  .child(ui::text(
                      loaded ? "Edits quelvarine makes in this session show up here with real diffs."
                             : "")));
+}
+
+// The message box, reached by the keys as the commit field it holds; the field's caret shows where
+// the keyboard is, so the box draws no ring of its own.
+ui::Div commit_box(const ChangesPane& pane, ui::Div box, ui::Context<ChangesPane>& cx) {
+  const ui::FocusHandle handle = pane.commit_field->field.read(cx.app()).focus_handle;
+  register_a11y_control_with_focus(*pane.controls, "git-commit-message", kChangesPaneGroup, handle);
+  return attach_a11y_node(std::move(box), *pane.controls, "git-commit-message", "Commit message",
+                          a11y_role::kInput, handle, ui::Rgba{});
 }
 
 ui::AnyElement git_box(const ChangesPane& pane, const ViewColors& c, ui::Context<ChangesPane>& cx) {
@@ -326,8 +341,9 @@ ui::AnyElement git_box(const ChangesPane& pane, const ViewColors& c, ui::Context
                                     });
                                   })
                             .when(!can_push, [](ui::Div d) { return std::move(d).opacity(0.5f); })
-                            .child(ui::text(shown.push_label))
-                            .on_click(cx.listener(push));
+                            .child(ui::text(shown.push_label));
+  push_button = accessible_control(std::move(push_button), *pane.controls, cx, c,
+                                   {"git-push", shown.push_label, kChangesPaneGroup}, push);
   std::move(branch_row)
       .child(ui::div().flex_1())
       .child(push_refused ? with_tooltip(std::move(push_button), *push_refused, c)
@@ -340,47 +356,52 @@ ui::AnyElement git_box(const ChangesPane& pane, const ViewColors& c, ui::Context
       .border_t_1()
       .border_color(c.border)
       .child(std::move(branch_row))
-      .child(ui::div()
-                 .id("git-commit-box")
-                 .flex()
-                 .flex_row()
-                 .items_center()
-                 .gap(ui::rems(0.25f))
-                 .pl(ui::px(10))
-                 .pr(ui::px(4))
-                 .rounded(ui::px(8))
-                 .border_1()
-                 .border_color(c.border)
-                 .bg(c.surface_raised)
-                 .child(ui::div()
-                            .flex()
-                            .items_center()
-                            .flex_1()
-                            .min_w(ui::px(0))
-                            .h(ui::px(32))
-                            .text_size(c.text_size(12))
-                            .child(pane.commit_field->field))
-                 .child(ui::div()
-                            .id("git-commit")
-                            .flex()
-                            .flex_none()
-                            .items_center()
-                            .h(ui::px(24))
-                            .my(ui::px(4))
-                            .px(ui::rems(0.5f))
-                            .rounded(ui::px(6))
-                            .bg(c.accent)
-                            .text_color(c.background)
-                            .text_size(c.text_size(11.5f))
-                            .font_weight(ui::FontWeight::Medium)
-                            .when(can_commit,
-                                  [&](ui::Div d) {
-                                    return std::move(d).cursor_pointer().hover(
-                                        [&](auto s) { return std::move(s).bg(c.accent_strong); });
-                                  })
-                            .when(!can_commit, [](ui::Div d) { return std::move(d).opacity(0.5f); })
-                            .child(ui::text(shown.commit_label))
-                            .on_click(cx.listener(commit))));
+      .child(commit_box(
+          pane,
+          ui::div()
+              .id("git-commit-box")
+              .flex()
+              .flex_row()
+              .items_center()
+              .gap(ui::rems(0.25f))
+              .pl(ui::px(10))
+              .pr(ui::px(4))
+              .rounded(ui::px(8))
+              .border_1()
+              .border_color(c.border)
+              .bg(c.surface_raised)
+              .child(ui::div()
+                         .flex()
+                         .items_center()
+                         .flex_1()
+                         .min_w(ui::px(0))
+                         .h(ui::px(32))
+                         .text_size(c.text_size(12))
+                         .child(pane.commit_field->field))
+              .child(accessible_control(
+                  ui::div()
+                      .id("git-commit")
+                      .flex()
+                      .flex_none()
+                      .items_center()
+                      .h(ui::px(24))
+                      .my(ui::px(4))
+                      .px(ui::rems(0.5f))
+                      .rounded(ui::px(6))
+                      .bg(c.accent)
+                      .text_color(c.background)
+                      .text_size(c.text_size(11.5f))
+                      .font_weight(ui::FontWeight::Medium)
+                      .when(can_commit,
+                            [&](ui::Div d) {
+                              return std::move(d).cursor_pointer().hover(
+                                  [&](auto s) { return std::move(s).bg(c.accent_strong); });
+                            })
+                      .when(!can_commit, [](ui::Div d) { return std::move(d).opacity(0.5f); })
+                      .child(ui::text(shown.commit_label)),
+                  *pane.controls, cx, c, {"git-commit", shown.commit_label, kChangesPaneGroup},
+                  commit)),
+          cx));
 }
 
 // The commit message field, made the first time the pane is drawn: a change of its text draws
@@ -460,7 +481,7 @@ ui::AnyElement ChangesPane::render(ui::Window& window, ui::Context<ChangesPane>&
       .min_h(ui::px(0))
       .bg(c.surface_raised)
       .text_color(c.text)
-      .child(header(shown, c, cx))
+      .child(header(*this, c, cx))
       .child(std::move(body))
       .child(git_box(*this, c, cx));
 }

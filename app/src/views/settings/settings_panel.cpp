@@ -102,13 +102,14 @@ auto pick(std::uint8_t offset) {
 ui::AnyElement general(SettingsOverlay& o, Cx& cx, const ViewColors& c) {
   const SettingsView& s = o.shown.settings;
   return rows_list()
-      .child(std::move(settings_row(c, "Theme", "Follow the system, or pin a theme.", true))
-                 .child(segmented_choice(
-                     "settings-theme", {{1, "Light"}, {2, "Dark"}, {0, "System"}},
-                     static_cast<std::uint8_t>(s.theme), c, cx, pick<&AppSettings::theme>(0))))
+      .child(
+          std::move(settings_row(c, "Theme", "Follow the system, or pin a theme.", true))
+              .child(segmented_choice("settings-theme", {{1, "Light"}, {2, "Dark"}, {0, "System"}},
+                                      static_cast<std::uint8_t>(s.theme), c, *o.controls, cx,
+                                      pick<&AppSettings::theme>(0))))
       .child(std::move(settings_row(c, "Font size", "Scales the whole interface.", false))
                  .child(segmented_choice("settings-font", {{0, "S"}, {1, "M"}, {2, "L"}},
-                                         font_size_choice(s.font_size), c, cx,
+                                         font_size_choice(s.font_size), c, *o.controls, cx,
                                          pick<&AppSettings::font_size>(14))))
       .child(notifications_row(o, cx, c))
       .child(switch_row(o, cx, c, "Keep computer awake",

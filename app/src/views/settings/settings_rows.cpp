@@ -1,5 +1,6 @@
 #include "app/src/views/settings/settings_rows.h"
 
+#include "app/src/views/accessible.h"
 #include "app/src/views/settings/settings_panel.h"
 #include "ui/src/ui.h"
 
@@ -97,16 +98,20 @@ ui::AnyElement settings_empty_text(const ViewColors& c, std::string text) {
 ui::AnyElement segmented_choice(const std::string& id_prefix,
                                 const std::vector<ChoiceOption>& options,
                                 std::optional<std::uint8_t> current, const ViewColors& c,
-                                ui::Context<SettingsOverlay>& cx, OnPick on_pick) {
+                                A11yRegistry& controls, ui::Context<SettingsOverlay>& cx,
+                                OnPick on_pick) {
   auto pick = std::make_shared<OnPick>(std::move(on_pick));
   ui::Div row = ui::div().flex().flex_row().flex_shrink_0().p(ui::px(2)).rounded(ui::px(8)).bg(
       c.hover_overlay);
   for (const ChoiceOption& option : options) {
     const bool selected = current == option.value;
     const std::uint8_t value = option.value;
-    std::move(row).child(
+    const std::string id = fmt::format("{}-{}", id_prefix, option.label);
+    // Reachable from the keys as the switches are, so the theme and the size are chosen by Tab
+    // and Enter too.
+    std::move(row).child(accessible_control(
         ui::div()
-            .id(fmt::format("{}-{}", id_prefix, option.label))
+            .id(id)
             .py(ui::px(3))
             .px(ui::px(10))
             .rounded(ui::px(6))
@@ -118,10 +123,11 @@ ui::AnyElement segmented_choice(const std::string& id_prefix,
                       return s.text_color(t);
                     });
                   })
-            .on_click(
-                cx.listener([pick, value](SettingsOverlay&, const ui::ClickEvent&, ui::Window&,
-                                          ui::Context<SettingsOverlay>& x) { (*pick)(value, x); }))
-            .child(ui::text(option.label)));
+            .child(ui::text(option.label)),
+        controls, cx, c, ControlInfo{id, option.label},
+        [pick, value](SettingsOverlay&, const auto&, ui::Window&, ui::Context<SettingsOverlay>& x) {
+          (*pick)(value, x);
+        }));
   }
   return row;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The builders the settings panel is made of: the row pairing a title and a description with a
 // control, the status pill, the bordered button, the switch, the empty-list line, the segmented
-// choice and the label-and-value card. Only the segmented choice takes a press itself.
+// choice and the label-and-value card. Only the segmented choice takes a press itself, each of
+// its options a control the keys reach.
 #include "app/src/views/view_colors.h"
 #include "ui/src/div.h"
 
@@ -19,6 +20,7 @@ class Context;
 
 namespace app {
 
+struct A11yRegistry;
 struct SettingsOverlay;
 
 ui::Div settings_row(const ViewColors& c, std::string title, std::optional<std::string> description,
@@ -37,7 +39,8 @@ using OnPick = std::function<void(std::uint8_t, ui::Context<SettingsOverlay>&)>;
 ui::AnyElement segmented_choice(const std::string& id_prefix,
                                 const std::vector<ChoiceOption>& options,
                                 std::optional<std::uint8_t> current, const ViewColors& c,
-                                ui::Context<SettingsOverlay>& cx, OnPick on_pick);
+                                A11yRegistry& controls, ui::Context<SettingsOverlay>& cx,
+                                OnPick on_pick);
 
 ui::AnyElement info_chip(const ViewColors& c, std::string label, std::string value);
 

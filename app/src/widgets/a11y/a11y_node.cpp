@@ -19,6 +19,15 @@ bool a11y_node_visible(const ui::Bounds& b, const ui::Bounds& m) {
 
 ui::Bounds focus_ring_bounds(const ui::Bounds& bounds) { return bounds.dilate(ui::px(2)); }
 
+ui::Bounds focus_ring_bounds(const ui::Bounds& bounds, const ui::Size& window) {
+  const ui::Bounds ring = focus_ring_bounds(bounds);
+  const ui::Bounds inside{ui::Point{}, window};
+  // A ring inside the window is left as it is, to the bit.
+  const bool within = ring.left() >= inside.left() && ring.top() >= inside.top() &&
+                      ring.right() <= inside.right() && ring.bottom() <= inside.bottom();
+  return within ? ring : ring.intersect(inside);
+}
+
 ui::Div attach_a11y_node(ui::Div element, const A11yRegistry& registry, std::string id,
                          std::string label, std::string_view role,
                          std::optional<ui::FocusHandle> focus, ui::Rgba ring) {
@@ -42,8 +51,8 @@ ui::Div attach_a11y_node(ui::Div element, const A11yRegistry& registry, std::str
                         const ui::Bounds& b, ui::Window& window, ui::App&) {
     if (!*shown || !focus || !focus->is_focused(window)) return;
     const ui::Edges<ui::Pixels> border = ui::Edges<ui::Pixels>::all(ui::px(2));
-    window.painter().quad(ui::Quad{focus_ring_bounds(b), ui::Background{}, border, ring,
-                                   ui::BorderStyle::Solid,
+    window.painter().quad(ui::Quad{focus_ring_bounds(b, window.viewport_size()), ui::Background{},
+                                   border, ring, ui::BorderStyle::Solid,
                                    ui::Corners<ui::Pixels>::all(ui::px(6))});
   };
   return std::move(element).child(ui::canvas(std::move(record), std::move(paint_ring))

@@ -31,8 +31,10 @@ inline constexpr std::string_view kGroup = "group";
 // A node is recorded only where its bounds overlap the visible rectangle, strictly: a row
 // scrolled out of its clipped list, or one that only touches the edge, records nothing.
 bool a11y_node_visible(const ui::Bounds& bounds, const ui::Bounds& visible);
-// The ring: the bounds grown by 2 on every side.
+// The ring: the bounds grown by 2 on every side; in a window of `window`'s size, kept inside it,
+// so that a control at the window's edge shows its ring whole.
 ui::Bounds focus_ring_bounds(const ui::Bounds& bounds);
+ui::Bounds focus_ring_bounds(const ui::Bounds& bounds, const ui::Size& window);
 
 // The element with its node added as its last child. A node without a focus handle never
 // paints a ring.

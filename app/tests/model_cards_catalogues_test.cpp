@@ -139,8 +139,6 @@ TEST(ModelPicker, RowsFollowTheQueryWithAHeaderPerProviderRun) {
       std::none_of(unknown.begin(), unknown.end(), [](const auto& r) { return r.selected; }));
   EXPECT_TRUE(app::model_picker_rows(models, "zzz", std::nullopt).empty());
 
-  EXPECT_EQ(app::first_model_match(models, "T")->id, "a/1");  // "Fast" contains "t"
-  EXPECT_EQ(app::first_model_match(models, "zzz"), nullptr);
   EXPECT_TRUE(app::model_matches_query("", models[0]));
 }
 

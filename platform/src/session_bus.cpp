@@ -289,16 +289,16 @@ StartAnswer& start_answer() {
 }  // namespace
 
 const std::expected<void, BusError>& session_bus_at_start() {
-  static const std::expected<void, BusError> answered = [] {
-    std::expected<void, BusError> out;
+  StartAnswer& kept = start_answer();
+  // Asked once for the process: a caller that comes while the bus is asked waits for its answer.
+  std::lock_guard lock(kept.mutex);
+  if (!kept.answer) {
     if (auto bus = SessionBus::connect(kSessionBusStartLimit); !bus)
-      out = std::unexpected(std::move(bus.error()));
-    StartAnswer& kept = start_answer();
-    std::lock_guard lock(kept.mutex);
-    kept.answer = out;
-    return out;
-  }();
-  return answered;
+      kept.answer = std::unexpected(std::move(bus.error()));
+    else
+      kept.answer.emplace();
+  }
+  return *kept.answer;
 }
 
 std::optional<std::expected<void, BusError>> session_bus_seen_at_start() {

@@ -33,11 +33,4 @@ std::vector<ModelPickerRow> model_picker_rows(const std::vector<ModelEntry>& mod
   return rows;
 }
 
-const ModelEntry* first_model_match(const std::vector<ModelEntry>& models, std::string_view typed) {
-  const std::string query = picker_query(typed);
-  for (const auto& model : models)
-    if (model_matches_query(query, model)) return &model;
-  return nullptr;
-}
-
 }  // namespace app

@@ -26,7 +26,4 @@ std::vector<ModelPickerRow> model_picker_rows(const std::vector<ModelEntry>& mod
                                               std::string_view typed,
                                               const std::optional<std::string>& selected);
 
-// The model Enter in the search field chooses: the first match, if any.
-const ModelEntry* first_model_match(const std::vector<ModelEntry>& models, std::string_view typed);
-
 }  // namespace app

@@ -42,7 +42,8 @@ class WindowKeyboardWalk : public apptest::StandinWindow {
     EXPECT_EQ(call("PATCH", "/session/" + id, R"({"title":")" + title + R"("})").status, 200);
     return id;
   }
-  // The window with session `id` listed, the pointer away from every control.
+  // The window with session `id` listed and every answer of its start in (the model's pill, the
+  // rail's figures: the round and the frame hold them), the pointer away from every control.
   void open_listing(const std::string& id,
                     ui::headless::Rendering rendering = ui::headless::Rendering::Recorded,
                     ui::Appearance appearance = ui::Appearance::Light) {
@@ -50,7 +51,7 @@ class WindowKeyboardWalk : public apptest::StandinWindow {
     open_window(rendering, appearance);
     ASSERT_TRUE(win_->pump_until([&] {
       win_->draw();
-      return w().bounds("session-" + id).has_value();
+      return w().bounds("session-" + id).has_value() && start_up_answered();
     }));
     w().move_to(ui::Point{ui::px(1270), ui::px(5)});
     win_->draw();
@@ -348,9 +349,6 @@ TEST_F(WindowKeyboardWalk, TabReachesEveryRowOfASidebarLongerThanTheWindowAndSho
 TEST_F(WindowKeyboardWalk, AMenuOrPickerOpenedFromTheKeysHoldsThemUntilEscapeClosesIt) {
   const std::string id = session("Menus from the keys");
   open_listing(id);
-  // The pills are all drawn, the pickers' lists all come.
-  ASSERT_TRUE(win_->pump_until([&] { return start_up_answered(); }));
-  win_->draw();
   struct Case {
     std::string opener, menu, back;
   };
@@ -460,8 +458,6 @@ TEST_F(WindowKeyboardWalk, TheSearchCardsArrowsMoveItsMarkAndEnterOpensTheMarked
 // typed it starts on the first match.
 TEST_F(WindowKeyboardWalk, TheModelPickersArrowsMoveItsMarkAndEnterChoosesTheMarkedModel) {
   open_listing(session("Models from the keys"));
-  ASSERT_TRUE(win_->pump_until([&] { return start_up_answered(); }));
-  win_->draw();
   auto open_picker = [&] {
     ASSERT_TRUE(w().click("composer"));
     win_->draw();
@@ -664,16 +660,21 @@ TEST_F(WindowKeyboardWalk, EveryControlOfTheBrowserPaneShowsItsWholeRing) {
   press("ctrl-shift-b");
   ASSERT_TRUE(w().bounds("browser-pane"));
   const std::vector<std::string> controls = round();
+  std::set<std::string> pane;
+  for (const std::string& id : controls)
+    if (id.starts_with("browser-") && id != "browser-toggle") pane.insert(id);
+  ASSERT_TRUE(pane.contains("browser-url")) << fmt::format("{}", fmt::join(controls, " "));
+  // Up to two rounds: a row's own buttons join the round while the row has the keys.
   std::set<std::string> reached;
-  for (std::size_t i = 0; i < controls.size(); ++i) {
+  for (std::size_t i = 0; i < 2 * controls.size() && reached.size() < pane.size(); ++i) {
     press("tab");
     const std::optional<std::string> at = focused();
     ASSERT_TRUE(at);
-    if (!at->starts_with("browser-")) continue;
+    if (!pane.contains(*at)) continue;
     reached.insert(*at);
     EXPECT_TRUE(ring_around(*at)) << *at;
   }
-  EXPECT_TRUE(reached.contains("browser-url")) << fmt::format("{}", fmt::join(reached, " "));
+  EXPECT_EQ(reached, pane);
 }
 
 // The changes pane's controls are in the round: its close button, Push, the commit message (the

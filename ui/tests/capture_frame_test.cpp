@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "ui/examples/list_demo_view.h"
 #include "ui/src/icons.h"
@@ -62,16 +65,20 @@ TEST(CaptureFrame, RecordedFramesHaveNoPictureAndComparisonsSayWhatDiffers) {
   unsetenv("QV_UPDATE_SCREENSHOTS");
   headless::TestApp t(headless::Rendering::Pixels);
   auto win = uitest::open_tree(t, red_square, {px(40), px(20)});
+  // Named for this process: the frame kept on a mismatch takes the reference's name, in the
+  // folder every copy of the test shares.
+  const std::string own = "frame-" + std::to_string(getpid());
   auto dir = std::filesystem::temp_directory_path() / ("ui-capture-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  std::string path = (dir / "frame.png").string();
+  std::string path = (dir / (own + ".png")).string();
   ASSERT_TRUE(win.write_png(path).has_value());
   auto same = headless::match_reference(win.capture(), path);
   EXPECT_TRUE(same.has_value()) << same.error();
   auto other = headless::match_reference(win.capture(rgb(0x000000)), path);
   ASSERT_FALSE(other.has_value());
   // The frame that did not match is kept for a person to look at.
-  const std::string kept = (std::filesystem::temp_directory_path() / "mismatch-frame.png").string();
+  const std::string kept =
+      (std::filesystem::temp_directory_path() / ("mismatch-" + own + ".png")).string();
   EXPECT_EQ(other.error(), "700 pixels differ, by up to 255; the frame is in " + kept);
   EXPECT_TRUE(std::filesystem::exists(kept));
   std::filesystem::remove(kept);
@@ -80,6 +87,35 @@ TEST(CaptureFrame, RecordedFramesHaveNoPictureAndComparisonsSayWhatDiffers) {
             "the frame is 50x20, the reference 40x20");
   std::filesystem::remove_all(dir);
   if (saved) setenv("QV_UPDATE_SCREENSHOTS", saved->c_str(), 1);
+}
+
+// Copies of a test writing the same frame file at once, as copies of one test binary do side by
+// side: each writes it whole, and none fails for another's file on its way.
+TEST(CaptureFrame, WritersOfOneFileAtOnceEachWriteItWhole) {
+  headless::TestApp t(headless::Rendering::Pixels);
+  auto win = uitest::open_tree(t, red_square, {px(40), px(20)});
+  auto dir = std::filesystem::temp_directory_path() / ("ui-writers-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "frame.png").string();
+  constexpr int kWriters = 4, kWrites = 25;
+  std::vector<CairoImage> frames;
+  for (int i = 0; i < kWriters; ++i) frames.push_back(win.capture());
+  std::atomic<int> failed = 0;
+  {
+    std::vector<std::jthread> writers;
+    for (const CairoImage& frame : frames)
+      writers.emplace_back([&] {
+        for (int i = 0; i < kWrites; ++i)
+          if (!frame.write_png(path)) ++failed;
+      });
+  }
+  EXPECT_EQ(failed, 0);
+  auto same = headless::match_reference(win.capture(), path, 0, 0);
+  EXPECT_TRUE(same.has_value()) << same.error();
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++files;
+  EXPECT_EQ(files, 1u) << "no writer's unfinished file is left";
+  std::filesystem::remove_all(dir);
 }
 
 TEST(CaptureFrame, PicturesAndTintedIconsPaintTheirBoxes) {

@@ -1,7 +1,10 @@
 #include "ui/src/renderer/cairo_image.h"
 
 #include <cairo.h>
+#include <fmt/format.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -81,7 +84,10 @@ std::expected<CairoImage, std::string> CairoImage::load_png(const std::string& p
 
 std::expected<void, std::string> CairoImage::write_png(const std::string& path) const {
   if (surface_ == nullptr) return std::unexpected(std::string("there is no frame to write"));
-  std::string temporary = path + ".tmp";
+  // Each write has an unfinished file of its own, so that writers of one path at once (threads,
+  // or copies of a program side by side) never rename or overwrite one another's.
+  static std::atomic<std::uint64_t> writes = 0;
+  const std::string temporary = fmt::format("{}.{}.{}.tmp", path, getpid(), writes++);
   if (cairo_surface_write_to_png(surface_, temporary.c_str()) != CAIRO_STATUS_SUCCESS) {
     std::remove(temporary.c_str());
     return std::unexpected("the frame could not be written to " + path);

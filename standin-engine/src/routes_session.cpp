@@ -99,6 +99,7 @@ void list_sessions(Call& call) {
   // Made now, answered late: a listing asked for meanwhile may land before this one.
   if (auto delay = call.app.test_control.take_list_delay(); delay.count() > 0)
     std::this_thread::sleep_for(delay);
+  const TestControl::Pass held = call.app.test_control.pass(Held::List);
   reply_json(call, 200, Json(sessions));
 }
 
@@ -143,6 +144,7 @@ void get_session(Call& call) {
 }
 
 void update_session(Call& call) {
+  const TestControl::Pass held = call.app.test_control.pass(Held::Update);
   auto session = find_session(call);
   Json body;
   if (!session || !read_body(call, body)) { return; }

@@ -11,15 +11,18 @@
 namespace standin {
 namespace {
 
-// Body: {"lateLists": n, "lateMs": ms, "refuseAborts": n, "refuseDiffs": n,
-// "refuseMessageReads": {"sessionID", "count"}, "lockWorktrees": bool, "refuseConnections":
-// true}, each optional. Refusing connections answers this request first and then takes none
-// again for as long as the process lives.
+// Body: {"lateLists": n, "lateMs": ms, "hold": {"what", "count"}, "release": what,
+// "refuseAborts": n, "refuseDiffs": n, "refuseMessageReads": {"sessionID", "count"},
+// "lockWorktrees": bool, "refuseConnections": true}, each optional; `what` is "list" or
+// "update". A release is answered once the requests it let go are done. Refusing connections
+// answers this request first and then takes none again for as long as the process lives.
 void set_test_control(Call& call) {
   Json body;
   if (!read_body(call, body)) return;
   if (auto problem = check_shape(body, {{"lateLists", Kind::Integer},
                                         {"lateMs", Kind::Integer},
+                                        {"hold", Kind::Object},
+                                        {"release", Kind::String},
                                         {"refuseAborts", Kind::Integer},
                                         {"refuseDiffs", Kind::Integer},
                                         {"refuseMessageReads", Kind::Object},
@@ -33,7 +36,21 @@ void set_test_control(Call& call) {
       return reply_error(call, 400, "BadRequest", *problem);
     }
   }
+  std::optional<Held> hold, release;
+  if (body.contains("hold")) {
+    if (auto problem = check_shape(body["hold"],
+                                   {{"what", Kind::String, true}, {"count", Kind::Integer, true}}))
+      return reply_error(call, 400, "BadRequest", *problem);
+    hold = held_named(body["hold"]["what"].get<std::string>());
+    if (!hold) return reply_error(call, 400, "BadRequest", "hold.what: not list or update");
+  }
+  if (body.contains("release")) {
+    release = held_named(body["release"].get<std::string>());
+    if (!release) return reply_error(call, 400, "BadRequest", "release: not list or update");
+  }
   TestControl& control = call.app.test_control;
+  if (hold) control.hold(*hold, body["hold"]["count"].get<int>());
+  if (release) control.release(*release);
   if (body.contains("lateLists"))
     control.answer_lists_late(body["lateLists"].get<int>(),
                               std::chrono::milliseconds(body.value("lateMs", 0)));
@@ -46,6 +63,14 @@ void set_test_control(Call& call) {
   if (body.value("refuseConnections", false) && !control.refuse_connections())
     return reply_error(call, 500, "UnknownError", "no server to refuse connections");
   reply_json(call, 200, true);
+}
+
+// The answer: {"held": {"list": n, "update": n}}, the requests each hold keeps waiting now.
+void get_test_control(Call& call) {
+  Json held = Json::object();
+  for (std::size_t i = 0; i < kHeldNames.size(); ++i)
+    held[std::string(kHeldNames[i])] = call.app.test_control.held(static_cast<Held>(i));
+  reply_json(call, 200, Json{{"held", held}});
 }
 
 // Body: a log of events, one envelope {directory, payload} a line as the event log keeps them,
@@ -65,7 +90,8 @@ void replay_events(Call& call) {
   reply_json(call, 200, Json{{"published", call.app.replay.play(call.app.store, call.app.bus)}});
 }
 
-constexpr std::array<Route, 3> kRoutes{{
+constexpr std::array<Route, 4> kRoutes{{
+    {"GET", "/standin/test-control", get_test_control},
     {"POST", "/standin/test-control", set_test_control},
     {"POST", "/standin/replay/log", keep_replay_log},
     {"POST", "/standin/replay", replay_events},

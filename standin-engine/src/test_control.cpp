@@ -2,6 +2,51 @@
 
 namespace standin {
 
+std::optional<Held> held_named(std::string_view name) {
+  for (std::size_t i = 0; i < kHeldNames.size(); ++i)
+    if (kHeldNames[i] == name) return static_cast<Held>(i);
+  return std::nullopt;
+}
+
+void TestControl::hold(Held kind, int count) {
+  std::lock_guard guard(mutex_);
+  holds(kind).to_hold = count;
+}
+
+int TestControl::held(Held kind) const {
+  std::lock_guard guard(mutex_);
+  return holds_[static_cast<std::size_t>(kind)].waiting;
+}
+
+void TestControl::release(Held kind) {
+  std::unique_lock lock(mutex_);
+  Holds& h = holds(kind);
+  h.to_hold = 0;
+  ++h.releases;
+  holds_changed_.notify_all();
+  holds_changed_.wait(lock, [&] { return h.waiting == 0 && h.going == 0; });
+}
+
+TestControl::Pass::Pass(TestControl& control, Held kind) : control_(&control), kind_(kind) {
+  std::unique_lock lock(control.mutex_);
+  Holds& h = control.holds(kind);
+  if (h.to_hold <= 0) return;
+  --h.to_hold;
+  held_ = true;
+  ++h.waiting;
+  const std::uint64_t release = h.releases;
+  control.holds_changed_.wait(lock, [&] { return h.releases != release; });
+  --h.waiting;
+  ++h.going;
+}
+
+TestControl::Pass::~Pass() {
+  if (!held_) return;
+  std::lock_guard guard(control_->mutex_);
+  --control_->holds(kind_).going;
+  control_->holds_changed_.notify_all();
+}
+
 void TestControl::answer_lists_late(int count, std::chrono::milliseconds delay) {
   std::lock_guard guard(mutex_);
   late_lists_ = count;

@@ -1,19 +1,51 @@
 #pragma once
 // What a test may ask of the stand-in beyond an engine's usual behaviour, to show how the
-// application copes: a session list answered late, a stop or a diff refused, worktrees git will not
-// remove, a session's messages that cannot be read, connections refused while the process lives.
-// Set through POST /standin/test-control and
-// kept in memory only.
+// application copes: a session list answered late, a listing or an update held until the test
+// lets it go, a stop or a diff refused, worktrees git will not remove, a session's messages that
+// cannot be read, connections refused while the process lives. Set through POST
+// /standin/test-control and kept in memory only.
+#include <array>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace standin {
 
+// What a test can hold on its way: a session listing (`GET /session`), made at once and held
+// before it is answered, or a session update (`PATCH /session/{id}`), held before it is made.
+enum class Held : std::uint8_t { List, Update };
+inline constexpr std::array<std::string_view, 2> kHeldNames{"list", "update"};
+std::optional<Held> held_named(std::string_view name);
+
 class TestControl {
  public:
+  // The next `count` requests of the kind wait where they pass (`pass`) until released.
+  void hold(Held kind, int count);
+  // How many wait now.
+  int held(Held kind) const;
+  // Lets the kind's waiting requests go, holds no more of them, and returns once each is done.
+  void release(Held kind);
+  // A request of the kind passing: waits here while it is held, and is done when this goes.
+  class Pass {
+   public:
+    Pass(TestControl& control, Held kind);
+    ~Pass();
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+
+   private:
+    TestControl* control_;
+    Held kind_;
+    bool held_ = false;
+  };
+  [[nodiscard]] Pass pass(Held kind) { return Pass(*this, kind); }
+
   // The next `count` session listings are made at once and answered `delay` later, so that a
   // listing asked for after them can land first.
   void answer_lists_late(int count, std::chrono::milliseconds delay);
@@ -42,7 +74,17 @@ class TestControl {
   bool refuse_connections();
 
  private:
+  struct Holds {
+    int to_hold = 0;
+    int waiting = 0;
+    int going = 0;
+    std::uint64_t releases = 0;
+  };
+  Holds& holds(Held kind) { return holds_[static_cast<std::size_t>(kind)]; }
+
   mutable std::mutex mutex_;
+  std::condition_variable holds_changed_;
+  std::array<Holds, kHeldNames.size()> holds_{};
   int late_lists_ = 0;
   std::chrono::milliseconds list_delay_{0};
   int refused_aborts_ = 0;

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <regex>
+#include <thread>
 
 namespace standin::test {
 namespace {
@@ -268,6 +270,57 @@ TEST(Sessions, TheTestControlAnswersAListLateAndRefusesAStop) {
   EXPECT_EQ(refused.status, 500);
   EXPECT_EQ(refused.body["data"]["message"], "the engine could not stop the turn");
   EXPECT_EQ(call(engine, "POST", "/session/" + id + "/abort").status, 200) << "once only";
+}
+
+// The test control: a listing made at once and an update not yet made wait until released; the
+// release answers once they are done.
+TEST(Sessions, TheTestControlHoldsAListingAndAnUpdateUntilReleased) {
+  TempDir home;
+  Engine engine(home.path);
+  ASSERT_TRUE(engine.started());
+  const auto dir = home.path / "p";
+  const std::string id = create_session(engine, dir);
+  for (const char* bad :
+       {R"({"hold":{"what":"list"}})", R"({"hold":{"what":"x","count":1}})", R"({"release":"x"})"})
+    EXPECT_EQ(call(engine, "POST", "/standin/test-control", bad).status, 400) << bad;
+  auto held = [&](const std::string& what) {
+    return call(engine, "GET", "/standin/test-control").body["held"][what];
+  };
+  auto until_held = [&](const std::string& what) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (held(what) != 1 && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return held(what) == 1;
+  };
+  ASSERT_EQ(
+      call(engine, "POST", "/standin/test-control", R"({"hold":{"what":"list","count":1}})").status,
+      200);
+  auto listing = std::async(std::launch::async,
+                            [&] { return call(engine, "GET", "/session?" + query_dir(dir)); });
+  ASSERT_TRUE(until_held("list"));
+  // Made before the rename, so it names the session as it was.
+  const std::string path = "/session/" + id + "?" + query_dir(dir);
+  ASSERT_EQ(call(engine, "PATCH", path, R"({"title":"Renamed"})").status, 200);
+  EXPECT_EQ(call(engine, "GET", "/session?" + query_dir(dir)).body[0]["title"], "Renamed")
+      << "one listing only is held";
+  ASSERT_EQ(call(engine, "POST", "/standin/test-control", R"({"release":"list"})").status, 200);
+  const Answer listed = listing.get();
+  ASSERT_EQ(listed.status, 200);
+  EXPECT_NE(listed.body[0]["title"], "Renamed");
+
+  ASSERT_EQ(call(engine, "POST", "/standin/test-control", R"({"hold":{"what":"update","count":1}})")
+                .status,
+            200);
+  auto update = std::async(std::launch::async, [&] {
+    return call(engine, "PATCH", path, R"({"permissionMode":"plan"})");
+  });
+  ASSERT_TRUE(until_held("update"));
+  EXPECT_EQ(call(engine, "GET", path).body.value("permissionMode", ""), "") << "not made yet";
+  ASSERT_EQ(call(engine, "POST", "/standin/test-control", R"({"release":"update"})").status, 200);
+  EXPECT_EQ(call(engine, "GET", path).body.value("permissionMode", ""), "plan")
+      << "made by the time the release is answered";
+  EXPECT_EQ(update.get().status, 200);
+  EXPECT_EQ(held("update"), 0);
 }
 
 // The test control: the next reads of one session's messages fail, another session's do not.

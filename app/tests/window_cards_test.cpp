@@ -3,11 +3,13 @@
 // as a person would, the card goes at once and the turn goes on with the answer. The composer's
 // popovers (mode menu, agent and model pickers) are driven the same way, by pointer and by key.
 #include "app/src/core/cards_state.h"
+#include "app/src/core/root.h"
 #include "app/src/model/step_lookups.h"
 #include "app/src/model/wall_clock.h"
 #include "app/src/widgets/text_field/text_field.h"
 #include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
+#include "json/src/reader.h"
 #include "json/src/value.h"
 #include "quelvarine/src/client/engine_client.h"
 #include "quelvarine/tests/support/standin.h"
@@ -24,7 +26,8 @@ namespace q = quelvarine;
 
 class WindowCards : public apptest::StandinWindow {
  protected:
-  // Opens the window on a session of the project, with the event stream listening.
+  // Opens the window on a session of the project, with the event stream listening and every
+  // answer of the start in: the pills stand where the models and agents put them.
   void open_session(ui::headless::Rendering rendering = ui::headless::Rendering::Recorded,
                     ui::Appearance appearance = ui::Appearance::Light) {
     id_ = qvtest::create_session(engine_->url(), engine_->token(), project_.string());
@@ -33,6 +36,7 @@ class WindowCards : public apptest::StandinWindow {
         win_->pump_until([&] { return win_->window().bounds("session-" + id_).has_value(); }));
     ASSERT_TRUE(win_->window().click("session-" + id_));
     ASSERT_TRUE(until_stream_connected(id_)) << "the event stream never connected";
+    ASSERT_TRUE(win_->pump_until([&] { return start_up_answered(); }));
   }
   std::string session_title() {
     const auto& s = win_->model().sessions;
@@ -375,6 +379,66 @@ TEST_F(WindowCards, TheModeMenuSetsTheSessionsModeAndItsDigitKeysChooseRows) {
   EXPECT_EQ(win_->model().active_permission_mode(), q::blocking::PermissionMode::Plan);
   win_->draw();
   EXPECT_FALSE(shown("mode-menu"));
+}
+
+// A session list the engine read before the mode changed, answered after the engine's event
+// confirmed the change, leaves the mode the person chose.
+TEST_F(WindowCards, AListReadBeforeAModeChangeNeverUndoesIt) {
+  open_session();
+  // The list a new session asks for is read at once and held.
+  hold("list", 1);
+  const std::string other =
+      qvtest::create_session(engine_->url(), engine_->token(), project_.string());
+  ASSERT_TRUE(win_->pump_until([&] { return held("list") == 1; }));
+  ASSERT_TRUE(win_->window().click("mode-pill"));
+  win_->draw();
+  win_->window().keystrokes("4");
+  ASSERT_EQ(win_->model().active_permission_mode(), q::blocking::PermissionMode::Plan);
+  ASSERT_TRUE(win_->pump_until([&] { return !win_->model().requested_modes.contains(id_); }))
+      << "the engine's event confirms the change";
+  release("list");
+  const app::Root& root = win_->root();
+  ASSERT_TRUE(win_->pump_until([&] {
+    return std::ranges::any_of(win_->model().sessions,
+                               [&](const auto& e) { return e.id == other; }) &&
+           !root.session_list_loading && !root.session_list_again;
+  }));
+  EXPECT_EQ(win_->model().active_permission_mode(), q::blocking::PermissionMode::Plan);
+}
+
+// Two modes chosen one after the other reach the engine in that order, however long it takes to
+// answer the first: the later one is what the session keeps, in the window and in the engine.
+TEST_F(WindowCards, ModesChosenOneAfterAnotherReachTheEngineInThatOrder) {
+  open_session();
+  const auto engine_mode = [&] {
+    auto session = json::parse(call("GET", "/session/" + id_).body);
+    const json::Value* mode = session ? session->pointer("/permissionMode") : nullptr;
+    return mode && mode->is_string() ? mode->as_string() : std::string("default");
+  };
+  const app::Root& root = win_->root();
+  hold("update", 1);
+  ASSERT_TRUE(win_->window().click("mode-pill"));
+  win_->draw();
+  ASSERT_TRUE(win_->window().click("mode-acceptEdits"));
+  ASSERT_TRUE(win_->pump_until([&] { return held("update") == 1; }));
+  ASSERT_TRUE(win_->window().click("mode-pill"));
+  win_->draw();
+  win_->window().keystrokes("4");
+  ASSERT_EQ(win_->model().active_permission_mode(), q::blocking::PermissionMode::Plan);
+  // The second either went past the first, held in the engine, or waits in the window for it.
+  ASSERT_TRUE(win_->pump_until([&] {
+    const auto sends = root.sessions.mode_sends.find(id_);
+    return engine_mode() == "plan" ||
+           (sends != root.sessions.mode_sends.end() && sends->second.size() == 2);
+  }));
+  release("update");
+  ASSERT_TRUE(win_->pump_until([&] {
+    return root.sessions.mode_sends.empty() && !win_->model().requested_modes.contains(id_) &&
+           engine_mode() ==
+               q::blocking::permission_mode_name(win_->model().active_permission_mode());
+  }));
+  EXPECT_EQ(win_->model().active_permission_mode(), q::blocking::PermissionMode::Plan);
+  EXPECT_EQ(engine_mode(), "plan");
 }
 
 TEST_F(WindowCards, TheAgentPickerIsDrivenByItsPillAndKeys) {

@@ -83,8 +83,9 @@ struct Root {
   // only the newer one holds. Asks during a load make one more load after it.
   bool session_list_loading = false;
   bool session_list_again = false;
-  // A session was added (made, forked, or a newer list came) while the load ran: its list is
-  // older than what the sidebar shows, so it is dropped and the load asked for again.
+  // A session was added (made, forked, or a newer list came), or an event confirmed a mode or a
+  // title chosen here, while the load ran: its list is older than what the sidebar shows, so it is
+  // dropped and the load asked for again.
   bool session_list_stale = false;
   // The engine the event-stream thread reads from; none before the thread starts.
   std::shared_ptr<EngineClientFeed> event_feed;
@@ -148,7 +149,8 @@ std::vector<std::string> wanted_session_ids(const AppModel& model);
 void request_session_list(Root& root);
 // The load's list arrived: applied unless it went stale, then a load asked for meanwhile starts.
 void apply_listed_sessions(Root& root, const std::optional<std::vector<blocking::Session>>& listed);
-// The sidebar learnt of a session from elsewhere while a load ran: that load's list is older.
+// The sidebar learnt of a session, or of a choice confirmed, from elsewhere while a load ran: that
+// load's list is older.
 void note_session_list_newer(Root& root);
 // Loads the active session's transcript: the store first, then the engine.
 void load_active_transcript(Root& root);

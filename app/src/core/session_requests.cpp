@@ -8,7 +8,30 @@
 #include "app/src/work/pending_load_request.h"
 #include "app/src/work/permission_mode_request.h"
 
+#include <deque>
+
 namespace app {
+
+namespace {
+
+// Sends the first mode waiting for the session; one the engine can no longer be asked about goes
+// back as a refusal would, and the next one is tried.
+void send_next_mode(Root& root, const std::string& session) {
+  auto& sends = root.sessions.mode_sends;
+  for (auto it = sends.find(session); it != sends.end(); it = sends.find(session)) {
+    const ModeSend next = it->second.front();
+    if (auto client = client_for_session(root, session)) {
+      start_permission_mode_request(std::move(*client), session, next.mode, next.previous,
+                                    root.sender);
+      return;
+    }
+    root.model.revert_failed_mode(session, next.mode, next.previous);
+    it->second.pop_front();
+    if (it->second.empty()) sends.erase(it);
+  }
+}
+
+}  // namespace
 
 json::Value set_permission_mode(Root& root, quelvarine::blocking::PermissionMode mode) {
   AppModel& model = root.model;
@@ -18,11 +41,24 @@ json::Value set_permission_mode(Root& root, quelvarine::blocking::PermissionMode
     return ok_result();
   }
   const std::string session = *model.active_session_id;
-  auto client = client_for_session(root, session);
-  if (!client) return error_result("server not ready");
+  if (!client_for_session(root, session)) return error_result("server not ready");
   const auto previous = model.set_session_permission_mode(session, mode);
-  start_permission_mode_request(std::move(*client), session, mode, previous, root.sender);
+  std::deque<ModeSend>& waiting = root.sessions.mode_sends[session];
+  waiting.push_back({mode, previous});
+  if (waiting.size() == 1) send_next_mode(root, session);
   return ok_result();
+}
+
+void finish_mode_send(Root& root, const std::string& session) {
+  auto& sends = root.sessions.mode_sends;
+  const auto it = sends.find(session);
+  if (it == sends.end()) return;
+  it->second.pop_front();
+  if (it->second.empty()) {
+    sends.erase(it);
+    return;
+  }
+  send_next_mode(root, session);
 }
 
 json::Value set_permission_mode_keeping_default(Root& root,

@@ -21,6 +21,8 @@ json::Value set_permission_mode(Root& root, quelvarine::blocking::PermissionMode
 // the default mode for the next new session stays as it was.
 json::Value set_permission_mode_keeping_default(Root& root,
                                                 quelvarine::blocking::PermissionMode mode);
+// The engine answered the session's mode on its way, taken or refused: the next one chosen goes.
+void finish_mode_send(Root& root, const std::string& session);
 
 // Reads the waiting permission requests and questions of every open folder and the active
 // session's todos; a load asked for while one runs follows it once.

@@ -197,6 +197,9 @@ struct Providers {
 struct Agents {
   json::Value agents;
 };
+struct ModeSet {
+  std::string session_id;
+};
 struct ModeFailed {
   std::string session_id;
   quelvarine::blocking::PermissionMode failed = quelvarine::blocking::PermissionMode::Default;

@@ -49,6 +49,7 @@ namespace app {
   X(Stopped) \
   X(Providers) \
   X(Agents) \
+  X(ModeSet) \
   X(ModeFailed) \
   X(Forked) \
   X(Reverted) \

@@ -1,6 +1,6 @@
 #pragma once
-// The worker that tells the engine a session's new permission mode; a refusal posts ModeFailed
-// so the root puts the earlier mode back.
+// The worker that tells the engine a session's new permission mode: it posts ModeSet once the
+// engine took it, or ModeFailed on a refusal, so the root puts the earlier mode back.
 #include "app/src/messages/app_message.h"
 
 #include <string>

@@ -1,12 +1,14 @@
 #pragma once
 // A test with the stand-in engine running, paced fast, on a fresh home that holds the project
 // folder, and plain requests to the engine about that project.
+#include "json/src/reader.h"
 #include "quelvarine/src/server/engine_server.h"
 #include "quelvarine/tests/support/standin.h"
 #include "quelvarine/tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,6 +33,24 @@ class StandinProject : public ::testing::Test {
                          const std::string& body = "") {
     return qvtest::http(method, qvtest::with_directory(engine_->url() + path, project_.string()),
                         engine_->token(), body);
+  }
+  // The stand-in holds the next `count` session listings ("list": read at once, answered when
+  // let go) or session updates ("update": made when let go); `release` lets them go and returns
+  // once they are done; `held` is how many wait now.
+  void hold(const std::string& what, int count) {
+    ASSERT_EQ(call("POST", "/standin/test-control",
+                   R"({"hold":{"what":")" + what + R"(","count":)" + std::to_string(count) + "}}")
+                  .status,
+              200);
+  }
+  void release(const std::string& what) {
+    ASSERT_EQ(call("POST", "/standin/test-control", R"({"release":")" + what + R"("})").status,
+              200);
+  }
+  std::uint64_t held(const std::string& what) {
+    const auto answer = json::parse(call("GET", "/standin/test-control").body);
+    const json::Value* count = answer ? answer->pointer("/held/" + what) : nullptr;
+    return count && count->is_u64() ? count->as_u64() : 0;
   }
   // A new session of the project, named `title`.
   std::string titled_session(const std::string& title) {

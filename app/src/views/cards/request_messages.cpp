@@ -30,8 +30,11 @@ void handle_message(Root& root, message::ReplyFailed& m) {
   load_pending_requests(root);
 }
 
+void handle_message(Root& root, message::ModeSet& m) { finish_mode_send(root, m.session_id); }
+
 void handle_message(Root& root, message::ModeFailed& m) {
   root.model.revert_failed_mode(m.session_id, m.failed, m.previous);
+  finish_mode_send(root, m.session_id);
   if (root.model.active_session_id == m.session_id)
     root.view.cards->queued_notice =
         fmt::format("Could not switch to {}", permission_mode_label(m.failed));

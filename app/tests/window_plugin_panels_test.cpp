@@ -31,11 +31,13 @@ using app::Overlay;
 
 class WindowPluginPanels : public apptest::StandinWindow {
  protected:
+  // The window with every answer of its start in: the frames hold the model's pill and the
+  // rail's figures.
   void open(ui::Appearance appearance = ui::Appearance::Light,
             ui::headless::Rendering rendering = ui::headless::Rendering::Recorded) {
     win_.reset();
     open_window(rendering, appearance);
-    win_->draw();
+    ASSERT_TRUE(win_->pump_until([&] { return start_up_answered(); }));
   }
   ui::headless::TestWindow& w() { return win_->window(); }
   app::Root& root() { return win_->root(); }
@@ -47,6 +49,11 @@ class WindowPluginPanels : public apptest::StandinWindow {
   bool until(const std::function<bool()>& done) { return win_->pump_until(done); }
   bool until_shown(const std::string& id) {
     return until([&] { return shown(id); });
+  }
+  // The providers overlay shows `id` from the list it asked for as it opened: the rows stand in
+  // that list's order, where a list read earlier could have put them elsewhere.
+  bool until_listed(const std::string& id) {
+    return until([&] { return !model().providers_panel.loading && shown(id); });
   }
   void run(app::RootCommand command) {
     auto entity = ui::root_view<app::Root>(w().window());
@@ -74,7 +81,7 @@ class WindowPluginPanels : public apptest::StandinWindow {
 TEST_F(WindowPluginPanels, AKeyIsSavedOnceAndKeptNowhereAndARefusedOneShowsItsMask) {
   open();
   run(app::command::OpenProviders{});
-  ASSERT_TRUE(until_shown("provider-brightline"));
+  ASSERT_TRUE(until_listed("provider-brightline"));
   EXPECT_TRUE(shown("provider-rekey-ardent"));
   // The search keeps what its name or id holds.
   w().type_text("  BRIGHT ");
@@ -101,7 +108,7 @@ TEST_F(WindowPluginPanels, AKeyIsSavedOnceAndKeptNowhereAndARefusedOneShowsItsMa
   // The search still holds its text: the overlay opened afresh shows every provider.
   run(app::command::CloseProviders{});
   run(app::command::OpenProviders{});
-  ASSERT_TRUE(until_shown("provider-connect-fieldstone"));
+  ASSERT_TRUE(until_listed("provider-connect-fieldstone"));
   ASSERT_TRUE(w().click("provider-connect-fieldstone"));
   win_->draw();
   w().type_text("bad-9999");
@@ -139,7 +146,7 @@ TEST_F(WindowPluginPanels, EachOverlaysFieldIsTheOneItsMakerMakes) {
   ASSERT_TRUE(w().click("more-row"));
   win_->draw();
   ASSERT_TRUE(w().click("providers-row"));
-  ASSERT_TRUE(until_shown("provider-connect-brightline"));
+  ASSERT_TRUE(until_listed("provider-connect-brightline"));
   const app::ProvidersOverlay& providers = overlays.providers.entity->read(w().app());
   ASSERT_TRUE(providers.search);
   expect_made(providers.search->field, app::FieldKind::ProviderSearch, "providers-search-field");
@@ -178,7 +185,7 @@ TEST_F(WindowPluginPanels, AProviderThatConnectsKeepsItsRowAndSettingsCountIt) {
   run(app::command::CloseSettings{});
 
   run(app::command::OpenProviders{});
-  ASSERT_TRUE(until_shown("provider-connect-brightline"));
+  ASSERT_TRUE(until_listed("provider-connect-brightline"));
   const float top = w().bounds("provider-brightline")->top().f();
   ASSERT_TRUE(w().click("provider-connect-brightline"));
   win_->draw();
@@ -251,6 +258,39 @@ TEST_F(WindowPluginPanels, APluginIsSwitchedAndRemovedAfterItsConfirmationAndSki
   ASSERT_TRUE(until_shown("skill-changelog")) << "a new opening shows every skill again";
 }
 
+// A list of the plugins asked for before a switch moved, landing after it, leaves the switch
+// where the person put it, and so does one asked before the list shown; the list asked once the
+// engine answered the switch shows what it made of it.
+TEST_F(WindowPluginPanels, AListOfPluginsAskedBeforeASwitchMovedLeavesTheSwitchAsItIs) {
+  open();
+  run(app::command::OpenPlugins{});
+  const app::PluginsPanelState& panel = model().plugins_panel;
+  ASSERT_TRUE(until(
+      [&] { return shown("plugin-toggle-notes") && panel.lists_older == panel.lists_asked; }));
+  // The list as the engine had it before the switch, as a worker would post it.
+  auto list_as_now = [&](std::uint64_t number) {
+    app::message::Plugins m;
+    std::vector<quelvarine::blocking::InstalledPlugin> plugins;
+    for (const app::PluginEntry& p : model().plugins)
+      plugins.push_back({.name = p.name, .version = p.version, .enabled = p.enabled});
+    m.plugins = std::move(plugins);
+    m.number = number;
+    return m;
+  };
+  app::message::Plugins asked_before = list_as_now(panel.lists_asked);
+  app::message::Plugins older = list_as_now(panel.lists_asked - 1);
+  ASSERT_FALSE(model().plugins[1].enabled);
+  const std::uint64_t asked_at_switch = panel.lists_asked;
+  ASSERT_TRUE(w().click("plugin-toggle-notes"));
+  win_->post(std::move(asked_before));
+  win_->post(std::move(older));
+  win_->draw();
+  EXPECT_TRUE(model().plugins[1].enabled);
+  ASSERT_TRUE(until([&] { return panel.lists_older > asked_at_switch; }));
+  EXPECT_TRUE(model().plugins[1].enabled);
+  EXPECT_EQ(engine_at("/plugin/installed", "/1/enabled"), json::Value(true));
+}
+
 TEST_F(WindowPluginPanels, AnMcpServerSwitchedOffStaysInMcpOffAndARefusedConnectIsShown) {
   open();
   run(app::command::OpenMcp{});
@@ -287,12 +327,42 @@ TEST_F(WindowPluginPanels, AnMcpServerSwitchedOffStaysInMcpOffAndARefusedConnect
   EXPECT_TRUE(model().mcp_off.empty());
 }
 
+// The MCP servers' statuses asked for before a switch, landing after it, show nothing older than
+// it: the server switched off stays off, no rule switches it again, and a refusal stays said.
+TEST_F(WindowPluginPanels, McpStatusesAskedBeforeASwitchLeaveWhatItDid) {
+  open();
+  run(app::command::OpenMcp{});
+  const app::McpPanelState& panel = model().mcp_panel;
+  ASSERT_TRUE(
+      until([&] { return shown("mcp-docs") && panel.statuses_older == panel.statuses_asked; }));
+  // As the engine had them before the switches, as a worker would post them.
+  app::message::Mcp asked_before;
+  asked_before.servers =
+      quelvarine::blocking::McpStatusMap{{"docs", quelvarine::blocking::mcp::Connected{}}};
+  asked_before.folder = project_.string();
+  asked_before.number = panel.statuses_asked;
+  const auto status = [&](const std::string& name) {
+    const auto it = std::ranges::find(model().mcp.servers, name, &app::McpServerEntry::name);
+    return it == model().mcp.servers.end() ? std::string() : it->status;
+  };
+  ASSERT_TRUE(w().click("mcp-toggle-docs"));
+  ASSERT_TRUE(until([&] { return !panel.pending_server && status("docs") == "disabled"; }));
+  ASSERT_TRUE(w().click("mcp-toggle-search"));
+  ASSERT_TRUE(until([&] { return panel.error.has_value(); }));
+  const std::string refused = *panel.error;
+  win_->post(std::move(asked_before));
+  win_->draw();
+  EXPECT_EQ(status("docs"), "disabled");
+  EXPECT_FALSE(panel.pending_server) << "no switch was made again";
+  EXPECT_EQ(panel.error, refused);
+}
+
 TEST_F(WindowPluginPanels, CapturedOverlaysInLightAndDark) {
   for (auto [appearance, suffix] :
        {std::pair{ui::Appearance::Light, "light"}, std::pair{ui::Appearance::Dark, "dark"}}) {
     open(appearance, ui::headless::Rendering::Pixels);
     run(app::command::OpenProviders{});
-    ASSERT_TRUE(until_shown("provider-connect-brightline"));
+    ASSERT_TRUE(until_listed("provider-connect-brightline"));
     ASSERT_TRUE(w().click("provider-connect-brightline"));
     win_->draw();
     w().type_text("sk-1234");

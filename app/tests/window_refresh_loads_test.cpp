@@ -78,15 +78,17 @@ TEST_F(WindowRefreshLoads, TheEnginesCataloguesAndTheRailLoadAndAnswersForAnothe
   EXPECT_EQ(win_->root().rail->info->instructions, "fresh.md");
 
   // The MCP servers of another folder are dropped too, those of the project applied; the rail
-  // answer after them marks where the messages before it were handled.
-  ASSERT_TRUE(win_->pump_until([&] { return !win_->root().model.mcp.servers.empty(); }));
+  // answer after them marks where the messages before it were handled. Each comes as the
+  // answer to statuses asked for after every one the window asked for itself.
+  app::McpPanelState& mcp = win_->root().model.mcp_panel;
+  ASSERT_TRUE(win_->pump_until([&] { return mcp.statuses_older == mcp.statuses_asked; }));
   auto servers = [](std::string_view name) {
     quelvarine::blocking::McpStatusMap map;
     map.insert_or_assign(std::string(name), quelvarine::blocking::McpStatus{});
     return map;
   };
-  win_->post(app::message::Mcp{servers("ours"), project_.string() + "/"});
-  win_->post(app::message::Mcp{servers("theirs"), "/somewhere/else"});
+  win_->post(app::message::Mcp{servers("ours"), project_.string() + "/", ++mcp.statuses_asked});
+  win_->post(app::message::Mcp{servers("theirs"), "/somewhere/else", ++mcp.statuses_asked});
   fresh.instructions = "marker.md";
   win_->post(app::message::Rail{fresh});
   ASSERT_TRUE(

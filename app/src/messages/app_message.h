@@ -256,6 +256,8 @@ struct SchedulePrompt {
 };
 struct Plugins {
   Result<std::vector<quelvarine::blocking::InstalledPlugin>> plugins;
+  // The list's number among those asked for (`PluginsPanelState::lists_asked`).
+  std::uint64_t number = 0;
 };
 struct PluginChanged {
   Outcome outcome;
@@ -265,6 +267,8 @@ struct PluginChanged {
 struct Mcp {
   Result<quelvarine::blocking::McpStatusMap> servers;
   std::string folder;
+  // The statuses' number among those asked for (`McpPanelState::statuses_asked`).
+  std::uint64_t number = 0;
 };
 struct McpChanged {
   std::string server;
@@ -273,6 +277,7 @@ struct McpChanged {
   Result<quelvarine::blocking::McpStatusMap> servers;
   std::optional<ReplySlot> reply;
   std::string folder;
+  std::uint64_t number = 0;
 };
 struct FileSuggestions {
   std::string query;

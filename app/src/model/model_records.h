@@ -222,6 +222,11 @@ struct PluginsPanelState {
   std::optional<std::string> error;
   std::optional<std::string> message;
   bool loaded = false;
+  // The lists of plugins asked for, numbered in turn, and the number a list must pass to be shown:
+  // one asked before the list shown, or before the person switched or removed a plugin, would
+  // move the switch back or bring the row back.
+  std::uint64_t lists_asked = 0;
+  std::uint64_t lists_older = 0;
   // The plugin whose row asks to confirm its removal.
   std::optional<std::string> pending_removal;
 };
@@ -233,6 +238,11 @@ struct McpPanelState {
   bool loaded = false;
   // The project folder the statuses were last asked for.
   std::optional<std::string> folder;
+  // The statuses asked for, numbered in turn (a switch reads them after it, under its own), and
+  // the number an answer must pass to be shown: one asked before the statuses shown, or before a
+  // switch the person made since, would show a server as it was and turn it off once more.
+  std::uint64_t statuses_asked = 0;
+  std::uint64_t statuses_older = 0;
 };
 
 struct MemoryHit {

@@ -5,6 +5,7 @@
 #include "app/src/core/root.h"
 #include "app/src/core/session_requests.h"
 #include "app/src/views/intro/intro.h"
+#include "app/src/views/plugins/plugin_commands.h"
 #include "app/src/views/plugins/provider_commands.h"
 #include "app/src/views/remote/remote_commands.h"
 #include "app/src/work/catalogue_requests.h"
@@ -26,7 +27,7 @@ void load_engine_catalogues(Root& root) {
   // The settings panel counts the same providers the overlay lists, so the list is there from
   // the start, not only once the overlay was opened.
   request_providers(root);
-  start_plugins_request(client, root.sender);
+  request_plugins(root);
   start_server_routes_request(client, root.sender);
 }
 

@@ -37,10 +37,12 @@ void start_model_catalog_request(quelvarine::BlockingClient client, AppMessageSe
   });
 }
 
-void start_mcp_status_request(quelvarine::BlockingClient client, AppMessageSender sender) {
-  run_detached(std::move(client), std::move(sender), [](auto& client, auto& sender) {
+void start_mcp_status_request(quelvarine::BlockingClient client, AppMessageSender sender,
+                              std::uint64_t number) {
+  run_detached(std::move(client), std::move(sender), [number](auto& client, auto& sender) {
     auto servers = client.blocking_mcp_status();
     message::Mcp m;
+    m.number = number;
     m.folder = client.client().directory.value_or("");
     if (servers)
       m.servers = std::move(*servers);
@@ -50,10 +52,12 @@ void start_mcp_status_request(quelvarine::BlockingClient client, AppMessageSende
   });
 }
 
-void start_plugins_request(quelvarine::BlockingClient client, AppMessageSender sender) {
-  run_detached(std::move(client), std::move(sender), [](auto& client, auto& sender) {
+void start_plugins_request(quelvarine::BlockingClient client, AppMessageSender sender,
+                           std::uint64_t number) {
+  run_detached(std::move(client), std::move(sender), [number](auto& client, auto& sender) {
     auto plugins = client.blocking_installed_plugins();
     message::Plugins m;
+    m.number = number;
     if (plugins)
       m.plugins = std::move(*plugins);
     else

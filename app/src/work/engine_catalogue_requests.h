@@ -9,8 +9,12 @@
 namespace app {
 
 void start_model_catalog_request(quelvarine::BlockingClient client, AppMessageSender sender);
-void start_mcp_status_request(quelvarine::BlockingClient client, AppMessageSender sender);
-void start_plugins_request(quelvarine::BlockingClient client, AppMessageSender sender);
+// Posts Mcp with `number`, the statuses' among those asked for.
+void start_mcp_status_request(quelvarine::BlockingClient client, AppMessageSender sender,
+                              std::uint64_t number);
+// Posts Plugins with `number`, the list's among those asked for.
+void start_plugins_request(quelvarine::BlockingClient client, AppMessageSender sender,
+                           std::uint64_t number);
 void start_server_routes_request(quelvarine::BlockingClient client, AppMessageSender sender);
 
 }  // namespace app

@@ -97,11 +97,13 @@ void start_plugin_remove_request(quelvarine::BlockingClient client, AppMessageSe
 }
 
 void start_mcp_connection_request(quelvarine::BlockingClient client, AppMessageSender sender,
-                                  std::string name, bool connect, std::optional<ReplySlot> reply) {
+                                  std::string name, bool connect, std::optional<ReplySlot> reply,
+                                  std::uint64_t number) {
   std::thread([client = std::move(client), sender = std::move(sender), name = std::move(name),
-               connect, reply = std::move(reply)]() mutable {
+               connect, reply = std::move(reply), number]() mutable {
     message::McpChanged m{name, connect, {}, {}, std::move(reply)};
     m.folder = client.client().directory.value_or("");
+    m.number = number;
     m.outcome = switch_outcome(
         connect ? client.blocking_mcp_connect(name) : client.blocking_mcp_disconnect(name), name,
         connect);

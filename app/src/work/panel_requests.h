@@ -18,8 +18,10 @@ void start_plugin_enable_request(quelvarine::BlockingClient client, AppMessageSe
                                  std::string name, bool enabled);
 void start_plugin_remove_request(quelvarine::BlockingClient client, AppMessageSender sender,
                                  std::string name);
+// The statuses read after the switch are posted under `number`.
 void start_mcp_connection_request(quelvarine::BlockingClient client, AppMessageSender sender,
-                                  std::string name, bool connect, std::optional<ReplySlot> reply);
+                                  std::string name, bool connect, std::optional<ReplySlot> reply,
+                                  std::uint64_t number);
 
 // The text with every occurrence of the key replaced by one bullet a character.
 std::string mask_key_in(std::string text, std::string_view key);

@@ -19,6 +19,11 @@ PluginsFrame plugins_frame(Root& root) {
 
 }  // namespace
 
+void request_plugins(Root& root) {
+  PluginsFrame f = plugins_frame(root);
+  request_plugins(f);
+}
+
 void reload_commands_and_plugins(Root& root) {
   PluginsFrame f = plugins_frame(root);
   reload_commands_and_plugins(f);

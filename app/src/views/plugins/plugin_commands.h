@@ -17,7 +17,9 @@ json::Value run_command(CommandFrame& f, command::RemovePlugin& c);
 void handle_message(Root& root, message::Plugins& m);
 void handle_message(Root& root, message::PluginChanged& m);
 
-// The commands and plugins, and the MCP statuses a plugin may bring, asked for again.
+// The plugins asked for; the commands and plugins, and the MCP statuses a plugin may bring, asked
+// for again.
+void request_plugins(Root& root);
 void reload_commands_and_plugins(Root& root);
 // What closing the panel drops beside its open flag (every close, whoever closes it).
 void close_plugins_state(Root& root);

@@ -19,7 +19,8 @@ struct PluginsFrame {
   const AppMessageSender& sender;
 };
 
-// Asks for the project's commands and plugins again.
+// Asks for the project's plugins, or its commands and plugins, again.
+void request_plugins(PluginsFrame& f);
 void reload_commands_and_plugins(PluginsFrame& f);
 // The panel opened, or opened again: its notice and a removal it asked about go, and one that
 // is `fresh` (opened, or without its field) starts with no filter (its field is the panel's to
@@ -28,10 +29,12 @@ void open_plugins_panel(PluginsFrame& f, bool fresh);
 // What closing the panel drops beside its open flag: the filter and a removal asked about (the
 // panel lets its field go).
 void close_plugins_panel(PluginsFrame& f);
-// The switch moves (or the row goes) at once; the next list says what the engine made of it.
+// The switch moves (or the row goes) at once; a list asked for before it is not shown, and the
+// one asked for once the engine has answered says what it made of it.
 json::Value set_plugin_enabled(PluginsFrame& f, const std::string& plugin, bool enabled);
 json::Value remove_plugin(PluginsFrame& f, const std::string& plugin);
-// The engine's answers: the list, and the outcome of a switch or a removal (after which the root
+// The engine's answers: the list (unless a newer one, or a change since it was asked, is shown),
+// and the outcome of a switch or a removal (after which the root
 // asks for the lists again).
 void apply_plugins(PluginsFrame& f, message::Plugins& m);
 void apply_plugin_change(PluginsFrame& f, message::PluginChanged& m);

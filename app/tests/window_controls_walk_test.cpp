@@ -8,6 +8,7 @@
 // Each control is pressed in a fresh window on a new answer, so the walk is long: it is cut into
 // parts, and ctest runs the parts in shards side by side.
 // ctest shards: 4
+#include "app/src/core/root.h"
 #include "app/src/dictation/audio_host.h"
 #include "app/src/model/state_snapshot.h"
 #include "app/tests/support/dictation_host.h"
@@ -119,16 +120,37 @@ class WindowControlsWalk : public apptest::StandinWindow {
     });
   }
   static bool until(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + 20s;
+    const auto end = std::chrono::steady_clock::now() + qvtest::kHangBound;
     while (std::chrono::steady_clock::now() < end) {
       if (done()) return true;
       std::this_thread::sleep_for(20ms);
     }
     return false;
   }
+  // No turn of an earlier scene runs on: no session's newest message is an answer still being
+  // written, but for one that waits on a card. A turn that runs on moves its row up the list,
+  // under a press.
+  bool engine_at_rest() {
+    const auto listed = json::parse(call("GET", "/session").body);
+    if (!listed || !listed->is_array()) return false;
+    return std::ranges::all_of(listed->as_array(), [&](const json::Value& s) {
+      const json::Value* id = s.find("id");
+      if (!id || !id->is_string()) return false;
+      const json::Value held = messages(id->as_string());
+      if (!held.is_array() || held.as_array().empty()) return true;
+      const json::Value* info = held.as_array().back().find("info");
+      const json::Value* role = info ? info->find("role") : nullptr;
+      const json::Value* time = info ? info->find("time") : nullptr;
+      return !role || !role->is_string() || role->as_string() != "assistant" ||
+             (time && time->find("completed")) || pending("/permission", id->as_string()) ||
+             pending("/question", id->as_string());
+    });
+  }
+  // Every answer the window's start asked for is in, and no transcript load runs: what a load
+  // changes is not taken for a press's effect, and the rows stand where the answers put them.
+  bool settled() { return start_up_answered() && !win_->root().transcript_load.session_id; }
   void settle() {
-    // Let the loads the opening started land, so that they are not taken for a press's effect.
-    win_->pump_until([] { return false; }, 300ms);
+    EXPECT_TRUE(win_->pump_until([&] { return settled(); }));
     // Opening the session focused its composer; with nothing focused, a press that only brings
     // the keyboard back to it (the open session's own row) is seen to act.
     w().window().blur();
@@ -138,11 +160,12 @@ class WindowControlsWalk : public apptest::StandinWindow {
 
   // A fresh window with session `id` open, once it shows the element `shown`.
   Scene open_on(const std::string& id, const std::string& shown) {
+    EXPECT_TRUE(until([&] { return engine_at_rest(); }));
     win_.reset();
     open_window();
     EXPECT_TRUE(win_->pump_until([&] {
       win_->draw();
-      return w().bounds("session-" + id).has_value();
+      return w().bounds("session-" + id).has_value() && settled();
     })) << "listed: "
         << id;
     EXPECT_TRUE(w().click("session-" + id));
@@ -174,12 +197,12 @@ class WindowControlsWalk : public apptest::StandinWindow {
     const std::string id = session("Walk the card");
     EXPECT_EQ(qvtest::send_prompt(engine_->url(), engine_->token(), project_.string(), id, prompt),
               204);
-    EXPECT_TRUE(until([&] { return pending(endpoint, id); }));
+    EXPECT_TRUE(until([&] { return pending(endpoint, id) && engine_at_rest(); }));
     win_.reset();
     open_window();
     EXPECT_TRUE(win_->pump_until([&] {
       win_->draw();
-      return w().bounds("session-" + id).has_value();
+      return w().bounds("session-" + id).has_value() && settled();
     }));
     EXPECT_TRUE(w().click("session-" + id));
     EXPECT_TRUE(win_->pump_until([&] {
@@ -256,14 +279,14 @@ class WindowControlsWalk : public apptest::StandinWindow {
       id = replace_all(id, fmt::format("{{{}}}", i), s.ids[i]);
     return id;
   }
-  // Presses `id` and waits a little for what follows; true when something did.
+  // Presses `id` and waits for what follows; true when something did.
   bool press_changes(const std::string& id) {
     if (!w().move_to(id)) return false;
     win_->draw();
     win_->pump_until([] { return false; }, 50ms);
     const Seen before = seen();
     if (!w().click(id)) return false;
-    return win_->pump_until([&] { return seen() != before; }, 1500ms);
+    return win_->pump_until([&] { return seen() != before; });
   }
 
   // Walks the scene's controls of part `part` of `parts` (every `parts`-th, in frame order) that
@@ -304,9 +327,9 @@ class WindowControlsWalk : public apptest::StandinWindow {
     for (const auto& [opener, id] : deeper) {
       scene = make();
       ASSERT_TRUE(w().click(concrete(opener, scene))) << opener;
-      win_->pump_until([] { return false; }, 100ms);
-      win_->draw();
-      if (!press_changes(concrete(id, scene))) idle.push_back(opener + " > " + id);
+      const std::string shown = concrete(id, scene);
+      win_->pump_until([&] { return w().bounds(shown).has_value(); });
+      if (!press_changes(shown)) idle.push_back(opener + " > " + id);
     }
     EXPECT_TRUE(idle.empty()) << "pressed and nothing followed: "
                               << fmt::format("{}", fmt::join(idle, ", "));

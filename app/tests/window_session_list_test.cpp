@@ -1,6 +1,7 @@
 // The sidebar's session list against the stand-in engine on the headless backend: a folder with
 // no sessions still lists (and the pinned session of a folder not open is fetched by id), and a
 // list the engine answers late never drops a session a newer list already showed.
+#include "app/src/core/root.h"
 #include "app/tests/support/standin_window.h"
 #include "app/tests/support/window_app.h"
 #include "quelvarine/tests/support/standin.h"
@@ -10,8 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-using namespace std::chrono_literals;
 
 class WindowSessionList : public apptest::StandinWindow {
  protected:
@@ -43,23 +42,24 @@ TEST_F(WindowSessionList, AListAnsweredLateNeverDropsASessionANewerListShowed) {
   ASSERT_TRUE(win_->pump_until([&] { return listed(first); }));
   ASSERT_TRUE(until_stream_connected(first));
 
-  // The list asked for on the next new session is made at once and answered 1.5 s later.
-  ASSERT_EQ(call("POST", "/standin/test-control", R"({"lateLists":1,"lateMs":1500})").status, 200);
+  // The list asked for on the next new session is made at once and answered only once the
+  // window has asked for another, on the session made after it.
+  hold("list", 1);
   const std::string second = session_in(project_);
-  win_->pump_until([] { return false; }, 300ms);
+  ASSERT_TRUE(win_->pump_until([&] { return held("list") == 1; }));
   const std::string third = session_in(project_);
+  const app::Root& root = win_->root();
+  ASSERT_TRUE(win_->pump_until([&] { return root.session_list_again; }));
+  release("list");
 
   bool shown = false, dropped = false;
-  win_->pump_until(
-      [&] {
-        if (listed(third))
-          shown = true;
-        else if (shown)
-          dropped = true;
-        return false;
-      },
-      2500ms);
-  EXPECT_TRUE(shown);
+  ASSERT_TRUE(win_->pump_until([&] {
+    if (listed(third))
+      shown = true;
+    else if (shown)
+      dropped = true;
+    return shown && !root.session_list_loading && !root.session_list_again;
+  }));
   EXPECT_FALSE(dropped) << "the older list landed last and took the new session away";
   EXPECT_TRUE(listed(second));
   EXPECT_TRUE(listed(third));

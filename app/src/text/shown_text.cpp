@@ -52,23 +52,12 @@ void append_written_out(ShownText& out, std::string_view text, WrittenOut which)
 
 void append_closed(ShownText& out, std::string_view text) {
   out.text += text;
-  // What the run leaves open, innermost last: true for an isolate, false for an embedding or
-  // override. A closer that matches nothing of the run's own is left as it is: whatever came
-  // before the run was closed at its own end, so it closes nothing there either.
-  std::vector<bool> open;
-  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
-    const char32_t c = ui::bidi_control_at(text, i);
-    if (c == 0) continue;
-    i += 2;
-    if (c == 0x202C) {
-      if (!open.empty() && !open.back()) open.pop_back();
-    } else if (c == 0x2069) {
-      const auto isolate = std::find(open.rbegin(), open.rend(), true);
-      if (isolate != open.rend()) open.erase(std::next(isolate).base(), open.end());
-    } else {
-      open.push_back(c >= 0x2066);
-    }
-  }
+  // What the run leaves open in its last paragraph, as the text system lays it out: what was
+  // open at a paragraph's end ends there, and a closer that matches nothing of the run's own
+  // paragraph does nothing, since whatever came before the run was closed at its own end.
+  ui::BidiNesting nesting;
+  nesting.follow(text, ui::Paragraphs::Split);
+  const std::vector<bool>& open = nesting.open();
   for (auto it = open.rbegin(); it != open.rend(); ++it) append_edit(out, *it ? kPdi : kPdf, {});
 }
 

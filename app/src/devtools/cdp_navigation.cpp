@@ -91,12 +91,13 @@ void look(DevToolsFrame& f, const std::shared_ptr<NavigationWait>& w) {
     if (page && page->dialog) {
       answer(*w, fail(dialog_blocks_text(*page->dialog)));
     } else if (page && page->layer->document_waits_for_server()) {
-      // Stopped, the navigation takes no answer the server gives later: the page stays where the
-      // client is told it stays.
-      call_devtools_method(*page, "Page.stopLoading", json::Value::object(), [](DevToolsAnswer) {});
-      answer(*w,
-             fail(fmt::format("the page did not leave for {}: its server has not answered for 10 s",
-                              w->url)));
+      // Answered once the page process has stopped the navigation: whatever the server answers
+      // later is not taken, and the page stays where the client is told it stays.
+      call_devtools_method(*page, "Page.stopLoading", json::Value::object(), [w](DevToolsAnswer) {
+        answer(*w,
+               fail(fmt::format(
+                   "the page did not leave for {}: its server has not answered for 10 s", w->url)));
+      });
     } else {
       answer(*w, fail(fmt::format("the page did not leave for {}: it has not answered for 10 s (a "
                                   "script of its own may be running without end)",
@@ -131,7 +132,9 @@ void navigate_page_for_client(DevToolsFrame& f, std::uint64_t tab, const std::st
   announce_page_load(f, tab);
   json::Value params = object_of({{"url", url}});
   call_devtools_method(*page, "Page.navigate", std::move(params), [w](DevToolsAnswer a) {
-    if (w->answered) return;
+    // A navigation given up at its limit is answered from there, also when it was stopped and
+    // the page process answers that it was.
+    if (w->answered || w->stayed) return;
     if (!a.result) {
       w->stayed = true;
       return answer(*w, fail(std::move(a.error)));

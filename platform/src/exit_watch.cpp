@@ -45,10 +45,14 @@ ThreadState thread_state(std::string_view line) {
   return (flags & kThreadExiting) != 0 ? ThreadState::Ending : ThreadState::Running;
 }
 
+struct CloseFolder {
+  void operator()(DIR* folder) const { ::closedir(folder); }
+};
+
 // Whether every thread of `pid` has begun to end; none when the system does not say.
 std::optional<bool> all_threads_ending(pid_t pid) {
   const std::string folder = "/proc/" + std::to_string(pid) + "/task";
-  std::unique_ptr<DIR, decltype(&::closedir)> tasks(::opendir(folder.c_str()), &::closedir);
+  std::unique_ptr<DIR, CloseFolder> tasks(::opendir(folder.c_str()));
   if (!tasks) return std::nullopt;
   while (const dirent* entry = ::readdir(tasks.get())) {
     if (entry->d_name[0] == '.') continue;

@@ -1,17 +1,21 @@
 #pragma once
 // What the tests against the real page process share: whether `chromium` is on the PATH, the
 // page process started as this user may start it, and a loopback site of a few pages ("/" and
-// "/second", or pages by path) served while the site lives.
+// "/second", or pages by path) served while the site lives, some of them held: their server
+// takes the request and answers only once the test releases them.
 #include "app/src/browser/chromium_browser.h"
 
 #include <httplib.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <expected>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -41,11 +45,17 @@ class LoopbackSite {
  public:
   LoopbackSite(std::string first, std::string second)
       : LoopbackSite({{"/", std::move(first)}, {"/second", std::move(second)}}) {}
-  // Pages by path.
-  explicit LoopbackSite(std::map<std::string, std::string> pages) {
+  // Pages by path; those in `held` are answered only after `release`.
+  explicit LoopbackSite(std::map<std::string, std::string> pages, std::set<std::string> held = {}) {
     for (auto& [path, html] : pages)
-      server_.Get(path, [this, html](const httplib::Request&, httplib::Response& r) {
+      server_.Get(path, [this, html, hold = held.contains(path)](const httplib::Request&,
+                                                                 httplib::Response& r) {
         ++requests_;
+        if (hold) {
+          std::unique_lock lock(mutex_);
+          ++held_requests_;
+          released_cv_.wait(lock, [this] { return released_; });
+        }
         r.set_content(html, "text/html");
       });
     const int port = server_.bind_to_any_port("127.0.0.1");
@@ -53,6 +63,7 @@ class LoopbackSite {
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
   ~LoopbackSite() {
+    release();
     server_.stop();
     thread_.join();
   }
@@ -62,9 +73,26 @@ class LoopbackSite {
   const std::string& url() const { return url_; }
   // How many pages were asked for so far.
   std::size_t requests() const { return requests_.load(); }
+  // How many requests for held pages came so far, answered or not.
+  std::size_t held_requests() const {
+    std::lock_guard lock(mutex_);
+    return held_requests_;
+  }
+  // The held pages are answered from now on, those asked already among them.
+  void release() {
+    {
+      std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    released_cv_.notify_all();
+  }
 
  private:
   std::atomic<std::size_t> requests_{0};
+  mutable std::mutex mutex_;
+  std::condition_variable released_cv_;
+  std::size_t held_requests_ = 0;
+  bool released_ = false;
   httplib::Server server_;
   std::thread thread_;
   std::string url_;

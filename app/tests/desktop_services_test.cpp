@@ -20,6 +20,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
+#include <ranges>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -109,7 +112,13 @@ TEST_F(DesktopServices, TheSettingsSayWhenTheDesktopCannotShowNotifications) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     const std::string why = *win_->root().notifications_off;
     EXPECT_TRUE(why.starts_with(c.why)) << why;
-    EXPECT_EQ(err, "desktop notifications are off: " + why + "\n");
+    // Said once; whatever else the window writes meanwhile (a frame slow to draw under load) is
+    // not the check's.
+    std::vector<std::string> said;
+    for (const auto line : std::views::split(err, '\n'))
+      if (std::string_view(line).starts_with("desktop notifications"))
+        said.emplace_back(std::string_view(line));
+    EXPECT_EQ(said, std::vector<std::string>{"desktop notifications are off: " + why}) << err;
 
     w().keystrokes("ctrl-,");
     ASSERT_TRUE(win_->pump_until([&] { return w().bounds("settings-notifications").has_value(); }));

@@ -2,9 +2,10 @@
 // a client over loopback attaches to a tab whose page Chromium draws, reads its history and
 // layout, takes a picture of it and goes back; answers the dialogs the page shows while what
 // cannot run meanwhile is refused at once; hears the page process's own words for an address it
-// cannot reach; cannot move a page a script holds, whose page process then ends with its tab; and
-// follows the windows a page opens into tabs of their own. The agent's picture of a scrolled page
-// is of what is in view.
+// cannot reach; cannot move a page a script holds, whose page process then ends with its tab, nor
+// one whose new address's server does not answer, where the navigation is stopped; and follows the
+// windows a page opens into tabs of their own. The agent's picture of a scrolled page is of what
+// is in view.
 // ctest: run alone
 #include "app/src/browser/chromium_browser.h"
 #include "app/src/core/browser_tool_state.h"
@@ -200,6 +201,8 @@ class DevToolsChromium : public ::testing::Test {
       ui::channel<app::AppMessage>();
   app::Root root{app::AppModel{}, channel_.first};
   std::vector<std::pair<Clock::time_point, app::AppMessage>> later_;
+  // How far a test has moved the endpoint's clock past the steady clock.
+  Clock::duration skipped_{};
   std::optional<apptest::DevToolsClient> socket_;
   std::optional<apptest::ProtocolClient> client_;
 };
@@ -334,6 +337,41 @@ TEST_F(DevToolsChromium, AnUnreachableAddressIsToldAndAPageHeldByAScriptEndsWith
       << "the page's process ended with its tab";
   EXPECT_TRUE(client_->answer(spin)) << "what waited for the page is answered";
   EXPECT_TRUE(client_->answer(shot));
+}
+
+// A navigate to an address whose server takes the request and says nothing is answered at its
+// limit saying so, and the navigation stops there: once the server answers at last, the tab is
+// still on its page, and what a client asks of it answers from there.
+TEST_F(DevToolsChromium, ANavigateToAServerThatDoesNotAnswerStopsSayingSo) {
+  apptest::LoopbackSite served(
+      {{"/", "<title>Calm</title><p>Calm</p>"}, {"/slow", "<title>Slow</title><p>Slow</p>"}},
+      {"/slow"});
+  ASSERT_TRUE(show(served.url() + "/", "Calm"));
+  const std::string session = attach(root.browser->current_tab);
+  root.devtools->clock = [this] { return Clock::now() + skipped_; };
+
+  const std::uint64_t go =
+      client_->send("Page.navigate", fmt::format(R"({{"url":"{}/slow"}})", served.url()), session);
+  // The limit passes once the server holds the request and the page process has told of it.
+  ASSERT_TRUE(until([&] {
+    return served.held_requests() == 1 &&
+           root.browser->current_page->layer->document_waits_for_server();
+  }));
+  skipped_ = 10s;
+  const auto held = client_->answer(go);
+  EXPECT_EQ(apptest::text_at(held, "/error/message"),
+            fmt::format("the page did not leave for {}/slow: its server has not answered for 10 s",
+                        served.url()))
+      << (held ? json::write(*held) : "no answer");
+  EXPECT_EQ(root.model.browser->url, served.url() + "/") << "the tab stays on its page";
+  EXPECT_EQ(root.model.browser->title, "Calm");
+
+  served.release();
+  EXPECT_EQ(apptest::text_at(evaluate(session, "location.pathname + ' ' + document.title"),
+                             "/result/result/value"),
+            "/ Calm");
+  EXPECT_EQ(root.model.browser->url, served.url() + "/");
+  EXPECT_EQ(root.model.browser->status, "loaded");
 }
 
 TEST_F(DevToolsChromium, WindowsAPageOpensBecomeTabsThatNameTheirOpener) {

@@ -1,12 +1,18 @@
 // The engine starter's life against the stand-in: an engine that ends by itself (its process
 // ends, or its address refuses connections) is said and started again after a pause; new starts
-// that keep failing end in a last word; an engine stopped on purpose is not started again; an
-// engine that runs on after the process started for it ended is watched by its connections.
+// that keep failing end in a last word; an engine stopped on purpose is not started again; a
+// process that ended is an ended engine, whatever answers at its address, and its client sends
+// its token there no more.
 #include "app/src/engine/engine_restart.h"
 #include "app/src/engine/engine_reach.h"
 #include "app/src/engine/engine_slot.h"
+#include "app/tests/support/port_squatter.h"
 #include "platform/src/wake_flag.h"
 #include "platform/tests/support/process_probe.h"
+#include "quelvarine/src/client/operations.h"
+#include "quelvarine/src/events/client_event_stream.h"
+#include "quelvarine/src/events/decode_event.h"
+#include "quelvarine/src/gen/api/health.h"
 #include "quelvarine/tests/support/standin.h"
 #include "quelvarine/tests/support/test_env.h"
 
@@ -175,7 +181,7 @@ TEST_F(RunEngineStarter, AnEngineWhoseAddressRefusesConnectionsIsStoppedAndStart
   bool refused = false;
   const auto give_up = std::chrono::steady_clock::now() + qvtest::kHangBound;
   while (!refused && std::chrono::steady_clock::now() < give_up) {
-    refused = app::reach_engine(client.shared->base_url, 1s) == app::EngineReach::Refused;
+    refused = app::connect_engine_address(client.shared->base_url, 1s) == app::EngineReach::Refused;
     if (!refused) std::this_thread::sleep_for(20ms);
   }
   ASSERT_TRUE(refused);
@@ -189,53 +195,94 @@ TEST_F(RunEngineStarter, AnEngineWhoseAddressRefusesConnectionsIsStoppedAndStart
   EXPECT_TRUE(platform_test::process_gone(*first)) << "what was left of it is stopped";
   const auto second = kept_pid(first);
   ASSERT_TRUE(second);
-  EXPECT_EQ(app::reach_engine(ready_client(run.report(2)).shared->base_url, 2s),
-            app::EngineReach::Answers);
+  EXPECT_TRUE(quelvarine::global_health(ready_client(run.report(2))).has_value());
 }
 
 // Stands for an engine handed to a server that runs on: the process started prints the address
 // of an engine it leaves running, and ends.
 constexpr std::string_view kLauncherScript = R"(#!/bin/sh
-"$QV_STANDIN" "$@" > "$QV_LAUNCH_DIR/out" &
-echo $! > "$QV_LAUNCH_DIR/engine.tmp" && mv "$QV_LAUNCH_DIR/engine.tmp" "$QV_LAUNCH_DIR/engine"
-while ! grep -q "server listening" "$QV_LAUNCH_DIR/out"; do sleep 0.01; done
-grep -m1 "server listening" "$QV_LAUNCH_DIR/out"
+"$QV_STANDIN" "$@" > "$QV_LAUNCH_DIR/out.$$" &
+echo $! >> "$QV_LAUNCH_DIR/engines"
+while ! grep -q "server listening" "$QV_LAUNCH_DIR/out.$$"; do sleep 0.01; done
+grep -m1 "server listening" "$QV_LAUNCH_DIR/out.$$"
 )";
 
-pid_t launched_engine(const std::filesystem::path& dir) {
-  pid_t pid = 0;
-  std::ifstream(dir / "engine") >> pid;
-  return pid;
+std::vector<pid_t> launched_engines(const std::filesystem::path& dir) {
+  std::vector<pid_t> pids;
+  std::ifstream in(dir / "engines");
+  for (pid_t pid = 0; in >> pid;) pids.push_back(pid);
+  return pids;
 }
 
-TEST_F(RunEngineStarter, AnEngineThatOutlivesItsProcessIsWatchedByItsConnections) {
+TEST_F(RunEngineStarter, AnEngineThatOutlivesTheProcessStartedForItEndsWithIt) {
   const auto launcher = dir_ / "launcher";
   qvtest::write_program(launcher, kLauncherScript);
   env_.set("KVO_CLI_BIN", launcher.string());
   env_.set("QV_STANDIN", qvtest::standin_binary().string());
   env_.set("QV_LAUNCH_DIR", dir_.path().string());
   StarterRun run(quick_);
+  // Each start's process ends at once: each is an engine that ended, until the starts are given
+  // up, though the engine it left would have answered.
+  ASSERT_TRUE(run.ended());
+  ASSERT_EQ(run.count(), 6u);
+  for (std::size_t i = 0; i < 6; i += 2) {
+    EXPECT_TRUE(std::holds_alternative<app::EngineReady>(run.report(i))) << i;
+    EXPECT_EQ(stopped_text(run.report(i + 1), i < 4),
+              i < 4 ? "The engine stopped unexpectedly (exit code: 0). Starting it again…"
+                    : "The engine stopped unexpectedly (exit code: 0). It stopped too often; "
+                      "restart the application to try again.");
+  }
+  const auto engines = launched_engines(dir_.path());
+  EXPECT_EQ(engines.size(), 3u);
+  EXPECT_TRUE(platform_test::all_gone_within(engines, qvtest::kHangBound))
+      << "what each left running is stopped with it";
+}
+
+// A program lying in wait on a killed engine's port takes it the moment the engine's sockets
+// close, a moment before its end shows, and answers even the health route: it is not the engine.
+// Neither the old engine's event stream, which comes back to its address after the break, nor a
+// request that was under way (the person's prompt, say) hands it the token; a new engine is
+// started, and the old client stays silent after it.
+TEST_F(RunEngineStarter, AProgramThatTakesAKilledEnginesPortIsNeverSentItsToken) {
+  StarterRun run(quick_);
   ASSERT_TRUE(run.wait_for_reports(1));
   ASSERT_TRUE(std::holds_alternative<app::EngineReady>(run.report(0)));
-  const pid_t first = launched_engine(dir_.path());
-  ASSERT_GT(first, 0);
-  const auto started = kept_pid();
-  ASSERT_TRUE(started);
-  ASSERT_TRUE(platform_test::all_gone_within(std::vector<pid_t>{*started}, qvtest::kHangBound))
-      << "the launcher ends";
-  std::this_thread::sleep_for(500ms);
-  EXPECT_EQ(run.count(), 1u) << "an engine that answers is not taken for gone";
-  EXPECT_FALSE(platform_test::process_gone(first));
+  const auto first = kept_pid();
+  ASSERT_TRUE(first);
+  const quelvarine::EngineClient old = ready_client(run.report(0));
+  auto options = quelvarine::EventStreamOptions{};
+  options.initial_delay = 10ms;
+  options.max_delay = 20ms;
+  options.max_retries = 20;
+  auto stream = quelvarine::open_global_event_stream<quelvarine::StreamEvent>(
+      old, std::move(options), quelvarine::decode_event);
+  auto connected = stream.next_item();
+  ASSERT_TRUE(connected && std::holds_alternative<quelvarine::StreamEvent>(*connected));
 
-  ASSERT_EQ(::kill(first, SIGKILL), 0);
+  apptest::PortSquatter squatter(apptest::port_of(old.shared->base_url));
+  ASSERT_EQ(::kill(*first, SIGKILL), 0);
+  ASSERT_TRUE(squatter.wait_bound());
+  const auto sent = quelvarine::global_health(old);
+  ASSERT_FALSE(sent.has_value());
+  EXPECT_EQ(sent.error().to_string(), "the engine that served " + old.shared->base_url +
+                                          "/global/health has ended; the request was not sent");
+  const auto after_break = stream.next_item();
+  ASSERT_TRUE(after_break && std::holds_alternative<quelvarine::ClientError>(*after_break));
+  EXPECT_EQ(std::get<quelvarine::ClientError>(*after_break).to_string(),
+            "the engine that served " + old.shared->base_url +
+                "/global/event has ended; the request was not sent");
+  EXPECT_FALSE(stream.next_item()) << "and nobody reconnects";
+
   ASSERT_TRUE(run.wait_for_reports(3));
   EXPECT_EQ(stopped_text(run.report(1), true),
-            "The engine stopped unexpectedly (it refuses connections). Starting it again…");
+            "The engine stopped unexpectedly (signal: 9). Starting it again…");
   ASSERT_TRUE(std::holds_alternative<app::EngineReady>(run.report(2)));
-  const pid_t second = launched_engine(dir_.path());
-  EXPECT_NE(second, first);
-  EXPECT_EQ(app::reach_engine(ready_client(run.report(2)).shared->base_url, 2s),
-            app::EngineReach::Answers);
+  EXPECT_TRUE(quelvarine::global_health(ready_client(run.report(2))).has_value());
+  EXPECT_FALSE(quelvarine::global_health(old).has_value());
+  const auto received = squatter.received();
+  EXPECT_FALSE(received.empty()) << "the old address was tried";
+  for (const auto& head : received)
+    EXPECT_EQ(head.find(old.shared->token), std::string::npos) << head;
 }
 
 TEST(ReachEngine, OnlyALoopbackAddressThatRefusesIsRefused) {
@@ -261,10 +308,8 @@ TEST(ReachEngine, OnlyALoopbackAddressThatRefusesIsRefused) {
       {"http://127.0.0.1", app::EngineReach::Unknown},
       {"http://127.0.0.1:x1", app::EngineReach::Unknown},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(app::reach_engine(c.url, 500ms), c.reach) << c.url;
+  for (const auto& c : cases)
     EXPECT_EQ(app::connect_engine_address(c.url, 500ms), c.reach) << c.url;
-  }
 }
 
 TEST(RestartDelay, DoublesFromTheFirstUpToTheLongestWithItsJitter) {

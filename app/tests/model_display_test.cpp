@@ -90,6 +90,34 @@ TEST(RelativeTimeLabel, AnEveningWestOfUtcIsTodayUntilLocalMidnight) {
   tzset();
 }
 
+// The moment a label next reads otherwise: it reads the same until then, and the next label then,
+// whether a minute, an hour, a day since the time or the local day turned.
+TEST(RelativeTimeLabel, TellsWhenItNextChanges) {
+  qvtest::ScopedEnv utc{{"TZ", "UTC"}};
+  tzset();
+  constexpr double kMinute = 60000, kHour = 60 * kMinute, kDay = 24 * kHour;
+  const double noon = 20000 * kDay + 12 * kHour;
+  struct Case {
+    double time, now, change;
+    const char* next;  // the label then
+  };
+  for (const Case& c : {
+           Case{noon - 30000, noon, noon + 30000, "1m ago"},
+           Case{noon + kMinute, noon, noon + 2 * kMinute, "1m ago"},
+           Case{noon - 59.5 * kMinute, noon, noon + 30000, "1h ago"},
+           Case{noon - 150 * kMinute, noon, noon + 30 * kMinute, "3h ago"},
+           Case{noon + 9.25 * kHour, noon + 11.5 * kHour, noon + 12 * kHour, "Yesterday"},
+           Case{noon - 20 * kHour, noon + 11 * kHour, noon + 12 * kHour, "1d ago"},
+           Case{noon - 66 * kHour, noon, noon + 6 * kHour, "3d ago"},
+       }) {
+    SCOPED_TRACE(app::relative_time_label(c.time, c.now));
+    EXPECT_EQ(app::relative_time_label_changes(c.time, c.now), c.change);
+    EXPECT_EQ(app::relative_time_label(c.time, c.change - 1),
+              app::relative_time_label(c.time, c.now));
+    EXPECT_EQ(app::relative_time_label(c.time, c.change), c.next);
+  }
+}
+
 TEST(DurationLabel, SecondsMinutesAndBoth) {
   EXPECT_EQ(app::duration_label(59), "59s");
   EXPECT_EQ(app::duration_label(60), "1m");

@@ -1,6 +1,7 @@
 // The split view beside the active session, on the headless backend against the stand-in: a
-// person's message there shows its text and, below it, a chip for each file sent with it
-// ("sent-file-{message}-{n}", n counting every part); a read takes the newest messages only and a
+// person's message there shows a chip for each file sent with it ("split-{message}-{n}", n
+// counting every part) above its text, and a file the agent hands over with its answer shows as a
+// chip at the answer's end ("split-{message}-{part}"); a read takes the newest messages only and a
 // read that fails leaves the view as it was. Frames in light and dark.
 #include "app/src/core/picture_cache.h"
 #include "app/src/core/split_view.h"
@@ -35,7 +36,7 @@ class PipelinesSplitWindow : public apptest::StandinWindow {
     };
     json::Value body = json::Value::object();
     body.set("parts",
-             json::Array{part({{"type", "text"}, {"text", "look at these"}}),
+             json::Array{part({{"type", "text"}, {"text", "look at these file:out"}}),
                          part({{"type", "file"},
                                {"mime", "image/png"},
                                {"filename", "shot.png"},
@@ -84,14 +85,35 @@ TEST_F(PipelinesSplitWindow, APersonsMessageShowsItsSentFilesAsChips) {
     // The rail names the test's own temporary folder, which differs from run to run.
     win_->root().model.panes.rail = false;
     split_beside(a, b);
-    const std::string message = win_->model().split.transcript[0].id;
+    const auto& transcript = win_->model().split.transcript;
+    const std::string message = transcript[0].id;
     ASSERT_TRUE(pictures_settled());
-    for (int n : {1, 2}) EXPECT_TRUE(w().bounds(fmt::format("sent-file-{}-{}", message, n))) << n;
-    EXPECT_FALSE(w().bounds(fmt::format("sent-file-{}-0", message))) << "the text is no file";
+    for (int n : {1, 2}) EXPECT_TRUE(w().bounds(fmt::format("split-{}-{}", message, n))) << n;
+    EXPECT_FALSE(w().bounds(fmt::format("split-{}-0", message))) << "the text is no file";
+    EXPECT_FALSE(w().bounds(fmt::format("sent-file-{}-1", message)))
+        << "the transcript's ids are the transcript's own";
     const auto split = w().bounds("split-view");
-    const auto chip = w().bounds(fmt::format("sent-file-{}-1", message));
+    const auto chip = w().bounds(fmt::format("split-{}-1", message));
     ASSERT_TRUE(split && chip);
     EXPECT_GE(chip->origin.x.f(), split->origin.x.f()) << "the chips are the split view's own";
+
+    // The agent's file: its chip at the end of the answer, within 85 % of the column's width.
+    const auto answer =
+        std::ranges::find(transcript, std::string("assistant"), &app::TranscriptMessage::role);
+    ASSERT_NE(answer, transcript.end());
+    const auto file = std::ranges::find_if(answer->parts, [](const app::TranscriptPart& p) {
+      return std::holds_alternative<quelvarine::transcript::FilePart>(p);
+    });
+    ASSERT_NE(file, answer->parts.end());
+    const std::size_t index = static_cast<std::size_t>(file - answer->parts.begin());
+    const auto handed = w().bounds(fmt::format("split-{}-{}", answer->id, index));
+    const auto column = w().bounds("split-transcript");
+    ASSERT_TRUE(handed && column) << "the agent's file part draws its chip";
+    EXPECT_NEAR(handed->origin.x.f() + handed->size.width.f(),
+                column->origin.x.f() + column->size.width.f() - 20, 2)
+        << "packed to the end of the row";
+    EXPECT_LE(handed->size.width.f(), (column->size.width.f() - 40) * 0.85f + 1);
+    EXPECT_FALSE(w().bounds(fmt::format("sent-file-{}-{}", answer->id, index)));
 
     w().move_to(ui::Point{ui::px(5), ui::px(5)});
     w().window().refresh();

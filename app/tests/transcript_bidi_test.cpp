@@ -42,6 +42,9 @@ TEST_F(TranscriptBidi, AnAnswersCodeAndLinksWriteTheOverrideOutAndItsTextClosesI
       {"a\u2067b\u202Bc\u2069d\u202Ee **z**", "a\u2067b\u202Bc\u2069d\u202Ee \u202Cz",
        "a\u2067b\u202Bc\u2069d\u202Ee z"},
       {"\u2067a\u202Ab **z**", "\u2067a\u202Ab \u202C\u2069z", "\u2067a\u202Ab z"},
+      // A new paragraph has none of the isolate before it open for the PDI to close.
+      {"\u2067a\u2029\u202Eb\u2069 **z**", "\u2067a\u2029\u202Eb\u2069 \u202Cz",
+       "\u2067a\u2029\u202Eb\u2069 z"},
   };
   for (const Case& c : cases) {
     show({text(c.markdown)});
@@ -59,6 +62,7 @@ TEST_F(TranscriptBidi, TheWordsAfterAnOverrideReadOnInTheOrderWritten) {
       {"see `" + name + "` now", {"see", "invoice", "fdp", "now"}},
       {"a [" + name + "](docs/a.md) now", {"a ", "invoice", "fdp", "now"}},
       {"ab\u202Ecd **bold** `x`", {"ab", "d", "bold", "x"}},
+      {"\u2067a\u2029\u202Eb\u2069 **AFTER**", {"A", "F", "T", "E", "R"}},
   };
   for (const auto& [markdown, words] : cases) {
     show({text(markdown)});
@@ -96,6 +100,31 @@ TEST_F(TranscriptBidi, APersonsMessageWritesTheOverrideOutAndCopiesItAsSent) {
   redraw();
   EXPECT_EQ(region_text("user-u1-0"), "pay " + std::string(kWritten) + " today\nthanks <U+2066>ok");
   EXPECT_EQ(copied_whole("user-u1-0"), "pay " + std::string(kName) + " today\nthanks \u2066ok");
+}
+
+// The text system ends every embedding, override and isolate at a paragraph's end ("\n", "\r",
+// U+2029): what a run leaves open is what its last paragraph leaves open.
+TEST(ShownText, ARunClosesWhatItsLastParagraphLeavesOpen) {
+  struct Case {
+    std::string run;
+    std::string closers;
+  };
+  const std::vector<Case> cases = {
+      {"a\u2067b\u202Bc", "\u202C\u2069"},
+      {"\u2067a\u202Eb\u2069", ""},
+      {"\u2067a\n\u202Eb\u2069", "\u202C"},
+      {"\u2067a\r\u202Eb\u2069", "\u202C"},
+      {"\u2067a\u2029\u202Eb\u2069", "\u202C"},
+      {"\u202Ea\nb", ""},
+      {"a\u2066b\u2029", ""},
+      {"\u202Aa\u202C\u202C\u2069\u2067b", "\u2069"},
+  };
+  for (const Case& c : cases) {
+    app::ShownText shown;
+    app::append_closed(shown, c.run);
+    EXPECT_EQ(shown.text, c.run + c.closers) << c.run;
+    EXPECT_EQ(app::original_text(shown.text, shown.edits, 0, SIZE_MAX), c.run);
+  }
 }
 
 // What is drawn and what it stands for, piece by piece: a range that starts inside a written-out

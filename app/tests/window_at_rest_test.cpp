@@ -2,9 +2,12 @@
 // answers have come and nothing on screen moves, the UI thread has nothing due on its virtual
 // clock but the hourly update check, and the threads that watch the engine and read its events
 // sleep on their descriptors, with no time limit that would wake them sooner than the engine's own
-// heartbeat or the stream's idle limit; a schedule added meanwhile still runs at its time.
+// heartbeat or the stream's idle limit; a schedule added meanwhile still runs at its time, and a
+// session's time label moves on with the clock alone, the loop waking for it once a minute.
 #include "app/src/core/cards_state.h"
 #include "app/src/engine/engine_slot.h"
+#include "app/src/model/wall_clock.h"
+#include "app/src/widgets/a11y/a11y_registry.h"
 #include "app/tests/support/thread_waits.h"
 #include "app/tests/support/window_app.h"
 #include "quelvarine/tests/support/standin.h"
@@ -13,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -109,6 +114,40 @@ TEST_F(WindowAtRest, AScheduleAddedWhileTheTickerWaitsRunsAtItsTime) {
   win_->test_app().advance_clock(61s);
   win_->draw();
   EXPECT_TRUE(model().schedules[0].last_run) << "it ran in the minute after it was added";
+}
+
+// A session left alone says how long ago it changed, and with no input the label moves on as the
+// clock does: the loop wakes when it changes, no more than once a minute.
+TEST_F(WindowAtRest, ASessionsTimeLabelMovesOnWithTheClockAlone) {
+  (void)wakes_within(20s);
+  win_->window().keystrokes("ctrl-n");
+  ASSERT_TRUE(win_->pump_until([&] { return model().active_session_id.has_value(); }));
+  const std::string id = *model().active_session_id;
+  const auto label = [&] {
+    for (const app::A11yNode& n : app::published_a11y_nodes(*win_->root().view.a11y))
+      if (n.id == "session-" + id) return n.label;
+    return std::string();
+  };
+  ASSERT_TRUE(win_->pump_until([&] {
+    win_->draw();
+    return label().ends_with(", Just now");
+  })) << label();
+  // 150 s of the window's clock, counted from the session's change when that lies ahead of it
+  // (the engine stamps it by the system's clock).
+  const auto session = std::ranges::find(model().sessions, id, &app::SessionEntry::id);
+  ASSERT_NE(session, model().sessions.end());
+  const double now =
+      app::now_unix_millis(win_->root().clock, win_->test_app().app().executor().now());
+  const std::vector<ui::Duration> wakes =
+      wakes_within(150s + std::chrono::milliseconds(
+                              static_cast<std::int64_t>(std::max(session->updated - now, 0.0))));
+  EXPECT_TRUE(label().ends_with(", 2m ago")) << label();
+  EXPECT_FALSE(wakes.empty());
+  EXPECT_LE(wakes.size(), 3u) << "a wake a minute at most";
+  // Ten minutes more, ten labels more.
+  const std::vector<ui::Duration> later = wakes_within(10min);
+  EXPECT_TRUE(label().ends_with(", 12m ago")) << label();
+  EXPECT_LE(later.size(), 11u);
 }
 
 TEST_F(WindowAtRest, TheEngineWatchAndTheEventStreamSleepOnTheirDescriptors) {

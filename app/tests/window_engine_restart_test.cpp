@@ -1,11 +1,13 @@
 // The engine killed while an answer streams, or its address refusing connections while its
 // process lives on, with the application's own engine starter: the window says so, closes the
 // answer as interrupted, answers every control with its notice while the engine is down, starts the
-// engine again, resumes the event stream and works as before, and shows nothing twice.
+// engine again, resumes the event stream and works as before, and shows nothing twice. A program
+// that takes a killed engine's port is never handed the engine's token.
 #include "app/src/core/engine_outage.h"
 #include "app/src/engine/engine_slot.h"
 #include "app/src/model/running_state.h"
 #include "app/src/views/root_view.h"
+#include "app/tests/support/port_squatter.h"
 #include "app/tests/support/window_app.h"
 #include "platform/tests/support/process_probe.h"
 #include "quelvarine/tests/support/standin.h"
@@ -88,6 +90,16 @@ class WindowEngineRestart : public ::testing::Test {
       if (text.find("tick 1 ") != std::string::npos) return true;
     }
     return false;
+  }
+  // Sends the prompt the composer kept, "After the restart", and waits for its answer.
+  bool prompt_written_is_answered() {
+    if (!w().click("composer")) return false;
+    w().keystrokes("enter");
+    return win_->pump_until([&] {
+      const auto* answer = last_answer();
+      return user_messages_reading("After the restart") == 1 && answer &&
+             !app::message_text(*answer).empty() && !running();
+    });
   }
   // What the transcript holds, for failure messages.
   std::string seen() {
@@ -198,13 +210,7 @@ void WindowEngineRestart::play(EngineEnd end, std::string_view said) {
   EXPECT_LT(ticks.size(), 2000u) << "the answer was cut where the engine died";
 
   // A prompt sent now is answered through the new engine, heard on the resumed stream.
-  ASSERT_TRUE(w().click("composer"));
-  w().keystrokes("enter");
-  ASSERT_TRUE(win_->pump_until([&] {
-    const auto* answer = last_answer();
-    return user_messages_reading("After the restart") == 1 && answer &&
-           !app::message_text(*answer).empty() && !running();
-  })) << seen();
+  ASSERT_TRUE(prompt_written_is_answered()) << seen();
   win_->pump_until([] { return false; }, 500ms);
   EXPECT_EQ(user_messages_reading("Count ticks:2000"), 1u) << seen();
   EXPECT_EQ(user_messages_reading("After the restart"), 1u) << seen();
@@ -224,6 +230,40 @@ TEST_F(WindowEngineRestart, AKilledEngineIsSaidStartedAgainAndTheWindowGoesOnWit
 TEST_F(WindowEngineRestart, AnEngineRefusingConnectionsIsSaidStartedAgainAndTheWindowGoesOn) {
   play(EngineEnd::RefusesConnections,
        "The engine stopped unexpectedly (it refuses connections). Starting it again…");
+}
+
+TEST_F(WindowEngineRestart, AProgramOnAKilledEnginesPortIsNotTheEngineAndGetsNoToken) {
+  win_.emplace(project_, ui::headless::Rendering::Recorded, ui::Appearance::Light, false, true);
+  ASSERT_TRUE(win_->pump_until([&] { return ready(); })) << model().server.error.value_or("");
+  const auto first_pid = app::engine_pid();
+  ASSERT_TRUE(first_pid);
+  const std::string old_url = win_->root().engine->shared->base_url;
+  const std::string old_token = win_->root().engine->shared->token;
+
+  // It lies in wait on the port, and answers whatever asks, the health route too.
+  apptest::PortSquatter squatter(apptest::port_of(old_url));
+  ASSERT_EQ(::kill(*first_pid, SIGKILL), 0);
+  ASSERT_TRUE(squatter.wait_bound());
+  ASSERT_TRUE(win_->pump_until([&] { return win_->root().engine_outage.has_value(); }));
+  win_->draw();
+  ASSERT_TRUE(w().bounds("engine-banner"));
+  EXPECT_EQ(win_->root().engine_outage->text,
+            "The engine stopped unexpectedly (signal: 9). Starting it again…");
+  // The event stream comes back to the old address after its pause, and sends nothing there.
+  ASSERT_TRUE(win_->pump_until([&] { return !squatter.received().empty(); }));
+  // The person's next prompt waits for the new engine.
+  ASSERT_TRUE(w().click("composer"));
+  w().type_text("After the restart");
+  w().keystrokes("enter");
+  EXPECT_EQ(notice(), "server not ready");
+
+  std::ofstream{gate_};
+  ASSERT_TRUE(win_->pump_until([&] { return ready() && !win_->root().engine_outage; }));
+  EXPECT_NE(app::engine_pid(), first_pid);
+  EXPECT_NE(win_->root().engine->shared->base_url, old_url);
+  ASSERT_TRUE(prompt_written_is_answered()) << seen();
+  for (const auto& head : squatter.received())
+    EXPECT_EQ(head.find(old_token), std::string::npos) << head;
 }
 
 TEST(WindowEngineBanner, CapturedWhileTheEngineIsStartedAgainAndOnceGivenUpInLightAndDark) {

@@ -1,7 +1,6 @@
 // The transcript keeps its rows across frames: a frame that renders none of them anew still draws
 // what a row made in it would, such as the time under an answer as the clock reads it now.
 #include "app/src/core/root.h"
-#include "app/src/model/wall_clock.h"
 #include "app/tests/support/model_window.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -24,7 +22,7 @@ class WindowKeptRows : public apptest::ModelWindow {
     m.sessions = {app::SessionEntry{
         .id = "ses_1", .title = "Tidy the parser", .directory = project_.string()}};
     m.active_session_id = "ses_1";
-    const double now = app::now_unix_millis();
+    const double now = window_now();
     m.transcript = {
         TranscriptMessage{"msg_1", "user", {part::TextPart{"Fix it"}}, {"prt_1"}, now - kMinute},
         TranscriptMessage{"msg_2",
@@ -34,9 +32,9 @@ class WindowKeptRows : public apptest::ModelWindow {
                           now},
     };
   }
-  // The answer's label turns from "Just now" to "1m ago" a moment from now.
+  // The answer's label turns from "Just now" to "1m ago" a moment from now on the window's clock.
   void label_turns_soon() {
-    turns_at_ = app::now_unix_millis() + 1500;
+    turns_at_ = window_now() + 1500;
     model().transcript.back().time = turns_at_ - kMinute;
     redraw();
   }
@@ -60,9 +58,9 @@ TEST_F(WindowKeptRows, AKeptAnswerShowsItsTimeAsTheClockReadsItNow) {
   label_turns_soon();
   const std::optional<float> just_now = label_width_right_of("retry-message-msg_2");
   ASSERT_TRUE(just_now);
-  ASSERT_LT(app::now_unix_millis(), turns_at_) << "the frame took too long";
-  while (app::now_unix_millis() < turns_at_ + 100)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_LT(window_now(), turns_at_);
+  win_->test_app().advance_clock(std::chrono::milliseconds(1600));
+  ASSERT_GT(window_now(), turns_at_);
   // A frame in which nothing the rows show was said to change.
   w().window().refresh_positions();
   win_->draw();

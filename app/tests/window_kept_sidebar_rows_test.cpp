@@ -2,7 +2,6 @@
 // still drawn, named to assistive technology (its title and status) and pressed as one made anew,
 // and a row whose session changed is made again even when no notify said so.
 #include "app/src/core/root.h"
-#include "app/src/model/wall_clock.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
 #include "app/tests/support/model_window.h"
 
@@ -18,7 +17,7 @@ class WindowKeptSidebarRows : public apptest::ModelWindow {
  public:
   using ModelWindow::shown;
   void fill(app::AppModel& m) override {
-    const double now = app::now_unix_millis();
+    const double now = window_now();
     m.sessions = {
         app::SessionEntry{.id = "ses_1",
                           .title = "Tidy the parser",

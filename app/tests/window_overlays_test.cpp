@@ -22,6 +22,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -479,6 +480,96 @@ TEST_F(WindowOverlays, APressOnAnOverlaysEmptySpaceLeavesTheKeysInItsField) {
     EXPECT_EQ(c.typed(), "ab") << "the keys stayed in the field";
     w().keystrokes("escape");
     win_->draw();
+  }
+}
+
+// Whichever door opens the providers overlay, it holds the keyboard: the letters typed go into its
+// search and none into the composer behind it, and Escape closes it with the keyboard back where
+// it came from (from the model picker, the composer the picker belongs to).
+TEST_F(WindowOverlays, EveryDoorToTheProvidersGivesThemTheKeyboard) {
+  ASSERT_TRUE(win_->pump_until([&] { return start_up_answered(); }));
+  const auto click = [&](const char* id) {
+    win_->draw();
+    ASSERT_TRUE(w().click(id)) << id;
+    win_->draw();
+  };
+  const auto type = [&](std::string_view text) {
+    for (char ch : text) w().keystrokes(ch == ' ' ? std::string("space") : std::string(1, ch));
+    win_->draw();
+  };
+  struct Case {
+    const char* door;
+    std::function<void()> open;
+    // Whether the keyboard came from the composer, else from the sidebar's menu, which has
+    // closed: it then goes back to the window's root.
+    bool from_composer = true;
+  };
+  const Case cases[] = {
+      {"the model picker's Connect provider",
+       [&] {
+         click("model-pill");
+         click("model-picker-connect");
+       }},
+      {"the model picker's Connect provider by keys",
+       [&] {
+         click("model-pill");
+         ASSERT_TRUE(root().view.pickers.model_picker);
+         for (int i = 0; i < 40 && root().model.focus.id != "model-picker-connect"; ++i) {
+           w().keystrokes("tab");
+           win_->draw();
+           win_->draw();
+         }
+         ASSERT_EQ(root().model.focus.id, std::optional<std::string>("model-picker-connect"));
+         w().keystrokes("enter");
+       }},
+      {"the palette",
+       [&] {
+         w().keystrokes("ctrl-k");
+         type("connect a provider");
+         w().keystrokes("enter");
+       }},
+      {"the palette, opened over the model picker",
+       [&] {
+         click("model-pill");
+         ASSERT_TRUE(root().view.pickers.model_picker);
+         w().keystrokes("ctrl-k");
+         type("connect a provider");
+         w().keystrokes("enter");
+       }},
+      {"settings",
+       [&] {
+         w().keystrokes("ctrl-,");
+         click("settings-tab-account");
+         click("settings-providers");
+       }},
+      {"the sidebar's menu",
+       [&] {
+         click("more-row");
+         click("providers-row");
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.door);
+    click("composer");
+    ASSERT_TRUE(focused(composer()));
+    ASSERT_NO_FATAL_FAILURE(c.open());
+    win_->draw();
+    win_->draw();
+    ASSERT_TRUE(open_now(Overlay::Providers));
+    EXPECT_TRUE(keyboard_inside(Overlay::Providers));
+    type("brig");
+    EXPECT_EQ(root().model.composer.text, "") << "nothing typed lands in the composer";
+    const auto& search = root().view.overlays.providers.entity->read(w().app()).search;
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->field.read(w().app()).text, "brig");
+    w().keystrokes("escape");
+    win_->draw();
+    win_->draw();
+    EXPECT_FALSE(open_now(Overlay::Providers)) << "Escape closes it";
+    EXPECT_TRUE(focused(c.from_composer ? composer() : root().view.composer.root_focus))
+        << "the keyboard is back where it came from";
+    run(app::command::SetComposerText{""});
   }
 }
 

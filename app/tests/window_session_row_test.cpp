@@ -4,7 +4,6 @@
 // theme's red; the New session row's worktree button, which starts a worktree session and never
 // also a plain one. Frames of a worktree session's row with its badge in light and dark.
 #include "app/src/core/root.h"
-#include "app/src/model/wall_clock.h"
 #include "app/src/views/sidebar/session_row.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
 #include "app/tests/support/frame_ink.h"
@@ -110,7 +109,7 @@ TEST_F(WindowSessionRow, TheActiveRowShowsItsMenuButtonAndOthersTheirsUnderThePo
 }
 
 TEST_F(WindowSessionRow, EachRowIsNamedByItsTitleAndWhatItIsDoing) {
-  model().sessions[0].updated = app::now_unix_millis() - 5 * 60'000;
+  model().sessions[0].updated = window_now() - 5 * 60'000;
   model().sessions[1].running = true;
   model().sessions[2].running = true;
   model().question_requests["ses_3"].push_back({});

@@ -3,12 +3,14 @@
 // follows the pane and tells the shell, the wheel scrolls the history, an ended shell says so
 // and Enter starts another; a flood keeps the window drawing and Ctrl+C stops it; a full-screen
 // program leaves the lines whole; the rows select with the mouse; vim hears the terminal's
-// answers; a paste past the input bound is refused with a notice; the pane asks for a folder,
+// answers; a paste past the input bound is refused with a notice; a paste whose clipboard answers
+// late goes to the shell it was asked for, or to none; the pane asks for a folder,
 // which the open session moves to with its shell; the screen keeps from the window's bindings
 // only the keys the terminal takes. Frames of coloured and styled output and of a selection in
 // light and dark, and of vim.
 #include "app/src/core/root.h"
 #include "app/src/core/run_command.h"
+#include "app/src/views/terminal/terminal_feature.h"
 #include "app/src/views/terminal/terminal_pane.h"
 #include "app/src/views/terminal/terminal_root.h"
 #include "app/tests/support/model_window.h"
@@ -18,6 +20,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -71,6 +74,10 @@ class TerminalPane : public apptest::ModelWindow {
     ASSERT_NE(session(), nullptr);
     // The prompt "$ ", whose trailing blank the screen's text drops.
     ASSERT_TRUE(wait_for([&] { return text().ends_with("$"); })) << text();
+    // The opened session gives the composer the keyboard; a press on the screen takes it back.
+    ASSERT_TRUE(w().click("terminal-screen"));
+    redraw();
+    ASSERT_TRUE(win_->root().terminal->focus.is_focused(w().window()));
   }
 };
 
@@ -400,6 +407,103 @@ TEST_F(TerminalPane, ThePaneAsksForAFolderAndTheSessionAndItsShellMoveThere) {
   redraw();
   EXPECT_FALSE(shown("terminal-folder-request"));
   EXPECT_EQ(session()->generation(), shown_before);
+}
+
+// Two sessions of the project, each with a shell of its own once the pane shows it.
+class TwoSessionTerminals : public TerminalPane {
+ protected:
+  void fill(app::AppModel& m) override {
+    TerminalPane::fill(m);
+    m.sessions.push_back(
+        app::SessionEntry{.id = "ses_2", .title = "Other", .directory = project_.string()});
+  }
+  ui::headless::HeadlessPlatform& platform() { return win_->test_app().platform(); }
+  std::string notice() {
+    const auto& shown = win_->root().view.notice;
+    return shown ? **shown : std::string();
+  }
+  // Ctrl+Shift+V with the clipboard's owner holding its answer back until `answer_paste`.
+  void press_paste_held(const std::string& s) {
+    platform().hold_clipboard_reads = true;
+    w().app().write_clipboard(ui::ClipboardItem{s, std::nullopt});
+    w().keystrokes("ctrl-shift-v");
+    redraw();
+  }
+  void answer_paste() {
+    platform().answer_held_clipboard_reads();
+    platform().hold_clipboard_reads = false;
+    redraw();
+  }
+  void open_session(const std::string& id) {
+    ASSERT_TRUE(w().click("session-" + id));
+    redraw();
+    ASSERT_EQ(model().active_session_id, std::optional<std::string>(id));
+    ASSERT_NE(session(), nullptr);
+    ASSERT_TRUE(wait_for([&] { return text().ends_with("$"); })) << text();
+    // The opened session gives the composer the keyboard; a press on the screen takes it back.
+    ASSERT_TRUE(w().click("terminal-screen"));
+    redraw();
+    ASSERT_TRUE(win_->root().terminal->focus.is_focused(w().window()));
+  }
+};
+
+// The clipboard's owner answers after the person has opened another session: the text goes to
+// the shell the paste was asked for, not to the one shown now (which would run the line).
+TEST_F(TwoSessionTerminals, ALatePasteGoesToTheShellItWasAskedFor) {
+  open_pane();
+  app::TerminalSession* first = session();
+  press_paste_held("echo pasted-$((6*7))\n");
+  ASSERT_NO_FATAL_FAILURE(open_session("ses_2"));
+  app::TerminalSession* second = session();
+  ASSERT_NE(second, first);
+  answer_paste();
+  EXPECT_TRUE(wait_for([&] {
+    return first->screen_text().find("\npasted-42") != std::string::npos;
+  })) << first->screen_text();
+  EXPECT_EQ(model().active_session_id, std::optional<std::string>("ses_2"));
+  EXPECT_NE(notice(), app::kPasteTargetClosed);
+  // What the shown shell reads after the answer comes after anything the answer sent it.
+  paste("echo shown-$((6*7))\n");
+  ASSERT_TRUE(wait_for_text("\nshown-42")) << text();
+  EXPECT_EQ(text().find("pasted"), std::string::npos) << text();
+}
+
+// A shell that ended, or was started again under the same key, while the owner held its answer
+// is not the shell the paste was asked for: the text is dropped, and the window says so.
+TEST_F(TwoSessionTerminals, ALatePasteForAShellThatIsGoneIsDroppedWithANotice) {
+  struct Case {
+    const char* name;
+    std::function<void()> gone;
+  };
+  const Case cases[] = {
+      {"started again",
+       [&] {
+         ASSERT_TRUE(w().click("terminal-restart"));
+         redraw();
+         ASSERT_TRUE(wait_for([&] { return text().ends_with("$"); })) << text();
+       }},
+      {"ended",
+       [&] {
+         ASSERT_TRUE(session()->send_text("exit\n"));
+         ASSERT_TRUE(wait_for([&] { return !session()->running(); }));
+       }},
+  };
+  open_pane();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::uint64_t asked = session()->generation();
+    press_paste_held("echo gone-$((6*7))\n");
+    ASSERT_NO_FATAL_FAILURE(c.gone());
+    answer_paste();
+    EXPECT_EQ(notice(), app::kPasteTargetClosed);
+    EXPECT_TRUE(win_->root().view.notice_is_error);
+    if (session()->running()) {
+      EXPECT_NE(session()->generation(), asked);
+      paste("echo after-$((6*7))\n");
+      ASSERT_TRUE(wait_for_text("\nafter-42")) << text();
+      EXPECT_EQ(text().find("gone"), std::string::npos) << text();
+    }
+  }
 }
 
 TEST(TerminalGrid, TheGridFitsThePaneWithinItsLimits) {

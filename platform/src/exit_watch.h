@@ -20,12 +20,18 @@ class ExitWatch {
 
   // Whether the process has ended, waiting at most `limit` for it.
   bool ended_within(std::chrono::milliseconds limit) const;
+  // Whether the process is on its way out: it has ended, or every thread of it has begun to end.
+  // Its descriptors, its sockets among them, close on that way, a moment before its end shows;
+  // while one thread of it has not begun to end, they are open. Where the system does not tell
+  // how its threads stand, only an end that shows counts.
+  bool ending() const;
   // Readable once the process has ended, for a wait on it beside other descriptors.
   int fd() const { return fd_.get(); }
 
  private:
-  explicit ExitWatch(UniqueFd fd) : fd_(std::move(fd)) {}
+  ExitWatch(UniqueFd fd, pid_t pid) : fd_(std::move(fd)), pid_(pid) {}
   UniqueFd fd_;
+  pid_t pid_;
 };
 
 }  // namespace platform

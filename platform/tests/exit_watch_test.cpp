@@ -2,12 +2,18 @@
 // owner to wait for.
 #include "platform/src/exit_watch.h"
 #include "platform/src/process.h"
+#include "platform/tests/support/process_probe.h"
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -22,13 +28,44 @@ TEST(ExitWatch, SeesAKilledChildEndAndLeavesItsStatusToItsOwner) {
   auto watch = platform::ExitWatch::open(child->pid());
   ASSERT_TRUE(watch.has_value()) << watch.error().to_string();
   EXPECT_FALSE(watch->ended_within(50ms)) << "the child still runs";
+  EXPECT_FALSE(watch->ending());
 
   ASSERT_EQ(::kill(child->pid(), SIGKILL), 0);
   EXPECT_TRUE(watch->ended_within(5s));
   EXPECT_TRUE(watch->ended_within(0ms)) << "an ended child stays ended";
+  EXPECT_TRUE(watch->ending());
   auto status = child->wait_for(5s);
   ASSERT_TRUE(status.has_value()) << "the watch must not have reaped the child";
   EXPECT_EQ(status->to_string(), "signal: 9");
+}
+
+// The second thread of the child below: it only waits, in system calls alone, for it runs on a
+// stack of its own that neither the C library nor the sanitizers know of.
+int wait_forever(void*) {
+  for (;;) ::syscall(SYS_pause);
+}
+
+// A child whose first thread ended while its second runs on still runs, and its descriptors are
+// open: it is on its way out only once every thread of it is.
+TEST(ExitWatch, TakesAProcessForOnItsWayOutOnlyOnceEveryThreadOfItIs) {
+  static char stack[64 * 1024];
+  const pid_t forked = ::fork();
+  ASSERT_GE(forked, 0);
+  if (forked == 0) {
+    ::clone(wait_forever, stack + sizeof(stack),
+            CLONE_VM | CLONE_FS | CLONE_FILES | CLONE_SIGHAND | CLONE_THREAD | CLONE_SYSVSEM,
+            nullptr);
+    ::syscall(SYS_exit, 0);  // this thread alone
+  }
+  auto watch = platform::ExitWatch::open(forked);
+  ASSERT_TRUE(watch.has_value()) << watch.error().to_string();
+  // Its first thread shows as a zombie once it ended.
+  EXPECT_TRUE(platform_test::all_gone_within(std::vector<pid_t>{forked}, 5s));
+  EXPECT_FALSE(watch->ending());
+  ASSERT_EQ(::kill(forked, SIGKILL), 0);
+  EXPECT_TRUE(watch->ended_within(5s));
+  EXPECT_TRUE(watch->ending());
+  ::waitpid(forked, nullptr, 0);
 }
 
 TEST(ExitWatch, NoProcessCannotBeWatched) {

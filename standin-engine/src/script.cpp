@@ -49,6 +49,7 @@ struct Markers {
   bool tools = false;
   bool background = false;
   bool schedule = false;
+  bool file_out = false;
   std::optional<std::string> read_path;
   std::optional<std::string> browser_url;
 };
@@ -79,6 +80,7 @@ Markers find_markers(const std::string& text) {
   markers.tools = lower.find("tools") != std::string::npos;
   markers.background = lower.find("tasks:background") != std::string::npos;
   markers.schedule = lower.find("schedule:once") != std::string::npos;
+  markers.file_out = lower.find("file:out") != std::string::npos;
   if (std::regex_search(text, match, std::regex("read:([^\\s]+)"))) {
     markers.read_path = match[1].str();
   }
@@ -382,6 +384,7 @@ class Script {
     if (markers_.background) { play_background(); }
     if (markers_.schedule) { play_schedule_once(); }
     if (markers_.diff) { report_diff(); }
+    if (markers_.file_out) { hand_over_file(); }
     if (markers_.todo) { set_todos(2); }
     stream_text(compose_answer(outcome, answer_line));
     if (markers_.todo) { set_todos(3); }
@@ -390,6 +393,16 @@ class Script {
     finish["cost"] = 0;
     finish["tokens"] = zero_tokens();
     emit_part(finish);
+  }
+
+  // A file the agent hands the person with its answer, as a data address.
+  void hand_over_file() {
+    Json part = new_part("file");
+    part["mime"] = "text/plain";
+    part["filename"] = "report.txt";
+    part["url"] =
+        "data:text/plain;base64,VGhlIHNjcmlwdGVkIHJlcG9ydC4K";  // "The scripted report.\n"
+    emit_part(part);
   }
 
   void stream_reasoning() {

@@ -1,7 +1,7 @@
 // Shaping throughput: a paragraph shaped fresh, shaped again from the cache, laid out for a text
 // element, and a label measured in the room it is offered and wrapped again at the width it took.
 // Painting: a styled paragraph's rows and a column of labels painted again into an image, as the
-// renderer paints text already shaped.
+// renderer paints text already shaped. And the check of bidi nesting each text takes first.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/src/text_bidi.h"
 #include "ui/src/text_system.h"
 #include "ui/src/text_system_layout.h"
 
@@ -135,6 +136,22 @@ void BM_PrepareWrappedPage(benchmark::State& state) {
   }
 }
 
+// The nesting check every text takes on its way to Pango, over a piece of 8 KB: text without
+// the byte a control starts with, text with typographic punctuation (which does), and text
+// whose isolates nest and close all along.
+void BM_BidiDepthCheck(benchmark::State& state) {
+  const std::string_view pieces[] = {
+      "The agent read the file and wrote a summary. ",
+      "The agent\u2019s summary \u2014 short\u2026 ",
+      "\u2067\u2066nested\u2069 text\u2069 ",
+  };
+  const std::string_view piece = pieces[state.range(0)];
+  std::string text;
+  while (text.size() + piece.size() <= kWrapPieceBytes) text += piece;
+  for (auto _ : state) benchmark::DoNotOptimize(within_bidi_depth(text, Paragraphs::Split));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
 BENCHMARK(BM_ShapeWrappedFresh)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShapeWrappedCached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LayoutCached)->Unit(benchmark::kMicrosecond);
@@ -142,6 +159,7 @@ BENCHMARK(BM_ShapeLineFresh)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MeasureThenWrapAtTakenWidth)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintStyledParagraph)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintLabels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BidiDepthCheck)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 // Each iteration shapes a page first, untimed: a few hundred are enough.
 BENCHMARK(BM_PrepareWrappedPage)->Unit(benchmark::kMicrosecond)->Iterations(300);
 

@@ -13,6 +13,7 @@
 
 #include "base/src/immortal.h"
 #include "ui/src/fonts.h"
+#include "ui/src/text_bidi.h"
 #include "ui/src/text_recent_layouts.h"
 #include "ui/src/text_system_layout.h"
 #include "ui/src/text_system_pango.h"
@@ -152,6 +153,22 @@ std::string byte_for_byte_valid(std::string_view text) {
   return out;
 }
 
+// What Pango is given for `text`, as many bytes long, so that byte offsets into the caller's text
+// stay offsets into what Pango shapes: bytes that are no UTF-8 become "?", and controls nested
+// past `kMaxBidiDepth` word joiners. A changed copy is kept in `held`.
+std::string_view pango_text(std::string_view text, Paragraphs paragraphs, std::string& held) {
+  std::string_view out = text;
+  if (!g_utf8_validate(text.data(), gssize(text.size()), nullptr)) {
+    held = byte_for_byte_valid(text);
+    out = held;
+  }
+  if (std::optional<std::string> within = within_bidi_depth(out, paragraphs)) {
+    held = std::move(*within);
+    out = held;
+  }
+  return out;
+}
+
 // The font map reads fontconfig's current configuration, so ours becomes the current one, once
 // for the process: fontconfig keeps it for as long as fonts loaded from it live.
 void install_font_config() {
@@ -243,20 +260,21 @@ struct TextSystem::Impl {
     if (font_map != nullptr) g_object_unref(font_map);
   }
 
-  std::shared_ptr<PangoText> layout_for(std::string_view text, std::span<const TextRun> runs) {
+  // The one door of a text to Pango: whatever is shaped, measured, wrapped or painted comes
+  // through it, so what Pango must not be given is kept from it here.
+  std::shared_ptr<PangoText> layout_for(std::string_view text, std::span<const TextRun> runs,
+                                        Paragraphs paragraphs) {
     auto out = std::make_shared<PangoText>();
     out->layout = pango_layout_new(context);
+    pango_layout_set_single_paragraph_mode(out->layout, paragraphs == Paragraphs::One);
     std::vector<TextRun> styled(runs.begin(), runs.end());
     if (styled.empty()) styled = single_run(text, Font{}, px(14), black());
     PangoFontDescription* desc = describe(styled.front().font, styled.front().font_size);
     pango_layout_set_font_description(out->layout, desc);
     pango_font_description_free(desc);
-    if (g_utf8_validate(text.data(), gssize(text.size()), nullptr)) {
-      pango_layout_set_text(out->layout, text.data(), int(text.size()));
-    } else {
-      std::string valid = byte_for_byte_valid(text);
-      pango_layout_set_text(out->layout, valid.data(), int(valid.size()));
-    }
+    std::string held;
+    const std::string_view shaped = pango_text(text, paragraphs, held);
+    pango_layout_set_text(out->layout, shaped.data(), int(shaped.size()));
     PangoAttrList* attrs = attributes_for(styled);
     pango_layout_set_attributes(out->layout, attrs);
     pango_attr_list_unref(attrs);
@@ -297,8 +315,7 @@ struct TextSystem::Impl {
 
 std::shared_ptr<const ShapedLine> TextSystem::Impl::shape_line(std::string_view text,
                                                                std::span<const TextRun> runs) {
-  auto pango = layout_for(text, runs);
-  pango_layout_set_single_paragraph_mode(pango->layout, TRUE);
+  auto pango = layout_for(text, runs, Paragraphs::One);
   auto line = std::make_shared<ShapedLine>();
   line->text_ = std::string(text);
   PangoLayoutLine* pl = pango_layout_get_line_readonly(pango->layout, 0);
@@ -374,8 +391,7 @@ std::optional<TextSystem::Impl::GridFace> TextSystem::Impl::probe_grid_face(cons
       probe.push_back(char(kGridFirst + int(a)));
       probe.push_back(char(kGridFirst + int(b)));
     }
-  auto pango = layout_for(probe, single_run(probe, font, size, black()));
-  pango_layout_set_single_paragraph_mode(pango->layout, TRUE);
+  auto pango = layout_for(probe, single_run(probe, font, size, black()), Paragraphs::One);
   if (pango_layout_get_line_count(pango->layout) != 1) return std::nullopt;
   PangoLayoutLine* line = pango_layout_get_line_readonly(pango->layout, 0);
   GridFace out;
@@ -504,7 +520,7 @@ std::shared_ptr<const WrappedLine> TextSystem::Impl::wrap_line(std::string_view 
       if (!piece_runs.empty()) piece_runs.back().length += cut.size() - piece_text.size();
       piece_text = cut;
     }
-    auto pango = layout_for(piece_text, piece_runs);
+    auto pango = layout_for(piece_text, piece_runs, Paragraphs::Split);
     if (width) {
       pango_layout_set_width(pango->layout, pango_width(*width));
       pango_layout_set_wrap(pango->layout, PANGO_WRAP_WORD_CHAR);

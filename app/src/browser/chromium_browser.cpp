@@ -315,6 +315,7 @@ void ChromiumBrowser::on_event(const json::Value& message, const PageEventSink& 
     sink(page->tab(), object({{"type", "title"}, {"title", title}}));
   } else if (method == "Page.frameNavigated") {
     if (message.pointer("/params/frame/parentId")) return;
+    page->document_request_.reset();
     // A page that could not be reached is the page process's error page, at the address asked.
     const std::string unreachable = string_at(message, "/params/frame/unreachableUrl");
     page->url_ = unreachable.empty() ? string_at(message, "/params/frame/url") : unreachable;
@@ -332,6 +333,15 @@ void ChromiumBrowser::on_event(const json::Value& message, const PageEventSink& 
     if (!main_frame) return;
     page->url_ = string_at(message, "/params/url");
     sink(page->tab(), object({{"type", "loaded"}, {"url", page->url_}}));
+  } else if (method == "Network.requestWillBeSent") {
+    if (page->following_ > 0 && main_frame && string_at(message, "/params/type") == "Document")
+      page->document_request_ = string_at(message, "/params/requestId");
+  } else if (method == "Network.responseReceived" || method == "Network.loadingFailed" ||
+             method == "Network.responseReceivedExtraInfo") {
+    // The last is the server's answer as it came, told even while the page process holds the
+    // navigation back (a page whose script never ends may keep it from ever telling the first).
+    if (page->document_request_ == string_at(message, "/params/requestId"))
+      page->document_request_.reset();
   } else if (method == "Page.loadEventFired") {
     // A document that painted while its process was being swapped sent no screencast frame.
     if (page->screencasting_) ask_first_picture(*page->session_);
@@ -551,6 +561,15 @@ bool ChromiumPage::set_visible(bool visible) {
   } else
     call("Page.stopScreencast", json::Value::object(), [](DevToolsAnswer) {});
   return true;
+}
+
+void ChromiumPage::follow_document_request(bool on) {
+  // The first to follow turns the page process's telling on, the last to stop turns it off;
+  // what it told before then is of no use.
+  if (on && following_++ > 0) return;
+  if (!on && (following_ == 0 || --following_ > 0)) return;
+  document_request_.reset();
+  call(on ? "Network.enable" : "Network.disable", json::Value::object(), [](DevToolsAnswer) {});
 }
 
 void ChromiumPage::load(std::string_view url) {

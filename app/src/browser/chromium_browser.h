@@ -109,6 +109,8 @@ class ChromiumPage final : public PageLayer, public std::enable_shared_from_this
                   std::string& error) override;
   void call(std::string_view method, json::Value params, DevToolsReply reply) override;
   std::shared_ptr<const PageFrame> latest_frame() const override;
+  void follow_document_request(bool on) override;
+  bool document_waits_for_server() const override { return document_request_.has_value(); }
   void close() override;
 
   std::uint64_t tab() const { return tab_; }
@@ -155,6 +157,11 @@ class ChromiumPage final : public PageLayer, public std::enable_shared_from_this
   bool ready_ = false;
   // Counts the sizes given to the page process.
   std::uint64_t sizes_given_ = 0;
+  // While anyone follows the page's document request, the page process tells of the page's
+  // requests; the one for its next document is known from when it is sent until its server
+  // answers it, it fails or a document comes.
+  std::uint64_t following_ = 0;
+  std::optional<std::string> document_request_;
   std::shared_ptr<ChromiumBrowser::FrameSlot> frames_;
 };
 

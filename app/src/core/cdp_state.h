@@ -3,7 +3,9 @@
 // sessions on tabs, the execution contexts, the connections that discover targets and the
 // application session each connection works for. The root holds it; the endpoint's work sees it
 // through its frame (devtools/cdp_frame.h).
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -50,6 +52,8 @@ struct DevToolsState {
       std::make_shared<std::set<std::uint64_t>>();
   // The clients' navigations of tabs with a page, waiting for the page to take the address.
   std::map<std::uint64_t, std::shared_ptr<NavigationWait>> navigations;
+  // What their limits are measured by: the steady clock, or a test's that passes a limit at once.
+  std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
   // Where answers and events go; none while no endpoint runs (they are dropped).
   std::shared_ptr<DevToolsOutbox> outbox;
 };

@@ -8,6 +8,7 @@
 #include "app/src/model/held_parts.h"
 #include "app/src/model/state_snapshot.h"
 #include "app/src/model/transcript_load_tracker.h"
+#include "app/src/model/wall_clock.h"
 #include "app/src/settings/settings_saver.h"
 #include "platform/src/keep_awake.h"
 #include "quelvarine/src/blocking/blocking_client.h"
@@ -63,6 +64,9 @@ struct Root {
 
   AppModel model;
   AppMessageSender sender;
+  // What the schedules and the labels that tell how long ago something was read the time from,
+  // set as the window starts.
+  WallClock clock;
   // Set by every change the snapshot should show; cleared when it is published.
   bool dirty = true;
   std::shared_ptr<StateSnapshotSlot> snapshot = std::make_shared<StateSnapshotSlot>();
@@ -115,7 +119,7 @@ struct Root {
   std::unique_ptr<ChangesState> changes;
   // The terminals, one a key, and the grid they share.
   std::unique_ptr<TerminalState> terminal;
-  // The scheduled prompts' saver, clock and form.
+  // The scheduled prompts' saver and form.
   std::unique_ptr<SchedulesState> schedules;
   // Remote control's own state (the last pairing offer's token).
   std::unique_ptr<RemoteFeature> remote;

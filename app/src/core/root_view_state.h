@@ -9,6 +9,7 @@
 #include "app/src/core/pickers_state.h"
 #include "app/src/core/view_slot.h"
 #include "app/src/markdown/markdown_document.h"
+#include "app/src/model/time_labels.h"
 #include "app/src/settings/theme.h"
 #include "app/src/widgets/a11y/a11y_registry.h"
 #include "app/src/widgets/text_field/text_field.h"
@@ -153,8 +154,10 @@ struct RootViewState {
   std::optional<std::size_t> chapter_mark;
   ui::FocusHandle chapter_list_focus = ui::FocusHandle::create();
   Appearance window_appearance = Appearance::Light;
-  // The one-second ticker of the window.
+  // The one-second ticker of the window, and the labels telling how long ago something was that
+  // the frame shows, which it draws again when the first of them changes.
   std::optional<ui::Task> ticker;
+  std::shared_ptr<ShownTimeLabels> time_labels = std::make_shared<ShownTimeLabels>();
   // The terminal pane, and the row above the composer's text while dictation is on.
   ViewSlot<TerminalPane> terminal_pane;
   ViewSlot<ListeningRow> listening_row;

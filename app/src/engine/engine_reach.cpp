@@ -65,20 +65,15 @@ int remaining_ms(Clock::time_point deadline) {
   return static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
 }
 
-struct Connected {
-  EngineReach reach = EngineReach::Unknown;
-  platform::UniqueFd fd;
-};
-
-Connected connect_to(const Address& address, Clock::time_point deadline) {
+EngineReach connect_to(const Address& address, Clock::time_point deadline) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_flags = AI_NUMERICSERV;
   addrinfo* found = nullptr;
-  if (::getaddrinfo(address.host.c_str(), address.port.c_str(), &hints, &found) != 0) return {};
+  if (::getaddrinfo(address.host.c_str(), address.port.c_str(), &hints, &found) != 0)
+    return EngineReach::Unknown;
   std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, &::freeaddrinfo);
-  Connected result;
   bool refused = false;
   for (addrinfo* at = found; at; at = at->ai_next) {
     platform::UniqueFd fd(
@@ -94,40 +89,11 @@ Connected connect_to(const Address& address, Clock::time_point deadline) {
         if (::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0) continue;
       }
     }
-    if (error == 0) {
-      result.reach = EngineReach::Answers;
-      result.fd = std::move(fd);
-      return result;
-    }
+    if (error == 0) return EngineReach::Answers;
     if (error == ECONNREFUSED) refused = true;
   }
   // Refused only when every address of the host refused: one that listens elsewhere is not gone.
-  if (refused) result.reach = EngineReach::Refused;
-  return result;
-}
-
-// Sends the health request and reads its status line: whether it says 200.
-bool health_answers(int fd, const Address& address, Clock::time_point deadline) {
-  const std::string request = "GET /global/health HTTP/1.1\r\nHost: " + address.host + ":" +
-                              address.port + "\r\nConnection: close\r\n\r\n";
-  std::size_t sent = 0;
-  while (sent < request.size()) {
-    pollfd watch{fd, POLLOUT, 0};
-    if (::poll(&watch, 1, remaining_ms(deadline)) != 1) return false;
-    const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    sent += static_cast<std::size_t>(n);
-  }
-  std::string head;
-  while (head.find("\r\n") == std::string::npos && head.size() < 256) {
-    pollfd watch{fd, POLLIN, 0};
-    if (::poll(&watch, 1, remaining_ms(deadline)) != 1) return false;
-    char buffer[256];
-    const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
-    if (n <= 0) return false;
-    head.append(buffer, static_cast<std::size_t>(n));
-  }
-  return (head.starts_with("HTTP/1.1 200") || head.starts_with("HTTP/1.0 200"));
+  return refused ? EngineReach::Refused : EngineReach::Unknown;
 }
 
 }  // namespace
@@ -135,17 +101,7 @@ bool health_answers(int fd, const Address& address, Clock::time_point deadline) 
 EngineReach connect_engine_address(std::string_view base_url, std::chrono::milliseconds limit) {
   const auto address = loopback_address(base_url);
   if (!address) return EngineReach::Unknown;
-  return connect_to(*address, Clock::now() + limit).reach;
-}
-
-EngineReach reach_engine(std::string_view base_url, std::chrono::milliseconds limit) {
-  const auto address = loopback_address(base_url);
-  if (!address) return EngineReach::Unknown;
-  const auto deadline = Clock::now() + limit;
-  Connected connected = connect_to(*address, deadline);
-  if (connected.reach != EngineReach::Answers) return connected.reach;
-  return health_answers(connected.fd.get(), *address, deadline) ? EngineReach::Answers
-                                                                : EngineReach::Unknown;
+  return connect_to(*address, Clock::now() + limit);
 }
 
 void raise_engine_alarm() { alarm().raise(); }

@@ -1,23 +1,21 @@
 #pragma once
-// Whether the engine still listens at its address, whatever became of the process started for
-// it: a process may hand the serving to another (one already running, say), and a live process
-// may stop listening. A connection the loopback address refuses says at once that nobody serves
-// there; anyone who saw a connection to the engine fail raises the alarm, and the engine starter
-// then asks the address.
+// Whether the engine still listens at its address, for what its process does not tell: a live
+// process may stop listening, and one that cannot be watched is known by its address alone. A
+// connection the loopback address refuses says at once that nobody serves there; anyone who saw
+// a connection to the engine fail raises the alarm, and the engine starter then asks the address.
 #include <chrono>
 #include <string_view>
 
 namespace app {
 
 enum class EngineReach {
-  Answers,  // the health route answered
+  Answers,  // the address took the connection
   Refused,  // the address refused the connection: nobody listens there
-  Unknown,  // connected but no answer in time, an address that is no loopback one, or no socket
+  Unknown,  // no answer in time, an address that is no loopback one, or no socket
 };
 
-// Asks `base_url` ("http://127.0.0.1:PORT") for `/global/health` within `limit`.
-EngineReach reach_engine(std::string_view base_url, std::chrono::milliseconds limit);
-// Only connects and closes again: Answers once connected.
+// Connects to `base_url` ("http://127.0.0.1:PORT") within `limit` and closes again; nothing is
+// sent.
 EngineReach connect_engine_address(std::string_view base_url, std::chrono::milliseconds limit);
 
 // A connection to the engine failed somewhere in the application (its event stream broke, a

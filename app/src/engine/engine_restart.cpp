@@ -33,7 +33,7 @@ bool pause_unless_stopped(std::chrono::nanoseconds delay, const StarterStop& sto
 
 // How long a watched engine's end may take to show after its connections broke.
 constexpr std::chrono::milliseconds kEndShowsWithin{250};
-// How long the engine's address has to answer when asked.
+// How long the engine's address has to take a connection when asked.
 constexpr std::chrono::milliseconds kReachLimit{2000};
 // An engine whose process cannot be watched has its address asked this often even without an
 // alarm, for a failure nobody saw. A watched one is asked only on an alarm, so that at rest the
@@ -51,11 +51,13 @@ void tell_ended(const EndedEngine& ended) {
 // connections. Its end, or none when waiting is over for another reason (the starter stopped, the
 // engine stopped on purpose or replaced). It sleeps until the process ends, the alarm is raised
 // or the starter is stopped, and, while the process cannot be watched, until the next ask of the
-// address is due.
+// address is due. A process that ended is an ended engine, whatever answers at its address then:
+// any program may have taken it the moment the process let it go.
 std::optional<EndedEngine> wait_for_end(const KeptEngine& kept, const StarterStop& stop) {
-  bool process_watched = kept.watch.has_value();
+  const bool process_watched = kept.watch != nullptr;
   if (!process_watched)
-    std::fputs("the engine's process cannot be watched; its connections are\n", stderr);
+    std::fputs("the engine's process cannot be watched; its connections are watched instead\n",
+               stderr);
   auto next_reach = Clock::now() + kReachEvery;
   while (true) {
     if (stop.now()) return std::nullopt;
@@ -71,21 +73,9 @@ std::optional<EndedEngine> wait_for_end(const KeptEngine& kept, const StarterSto
     const bool alarmed = take_engine_alarm();
     if (process_watched &&
         kept.watch->ended_within(alarmed ? kEndShowsWithin : std::chrono::milliseconds(0))) {
-      // The process started may have handed the serving to an engine that runs on (one already
-      // running, say): while the address answers, the engine is there.
-      if (reach_engine(kept.url, kReachLimit) != EngineReach::Answers) {
-        auto ended = take_ended_engine(kept.generation);
-        if (ended) tell_ended(*ended);
-        return ended;
-      }
-      std::fputs(fmt::format("the engine's process ended, but {} still answers; its connections "
-                             "are watched from now on\n",
-                             kept.url)
-                     .c_str(),
-                 stderr);
-      process_watched = false;
-      next_reach = Clock::now() + kReachEvery;
-      continue;
+      auto ended = take_ended_engine(kept.generation);
+      if (ended) tell_ended(*ended);
+      return ended;
     }
     if (!alarmed && (process_watched || Clock::now() < next_reach)) continue;
     next_reach = Clock::now() + kReachEvery;

@@ -2,6 +2,7 @@
 
 #include "quelvarine/src/blocking/start_server_with_config.h"
 
+#include <atomic>
 #include <mutex>
 #include <utility>
 
@@ -12,8 +13,9 @@ namespace {
 struct EngineSlot {
   std::mutex mutex;
   std::optional<quelvarine::StartedServer> engine;  // guarded by mutex
-  std::uint64_t generation = 0;                     // of the engine held; guarded by mutex
-  std::uint64_t last_generation = 0;                // guarded by mutex
+  // Of the engine held, 0 when none; written under the mutex, read without it by the clients.
+  std::atomic<std::uint64_t> generation = 0;
+  std::uint64_t last_generation = 0;  // guarded by mutex
 };
 
 // Left full at exit, its destruction stops the engine as well.
@@ -36,9 +38,11 @@ KeptEngine keep_engine(quelvarine::StartedServer engine) {
     std::lock_guard lock(slot().mutex);
     // Opened while the slot holds the engine unreaped, so the watch names this very process.
     if (auto pid = engine.server.server.pid())
-      if (auto watch = platform::ExitWatch::open(*pid)) kept.watch.emplace(std::move(*watch));
+      if (auto watch = platform::ExitWatch::open(*pid))
+        kept.watch = std::make_shared<const platform::ExitWatch>(std::move(*watch));
     older = std::exchange(slot().engine, std::move(engine));
-    kept.generation = slot().generation = ++slot().last_generation;
+    kept.generation = ++slot().last_generation;
+    slot().generation = kept.generation;
   }
   stop(older);
   return kept;
@@ -51,6 +55,7 @@ void stop_engine() {
     std::unique_lock lock(slot().mutex, std::try_to_lock);
     if (!lock.owns_lock()) return;
     engine = std::exchange(slot().engine, std::nullopt);
+    slot().generation = 0;
   }
   stop(engine);
 }
@@ -67,6 +72,7 @@ std::optional<EndedEngine> take_ended_engine(std::uint64_t generation) {
     std::lock_guard lock(slot().mutex);
     if (!slot().engine || slot().generation != generation) return std::nullopt;
     engine = std::exchange(slot().engine, std::nullopt);
+    slot().generation = 0;
   }
   // Stopping an ended engine kills what it started and reads its exit status.
   stop(engine);
@@ -74,6 +80,13 @@ std::optional<EndedEngine> take_ended_engine(std::uint64_t generation) {
   const auto& status = server.exit_status();
   return EndedEngine{status ? status->to_string() : "its status is unknown",
                      server.output_snapshot()};
+}
+
+quelvarine::EngineRuns engine_runs(const KeptEngine& kept) {
+  return [generation = kept.generation, watch = kept.watch] {
+    // The slot lets an engine go before it stops it, so a stop on purpose is seen at once.
+    return slot().generation == generation && !(watch && watch->ending());
+  };
 }
 
 }  // namespace app

@@ -3,8 +3,10 @@
 // fills it; the quit hook and the main thread's failure hook empty it, and so does the starter
 // when the engine in it ended by itself.
 #include "platform/src/exit_watch.h"
+#include "quelvarine/src/client/engine_runs.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,7 +21,7 @@ namespace app {
 struct KeptEngine {
   std::uint64_t generation = 0;
   std::string url;
-  std::optional<platform::ExitWatch> watch;
+  std::shared_ptr<const platform::ExitWatch> watch;
 };
 
 // How an engine that ended by itself ended: its exit status ("signal: 9") and its last output.
@@ -38,5 +40,8 @@ std::optional<int> engine_pid();
 // The engine of `generation` has ended: takes it out of the slot, ends what it left running and
 // says how it ended. None when the slot holds it no more (stopped on purpose, or replaced).
 std::optional<EndedEngine> take_ended_engine(std::uint64_t generation);
+// Whether the engine of `kept` still runs, for its client to ask before its token goes out: the
+// slot holds it, and its process, when watched, is not on its way out. Never waits for the slot.
+quelvarine::EngineRuns engine_runs(const KeptEngine& kept);
 
 }  // namespace app

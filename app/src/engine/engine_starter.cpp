@@ -102,15 +102,15 @@ std::optional<KeptEngine> connect_engine(const EngineStartSink& report,
                         path_text(location.path), home_text, location.source, found.standin});
     return std::nullopt;
   }
-  EngineReady ready{quelvarine::new_engine_client(started->url, started->token),
-                    path_text(started->bin),
-                    home_text,
-                    location.source,
-                    found.standin,
-                    storage_dir};
+  std::string token = started->token;
+  std::string bin = path_text(started->bin);
   // Kept before it is said ready: whoever hears of it can find its process.
   KeptEngine kept = keep_engine(std::move(*started));
-  report(std::move(ready));
+  // Its client sends its token only while it runs: once it has ended, whatever listens at its
+  // address is not the engine.
+  report(
+      EngineReady{quelvarine::new_engine_client(kept.url, std::move(token), {}, engine_runs(kept)),
+                  std::move(bin), home_text, location.source, found.standin, storage_dir});
   return kept;
 }
 

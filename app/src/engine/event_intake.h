@@ -116,7 +116,8 @@ class EngineClientFeed {
 
 // The event thread's body: stream runs one after another, a second apart, each to the feed's
 // current engine, while the sink is open, the feed is not closed and the current engine has not
-// refused the stream.
+// refused the stream. After a run that found its engine ended, the next waits for the engine that
+// replaces it (or the feed's close).
 void run_event_stream_thread(std::shared_ptr<EngineClientFeed> feed,
                              std::shared_ptr<EventSink> sink);
 // The same, for an engine that is never replaced.

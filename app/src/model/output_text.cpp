@@ -3,6 +3,7 @@
 #include "app/src/model/text.h"
 #include "app/src/text/shown_text.h"
 #include "platform/src/utf8.h"
+#include "ui/src/text_bidi.h"
 
 #include <array>
 #include <charconv>
@@ -138,8 +139,8 @@ std::string terminal_text(std::string_view text) {
       line.cursor = 0;
     } else if (c == '\b') {
       if (line.cursor > 0) --line.cursor;
-    } else if (c == '\t' ||
-               (cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0) && !is_bidi_control(cp))) {
+    } else if (c == '\t' || (cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0) &&
+                             !ui::is_bidi_control(cp))) {
       line.put(text.substr(i - n, n));
     }
   }

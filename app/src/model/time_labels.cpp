@@ -23,6 +23,17 @@ std::int64_t local_day(double ms) {
   return std::chrono::sys_days(day).time_since_epoch().count();
 }
 
+// The first local midnight after a time in ms since the Unix epoch, in the same unit.
+double next_local_midnight(double ms) {
+  const auto seconds = static_cast<std::time_t>(std::floor(ms / 1000));
+  std::tm tm{};
+  localtime_r(&seconds, &tm);
+  tm.tm_mday += 1;
+  tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
+  tm.tm_isdst = -1;
+  return static_cast<double>(std::mktime(&tm)) * 1000;
+}
+
 }  // namespace
 
 std::string relative_time_label(double time, double now) {
@@ -35,6 +46,17 @@ std::string relative_time_label(double time, double now) {
   if (days < 1) return fmt::format("{}h ago", minutes / 60);
   if (days == 1) return "Yesterday";
   return fmt::format("{}d ago", std::max<std::int64_t>(minutes / 1440, 1));
+}
+
+double relative_time_label_changes(double time, double now) {
+  constexpr double kMinute = 60'000, kHour = 60 * kMinute, kDay = 24 * kHour;
+  const double elapsed = std::max(now - time, 0.0);
+  // The next whole number of `unit`s since the time.
+  const auto next = [&](double unit) { return time + (std::floor(elapsed / unit) + 1) * unit; };
+  if (elapsed < kHour) return next(kMinute);
+  // In hours on the time's own local day, then by local days and whole days.
+  const double midnight = next_local_midnight(now);
+  return std::min(local_day(now) - local_day(time) < 1 ? next(kHour) : next(kDay), midnight);
 }
 
 std::string duration_label(std::uint64_t seconds) {

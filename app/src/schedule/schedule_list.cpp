@@ -6,14 +6,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <chrono>
 
 namespace app {
-
-std::int64_t schedule_now() {
-  const auto since = std::chrono::system_clock::now().time_since_epoch();
-  return std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(since).count());
-}
 
 std::expected<std::string, std::string> insert_schedule(std::vector<Schedule>& list,
                                                         std::string_view at_text,

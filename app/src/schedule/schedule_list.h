@@ -11,9 +11,6 @@
 
 namespace app {
 
-// The current time in whole Unix seconds; 0 before 1970.
-std::int64_t schedule_now();
-
 // Appends the schedule and answers its new id, or the sentence saying what is wrong.
 std::expected<std::string, std::string> insert_schedule(std::vector<Schedule>& list,
                                                         std::string_view at_text,

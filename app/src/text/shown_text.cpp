@@ -1,5 +1,7 @@
 #include "app/src/text/shown_text.h"
 
+#include "ui/src/text_bidi.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -10,17 +12,6 @@ namespace {
 
 constexpr std::string_view kPdf = "\u202C";
 constexpr std::string_view kPdi = "\u2069";
-
-// The bidirectional control whose three bytes start at `i`, or 0. Every one of them is
-// E2 80 AA..AE or E2 81 A6..A9, so bytes that are no UTF-8 around it change nothing.
-char32_t bidi_control_at(std::string_view text, std::size_t i) {
-  if (i + 2 >= text.size() || static_cast<unsigned char>(text[i]) != 0xE2) return 0;
-  const auto second = static_cast<unsigned char>(text[i + 1]);
-  const auto third = static_cast<unsigned char>(text[i + 2]);
-  const char32_t c = 0x2000 | ((second & 0x3Fu) << 6) | (third & 0x3Fu);
-  if ((second & 0xC0) != 0x80 || (third & 0xC0) != 0x80) return 0;
-  return is_bidi_control(c) ? c : 0;
-}
 
 // A control character of one byte (C0 or DEL) or two (C1, C2 80..9F) at `i`: its code point
 // and length, or none.
@@ -41,14 +32,10 @@ void append_edit(ShownText& out, std::string_view shown, std::string_view origin
 
 }  // namespace
 
-bool is_bidi_control(char32_t c) {
-  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
-
 void append_written_out(ShownText& out, std::string_view text, WrittenOut which) {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < text.size();) {
-    char32_t c = bidi_control_at(text, i);
+    char32_t c = ui::bidi_control_at(text, i);
     std::size_t n = c != 0 ? 3 : 0;
     if (c == 0 && which == WrittenOut::AllControls) std::tie(c, n) = other_control_at(text, i);
     if (n == 0) {
@@ -65,23 +52,12 @@ void append_written_out(ShownText& out, std::string_view text, WrittenOut which)
 
 void append_closed(ShownText& out, std::string_view text) {
   out.text += text;
-  // What the run leaves open, innermost last: true for an isolate, false for an embedding or
-  // override. A closer that matches nothing of the run's own is left as it is: whatever came
-  // before the run was closed at its own end, so it closes nothing there either.
-  std::vector<bool> open;
-  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
-    const char32_t c = bidi_control_at(text, i);
-    if (c == 0) continue;
-    i += 2;
-    if (c == 0x202C) {
-      if (!open.empty() && !open.back()) open.pop_back();
-    } else if (c == 0x2069) {
-      const auto isolate = std::find(open.rbegin(), open.rend(), true);
-      if (isolate != open.rend()) open.erase(std::next(isolate).base(), open.end());
-    } else {
-      open.push_back(c >= 0x2066);
-    }
-  }
+  // What the run leaves open in its last paragraph, as the text system lays it out: what was
+  // open at a paragraph's end ends there, and a closer that matches nothing of the run's own
+  // paragraph does nothing, since whatever came before the run was closed at its own end.
+  ui::BidiNesting nesting;
+  nesting.follow(text, ui::Paragraphs::Split);
+  const std::vector<bool>& open = nesting.open();
   for (auto it = open.rbegin(); it != open.rend(); ++it) append_edit(out, *it ? kPdi : kPdf, {});
 }
 

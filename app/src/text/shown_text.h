@@ -32,15 +32,11 @@ enum class WrittenOut {
   AllControls,   // those and every other control character (C0, DEL, C1)
 };
 
-// Embeddings, overrides and isolates, their closers among them: U+202A to U+202E and U+2066 to
-// U+2069.
-bool is_bidi_control(char32_t c);
-
 // Appends `text` with each character of `which` written out as "<U+202E>". Valid UTF-8 only.
 void append_written_out(ShownText& out, std::string_view text,
                         WrittenOut which = WrittenOut::BidiControls);
-// Appends `text` as it is, then closes every embedding, override and isolate it leaves open, so
-// that none reaches the text after it.
+// Appends `text` as it is, then closes every embedding, override and isolate it leaves open in
+// its last paragraph (a paragraph's end ends the rest), so that none reaches the text after it.
 void append_closed(ShownText& out, std::string_view text);
 // Appends what only the screen needs; a copy leaves it out.
 void append_shown_only(ShownText& out, std::string_view text);

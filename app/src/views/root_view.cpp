@@ -70,6 +70,8 @@ ui::AnyElement render_root(Root& root, ui::Window& window, ui::Context<Root>& cx
   begin_selection_frame(window);
   prune_pictures_for_frame(root, cx);
   begin_root_a11y_frame(root, window);
+  // The time labels the frame shows note themselves as it is made.
+  *root.view.time_labels = {};
   const Theme theme = theme_or_default(cx.app(), appearance_of(window.appearance()));
   const RenderStyle style = derive_render_style(theme);
   const ViewColors c = view_colors(style, theme);

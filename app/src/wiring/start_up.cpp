@@ -161,10 +161,10 @@ Running finish_launching(ui::App& app, const StartUpOptions& options) {
         // The theme follows the desktop's light or dark appearance; the ticker keeps what changes
         // by itself drawn.
         observe_window_appearance(root, window, cx);
-        start_schedules(root, cx.app(),
-                        options.schedules_file  ? options.schedules_file
-                        : options.read_settings ? schedules_file_path()
-                                                : std::nullopt);
+        root.clock = start_wall_clock(cx.app().executor().virtual_clock(), cx.app().now());
+        start_schedules(root, options.schedules_file  ? options.schedules_file
+                              : options.read_settings ? schedules_file_path()
+                                                      : std::nullopt);
         start_ticker(root, cx);
         if (intro_plays(options, settings)) start_intro_at_launch(root, window);
         start_update_checks(root, cx);

@@ -1,5 +1,8 @@
 #include "app/tests/support/model_window.h"
 
+#include "app/src/core/root.h"
+#include "app/src/model/wall_clock.h"
+
 #include <unistd.h>
 
 namespace apptest {
@@ -25,6 +28,10 @@ void ModelWindow::open(ui::headless::Rendering rendering, ui::Appearance appeara
 void ModelWindow::redraw() {
   win_->window().window().refresh();
   win_->draw();
+}
+
+double ModelWindow::window_now() {
+  return app::now_unix_millis(win_->root().clock, win_->test_app().app().executor().now());
 }
 
 }  // namespace apptest

@@ -20,6 +20,9 @@ class ModelWindow : public ::testing::Test {
   void open(ui::headless::Rendering rendering, ui::Appearance appearance);
   virtual void fill(app::AppModel& model) = 0;
   void redraw();
+  // The window's clock now (ms since the Unix epoch), which its time labels are read by: on this
+  // backend it moves only as the test moves the executor's clock.
+  double window_now();
 
   ui::headless::TestWindow& w() { return win_->window(); }
   app::AppModel& model() { return win_->root().model; }

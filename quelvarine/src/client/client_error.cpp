@@ -30,6 +30,9 @@ std::string ClientError::to_string() const {
           "the server refused the event stream from {} (status {}); not reconnecting", e.url,
           e.status);
     }
+    std::string operator()(const Ended& e) const {
+      return fmt::format("the engine that served {} has ended; the request was not sent", e.url);
+    }
     std::string operator()(const Request& e) const {
       return "cannot build the request: " + e.message;
     }

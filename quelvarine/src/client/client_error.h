@@ -42,6 +42,11 @@ struct ClientError {
     std::string url;
     std::uint16_t status = 0;
   };
+  // The engine the token belongs to has ended: the request was not sent, for another program
+  // may listen at its address now.
+  struct Ended {
+    std::string url;
+  };
   struct Request {
     std::string message;
   };
@@ -55,8 +60,8 @@ struct ClientError {
     std::string path;
     std::string url;
   };
-  using Cause =
-      std::variant<Status, Transport, Truncated, Decode, StreamRejected, Request, Server, Refused>;
+  using Cause = std::variant<Status, Transport, Truncated, Decode, StreamRejected, Ended, Request,
+                             Server, Refused>;
 
   Cause cause;
 

@@ -2,10 +2,12 @@
 
 namespace quelvarine {
 
-EngineClient new_engine_client(std::string_view base_url, std::string token, HttpLimits limits) {
+EngineClient new_engine_client(std::string_view base_url, std::string token, HttpLimits limits,
+                               EngineRuns engine_runs) {
   while (!base_url.empty() && base_url.back() == '/') base_url.remove_suffix(1);
-  auto shared = std::make_shared<ClientShared>(std::string(base_url), std::move(token),
-                                               is_loopback_address(base_url), limits);
+  auto shared =
+      std::make_shared<ClientShared>(std::string(base_url), std::move(token),
+                                     is_loopback_address(base_url), limits, std::move(engine_runs));
   return EngineClient{std::nullopt, std::move(shared)};
 }
 

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "quelvarine/src/client/engine_runs.h"
+
 namespace quelvarine {
 
 struct HttpExchange {
@@ -18,10 +20,14 @@ struct HttpExchange {
   std::string_view authorization;
   const std::optional<std::string>* json_body = nullptr;
   bool silence_limited = true;  // false: the limits' `silence` does not apply to this exchange
+  // Asked once the connection is made (or taken again), before the request goes out on it;
+  // false ends the exchange unsent. None: always sent.
+  const EngineRuns* engine_runs = nullptr;
 };
 
 struct HttpOutcome {
-  enum class State : std::uint8_t { NoResponse, BodyBroken, Complete };
+  // Withheld: `engine_runs` said no, and nothing went out.
+  enum class State : std::uint8_t { NoResponse, BodyBroken, Complete, Withheld };
   State state = State::NoResponse;
   std::uint16_t status = 0;  // set once a status line came
   std::string body;

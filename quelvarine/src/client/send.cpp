@@ -30,8 +30,11 @@ std::expected<RawAnswer, ClientError> send_request(const EngineClient& client,
       .authorization = request.authorization(),
       .json_body = &request.body(),
       .silence_limited = request.silence_limited(),
+      .engine_runs = &client.shared->engine_runs,
   });
   using State = HttpOutcome::State;
+  if (outcome.state == State::Withheld)
+    return std::unexpected(ClientError{ClientError::Ended{std::move(url)}});
   if (outcome.state == State::NoResponse)
     return std::unexpected(
         ClientError{ClientError::Transport{std::move(url), std::move(outcome.error)}});

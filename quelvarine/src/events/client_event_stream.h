@@ -6,7 +6,8 @@
 namespace quelvarine {
 
 inline EventStreamTarget event_stream_target(const EngineClient& client) {
-  return EventStreamTarget{client.shared->base_url, client.shared->token, client.directory};
+  return EventStreamTarget{client.shared->base_url, client.shared->token, client.directory,
+                           client.shared->engine_runs};
 }
 
 template <class Event, class Read>

@@ -8,6 +8,8 @@
 #include <string>
 #include <variant>
 
+#include "quelvarine/src/client/engine_runs.h"
+
 namespace platform {
 class WakeFlag;
 }
@@ -53,12 +55,13 @@ struct StreamTiming {
 };
 StreamTiming system_stream_timing();
 
-// Where the stream connects: the engine's base address and its bearer token, and the project
-// folder for requests that name one.
+// Where the stream connects: the engine's base address and its bearer token, the project folder
+// for requests that name one, and whether the engine still runs (asked as the client asks it).
 struct EventStreamTarget {
   std::string base_url;
   std::string token;
   std::optional<std::string> directory;
+  EngineRuns engine_runs;
 };
 
 }  // namespace quelvarine

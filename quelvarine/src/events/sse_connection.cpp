@@ -36,6 +36,8 @@ struct SseConnection::State {
   CURLcode result = CURLE_OK;
   long status = 0;
   int wake_fd = -1;  // a wait ends as soon as it turns readable
+  EngineRuns engine_runs;
+  bool withheld = false;  // the request was not sent: the engine no longer runs
 
   ~State() {
     if (easy != nullptr) {
@@ -70,6 +72,13 @@ struct SseConnection::State {
       }
     }
     return size * count;
+  }
+
+  static int check_engine_runs(void* user, char*, char*, int, int) {
+    auto* self = static_cast<State*>(user);
+    if (self->engine_runs()) return CURL_PREREQFUNC_OK;
+    self->withheld = true;
+    return CURL_PREREQFUNC_ABORT;
   }
 
   std::string failure_text() const {
@@ -113,16 +122,18 @@ struct SseConnection::State {
 SseConnection::SseConnection(std::unique_ptr<State> state) : state_(std::move(state)) {}
 SseConnection::~SseConnection() = default;
 
-std::expected<std::unique_ptr<SseConnection>, std::string> SseConnection::open(
+std::expected<std::unique_ptr<SseConnection>, SseConnection::NotOpened> SseConnection::open(
     const std::string& url, const std::vector<std::pair<std::string, std::string>>& headers,
-    std::optional<std::chrono::nanoseconds> header_wait, int wake_fd) {
+    std::optional<std::chrono::nanoseconds> header_wait, int wake_fd,
+    const EngineRuns& engine_runs) {
   global_init();
   auto state = std::make_unique<State>();
   state->wake_fd = wake_fd;
   state->multi = curl_multi_init();
   state->easy = curl_easy_init();
   if (state->multi == nullptr || state->easy == nullptr)
-    return std::unexpected(platform::curl_missing().value_or("cannot make an HTTP request handle"));
+    return std::unexpected(
+        NotOpened{platform::curl_missing().value_or("cannot make an HTTP request handle")});
   for (const auto& [name, value] : headers)
     state->headers = curl_slist_append(state->headers, (name + ": " + value).c_str());
   CURL* e = state->easy;
@@ -138,10 +149,15 @@ std::expected<std::unique_ptr<SseConnection>, std::string> SseConnection::open(
   curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
   // The engine is local: no proxy from the environment may sit between it and us.
   curl_easy_setopt(e, CURLOPT_NOPROXY, "*");
+  if (engine_runs) {
+    state->engine_runs = engine_runs;
+    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &State::check_engine_runs);
+    curl_easy_setopt(e, CURLOPT_PREREQDATA, state.get());
+  }
   curl_multi_add_handle(state->multi, e);
 
   const bool in_time = state->drive(header_wait, [&] { return state->headers_done; });
-  if (!in_time) return std::unexpected(std::string("no response within the time limit"));
+  if (!in_time) return std::unexpected(NotOpened{"no response within the time limit"});
   if (!state->headers_done) {
     if (state->result == CURLE_OK) {
       long code = 0;
@@ -151,7 +167,8 @@ std::expected<std::unique_ptr<SseConnection>, std::string> SseConnection::open(
         state->headers_done = true;
       }
     }
-    if (!state->headers_done) return std::unexpected(state->failure_text());
+    if (!state->headers_done)
+      return std::unexpected(NotOpened{state->failure_text(), state->withheld});
   }
   return std::make_unique<SseConnection>(std::move(state));
 }

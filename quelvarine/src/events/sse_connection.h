@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "quelvarine/src/client/engine_runs.h"
+
 namespace quelvarine {
 
 class SseConnection {
@@ -26,12 +28,19 @@ class SseConnection {
   struct Idle {};
   using Next = std::variant<Chunk, Ended, Failed, Idle>;
 
-  // Sends the request and waits for the response's status (at most `header_wait` when set);
-  // the error is the client's text when no response came. Every wait also ends as soon as
-  // `wake_fd` (when not negative) turns readable.
-  static std::expected<std::unique_ptr<SseConnection>, std::string> open(
+  // Why no response came.
+  struct NotOpened {
+    std::string message;    // the client's text
+    bool withheld = false;  // `engine_runs` said no once connected, and nothing was sent
+  };
+
+  // Sends the request, once connected only while `engine_runs` (when given) says the engine
+  // runs, and waits for the response's status (at most `header_wait` when set). Every wait also
+  // ends as soon as `wake_fd` (when not negative) turns readable.
+  static std::expected<std::unique_ptr<SseConnection>, NotOpened> open(
       const std::string& url, const std::vector<std::pair<std::string, std::string>>& headers,
-      std::optional<std::chrono::nanoseconds> header_wait, int wake_fd = -1);
+      std::optional<std::chrono::nanoseconds> header_wait, int wake_fd = -1,
+      const EngineRuns& engine_runs = {});
 
   struct State;
   explicit SseConnection(std::unique_ptr<State> state);

@@ -226,13 +226,20 @@ struct SseEventSource::State {
     if (with_directory && target.directory)
       request_url += "?directory=" + percent_encode(*target.directory);
     // A server that accepts and never answers counts as silent as an open connection would.
-    auto opened = SseConnection::open(request_url, *headers, options.idle_timeout, stop_fd());
+    auto opened = SseConnection::open(request_url, *headers, options.idle_timeout, stop_fd(),
+                                      target.engine_runs);
     if (is_stopped()) {
       finished = true;
       return;
     }
+    if (!opened && opened.error().withheld) {
+      // An ended engine never comes back under its token: nobody reconnects to its address.
+      queue.emplace_back(ClientError{ClientError::Ended{url}});
+      finished = true;
+      return;
+    }
     if (!opened) {
-      note_connect_failure(StreamFailure{StreamFailure::Failed{opened.error()}});
+      note_connect_failure(StreamFailure{StreamFailure::Failed{opened.error().message}});
       return;
     }
     const std::uint16_t status = (*opened)->status();

@@ -5,13 +5,12 @@
 #include "app/src/core/run_command.h"
 #include "app/src/model/running_state.h"
 #include "app/src/model/step_lookups.h"
-#include "app/src/model/time_labels.h"
-#include "app/src/model/wall_clock.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/elements.h"
 #include "app/src/views/markdown/markdown_actions.h"
 #include "app/src/views/markdown/markdown_render.h"
+#include "app/src/views/time_label.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -32,12 +31,6 @@ auto copy_on_click(std::string id, std::string text) {
 }
 
 bool copied(const Root& root, const std::string& id) { return root.view.copied_block.group == id; }
-
-// How long ago the message came, from the wall clock: a row kept across frames is made again
-// once the label would read otherwise.
-std::string time_label(double time) {
-  return ui::read_while_kept([time] { return relative_time_label(time, now_unix_millis()); });
-}
 
 // The keyboard is on one of the message's buttons: they show as under the pointer.
 bool keyboard_on(const Root& root, const TranscriptMessage& message) {
@@ -133,8 +126,8 @@ std::vector<ui::AnyElement> assistant_message_footer(Root& root, const Transcrip
                                 root, cx, c, {"retry-message-" + message.id, "Retry", 400}, retry));
                           })
                     .when(message.time > 0, [&](ui::Div d) {
-                      return std::move(d).child(
-                          ui::div().ml(ui::px(3)).child(ui::text(time_label(message.time))));
+                      return std::move(d).child(ui::div().ml(ui::px(3)).child(
+                          ui::text(shown_time_label(root, message.time, cx))));
                     }));
   return out;
 }

@@ -70,7 +70,8 @@ std::vector<TranscriptRow> rows_of(Root& root, std::size_t index) {
 std::optional<ui::AnyElement> user_row(Root& root, const TranscriptMessage& message,
                                        ui::Context<Root>& cx, const ViewColors& c) {
   std::vector<ui::AnyElement> shown = user_part_texts(message, c.selection);
-  std::optional<ui::AnyElement> files = render_sent_files(root, message, cx, c);
+  std::optional<ui::AnyElement> files =
+      render_sent_files(root, message, "sent-file-" + message.id, cx, c);
   if (shown.empty() && !files) return std::nullopt;
   std::optional<ui::Div> bubble;
   if (!shown.empty())

@@ -7,6 +7,7 @@
 #include "ui/src/ui.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <unordered_map>
 
@@ -38,16 +39,44 @@ bool changes_each_second(const Root& root) {
   return tasks_run || m.dictation.active;
 }
 
-// The wait for the next tick from now; none while no schedule will run and nothing on screen
-// changes by itself, as then a tick has nothing to do.
-std::optional<ui::Duration> next_tick(const Root& root, ui::App& app) {
-  if (changes_each_second(root)) return kTickInterval;
+// The wait until the first time label the frame showed ("5m ago") may read otherwise, at least
+// kTimeLabelTick and at most a day; none while none is shown.
+std::optional<ui::Duration> time_label_wait(const Root& root, const ui::App& app) {
+  const std::optional<double>& change = root.view.time_labels->next_change;
+  if (!change) return std::nullopt;
+  constexpr double kLongest = 24 * 60 * 60 * 1000.0;
+  double wait = *change - now_unix_millis(root.clock, app.now());
+  const double shortest = std::chrono::duration<double, std::milli>(kTimeLabelTick).count();
+  if (!(wait >= shortest)) wait = shortest;
+  wait = std::min(wait, kLongest);
+  return std::chrono::duration_cast<ui::Duration>(std::chrono::duration<double, std::milli>(wait));
+}
+
+// A time label the frame showed reads otherwise by now.
+bool time_label_changed(const Root& root, const ui::App& app) {
+  const std::optional<double>& change = root.view.time_labels->next_change;
+  return change && *change <= now_unix_millis(root.clock, app.now());
+}
+
+// The wait until the next schedule is due, at least kTickInterval and at most kRestingTick; none
+// while no schedule will run.
+std::optional<ui::Duration> schedule_wait(const Root& root, const ui::App& app) {
   const std::int64_t now = schedules_now(root, app);
   std::optional<std::int64_t> wait;
   for (const Schedule& s : root.model.schedules)
     if (s.next_run) wait = std::min(wait.value_or(kRestingTick.count()), *s.next_run - now);
   if (!wait) return std::nullopt;
   return std::chrono::seconds(std::max<std::int64_t>(*wait, kTickInterval.count()));
+}
+
+// The wait for the next tick from now; none while no schedule will run, no time label is shown
+// and nothing on screen changes by itself, as then a tick has nothing to do.
+std::optional<ui::Duration> next_tick(const Root& root, ui::App& app) {
+  if (changes_each_second(root)) return kTickInterval;
+  std::optional<ui::Duration> wait = time_label_wait(root, app);
+  if (const std::optional<ui::Duration> schedule = schedule_wait(root, app))
+    wait = std::min(wait.value_or(*schedule), *schedule);
+  return wait;
 }
 
 // The due of a ticker that waits for a command or a message to give it work.
@@ -74,7 +103,7 @@ void arm_ticker(Root& root, ui::Context<Root>& cx, ui::Duration first) {
 bool tick_every_second(Root& root, ui::Context<Root>& cx) {
   run_due_schedules(root, schedules_now(root, cx.app()), cx);
   if (pick_up_recording_notice(root)) refresh_state(root);
-  if (!changes_each_second(root)) return false;
+  if (!changes_each_second(root) && !time_label_changed(root, cx.app())) return false;
   cx.notify();
   return true;
 }

@@ -19,6 +19,9 @@ inline constexpr std::chrono::seconds kTickInterval{1};
 // only this often while a schedule is listed, and not at all while none is, so that a window
 // nobody uses sleeps.
 inline constexpr std::chrono::seconds kRestingTick{10};
+// A time label shown ("5m ago") is drawn again when it changes, the ticker looking in for it at
+// most this often.
+inline constexpr std::chrono::seconds kTimeLabelTick{60};
 
 // Registers the appearance observer of the window; each change of appearance is kept in the
 // root and the theme made from the settings in force for it.
@@ -28,12 +31,13 @@ void on_window_appearance(Root& root, ui::Window& window, ui::Context<Root>& cx)
 
 // Starts the ticker: every second while the tasks pane shows a running task or dictation
 // records (a repaint each time), else when the next schedule is due and at least every
-// kRestingTick, and with no schedule not until a command or a message gives it work. It ends
-// with the root.
+// kRestingTick, and when the first time label shown changes (a repaint then) but at most every
+// kTimeLabelTick; with no schedule and no time label not until a command or a message gives it
+// work. It ends with the root.
 void start_ticker(Root& root, ui::Context<Root>& cx);
-// After a command or a message: a ticker resting longer than what the window now needs (dictation
-// began, a running task is in view, a schedule is due sooner or was added) takes up the shorter
-// pace at once.
+// After a command, a message or a time label drawn: a ticker resting longer than what the window
+// now needs (dictation began, a running task is in view, a schedule is due sooner or was added, a
+// label shown changes sooner) takes up the shorter pace at once.
 void keep_ticker_pace(Root& root, ui::Context<Root>& cx);
 // One tick's work; true when it asked for a repaint.
 bool tick_every_second(Root& root, ui::Context<Root>& cx);

@@ -171,20 +171,37 @@ std::optional<ui::AnyElement> sent_file_chip(Root& root, const TranscriptMessage
 }
 
 std::vector<ui::AnyElement> sent_file_chips(Root& root, const TranscriptMessage& message,
-                                            ui::Context<Root>& cx, const ViewColors& c) {
+                                            std::string_view prefix, ui::Context<Root>& cx,
+                                            const ViewColors& c) {
   std::vector<ui::AnyElement> chips;
   for (std::size_t n = 0; n < message.parts.size(); ++n)
-    if (auto chip =
-            sent_file_chip(root, message, n, fmt::format("sent-file-{}-{}", message.id, n), cx, c))
+    if (auto chip = sent_file_chip(root, message, n, fmt::format("{}-{}", prefix, n), cx, c))
       chips.push_back(std::move(*chip));
   return chips;
 }
 
 std::optional<ui::AnyElement> render_sent_files(Root& root, const TranscriptMessage& message,
-                                                ui::Context<Root>& cx, const ViewColors& c) {
-  auto chips = sent_file_chips(root, message, cx, c);
+                                                std::string_view prefix, ui::Context<Root>& cx,
+                                                const ViewColors& c) {
+  auto chips = sent_file_chips(root, message, prefix, cx, c);
   if (chips.empty()) return std::nullopt;
   return ui::div().flex().flex_row().flex_wrap().gap(ui::px(8)).children(std::move(chips));
+}
+
+std::optional<ui::AnyElement> sent_file_row(Root& root, const TranscriptMessage& message,
+                                            std::size_t n, std::string id, ui::Context<Root>& cx,
+                                            const ViewColors& c) {
+  auto chip = sent_file_chip(root, message, n, std::move(id), cx, c);
+  if (!chip) return std::nullopt;
+  return ui::div().w_full().flex().flex_col().items_end().child(ui::div()
+                                                                    .max_w(ui::relative(0.85f))
+                                                                    .flex()
+                                                                    .flex_row()
+                                                                    .flex_wrap()
+                                                                    .justify_end()
+                                                                    .items_end()
+                                                                    .gap(ui::px(8))
+                                                                    .child(std::move(*chip)));
 }
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui {
@@ -40,12 +41,18 @@ ui::AnyElement render_attachment_chip(Root& root, ChipInput chip, ui::Context<Ro
 std::optional<ui::AnyElement> sent_file_chip(Root& root, const TranscriptMessage& message,
                                              std::size_t n, std::string id, ui::Context<Root>& cx,
                                              const ViewColors& c);
-// One large chip per file part of a message, "sent-file-{message}-{n}" with n counting every
-// part.
+// One large chip per file part of a message, "{prefix}-{n}" with n counting every part.
 std::vector<ui::AnyElement> sent_file_chips(Root& root, const TranscriptMessage& message,
-                                            ui::Context<Root>& cx, const ViewColors& c);
+                                            std::string_view prefix, ui::Context<Root>& cx,
+                                            const ViewColors& c);
 // Those chips in a wrapping row 8 apart; none when the message has no file part.
 std::optional<ui::AnyElement> render_sent_files(Root& root, const TranscriptMessage& message,
-                                                ui::Context<Root>& cx, const ViewColors& c);
+                                                std::string_view prefix, ui::Context<Root>& cx,
+                                                const ViewColors& c);
+// The chip of file part `n` among an answer's rows, under the element id `id`: at the end of the
+// row, in a wrapping row at most 85 % of its width; none when the part is no file.
+std::optional<ui::AnyElement> sent_file_row(Root& root, const TranscriptMessage& message,
+                                            std::size_t n, std::string id, ui::Context<Root>& cx,
+                                            const ViewColors& c);
 
 }  // namespace app

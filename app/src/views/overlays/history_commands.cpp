@@ -118,7 +118,7 @@ void open_history_session(Root& root, const std::string& session_id) {
 }
 
 json::Value run_command(CommandFrame& f, command::OpenHistory&) {
-  close_composer_popups(f.root, f.cx);
+  close_composer_popups(f);
   const bool was_open = f.root.model.overlays[Overlay::History];
   start_history_search(f.root, f.root.model.history.query, std::nullopt);
   show_history_field(f.root, !was_open, f.window, f.cx);

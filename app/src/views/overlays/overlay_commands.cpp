@@ -4,6 +4,7 @@
 #include "app/src/core/root.h"
 #include "app/src/model/composer_text.h"
 #include "app/src/views/composer/choice_commands.h"
+#include "app/src/views/composer/composer_field.h"
 #include "app/src/views/memory/memory_commands.h"
 #include "app/src/views/overlays/history_commands.h"
 #include "app/src/views/plugins/plugin_commands.h"
@@ -50,7 +51,8 @@ constexpr Opener opener_of(Overlay o) {
 
 }  // namespace
 
-void close_composer_popups(Root& root, ui::Context<Root>& cx) {
+void close_composer_popups(CommandFrame& f) {
+  Root& root = f.root;
   PickersState& p = root.view.pickers;
   const bool any = !root.model.composer.suggestions.empty() || p.agent_picker || p.model_picker ||
                    p.mode_menu_open || root.rail->usage_open || root.view.chapter_list_open;
@@ -60,7 +62,14 @@ void close_composer_popups(Root& root, ui::Context<Root>& cx) {
   p.mode_menu_open = false;
   root.rail->usage_open = false;
   root.view.chapter_list_open = false;
-  if (any) cx.notify();
+  // A picker gives the keyboard back to the composer at the next frame, which would take it from
+  // the overlay opening now: the composer has it at once instead, so the overlay takes it from
+  // there and gives it back there when it closes.
+  if (p.focus_request == PickerFocus::Composer) {
+    p.focus_request.reset();
+    focus_composer_field(root, f.window);
+  }
+  if (any) f.cx.notify();
 }
 
 namespace {
@@ -98,7 +107,7 @@ bool close_overlay(Root& root, Overlay o) {
 
 void open_overlay(CommandFrame& f, Overlay o) {
   Root& root = f.root;
-  if (o != Memory) close_composer_popups(root, f.cx);
+  if (o != Memory) close_composer_popups(f);
   const Opener opener = opener_of(o);
   if (opener.closes_palette && overlay_open(root, Palette)) {
     RootCommand close = command::ClosePalette{};

@@ -13,8 +13,8 @@ bool overlay_open(const Root& root, Overlay overlay);
 // Closes the overlay with its own close effect when it is open; false when it was closed.
 bool close_overlay(Root& root, Overlay overlay);
 // An opening closes the composer's suggestions, pickers, mode menu and usage popover and the
-// chapter list first; the overlay takes the keyboard from them.
-void close_composer_popups(Root& root, ui::Context<Root>& cx);
+// chapter list first; the overlay takes the keyboard from them, and gives it back to the composer.
+void close_composer_popups(CommandFrame& f);
 // Closes what the overlay's opener closes, then opens it (staying open when it already is).
 void open_overlay(CommandFrame& f, Overlay overlay);
 // A command that changes what the window shows (a new session, another one opened) closes every

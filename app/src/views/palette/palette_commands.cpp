@@ -190,7 +190,7 @@ bool hand_palette_view(Root& root, ui::Context<Root>& cx) {
 }
 
 json::Value run_command(CommandFrame& f, command::OpenPalette&) {
-  close_composer_popups(f.root, f.cx);
+  close_composer_popups(f);
   open_command_palette(f.root, f.window, f.cx);
   return ok_result();
 }

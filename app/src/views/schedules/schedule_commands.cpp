@@ -27,14 +27,13 @@ namespace app {
 namespace {
 
 SchedulesFrame schedules_frame(Root& root, const ui::App& app) {
-  return {root.model.schedules, root.model.active_project, app};
+  return {root.model.schedules, root.model.active_project, app, root.clock};
 }
 
 }  // namespace
 
-void start_schedules(Root& root, ui::App& app, std::optional<std::filesystem::path> path) {
+void start_schedules(Root& root, std::optional<std::filesystem::path> path) {
   SchedulesState& s = *root.schedules;
-  s.clock = ScheduleClock{app.executor().virtual_clock(), schedule_now(), app.now()};
   if (path) {
     SchedulesRead read = read_schedules_file(*path);
     root.model.schedules = std::move(read.list);
@@ -45,7 +44,7 @@ void start_schedules(Root& root, ui::App& app, std::optional<std::filesystem::pa
 }
 
 std::int64_t schedules_now(const Root& root, const ui::App& app) {
-  return schedules_now(*root.schedules, app);
+  return schedules_now(root.clock, app);
 }
 
 json::Value run_command(CommandFrame& f, command::OpenSchedules&) {

@@ -27,9 +27,9 @@ json::Value run_command(CommandFrame& f, command::AddSchedule& c);
 json::Value run_command(CommandFrame& f, command::RemoveSchedule& c);
 void handle_message(Root& root, message::SchedulePrompt& m);
 
-// Start-up: the list read from schedules.json, the saver started, the clock set.
-// Without a path nothing is read and nothing saved.
-void start_schedules(Root& root, ui::App& app, std::optional<std::filesystem::path> path);
+// Start-up: the list read from schedules.json and the saver started. Without a path nothing is
+// read and nothing saved.
+void start_schedules(Root& root, std::optional<std::filesystem::path> path);
 // "Add" and Enter in either field: adds from the two texts; on success empties both fields.
 void submit_schedule(Root& root, std::string when, std::string prompt, ui::Window& window,
                      ui::Context<Root>& cx);

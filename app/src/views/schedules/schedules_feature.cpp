@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
+#include <cmath>
 
 namespace app {
 
@@ -18,16 +18,15 @@ void save(SchedulesState& s, const SchedulesFrame& f) {
 
 }  // namespace
 
-std::int64_t schedules_now(const SchedulesState& s, const ui::App& app) {
-  const ScheduleClock& c = s.clock;
-  if (!c.follows_executor) return schedule_now();
-  return c.start_seconds +
-         std::chrono::duration_cast<std::chrono::seconds>(app.now() - c.start).count();
+std::int64_t schedules_now(const WallClock& clock, const ui::App& app) {
+  const double seconds = std::floor(now_unix_millis(clock, app.now()) / 1000);
+  return seconds > 0 ? static_cast<std::int64_t>(seconds) : 0;
 }
 
 json::Value add_schedule(SchedulesState& s, SchedulesFrame& f, const std::string& when,
                          const std::string& prompt) {
-  auto id = insert_schedule(f.list, when, prompt, f.active_project, schedules_now(s, f.app), false);
+  auto id =
+      insert_schedule(f.list, when, prompt, f.active_project, schedules_now(f.clock, f.app), false);
   if (!id) {
     s.error = id.error();
     return error_result(std::move(id.error()));

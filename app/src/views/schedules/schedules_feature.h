@@ -4,6 +4,7 @@
 // narrow frame, never the root: the root's schedule_commands.cpp hands them both and starts the
 // sessions of the due ones.
 #include "app/src/model/schedule_records.h"
+#include "app/src/model/wall_clock.h"
 #include "app/src/schedule/schedules_state.h"
 #include "json/src/value.h"
 
@@ -18,15 +19,17 @@ class App;
 namespace app {
 
 // What the handlers reach beyond the feature: the list the model (and the snapshot) shows, the
-// project a new schedule belongs to, and the application whose clock a test may drive.
+// project a new schedule belongs to, and the window's clock with the application whose executor
+// a test may drive.
 struct SchedulesFrame {
   std::vector<Schedule>& list;
   const std::string& active_project;
   const ui::App& app;
+  const WallClock& clock;
 };
 
-// The schedules' current time in Unix seconds.
-std::int64_t schedules_now(const SchedulesState& s, const ui::App& app);
+// The schedules' current time in whole Unix seconds, on the window's clock; 0 before 1970.
+std::int64_t schedules_now(const WallClock& clock, const ui::App& app);
 // {"ok": true, "id": …}, or the reason the schedule was refused (also kept for the form).
 json::Value add_schedule(SchedulesState& s, SchedulesFrame& f, const std::string& when,
                          const std::string& prompt);

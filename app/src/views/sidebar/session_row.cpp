@@ -5,12 +5,12 @@
 #include "app/src/model/session_bookkeeping.h"
 #include "app/src/model/session_title.h"
 #include "app/src/model/time_labels.h"
-#include "app/src/model/wall_clock.h"
 #include "app/src/views/accessible.h"
 #include "app/src/views/controls.h"
 #include "app/src/views/sidebar/delete_confirm.h"
 #include "app/src/views/sidebar/rename_field.h"
 #include "app/src/views/sidebar/row_menu.h"
+#include "app/src/views/time_label.h"
 #include "ui/src/ui.h"
 
 namespace app {
@@ -22,10 +22,14 @@ std::string worktree_branch_label(const SavedWorktree& worktree) {
   return std::string(branch);
 }
 
-std::string session_status_text(bool needs_you, bool running, double updated, double now) {
+std::optional<std::string> session_busy_text(bool needs_you, bool running) {
   if (needs_you) return "needs you";
   if (running) return "working";
-  return relative_time_label(updated, now);
+  return std::nullopt;
+}
+
+std::string session_status_text(bool needs_you, bool running, double updated, double now) {
+  return session_busy_text(needs_you, running).value_or(relative_time_label(updated, now));
 }
 
 ui::AnyElement render_session_row(Root& root, const SessionEntry& session, ui::Window&,
@@ -43,12 +47,10 @@ ui::AnyElement render_session_row(Root& root, const SessionEntry& session, ui::W
   const bool highlighted = active || menu_open || hovered || keyboard;
   const bool needs_you = session_needs_you(root.model, id);
   const bool busy = session.running || needs_you;
-  // The row is kept across frames while it shows the same; its label follows the clock too.
-  const std::string label =
-      display_session_title(session.title) + ", " +
-      ui::read_while_kept([needs_you, running = session.running, updated = session.updated] {
-        return session_status_text(needs_you, running, updated, now_unix_millis());
-      });
+  // The row is kept across frames while it shows the same; its time follows the clock too.
+  const std::optional<std::string> busy_text = session_busy_text(needs_you, session.running);
+  const std::string label = display_session_title(session.title) + ", " +
+                            (busy_text ? *busy_text : shown_time_label(root, session.updated, cx));
   const auto worktree = root.model.worktrees.find(id);
   auto open = [id](Root& r, const auto&, ui::Window& window, ui::Context<Root>& cx) {
     run_root_command(r, command::OpenSession{id}, window, cx);

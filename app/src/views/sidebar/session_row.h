@@ -6,6 +6,7 @@
 #include "app/src/views/view_colors.h"
 #include "ui/src/element.h"
 
+#include <optional>
 #include <string>
 
 namespace ui {
@@ -24,9 +25,10 @@ struct SavedWorktree;
 // shares.
 std::string worktree_branch_label(const SavedWorktree& worktree);
 
-// What the row tells of the session at `now` (ms since the Unix epoch): "needs you" while a
-// request of it waits for the person, else "working" while it runs, else how long ago it changed
-// ("5m ago").
+// What the row tells of a session at work: "needs you" while a request of it waits for the
+// person, else "working" while it runs; none at rest, when it tells how long ago it changed.
+std::optional<std::string> session_busy_text(bool needs_you, bool running);
+// The same at `now` (ms since the Unix epoch), how long ago it changed at rest ("5m ago").
 std::string session_status_text(bool needs_you, bool running, double updated, double now);
 
 ui::AnyElement render_session_row(Root& root, const SessionEntry& session, ui::Window& window,

@@ -90,7 +90,8 @@ std::optional<ui::AnyElement> split_message(SplitFrame& f, const TranscriptMessa
   const ViewColors& c = f.step.c;
   if (m.role == "user") {
     std::vector<ui::AnyElement> lines = split_message_body(m.parts);
-    std::optional<ui::AnyElement> files = render_sent_files(f.step.root, m, f.step.cx, c);
+    std::optional<ui::AnyElement> files =
+        render_sent_files(f.step.root, m, f.prefix + m.id, f.step.cx, c);
     if (lines.empty() && !files) return std::nullopt;
     const bool said = !lines.empty();
     return ui::div()
@@ -98,20 +99,19 @@ std::optional<ui::AnyElement> split_message(SplitFrame& f, const TranscriptMessa
         .flex_col()
         .items_end()
         .gap(ui::px(8))
-        .when(said,
-              [&](ui::Div d) {
-                return std::move(d).child(ui::div()
-                                              .max_w(ui::relative(0.85f))
-                                              .py(ui::px(8))
-                                              .px(ui::px(14))
-                                              .rounded(ui::px(16))
-                                              .bg(c.code_background)
-                                              .flex()
-                                              .flex_col()
-                                              .gap(ui::px(6))
-                                              .children(std::move(lines)));
-              })
-        .when(files.has_value(), [&](ui::Div d) { return std::move(d).child(std::move(*files)); });
+        .when(files.has_value(), [&](ui::Div d) { return std::move(d).child(std::move(*files)); })
+        .when(said, [&](ui::Div d) {
+          return std::move(d).child(ui::div()
+                                        .max_w(ui::relative(0.85f))
+                                        .py(ui::px(8))
+                                        .px(ui::px(14))
+                                        .rounded(ui::px(16))
+                                        .bg(c.code_background)
+                                        .flex()
+                                        .flex_col()
+                                        .gap(ui::px(6))
+                                        .children(std::move(lines)));
+        });
   }
   // The rows the transcript makes of the message: the todo list where it was written and no read
   // of it, reasoning only while the transcript's view shows reasoning.
@@ -128,6 +128,9 @@ std::optional<ui::AnyElement> split_message(SplitFrame& f, const TranscriptMessa
         parts.push_back(text_markdown(f, m, i, *text));
       else if (std::holds_alternative<ReasoningPart>(m.parts[i]))
         parts.push_back(reasoning(f, m, i));
+      else if (auto file = sent_file_row(f.step.root, m, i,
+                                         f.prefix + m.id + "-" + std::to_string(i), f.step.cx, c))
+        parts.push_back(std::move(*file));
     }
   }
   if (parts.empty()) return std::nullopt;

@@ -41,11 +41,11 @@ SplitStep split_tool_step(const TranscriptPart& part, std::string_view folder,
 // part's text (reasoning after "\nThinking: ", tool output).
 std::vector<ui::AnyElement> split_message_body(const std::vector<TranscriptPart>& parts);
 
-// A session's messages as the split view draws them (a person's text in a bubble with the chips
-// of the files sent, the agent's text as markdown, its calls as one line each, its reasoning
-// where the transcript's view shows reasoning), in the rows the transcript makes of them;
-// markdown ids under `prefix`; the parsed markdown is kept in `docs` by "{message id}:{part
-// index}" from frame to frame.
+// A session's messages as the split view draws them (the chips of the files a person sent,
+// "{prefix}{message id}-{part index}", above their text in a bubble; the agent's text as markdown,
+// its calls as one line each, its reasoning where the transcript's view shows reasoning, the files
+// it handed over as chips at the row's end), in the rows the transcript makes of them; the parsed
+// markdown is kept in `docs` by "{message id}:{part index}" from frame to frame.
 std::vector<ui::AnyElement> render_session_messages(Root& root, ui::Window& window,
                                                     ui::Context<Root>& cx, const Theme& theme,
                                                     const ViewColors& c,

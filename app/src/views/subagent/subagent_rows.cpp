@@ -70,20 +70,6 @@ std::optional<ui::AnyElement> user_bubble(const StepFrame& f, const TranscriptMe
                                                                     .child(ui::text(text)));
 }
 
-std::optional<ui::AnyElement> file_row(const StepFrame& f, const TranscriptMessage& m,
-                                       std::size_t p) {
-  auto chip = sent_file_chip(f.root, m, p, fmt::format("sub-{}-{}", m.id, p), f.cx, f.c);
-  if (!chip) return std::nullopt;
-  return ui::div().w_full().flex().flex_col().items_end().child(ui::div()
-                                                                    .max_w(ui::relative(0.85f))
-                                                                    .flex()
-                                                                    .flex_row()
-                                                                    .flex_wrap()
-                                                                    .justify_end()
-                                                                    .gap(ui::px(8))
-                                                                    .child(std::move(*chip)));
-}
-
 std::optional<ui::AnyElement> answer_column(const StepFrame& f, KeptDocs& docs,
                                             const std::vector<TranscriptMessage>& messages,
                                             std::size_t index,
@@ -104,7 +90,8 @@ std::optional<ui::AnyElement> answer_column(const StepFrame& f, KeptDocs& docs,
       } else if (std::holds_alternative<ReasoningPart>(part)) {
         items.push_back(render_thinking_row(f, m, p, live));
       } else if (std::holds_alternative<FilePart>(part)) {
-        if (auto files = file_row(f, m, p)) items.push_back(std::move(*files));
+        if (auto files = sent_file_row(f.root, m, p, fmt::format("sub-{}-{}", m.id, p), f.cx, f.c))
+          items.push_back(std::move(*files));
       }
     }
   }

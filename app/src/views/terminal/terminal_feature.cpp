@@ -91,6 +91,23 @@ bool type_terminal_key(TerminalState& t, TerminalFrame& f, const ui::Keystroke& 
   return true;
 }
 
+std::optional<TerminalPasteTarget> paste_target(TerminalState& t, const AppModel& model) {
+  const TerminalSession* session = active_terminal(t, model);
+  if (session == nullptr) return std::nullopt;
+  return TerminalPasteTarget{terminal_key(model), session->generation()};
+}
+
+std::expected<void, std::string> paste_into_target(TerminalState& t, TerminalFrame& f,
+                                                   const TerminalPasteTarget& target,
+                                                   std::string_view text) {
+  auto it = t.sessions.find(target.key);
+  if (it == t.sessions.end() || it->second->generation() != target.generation ||
+      !it->second->running())
+    return std::unexpected(std::string(kPasteTargetClosed));
+  if (target.key == terminal_key(f.model)) f.asks.redraw = true;
+  return it->second->paste_text(text);
+}
+
 void clear_terminal(TerminalState& t, const AppModel& model) {
   if (TerminalSession* session = active_terminal(t, model)) {
     session->screen().feed("\x1b[H\x1b[2J\x1b[3J");

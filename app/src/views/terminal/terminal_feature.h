@@ -1,14 +1,17 @@
 #pragma once
 // The terminals' own work, apart from the window: a shell started for the active session, its
-// output applied, typed keys, clear, scroll and resize. Its handlers see the terminals' state and
-// a narrow frame, never the root: terminal_root.cpp hands them both, and does what needs the
-// rest of the window (the clipboard, the refresh).
+// output applied, typed keys and pastes, clear, scroll and resize. Its handlers see the terminals'
+// state and a narrow frame, never the root: terminal_root.cpp hands them both, and does what needs
+// the rest of the window (the clipboard, the refresh).
 #include "app/src/core/window_asks.h"
 #include "app/src/messages/app_message.h"
 #include "app/src/terminal/terminal_state.h"
 
 #include <cstdint>
+#include <expected>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace ui {
@@ -45,6 +48,22 @@ void cancel_terminal_folder(TerminalState& t);
 void switch_terminal_folder(TerminalState& t, TerminalFrame& f);
 // A folder the pane asked for could not be opened: true when the waiting pane shows why.
 bool terminal_folder_failed(TerminalState& t, const std::string& error);
+
+// The shell a paste was asked for: its key and its session's generation, so that a shell started
+// under the same key meanwhile is not taken for it.
+struct TerminalPasteTarget {
+  std::string key;
+  std::uint64_t generation = 0;
+};
+inline constexpr std::string_view kPasteTargetClosed =
+    "Not pasted: the terminal it was pasted into has closed";
+// The active key's shell, none when the key has no terminal.
+std::optional<TerminalPasteTarget> paste_target(TerminalState& t, const AppModel& model);
+// The text pasted into that very shell, shown or not; refused when it has ended or another has
+// taken its key (kPasteTargetClosed), or when it would pass the input bound.
+std::expected<void, std::string> paste_into_target(TerminalState& t, TerminalFrame& f,
+                                                   const TerminalPasteTarget& target,
+                                                   std::string_view text);
 
 // A key typed into the active shell (Enter restarts one that ended); false when the key is not
 // the terminal's.

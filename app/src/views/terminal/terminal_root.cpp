@@ -63,26 +63,28 @@ bool terminal_folder_failed(Root& root, const std::string& error) {
 
 namespace {
 
-// The clipboard's owner may be slow to hand it over: the text goes to the terminal active when it
-// arrives, the window drawing and taking keys meanwhile.
-void paste_into_terminal(ui::Context<Root>& cx) {
+// The clipboard's owner may be slow to hand it over: the window draws and takes keys meanwhile,
+// and the text goes to the shell the paste was asked for, wherever the person has gone since.
+void paste_into_terminal(Root& root, ui::Context<Root>& cx) {
+  const std::optional<TerminalPasteTarget> target = paste_target(*root.terminal, root.model);
   cx.app()
-      .receive(cx.app().read_clipboard(),
-               [weak = cx.weak_entity()](std::optional<ui::ClipboardItem> item, ui::App& app) {
-                 (void)weak.update(app, [&](Root& r, ui::Context<Root>& c) {
-                   TerminalSession* session = active_terminal(r);
-                   if (item && item->error) {
-                     show_error_notice(r, "Could not paste: " + *item->error, c,
-                                       kFailureNoticeTime);
-                   } else if (item && item->text && session != nullptr) {
-                     if (auto pasted = session->paste_text(*item->text); !pasted)
-                       show_error_notice(r, pasted.error(), c, kFailureNoticeTime);
-                   }
-                   refresh_state(r);
-                   c.notify();
-                 });
-                 return false;
-               })
+      .receive(
+          cx.app().read_clipboard(),
+          [weak = cx.weak_entity(), target](std::optional<ui::ClipboardItem> item, ui::App& app) {
+            (void)weak.update(app, [&](Root& r, ui::Context<Root>& c) {
+              if (item && item->error) {
+                show_error_notice(r, "Could not paste: " + *item->error, c, kFailureNoticeTime);
+              } else if (item && item->text && target) {
+                auto pasted = in_terminal_frame(r, [&](TerminalState& t, TerminalFrame& f) {
+                  return paste_into_target(t, f, *target, *item->text);
+                });
+                if (!pasted) show_error_notice(r, pasted.error(), c, kFailureNoticeTime);
+              }
+              refresh_state(r);
+              c.notify();
+            });
+            return false;
+          })
       .detach();
 }
 
@@ -95,7 +97,7 @@ bool on_terminal_key_down(Root& root, const ui::KeyDownEvent& e, ui::Window& win
   if (mods.platform || mods.function) return false;
   if (mods.control && mods.shift && (name == "v" || name == "c")) {
     if (name == "v") {
-      paste_into_terminal(cx);
+      paste_into_terminal(root, cx);
       return true;
     }
     TerminalSession* session = active_terminal(root);

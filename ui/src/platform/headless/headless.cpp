@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include <unistd.h>
 
@@ -92,6 +93,16 @@ std::unique_ptr<PlatformWindow> HeadlessPlatform::open_window(const WindowOption
 std::unique_ptr<TextMeasurer> HeadlessPlatform::make_text_measurer() {
   if (rendering == Rendering::Pixels) return make_text_system_measurer();
   return make_fixed_advance_measurer();
+}
+
+void HeadlessPlatform::read_clipboard_later(
+    std::function<void(std::optional<ClipboardItem>)> answer) {
+  if (!hold_clipboard_reads) return answer(read_clipboard());
+  held_reads_.push_back(std::move(answer));
+}
+
+void HeadlessPlatform::answer_held_clipboard_reads() {
+  for (auto& answer : std::exchange(held_reads_, {})) answer(read_clipboard());
 }
 
 void HeadlessPlatform::prompt_for_paths(const PathPromptOptions& options,

@@ -112,6 +112,10 @@ class HeadlessPlatform final : public Platform {
   Appearance appearance() const override { return appearance_; }
   void write_clipboard(ClipboardItem item) override { clipboard_ = std::move(item); }
   std::optional<ClipboardItem> read_clipboard() override { return clipboard_; }
+  // Answers at once, unless `hold_clipboard_reads` holds the answer back as a slow owner does.
+  void read_clipboard_later(std::function<void(std::optional<ClipboardItem>)> answer) override;
+  // Answers the reads held back so far with the clipboard as it is now, in their order.
+  void answer_held_clipboard_reads();
   // Records the URL and answers at once with `open_url_failure`.
   void open_url(const std::string& url, std::function<void(OpenUrlAnswer)> answer) override {
     opened_urls.push_back(url);
@@ -127,6 +131,8 @@ class HeadlessPlatform final : public Platform {
   // What the desktop answers an opened URL: none, as when it opened.
   OpenUrlAnswer open_url_failure;
   std::vector<PathPromptAnswer> scripted_answers;
+  // While set, a read for a paste waits for answer_held_clipboard_reads.
+  bool hold_clipboard_reads = false;
   std::vector<PathPromptOptions> prompts;
   // Whether a prompt with no scripted answer asks the desktop, as the real window does.
   bool desktop_dialogs = false;
@@ -136,6 +142,7 @@ class HeadlessPlatform final : public Platform {
 
  private:
   std::optional<ClipboardItem> clipboard_;
+  std::vector<std::function<void(std::optional<ClipboardItem>)>> held_reads_;
   std::unique_ptr<DialogRuns> dialogs_;
 };
 

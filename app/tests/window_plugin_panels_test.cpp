@@ -265,8 +265,7 @@ TEST_F(WindowPluginPanels, AListOfPluginsAskedBeforeASwitchMovedLeavesTheSwitchA
   open();
   run(app::command::OpenPlugins{});
   const app::PluginsPanelState& panel = model().plugins_panel;
-  ASSERT_TRUE(until(
-      [&] { return shown("plugin-toggle-notes") && panel.lists_older == panel.lists_asked; }));
+  ASSERT_TRUE(until([&] { return shown("plugin-toggle-notes") && panel.lists.settled(); }));
   // The list as the engine had it before the switch, as a worker would post it.
   auto list_as_now = [&](std::uint64_t number) {
     app::message::Plugins m;
@@ -277,16 +276,16 @@ TEST_F(WindowPluginPanels, AListOfPluginsAskedBeforeASwitchMovedLeavesTheSwitchA
     m.number = number;
     return m;
   };
-  app::message::Plugins asked_before = list_as_now(panel.lists_asked);
-  app::message::Plugins older = list_as_now(panel.lists_asked - 1);
+  app::message::Plugins asked_before = list_as_now(panel.lists.asked);
+  app::message::Plugins older = list_as_now(panel.lists.asked - 1);
   ASSERT_FALSE(model().plugins[1].enabled);
-  const std::uint64_t asked_at_switch = panel.lists_asked;
+  const std::uint64_t asked_at_switch = panel.lists.asked;
   ASSERT_TRUE(w().click("plugin-toggle-notes"));
   win_->post(std::move(asked_before));
   win_->post(std::move(older));
   win_->draw();
   EXPECT_TRUE(model().plugins[1].enabled);
-  ASSERT_TRUE(until([&] { return panel.lists_older > asked_at_switch; }));
+  ASSERT_TRUE(until([&] { return panel.lists.older > asked_at_switch; }));
   EXPECT_TRUE(model().plugins[1].enabled);
   EXPECT_EQ(engine_at("/plugin/installed", "/1/enabled"), json::Value(true));
 }
@@ -333,14 +332,13 @@ TEST_F(WindowPluginPanels, McpStatusesAskedBeforeASwitchLeaveWhatItDid) {
   open();
   run(app::command::OpenMcp{});
   const app::McpPanelState& panel = model().mcp_panel;
-  ASSERT_TRUE(
-      until([&] { return shown("mcp-docs") && panel.statuses_older == panel.statuses_asked; }));
+  ASSERT_TRUE(until([&] { return shown("mcp-docs") && panel.statuses.settled(); }));
   // As the engine had them before the switches, as a worker would post them.
   app::message::Mcp asked_before;
   asked_before.servers =
       quelvarine::blocking::McpStatusMap{{"docs", quelvarine::blocking::mcp::Connected{}}};
   asked_before.folder = project_.string();
-  asked_before.number = panel.statuses_asked;
+  asked_before.number = panel.statuses.asked;
   const auto status = [&](const std::string& name) {
     const auto it = std::ranges::find(model().mcp.servers, name, &app::McpServerEntry::name);
     return it == model().mcp.servers.end() ? std::string() : it->status;

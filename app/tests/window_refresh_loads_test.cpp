@@ -81,14 +81,14 @@ TEST_F(WindowRefreshLoads, TheEnginesCataloguesAndTheRailLoadAndAnswersForAnothe
   // answer after them marks where the messages before it were handled. Each comes as the
   // answer to statuses asked for after every one the window asked for itself.
   app::McpPanelState& mcp = win_->root().model.mcp_panel;
-  ASSERT_TRUE(win_->pump_until([&] { return mcp.statuses_older == mcp.statuses_asked; }));
+  ASSERT_TRUE(win_->pump_until([&] { return mcp.statuses.settled(); }));
   auto servers = [](std::string_view name) {
     quelvarine::blocking::McpStatusMap map;
     map.insert_or_assign(std::string(name), quelvarine::blocking::McpStatus{});
     return map;
   };
-  win_->post(app::message::Mcp{servers("ours"), project_.string() + "/", ++mcp.statuses_asked});
-  win_->post(app::message::Mcp{servers("theirs"), "/somewhere/else", ++mcp.statuses_asked});
+  win_->post(app::message::Mcp{servers("ours"), project_.string() + "/", mcp.statuses.ask()});
+  win_->post(app::message::Mcp{servers("theirs"), "/somewhere/else", mcp.statuses.ask()});
   fresh.instructions = "marker.md";
   win_->post(app::message::Rail{fresh});
   ASSERT_TRUE(

@@ -1,7 +1,6 @@
 #include "app/src/core/mcp_status.h"
 
 #include "app/src/core/root.h"
-#include "app/src/model/mcp_list.h"
 #include "app/src/work/engine_catalogue_requests.h"
 
 namespace app {
@@ -10,7 +9,7 @@ void reload_mcp_status(Root& root) {
   if (!root.blocking) return;
   root.model.mcp_panel.folder = root.model.active_project;
   start_mcp_status_request(root.blocking->with_directory(root.model.active_project), root.sender,
-                           ask_mcp_statuses(root.model.mcp_panel));
+                           root.model.mcp_panel.statuses.ask());
 }
 
 void follow_mcp_folder(Root& root) {

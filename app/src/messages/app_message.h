@@ -256,7 +256,7 @@ struct SchedulePrompt {
 };
 struct Plugins {
   Result<std::vector<quelvarine::blocking::InstalledPlugin>> plugins;
-  // The list's number among those asked for (`PluginsPanelState::lists_asked`).
+  // The list's number among those asked for (`PluginsPanelState::lists`).
   std::uint64_t number = 0;
 };
 struct PluginChanged {
@@ -267,7 +267,7 @@ struct PluginChanged {
 struct Mcp {
   Result<quelvarine::blocking::McpStatusMap> servers;
   std::string folder;
-  // The statuses' number among those asked for (`McpPanelState::statuses_asked`).
+  // The statuses' number among those asked for (`McpPanelState::statuses`).
   std::uint64_t number = 0;
 };
 struct McpChanged {

@@ -27,19 +27,6 @@ std::string mcp_status_line(const McpServerEntry& server) {
   return line;
 }
 
-std::uint64_t ask_mcp_statuses(McpPanelState& panel) { return ++panel.statuses_asked; }
-
-std::uint64_t ask_mcp_statuses_after_switch(McpPanelState& panel) {
-  panel.statuses_older = panel.statuses_asked;
-  return ask_mcp_statuses(panel);
-}
-
-bool take_mcp_statuses(McpPanelState& panel, std::uint64_t number) {
-  if (number <= panel.statuses_older) return false;
-  panel.statuses_older = number;
-  return true;
-}
-
 bool note_mcp_switch(AppModel& model, const std::string& name, bool connect) {
   auto& off = model.mcp_off;
   const auto it = std::ranges::find(off, name);

@@ -15,12 +15,6 @@ std::string_view mcp_status_label(std::string_view status);
 std::string mcp_status_line(const McpServerEntry& server);
 // Connecting takes the name out of `mcpOff`, disconnecting adds it once; true when it changed.
 bool note_mcp_switch(AppModel& model, const std::string& name, bool connect);
-// The number of the statuses asked for now; a switch's number also leaves every statuses asked
-// before it behind.
-std::uint64_t ask_mcp_statuses(McpPanelState& panel);
-std::uint64_t ask_mcp_statuses_after_switch(McpPanelState& panel);
-// Whether the statuses numbered `number` are to be shown: none newer, nor a switch since, is.
-bool take_mcp_statuses(McpPanelState& panel, std::uint64_t number);
 // The first server the engine reports live that `mcpOff` lists and the rule has not turned off
 // yet in this run, now marked as turned off; none while a switch is in flight.
 std::optional<std::string> next_mcp_to_turn_off(AppModel& model);

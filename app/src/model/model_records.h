@@ -1,6 +1,7 @@
 #pragma once
 // The records of the application model's visible fields, in the order the state snapshot writes
 // their members.
+#include "app/src/model/answers_in_turn.h"
 #include "app/src/model/line_diff.h"
 #include "app/src/model/media_records.h"
 #include "app/src/model/transcript.h"
@@ -222,11 +223,9 @@ struct PluginsPanelState {
   std::optional<std::string> error;
   std::optional<std::string> message;
   bool loaded = false;
-  // The lists of plugins asked for, numbered in turn, and the number a list must pass to be shown:
-  // one asked before the list shown, or before the person switched or removed a plugin, would
-  // move the switch back or bring the row back.
-  std::uint64_t lists_asked = 0;
-  std::uint64_t lists_older = 0;
+  // The lists asked for: one asked before the list shown, or before the person switched or
+  // removed a plugin, would move the switch back or bring the row back.
+  AnswersInTurn lists;
   // The plugin whose row asks to confirm its removal.
   std::optional<std::string> pending_removal;
 };
@@ -238,11 +237,10 @@ struct McpPanelState {
   bool loaded = false;
   // The project folder the statuses were last asked for.
   std::optional<std::string> folder;
-  // The statuses asked for, numbered in turn (a switch reads them after it, under its own), and
-  // the number an answer must pass to be shown: one asked before the statuses shown, or before a
-  // switch the person made since, would show a server as it was and turn it off once more.
-  std::uint64_t statuses_asked = 0;
-  std::uint64_t statuses_older = 0;
+  // The statuses asked for (a switch reads them after it, under a number of its own): one asked
+  // before the statuses shown, or before a switch the person made since, would show a server as
+  // it was and turn it off once more.
+  AnswersInTurn statuses;
 };
 
 struct MemoryHit {

@@ -27,8 +27,9 @@ json::Value request_mcp_connection(McpFrame& f, const std::string& name, bool co
   }
   panel.error.reset();
   panel.pending_server = name;
+  panel.statuses.change();
   start_mcp_connection_request(project_client(*f.engine, f.model), f.sender, name, connect,
-                               std::move(reply), ask_mcp_statuses_after_switch(panel));
+                               std::move(reply), panel.statuses.ask());
   return ok_result();
 }
 
@@ -54,7 +55,7 @@ bool of_asked_folder(const AppModel& model, std::string_view folder) {
 
 void apply_mcp_servers(McpFrame& f, message::Mcp& m) {
   McpPanelState& panel = f.model.mcp_panel;
-  if (!of_asked_folder(f.model, m.folder) || !take_mcp_statuses(panel, m.number)) return;
+  if (!of_asked_folder(f.model, m.folder) || !panel.statuses.take(m.number)) return;
   panel.loaded = true;
   if (!m.servers) {
     panel.error = "Could not load the MCP servers: " + m.servers.error();
@@ -71,7 +72,7 @@ void apply_mcp_change(McpFrame& f, message::McpChanged& m) {
   if (!m.servers) {
     std::fputs(fmt::format("cannot reload the MCP servers: {}\n", m.servers.error()).c_str(),
                stderr);
-  } else if (of_asked_folder(model, m.folder) && take_mcp_statuses(panel, m.number)) {
+  } else if (of_asked_folder(model, m.folder) && panel.statuses.take(m.number)) {
     model.mcp.servers = mcp_entries(*m.servers);
     panel.loaded = true;
   }

@@ -21,7 +21,7 @@ void say_panel_not_ready(std::optional<std::string>& notice) { notice = kPanelNo
 void request_plugins(PluginsFrame& f) {
   if (f.engine == nullptr) return;
   start_plugins_request(project_client(*f.engine, f.model), f.sender,
-                        ++f.model.plugins_panel.lists_asked);
+                        f.model.plugins_panel.lists.ask());
 }
 
 void reload_commands_and_plugins(PluginsFrame& f) {
@@ -46,7 +46,7 @@ void close_plugins_panel(PluginsFrame& f) {
 json::Value set_plugin_enabled(PluginsFrame& f, const std::string& plugin, bool enabled) {
   PluginsPanelState& panel = f.model.plugins_panel;
   panel.error.reset();
-  panel.lists_older = panel.lists_asked;
+  panel.lists.change();
   if (auto it = std::ranges::find(f.model.plugins, plugin, &PluginEntry::name);
       it != f.model.plugins.end())
     it->enabled = enabled;
@@ -61,7 +61,7 @@ json::Value set_plugin_enabled(PluginsFrame& f, const std::string& plugin, bool 
 json::Value remove_plugin(PluginsFrame& f, const std::string& plugin) {
   PluginsPanelState& panel = f.model.plugins_panel;
   panel.error.reset();
-  panel.lists_older = panel.lists_asked;
+  panel.lists.change();
   panel.pending_removal.reset();
   std::erase_if(f.model.plugins, [&](const PluginEntry& p) { return p.name == plugin; });
   if (f.engine == nullptr) {
@@ -75,8 +75,7 @@ json::Value remove_plugin(PluginsFrame& f, const std::string& plugin) {
 void apply_plugins(PluginsFrame& f, message::Plugins& m) {
   PluginsPanelState& panel = f.model.plugins_panel;
   // Older than what the panel shows; the list asked for after it, or after the change, follows.
-  if (m.number <= panel.lists_older) return;
-  panel.lists_older = m.number;
+  if (!panel.lists.take(m.number)) return;
   if (!m.plugins) {
     panel.loaded = true;
     panel.error = "Could not load the plugins: " + m.plugins.error();

@@ -177,7 +177,10 @@ TEST_F(ChangesWindow, CtrlEnterInTheCommentEditorKeepsTheCommentAndSendsTheRevie
     return false;
   })) << "the typed comment went out in the review prompt";
   EXPECT_FALSE(win_->root().changes->pending_comment) << "the editor closed";
-  EXPECT_TRUE(model().diff.comments.empty()) << "the sent comments left the store";
+  // They stay until the engine has answered the prompt's request, which can come after the
+  // stream brought the prompt.
+  EXPECT_TRUE(win_->pump_until([&] { return model().diff.comments.empty(); }))
+      << "the sent comments left the store";
 }
 
 TEST_F(ChangesWindow, ARefusedCommentKeepsItsEditorAndItsText) {

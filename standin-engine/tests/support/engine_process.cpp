@@ -151,7 +151,7 @@ Engine::Engine(const std::filesystem::path& home, EnvPairs extra, const std::str
     ADD_FAILURE() << "cannot start " << QV_STANDIN_ENGINE;
     return;
   }
-  auto deadline = Clock::now() + std::chrono::seconds(20);
+  auto deadline = Clock::now() + kHangBound;
   std::string text;
   char c = 0;
   while (text.find('\n') == std::string::npos && Clock::now() < deadline) {
@@ -194,7 +194,7 @@ void Engine::kill_hard() {
 int Engine::terminate() {
   if (pid <= 0) { return -1; }
   ::kill(pid, SIGTERM);
-  int code = wait_child(pid, std::chrono::seconds(10));
+  int code = wait_child(pid, kHangBound);
   if (code == -1) {
     ADD_FAILURE() << "the stand-in did not end on SIGTERM";
     ::kill(pid, SIGKILL);

@@ -20,6 +20,10 @@
 namespace standin::test {
 
 inline constexpr const char* kToken = "test-token-0123456789abcdef";
+// How long a wait for the stand-in goes on before the test calls it hung: long, so that a
+// machine busy with other work never fails a test that would pass, and the same as the rest of
+// the suite's.
+inline constexpr std::chrono::seconds kHangBound{120};
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 struct TempDir {
@@ -83,10 +87,10 @@ class EventReader {
 
   // Waits until an event satisfies `pred` (at most `limit`); returns all events read so far.
   bool wait_for(const std::function<bool(const StreamEvent&)>& pred,
-                std::chrono::milliseconds limit = std::chrono::seconds(10));
+                std::chrono::milliseconds limit = kHangBound);
   // Waits until at least `n` events of the type have arrived.
   bool wait_count(const std::string& type, std::size_t n,
-                  std::chrono::milliseconds limit = std::chrono::seconds(10));
+                  std::chrono::milliseconds limit = kHangBound);
   std::size_t count(const std::string& type) const;
   std::vector<StreamEvent> events() const;
   void stop();

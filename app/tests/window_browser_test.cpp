@@ -246,6 +246,28 @@ TEST_F(WindowBrowser, WhatThePersonTypesIntoTheAddressFieldStaysWhileThePageLoad
   EXPECT_EQ(address(), state_url());
 }
 
+// The click takes the whole address to be typed over; a load the page reports before the first
+// key (of the page shown, or of one it went on to) leaves it taken whole.
+TEST_F(WindowBrowser, ALoadBeforeTheFirstKeyLeavesTheClickedAddressTakenWhole) {
+  keys("ctrl-shift-b");
+  go(site());
+  ASSERT_TRUE(settled("loaded"));
+  const std::uint64_t tab = root().browser->current_tab;
+  for (const std::string& loaded : {state_url(), "http://" + site() + "/beds"}) {
+    SCOPED_TRACE(loaded);
+    ASSERT_TRUE(click("browser-url"));
+    win_->post(app::page_event_message(tab, app::PageEventKind::LoadFinished, loaded));
+    ASSERT_TRUE(win_->pump_until([&] {
+      redraw();
+      return address() == loaded;
+    }));
+    w().type_text("elsewhere");
+    redraw();
+    EXPECT_EQ(address(), "elsewhere");
+    keys("escape");
+  }
+}
+
 TEST_F(WindowBrowser, EscapeInTheAddressFieldGivesItBackThePagesAddress) {
   keys("ctrl-shift-b");
   go(site());

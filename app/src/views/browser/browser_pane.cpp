@@ -686,7 +686,9 @@ std::string viewport_note_text(double width, double height, std::optional<double
 
 void BrowserPane::show_address(ui::App& app) {
   address_edited = false;
-  if (address) set_text_field_text(*address, app, shown.state.url);
+  // The person may have clicked the field and selected it whole to type over it: an address
+  // that comes meanwhile (a load of the page shown) leaves that as it is.
+  if (address) follow_text_field_text(*address, app, shown.state.url);
 }
 
 bool BrowserPane::typing_address(ui::Window& window) const {

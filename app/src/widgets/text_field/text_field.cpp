@@ -187,6 +187,17 @@ void set_text_field_text(const ui::Entity<TextField>& field, ui::App& app, std::
   });
 }
 
+void follow_text_field_text(const ui::Entity<TextField>& field, ui::App& app, std::string text) {
+  field.update(app, [&](TextField& f, ui::Context<TextField>& cx) {
+    if (f.text == text) return;
+    const bool whole = !f.text.empty() && f.selected_range.start == 0 &&
+                       f.selected_range.end == f.text.size() && !f.marked_range;
+    set_field_text(f, std::move(text));
+    if (whole) f.selected_range = {0, f.text.size()};
+    cx.notify();
+  });
+}
+
 void put_dictation_text(const ui::Entity<TextField>& field, ui::App& app, std::string text,
                         std::size_t caret) {
   field.update(app, [&](TextField& f, ui::Context<TextField>& cx) {

@@ -83,6 +83,9 @@ ui::Entity<TextField> new_text_field(ui::App& app, TextFieldOptions options);
 // The owner's operations; none of them emits an event but insert_text_field_text (Changed).
 const std::string& text_field_text(const ui::Entity<TextField>& field, const ui::App& app);
 void set_text_field_text(const ui::Entity<TextField>& field, ui::App& app, std::string text);
+// Sets a text the owner follows (an address) unless the field holds it already; a field whose
+// whole text is selected, to be typed over, has the new text selected whole.
+void follow_text_field_text(const ui::Entity<TextField>& field, ui::App& app, std::string text);
 void clear_text_field(const ui::Entity<TextField>& field, ui::App& app);
 // Dictated words: the text replaced (history emptied) and the caret put at `caret` when that is a
 // character boundary of it, else at its end. Emits no event.

@@ -146,7 +146,10 @@ void WindowEngineRestart::play(EngineEnd end, std::string_view said) {
   w().keystrokes("enter");
   ASSERT_TRUE(win_->pump_until([&] {
     const auto* answer = last_answer();
-    return running() && answer && tick_numbers(app::message_text(*answer)).size() >= 10;
+    // The person's message is read back from the engine: until then it stands without its text,
+    // and a retry would find nothing to send.
+    return running() && answer && tick_numbers(app::message_text(*answer)).size() >= 10 &&
+           user_messages_reading("Count ticks:2000") == 1;
   })) << seen();
   const std::string session = *model().active_session_id;
   // The engine writes a streaming part behind the stream, at most every quarter second: the

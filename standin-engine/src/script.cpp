@@ -21,7 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
+#include <string_view>
 
 namespace standin {
 namespace {
@@ -58,15 +58,32 @@ constexpr const char* kStandinPlan =
     "## Plan\n\n1. Read the project folder.\n2. List what it holds.\n3. Answer with a short "
     "summary.";
 
+// The run of characters that `takes` right after the first `key` followed by at least one of
+// them, at most `longest` long. A plain scan: a pattern search over a prompt of megabytes would
+// hold the turn for seconds before its message is shown.
+template <class Takes>
+std::optional<std::string> marker_value(std::string_view text, std::string_view key, Takes takes,
+                                        std::size_t longest = std::string_view::npos) {
+  for (std::size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, at + 1)) {
+    const std::size_t start = at + key.size();
+    std::size_t end = start;
+    while (end < text.size() && end - start < longest &&
+           takes(static_cast<unsigned char>(text[end])))
+      ++end;
+    if (end > start) return std::string(text.substr(start, end - start));
+  }
+  return std::nullopt;
+}
+
 Markers find_markers(const std::string& text) {
   Markers markers;
   std::string lower = text;
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return std::tolower(c); });
-  std::smatch match;
-  if (std::regex_search(lower, match, std::regex("ticks:([0-9]{1,9})"))) {
-    markers.ticks = std::min<std::size_t>(std::stoul(match[1].str()), kMaxTicks);
-  }
+  const auto digit = [](unsigned char c) { return std::isdigit(c) != 0; };
+  const auto not_space = [](unsigned char c) { return std::isspace(c) == 0; };
+  if (auto ticks = marker_value(lower, "ticks:", digit, 9))
+    markers.ticks = std::min<std::size_t>(std::stoul(*ticks), kMaxTicks);
   markers.permission = lower.find("permission") != std::string::npos;
   markers.question = lower.find("question") != std::string::npos;
   markers.plan = lower.find("plan:ready") != std::string::npos;
@@ -81,12 +98,8 @@ Markers find_markers(const std::string& text) {
   markers.background = lower.find("tasks:background") != std::string::npos;
   markers.schedule = lower.find("schedule:once") != std::string::npos;
   markers.file_out = lower.find("file:out") != std::string::npos;
-  if (std::regex_search(text, match, std::regex("read:([^\\s]+)"))) {
-    markers.read_path = match[1].str();
-  }
-  if (std::regex_search(text, match, std::regex("browser:([^\\s]+)"))) {
-    markers.browser_url = match[1].str();
-  }
+  markers.read_path = marker_value(text, "read:", not_space);
+  markers.browser_url = marker_value(text, "browser:", not_space);
   return markers;
 }
 

@@ -21,12 +21,16 @@ TEST(QueuedPrompts, AQueuedPromptShowsAtOnceAndRunsAfterTheTurn) {
   ASSERT_TRUE(engine.started());
   EventReader reader(engine.port);
   const std::string id = create_session(engine, home.path);
-  prompt(engine, id, "ticks:40");
-  ASSERT_TRUE(
-      reader.wait_for([](const StreamEvent& e) { return e.type() == "message.part.updated"; }));
+  // The first turn waits for the person's answer, so it runs for as long as the test needs.
+  prompt(engine, id, "a question first");
+  ASSERT_TRUE(reader.wait_for([](const StreamEvent& e) { return e.type() == "question.asked"; }));
   prompt(engine, id, "waiting behind");
   // The waiting prompt's message is there while the first turn still runs.
   EXPECT_EQ(roles(engine, id), (std::vector<std::string>{"user", "assistant", "user"}));
+  const Json asked = call(engine, "GET", "/question").body;
+  ASSERT_EQ(asked.size(), 1u);
+  const std::string question = asked[0]["id"];
+  ASSERT_EQ(call(engine, "POST", "/question/" + question + "/reject").status, 200);
   ASSERT_TRUE(reader.wait_count("session.idle", 2));
   EXPECT_EQ(roles(engine, id),
             (std::vector<std::string>{"user", "assistant", "user", "assistant"}));
